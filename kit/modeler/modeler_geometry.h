@@ -9,18 +9,11 @@
 
 #include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
+#include "kit/modeler/acis/acis_version_word.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
-
-// The form-and-version word of the stream operations: the form in the high byte (0 none
-// asked), the ACIS version in the low 24 bits (0 none asked).
-enum QvAcisForm : std::uint32_t { kQvAcisNoForm = 0, kQvAcisSat = 0x01000000, kQvAcisSab = 0x02000000 };
-constexpr std::uint32_t kQvAcisFormMask = 0xFF000000u;
-constexpr std::uint32_t kQvAcisVersionMask = 0x00FFFFFFu;
-constexpr std::uint32_t qvAcisFormOf(std::uint32_t word) { return word & kQvAcisFormMask; }
-constexpr std::uint32_t qvAcisVersionOf(std::uint32_t word) { return word & kQvAcisVersionMask; }
 
 class QvModelerGeometry : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvModelerGeometry)

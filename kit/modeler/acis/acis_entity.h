@@ -1,0 +1,157 @@
+// The records of an ACIS model and the objects written inside them. Every record is an
+// entity: its fields start with the first attribute and, from version 700, a history index;
+// each class reads and writes its own fields after those of its base. A record whose type is
+// known only in part keeps the rest as an unknown part; one not known at all is an unknown
+// entity. Subtype objects are written between braces inside the record that owns them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/modeler/acis/acis_pointer.h"
+#include "kit/modeler/acis/acis_stream.h"
+
+namespace ACIS {
+
+class Attrib;
+class File;
+class UnknownPart;
+
+class BaseObject {
+ public:
+  explicit BaseObject(File& file) : file_(&file) {}
+  virtual ~BaseObject() = default;
+  BaseObject(const BaseObject&) = delete;
+  BaseObject& operator=(const BaseObject&) = delete;
+
+  File* owningFile() const { return file_; }
+  void setOwningFile(File* file) { file_ = file; }
+  virtual void importFields(StreamIn& in) = 0;
+  virtual void exportFields(StreamOut& out) = 0;
+
+ private:
+  File* file_;
+};
+
+class Entity : public BaseObject {
+ public:
+  // Made through File::make, which gives it its record index.
+  explicit Entity(File& file);
+  ~Entity() override;
+
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  // The chain of class keywords from the most derived class to the first one that stands
+  // alone, joined by "-", for the version.
+  virtual std::string typeName(std::int32_t version) const = 0;
+  // Turns the pointers read into entities; collect offers them to the file's selection.
+  virtual void resolveReferences(bool collect);
+  virtual bool isBody() const { return false; }
+  virtual Attrib* asAttrib() { return nullptr; }
+
+  std::int32_t recordIndex() const { return recordIndex_; }
+  void setRecordIndex(std::int32_t index) { recordIndex_ = index; }
+  std::int32_t historyIndex() const { return historyIndex_; }
+  UnknownPart* unknownPart() const { return unknownPart_.get(); }
+  void setUnknownPart(std::unique_ptr<UnknownPart> part);
+
+  // The attribute chain (attributes.cpp): the first attribute (code 6 while unresolved), and
+  // linking an attribute in at the end and out again.
+  Attrib* firstAttribute() const;
+  Entity& attachAttribute(Attrib* attribute);
+  Entity& detachAttribute(Attrib* attribute);
+  const Pointer& attributePointer() const { return attribute_; }
+
+ protected:
+  // Resolves one of this record's pointers through its file.
+  void resolve(Pointer& pointer) const { pointer.resolve(owningFile()); }
+
+ private:
+  friend class Attrib;
+  std::int32_t recordIndex_ = -1;
+  Pointer attribute_;
+  std::int32_t historyIndex_ = -1;
+  std::unique_ptr<UnknownPart> unknownPart_;
+};
+
+// The tail of a record that no class reads: the tokens as read, with the pointers among them
+// turned into entities when the model resolves its references and renumbered on every write.
+class UnknownPart : public BaseObject {
+ public:
+  UnknownPart(File& file, std::string name) : BaseObject(file), name_(std::move(name)) {}
+
+  // The components of the record's type name the model does not know.
+  const std::string& name() const { return name_; }
+  const ValueList& items() const { return items_; }
+  std::int32_t version() const { return version_; }
+  void importFields(StreamIn& in) override;
+  // Pointer items become the numbers their targets are written under (-1 for none, or for a
+  // record left out); on SAB the words go in a text block.
+  void exportFields(StreamOut& out) override;
+  void resolveReferences();
+
+ private:
+  std::string name_;
+  std::int32_t version_ = 0;
+  ValueList items_;
+  std::vector<Entity*> targets_;  // by item; pointer items only, once resolved
+};
+
+// A record whose type name names no known class: everything after the entity head is kept.
+class UnknownEntity : public Entity {
+ public:
+  using Entity::Entity;
+  std::string typeName(std::int32_t) const override;
+};
+
+// The "asmheader" record: a version text after the entity head, written from version 20800.
+class Attrib_Unknown_AsmHeader : public Entity {
+ public:
+  using Entity::Entity;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t) const override { return "asmheader"; }
+  const std::string& versionText() const { return versionText_; }
+
+ private:
+  std::string versionText_ = "208.0.4.7009";
+};
+
+class SubtypeObject : public BaseObject {
+ public:
+  // Made through File::makeSubtype, which owns it.
+  using BaseObject::BaseObject;
+  virtual std::string typeName(std::int32_t version) const = 0;
+  virtual void beginImport(StreamIn&) {}
+  virtual void beginExport(StreamOut&) {}
+  // From version 21500, for the classes that carry it.
+  virtual void importTrailingFlag(StreamIn&) {}
+  virtual void exportTrailingFlag(StreamOut&) {}
+
+  std::int32_t number() const { return number_; }
+  void setNumber(std::int32_t number) { number_ = number; }
+
+ protected:
+  Logical trailingFlag_{Logical::kTF};
+
+ private:
+  std::int32_t number_ = -1;
+};
+
+// A subtype whose keyword is not known: it keeps the keyword and holds no data.
+class SubUnknown : public SubtypeObject {
+ public:
+  SubUnknown(File& file, std::string keyword) : SubtypeObject(file), keyword_(std::move(keyword)) {}
+  std::string typeName(std::int32_t) const override { return keyword_; }
+  void importFields(StreamIn&) override {}
+  void exportFields(StreamOut&) override {}
+
+ private:
+  std::string keyword_;
+};
+
+std::int32_t recordIndexOf(const Entity* entity);
+
+}  // namespace ACIS

@@ -1,0 +1,100 @@
+// One ACIS model: the records in file order, the subtype objects made for it and the header.
+// It reads SAT or SAB from a byte stream (the kind told by its first bytes) and writes either
+// form in any version. At rest record index = position, with no empty slot, an "asmheader"
+// record first and the bodies after it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "kit/modeler/acis/acis_entity.h"
+#include "kit/modeler/acis/acis_version_word.h"
+#include "kit/rx/stream_buf.h"
+
+namespace ACIS {
+
+class File {
+ public:
+  File() { clear(); }
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Deletes every record and subtype; version 400, the header's defaults.
+  void clear();
+
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    auto entity = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    T* made = entity.get();
+    made->setRecordIndex(std::int32_t(entities_.size()));
+    entities_.push_back(std::move(entity));
+    return made;
+  }
+  template <class T, class... Args>
+  T* makeSubtype(Args&&... args) {
+    auto subtype = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    T* made = subtype.get();
+    subtypes_.push_back(std::move(subtype));
+    return made;
+  }
+
+  std::size_t size() const { return entities_.size(); }
+  // Null for a negative index or one past the end (and for an empty slot while reading).
+  Entity* entityAt(std::int64_t index) const;
+  // Takes the entity out of the list and hands it over; the others are renumbered.
+  std::unique_ptr<Entity> removeEntity(Entity* entity);
+  void renumber(std::int32_t first = 0);
+  // Deletes every record that matches, an attribute first detached from its owner's chain;
+  // the others keep their order.
+  void removeRecords(const std::function<bool(const Entity&)>& matches);
+
+  std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
+  SubtypeObject* findSubtype(std::int32_t number) const;
+  void resetSubtypeNumbers();
+
+  FileHeader& header() { return header_; }
+  const FileHeader& header() const { return header_; }
+  std::int32_t version() const { return header_.version; }
+  bool standardForm() const { return standardForm_; }
+  Entity* firstBody() const;
+  bool hasSeveralBodies() const;
+
+  // Reads SAT or SAB; the word gets the version and form read (with no stream: the model's
+  // version, nothing read). A stream of 14 bytes or fewer is an empty model. Any failure
+  // answers false with the model cleared. With singleBody a second body fails the read.
+  bool readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm, bool singleBody);
+  // Writes the form and version of the word (version 0: the model's); throws on failure.
+  void writeToStream(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm);
+  bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) {
+    return readFromStream(stream, versionWord, standardForm, false);
+  }
+  // Reads data that may hold several bodies into new models appended to models; false, nothing
+  // appended, when the read fails. (Splitting a model of several bodies into one model a body
+  // comes with the body records; until then the model read is handed out whole.)
+  static bool createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm,
+                               std::vector<std::unique_ptr<File>>& models);
+  // writeToStream answering false on any failure.
+  bool exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm);
+
+ private:
+  void readRecords(StreamIn& in, bool singleBody);
+  void placeNumberedRecords(std::uint64_t streamLength);
+  void resolveAll();
+  void removeEmptySlots();
+  void moveBodiesFirst();
+  void ensureAsmHeader();
+  void writeRecords(StreamOut& out, bool recordNumbers);
+  void writeHeader(StreamOut& out);
+
+  std::vector<std::unique_ptr<Entity>> entities_;
+  std::vector<std::unique_ptr<SubtypeObject>> subtypes_;
+  std::int32_t subtypeCounter_ = 0;
+  FileHeader header_;
+  bool standardForm_ = true;
+  bool numbered_ = false;
+};
+
+}  // namespace ACIS

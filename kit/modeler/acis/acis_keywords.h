@@ -1,0 +1,98 @@
+// The keyword values of ACIS records: logicals written as a pair of keywords, and named
+// enumerations written by name (SAT from version 106) or by number (older SAT, and SAB).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ACIS {
+
+// A true/false value with its two keywords. Parsing takes either keyword, "1" or "0", all
+// without case.
+class Logical {
+ public:
+  struct Words {
+    const char* trueWord;
+    const char* falseWord;
+  };
+  static constexpr Words kTrueFalse{"True", "False"};
+  static constexpr Words kTF{"T", "F"};
+  // Finite ("F", true) or infinite ("I", false): the ends of intervals.
+  static constexpr Words kFiniteInterval{"F", "I"};
+
+  explicit Logical(Words words = kTrueFalse, bool value = false) : words_(words), value_(value) {}
+
+  bool value() const { return value_; }
+  void setValue(bool value) { value_ = value; }
+  const char* keyword() const { return value_ ? words_.trueWord : words_.falseWord; }
+  const Words& words() const { return words_; }
+  // The SAB tag: 10 for true, 11 for false.
+  std::uint8_t sabTag() const { return value_ ? 10 : 11; }
+  void setFromSabTag(std::uint8_t tag) { value_ = tag == 10; }
+  // False, the value unchanged, for a word that is neither keyword, "1" nor "0".
+  bool parse(std::string_view word);
+
+ private:
+  Words words_;
+  bool value_;
+};
+
+namespace Enum {
+
+struct Entry {
+  const char* name;
+  std::int32_t value;
+};
+
+// A named enumeration: one value and the name table of its class, in ascending value order.
+class Base {
+ public:
+  virtual ~Base() = default;
+  virtual std::span<const Entry> table() const = 0;
+  std::size_t count() const { return table().size(); }
+  // The name of the first entry whose value is not below the value; the decimal text of a
+  // value above every entry.
+  virtual std::string name() const;
+  virtual void setValue(std::int32_t value) { value_ = value; }
+  // A name of the table (without case), else a decimal number from 0 to count - 1 written as
+  // "%d" prints it; code 2 for anything else, the value unchanged.
+  virtual void setByName(std::string_view text);
+  std::int32_t value() const { return value_; }
+
+ protected:
+  std::int32_t value_ = 0;
+};
+
+// A value read without knowing its class: the number and its text (at most 20 characters).
+class Unknown : public Base {
+ public:
+  std::span<const Entry> table() const override { return {}; }
+  std::string name() const override { return text_; }
+  void setValue(std::int32_t value) override;
+  void setByName(std::string_view text) override;
+
+ private:
+  std::string text_ = "0";
+};
+
+// Closure of a spline surface in one parameter direction.
+class Bs_BigForm : public Base {
+ public:
+  explicit Bs_BigForm(std::int32_t value = 0);
+  std::span<const Entry> table() const override;
+};
+
+// Singularity of a spline surface at the ends of one parameter direction.
+class Bs_BigSing : public Base {
+ public:
+  explicit Bs_BigSing(std::int32_t value = 0);
+  std::span<const Entry> table() const override;
+};
+
+}  // namespace Enum
+
+bool equalsWithoutCase(std::string_view a, std::string_view b);
+
+}  // namespace ACIS

@@ -1,0 +1,145 @@
+#include "kit/modeler/acis/acis_records.h"
+
+#include <algorithm>
+#include <map>
+
+#include "kit/modeler/acis/acis_attrib.h"
+#include "kit/modeler/acis/acis_attrib_rows.h"
+#include "kit/modeler/acis/acis_colour_attrib.h"
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_keywords.h"
+
+namespace ACIS {
+
+namespace {
+
+template <class T>
+Entity* makeEntity(File& file) {
+  return file.make<T>();
+}
+
+struct RegistryRow {
+  const char* typeName;
+  Entity* (*make)(File& file);
+};
+
+// The record classes built so far, and the attribute rows (acis_attrib_rows.cpp); every other
+// type name reads through its nearest registered base, or as an unknown entity.
+constexpr RegistryRow kRegistry[] = {
+    {"attrib", makeEntity<Attrib>},
+    {"asmheader", makeEntity<Attrib_Unknown_AsmHeader>},
+    {"tag-sys-attrib", makeEntity<Attrib_Tag>},
+    {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
+    {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},
+    {"color-adesk-attrib", makeEntity<Adesk_attached_color>},
+    {"truecolor-adesk-attrib", makeEntity<Adesk_attached_truecolor>},
+    {"material-adesk-attrib", makeEntity<Adesk_material>},
+    {"materialmapper-adesk-attrib", makeEntity<Adesk_MaterialMapper>},
+};
+
+using Registry = std::map<std::string, EntityFactory, std::less<>>;
+
+const Registry& registry() {
+  static const Registry map = [] {
+    Registry rows;
+    for (const RegistryRow& row : kRegistry) rows.emplace(row.typeName, row.make);
+    for (const AttribRow& row : kAttribRows) {
+      for (const char* name : row.names) {
+        if (name != nullptr) rows.emplace(name, [&row](File& file) -> Entity* { return file.make<RowAttrib>(row); });
+      }
+    }
+    return rows;
+  }();
+  return map;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  return text;
+}
+
+}  // namespace
+
+const EntityFactory* findEntityFactory(const std::string& typeName) {
+  const auto found = registry().find(typeName);
+  return found != registry().end() ? &found->second : nullptr;
+}
+
+const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::string& prefix) {
+  for (std::size_t dash = typeName.find('-'); dash != std::string::npos; dash = typeName.find('-', dash + 1)) {
+    if (const EntityFactory* factory = findEntityFactory(typeName.substr(dash + 1))) {
+      prefix = typeName.substr(0, dash);
+      return factory;
+    }
+  }
+  prefix = typeName;
+  return nullptr;
+}
+
+RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
+  const std::string read = in.readIdentifier();
+  if (read.empty()) raise(ErrorCode::kBadToken);  // no type name: the data ends or is damaged
+  const std::string name = lowerCase(read);
+  if (const EntityFactory* factory = findEntityFactory(name)) {
+    entity = (*factory)(file);
+  } else {
+    if (equalsWithoutCase(read, "End-of-ACIS-data")) return RecordRead::kEndOfData;
+    if (equalsWithoutCase(read, "Begin-of-ACIS-History-Data")) return RecordRead::kHistoryBegins;
+    std::string prefix;
+    const EntityFactory* base = findBaseEntityFactory(name, prefix);
+    entity = base != nullptr ? (*base)(file) : file.make<UnknownEntity>();
+    // The unknown part keeps the name as it was written.
+    entity->setUnknownPart(std::make_unique<UnknownPart>(file, read.substr(0, prefix.size())));
+  }
+  entity->importFields(in);
+  if (UnknownPart* part = entity->unknownPart()) part->importFields(in);
+  in.skipToRecordEnd();
+  return RecordRead::kEntity;
+}
+
+void writeEntityRecord(Entity& entity, StreamOut& out) {
+  UnknownPart* part = entity.unknownPart();
+  std::string name = entity.typeName(out.version());
+  if (part != nullptr && dynamic_cast<UnknownEntity*>(&entity) == nullptr) name = part->name() + "-" + name;
+  out.writeIdentifier(name);
+  entity.exportFields(out);
+  if (part != nullptr) part->exportFields(out);
+  out.endRecord();
+}
+
+SubtypeObject* readSubtype(File& file, StreamIn& in) {
+  in.openSubtype();
+  const std::string keyword = in.readIdentifier();
+  if (equalsWithoutCase(keyword, "ref")) {
+    const std::int32_t number = in.readLong();
+    in.closeSubtype();
+    return file.findSubtype(number);
+  }
+  // No subtype class is built yet: every keyword makes an unknown subtype.
+  SubtypeObject* subtype = file.makeSubtype<SubUnknown>(keyword);
+  subtype->setNumber(file.nextSubtypeNumber());
+  subtype->beginImport(in);
+  subtype->importFields(in);
+  if (in.version() >= 21500) subtype->importTrailingFlag(in);
+  in.closeSubtype();
+  return subtype;
+}
+
+void writeSubtype(SubtypeObject& subtype, StreamOut& out) {
+  out.openSubtype();
+  File& file = *subtype.owningFile();
+  if (subtype.number() == -1) {
+    out.writeIdentifier(subtype.typeName(out.version()));
+    subtype.setNumber(file.nextSubtypeNumber());
+    subtype.beginExport(out);
+    subtype.exportFields(out);
+    if (out.version() >= 21500) subtype.exportTrailingFlag(out);
+  } else {
+    out.writeIdentifier("ref").writeLong(subtype.number());
+  }
+  out.closeSubtype();
+}
+
+}  // namespace ACIS

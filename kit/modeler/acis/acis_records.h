@@ -1,0 +1,31 @@
+// Reading and writing one record or one subtype, and the registry that makes an entity from
+// its type name.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kit/modeler/acis/acis_entity.h"
+
+namespace ACIS {
+
+// Makes a new entity in the file.
+using EntityFactory = std::function<Entity*(File& file)>;
+
+// The factory registered under the whole lower-case type name, or null.
+const EntityFactory* findEntityFactory(const std::string& typeName);
+// The factory of the nearest registered base: leading components are dropped up to each "-"
+// until the rest is registered; prefix gets what was dropped (without its last "-"), or the
+// whole name when nothing is registered (null answer).
+const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::string& prefix);
+
+enum class RecordRead { kEntity, kEndOfData, kHistoryBegins };
+RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity);
+void writeEntityRecord(Entity& entity, StreamOut& out);
+
+// A subtype field: a new object, or with "ref" the one already read under that number (null
+// when there is none).
+SubtypeObject* readSubtype(File& file, StreamIn& in);
+void writeSubtype(SubtypeObject& subtype, StreamOut& out);
+
+}  // namespace ACIS

@@ -1,0 +1,51 @@
+// The SAT writer, into a byte stream or into a text (the text blocks of the SAB writer).
+#pragma once
+
+#include <string>
+
+#include "kit/modeler/acis/acis_stream.h"
+
+namespace ACIS {
+
+class SatStreamOut : public StreamOut {
+ public:
+  SatStreamOut(QvStreamBuf& stream, std::int32_t version, double integerTolerance)
+      : StreamOut(false, version, integerTolerance), stream_(&stream) {}
+  SatStreamOut(std::string& text, std::int32_t version, double integerTolerance)
+      : StreamOut(false, version, integerTolerance), text_(&text) {}
+
+  bool isTextMode() const override { return true; }
+  StreamOut& writeLong(std::int32_t value) override;
+  StreamOut& writeDouble(double value) override;
+  StreamOut& writeCountedString(std::string_view text) override;
+  StreamOut& writeLiteral(std::string_view text) override;
+  // Code 3 for a name SAT cannot hold as one word (empty, or with a blank; SAB can carry one).
+  StreamOut& writeIdentifier(std::string_view name) override;
+  StreamOut& writePointer(const Pointer& pointer) override;
+  StreamOut& writeRecordNumber(std::int32_t number) override;
+  StreamOut& writeVector(const QvGeVector3d& vector) override;
+  StreamOut& writePositionTag(const QvGeVector3d& vector, std::uint8_t) override { return writeVector(vector); }
+  StreamOut& writeLogical(const Logical& logical) override;
+  StreamOut& writeEnum(const Enum::Base& value) override;
+  StreamOut& openSubtype() override;
+  StreamOut& closeSubtype() override;
+  StreamOut& newLine() override;
+  StreamOut& endRecord() override { return put("#\r\n"); }
+  StreamOut& writeHeader(std::int32_t recordCount, std::int32_t bodyNumber) override;
+
+ private:
+  StreamOut& put(std::string_view bytes);
+  // The text and a blank.
+  StreamOut& word(std::string_view text);
+
+  QvStreamBuf* stream_ = nullptr;
+  std::string* text_ = nullptr;
+  int depth_ = 0;
+};
+
+// A double as the SAT writer writes it, without the blank: an integer when the value is whole
+// and its magnitude times the tolerance is below 1, else 17 significant digits with a three
+// digit exponent ("9.9999999999999995e-007").
+std::string satDoubleText(double value, double integerTolerance);
+
+}  // namespace ACIS

@@ -1,0 +1,151 @@
+// The composite tokens of both readers and the SAT reader.
+#include <algorithm>
+#include <cstring>
+
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_stream.h"
+#include "kit/modeler/acis/acis_text_tokens.h"
+#include "kit/rx/real_format.h"
+
+namespace ACIS {
+
+std::int32_t headerFlagsFor(std::int32_t version) {
+  if (version >= 21500) return 24;
+  return version >= 21200 ? 26 : 0;
+}
+
+std::uint8_t countedStringTag(std::size_t length) {
+  if (length <= 0xFF) return kTagString8;
+  return length <= 0xFFFF ? kTagString16 : kTagString32;
+}
+
+QvGePoint3d StreamIn::readPosition() {
+  const QvGeVector3d v = readVector();
+  return {v.x, v.y, v.z};
+}
+
+void StreamIn::readHeaderInfo(FileHeader& header) {
+  header.productId = readCountedString();
+  header.acisVersionText = readCountedString();
+  header.date = readCountedString();
+  header.unitsScale = readDouble();
+  header.absoluteTolerance = readDouble();
+  header.normalTolerance = readDouble();
+}
+
+void StreamIn::readInterval(QvGeInterval& interval) {
+  if (version() < 106) {
+    const double lower = readDouble();
+    interval.setBounds(lower, readDouble());
+    return;
+  }
+  Logical finite(Logical::kFiniteInterval);
+  readLogical(finite);
+  if (finite.value()) interval.setLower(readDouble());
+  readLogical(finite);
+  if (finite.value()) interval.setUpper(readDouble());
+}
+
+QvGeTransform3d StreamIn::readMatrix() {
+  const QvGeVector3d x = readVector(), y = readVector(), z = readVector(), origin = readVector();
+  QvGeTransform3d matrix;
+  matrix.setFromFrame({origin.x, origin.y, origin.z}, x, y, z);
+  return matrix;
+}
+
+namespace {
+
+class SatStreamIn : public StreamIn {
+ public:
+  SatStreamIn(QvStreamBuf& stream, std::int32_t version) : StreamIn(stream, false, version), text_(stream) {}
+
+  std::int32_t readLong() override { return text_.readLong(); }
+  double readDouble() override { return text_.readDouble(); }
+  std::string readCountedString() override { return text_.readCountedString(version()); }
+  std::string readLiteral() override { return text_.readLiteral(); }
+  std::string readIdentifier() override { return text_.word(TextTokens::kKeywordWord); }
+  Pointer readPointer() override { return text_.readPointer(); }
+  std::int32_t readRecordNumber() override;
+  QvGeVector3d readVector() override { return text_.readVector(); }
+  void readLogical(Logical& logical) override { text_.readLogical(logical); }
+  void readEnum(Enum::Base& value) override { text_.readEnum(value, version()); }
+  void openSubtype() override { text_.skipPast('{'); }
+  void closeSubtype() override { text_.expect('}'); }
+  void skipToRecordEnd() override { text_.skipPast('#'); }
+  [[noreturn]] void skipSubtypeAndFail() override { raise(ErrorCode::kCannotInterpret); }
+  void readValueList(ValueList& items) override;
+  void readHeader(FileHeader& header) override;
+  void expectHistoryEnd() override;
+
+ private:
+  void readValueItem(ValueList& items, int next);
+
+  TextTokens text_;
+};
+
+std::int32_t SatStreamIn::readRecordNumber() {
+  if (text_.peekNonBlank() != '-') return -1;
+  text_.get();
+  std::string word;
+  for (int c = text_.get(); c >= 0; c = text_.get()) {
+    if (isSatBlank(c)) {
+      text_.putBack();
+      break;
+    }
+    if (word.size() == TextTokens::kNumberWord) raise(ErrorCode::kBadToken);
+    word.push_back(char(c));
+  }
+  if (word.empty()) raise(ErrorCode::kBadToken);
+  if (word.find_first_not_of("0123456789") == std::string::npos && word.size() <= 9) return std::stoi(word);
+  stream_.seek(-std::int64_t(word.size()), kQvSeekFromCurrent);
+  return -1;
+}
+
+void SatStreamIn::readValueList(ValueList& items) {
+  for (int next = text_.peekNonBlank(); next >= 0 && next != '#'; next = text_.peekNonBlank()) readValueItem(items, next);
+  if (text_.peekNonBlank() < 0) raise(ErrorCode::kBadToken);  // a record without its end
+}
+
+void SatStreamIn::readValueItem(ValueList& items, int next) {
+  if (next == '$') {
+    const std::uint64_t at = stream_.position();
+    try {
+      items.push_back({kTagPointer, std::to_string(text_.readPointer().storedIndex())});
+      return;
+    } catch (const ABException&) {
+      stream_.seek(std::int64_t(at), kQvSeekFromStart);
+    }
+  } else if (next == '@') {
+    text_.get();
+    std::string text = text_.countedStringBody();
+    const std::uint8_t tag = countedStringTag(text.size());
+    items.push_back({tag, std::move(text)});
+    return;
+  }
+  std::string literal = text_.readLiteral();
+  if (version() < 700) std::replace(literal.begin(), literal.end(), '$', '_');
+  items.push_back({kTagLiteral, std::move(literal)});
+}
+
+void SatStreamIn::readHeader(FileHeader& header) {
+  header.version = text_.readLong();
+  header.recordCount = text_.readLong();
+  header.bodyCount = text_.readLong();
+  header.flags = text_.readLong();
+}
+
+void SatStreamIn::expectHistoryEnd() {
+  static constexpr char kEnd[] = "End-of-ACIS-History-Section";
+  text_.peekNonBlank();
+  for (const char* c = kEnd; *c != '\0'; ++c) {
+    if (text_.get() != static_cast<unsigned char>(*c)) raise(ErrorCode::kBadToken);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<StreamIn> newSatReader(QvStreamBuf& stream, std::int32_t version) {
+  return std::make_unique<SatStreamIn>(stream, version);
+}
+
+}  // namespace ACIS

@@ -1,0 +1,185 @@
+// The composite tokens of both writers and the SAT writer.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_sat_writer.h"
+#include "kit/modeler/acis/acis_text_tokens.h"
+#include "kit/rx/real_digits.h"
+#include "kit/rx/real_format.h"
+
+namespace ACIS {
+
+StreamOut& StreamOut::writePosition(const QvGePoint3d& point) {
+  return writePositionTag({point.x, point.y, point.z}, kTagPosition);
+}
+
+StreamOut& StreamOut::writeHeaderInfo(const FileHeader& header) {
+  writeCountedString(header.productId).writeCountedString(header.acisVersionText).writeCountedString(header.date);
+  newLine();
+  writeDouble(header.unitsScale).writeDouble(header.absoluteTolerance).writeDouble(header.normalTolerance);
+  return newLine();
+}
+
+StreamOut& StreamOut::writeInterval(const QvGeInterval& interval) {
+  if (version() < 106) return writeDouble(interval.lowerBound()).writeDouble(interval.upperBound());
+  writeLogical(Logical(Logical::kFiniteInterval, interval.isBoundedBelow()));
+  if (interval.isBoundedBelow()) writeDouble(interval.lowerBound());
+  writeLogical(Logical(Logical::kFiniteInterval, interval.isBoundedAbove()));
+  if (interval.isBoundedAbove()) writeDouble(interval.upperBound());
+  return *this;
+}
+
+StreamOut& StreamOut::writeMatrix(const QvGeTransform3d& matrix) {
+  return writeVector(matrix.axisX()).writeVector(matrix.axisY()).writeVector(matrix.axisZ()).writeVector(
+      matrix.translationPart());
+}
+
+StreamOut& StreamOut::writeEndMarker() { return writeIdentifier("End-of-ACIS-data").newLine(); }
+
+namespace {
+
+// Below version 700 a "$" of a kept string or word travels as "_".
+std::string oldDollars(std::string text, std::int32_t version) {
+  if (version < 700) std::replace(text.begin(), text.end(), '$', '_');
+  return text;
+}
+
+QvGeVector3d vectorOfText(const std::string& text) {
+  const char* at = text.c_str();
+  const char* end = nullptr;
+  QvGeVector3d v;
+  v.x = qvTextToReal(at, &end);
+  v.y = qvTextToReal(end, &end);
+  v.z = qvTextToReal(end, &end);
+  return v;
+}
+
+}  // namespace
+
+StreamOut& StreamOut::writeValueList(const ValueList& items) {
+  for (const ValueItem& item : items) {
+    const bool literal = item.kind == kTagLiteral;
+    if (isBinary() && literal && !isTextMode()) beginTextBlock();
+    if (isBinary() && !literal && isTextMode()) endTextBlock();
+    switch (item.kind) {
+      case kTagLong: writeLong(std::atoi(item.text.c_str())); break;
+      case kTagDouble: writeDouble(qvTextToReal(item.text.c_str())); break;
+      case kTagString8:
+      case kTagString16:
+      case kTagString32: writeCountedString(isBinary() ? item.text : oldDollars(item.text, version())); break;
+      case kTagTrue:
+      case kTagFalse: writeLogical(Logical(Logical::kTrueFalse, item.kind == kTagTrue)); break;
+      case kTagPointer: writePointer(Pointer::unresolved(std::atoi(item.text.c_str()))); break;
+      case kTagLiteral: writeLiteral(oldDollars(item.text, version())); break;
+      case kTagEnum: {
+        Enum::Unknown value;
+        value.setByName(item.text);
+        writeEnum(value);
+        break;
+      }
+      case kTagPosition:
+      case kTagVector: writePositionTag(vectorOfText(item.text), item.kind); break;
+      case kTagSubtypeOpen: openSubtype(); break;
+      case kTagSubtypeClose: closeSubtype(); break;
+      case kTagIdentifier: writeIdentifier(item.text); break;
+      default: raise(ErrorCode::kBadToken);
+    }
+  }
+  return *this;
+}
+
+std::string satDoubleText(double value, double integerTolerance) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) * integerTolerance < 1.0 &&
+      std::fabs(value) < 9e18)
+    return std::to_string(static_cast<long long>(value));
+  return qvFormatGeneralText('g', value, 17, 0);
+}
+
+StreamOut& SatStreamOut::put(std::string_view bytes) {
+  if (text_ != nullptr) {
+    text_->append(bytes);
+  } else if (!bytes.empty()) {
+    stream_->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+  }
+  return *this;
+}
+
+StreamOut& SatStreamOut::word(std::string_view text) {
+  put(text);
+  return put(" ");
+}
+
+StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
+  const bool oneWord =
+      !name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return isSatBlank((unsigned char)c); });
+  if (!oneWord) raise(ErrorCode::kCannotInterpret);
+  return word(name);
+}
+
+StreamOut& SatStreamOut::writeLong(std::int32_t value) { return word(std::to_string(value)); }
+
+StreamOut& SatStreamOut::writeDouble(double value) { return word(satDoubleText(value, integerTolerance())); }
+
+StreamOut& SatStreamOut::writeCountedString(std::string_view text) {
+  if (version() >= 700) put("@");
+  put(std::to_string(text.size()));
+  put(" ");
+  return word(text);
+}
+
+StreamOut& SatStreamOut::writeLiteral(std::string_view text) {
+  if (!text.empty() && text.back() == ' ') return put(text);
+  return word(text);
+}
+
+StreamOut& SatStreamOut::writePointer(const Pointer& pointer) {
+  put("$");
+  return writeLong(pointer.writtenIndex());
+}
+
+StreamOut& SatStreamOut::writeRecordNumber(std::int32_t number) {
+  put("-");
+  return writeLong(number);
+}
+
+StreamOut& SatStreamOut::writeVector(const QvGeVector3d& vector) {
+  return writeDouble(vector.x).writeDouble(vector.y).writeDouble(vector.z);
+}
+
+StreamOut& SatStreamOut::writeLogical(const Logical& logical) {
+  if (version() < 200) return writeLong(logical.value() ? 1 : 0);
+  return word(logical.keyword());
+}
+
+StreamOut& SatStreamOut::writeEnum(const Enum::Base& value) {
+  if (version() < 106) return writeLong(value.value());
+  return word(value.name());
+}
+
+StreamOut& SatStreamOut::openSubtype() {
+  ++depth_;
+  return put("{ ");
+}
+
+StreamOut& SatStreamOut::closeSubtype() {
+  --depth_;
+  return put("} ");
+}
+
+StreamOut& SatStreamOut::newLine() {
+  put("\r\n");
+  for (int level = 0; level < depth_; ++level) put("\t");
+  return *this;
+}
+
+StreamOut& SatStreamOut::writeHeader(std::int32_t recordCount, std::int32_t bodyNumber) {
+  return writeLong(version()).writeLong(recordCount).writeLong(bodyNumber).writeLong(headerFlagsFor(version()));
+}
+
+std::unique_ptr<StreamOut> newSatWriter(QvStreamBuf& stream, std::int32_t version, double integerTolerance) {
+  return std::make_unique<SatStreamOut>(stream, version, integerTolerance);
+}
+
+}  // namespace ACIS

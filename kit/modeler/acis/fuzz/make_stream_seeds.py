@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the seeds of acis_stream_fuzzer: small SAT texts of the versions that change the
+format and the same models as SAB. Run from this folder: python3 make_stream_seeds.py"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, 'stream_seeds')
+
+# (name, version, records): each record a type name and its tokens; a token is
+# ('ptr', n), ('long', n), ('double', x), ('str', text), ('lit', word), ('log', bool),
+# ('pos', (x, y, z)), ('open',), ('close',), ('id', keyword), ('lost',) (a tag's true logical).
+HEAD = [('ptr', -1)]
+MODELS = [
+    ('plain_106', 106, [
+        ('body', HEAD + [('ptr', 1), ('ptr', -1), ('ptr', -1)]),
+        ('lump', HEAD + [('ptr', -1), ('ptr', -1), ('ptr', 0)]),
+    ]),
+    ('attributes_400', 400, [
+        ('body', [('ptr', 2), ('ptr', 1), ('ptr', -1), ('ptr', -1)]),
+        ('lump', HEAD + [('ptr', -1), ('ptr', -1), ('ptr', 0)]),
+        ('color-adesk-attrib', HEAD + [('ptr', 3), ('ptr', -1), ('ptr', 0), ('long', 1)]),
+        ('tag-sys-attrib', HEAD + [('ptr', -1), ('ptr', 2), ('ptr', 0), ('lost',), ('long', 7)]),
+        ('point', HEAD + [('pos', (1.0, 0.5, -2.25))]),
+    ]),
+    ('vertedge_21200', 21200, [
+        ('asmheader', HEAD + [('long', -1), ('str', '212.0.0.0')]),
+        ('vertex', [('ptr', 2), ('long', -1), ('ptr', -1), ('ptr', -1)]),
+        ('vertedge-sys-attrib', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', 1),
+                                        ('long', 1), ('ptr', -1), ('long', 2)]),
+        ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('lit', 'forward'), ('open',), ('id', 'exactsur'),
+                                   ('double', 0.25), ('close',), ('lit', 'I'), ('lit', 'I')]),
+    ]),
+]
+
+
+def sat_token(token, version):
+    kind = token[0]
+    if kind == 'ptr':
+        return '$%d' % token[1]
+    if kind == 'long':
+        return '%d' % token[1]
+    if kind == 'double':
+        return '%.17g' % token[1]
+    if kind == 'str':
+        return ('@' if version >= 700 else '') + '%d %s' % (len(token[1]), token[1])
+    if kind in ('lit', 'id'):
+        return token[1]
+    if kind == 'log':
+        return 'T' if token[1] else 'F'
+    if kind == 'lost':
+        return 'origin_lost'
+    if kind == 'pos':
+        return ' '.join('%.17g' % v for v in token[1])
+    return '{' if kind == 'open' else '}'
+
+
+def sat(version, records):
+    lines = ['%d %d 1 %d ' % (version, len(records), 26 if version >= 21200 else 0)]
+    if version >= 200:
+        strings = ['seed', 'ACIS %d.%02d NT' % (version // 100, version % 100), 'Wed Dec 16 12:00:00 2026']
+        lines.append(' '.join(('@' if version >= 700 else '') + '%d %s' % (len(s), s) for s in strings) + ' ')
+        lines.append('1 9.9999999999999995e-007 1e-010 ')
+    for name, tokens in records:
+        lines.append(name + ' ' + ' '.join(sat_token(t, version) for t in tokens) + ' #')
+    lines.append('End-of-ACIS-data ')
+    return ('\n'.join(lines) + '\n').encode()
+
+
+def sab_ident(name):
+    parts = name.split('-')
+    out = b''
+    for i, part in enumerate(parts):
+        out += bytes([13 if i == len(parts) - 1 else 14, len(part)]) + part.encode()
+    return out
+
+
+def sab_token(token):
+    kind = token[0]
+    if kind == 'ptr':
+        return b'\x0c' + struct.pack('<i', token[1])
+    if kind == 'long':
+        return b'\x04' + struct.pack('<i', token[1])
+    if kind == 'double':
+        return b'\x06' + struct.pack('<d', token[1])
+    if kind == 'str':
+        return bytes([7, len(token[1])]) + token[1].encode()
+    if kind == 'lit':
+        return b'\x12' + struct.pack('<i', len(token[1])) + token[1].encode()
+    if kind == 'id':
+        return sab_ident(token[1])
+    if kind == 'log':
+        return b'\x0a' if token[1] else b'\x0b'
+    if kind == 'lost':
+        return b'\x0a'
+    if kind == 'pos':
+        return b'\x13' + struct.pack('<ddd', *token[1])
+    return b'\x0f' if kind == 'open' else b'\x10'
+
+
+def sab(version, records):
+    out = b'ACIS BinaryFile' + struct.pack('<iiii', version, 0, 1, 26 if version >= 21200 else 0)
+    if version >= 200:
+        for s in ['seed', 'ACIS %d.%02d NT' % (version // 100, version % 100), 'Wed Dec 16 12:00:00 2026']:
+            out += bytes([7, len(s)]) + s.encode()
+        out += b''.join(b'\x06' + struct.pack('<d', v) for v in (1.0, 1e-6, 1e-10))
+    for name, tokens in records:
+        out += sab_ident(name) + b''.join(sab_token(t) for t in tokens) + b'\x11'
+    return out + sab_ident('End-of-ACIS-data')
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, version, records in MODELS:
+        with open(os.path.join(OUT, name + '.sat'), 'wb') as f:
+            f.write(sat(version, records))
+        with open(os.path.join(OUT, name + '.sab'), 'wb') as f:
+            f.write(sab(version, records))
+
+
+if __name__ == '__main__':
+    main()

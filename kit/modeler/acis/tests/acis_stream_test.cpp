@@ -1,0 +1,227 @@
+// The SAT and SAB tokens: how doubles, strings, identifiers and logicals are written and read
+// in both forms, text blocks, the value lists that keep unknown tails, and bad tokens refused
+// with their codes.
+#include "kit/modeler/acis/acis_sat_writer.h"
+#include "kit/modeler/acis/tests/acis_test_support.h"
+
+namespace {
+
+using namespace ACIS;
+
+std::string satOf(std::int32_t version, const std::function<void(StreamOut&)>& write, double tolerance = 1e-7) {
+  QvMemoryStreamPtr out = QvMemoryStream::newStream();
+  const std::unique_ptr<StreamOut> writer = newSatWriter(*out, version, tolerance);
+  write(*writer);
+  return bytesOf(*out);
+}
+
+std::string sabOf(std::int32_t version, const std::function<void(StreamOut&)>& write) {
+  QvMemoryStreamPtr out = QvMemoryStream::newStream();
+  const std::unique_ptr<StreamOut> writer = newSabWriter(*out, version, 1e-7);
+  write(*writer);
+  return bytesOf(*out);
+}
+
+TEST(AcisStreamTest, SatDoublesAreIntegersWithinTheToleranceElseSeventeenDigits) {
+  struct Row {
+    double value, tolerance;
+    const char* text;
+  };
+  const Row rows[] = {{2.0, 1e-7, "2"},
+                      {-7.0, 1e-7, "-7"},
+                      {0.5, 1e-7, "0.5"},
+                      {1e-10, 1e-7, "1e-010"},
+                      {1e-6, 1e-7, "9.9999999999999995e-007"},
+                      {1e8, 1e-7, "100000000"},    // 1e8 * 1e-7 = 10: not an integer
+                      {0.1, 1e-7, "0.10000000000000001"}};
+  for (const Row& row : rows) EXPECT_EQ(satDoubleText(row.value, row.tolerance), row.text) << row.value;
+  EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeDouble(2.0).writeDouble(0.5); }), "2 0.5 ");
+}
+
+TEST(AcisStreamTest, SabCountedStringsTakeTheNarrowestLengthAndIdentifiersSplitAtDashes) {
+  const std::string s300(300, 'a'), s70000(70000, 'b');
+  EXPECT_EQ(sabOf(400, [&](StreamOut& out) { out.writeCountedString("ab"); }), std::string("\x07\x02" "ab"));
+  EXPECT_EQ(sabOf(400, [&](StreamOut& out) { out.writeCountedString(s300); }).substr(0, 3), std::string("\x08\x2c\x01"));
+  EXPECT_EQ(sabOf(400, [&](StreamOut& out) { out.writeCountedString(s70000); }).substr(0, 5), "\x09" + le32(70000));
+  EXPECT_EQ(sabOf(400, [](StreamOut& out) { out.writeIdentifier("plane-surface"); }),
+            std::string("\x0e\x05plane\x0d\x07surface"));
+  EXPECT_EQ(sabOf(400, [](StreamOut& out) { out.writeIdentifier("body"); }), std::string("\x0d\x04" "body"));
+}
+
+TEST(AcisStreamTest, SatCountedStringsKeepTheirBlanksAndTheAtSignIsOptional) {
+  for (const char* text : {"@5 a b c #", "5 a b c #"}) {
+    QvMemoryStreamPtr in = streamOf(text);
+    EXPECT_EQ(newSatReader(*in, 700)->readCountedString(), "a b c") << text;
+  }
+  EXPECT_EQ(satOf(700, [](StreamOut& out) { out.writeCountedString("a b"); }), "@3 a b ");
+  EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeCountedString("a b"); }), "3 a b ");
+}
+
+TEST(AcisStreamTest, LogicalsAndEnumsFollowTheVersion) {
+  Logical tf(Logical::kTF, true);
+  Enum::Bs_BigForm closed(1);
+  EXPECT_EQ(satOf(400, [&](StreamOut& out) { out.writeLogical(tf).writeEnum(closed); }), "T CLOSED ");
+  EXPECT_EQ(satOf(106, [&](StreamOut& out) { out.writeLogical(tf).writeEnum(closed); }), "1 CLOSED ");
+  EXPECT_EQ(satOf(105, [&](StreamOut& out) { out.writeLogical(tf).writeEnum(closed); }), "1 1 ");
+  // "1" and "0" read as true and false whatever the keywords; an unknown word is code 2.
+  QvMemoryStreamPtr in = streamOf("1 f I x ");
+  const std::unique_ptr<StreamIn> reader = newSatReader(*in, 400);
+  Logical value(Logical::kFiniteInterval);
+  reader->readLogical(value);
+  EXPECT_TRUE(value.value());
+  Logical flag(Logical::kTF, true);
+  reader->readLogical(flag);
+  EXPECT_FALSE(flag.value());
+  reader->readLogical(value);
+  EXPECT_FALSE(value.value());
+  EXPECT_EQ(acisCodeOf([&] { reader->readLogical(value); }), 2);
+}
+
+TEST(AcisStreamTest, SabReadsTaggedValuesTextBlocksAndNonFiniteDoublesAsZero) {
+  const std::string bytes = sabDouble(std::numeric_limits<double>::infinity()) + sabDouble(1.5) +
+                            "\x12" + le32(8) + "7 @2 ab " + std::string("\x13") + sabDouble(1).substr(1) +
+                            sabDouble(2).substr(1) + sabDouble(3).substr(1) + "\x0a";
+  QvMemoryStreamPtr in = streamOf(bytes);
+  const std::unique_ptr<StreamIn> reader = newSabReader(*in);
+  reader->setVersion(700);
+  EXPECT_EQ(reader->readDouble(), 0.0);
+  EXPECT_EQ(reader->readDouble(), 1.5);
+  EXPECT_EQ(reader->readLong(), 7);              // a text block opens
+  EXPECT_EQ(reader->readCountedString(), "ab");  // and ends with its last byte
+  const QvGePoint3d point = reader->readPosition();
+  EXPECT_EQ(point.x + point.y + point.z, 6.0);
+  Logical logical;
+  reader->readLogical(logical);
+  EXPECT_TRUE(logical.value());
+}
+
+TEST(AcisStreamTest, SabValueListsGatherLiteralsIntoOneTextBlock) {
+  const std::string tail = "\x04" + le32(3) + "\x0a" + "\x12" + le32(3) + "abc" + "\x12" + le32(2) + "de" + "\x0c" +
+                           le32(-1) + "\x11";
+  QvMemoryStreamPtr in = streamOf(tail);
+  ValueList items;
+  newSabReader(*in)->readValueList(items);
+  const ValueList expected = {{kTagLong, "3"}, {kTagTrue, "True"}, {kTagLiteral, "abc"}, {kTagLiteral, "de"},
+                              {kTagPointer, "-1"}};
+  EXPECT_EQ(items, expected);
+  EXPECT_EQ(sabOf(400, [&](StreamOut& out) { out.writeValueList(items).endRecord(); }),
+            "\x04" + le32(3) + "\x0a" + "\x12" + le32(7) + "abc de " + "\x0c" + le32(-1) + "\x11");
+}
+
+TEST(AcisStreamTest, SatRefusesTypeNamesThatAreNotOneWord) {
+  for (const char* name : {"", "a b", "face\x01"})
+    EXPECT_EQ(acisCodeOf([&] { satOf(400, [&](StreamOut& out) { out.writeIdentifier(name); }); }), 3) << name;
+  EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeIdentifier("plane-surface"); }), "plane-surface ");
+}
+
+TEST(AcisStreamTest, HeaderFlagsFollowTheVersion) {
+  EXPECT_EQ(satOf(700, [](StreamOut& out) { out.writeHeader(3, 1); }), "700 3 1 0 ");
+  EXPECT_EQ(satOf(21200, [](StreamOut& out) { out.writeHeader(3, 1); }), "21200 3 1 26 ");
+  EXPECT_EQ(satOf(21500, [](StreamOut& out) { out.writeHeader(3, 1); }), "21500 3 1 24 ");
+  EXPECT_EQ(sabOf(21500, [](StreamOut& out) { out.writeHeader(3, 1); }), le32(21500) + le32(0) + le32(1) + le32(24));
+}
+
+TEST(AcisStreamTest, BadTokensFailWithTheirCodes) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    bool binary;
+    std::function<void(StreamIn&)> read;
+    int code;
+  };
+  const auto readLong = [](StreamIn& in) { in.readLong(); };
+  const Row rows[] = {
+      {"an integer of 30 digits", std::string(30, '1') + " ", false, readLong, 2},
+      {"a double of 60 characters", std::string(60, '2') + " ", false, [](StreamIn& in) { in.readDouble(); }, 2},
+      {"a pointer without its $", "12 ", false, [](StreamIn& in) { in.readPointer(); }, 2},
+      {"a closing brace missing", "x ", false, [](StreamIn& in) { in.closeSubtype(); }, 2},
+      {"a string longer than the data", "@99 abc ", false, [](StreamIn& in) { in.readCountedString(); }, 3},
+      {"a negative string length", "-4 abc ", false, [](StreamIn& in) { in.readCountedString(); }, 3},
+      {"an enum name not in the table", "SIDEWAYS ", false,
+       [](StreamIn& in) {
+         Enum::Bs_BigForm form;
+         in.readEnum(form);
+       },
+       2},
+      {"a SAB double where a long stands", sabDouble(1), true, readLong, 2},
+      {"a SAB text block longer than the data", "\x12" + le32(50) + "1 ", true, readLong, 3},
+      {"a SAB string longer than the data", "\x09" + le32(1 << 30) + "x", true,
+       [](StreamIn& in) { in.readCountedString(); }, 3},
+      {"a SAB value list with a tag out of place", std::string("\x03\x11"), true,
+       [](StreamIn& in) {
+         ValueList items;
+         in.readValueList(items);
+       },
+       2},
+      {"a SAB identifier part of another tag", std::string("\x0e\x01" "a\x04"), true,
+       [](StreamIn& in) { in.readIdentifier(); }, 2},
+  };
+  for (const Row& row : rows) {
+    QvMemoryStreamPtr in = streamOf(row.bytes);
+    const std::unique_ptr<StreamIn> reader = row.binary ? newSabReader(*in) : newSatReader(*in, 700);
+    reader->setVersion(700);
+    EXPECT_EQ(acisCodeOf([&] { row.read(*reader); }), row.code) << row.what;
+  }
+}
+
+TEST(AcisEnumTest, NamesAndNumbersWithinTheTable) {
+  struct Row {
+    const char* text;
+    int value;  // -1: refused with code 2
+  };
+  const Row rows[] = {{"closed", 1}, {"CLOSED", 1}, {"Periodic", 2}, {"2", 2},  {"0", 0},
+                      {"4", -1},     {"-1", -1},    {"02", -1},      {"+1", -1}, {"open_ish", -1}};
+  for (const Row& row : rows) {
+    Enum::Bs_BigForm form(3);
+    const int code = acisCodeOf([&] { form.setByName(row.text); });
+    EXPECT_EQ(code, row.value < 0 ? 2 : 0) << row.text;
+    EXPECT_EQ(form.value(), row.value < 0 ? 3 : row.value) << row.text;
+  }
+  EXPECT_EQ(Enum::Bs_BigSing(7).value(), 0);
+  EXPECT_EQ(Enum::Bs_BigSing(7).name(), "NON_SINGULAR");
+  EXPECT_EQ(Enum::Bs_BigSing(3).name(), "SINGULAR_BOTH");
+  Enum::Unknown unknown;
+  unknown.setByName("SOMETHING");
+  EXPECT_EQ(unknown.name(), "SOMETHING");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisStreamTest, IntervalsCarryFiniteFlagsFrom106AndMatricesFourVectors) {
+  struct Row {
+    std::int32_t version;
+    double lower, upper;
+    bool boundedBelow, boundedAbove;
+    const char* text;
+  };
+  const Row rows[] = {{105, 0, 1.5, true, true, "0 1.5 "},
+                      {106, 0, 1.5, true, true, "1 0 1 1.5 "},  // logicals as numbers below 200
+                      {200, 0, 1.5, true, true, "F 0 F 1.5 "},
+                      {400, 0, 2.5, false, true, "I F 2.5 "},
+                      {400, 0, 0, false, false, "I I "}};
+  for (const Row& row : rows) {
+    QvGeInterval interval;
+    if (row.boundedBelow) interval.setLower(row.lower);
+    if (row.boundedAbove) interval.setUpper(row.upper);
+    const std::string text = satOf(row.version, [&](StreamOut& out) { out.writeInterval(interval); });
+    EXPECT_EQ(text, row.text) << row.text;
+    QvMemoryStreamPtr in = streamOf(text + "#");
+    QvGeInterval read;
+    newSatReader(*in, row.version)->readInterval(read);
+    EXPECT_EQ(read.isBoundedBelow(), row.boundedBelow) << row.text;
+    EXPECT_EQ(read.isBoundedAbove(), row.boundedAbove) << row.text;
+    EXPECT_EQ(read.upperBound(), row.upper) << row.text;
+  }
+  QvGeTransform3d matrix;
+  matrix.setFromFrame({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1});
+  const std::string text = satOf(400, [&](StreamOut& out) { out.writeMatrix(matrix); });
+  EXPECT_EQ(text, "0 1 0 -1 0 0 0 0 1 1 2 3 ");
+  QvMemoryStreamPtr in = streamOf(sabOf(400, [&](StreamOut& out) { out.writeMatrix(matrix); }));
+  const QvGeTransform3d read = newSabReader(*in)->readMatrix();
+  EXPECT_EQ(read.translationPart().y, 2.0);
+  EXPECT_EQ(read.axisY().x, -1.0);
+}
+
+}  // namespace

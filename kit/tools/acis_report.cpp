@@ -1,0 +1,101 @@
+#include "kit/tools/acis_report.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_record_tokens.h"
+#include "kit/modeler/body.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/region.h"
+#include "kit/modeler/solid_3d.h"
+#include "kit/rx/error.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+std::string recordCounts(const ACIS::TokenModel& model) {
+  std::map<std::string, int> counts;
+  for (const ACIS::TokenRecord& record : model.records) ++counts[record.name];
+  std::string text;
+  for (const auto& [name, count] : counts) text += (text.empty() ? "" : ", ") + name + " " + std::to_string(count);
+  return text;
+}
+
+// The tokens of the data from its start.
+ACIS::TokenModel tokensOf(QvStreamBuf& data) {
+  data.rewind();
+  return ACIS::readTokenModel(data);
+}
+
+// The kept bytes of a body (null when it keeps none).
+QvMemoryStream* keptBytes(QvModelerGeometry* body) {
+  auto* keeper = dynamic_cast<QvDummyModelerGeometry*>(body);
+  return keeper != nullptr && keeper->heldFormVersion() > 0 ? keeper->keptData() : nullptr;
+}
+
+// The body of a solid, region or body entity and the entity's DXF name.
+QvModelerGeometry* bodyOf(QvDbObject* entity, const char*& name) {
+  if (auto* solid = dynamic_cast<QvDb3dSolid*>(entity)) return name = "3DSOLID", solid->body();
+  if (auto* region = dynamic_cast<QvDbRegion*>(entity)) return name = "REGION", region->body();
+  if (auto* body = dynamic_cast<QvDbBody*>(entity)) return name = "BODY", body->body();
+  return nullptr;
+}
+
+// "same" when the model written as word holds the records read, else where it differs.
+std::string comparedWith(const ACIS::TokenModel& read, ACIS::File& model, std::uint32_t word) {
+  QvMemoryStreamPtr written = QvMemoryStream::newStream();
+  if (!model.exportSat(*written, word, true)) return "not written";
+  const std::int64_t difference = ACIS::firstDifference(read, tokensOf(*written));
+  return difference < 0 ? "same" : "differs at record " + std::to_string(difference);
+}
+
+}  // namespace
+
+std::string qvAcisDataReport(QvStreamBuf& data) {
+  try {
+    const ACIS::TokenModel read = tokensOf(data);
+    std::string line = std::string(read.binary ? "SAB " : "SAT ") + std::to_string(read.version) + ": " +
+                       std::to_string(read.records.size()) + " records (" + recordCounts(read) + "): ";
+    data.rewind();
+    ACIS::File model;
+    std::uint32_t word = 0;
+    if (!model.readFromStream(&data, &word, true, false)) return line + "unreadable by the model";
+    line += comparedWith(read, model, word);
+    // SAB data also written as SAT text of its version.
+    if (read.binary) line += "; as SAT " + comparedWith(read, model, kQvAcisSat | qvAcisVersionOf(word));
+    return line;
+  } catch (const ACIS::ABException& error) {
+    return std::string("unreadable (") + error.what() + ")";
+  } catch (const QvError&) {
+    return "unreadable (the data ends early)";
+  }
+}
+
+void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out) {
+  QvDbObjectPtr object = database.blockTableId().safeOpenObject(kQvDbForRead);
+  auto table = QvSmartPtr<QvDbSymbolTable>::cast(object.get());
+  if (!table) throw QvError(eQvNotThatKindOfClass);
+  for (QvDbSymbolTableIteratorPtr records = table->createIterator(); !records->done(); records->step()) {
+    QvDbObjectPtr opened;
+    if (records->getRecordId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) continue;
+    auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
+    if (!block) continue;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step(true, true)) {
+      QvDbObjectPtr entity;
+      if (it->objectId().openObjectWithResult(entity, kQvDbForRead) != eQvOk) continue;
+      const char* name = "";
+      QvMemoryStream* data = keptBytes(bodyOf(entity.get(), name));
+      if (data == nullptr) continue;
+      char handle[32];
+      std::snprintf(handle, sizeof handle, "%" PRIX64, std::uint64_t(entity->objectId().handle()));
+      out << name << " " << handle << ": " << qvAcisDataReport(*data) << "\n";
+    }
+  }
+}

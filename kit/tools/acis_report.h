@@ -1,0 +1,18 @@
+// kitsat's report: for every solid, region and body of a drawing read by the kit, the ACIS
+// data's form and version, its records counted by type name, and whether the model read from
+// it writes back the same records in its own form and version.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "kit/rx/stream_buf.h"
+
+class QvDbDatabase;
+
+// One line for the ACIS data of stream: "SAT 400: 12 records (body 1, face 6, ...): same",
+// "... : differs at record N", or "unreadable"; SAB data adds "; as SAT same" (or where the
+// model written as SAT text of its version differs).
+std::string qvAcisDataReport(QvStreamBuf& data);
+// A line per body of the database: its entity's type and handle, then qvAcisDataReport.
+void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out);

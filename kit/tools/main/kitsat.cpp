@@ -1,0 +1,52 @@
+// kitsat: reads a drawing with the kit and tells, for every solid, region and body, the form
+// and version of its ACIS data, its records by type name and whether the model read from it
+// writes back the same records.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "kit/db/core/database/database.h"
+#include "kit/host/kit_entry_points.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_path.h"
+#include "kit/tools/acis_report.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kitsat FILE\n"
+    "Reads the drawing FILE with the drawing kit and prints a line per solid, region and body:\n"
+    "its type and handle, the form (SAT or SAB) and ACIS version of its data, the records counted\n"
+    "by type name, and \"same\" when the model read from the data writes back the same records in\n"
+    "its own form and version, or \"differs at record N\"; SAB data is also written as SAT\n"
+    "text of its version and compared the same way.\n"
+    "Exit status 0 on success; 1 with one line naming the file and the reason.\n";
+
+int report(const char* input) {
+  try {
+    QvKitHostSession session;
+    session.start();
+    QvDbDatabasePtr database = session.readAndAudit(qvPathFromUtf8(input));
+    qvReportAcisBodies(*database, std::cout);
+    database.release();
+    session.stop();
+  } catch (const QvError& error) {
+    std::fprintf(stderr, "kitsat: %s: %s\n", input, qvPathToUtf8(error.description()).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  return report(argv[1]);
+}
