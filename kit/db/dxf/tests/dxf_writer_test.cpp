@@ -25,6 +25,7 @@
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory.h"
 #include "kit/rx/memory_stream.h"
 
 namespace {
@@ -257,6 +258,30 @@ TEST_F(DxfWriterTest, ThePreviewGoesInChunksOf127Bytes) {
     EXPECT_EQ(valuesAfter(items, 0, "SECTION", 2).back() == "THUMBNAILIMAGE", c.bytes != 0) << c.bytes;
     if (c.bytes != 0) EXPECT_EQ(thumbnail.front(), (Items::value_type{90, std::to_string(c.bytes)}));
   }
+}
+
+// Any allocation of a write may fail: the write stops with an error (never a crash, a leak or
+// a write told as done), and the drawing is written whole afterwards.
+TEST_F(DxfWriterTest, AFailedAllocationStopsTheWriteCleanly) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::string whole = write(*database);
+  const std::int64_t before = qvMemAllocationCount();
+  write(*database);
+  const std::int64_t count = qvMemAllocationCount() - before;
+  ASSERT_GT(count, 0);
+  const std::int64_t step = std::max<std::int64_t>(1, count / 150);
+  int failed = 0;
+  for (std::int64_t n = 1; n <= count; n += step) {
+    qvMemFailAllocation(n);
+    try {
+      write(*database);
+    } catch (const QvError&) {
+      ++failed;
+    }
+    qvMemFailAllocation(0);
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(write(*database), whole);
 }
 
 TEST_F(DxfWriterTest, AnotherFileTypeIsRefused) {
