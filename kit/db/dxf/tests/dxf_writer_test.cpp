@@ -14,6 +14,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/tests/recording_services.h"
