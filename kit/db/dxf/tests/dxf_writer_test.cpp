@@ -13,6 +13,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/editor.h"
@@ -237,6 +238,13 @@ TEST_F(DxfWriterTest, ABinaryFileReadsBack) {
   EXPECT_EQ(copy->originalFileVersion(), 23);
   EXPECT_EQ(handleOf(copy->modelSpaceId()), handleOf(database->modelSpaceId()));
   EXPECT_EQ(handleOf(copy->namedObjectsDictionaryId()), handleOf(database->namedObjectsDictionaryId()));
+  // Classes every DWG version numbers itself do not enter the copy's class map by being read.
+  for (const QvRxClass* cls : qvDatabaseFileClasses(*copy)) {
+    ASSERT_NE(cls, nullptr);
+    EXPECT_NE(cls->className(), u"AcDbLayerTableRecord");
+    EXPECT_NE(cls->className(), u"AcDbBlockTableRecord");
+    EXPECT_NE(cls->className(), u"AcDbDictionary");
+  }
 }
 
 // The preview's bytes in chunks of 127, the last one holding the rest; none without a byte.
