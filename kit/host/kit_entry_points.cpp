@@ -44,10 +44,11 @@ QvDbDatabasePtr QvKitHostSession::readAndAudit(const QvString& input, QvAuditInf
   return database;
 }
 
-void QvKitHostSession::writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version) {
+void QvKitHostSession::writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version,
+                                      int fileType) {
   if (!started_) qvRaise(eQvNotInitializedYet);
   QvReplacingOutput target(output);
-  database.writeFile(&target.stream(), 0, QvDbFileVersion(version), false);
+  database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false);
   target.commit();
 }
 

@@ -29,14 +29,15 @@ class QvKitHostSession {
   // of its own when null). A drawing the kit cannot read throws (48 naming a file that cannot
   // be opened; 4 naming the first class not built).
   QvDbDatabasePtr readAndAudit(const QvString& input, QvAuditInfo* audit = nullptr);
-  // Writes database to output as a DWG of version, replacing output only once the drawing is
+  // Writes database to output as a file of version and fileType (0 DWG, 1 text DXF, 2 binary
+  // DXF), replacing output only once the drawing is
   // complete and on disk: it is written under a hidden temporary name beside output (made
   // only now; removed when the write fails, and on SIGTERM, SIGINT, SIGHUP and SIGQUIT once
   // the program asked for that), which then takes output's place with the mode new files get
   // (0666 less the umask). A symbolic link at output is written through. Output that cannot
   // take a drawing (a folder, a device, a file the user may not write, a missing folder)
   // throws 48 naming it; a failed write 50 naming it; output then stays as it was.
-  void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version);
+  void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType = 0);
   // readAndAudit, then writeReplacing.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version);
 

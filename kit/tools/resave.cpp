@@ -39,8 +39,16 @@ class FindingLines : public QvDbAuditInfo {
 
 }  // namespace
 
+int qvResaveFileType(const std::string& output, bool binary) {
+  const std::string extension = std::filesystem::path(output).extension().string();
+  const bool dxf = extension.size() == 4 && extension[0] == '.' && (extension[1] | 0x20) == 'd' &&
+                   (extension[2] | 0x20) == 'x' && (extension[3] | 0x20) == 'f';
+  if (!dxf) return 0;
+  return binary ? 2 : 1;
+}
+
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
-                            std::vector<std::string>* findings) {
+                            std::vector<std::string>* findings, int fileType) {
   // Checked first: written over, the input would lose what an R2000 copy cannot carry.
   if (pathsNameSameFile(input, output)) return pathOutputIsInputText(output);
   if (isEmptyFile(input)) return failure(input, "the file is empty");
@@ -52,7 +60,7 @@ std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input,
     return failure(input, reasonOf(error));
   }
   try {
-    session.writeReplacing(*database, qvPathFromUtf8(output), kQvResaveVersion);
+    session.writeReplacing(*database, qvPathFromUtf8(output), kQvResaveVersion, fileType);
   } catch (const QvError_FileException& error) {
     return failure(output, reasonOf(error));  // the output cannot take the drawing
   } catch (const QvError& error) {

@@ -10,8 +10,12 @@ class QvKitHostSession;
 // The version kitresave writes (R2000).
 inline constexpr int kQvResaveVersion = 23;
 
-// Reads and audits input with the started session, then writes it as a DWG of
-// kQvResaveVersion in place of output (QvKitHostSession::writeReplacing: a hidden temporary
+// The file type an output is written as: text DXF (1) for a name ending in ".dxf" in any case,
+// binary DXF (2) for such a name when binary is asked for, else DWG (0).
+int qvResaveFileType(const std::string& output, bool binary);
+
+// Reads and audits input with the started session, then writes it as a file of fileType
+// (qvResaveFileType) and kQvResaveVersion in place of output (QvKitHostSession::writeReplacing: a hidden temporary
 // made only once the drawing is read, renamed over output once complete). Returns an empty
 // text on success, else one line naming the file at fault and the reason ("in.dwg: ..."; the
 // output's name when it cannot take the drawing; the refusal pathOutputIsInputText gives when
@@ -20,4 +24,4 @@ inline constexpr int kQvResaveVersion = 23;
 // The audit's findings go to findings when given, one line each ("OBJECT: VALUE (RULE):
 // REPAIR").
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
-                            std::vector<std::string>* findings = nullptr);
+                            std::vector<std::string>* findings = nullptr, int fileType = 0);

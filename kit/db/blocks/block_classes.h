@@ -5,6 +5,7 @@
 #include "kit/db/blocks/ave_module.h"
 #include "kit/db/blocks/block_cycle_audit.h"
 #include "kit/db/blocks/block_dxf_loading.h"
+#include "kit/db/blocks/block_dxf_writing.h"
 #include "kit/db/blocks/block_markers.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"

@@ -8,6 +8,7 @@
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_block_loading.h"
+#include "kit/db/core/filers/dxf_block_writing.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/editor.h"

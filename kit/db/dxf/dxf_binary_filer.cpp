@@ -320,6 +320,7 @@ void QvDbBinaryDxfFiler::writeHandle(int code, QvDbHandle value) {
 }
 
 void QvDbBinaryDxfFiler::writeObjectId(int code, QvDbObjectId id) {
+  noteWrittenId(code, id);
   writeHandle(code, id.isNull() || id.isErased() ? kQvDbNullHandle : id.handle());
 }
 

@@ -49,3 +49,10 @@ QvDbObjectId QvDbCommonDxfFiler::idOfHandle(QvDbHandle handle, int code) const {
   }
   return id;
 }
+
+void QvDbCommonDxfFiler::noteWrittenId(int code, QvDbObjectId id) const {
+  if (controller_ == nullptr || id.isNull() || id.isErased()) return;
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  if (kind == kQvDxfSoftOwner) controller_->typedIds().push_back({id, kQvSoftOwnerRef});
+  if (kind == kQvDxfHardOwner) controller_->typedIds().push_back({id, kQvHardOwnerRef});
+}

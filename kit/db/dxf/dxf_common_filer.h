@@ -31,6 +31,9 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   // for the null handle). For the owner codes the record being read becomes the owner kept in
   // the referenced stub.
   QvDbObjectId idOfHandle(QvDbHandle handle, int code) const;
+  // An id written under an owner code (neither null nor erased) is noted with the controller
+  // (its typed ids): the DXF writer writes the owned objects from that list.
+  void noteWrittenId(int code, QvDbObjectId id) const;
 
  private:
   QvStreamBufPtr stream_;

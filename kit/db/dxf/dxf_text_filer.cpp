@@ -378,6 +378,7 @@ void QvDbAsciiDxfFiler::writeHandle(int code, QvDbHandle value) {
 }
 
 void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
+  noteWrittenId(code, id);
   writeHandle(code, id.isNull() || id.isErased() ? kQvDbNullHandle : id.handle());
 }
 

@@ -8,7 +8,10 @@
 #include "kit/db/blocks/block_classes.h"
 #include "kit/db/core/core_classes.h"
 #include "kit/db/dims/dimension_classes.h"
+#include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_classes.h"
+#include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/entities/entity_classes.h"
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
@@ -78,6 +81,20 @@ void removeEditor(QvDwgModule&) {
 void registerBuiltInClasses(QvDwgModule& module) { module.registerDatabaseClasses(); }
 void unregisterBuiltInClasses(QvDwgModule& module) { module.unregisterDatabaseClasses(); }
 
+// DXF files carry the maintenance release DWG files of their version get.
+void writeDxfFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, int fileType, bool preview,
+                  int precision) {
+  qvDxfWriteFile(database, stream, version, qvDwgMaintenanceForVersion(version), fileType, preview, precision);
+}
+
+// The classes every DWG version numbers itself stay out of a database's class map (the newer
+// built-in numbers are file classes for older versions, so those classes stay in).
+constexpr int kFirstVersionDependentNumber = 77;
+bool isBuiltInClass(const QvRxClass* cls) {
+  const int number = QvDbDwgClassMap().classNumberOf(cls);
+  return number != 0 && (number < kFirstVersionDependentNumber || number >= QvDbDwgClassMap::kProxyEntityNumber);
+}
+
 // Everything the database and the object base reach above themselves, in one record: the
 // file readers and writers, the lookups in dictionaries and symbol tables, what objects need
 // of dictionaries for their extension dictionaries, what createDefaultContents makes; and the
@@ -86,6 +103,7 @@ void setServices(QvDwgModule&) {
   QvDbServices services;
   services.files = qvDwgFileEntryPoints();
   services.files.createController = &qvCreateDrawingFileController;
+  services.files.writeDxf = &writeDxfFile;
   services.namedLookups = qvSymtabNamedLookups();
   services.extensionDictionaries = qvDictionaryExtensionOps();
   services.symbolLookups = qvSymtabSymbolLookups();
@@ -101,6 +119,7 @@ void setServices(QvDwgModule&) {
   services.vxTableRebuild = &qvRebuildVXTable;
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   services.standardObjects = &qvEnsureStandardObjects;
+  services.builtInClass = &isBuiltInClass;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
@@ -114,6 +133,10 @@ void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
 void attachDxfBlockLoading(QvDwgModule&) { qvAttachDxfBlockLoading(); }
 
 void detachDxfBlockLoading(QvDwgModule&) { qvDetachDxfBlockLoading(); }
+
+void attachDxfBlockWriting(QvDwgModule&) { qvAttachDxfBlockWriting(); }
+
+void detachDxfBlockWriting(QvDwgModule&) { qvDetachDxfBlockWriting(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
 
@@ -154,6 +177,7 @@ constexpr StartStep kStartSteps[] = {
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},
     {attachDxfBlockLoading, detachDxfBlockLoading},
+    {attachDxfBlockWriting, detachDxfBlockWriting},
     {setServices, clearServices},
 };
 #undef QV_CREATES_NOTHING

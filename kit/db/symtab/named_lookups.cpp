@@ -27,6 +27,10 @@ class SymtabLookups final : public QvDbNamedLookups {
     if (table == nullptr) return QvDbObjectId();
     return static_cast<const QvDbBlockTableImpl*>(table->tableImpl())->paperSpaceId;
   }
+  QvString entryName(const QvDbObject* container, QvDbObjectId id) const override {
+    const auto* dictionary = dynamic_cast<const QvDbDictionary*>(container);
+    return dictionary != nullptr && dictionary->hasId(id) ? dictionary->nameOf(id) : QvString();
+  }
 };
 
 const SymtabLookups lookups;

@@ -14,12 +14,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitresave IN OUT.dwg\n"
-    "Reads the drawing IN with the drawing kit and writes it to OUT.dwg as an R2000 DWG.\n"
+    "Usage: kitresave [--binary] IN OUT.dwg|OUT.dxf\n"
+    "Reads the drawing IN with the drawing kit and writes it to OUT as an R2000 DWG, or as an\n"
+    "R2000 DXF when OUT ends in .dxf (text; binary with --binary).\n"
     "What the audit repaired and what the copy could not keep are told on standard error, a line\n"
     "each.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
-    "(OUT.dwg naming IN itself, also through a link, is refused and IN left as it is).\n";
+    "(OUT naming IN itself, also through a link, is refused and IN left as it is).\n";
 
 // The kit's warnings, kept to be told after the re-save.
 class ResaveServices : public QvKitServices {
@@ -28,7 +29,7 @@ class ResaveServices : public QvKitServices {
   std::vector<std::string> warnings;
 };
 
-int resave(const char* input, const char* output) {
+int resave(const char* input, const char* output, bool binary) {
   std::string problem;
   try {
     QvKitHostSession session;
@@ -36,7 +37,7 @@ int resave(const char* input, const char* output) {
     const auto& warnings = static_cast<ResaveServices*>(services.get())->warnings;
     session.start(services);
     std::vector<std::string> findings;
-    problem = qvResaveDrawing(session, input, output, &findings);
+    problem = qvResaveDrawing(session, input, output, &findings, qvResaveFileType(output, binary));
     for (const std::string& finding : findings) std::fprintf(stderr, "kitresave: %s: %s\n", input, finding.c_str());
     for (const std::string& warning : warnings) std::fprintf(stderr, "kitresave: %s: %s\n", input, warning.c_str());
     session.stop();
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
+  const bool binary = argc == 4 && std::strcmp(argv[1], "--binary") == 0;
+  char** files = argv + (binary ? 2 : 1);
+  if (argc != (binary ? 4 : 3) || files[0][0] == '-' || files[1][0] == '-') {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -64,5 +67,5 @@ int main(int argc, char** argv) {
   // temporary is removed and the reason told.
   replacingRemoveTemporariesOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
-  return resave(argv[1], argv[2]);
+  return resave(files[0], files[1], binary);
 }

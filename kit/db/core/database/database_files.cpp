@@ -111,7 +111,7 @@ QvDbFilerController* QvDbDatabase::fileController() const {
 QvString QvDbDatabase::filename() const { return databaseImpl_->fileName; }
 
 void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
-                             bool savePreview, int) {
+                             bool savePreview, int dxfPrecision) {
   if (fileType == 0 && version <= 16) savePreview = false;
   if (fileType != 0 && version <= 21) savePreview = false;
   if (stream == nullptr) qvRaise(eQvInvalidInput);
@@ -125,8 +125,11 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
       break;
     }
     case 1:
-    case 2:
-      QV_NOT_BUILT("the DXF writer");
+    case 2: {
+      const SavingMark saving(databaseImpl_->savingFile);
+      qvWriteDxfStream(this, stream, version, fileType, savePreview, dxfPrecision);
+      break;
+    }
     default:
       qvRaise(eQvInvalidInput);
   }

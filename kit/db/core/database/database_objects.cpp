@@ -1,5 +1,6 @@
 // Objects, handles and drawing classes of a database.
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_impl.h"
@@ -37,7 +38,7 @@ void QvDbDatabase::ensureClassRegistered(const QvDbObject* object) {
   // A proxy enters the class it stands for (none while it is not known).
   if (const QvProxyClassLink* proxy = object->impl()->proxyStuff()) cls = proxy->originalClass();
   if (cls == nullptr) return;
-  QV_NOT_BUILT_NOOP("the built-in classes (skipped)");
+  if (const QvDbBuiltInClassCheck builtIn = qvDbServices().builtInClass; builtIn != nullptr && builtIn(cls)) return;
   databaseImpl_->classMap().setItem(cls->className(), cls, nullptr);
 }
 

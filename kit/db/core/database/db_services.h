@@ -70,6 +70,10 @@ using QvDbBlockCycleAudit = void (*)(QvDbDatabase& database, QvAuditInfo* info);
 // (when given) and made when fixing (info's own flag, else fix).
 using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* info, bool fix);
 
+// Whether cls is one of the classes DWG files number themselves (the built-in classes and the
+// proxies): such a class never enters a database's class map by an object's use of it.
+using QvDbBuiltInClassCheck = bool (*)(const QvRxClass* cls);
+
 // The members serve the core and the file layer (kit/db/versions, kit/db/dwg); an object area
 // reaches another through a protocol extension, or the object it needs lives lower.
 struct QvDbServices {
@@ -88,6 +92,7 @@ struct QvDbServices {
   QvDbVXTableRebuild vxTableRebuild = nullptr;
   QvDbBlockCycleAudit blockCycleAudit = nullptr;
   QvDbStandardObjectsCheck standardObjects = nullptr;
+  QvDbBuiltInClassCheck builtInClass = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

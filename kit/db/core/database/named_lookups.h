@@ -18,6 +18,9 @@ class QvDbNamedLookups {
   virtual bool holdsId(const QvDbObject* container, QvDbObjectId id) const = 0;
   // The current paper-space block record of blockTable (open for read); null for none.
   virtual QvDbObjectId paperSpaceRecordId(const QvDbObject* blockTable) const = 0;
+  // The name under which container (a dictionary, open for read) holds id; empty when it does
+  // not hold it or is another kind of object.
+  virtual QvString entryName(const QvDbObject* /*container*/, QvDbObjectId /*id*/) const { return QvString(); }
 };
 
 // The lookups of the services record (db_services.h), or null.

@@ -13,3 +13,9 @@ void qvWriteDwgStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersi
   if (qvDbServices().files.writeDwg == nullptr) QV_NOT_BUILT("file writers without the database module");
   qvDbServices().files.writeDwg(database, stream, version, preview);
 }
+
+void qvWriteDxfStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, int fileType,
+                      bool preview, int precision) {
+  if (qvDbServices().files.writeDxf == nullptr) QV_NOT_BUILT("file writers without the database module");
+  qvDbServices().files.writeDxf(database, stream, version, fileType, preview, precision);
+}

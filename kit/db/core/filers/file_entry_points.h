@@ -13,11 +13,17 @@ struct QvDbFileEntryPoints {
   // Writes database to stream as a DWG file of version; preview asks for a preview image.
   void (*writeDwg)(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version,
                    bool preview) = nullptr;
+  // Writes database to stream as a DXF file of version, text (fileType 1, reals with precision
+  // digits; a negative precision keeps the filer's) or binary (fileType 2).
+  void (*writeDxf)(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, int fileType,
+                   bool preview, int precision) = nullptr;
 };
 
 // The installed entry points; a missing one answers code 3.
 QvDbFilerControllerPtr qvCreateFileController(QvStreamBuf* stream, bool recover);
 void qvWriteDwgStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version,
                       bool preview);
+void qvWriteDxfStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, int fileType,
+                      bool preview, int precision);
 // The stream's file name; empty for streams without one (memory streams answer code 4).
 QvString qvStreamFileName(QvStreamBuf& stream);

@@ -1,0 +1,255 @@
+#include "kit/db/dxf/dxf_writer.h"
+
+#include <algorithm>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/filers/dxf_block_writing.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/dxf/dxf_binary_filer.h"
+#include "kit/db/dxf/dxf_header_writer.h"
+#include "kit/db/dxf/dxf_messages.h"
+#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/dxf/dxf_text_filer.h"
+#include "kit/db/versions/version_preparation.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+// Version codes at which parts of the file come and go.
+constexpr int kLastR10Version = 11;     // no viewport or UCS table up to here
+constexpr int kLastR11Version = 13;     // no application or dimension style table, no spaces' blocks
+constexpr int kLastR12Version = 16;     // no CLASSES, no block table in TABLES
+constexpr int kFirstObjectsVersion = 19;
+constexpr int kLastLockedFlagVersion = 19;  // the proxy flag 32768 is kept up to here
+constexpr int kFirstClassCountVersion = 24;
+constexpr int kFirstThumbnailVersion = 23;
+
+constexpr std::uint32_t kProxyFlagR13Only = 32768;
+constexpr std::uint32_t kThumbnailChunk = 127;
+
+// Class-record groups.
+enum ClassGroup : int {
+  kClassDxfName = 1,
+  kClassName = 2,
+  kClassApplication = 3,
+  kClassFlags = 90,
+  kClassInstanceCount = 91,
+  kClassWasProxy = 280,
+  kClassIsEntity = 281,
+};
+constexpr int kThumbnailSize = 90;
+constexpr int kThumbnailBytes = 310;
+
+bool describesEntities(const QvRxClass* cls) {
+  if (const auto* proxy = dynamic_cast<const QvProxyClass*>(cls)) return proxy->isEntity();
+  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
+  return entity != nullptr && cls->isDescendantOf(entity);
+}
+
+// The tables in the order TABLES lists them, each with the last version code without it.
+struct TableSlot {
+  QvDbObjectId (QvDbDatabase::*id)() const;
+  int absentUpTo;
+};
+constexpr TableSlot kTables[] = {
+    {&QvDbDatabase::viewportTableId, kLastR10Version}, {&QvDbDatabase::linetypeTableId, -1},
+    {&QvDbDatabase::layerTableId, -1},                 {&QvDbDatabase::textStyleTableId, -1},
+    {&QvDbDatabase::viewTableId, -1},                  {&QvDbDatabase::ucsTableId, kLastR10Version},
+    {&QvDbDatabase::regAppTableId, kLastR11Version},   {&QvDbDatabase::dimStyleTableId, kLastR11Version},
+    {&QvDbDatabase::blockTableId, kLastR12Version},
+};
+
+// Every reactor told of the write; an abort told when it fails.
+template <class Write>
+void withWriteNotices(QvDbDatabase* database, Write write) {
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.dxfWriteStarting(database); });
+  try {
+    write();
+  } catch (...) {
+    qvFireEvent([&](QvRxEventReactor& reactor) { reactor.dxfWriteAborted(database); });
+    throw;
+  }
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.dxfWriteEnded(database); });
+}
+
+}  // namespace
+
+QvDbDxfWriter::QvDbDxfWriter(QvDbDxfFiler* filer, QvDbFileVersion version, int maintenanceRelease)
+    : filer_(filer), version_(version), maintenanceRelease_(maintenanceRelease) {
+  filer_->setController(this);
+}
+
+QvDbDxfWriter::~QvDbDxfWriter() { filer_->setController(nullptr); }
+
+int QvDbDxfWriter::dwgVersion(int* maintenanceRelease) const {
+  if (maintenanceRelease != nullptr) *maintenanceRelease = maintenanceRelease_;
+  return version_;
+}
+
+QvDbHostAppServices* QvDbDxfWriter::appServices() const {
+  return database() != nullptr ? database()->appServices() : nullptr;
+}
+
+void QvDbDxfWriter::writeFile(QvDbDatabase* database) {
+  if (database == nullptr) qvRaise(eQvInvalidInput);
+  database_ = database;
+  typedIds().clear();
+  try {
+    withWriteNotices(database, [this] { writeSections(); });
+  } catch (...) {
+    database_ = nullptr;
+    throw;
+  }
+  database_ = nullptr;
+}
+
+void QvDbDxfWriter::writeSections() {
+  typedIds().push_back({database()->namedObjectsDictionaryId(), kQvHardOwnerRef});
+  qvWriteDxfHeader(*filer_, *database());
+  if (version_ > kLastR12Version) writeClasses();
+  writeTables();
+  writeBlocks();
+  writeEntities();
+  if (version_ >= kFirstObjectsVersion) writeObjects();
+  if (version_ >= kFirstThumbnailVersion) writeThumbnail();
+  filer_->writeString(kQvDxfRecordStart, u"EOF");
+}
+
+void QvDbDxfWriter::beginSection(const char16_t* name) {
+  filer_->writeString(kQvDxfRecordStart, u"SECTION");
+  filer_->writeName(kQvDxfEntryName, name);
+}
+
+void QvDbDxfWriter::endSection() { filer_->writeString(kQvDxfRecordStart, u"ENDSEC"); }
+
+// Class numbers 500 on keep their places: an empty entry is written as the first one.
+void QvDbDxfWriter::writeClasses() {
+  beginSection(u"CLASSES");
+  const std::vector<const QvRxClass*> classes = qvDatabaseFileClasses(*database());
+  for (const QvRxClass* cls : classes) {
+    if (cls == nullptr) cls = classes.front();
+    if (cls != nullptr) writeClass(cls);
+  }
+  endSection();
+}
+
+void QvDbDxfWriter::writeClass(const QvRxClass* entry) {
+  const QvRxClass* registered = qvFindRegisteredClass(entry->className());
+  const QvRxClass* cls = registered != nullptr ? registered : entry;
+  std::uint32_t flags = cls->proxyCapabilities();
+  if (version_ > kLastLockedFlagVersion) flags &= ~kProxyFlagR13Only;
+  filer_->writeString(kQvDxfRecordStart, u"CLASS");
+  filer_->writeString(kClassDxfName, cls->dxfRecordName());
+  filer_->writeName(kClassName, cls->className());
+  filer_->writeString(kClassApplication, cls->applicationName());
+  filer_->writeUInt32(kClassFlags, flags);
+  if (version_ >= kFirstClassCountVersion) filer_->writeInt32(kClassInstanceCount, std::int32_t(cls->referenceCount()));
+  filer_->writeUInt8(kClassWasProxy, registered == nullptr ? 1 : 0);
+  filer_->writeUInt8(kClassIsEntity, describesEntities(cls) ? 1 : 0);
+}
+
+void QvDbDxfWriter::writeTables() {
+  beginSection(u"TABLES");
+  for (const TableSlot& slot : kTables)
+    if (version_ > slot.absentUpTo) writeObject((database()->*slot.id)());
+  endSection();
+}
+
+void QvDbDxfWriter::writeBlocks() {
+  beginSection(u"BLOCKS");
+  const QvDbDxfBlockWritePE& blocks = qvDxfBlockWriting();
+  for (QvDbObjectId recordId : blocks.recordIds(*database())) {
+    QvDbObjectPtr record = recordId.safeOpenObject(kQvDbForRead);
+    const QvDbDxfBlockContents contents = blocks.contentsOf(record.get());
+    const bool space = contents.modelSpace || contents.paperSpace;
+    if (space && version_ <= kLastR11Version) continue;
+    if (contents.begin.isNull()) qvRaise(eQvNullObjectPointer);
+    writeObject(contents.begin);
+    if (!space && !contents.external) writeEach(contents.entities);
+    writeObject(contents.end);
+  }
+  endSection();
+}
+
+void QvDbDxfWriter::writeEntities() {
+  beginSection(u"ENTITIES");
+  const QvDbDxfBlockWritePE& blocks = qvDxfBlockWriting();
+  const auto spaceEntities = [&](QvDbObjectId spaceId) {
+    QvDbObjectPtr record = spaceId.safeOpenObject(kQvDbForRead);
+    writeEach(blocks.contentsOf(record.get()).entities);
+  };
+  spaceEntities(database()->modelSpaceId());
+  if (version_ > kLastR11Version) spaceEntities(database()->paperSpaceId());
+  endSection();
+}
+
+// The queue grows while it is walked: an index, never an iterator.
+void QvDbDxfWriter::writeObjects() {
+  beginSection(u"OBJECTS");
+  for (std::size_t next = 0; next < typedIds().size(); ++next) writeObject(typedIds()[next].id);
+  endSection();
+}
+
+void QvDbDxfWriter::writeThumbnail() {
+  if (preview_.length() == 0) return;
+  beginSection(u"THUMBNAILIMAGE");
+  const auto total = std::uint32_t(preview_.length());
+  filer_->writeInt32(kThumbnailSize, std::int32_t(total));
+  for (std::uint32_t start = 0; start < total; start += kThumbnailChunk)
+    filer_->writeBinaryChunk(kThumbnailBytes, preview_.begin() + start, std::min(kThumbnailChunk, total - start));
+  endSection();
+}
+
+void QvDbDxfWriter::writeEach(const std::vector<QvDbObjectId>& ids) {
+  for (QvDbObjectId id : ids) writeObject(id);
+}
+
+void QvDbDxfWriter::writeObject(QvDbObjectId id) {
+  QvDbObjectPtr object;
+  const QvResultCode opened = id.openObjectWithResult(object, kQvDbForRead);
+  if (opened != eQvOk) return reportLeftOut(id, opened);
+  if (const QvResultCode written = object->writeDxf(filer_.get()); written != eQvOk) qvRaise(written);
+}
+
+void QvDbDxfWriter::reportLeftOut(QvDbObjectId id, QvResultCode code) {
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  const QvString handle = qvHandleHexText(id.handle());
+  const QvString reason = services->messageText(code);
+  const QvFormatArg args[] = {QvFormatArg(handle), QvFormatArg(reason)};
+  services->warnText(services->formatMessageArgs(eQvDxfObjectLeftOutText, QvFormatArgs(args)));
+}
+
+void qvDxfWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, int maintenance,
+                    int fileType, bool preview, int precision) {
+  if (database == nullptr || stream == nullptr || (fileType != 1 && fileType != 2)) qvRaise(eQvInvalidInput);
+  QvSmartPtr<QvDbDxfFiler> filer;
+  if (fileType == 1) {
+    filer = QvSmartPtr<QvDbDxfFiler>::adopt(new QvRxObjectImpl<QvDbAsciiDxfFiler>(stream));
+    if (precision >= 0) filer->setPrecision(precision);
+  } else {
+    stream->putBytes(kQvBinaryDxfSentinel, kQvBinaryDxfSentinelLength);
+    filer = QvSmartPtr<QvDbDxfFiler>::adopt(new QvRxObjectImpl<QvDbBinaryDxfFiler>(stream));
+  }
+  QV_NOT_BUILT_NOOP("the preview image of a DXF file");
+  (void)preview;
+  QvDbFilerControllerPtr controller = QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDbDxfWriter>(filer.get(), version, maintenance));
+  auto& writer = static_cast<QvDbDxfWriter&>(*controller);
+  try {
+    qvClearSaveMarks(database);  // a load leaves the reference marks of what it read
+    qvPrepareDatabaseForVersion(database, int(version), fileType, false);
+    qvClearSaveMarks(database);
+    writer.writeFile(database);
+  } catch (...) {
+    qvClearSaveMarks(database);
+    throw;
+  }
+  qvClearSaveMarks(database);
+}

@@ -1,0 +1,301 @@
+// The DXF writer over new drawings: the sections and their order by version, the OBJECTS
+// queue (named-object dictionary first, owned objects after their owners), class records, a
+// block record without its begin (code 20, the reactors told of the abort), objects that do
+// not open (left out and told), and a binary file that reads back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/dxf/dxf_text_filer.h"
+#include "kit/db/dxf/dxf_writer.h"
+#include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_impl.h"
+#include "kit/rx/error.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+using Items = std::vector<std::pair<int, std::string>>;
+
+// The pairs of a text DXF file (CR LF line ends), values without their padding.
+Items itemsOf(const std::string& text) {
+  Items items;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    std::string value = lines[i + 1];
+    value.erase(0, value.find_first_not_of(' '));
+    items.emplace_back(std::stoi(lines[i]), value);
+  }
+  return items;
+}
+
+// The value after each item (code, value); with code 0 "SECTION" the section names.
+std::vector<std::string> valuesAfter(const Items& items, int code, const std::string& value, int nextCode) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i + 1 < items.size(); ++i)
+    if (items[i].first == code && items[i].second == value && items[i + 1].first == nextCode)
+      out.push_back(items[i + 1].second);
+  return out;
+}
+
+// The items of one section.
+Items sectionItems(const Items& items, const std::string& name) {
+  Items out;
+  bool inside = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (inside && items[i] == Items::value_type{0, "ENDSEC"}) break;
+    if (inside) out.push_back(items[i]);
+    if (i > 0 && items[i - 1] == Items::value_type{0, "SECTION"} && items[i].second == name) inside = true;
+  }
+  return out;
+}
+
+class AbortCounter : public QvRxEventReactor {
+ public:
+  void dxfWriteStarting(QvDbDatabase*) override { ++started; }
+  void dxfWriteAborted(QvDbDatabase*) override { ++aborted; }
+  void dxfWriteEnded(QvDbDatabase*) override { ++ended; }
+  int started = 0, aborted = 0, ended = 0;
+};
+
+class DxfWriterTest : public StartedDwgModule {
+ protected:
+  QvDbDatabasePtr newDrawing() { return qvCreateDatabase(&services_, true, 0); }
+  // The database written as fileType (1 text, 2 binary) of version.
+  std::string write(QvDbDatabase& database, int fileType = 1, int version = 23) {
+    QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+    database.writeFile(stream.get(), fileType, version, false, 16);
+    std::string bytes(std::size_t(stream->length()), '\0');
+    stream->seek(0, kQvSeekFromStart);
+    if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
+  QvDbDatabasePtr read(const std::string& bytes) {
+    bytes_ = bytes;
+    QvDbDatabasePtr database = qvCreateDatabase(&services_, false, 0);
+    database->readFile(QvFlatMemStream::newStream(bytes_.data(), bytes_.size()).get(), false, nullptr);
+    return database;
+  }
+  // The writer alone, without the save's preparation (which makes missing markers again).
+  std::string writeUnprepared(QvDbDatabase& database, const QvArray<std::uint8_t>& preview = {}) {
+    QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+    auto filer = QvSmartPtr<QvDbDxfFiler>::adopt(new QvRxObjectImpl<QvDbAsciiDxfFiler>(stream.get()));
+    QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDbDxfWriter>(filer.get(), 23));
+    static_cast<QvDbDxfWriter&>(*writer).setPreview(preview);
+    static_cast<QvDbDxfWriter&>(*writer).writeFile(&database);
+    std::string bytes(std::size_t(stream->length()), '\0');
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
+  QvStaticRxObject<RecordingServices> services_;
+  std::string bytes_;
+};
+
+TEST_F(DxfWriterTest, SectionsComeInTheirOrderAndTheFileEnds) {
+  QvDbDatabasePtr database = newDrawing();
+  const Items items = itemsOf(write(*database));
+  EXPECT_EQ(valuesAfter(items, 0, "SECTION", 2),
+            (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
+  EXPECT_EQ(valuesAfter(items, 0, "TABLE", 2),
+            (std::vector<std::string>{"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE",
+                                      "BLOCK_RECORD"}));
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back(), (Items::value_type{0, "EOF"}));
+  // Every block record, the spaces included, is a BLOCK and ENDBLK pair in BLOCKS.
+  const Items blocks = sectionItems(items, "BLOCKS");
+  EXPECT_GE(valuesAfter(blocks, 0, "BLOCK", 5).size(), 2u);
+  EXPECT_EQ(valuesAfter(blocks, 0, "BLOCK", 5).size(), valuesAfter(blocks, 0, "ENDBLK", 5).size());
+}
+
+// A record of a section: its name, handle and owner (the 330 outside the 102 groups).
+struct Record {
+  std::string name, handle, owner;
+};
+std::vector<Record> recordsOf(const Items& items) {
+  std::vector<Record> records;
+  bool braced = false;
+  for (const auto& [code, value] : items) {
+    if (code == 0) records.push_back({value, "", ""});
+    if (records.empty()) continue;
+    if (code == 102) braced = !value.empty() && value.front() == '{';
+    if (code == 5 && records.back().handle.empty()) records.back().handle = value;
+    if (code == 330 && !braced && records.back().owner.empty()) records.back().owner = value;
+  }
+  return records;
+}
+
+std::string handleOf(QvDbObjectId id) { return narrowOf(qvHandleHexText(id.handle())); }
+
+// The named-object dictionary first; an object whose owner is written in OBJECTS comes after
+// it; each object once.
+TEST_F(DxfWriterTest, ObjectsFollowTheirOwnersBreadthFirst) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::vector<Record> records = recordsOf(sectionItems(itemsOf(write(*database)), "OBJECTS"));
+  ASSERT_GT(records.size(), 5u);
+  EXPECT_EQ(records[0].name, "DICTIONARY");
+  EXPECT_EQ(records[0].handle, handleOf(database->namedObjectsDictionaryId()));
+  std::set<std::string> all;
+  for (const Record& record : records) all.insert(record.handle);
+  EXPECT_EQ(all.size(), records.size());
+  std::set<std::string> written;
+  for (const Record& record : records) {
+    if (all.count(record.owner) != 0) EXPECT_EQ(written.count(record.owner), 1u) << record.name << " " << record.handle;
+    written.insert(record.handle);
+  }
+}
+
+// An unknown class keeps its names; its R13-only flag is dropped from R2000 on; it is told as
+// not registered and as an entity class.
+TEST_F(DxfWriterTest, AClassRecordOfAnUnknownClass) {
+  QvDbDatabasePtr database = newDrawing();
+  QvProxyClassPtr unknown = QvProxyClassPtr::adopt(static_cast<QvProxyClass*>(QvProxyClass::constructInstance()));
+  unknown->setClassName(u"NoSuchKitClass");
+  unknown->setDxfRecordName(u"NOSUCHRECORD");
+  unknown->setApplicationName(u"Elsewhere");
+  unknown->setProxyFlags(32768 + 1);
+  unknown->setEntity(true);
+  database->registerDrawingClass(unknown.get(), false);
+  const Items classes = sectionItems(itemsOf(write(*database)), "CLASSES");
+  const auto at = std::find(classes.begin(), classes.end(), Items::value_type{1, "NOSUCHRECORD"});
+  ASSERT_NE(at, classes.end());
+  EXPECT_EQ(Items(at, std::min(at + 6, classes.end())),
+            (Items{{1, "NOSUCHRECORD"}, {2, "NoSuchKitClass"}, {3, "Elsewhere"}, {90, "1"}, {280, "1"}, {281, "1"}}));
+}
+
+// Mend: the write stops with 20 and the reactors hear of the abort, never of an end.
+TEST_F(DxfWriterTest, ABlockRecordWithoutItsBeginStopsTheWrite) {
+  QvDbDatabasePtr database = newDrawing();
+  {
+    QvDbBlockTableRecordPtr space(database->modelSpaceId().safeOpenObject(kQvDbForRead));
+    space->blockImpl()->blockBeginId = QvDbObjectId();
+  }
+  QvSmartPtr<QvRxEvent> events = qvRxEventService();
+  ASSERT_TRUE(events);
+  QvStaticRxObject<AbortCounter> counter;
+  events->addReactor(&counter);
+  const int code = errorCodeOf([&] { writeUnprepared(*database); });
+  events->removeReactor(&counter);
+  EXPECT_EQ(code, int(eQvNullObjectPointer));
+  EXPECT_EQ(counter.started, 1);
+  EXPECT_EQ(counter.aborted, 1);
+  EXPECT_EQ(counter.ended, 0);
+}
+
+// Mend: an entry that does not open (a stand-in that never became an object) is left out and
+// told with its handle.
+TEST_F(DxfWriterTest, AnObjectThatDoesNotOpenIsLeftOutAndTold) {
+  QvDbDatabasePtr database = newDrawing();
+  const QvDbObjectId standIn = database->idFromHandle(0xFFF0, true);
+  QvStaticRxObject<AbortCounter> notAnObject;
+  standIn.stub()->setObjectSlot(&notAnObject);
+  {
+    QvSmartPtr<QvDbDictionary> named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    named->dictionaryImpl()->appendEntry(u"STANDIN", standIn);
+  }
+  services_.warnings.clear();
+  const std::vector<Record> records = recordsOf(sectionItems(itemsOf(writeUnprepared(*database)), "OBJECTS"));
+  for (const Record& record : records) EXPECT_NE(record.handle, "FFF0");
+  ASSERT_EQ(services_.warnings.size(), 1u);
+  EXPECT_NE(services_.warnings[0].find(u"FFF0"), std::u16string::npos);
+  standIn.stub()->setObjectSlot(nullptr);
+}
+
+// A binary file reads back with the records written.
+TEST_F(DxfWriterTest, ABinaryFileReadsBack) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::string bytes = write(*database, 2);
+  const std::string sentinel(kQvBinaryDxfSentinel, kQvBinaryDxfSentinelLength);
+  ASSERT_GT(bytes.size(), sentinel.size());
+  EXPECT_EQ(bytes.substr(0, sentinel.size()), sentinel);
+  QvDbDatabasePtr copy = read(bytes);
+  EXPECT_EQ(copy->originalFileVersion(), 23);
+  EXPECT_EQ(handleOf(copy->modelSpaceId()), handleOf(database->modelSpaceId()));
+  EXPECT_EQ(handleOf(copy->namedObjectsDictionaryId()), handleOf(database->namedObjectsDictionaryId()));
+  // Classes every DWG version numbers itself do not enter the copy's class map by being read.
+  for (const QvRxClass* cls : qvDatabaseFileClasses(*copy)) {
+    ASSERT_NE(cls, nullptr);
+    EXPECT_NE(cls->className(), u"AcDbLayerTableRecord");
+    EXPECT_NE(cls->className(), u"AcDbBlockTableRecord");
+    EXPECT_NE(cls->className(), u"AcDbDictionary");
+  }
+}
+
+// The preview's bytes in chunks of 127, the last one holding the rest; none without a byte.
+TEST_F(DxfWriterTest, ThePreviewGoesInChunksOf127Bytes) {
+  QvDbDatabasePtr database = newDrawing();
+  struct Case {
+    int bytes;
+    std::vector<std::size_t> chunks;  // hex digits per chunk
+  };
+  const Case cases[] = {{0, {}}, {127, {254}}, {128, {254, 2}}, {254, {254, 254}}};
+  for (const Case& c : cases) {
+    QvArray<std::uint8_t> preview;
+    for (int i = 0; i < c.bytes; ++i) preview.append(std::uint8_t(i));
+    const Items items = itemsOf(writeUnprepared(*database, preview));
+    const Items thumbnail = sectionItems(items, "THUMBNAILIMAGE");
+    std::vector<std::size_t> chunks;
+    for (const auto& [code, value] : thumbnail)
+      if (code == 310) chunks.push_back(value.size());
+    EXPECT_EQ(chunks, c.chunks) << c.bytes;
+    EXPECT_EQ(valuesAfter(items, 0, "SECTION", 2).back() == "THUMBNAILIMAGE", c.bytes != 0) << c.bytes;
+    if (c.bytes != 0) EXPECT_EQ(thumbnail.front(), (Items::value_type{90, std::to_string(c.bytes)}));
+  }
+}
+
+// Any allocation of a write may fail: the write stops with an error (never a crash, a leak or
+// a write told as done), and the drawing is written whole afterwards.
+TEST_F(DxfWriterTest, AFailedAllocationStopsTheWriteCleanly) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::string whole = write(*database);
+  const std::int64_t before = qvMemAllocationCount();
+  write(*database);
+  const std::int64_t count = qvMemAllocationCount() - before;
+  ASSERT_GT(count, 0);
+  const std::int64_t step = std::max<std::int64_t>(1, count / 150);
+  int failed = 0;
+  for (std::int64_t n = 1; n <= count; n += step) {
+    qvMemFailAllocation(n);
+    try {
+      write(*database);
+    } catch (const QvError&) {
+      ++failed;
+    }
+    qvMemFailAllocation(0);
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(write(*database), whole);
+}
+
+TEST_F(DxfWriterTest, AnotherFileTypeIsRefused) {
+  QvDbDatabasePtr database = newDrawing();
+  EXPECT_EQ(errorCodeOf([&] { write(*database, 3); }), int(eQvInvalidInput));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// kitresave writing DXF: the output's extension picks the file type; corpus drawings written as
+// text and as binary DXF read back through the kit alike, with the entities of the DWG copy.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "kit/tools/resave.h"
+#include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(KitresaveFileType, TheExtensionPicksDxf) {
+  struct Case {
+    const char* output;
+    bool binary;
+    int type;
+  };
+  const Case cases[] = {{"a.dwg", false, 0}, {"a.dxf", false, 1}, {"a.DXF", true, 2},
+                        {"a.dwg", true, 0},  {"dxf", false, 0},   {"a.dxf.dwg", false, 0}};
+  for (const Case& c : cases) EXPECT_EQ(qvResaveFileType(c.output, c.binary), c.type) << c.output;
+}
+
+// The "ENTITY NAME HANDLE" lines of a dump.
+std::set<std::string> entityLines(const std::string& dump) {
+  std::set<std::string> lines;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("ENTITY ", 0) == 0) lines.insert(line);
+  return lines;
+}
+
+class KitresaveDxf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = testScratchPath("kitresave_dxf_XXXXXX");
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  std::string resaved(const std::string& drawing, const std::string& name, bool binary) {
+    const std::string output = folder_ + "/" + name;
+    const KittoolRun run = kittoolRun("kitresave", std::string(binary ? "--binary " : "") + drawing + " " + output, false);
+    EXPECT_EQ(run.status, 0) << drawing << " as " << name;
+    return output;
+  }
+  std::string dump(const std::string& file) {
+    const KittoolRun run = kittoolRun("kitdump", file + " --all", false);
+    EXPECT_EQ(run.status, 0) << file;
+    return run.out;
+  }
+  std::string folder_;
+};
+
+// Drawings without proxies: the DXF copies, text and binary, read back the same, with every
+// entity of the DWG copy.
+TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
+  for (const char* name : {"r2000-ellipse", "r2000-multiline", "r2000-polyline", "r2000-spline", "r2000-text"}) {
+    SCOPED_TRACE(name);
+    const std::string drawing = std::string(testDrawingsDir()) + "/dwg/" + name + ".dwg";
+    const std::string dwg = dump(resaved(drawing, std::string(name) + ".dwg", false));
+    const std::string text = dump(resaved(drawing, std::string(name) + ".dxf", false));
+    const std::string binary = dump(resaved(drawing, std::string(name) + "_binary.dxf", true));
+    EXPECT_EQ(text, binary);
+    EXPECT_FALSE(entityLines(dwg).empty());
+    EXPECT_EQ(entityLines(text), entityLines(dwg));
+  }
+}
+
+}  // namespace
