@@ -151,7 +151,7 @@ void QvGiOrthoPrismIntersector::clipBox(const QvGePoint3d& position,
   const bool cut = prism_.clipPolygon(4, box, pieces_);
   if (!cut) return send(destination());
   if (pieces_.empty()) return;  // wholly outside
-  QV_NOT_BUILT("clipping text and shapes across a boundary (their outlines, V02)");
+  QV_NOT_BUILT("clipping text and shapes across a boundary (their outlines)");
 }
 
 void QvGiOrthoPrismIntersector::sendRange(const QvGePoint3d& p1, const QvGePoint3d& p2, double t0,
@@ -200,7 +200,7 @@ void QvGiOrthoPrismIntersector::clipLine(const QvGePoint3d& p1, const QvGePoint3
 
 void QvGiOrthoPrismIntersector::onPline(const QvGiPolyline&, const QvGeTransform3d*,
                                         std::uint32_t, std::uint32_t) {
-  QV_NOT_BUILT("clipping lightweight polylines (their segments and arcs, V02)");
+  QV_NOT_BUILT("clipping lightweight polylines");
 }
 
 void QvGiOrthoPrismIntersector::onPolyline(std::int32_t count, const QvGePoint3d* points,
@@ -267,7 +267,7 @@ void QvGiOrthoPrismIntersector::onShell(std::int32_t vertexCount, const QvGePoin
     g.onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
   });
   if (holes && !pieces_.empty())
-    QV_NOT_BUILT("clipping shell faces with holes across a boundary (V01)");
+    QV_NOT_BUILT("clipping shell faces with holes across a boundary");
 }
 
 void QvGiOrthoPrismIntersector::onCircle3Points(const QvGePoint3d& first,
@@ -352,7 +352,7 @@ void QvGiOrthoPrismIntersector::onRasterImage(const QvGePoint3d&, const QvGeVect
                                               const QvGeVector3d&, const QvGiRasterImage*,
                                               const QvGePoint2d*, std::uint32_t, bool, double,
                                               double, double) {
-  QV_NOT_BUILT("clipping raster images (the raster image's size in pixels, V02)");
+  QV_NOT_BUILT("clipping raster images");
 }
 
 void QvGiOrthoPrismIntersector::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,
