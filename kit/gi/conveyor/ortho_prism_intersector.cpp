@@ -132,12 +132,13 @@ void QvGiOrthoPrismIntersector::clipCurve(const QvGeCurve3d& curve, std::uint32_
 
 template <typename Send>
 void QvGiOrthoPrismIntersector::clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces,
-                                          const Send& send) {
+                                          bool holes, const Send& send) {
   pieces_.clear();
   bool cut = false;
   for (const QvGiPrismClip::Polygon& face : faces)
     cut = prism_.clipPolygon(std::int32_t(face.size()), face.data(), pieces_) || cut;
   if (!cut) return send(destination());
+  if (holes && !pieces_.empty()) QV_NOT_BUILT("clipping shell faces with holes across a boundary");
   sendPieces(nullptr, nullptr);
 }
 
@@ -237,7 +238,7 @@ void QvGiOrthoPrismIntersector::onMesh(std::int32_t rows, std::int32_t columns,
       quads.push_back({vertices[at], vertices[at + 1], vertices[at + columns + 1],
                        vertices[at + columns]});
     }
-  clipFaces(quads, [&](QvGiConveyorGeometry& g) {
+  clipFaces(quads, false, [&](QvGiConveyorGeometry& g) {
     g.onMesh(rows, columns, vertices, edges, faces, vertexData);
   });
 }
@@ -263,11 +264,9 @@ void QvGiOrthoPrismIntersector::onShell(std::int32_t vertexCount, const QvGePoin
     loops.push_back(std::move(loop));
     i += std::int32_t(n) + 1;
   }
-  clipFaces(loops, [&](QvGiConveyorGeometry& g) {
+  clipFaces(loops, holes, [&](QvGiConveyorGeometry& g) {
     g.onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
   });
-  if (holes && !pieces_.empty())
-    QV_NOT_BUILT("clipping shell faces with holes across a boundary");
 }
 
 void QvGiOrthoPrismIntersector::onCircle3Points(const QvGePoint3d& first,

@@ -50,9 +50,10 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase, public QvGiConvey
   template <typename Send>
   void clipCurve(const QvGeCurve3d& curve, std::uint32_t kind, const QvGePoint3d& center,
                  std::int32_t arcKind, const Send& send);
-  // Faces given as polygons: passed on by send when none is cut, else every face's pieces.
+  // Faces given as polygons: passed on by send when none is cut, else every face's pieces
+  // (not yet when some face has holes).
   template <typename Send>
-  void clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces, const Send& send);
+  void clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces, bool holes, const Send& send);
   // Text and shapes are measured by the box of their direction and up vectors.
   template <typename Send>
   void clipBox(const QvGePoint3d& position, const QvGeVector3d& direction,

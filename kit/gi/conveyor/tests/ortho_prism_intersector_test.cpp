@@ -226,4 +226,31 @@ TEST(GiOrthoPrismIntersectorTest, ShellsTextAndMetafiles) {
   EXPECT_EQ(clip.sink.received[0].kind, "metafile");
 }
 
+TEST(GiOrthoPrismIntersectorTest, BadInputSendsNothingThatIsNotFinite) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  // Repeated boundary points, and a bow tie whose edges touch at its middle.
+  const std::vector<QvGePoint2d> repeated{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 10}};
+  const std::vector<QvGePoint2d> bowTie{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  for (const auto* boundary : {&kSquare, &kEll, &repeated, &bowTie}) {
+    Clipping clip(*boundary);
+    const QvGePoint3d bad[4] = {{1, 1, 0}, {nan, 5, 0}, {inf, 5, 0}, {9, 9, 0}};
+    const QvGePoint3d twice[5] = {{-5, 5, 0}, {5, 5, 0}, {5, 5, 0}, {15, 5, 0}, {15, 5, 0}};
+    QvGiConveyorGeometry& in = clip.in();
+    in.onPolyline(4, bad, nullptr, nullptr, -1);
+    in.onPolyline(5, twice, nullptr, nullptr, -1);
+    in.onPolygon(4, bad, nullptr, nullptr);
+    in.onPolygon(5, twice, nullptr, nullptr);
+    in.onXline({nan, 0, 0}, {1, 1, 0});
+    in.onRay({5, 5, 0}, {5, 5, 0});  // no direction
+    in.onCircle({nan, 5, 0}, 1, {0, 0, 1}, nullptr);
+    in.onCircle({5, 5, 0}, 0, {0, 0, 1}, nullptr);
+    in.onArc({5, 5, 0}, 2, {0, 0, 1}, {1, 0, 0}, 0, 0, nullptr);  // no sweep
+    for (const auto& r : clip.sink.received)
+      for (const QvGePoint3d& p : r.points)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            << r.kind << " against " << boundary->size() << " points";
+  }
+}
+
 }  // namespace
