@@ -21,13 +21,6 @@ bool isAxisAlignedRectangle(const QvGePoint2d* p) {
 
 QvGiOrthoClipper::QvGiOrthoClipper() = default;
 
-void QvGiOrthoClipper::setBoundary(std::int32_t count, const QvGePoint2d* points, bool clipLower,
-                                   double lower, bool clipUpper, double upper) {
-  QvArray<QvGePoint2d> array;
-  for (std::int32_t i = 0; i < count && points != nullptr; ++i) array.append(points[i]);
-  setBoundaryArray(array, clipLower, lower, clipUpper, upper);
-}
-
 void QvGiOrthoClipper::setBoundaryArray(const QvArray<QvGePoint2d>& points, bool clipLower,
                                         double lower, bool clipUpper, double upper) {
   const bool wasActive = isActive();

@@ -9,24 +9,23 @@
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
 #include "kit/gi/conveyor/spatial_filter.h"
 
-class QvGiOrthoClipper : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+class QvGiOrthoClipper : public QvGiConveyorNodeBase,
+                         public QvGiConveyorGeometry,
+                         public QvGiPrismStage {
  public:
   QvGiOrthoClipper();
 
-  // As the intersector's (a one-point boundary raises code 5 and changes nothing); then
-  // the filter's bounds and the wiring of both stages follow the new prism. A boundary of two
-  // corners whose first lies left of and above the second makes the clipper drop everything
-  // until the next set-up.
+  // As the intersector's; then the filter's bounds and the wiring of both stages follow the
+  // new prism. A boundary of two corners whose first lies left of and above the second makes
+  // the clipper drop everything until the next set-up.
   void setBoundaryArray(const QvArray<QvGePoint2d>& points, bool clipLower, double lower,
-                        bool clipUpper, double upper);
-  void setBoundary(std::int32_t count, const QvGePoint2d* points, bool clipLower, double lower,
-                   bool clipUpper, double upper);
+                        bool clipUpper, double upper) override;
   void boundary(QvArray<QvGePoint2d>& points, bool& clipLower, double& lower, bool& clipUpper,
-                double& upper) const {
+                double& upper) const override {
     intersector_.boundary(points, clipLower, lower, clipUpper, upper);
   }
-  void attachDeviation(const QvGiDeviation* deviation) { intersector_.attachDeviation(deviation); }
-  void setDeviationTable(const QvGiDeviationTable& table) { intersector_.setDeviationTable(table); }
+  void attachDeviation(const QvGiDeviation* d) override { intersector_.attachDeviation(d); }
+  void setDeviationTable(const QvGiDeviationTable& t) override { intersector_.setDeviationTable(t); }
 
   bool isActive() const { return intersector_.isActive(); }
   // The boundary is an axis-aligned rectangle: the filter's inside verdict is exact.

@@ -48,9 +48,8 @@ void QvGiOrthoPrismIntersector::setBoundaryArray(const QvArray<QvGePoint2d>& poi
   repointSources();
 }
 
-void QvGiOrthoPrismIntersector::setBoundary(std::int32_t count, const QvGePoint2d* points,
-                                            bool clipLower, double lower, bool clipUpper,
-                                            double upper) {
+void QvGiPrismStage::setBoundary(std::int32_t count, const QvGePoint2d* points, bool clipLower,
+                                 double lower, bool clipUpper, double upper) {
   QvArray<QvGePoint2d> array;
   for (std::int32_t i = 0; i < count && points != nullptr; ++i) array.append(points[i]);
   setBoundaryArray(array, clipLower, lower, clipUpper, upper);

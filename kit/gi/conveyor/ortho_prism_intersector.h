@@ -13,26 +13,41 @@
 #include "kit/gi/conveyor/prism_clip.h"
 
 
-class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+// The set-up of a stage that clips against an orthogonal prism.
+class QvGiPrismStage {
+ public:
+  virtual ~QvGiPrismStage() = default;
+  // A plane is in force only while its flag is set. A boundary of one point raises code 5
+  // and keeps the previous prism.
+  virtual void setBoundaryArray(const QvArray<QvGePoint2d>& points, bool clipLower, double lower,
+                                bool clipUpper, double upper) = 0;
+  // The same with the boundary given as count points.
+  void setBoundary(std::int32_t count, const QvGePoint2d* points, bool clipLower, double lower,
+                   bool clipUpper, double upper);
+  virtual void boundary(QvArray<QvGePoint2d>& points, bool& clipLower, double& lower,
+                        bool& clipUpper, double& upper) const = 0;
+  // Curves are broken within the attached deviation, or the table (dropping the attached one).
+  virtual void attachDeviation(const QvGiDeviation* deviation) = 0;
+  virtual void setDeviationTable(const QvGiDeviationTable& table) = 0;
+};
+
+class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
+                                  public QvGiConveyorGeometry,
+                                  public QvGiPrismStage {
  public:
   // Deviation kinds asked when breaking curves.
   static constexpr std::uint32_t kCircleDeviation = 0, kCurveDeviation = 1;
 
   QvGiOrthoPrismIntersector();
 
-  // A plane is in force only while its flag is set. A boundary of one point raises code 5
-  // and keeps the previous prism. The sources are re-pointed.
+  // The sources are re-pointed.
   void setBoundaryArray(const QvArray<QvGePoint2d>& points, bool clipLower, double lower,
-                        bool clipUpper, double upper);
-  void setBoundary(std::int32_t count, const QvGePoint2d* points, bool clipLower, double lower,
-                   bool clipUpper, double upper);
+                        bool clipUpper, double upper) override;
   void boundary(QvArray<QvGePoint2d>& points, bool& clipLower, double& lower, bool& clipUpper,
-                double& upper) const;
+                double& upper) const override;
+  void attachDeviation(const QvGiDeviation* deviation) override { deviation_.attach(deviation); }
+  void setDeviationTable(const QvGiDeviationTable& table) override { deviation_.setTable(table); }
   bool isActive() const { return prism_.isActive(); }
-
-  // Curves are broken within the attached deviation, or the table (dropping the attached one).
-  void attachDeviation(const QvGiDeviation* deviation) { deviation_.attach(deviation); }
-  void setDeviationTable(const QvGiDeviationTable& table) { deviation_.setTable(table); }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
 
