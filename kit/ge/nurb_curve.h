@@ -282,8 +282,11 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   void homogeneousPointInSpan(int span, double u, QvGeVector3d& weightedPoint,
                               double& weight) const;
 
- private:
+ protected:
+  // A cubic through the fit points (repeats merged) when only fit data is held.
   void ensureDefinition() const override;
+
+ private:
   // Stores a tangent; true when it counts (longer than 1e-10), made unit then.
   static bool storeTangent(const QvGeVector3d& given, QvGeVector3d& stored);
   // The fit points without consecutive repeats.
