@@ -1,5 +1,9 @@
 #include "kit/ge/polygon_plane_clip.h"
 
+#include <algorithm>
+
+#include "kit/ge/polygon_containment.h"
+
 namespace {
 
 template <typename Point, typename Vector>
@@ -115,4 +119,41 @@ bool qvGeClipPolygonsByPlane(const QvArray<QvGePolygon3d>& polygons, QvArray<QvG
 bool qvGeClipPolygonsByLine2d(const QvArray<QvGePolygon2d>& polygons, QvArray<QvGePolygon2d>& out,
                               const QvGePoint2d& point, const QvGeVector2d& normal) {
   return clipAll(polygons, out, point, normal);
+}
+
+bool qvGeClipSegmentByPolygon2d(const QvGeLineSeg2d& segment, const QvGePolygon2d& polygon,
+                                std::vector<QvGeLineSeg2d>& out, const QvGeTolerance& tol) {
+  const QvGePoint2d start = segment.startPoint(), end = segment.endPoint();
+  const std::uint32_t n = polygon.length();
+  // The crossings with the edges, then both ends, ordered along the segment.
+  std::vector<QvGePoint2d> stops;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const QvGePoint2d &a = polygon[i], &b = polygon[(i + 1) % n];
+    QvGePoint2d at;
+    if (!(a == b) && QvGeLineSeg2d(a, b).intersectWith(segment, at)) stops.push_back(at);
+  }
+  const bool crossed = !stops.empty();
+  stops.push_back(start);
+  stops.push_back(end);
+  std::sort(stops.begin(), stops.end(), [&](const QvGePoint2d& p, const QvGePoint2d& q) {
+    return start.distance(p) < start.distance(q);
+  });
+  const auto inside = [&](const QvGePoint2d& p) {
+    return qvGePointInPolygon2d(p, polygon.begin(), int(n), tol) != kQvOutsidePolygon;
+  };
+  bool any = false, open = false;  // open: the last piece inside was appended as a run
+  for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+    const QvGePoint2d &a = stops[i], &b = stops[i + 1];
+    if (a.distance(b) <= tol.equalPoint) continue;  // the same stop twice
+    if (!inside(a + (b - a) / 2.0)) {
+      open = false;
+      continue;
+    }
+    if (open)
+      out.back().set(out.back().startPoint(), b);
+    else
+      out.emplace_back(a, b);
+    any = open = true;
+  }
+  return crossed || !any;
 }

@@ -4,8 +4,12 @@
 // nested between the ends of an earlier piece joins them into that piece.
 #pragma once
 
+#include <vector>
+
+#include "kit/ge/line2d.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
+#include "kit/ge/tolerance.h"
 #include "kit/rx/shared_array.h"
 
 using QvGePolygon3d = QvArray<QvGePoint3d>;
@@ -23,3 +27,10 @@ bool qvGeClipPolygonsByPlane(const QvArray<QvGePolygon3d>& polygons, QvArray<QvG
                              const QvGePoint3d& point, const QvGeVector3d& normal);
 bool qvGeClipPolygonsByLine2d(const QvArray<QvGePolygon2d>& polygons, QvArray<QvGePolygon2d>& out,
                               const QvGePoint2d& point, const QvGeVector2d& normal);
+
+// The parts of the segment inside the polygon (or on its edges), appended to out in order from
+// the segment's start; true when the segment crosses or touches an edge, or lies wholly
+// outside. Points within tol's equalPoint count as one.
+bool qvGeClipSegmentByPolygon2d(const QvGeLineSeg2d& segment, const QvGePolygon2d& polygon,
+                                std::vector<QvGeLineSeg2d>& out,
+                                const QvGeTolerance& tol = qvGeDefaultTolerance);

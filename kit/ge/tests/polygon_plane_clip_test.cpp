@@ -62,4 +62,26 @@ TEST(GePolygonPlaneClipTest, PiecesOnTheKeptSide) {
   }
 }
 
+TEST(GePolygonPlaneClipTest, SegmentsKeepTheirRunsInside) {
+  const QvGePolygon2d u = polygonOf({{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}});
+  struct Case {
+    const char* name;
+    QvGePoint2d from, to;
+    bool clipped;
+    std::vector<std::pair<double, double>> runs;  // x ranges along y = const
+  };
+  for (const Case& c : {Case{"across both arms", {-5, 8}, {35, 8}, true, {{0, 10}, {20, 30}}},
+                        Case{"wholly inside", {1, 2}, {29, 2}, false, {{1, 29}}},
+                        Case{"wholly outside", {40, 2}, {50, 2}, true, {}},
+                        Case{"along the inner edge", {-5, 5}, {35, 5}, true, {{0, 30}}}}) {
+    std::vector<QvGeLineSeg2d> out;
+    EXPECT_EQ(qvGeClipSegmentByPolygon2d(QvGeLineSeg2d(c.from, c.to), u, out), c.clipped) << c.name;
+    ASSERT_EQ(out.size(), c.runs.size()) << c.name;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_NEAR(out[i].startPoint().x, c.runs[i].first, 1e-12) << c.name;
+      EXPECT_NEAR(out[i].endPoint().x, c.runs[i].second, 1e-12) << c.name;
+    }
+  }
+}
+
 }  // namespace
