@@ -156,6 +156,15 @@ class QvGeNurbCurve2d : public QvGeNurbCurve2dImpl {
   QvGeEntityKind kind() const override { return kNurbCurve2d; }
   QvGeEntity2d* clone() const override { return new QvGeNurbCurve2d(*this); }
 
+  // Appends the points where the curve meets the line, ray or segment (within tol's
+  // equalPoint), with their curve parameters when params is given; true when any was added.
+  // A curve that is straight within tol meets it at most once; otherwise the pieces of the
+  // curve that come near the entity are sampled ever finer until the samples lie within the
+  // tolerance, and each run of such samples counts once.
+  bool intersectWithLinear(const QvGeLinearEnt2d& entity, PointArray& points,
+                           const QvGeTolerance& tol = qvGeDefaultTolerance,
+                           QvGeDoubleArray* params = nullptr) const;
+
   // Fit data kept beside the control data, as boundary edges of hatches file it: the points
   // and both end tangents; a tangent within 1e-10 of zero counts as not given.
   const PointArray& fitPoints() const { return fitPoints_; }
@@ -171,6 +180,12 @@ class QvGeNurbCurve2d : public QvGeNurbCurve2dImpl {
     flags_ = start.length() > kZero ? flags_ | kStartTangent : flags_ & ~unsigned(kStartTangent);
     flags_ = end.length() > kZero ? flags_ | kEndTangent : flags_ & ~unsigned(kEndTangent);
   }
+
+ private:
+  struct Crossing;
+  // One pass of intersectWithLinear over [from, to] at the working tolerance.
+  void refineCrossings(Crossing& crossing, double from, double to, double working,
+                       int depth) const;
 };
 
 class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
@@ -267,8 +282,11 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   void homogeneousPointInSpan(int span, double u, QvGeVector3d& weightedPoint,
                               double& weight) const;
 
- private:
+ protected:
+  // A cubic through the fit points (repeats merged) when only fit data is held.
   void ensureDefinition() const override;
+
+ private:
   // Stores a tangent; true when it counts (longer than 1e-10), made unit then.
   static bool storeTangent(const QvGeVector3d& given, QvGeVector3d& stored);
   // The fit points without consecutive repeats.

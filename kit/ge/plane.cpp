@@ -8,6 +8,13 @@ bool QvGePlanarEnt::containsPoint(const QvGePoint3d& point, const QvGeTolerance&
   return std::fabs((point - origin_).dot(normal_)) <= tol.equalPoint;
 }
 
+void QvGeSurface::getEnvelope(QvGeInterval&, QvGeInterval&) const { notImplemented(); }
+
+QvGePoint3d QvGeSurface::evaluatePoint(const QvGePoint2d&) const {
+  notImplemented();
+  return QvGePoint3d();
+}
+
 QvGePoint3d QvGePlanarEnt::projectPoint(const QvGePoint3d& point) const {
   return point + normal_ * (origin_ - point).dot(normal_);
 }

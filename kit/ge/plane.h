@@ -5,6 +5,7 @@
 
 #include "kit/ge/entity3d.h"
 #include "kit/ge/interval.h"
+#include "kit/ge/point2d.h"
 
 // The base of the surfaces.
 class QvGeSurface : public QvGeEntity3d {
@@ -13,6 +14,11 @@ class QvGeSurface : public QvGeEntity3d {
     return k == kSurface || QvGeEntity3d::isOfKind(k);
   }
   QvGeEntityKind kind() const override { return kSurface; }
+  // The parameter ranges in u and in v; a kind that does not say reports not implemented
+  // (nothing written).
+  virtual void getEnvelope(QvGeInterval& u, QvGeInterval& v) const;
+  // The point at the parameter pair (u, v); not implemented reports (the origin).
+  virtual QvGePoint3d evaluatePoint(const QvGePoint2d& parameter) const;
 };
 
 class QvGePlanarEnt : public QvGeSurface {

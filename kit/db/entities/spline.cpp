@@ -10,6 +10,7 @@
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
+#include "kit/ge/plane_fitting.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -54,6 +55,43 @@ QvGeVector3d storedTangent(const QvGeVector3d& given) {
 
 QvDbSplineImpl::QvDbSplineImpl() { knots_.setTolerance(1e-10); }
 
+void QvDbSplineImpl::ensureDefinition() const {
+  if (!controlPoints_.isEmpty() || fitPoints_.length() < 2) return;
+  const int degree = degree_;
+  const double knotTolerance = knots_.tolerance();
+  QvGeNurbCurve3d::ensureDefinition();
+  if (controlPoints_.isEmpty()) return;
+  controlFromFit_ = true;
+  fitDegree_ = degree;
+  knots_.setTolerance(knotTolerance);
+}
+
+void QvDbSplineImpl::dropComputedControlData() {
+  if (!controlFromFit_) return;
+  controlFromFit_ = false;
+  if (fitPoints_.length() < 2) return;  // the control data has become the record's own
+  const double knotTolerance = knots_.tolerance();
+  clearControlData();
+  degree_ = fitDegree_;
+  knots_.setTolerance(knotTolerance);
+}
+
+const QvGePoint3dArray& QvDbSplineImpl::storedControlPoints() const {
+  static const QvGePoint3dArray none;
+  return holdsOnlyFitData() ? none : controlPoints_;
+}
+
+const QvGeDoubleArray& QvDbSplineImpl::storedWeights() const {
+  static const QvGeDoubleArray none;
+  return holdsOnlyFitData() ? none : weights_;
+}
+
+const QvGeKnotVector& QvDbSplineImpl::storedKnots() const {
+  if (!holdsOnlyFitData()) return knots_;
+  noKnots_ = QvGeKnotVector(knots_.tolerance());
+  return noKnots_;
+}
+
 bool QvDbSplineImpl::isClosed(const QvGeTolerance&) const {
   const QvGePoint3dArray& points = fitPoints_.isEmpty() ? controlPoints_ : fitPoints_;
   if (points.isEmpty()) qvRaise(eQvGeDegenerateGeometry);
@@ -67,6 +105,7 @@ void QvDbSplineImpl::storeControlData(int degree, const QvGeKnotVector& knots, c
   if (!counted) qvRaise(eQvObjectImproperlyRead);
   for (int i = 1; i < knots.length(); ++i)
     if (knots.knotAt(i) < knots.knotAt(i - 1)) qvRaise(eQvObjectImproperlyRead);
+  controlFromFit_ = false;
   fitPoints_.resize(0);
   flags_ &= ~unsigned(kStartTangent | kEndTangent | kPeriodic);
   startTangent_ = endTangent_ = QvGeVector3d(0.0, 0.0, 0.0);
@@ -79,11 +118,13 @@ void QvDbSplineImpl::storeControlData(int degree, const QvGeKnotVector& knots, c
 
 void QvDbSplineImpl::storeCurve(const QvGeNurbCurve3d& curve, double knotTolerance) {
   static_cast<QvGeNurbCurve3d&>(*this) = curve;
+  controlFromFit_ = false;
   knots_.setTolerance(knotTolerance);
 }
 
 void QvDbSplineImpl::storeFitData(int degree, const QvGePoint3dArray& points, double tolerance,
                                   const QvGeVector3d& start, const QvGeVector3d& end) {
+  dropComputedControlData();
   const double knotTolerance = knots_.tolerance();
   setFitData(points, storedTangent(start), storedTangent(end), QvGeTolerance{tolerance, tolerance});
   // setFitData makes a unit tangent again: keep the one given bit for bit.
@@ -94,6 +135,7 @@ void QvDbSplineImpl::storeFitData(int degree, const QvGePoint3dArray& points, do
 }
 
 void QvDbSplineImpl::transformBy(const QvGeTransform3d& matrix) {
+  dropComputedControlData();
   for (QvGePoint3dArray* points : {&controlPoints_, &fitPoints_})
     for (Size i = 0; i < points->length(); ++i) points->at(i).applyTransform(matrix);
   for (QvGeVector3d* tangent : {&startTangent_, &endTangent_}) {
@@ -105,6 +147,7 @@ void QvDbSplineImpl::transformBy(const QvGeTransform3d& matrix) {
 }
 
 void QvDbSplineImpl::reverse() {
+  dropComputedControlData();
   controlPoints_.reverse();
   weights_.reverse();
   knots_.reverseOrder();
@@ -224,7 +267,12 @@ bool QvDbSpline::liesInPlane() const {
     case QvDbSplineImpl::Planarity::kNonPlanar: return false;
     case QvDbSplineImpl::Planarity::kUndetermined: break;
   }
-  QV_NOT_BUILT("fitting a plane to a spline's points");
+  // Asked of its defining points; the record keeps its planarity unknown, as filed.
+  const QvDbSplineImpl& impl = *splineImpl();
+  QvGePlane plane;
+  const QvGeTolerance tolerance(kCoincident, kCoincident);
+  return qvFitPlaneToPointArray(impl.holdsOnlyFitData() ? impl.storedFitPoints() : impl.storedControlPoints(),
+                                plane, tolerance) != kQvPlaneFitPointOff;
 }
 
 QvResultCode QvDbSpline::applyTransform(const QvGeTransform3d& matrix) {
@@ -239,8 +287,12 @@ QvResultCode QvDbSpline::applyTransform(const QvGeTransform3d& matrix) {
 QvResultCode QvDbSpline::queryable() const {
   requireReadAccess();
   const QvDbSplineImpl& impl = *splineImpl();
-  if (impl.holdsOnlyFitData()) return eQvNotImplementedYet;
-  if (impl.storedKnots().isEmpty() || impl.storedControlPoints().isEmpty()) return eQvGeDegenerateGeometry;
+  try {
+    // A spline of fit data only gets its control data here; a fit that fails reports its code.
+    if (impl.knotCount() == 0 || impl.controlPointCount() == 0) return eQvGeDegenerateGeometry;
+  } catch (const QvError& error) {
+    return error.code();
+  }
   return eQvOk;
 }
 
@@ -279,6 +331,15 @@ QvResultCode QvDbSpline::endPoint(QvGePoint3d& point) const {
 QvResultCode QvDbSpline::pointAtParameter(double parameter, QvGePoint3d& point) const {
   if (const QvResultCode code = queryableAt(parameter)) return code;
   point = splineImpl()->evaluatePoint(parameter);
+  return eQvOk;
+}
+
+QvResultCode QvDbSpline::parameterAtPoint(const QvGePoint3d& point, double& parameter) const {
+  if (const QvResultCode code = queryable()) return code;
+  const QvDbSplineImpl& impl = *splineImpl();
+  const double t = impl.QvGeNurbCurve3d::parameterOf(point);
+  if (!(impl.evaluatePoint(t).distance(point) <= kCoincident)) return eQvInvalidInput;  // not on it
+  parameter = t;
   return eQvOk;
 }
 

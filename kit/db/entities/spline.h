@@ -2,8 +2,8 @@
 // optional weights) or by its fit data (points to pass through, optional end tangents, a fit
 // tolerance). The record is itself the geometry library's NURBS curve, so the curve's data live
 // in it. A spline read from a file keeps what the file holds, bit for bit; one holding only fit
-// data keeps it as such (control data computed from fit points is not built: queries needing
-// it answer 3), and so does a plane fitted to its points when the file does not say it.
+// data keeps it as such: the control data its queries need is computed from the fit points on
+// first use and never filed, and a plane fitted to its points is not built yet.
 #pragma once
 
 #include <cstdint>
@@ -31,13 +31,17 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   // that all coincide gives coincident control points).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
 
-  // Whether only fit data is held (two fit points or more and no control points): the curve
-  // queries that need control data answer 3 for such a spline.
-  bool holdsOnlyFitData() const { return controlPoints_.isEmpty() && fitPoints_.length() >= 2; }
+  // Whether only fit data is held (two fit points or more, and no control points but those
+  // computed from them).
+  bool holdsOnlyFitData() const {
+    return fitPoints_.length() >= 2 && (controlPoints_.isEmpty() || controlFromFit_);
+  }
+  // What the record holds and files: no control data for a spline of fit data only.
   const QvGePoint3dArray& storedFitPoints() const { return fitPoints_; }
-  const QvGePoint3dArray& storedControlPoints() const { return controlPoints_; }
-  const QvGeDoubleArray& storedWeights() const { return weights_; }
-  const QvGeKnotVector& storedKnots() const { return knots_; }
+  const QvGePoint3dArray& storedControlPoints() const;
+  const QvGeDoubleArray& storedWeights() const;
+  const QvGeKnotVector& storedKnots() const;
+  int storedDegree() const { return controlFromFit_ && holdsOnlyFitData() ? fitDegree_ : degree_; }
   QvGeVector3d storedStartTangent() const { return startTangent_; }
   QvGeVector3d storedEndTangent() const { return endTangent_; }
   double fitToleranceValue() const { return fitTolerance_.equalPoint; }
@@ -65,12 +69,15 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   QvGeVector3d normal{0.0, 0.0, 1.0};
 
  private:
-  // The entity does not take the geometry's fit through its points yet, so that what it
-  // files stays as read: a spline of fit data only reports code 3 where control data is
-  // needed.
-  void ensureDefinition() const override {
-    if (holdsOnlyFitData()) QvGeNurbCurve3d::notImplemented();
-  }
+  // The geometry's fit through the fit points, made for the queries only: the record keeps
+  // its degree and knot tolerance as read.
+  void ensureDefinition() const override;
+  // Forgets control data computed from the fit points (before the fit data changes).
+  void dropComputedControlData();
+
+  mutable bool controlFromFit_ = false;
+  mutable int fitDegree_ = 0;
+  mutable QvGeKnotVector noKnots_;
 };
 
 class QvDbSpline : public QvDbCurve {
@@ -132,6 +139,8 @@ class QvDbSpline : public QvDbCurve {
   QvResultCode startPoint(QvGePoint3d& point) const override;
   QvResultCode endPoint(QvGePoint3d& point) const override;
   QvResultCode pointAtParameter(double parameter, QvGePoint3d& point) const override;
+  // The parameter of a point on the spline (within 1e-8); 5 for a point off it.
+  QvResultCode parameterAtPoint(const QvGePoint3d& point, double& parameter) const override;
   QvResultCode distanceAtParameter(double parameter, double& distance) const override;
   QvResultCode parameterAtDistance(double distance, double& parameter) const override;
   QvResultCode firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;

@@ -121,7 +121,7 @@ SplineRecord recordOf(const QvDbSplineImpl& impl) {
   record.normal = impl.normal;
   record.flags = std::int16_t((impl.isClosed() ? kClosedFlag | kPeriodicFlag : 0) |
                               (record.rational() ? kRationalFlag : 0) | planarityFlags(impl.planarity));
-  record.degree = std::int16_t(impl.QvGeNurbCurve3d::degree());
+  record.degree = std::int16_t(impl.storedDegree());
   record.knotCount = std::int16_t(knots.length());
   record.controlCount = std::int16_t(record.points.length());
   record.fitCount = std::int16_t(record.fitPoints.length());

@@ -1,6 +1,26 @@
 #include "kit/gi/conveyor/model_to_view.h"
 
+#include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/rx/raise.h"
+
+// One pushed boundary: its clipper works in clip space, and its exit transform carries what
+// is kept into the next stage's clip space (the outermost one's into output coordinates).
+// Asked as a deviation, it answers the processor's attached deviation at the world point,
+// scaled into clip space.
+struct QvGiModelToViewProc::ClipStage : QvGiDeviation {
+  double deviation(std::uint32_t kind, const QvGePoint3d& point) const override {
+    QvGePoint3d world = point;
+    return attached->deviation(kind, world.applyTransform(clipToWorld)) /
+           clipToWorld.largestAxisScale();
+  }
+
+  QvGiOrthoClipper clipper;
+  QvGeTransform3d worldToClip;
+  QvGiXform exit;
+  QvGeTransform3d clipToWorld;
+  const QvGiDeviation* attached = nullptr;
+  ClipStage* outer = nullptr;
+};
 
 namespace {
 
@@ -15,10 +35,24 @@ bool exactlyIdentity(const QvGeTransform3d& m) {
 
 QvGiModelToViewProc::QvGiModelToViewProc() { clipTable_.resize(5, 0.0); }
 
+QvGiModelToViewProc::~QvGiModelToViewProc() {
+  while (!clipStages_.empty()) clipStages_.pop_back();  // the innermost first
+}
+
 void QvGiModelToViewProc::setSink(QvGiConveyorGeometry* geometry) {
   sink_ = geometry;
+  if (!clipStages_.empty()) return clipStages_.front()->exit.output().setSink(geometry);
   modelStage_.output().setSink(geometry);
   eyeStage_.output().setSink(geometry);
+}
+
+void QvGiModelToViewProc::feedTransformsInto(QvGiConveyorInput* input) {
+  for (QvGiXform* stage : {&modelStage_, &eyeStage_}) {
+    if (input != nullptr)
+      input->attachSource(stage->output());
+    else
+      stage->output().setSink(sink_);
+  }
 }
 
 void QvGiModelToViewProc::setEyeToOutput(const QvGeTransform3d& matrix) {
@@ -93,11 +127,64 @@ const QvGeTransform3d& QvGiModelToViewProc::worldToModel() const {
   return worldToModel_;
 }
 
-void QvGiModelToViewProc::pushClipBoundary(const QvGiClipBoundary&) {
-  QV_NOT_BUILT("clip stages of the model-to-view processor (the ortho clipper)");
+void QvGiModelToViewProc::pushClipBoundary(const QvGiClipBoundary& boundary) {
+  auto stage = std::make_unique<ClipStage>();
+  ClipStage& s = *stage;
+  s.clipper.setBoundary(std::int32_t(boundary.points.size()), boundary.points.data(),
+                        boundary.backClip, boundary.backDistance, boundary.frontClip,
+                        boundary.frontDistance);
+  const QvGeTransform3d& b = boundary.clipSpaceTransform;
+  const QvGeTransform3d& p = boundary.inverseBlockTransform;
+  const QvGeTransform3d modelToClip = b * p.inverted();
+  s.worldToClip = modelToClip * worldToModel();
+  s.clipToWorld = modelToWorld() * p * b.inverted();
+  s.outer = clipStages_.empty() ? nullptr : clipStages_.back().get();
+  s.exit.input().attachSource(s.clipper.output());
+
+  if (s.outer != nullptr) {
+    s.outer->clipper.input().detachSource(modelStage_.output());
+    s.outer->clipper.input().detachSource(eyeStage_.output());
+  }
+  modelStage_.setMatrix(modelToClip);
+  feedTransformsInto(&s.clipper.input());
+  if (s.outer != nullptr) {
+    s.exit.setMatrix(s.outer->worldToClip * s.clipToWorld);
+    s.outer->clipper.input().attachSource(s.exit.output());
+  } else {
+    s.exit.setMatrix(eyeToOutput_ * worldToEye_ * s.clipToWorld);
+    s.exit.output().setSink(sink_);
+  }
+
+  if (clipDeviation_ != this) {
+    s.attached = clipDeviation_;
+    s.clipper.attachDeviation(&s);
+  } else {
+    const double scale = s.clipToWorld.largestAxisScale();
+    QvGiDeviationTable table = clipTable_;
+    if (!table.isEmpty() && scale != 1.0) {
+      double* entries = table.mutableData();  // a copy: the processor's table stays
+      for (std::uint32_t i = 0; i < table.length(); ++i) entries[i] /= scale;
+    }
+    s.clipper.setDeviationTable(table);
+  }
+  clipStages_.push_back(std::move(stage));
+  recompute();
 }
 
-void QvGiModelToViewProc::popClipBoundary() { qvRaise(eQvNotApplicable); }
+void QvGiModelToViewProc::popClipBoundary() {
+  if (clipStages_.empty()) qvRaise(eQvNotApplicable);
+  ClipStage& s = *clipStages_.back();
+  s.clipper.input().detachSource(modelStage_.output());
+  s.clipper.input().detachSource(eyeStage_.output());
+  if (s.outer != nullptr) {
+    s.outer->clipper.input().detachSource(s.exit.output());
+    feedTransformsInto(&s.outer->clipper.input());
+  } else {
+    feedTransformsInto(nullptr);
+  }
+  clipStages_.pop_back();
+  recompute();
+}
 
 void QvGiModelToViewProc::recompute() {
   const bool stacked = !modelStack_.empty();
@@ -105,8 +192,17 @@ void QvGiModelToViewProc::recompute() {
     modelToEye_ = stacked ? worldToEye_ * modelStack_.back() : worldToEye_;
   else
     modelToEye_ = stacked ? modelStack_.back() : QvGeTransform3d();
-  modelStage_.setMatrix(eyeToOutput_ * modelToEye_);
-  eyeStage_.setMatrix(eyeToOutput_);
+  if (clipStages_.empty()) {
+    modelStage_.setMatrix(eyeToOutput_ * modelToEye_);
+    eyeStage_.setMatrix(eyeToOutput_);
+    return;
+  }
+  // The view may change while boundaries are pushed: the outermost stage leaves by it.
+  ClipStage& outermost = *clipStages_.front();
+  outermost.exit.setMatrix(eyeToOutput_ * worldToEye_ * outermost.clipToWorld);
+  const QvGeTransform3d& worldToClip = clipStages_.back()->worldToClip;
+  modelStage_.setMatrix(stacked ? worldToClip * modelStack_.back() : worldToClip);
+  eyeStage_.setMatrix(worldToClip * eyeToWorld());
 }
 
 void QvGiModelToViewProc::setDeviationTable(const QvGiDeviationTable& table) {

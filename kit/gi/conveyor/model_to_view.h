@@ -7,6 +7,7 @@
 // error hook).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "kit/gi/clip_boundary.h"
@@ -18,6 +19,7 @@ class QvGiModelToViewProc : private QvGiConveyorOutput,
                             private QvGiEyeDeviationImpl::EyeToWorld {
  public:
   QvGiModelToViewProc();
+  ~QvGiModelToViewProc() override;
   QvGiModelToViewProc(const QvGiModelToViewProc&) = delete;
   QvGiModelToViewProc& operator=(const QvGiModelToViewProc&) = delete;
 
@@ -44,10 +46,14 @@ class QvGiModelToViewProc : private QvGiConveyorOutput,
   QvGeTransform3d modelToWorld() const;
   const QvGeTransform3d& worldToModel() const;
 
-  // Clip boundaries are not built yet: pushing one reports code 3; popping with none pushed
-  // raises code 4.
+  // A pushed boundary clips everything drawn until it is popped, inside every boundary pushed
+  // before it: its points lie in the clip space its first matrix maps the current model space
+  // into (after the inverse of its second), with the back distance as the lower plane and the
+  // front distance as the upper one. A one-point boundary raises code 5 and pushes nothing;
+  // popping with none pushed raises code 4.
   void pushClipBoundary(const QvGiClipBoundary& boundary);
   void popClipBoundary();
+  std::size_t clipDepth() const { return clipStages_.size(); }
 
   // Eye, model and clip deviations all take the table (shared); eye and model drop their
   // attached deviation.
@@ -64,8 +70,12 @@ class QvGiModelToViewProc : private QvGiConveyorOutput,
   QvGiConveyorGeometry* sink() const override { return sink_; }
   // The processor's own deviation answers 0 everywhere.
   double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  // Sets model-to-eye and both transform stages from the matrices and the stack.
+  // Sets model-to-eye and both transform stages from the matrices and the stacks.
   void recompute();
+  // Both transform stages deliver into the input, or into the sink when there is none.
+  void feedTransformsInto(QvGiConveyorInput* input);
+
+  struct ClipStage;
 
   std::vector<QvGeTransform3d> modelStack_;
   const QvGeTransform3d* newestModel_ = nullptr;  // read by the model deviation
@@ -79,4 +89,5 @@ class QvGiModelToViewProc : private QvGiConveyorOutput,
   mutable bool eyeToWorldValid_ = true, eyeToModelValid_ = true, worldToModelValid_ = true;
   bool worldToEyeIsIdentity_ = true;
   QvGiConveyorGeometry* sink_ = nullptr;
+  std::vector<std::unique_ptr<ClipStage>> clipStages_;  // the innermost last
 };

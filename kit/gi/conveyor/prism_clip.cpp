@@ -51,6 +51,8 @@ void QvGiPrismClip::setBoundary(const QvArray<QvGePoint2d>& boundary, double low
   lower_ = lower;
   upper_ = upper;
   ring_.clear();
+  triangles_.clear();
+  convex_ = true;
   rectangle_ = boundary.length() == 2;
   if (boundary.isEmpty()) return;
   if (rectangle_) {
@@ -73,6 +75,7 @@ void QvGiPrismClip::setBoundary(const QvArray<QvGePoint2d>& boundary, double low
     max_ = {std::max(max_.x, p.x), std::max(max_.y, p.y)};
   }
   size_ = max_ - min_;
+  prepareAreaClip();
 }
 
 bool QvGiPrismClip::isActive() const {

@@ -6,6 +6,7 @@
 // Z planes.
 #pragma once
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -64,7 +65,20 @@ class QvGiPrismClip {
   const std::vector<double>& crossings() const { return crossings_; }
   PolylineResult clipPolyline(int count, const QvGePoint3d* points, QvGiClipReactor& reactor);
 
+  using Polygon = std::vector<QvGePoint3d>;
+  // The parts of a polygon inside the prism, appended to pieces (each of three points or
+  // more); true when anything was cut away. A polygon wholly inside comes back whole; against a
+  // boundary that is not convex, a polygon that is cut comes back in pieces of the boundary's
+  // triangles.
+  bool clipPolygon(int count, const QvGePoint3d* points, std::vector<Polygon>& pieces);
+
  private:
+  using Triangle = std::array<QvGePoint2d, 3>;
+  // After a new boundary: whether it is convex, and its triangles when it is not.
+  void prepareAreaClip();
+  // Cuts polygon by the Z planes and by the convex ring given; false when nothing is left.
+  bool clipByConvex(Polygon& polygon, const QvGePoint2d* ring, std::size_t count, bool& cut);
+
   // The crossings of the line origin + t direction (in XY) with the boundary for t in
   // [tmin, tmax), added to crossings_ in order.
   void findCrossings(const QvGePoint2d& origin, const QvGeVector2d& direction, double tmin,
@@ -73,7 +87,9 @@ class QvGiPrismClip {
   bool pointInside(const QvGePoint3d& p);
 
   std::vector<QvGePoint2d> ring_;  // clockwise
-  bool rectangle_ = false;
+  bool rectangle_ = false, convex_ = true;
+  std::vector<Triangle> triangles_;  // of a boundary that is not convex, clockwise
+  Polygon scratch_;
   double lower_ = kNoLower, upper_ = kNoUpper;
   QvGePoint2d min_, max_;
   QvGeVector2d size_{1.0, 1.0};

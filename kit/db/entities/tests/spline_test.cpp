@@ -267,7 +267,10 @@ TEST_F(SplineTest, DxfRecordsKeepFitDataOverControlDataAndRefuseDisagreeingLists
   EXPECT_TRUE(read->hasFitData());
   EXPECT_TRUE(read->splineImpl()->storedControlPoints().isEmpty());
   EXPECT_TRUE(read->splineImpl()->storedKnots().isEmpty());
-  EXPECT_EQ(qvCodeThrownBy([&] { read->controlPointAt(0); }), 3u);
+  // Asking for control data fits a curve through the points, which the record does not keep.
+  expectNear(read->controlPointAt(0), {0, 0, 0}, 0);
+  EXPECT_TRUE(read->splineImpl()->storedControlPoints().isEmpty());
+  EXPECT_EQ(itemOf(dxfItems(*read), 10), nullptr);
 
   // Lists that do not make a curve.
   struct Case {
@@ -297,7 +300,8 @@ TEST_F(SplineTest, DxfFlagsSayWhetherTheSplineIsPlanar) {
     bool planar;
     int written;  // the planarity bits written back
   };
-  const Case cases[] = {{8, 0, true, 8}, {24, 0, true, 24}, {0, 0, false, 0}, {16, 3, false, 0}};
+  // Flags that do not say (16 alone): the points answer, and the record still does not say.
+  const Case cases[] = {{8, 0, true, 8}, {24, 0, true, 24}, {0, 0, false, 0}, {16, 0, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     std::vector<RecordedItem> items = dxfItems(*withControlData(kCubic));
@@ -312,8 +316,11 @@ TEST_F(SplineTest, DxfFlagsSayWhetherTheSplineIsPlanar) {
     EXPECT_EQ(itemOf(again, 70)->integer & 24, c.written);
     EXPECT_EQ(itemOf(again, 210) != nullptr, (c.written & 8) != 0);
   }
-  // Read from DWG, or moved, the planarity is not known.
-  EXPECT_EQ(qvCodeThrownBy([&] { dwgCopy(*withControlData(kCubic), kR2000)->liesInPlane(); }), 3u);
+  // Read from DWG, or moved, the planarity is not known: the points answer.
+  EXPECT_TRUE(dwgCopy(*withControlData(kCubic), kR2000)->liesInPlane());
+  ControlData twisted = kCubic;
+  twisted.points[2].z = 1;
+  EXPECT_FALSE(dwgCopy(*withControlData(twisted), kR2000)->liesInPlane());
 }
 
 TEST_F(SplineTest, AuditRemovesCoincidentSplinesAndDecreasingKnots) {
@@ -407,11 +414,26 @@ TEST_F(SplineTest, CurveQueriesAnswerOnTheCurveAndRefuseOutsideIt) {
   ASSERT_EQ(spline->pointAtParameter(-0.5, point), 0u);
   expectNear(point, {1.5, 0.375, 0}, 1e-12);
 
-  // Fit data only: the fit is not built; nothing at all: degenerate.
+  // Fit data only: the queries answer from the curve through the fit points, and what the
+  // record files stays as it was; nothing at all: degenerate.
   QvDbSplinePtr fit = withFitData({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
-  EXPECT_EQ(fit->startParameter(start), 3u);
-  EXPECT_EQ(fit->pointAtParameter(0, point), 3u);
+  const std::vector<RecordedItem> before = dxfItems(*fit);
+  ASSERT_EQ(fit->startParameter(start), 0u);
+  ASSERT_EQ(fit->pointAtParameter(start, point), 0u);
+  expectNear(point, {0, 0, 0}, 1e-12);
+  ASSERT_EQ(fit->endParameter(end), 0u);
+  double at = 0;
+  ASSERT_EQ(fit->parameterAtPoint({1, 1, 0}, at), 0u);  // through its middle fit point
+  ASSERT_EQ(fit->pointAtParameter(at, point), 0u);
+  expectNear(point, {1, 1, 0}, 1e-9);
+  const std::vector<RecordedItem> after = dxfItems(*fit);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].code, before[i].code);
   EXPECT_EQ(make<QvDbSpline>()->startPoint(point), 147u);
+  // Moved after a query: the fit is made again from the moved points.
+  ASSERT_EQ(fit->applyTransform(QvGeTransform3d::translation({0, 0, 5})), 0u);
+  ASSERT_EQ(fit->startPoint(point), 0u);
+  expectNear(point, {0, 0, 5}, 1e-12);
 }
 
 TEST_F(SplineTest, TransformsMovePointsAndTurnTangents) {
@@ -434,7 +456,7 @@ TEST_F(SplineTest, TransformsMovePointsAndTurnTangents) {
   EXPECT_TRUE(end.equalsWithin({-1, 0, 0}));
   EXPECT_EQ(degree, 3);
   EXPECT_EQ(tolerance, 1e-9);
-  EXPECT_EQ(qvCodeThrownBy([&] { fit->liesInPlane(); }), 3u);
+  EXPECT_TRUE(fit->liesInPlane());  // two fit points: on a line, which counts as planar
 }
 
 }  // namespace

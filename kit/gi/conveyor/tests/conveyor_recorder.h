@@ -17,6 +17,8 @@ struct QvGiRecordedPrimitive {
   double sweep = 0.0;
   QvGeVector3d normal;
   bool hasNormal = false;
+  QvGeVector3d extrusion;
+  bool hasExtrusion = false;
   QvGeEllipArc3d ellipse;
 };
 
@@ -25,14 +27,29 @@ class QvGiRecorder : public QvGiEmptyGeometry {
   std::vector<QvGiRecordedPrimitive> received;
 
   void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
-                  const QvGeVector3d*, std::int32_t) override {
-    QvGiRecordedPrimitive& r = add("polyline", points, count);
-    r.hasNormal = normal != nullptr;
-    if (normal != nullptr) r.normal = *normal;
+                  const QvGeVector3d* extrusion, std::int32_t) override {
+    withVectors(add("polyline", points, count), normal, extrusion);
+  }
+  void onPolygon(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                 const QvGeVector3d* extrusion) override {
+    withVectors(add("polygon", points, count), normal, extrusion);
   }
   void onXline(const QvGePoint3d& first, const QvGePoint3d& second) override {
     const QvGePoint3d both[2] = {first, second};
     add("xline", both, 2);
+  }
+  void onRay(const QvGePoint3d& base, const QvGePoint3d& through) override {
+    const QvGePoint3d both[2] = {base, through};
+    add("ray", both, 2);
+  }
+  void onText(const QvGePoint3d& position, const QvGeVector3d&, const QvGeVector3d&,
+              const char16_t*, std::int32_t, bool, const QvGiTextStyle*,
+              const QvGeVector3d*) override {
+    add("text", &position, 1);
+  }
+  void onMetafile(const QvGePoint3d& origin, const QvGeVector3d&, const QvGeVector3d&,
+                  const QvRxObject*, bool, bool) override {
+    add("metafile", &origin, 1);
   }
   void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
                const std::int32_t* faceList, const QvGiEdgeAttributes*,
@@ -64,8 +81,15 @@ class QvGiRecorder : public QvGiEmptyGeometry {
   }
 
  private:
+  static void withVectors(QvGiRecordedPrimitive& r, const QvGeVector3d* normal,
+                          const QvGeVector3d* extrusion) {
+    r.hasNormal = normal != nullptr;
+    if (normal != nullptr) r.normal = *normal;
+    r.hasExtrusion = extrusion != nullptr;
+    if (extrusion != nullptr) r.extrusion = *extrusion;
+  }
   QvGiRecordedPrimitive& add(const char* kind, const QvGePoint3d* points, std::int32_t count) {
-    received.push_back({kind, {}, {}, 0.0, 0.0, {}, false, {}});
+    received.push_back({kind, {}, {}, 0.0, 0.0, {}, false, {}, false, {}});
     if (points != nullptr) received.back().points.assign(points, points + count);
     return received.back();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "conveyor_recorder.h"
 #include "kit/ge/tests/ge_test_support.h"
@@ -70,6 +71,84 @@ TEST(GiModelToViewTest, EyeMatricesAndDeviations) {
   EXPECT_DOUBLE_EQ(p.proc.modelDeviation().deviation(0, {}), 0.03);
   EXPECT_EQ(p.proc.eyeDeviation().deviation(0, {}), 0.01);
   EXPECT_EQ(qvCodeThrownBy([&] { p.proc.modelDeviation().deviation(5, {}); }), 28u);
+}
+
+QvGiClipBoundary box(QvGePoint2d lo, QvGePoint2d hi, QvGeTransform3d toClip = {}) {
+  QvGiClipBoundary b;
+  b.points = {lo, hi};
+  b.clipSpaceTransform = toClip;
+  return b;
+}
+
+// The polylines a segment sent into the model input arrives as.
+std::vector<std::vector<QvGePoint3d>> drawSegment(Processor& p, QvGePoint3d from, QvGePoint3d to) {
+  p.sink.received.clear();
+  const QvGePoint3d ends[2] = {from, to};
+  p.model.sink()->onPolyline(2, ends, nullptr, nullptr, -1);
+  std::vector<std::vector<QvGePoint3d>> pieces;
+  for (const auto& r : p.sink.received) pieces.push_back(r.points);
+  return pieces;
+}
+
+void expectSegment(const std::vector<std::vector<QvGePoint3d>>& pieces, QvGePoint3d from,
+                   QvGePoint3d to) {
+  ASSERT_EQ(pieces.size(), 1u);
+  ASSERT_EQ(pieces[0].size(), 2u);
+  expectPoint(pieces[0][0], from, 1e-12);
+  expectPoint(pieces[0][1], to, 1e-12);
+}
+
+TEST(GiModelToViewTest, NestedClipBoundariesInNestedBlocks) {
+  Processor p;
+  // Clip space starts at model x 5: the boundary (0,0)-(10,10) there covers x 5 to 15.
+  p.proc.pushClipBoundary(box({0, 0}, {10, 10}, QvGeTransform3d::translation({-5, 0, 0})));
+  expectSegment(drawSegment(p, {-5, 5, 0}, {25, 5, 0}), {5, 5, 0}, {15, 5, 0});
+  // A block scaled by 2 inside it: its geometry is clipped where it lands in the world.
+  p.proc.pushModelTransform(QvGeTransform3d::uniformScaling(2));
+  expectSegment(drawSegment(p, {0, 2, 0}, {20, 2, 0}), {5, 4, 0}, {15, 4, 0});
+  // Its own boundary, in its own coordinates: x 4 to 6 there, 8 to 12 in the world.
+  p.proc.pushClipBoundary(box({4, 0}, {6, 10}));
+  EXPECT_EQ(p.proc.clipDepth(), 2u);
+  expectSegment(drawSegment(p, {0, 2, 0}, {20, 2, 0}), {8, 4, 0}, {12, 4, 0});
+  // A view change while both are pushed reaches the output through the outermost stage.
+  p.proc.setEyeToOutput(QvGeTransform3d::translation({0, 0, 1}));
+  expectSegment(drawSegment(p, {0, 2, 0}, {20, 2, 0}), {8, 4, 1}, {12, 4, 1});
+  p.proc.popClipBoundary();
+  expectSegment(drawSegment(p, {0, 2, 0}, {20, 2, 0}), {5, 4, 1}, {15, 4, 1});
+  p.proc.popModelTransform();
+  p.proc.popClipBoundary();
+  expectSegment(drawSegment(p, {-5, 5, 0}, {25, 5, 0}), {-5, 5, 1}, {25, 5, 1});
+  EXPECT_EQ(qvCodeThrownBy([&] { p.proc.popClipBoundary(); }), 4u);
+}
+
+TEST(GiModelToViewTest, ClipPlanesEyeInputAndBadBoundaries) {
+  Processor p;
+  QvGiClipBoundary planes;
+  planes.backClip = planes.frontClip = true;
+  planes.backDistance = 0;
+  planes.frontDistance = 10;
+  p.proc.pushClipBoundary(planes);
+  expectSegment(drawSegment(p, {0, 0, -5}, {0, 0, 15}), {0, 0, 0}, {0, 0, 10});
+  p.sink.received.clear();
+  const QvGePoint3d high(0, 0, 20);
+  p.eye.sink()->onPolyline(1, &high, nullptr, nullptr, -1);
+  EXPECT_TRUE(p.sink.received.empty());  // the eye input is clipped too
+  p.proc.popClipBoundary();
+
+  QvGiClipBoundary one;
+  one.points = {{1, 1}};
+  EXPECT_EQ(qvCodeThrownBy([&] { p.proc.pushClipBoundary(one); }), 5u);
+  EXPECT_EQ(p.proc.clipDepth(), 0u);
+  expectSegment(drawSegment(p, {0, 0, -5}, {0, 0, 15}), {0, 0, -5}, {0, 0, 15});
+
+  // A new sink set while a boundary is pushed takes the clipped output.
+  p.proc.pushClipBoundary(box({0, 0}, {10, 10}));
+  QvGiRecorder other;
+  p.proc.output().setSink(&other);
+  const QvGePoint3d ends[2] = {{-5, 5, 0}, {15, 5, 0}};
+  p.model.sink()->onPolyline(2, ends, nullptr, nullptr, -1);
+  ASSERT_EQ(other.received.size(), 1u);
+  expectPoint(other.received[0].points[0], {0, 5, 0}, 1e-12);
 }
 
 }  // namespace

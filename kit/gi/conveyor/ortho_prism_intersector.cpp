@@ -1,0 +1,360 @@
+#include "kit/gi/conveyor/ortho_prism_intersector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr double kFlat = 1e-10;
+constexpr std::int32_t kSector = 1, kChord = 2;
+
+// Collects the pieces of one polyline and remembers whether any came out.
+class CollectingReactor : public QvGiClipReactor {
+ public:
+  std::vector<std::vector<QvGePoint3d>> pieces{1};
+  void addPoint(const QvGePoint3d& point, int) override { pieces.back().push_back(point); }
+  void endPiece() override { pieces.emplace_back(); }
+};
+
+// Narrows [e0, e1] of z + e dz to the kept side of the plane c; false when nothing is left
+// (a flat extrusion lying exactly on the plane is kept).
+bool narrowExtrusion(double z, double dz, double c, bool keepBelow, double& e0, double& e1) {
+  if (dz == 0.0) return z == c || (keepBelow ? z < c : z > c);
+  const double t = (c - z) / dz;
+  if (keepBelow == (dz > 0.0)) e1 = std::min(e1, t);
+  else e0 = std::max(e0, t);
+  return e0 <= e1;
+}
+
+}  // namespace
+
+QvGiOrthoPrismIntersector::QvGiOrthoPrismIntersector() = default;
+
+void QvGiOrthoPrismIntersector::setBoundaryArray(const QvArray<QvGePoint2d>& points,
+                                                 bool clipLower, double lower, bool clipUpper,
+                                                 double upper) {
+  prism_.setBoundary(points, clipLower ? lower : QvGiPrismClip::kNoLower,
+                     clipUpper ? upper : QvGiPrismClip::kNoUpper);
+  boundary_ = points;
+  clipLower_ = clipLower;
+  lower_ = lower;
+  clipUpper_ = clipUpper;
+  upper_ = upper;
+  repointSources();
+}
+
+void QvGiPrismStage::setBoundary(std::int32_t count, const QvGePoint2d* points, bool clipLower,
+                                 double lower, bool clipUpper, double upper) {
+  QvArray<QvGePoint2d> array;
+  for (std::int32_t i = 0; i < count && points != nullptr; ++i) array.append(points[i]);
+  setBoundaryArray(array, clipLower, lower, clipUpper, upper);
+}
+
+void QvGiOrthoPrismIntersector::boundary(QvArray<QvGePoint2d>& points, bool& clipLower,
+                                         double& lower, bool& clipUpper, double& upper) const {
+  points = boundary_;
+  clipLower = clipLower_;
+  lower = lower_;
+  clipUpper = clipUpper_;
+  upper = upper_;
+}
+
+bool QvGiOrthoPrismIntersector::clipPolylineInto(QvGiConveyorGeometry& sink, std::int32_t count,
+                                                 const QvGePoint3d* points,
+                                                 const QvGeVector3d* normal,
+                                                 const QvGeVector3d* extrusion,
+                                                 std::int32_t marker) {
+  if (count <= 0 || points == nullptr) return true;
+  const bool extruded = extrusion != nullptr && !extrusion->isZeroWithin({kFlat, kFlat});
+  if (!extruded) {
+    QvGiPolylineClipReactor reactor(sink, normal, extrusion, marker);
+    return prism_.clipPolyline(count, points, reactor) == QvGiPrismClip::kEndedInside;
+  }
+  const auto [low, high] = std::minmax_element(points, points + count,
+                                               [](const auto& a, const auto& b) { return a.z < b.z; });
+  if (high->z - low->z > kFlat) {
+    // Not flat: every segment swept along the extrusion is a face of its own.
+    bool whole = true;
+    for (std::int32_t i = 0; i + 1 < count; ++i) {
+      const QvGePoint3d face[4] = {points[i], points[i + 1], points[i + 1] + *extrusion,
+                                   points[i] + *extrusion};
+      pieces_.clear();
+      whole = !prism_.clipPolygon(4, face, pieces_) && whole;
+      sendPieces(nullptr, nullptr);
+    }
+    return whole;
+  }
+  double e0 = 0.0, e1 = 1.0;
+  const double z = points[0].z;
+  if ((clipLower_ && !narrowExtrusion(z, extrusion->z, lower_, false, e0, e1)) ||
+      (clipUpper_ && !narrowExtrusion(z, extrusion->z, upper_, true, e0, e1)))
+    return false;
+  const QvGeVector3d shortened(extrusion->x, extrusion->y, (e1 - e0) * extrusion->z);
+  const QvGeVector3d* kept = e0 > 0.0 || e1 < 1.0 ? &shortened : extrusion;
+  const double lifted = low->z + e0 * extrusion->z;
+  QvGiPolylineClipReactor reactor(sink, normal, kept, marker, e0 > 0.0 ? &lifted : nullptr);
+  if (e0 <= 0.0) return prism_.clipPolyline(count, points, reactor) == QvGiPrismClip::kEndedInside;
+  std::vector<QvGePoint3d> moved(points, points + count);
+  for (QvGePoint3d& p : moved) p.z = lifted;
+  return prism_.clipPolyline(count, moved.data(), reactor) == QvGiPrismClip::kEndedInside &&
+         kept == extrusion;
+}
+
+void QvGiOrthoPrismIntersector::sendPieces(const QvGeVector3d* normal,
+                                           const QvGeVector3d* extrusion) {
+  for (const QvGiPrismClip::Polygon& piece : pieces_)
+    destination().onPolygon(std::int32_t(piece.size()), piece.data(), normal, extrusion);
+}
+
+template <typename Send>
+void QvGiOrthoPrismIntersector::clipCurve(const QvGeCurve3d& curve, std::uint32_t kind,
+                                          const QvGePoint3d& center, std::int32_t arcKind,
+                                          const Send& send) {
+  curve.samplePointsOverRange(nullptr, deviation_.deviation(kind, center), samples_, nullptr);
+  if (samples_.isEmpty()) return send(destination());  // nothing to measure it by
+  const QvGePoint3d first = samples_[0];
+  if (arcKind == kSector) samples_.append(center);
+  if (arcKind == kSector || arcKind == kChord) samples_.append(first);
+  CollectingReactor collected;
+  if (prism_.clipPolyline(std::int32_t(samples_.length()), samples_.begin(), collected) ==
+      QvGiPrismClip::kEndedInside)
+    return send(destination());
+  for (const auto& piece : collected.pieces)
+    if (!piece.empty())
+      destination().onPolyline(std::int32_t(piece.size()), piece.data(), nullptr, nullptr, -1);
+}
+
+template <typename Send>
+void QvGiOrthoPrismIntersector::clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces,
+                                          bool holes, const Send& send) {
+  pieces_.clear();
+  bool cut = false;
+  for (const QvGiPrismClip::Polygon& face : faces)
+    cut = prism_.clipPolygon(std::int32_t(face.size()), face.data(), pieces_) || cut;
+  if (!cut) return send(destination());
+  if (holes && !pieces_.empty()) QV_NOT_BUILT("clipping shell faces with holes across a boundary");
+  sendPieces(nullptr, nullptr);
+}
+
+template <typename Send>
+void QvGiOrthoPrismIntersector::clipBox(const QvGePoint3d& position,
+                                        const QvGeVector3d& direction, const QvGeVector3d& up,
+                                        const Send& send) {
+  const QvGePoint3d box[4] = {position, position + direction, position + direction + up,
+                              position + up};
+  pieces_.clear();
+  const bool cut = prism_.clipPolygon(4, box, pieces_);
+  if (!cut) return send(destination());
+  if (pieces_.empty()) return;  // wholly outside
+  QV_NOT_BUILT("clipping text and shapes across a boundary (their outlines)");
+}
+
+void QvGiOrthoPrismIntersector::sendRange(const QvGePoint3d& p1, const QvGePoint3d& p2, double t0,
+                                          double t1) {
+  const QvGeVector3d d = p2 - p1;
+  const auto at = [&](double t) { return p1 + d * t; };
+  const bool lowFinite = t0 > QvGiPrismClip::kNoLower, highFinite = t1 < QvGiPrismClip::kNoUpper;
+  if (lowFinite && highFinite) {
+    const QvGePoint3d ends[2] = {at(t0), at(t1)};
+    destination().onPolyline(2, ends, nullptr, nullptr, -1);
+  } else if (lowFinite) {
+    destination().onRay(at(t0), t0 > 0.0 ? at(t0) + d : p2);
+  } else if (highFinite) {
+    destination().onRay(at(t1), t1 >= 1.0 ? p1 : at(t1) - d);
+  } else {
+    destination().onXline(p1, p2);
+  }
+}
+
+void QvGiOrthoPrismIntersector::clipLine(const QvGePoint3d& p1, const QvGePoint3d& p2,
+                                         double from) {
+  double t0 = from, t1 = QvGiPrismClip::kNoUpper;
+  const QvGeVector3d d = p2 - p1;
+  const int rc = prism_.clipSegment(p1, d, t0, t1);
+  if (rc == QvGiPrismClip::kRejected) return;
+  if (rc == QvGiPrismClip::kWhollyInside) return sendRange(p1, p2, t0, t1);
+  const std::vector<double>& crossings = prism_.crossings();
+  if (QvGeVector2d(d.x, d.y).length() <= kFlat) {
+    // Along Z: the crossings are those of a probe from the line's foot; it is inside or not.
+    if (crossings.size() % 2 == 1) sendRange(p1, p2, t0, t1);
+    return;
+  }
+  // Every inside run goes on alone; an infinite line starts outside.
+  const auto firstAbove = std::lower_bound(crossings.begin(), crossings.end(), t0);
+  bool inside = (firstAbove - crossings.begin()) % 2 == 1;
+  double start = t0;
+  for (auto c = firstAbove; c != crossings.end() && *c < t1; ++c) {
+    if (inside) sendRange(p1, p2, start, *c);
+    inside = !inside;
+    start = *c;
+  }
+  if (inside) sendRange(p1, p2, start, t1);
+}
+
+// The primitives.
+
+void QvGiOrthoPrismIntersector::onPline(const QvGiPolyline&, const QvGeTransform3d*,
+                                        std::uint32_t, std::uint32_t) {
+  QV_NOT_BUILT("clipping lightweight polylines");
+}
+
+void QvGiOrthoPrismIntersector::onPolyline(std::int32_t count, const QvGePoint3d* points,
+                                           const QvGeVector3d* normal,
+                                           const QvGeVector3d* extrusion, std::int32_t marker) {
+  clipPolylineInto(destination(), count, points, normal, extrusion, marker);
+}
+
+void QvGiOrthoPrismIntersector::onPolygon(std::int32_t count, const QvGePoint3d* points,
+                                          const QvGeVector3d* normal,
+                                          const QvGeVector3d* extrusion) {
+  pieces_.clear();
+  prism_.clipPolygon(count, points, pieces_);
+  sendPieces(normal, extrusion);
+}
+
+void QvGiOrthoPrismIntersector::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
+  clipLine(first, second, QvGiPrismClip::kNoLower);
+}
+
+void QvGiOrthoPrismIntersector::onRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+  clipLine(base, through, 0.0);
+}
+
+void QvGiOrthoPrismIntersector::onMesh(std::int32_t rows, std::int32_t columns,
+                                       const QvGePoint3d* vertices,
+                                       const QvGiEdgeAttributes* edges,
+                                       const QvGiFaceAttributes* faces,
+                                       const QvGiVertexAttributes* vertexData) {
+  std::vector<QvGiPrismClip::Polygon> quads;
+  for (std::int32_t r = 0; vertices != nullptr && r + 1 < rows; ++r)
+    for (std::int32_t c = 0; c + 1 < columns; ++c) {
+      const std::int32_t at = r * columns + c;
+      quads.push_back({vertices[at], vertices[at + 1], vertices[at + columns + 1],
+                       vertices[at + columns]});
+    }
+  clipFaces(quads, false, [&](QvGiConveyorGeometry& g) {
+    g.onMesh(rows, columns, vertices, edges, faces, vertexData);
+  });
+}
+
+void QvGiOrthoPrismIntersector::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                        std::int32_t faceListLength,
+                                        const std::int32_t* faceList,
+                                        const QvGiEdgeAttributes* edges,
+                                        const QvGiFaceAttributes* faces,
+                                        const QvGiVertexAttributes* vertexData) {
+  std::vector<QvGiPrismClip::Polygon> loops;
+  bool holes = false;
+  for (std::int32_t i = 0; faceList != nullptr && i < faceListLength;) {
+    const std::int64_t n = faceList[i] < 0 ? -std::int64_t(faceList[i]) : faceList[i];
+    if (n > faceListLength - i - 1 || vertices == nullptr) return;  // malformed: dropped
+    holes = holes || faceList[i] < 0;
+    QvGiPrismClip::Polygon loop;
+    for (std::int64_t k = 1; k <= n; ++k) {
+      const std::int32_t v = faceList[i + k];
+      if (v < 0 || v >= vertexCount) return;
+      loop.push_back(vertices[v]);
+    }
+    loops.push_back(std::move(loop));
+    i += std::int32_t(n) + 1;
+  }
+  clipFaces(loops, holes, [&](QvGiConveyorGeometry& g) {
+    g.onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
+  });
+}
+
+void QvGiOrthoPrismIntersector::onCircle3Points(const QvGePoint3d& first,
+                                                const QvGePoint3d& second,
+                                                const QvGePoint3d& third,
+                                                const QvGeVector3d* extrusion) {
+  const QvGeCircArc3d through(first, second, third);
+  const QvGeCircArc3d circle(through.center(), through.normal(), through.radius());
+  clipCurve(circle, kCircleDeviation, circle.center(), 0, [&](QvGiConveyorGeometry& g) {
+    g.onCircle3Points(first, second, third, extrusion);
+  });
+}
+
+void QvGiOrthoPrismIntersector::onCircle(const QvGePoint3d& center, double radius,
+                                         const QvGeVector3d& normal,
+                                         const QvGeVector3d* extrusion) {
+  const QvGeCircArc3d circle(center, normal, radius);
+  clipCurve(circle, kCircleDeviation, center, 0, [&](QvGiConveyorGeometry& g) {
+    g.onCircle(center, radius, normal, extrusion);
+  });
+}
+
+void QvGiOrthoPrismIntersector::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
+                                             const QvGePoint3d& end, std::int32_t arcKind,
+                                             const QvGeVector3d* extrusion) {
+  const QvGeCircArc3d arc(start, middle, end);
+  const QvGePoint3d center = arc.center();
+  clipCurve(arc, kCircleDeviation, center,
+            arcKind,
+            [&](QvGiConveyorGeometry& g) { g.onArc3Points(start, middle, end, arcKind, extrusion); });
+}
+
+void QvGiOrthoPrismIntersector::onArc(const QvGePoint3d& center, double radius,
+                                      const QvGeVector3d& normal, const QvGeVector3d& startVector,
+                                      double sweep, std::int32_t arcKind,
+                                      const QvGeVector3d* extrusion) {
+  const QvGeCircArc3d arc(center, normal, startVector, radius, std::min(0.0, sweep),
+                          std::max(0.0, sweep));
+  clipCurve(arc, kCircleDeviation, center,
+            arcKind,
+            [&](QvGiConveyorGeometry& g) {
+              g.onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
+            });
+}
+
+void QvGiOrthoPrismIntersector::onEllipArc(const QvGeEllipArc3d& arc,
+                                           const QvGePoint3d* endPoints, std::int32_t arcKind,
+                                           const QvGeVector3d* extrusion) {
+  const QvGePoint3d center = arc.center();
+  clipCurve(arc, kCircleDeviation, center,
+            arcKind,
+            [&](QvGiConveyorGeometry& g) { g.onEllipArc(arc, endPoints, arcKind, extrusion); });
+}
+
+void QvGiOrthoPrismIntersector::onNurbs(const QvGeNurbCurve3d& curve) {
+  QvGeInterval range;
+  curve.getInterval(range);
+  const QvGePoint3d at = curve.evaluatePoint(range.lowerBound());
+  clipCurve(curve, kCurveDeviation, at, 0,
+            [&](QvGiConveyorGeometry& g) { g.onNurbs(curve); });
+}
+
+void QvGiOrthoPrismIntersector::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
+                                       const QvGeVector3d& up, const char16_t* characters,
+                                       std::int32_t count, bool raw, const QvGiTextStyle* style,
+                                       const QvGeVector3d* extrusion) {
+  clipBox(position, direction, up, [&](QvGiConveyorGeometry& g) {
+    g.onText(position, direction, up, characters, count, raw, style, extrusion);
+  });
+}
+
+void QvGiOrthoPrismIntersector::onShape(const QvGePoint3d& position,
+                                        const QvGeVector3d& direction, const QvGeVector3d& up,
+                                        std::int32_t shapeNumber, const QvGiTextStyle* style,
+                                        const QvGeVector3d* extrusion) {
+  clipBox(position, direction, up, [&](QvGiConveyorGeometry& g) {
+    g.onShape(position, direction, up, shapeNumber, style, extrusion);
+  });
+}
+
+void QvGiOrthoPrismIntersector::onRasterImage(const QvGePoint3d&, const QvGeVector3d&,
+                                              const QvGeVector3d&, const QvGiRasterImage*,
+                                              const QvGePoint2d*, std::uint32_t, bool, double,
+                                              double, double) {
+  QV_NOT_BUILT("clipping raster images");
+}
+
+void QvGiOrthoPrismIntersector::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,
+                                           const QvGeVector3d& v, const QvRxObject* metafile,
+                                           bool deviceAligned, bool clippingAllowed) {
+  destination().onMetafile(origin, u, v, metafile, deviceAligned, clippingAllowed);
+}

@@ -1,0 +1,89 @@
+// The ortho prism intersector: clips every primitive exactly against an orthogonal prism (a
+// boundary polygon in the XY plane of the incoming coordinates, with optional lower and upper
+// Z planes) and hands on only what lies inside. Straight geometry is clipped directly; curves
+// are broken into chords within the current deviation and clipped, then passed on unchanged
+// when nothing was cut away, else as their clipped pieces; polygons and the faces of meshes and
+// shells are cut into polygons. With no boundary and no planes the stage is left out of the
+// chain.
+#pragma once
+
+#include "kit/ge/curve3d.h"
+#include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/conveyor/deviation.h"
+#include "kit/gi/conveyor/prism_clip.h"
+
+
+// The set-up of a stage that clips against an orthogonal prism.
+class QvGiPrismStage {
+ public:
+  virtual ~QvGiPrismStage() = default;
+  // A plane is in force only while its flag is set. A boundary of one point raises code 5
+  // and keeps the previous prism.
+  virtual void setBoundaryArray(const QvArray<QvGePoint2d>& points, bool clipLower, double lower,
+                                bool clipUpper, double upper) = 0;
+  // The same with the boundary given as count points.
+  void setBoundary(std::int32_t count, const QvGePoint2d* points, bool clipLower, double lower,
+                   bool clipUpper, double upper);
+  virtual void boundary(QvArray<QvGePoint2d>& points, bool& clipLower, double& lower,
+                        bool& clipUpper, double& upper) const = 0;
+  // Curves are broken within the attached deviation, or the table (dropping the attached one).
+  virtual void attachDeviation(const QvGiDeviation* deviation) = 0;
+  virtual void setDeviationTable(const QvGiDeviationTable& table) = 0;
+};
+
+class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
+                                  public QvGiConveyorGeometry,
+                                  public QvGiPrismStage {
+ public:
+  // Deviation kinds asked when breaking curves.
+  static constexpr std::uint32_t kCircleDeviation = 0, kCurveDeviation = 1;
+
+  QvGiOrthoPrismIntersector();
+
+  // The sources are re-pointed.
+  void setBoundaryArray(const QvArray<QvGePoint2d>& points, bool clipLower, double lower,
+                        bool clipUpper, double upper) override;
+  void boundary(QvArray<QvGePoint2d>& points, bool& clipLower, double& lower, bool& clipUpper,
+                double& upper) const override;
+  void attachDeviation(const QvGiDeviation* deviation) override { deviation_.attach(deviation); }
+  void setDeviationTable(const QvGiDeviationTable& table) override { deviation_.setTable(table); }
+  bool isActive() const { return prism_.isActive(); }
+
+  QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
+
+ protected:
+  QvGiConveyorGeometry* intakeGeometry() override { return isActive() ? this : nullptr; }
+
+ private:
+  // Clips the polyline into the sink; false when some of it was left out.
+  bool clipPolylineInto(QvGiConveyorGeometry& sink, std::int32_t count, const QvGePoint3d* points,
+                        const QvGeVector3d* normal, const QvGeVector3d* extrusion,
+                        std::int32_t marker);
+  // Breaks the curve into chords (within the deviation of the kind at center; an arc closed
+  // as a sector or a chord with its closing chords) and clips them: when nothing is cut away,
+  // send makes the original call on the sink; otherwise the inside pieces go on as polylines.
+  template <typename Send>
+  void clipCurve(const QvGeCurve3d& curve, std::uint32_t kind, const QvGePoint3d& center,
+                 std::int32_t arcKind, const Send& send);
+  // Faces given as polygons: passed on by send when none is cut, else every face's pieces
+  // (not yet when some face has holes).
+  template <typename Send>
+  void clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces, bool holes, const Send& send);
+  // Text and shapes are measured by the box of their direction and up vectors.
+  template <typename Send>
+  void clipBox(const QvGePoint3d& position, const QvGeVector3d& direction,
+               const QvGeVector3d& up, const Send& send);
+  // Infinite lines and rays: the inside runs of p1 + t (p2 - p1) for t from `from` on.
+  void clipLine(const QvGePoint3d& p1, const QvGePoint3d& p2, double from);
+  // The range [t0, t1] of the line as a segment, a ray or the whole line by its ends.
+  void sendRange(const QvGePoint3d& p1, const QvGePoint3d& p2, double t0, double t1);
+  void sendPieces(const QvGeVector3d* normal, const QvGeVector3d* extrusion);
+
+  QvGiPrismClip prism_;
+  QvArray<QvGePoint2d> boundary_;
+  bool clipLower_ = false, clipUpper_ = false;
+  double lower_ = 0.0, upper_ = 0.0;
+  QvGiDeviationImpl deviation_;
+  std::vector<QvGiPrismClip::Polygon> pieces_;
+  QvGePoint3dArray samples_;
+};

@@ -1,0 +1,118 @@
+// Polygons against the prism: each convex half-space (a Z plane, an edge of a convex ring)
+// cuts the polygon in turn, keeping its plane since new corners are interpolated along its
+// edges. A boundary that is not convex is cut into triangles once, when it is set.
+#include <cmath>
+
+#include "kit/gi/conveyor/prism_clip.h"
+
+namespace {
+
+using Polygon = QvGiPrismClip::Polygon;
+
+// How far p lies on the inner side of the clockwise edge a -> b (negative outside).
+double innerSide(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& p) {
+  return -(b - a).cross(p - a);
+}
+
+// Keeps the part of polygon where side(point) >= 0; sets cut when some point lay outside.
+template <typename Side>
+void keepSide(Polygon& polygon, Polygon& scratch, const Side& side, bool& cut) {
+  scratch.clear();
+  const std::size_t n = polygon.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const QvGePoint3d& s = polygon[i];
+    const QvGePoint3d& e = polygon[(i + 1) % n];
+    const double fs = side(s), fe = side(e);
+    if (fs >= 0.0) scratch.push_back(s);
+    else cut = true;
+    if ((fs >= 0.0) != (fe >= 0.0)) scratch.push_back(s + (e - s) * (fs / (fs - fe)));
+  }
+  polygon.swap(scratch);
+}
+
+// The corner at b of a -> b -> c turns the clockwise way (a convex corner of a clockwise ring).
+bool turnsClockwise(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& c) {
+  return (b - a).cross(c - b) < 0.0;
+}
+
+bool insideTriangle(const QvGePoint2d& p, const QvGePoint2d& a, const QvGePoint2d& b,
+                    const QvGePoint2d& c) {
+  return innerSide(a, b, p) > 0.0 && innerSide(b, c, p) > 0.0 && innerSide(c, a, p) > 0.0;
+}
+
+// Only asks whether a polyline is cut.
+class IgnoringReactor : public QvGiClipReactor {
+ public:
+  void addPoint(const QvGePoint3d&, int) override {}
+  void endPiece() override {}
+};
+
+}  // namespace
+
+void QvGiPrismClip::prepareAreaClip() {
+  const std::size_t n = ring_.size();
+  for (std::size_t i = 0; i < n && convex_; ++i)
+    convex_ = !((ring_[i] - ring_[(i + n - 1) % n]).cross(ring_[(i + 1) % n] - ring_[i]) > 0.0);
+  if (convex_) return;
+  // Ear clipping; a ring that touches itself may run out of ears, and what is left is dropped.
+  std::vector<QvGePoint2d> rest = ring_;
+  for (std::size_t guard = 0; rest.size() > 3 && guard < n * n; ++guard) {
+    const std::size_t m = rest.size();
+    const std::size_t i = guard % m;
+    const QvGePoint2d &a = rest[(i + m - 1) % m], &b = rest[i], &c = rest[(i + 1) % m];
+    if (!turnsClockwise(a, b, c)) continue;
+    bool ear = true;
+    for (std::size_t k = 0; k < m && ear; ++k)
+      ear = k == i || k == (i + 1) % m || k == (i + m - 1) % m || !insideTriangle(rest[k], a, b, c);
+    if (!ear) continue;
+    triangles_.push_back({a, b, c});
+    rest.erase(rest.begin() + std::ptrdiff_t(i));
+  }
+  if (rest.size() == 3 && turnsClockwise(rest[0], rest[1], rest[2]))
+    triangles_.push_back({rest[0], rest[1], rest[2]});
+}
+
+bool QvGiPrismClip::clipByConvex(Polygon& polygon, const QvGePoint2d* ring, std::size_t count,
+                                 bool& cut) {
+  if (lower_ > kNoLower)
+    keepSide(polygon, scratch_, [&](const QvGePoint3d& p) { return p.z - lower_; }, cut);
+  if (upper_ < kNoUpper)
+    keepSide(polygon, scratch_, [&](const QvGePoint3d& p) { return upper_ - p.z; }, cut);
+  for (std::size_t i = 0; i < count && polygon.size() >= 3; ++i) {
+    const QvGePoint2d &a = ring[i], &b = ring[(i + 1) % count];
+    if (a == b) continue;
+    keepSide(polygon, scratch_,
+             [&](const QvGePoint3d& p) { return innerSide(a, b, {p.x, p.y}); }, cut);
+  }
+  return polygon.size() >= 3;
+}
+
+bool QvGiPrismClip::clipPolygon(int count, const QvGePoint3d* points,
+                                std::vector<Polygon>& pieces) {
+  if (count < 3 || points == nullptr) return false;
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
+      return true;  // dropped: a point that is not finite has no place in the prism
+  bool cut = false;
+  Polygon polygon(points, points + count);
+  if (convex_) {
+    if (clipByConvex(polygon, ring_.data(), ring_.size(), cut)) pieces.push_back(polygon);
+    return cut;
+  }
+  // Against a ring that is not convex, first see whether the polygon lies wholly inside.
+  Polygon whole = polygon;
+  if (clipByConvex(whole, nullptr, 0, cut)) {
+    whole.push_back(whole.front());
+    IgnoringReactor outline;
+    if (!cut && clipPolyline(int(whole.size()), whole.data(), outline) == kEndedInside) {
+      pieces.push_back(polygon);
+      return false;
+    }
+  }
+  for (const Triangle& t : triangles_) {
+    Polygon piece = polygon;
+    bool any = false;
+    if (clipByConvex(piece, t.data(), 3, any)) pieces.push_back(std::move(piece));
+  }
+  return true;
+}

@@ -1,0 +1,256 @@
+#include "kit/gi/conveyor/ortho_prism_intersector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "conveyor_recorder.h"
+#include "kit/ge/tests/ge_test_support.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+struct Clipping {
+  explicit Clipping(std::vector<QvGePoint2d> boundary, bool clipLower = false, double lower = 0,
+                    bool clipUpper = false, double upper = 0) {
+    stage.input().attachSource(entry);
+    stage.output().setSink(&sink);
+    stage.setBoundary(std::int32_t(boundary.size()), boundary.data(), clipLower, lower, clipUpper,
+                      upper);
+  }
+  QvGiConveyorGeometry& in() {
+    sink.received.clear();
+    return *entry.sink();
+  }
+  QvGiOrthoPrismIntersector stage;
+  QvGiConveyorEntryPoint entry;
+  QvGiRecorder sink;
+};
+
+const std::vector<QvGePoint2d> kSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const std::vector<QvGePoint2d> kCorners{{0, 0}, {10, 10}};
+// An L: the square without its upper right quarter.
+const std::vector<QvGePoint2d> kEll{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
+
+double area(const std::vector<QvGePoint3d>& polygon) {
+  double sum = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
+    sum += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(sum) / 2;
+}
+
+double areaReceived(const QvGiRecorder& sink) {
+  double sum = 0;
+  for (const auto& r : sink.received) sum += r.kind == "polygon" ? area(r.points) : 0.0;
+  return sum;
+}
+
+TEST(GiOrthoPrismIntersectorTest, InactiveStageIsLeftOutAndOnePointKeepsThePrism) {
+  Clipping none({});
+  EXPECT_FALSE(none.stage.isActive());
+  EXPECT_EQ(none.entry.sink(), static_cast<QvGiConveyorGeometry*>(&none.sink));
+
+  Clipping square(kSquare);
+  EXPECT_NE(square.entry.sink(), static_cast<QvGiConveyorGeometry*>(&square.sink));
+  const QvGePoint2d one(1, 1);
+  EXPECT_EQ(qvCodeThrownBy([&] { square.stage.setBoundary(1, &one, false, 0, false, 0); }), 5u);
+  QvArray<QvGePoint2d> kept;
+  bool clipLower = true, clipUpper = true;
+  double lower = 1, upper = 1;
+  square.stage.boundary(kept, clipLower, lower, clipUpper, upper);
+  EXPECT_EQ(kept.length(), 4u);
+  EXPECT_FALSE(clipLower || clipUpper);
+  square.in().onXline({-5, 5, 0}, {15, 5, 0});
+  EXPECT_EQ(square.sink.received.size(), 1u);
+}
+
+TEST(GiOrthoPrismIntersectorTest, LinesAndRaysKeepTheirInsideRuns) {
+  struct Case {
+    const std::vector<QvGePoint2d>* boundary;
+    bool ray;
+    QvGePoint3d from, to;
+    std::vector<std::vector<QvGePoint3d>> runs;
+  };
+  const std::vector<QvGePoint2d> u{{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}};
+  for (const Case& c : {
+           Case{&kSquare, false, {-5, 5, 0}, {15, 5, 0}, {{{0, 5, 0}, {10, 5, 0}}}},
+           Case{&kCorners, false, {-5, 5, 0}, {15, 5, 0}, {{{0, 5, 0}, {10, 5, 0}}}},
+           Case{&kSquare, true, {5, 5, 0}, {15, 5, 0}, {{{5, 5, 0}, {10, 5, 0}}}},
+           Case{&kCorners, true, {5, 5, 0}, {15, 5, 0}, {{{5, 5, 0}, {10, 5, 0}}}},
+           Case{&kSquare, true, {15, 5, 0}, {25, 5, 0}, {}},
+           Case{&u, false, {-5, 8, 0}, {35, 8, 0}, {{{0, 8, 0}, {10, 8, 0}}, {{20, 8, 0}, {30, 8, 0}}}},
+           Case{&u, true, {15, 8, 0}, {25, 8, 0}, {{{20, 8, 0}, {30, 8, 0}}}},
+       }) {
+    Clipping clip(*c.boundary);
+    if (c.ray)
+      clip.in().onRay(c.from, c.to);
+    else
+      clip.in().onXline(c.from, c.to);
+    ASSERT_EQ(clip.sink.received.size(), c.runs.size()) << c.from.x << " " << c.ray;
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      EXPECT_EQ(clip.sink.received[i].kind, "polyline");
+      expectPoint(clip.sink.received[i].points.at(0), c.runs[i][0], 1e-12);
+      expectPoint(clip.sink.received[i].points.at(1), c.runs[i][1], 1e-12);
+    }
+  }
+}
+
+TEST(GiOrthoPrismIntersectorTest, ZPlanesCutLinesAndExtrusions) {
+  Clipping slab({}, true, 0, true, 10);
+  slab.in().onXline({0, 0, -5}, {0, 0, 5});
+  ASSERT_EQ(slab.sink.received.size(), 1u);
+  expectPoint(slab.sink.received[0].points[0], {0, 0, 0}, 1e-12);
+  expectPoint(slab.sink.received[0].points[1], {0, 0, 10}, 1e-12);
+  slab.in().onRay({0, 0, 5}, {0, 0, 6});
+  ASSERT_EQ(slab.sink.received.size(), 1u);
+  expectPoint(slab.sink.received[0].points[0], {0, 0, 5}, 1e-12);
+  expectPoint(slab.sink.received[0].points[1], {0, 0, 10}, 1e-12);
+  // Only the lower plane: a line going up stays a ray from the plane on.
+  Clipping floor({}, true, 0);
+  floor.in().onRay({0, 0, -5}, {0, 0, -6});  // going down, away from the floor
+  EXPECT_TRUE(floor.sink.received.empty());
+  floor.in().onXline({0, 0, -5}, {0, 0, -4});
+  ASSERT_EQ(floor.sink.received.size(), 1u);
+  EXPECT_EQ(floor.sink.received[0].kind, "ray");
+  expectPoint(floor.sink.received[0].points[0], {0, 0, 0}, 1e-12);
+  EXPECT_GT(floor.sink.received[0].points[1].z, 0.0);
+
+  // A flat polyline at z -5 extruded by 10 above a floor at 0: lifted to 0, extrusion halved.
+  const QvGePoint3d flat[2] = {{1, 1, -5}, {2, 2, -5}};
+  const QvGeVector3d up(0, 0, 10);
+  floor.in().onPolyline(2, flat, nullptr, &up, -1);
+  ASSERT_EQ(floor.sink.received.size(), 1u);
+  EXPECT_EQ(floor.sink.received[0].points[0].z, 0.0);
+  ASSERT_TRUE(floor.sink.received[0].hasExtrusion);
+  expectPoint(QvGePoint3d() + floor.sink.received[0].extrusion, {0, 0, 5}, 1e-12);
+  // Points at different heights: each segment's sweep becomes a face, cut at the floor.
+  const QvGePoint3d sloped[2] = {{1, 1, -5}, {2, 1, -3}};
+  floor.in().onPolyline(2, sloped, nullptr, &up, -1);
+  ASSERT_EQ(floor.sink.received.size(), 1u);
+  EXPECT_EQ(floor.sink.received[0].kind, "polygon");
+  for (const QvGePoint3d& p : floor.sink.received[0].points) EXPECT_GE(p.z, 0.0);
+}
+
+TEST(GiOrthoPrismIntersectorTest, CurvesInsideKeepTheirFormAndCutOnesArriveAsPieces) {
+  Clipping clip(kSquare);
+  clip.in().onCircle({5, 5, 0}, 2, {0, 0, 1}, nullptr);
+  ASSERT_EQ(clip.sink.received.size(), 1u);
+  EXPECT_EQ(clip.sink.received[0].kind, "circle");
+
+  clip.in().onCircle({10, 5, 0}, 2, {0, 0, 1}, nullptr);
+  ASSERT_FALSE(clip.sink.received.empty());
+  double lowest = 10, highest = 0;
+  for (const auto& piece : clip.sink.received) {
+    EXPECT_EQ(piece.kind, "polyline");
+    for (const QvGePoint3d& p : piece.points) {
+      EXPECT_LE(p.x, 10 + 1e-9);
+      lowest = std::min(lowest, p.y);
+      highest = std::max(highest, p.y);
+      if (p.x < 10 - 1e-9) {
+        EXPECT_NEAR(p.distance({10, 5, 0}), 2, 0.1);
+      }
+    }
+  }
+  EXPECT_NEAR(lowest, 3, 1e-9);  // the left half runs from (10, 3) round to (10, 7)
+  EXPECT_NEAR(highest, 7, 1e-9);
+
+  clip.in().onCircle({20, 5, 0}, 2, {0, 0, 1}, nullptr);
+  EXPECT_TRUE(clip.sink.received.empty());
+
+  // A sector's closing chords are clipped with it: the centre lies outside.
+  clip.in().onArc({12, 5, 0}, 4, {0, 0, 1}, {-1, 0, 0}, 0.5, 1, nullptr);
+  ASSERT_FALSE(clip.sink.received.empty());
+  bool reachesEdge = false;
+  for (const auto& piece : clip.sink.received)
+    for (const QvGePoint3d& p : piece.points) reachesEdge = reachesEdge || std::fabs(p.x - 10) < 1e-9;
+  EXPECT_TRUE(reachesEdge);
+}
+
+TEST(GiOrthoPrismIntersectorTest, PolygonsAgainstConvexAndConcaveBoundaries) {
+  const std::vector<QvGePoint3d> across{{5, 2, 1}, {15, 2, 1}, {15, 8, 1}, {5, 8, 1}};
+  struct Case {
+    const std::vector<QvGePoint2d>* boundary;
+    std::vector<QvGePoint3d> polygon;
+    double area;
+    std::size_t pieces;  // 0: any number
+  };
+  const std::vector<QvGePoint3d> big{{-5, -5, 0}, {15, -5, 0}, {15, 15, 0}, {-5, 15, 0}};
+  const std::vector<QvGePoint3d> lowerLeft{{1, 1, 0}, {4, 1, 0}, {4, 9, 0}, {1, 9, 0}};
+  for (const Case& c : {Case{&kSquare, across, 30, 1}, Case{&kCorners, across, 30, 1},
+                        Case{&kSquare, big, 100, 1}, Case{&kEll, big, 75, 0},
+                        Case{&kEll, across, 15, 0},
+                        Case{&kEll, lowerLeft, 24, 1}}) {  // wholly inside the L: unchanged
+    Clipping clip(*c.boundary);
+    clip.in().onPolygon(std::int32_t(c.polygon.size()), c.polygon.data(), nullptr, nullptr);
+    EXPECT_NEAR(areaReceived(clip.sink), c.area, 1e-9);
+    if (c.pieces != 0) EXPECT_EQ(clip.sink.received.size(), c.pieces);
+    for (const auto& r : clip.sink.received)
+      for (const QvGePoint3d& p : r.points) EXPECT_EQ(p.z, c.polygon[0].z);
+  }
+  // The Z planes cut a standing polygon.
+  Clipping slab({}, true, 0, true, 10);
+  const QvGePoint3d wall[4] = {{0, 0, -5}, {10, 0, -5}, {10, 0, 15}, {0, 0, 15}};
+  slab.in().onPolygon(4, wall, nullptr, nullptr);
+  ASSERT_EQ(slab.sink.received.size(), 1u);
+  for (const QvGePoint3d& p : slab.sink.received[0].points) {
+    EXPECT_GE(p.z, 0.0);
+    EXPECT_LE(p.z, 10.0);
+  }
+}
+
+TEST(GiOrthoPrismIntersectorTest, ShellsTextAndMetafiles) {
+  Clipping clip(kSquare);
+  const QvGePoint3d vertices[4] = {{1, 1, 0}, {4, 1, 0}, {4, 4, 0}, {1, 4, 0}};
+  const std::int32_t faces[5] = {4, 0, 1, 2, 3};
+  clip.in().onShell(4, vertices, 5, faces, nullptr, nullptr, nullptr);
+  ASSERT_EQ(clip.sink.received.size(), 1u);
+  EXPECT_EQ(clip.sink.received[0].kind, "shell");
+  const QvGePoint3d moved[4] = {{8, 1, 0}, {12, 1, 0}, {12, 4, 0}, {8, 4, 0}};
+  clip.in().onShell(4, moved, 5, faces, nullptr, nullptr, nullptr);
+  EXPECT_NEAR(areaReceived(clip.sink), 6, 1e-9);
+  // A face list that runs past its end or names a vertex that is not there is dropped.
+  const std::int32_t broken[3] = {4, 0, 7};
+  clip.in().onShell(4, moved, 3, broken, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(clip.sink.received.empty());
+
+  clip.in().onText({1, 1, 0}, {3, 0, 0}, {0, 1, 0}, u"ab", 2, false, nullptr, nullptr);
+  EXPECT_EQ(clip.sink.received.size(), 1u);
+  clip.in().onText({20, 1, 0}, {3, 0, 0}, {0, 1, 0}, u"ab", 2, false, nullptr, nullptr);
+  EXPECT_TRUE(clip.sink.received.empty());
+
+  clip.in().onMetafile({50, 50, 0}, {1, 0, 0}, {0, 1, 0}, nullptr, false, true);
+  ASSERT_EQ(clip.sink.received.size(), 1u);
+  EXPECT_EQ(clip.sink.received[0].kind, "metafile");
+}
+
+TEST(GiOrthoPrismIntersectorTest, BadInputSendsNothingThatIsNotFinite) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  // Repeated boundary points, and a bow tie whose edges touch at its middle.
+  const std::vector<QvGePoint2d> repeated{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 10}};
+  const std::vector<QvGePoint2d> bowTie{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  for (const auto* boundary : {&kSquare, &kEll, &repeated, &bowTie}) {
+    Clipping clip(*boundary);
+    const QvGePoint3d bad[4] = {{1, 1, 0}, {nan, 5, 0}, {inf, 5, 0}, {9, 9, 0}};
+    const QvGePoint3d twice[5] = {{-5, 5, 0}, {5, 5, 0}, {5, 5, 0}, {15, 5, 0}, {15, 5, 0}};
+    QvGiConveyorGeometry& in = clip.in();
+    in.onPolyline(4, bad, nullptr, nullptr, -1);
+    in.onPolyline(5, twice, nullptr, nullptr, -1);
+    in.onPolygon(4, bad, nullptr, nullptr);
+    in.onPolygon(5, twice, nullptr, nullptr);
+    in.onXline({nan, 0, 0}, {1, 1, 0});
+    in.onRay({5, 5, 0}, {5, 5, 0});  // no direction
+    in.onCircle({nan, 5, 0}, 1, {0, 0, 1}, nullptr);
+    in.onCircle({5, 5, 0}, 0, {0, 0, 1}, nullptr);
+    in.onArc({5, 5, 0}, 2, {0, 0, 1}, {1, 0, 0}, 0, 0, nullptr);  // no sweep
+    for (const auto& r : clip.sink.received)
+      for (const QvGePoint3d& p : r.points)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            << r.kind << " against " << boundary->size() << " points";
+  }
+}
+
+}  // namespace
