@@ -19,6 +19,7 @@
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
+#include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/text_classes.h"
 #include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
@@ -101,6 +102,7 @@ void setServices(QvDwgModule&) {
   services.vxTableRebuild = &qvRebuildVXTable;
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   services.standardObjects = &qvEnsureStandardObjects;
+  services.sysVarValue = &qvSysVarValueByName;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
@@ -116,6 +118,9 @@ void attachDxfBlockLoading(QvDwgModule&) { qvAttachDxfBlockLoading(); }
 void detachDxfBlockLoading(QvDwgModule&) { qvDetachDxfBlockLoading(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
+
+void registerSystemVariables(QvDwgModule&) { qvRegisterSystemVariables(); }
+void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
@@ -155,6 +160,7 @@ constexpr StartStep kStartSteps[] = {
     {attachViewportSwitch, detachViewportSwitch},
     {attachDxfBlockLoading, detachDxfBlockLoading},
     {setServices, clearServices},
+    {registerSystemVariables, unregisterSystemVariables},
 };
 #undef QV_CREATES_NOTHING
 #undef QV_CREATES_NULL

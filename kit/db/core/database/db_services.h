@@ -70,6 +70,10 @@ using QvDbBlockCycleAudit = void (*)(QvDbDatabase& database, QvAuditInfo* info);
 // (when given) and made when fixing (info's own flag, else fix).
 using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* info, bool fix);
 
+// The value of the system variable name (any case) of database as a new result buffer: code 5
+// for a name no variable has.
+using QvDbSysVarValue = QvResBufPtr (*)(QvDbDatabase& database, const QvString& name);
+
 // The members serve the core and the file layer (kit/db/versions, kit/db/dwg); an object area
 // reaches another through a protocol extension, or the object it needs lives lower.
 struct QvDbServices {
@@ -88,6 +92,7 @@ struct QvDbServices {
   QvDbVXTableRebuild vxTableRebuild = nullptr;
   QvDbBlockCycleAudit blockCycleAudit = nullptr;
   QvDbStandardObjectsCheck standardObjects = nullptr;
+  QvDbSysVarValue sysVarValue = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).
