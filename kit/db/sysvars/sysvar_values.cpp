@@ -32,16 +32,49 @@ QvString upperCase(QvString text) {
   return text;
 }
 
-// The index colour number 1 to 255 a text spells; code 5 for any other text.
-int colorIndexOf(const QvString& text) {
-  int index = 0;
-  for (int at = 0; at < text.length(); ++at) {
-    const char16_t digit = text.charAt(at);
-    if (digit < u'0' || digit > u'9' || at >= 3) qvRaise(eQvInvalidInput);
-    index = index * 10 + (digit - u'0');
+// The number 0 to limit that digits spells (at most three digits); code 5 otherwise.
+int numberOf(const QvString& digits, int limit) {
+  if (digits.isEmpty() || digits.length() > 3) qvRaise(eQvInvalidInput);
+  int number = 0;
+  for (int at = 0; at < digits.length(); ++at) {
+    const char16_t digit = digits.charAt(at);
+    if (digit < u'0' || digit > u'9') qvRaise(eQvInvalidInput);
+    number = number * 10 + (digit - u'0');
   }
-  if (index < 1 || index > 255) qvRaise(eQvInvalidInput);
-  return index;
+  if (number > limit) qvRaise(eQvInvalidInput);
+  return number;
+}
+
+// The colour a colour's display text spells (any case): by layer, by block, none, an index
+// number or name, or red,green,blue; code 5 for any other text.
+QvCmColor colorOfText(const QvString& text) {
+  const QvString word = upperCase(text);
+  QvCmColor color;
+  if (word == u"BYLAYER") {
+    color.setColorIndex(256);
+  } else if (word == u"BYBLOCK") {
+    color.setColorIndex(0);
+  } else if (word == u"NONE") {
+    color.setColorIndex(257);
+  } else if (const int comma = text.findChar(u','); comma >= 0) {
+    const int second = text.findCharFrom(u',', comma + 1);
+    if (second < 0) qvRaise(eQvInvalidInput);
+    color.setRGB(std::uint8_t(numberOf(text.leftChars(comma), 255)),
+                 std::uint8_t(numberOf(text.substring(comma + 1, second - comma - 1), 255)),
+                 std::uint8_t(numberOf(text.substringFrom(second + 1), 255)));
+  } else if (const char16_t first = text.isEmpty() ? 0 : text.charAt(0); first >= u'0' && first <= u'9') {
+    const int index = numberOf(text, 255);
+    if (index == 0) qvRaise(eQvInvalidInput);
+    color.setColorIndex(index);
+  } else {
+    // The named index colours, as the colour itself spells them.
+    for (int index = 1; index <= 7; ++index) {
+      color.setColorIndex(index);
+      if (upperCase(color.displayText()) == word) return color;
+    }
+    qvRaise(eQvInvalidInput);
+  }
+  return color;
 }
 
 bool outward(int direction) { return direction != kQvSysVarInward; }
@@ -179,17 +212,7 @@ void qvSysVarColorConverter(QvDbDatabase*, QvResBuf* value, int direction) {
     qvSysVarStringToResBuf(value->getColor().displayText(), *value);
     return;
   }
-  const QvString text = value->getString();
-  QvCmColor color;
-  const QvString word = upperCase(text);
-  if (word == u"BYLAYER") {
-    color.setColorIndex(256);
-  } else if (word == u"BYBLOCK") {
-    color.setColorIndex(0);
-  } else {
-    color.setColorIndex(colorIndexOf(text));
-  }
-  qvSysVarColorToResBuf(color, *value);
+  qvSysVarColorToResBuf(colorOfText(value->getString()), *value);
 }
 
 void qvSysVarTextStyleConverter(QvDbDatabase* database, QvResBuf* value, int direction) {

@@ -37,8 +37,9 @@ void qvSysVarInt8Converter(QvDbDatabase* database, QvResBuf* value, int directio
 void qvSysVarCharConverter(QvDbDatabase* database, QvResBuf* value, int direction);
 // A code page number and its name in capitals; inward an unknown name is code 5.
 void qvSysVarCodePageConverter(QvDbDatabase* database, QvResBuf* value, int direction);
-// A colour and its text ("BYLAYER", "BYBLOCK", "12", "255,128,0", a book colour's name);
-// inward by layer, by block and index numbers are read, any other text is code 5.
+// A colour and its text ("BYLAYER", "BYBLOCK", "None", "red", "12", "255,128,0", a book
+// colour's name); inward any of these but a book colour's name is read, any other text is
+// code 5.
 void qvSysVarColorConverter(QvDbDatabase* database, QvResBuf* value, int direction);
 // Ids of table records and their names. Inward a name is looked up without case among the
 // live records (code 5 when there is none); "." is the null id for the UCS and block ones.
