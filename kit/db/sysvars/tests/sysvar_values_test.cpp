@@ -69,4 +69,27 @@ TEST_F(SysVars, ColourTextsReadBackAsTheirColours) {
   }
 }
 
+// The number converters: outward to what users read, inward back to the same buffer.
+TEST_F(SysVars, NumberConvertersRoundTrip) {
+  QvResBufPtr byte = QvResBuf::create(kQvSysVarInt8);
+  byte->setInt8(std::int8_t(200));
+  qvSysVarInt8Converter(database_.get(), byte.get(), kQvSysVarOutward);
+  EXPECT_EQ(byte->typeCode(), kQvSysVarInt16);
+  EXPECT_EQ(byte->getInt16(), 200);
+  qvSysVarInt8Converter(database_.get(), byte.get(), kQvSysVarInward);
+  EXPECT_EQ(byte->typeCode(), kQvSysVarInt8);
+  EXPECT_EQ(std::uint8_t(byte->getInt8()), 200);
+
+  QvResBufPtr page = qvNewResBufInt16(kQvSysVarInt16, std::int16_t(database_->valueDWGCODEPAGE()));
+  qvSysVarCodePageConverter(database_.get(), page.get(), kQvSysVarOutward);
+  const std::string name = narrow(page->getString());
+  EXPECT_FALSE(name.empty());
+  EXPECT_EQ(name, narrow(shown(u"DWGCODEPAGE")->getString()));
+  qvSysVarCodePageConverter(database_.get(), page.get(), kQvSysVarInward);
+  EXPECT_EQ(page->getInt16(), database_->valueDWGCODEPAGE());
+  QvResBufPtr unknown = text(u"ansi_9999");
+  EXPECT_EQ(qvCodeThrownBy([&] { qvSysVarCodePageConverter(database_.get(), unknown.get(), kQvSysVarInward); }),
+            eQvInvalidInput);
+}
+
 }  // namespace
