@@ -28,6 +28,12 @@ TEST_F(SysVars, StoppingTheModuleRemovesBothDictionaries) {
   EXPECT_EQ(qvCodeThrownBy([&] { database_->valueByName(u"ANGBASE"); }), eQvNotImplementedYet);
   module_->startModule();
   EXPECT_EQ(database_->valueByName(u"LTSCALE")->getDouble(), 1.0);
+  // Registering again replaces both dictionaries with fresh ones.
+  const QvRxObjectPtr before = qvSystemRegistry()->itemByName(kQvSetVarDictionaryKey);
+  qvRegisterSystemVariables();
+  EXPECT_NE(qvSystemRegistry()->itemByName(kQvSetVarDictionaryKey).get(), before.get());
+  EXPECT_EQ(qvSystemRegistry()->itemByName(kQvSysVarDictionaryKey).get(), qvSysVarDictionary());
+  EXPECT_EQ(database_->valueByName(u"LTSCALE")->getDouble(), 1.0);
 }
 
 // Each record's getter form, whether it can be set and whether it converts.
@@ -53,7 +59,8 @@ TEST_F(SysVars, RecordsGiveTheirVariablesForm) {
       {u"R12SAVEDEVIATION", kQvSysVarReal, true, false}, {u"ACISSAVEASMODE", kQvSysVarInt16, true, false},
       {u"USERS3", kQvSysVarText, true, false},       {u"BINDTYPE", kQvSysVarInt16, true, false},
       {u"TDCREATE", kQvSysVarReal, false, false},    {u"UNDOMARKS", kQvSysVarInt32, false, false},
-      {u"IMAGEFRAME", kQvSysVarInt16, true, false},
+      {u"IMAGEFRAME", kQvSysVarInt16, true, false},  {u"SYSCODEPAGE", kQvSysVarInt16, false, true},
+      {u"CTAB", kQvSysVarId, true, true},            {u"WORLDUCS", kQvSysVarInt16, false, false},
   };
   for (const auto& row : rows) {
     const QvSysVarInfoPtr found = record(row.name);
@@ -64,6 +71,10 @@ TEST_F(SysVars, RecordsGiveTheirVariablesForm) {
   }
   EXPECT_EQ(qvCodeThrownBy([&] { record(u"TDUCREATE")->assign(database_.get(), qvNewResBufDouble(5001, 1.0).get()); }),
             eQvInvalidInput);
+  // LENSLENGTH is the active viewport's, not the header variable's: read only, and not
+  // reachable while the viewports offer no view protocol.
+  EXPECT_FALSE(record(u"LENSLENGTH")->setter);
+  EXPECT_EQ(qvCodeThrownBy([&] { get(u"LENSLENGTH"); }), eQvNotThatKindOfClass);
 }
 
 }  // namespace
