@@ -34,12 +34,15 @@ TEST_F(SysVars, ComputedVariablesFollowTheCurrentSpace) {
 
   drawing->assignTILEMODE(1);
   EXPECT_EQ(shownName(u"CTAB"), "Model");
+  EXPECT_EQ(drawing->valueByName(u"TARGET")->typeCode(), kQvSysVarPoint3d);
+  EXPECT_EQ(drawing->valueByName(u"VIEWTWIST")->typeCode(), kQvSysVarAngle);
   EXPECT_EQ(drawing->valueByName(u"CVPORT")->getInt16(), 2);
   EXPECT_EQ(drawing->valueByName(u"LIMMAX")->getPoint3d(), QvGePoint3d(7, 8, 0));
   EXPECT_EQ(qvCodeThrownBy([&] { drawing->valueByName(u"SNAPANG"); }), eQvNotThatKindOfClass);
 
   drawing->assignTILEMODE(0);
   EXPECT_EQ(shownName(u"CTAB"), narrow(drawing->currentLayoutName(false)));
+  EXPECT_EQ(drawing->valueByName(u"TARGET")->typeCode(), kQvSysVarPoint3d);
   EXPECT_NE(shownName(u"CTAB"), "Model");
   const std::int16_t cvport = drawing->valueByName(u"CVPORT")->getInt16();
   EXPECT_GE(cvport, 1);
@@ -112,6 +115,10 @@ TEST_F(SysVars, PlotStyleAndUcsNameReadAsUsersNameThem) {
   EXPECT_EQ(narrow(get(u"CPLOTSTYLE")->getString()), "FANCY");
   EXPECT_EQ(qvCodeThrownBy([&] { set(u"CPLOTSTYLE", text(u"ByColor")); }), eQvNotApplicable);
 
+  EXPECT_EQ(get(u"WORLDUCS")->getInt16(), 1);
+  database_->assignUcsGroup(QvGePoint3d(1, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 1, 0), QvDbObjectId(), 0);
+  EXPECT_EQ(get(u"WORLDUCS")->getInt16(), 0);
+  EXPECT_EQ(get(u"UCSORG")->getPoint3d(), QvGePoint3d(1, 0, 0));
   database_->assignUCSORTHOVIEW(5);
   EXPECT_EQ(narrow(shown(u"UCSNAME")->getString()), "*LEFT*");
   database_->assignUCSORTHOVIEW(0);
