@@ -126,7 +126,7 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   }
 
   // The host-held variables: readNAME() and writeNAME(value), stored without a test.
-#define QV_HOST_VARIABLE(name, type, value)           \
+#define QV_HOST_VARIABLE(name, type, value, ...)      \
   virtual type read##name() const { return name##_; } \
   virtual void write##name(const type& v) { name##_ = v; }
 #include "kit/rx/host_variables.def"
@@ -139,7 +139,7 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   QvSmartPtr<QvPasswordCache> passwordCache_;
   QvRxObjectPtr hatchPatternManager_;
   std::function<QvString()> guidSource_;
-#define QV_HOST_VARIABLE(name, type, value) type name##_ = type(value);
+#define QV_HOST_VARIABLE(name, type, value, ...) type name##_ = type(value);
 #include "kit/rx/host_variables.def"
 #undef QV_HOST_VARIABLE
 };

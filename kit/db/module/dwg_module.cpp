@@ -22,6 +22,7 @@
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
+#include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/text_classes.h"
 #include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
@@ -120,6 +121,7 @@ void setServices(QvDwgModule&) {
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   services.standardObjects = &qvEnsureStandardObjects;
   services.builtInClass = &isBuiltInClass;
+  services.sysVarValue = &qvSysVarValueByName;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
@@ -139,6 +141,9 @@ void attachDxfBlockWriting(QvDwgModule&) { qvAttachDxfBlockWriting(); }
 void detachDxfBlockWriting(QvDwgModule&) { qvDetachDxfBlockWriting(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
+
+void registerSystemVariables(QvDwgModule&) { qvRegisterSystemVariables(); }
+void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
@@ -179,6 +184,7 @@ constexpr StartStep kStartSteps[] = {
     {attachDxfBlockLoading, detachDxfBlockLoading},
     {attachDxfBlockWriting, detachDxfBlockWriting},
     {setServices, clearServices},
+    {registerSystemVariables, unregisterSystemVariables},
 };
 #undef QV_CREATES_NOTHING
 #undef QV_CREATES_NULL

@@ -22,6 +22,7 @@ class QvStreamBuf;
 class QvDbHostAppServices;
 class QvDbIdMapping;
 class QvRxClass;
+class QvResBuf;
 
 // The first drawing class number (that of the class map's first entry) and the last one.
 inline constexpr std::int32_t kQvFirstDrawingClassNumber = 500;
@@ -202,6 +203,11 @@ class QvDbDatabase : public QvDbObject {
 
   // The header variables' getters and setters (generated from the header tables).
 #include "kit/db/core/header/database_header_members.inc"
+
+  // The value of the system variable name (any case) as its getter gives it: a new result
+  // buffer the caller owns. Code 5 for a name no variable has, before anything runs; code 3
+  // while the database module (which holds the variables) is not started.
+  QvSmartPtr<QvResBuf> valueByName(const QvString& name);
 
   // The model-space UCS group (UCSORG, UCSXDIR, UCSYDIR, UCSNAME, UCSORTHOVIEW) set together:
   // the reactors hear one change named "UCS". False, with nothing told or stored, when every

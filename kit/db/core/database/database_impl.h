@@ -165,6 +165,11 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHeaderVariables header;
   // What a DWG file carries besides its header variables.
   QvDbFileValues fileValues;
+  // USERS1 to USERS5 and BINDTYPE: kept with the drawing but outside its header record, set
+  // only by name (empty and 0 in a new database).
+  static constexpr int kUserTextCount = 5;
+  QvString userTexts[kUserTextCount];
+  std::int16_t bindType = 0;
   // The links of R13-R2000 entities of classes not built, by stub, so that the linked entity
   // lists of their blocks walk through them (the entities themselves stay unread).
   std::unordered_map<const QvDbStub*, QvDbKeptEntityLinks> keptEntityLinks;

@@ -74,6 +74,10 @@ using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* i
 // proxies): such a class never enters a database's class map by an object's use of it.
 using QvDbBuiltInClassCheck = bool (*)(const QvRxClass* cls);
 
+// The value of the system variable name (any case) of database as a new result buffer: code 5
+// for a name no variable has.
+using QvDbSysVarValue = QvResBufPtr (*)(QvDbDatabase& database, const QvString& name);
+
 // The members serve the core and the file layer (kit/db/versions, kit/db/dwg); an object area
 // reaches another through a protocol extension, or the object it needs lives lower.
 struct QvDbServices {
@@ -93,6 +97,7 @@ struct QvDbServices {
   QvDbBlockCycleAudit blockCycleAudit = nullptr;
   QvDbStandardObjectsCheck standardObjects = nullptr;
   QvDbBuiltInClassCheck builtInClass = nullptr;
+  QvDbSysVarValue sysVarValue = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

@@ -46,14 +46,14 @@ void tellReactors(QvDbDatabase* database, Notice notice) {
 
 void qvTellHeaderWillChange(QvDbDatabase* database, const QvString& name, QvHeaderNotice before) {
   tellReactors(database, [&](QvDbDatabaseReactor& r) { r.headerSysVarWillChange(database, name); });
-  tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*before)(database); });
+  if (before != nullptr) tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*before)(database); });
   qvFireEditorSysVarWillChange(database, name);
 }
 
 void qvTellHeaderChanged(QvDbDatabase* database, const QvString& name, QvHeaderNotice after) {
   tellReactors(database,
                [&](QvDbDatabaseReactor& r) { r.headerSysVarChanged(database, name, true); });
-  tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*after)(database); });
+  if (after != nullptr) tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*after)(database); });
   qvFireEditorSysVarChanged(database, name);
 }
 

@@ -19,7 +19,7 @@ namespace {
 // The host-held variables at their defaults: what a database without host services writes
 // in the rows old files held for the editor's own settings.
 struct HostDefaults {
-#define QV_HOST_VARIABLE(name, type, value) type name = type(value);
+#define QV_HOST_VARIABLE(name, type, value, ...) type name = type(value);
 #include "kit/rx/host_variables.def"
 #undef QV_HOST_VARIABLE
 };

@@ -1,0 +1,128 @@
+// The variables the database computes: from the current space and its viewport, the
+// drawing's path, the plot style and UCS variables and the raster variables.
+#include <gtest/gtest.h>
+
+#include "kit/db/sysvars/tests/sysvar_test_support.h"
+
+namespace {
+
+TEST_F(SysVars, ImageFrameIsASixteenBitModeZeroToTwo) {
+  const QvResBufPtr frame = get(u"IMAGEFRAME");
+  EXPECT_EQ(frame->typeCode(), kQvSysVarInt16);
+  EXPECT_EQ(frame->getInt16(), 1);
+  set(u"IMAGEFRAME", qvNewResBufInt16(kQvSysVarInt16, 2));
+  EXPECT_EQ(get(u"IMAGEFRAME")->getInt16(), 2);
+  log_.clear();
+  EXPECT_EQ(qvCodeThrownBy([&] { set(u"IMAGEFRAME", qvNewResBufInt16(kQvSysVarInt16, 3)); }), eQvOutOfRange);
+  EXPECT_EQ(log_, std::vector<std::string>{"will IMAGEFRAME"});
+  EXPECT_EQ(get(u"IMAGEFRAME")->getInt16(), 2);
+}
+
+// CTAB, CVPORT and the space's limits follow the current layout; the view data of the active
+// viewport is not reachable yet (63).
+TEST_F(SysVars, ComputedVariablesFollowTheCurrentSpace) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+  QvDbDatabasePtr drawing = qvCreateDatabase(&services_, false, 0);
+  drawing->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get());
+  const auto shownName = [&](const char16_t* name) {
+    QvResBufPtr value = drawing->valueByName(name);
+    record(name)->converter(drawing.get(), value.get(), kQvSysVarOutward);
+    return narrow(value->getString());
+  };
+  drawing->assignPLIMMAX(QvGePoint2d(100, 50));
+  drawing->assignLIMMAX(QvGePoint2d(7, 8));
+
+  drawing->assignTILEMODE(1);
+  EXPECT_EQ(shownName(u"CTAB"), "Model");
+  EXPECT_EQ(drawing->valueByName(u"TARGET")->typeCode(), kQvSysVarPoint3d);
+  EXPECT_EQ(drawing->valueByName(u"VIEWTWIST")->typeCode(), kQvSysVarAngle);
+  EXPECT_EQ(drawing->valueByName(u"CVPORT")->getInt16(), 2);
+  EXPECT_EQ(drawing->valueByName(u"LIMMAX")->getPoint3d(), QvGePoint3d(7, 8, 0));
+  EXPECT_EQ(qvCodeThrownBy([&] { drawing->valueByName(u"SNAPANG"); }), eQvNotThatKindOfClass);
+
+  drawing->assignTILEMODE(0);
+  EXPECT_EQ(shownName(u"CTAB"), narrow(drawing->currentLayoutName(false)));
+  EXPECT_EQ(drawing->valueByName(u"TARGET")->typeCode(), kQvSysVarPoint3d);
+  EXPECT_NE(shownName(u"CTAB"), "Model");
+  const std::int16_t cvport = drawing->valueByName(u"CVPORT")->getInt16();
+  EXPECT_GE(cvport, 1);
+  EXPECT_EQ(drawing->valueByName(u"LIMMAX")->getPoint3d(), cvport == 1 ? QvGePoint3d(100, 50, 0) : QvGePoint3d(7, 8, 0));
+  EXPECT_EQ(qvCodeThrownBy([&] { drawing->valueByName(u"SNAPANG"); }), eQvNotThatKindOfClass);
+
+  // Set by name: the current space's variable, told around its own setter's notices; the same
+  // value again tells nothing.
+  QvResBufPtr limit = QvResBuf::create(kQvSysVarPoint2d);
+  limit->setPoint3d(QvGePoint3d(30, 20, 5));
+  log_.clear();
+  set(u"LIMMAX", limit, drawing.get());
+  set(u"LIMMAX", limit, drawing.get());
+  const std::string stored = cvport == 1 ? "PLIMMAX" : "LIMMAX";
+  EXPECT_EQ(log_, (std::vector<std::string>{"will LIMMAX", "will " + stored, "changed " + stored, "changed LIMMAX"}));
+  EXPECT_EQ(cvport == 1 ? drawing->valuePLIMMAX() : drawing->valueLIMMAX(), QvGePoint2d(30, 20));
+  EXPECT_EQ(cvport == 1 ? drawing->valueLIMMAX() : drawing->valuePLIMMAX(), cvport == 1 ? QvGePoint2d(7, 8) : QvGePoint2d(100, 50));
+
+  // CTAB by name switches back to the model layout.
+  QvResBufPtr model = text(u"Model");
+  record(u"CTAB")->converter(drawing.get(), model.get(), kQvSysVarInward);
+  set(u"CTAB", model, drawing.get());
+  EXPECT_EQ(drawing->valueTILEMODE(), 1);
+  QvResBufPtr notLayout = QvResBuf::create(kQvSysVarId);
+  notLayout->setObjectId(drawing->layerTableId());
+  EXPECT_EQ(qvCodeThrownBy([&] { set(u"CTAB", notLayout, drawing.get()); }), eQvInvalidInput);
+  EXPECT_EQ(qvCodeThrownBy([&] { set(u"CVPORT", qvNewResBufInt16(kQvSysVarInt16, 9), drawing.get()); }), eQvInvalidIndex);
+}
+
+TEST_F(SysVars, DrawingNameVariablesSplitThePathAtItsLastSeparator) {
+  const struct {
+    const char16_t* path;
+    const char* name;
+    const char* prefix;
+    std::int16_t titled;
+  } rows[] = {
+      {u"C:\\dwg\\plan.dwg", "plan.dwg", "C:\\dwg\\", 1},
+      {u"plan.dwg", "plan.dwg", "plan.dwg", 1},
+      {u"C:\\a/b\\c.dwg", "b\\c.dwg", "C:\\a/", 1},
+      {u"", "", "", 0},
+  };
+  for (const auto& row : rows) {
+    database_->databaseImpl()->fileName = row.path;
+    EXPECT_EQ(narrow(get(u"DWGNAME")->getString()), row.name);
+    EXPECT_EQ(narrow(get(u"DWGPREFIX")->getString()), row.prefix);
+    EXPECT_EQ(get(u"DWGTITLED")->getInt16(), row.titled);
+  }
+}
+
+TEST_F(SysVars, PlotStyleAndUcsNameReadAsUsersNameThem) {
+  database_->databaseImpl()->header.pstylemode = 1;
+  const QvResBufPtr byColor = get(u"CPLOTSTYLE");
+  EXPECT_EQ(narrow(byColor->getString()), "ByColor");
+  ASSERT_TRUE(byColor->next());
+  EXPECT_EQ(byColor->next()->typeCode(), kQvResBufNone);
+  log_.clear();
+  set(u"CPLOTSTYLE", text(u"ByColor"));
+  EXPECT_TRUE(log_.empty());
+  set(u"CPLOTSTYLE", text(u"BYCOLOR"));
+  EXPECT_EQ(log_, (std::vector<std::string>{"will CPLOTSTYLE", "changed CPLOTSTYLE"}));
+  EXPECT_EQ(qvCodeThrownBy([&] { set(u"CPLOTSTYLE", text(u"ByLayer")); }), eQvNotApplicable);
+
+  database_->databaseImpl()->header.pstylemode = 0;
+  set(u"CPLOTSTYLE", text(u"ByBlock"));
+  EXPECT_EQ(database_->valueCEPSNTYPE(), 1);
+  EXPECT_EQ(narrow(get(u"CPLOTSTYLE")->getString()), "ByBlock");
+  set(u"CPLOTSTYLE", text(u"Fancy"));
+  EXPECT_EQ(database_->valueCEPSNTYPE(), 3);
+  EXPECT_FALSE(database_->valueCEPSNID().isNull());
+  EXPECT_EQ(narrow(get(u"CPLOTSTYLE")->getString()), "FANCY");
+  EXPECT_EQ(qvCodeThrownBy([&] { set(u"CPLOTSTYLE", text(u"ByColor")); }), eQvNotApplicable);
+
+  EXPECT_EQ(get(u"WORLDUCS")->getInt16(), 1);
+  database_->assignUcsGroup(QvGePoint3d(1, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 1, 0), QvDbObjectId(), 0);
+  EXPECT_EQ(get(u"WORLDUCS")->getInt16(), 0);
+  EXPECT_EQ(get(u"UCSORG")->getPoint3d(), QvGePoint3d(1, 0, 0));
+  database_->assignUCSORTHOVIEW(5);
+  EXPECT_EQ(narrow(shown(u"UCSNAME")->getString()), "*LEFT*");
+  database_->assignUCSORTHOVIEW(0);
+  EXPECT_EQ(narrow(shown(u"UCSNAME")->getString()), "");
+}
+
+}  // namespace
