@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
@@ -15,6 +17,7 @@
 #include "kit/db/dxf/dxf_file_controller.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 
@@ -53,13 +56,21 @@ std::string section(const char* name, const std::string& body) {
 
 const std::string kEof = loaderItems({{0, "EOF"}});
 
-int modelSpaceCount(QvDbDatabase& database) {
-  int count = 0;
+// The objects of the database whose class is named className.
+std::vector<QvDbObjectPtr> objectsOfClass(QvDbDatabase& database, const char16_t* className) {
+  std::vector<QvDbObjectPtr> found;
   for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
     QvDbObjectPtr object;
     if (QvDbObjectId(it.currentStub()).openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
-    if (object->ownerId() == database.modelSpaceId() && object->runtimeClass()->className() == u"AcDbLine") ++count;
+    if (object->runtimeClass()->className() == className) found.push_back(object);
   }
+  return found;
+}
+
+int modelSpaceCount(QvDbDatabase& database) {
+  int count = 0;
+  for (const QvDbObjectPtr& line : objectsOfClass(database, u"AcDbLine"))
+    if (line->ownerId() == database.modelSpaceId()) ++count;
   return count;
 }
 
@@ -120,6 +131,23 @@ TEST_F(DxfLoaderTest, AFileCutShortFailsUnlessAnAuditTakesWhatWasRead) {
   QvDbAuditInfo shortened;
   EXPECT_EQ(readCode(section("ENTITIES", r12Line()), &shortened), 0);
   EXPECT_EQ(shortened.errorsFoundCount(), whole.errorsFoundCount() + 1);
+}
+
+// An R12 file has no block records ahead of its blocks: a block may insert one defined after
+// it, and the reference finds it once the whole file is in.
+TEST_F(DxfLoaderTest, AnR12BlockMayInsertABlockDefinedAfterIt) {
+  const std::string outer = loaderItems({{0, "BLOCK"}, {8, "0"}, {2, "OUTER"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                         {0, "INSERT"}, {8, "0"}, {2, "INNER"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                         {0, "ENDBLK"}, {8, "0"}});
+  const std::string inner = loaderItems({{0, "BLOCK"}, {8, "0"}, {2, "INNER"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}}) +
+                            r12Line() + loaderItems({{0, "ENDBLK"}, {8, "0"}});
+  QvDbDatabasePtr database = read(section("BLOCKS", outer + inner) + kEof);
+  const std::vector<QvDbObjectPtr> references = objectsOfClass(*database, u"AcDbBlockReference");
+  ASSERT_EQ(references.size(), 1u);
+  const QvDbObjectId block = QvDbBlockReferencePtr::cast(references[0].get())->blockTableRecord();
+  QvDbObjectPtr record;
+  ASSERT_EQ(block.openObjectWithResult(record, kQvDbForRead), eQvOk);
+  EXPECT_EQ(narrowOf(QvDbSymbolTableRecordPtr::cast(record.get())->recordName()), "INNER");
 }
 
 TEST_F(DxfLoaderTest, GroupsOutOfPlaceAreRefused) {
