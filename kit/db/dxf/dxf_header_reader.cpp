@@ -101,9 +101,24 @@ void readChecked(HeaderContext& context, const char*, QvDbObjectId& field, Check
   context.pending.recordNames.emplace_back(context.row, context.filer.readStringValue());
 }
 
-// Dates and the annotation scale come with their own readers; the value is passed over.
+// A date is a real Julian date, a timer a real count of days; a value that is none (a NaN, a
+// day past 32 bits) is reported and the old value kept.
+bool readJulian(HeaderContext& context, const char* name, QvDateTime& field) {
+  QvDateTime value = field;
+  try {
+    value.setJulianDate(context.filer.readDouble());
+  } catch (const QvError& error) {
+    report(context, name, error);
+    return false;
+  }
+  field.setDayAndMilliseconds(value.dayNumber(), value.milliseconds());
+  return true;
+}
 template <class Check>
-void readChecked(HeaderContext&, const char*, QvDateTime&, Check) {}
+void readChecked(HeaderContext& context, const char* name, QvDateTime& field, Check) {
+  readJulian(context, name, field);
+}
+// The annotation scale is no DXF header variable; the value is passed over.
 template <class Check>
 void readChecked(HeaderContext&, const char*, QvSmartPtr<QvRxObject>&, Check) {}
 
@@ -174,6 +189,31 @@ const HeaderRow kRows[] = {
 // Variables the pre-scan takes, or that are read by a hand of their own.
 constexpr const char* kScannedNames[] = {"$ACADVER", "$HANDSEED"};
 
+// The creation and update dates in local time: read as their universal twins are, then made
+// universal, into the same field (the later item of the two wins).
+struct LocalDate {
+  const char* name;
+  const char* variable;
+  QvDateTime QvDbHeaderVariables::*field;
+};
+constexpr LocalDate kLocalDates[] = {
+    {"$TDCREATE", "TDCREATE", &QvDbHeaderVariables::tducreate},
+    {"$TDUPDATE", "TDUPDATE", &QvDbHeaderVariables::tduupdate},
+};
+
+const LocalDate* localDateNamed(const std::string& name) {
+  for (const LocalDate& date : kLocalDates)
+    if (name == date.name) return &date;
+  return nullptr;
+}
+
+void readLocalDate(HeaderContext& context, const LocalDate& date) {
+  QvDateTime value;
+  if (!readJulian(context, date.variable, value)) return;
+  value.localToUniversal();
+  context.impl().header.*date.field = value;
+}
+
 int rowOf(const std::string& name) {
   for (std::size_t row = 0; row < std::size(kRows); ++row)
     if (name == kRows[row].name) return int(row);
@@ -230,7 +270,8 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
     const std::string name = narrow(filer.readStringValue());
     const int row = rowOf(name);
     const bool scanned = std::find(std::begin(kScannedNames), std::end(kScannedNames), name) != std::end(kScannedNames);
-    if (row < 0 || scanned) {
+    const LocalDate* localDate = localDateNamed(name);
+    if ((row < 0 && localDate == nullptr) || scanned) {
       skipValues(filer);
       continue;
     }
@@ -240,7 +281,9 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
       continue;
     }
     HeaderContext context{filer, database, pending, row, valueCode};
-    if (name == "$DWGCODEPAGE") {
+    if (localDate != nullptr) {
+      readLocalDate(context, *localDate);
+    } else if (name == "$DWGCODEPAGE") {
       readCodePage(context);
     } else {
       kRows[row].read(context);
@@ -271,5 +314,5 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
 int qvDxfHeaderVariableCount() {
   int count = 0;
   for (const HeaderRow& row : kRows) count += row.name[0] != '\0' ? 1 : 0;
-  return count + int(std::size(kScannedNames));
+  return count + int(std::size(kScannedNames)) + int(std::size(kLocalDates));
 }

@@ -102,6 +102,36 @@ TEST_F(DxfLoaderTest, HeaderCases) {
   }
 }
 
+// Dates are Julian dates, timers days; the local dates land in the universal ones, the later
+// item of the two winning.
+TEST_F(DxfLoaderTest, HeaderDatesAndTimers) {
+  QvDateTime local;
+  local.setJulianDate(2459000.75);
+  local.localToUniversal();
+  struct Case {
+    const char* what;
+    std::string header;
+    std::uint32_t createdDay, createdMilliseconds, editingMilliseconds;
+  };
+  const Case cases[] = {
+      {"universal", loaderItems({{9, "$TDUCREATE"}, {40, "2459632.5"}, {9, "$TDINDWG"}, {40, "0.25"}}), 2459632, 43200000,
+       21600000},
+      {"local, then universal", loaderItems({{9, "$TDCREATE"}, {40, "2459000.75"}, {9, "$TDUCREATE"}, {40, "2459632.5"}}),
+       2459632, 43200000, 1},
+      {"universal, then local", loaderItems({{9, "$TDUCREATE"}, {40, "2459632.5"}, {9, "$TDCREATE"}, {40, "2459000.75"}}),
+       local.dayNumber(), local.milliseconds(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbDatabasePtr database = read(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}}) + c.header) + kEof);
+    const QvDbHeaderVariables& header = database->databaseImpl()->header;
+    EXPECT_EQ(header.tducreate.dayNumber(), c.createdDay);
+    EXPECT_EQ(header.tducreate.milliseconds(), c.createdMilliseconds);
+    EXPECT_EQ(header.tdindwg.dayNumber(), 0u);
+    EXPECT_EQ(header.tdindwg.milliseconds(), c.editingMilliseconds);
+  }
+}
+
 TEST_F(DxfLoaderTest, TheLastVersionStampWinsAndAnUnknownOneIsRefused) {
   const std::string twice = loaderItems({{9, "$ACADVER"}, {1, "AC1015"}, {9, "$ACADVER"}, {1, "AC1009"}});
   QvDbDatabasePtr database = read(section("HEADER", twice) + section("ENTITIES", r12Line()) + kEof);
