@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
@@ -178,6 +179,19 @@ TEST_F(DxfLoaderTest, AnR12BlockMayInsertABlockDefinedAfterIt) {
   QvDbObjectPtr record;
   ASSERT_EQ(block.openObjectWithResult(record, kQvDbForRead), eQvOk);
   EXPECT_EQ(narrowOf(QvDbSymbolTableRecordPtr::cast(record.get())->recordName()), "INNER");
+}
+
+// An R12 viewport keeps its centre and size: its own groups come in one run with the entity's.
+TEST_F(DxfLoaderTest, AnR12ViewportKeepsItsFrame) {
+  const std::string viewport = loaderItems({{0, "VIEWPORT"}, {67, "1"}, {8, "0"}, {10, "5"}, {20, "4"}, {30, "0"},
+                                            {40, "9"}, {41, "6"}, {68, "2"}, {69, "2"}});
+  QvDbDatabasePtr database = read(section("ENTITIES", viewport) + kEof);
+  const std::vector<QvDbObjectPtr> viewports = objectsOfClass(*database, u"AcDbViewport");
+  ASSERT_EQ(viewports.size(), 1u);
+  QvDbViewportPtr read = QvDbViewportPtr::cast(viewports[0].get());
+  EXPECT_EQ(read->borderCenter(), QvGePoint3d(5, 4, 0));
+  EXPECT_EQ(read->borderWidth(), 9.0);
+  EXPECT_EQ(read->borderHeight(), 6.0);
 }
 
 TEST_F(DxfLoaderTest, GroupsOutOfPlaceAreRefused) {
