@@ -35,6 +35,8 @@ using ContainerOf = QvDbObjectId (*)(QvDbDatabase&);
 
 struct HeaderRow {
   const char* name;
+  // The variable's own name (without "$").
+  const char* ownName;
   void (*read)(HeaderContext&);
   ContainerOf container;
   // Stores a resolved id.
@@ -176,12 +178,12 @@ QvDbObjectId materials(QvDbDatabase& database) { return database.materialDiction
 
 const HeaderRow kRows[] = {
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, SETTER, DXFNAME, GROUP)          \
-  {DXFNAME,                                                                                            \
+  {DXFNAME, #NAME,                                                                                     \
    [](HeaderContext& c) { readChecked(c, #NAME, c.impl().header.FIELD, QV_HEADER_CHECK(CHECK, LO, HI)); }, \
    QV_DXF_ID_PARTS(KIND, LO, FIELD, header.)},
 #include "kit/db/core/header/header_vars.def"
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, STYLEGROUP, ITEM, DXFNAME, GROUP) \
-  {DXFNAME, [](HeaderContext& c) { readChecked(c, #FIELD, c.impl().FIELD, QV_HEADER_CHECK(CHECK, LO, HI)); }, \
+  {DXFNAME, #NAME, [](HeaderContext& c) { readChecked(c, #FIELD, c.impl().FIELD, QV_HEADER_CHECK(CHECK, LO, HI)); }, \
    QV_DXF_ID_PARTS(KIND, LO, FIELD, )},
 #include "kit/db/core/header/dim_vars.def"
 };
@@ -189,34 +191,62 @@ const HeaderRow kRows[] = {
 // Variables the pre-scan takes, or that are read by a hand of their own.
 constexpr const char* kScannedNames[] = {"$ACADVER", "$HANDSEED"};
 
-// The creation and update dates in local time: read as their universal twins are, then made
-// universal, into the same field (the later item of the two wins).
-struct LocalDate {
+// Rows of the header the dump leaves out that DXF files still name: looked up by "$" and the
+// row's own name.
+constexpr const char* kRowsNamedByThemselves[] = {"DBCSTATE", "DRAWORDERCTL", "HPINHERIT", "ISOLINES"};
+
+void readLocalDate(HeaderContext& context, const char* name, QvDateTime QvDbHeaderVariables::*field) {
+  QvDateTime value;
+  if (!readJulian(context, name, value)) return;
+  value.localToUniversal();
+  context.impl().header.*field = value;
+}
+
+// Variables of no header row, each with a reader of its own. The creation and update dates in
+// local time go to their universal twins' fields (the later item of the two wins); the
+// orthographic UCS bases wait for the UCS table; the rest (settings of the program rather than
+// the drawing, the view of a viewport table without its active record, the summary
+// information) are passed over.
+struct HandVariable {
   const char* name;
-  const char* variable;
-  QvDateTime QvDbHeaderVariables::*field;
+  void (*read)(HeaderContext&);
 };
-constexpr LocalDate kLocalDates[] = {
-    {"$TDCREATE", "TDCREATE", &QvDbHeaderVariables::tducreate},
-    {"$TDUPDATE", "TDUPDATE", &QvDbHeaderVariables::tduupdate},
+void passOver(HeaderContext&) {}
+const HandVariable kHandVariables[] = {
+    {"$TDCREATE", [](HeaderContext& c) { readLocalDate(c, "TDCREATE", &QvDbHeaderVariables::tducreate); }},
+    {"$TDUPDATE", [](HeaderContext& c) { readLocalDate(c, "TDUPDATE", &QvDbHeaderVariables::tduupdate); }},
+    {"$ACADMAINTVER", [](HeaderContext& c) { c.impl().originalMaintenance = c.filer.readInt16(); }},
+    {"$DIMFIT", [](HeaderContext& c) { c.database.storeLegacyDIMFIT(c.filer.readInt16()); }},
+    {"$DIMUNIT", [](HeaderContext& c) { c.database.storeLegacyDIMUNIT(c.filer.readInt16()); }},
+    {"$UCSORTHOREF", [](HeaderContext& c) { c.pending.modelUcsOrthoRef = c.filer.readStringValue(); }},
+    {"$PUCSORTHOREF", [](HeaderContext& c) { c.pending.paperUcsOrthoRef = c.filer.readStringValue(); }},
+    {"$ATTDIA", passOver}, {"$ATTREQ", passOver}, {"$AXISMODE", passOver}, {"$AXISUNIT", passOver},
+    {"$BLIPMODE", passOver}, {"$COORDS", passOver}, {"$DRAGMODE", passOver}, {"$DELOBJ", passOver},
+    {"$HANDLING", passOver}, {"$OSMODE", passOver}, {"$PICKSTYLE", passOver}, {"$SAVEIMAGES", passOver},
+    {"$SNAPISOPAIR", passOver}, {"$SNAPMODE", passOver}, {"$SNAPUNIT", passOver}, {"$SNAPBASE", passOver},
+    {"$SNAPANG", passOver}, {"$SNAPSTYLE", passOver}, {"$GRIDMODE", passOver}, {"$GRIDUNIT", passOver},
+    {"$FASTZOOM", passOver}, {"$VIEWCTR", passOver}, {"$VIEWSIZE", passOver}, {"$VIEWDIR", passOver},
+    {"$TITLE", passOver}, {"$SUBJECT", passOver}, {"$AUTHOR", passOver}, {"$KEYWORDS", passOver},
+    {"$COMMENTS", passOver}, {"$LASTSAVEDBY", passOver}, {"$REVISIONNUMBER", passOver},
+    {"$CUSTOMPROPERTYTAG", passOver}, {"$CUSTOMPROPERTY", passOver},
 };
 
-const LocalDate* localDateNamed(const std::string& name) {
-  for (const LocalDate& date : kLocalDates)
-    if (name == date.name) return &date;
+const HandVariable* handVariableNamed(const std::string& name) {
+  for (const HandVariable& variable : kHandVariables)
+    if (name == variable.name) return &variable;
   return nullptr;
 }
 
-void readLocalDate(HeaderContext& context, const LocalDate& date) {
-  QvDateTime value;
-  if (!readJulian(context, date.variable, value)) return;
-  value.localToUniversal();
-  context.impl().header.*date.field = value;
+bool namedByItself(const HeaderRow& row, const std::string& name) {
+  if (row.name[0] != '\0' || name.empty() || name[0] != '$') return false;
+  const std::string own = name.substr(1);
+  return own == row.ownName && std::find(std::begin(kRowsNamedByThemselves), std::end(kRowsNamedByThemselves), own) !=
+                                   std::end(kRowsNamedByThemselves);
 }
 
 int rowOf(const std::string& name) {
   for (std::size_t row = 0; row < std::size(kRows); ++row)
-    if (name == kRows[row].name) return int(row);
+    if (name == kRows[row].name || namedByItself(kRows[row], name)) return int(row);
   return -1;
 }
 
@@ -270,8 +300,8 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
     const std::string name = narrow(filer.readStringValue());
     const int row = rowOf(name);
     const bool scanned = std::find(std::begin(kScannedNames), std::end(kScannedNames), name) != std::end(kScannedNames);
-    const LocalDate* localDate = localDateNamed(name);
-    if ((row < 0 && localDate == nullptr) || scanned) {
+    const HandVariable* hand = handVariableNamed(name);
+    if ((row < 0 && hand == nullptr) || scanned) {
       skipValues(filer);
       continue;
     }
@@ -281,8 +311,8 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
       continue;
     }
     HeaderContext context{filer, database, pending, row, valueCode};
-    if (localDate != nullptr) {
-      readLocalDate(context, *localDate);
+    if (hand != nullptr) {
+      hand->read(context);
     } else if (name == "$DWGCODEPAGE") {
       readCodePage(context);
     } else {
@@ -292,21 +322,33 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
   }
 }
 
+namespace {
+
+// The entry of the name in the container (null for an empty name or none found).
+QvDbObjectId entryNamed(const QvDbNamedLookups& lookups, QvDbDatabase& database, ContainerOf container,
+                        const QvString& name) {
+  if (name.isEmpty()) return QvDbObjectId();
+  QvDbObjectPtr opened;
+  try {
+    if (container(database).openObjectWithResult(opened, kQvDbForRead) != eQvOk) return QvDbObjectId();
+  } catch (const QvError&) {
+    return QvDbObjectId();
+  }
+  return lookups.entryId(opened.get(), name);
+}
+
+}  // namespace
+
 void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending) {
   const QvDbNamedLookups* lookups = qvNamedLookups();
   if (lookups == nullptr) return;
+  QvDbFileValues& file = database.databaseImpl()->fileValues;
+  file.modelUcsOrthoRefId = entryNamed(*lookups, database, &ucsTable, pending.modelUcsOrthoRef);
+  file.paperUcsOrthoRefId = entryNamed(*lookups, database, &ucsTable, pending.paperUcsOrthoRef);
   for (const auto& [row, name] : pending.recordNames) {
     const HeaderRow& header = kRows[row];
-    if (header.container == nullptr || name.isEmpty()) continue;
-    QvDbObjectPtr container;
-    QvDbObjectId containerId;
-    try {
-      containerId = header.container(database);
-    } catch (const QvError&) {
-      continue;
-    }
-    if (containerId.openObjectWithResult(container, kQvDbForRead) != eQvOk) continue;
-    const QvDbObjectId found = lookups->entryId(container.get(), name);
+    if (header.container == nullptr) continue;
+    const QvDbObjectId found = entryNamed(*lookups, database, header.container, name);
     if (!found.isNull()) header.store(database, found);
   }
 }
@@ -314,5 +356,5 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
 int qvDxfHeaderVariableCount() {
   int count = 0;
   for (const HeaderRow& row : kRows) count += row.name[0] != '\0' ? 1 : 0;
-  return count + int(std::size(kScannedNames)) + int(std::size(kLocalDates));
+  return count + int(std::size(kRowsNamedByThemselves)) + int(std::size(kScannedNames)) + int(std::size(kHandVariables));
 }

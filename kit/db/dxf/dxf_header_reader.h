@@ -27,9 +27,12 @@ struct QvDbDxfHeaderScan {
 // first means the file has none) and puts the filer back where it was.
 QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer);
 
-// The names of records the header named, by header row, kept until the tables are read.
+// What the header names but the database takes only once the whole file is read: the names
+// of records, by header row, and of the orthographic UCS bases (no row of their own).
 struct QvDbDxfHeaderValues {
   std::vector<std::pair<int, QvString>> recordNames;
+  QvString modelUcsOrthoRef;
+  QvString paperUcsOrthoRef;
 };
 
 // Reads the variables from the filer's position (just after the section's name) up to the

@@ -16,6 +16,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dxf/dxf_file_controller.h"
+#include "kit/db/dxf/dxf_header_reader.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -130,6 +131,42 @@ TEST_F(DxfLoaderTest, HeaderDatesAndTimers) {
     EXPECT_EQ(header.tducreate.milliseconds(), c.createdMilliseconds);
     EXPECT_EQ(header.tdindwg.dayNumber(), 0u);
     EXPECT_EQ(header.tdindwg.milliseconds(), c.editingMilliseconds);
+  }
+}
+
+// The header knows its variables by name: those of the header and dimension rows, the few rows
+// only DXF files name by the row's own name, and those read by a hand of their own.
+TEST_F(DxfLoaderTest, TheHeaderKnowsItsVariablesByName) {
+  EXPECT_EQ(qvDxfHeaderVariableCount(), 292);
+  struct Case {
+    const char* what;
+    std::string items;
+    bool (*holds)(QvDbDatabase&);
+  };
+  const Case cases[] = {
+      {"a header row", loaderItems({{9, "$LTSCALE"}, {40, "2.5"}}),
+       [](QvDbDatabase& d) { return d.valueLTSCALE() == 2.5; }},
+      {"a dimension row", loaderItems({{9, "$DIMSCALE"}, {40, "4"}}),
+       [](QvDbDatabase& d) { return d.valueDIMSCALE() == 4.0; }},
+      {"a row named by itself", loaderItems({{9, "$ISOLINES"}, {70, "12"}}),
+       [](QvDbDatabase& d) { return d.valueISOLINES() == 12; }},
+      {"an older dimension variable", loaderItems({{9, "$DIMFIT"}, {70, "4"}}),
+       [](QvDbDatabase& d) { return d.legacyDIMFIT() == 4; }},
+      {"the maintenance release", loaderItems({{9, "$ACADMAINTVER"}, {70, "105"}}),
+       [](QvDbDatabase& d) {
+         std::int32_t maintenance = 0;
+         d.originalFileVersion(&maintenance);
+         return maintenance == 105;
+       }},
+      {"a program setting passed over with its point", loaderItems({{9, "$AXISUNIT"}, {10, "1"}, {20, "1"}, {9, "$LUNITS"}, {70, "3"}}),
+       [](QvDbDatabase& d) { return d.valueLUNITS() == 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.warnings.clear();
+    QvDbDatabasePtr database = read(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}}) + c.items) + kEof);
+    EXPECT_TRUE(c.holds(*database));
+    EXPECT_TRUE(services_.warnings.empty());
   }
 }
 
