@@ -7,6 +7,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/header/header_value_checks.h"
@@ -337,6 +338,16 @@ QvDbObjectId entryNamed(const QvDbNamedLookups& lookups, QvDbDatabase& database,
   return lookups.entryId(opened.get(), name);
 }
 
+// An arrowhead's block: the block of the name, else of the name after an underscore, else the
+// standard arrowhead of that name made now; none for "." (the closed filled arrow).
+QvDbObjectId arrowheadBlock(const QvDbNamedLookups& lookups, QvDbDatabase& database, const QvString& name) {
+  if (name.isEmpty() || name == u".") return QvDbObjectId();
+  for (const QvString& candidate : {name, qvConcat(QvString(u"_"), name)})
+    if (const QvDbObjectId found = entryNamed(lookups, database, &blockTable, candidate); !found.isNull()) return found;
+  const QvDbArrowheadBlockMaker make = qvDbServices().arrowheadBlocks;
+  return make != nullptr ? make(database, name) : QvDbObjectId();
+}
+
 }  // namespace
 
 void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending) {
@@ -348,7 +359,8 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
   for (const auto& [row, name] : pending.recordNames) {
     const HeaderRow& header = kRows[row];
     if (header.container == nullptr) continue;
-    const QvDbObjectId found = entryNamed(*lookups, database, header.container, name);
+    const QvDbObjectId found = header.container == &blockTable ? arrowheadBlock(*lookups, database, name)
+                                                               : entryNamed(*lookups, database, header.container, name);
     if (!found.isNull()) header.store(database, found);
   }
 }

@@ -170,6 +170,30 @@ TEST_F(DxfLoaderTest, TheHeaderKnowsItsVariablesByName) {
   }
 }
 
+// The header's arrowheads name blocks: the block of the name, else of the name after an
+// underscore, else the standard arrowhead made for it; "." is the closed filled arrow (none).
+TEST_F(DxfLoaderTest, HeaderArrowheadsFindOrMakeTheirBlocks) {
+  const std::string tick = loaderItems({{0, "BLOCK"}, {8, "0"}, {2, "_ARCHTICK"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                        {30, "0"}, {0, "ENDBLK"}, {8, "0"}});
+  struct Case {
+    const char* name;
+    const char* block;  // the name of DIMBLK's block; empty for none
+  };
+  const Case cases[] = {{"ArchTick", "_ARCHTICK"}, {"_ARCHTICK", "_ARCHTICK"}, {"Dot", "_Dot"}, {".", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string header = loaderItems({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$DIMBLK"}, {1, c.name}});
+    QvDbDatabasePtr database = read(section("HEADER", header) + section("BLOCKS", tick) + kEof);
+    QvDbObjectPtr block;
+    if (*c.block == '\0') {
+      EXPECT_TRUE(database->valueDIMBLK().isNull());
+      continue;
+    }
+    ASSERT_EQ(database->valueDIMBLK().openObjectWithResult(block, kQvDbForRead), eQvOk);
+    EXPECT_EQ(narrowOf(QvDbSymbolTableRecordPtr::cast(block.get())->recordName()), c.block);
+  }
+}
+
 TEST_F(DxfLoaderTest, TheLastVersionStampWinsAndAnUnknownOneIsRefused) {
   const std::string twice = loaderItems({{9, "$ACADVER"}, {1, "AC1015"}, {9, "$ACADVER"}, {1, "AC1009"}});
   QvDbDatabasePtr database = read(section("HEADER", twice) + section("ENTITIES", r12Line()) + kEof);
