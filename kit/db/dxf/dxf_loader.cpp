@@ -17,6 +17,7 @@
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_record_names.h"
 #include "kit/db/versions/version_messages.h"
+#include "kit/db/versions/version_preparation.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
@@ -114,6 +115,7 @@ void QvDbDxfLoader::readWholeFile() {
   if (!existing) qvResolveDxfHeaderValues(target, header_);
   runResolvers();
   convertLoadedObjects();
+  if (!existing) restoreDatabase();
   reportUnknownRecords();
 }
 
@@ -125,6 +127,14 @@ void QvDbDxfLoader::convertLoadedObjects() {
     object->impl()->convertForVersion(object.get(), kDxfFile, version_);
   }
   loaded_.clear();
+}
+
+// A new database takes back what the file kept for later versions (a database read into
+// keeps its own header).
+void QvDbDxfLoader::restoreDatabase() {
+  constexpr int kDxfFile = 1;
+  QvDbNestingRaised nesting(*database());
+  qvPrepareDatabaseForVersion(database(), kQvDwgVersionNewest, kDxfFile, true);
 }
 
 void QvDbDxfLoader::reportShortFile() {

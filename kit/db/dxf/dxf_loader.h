@@ -88,6 +88,7 @@ class QvDbDxfLoader : public QvDbFilerController {
   void reportUnknownRecords();
   // Every object read takes its after-load step, as a DXF file's object.
   void convertLoadedObjects();
+  void restoreDatabase();
   void reportShortFile();
 
   QvSmartPtr<QvDbDxfFiler> filer_;

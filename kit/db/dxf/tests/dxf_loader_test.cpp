@@ -150,14 +150,16 @@ TEST_F(DxfLoaderTest, TheHeaderKnowsItsVariablesByName) {
        [](QvDbDatabase& d) { return d.valueDIMSCALE() == 4.0; }},
       {"a row named by itself", loaderItems({{9, "$ISOLINES"}, {70, "12"}}),
        [](QvDbDatabase& d) { return d.valueISOLINES() == 12; }},
-      {"an older dimension variable", loaderItems({{9, "$DIMFIT"}, {70, "4"}}),
-       [](QvDbDatabase& d) { return d.legacyDIMFIT() == 4; }},
+      {"an older dimension variable", loaderItems({{9, "$DIMFIT"}, {70, "2"}}),
+       [](QvDbDatabase& d) { return d.valueDIMATFIT() == 2; }},
       {"the maintenance release", loaderItems({{9, "$ACADMAINTVER"}, {70, "105"}}),
        [](QvDbDatabase& d) {
          std::int32_t maintenance = 0;
          d.originalFileVersion(&maintenance);
          return maintenance == 105;
        }},
+      {"an R12 drawing's dimension decimals follow its units", loaderItems({{9, "$LUPREC"}, {70, "6"}}),
+       [](QvDbDatabase& d) { return d.valueDIMDEC() == 6 && d.valueDIMTDEC() == 6 && d.valueDIMTMOVE() == 2; }},
       {"a program setting passed over with its point", loaderItems({{9, "$AXISUNIT"}, {10, "1"}, {20, "1"}, {9, "$LUNITS"}, {70, "3"}}),
        [](QvDbDatabase& d) { return d.valueLUNITS() == 3; }},
   };
