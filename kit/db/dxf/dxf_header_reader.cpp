@@ -203,11 +203,30 @@ void readLocalDate(HeaderContext& context, const char* name, QvDateTime QvDbHead
   context.impl().header.*field = value;
 }
 
+// The summary information the header changes, taken from the database at its first item.
+QvDbSummaryRecord& summaryOf(HeaderContext& context) {
+  QvDbDxfHeaderValues& pending = context.pending;
+  if (!pending.summaryTaken) {
+    pending.summaryTaken = true;
+    if (const auto take = qvDbServices().summaryInfo.toRecord) take(&context.database, pending.summary);
+  }
+  return pending.summary;
+}
+// The summary text of index (the order of QvDbSummaryRecord's texts).
+template <int index>
+void readSummaryText(HeaderContext& context) {
+  summaryOf(context).texts[index] = context.filer.readStringValue();
+}
+void readCustomProperty(HeaderContext& context) {
+  summaryOf(context).custom.emplace_back(context.pending.customPropertyTag, context.filer.readStringValue());
+}
+
 // Variables of no header row, each with a reader of its own. The creation and update dates in
 // local time go to their universal twins' fields (the later item of the two wins); the
-// orthographic UCS bases wait for the UCS table; the rest (settings of the program rather than
-// the drawing, the view of a viewport table without its active record, the summary
-// information) are passed over.
+// orthographic UCS bases wait for the UCS table; the summary items change the drawing's summary
+// information, a custom property going under the last tag named; the rest (settings of the
+// program rather than the drawing, the view of a viewport table without its active record) are
+// passed over.
 struct HandVariable {
   const char* name;
   void (*read)(HeaderContext&);
@@ -227,9 +246,11 @@ const HandVariable kHandVariables[] = {
     {"$SNAPISOPAIR", passOver}, {"$SNAPMODE", passOver}, {"$SNAPUNIT", passOver}, {"$SNAPBASE", passOver},
     {"$SNAPANG", passOver}, {"$SNAPSTYLE", passOver}, {"$GRIDMODE", passOver}, {"$GRIDUNIT", passOver},
     {"$FASTZOOM", passOver}, {"$VIEWCTR", passOver}, {"$VIEWSIZE", passOver}, {"$VIEWDIR", passOver},
-    {"$TITLE", passOver}, {"$SUBJECT", passOver}, {"$AUTHOR", passOver}, {"$KEYWORDS", passOver},
-    {"$COMMENTS", passOver}, {"$LASTSAVEDBY", passOver}, {"$REVISIONNUMBER", passOver},
-    {"$CUSTOMPROPERTYTAG", passOver}, {"$CUSTOMPROPERTY", passOver},
+    {"$TITLE", readSummaryText<0>}, {"$SUBJECT", readSummaryText<1>}, {"$AUTHOR", readSummaryText<2>},
+    {"$KEYWORDS", readSummaryText<3>}, {"$COMMENTS", readSummaryText<4>}, {"$LASTSAVEDBY", readSummaryText<5>},
+    {"$REVISIONNUMBER", readSummaryText<6>},
+    {"$CUSTOMPROPERTYTAG", [](HeaderContext& c) { c.pending.customPropertyTag = c.filer.readStringValue(); }},
+    {"$CUSTOMPROPERTY", readCustomProperty},
 };
 
 const HandVariable* handVariableNamed(const std::string& name) {
@@ -293,7 +314,10 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
   return scan;
 }
 
-void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
+
+namespace {
+
+void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
   for (;;) {
     const int code = filer.nextGroupCode();
     if (code == kQvDxfRecordStart) return filer.pushBackItem();
@@ -321,6 +345,14 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
     }
     skipValues(filer);
   }
+}
+
+}  // namespace
+
+void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
+  readHeaderVariables(filer, database, pending);
+  const auto put = qvDbServices().summaryInfo.fromRecord;
+  if (pending.summaryTaken && put != nullptr) put(&database, pending.summary);
 }
 
 namespace {

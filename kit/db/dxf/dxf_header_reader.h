@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/ids/handle.h"
 
@@ -33,6 +34,11 @@ struct QvDbDxfHeaderValues {
   std::vector<std::pair<int, QvString>> recordNames;
   QvString modelUcsOrthoRef;
   QvString paperUcsOrthoRef;
+  // The drawing's summary information as the header changes it (taken from the database at the
+  // first summary item), and the tag the next custom property is filed under.
+  QvDbSummaryRecord summary;
+  bool summaryTaken = false;
+  QvString customPropertyTag;
 };
 
 // Reads the variables from the filer's position (just after the section's name) up to the

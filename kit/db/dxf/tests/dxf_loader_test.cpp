@@ -11,6 +11,7 @@
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/audit_info.h"
@@ -170,6 +171,21 @@ TEST_F(DxfLoaderTest, TheHeaderKnowsItsVariablesByName) {
     EXPECT_TRUE(c.holds(*database));
     EXPECT_TRUE(services_.warnings.empty());
   }
+}
+
+// The header's summary items fill the drawing's summary information; one tag serves every
+// custom property after it.
+TEST_F(DxfLoaderTest, HeaderSummaryItemsFillTheSummaryInformation) {
+  const std::string header = loaderItems({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$TITLE"}, {1, "Plan"},
+                                          {9, "$AUTHOR"}, {1, "Ann"}, {9, "$CUSTOMPROPERTYTAG"}, {1, "Sheet"},
+                                          {9, "$CUSTOMPROPERTY"}, {1, "A1"}, {9, "$CUSTOMPROPERTY"}, {1, "A2"}});
+  QvDbDatabasePtr database = read(section("HEADER", header) + kEof);
+  QvDbSummaryRecord summary;
+  ASSERT_TRUE(qvDbServices().summaryInfo.toRecord(database.get(), summary));
+  EXPECT_EQ(narrowOf(summary.texts[0]), "Plan");
+  EXPECT_EQ(narrowOf(summary.texts[2]), "Ann");
+  ASSERT_EQ(summary.custom.size(), 2u);
+  EXPECT_EQ(narrowOf(summary.custom[1].first) + "=" + narrowOf(summary.custom[1].second), "Sheet=A2");
 }
 
 // The header's arrowheads name blocks: the block of the name, else of the name after an
