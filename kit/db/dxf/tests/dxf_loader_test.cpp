@@ -273,6 +273,37 @@ TEST_F(DxfLoaderTest, AnR12ViewportKeepsItsFrame) {
   EXPECT_EQ(read->borderHeight(), 6.0);
 }
 
+// The meter goes to a hundred over the file, brought up to date after every record and
+// section, and stops at the end.
+TEST_F(DxfLoaderTest, TheMeterStepsOverTheFile) {
+  // Counts the steps of the meter that runs with no text (the read's own), other meters (the
+  // database's conversion) nesting in it.
+  struct CountingServices : RecordingServices {
+    void startMeter(const QvString& text) override {
+      running.push_back(text.isEmpty());
+      starts += text.isEmpty() ? 1 : 0;
+    }
+    void stopMeter() override {
+      stops += !running.empty() && running.back() ? 1 : 0;
+      if (!running.empty()) running.pop_back();
+    }
+    void stepMeter() override { steps += !running.empty() && running.back() ? 1 : 0; }
+    std::vector<bool> running;
+    int starts = 0, stops = 0, steps = 0;
+  };
+  QvStaticRxObject<CountingServices> counting;
+  std::string lines;
+  for (int i = 0; i < 50; ++i) lines += r12Line();
+  bytes_ = section("ENTITIES", lines) + kEof;
+  QvDbDatabasePtr database = qvCreateDatabase(&counting, false, 0);
+  database->readFile(QvFlatMemStream::newStream(bytes_.data(), bytes_.size()).get(), false, nullptr);
+  EXPECT_EQ(modelSpaceCount(*database), 50);
+  EXPECT_EQ(counting.starts, 1);
+  EXPECT_EQ(counting.stops, 1);
+  EXPECT_GE(counting.steps, 95);
+  EXPECT_LE(counting.steps, 100);
+}
+
 TEST_F(DxfLoaderTest, GroupsOutOfPlaceAreRefused) {
   EXPECT_EQ(readCode(loaderItems({{0, "SECTION"}, {8, "ENTITIES"}}) + kEof), 69);
   EXPECT_EQ(readCode(section("ENTITIES", loaderItems({{8, "0"}})) + kEof), 67);
