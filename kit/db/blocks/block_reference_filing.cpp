@@ -6,6 +6,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_load_resolver.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -22,14 +24,32 @@ const char16_t kReferenceMarker[] = u"AcDbBlockReference";
 // Files from this version on list a block's references in the block record.
 constexpr int kListedReferencesVersion = 22;
 
-// The block record named in the database of the reference (or of the filer); null when absent.
-QvDbObjectId blockNamed(const QvDbObject& reference, QvDbDxfFiler* filer, const QvString& name) {
-  QvDbDatabase* database = reference.database() != nullptr ? reference.database() : filer->database();
+// The block record of the name in database; null when absent.
+QvDbObjectId blockNamed(QvDbDatabase* database, const QvString& name) {
   if (database == nullptr) return QvDbObjectId();
   QvDbObjectPtr opened = database->blockTableId().openObject(kQvDbForRead);
   auto* table = dynamic_cast<QvDbBlockTable*>(opened.get());
   return table != nullptr ? table->lookupRecordId(name) : QvDbObjectId();
 }
+
+// A reference read from DXF ahead of the block it names (an R12 file lists no block records
+// before its blocks, and a block may insert one defined after it): the loader looks the name
+// up again once the whole file is in.
+class BlockNameDxfLoadResolver : public QvDbDxfLoadResolver {
+ public:
+  BlockNameDxfLoadResolver(QvDbObjectId reference, const QvString& name) : reference_(reference), name_(name) {}
+  void resolve() override {
+    if (reference_.isNull() || reference_.isErased()) return;
+    QvDbObjectPtr opened = reference_.safeOpenObject(kQvDbForWrite);
+    auto* reference = dynamic_cast<QvDbBlockReference*>(opened.get());
+    if (reference == nullptr) return;
+    reference->referenceImpl()->setBlockRecordId(reference, blockNamed(reference_.database(), name_));
+  }
+
+ private:
+  QvDbObjectId reference_;
+  QvString name_;
+};
 
 // The name of the block record of id; empty when it opens to no block record.
 QvString blockName(QvDbObjectId id) {
@@ -103,7 +123,14 @@ void writeDxfBlockName(const Context& context, QvDbDxfFiler* filer, int group) {
 }
 bool readDxfBlockName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.setBlockRecordId(context.record, blockNamed(*context.record, filer, filer->readStringValue()));
+  const QvString name = filer->readStringValue();
+  QvDbDatabase* database = context.record->database() != nullptr ? context.record->database() : filer->database();
+  const QvDbObjectId found = blockNamed(database, name);
+  context.impl.setBlockRecordId(context.record, found);
+  QvDbFilerController* controller = filer->controller();
+  const QvDbObjectId self = context.record->objectId();
+  if (found.isNull() && !name.isEmpty() && !self.isNull() && controller != nullptr && controller->isDxfLoader())
+    controller->addResolver(QvRxObjectImpl<BlockNameDxfLoadResolver, QvDbDxfLoadResolver>::createObject(self, name).get());
   return true;
 }
 

@@ -191,6 +191,7 @@ class QvDbViewport : public QvDbEntity {
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 using QvDbViewportPtr = QvSmartPtr<QvDbViewport>;

@@ -247,66 +247,95 @@ QvResultCode QvDbViewport::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
+namespace {
+
+// One group of the viewport's own data; false for a group it does not hold.
+bool readViewportGroup(QvDbViewportImpl& impl, QvDbDxfFiler* filer, int code) {
+  switch (code) {
+    case 10: impl.center = filer->readPoint3d(); break;
+    case 40: impl.width = filer->readDouble(); break;
+    case 41: impl.height = filer->readDouble(); break;
+    case 68: impl.loadedStatus = filer->readInt16(); break;
+    case 69: impl.loadedNumber = filer->readInt16(); break;
+    case 12: impl.viewCenter = filer->readPoint2d(); break;
+    case 13: impl.snapBase = filer->readPoint2d(); break;
+    case 14: impl.snapSpacing = filer->readVector2d(); break;
+    case 15: impl.gridSpacing = filer->readVector2d(); break;
+    case 16: impl.viewDirection = filer->readVector3d(); break;
+    case 17: impl.viewTarget = filer->readPoint3d(); break;
+    case 42: impl.lensLength = filer->readDouble(); break;
+    case 43: impl.frontClip = filer->readDouble(); break;
+    case 44: impl.backClip = filer->readDouble(); break;
+    case 45: impl.viewHeight = filer->readDouble(); break;
+    case 50: impl.snapAngle = filer->readAngle(); break;
+    case 51: impl.twistAngle = filer->readAngle(); break;
+    case 72: impl.circleZoomPercent = filer->readInt16(); break;
+    case 331:
+    case 341:
+      if (const QvDbObjectId layer = filer->readObjectId(); !layer.isNull()) impl.frozenLayers.push_back(layer);
+      break;
+    case 90: impl.flags = std::uint32_t(filer->readInt32()); break;
+    case 340: impl.clipEntity = filer->readObjectId(); break;
+    case 1: impl.plotStyleSheet = filer->readStringValue(); break;
+    case 281: impl.renderMode = renderModeRead(std::uint32_t(filer->readInt16())); break;
+    case 71: impl.ucsPerViewport = filer->readInt16() != 0; break;
+    case 74: impl.ucsIconAtUcsOrigin = filer->readInt16() != 0; break;
+    case 110: impl.ucsOrigin = filer->readPoint3d(); break;
+    case 111: impl.ucsXAxis = filer->readVector3d(); break;
+    case 112: impl.ucsYAxis = filer->readVector3d(); break;
+    case 345: impl.namedUcs = filer->readObjectId(); break;
+    case 346: impl.baseUcs = filer->readObjectId(); break;
+    case 79: impl.ucsOrthoType = filer->readInt16(); break;
+    case 146: impl.ucsElevation = filer->readDouble(); break;
+    case 170: impl.shadePlotMode = filer->readInt16(); break;
+    case 61: impl.gridMajor = filer->readInt16(); break;
+    case 332: impl.background = filer->readObjectId(); break;
+    case 333: impl.shadePlotObject = filer->readObjectId(); break;
+    case 348: impl.visualStyle = filer->readObjectId(); break;
+    case 292: impl.defaultLighting = filer->readBool(); break;
+    case 282: impl.defaultLightingType = std::uint8_t(filer->readInt16()); break;
+    case 141: impl.brightness = filer->readDouble(); break;
+    case 142: impl.contrast = filer->readDouble(); break;
+    case 63:
+      filer->pushBackItem();
+      impl.ambientLight.readDxf(filer, 1);
+      break;
+    case 361: impl.sun = filer->readObjectId(); break;
+    default: return false;
+  }
+  return true;
+}
+
+// A new read starts without frozen layers and with the loaded status and number unknown.
+void startViewportRead(QvDbViewportImpl& impl) {
+  impl.frozenLayers.clear();
+  impl.loadedStatus = -1;
+  impl.loadedNumber = -1;
+}
+
+}  // namespace
+
 QvResultCode QvDbViewport::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kViewportMarker)) return eQvOk;
   QvDbViewportImpl& impl = *viewportImpl();
-  impl.frozenLayers.clear();
-  impl.loadedStatus = -1;
-  impl.loadedNumber = -1;
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case 10: impl.center = filer->readPoint3d(); break;
-      case 40: impl.width = filer->readDouble(); break;
-      case 41: impl.height = filer->readDouble(); break;
-      case 68: impl.loadedStatus = filer->readInt16(); break;
-      case 69: impl.loadedNumber = filer->readInt16(); break;
-      case 12: impl.viewCenter = filer->readPoint2d(); break;
-      case 13: impl.snapBase = filer->readPoint2d(); break;
-      case 14: impl.snapSpacing = filer->readVector2d(); break;
-      case 15: impl.gridSpacing = filer->readVector2d(); break;
-      case 16: impl.viewDirection = filer->readVector3d(); break;
-      case 17: impl.viewTarget = filer->readPoint3d(); break;
-      case 42: impl.lensLength = filer->readDouble(); break;
-      case 43: impl.frontClip = filer->readDouble(); break;
-      case 44: impl.backClip = filer->readDouble(); break;
-      case 45: impl.viewHeight = filer->readDouble(); break;
-      case 50: impl.snapAngle = filer->readAngle(); break;
-      case 51: impl.twistAngle = filer->readAngle(); break;
-      case 72: impl.circleZoomPercent = filer->readInt16(); break;
-      case 331:
-      case 341:
-        if (const QvDbObjectId layer = filer->readObjectId(); !layer.isNull()) impl.frozenLayers.push_back(layer);
-        break;
-      case 90: impl.flags = std::uint32_t(filer->readInt32()); break;
-      case 340: impl.clipEntity = filer->readObjectId(); break;
-      case 1: impl.plotStyleSheet = filer->readStringValue(); break;
-      case 281: impl.renderMode = renderModeRead(std::uint32_t(filer->readInt16())); break;
-      case 71: impl.ucsPerViewport = filer->readInt16() != 0; break;
-      case 74: impl.ucsIconAtUcsOrigin = filer->readInt16() != 0; break;
-      case 110: impl.ucsOrigin = filer->readPoint3d(); break;
-      case 111: impl.ucsXAxis = filer->readVector3d(); break;
-      case 112: impl.ucsYAxis = filer->readVector3d(); break;
-      case 345: impl.namedUcs = filer->readObjectId(); break;
-      case 346: impl.baseUcs = filer->readObjectId(); break;
-      case 79: impl.ucsOrthoType = filer->readInt16(); break;
-      case 146: impl.ucsElevation = filer->readDouble(); break;
-      case 170: impl.shadePlotMode = filer->readInt16(); break;
-      case 61: impl.gridMajor = filer->readInt16(); break;
-      case 332: impl.background = filer->readObjectId(); break;
-      case 333: impl.shadePlotObject = filer->readObjectId(); break;
-      case 348: impl.visualStyle = filer->readObjectId(); break;
-      case 292: impl.defaultLighting = filer->readBool(); break;
-      case 282: impl.defaultLightingType = std::uint8_t(filer->readInt16()); break;
-      case 141: impl.brightness = filer->readDouble(); break;
-      case 142: impl.contrast = filer->readDouble(); break;
-      case 63:
-        filer->pushBackItem();
-        impl.ambientLight.readDxf(filer, 1);
-        break;
-      case 361: impl.sun = filer->readObjectId(); break;
-      default: qvSkipDxfGroup(filer); break;
-    }
+  startViewportRead(impl);
+  while (!filer->atSubclassDataEnd())
+    if (!readViewportGroup(impl, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
+  reportReset(*this, filer, impl.resetDamagedRectangle());
+  return eQvOk;
+}
+
+// An R12 record holds the entity's groups and the viewport's centre, size, status and number
+// in one run; the view travels in its extended data, taken after the load.
+QvResultCode QvDbViewport::readDxfR12Fields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  QvDbViewportImpl& impl = *viewportImpl();
+  QvFieldContext<QvDbEntityImpl> context{*entityImpl(), this, true};
+  startViewportRead(impl);
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
+    const int code = filer->nextGroupCode();
+    if (!qvEntityFields().readDxf(context, filer, code) && !readViewportGroup(impl, filer, code)) qvSkipDxfGroup(filer);
   }
   reportReset(*this, filer, impl.resetDamagedRectangle());
   return eQvOk;

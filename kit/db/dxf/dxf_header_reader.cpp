@@ -7,6 +7,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/header/header_value_checks.h"
@@ -35,6 +36,8 @@ using ContainerOf = QvDbObjectId (*)(QvDbDatabase&);
 
 struct HeaderRow {
   const char* name;
+  // The variable's own name (without "$").
+  const char* ownName;
   void (*read)(HeaderContext&);
   ContainerOf container;
   // Stores a resolved id.
@@ -101,9 +104,24 @@ void readChecked(HeaderContext& context, const char*, QvDbObjectId& field, Check
   context.pending.recordNames.emplace_back(context.row, context.filer.readStringValue());
 }
 
-// Dates and the annotation scale come with their own readers; the value is passed over.
+// A date is a real Julian date, a timer a real count of days; a value that is none (a NaN, a
+// day past 32 bits) is reported and the old value kept.
+bool readJulian(HeaderContext& context, const char* name, QvDateTime& field) {
+  QvDateTime value = field;
+  try {
+    value.setJulianDate(context.filer.readDouble());
+  } catch (const QvError& error) {
+    report(context, name, error);
+    return false;
+  }
+  field.setDayAndMilliseconds(value.dayNumber(), value.milliseconds());
+  return true;
+}
 template <class Check>
-void readChecked(HeaderContext&, const char*, QvDateTime&, Check) {}
+void readChecked(HeaderContext& context, const char* name, QvDateTime& field, Check) {
+  readJulian(context, name, field);
+}
+// The annotation scale is no DXF header variable; the value is passed over.
 template <class Check>
 void readChecked(HeaderContext&, const char*, QvSmartPtr<QvRxObject>&, Check) {}
 
@@ -161,12 +179,12 @@ QvDbObjectId materials(QvDbDatabase& database) { return database.materialDiction
 
 const HeaderRow kRows[] = {
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, SETTER, DXFNAME, GROUP)          \
-  {DXFNAME,                                                                                            \
+  {DXFNAME, #NAME,                                                                                     \
    [](HeaderContext& c) { readChecked(c, #NAME, c.impl().header.FIELD, QV_HEADER_CHECK(CHECK, LO, HI)); }, \
    QV_DXF_ID_PARTS(KIND, LO, FIELD, header.)},
 #include "kit/db/core/header/header_vars.def"
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, STYLEGROUP, ITEM, DXFNAME, GROUP) \
-  {DXFNAME, [](HeaderContext& c) { readChecked(c, #FIELD, c.impl().FIELD, QV_HEADER_CHECK(CHECK, LO, HI)); }, \
+  {DXFNAME, #NAME, [](HeaderContext& c) { readChecked(c, #FIELD, c.impl().FIELD, QV_HEADER_CHECK(CHECK, LO, HI)); }, \
    QV_DXF_ID_PARTS(KIND, LO, FIELD, )},
 #include "kit/db/core/header/dim_vars.def"
 };
@@ -174,9 +192,83 @@ const HeaderRow kRows[] = {
 // Variables the pre-scan takes, or that are read by a hand of their own.
 constexpr const char* kScannedNames[] = {"$ACADVER", "$HANDSEED"};
 
+// Rows of the header the dump leaves out that DXF files still name: looked up by "$" and the
+// row's own name.
+constexpr const char* kRowsNamedByThemselves[] = {"DBCSTATE", "DRAWORDERCTL", "HPINHERIT", "ISOLINES"};
+
+void readLocalDate(HeaderContext& context, const char* name, QvDateTime QvDbHeaderVariables::*field) {
+  QvDateTime value;
+  if (!readJulian(context, name, value)) return;
+  value.localToUniversal();
+  context.impl().header.*field = value;
+}
+
+// The summary information the header changes, taken from the database at its first item.
+QvDbSummaryRecord& summaryOf(HeaderContext& context) {
+  QvDbDxfHeaderValues& pending = context.pending;
+  if (!pending.summaryTaken) {
+    pending.summaryTaken = true;
+    if (const auto take = qvDbServices().summaryInfo.toRecord) take(&context.database, pending.summary);
+  }
+  return pending.summary;
+}
+// The summary text of index (the order of QvDbSummaryRecord's texts).
+template <int index>
+void readSummaryText(HeaderContext& context) {
+  summaryOf(context).texts[index] = context.filer.readStringValue();
+}
+void readCustomProperty(HeaderContext& context) {
+  summaryOf(context).custom.emplace_back(context.pending.customPropertyTag, context.filer.readStringValue());
+}
+
+// Variables of no header row, each with a reader of its own. The creation and update dates in
+// local time go to their universal twins' fields (the later item of the two wins); the
+// orthographic UCS bases wait for the UCS table; the summary items change the drawing's summary
+// information, a custom property going under the last tag named; the rest (settings of the
+// program rather than the drawing, the view of a viewport table without its active record) are
+// passed over.
+struct HandVariable {
+  const char* name;
+  void (*read)(HeaderContext&);
+};
+void passOver(HeaderContext&) {}
+const HandVariable kHandVariables[] = {
+    {"$TDCREATE", [](HeaderContext& c) { readLocalDate(c, "TDCREATE", &QvDbHeaderVariables::tducreate); }},
+    {"$TDUPDATE", [](HeaderContext& c) { readLocalDate(c, "TDUPDATE", &QvDbHeaderVariables::tduupdate); }},
+    {"$ACADMAINTVER", [](HeaderContext& c) { c.impl().originalMaintenance = c.filer.readInt16(); }},
+    {"$DIMFIT", [](HeaderContext& c) { c.database.storeLegacyDIMFIT(c.filer.readInt16()); }},
+    {"$DIMUNIT", [](HeaderContext& c) { c.database.storeLegacyDIMUNIT(c.filer.readInt16()); }},
+    {"$UCSORTHOREF", [](HeaderContext& c) { c.pending.modelUcsOrthoRef = c.filer.readStringValue(); }},
+    {"$PUCSORTHOREF", [](HeaderContext& c) { c.pending.paperUcsOrthoRef = c.filer.readStringValue(); }},
+    {"$ATTDIA", passOver}, {"$ATTREQ", passOver}, {"$AXISMODE", passOver}, {"$AXISUNIT", passOver},
+    {"$BLIPMODE", passOver}, {"$COORDS", passOver}, {"$DRAGMODE", passOver}, {"$DELOBJ", passOver},
+    {"$HANDLING", passOver}, {"$OSMODE", passOver}, {"$PICKSTYLE", passOver}, {"$SAVEIMAGES", passOver},
+    {"$SNAPISOPAIR", passOver}, {"$SNAPMODE", passOver}, {"$SNAPUNIT", passOver}, {"$SNAPBASE", passOver},
+    {"$SNAPANG", passOver}, {"$SNAPSTYLE", passOver}, {"$GRIDMODE", passOver}, {"$GRIDUNIT", passOver},
+    {"$FASTZOOM", passOver}, {"$VIEWCTR", passOver}, {"$VIEWSIZE", passOver}, {"$VIEWDIR", passOver},
+    {"$TITLE", readSummaryText<0>}, {"$SUBJECT", readSummaryText<1>}, {"$AUTHOR", readSummaryText<2>},
+    {"$KEYWORDS", readSummaryText<3>}, {"$COMMENTS", readSummaryText<4>}, {"$LASTSAVEDBY", readSummaryText<5>},
+    {"$REVISIONNUMBER", readSummaryText<6>},
+    {"$CUSTOMPROPERTYTAG", [](HeaderContext& c) { c.pending.customPropertyTag = c.filer.readStringValue(); }},
+    {"$CUSTOMPROPERTY", readCustomProperty},
+};
+
+const HandVariable* handVariableNamed(const std::string& name) {
+  for (const HandVariable& variable : kHandVariables)
+    if (name == variable.name) return &variable;
+  return nullptr;
+}
+
+bool namedByItself(const HeaderRow& row, const std::string& name) {
+  if (row.name[0] != '\0' || name.empty() || name[0] != '$') return false;
+  const std::string own = name.substr(1);
+  return own == row.ownName && std::find(std::begin(kRowsNamedByThemselves), std::end(kRowsNamedByThemselves), own) !=
+                                   std::end(kRowsNamedByThemselves);
+}
+
 int rowOf(const std::string& name) {
   for (std::size_t row = 0; row < std::size(kRows); ++row)
-    if (name == kRows[row].name) return int(row);
+    if (name == kRows[row].name || namedByItself(kRows[row], name)) return int(row);
   return -1;
 }
 
@@ -222,7 +314,10 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
   return scan;
 }
 
-void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
+
+namespace {
+
+void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
   for (;;) {
     const int code = filer.nextGroupCode();
     if (code == kQvDxfRecordStart) return filer.pushBackItem();
@@ -230,7 +325,8 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
     const std::string name = narrow(filer.readStringValue());
     const int row = rowOf(name);
     const bool scanned = std::find(std::begin(kScannedNames), std::end(kScannedNames), name) != std::end(kScannedNames);
-    if (row < 0 || scanned) {
+    const HandVariable* hand = handVariableNamed(name);
+    if ((row < 0 && hand == nullptr) || scanned) {
       skipValues(filer);
       continue;
     }
@@ -240,7 +336,9 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
       continue;
     }
     HeaderContext context{filer, database, pending, row, valueCode};
-    if (name == "$DWGCODEPAGE") {
+    if (hand != nullptr) {
+      hand->read(context);
+    } else if (name == "$DWGCODEPAGE") {
       readCodePage(context);
     } else {
       kRows[row].read(context);
@@ -249,21 +347,52 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
   }
 }
 
+}  // namespace
+
+void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
+  readHeaderVariables(filer, database, pending);
+  const auto put = qvDbServices().summaryInfo.fromRecord;
+  if (pending.summaryTaken && put != nullptr) put(&database, pending.summary);
+}
+
+namespace {
+
+// The entry of the name in the container (null for an empty name or none found).
+QvDbObjectId entryNamed(const QvDbNamedLookups& lookups, QvDbDatabase& database, ContainerOf container,
+                        const QvString& name) {
+  if (name.isEmpty()) return QvDbObjectId();
+  QvDbObjectPtr opened;
+  try {
+    if (container(database).openObjectWithResult(opened, kQvDbForRead) != eQvOk) return QvDbObjectId();
+  } catch (const QvError&) {
+    return QvDbObjectId();
+  }
+  return lookups.entryId(opened.get(), name);
+}
+
+// An arrowhead's block: the block of the name, else of the name after an underscore, else the
+// standard arrowhead of that name made now; none for "." (the closed filled arrow).
+QvDbObjectId arrowheadBlock(const QvDbNamedLookups& lookups, QvDbDatabase& database, const QvString& name) {
+  if (name.isEmpty() || name == u".") return QvDbObjectId();
+  for (const QvString& candidate : {name, qvConcat(QvString(u"_"), name)})
+    if (const QvDbObjectId found = entryNamed(lookups, database, &blockTable, candidate); !found.isNull()) return found;
+  const QvDbArrowheadBlockMaker make = qvDbServices().arrowheadBlocks;
+  return make != nullptr ? make(database, name) : QvDbObjectId();
+}
+
+}  // namespace
+
 void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending) {
   const QvDbNamedLookups* lookups = qvNamedLookups();
   if (lookups == nullptr) return;
+  QvDbFileValues& file = database.databaseImpl()->fileValues;
+  file.modelUcsOrthoRefId = entryNamed(*lookups, database, &ucsTable, pending.modelUcsOrthoRef);
+  file.paperUcsOrthoRefId = entryNamed(*lookups, database, &ucsTable, pending.paperUcsOrthoRef);
   for (const auto& [row, name] : pending.recordNames) {
     const HeaderRow& header = kRows[row];
-    if (header.container == nullptr || name.isEmpty()) continue;
-    QvDbObjectPtr container;
-    QvDbObjectId containerId;
-    try {
-      containerId = header.container(database);
-    } catch (const QvError&) {
-      continue;
-    }
-    if (containerId.openObjectWithResult(container, kQvDbForRead) != eQvOk) continue;
-    const QvDbObjectId found = lookups->entryId(container.get(), name);
+    if (header.container == nullptr) continue;
+    const QvDbObjectId found = header.container == &blockTable ? arrowheadBlock(*lookups, database, name)
+                                                               : entryNamed(*lookups, database, header.container, name);
     if (!found.isNull()) header.store(database, found);
   }
 }
@@ -271,5 +400,5 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
 int qvDxfHeaderVariableCount() {
   int count = 0;
   for (const HeaderRow& row : kRows) count += row.name[0] != '\0' ? 1 : 0;
-  return count + int(std::size(kScannedNames));
+  return count + int(std::size(kRowsNamedByThemselves)) + int(std::size(kScannedNames)) + int(std::size(kHandVariables));
 }

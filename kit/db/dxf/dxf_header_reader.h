@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/ids/handle.h"
 
@@ -27,9 +28,17 @@ struct QvDbDxfHeaderScan {
 // first means the file has none) and puts the filer back where it was.
 QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer);
 
-// The names of records the header named, by header row, kept until the tables are read.
+// What the header names but the database takes only once the whole file is read: the names
+// of records, by header row, and of the orthographic UCS bases (no row of their own).
 struct QvDbDxfHeaderValues {
   std::vector<std::pair<int, QvString>> recordNames;
+  QvString modelUcsOrthoRef;
+  QvString paperUcsOrthoRef;
+  // The drawing's summary information as the header changes it (taken from the database at the
+  // first summary item), and the tag the next custom property is filed under.
+  QvDbSummaryRecord summary;
+  bool summaryTaken = false;
+  QvString customPropertyTag;
 };
 
 // Reads the variables from the filer's position (just after the section's name) up to the

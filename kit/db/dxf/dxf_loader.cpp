@@ -1,6 +1,7 @@
 #include "kit/db/dxf/dxf_loader.h"
 #include "kit/db/dxf/dxf_structure.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kit/db/core/database/database.h"
@@ -17,10 +18,12 @@
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_record_names.h"
 #include "kit/db/versions/version_messages.h"
+#include "kit/db/versions/version_preparation.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/progress_meter.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -76,13 +79,35 @@ void QvDbDxfLoader::finishHook() {
   QvDbDatabaseImpl& impl = *database()->databaseImpl();
   const bool readingBefore = impl.readingFile;
   impl.readingFile = true;
+  startProgress();
   try {
     readWholeFile();
   } catch (...) {
     impl.readingFile = readingBefore;
+    if (QvDbHostAppProgressMeter* meter = progressMeter()) meter->stopMeter();
     throw;
   }
   impl.readingFile = readingBefore;
+  if (QvDbHostAppProgressMeter* meter = progressMeter()) meter->stopMeter();
+}
+
+// The meter goes to a hundred over the stream: it steps once per hundredth read (rounded up,
+// so that it never passes its limit).
+void QvDbDxfLoader::startProgress() {
+  constexpr std::int32_t kSteps = 100;
+  progressCount_ = 0;
+  progressStep_ = std::max<std::uint64_t>(stream_ ? (stream_->length() + kSteps - 1) / kSteps : 0, 1);
+  QvDbHostAppProgressMeter* meter = progressMeter();
+  if (meter == nullptr) return;
+  meter->startMeter(QvString());
+  meter->setMeterLimit(kSteps);
+}
+
+void QvDbDxfLoader::stepProgress() {
+  QvDbHostAppProgressMeter* meter = progressMeter();
+  if (meter == nullptr) return;
+  for (const std::uint64_t reached = filer_->tell() / progressStep_; progressCount_ < reached; ++progressCount_)
+    meter->stepMeter();
 }
 
 void QvDbDxfLoader::readWholeFile() {
@@ -114,6 +139,7 @@ void QvDbDxfLoader::readWholeFile() {
   if (!existing) qvResolveDxfHeaderValues(target, header_);
   runResolvers();
   convertLoadedObjects();
+  if (!existing) restoreDatabase();
   reportUnknownRecords();
 }
 
@@ -125,6 +151,14 @@ void QvDbDxfLoader::convertLoadedObjects() {
     object->impl()->convertForVersion(object.get(), kDxfFile, version_);
   }
   loaded_.clear();
+}
+
+// A new database takes back what the file kept for later versions (a database read into
+// keeps its own header).
+void QvDbDxfLoader::restoreDatabase() {
+  constexpr int kDxfFile = 1;
+  QvDbNestingRaised nesting(*database());
+  qvPrepareDatabaseForVersion(database(), kQvDwgVersionNewest, kDxfFile, true);
 }
 
 void QvDbDxfLoader::reportShortFile() {
@@ -150,6 +184,7 @@ void QvDbDxfLoader::readSections(bool r12) {
     } else if (name == u"OBJECTS") {
       readObjects();
     }
+    stepProgress();
   }
 }
 

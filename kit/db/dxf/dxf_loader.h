@@ -88,6 +88,10 @@ class QvDbDxfLoader : public QvDbFilerController {
   void reportUnknownRecords();
   // Every object read takes its after-load step, as a DXF file's object.
   void convertLoadedObjects();
+  void restoreDatabase();
+  // The meter: started with the stream's length, brought up to the filer's position.
+  void startProgress();
+  void stepProgress();
   void reportShortFile();
 
   QvSmartPtr<QvDbDxfFiler> filer_;
@@ -104,4 +108,7 @@ class QvDbDxfLoader : public QvDbFilerController {
   QvDxfRecordKinds recordKinds_;
   // The objects read, for their after-load step once the whole file is in.
   std::vector<QvDbObjectId> loaded_;
+  // The meter's steps taken, and the bytes each stands for.
+  std::uint64_t progressCount_ = 0;
+  std::uint64_t progressStep_ = 1;
 };

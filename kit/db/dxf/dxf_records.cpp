@@ -116,6 +116,7 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
   database()->ensureClassRegistered(object.get());
   loaded_.push_back(id);
   skipRecord();
+  stepProgress();
   paperSpaceMark_ = paperSpace;  // as the record said, whatever the records it read said
   return object;
 }

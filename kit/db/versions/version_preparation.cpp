@@ -12,6 +12,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/versions/dictionary_variables.h"
+#include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
 #include "kit/db/versions/r14_header_round_trip.h"
 #include "kit/rx/host_app_services.h"
@@ -69,16 +70,30 @@ void prepareTheRest(QvDbDatabase& database, int fileType, int version) {
   }
 }
 
+// After a DXF load: the header variables the file kept in its round-trip records come back,
+// and the dimension variables older files lack take the values those versions stood for.
+void restoreAfterDxfLoad(QvDbDatabase& database) {
+  const int version = int(database.originalFileVersion());
+  qvReadHeaderRoundTrips(database, version, nullptr);
+  QvDbDatabaseImpl& impl = *database.databaseImpl();
+  if (version < kQvDwgVersionR13) impl.dimdec = impl.dimtdec = impl.header.luprec;
+  if (version < kQvDwgVersionR2000) impl.dimtmove = 2;
+}
+
 }  // namespace
 
 void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
-  if (restore) QV_NOT_BUILT("restoring a database after a DXF or R12 load");
+  if (restore && fileType == 0) QV_NOT_BUILT("restoring a database after an R12 DWG load");
   QvDbConversionMeter& meter = database->databaseImpl()->conversionMeter;
   meter.setOwner(database);
   meter.startMeter(QvString());
   try {
-    qvConvertDatabaseForSave(database, fileType, version);
+    if (restore) {
+      restoreAfterDxfLoad(*database);
+    } else {
+      qvConvertDatabaseForSave(database, fileType, version);
+    }
     qvRegisterVersionClasses(database, version);
   } catch (...) {
     meter.stopMeter();

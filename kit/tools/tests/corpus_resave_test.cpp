@@ -125,6 +125,9 @@ struct ListedDifference {
 // raster image and the wipeout a proxy carries.
 constexpr const char* kProxiesSaved = "classes newer than R2000 are saved as proxy entities";
 constexpr const char* kProxiesDecoded = "the toolkit decodes the image and wipeout the kit keeps as proxies";
+// A shape named in an R12 file needs its shape font to find its number; no font is read, so the
+// audit removes it.
+constexpr const char* kShapeByName = "a shape named without its font loses its number";
 const ListedDifference kListedDifferences[] = {
     {"r13-example.dwg", "ACAD_PROXY_ENTITY: 0 -> 2", kProxiesSaved},
     {"r13-example.dwg", "ACAD_TABLE: 1 -> 0", kProxiesSaved},
@@ -147,6 +150,8 @@ const ListedDifference kListedDifferences[] = {
     {"r2010-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 20", kProxiesDecoded},
     {"r2010-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
     {"r2010-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
+    {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
 };
 
 std::set<std::string> listedFor(const std::string& drawing) {
@@ -187,7 +192,7 @@ TEST_F(CorpusResave, CopiesOfDxfFilesHoldWhatTheKitReads) {
   const char* const files[] = {
       "AC1003_LINE_Example.dxf", "ASCII_R12.dxf",          "bin_dxf_r12.dxf",
       "empty_handles.dxf",       "Minimal_DXF_AC1009.dxf", "R12_with_trash_beyond_EOF.dxf",
-      "no_layouts.dxf",
+      "no_layouts.dxf",           "sample_AC1009_ascii.dxf", "sample_AC1009_binary.dxf",
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);
