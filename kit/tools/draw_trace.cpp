@@ -115,7 +115,8 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out) {
   const std::vector<QvDbObjectId> ids = modelSpaceEntities(database);
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
 
-  // What is drawn, measured first: the fit gives the scale the curves are sampled for.
+  // What is drawn, measured first: the fit gives the scale the curves are sampled for (a chord
+  // strays at most one device unit).
   QvGiBaseVectorizer measuring;
   measuring.setContext(&context);
   QvGiExtAccum box;
@@ -137,7 +138,7 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out) {
   drawing.setContext(&context);
   FigureCollector collector(drawing);
   QvGiDeviationTable deviations;
-  for (int kind = 0; kind < 5; ++kind) deviations.append(0.5 / fit);
+  for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / fit);
   collector.setDeviation(deviations);
   drawing.outputConnector().setSink(&collector);
   drawAll(drawing, ids);
