@@ -1,10 +1,13 @@
 // What the plain entities hand the drawing interfaces: their common properties as traits, and
-// the geometry of lines, circles and arcs.
+// the geometry of lines, circles, arcs, ellipses and splines.
 #include <cmath>
 
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
+#include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/spline.h"
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/gi/drawable.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
@@ -45,5 +48,18 @@ bool QvDbArc::drawWorld(QvGiWorldDraw* draw) const {
   const QvGeVector3d startVector = impl.pointAtAngle(start) - impl.center;
   draw->geometry().drawArc(impl.center, impl.radius, impl.normal, startVector,
                            impl.endParameter() - start, 0);
+  return true;
+}
+
+bool QvDbEllipse::drawWorld(QvGiWorldDraw* draw) const {
+  const QvGeVector3d major = majorAxis(), minor = minorAxis();
+  const QvGeEllipArc3d arc(center(), major.unitCopy(), minor.unitCopy(), major.length(),
+                           minor.length(), startAngle(), endAngle());
+  draw->geometry().drawEllipArc(arc);
+  return true;
+}
+
+bool QvDbSpline::drawWorld(QvGiWorldDraw* draw) const {
+  draw->geometry().drawNurbs(*splineImpl());
   return true;
 }
