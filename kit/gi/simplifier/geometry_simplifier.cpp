@@ -291,6 +291,10 @@ void QvGiGeometrySimplifier::onText(const QvGePoint3d& position, const QvGeVecto
                                     const QvGeVector3d* extrusion) {
   if (context_ == nullptr || style == nullptr) return;
   QvGiContext& drawing = *context_->giContext();
+  if (drawing.quickTextMode() && renderMode_ == 0) {
+    quickTextOut(position, direction, up, characters, count, raw, *style, extrusion);
+    return;
+  }
   if (style->isShapeFile() || traits_ == nullptr) {
     drawing.drawText(*this, position, direction, up, characters, count, raw, *style, extrusion);
     return;
@@ -307,6 +311,31 @@ void QvGiGeometrySimplifier::onText(const QvGePoint3d& position, const QvGeVecto
     }
   } restore{*this, saved};
   drawing.drawText(*this, position, direction, up, characters, count, raw, *style, extrusion);
+}
+
+// The text's box as an outlined polygon: its corners from the context's measure (fonts give no
+// underline and overline positions yet, so every font is boxed by its measured height).
+void QvGiGeometrySimplifier::quickTextOut(const QvGePoint3d& position,
+                                          const QvGeVector3d& direction, const QvGeVector3d& up,
+                                          const char16_t* characters, std::int32_t count,
+                                          bool raw, const QvGiTextStyle& style,
+                                          const QvGeVector3d* extrusion) {
+  QvGePoint3d low, high, end;
+  context_->giContext()->textExtents(style, characters, count, raw, low, high, &end);
+  const double w = high.x - low.x, h = high.y - low.y;
+  const QvGePoint3d p0 = position + direction * low.x + up * low.y;
+  const QvGePoint3d box[4] = {p0, p0 + up * h, p0 + up * h + direction * w, p0 + direction * w};
+  const std::uint32_t saved = traits_ != nullptr ? traits_->fillType() : 2u;
+  const bool change = traits_ != nullptr && saved != 2;
+  if (change) {
+    traits_->setFillType(2);
+    beforeGeometry();
+  }
+  onPolygon(4, box, nullptr, extrusion);
+  if (change) {
+    traits_->setFillType(saved);
+    beforeGeometry();
+  }
 }
 
 void QvGiGeometrySimplifier::onShape(const QvGePoint3d& position, const QvGeVector3d& direction,

@@ -86,6 +86,9 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   void closedCurveOut(std::vector<QvGePoint3d>& points, const QvGeVector3d& normal,
                       const QvGeVector3d* extrusion);
   const QvGePoint3d* gathered(std::int32_t count, const std::int32_t* indices);
+  void quickTextOut(const QvGePoint3d& position, const QvGeVector3d& direction,
+                    const QvGeVector3d& up, const char16_t* characters, std::int32_t count,
+                    bool raw, const QvGiTextStyle& style, const QvGeVector3d* extrusion);
   // The faces of a shell face list that are well formed, each as its offset and record length;
   // a malformed face is reported (code 28 through the geometry error hook) and left out.
   std::vector<std::pair<std::int32_t, std::int32_t>> wellFormedFaces(

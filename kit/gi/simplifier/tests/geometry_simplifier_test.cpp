@@ -211,6 +211,42 @@ TEST_F(Simplifying, ShellFacesWithHolesAndFacesThatHaveNoPlane) {
   ASSERT_EQ(simplifier.outputs.size(), 2u) << "the loop, then its closing segment";
 }
 
+// Quick text: only the measured box of the text, outlined, and the fill type as it was.
+class QuickTextContext : public QvStaticRxObject<QvGiContext> {
+ public:
+  bool quickTextMode() const override { return true; }
+  void textExtents(const QvGiTextStyle&, const char16_t*, std::int32_t, bool, QvGePoint3d& low,
+                   QvGePoint3d& high, QvGePoint3d* end) const override {
+    low = {0, -0.25, 0};
+    high = {3, 1, 0};
+    if (end != nullptr) *end = {3, 0, 0};
+  }
+  void drawText(QvGiConveyorGeometry&, const QvGePoint3d&, const QvGeVector3d&,
+                const QvGeVector3d&, const char16_t*, std::int32_t, bool, const QvGiTextStyle&,
+                const QvGeVector3d*) override {
+    ++rendered;
+  }
+  int rendered = 0;
+};
+
+TEST_F(Simplifying, QuickTextDrawsOnlyTheOutlinedBox) {
+  QuickTextContext context;
+  vectorizer.setContext(&context);
+  vectorizer.setFillType(1);
+  QvGiTextStyle style;
+  simplifier.recordPolygons = false;
+  simplifier.recordShells = true;
+  simplifier.onText({10, 0, 0}, {2, 0, 0}, {0, 2, 0}, u"abc", 3, false, &style, nullptr);
+  EXPECT_EQ(context.rendered, 0);
+  ASSERT_EQ(simplifier.outputs.size(), 1u);
+  const std::vector<QvGePoint3d>& box = simplifier.outputs[0].points;
+  ASSERT_EQ(box.size(), 4u);
+  EXPECT_TRUE(box[0] == QvGePoint3d(10, -0.5, 0));
+  EXPECT_TRUE(box[2] == QvGePoint3d(16, 2, 0));
+  EXPECT_EQ(vectorizer.traitsData().fillType, 1u) << "the fill type is back afterwards";
+  vectorizer.setContext(nullptr);
+}
+
 std::vector<QvResultCode> reported;
 void recordCode(QvResultCode code) { reported.push_back(code); }
 
