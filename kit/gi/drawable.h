@@ -1,6 +1,8 @@
-// The drawable: what the graphics system draws. Every database object is one. Only the slots
-// the object base uses are declared here; the draw contexts and traits stay forward
-// declarations until the vectorizer is built.
+// The drawable: what the graphics system draws. Every database object is one, and so are
+// objects such as layers and materials that only hand over attributes. Whoever draws one goes
+// through the three dispatch operations below, in order (traits, world, then viewport only when
+// the world drawing is not complete), so that a registered drawable overrule can take the call
+// while overruling is switched on.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,7 @@ class QvGiDrawable : public QvRxObject {
   virtual QvGsNode* graphicsCache() const = 0;
   // Drawing flags; none by default.
   virtual std::uint32_t drawFlags() const { return 0; }
-  // Sets the traits before drawing; answers the traits flags (0 by default).
+  // Sets the traits before drawing; answers the draw flags (kQvGiDraw...).
   virtual std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const = 0;
   // Draws what does not depend on the viewport; true when nothing is left for drawViewport.
   virtual bool drawWorld(QvGiWorldDraw* draw) const = 0;
@@ -42,3 +44,20 @@ class QvGiDrawable : public QvRxObject {
   // A query the vectorizer may ask; 0 by default.
   virtual std::uint32_t auxiliaryQuery() const { return 0; }
 };
+
+// Draw flags a drawable's setDrawTraits answers.
+inline constexpr std::uint32_t kQvGiDrawEntity = 0x1;
+inline constexpr std::uint32_t kQvGiDrawVisibleOnOffLayer = 0x2;
+inline constexpr std::uint32_t kQvGiDrawPassesByBlock = 0x4;
+inline constexpr std::uint32_t kQvGiDrawInvisible = 0x10;
+inline constexpr std::uint32_t kQvGiDrawDimension = 0x80;
+inline constexpr std::uint32_t kQvGiDrawBaseLayer = 0x200;  // material: the by-block one
+inline constexpr std::uint32_t kQvGiDrawFrozen = 0x400;     // material: the by-layer one
+inline constexpr std::uint32_t kQvGiDrawOff = 0x800;
+inline constexpr std::uint32_t kQvGiDrawPlotted = 0x1000;
+
+// The three drawing steps, through the overrule chain of the drawable's class while overruling
+// is on, else straight to the drawable.
+std::uint32_t qvGiDispatchSetDrawTraits(const QvGiDrawable& drawable, QvGiDrawableTraits* traits);
+bool qvGiDispatchDrawWorld(const QvGiDrawable& drawable, QvGiWorldDraw* draw);
+void qvGiDispatchDrawViewport(const QvGiDrawable& drawable, QvGiViewportDraw* draw);

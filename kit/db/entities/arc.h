@@ -64,6 +64,7 @@ class QvDbArc : public QvDbCurve {
   // The end points and the quadrant points the arc passes, with their copies along the
   // thickness.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   // Never closed, even with a sweep of 2π.
   bool isClosedCurve() const override { return false; }

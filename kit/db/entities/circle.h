@@ -74,6 +74,7 @@ class QvDbCircle : public QvDbCurve {
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   bool isClosedCurve() const override { return true; }
   bool isPeriodicCurve() const override { return true; }

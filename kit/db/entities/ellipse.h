@@ -40,6 +40,7 @@ class QvDbEllipse : public QvDbCurve {
   explicit QvDbEllipse(QvDbEllipseImpl* impl) : QvDbCurve(impl) {}
   static QvRxObject* constructInstance();
   QvDbEllipseImpl* ellipseImpl() const { return static_cast<QvDbEllipseImpl*>(impl()); }
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   // 5 (thrown) for a ratio outside [1e-6, 1.0000000001], a normal or major axis too short, a
   // major axis not perpendicular to the normal, or angles less than 1e-6 apart (a full ellipse

@@ -132,6 +132,11 @@ class QvDbEntity : public QvDbObject {
   explicit QvDbEntity(QvDbEntityImpl* impl);
   QvDbEntityImpl* entityImpl() const { return static_cast<QvDbEntityImpl*>(impl()); }
 
+  // Hands the common properties (layer, colour, linetype and scale, lineweight, thickness, plot
+  // style, material, transparency) to sub-entity traits; the draw flags mark an entity, and an
+  // invisible one. Other traits objects get nothing.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+
   // Filing of the common part (entity_dwg_filing.cpp, entity_dxf_filing.cpp).
   // DXF: a file filer's entity starts in model space (group 67 may move it).
   QvResultCode readDxf(QvDbDxfFiler* filer) override;

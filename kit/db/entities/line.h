@@ -55,6 +55,7 @@ class QvDbLine : public QvDbCurve {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // Both ends, and their copies moved along the thickness.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   bool isClosedCurve() const override { return false; }
   QvResultCode startParameter(double& parameter) const override;

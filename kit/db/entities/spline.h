@@ -86,6 +86,7 @@ class QvDbSpline : public QvDbCurve {
   explicit QvDbSpline(QvDbSplineImpl* impl) : QvDbCurve(impl) {}
   static QvRxObject* constructInstance();
   QvDbSplineImpl* splineImpl() const { return static_cast<QvDbSplineImpl*>(impl()); }
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   int degree() const;
   // Whether the curve has weights.

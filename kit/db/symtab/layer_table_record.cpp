@@ -1,5 +1,6 @@
 #include "kit/db/symtab/layer_table_record.h"
 
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
@@ -10,6 +11,8 @@
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/gi/drawable.h"
+#include "kit/gi/layer_traits.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLayerTableRecord, QvDbSymbolTableRecord,
                      QvDbLayerTableRecord::constructInstance)
@@ -163,10 +166,23 @@ void QvDbLayerTableRecord::setPlotStyleNameId(QvDbObjectId id) {
   layerImpl()->plotStyleNameId = id;
 }
 
-std::uint32_t QvDbLayerTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
-  QV_NOT_BUILT_NOOP("drawing traits: hand the layer's flags, colour, plot style, linetype, "
-                    "lineweight and material to the Gi layer traits");
-  return 0;
+std::uint32_t QvDbLayerTableRecord::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const QvDbLayerTableRecordImpl& layer = *layerImpl();
+  std::uint32_t flags = 0;
+  if (layer.isLayerZero()) flags |= kQvGiDrawBaseLayer;
+  if (isFrozen()) flags |= kQvGiDrawFrozen;
+  if (isOff()) flags |= kQvGiDrawOff;
+  if (isPlottable()) flags |= kQvGiDrawPlotted;
+  auto taker = QvSmartPtr<QvGiLayerTraits>::cast(traits);
+  if (taker.isNull()) return flags;
+  QvDbLayerTableRecord& self = const_cast<QvDbLayerTableRecord&>(*this);
+  taker->setColor(color().entityColor());
+  taker->setLinetype(self.linetypeObjectId().stub());
+  taker->setLineweight(lineWeight());
+  taker->setPlotStyleName(kQvGiPlotStyleByName, plotStyleNameId().stub());
+  taker->setMaterial(self.materialId().stub());
+  return flags;
 }
 
 QvResultCode QvDbLayerTableRecord::checkErase(bool erasing) const {

@@ -1,0 +1,38 @@
+#include "kit/db/blocks/drawing_context.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/object_id.h"
+#include "kit/db/core/object/object.h"
+#include "kit/rx/error.h"
+
+QvGiDrawable* QvGiContextForDbDatabase::openDrawable(QvDbStub* id,
+                                                     QvSmartPtr<QvGiDrawable>& drawable) {
+  drawable = nullptr;
+  QvDbObjectPtr opened;
+  if (id == nullptr || QvDbObjectId(id).openObjectWithResult(opened, kQvDbForRead) != eQvOk)
+    return nullptr;
+  drawable = QvSmartPtr<QvGiDrawable>(opened.get());
+  return drawable.get();
+}
+
+double QvGiContextForDbDatabase::linetypeScale() const {
+  return database_ != nullptr ? database_->valueLTSCALE() : QvGiContext::linetypeScale();
+}
+
+std::int32_t QvGiContextForDbDatabase::isolinesCount() const {
+  return database_ != nullptr ? database_->valueISOLINES() : QvGiContext::isolinesCount();
+}
+
+bool QvGiContextForDbDatabase::quickTextMode() const {
+  return database_ != nullptr && database_->valueQTEXTMODE() != 0;
+}
+
+std::uint32_t QvGiContextForDbDatabase::textQuality() const {
+  return database_ != nullptr ? std::uint32_t(database_->valueTEXTQLTY())
+                              : QvGiContext::textQuality();
+}
+
+QvDbStub* QvGiContextForDbDatabase::objectIdFromHandle(std::uint64_t handle) const {
+  if (database_ == nullptr) return nullptr;
+  return database_->idFromHandle(QvDbHandle(handle)).stub();
+}

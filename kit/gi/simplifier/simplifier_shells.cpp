@@ -1,0 +1,172 @@
+// The half of the geometry simplifier that breaks meshes and shells into faces and edges. The
+// attribute records are not read yet: every face and edge draws with the traits in force.
+#include <cmath>
+#include <cstdlib>
+
+#include "kit/ge/geometry_error.h"
+#include "kit/gi/simplifier/face_triangulation.h"
+#include "kit/gi/simplifier/geometry_simplifier.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/vectorize/conveyor_context.h"
+
+void QvGiGeometrySimplifier::onMesh(std::int32_t rows, std::int32_t columns,
+                                    const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
+                                    const QvGiFaceAttributes* faces,
+                                    const QvGiVertexAttributes* vertexData) {
+  if (rows <= 0 || columns <= 0 || vertices == nullptr) return;
+  setVertexData(rows * columns, vertices, vertexData);
+  bool drawEdges = false;
+  if (fillAndEdgeModes(drawEdges)) meshOut(rows, columns, faces);
+  if (drawEdges) meshEdgesOut(rows, columns, edges, faces);
+}
+
+void QvGiGeometrySimplifier::meshOut(std::int32_t rows, std::int32_t columns,
+                                     const QvGiFaceAttributes*) {
+  for (std::int32_t i = 0; i + 1 < rows; ++i)
+    for (std::int32_t j = 0; j + 1 < columns; ++j) {
+      if (isDrawAborted()) return;
+      const std::int32_t at = i * columns + j;
+      const std::int32_t quad[4] = {at, at + 1, at + columns, at + columns + 1};
+      quadOut(quad, nullptr);
+    }
+}
+
+void QvGiGeometrySimplifier::quadOut(const std::int32_t* indices, const QvGeVector3d* normal) {
+  triangleOut(indices, normal);
+  const std::int32_t second[3] = {indices[3], indices[2], indices[1]};
+  triangleOut(second, normal);
+}
+
+void QvGiGeometrySimplifier::meshEdgesOut(std::int32_t rows, std::int32_t columns,
+                                          const QvGiEdgeAttributes*, const QvGiFaceAttributes*) {
+  std::vector<std::int32_t> row(std::size_t(columns), 0);
+  for (std::int32_t i = 0; i < rows; ++i) {
+    if (isDrawAborted()) return;
+    for (std::int32_t j = 0; j < columns && i + 1 < rows; ++j) {
+      const std::int32_t edge[2] = {i * columns + j, (i + 1) * columns + j};
+      polylineOutIndexed(2, edge);
+    }
+    for (std::int32_t j = 0; j < columns; ++j) row[std::size_t(j)] = i * columns + j;
+    polylineOutIndexed(columns, row.data());
+  }
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> QvGiGeometrySimplifier::wellFormedFaces(
+    std::int32_t faceListLength, const std::int32_t* faceList) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> faces;
+  if (faceList == nullptr) return faces;
+  std::int32_t at = 0;
+  while (at < faceListLength) {
+    // The face's outer loop, then its hole loops (negative counts).
+    const std::int32_t start = at;
+    bool sound = faceList[at] > 0;
+    do {
+      const std::int64_t size = std::abs(std::int64_t(faceList[at]));
+      if (size == 0 || size > faceListLength - at - 1) {
+        qvGeErrorHandler(eQvInvalidIndex);  // the rest of the list cannot be read
+        return faces;
+      }
+      for (std::int64_t k = 1; k <= size; ++k)
+        sound = sound && faceList[at + k] >= 0 && faceList[at + k] < vertexCount();
+      at += std::int32_t(size) + 1;
+    } while (at < faceListLength && faceList[at] < 0);
+    if (sound)
+      faces.emplace_back(start, at - start);
+    else
+      qvGeErrorHandler(eQvInvalidIndex);
+  }
+  return faces;
+}
+
+void QvGiGeometrySimplifier::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                     std::int32_t faceListLength, const std::int32_t* faceList,
+                                     const QvGiEdgeAttributes* edges,
+                                     const QvGiFaceAttributes* faces,
+                                     const QvGiVertexAttributes* vertexData) {
+  if (vertices == nullptr) vertexCount = 0;
+  if (shellDepth_ > 0) return;
+  struct Depth {
+    int& depth;
+    ~Depth() { --depth; }
+  } depth{++shellDepth_};
+  setVertexData(vertexCount, vertices, vertexData);
+  // Only the faces that are well formed go on, so that no output reads outside the vertices.
+  std::vector<std::int32_t> sound;
+  for (const auto& [start, length] : wellFormedFaces(faceListLength, faceList))
+    sound.insert(sound.end(), faceList + start, faceList + start + length);
+  if (sound.empty()) return;
+  const auto soundLength = std::int32_t(sound.size());
+  bool drawEdges = false;
+  if (fillAndEdgeModes(drawEdges)) {
+    QvGiSubEntityTraits* traits = drawContext() != nullptr ? &drawContext()->subEntityTraits() : nullptr;
+    const std::int32_t lineweight = traits != nullptr ? traits->lineweight() : 0;
+    const bool thin = renderMode() == 0 && traits != nullptr;
+    if (thin) {
+      traits->setLineweight(0);
+      beforeGeometry();
+    }
+    shellFacesOut(soundLength, sound.data(), faces);
+    if (thin) {
+      traits->setLineweight(lineweight);
+      beforeGeometry();
+    }
+  }
+  if (drawEdges) shellEdgesOut(soundLength, sound.data(), edges, faces);
+}
+
+namespace {
+
+// Calls each(start, length) for every face record of a well-formed face list.
+template <class Each>
+void forEachFace(std::int32_t faceListLength, const std::int32_t* faceList, Each each) {
+  std::int32_t at = 0;
+  while (at < faceListLength) {
+    const std::int32_t start = at;
+    do at += std::abs(faceList[at]) + 1;
+    while (at < faceListLength && faceList[at] < 0);
+    if (!each(start, at - start)) return;
+  }
+}
+
+}  // namespace
+
+void QvGiGeometrySimplifier::shellFacesOut(std::int32_t faceListLength,
+                                           const std::int32_t* faceList,
+                                           const QvGiFaceAttributes*) {
+  forEachFace(faceListLength, faceList, [&](std::int32_t start, std::int32_t length) {
+    if (isDrawAborted()) return false;
+    faceOut(length, faceList + start, nullptr);
+    return true;
+  });
+}
+
+void QvGiGeometrySimplifier::shellEdgesOut(std::int32_t faceListLength,
+                                           const std::int32_t* faceList,
+                                           const QvGiEdgeAttributes*,
+                                           const QvGiFaceAttributes*) {
+  for (std::int32_t at = 0; at < faceListLength;) {
+    if (isDrawAborted()) return;
+    const std::int32_t size = std::abs(faceList[at]);
+    const std::int32_t* loop = faceList + at + 1;
+    polylineOutIndexed(size, loop);
+    const std::int32_t closing[2] = {loop[size - 1], loop[0]};
+    polylineOutIndexed(2, closing);
+    at += size + 1;
+  }
+}
+
+void QvGiGeometrySimplifier::faceOut(std::int32_t recordLength, const std::int32_t* record,
+                                     const QvGeVector3d* normal) {
+  if (recordLength == 4 && record[0] == 3) {
+    triangleOut(record + 1, normal);
+    return;
+  }
+  const QvGeVector3d faceNormal = qvGiFaceNormal(vertices(), record[0], record + 1);
+  QvGeVector3d projection =
+      normal != nullptr && normal->dot(faceNormal) >= 0.0 ? *normal : faceNormal;
+  if (projection.isZeroWithin()) return;
+  const QvGeVector3d& given = normal != nullptr ? *normal : faceNormal;
+  for (const std::array<std::int32_t, 3>& triangle :
+       qvGiTriangulateFace(vertices(), recordLength, record, projection))
+    triangleOut(triangle.data(), &given);
+}

@@ -1,0 +1,279 @@
+// The geometry simplifier: how finely curves are sampled, which closed shapes come out filled,
+// how extruded polygons, meshes and shells break down, and what a malformed face list does.
+#include "kit/gi/simplifier/geometry_simplifier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/ge/geometry_error.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
+
+namespace {
+
+struct Output {
+  std::string kind;
+  std::vector<QvGePoint3d> points;
+  std::vector<std::int32_t> indices;
+};
+
+// Keeps every simple output; triangles by their vertex indices, shells by their face lists.
+class Recording : public QvGiGeometrySimplifier {
+ public:
+  void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
+    outputs.push_back({"polyline", {points, points + count}, {}});
+  }
+  void polygonAsShell(std::int32_t count, const QvGePoint3d* points,
+                      const QvGeVector3d* normal) override {
+    if (!recordPolygons) return QvGiGeometrySimplifier::polygonAsShell(count, points, normal);
+    outputs.push_back({"polygon", {points, points + count}, {}});
+  }
+  void triangleOut(const std::int32_t* indices, const QvGeVector3d*) override {
+    outputs.push_back({"triangle", {}, {indices, indices + 3}});
+  }
+  void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t length,
+               const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+               const QvGiFaceAttributes* faces, const QvGiVertexAttributes* data) override {
+    if (recordShells) {
+      outputs.push_back({"shell", {vertices, vertices + vertexCount}, {faceList, faceList + length}});
+      return;
+    }
+    QvGiGeometrySimplifier::onShell(vertexCount, vertices, length, faceList, edges, faces, data);
+  }
+  std::vector<Output> outputs;
+  bool recordPolygons = true;
+  bool recordShells = false;
+};
+
+// The traits the simplifier reads come from a vectorizer acting as its draw context.
+class Simplifying : public testing::Test {
+ protected:
+  Simplifying() { simplifier.setDrawContext(&vectorizer); }
+  void setDeviation(double d) {
+    QvGiDeviationTable table;
+    for (int kind = 0; kind < 5; ++kind) table.append(d);
+    simplifier.setDeviation(table);
+  }
+  QvGiBaseVectorizer vectorizer;
+  Recording simplifier;
+};
+
+TEST_F(Simplifying, CirclesAreSampledWithinTheDeviation) {
+  struct Case {
+    double radius, deviation;
+    std::size_t points;
+  } const cases[] = {
+      {1, 0.0, 33},        // no deviation: 32 chords
+      {1, 0.01, 24},       {10, 0.01, 72},  {1, 1e-7, 1001},
+      {1, 0.08, 9},        // from 1 - cos(pi/8) up to under twice the radius: 8 chords
+      {1, 2.0, 5},         // twice the radius or more: 4
+      {0, 0.01, 1},
+  };
+  for (const Case& c : cases) {
+    setDeviation(c.deviation);
+    simplifier.outputs.clear();
+    simplifier.onCircle({1, 2, 0}, c.radius, {0, 0, 1}, nullptr);
+    ASSERT_EQ(simplifier.outputs.size(), 1u);
+    const Output& out = simplifier.outputs[0];
+    EXPECT_EQ(out.kind, "polyline");
+    EXPECT_EQ(out.points.size(), c.points) << "radius " << c.radius << ", deviation " << c.deviation;
+    EXPECT_TRUE(out.points.front() == out.points.back());
+  }
+  // Filled, a circle is a polygon.
+  vectorizer.setFillType(1);
+  simplifier.outputs.clear();
+  simplifier.onCircle({0, 0, 0}, 1, {0, 0, 1}, nullptr);
+  EXPECT_EQ(simplifier.outputs.at(0).kind, "polygon");
+}
+
+TEST_F(Simplifying, ArcsAndEllipsesByKindAndDegenerateInput) {
+  setDeviation(0.01);
+  const QvGePoint3d center(0, 0, 0);
+  const QvGeVector3d z(0, 0, 1), x(1, 0, 0);
+  // A sector filled ends at its centre; outlined it closes through the centre.
+  vectorizer.setFillType(1);
+  simplifier.onArc(center, 1, z, x, std::numbers::pi / 2, 1, nullptr);
+  vectorizer.setFillType(2);
+  simplifier.onArc(center, 1, z, x, std::numbers::pi / 2, 1, nullptr);
+  simplifier.onArc(center, 1, z, x, std::numbers::pi / 2, 3, nullptr);  // no such kind
+  ASSERT_EQ(simplifier.outputs.size(), 2u);
+  const Output& filled = simplifier.outputs[0];
+  EXPECT_EQ(filled.kind, "polygon");
+  EXPECT_TRUE(filled.points.back() == center);
+  const Output& outline = simplifier.outputs[1];
+  EXPECT_EQ(outline.kind, "polyline");
+  EXPECT_TRUE(outline.points[outline.points.size() - 2] == center);
+  EXPECT_TRUE(outline.points.back() == outline.points.front());
+
+  // Degenerate: an arc within the deviation, collinear points.
+  simplifier.outputs.clear();
+  simplifier.onArc(center, 0.005, z, x, 1.0, 0, nullptr);
+  simplifier.onCircle3Points({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, nullptr);
+  simplifier.onArc3Points({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 3u);
+  EXPECT_EQ(simplifier.outputs[0].points.size(), 2u);
+  EXPECT_EQ(simplifier.outputs[1].points.size(), 3u);
+  EXPECT_EQ(simplifier.outputs[2].points.size(), 2u);
+
+  // Three points on an arc keep their exact ends; an ellipse takes its end overrides.
+  simplifier.outputs.clear();
+  const QvGePoint3d start(1, 0, 0), mid(0, 1, 0), end(-1, 0, 0);
+  simplifier.onArc3Points(start, mid, end, 0, nullptr);
+  const QvGeEllipArc3d ellipse(center, x, QvGeVector3d(0, 1, 0), 2, 1, 0, std::numbers::pi);
+  const QvGePoint3d ends[2] = {{2, 0, 0}, {-2, 0, 0}};
+  simplifier.onEllipArc(ellipse, ends, 0, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 2u);
+  EXPECT_TRUE(simplifier.outputs[0].points.front() == start);
+  EXPECT_TRUE(simplifier.outputs[0].points.back() == end);
+  EXPECT_TRUE(simplifier.outputs[1].points.back() == ends[1]);
+}
+
+TEST_F(Simplifying, PolygonsAndTheEntryPointsThatDrawNothing) {
+  const QvGePoint3d two[2] = {{0, 0, 0}, {1, 0, 0}};
+  simplifier.recordPolygons = false;
+  simplifier.onPolygon(2, two, nullptr, nullptr);
+  simplifier.onXline(two[0], two[1]);
+  simplifier.onRay(two[0], two[1]);
+  simplifier.onMetafile(two[0], {1, 0, 0}, {0, 1, 0}, nullptr, false, false);
+  ASSERT_EQ(simplifier.outputs.size(), 1u);
+  EXPECT_EQ(simplifier.outputs[0].kind, "polyline") << "two points make no shell";
+
+  simplifier.outputs.clear();
+  simplifier.recordShells = true;
+  const QvGePoint3d triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const QvGeVector3d up(0, 0, 1);
+  simplifier.onPolygon(3, triangle, nullptr, &up);
+  ASSERT_EQ(simplifier.outputs.size(), 1u);
+  const Output& prism = simplifier.outputs[0];
+  EXPECT_EQ(prism.points.size(), 6u);
+  EXPECT_TRUE(prism.points[0] == QvGePoint3d(0, 0, 1));
+  EXPECT_EQ(prism.indices, (std::vector<std::int32_t>{3, 0, 1, 2, 3, 5, 4, 3, 4, 1, 0, 3, 4, 4, 2,
+                                                      1, 4, 5, 4, 0, 2, 5, 3}));
+}
+
+TEST_F(Simplifying, MeshesSplitIntoTrianglesOrEdges) {
+  const QvGePoint3d grid[9] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                               {2, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}};
+  vectorizer.setFillType(1);
+  const QvGePoint3d square[4] = {grid[0], grid[1], grid[3], grid[4]};
+  simplifier.onMesh(2, 2, square, nullptr, nullptr, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 2u);
+  EXPECT_EQ(simplifier.outputs[0].indices, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(simplifier.outputs[1].indices, (std::vector<std::int32_t>{3, 2, 1}));
+
+  vectorizer.setFillType(2);
+  simplifier.outputs.clear();
+  simplifier.onMesh(3, 3, grid, nullptr, nullptr, nullptr);
+  simplifier.onMesh(0, 3, grid, nullptr, nullptr, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 9u) << "per row 3 vertical edges and the row, then the last row";
+  EXPECT_EQ(simplifier.outputs[3].points.size(), 3u);
+}
+
+double areaOf(const std::vector<Output>& triangles, const QvGePoint3d* vertices) {
+  double area = 0;
+  for (const Output& t : triangles) {
+    const QvGePoint3d& a = vertices[t.indices[0]];
+    area += (vertices[t.indices[1]] - a).cross(vertices[t.indices[2]] - a).length() / 2;
+  }
+  return area;
+}
+
+TEST_F(Simplifying, ShellFacesWithHolesAndFacesThatHaveNoPlane) {
+  const QvGePoint3d vertices[12] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                    {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0},
+                                    {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}};
+  vectorizer.setFillType(1);
+  vectorizer.setLineweight(40);
+  const std::int32_t withHole[] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7};
+  simplifier.onShell(12, vertices, 10, withHole, nullptr, nullptr, nullptr);
+  EXPECT_NEAR(areaOf(simplifier.outputs, vertices), 16.0 - 4.0, 1e-9);
+  EXPECT_EQ(vectorizer.traitsData().lineweight, 40) << "the lineweight is back after the faces";
+  for (const Output& t : simplifier.outputs) EXPECT_EQ(t.kind, "triangle");
+
+  // An L-shaped face (not convex) is cut along its inside only.
+  const QvGePoint3d ell[6] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+  const std::int32_t ellFace[] = {6, 0, 1, 2, 3, 4, 5};
+  simplifier.outputs.clear();
+  simplifier.onShell(6, ell, 7, ellFace, nullptr, nullptr, nullptr);
+  EXPECT_NEAR(areaOf(simplifier.outputs, ell), 3.0, 1e-9);
+
+  // Collinear vertices: nothing filled, but the edges of an unfilled shell are still drawn.
+  const std::int32_t flat[] = {4, 8, 9, 10, 11};
+  simplifier.outputs.clear();
+  simplifier.onShell(12, vertices, 5, flat, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(simplifier.outputs.empty());
+  vectorizer.setFillType(2);
+  simplifier.outputs.clear();
+  simplifier.onShell(12, vertices, 5, flat, nullptr, nullptr, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 2u) << "the loop, then its closing segment";
+}
+
+// Quick text: only the measured box of the text, outlined, and the fill type as it was.
+class QuickTextContext : public QvStaticRxObject<QvGiContext> {
+ public:
+  bool quickTextMode() const override { return true; }
+  void textExtents(const QvGiTextStyle&, const char16_t*, std::int32_t, bool, QvGePoint3d& low,
+                   QvGePoint3d& high, QvGePoint3d* end) const override {
+    low = {0, -0.25, 0};
+    high = {3, 1, 0};
+    if (end != nullptr) *end = {3, 0, 0};
+  }
+  void drawText(QvGiConveyorGeometry&, const QvGePoint3d&, const QvGeVector3d&,
+                const QvGeVector3d&, const char16_t*, std::int32_t, bool, const QvGiTextStyle&,
+                const QvGeVector3d*) override {
+    ++rendered;
+  }
+  int rendered = 0;
+};
+
+TEST_F(Simplifying, QuickTextDrawsOnlyTheOutlinedBox) {
+  QuickTextContext context;
+  vectorizer.setContext(&context);
+  vectorizer.setFillType(1);
+  QvGiTextStyle style;
+  simplifier.recordPolygons = false;
+  simplifier.recordShells = true;
+  simplifier.onText({10, 0, 0}, {2, 0, 0}, {0, 2, 0}, u"abc", 3, false, &style, nullptr);
+  EXPECT_EQ(context.rendered, 0);
+  ASSERT_EQ(simplifier.outputs.size(), 1u);
+  const std::vector<QvGePoint3d>& box = simplifier.outputs[0].points;
+  ASSERT_EQ(box.size(), 4u);
+  EXPECT_TRUE(box[0] == QvGePoint3d(10, -0.5, 0));
+  EXPECT_TRUE(box[2] == QvGePoint3d(16, 2, 0));
+  EXPECT_EQ(vectorizer.traitsData().fillType, 1u) << "the fill type is back afterwards";
+  vectorizer.setContext(nullptr);
+}
+
+std::vector<QvResultCode> reported;
+void recordCode(QvResultCode code) { reported.push_back(code); }
+
+TEST_F(Simplifying, MalformedFacesAreReportedAndLeftOutWhileTheRestDraws) {
+  const QvGePoint3d vertices[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> faceList;
+    std::size_t edgeOutputs;
+  } const cases[] = {
+      {"an index past the vertices", {3, 0, 1, 9, 3, 0, 2, 3}, 2},
+      {"a negative index", {3, 0, -1, 2, 3, 0, 2, 3}, 2},
+      {"a loop count of 0", {3, 0, 1, 2, 0, 3, 0, 2, 3}, 2},
+      {"a hole with no face", {-3, 0, 1, 2, 3, 0, 2, 3}, 2},
+      {"a count that runs past the list", {3, 0, 2, 3, 5, 0, 1}, 2},
+      {"a huge count", {3, 0, 2, 3, 0x7fffffff, 0}, 2},
+  };
+  const QvGeErrorHook before = qvGeSetErrorHandler(recordCode);
+  for (const Case& c : cases) {
+    reported.clear();
+    simplifier.outputs.clear();
+    simplifier.onShell(4, vertices, std::int32_t(c.faceList.size()), c.faceList.data(), nullptr,
+                       nullptr, nullptr);
+    EXPECT_EQ(reported, std::vector<QvResultCode>{28}) << c.what;
+    EXPECT_EQ(simplifier.outputs.size(), c.edgeOutputs) << c.what;
+  }
+  qvGeSetErrorHandler(before);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The plain world draw: its traits record, its protocol answers and its drawing context.
+#include "kit/gi/world_draw_impl.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/rx/tests/kit_runtime_fixture.h"
+
+namespace {
+
+// The geometry is the deriving class's; here it draws nothing.
+class PlainWorldDraw : public QvGiWorldDrawImpl {
+ public:
+  std::uint32_t regenerationKind() const override { return 0; }
+  bool isDrawAborted() const override { return false; }
+  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
+  QvGeTransform3d modelToWorldTransform() const override { return {}; }
+  QvGeTransform3d worldToModelTransform() const override { return {}; }
+  QV_GI_GEOMETRY_DRAWS_NOTHING;
+  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
+};
+
+using WorldDrawImplTest = KitRunTime;
+
+TEST_F(WorldDrawImplTest, TraitsStoreWhatIsSetAndAnswerEachInterface) {
+  PlainWorldDraw draw;
+  const QvGiSubEntityTraitsData defaults;
+  EXPECT_EQ(defaults.color, 0xC3000007u);
+  EXPECT_EQ(defaults.transparency, 0x020000FFu);
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
+  traits.setColorIndex(5);
+  EXPECT_EQ(traits.colorIndex(), 5);
+  EXPECT_EQ(traits.trueColor(), 0xC3000005u);
+  traits.setTrueColor(0xC2FF0000);
+  EXPECT_EQ(traits.colorIndex(), 1) << "a true colour answers its nearest index";
+  QvGiMappingSettings mapping;
+  mapping.tiling = 2;
+  traits.setMapper(&mapping);
+  ASSERT_NE(traits.mapper(), nullptr);
+  EXPECT_EQ(traits.mapper()->tiling, 2);
+  traits.setMapper(nullptr);
+  EXPECT_EQ(traits.mapper(), nullptr);
+
+  // Drawables reach the traits through the protocol query of whatever traits object they get.
+  QvGiDrawableTraits* handed = &traits;
+  auto asked = QvSmartPtr<QvGiSubEntityTraits>::cast(handed);
+  EXPECT_EQ(asked.get(), &traits);
+  QvGiWorldDraw& world = draw;
+  EXPECT_EQ(QvSmartPtr<QvGiWorldGeometry>::cast(&world).get(), &draw.geometry());
+  EXPECT_TRUE(QvSmartPtr<QvGiViewportDraw>::cast(&world).isNull());
+}
+
+TEST_F(WorldDrawImplTest, ANullContextAttachesTheDummyContext) {
+  PlainWorldDraw draw;
+  EXPECT_EQ(draw.context(), qvGiDummyContext());
+  QvStaticRxObject<QvGiContext> other;
+  draw.setContext(&other);
+  EXPECT_EQ(draw.context(), &other);
+  draw.setContext(nullptr);
+  EXPECT_EQ(draw.context(), qvGiDummyContext());
+  EXPECT_EQ(draw.isolinesCount(), 4);
+  QvSmartPtr<QvGiDrawable> opened;
+  EXPECT_EQ(qvGiDummyContext()->openDrawable(nullptr, opened), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "kit/gi/vectorize/ext_calc.h"
+
+QvGiExtCalc::QvGiExtCalc() { outputConnector().setSink(&accumulator_.geometry()); }
+
+void QvGiExtCalc::drawDrawable(const QvGiDrawable* drawable) {
+  if (drawable == nullptr) return;
+  extentsGiven_ = false;
+  struct ClearAtEnd {
+    bool& flag;
+    ~ClearAtEnd() { flag = false; }
+  } clear{extentsGiven_};
+  qvGiDispatchSetDrawTraits(*drawable, &subEntityTraits());
+  qvGiDispatchDrawWorld(*drawable, this);
+}
+
+void QvGiExtCalc::setExtents(const QvGePoint3d& minPoint, const QvGePoint3d& maxPoint) {
+  const QvGePoint3d corners[2] = {minPoint, maxPoint};
+  drawPolyline(2, corners, nullptr, -1);
+  extentsGiven_ = true;
+}

@@ -1,0 +1,147 @@
+#include "kit/tools/draw_trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/entities/object_iterator.h"
+#include "kit/gi/conveyor/ext_accum.h"
+#include "kit/gi/simplifier/geometry_simplifier.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/rx/color_word.h"
+
+namespace {
+
+constexpr double kDeviceWidth = 10000.0;
+constexpr double kDeviceHeight = 7071.0;
+// A4 landscape: 10000 device units across 297 millimetres.
+constexpr double kUnitsPerMillimetre = kDeviceWidth / 297.0;
+
+struct Figure {
+  bool filled;
+  int color;
+  int lineweight;
+  std::vector<QvGePoint3d> points;
+};
+
+// Keeps the simplified figures with the colour and lineweight they were drawn with.
+class FigureCollector : public QvGiGeometrySimplifier {
+ public:
+  explicit FigureCollector(QvGiBaseVectorizer& from) { setDrawContext(&from); }
+  void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
+    add(false, count, points);
+  }
+  void polygonAsShell(std::int32_t count, const QvGePoint3d* points,
+                      const QvGeVector3d*) override {
+    add(count >= 3, count, points);
+  }
+  std::vector<Figure> figures;
+
+ private:
+  void add(bool filled, std::int32_t count, const QvGePoint3d* points) {
+    if (count <= 0) return;
+    const QvGiSubEntityTraitsData& traits = drawContext()->resolvedTraits();
+    const int weight = traits.lineweight > 0
+                           ? int(std::lround(traits.lineweight / 100.0 * kUnitsPerMillimetre))
+                           : 0;
+    figures.push_back({filled, QvCmColorWord::colorIndexOf(traits.color), weight,
+                       {points, points + count}});
+  }
+};
+
+std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database) {
+  std::vector<QvDbObjectId> ids;
+  QvDbObjectPtr opened =
+      database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
+  auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
+  if (block.isNull()) return ids;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+    ids.push_back(it->objectId());
+  return ids;
+}
+
+// Draws every entity that opens; one that fails to draw is left out.
+void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& ids) {
+  vectorizer.beginViewVectorization();
+  for (const QvDbObjectId& id : ids) {
+    QvDbObjectPtr entity = id.openObject(kQvDbForRead);
+    if (entity.isNull()) continue;
+    try {
+      vectorizer.draw(*entity);
+    } catch (const QvError&) {
+    }
+  }
+  vectorizer.endViewVectorization();
+}
+
+class TracePrinter {
+ public:
+  explicit TracePrinter(std::ostream& out) : out_(out) {}
+  void figure(const Figure& f, const QvGeTransform3d& toDevice) {
+    if (f.lineweight != lineweight_) out_ << "lineweight " << (lineweight_ = f.lineweight) << '\n';
+    if (f.color != color_) out_ << "color " << (color_ = f.color) << '\n';
+    if (f.filled) {
+      out_ << "polygon";
+      for (const QvGePoint3d& p : f.points) point(p, toDevice, " ");
+      out_ << '\n';
+      return;
+    }
+    const char* verb = "moveTo ";
+    for (const QvGePoint3d& p : f.points) {
+      out_ << verb;
+      point(p, toDevice, "");
+      out_ << '\n';
+      verb = "lineTo ";
+    }
+  }
+
+ private:
+  void point(QvGePoint3d p, const QvGeTransform3d& toDevice, const char* lead) {
+    p.applyTransform(toDevice);
+    out_ << lead << std::lround(p.x) << ' ' << std::lround(p.y);
+  }
+  std::ostream& out_;
+  int color_ = -1;
+  int lineweight_ = -1;
+};
+
+}  // namespace
+
+void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out) {
+  const std::vector<QvDbObjectId> ids = modelSpaceEntities(database);
+  QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
+
+  // What is drawn, measured first: the fit gives the scale the curves are sampled for (a chord
+  // strays at most one device unit).
+  QvGiBaseVectorizer measuring;
+  measuring.setContext(&context);
+  QvGiExtAccum box;
+  measuring.outputConnector().setSink(&box.geometry());
+  drawAll(measuring, ids);
+  QvGeExtents3d extents;
+  if (!box.extents(extents)) return;
+  const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
+  const double scale = std::min(size.x > 0 ? kDeviceWidth / size.x : 1e300,
+                                size.y > 0 ? kDeviceHeight / size.y : 1e300);
+  const double fit = scale < 1e300 ? scale : 1.0;
+  const QvGePoint3d middle = extents.minPoint() + size * 0.5;
+  QvGeTransform3d toDevice = QvGeTransform3d::translation(QvGeVector3d(-middle.x, -middle.y, 0));
+  toDevice.preMultiplyBy(QvGeTransform3d::scaling(fit, fit, 0));
+  toDevice.preMultiplyBy(
+      QvGeTransform3d::translation(QvGeVector3d(kDeviceWidth / 2, kDeviceHeight / 2, 0)));
+
+  QvGiBaseVectorizer drawing;
+  drawing.setContext(&context);
+  FigureCollector collector(drawing);
+  QvGiDeviationTable deviations;
+  for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / fit);
+  collector.setDeviation(deviations);
+  drawing.outputConnector().setSink(&collector);
+  drawAll(drawing, ids);
+  TracePrinter printer(out);
+  for (const Figure& figure : collector.figures) printer.figure(figure, toDevice);
+}
