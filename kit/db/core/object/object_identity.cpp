@@ -138,7 +138,7 @@ void QvDbObject::exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool
   requireWriteAccess(false, false);
   onSwapIdWith(otherId, swapXData, swapExtDict);
   requireWriteAccess(false, true);
-  QV_NOT_BUILT_NOOP("the undo record of an id exchange");
+  recordExchangeUndo(otherId, swapXData, swapExtDict);
   other->requireWriteAccess(false, false);
   other->impl_->setUndoRecorded(true);
   QvDbObjectImpl& mine = *impl_;

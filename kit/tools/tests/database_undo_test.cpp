@@ -1,0 +1,167 @@
+// Undo, redo and transactions of a database built through the API, judged by its whole dump
+// (header, tables, blocks, objects), and the save that takes its own preparation back: a
+// database saved twice gives the same bytes and is afterwards as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/tools/header_dump.h"
+#include "kit/tools/record_dump.h"
+
+namespace {
+
+std::string dumpAll(const QvDbDatabase& database) {
+  std::ostringstream out;
+  QvDumpSectionOptions all;
+  all.all = true;
+  qvDumpHeader(database, nullptr, out);
+  qvDumpTables(database, all, out);
+  qvDumpBlocks(database, all, out);
+  qvDumpObjects(database, all, out);
+  return out.str();
+}
+
+class DatabaseUndo : public KwriteTest {
+ protected:
+  void SetUp() override {
+    KwriteTest::SetUp();
+    kwriteBuild();
+    database_->adjustNestingCount(false);  // recording on, as for a drawing read
+    QvDbDatabaseImpl& impl = *database_->databaseImpl();
+    QvDbBlockTableRecordPtr model(impl.modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->assignEndPoint({10, 0, 0});
+    lineId_ = model->appendEntity(line.get());
+  }
+  QvDbObjectId layerId(const char16_t* name) const {
+    QvDbSymbolTablePtr layers(database_->layerTableId().openObject(kQvDbForRead));
+    return layers->lookupRecordId(name);
+  }
+  void setLineEnd(const QvGePoint3d& end) {
+    QvSmartPtr<QvDbLine> line(lineId_.openObject(kQvDbForWrite));
+    line->assignEndPoint(end);
+  }
+  void setLayerColor(int index) {
+    QvDbLayerTableRecordPtr layer(layerId(u"Walls").openObject(kQvDbForWrite));
+    layer->setColor(QvCmColor(std::int16_t(index)));
+  }
+
+  QvDbObjectId lineId_;
+};
+
+struct UndoCase {
+  const char* what;
+  std::function<void(DatabaseUndo&, QvDbDatabase&)> change;
+};
+
+TEST_F(DatabaseUndo, UndoGivesTheStartBackAndRedoTheChange) {
+  const UndoCase cases[] = {
+      {"layer colour", [](DatabaseUndo& t, QvDbDatabase&) { t.setLayerColor(3); }},
+      {"line end", [](DatabaseUndo& t, QvDbDatabase&) { t.setLineEnd({4, 5, 6}); }},
+      {"dictionary entry",
+       [](DatabaseUndo&, QvDbDatabase& db) {
+         QvDbDictionaryPtr named(db.namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         named->putEntry(u"MIREVAL_UNDO", QvDbXrecord::newInstance().get());
+       }},
+      {"TEXTSIZE (a real)", [](DatabaseUndo&, QvDbDatabase& db) { db.assignTEXTSIZE(2.5); }},
+      {"CLAYER (an id)", [](DatabaseUndo& t, QvDbDatabase& db) { db.assignCLAYER(t.layerId(u"Walls")); }},
+      {"MENUNAME (a text)", [](DatabaseUndo&, QvDbDatabase& db) { db.assignMENUNAME(u"mireval"); }},
+  };
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string start = dumpAll(*database_);
+    database_->startUndoMark();
+    c.change(*this, *database_);
+    const std::string changed = dumpAll(*database_);
+    ASSERT_NE(changed, start);
+    database_->undo();
+    EXPECT_EQ(dumpAll(*database_), start);
+    database_->redo();
+    EXPECT_EQ(dumpAll(*database_), changed);
+    // The redo is itself a step that can be undone.
+    database_->undo();
+    EXPECT_EQ(dumpAll(*database_), start);
+    database_->startUndoMark();  // drops the redo: a redo now changes nothing
+    database_->redo();
+    EXPECT_EQ(dumpAll(*database_), start);
+  }
+}
+
+TEST_F(DatabaseUndo, AnAbortAtDepthTwoKeepsTheChangesOfDepthOne) {
+  database_->startUndoMark();
+  const std::string start = dumpAll(*database_);
+  database_->startTransaction();
+  setLayerColor(5);
+  database_->assignTEXTSIZE(1.5);
+  const std::string depthOne = dumpAll(*database_);
+  database_->startTransaction();
+  setLayerColor(6);
+  setLineEnd({7, 7, 7});
+  database_->assignTEXTSIZE(3.5);
+  EXPECT_EQ(database_->transactionDepth(), 2);
+  database_->abortTransaction();
+  EXPECT_EQ(dumpAll(*database_), depthOne);
+  database_->endTransaction();
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  EXPECT_EQ(dumpAll(*database_), depthOne);
+  database_->undo();
+  EXPECT_EQ(dumpAll(*database_), start);
+}
+
+TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
+  QvDbDatabasePtr fresh = qvCreateDatabase(nullptr, true, 0);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->undo(); }), 289);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->endTransaction(); }), 192);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->abortTransaction(); }), 192);
+  fresh->startTransaction();
+  EXPECT_EQ(loaderCodeOf([&] { fresh->startUndoMark(); }), 193);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->undo(); }), 193);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 193);
+  fresh->endTransaction();
+  EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 0);  // nothing to redo: nothing happens
+}
+
+// The save takes its preparation back: written twice, the same bytes, and the database as
+// before the first save.
+TEST_F(DatabaseUndo, ABuiltDatabaseSavedTwiceGivesTheSameBytes) {
+  for (int version : {23, 21}) {
+    SCOPED_TRACE(version);
+    const std::string before = dumpAll(*database_);
+    const std::vector<std::uint8_t> first = kwriteBytes(*database_, version);
+    const std::vector<std::uint8_t> second = kwriteBytes(*database_, version);
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+    EXPECT_EQ(dumpAll(*database_), before);
+  }
+}
+
+TEST_F(DatabaseUndo, CorpusDrawingsSavedTwiceGiveTheSameBytes) {
+  const std::pair<const char*, int> drawings[] = {
+      {"r2000-sample.dwg", 23},  {"r2000-entities-2d.dwg", 23}, {"r2000-entities-3d.dwg", 23},
+      {"r2000-ellipse.dwg", 23}, {"r2000-leader.dwg", 23},      {"r2000-multiline.dwg", 23},
+      {"r2000-polyline.dwg", 23}, {"r2000-spline.dwg", 23},     {"r2000-text.dwg", 23},
+      {"r14-sample.dwg", 21},
+  };
+  for (const auto& [name, version] : drawings) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    const std::string before = dumpAll(*database);
+    const std::vector<std::uint8_t> first = kwriteBytes(*database, version);
+    const std::vector<std::uint8_t> second = kwriteBytes(*database, version);
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+    EXPECT_EQ(dumpAll(*database), before);
+    database.release();
+    kwriteForgetFileClasses(kept);
+  }
+}
+
+}  // namespace
