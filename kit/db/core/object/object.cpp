@@ -108,10 +108,6 @@ QvResultCode QvDbObject::writeDxfR12Fields(QvDbDxfFiler*) const { return eQvOk; 
 
 void QvDbObject::memberModified(const QvDbObject* member) { impl_->memberModified(this, member); }
 
-void QvDbObject::addCloneToOwner(QvDbObject*, QvDbIdMapping&) {
-  QV_NOT_BUILT("cloning objects");
-}
-
 void QvDbObject::copyNotice(const QvDbObject*, const QvDbObject*) {}
 void QvDbObject::eraseNotice(const QvDbObject*, bool) {}
 void QvDbObject::auxiliaryNotice(const QvDbObject*) {}
@@ -159,14 +155,6 @@ QvResultCode QvDbObject::removeFieldByName(const QvString&) {
 QvResultCode QvDbObject::removeField(QvDbObjectId) { QV_NOT_BUILT("fields attached to objects"); }
 
 QvRxClass* QvDbObject::classToSaveAs(QvRxClass* cls) const { return impl_->classToSaveAs(cls); }
-
-void QvDbObject::cloneDeep(QvDbObject*, QvDbObjectPtr&, QvDbIdMapping&, bool) const {
-  QV_NOT_BUILT("deep clone");
-}
-
-void QvDbObject::cloneForWblock(QvRxObject*, QvDbObjectPtr&, QvDbIdMapping&, bool) const {
-  QV_NOT_BUILT("wblock clone");
-}
 
 QvDbObjectId QvDbObject::objectId() const {
   requireReadAccess();

@@ -1,0 +1,153 @@
+// Deep clone at the level of the object base: a node owning a child and pointing at a sibling,
+// copied with what it owns, the copies' references translated through the mapping; misplaced
+// owners refused; a failing translation gives the copy its state back.
+#include <gtest/gtest.h>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/deep_clone.h"
+#include "kit/db/core/filers/clone_filers.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/tests/kit_test_support.h"
+#include "kit/rx/raise.h"
+
+namespace deep_clone_tests {
+
+// Owns child, points at link; reading fails on request (after the child) to show a failure
+// half way through a translation.
+class CloneNode : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(CloneNode)
+
+  CloneNode() : QvDbObject(new QvDbObjectImpl) {}
+  static QvRxObject* make() { return new CloneNode; }
+  static QvSmartPtr<CloneNode> create() { return QvSmartPtr<CloneNode>::adopt(new CloneNode); }
+
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
+    QvDbObject::writeDwgFields(filer);
+    filer->writeHardOwner(child);
+    filer->writeSoftPointer(link);
+    filer->writeInt32(weight);
+    return eQvOk;
+  }
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override {
+    QvDbObject::readDwgFields(filer);
+    child = filer->readHardOwner();
+    if (failReading && dynamic_cast<QvDbXlateFiler*>(filer) != nullptr) qvRaise(eQvInvalidInput);
+    link = filer->readSoftPointer();
+    weight = filer->readInt32();
+    return eQvOk;
+  }
+
+  QvDbObjectId child;
+  QvDbObjectId link;
+  std::int32_t weight = 0;
+  static inline bool failReading = false;
+};
+
+QV_RX_DEFINE_MEMBERS(CloneNode, QvDbObject, CloneNode::make)
+
+class DeepClone : public DatabaseObjectTest {
+ protected:
+  void SetUp() override {
+    DatabaseObjectTest::SetUp();
+    CloneNode::registerClass();
+    QvResBuf::registerClass();  // a translation carries extended data as result buffers
+    database_ = newDatabase();
+    database_->adjustNestingCount(false);
+    owner_ = add(QvDbObjectId(), 0);
+    sibling_ = add(owner_, 1);
+    child_ = add(QvDbObjectId(), 2);
+    node_ = add(owner_, 3);
+    {
+      QvSmartPtr<CloneNode> node(node_.safeOpenObject(kQvDbForWrite));
+      node->child = child_;
+      node->link = sibling_;
+    }
+    QvDbObjectPtr(child_.safeOpenObject(kQvDbForWrite))->setOwnerId(node_);
+  }
+  void TearDown() override {
+    CloneNode::failReading = false;
+    database_.release();
+    QvResBuf::unregisterClass();
+    CloneNode::unregisterClass();
+    DatabaseObjectTest::TearDown();
+  }
+  QvDbObjectId add(QvDbObjectId owner, std::int32_t weight) {
+    QvSmartPtr<CloneNode> node = CloneNode::create();
+    node->weight = weight;
+    return database_->addObject(node.get(), owner);
+  }
+  static QvSmartPtr<CloneNode> open(QvDbObjectId id) { return QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForRead)); }
+  static QvDbObjectId valueOf(const QvDbIdMapping& mapping, QvDbObjectId key) {
+    QvDbIdMappingPair pair{key};
+    EXPECT_TRUE(mapping.lookup(pair));
+    return pair.value;
+  }
+
+  QvDbDatabasePtr database_;
+  QvDbObjectId owner_, sibling_, child_, node_;
+};
+
+TEST_F(DeepClone, CopiesTakeWhatTheyOwnAndPointToTheCopies) {
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  qvDeepCloneObjects(*database_, {node_}, owner_, *mapping);
+  const QvDbObjectId copy = valueOf(*mapping, node_);
+  const QvDbObjectId childCopy = valueOf(*mapping, child_);
+  ASSERT_FALSE(copy.isNull());
+  ASSERT_FALSE(childCopy.isNull());
+  EXPECT_NE(copy, node_);
+  QvDbIdMappingPair siblingPair{sibling_};
+  EXPECT_FALSE(mapping->lookup(siblingPair));  // pointed at, not owned: not copied
+  QvSmartPtr<CloneNode> copied = open(copy);
+  EXPECT_EQ(copied->child, childCopy);
+  EXPECT_EQ(copied->link, sibling_);  // an object of the destination stays
+  EXPECT_EQ(copied->weight, 3);
+  EXPECT_EQ(copied->ownerId(), owner_);
+  EXPECT_EQ(open(childCopy)->ownerId(), copy);
+  EXPECT_FALSE(copied->isNewFlag1());
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  // Every source maps once: cloning again copies nothing more.
+  qvDeepCloneObjects(*database_, {node_}, owner_, *mapping);
+  EXPECT_EQ(valueOf(*mapping, node_), copy);
+}
+
+TEST_F(DeepClone, MisplacedOwnersAreRefused) {
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  QvDbDatabasePtr other = newDatabase();
+  QvSmartPtr<CloneNode> foreign = CloneNode::create();
+  const QvDbObjectId foreignOwner = other->addObject(foreign.get());
+  EXPECT_EQ(qvCodeThrownBy([&] { qvDeepCloneObjects(*database_, {node_}, QvDbObjectId(), *mapping); }), 188);
+  EXPECT_EQ(qvCodeThrownBy([&] { qvDeepCloneObjects(*database_, {node_}, foreignOwner, *mapping); }), 40);
+  foreign.release();
+  other.release();
+}
+
+// A translation that fails half way gives the copy back the state it had before (the mend of
+// a half-translated object), and the clone's transaction is aborted.
+TEST_F(DeepClone, AFailingTranslationLeavesTheCopyWhole) {
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  mapping->setOriginDatabase(database_.get());
+  QvSmartPtr<CloneNode> copy = CloneNode::create();
+  copy->child = child_;
+  copy->link = sibling_;
+  copy->weight = 7;
+  const QvDbObjectId copyId = database_->addObject(copy.get());
+  copy->setFlag1();
+  mapping->assign({child_, QvDbObjectId(), false, true});  // the child's reference would drop
+  CloneNode::failReading = true;
+  QvStaticRxObject<QvDbXlateFiler> filer(*mapping);
+  EXPECT_EQ(qvCodeThrownBy([&] { filer.translateObject(copy.get()); }), 5);
+  EXPECT_EQ(copy->child, child_);
+  EXPECT_EQ(copy->link, sibling_);
+  EXPECT_EQ(copy->weight, 7);
+  EXPECT_TRUE(copy->isNewFlag1());
+  (void)copyId;
+
+  QvDbIdMappingPtr failing = QvDbIdMapping::create();
+  EXPECT_EQ(qvCodeThrownBy([&] { qvDeepCloneObjects(*database_, {node_}, owner_, *failing); }), 5);
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  EXPECT_EQ(open(node_)->child, child_);
+}
+
+}  // namespace deep_clone_tests
