@@ -2,10 +2,13 @@
 // operation records of the object base and their replay.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/id_filer.h"
 #include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/object/object.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {
@@ -16,6 +19,7 @@ enum ObjectUndoOpcode : std::int16_t {
   kUndoErase = 1,
   kUndoEraseAgainAdded = 2,
   kUndoUneraseAgainAdded = 3,
+  kUndoRestoreReplaced = 4,
   kUndoExchangeIds = 5,
   kUndoExchangeIdsXData = 6,
   kUndoExchangeIdsExtDict = 7,
@@ -113,6 +117,25 @@ void QvDbObject::recordEraseUndo(bool erasing) {
   beginOperationRecord(undo, opcode);
 }
 
+namespace {
+
+// Makes the recorded object again and hands it the id of current (which records the hand-over
+// in turn, for redo); what its fields own is owned by it again.
+void restoreReplaced(QvDbObject& current, QvDbDwgFiler* filer) {
+  auto* undo = dynamic_cast<QvDbUndoFiler*>(filer);
+  if (undo == nullptr) qvRaise(eQvNotThatKindOfClass);
+  const QvRxClass* cls = undo->readClassTag();  // written by this process: a live descriptor
+  const QvRxObjectPtr made = QvRxObjectPtr::adopt(cls != nullptr ? cls->createInstance() : nullptr);
+  QvDbObjectPtr restored = QvDbObjectPtr::cast(made.get());
+  if (!restored) qvRaise(eQvNotThatKindOfClass);
+  current.transferIdentityTo(restored.get(), false, false);
+  restored->readDwgRecord(filer);
+  QvStaticRxObject<QvOwnerIdUpdateFiler> owning(restored->objectId());
+  restored->writeDwgFields(&owning);
+}
+
+}  // namespace
+
 void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) {
   if (classTag != QvDbObject::staticClass()) qvRaise(eQvNotThatKindOfClass);
   const std::int16_t opcode = filer->readInt16();
@@ -125,6 +148,9 @@ void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag
     case kUndoUneraseAgainAdded:
       impl_->setState(kQvOpenEraseUndone);
       erase(opcode == kUndoEraseAgainAdded);
+      break;
+    case kUndoRestoreReplaced:
+      restoreReplaced(*this, filer);
       break;
     case kUndoExchangeIds:
     case kUndoExchangeIdsXData:
@@ -144,7 +170,7 @@ void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag
       }
       break;
     }
-    default:  // the records of the identity hand-over and of reference maps are not written yet
+    default:  // reference maps are not recorded yet; other opcodes mean nothing
       break;
   }
 }
@@ -162,3 +188,16 @@ void QvDbObject::recordExchangeUndo(QvDbObjectId otherId, bool swapXData, bool s
   beginOperationRecord(undo, opcode);
   undo->writeSoftPointer(otherId);
 }
+
+// The object handed its id away: the record keeps its class and whole state, so that replay
+// makes it again under the id.
+void qvRecordHandOverUndo(const QvDbObject& object) {
+  QvDbUndoFiler* undo = object.operationUndoFiler();
+  if (undo == nullptr) return;
+  undo->writeClassTag(QvDbObject::staticClass());
+  undo->writeInt16(kUndoRestoreReplaced);
+  undo->writeClassTag(object.runtimeClass());
+  QV_NOT_BUILT_NOOP("the class a proxy stands for, and an entity container's own undo data");
+  object.writeDwgRecord(undo);
+}
+

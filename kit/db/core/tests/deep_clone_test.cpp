@@ -150,4 +150,27 @@ TEST_F(DeepClone, AFailingTranslationLeavesTheCopyWhole) {
   EXPECT_EQ(open(node_)->child, child_);
 }
 
+// An object handed over (as a save's substitute takes an id) comes back under its id by undo,
+// owning what it owned; redo hands the id over again.
+TEST_F(DeepClone, UndoGivesAHandedOverObjectItsIdBack) {
+  database_->startUndoMark();
+  {
+    QvDbObjectPtr node = node_.safeOpenObject(kQvDbForWrite);
+    QvSmartPtr<CloneNode> substitute = CloneNode::create();
+    substitute->weight = 99;
+    node->transferIdentityTo(substitute.get(), true, true);
+  }
+  EXPECT_EQ(open(node_)->weight, 99);
+  database_->undo();
+  {
+    QvSmartPtr<CloneNode> back = open(node_);
+    EXPECT_EQ(back->weight, 3);
+    EXPECT_EQ(back->child, child_);
+    EXPECT_EQ(back->link, sibling_);
+  }
+  EXPECT_EQ(open(child_)->ownerId(), node_);
+  database_->redo();
+  EXPECT_EQ(open(node_)->weight, 99);
+}
+
 }  // namespace deep_clone_tests
