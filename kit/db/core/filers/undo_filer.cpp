@@ -112,7 +112,8 @@ void QvDbUndoFiler::replayRecord(std::uint64_t recordEnd) {
     object->readDwgRecord(this);
   else if (tell() < recordEnd)
     object->replayUndoRecord(this, readClassTag());
-  object->closeObject();
+  // The database stays open for write for its whole life: only its objects are closed.
+  if (object.get() != static_cast<QvDbObject*>(database())) object->closeObject();
 }
 
 QvDbUndoFiler* QvDbUndoFiler::redoPartner(bool create) {

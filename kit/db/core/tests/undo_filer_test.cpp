@@ -54,6 +54,8 @@ TEST_F(UndoStream, UndoingAnAddErasesTheObjectAndRedoBringsItBack) {
   EXPECT_TRUE(erased(id));
   database_->redo();
   EXPECT_FALSE(erased(id));
+  // Replaying the database's own records leaves it open for write.
+  EXPECT_TRUE(database_->isWriteEnabled());
 }
 
 TEST_F(UndoStream, NothingIsRecordedWhileSwitchedOff) {
