@@ -5,47 +5,14 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
-#include "kit/db/core/filers/clone_filers.h"
-#include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/tests/clone_node.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
-#include "kit/rx/raise.h"
-
-namespace deep_clone_tests {
-
-// Owns child, points at link; reading fails on request (after the child) to show a failure
-// half way through a translation.
-class CloneNode : public QvDbObject {
-  QV_RX_DECLARE_MEMBERS(CloneNode)
-
-  CloneNode() : QvDbObject(new QvDbObjectImpl) {}
-  static QvRxObject* make() { return new CloneNode; }
-  static QvSmartPtr<CloneNode> create() { return QvSmartPtr<CloneNode>::adopt(new CloneNode); }
-
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
-    QvDbObject::writeDwgFields(filer);
-    filer->writeHardOwner(child);
-    filer->writeSoftPointer(link);
-    filer->writeInt32(weight);
-    return eQvOk;
-  }
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override {
-    QvDbObject::readDwgFields(filer);
-    child = filer->readHardOwner();
-    if (failReading && dynamic_cast<QvDbXlateFiler*>(filer) != nullptr) qvRaise(eQvInvalidInput);
-    link = filer->readSoftPointer();
-    weight = filer->readInt32();
-    return eQvOk;
-  }
-
-  QvDbObjectId child;
-  QvDbObjectId link;
-  std::int32_t weight = 0;
-  static inline bool failReading = false;
-};
 
 QV_RX_DEFINE_MEMBERS(CloneNode, QvDbObject, CloneNode::make)
+
+namespace deep_clone_tests {
 
 class DeepClone : public DatabaseObjectTest {
  protected:

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/tests/clone_node.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -14,11 +15,13 @@ class UndoStream : public DatabaseObjectTest {
  protected:
   void SetUp() override {
     DatabaseObjectTest::SetUp();
+    CloneNode::registerClass();
     database_ = newDatabase();
     database_->adjustNestingCount(false);  // recording on
   }
   void TearDown() override {
     database_.release();
+    CloneNode::unregisterClass();
     DatabaseObjectTest::TearDown();
   }
   QvDbObjectId addLogged(const std::string& name) {
@@ -81,6 +84,28 @@ TEST_F(UndoStream, MarksOfZeroKeepOneStepEach) {
   database_->undo();
   EXPECT_FALSE(erased(id));
   EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), 289);
+}
+
+// Changes of the inner transaction go with its abort; the outer one's stay, and the object
+// stays enlisted (open) until the outer transaction ends.
+TEST_F(UndoStream, AnAbortOfTheInnerTransactionKeepsTheOuterChanges) {
+  QvSmartPtr<CloneNode> made = CloneNode::create();
+  const QvDbObjectId id = database_->addObject(made.get());
+  made.release();
+  auto setWeight = [&](std::int32_t value) { QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForWrite))->assignWeight(value); };
+  auto weight = [&] { return QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForRead))->weight; };
+  database_->startTransaction();
+  setWeight(1);
+  database_->startTransaction();
+  setWeight(2);
+  setWeight(3);
+  database_->abortTransaction();
+  EXPECT_EQ(weight(), 1);
+  EXPECT_NE(stateOf(id) & kQvOpenEnlisted, 0);
+  database_->endTransaction();
+  EXPECT_EQ(weight(), 1);
+  EXPECT_EQ(stateOf(id) & kQvOpenEnlisted, 0);
+  EXPECT_EQ(database_->transactionDepth(), 0);
 }
 
 // A record's class tag that no class of the object answers is refused (63); a back link that
