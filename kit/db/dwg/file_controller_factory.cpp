@@ -89,7 +89,7 @@ void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(newWriterFor(version));
   auto* dwgWriter = static_cast<QvDwgFileWriter*>(writer.get());
   dwgWriter->setStream(stream);
-  QV_NOT_BUILT_NOOP("the undo mark that takes the preparation back after the save");
+  // The database's save brackets this with an undo mark and takes the preparation back.
   try {
     qvClearSaveMarks(database);  // a load leaves the reference marks of what it read
     qvPrepareDatabaseForVersion(database, int(version), 0, false);

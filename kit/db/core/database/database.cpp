@@ -103,9 +103,9 @@ QV_DATABASE_ID_GETTER(vxTableId, vxTableId)
 QV_DATABASE_ID_GETTER(namedObjectsDictionaryId, namedObjectsDictId)
 #undef QV_DATABASE_ID_GETTER
 
-QvDbDwgFiler* QvDbDatabase::undoFiler() const { return databaseImpl_->undoFiler.get(); }
+QvDbUndoFiler* QvDbDatabase::undoFiler() const { return databaseImpl_->undoFiler.get(); }
 
-QvDbDwgFiler* QvDbDatabase::undoFilerIfRecording() const {
+QvDbUndoFiler* QvDbDatabase::undoFilerIfRecording() const {
   if (impl()->nestingCount() != 0 || (databaseImpl_->undoFlags & kQvUndoPartialOpen) == 0)
     return nullptr;
   return undoFiler();

@@ -21,6 +21,7 @@ class QvDbFilerController;
 class QvStreamBuf;
 class QvDbHostAppServices;
 class QvDbIdMapping;
+class QvDbUndoFiler;
 class QvRxClass;
 class QvResBuf;
 
@@ -54,13 +55,41 @@ class QvDbDatabase : public QvDbObject {
   void removeReactor(QvDbDatabaseReactor* reactor);
   const QvArray<QvDbDatabaseReactor*>& reactors() const;
 
-  // Undo. The undo filer the database holds, without making one (null until undo recording
-  // makes it).
-  QvDbDwgFiler* undoFiler() const;
+  // Undo. The undo filer the database holds, without making one (null until an undo mark or a
+  // transaction makes it).
+  QvDbUndoFiler* undoFiler() const;
   // The undo filer while records may go into it: one is held, undo is not disabled (the
   // database's nesting count is 0) and a partial record is open; otherwise null. Every undo
   // record of the database is written only through it.
-  QvDbDwgFiler* undoFilerIfRecording() const;
+  QvDbUndoFiler* undoFilerIfRecording() const;
+
+  // Transactions group changes: objects changed inside one stay open (enlisted) until the
+  // outermost ends; an abort takes back what changed since its start. Ending or aborting at
+  // depth 0 is code 192.
+  void startTransaction();
+  void endTransaction();
+  void abortTransaction();
+  std::int32_t transactionDepth() const;
+  // Ends the undo step in progress and starts the next one (dropping what a redo could
+  // bring back); code 193 inside a transaction.
+  void startUndoMark();
+  // Takes back the changes since the last undo mark; what the undo changes can be redone.
+  // Code 193 inside a transaction, 289 with nothing to undo. A failure of the replay aborts
+  // the undo's own transaction and reaches the caller.
+  void undo();
+  // Brings back what the last undo took back; nothing without it. Code 193 inside a
+  // transaction.
+  void redo();
+  // Undo marks were started: changes are recorded.
+  bool hasUndo() const;
+  // Undo steps held (0 without an undo filer).
+  std::int32_t undoStepCount() const;
+  // Switches recording off or on again; code 193 inside a transaction.
+  void setUndoRecordingOff(bool off);
+  bool isUndoRecordingOff() const;
+  // Applies one undo record of the database: its marks and its header variables; records of
+  // another class tag go to the object base.
+  void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;
 
   // The id mapping of a merge of another drawing's records in progress: held (the one held
   // before is released) with its prefix record id cached; null ends it and the cache.

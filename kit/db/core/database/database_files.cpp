@@ -26,6 +26,35 @@ class SavingMark {
   bool& saving_;
 };
 
+// The changes a save makes (the preparation for the version written) are recorded from an
+// undo mark and taken back after the write, also when the write fails, so that the database is
+// as it was before the save. A save inside a transaction is not bracketed.
+class SaveTakenBack {
+ public:
+  explicit SaveTakenBack(QvDbDatabase& database)
+      : database_(database), pending_(database.transactionDepth() == 0) {
+    if (pending_) database_.startUndoMark();
+  }
+  ~SaveTakenBack() {
+    try {
+      takeBack();
+    } catch (...) {  // the failure of the save itself is what the caller hears
+    }
+  }
+  SaveTakenBack(const SaveTakenBack&) = delete;
+  SaveTakenBack& operator=(const SaveTakenBack&) = delete;
+
+  void takeBack() {
+    if (!pending_) return;
+    pending_ = false;
+    database_.undo();
+  }
+
+ private:
+  QvDbDatabase& database_;
+  bool pending_;
+};
+
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
   QvDbHostAppServices* services = database.appServices();
   return services != nullptr ? services->progressMeter() : nullptr;
@@ -91,6 +120,8 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   if (const QvDbLayoutOps* layouts = qvDbServices().layouts; layouts && layouts->createDefaultLayouts)
     layouts->createDefaultLayouts(*this);
   QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
+  // A drawing read records its changes from the first undo mark on (a save takes its own back).
+  if (QvDbObject::impl()->nestingCount() > 0) adjustNestingCount(false);
 }
 
 void QvDbDatabase::closeFileController() {
@@ -117,21 +148,17 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
   if (stream == nullptr) qvRaise(eQvInvalidInput);
   QV_NOT_BUILT_NOOP("the begin-save and save-complete notices to the event reactors");
   closeFileController();
-  QV_NOT_BUILT_NOOP("the undo mark of a save");
-  switch (fileType) {
-    case 0: {
+  if (fileType < 0 || fileType > 2) qvRaise(eQvInvalidInput);
+  {
+    SaveTakenBack takenBack(*this);
+    {
       const SavingMark saving(databaseImpl_->savingFile);
-      qvWriteDwgStream(this, stream, version, savePreview);
-      break;
+      if (fileType == 0)
+        qvWriteDwgStream(this, stream, version, savePreview);
+      else
+        qvWriteDxfStream(this, stream, version, fileType, savePreview, dxfPrecision);
     }
-    case 1:
-    case 2: {
-      const SavingMark saving(databaseImpl_->savingFile);
-      qvWriteDxfStream(this, stream, version, fileType, savePreview, dxfPrecision);
-      break;
-    }
-    default:
-      qvRaise(eQvInvalidInput);
+    takenBack.takeBack();
   }
   databaseImpl_->fileName = qvStreamFileName(*stream);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "kit/db/core/database/classes_dictionary.h"
 #include "kit/db/core/database/conversion_meter.h"
@@ -15,6 +16,7 @@
 #include "kit/db/core/header/dimension_info.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/header/header_variables.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/object/object_context_manager.h"
@@ -31,8 +33,10 @@ class QvDbObjectContextManager;
 
 // Bits of the database's undo and recording flags word.
 enum QvDbUndoFlag : std::uint32_t {
+  kQvUndoReplaying = 0x1,    // an undo or redo replays records
   kQvUndoPartialOpen = 0x2,  // a partial record is open: operation records may follow
-  kQvUndoRecordAgain = 0x4,  // set by addObject
+  kQvUndoRecordAgain = 0x4,  // the next change records again (set by addObject)
+  kQvUndoRecordingOff = 0x8, // switched off: nothing is recorded
 };
 
 // The neighbour links of an entity whose class is not built, read from its common part.
@@ -123,8 +127,12 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHostAppServices* hostServices = nullptr;
   QvArray<QvDbDatabaseReactor*> reactors;
   std::uint32_t undoFlags = kQvUndoPartialOpen;
-  // The undo filer (none until undo recording makes one).
-  QvSmartPtr<QvDbDwgFiler> undoFiler;
+  // The undo filer (none until an undo mark or a transaction makes one).
+  QvDbUndoFilerPtr undoFiler;
+  // The transaction depth (0: none open) and the objects changed in the open transactions,
+  // each held open with a reference until the outermost transaction ends.
+  std::int32_t transactionDepth = 0;
+  std::vector<QvDbObjectPtr> enlisted;
   // The id mapping of a merge in progress and its prefix record id.
   QvDbIdMappingPtr idMappingInUse;
   QvDbObjectId idMappingPrefixRecordId;

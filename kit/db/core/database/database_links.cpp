@@ -16,7 +16,6 @@ bool qvDatabaseHasUndoFiler(const QvDbDatabase* database) {
   return database != nullptr && database->undoFiler() != nullptr;
 }
 
-bool qvDatabaseIsUndoing(const QvDbDatabase*) {
-  QV_NOT_BUILT_NOOP("undo replay of the database");
-  return false;
+bool qvDatabaseIsUndoing(const QvDbDatabase* database) {
+  return database != nullptr && (database->databaseImpl()->undoFlags & kQvUndoReplaying) != 0;
 }

@@ -1,6 +1,5 @@
 // What the object base asks of the database its object lives in: its reactors, its object
-// paging list (none unless the host gives a page controller) and its undo state (no undo
-// replay until undo recording is built; grep QV_NOT_BUILT lists it).
+// paging list (none unless the host gives a page controller) and its undo state.
 #pragma once
 
 #include "kit/rx/shared_array.h"

@@ -24,8 +24,8 @@ QvDbObjectId QvDbDatabase::addObject(QvDbObject* object, QvDbObjectId owner, QvD
   if (QvOwnedEntities* entities = part->entityContainer()) entities->makeResident();
   databaseImpl_->undoFlags |= kQvUndoRecordAgain;
   object->requireWriteAccess(false, true);
-  QV_NOT_BUILT_NOOP("the undo record that erases an added object again");
-  part->fullRecordDepth_ = 0;  // the transaction depth: transactions are not built yet
+  object->recordAddUndo();
+  part->fullRecordDepth_ = databaseImpl_->transactionDepth;
   return QvDbObjectId(stub);
 }
 

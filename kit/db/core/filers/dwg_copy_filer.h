@@ -77,6 +77,10 @@ class QvDbDwgCopyFiler : public QvDbDwgFiler {
   // The bytes written so far (the highest position reached).
   std::uint64_t length() const { return stream_->length(); }
 
+ protected:
+  // The paged buffer itself, for filers that keep records in it (the undo filer).
+  QvMemoryStream& memoryStream() const { return *stream_; }
+
  private:
   template <class T>
   T readValue();

@@ -6,6 +6,8 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/header/header_change_notices.h"
+#include "kit/db/core/header/header_undo.h"
+#include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/header/header_value_checks.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/rx/code_page.h"
@@ -59,29 +61,40 @@ void qvTellHeaderChanged(QvDbDatabase* database, const QvString& name, QvHeaderN
 
 namespace {
 
-void requireHeaderWrite(QvDbDatabase* database) {
-  database->requireWriteAccess(false, true);
-  QV_NOT_BUILT_NOOP("the undo entry of a header variable change");
+void requireHeaderWrite(QvDbDatabase* database) { database->requireWriteAccess(false, true); }
+
+// Write access, then the entry that gives the replaced value back (code 0: none; the current
+// annotation scale keeps none yet).
+template <class T>
+void requireHeaderWrite(QvDbDatabase* database, std::int16_t undoCode, const T& replaced) {
+  requireHeaderWrite(database);
+  if constexpr (!std::is_same_v<T, QV_HEADER_TYPE(AnnoScale)>) {
+    QvDbUndoFiler* undo = undoCode != 0 ? database->undoFilerIfRecording() : nullptr;
+    if (undo == nullptr) return;
+    undo->writeClassTag(QvDbDatabase::staticClass());
+    undo->writeInt16(undoCode);
+    qvWriteHeaderUndoValue(*undo, replaced);
+  }
 }
 
 template <class T>
-void changeGeneral(QvDbDatabase* database, const char* name, T& field, const T& value,
-                   QvHeaderNotice before, QvHeaderNotice after) {
+void changeGeneral(QvDbDatabase* database, const char* name, std::int16_t undoCode, T& field,
+                   const T& value, QvHeaderNotice before, QvHeaderNotice after) {
   if (sameValue(field, value)) return;
   const QvString text(name, kQvCodePageUndefined);
   qvTellHeaderWillChange(database, text, before);
-  requireHeaderWrite(database);
+  requireHeaderWrite(database, undoCode, field);
   field = value;
   qvTellHeaderChanged(database, text, after);
 }
 
 template <class T>
-void changeDimension(QvDbDatabase* database, const char* lowerName, T& field, const T& value,
-                     QvHeaderNotice before, QvHeaderNotice after) {
+void changeDimension(QvDbDatabase* database, const char* lowerName, std::int16_t undoCode, T& field,
+                     const T& value, QvHeaderNotice before, QvHeaderNotice after) {
   if (sameValue(field, value)) return;
   QvString text(lowerName, kQvCodePageUndefined);
   text.makeUpper();
-  requireHeaderWrite(database);
+  requireHeaderWrite(database, undoCode, field);
   qvTellHeaderWillChange(database, text, before);
   field = value;
   qvTellHeaderChanged(database, text, after);
@@ -133,19 +146,67 @@ bool QvDbDatabase::assignPaperUcsGroup(const QvGePoint3d& origin, const QvGeVect
                         origin, xAxis, yAxis, namedUcs, orthoView);
 }
 
-#define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...)                   \
+#define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, ...)             \
   QV_IF_SETTER(CHECK, void QvDbDatabase::assign##NAME(QV_HEADER_TYPE(KIND) value) {      \
     qvCheckHeaderValue(this, #NAME, value, QV_HEADER_CHECK(CHECK, LO, HI));              \
-    changeGeneral(this, #NAME, databaseImpl()->header.FIELD, value,                      \
+    changeGeneral(this, #NAME, UNDO, databaseImpl()->header.FIELD, value,                \
                   &QvDbDatabaseReactor::before##NAME, &QvDbDatabaseReactor::after##NAME); \
   })
 #include "kit/db/core/header/header_vars.def"
 
 // Dimension variables name themselves in lower case in their errors.
-#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...)                     \
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, ...)               \
   void QvDbDatabase::assign##NAME(QV_HEADER_TYPE(KIND) value) {                         \
     qvCheckHeaderValue(this, #FIELD, value, QV_HEADER_CHECK(CHECK, LO, HI));            \
-    changeDimension(this, #FIELD, databaseImpl()->FIELD, value,                         \
+    changeDimension(this, #FIELD, UNDO, databaseImpl()->FIELD, value,                   \
                     &QvDbDatabaseReactor::before##NAME, &QvDbDatabaseReactor::after##NAME); \
   }
 #include "kit/db/core/header/dim_vars.def"
+
+namespace {
+
+using HeaderReplayer = void (*)(QvDbDatabase& database, QvDbDwgFiler& filer);
+struct HeaderUndoRow {
+  std::int16_t code;
+  HeaderReplayer replay;
+};
+
+// The current annotation scale is replayed by name, which its entry does not keep yet.
+#define QV_IF_REPLAYED(KIND, ...) QV_IF_REPLAYED_##KIND(__VA_ARGS__)
+#define QV_IF_REPLAYED_AnnoScale(...)
+#define QV_IF_REPLAYED_Real(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Flag(...) __VA_ARGS__
+#define QV_IF_REPLAYED_UInt8(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Int8(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Int16(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Int32(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Point3d(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Point2d(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Vector3d(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Id(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Color(...) __VA_ARGS__
+#define QV_IF_REPLAYED_Text(...) __VA_ARGS__
+#define QV_HEADER_UNDO_ROW(NAME, KIND, UNDO)                                                     \
+  {UNDO, [](QvDbDatabase& database, QvDbDwgFiler& filer) {                                       \
+     database.assign##NAME(qvReadHeaderUndoValue<QV_HEADER_TYPE(KIND)>(filer));                 \
+   }},
+
+const HeaderUndoRow kHeaderUndoRows[] = {
+#define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, ...) \
+  QV_IF_SETTER(CHECK, QV_IF_REPLAYED(KIND, QV_HEADER_UNDO_ROW(NAME, KIND, UNDO)))
+#include "kit/db/core/header/header_vars.def"
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, ...) QV_HEADER_UNDO_ROW(NAME, KIND, UNDO)
+#include "kit/db/core/header/dim_vars.def"
+};
+
+}  // namespace
+
+bool qvReplayHeaderUndo(QvDbDatabase& database, std::int16_t code, QvDbDwgFiler& filer) {
+  if (code == 0) return false;
+  for (const HeaderUndoRow& row : kHeaderUndoRows)
+    if (row.code == code) {
+      row.replay(database, filer);
+      return true;
+    }
+  return false;
+}

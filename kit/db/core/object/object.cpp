@@ -106,15 +106,7 @@ QvResultCode QvDbObject::readDxfR12Fields(QvDbDxfFiler*) { return eQvNotApplicab
 
 QvResultCode QvDbObject::writeDxfR12Fields(QvDbDxfFiler*) const { return eQvOk; }
 
-void QvDbObject::replayUndoRecord(QvDbDwgFiler*, const QvRxClass*) {
-  QV_NOT_BUILT("undo records of objects");
-}
-
 void QvDbObject::memberModified(const QvDbObject* member) { impl_->memberModified(this, member); }
-
-void QvDbObject::addCloneToOwner(QvDbObject*, QvDbIdMapping&) {
-  QV_NOT_BUILT("cloning objects");
-}
 
 void QvDbObject::copyNotice(const QvDbObject*, const QvDbObject*) {}
 void QvDbObject::eraseNotice(const QvDbObject*, bool) {}
@@ -164,14 +156,6 @@ QvResultCode QvDbObject::removeField(QvDbObjectId) { QV_NOT_BUILT("fields attach
 
 QvRxClass* QvDbObject::classToSaveAs(QvRxClass* cls) const { return impl_->classToSaveAs(cls); }
 
-void QvDbObject::cloneDeep(QvDbObject*, QvDbObjectPtr&, QvDbIdMapping&, bool) const {
-  QV_NOT_BUILT("deep clone");
-}
-
-void QvDbObject::cloneForWblock(QvRxObject*, QvDbObjectPtr&, QvDbIdMapping&, bool) const {
-  QV_NOT_BUILT("wblock clone");
-}
-
 QvDbObjectId QvDbObject::objectId() const {
   requireReadAccess();
   return impl_->id_;
@@ -220,16 +204,6 @@ void QvDbObject::requireNotifyAccess() const {
   if (!impl_->hasState(kQvOpenForNotify)) qvRaise(eQvInvalidOpenState);
 }
 
-void QvDbObject::requireWriteAccess(bool /*fullUndo*/, bool notify) {
-  if (!impl_->hasState(kQvOpenForWrite)) qvRaise(eQvNotOpenForWrite);
-  if (impl_->id_.isNull()) return;
-  if (notify && !impl_->hasState(kQvOpenChanged)) {
-    impl_->setUndoRecorded(true);
-    notifyOpenedForChange();
-  }
-  QV_NOT_BUILT_NOOP("undo recording and transaction bookkeeping of a write access");
-}
-
 void QvDbObject::upgradeToWrite() {
   requireReadAccess();
   if (impl_->hasState(kQvOpenForWrite)) return;
@@ -252,6 +226,7 @@ QvResultCode QvDbObject::erase(bool erasing) {
   QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
   if (QvResultCode veto = checkErase(erasing)) return veto;
   requireWriteAccess(false, true);
+  recordEraseUndo(erasing);
   impl_->setErasedBit(erasing);
   if (erasing && !qvDatabaseHasUndoFiler(impl_->database_) &&
       !impl_->hasState(kQvOpenEnlisted) && impl_->mayDeleteOnErase())

@@ -27,6 +27,7 @@ class QvDbDwgFiler;
 class QvDbDxfFiler;
 class QvDbFiler;
 class QvDbIdMapping;
+class QvDbUndoFiler;
 
 class QvDbObject : public QvGiDrawable {
   QV_RX_DECLARE_MEMBERS(QvDbObject)
@@ -110,8 +111,15 @@ class QvDbObject : public QvGiDrawable {
   // scale factors with matrix. Requires read access (61), and write access (62) only when
   // such an item exists.
   void transformXData(const QvGeTransform3d& matrix);
-  // Applies one undo record of this class.
+  // Applies one operation record of the undo stream written with classTag: the base takes its
+  // own class's records (erase, unerase, id exchange, transaction depths) and refuses other
+  // tags with code 63; derived classes take their own tags and pass the rest on.
   virtual void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag);
+  // The undo filer an operation record goes into right after requireWriteAccess with partial
+  // undo: null when no record is due (requires write access, 62).
+  QvDbUndoFiler* operationUndoFiler() const;
+  // Records the object's two transaction depths as they are (replayed by an abort).
+  void recordTransactionDepths();
 
   // Persistent reactors (ids, filed with the object): adding and removing require write access
   // and keep the graphics-modified bit; duplicates are listed twice.
@@ -257,6 +265,11 @@ class QvDbObject : public QvGiDrawable {
   void readOwner(QvDbDwgFiler* filer, int kind);
   void sendCopyNotices(const QvDbObject* source);
   void setOwnerIdIfResident(QvDbObjectId owner);
+  void recordEraseUndo(bool erasing);
+  void recordAddUndo();
+  void recordExchangeUndo(QvDbObjectId otherId, bool swapXData, bool swapExtDict);
+  void beginOperationRecord(QvDbUndoFiler* undo, std::int16_t opcode) const;
+  void noteTransactionChange(QvDbDatabase* database, std::int32_t depth);
   bool markWrittenToFile() const;
   void reviveExtensionDictionary(QvDbObjectPtr& dictionary);
   void makeExtensionDictionary(QvDbObjectPtr& dictionary);

@@ -9,6 +9,7 @@
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/filers/id_filer.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/rx/raise.h"
@@ -104,7 +105,7 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   QvDbObjectImpl& to = *replacement->impl_;
   if (from.id_.isNull() || !to.id_.isNull()) qvRaise(eQvIllegalReplacement);
   requireWriteAccess(false, true);
-  QV_NOT_BUILT_NOOP("the undo record that restores an object handed over");
+  qvRecordHandOverUndo(*this);
   onHandOver(replacement);
   if (moveXData) to.xdata_ = std::move(from.xdata_);
   if (moveExtDict) to.extensionDictionary_ = std::exchange(from.extensionDictionary_, {});
@@ -138,7 +139,7 @@ void QvDbObject::exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool
   requireWriteAccess(false, false);
   onSwapIdWith(otherId, swapXData, swapExtDict);
   requireWriteAccess(false, true);
-  QV_NOT_BUILT_NOOP("the undo record of an id exchange");
+  recordExchangeUndo(otherId, swapXData, swapExtDict);
   other->requireWriteAccess(false, false);
   other->impl_->setUndoRecorded(true);
   QvDbObjectImpl& mine = *impl_;

@@ -59,8 +59,14 @@ void QvDbObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   QvDbObjectPtr replacement;
   QvDbObjectId replacementId;
   object->substituteForSave(replacement, replacementId, version);
-  if (replacement || !replacementId.isNull()) {
-    QV_NOT_BUILT("handing an object's identity to its substitute for an older version");
+  if (!replacementId.isNull()) replacement = replacementId.safeOpenObject(kQvDbForWrite);
+  if (replacement) {
+    // The substitute takes the object's id with its extended data and extension dictionary
+    // (the save's undo mark gives the object its id back afterwards).
+    object->upgradeToWrite();
+    object->transferIdentityTo(replacement.get(), true, true);
+    const QvDbObjectPtr substitute = replacement->objectId().safeOpenObject(kQvDbForWrite);
+    substitute->impl()->prepareForSave(substitute.get(), fileKind, version);
   }
   // The extension dictionary goes with the object: without round-trip data an R2000 or older
   // file gets no field data.

@@ -154,6 +154,11 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvDbDatabase* database() const { return database_; }
   std::int32_t referenceCount() const { return refCount_; }
   std::int32_t nestingCount() const { return nestingCount_; }
+  // The end or abort of a transaction: the undo depths drop to below when they are above.
+  void lowerUndoDepths(std::int32_t below) {
+    if (fullRecordDepth_ > below) fullRecordDepth_ = below;
+    if (transactionMarkDepth_ > below) transactionMarkDepth_ = below;
+  }
   // The reactor lists (copy-on-write arrays: a copy costs one count on the shared buffer).
   QvArray<QvDbObjectId>& persistentReactors() { return persistentReactors_; }
   QvArray<QvDbObjectReactorPtr>& transientReactors() { return transientReactors_; }

@@ -3,7 +3,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
-#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/tests/object_test_support.h"
 
@@ -28,9 +28,9 @@ TEST_F(DatabaseUndoState, UndoFilerAnswersOnlyWhileRecordsMayBeWritten) {
   EXPECT_EQ(database->undoFiler(), nullptr);
   EXPECT_EQ(database->undoFilerIfRecording(), nullptr);
 
-  auto filer = QvSmartPtr<QvDbDwgCopyFiler>::adopt(new QvRxObjectImpl<QvDbDwgCopyFiler>);
+  QvDbUndoFilerPtr filer = QvDbUndoFiler::newForDatabase(database.get());
   QvDbDatabaseImpl* record = database->databaseImpl();
-  record->undoFiler = filer.get();
+  record->undoFiler = filer;
   EXPECT_EQ(database->undoFiler(), filer.get());
   // A new database disables undo until its default contents are made.
   EXPECT_EQ(database->undoFilerIfRecording(), nullptr);

@@ -3,7 +3,6 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
-#include "kit/rx/error.h"
 
 namespace {
 
@@ -34,17 +33,18 @@ TEST_F(PrepareForSave, OncePerObjectUntilTheMarkIsCleared) {
   EXPECT_EQ(object->asked, 2);
 }
 
-// A substitute cannot take the object's place yet: the save stops with code 3.
-TEST_F(PrepareForSave, OfferedSubstituteStopsTheSave) {
+// An offered substitute takes the object's id; the object is left without one.
+TEST_F(PrepareForSave, OfferedSubstituteTakesTheObjectsId) {
   auto* object = new SubstituteAsked;
-  const QvDbObjectPtr open = addObject(QvDbObjectPtr::adopt(object), 8).openObject(kQvDbForRead);
+  const QvDbObjectPtr held = QvDbObjectPtr::adopt(object);
+  const QvDbObjectId id = addObject(held, 8);
+  const QvDbObjectPtr open = id.openObject(kQvDbForRead);
   object->offers = true;
-  try {
-    object->impl()->prepareForSave(object, 0, 21);
-    ADD_FAILURE() << "no error for a substitute";
-  } catch (const QvError& error) {
-    EXPECT_EQ(error.code(), 3u);
-  }
+  object->impl()->prepareForSave(object, 0, 21);
+  EXPECT_FALSE(object->isResident());
+  const QvDbObjectPtr now = id.openObject(kQvDbForRead);
+  ASSERT_TRUE(now);
+  EXPECT_NE(now.get(), object);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#include "kit/db/core/filers/undo_filer.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QvDbUndoFilerPtr QvDbUndoFiler::newForDatabase(QvDbDatabase* database) {
+  auto filer = QvDbUndoFilerPtr::adopt(new QvRxObjectImpl<QvDbUndoFiler>());
+  filer->setDatabase(database);
+  return filer;
+}
+
+void QvDbUndoFiler::beginObjectRecord(const QvDbObject* object, bool full) {
+  const auto start = std::int64_t(tell());
+  writeInt64(lastRecord_);
+  lastRecord_ = start;
+  writeSoftPointer(object->impl()->objectId());
+  writeBoolean(full);
+  pending_ = true;
+  if (full) object->writeDwgRecord(this);
+}
+
+void QvDbUndoFiler::writeClassTag(const QvRxClass* cls) {
+  writeInt64(std::int64_t(reinterpret_cast<std::uintptr_t>(cls)));
+}
+
+const QvRxClass* QvDbUndoFiler::readClassTag() {
+  return reinterpret_cast<const QvRxClass*>(std::uintptr_t(readInt64()));
+}
+
+void QvDbUndoFiler::startMark(std::int32_t mark) {
+  if (mark == 0) {
+    if (pending_) savePage();
+    redo_.release();
+  }
+  QvDbDatabase* owner = database();
+  beginObjectRecord(owner, false);
+  writeClassTag(QvDbDatabase::staticClass());
+  writeInt16(0);
+  writeInt32(mark);
+  currentMark_ = mark;
+  recording_ = true;
+}
+
+// The step so far becomes a page; the buffer starts again empty.
+void QvDbUndoFiler::savePage() {
+  QvMemoryStream& stream = memoryStream();
+  Page page{std::vector<std::uint8_t>(std::size_t(stream.length())), lastRecord_};
+  stream.rewind();
+  if (!page.bytes.empty()) stream.getBytes(page.bytes.data(), std::uint32_t(page.bytes.size()));
+  pages_.push_back(std::move(page));
+  stream.rewind();
+  stream.truncate();
+  lastRecord_ = -1;
+  pending_ = false;
+}
+
+bool QvDbUndoFiler::loadLastPage() {
+  if (pages_.empty()) return false;
+  Page page = std::move(pages_.back());
+  pages_.pop_back();
+  QvMemoryStream& stream = memoryStream();
+  stream.rewind();
+  stream.truncate();
+  if (!page.bytes.empty()) stream.putBytes(page.bytes.data(), std::uint32_t(page.bytes.size()));
+  lastRecord_ = page.lastRecord;
+  pending_ = true;
+  return lastRecord_ >= 0;
+}
+
+void QvDbUndoFiler::noteReplayedMark(std::int32_t mark) {
+  currentMark_ = mark;
+  if (mark == 0) pending_ = false;
+}
+
+void QvDbUndoFiler::replayToMark(std::int32_t mark) {
+  currentMark_ = -1;
+  std::uint64_t recordEnd = length();
+  do {
+    if (lastRecord_ < 0) {
+      if (!loadLastPage()) {
+        pending_ = false;
+        break;
+      }
+      recordEnd = length();
+    }
+    const auto start = std::uint64_t(lastRecord_);
+    seek(lastRecord_, kQvSeekFromStart);
+    lastRecord_ = readInt64();
+    // A back link must point before its record: anything else ends the walk.
+    if (lastRecord_ >= std::int64_t(start)) qvRaise(eQvUnexpectedEof);
+    replayRecord(recordEnd);
+    recordEnd = start;
+  } while (currentMark_ != mark);
+  seek(std::int64_t(recordEnd), kQvSeekFromStart);
+  memoryStream().truncate();
+}
+
+// The rest of the record at the current position, after its back link.
+void QvDbUndoFiler::replayRecord(std::uint64_t recordEnd) {
+  const QvDbObjectId id = readSoftPointer();
+  QvDbObjectPtr object;
+  if (id.openObjectWithResult(object, kQvDbForWrite, true) != eQvOk) return;
+  QvDbObjectImpl* part = object->impl();
+  part->setState(kQvOpenForUndo);
+  struct UndoMarkCleared {
+    QvDbObjectImpl* part;
+    ~UndoMarkCleared() { part->clearState(kQvOpenForUndo); }
+  } cleared{part};
+  if (readBoolean())
+    object->readDwgRecord(this);
+  else if (tell() < recordEnd)
+    object->replayUndoRecord(this, readClassTag());
+  // The database stays open for write for its whole life: only its objects are closed.
+  if (object.get() != static_cast<QvDbObject*>(database())) object->closeObject();
+}
+
+QvDbUndoFiler* QvDbUndoFiler::redoPartner(bool create) {
+  if (!redo_ && create && hasUndoData()) redo_ = newForDatabase(database());
+  return redo_.get();
+}
+
+void QvDbUndoFiler::setRedoPartner(QvDbUndoFiler* partner) { redo_ = QvDbUndoFilerPtr(partner); }

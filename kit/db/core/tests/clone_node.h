@@ -1,0 +1,45 @@
+// A test object that owns a child, points at another object and keeps a number, filed through
+// every DWG filer; its reading fails on request when it passes a translating filer.
+#pragma once
+
+#include "kit/db/core/filers/clone_filers.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/object/object.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_members.h"
+
+class CloneNode : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(CloneNode)
+
+  CloneNode() : QvDbObject(new QvDbObjectImpl) {}
+  static QvRxObject* make() { return new CloneNode; }
+  static QvSmartPtr<CloneNode> create() { return QvSmartPtr<CloneNode>::adopt(new CloneNode); }
+
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
+    QvDbObject::writeDwgFields(filer);
+    filer->writeHardOwner(child);
+    filer->writeSoftPointer(link);
+    filer->writeInt32(weight);
+    return eQvOk;
+  }
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override {
+    QvDbObject::readDwgFields(filer);
+    child = filer->readHardOwner();
+    if (failReading && dynamic_cast<QvDbXlateFiler*>(filer) != nullptr) qvRaise(eQvInvalidInput);
+    link = filer->readSoftPointer();
+    weight = filer->readInt32();
+    return eQvOk;
+  }
+
+  // A setter as the kit's classes write them: write access first (which records for undo).
+  void assignWeight(std::int32_t value) {
+    requireWriteAccess();
+    weight = value;
+  }
+
+  QvDbObjectId child;
+  QvDbObjectId link;
+  std::int32_t weight = 0;
+  static inline bool failReading = false;
+};

@@ -1,0 +1,129 @@
+// The undo stream of a database at the level of the object base: what an open records, replay
+// by the record's class tag, and damaged records refused with an error.
+#include <gtest/gtest.h>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/tests/clone_node.h"
+#include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace undo_filer_tests {
+
+class UndoStream : public DatabaseObjectTest {
+ protected:
+  void SetUp() override {
+    DatabaseObjectTest::SetUp();
+    CloneNode::registerClass();
+    database_ = newDatabase();
+    database_->adjustNestingCount(false);  // recording on
+  }
+  void TearDown() override {
+    database_.release();
+    CloneNode::unregisterClass();
+    DatabaseObjectTest::TearDown();
+  }
+  QvDbObjectId addLogged(const std::string& name) {
+    QvDbObjectPtr object = LoggedObject::make(&log_, name);
+    return database_->addObject(object.get());
+  }
+  static bool erased(QvDbObjectId id) { return id.isErased(); }
+
+  QvDbDatabasePtr database_;
+};
+
+TEST_F(UndoStream, EraseAndUneraseInOneOpenAreBothTakenBack) {
+  const QvDbObjectId id = addLogged("a");
+  database_->startUndoMark();
+  {
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+    object->erase(true);
+    object->erase(false);
+    object->erase(true);
+  }
+  EXPECT_TRUE(erased(id));
+  database_->undo();
+  EXPECT_FALSE(erased(id));
+  database_->redo();
+  EXPECT_TRUE(erased(id));
+}
+
+TEST_F(UndoStream, UndoingAnAddErasesTheObjectAndRedoBringsItBack) {
+  database_->startUndoMark();
+  const QvDbObjectId id = addLogged("new");
+  EXPECT_FALSE(erased(id));
+  database_->undo();
+  EXPECT_TRUE(erased(id));
+  database_->redo();
+  EXPECT_FALSE(erased(id));
+  // Replaying the database's own records leaves it open for write.
+  EXPECT_TRUE(database_->isWriteEnabled());
+}
+
+TEST_F(UndoStream, NothingIsRecordedWhileSwitchedOff) {
+  const QvDbObjectId id = addLogged("a");
+  EXPECT_EQ(database_->undoFiler(), nullptr);
+  database_->startUndoMark();
+  database_->setUndoRecordingOff(true);
+  QvDbObjectPtr(id.safeOpenObject(kQvDbForWrite))->erase(true);
+  database_->setUndoRecordingOff(false);
+  database_->undo();  // only the mark: the erase stays
+  EXPECT_TRUE(erased(id));
+}
+
+TEST_F(UndoStream, MarksOfZeroKeepOneStepEach) {
+  const QvDbObjectId id = addLogged("a");
+  database_->startUndoMark();
+  QvDbObjectPtr(id.safeOpenObject(kQvDbForWrite))->erase(true);
+  database_->startUndoMark();
+  QvDbObjectPtr(id.safeOpenObject(kQvDbForWrite, true))->erase(false);
+  EXPECT_EQ(database_->undoStepCount(), 2);
+  database_->undo();
+  EXPECT_TRUE(erased(id));
+  database_->undo();
+  EXPECT_FALSE(erased(id));
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), 289);
+}
+
+// Changes of the inner transaction go with its abort; the outer one's stay, and the object
+// stays enlisted (open) until the outer transaction ends.
+TEST_F(UndoStream, AnAbortOfTheInnerTransactionKeepsTheOuterChanges) {
+  QvSmartPtr<CloneNode> made = CloneNode::create();
+  const QvDbObjectId id = database_->addObject(made.get());
+  made.release();
+  auto setWeight = [&](std::int32_t value) { QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForWrite))->assignWeight(value); };
+  auto weight = [&] { return QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForRead))->weight; };
+  database_->startTransaction();
+  setWeight(1);
+  database_->startTransaction();
+  setWeight(2);
+  setWeight(3);
+  database_->abortTransaction();
+  EXPECT_EQ(weight(), 1);
+  EXPECT_NE(stateOf(id) & kQvOpenEnlisted, 0);
+  database_->endTransaction();
+  EXPECT_EQ(weight(), 1);
+  EXPECT_EQ(stateOf(id) & kQvOpenEnlisted, 0);
+  EXPECT_EQ(database_->transactionDepth(), 0);
+}
+
+// A record's class tag that no class of the object answers is refused (63); a back link that
+// does not point before its record ends the replay with 46, never a loop.
+TEST_F(UndoStream, ForeignTagsAndBrokenLinksAreRefused) {
+  const QvDbObjectId id = addLogged("a");
+  QvDbUndoFilerPtr undo = QvDbUndoFiler::newForDatabase(database_.get());
+  {
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+    undo->writeInt16(0);
+    undo->seek(0, kQvSeekFromStart);
+    EXPECT_EQ(qvCodeThrownBy([&] { object->replayUndoRecord(undo.get(), QvDbDatabase::staticClass()); }), 63);
+  }
+  QvDbUndoFilerPtr broken = QvDbUndoFiler::newForDatabase(database_.get());
+  broken->startMark(3);
+  broken->seek(0, kQvSeekFromStart);
+  broken->writeInt64(0);  // the first record names itself as the one before it
+  EXPECT_EQ(qvCodeThrownBy([&] { broken->replayToMark(7); }), 46);
+}
+
+}  // namespace undo_filer_tests

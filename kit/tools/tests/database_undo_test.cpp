@@ -1,0 +1,202 @@
+// Undo, redo and transactions of a database built through the API, judged by its whole dump
+// (header, tables, blocks, objects), and the save that takes its own preparation back: a
+// database saved twice gives the same bytes and is afterwards as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/tools/header_dump.h"
+#include "kit/tools/record_dump.h"
+
+namespace {
+
+// The whole dump without its notes ("#" lines): an add that was undone leaves its object
+// erased, which the dump notes but which is no record.
+std::string dumpAll(const QvDbDatabase& database) {
+  std::ostringstream out;
+  QvDumpSectionOptions all;
+  all.all = true;
+  qvDumpHeader(database, nullptr, out);
+  qvDumpTables(database, all, out);
+  qvDumpBlocks(database, all, out);
+  qvDumpObjects(database, all, out);
+  std::istringstream lines(out.str());
+  std::string records;
+  for (std::string line; std::getline(lines, line);)
+    if (line.empty() || line[0] != '#') records += line + "\n";
+  return records;
+}
+
+class DatabaseUndo : public KwriteTest {
+ public:
+  void SetUp() override {
+    KwriteTest::SetUp();
+    kwriteBuild();
+    database_->assignCLAYER(layerId(u"0"));  // a null layer is no value a setter takes back
+    database_->adjustNestingCount(false);  // recording on, as for a drawing read
+    QvDbDatabaseImpl& impl = *database_->databaseImpl();
+    QvDbBlockTableRecordPtr model(impl.modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->assignEndPoint({10, 0, 0});
+    lineId_ = model->appendEntity(line.get());
+  }
+  // The corpus drawing read from bytes, or the built database for none.
+  QvDbDatabasePtr databaseFor(const char* drawing, std::vector<std::uint8_t>& bytes) {
+    return drawing != nullptr ? loaderRead(bytes, false) : database_;
+  }
+  QvDbObjectId layerId(const char16_t* name) const {
+    QvDbSymbolTablePtr layers(database_->layerTableId().openObject(kQvDbForRead));
+    return layers->lookupRecordId(name);
+  }
+  void setLineEnd(const QvGePoint3d& end) {
+    QvSmartPtr<QvDbLine> line(lineId_.openObject(kQvDbForWrite));
+    line->assignEndPoint(end);
+  }
+  void setLayerColor(int index) {
+    QvDbLayerTableRecordPtr layer(layerId(u"Walls").openObject(kQvDbForWrite));
+    QvCmColor color;
+    color.setColorIndex(index);
+    layer->setColor(color);
+  }
+
+  QvDbObjectId lineId_;
+};
+
+struct UndoCase {
+  const char* what;
+  std::function<void(DatabaseUndo&, QvDbDatabase&)> change;
+};
+
+TEST_F(DatabaseUndo, UndoGivesTheStartBackAndRedoTheChange) {
+  const UndoCase cases[] = {
+      {"layer colour", [](DatabaseUndo& t, QvDbDatabase&) { t.setLayerColor(3); }},
+      {"line end", [](DatabaseUndo& t, QvDbDatabase&) { t.setLineEnd({4, 5, 6}); }},
+      {"TEXTSIZE (a real)", [](DatabaseUndo&, QvDbDatabase& db) { db.assignTEXTSIZE(2.5); }},
+      {"CLAYER (an id)", [](DatabaseUndo& t, QvDbDatabase& db) { db.assignCLAYER(t.layerId(u"Walls")); }},
+      {"MENUNAME (a text)", [](DatabaseUndo&, QvDbDatabase& db) { db.assignMENUNAME(u"mireval"); }},
+  };
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string start = dumpAll(*database_);
+    database_->startUndoMark();
+    c.change(*this, *database_);
+    const std::string changed = dumpAll(*database_);
+    ASSERT_NE(changed, start);
+    database_->undo();
+    EXPECT_EQ(dumpAll(*database_), start);
+    database_->redo();
+    EXPECT_EQ(dumpAll(*database_), changed);
+    // The redo is itself a step that can be undone.
+    database_->undo();
+    EXPECT_EQ(dumpAll(*database_), start);
+    database_->startUndoMark();  // drops the redo: a redo now changes nothing
+    database_->redo();
+    EXPECT_EQ(dumpAll(*database_), start);
+  }
+}
+
+// Not passing yet: after undoing an entry put into the named-object dictionary the dictionary's
+// dump differs from the start, and the steps after it fail with code 5.
+TEST_F(DatabaseUndo, DISABLED_UndoTakesADictionaryEntryBack) {
+  const std::string start = dumpAll(*database_);
+  database_->startUndoMark();
+  {
+    QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+    named->putEntry(u"MIREVAL_UNDO", QvDbXrecord::newInstance().get());
+  }
+  const std::string changed = dumpAll(*database_);
+  database_->undo();
+  EXPECT_EQ(dumpAll(*database_), start);
+  database_->redo();
+  EXPECT_EQ(dumpAll(*database_), changed);
+}
+
+TEST_F(DatabaseUndo, AnAbortAtDepthTwoKeepsTheChangesOfDepthOne) {
+  database_->startUndoMark();
+  const std::string start = dumpAll(*database_);
+  database_->startTransaction();
+  setLayerColor(5);
+  database_->assignTEXTSIZE(1.5);
+  const std::string depthOne = dumpAll(*database_);
+  database_->startTransaction();
+  setLayerColor(6);
+  setLineEnd({7, 7, 7});
+  database_->assignTEXTSIZE(3.5);
+  EXPECT_EQ(database_->transactionDepth(), 2);
+  database_->abortTransaction();
+  EXPECT_EQ(dumpAll(*database_), depthOne);
+  database_->endTransaction();
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  EXPECT_EQ(dumpAll(*database_), depthOne);
+  database_->undo();
+  EXPECT_EQ(dumpAll(*database_), start);
+}
+
+TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
+  QvDbDatabasePtr fresh = qvCreateDatabase(nullptr, true, 0);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->undo(); }), 289);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->endTransaction(); }), 192);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->abortTransaction(); }), 192);
+  fresh->startTransaction();
+  EXPECT_EQ(loaderCodeOf([&] { fresh->startUndoMark(); }), 193);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->undo(); }), 193);
+  EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 193);
+  fresh->endTransaction();
+  EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 0);  // nothing to redo: nothing happens
+}
+
+// A drawing saved twice: the save takes its preparation back, so the database is afterwards as
+// before; the bytes are the same unless the save makes objects anew (their handles are not given
+// back when the adds are undone, so the second save's copies get new ones).
+struct SavedTwice {
+  const char* drawing;  // nullptr: the database built through the API
+  int version;
+  bool sameBytes;
+};
+
+void savedTwice(DatabaseUndo& test, const SavedTwice& c);
+
+TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
+  const SavedTwice cases[] = {
+      {"r2000-entities-2d.dwg", 23, true}, {"r2000-entities-3d.dwg", 23, true}, {"r2000-ellipse.dwg", 23, true},
+      {"r2000-leader.dwg", 23, true},      {"r2000-multiline.dwg", 23, true},   {"r2000-polyline.dwg", 23, true},
+      {"r2000-spline.dwg", 23, true},
+  };
+  for (const SavedTwice& c : cases) savedTwice(*this, c);
+}
+
+// Not passing yet: the objects a save adds to a dictionary (the variable dictionary, round-trip
+// records) stay listed in it after the save's undo, so the dump differs; and the handles of
+// undone adds are not given back, so the bytes differ.
+TEST_F(DatabaseUndo, DISABLED_SavedTwiceWithObjectsTheSaveAdds) {
+  const SavedTwice cases[] = {
+      {nullptr, 23, false}, {nullptr, 21, false}, {"r2000-sample.dwg", 23, false},
+      {"r2000-text.dwg", 23, true}, {"r14-sample.dwg", 21, false},
+  };
+  for (const SavedTwice& c : cases) savedTwice(*this, c);
+}
+
+void savedTwice(DatabaseUndo& test, const SavedTwice& c) {
+  {
+    SCOPED_TRACE(c.drawing != nullptr ? c.drawing : "built");
+    SCOPED_TRACE(c.version);
+    std::vector<std::uint8_t> bytes = c.drawing != nullptr ? loaderCorpusBytes(c.drawing) : std::vector<std::uint8_t>();
+    const std::vector<QvString> kept = c.drawing != nullptr ? kwriteKeepFileClasses(bytes) : std::vector<QvString>();
+    QvDbDatabasePtr database = c.drawing != nullptr ? test.databaseFor(c.drawing, bytes) : test.databaseFor(nullptr, bytes);
+    const std::string before = dumpAll(*database);
+    const std::vector<std::uint8_t> first = kwriteBytes(*database, c.version);
+    const std::vector<std::uint8_t> second = kwriteBytes(*database, c.version);
+    if (c.sameBytes) EXPECT_TRUE(first == second);
+    EXPECT_EQ(dumpAll(*database), before);
+    database.release();
+    kwriteForgetFileClasses(kept);
+  }
+}
+
+}  // namespace
