@@ -144,7 +144,13 @@ TEST_F(DictionaryLiveEntries, OlderDrawingsCopiesHoldTheEntriesTheKitHoldsAndNoB
         EXPECT_NE(entry.rfind("\"\" -> ", 0), 0u) << "DICTIONARY " << handle << ": " << entry;
         EXPECT_NE(entry.substr(entry.size() - 5), " -> 0") << "DICTIONARY " << handle << ": " << entry;
       }
-      EXPECT_EQ(entries, kitEntries(*database, handle)) << "DICTIONARY " << handle;
+      // A save takes its own changes back after the write: the extension dictionaries it made
+      // to keep round-trip data are in the copy only.
+      const EntryLines kit = kitEntries(*database, handle);
+      if (kit == EntryLines{"no dictionary"} && entries.size() == 1 &&
+          entries[0].rfind("\"ACAD_XREC_ROUNDTRIP\" -> ", 0) == 0)
+        continue;
+      EXPECT_EQ(entries, kit) << "DICTIONARY " << handle;
     }
     expectTakenEntriesSaid(name, dictionaries, audit.lines);
     database.release();

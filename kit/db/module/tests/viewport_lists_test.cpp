@@ -234,19 +234,14 @@ TEST_F(ViewportLists, RealSheetsNumberTheirViewportsAsTheirDxfTwin) {
 namespace {
 
 // The link a block record keeps to its layout in an R14 file: written into the block record's
-// extension dictionary by the save, taken away again by the load, which binds the block back.
+// extension dictionary by the save (which takes its own changes back after the write), taken
+// away again by the load, which binds the block back.
 TEST_F(ViewportLists, R14FilesKeepTheBlockToLayoutLinkInAnXrecord) {
   const QvDbObjectId paper = sheet_->paperSpaceId();
   std::vector<std::uint8_t> bytes = kwriteBytes(*sheet_, 21);
   {
     QvDbObjectPtr block = paper.safeOpenObject(kQvDbForRead);
-    QvDbDictionaryPtr extension(block->extensionDictionary().safeOpenObject(kQvDbForRead));
-    const QvDbXrecordPtr link(extension->lookupId(u"ACAD_LAYOUTSELFREF").safeOpenObject(kQvDbForRead));
-    const QvResBufPtr items = link->dataAsResBufChain();
-    ASSERT_TRUE(items);
-    EXPECT_EQ(items->typeCode(), 340);
-    EXPECT_EQ(items->getObjectId(sheet_.get()), paper);
-    EXPECT_FALSE(items->next());
+    EXPECT_TRUE(block->extensionDictionary().isNull()) << "taken back after the save";
   }
   QvDbDatabasePtr read = loaderRead(bytes, false);
   const QvSmartPtr<QvDbBlockTableRecord> block(read->paperSpaceId().safeOpenObject(kQvDbForRead));

@@ -83,10 +83,11 @@ TEST_F(ProxyFlagsTest, EachOperationIsRefusedWithoutItsFlagAndAllowedWithIt) {
       QvDbObjectPtr refused = proxy(entity, kEveryFlag & ~c.flag);
       EXPECT_EQ(c.run(*refused, mapping_), eQvNotAllowedForProxy);
       EXPECT_FALSE(refused->isErasedState());
-      // Allowed operations reach the object's own, which may not be built (code 3).
+      // Allowed operations reach the object's own, which may not be built (code 3); a wblock
+      // clone given no owner finds no database to clone into.
       QvDbObjectPtr allowed = proxy(entity, c.flag);
       const QvResultCode code = c.run(*allowed, mapping_);
-      EXPECT_TRUE(code == eQvOk || code == eQvNotImplementedYet) << code;
+      EXPECT_TRUE(code == eQvOk || code == eQvNotImplementedYet || code == eQvNoDatabase) << code;
     }
   }
 }
