@@ -270,7 +270,7 @@ bool QvDbSpline::liesInPlane() const {
   // Asked of its defining points; the record keeps its planarity unknown, as filed.
   const QvDbSplineImpl& impl = *splineImpl();
   QvGePlane plane;
-  const QvGeTolerance tolerance(kCoincident, kCoincident);
+  const QvGeTolerance tolerance{kCoincident, kCoincident};
   return qvFitPlaneToPointArray(impl.holdsOnlyFitData() ? impl.storedFitPoints() : impl.storedControlPoints(),
                                 plane, tolerance) != kQvPlaneFitPointOff;
 }

@@ -18,7 +18,7 @@ QvGeNurbCurve2d arch() {
 TEST(GeNurbCurve2dIntersectTest, MeetsLinesRaysAndSegments) {
   const double t = (1 - std::sqrt(0.5)) / 2;  // where y = 2.5
   const QvGeNurbCurve2d curve = arch();
-  const QvGeTolerance tol(1e-7, 1e-7);
+  const QvGeTolerance tol{1e-7, 1e-7};
   struct Case {
     const char* name;
     const QvGeLinearEnt2d* entity;

@@ -43,7 +43,7 @@ QvArray<double> weightsOf(std::initializer_list<double> values) {
 }
 
 TEST(GeSurfaceDirectionsTest, ClosurePolesAndWeights) {
-  const QvGeTolerance tol(1e-9, 1e-9);
+  const QvGeTolerance tol{1e-9, 1e-9};
   const QvArray<double> none;
   const QvArray<double> aroundU = weightsOf({1, 1, 0.5, 0.5, 1, 1});  // 3 in u by 2 in v
   const QvArray<double> alongV = weightsOf({1, 0.5, 1, 0.5, 1, 0.5});
