@@ -115,7 +115,7 @@ void SatStreamIn::readValueItem(ValueList& items, int next) {
     } catch (const ABException&) {
       stream_.seek(std::int64_t(at), kQvSeekFromStart);
     }
-  } else if (next == '@') {
+  } else if (next == '@' && version() >= 700) {  // a counted string's mark from version 700 on
     text_.get();
     std::string text = text_.countedStringBody();
     const std::uint8_t tag = countedStringTag(text.size());
