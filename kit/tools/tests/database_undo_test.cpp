@@ -46,10 +46,6 @@ class DatabaseUndo : public KwriteTest {
     line->assignEndPoint({10, 0, 0});
     lineId_ = model->appendEntity(line.get());
   }
-  // The corpus drawing read from bytes, or the built database for none.
-  QvDbDatabasePtr databaseFor(const char* drawing, std::vector<std::uint8_t>& bytes) {
-    return drawing != nullptr ? loaderRead(bytes, false) : database_;
-  }
   QvDbObjectId layerId(const char16_t* name) const {
     QvDbSymbolTablePtr layers(database_->layerTableId().openObject(kQvDbForRead));
     return layers->lookupRecordId(name);
@@ -136,38 +132,18 @@ TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
 }
 
 // A drawing saved twice: the save takes its preparation back, so the database is afterwards as
-// before; the bytes are the same unless the save makes objects anew (their handles are not given
-// back when the adds are undone, so the second save's copies get new ones).
-struct SavedTwice {
-  const char* drawing;  // nullptr: the database built through the API
-  int version;
-  bool sameBytes;
-};
-
-void savedTwice(DatabaseUndo& test, const SavedTwice& c);
-
+// before and the second save writes the same bytes as the first.
 TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
-  const SavedTwice cases[] = {
-      {"r2000-entities-2d.dwg", 23, true}, {"r2000-entities-3d.dwg", 23, true}, {"r2000-ellipse.dwg", 23, true},
-      {"r2000-leader.dwg", 23, true},      {"r2000-multiline.dwg", 23, true},   {"r2000-polyline.dwg", 23, true},
-      {"r2000-spline.dwg", 23, true},
-  };
-  for (const SavedTwice& c : cases) savedTwice(*this, c);
-}
-
-void savedTwice(DatabaseUndo& test, const SavedTwice& c) {
-  {
-    SCOPED_TRACE(c.drawing != nullptr ? c.drawing : "built");
-    SCOPED_TRACE(c.version);
-    std::vector<std::uint8_t> bytes = c.drawing != nullptr ? loaderCorpusBytes(c.drawing) : std::vector<std::uint8_t>();
-    const std::vector<QvString> kept = c.drawing != nullptr ? kwriteKeepFileClasses(bytes) : std::vector<QvString>();
-    QvDbDatabasePtr database = c.drawing != nullptr ? test.databaseFor(c.drawing, bytes) : test.databaseFor(nullptr, bytes);
+  for (const char* drawing : {"r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-ellipse.dwg", "r2000-leader.dwg",
+                              "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-spline.dwg"}) {
+    SCOPED_TRACE(drawing);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(drawing);
+    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
     const std::string before = dumpAll(*database);
-    const std::vector<std::uint8_t> first = kwriteBytes(*database, c.version);
-    const std::vector<std::uint8_t> second = kwriteBytes(*database, c.version);
-    if (c.sameBytes) {
-      EXPECT_TRUE(first == second);
-    }
+    const std::vector<std::uint8_t> first = kwriteBytes(*database, 23);
+    const std::vector<std::uint8_t> second = kwriteBytes(*database, 23);
+    EXPECT_TRUE(first == second);
     EXPECT_EQ(dumpAll(*database), before);
     database.release();
     kwriteForgetFileClasses(kept);
