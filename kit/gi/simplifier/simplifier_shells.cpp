@@ -1,10 +1,12 @@
-// The half of the geometry simplifier that breaks meshes and shells into faces and edges. The
-// attribute records are not read yet: every face and edge draws with the traits in force.
+// The half of the geometry simplifier that breaks meshes and shells into faces and edges. Of
+// the attribute records only the visibility of mesh edges is read yet: every face and edge
+// that shows draws with the traits in force.
 #include <cmath>
 #include <cstdlib>
 
 #include "kit/ge/geometry_error.h"
 #include "kit/gi/simplifier/face_triangulation.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/vectorize/conveyor_context.h"
@@ -37,8 +39,34 @@ void QvGiGeometrySimplifier::quadOut(const std::int32_t* indices, const QvGeVect
   triangleOut(second, normal);
 }
 
+// With edge attributes every shown edge on its own: per cell the edge along the row, then the
+// one down the column; then the last column and the last row. Without them, per row its
+// column edges and then the row as one polyline (face attributes are not read yet).
 void QvGiGeometrySimplifier::meshEdgesOut(std::int32_t rows, std::int32_t columns,
-                                          const QvGiEdgeAttributes*, const QvGiFaceAttributes*) {
+                                          const QvGiEdgeAttributes* edges,
+                                          const QvGiFaceAttributes*) {
+  if (edges != nullptr) {
+    const std::int32_t firstDown = rows * (columns - 1);
+    const auto along = [&](std::int32_t i, std::int32_t j) {
+      if (!edges->isVisible(i * (columns - 1) + j)) return;
+      const std::int32_t pair[2] = {i * columns + j, i * columns + j + 1};
+      polylineOutIndexed(2, pair);
+    };
+    const auto down = [&](std::int32_t i, std::int32_t j) {
+      if (!edges->isVisible(firstDown + i * columns + j)) return;
+      const std::int32_t pair[2] = {i * columns + j, (i + 1) * columns + j};
+      polylineOutIndexed(2, pair);
+    };
+    for (std::int32_t i = 0; i + 1 < rows; ++i)
+      for (std::int32_t j = 0; j + 1 < columns; ++j) {
+        if (isDrawAborted()) return;
+        along(i, j);
+        down(i, j);
+      }
+    for (std::int32_t i = 0; i + 1 < rows && !isDrawAborted(); ++i) down(i, columns - 1);
+    for (std::int32_t j = 0; j + 1 < columns && !isDrawAborted(); ++j) along(rows - 1, j);
+    return;
+  }
   std::vector<std::int32_t> row(std::size_t(columns), 0);
   for (std::int32_t i = 0; i < rows; ++i) {
     if (isDrawAborted()) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/ge/geometry_error.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 
 namespace {
@@ -170,6 +171,24 @@ TEST_F(Simplifying, MeshesSplitIntoTrianglesOrEdges) {
   simplifier.onMesh(0, 3, grid, nullptr, nullptr, nullptr);
   ASSERT_EQ(simplifier.outputs.size(), 9u) << "per row 3 vertical edges and the row, then the last row";
   EXPECT_EQ(simplifier.outputs[3].points.size(), 3u);
+
+  // Edge records: each shown edge alone, per cell along then down, then the last column and
+  // the last row; edges 0, 2 (along) and 8 (down the last column) are hidden.
+  const std::uint8_t shows[12] = {0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+  QvGiEdgeAttributes edges;
+  edges.visibility = shows;
+  simplifier.outputs.clear();
+  simplifier.onMesh(3, 3, grid, &edges, nullptr, nullptr);
+  std::vector<std::pair<QvGePoint3d, QvGePoint3d>> drawn;
+  for (const auto& out : simplifier.outputs) {
+    ASSERT_EQ(out.points.size(), 2u);
+    drawn.emplace_back(out.points[0], out.points[1]);
+  }
+  const std::vector<std::pair<QvGePoint3d, QvGePoint3d>> expected = {
+      {grid[0], grid[3]}, {grid[1], grid[2]}, {grid[1], grid[4]}, {grid[3], grid[6]},
+      {grid[4], grid[5]}, {grid[4], grid[7]}, {grid[5], grid[8]}, {grid[6], grid[7]},
+      {grid[7], grid[8]}};
+  EXPECT_EQ(drawn, expected);
 }
 
 double areaOf(const std::vector<Output>& triangles, const QvGePoint3d* vertices) {
