@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -12,7 +14,9 @@
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -53,14 +57,25 @@ class FigureCollector : public QvGiGeometrySimplifier {
   }
 };
 
-std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database) {
+bool isOfKind(const QvDbObjectId& id, const std::set<std::string>& kinds) {
+  if (kinds.empty()) return true;
+  QvDbObjectPtr entity = id.openObject(kQvDbForRead);
+  if (entity.isNull()) return false;
+  const QvString name = entity->runtimeClass()->dxfRecordName();
+  return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+    return name == QvString(kind.c_str(), kQvCodePageAnsi1252);
+  });
+}
+
+std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database,
+                                             const std::set<std::string>& kinds) {
   std::vector<QvDbObjectId> ids;
   QvDbObjectPtr opened =
       database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
   auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
   if (block.isNull()) return ids;
   for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
-    ids.push_back(it->objectId());
+    if (isOfKind(it->objectId(), kinds)) ids.push_back(it->objectId());
   return ids;
 }
 
@@ -111,8 +126,9 @@ class TracePrinter {
 
 }  // namespace
 
-void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out) {
-  const std::vector<QvDbObjectId> ids = modelSpaceEntities(database);
+void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
+                           const std::set<std::string>& kinds) {
+  const std::vector<QvDbObjectId> ids = modelSpaceEntities(database, kinds);
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
 
   // What is drawn, measured first: the fit gives the scale the curves are sampled for (a chord
