@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class FigureCollector : public QvGiGeometrySimplifier {
   void polygonAsShell(std::int32_t count, const QvGePoint3d* points,
                       const QvGeVector3d*) override {
     add(count >= 3, count, points);
+  }
+  // A filled face is one polygon, as a device fills it, not the triangles it is cut into.
+  void shellFacesOut(std::int32_t faceListLength, const std::int32_t* faceList,
+                     const QvGiFaceAttributes* faces) override {
+    shellFacesAsPolygons(faceListLength, faceList, faces, std::numeric_limits<std::int32_t>::max());
   }
   std::vector<Figure> figures;
 
@@ -93,6 +99,9 @@ void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& id
   vectorizer.endViewVectorization();
 }
 
+// Prints as a device is driven: a stroke is its segments, each in whole device units, with a
+// moveTo only where the pen is not already at its start and nothing for a segment that ends
+// where the pen stands; a fill leaves the pen where nobody knows.
 class TracePrinter {
  public:
   explicit TracePrinter(std::ostream& out) : out_(out) {}
@@ -101,27 +110,41 @@ class TracePrinter {
     if (f.color != color_) out_ << "color " << (color_ = f.color) << '\n';
     if (f.filled) {
       out_ << "polygon";
-      for (const QvGePoint3d& p : f.points) point(p, toDevice, " ");
+      for (const QvGePoint3d& p : f.points) {
+        const Device d = device(p, toDevice);
+        out_ << ' ' << d.x << ' ' << d.y;
+      }
       out_ << '\n';
+      penKnown_ = false;
       return;
     }
-    const char* verb = "moveTo ";
-    for (const QvGePoint3d& p : f.points) {
-      out_ << verb;
-      point(p, toDevice, "");
-      out_ << '\n';
-      verb = "lineTo ";
+    Device from = device(f.points.front(), toDevice);
+    for (std::size_t i = f.points.size() > 1 ? 1 : 0; i < f.points.size(); ++i) {
+      const Device to = device(f.points[i], toDevice);
+      if (!penKnown_ || from != pen_) {
+        out_ << "moveTo " << from.x << ' ' << from.y << "\nlineTo " << to.x << ' ' << to.y << '\n';
+      } else if (to != pen_) {
+        out_ << "lineTo " << to.x << ' ' << to.y << '\n';
+      }
+      pen_ = from = to;
+      penKnown_ = true;
     }
   }
 
  private:
-  void point(QvGePoint3d p, const QvGeTransform3d& toDevice, const char* lead) {
+  struct Device {
+    long x, y;
+    bool operator!=(const Device& other) const { return x != other.x || y != other.y; }
+  };
+  static Device device(QvGePoint3d p, const QvGeTransform3d& toDevice) {
     p.applyTransform(toDevice);
-    out_ << lead << std::lround(p.x) << ' ' << std::lround(p.y);
+    return {std::lround(p.x), std::lround(p.y)};
   }
   std::ostream& out_;
   int color_ = -1;
   int lineweight_ = -1;
+  Device pen_{0, 0};
+  bool penKnown_ = false;
 };
 
 }  // namespace

@@ -168,6 +168,35 @@ void QvGiGeometrySimplifier::shellFacesOut(std::int32_t faceListLength,
   });
 }
 
+void QvGiGeometrySimplifier::shellFacesAsPolygons(std::int32_t faceListLength,
+                                                  const std::int32_t* faceList,
+                                                  const QvGiFaceAttributes*,
+                                                  std::int32_t largestCount) {
+  std::vector<std::int32_t> edgeNumbers;
+  std::int32_t nextEdge = 0;
+  for (const auto& [start, length] : wellFormedFaces(faceListLength, faceList)) {
+    if (isDrawAborted()) return;
+    const std::int32_t* record = faceList + start;
+    const std::int32_t firstEdge = nextEdge;
+    for (std::int32_t at = 0; at < length; at += std::abs(record[at]) + 1)
+      nextEdge += std::abs(record[at]);
+    if (length == record[0] + 1 && record[0] <= largestCount) {
+      edgeNumbers.resize(std::size_t(record[0]));
+      for (std::int32_t k = 0; k < record[0]; ++k) edgeNumbers[std::size_t(k)] = firstEdge + k;
+      polygonOutIndexed(record, edgeNumbers.data(), nullptr);
+      continue;
+    }
+    const QvGeVector3d normal = qvGiFaceNormal(vertices(), record[0], record + 1);
+    if (normal.isZeroWithin()) continue;
+    const std::int32_t noEdges[3] = {-1, -1, -1};
+    for (const std::array<std::int32_t, 3>& triangle :
+         qvGiTriangulateFace(vertices(), length, record, normal)) {
+      const std::int32_t face[4] = {3, triangle[0], triangle[1], triangle[2]};
+      polygonOutIndexed(face, noEdges, &normal);
+    }
+  }
+}
+
 void QvGiGeometrySimplifier::shellEdgesOut(std::int32_t faceListLength,
                                            const std::int32_t* faceList,
                                            const QvGiEdgeAttributes*,

@@ -44,7 +44,15 @@ class Recording : public QvGiGeometrySimplifier {
     }
     QvGiGeometrySimplifier::onShell(vertexCount, vertices, length, faceList, edges, faces, data);
   }
+  void polygonOutIndexed(const std::int32_t* face, const std::int32_t* edgeNumbers,
+                         const QvGeVector3d* normal) override {
+    if (!recordIndexedPolygons) return QvGiGeometrySimplifier::polygonOutIndexed(face, edgeNumbers, normal);
+    Output out{normal != nullptr ? "indexed, normal" : "indexed", {}, {face + 1, face + 1 + face[0]}};
+    out.indices.insert(out.indices.end(), edgeNumbers, edgeNumbers + face[0]);  // then the edges
+    outputs.push_back(out);
+  }
   std::vector<Output> outputs;
+  bool recordIndexedPolygons = false;
   bool recordPolygons = true;
   bool recordShells = false;
 };
@@ -228,6 +236,38 @@ TEST_F(Simplifying, ShellFacesWithHolesAndFacesThatHaveNoPlane) {
   simplifier.outputs.clear();
   simplifier.onShell(12, vertices, 5, flat, nullptr, nullptr, nullptr);
   ASSERT_EQ(simplifier.outputs.size(), 2u) << "the loop, then its closing segment";
+}
+
+// Whole faces as indexed polygons for classes that take them: small faces without holes go on
+// whole with their running edge numbers, others as triangles with edge numbers -1 and the face
+// normal; a face without a plane that would be cut is left out, its edges still counted.
+TEST_F(Simplifying, ShellFacesAsPolygonsKeepSmallFacesWhole) {
+  const QvGePoint3d vertices[12] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                    {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0},
+                                    {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {5, 2, 0}};
+  const std::int32_t faces[] = {4, 0, 1, 2, 3,          // edges 0-3: whole
+                                5, 8, 9, 10, 9, 8,      // no plane: edges 4-8 consumed
+                                5, 0, 1, 11, 2, 3,      // too many corners: triangles
+                                4, 0, 1, 2, 3, -4, 4, 5, 6, 7,  // a hole: triangles
+                                3, 4, 5, 6};            // edges 22-24: whole
+  simplifier.recordIndexedPolygons = true;
+  simplifier.setVertexData(12, vertices, nullptr);
+  simplifier.shellFacesAsPolygons(std::int32_t(std::size(faces)), faces, nullptr, 4);
+  ASSERT_GE(simplifier.outputs.size(), 3u);
+  EXPECT_EQ(simplifier.outputs.front().kind, "indexed");
+  EXPECT_EQ(simplifier.outputs.front().indices, (std::vector<std::int32_t>{0, 1, 2, 3, 0, 1, 2, 3}));
+  EXPECT_EQ(simplifier.outputs.back().kind, "indexed");
+  EXPECT_EQ(simplifier.outputs.back().indices, (std::vector<std::int32_t>{4, 5, 6, 22, 23, 24}));
+  std::vector<Output> triangles(simplifier.outputs.begin() + 1, simplifier.outputs.end() - 1);
+  for (Output& t : triangles) {
+    EXPECT_EQ(t.kind, "indexed, normal");
+    ASSERT_EQ(t.indices.size(), 6u);
+    EXPECT_EQ(std::vector<std::int32_t>(t.indices.begin() + 3, t.indices.end()),
+              (std::vector<std::int32_t>{-1, -1, -1}));
+    t.indices.resize(3);
+  }
+  EXPECT_NEAR(areaOf(triangles, vertices), (16.0 + 2.0) + (16.0 - 4.0), 1e-9)
+      << "the five-cornered face, then the face with its hole";
 }
 
 // Quick text: only the measured box of the text, outlined, and the fill type as it was.
