@@ -147,6 +147,26 @@ class TracePrinter {
   bool penKnown_ = false;
 };
 
+// The scale and placement that fit extents into the middle of the device rectangle.
+struct Fit {
+  double scale = 1.0;
+  QvGeTransform3d toDevice;
+};
+
+Fit fitOf(const QvGeExtents3d& extents) {
+  const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
+  const double scale = std::min(size.x > 0 ? kDeviceWidth / size.x : 1e300,
+                                size.y > 0 ? kDeviceHeight / size.y : 1e300);
+  Fit fit;
+  fit.scale = scale < 1e300 ? scale : 1.0;
+  const QvGePoint3d middle = extents.minPoint() + size * 0.5;
+  fit.toDevice = QvGeTransform3d::translation(QvGeVector3d(-middle.x, -middle.y, 0));
+  fit.toDevice.preMultiplyBy(QvGeTransform3d::scaling(fit.scale, fit.scale, 0));
+  fit.toDevice.preMultiplyBy(
+      QvGeTransform3d::translation(QvGeVector3d(kDeviceWidth / 2, kDeviceHeight / 2, 0)));
+  return fit;
+}
+
 }  // namespace
 
 void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
@@ -154,8 +174,8 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   const std::vector<QvDbObjectId> ids = modelSpaceEntities(database, kinds);
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
 
-  // What is drawn, measured first: the fit gives the scale the curves are sampled for (a chord
-  // strays at most one device unit).
+  // The geometry measured first gives the scale the curves are sampled for (a chord strays at
+  // most one device unit); the page is then fitted to the chords drawn, as a device sees them.
   QvGiBaseVectorizer measuring;
   measuring.setContext(&context);
   QvGiExtAccum box;
@@ -163,24 +183,21 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   drawAll(measuring, ids);
   QvGeExtents3d extents;
   if (!box.extents(extents)) return;
-  const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
-  const double scale = std::min(size.x > 0 ? kDeviceWidth / size.x : 1e300,
-                                size.y > 0 ? kDeviceHeight / size.y : 1e300);
-  const double fit = scale < 1e300 ? scale : 1.0;
-  const QvGePoint3d middle = extents.minPoint() + size * 0.5;
-  QvGeTransform3d toDevice = QvGeTransform3d::translation(QvGeVector3d(-middle.x, -middle.y, 0));
-  toDevice.preMultiplyBy(QvGeTransform3d::scaling(fit, fit, 0));
-  toDevice.preMultiplyBy(
-      QvGeTransform3d::translation(QvGeVector3d(kDeviceWidth / 2, kDeviceHeight / 2, 0)));
+  const double scale = fitOf(extents).scale;
 
   QvGiBaseVectorizer drawing;
   drawing.setContext(&context);
   FigureCollector collector(drawing);
   QvGiDeviationTable deviations;
-  for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / fit);
+  for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / scale);
   collector.setDeviation(deviations);
   drawing.outputConnector().setSink(&collector);
   drawAll(drawing, ids);
+  QvGeExtents3d drawn;
+  for (const Figure& figure : collector.figures)
+    for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
+  if (!drawn.isValidExtents()) return;
+  const Fit fit = fitOf(drawn);
   TracePrinter printer(out);
-  for (const Figure& figure : collector.figures) printer.figure(figure, toDevice);
+  for (const Figure& figure : collector.figures) printer.figure(figure, fit.toDevice);
 }
