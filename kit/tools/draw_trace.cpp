@@ -23,8 +23,9 @@ namespace {
 
 constexpr double kDeviceWidth = 10000.0;
 constexpr double kDeviceHeight = 7071.0;
-// A4 landscape: 10000 device units across 297 millimetres.
-constexpr double kUnitsPerMillimetre = kDeviceWidth / 297.0;
+// Device units a millimetre of lineweight is wide. Model space is drawn as the converter draws
+// it: lineweights are not shown there, every line is thin.
+constexpr double kModelSpaceUnitsPerMillimetre = 0.0;
 
 struct Figure {
   bool filled;
@@ -56,7 +57,7 @@ class FigureCollector : public QvGiGeometrySimplifier {
     if (count <= 0) return;
     const QvGiSubEntityTraitsData& traits = drawContext()->resolvedTraits();
     const int weight = traits.lineweight > 0
-                           ? int(std::lround(traits.lineweight / 100.0 * kUnitsPerMillimetre))
+                           ? int(std::lround(traits.lineweight / 100.0 * kModelSpaceUnitsPerMillimetre))
                            : 0;
     figures.push_back({filled, QvCmColorWord::colorIndexOf(traits.color), weight,
                        {points, points + count}});

@@ -4,6 +4,7 @@
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/object.h"
 #include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
 
 QvGiDrawable* QvGiContextForDbDatabase::openDrawable(QvDbStub* id,
                                                      QvSmartPtr<QvGiDrawable>& drawable) {
@@ -13,6 +14,24 @@ QvGiDrawable* QvGiContextForDbDatabase::openDrawable(QvDbStub* id,
     return nullptr;
   drawable = QvSmartPtr<QvGiDrawable>(opened.get());
   return drawable.get();
+}
+
+namespace {
+
+const QvDbHostAppServices* servicesOf(const QvDbDatabase* database) {
+  return database != nullptr ? database->appServices() : nullptr;
+}
+
+}  // namespace
+
+std::int32_t QvGiContextForDbDatabase::defaultLineweight() const {
+  const QvDbHostAppServices* services = servicesOf(database_);
+  return services != nullptr ? services->readLWDEFAULT() : QvGiContext::defaultLineweight();
+}
+
+bool QvGiContextForDbDatabase::isTextFilled() const {
+  const QvDbHostAppServices* services = servicesOf(database_);
+  return services != nullptr ? services->readTEXTFILL() : QvGiContext::isTextFilled();
 }
 
 double QvGiContextForDbDatabase::linetypeScale() const {

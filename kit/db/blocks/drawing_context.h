@@ -17,6 +17,9 @@ class QvGiContextForDbDatabase : public QvGiContext {
   // The object opened for read as a drawable; null when it does not open or is erased;
   // NotThatKindOfClass for an object that is no drawable.
   QvGiDrawable* openDrawable(QvDbStub* id, QvSmartPtr<QvGiDrawable>& drawable) override;
+  // LWDEFAULT and TEXTFILL of the database's host services (the defaults without them).
+  std::int32_t defaultLineweight() const override;
+  bool isTextFilled() const override;
   double linetypeScale() const override;
   std::int32_t isolinesCount() const override;
   bool quickTextMode() const override;

@@ -20,6 +20,7 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/gi/vectorize/ext_calc.h"
 
 namespace {
@@ -32,9 +33,11 @@ class Counting : public QvGiEmptyGeometry {
                   std::int32_t) override {
     ++polylines;
     color = from_.resolvedTraits().color;
+    lineweight = from_.resolvedTraits().lineweight;
   }
   int polylines = 0;
   std::uint32_t color = 0;
+  std::int32_t lineweight = 0;
 
  private:
   QvGiBaseVectorizer& from_;
@@ -76,6 +79,27 @@ TEST_F(EntityDrawingTest, TheLayerDecidesWhatIsDrawnAndItsColour) {
   onThawed->assignColorIndex(3);
   vectorizer.draw(*onThawed);
   EXPECT_EQ(sink.color, 0xC3000003u);
+}
+
+// The context answers the host's LWDEFAULT and TEXTFILL: a line of the default lineweight
+// draws at LWDEFAULT.
+TEST_F(EntityDrawingTest, DefaultLineweightAndTextFillComeFromTheHost) {
+  QvStaticRxObject<QvGiContextForDbDatabase> context(database_.get());
+  EXPECT_EQ(context.defaultLineweight(), 0) << "without host services: the context's default";
+  QvStaticRxObject<QvDbHostAppServices> host;
+  host.writeLWDEFAULT(50);
+  host.writeTEXTFILL(false);
+  database_->setAppServices(&host);
+  EXPECT_EQ(context.defaultLineweight(), 50);
+  EXPECT_FALSE(context.isTextFilled());
+  QvGiBaseVectorizer vectorizer;
+  vectorizer.setContext(&context);
+  Counting sink(vectorizer);
+  QvSmartPtr<QvDbLine> thin = line();
+  thin->assignLineWeight(std::int16_t(kQvGiLineweightDefault));
+  vectorizer.draw(*thin);
+  EXPECT_EQ(sink.lineweight, 50);
+  database_->setAppServices(nullptr);
 }
 
 TEST_F(EntityDrawingTest, MeasuredExtentsEqualTheEntitiesOwn) {
