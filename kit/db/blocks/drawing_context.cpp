@@ -6,6 +6,19 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 
+void QvGiContextForDbDatabase::attachDatabase(QvDbDatabase* database) {
+  if (holder_.database == database) return;
+  if (holder_.database != nullptr) holder_.database->removeReactor(&holder_);
+  holder_.database = database;
+  if (database != nullptr) database->addReactor(&holder_);
+}
+
+void QvGiContextForDbDatabase::DatabaseHolder::databaseDestroying(QvDbDatabase* going) {
+  if (going != database) return;
+  going->removeReactor(this);
+  database = nullptr;
+}
+
 QvGiDrawable* QvGiContextForDbDatabase::openDrawable(QvDbStub* id,
                                                      QvSmartPtr<QvGiDrawable>& drawable) {
   drawable = nullptr;
@@ -25,33 +38,33 @@ const QvDbHostAppServices* servicesOf(const QvDbDatabase* database) {
 }  // namespace
 
 std::int32_t QvGiContextForDbDatabase::defaultLineweight() const {
-  const QvDbHostAppServices* services = servicesOf(database_);
+  const QvDbHostAppServices* services = servicesOf(database());
   return services != nullptr ? services->readLWDEFAULT() : QvGiContext::defaultLineweight();
 }
 
 bool QvGiContextForDbDatabase::isTextFilled() const {
-  const QvDbHostAppServices* services = servicesOf(database_);
+  const QvDbHostAppServices* services = servicesOf(database());
   return services != nullptr ? services->readTEXTFILL() : QvGiContext::isTextFilled();
 }
 
 double QvGiContextForDbDatabase::linetypeScale() const {
-  return database_ != nullptr ? database_->valueLTSCALE() : QvGiContext::linetypeScale();
+  return database() != nullptr ? database()->valueLTSCALE() : QvGiContext::linetypeScale();
 }
 
 std::int32_t QvGiContextForDbDatabase::isolinesCount() const {
-  return database_ != nullptr ? database_->valueISOLINES() : QvGiContext::isolinesCount();
+  return database() != nullptr ? database()->valueISOLINES() : QvGiContext::isolinesCount();
 }
 
 bool QvGiContextForDbDatabase::quickTextMode() const {
-  return database_ != nullptr && database_->valueQTEXTMODE() != 0;
+  return database() != nullptr && database()->valueQTEXTMODE() != 0;
 }
 
 std::uint32_t QvGiContextForDbDatabase::textQuality() const {
-  return database_ != nullptr ? std::uint32_t(database_->valueTEXTQLTY())
+  return database() != nullptr ? std::uint32_t(database()->valueTEXTQLTY())
                               : QvGiContext::textQuality();
 }
 
 QvDbStub* QvGiContextForDbDatabase::objectIdFromHandle(std::uint64_t handle) const {
-  if (database_ == nullptr) return nullptr;
-  return database_->idFromHandle(QvDbHandle(handle)).stub();
+  if (database() == nullptr) return nullptr;
+  return database()->idFromHandle(QvDbHandle(handle)).stub();
 }

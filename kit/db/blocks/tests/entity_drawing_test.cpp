@@ -102,6 +102,19 @@ TEST_F(EntityDrawingTest, DefaultLineweightAndTextFillComeFromTheHost) {
   database_->setAppServices(nullptr);
 }
 
+// The context follows the database it is given and forgets one that goes.
+TEST_F(EntityDrawingTest, ContextLetsGoOfADatabaseThatGoes) {
+  QvStaticRxObject<QvGiContextForDbDatabase> context(database_.get());
+  QvDbDatabasePtr other = qvCreateDatabase(nullptr, true, 0);
+  context.attachDatabase(other.get());
+  EXPECT_EQ(context.database(), other.get());
+  other.release();
+  EXPECT_EQ(context.database(), nullptr);
+  EXPECT_EQ(context.linetypeScale(), 1.0) << "the defaults, without a database";
+  context.attachDatabase(database_.get());
+  EXPECT_EQ(context.database(), database_.get());
+}
+
 TEST_F(EntityDrawingTest, MeasuredExtentsEqualTheEntitiesOwn) {
   QvSmartPtr<QvDbCircle> circle = make<QvDbCircle>();
   circle->assignCenter({1, 2, 3});
