@@ -1,9 +1,12 @@
 #include "kit/db/blocks/drawing_context.h"
 
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/error.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/host_app_services.h"
 
 void QvGiContextForDbDatabase::attachDatabase(QvDbDatabase* database) {
@@ -49,6 +52,18 @@ bool QvGiContextForDbDatabase::isTextFilled() const {
 
 double QvGiContextForDbDatabase::linetypeScale() const {
   return database() != nullptr ? database()->valueLTSCALE() : QvGiContext::linetypeScale();
+}
+
+std::int32_t QvGiContextForDbDatabase::viewportCircleZoomPercent(QvDbStub* viewport) const {
+  QvDbObjectPtr opened;
+  if (viewport == nullptr ||
+      QvDbObjectId(viewport).openObjectWithResult(opened, kQvDbForRead) != eQvOk)
+    return 100;
+  if (auto entity = QvSmartPtr<QvDbViewport>::cast(opened.get()); !entity.isNull())
+    return entity->circleZoomPercent();
+  if (auto record = QvSmartPtr<QvDbViewportTableRecord>::cast(opened.get()); !record.isNull())
+    return record->circleSides();
+  qvRaise(eQvNotThatKindOfClass);
 }
 
 std::int32_t QvGiContextForDbDatabase::isolinesCount() const {

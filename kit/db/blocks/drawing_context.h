@@ -27,6 +27,9 @@ class QvGiContextForDbDatabase : public QvGiContext {
   std::int32_t defaultLineweight() const override;
   bool isTextFilled() const override;
   double linetypeScale() const override;
+  // The circle zoom percent of a viewport entity or the circle sides of a viewport record; 100
+  // when the id does not open; NotThatKindOfClass for an object that is neither.
+  std::int32_t viewportCircleZoomPercent(QvDbStub* viewport) const override;
   std::int32_t isolinesCount() const override;
   bool quickTextMode() const override;
   std::uint32_t textQuality() const override;

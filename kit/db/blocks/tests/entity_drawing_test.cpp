@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/db/blocks/drawing_context.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/face.h"
@@ -19,6 +20,7 @@
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/gi/vectorize/ext_calc.h"
@@ -113,6 +115,32 @@ TEST_F(EntityDrawingTest, ContextLetsGoOfADatabaseThatGoes) {
   EXPECT_EQ(context.linetypeScale(), 1.0) << "the defaults, without a database";
   context.attachDatabase(database_.get());
   EXPECT_EQ(context.database(), database_.get());
+}
+
+TEST_F(EntityDrawingTest, CircleZoomPercentOfViewportEntitiesAndRecords) {
+  QvStaticRxObject<QvGiContextForDbDatabase> context(database_.get());
+  QvSmartPtr<QvDbViewport> viewport = make<QvDbViewport>();
+  viewport->setCircleZoomPercent(250);
+  QvDbViewportTableRecordPtr record = QvDbViewportTableRecord::newInstance();
+  record->setRecordName(u"SIDES");
+  record->setCircleSides(1000);
+  {
+    QvSmartPtr<QvDbViewportTable> table(database_->viewportTableId().openObject(kQvDbForWrite));
+    table->addRecord(record.get());
+  }
+  QvSmartPtr<QvDbLine> other = line();
+  const QvDbObjectId viewportId = viewport->objectId(), recordId = record->objectId();
+  viewport.release();
+  record.release();
+  EXPECT_EQ(context.viewportCircleZoomPercent(viewportId.stub()), 250);
+  EXPECT_EQ(context.viewportCircleZoomPercent(recordId.stub()), 1000);
+  EXPECT_EQ(context.viewportCircleZoomPercent(nullptr), 100) << "nothing opens";
+  try {
+    context.viewportCircleZoomPercent(other->objectId().stub());
+    ADD_FAILURE() << "a line has no circle zoom";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvNotThatKindOfClass);
+  }
 }
 
 TEST_F(EntityDrawingTest, MeasuredExtentsEqualTheEntitiesOwn) {
