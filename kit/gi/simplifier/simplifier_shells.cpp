@@ -139,7 +139,10 @@ void QvGiGeometrySimplifier::onShell(std::int32_t vertexCount, const QvGePoint3d
       beforeGeometry();
     }
   }
-  if (drawEdges) shellEdgesOut(soundLength, sound.data(), edges, faces);
+  // Edge records number the edges of the list as given: they hold only while no face was
+  // left out.
+  if (drawEdges)
+    shellEdgesOut(soundLength, sound.data(), soundLength == faceListLength ? edges : nullptr, faces);
 }
 
 namespace {
@@ -197,18 +200,29 @@ void QvGiGeometrySimplifier::shellFacesAsPolygons(std::int32_t faceListLength,
   }
 }
 
+// Each loop as its polyline and closing segment; with edge records each edge that shows on
+// its own, edges numbered loop by loop along the list.
 void QvGiGeometrySimplifier::shellEdgesOut(std::int32_t faceListLength,
                                            const std::int32_t* faceList,
-                                           const QvGiEdgeAttributes*,
+                                           const QvGiEdgeAttributes* edges,
                                            const QvGiFaceAttributes*) {
+  std::int32_t edge = 0;
   for (std::int32_t at = 0; at < faceListLength;) {
     if (isDrawAborted()) return;
     const std::int32_t size = std::abs(faceList[at]);
     const std::int32_t* loop = faceList + at + 1;
-    polylineOutIndexed(size, loop);
-    const std::int32_t closing[2] = {loop[size - 1], loop[0]};
-    polylineOutIndexed(2, closing);
     at += size + 1;
+    if (edges == nullptr) {
+      polylineOutIndexed(size, loop);
+      const std::int32_t closing[2] = {loop[size - 1], loop[0]};
+      polylineOutIndexed(2, closing);
+      continue;
+    }
+    for (std::int32_t k = 0; k < size; ++k, ++edge) {
+      if (!edges->isVisible(edge)) continue;
+      const std::int32_t pair[2] = {loop[k], loop[(k + 1) % size]};
+      polylineOutIndexed(2, pair);
+    }
   }
 }
 

@@ -335,4 +335,32 @@ TEST_F(Simplifying, MalformedFacesAreReportedAndLeftOutWhileTheRestDraws) {
   qvGeSetErrorHandler(before);
 }
 
+// Edge records hide shell edges by their number along the list (loop by loop); once a face is
+// left out the numbers no longer fit and every edge of the rest is drawn.
+TEST_F(Simplifying, ShellEdgesHiddenByTheirRecords) {
+  const QvGePoint3d vertices[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::uint8_t shows[6] = {1, 0, 1, 1, 1, 0};  // edges 1 (1-2) and 5 (3-0) hidden
+  QvGiEdgeAttributes edges;
+  edges.visibility = shows;
+  vectorizer.setFillType(2);
+  const std::int32_t twoTriangles[] = {3, 0, 1, 2, 3, 0, 2, 3};
+  simplifier.onShell(4, vertices, 8, twoTriangles, &edges, nullptr, nullptr);
+  std::vector<std::pair<QvGePoint3d, QvGePoint3d>> drawn;
+  for (const Output& out : simplifier.outputs) {
+    ASSERT_EQ(out.points.size(), 2u);
+    drawn.emplace_back(out.points[0], out.points[1]);
+  }
+  const std::vector<std::pair<QvGePoint3d, QvGePoint3d>> expected = {
+      {vertices[0], vertices[1]}, {vertices[2], vertices[0]}, {vertices[0], vertices[2]},
+      {vertices[2], vertices[3]}};
+  EXPECT_EQ(drawn, expected);
+
+  const QvGeErrorHook before = qvGeSetErrorHandler(recordCode);
+  const std::int32_t firstMalformed[] = {3, 0, 1, 9, 3, 0, 2, 3};
+  simplifier.outputs.clear();
+  simplifier.onShell(4, vertices, 8, firstMalformed, &edges, nullptr, nullptr);
+  qvGeSetErrorHandler(before);
+  EXPECT_EQ(simplifier.outputs.size(), 2u) << "the second triangle's loop and closing segment";
+}
+
 }  // namespace
