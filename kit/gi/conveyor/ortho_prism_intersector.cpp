@@ -31,6 +31,18 @@ bool narrowExtrusion(double z, double dz, double c, bool keepBelow, double& e0, 
   return e0 <= e1;
 }
 
+bool isExtruded(const QvGeVector3d* extrusion) {
+  return extrusion != nullptr && !extrusion->isZeroWithin({kFlat, kFlat});
+}
+
+// All points at one height (within the flatness tolerance).
+bool isFlat(std::int32_t count, const QvGePoint3d* points) {
+  const auto [low, high] = std::minmax_element(
+      points, points + count, [](const QvGePoint3d& a, const QvGePoint3d& b) { return a.z < b.z; });
+  return high->z - low->z <= kFlat;
+}
+
+
 }  // namespace
 
 QvGiOrthoPrismIntersector::QvGiOrthoPrismIntersector() = default;
@@ -70,14 +82,11 @@ bool QvGiOrthoPrismIntersector::clipPolylineInto(QvGiConveyorGeometry& sink, std
                                                  const QvGeVector3d* extrusion,
                                                  std::int32_t marker) {
   if (count <= 0 || points == nullptr) return true;
-  const bool extruded = extrusion != nullptr && !extrusion->isZeroWithin({kFlat, kFlat});
-  if (!extruded) {
+  if (!isExtruded(extrusion)) {
     QvGiPolylineClipReactor reactor(sink, normal, extrusion, marker);
     return prism_.clipPolyline(count, points, reactor) == QvGiPrismClip::kEndedInside;
   }
-  const auto [low, high] = std::minmax_element(points, points + count,
-                                               [](const auto& a, const auto& b) { return a.z < b.z; });
-  if (high->z - low->z > kFlat) {
+  if (!isFlat(count, points)) {
     // Not flat: every segment swept along the extrusion is a face of its own.
     bool whole = true;
     for (std::int32_t i = 0; i + 1 < count; ++i) {
@@ -89,20 +98,37 @@ bool QvGiOrthoPrismIntersector::clipPolylineInto(QvGiConveyorGeometry& sink, std
     }
     return whole;
   }
+  ExtrusionCut cut;
+  if (!cutExtrusion(points[0].z, *extrusion, cut)) return false;
+  QvGiPolylineClipReactor reactor(sink, normal, cut.shortened ? &cut.extrusion : extrusion,
+                                  marker, cut.lifted ? &cut.z : nullptr);
+  std::vector<QvGePoint3d> raised;
+  return prism_.clipPolyline(count, lifted(count, points, cut, raised), reactor) ==
+             QvGiPrismClip::kEndedInside &&
+         !cut.shortened;
+}
+
+const QvGePoint3d* QvGiOrthoPrismIntersector::lifted(std::int32_t count,
+                                                    const QvGePoint3d* points,
+                                                    const ExtrusionCut& cut,
+                                                    std::vector<QvGePoint3d>& storage) {
+  if (!cut.lifted) return points;
+  storage.assign(points, points + count);
+  for (QvGePoint3d& p : storage) p.z = cut.z;
+  return storage.data();
+}
+
+bool QvGiOrthoPrismIntersector::cutExtrusion(double z, const QvGeVector3d& extrusion,
+                                             ExtrusionCut& cut) const {
   double e0 = 0.0, e1 = 1.0;
-  const double z = points[0].z;
-  if ((clipLower_ && !narrowExtrusion(z, extrusion->z, lower_, false, e0, e1)) ||
-      (clipUpper_ && !narrowExtrusion(z, extrusion->z, upper_, true, e0, e1)))
+  if ((clipLower_ && !narrowExtrusion(z, extrusion.z, lower_, false, e0, e1)) ||
+      (clipUpper_ && !narrowExtrusion(z, extrusion.z, upper_, true, e0, e1)))
     return false;
-  const QvGeVector3d shortened(extrusion->x, extrusion->y, (e1 - e0) * extrusion->z);
-  const QvGeVector3d* kept = e0 > 0.0 || e1 < 1.0 ? &shortened : extrusion;
-  const double lifted = low->z + e0 * extrusion->z;
-  QvGiPolylineClipReactor reactor(sink, normal, kept, marker, e0 > 0.0 ? &lifted : nullptr);
-  if (e0 <= 0.0) return prism_.clipPolyline(count, points, reactor) == QvGiPrismClip::kEndedInside;
-  std::vector<QvGePoint3d> moved(points, points + count);
-  for (QvGePoint3d& p : moved) p.z = lifted;
-  return prism_.clipPolyline(count, moved.data(), reactor) == QvGiPrismClip::kEndedInside &&
-         kept == extrusion;
+  cut.lifted = e0 > 0.0;
+  cut.z = z + e0 * extrusion.z;
+  cut.shortened = e0 > 0.0 || e1 < 1.0;
+  cut.extrusion = QvGeVector3d(extrusion.x, extrusion.y, (e1 - e0) * extrusion.z);
+  return true;
 }
 
 void QvGiOrthoPrismIntersector::sendPieces(const QvGeVector3d* normal,
@@ -127,18 +153,6 @@ void QvGiOrthoPrismIntersector::clipCurve(const QvGeCurve3d& curve, std::uint32_
   for (const auto& piece : collected.pieces)
     if (!piece.empty())
       destination().onPolyline(std::int32_t(piece.size()), piece.data(), nullptr, nullptr, -1);
-}
-
-template <typename Send>
-void QvGiOrthoPrismIntersector::clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces,
-                                          bool holes, const Send& send) {
-  pieces_.clear();
-  bool cut = false;
-  for (const QvGiPrismClip::Polygon& face : faces)
-    cut = prism_.clipPolygon(std::int32_t(face.size()), face.data(), pieces_) || cut;
-  if (!cut) return send(destination());
-  if (holes && !pieces_.empty()) QV_NOT_BUILT("clipping shell faces with holes across a boundary");
-  sendPieces(nullptr, nullptr);
 }
 
 template <typename Send>
@@ -213,8 +227,17 @@ void QvGiOrthoPrismIntersector::onPolygon(std::int32_t count, const QvGePoint3d*
                                           const QvGeVector3d* normal,
                                           const QvGeVector3d* extrusion) {
   pieces_.clear();
-  prism_.clipPolygon(count, points, pieces_);
-  sendPieces(normal, extrusion);
+  if (count < 3 || points == nullptr || !isExtruded(extrusion) || !isFlat(count, points)) {
+    prism_.clipPolygon(count, points, pieces_);
+    return sendPieces(normal, extrusion);
+  }
+  // A flat polygon swept along its extrusion: the sweep is cut at the Z planes, the polygon
+  // lifted to where the kept sweep starts.
+  ExtrusionCut cut;
+  if (!cutExtrusion(points[0].z, *extrusion, cut)) return;
+  std::vector<QvGePoint3d> raised;
+  prism_.clipPolygon(count, lifted(count, points, cut, raised), pieces_);
+  sendPieces(normal, cut.shortened ? &cut.extrusion : extrusion);
 }
 
 void QvGiOrthoPrismIntersector::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
@@ -223,49 +246,6 @@ void QvGiOrthoPrismIntersector::onXline(const QvGePoint3d& first, const QvGePoin
 
 void QvGiOrthoPrismIntersector::onRay(const QvGePoint3d& base, const QvGePoint3d& through) {
   clipLine(base, through, 0.0);
-}
-
-void QvGiOrthoPrismIntersector::onMesh(std::int32_t rows, std::int32_t columns,
-                                       const QvGePoint3d* vertices,
-                                       const QvGiEdgeAttributes* edges,
-                                       const QvGiFaceAttributes* faces,
-                                       const QvGiVertexAttributes* vertexData) {
-  std::vector<QvGiPrismClip::Polygon> quads;
-  for (std::int32_t r = 0; vertices != nullptr && r + 1 < rows; ++r)
-    for (std::int32_t c = 0; c + 1 < columns; ++c) {
-      const std::int32_t at = r * columns + c;
-      quads.push_back({vertices[at], vertices[at + 1], vertices[at + columns + 1],
-                       vertices[at + columns]});
-    }
-  clipFaces(quads, false, [&](QvGiConveyorGeometry& g) {
-    g.onMesh(rows, columns, vertices, edges, faces, vertexData);
-  });
-}
-
-void QvGiOrthoPrismIntersector::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
-                                        std::int32_t faceListLength,
-                                        const std::int32_t* faceList,
-                                        const QvGiEdgeAttributes* edges,
-                                        const QvGiFaceAttributes* faces,
-                                        const QvGiVertexAttributes* vertexData) {
-  std::vector<QvGiPrismClip::Polygon> loops;
-  bool holes = false;
-  for (std::int32_t i = 0; faceList != nullptr && i < faceListLength;) {
-    const std::int64_t n = faceList[i] < 0 ? -std::int64_t(faceList[i]) : faceList[i];
-    if (n > faceListLength - i - 1 || vertices == nullptr) return;  // malformed: dropped
-    holes = holes || faceList[i] < 0;
-    QvGiPrismClip::Polygon loop;
-    for (std::int64_t k = 1; k <= n; ++k) {
-      const std::int32_t v = faceList[i + k];
-      if (v < 0 || v >= vertexCount) return;
-      loop.push_back(vertices[v]);
-    }
-    loops.push_back(std::move(loop));
-    i += std::int32_t(n) + 1;
-  }
-  clipFaces(loops, holes, [&](QvGiConveyorGeometry& g) {
-    g.onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
-  });
 }
 
 void QvGiOrthoPrismIntersector::onCircle3Points(const QvGePoint3d& first,

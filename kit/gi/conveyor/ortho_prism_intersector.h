@@ -55,6 +55,19 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   QvGiConveyorGeometry* intakeGeometry() override { return isActive() ? this : nullptr; }
 
  private:
+  // How the sweep of flat geometry at height z along an extrusion meets the Z planes: where the
+  // kept sweep starts (lifted when above z) and the extrusion that is left (shortened when the
+  // planes cut it).
+  struct ExtrusionCut {
+    bool lifted = false, shortened = false;
+    double z = 0.0;
+    QvGeVector3d extrusion;
+  };
+  // False when the planes leave nothing of the sweep.
+  bool cutExtrusion(double z, const QvGeVector3d& extrusion, ExtrusionCut& cut) const;
+  // The points, or their copy in storage moved to the height the kept sweep starts at.
+  static const QvGePoint3d* lifted(std::int32_t count, const QvGePoint3d* points,
+                                   const ExtrusionCut& cut, std::vector<QvGePoint3d>& storage);
   // Clips the polyline into the sink; false when some of it was left out.
   bool clipPolylineInto(QvGiConveyorGeometry& sink, std::int32_t count, const QvGePoint3d* points,
                         const QvGeVector3d* normal, const QvGeVector3d* extrusion,
@@ -65,10 +78,19 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   template <typename Send>
   void clipCurve(const QvGeCurve3d& curve, std::uint32_t kind, const QvGePoint3d& center,
                  std::int32_t arcKind, const Send& send);
-  // Faces given as polygons: passed on by send when none is cut, else every face's pieces
-  // (not yet when some face has holes).
+  // One loop of a face: its outer loop, or one of the holes that follow it.
+  struct FaceLoop {
+    QvGiPrismClip::Polygon points;
+    bool hole = false;
+  };
+  // Faces given as loops: passed on by send when none is cut, else every face's pieces (as
+  // polygons, or as one shell when some face has holes).
   template <typename Send>
-  void clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces, bool holes, const Send& send);
+  void clipFaces(const std::vector<FaceLoop>& loops, const Send& send);
+  // The pieces of every loop (loop i's are pieces_[first[i]] up to pieces_[first[i + 1]]) as
+  // one shell: each piece of an outer loop a face, each piece of a hole a hole of the outer
+  // piece that holds it.
+  void sendFacesWithHoles(const std::vector<FaceLoop>& loops, const std::vector<std::size_t>& first);
   // Text and shapes are measured by the box of their direction and up vectors.
   template <typename Send>
   void clipBox(const QvGePoint3d& position, const QvGeVector3d& direction,

@@ -186,7 +186,9 @@ TEST(GiOrthoPrismIntersectorTest, PolygonsAgainstConvexAndConcaveBoundaries) {
     Clipping clip(*c.boundary);
     clip.in().onPolygon(std::int32_t(c.polygon.size()), c.polygon.data(), nullptr, nullptr);
     EXPECT_NEAR(areaReceived(clip.sink), c.area, 1e-9);
-    if (c.pieces != 0) EXPECT_EQ(clip.sink.received.size(), c.pieces);
+    if (c.pieces != 0) {
+      EXPECT_EQ(clip.sink.received.size(), c.pieces);
+    }
     for (const auto& r : clip.sink.received)
       for (const QvGePoint3d& p : r.points) EXPECT_EQ(p.z, c.polygon[0].z);
   }
@@ -224,6 +226,81 @@ TEST(GiOrthoPrismIntersectorTest, ShellsTextAndMetafiles) {
   clip.in().onMetafile({50, 50, 0}, {1, 0, 0}, {0, 1, 0}, nullptr, false, true);
   ASSERT_EQ(clip.sink.received.size(), 1u);
   EXPECT_EQ(clip.sink.received[0].kind, "metafile");
+}
+
+// The area a received shell covers: its faces less their holes.
+double shellArea(const QvGiRecordedPrimitive& shell) {
+  double sum = 0;
+  for (std::size_t i = 0; i < shell.faceList.size();) {
+    const std::int32_t n = std::abs(shell.faceList[i]);
+    std::vector<QvGePoint3d> loop;
+    for (std::int32_t k = 1; k <= n; ++k) loop.push_back(shell.points.at(std::size_t(shell.faceList[i + k])));
+    sum += shell.faceList[i] < 0 ? -area(loop) : area(loop);
+    i += std::size_t(n) + 1;
+  }
+  return sum;
+}
+
+TEST(GiOrthoPrismIntersectorTest, CutShellFacesKeepTheirHoles) {
+  // One face (5,2)-(15,8) with a hole inside the square and one across its right edge; a
+  // second face without holes across the edge as well.
+  const QvGePoint3d vertices[16] = {{5, 2, 0}, {15, 2, 0}, {15, 8, 0}, {5, 8, 0},
+                                    {6, 4, 0}, {8, 4, 0},  {8, 6, 0},  {6, 6, 0},
+                                    {9, 4, 0}, {12, 4, 0}, {12, 6, 0}, {9, 6, 0},
+                                    {-2, -2, 0}, {1, -2, 0}, {1, 1, 0}, {-2, 1, 0}};
+  const std::int32_t faces[20] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, -4, 8, 9, 10, 11,
+                                  4, 12, 13, 14, 15};
+  struct Case {
+    const std::vector<QvGePoint2d>* boundary;
+    double area;
+    int holes;  // -1: the L cuts along its triangles, so any number
+  };
+  // Square: 30 - 4 - 2 + 1. The L (no upper right quarter): the face keeps (5..10) x (2..5),
+  // less the inside hole's lower half and the crossing hole's part below y 5.
+  for (const Case& c : {Case{&kSquare, 30 - 4 - 2 + 1, 2}, Case{&kEll, 15 - 2 - 1 + 1, -1}}) {
+    Clipping clip(*c.boundary);
+    clip.in().onShell(16, vertices, 20, faces, nullptr, nullptr, nullptr);
+    ASSERT_EQ(clip.sink.received.size(), 1u);
+    const QvGiRecordedPrimitive& shell = clip.sink.received[0];
+    ASSERT_EQ(shell.kind, "shell");
+    EXPECT_NEAR(shellArea(shell), c.area, 1e-9);
+    int holes = 0;
+    for (std::size_t i = 0; i < shell.faceList.size(); i += std::size_t(std::abs(shell.faceList[i])) + 1)
+      holes += shell.faceList[i] < 0;
+    if (c.holes >= 0) {
+      EXPECT_EQ(holes, c.holes);
+    }
+    for (const QvGePoint3d& p : shell.points) EXPECT_TRUE(p.x <= 10 && p.x >= 0 && p.y >= 0);
+  }
+}
+
+// A flat polygon swept along its extrusion is cut at the Z planes like a polyline.
+TEST(GiOrthoPrismIntersectorTest, ExtrudedPolygonsAreShortenedAtTheZPlanes) {
+  const QvGePoint3d low[4] = {{1, 1, -5}, {4, 1, -5}, {4, 4, -5}, {1, 4, -5}};
+  const QvGePoint3d high[4] = {{1, 1, 15}, {4, 1, 15}, {4, 4, 15}, {1, 4, 15}};
+  struct Case {
+    const QvGePoint3d* polygon;
+    QvGeVector3d extrusion;
+    std::size_t received;
+    double z;
+    QvGeVector3d kept;
+  };
+  for (const Case& c : {Case{low, {0, 0, 10}, 1, 0, {0, 0, 5}},      // lifted to the floor
+                        Case{low, {0, 0, 20}, 1, 0, {0, 0, 10}},     // through both planes
+                        Case{high, {0, 0, -10}, 1, 10, {0, 0, -5}},  // down through the ceiling
+                        Case{low, {0, 0, -10}, 0, 0, {}},            // away from the slab
+                        Case{high, {2, 0, -20}, 1, 10, {2, 0, -10}}}) {
+    Clipping slab(kSquare, true, 0, true, 10);
+    slab.in().onPolygon(4, c.polygon, nullptr, &c.extrusion);
+    ASSERT_EQ(slab.sink.received.size(), c.received) << c.polygon[0].z << " " << c.extrusion.z;
+    if (c.received == 0) continue;
+    const QvGiRecordedPrimitive& piece = slab.sink.received[0];
+    EXPECT_EQ(piece.kind, "polygon");
+    EXPECT_NEAR(area(piece.points), 9, 1e-12);
+    for (const QvGePoint3d& p : piece.points) EXPECT_EQ(p.z, c.z);
+    ASSERT_TRUE(piece.hasExtrusion);
+    expectPoint(QvGePoint3d() + piece.extrusion, QvGePoint3d() + c.kept, 1e-12);
+  }
 }
 
 TEST(GiOrthoPrismIntersectorTest, BadInputSendsNothingThatIsNotFinite) {
