@@ -26,6 +26,8 @@ class QvGiOrthoClipper : public QvGiConveyorNodeBase,
   }
   void attachDeviation(const QvGiDeviation* d) override { intersector_.attachDeviation(d); }
   void setDeviationTable(const QvGiDeviationTable& t) override { intersector_.setDeviationTable(t); }
+  // The filter measures text by its box and asks no context.
+  void setDrawContext(QvGiConveyorContext* c) override { intersector_.setDrawContext(c); }
 
   bool isActive() const { return intersector_.isActive(); }
   // The boundary is an axis-aligned rectangle: the filter's inside verdict is exact.

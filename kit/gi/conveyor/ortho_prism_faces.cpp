@@ -65,7 +65,9 @@ void QvGiOrthoPrismIntersector::clipFaces(const std::vector<FaceLoop>& loops, co
     holes = holes || loop.hole;
   }
   first.push_back(pieces_.size());
-  if (!cut) return send(destination());
+  seen_ = true;
+  cut_ = cut || cut_;
+  if (!cut) return send(out());
   if (!holes) return sendPieces(nullptr, nullptr);
   sendFacesWithHoles(loops, first);
 }
@@ -97,7 +99,7 @@ void QvGiOrthoPrismIntersector::sendFacesWithHoles(const std::vector<FaceLoop>& 
     i = end;
   }
   if (faceList.empty()) return;
-  destination().onShell(std::int32_t(vertices.size()), vertices.data(),
+  out().onShell(std::int32_t(vertices.size()), vertices.data(),
                         std::int32_t(faceList.size()), faceList.data(), nullptr, nullptr, nullptr);
 }
 

@@ -6,6 +6,9 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/gi/context.h"
+#include "kit/gi/conveyor/conveyor_context.h"
+#include "kit/gi/text_style.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -134,38 +137,82 @@ bool QvGiOrthoPrismIntersector::cutExtrusion(double z, const QvGeVector3d& extru
 void QvGiOrthoPrismIntersector::sendPieces(const QvGeVector3d* normal,
                                            const QvGeVector3d* extrusion) {
   for (const QvGiPrismClip::Polygon& piece : pieces_)
-    destination().onPolygon(std::int32_t(piece.size()), piece.data(), normal, extrusion);
+    out().onPolygon(std::int32_t(piece.size()), piece.data(), normal, extrusion);
 }
 
 template <typename Send>
 void QvGiOrthoPrismIntersector::clipCurve(const QvGeCurve3d& curve, std::uint32_t kind,
                                           const QvGePoint3d& center, std::int32_t arcKind,
                                           const Send& send) {
+  seen_ = true;
   curve.samplePointsOverRange(nullptr, deviation_.deviation(kind, center), samples_, nullptr);
-  if (samples_.isEmpty()) return send(destination());  // nothing to measure it by
+  if (samples_.isEmpty()) return send(out());  // nothing to measure it by
   const QvGePoint3d first = samples_[0];
   if (arcKind == kSector) samples_.append(center);
   if (arcKind == kSector || arcKind == kChord) samples_.append(first);
-  CollectingReactor collected;
-  if (prism_.clipPolyline(std::int32_t(samples_.length()), samples_.begin(), collected) ==
-      QvGiPrismClip::kEndedInside)
-    return send(destination());
-  for (const auto& piece : collected.pieces)
-    if (!piece.empty())
-      destination().onPolyline(std::int32_t(piece.size()), piece.data(), nullptr, nullptr, -1);
+  clipSamples(send);
 }
 
 template <typename Send>
-void QvGiOrthoPrismIntersector::clipBox(const QvGePoint3d& position,
-                                        const QvGeVector3d& direction, const QvGeVector3d& up,
-                                        const Send& send) {
-  const QvGePoint3d box[4] = {position, position + direction, position + direction + up,
-                              position + up};
-  pieces_.clear();
-  const bool cut = prism_.clipPolygon(4, box, pieces_);
-  if (!cut) return send(destination());
-  if (pieces_.empty()) return;  // wholly outside
-  QV_NOT_BUILT("clipping text and shapes across a boundary (their outlines)");
+void QvGiOrthoPrismIntersector::clipSamples(const Send& send) {
+  CollectingReactor collected;
+  if (prism_.clipPolyline(std::int32_t(samples_.length()), samples_.begin(), collected) ==
+      QvGiPrismClip::kEndedInside)
+    return send(out());
+  cut_ = true;
+  for (const auto& piece : collected.pieces)
+    if (!piece.empty())
+      out().onPolyline(std::int32_t(piece.size()), piece.data(), nullptr, nullptr, -1);
+}
+
+template <typename Draw, typename Send>
+void QvGiOrthoPrismIntersector::clipOutlines(const QvGePoint3d& position,
+                                             const QvGeVector3d& direction,
+                                             const QvGeVector3d& up, const QvGiTextStyle* style,
+                                             bool text, const Draw& draw, const Send& send) {
+  QvGiContext* drawing = context_ != nullptr ? context_->giContext() : nullptr;
+  if (drawing == nullptr || style == nullptr || looking_) {
+    // Only the box is known (a text within outlines being looked at is boxed as well).
+    seen_ = true;
+    samples_.resize(0);
+    for (const QvGePoint3d& p : {position, position + direction, position + direction + up,
+                                 position + up, position})
+      samples_.append(p);
+    return clipSamples(send);
+  }
+  bool drew = false, cutAway = false;
+  {
+    const Looking look(*this);
+    draw(*drawing, *this);
+    drew = seen_;
+    cutAway = cut_;
+  }
+  if (!cutAway) {
+    if (drew || !text) send(out());
+    return;
+  }
+  if (!text) return draw(*drawing, *this);
+  QvGiSubEntityTraits& traits = context_->subEntityTraits();
+  struct Restore {
+    QvGiConveyorContext& context;
+    QvGiSubEntityTraits& traits;
+    std::uint32_t fill;
+    ~Restore() {
+      traits.setFillType(fill);
+      context.beforeGeometry();
+    }
+  } restore{*context_, traits, traits.fillType()};
+  traits.setFillType(cutTextFill(*style));
+  context_->beforeGeometry();
+  draw(*drawing, *this);
+}
+
+std::uint32_t QvGiOrthoPrismIntersector::cutTextFill(const QvGiTextStyle& style) const {
+  constexpr std::uint32_t kFilled = 1, kOutlined = 2;
+  // The render mode of the view in force; the conveyor knows no view yet, which draws as 0.
+  constexpr std::int32_t renderMode = 0;
+  if (!style.isShapeFile()) return kFilled;
+  return renderMode <= 2 ? kOutlined : kFilled;
 }
 
 void QvGiOrthoPrismIntersector::sendRange(const QvGePoint3d& p1, const QvGePoint3d& p2, double t0,
@@ -175,18 +222,20 @@ void QvGiOrthoPrismIntersector::sendRange(const QvGePoint3d& p1, const QvGePoint
   const bool lowFinite = t0 > QvGiPrismClip::kNoLower, highFinite = t1 < QvGiPrismClip::kNoUpper;
   if (lowFinite && highFinite) {
     const QvGePoint3d ends[2] = {at(t0), at(t1)};
-    destination().onPolyline(2, ends, nullptr, nullptr, -1);
+    out().onPolyline(2, ends, nullptr, nullptr, -1);
   } else if (lowFinite) {
-    destination().onRay(at(t0), t0 > 0.0 ? at(t0) + d : p2);
+    out().onRay(at(t0), t0 > 0.0 ? at(t0) + d : p2);
   } else if (highFinite) {
-    destination().onRay(at(t1), t1 >= 1.0 ? p1 : at(t1) - d);
+    out().onRay(at(t1), t1 >= 1.0 ? p1 : at(t1) - d);
   } else {
-    destination().onXline(p1, p2);
+    out().onXline(p1, p2);
   }
 }
 
 void QvGiOrthoPrismIntersector::clipLine(const QvGePoint3d& p1, const QvGePoint3d& p2,
                                          double from) {
+  // Nothing infinite lies wholly inside a prism.
+  seen_ = cut_ = true;
   double t0 = from, t1 = QvGiPrismClip::kNoUpper;
   const QvGeVector3d d = p2 - p1;
   const int rc = prism_.clipSegment(p1, d, t0, t1);
@@ -220,23 +269,29 @@ void QvGiOrthoPrismIntersector::onPline(const QvGiPolyline&, const QvGeTransform
 void QvGiOrthoPrismIntersector::onPolyline(std::int32_t count, const QvGePoint3d* points,
                                            const QvGeVector3d* normal,
                                            const QvGeVector3d* extrusion, std::int32_t marker) {
-  clipPolylineInto(destination(), count, points, normal, extrusion, marker);
+  seen_ = true;
+  cut_ = !clipPolylineInto(out(), count, points, normal, extrusion, marker) || cut_;
 }
 
 void QvGiOrthoPrismIntersector::onPolygon(std::int32_t count, const QvGePoint3d* points,
                                           const QvGeVector3d* normal,
                                           const QvGeVector3d* extrusion) {
+  seen_ = true;
   pieces_.clear();
   if (count < 3 || points == nullptr || !isExtruded(extrusion) || !isFlat(count, points)) {
-    prism_.clipPolygon(count, points, pieces_);
+    cut_ = prism_.clipPolygon(count, points, pieces_) || cut_;
     return sendPieces(normal, extrusion);
   }
   // A flat polygon swept along its extrusion: the sweep is cut at the Z planes, the polygon
   // lifted to where the kept sweep starts.
   ExtrusionCut cut;
-  if (!cutExtrusion(points[0].z, *extrusion, cut)) return;
+  if (!cutExtrusion(points[0].z, *extrusion, cut)) {
+    cut_ = true;
+    return;
+  }
   std::vector<QvGePoint3d> raised;
-  prism_.clipPolygon(count, lifted(count, points, cut, raised), pieces_);
+  cut_ = prism_.clipPolygon(count, lifted(count, points, cut, raised), pieces_) || cut.shortened ||
+         cut_;
   sendPieces(normal, cut.shortened ? &cut.extrusion : extrusion);
 }
 
@@ -312,18 +367,28 @@ void QvGiOrthoPrismIntersector::onText(const QvGePoint3d& position, const QvGeVe
                                        const QvGeVector3d& up, const char16_t* characters,
                                        std::int32_t count, bool raw, const QvGiTextStyle* style,
                                        const QvGeVector3d* extrusion) {
-  clipBox(position, direction, up, [&](QvGiConveyorGeometry& g) {
-    g.onText(position, direction, up, characters, count, raw, style, extrusion);
-  });
+  clipOutlines(
+      position, direction, up, style, true,
+      [&](QvGiContext& drawing, QvGiConveyorGeometry& g) {
+        drawing.drawText(g, position, direction, up, characters, count, raw, *style, extrusion);
+      },
+      [&](QvGiConveyorGeometry& g) {
+        g.onText(position, direction, up, characters, count, raw, style, extrusion);
+      });
 }
 
 void QvGiOrthoPrismIntersector::onShape(const QvGePoint3d& position,
                                         const QvGeVector3d& direction, const QvGeVector3d& up,
                                         std::int32_t shapeNumber, const QvGiTextStyle* style,
                                         const QvGeVector3d* extrusion) {
-  clipBox(position, direction, up, [&](QvGiConveyorGeometry& g) {
-    g.onShape(position, direction, up, shapeNumber, style, extrusion);
-  });
+  clipOutlines(
+      position, direction, up, style, false,
+      [&](QvGiContext& drawing, QvGiConveyorGeometry& g) {
+        drawing.drawTextRaw(g, position, direction, up, char16_t(shapeNumber), *style, extrusion);
+      },
+      [&](QvGiConveyorGeometry& g) {
+        g.onShape(position, direction, up, shapeNumber, style, extrusion);
+      });
 }
 
 void QvGiOrthoPrismIntersector::onRasterImage(const QvGePoint3d&, const QvGeVector3d&,
@@ -336,5 +401,5 @@ void QvGiOrthoPrismIntersector::onRasterImage(const QvGePoint3d&, const QvGeVect
 void QvGiOrthoPrismIntersector::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,
                                            const QvGeVector3d& v, const QvRxObject* metafile,
                                            bool deviceAligned, bool clippingAllowed) {
-  destination().onMetafile(origin, u, v, metafile, deviceAligned, clippingAllowed);
+  out().onMetafile(origin, u, v, metafile, deviceAligned, clippingAllowed);
 }

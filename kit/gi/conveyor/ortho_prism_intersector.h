@@ -12,6 +12,7 @@
 #include "kit/gi/conveyor/deviation.h"
 #include "kit/gi/conveyor/prism_clip.h"
 
+class QvGiConveyorContext;
 
 // The set-up of a stage that clips against an orthogonal prism.
 class QvGiPrismStage {
@@ -29,6 +30,9 @@ class QvGiPrismStage {
   // Curves are broken within the attached deviation, or the table (dropping the attached one).
   virtual void attachDeviation(const QvGiDeviation* deviation) = 0;
   virtual void setDeviationTable(const QvGiDeviationTable& table) = 0;
+  // The vectorizer feeding the stage: text and shapes across the boundary are drawn through
+  // its drawing context and clipped as their outlines (null: only their boxes are known).
+  virtual void setDrawContext(QvGiConveyorContext* context) = 0;
 };
 
 class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
@@ -47,6 +51,7 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
                 double& upper) const override;
   void attachDeviation(const QvGiDeviation* deviation) override { deviation_.attach(deviation); }
   void setDeviationTable(const QvGiDeviationTable& table) override { deviation_.setTable(table); }
+  void setDrawContext(QvGiConveyorContext* context) override { context_ = context; }
   bool isActive() const { return prism_.isActive(); }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
@@ -83,6 +88,10 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
     QvGiPrismClip::Polygon points;
     bool hole = false;
   };
+  // The polyline of samples_ clipped: sent on by send when nothing is cut away, else as its
+  // inside pieces.
+  template <typename Send>
+  void clipSamples(const Send& send);
   // Faces given as loops: passed on by send when none is cut, else every face's pieces (as
   // polygons, or as one shell when some face has holes).
   template <typename Send>
@@ -91,16 +100,41 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // one shell: each piece of an outer loop a face, each piece of a hole a hole of the outer
   // piece that holds it.
   void sendFacesWithHoles(const std::vector<FaceLoop>& loops, const std::vector<std::size_t>& first);
-  // Text and shapes are measured by the box of their direction and up vectors.
-  template <typename Send>
-  void clipBox(const QvGePoint3d& position, const QvGeVector3d& direction,
-               const QvGeVector3d& up, const Send& send);
+  // Text and shapes: draw(geometry) draws their outlines into geometry. They are drawn once
+  // into this stage with nothing sent on, to see whether the boundary cuts them; then sent on
+  // unchanged by send (nothing is sent for a text that drew nothing), or drawn again and
+  // clipped into the sink, a text filled as its font asks. Without a drawing context only the
+  // box of the direction and up vectors is known: a box the boundary cuts goes on as the
+  // clipped box outline.
+  template <typename Draw, typename Send>
+  void clipOutlines(const QvGePoint3d& position, const QvGeVector3d& direction,
+                    const QvGeVector3d& up, const QvGiTextStyle* style, bool text,
+                    const Draw& draw, const Send& send);
+  // Outlines are looked at while one lives: the flags start clear and nothing is sent.
+  struct Looking {
+    explicit Looking(QvGiOrthoPrismIntersector& stage) : stage(stage) {
+      stage.looking_ = true;
+      stage.seen_ = stage.cut_ = false;
+    }
+    ~Looking() { stage.looking_ = false; }
+    Looking(const Looking&) = delete;
+    Looking& operator=(const Looking&) = delete;
+    QvGiOrthoPrismIntersector& stage;
+  };
+  // The fill type a cut text's outlines are drawn with.
+  std::uint32_t cutTextFill(const QvGiTextStyle& style) const;
+  // Where results go: the sink, or nowhere while outlines are only looked at.
+  QvGiConveyorGeometry& out() const { return looking_ ? *qvGiEmptySink() : destination(); }
   // Infinite lines and rays: the inside runs of p1 + t (p2 - p1) for t from `from` on.
   void clipLine(const QvGePoint3d& p1, const QvGePoint3d& p2, double from);
   // The range [t0, t1] of the line as a segment, a ray or the whole line by its ends.
   void sendRange(const QvGePoint3d& p1, const QvGePoint3d& p2, double t0, double t1);
   void sendPieces(const QvGeVector3d* normal, const QvGeVector3d* extrusion);
 
+  QvGiConveyorContext* context_ = nullptr;
+  // While outlines are looked at: results go nowhere; whether any primitive arrived and
+  // whether the boundary or the planes left some of one out.
+  bool looking_ = false, seen_ = false, cut_ = false;
   QvGiPrismClip prism_;
   QvArray<QvGePoint2d> boundary_;
   bool clipLower_ = false, clipUpper_ = false;

@@ -1,6 +1,7 @@
 // Polygons against the prism: each convex half-space (a Z plane, an edge of a convex ring)
 // cuts the polygon in turn, keeping its plane since new corners are interpolated along its
 // edges. A boundary that is not convex is cut into triangles once, when it is set.
+#include <algorithm>
 #include <cmath>
 
 #include "kit/gi/conveyor/prism_clip.h"
@@ -38,6 +39,23 @@ bool turnsClockwise(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2
 bool insideTriangle(const QvGePoint2d& p, const QvGePoint2d& a, const QvGePoint2d& b,
                     const QvGePoint2d& c) {
   return innerSide(a, b, p) > 0.0 && innerSide(b, c, p) > 0.0 && innerSide(c, a, p) > 0.0;
+}
+
+// Drops the repeated corners a cut leaves where the polygon touched a plane; false when what is
+// left encloses no area (the polygon only touched the prism from outside).
+bool keepsArea(Polygon& polygon) {
+  const auto repeated = [](const QvGePoint3d& a, const QvGePoint3d& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
+  polygon.erase(std::unique(polygon.begin(), polygon.end(), repeated), polygon.end());
+  while (polygon.size() > 1 && repeated(polygon.front(), polygon.back())) polygon.pop_back();
+  QvGeVector3d normal;  // Newell's sum
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
+    normal = normal + QvGeVector3d((p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x),
+                                   (p.x - q.x) * (p.y + q.y));
+  }
+  return polygon.size() >= 3 && normal.length() > 0.0;
 }
 
 // Only asks whether a polyline is cut.
@@ -84,7 +102,7 @@ bool QvGiPrismClip::clipByConvex(Polygon& polygon, const QvGePoint2d* ring, std:
     keepSide(polygon, scratch_,
              [&](const QvGePoint3d& p) { return innerSide(a, b, {p.x, p.y}); }, cut);
   }
-  return polygon.size() >= 3;
+  return polygon.size() >= 3 && (!cut || keepsArea(polygon));
 }
 
 bool QvGiPrismClip::clipPolygon(int count, const QvGePoint3d* points,

@@ -47,6 +47,10 @@ class QvGiRecorder : public QvGiEmptyGeometry {
               const QvGeVector3d*) override {
     add("text", &position, 1);
   }
+  void onShape(const QvGePoint3d& position, const QvGeVector3d&, const QvGeVector3d&,
+               std::int32_t, const QvGiTextStyle*, const QvGeVector3d*) override {
+    add("shape", &position, 1);
+  }
   void onMetafile(const QvGePoint3d& origin, const QvGeVector3d&, const QvGeVector3d&,
                   const QvRxObject*, bool, bool) override {
     add("metafile", &origin, 1);
