@@ -8,6 +8,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/conveyor_context.h"
+#include "kit/gi/raster_image.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/raise.h"
 
@@ -391,11 +392,40 @@ void QvGiOrthoPrismIntersector::onShape(const QvGePoint3d& position,
       });
 }
 
-void QvGiOrthoPrismIntersector::onRasterImage(const QvGePoint3d&, const QvGeVector3d&,
-                                              const QvGeVector3d&, const QvGiRasterImage*,
-                                              const QvGePoint2d*, std::uint32_t, bool, double,
-                                              double, double) {
-  QV_NOT_BUILT("clipping raster images");
+void QvGiOrthoPrismIntersector::onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u,
+                                              const QvGeVector3d& v, const QvGiRasterImage* image,
+                                              const QvGePoint2d* boundary,
+                                              std::uint32_t boundaryCount, bool transparency,
+                                              double brightness, double contrast, double fade) {
+  seen_ = true;
+  if (image == nullptr) return;  // no pixels: nothing to show
+  // Pixel coordinates: x along u, y down the rows (along -v) from the top row's centre line.
+  const double w = image->widthInPixels(), h = image->heightInPixels();
+  QvGeTransform3d toDrawing, toPixels;
+  toDrawing.setFromFrame(origin + u * 0.5 + v * (h - 0.5), u, -v, u.cross(v));
+  if (!toDrawing.invertAffine(toPixels, 1e-300)) return;  // u and v span no area
+  std::vector<QvGePoint2d> outline;
+  if (boundaryCount == 0 || boundary == nullptr) outline = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  else if (boundaryCount == 2)
+    outline = {boundary[0], {boundary[0].x, boundary[1].y}, boundary[1],
+               {boundary[1].x, boundary[0].y}};
+  else
+    outline.assign(boundary, boundary + boundaryCount);
+  std::vector<QvGePoint3d> placed;
+  for (const QvGePoint2d& p : outline)
+    placed.push_back(qvTransformTimesPoint3d(toDrawing, {p.x, p.y, 0.0}));
+  pieces_.clear();
+  cut_ = prism_.clipPolygon(std::int32_t(placed.size()), placed.data(), pieces_) || cut_;
+  std::vector<QvGePoint2d> kept;
+  for (const QvGiPrismClip::Polygon& piece : pieces_) {
+    kept.clear();
+    for (const QvGePoint3d& p : piece) {
+      const QvGePoint3d pixel = qvTransformTimesPoint3d(toPixels, p);
+      kept.emplace_back(pixel.x, pixel.y);
+    }
+    out().onRasterImage(origin, u, v, image, kept.data(), std::uint32_t(kept.size()),
+                        transparency, brightness, contrast, fade);
+  }
 }
 
 void QvGiOrthoPrismIntersector::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,

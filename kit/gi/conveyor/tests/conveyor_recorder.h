@@ -51,6 +51,13 @@ class QvGiRecorder : public QvGiEmptyGeometry {
                std::int32_t, const QvGiTextStyle*, const QvGeVector3d*) override {
     add("shape", &position, 1);
   }
+  // The image's boundary points, at z 0.
+  void onRasterImage(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&,
+                     const QvGiRasterImage*, const QvGePoint2d* boundary, std::uint32_t count,
+                     bool, double, double, double) override {
+    QvGiRecordedPrimitive& r = add("raster", nullptr, 0);
+    for (std::uint32_t i = 0; i < count; ++i) r.points.emplace_back(boundary[i].x, boundary[i].y, 0);
+  }
   void onMetafile(const QvGePoint3d& origin, const QvGeVector3d&, const QvGeVector3d&,
                   const QvRxObject*, bool, bool) override {
     add("metafile", &origin, 1);
