@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/gi/conveyor/prism_clip.h"
+#include "kit/gi/conveyor/ring_polygon_clip.h"
 
 namespace {
 
@@ -58,13 +59,6 @@ bool keepsArea(Polygon& polygon) {
   return polygon.size() >= 3 && normal.length() > 0.0;
 }
 
-// Only asks whether a polyline is cut.
-class IgnoringReactor : public QvGiClipReactor {
- public:
-  void addPoint(const QvGePoint3d&, int) override {}
-  void endPiece() override {}
-};
-
 }  // namespace
 
 void QvGiPrismClip::prepareAreaClip() {
@@ -117,16 +111,10 @@ bool QvGiPrismClip::clipPolygon(int count, const QvGePoint3d* points,
     if (clipByConvex(polygon, ring_.data(), ring_.size(), cut)) pieces.push_back(polygon);
     return cut;
   }
-  // Against a ring that is not convex, first see whether the polygon lies wholly inside.
-  Polygon whole = polygon;
-  if (clipByConvex(whole, nullptr, 0, cut)) {
-    whole.push_back(whole.front());
-    IgnoringReactor outline;
-    if (!cut && clipPolyline(int(whole.size()), whole.data(), outline) == kEndedInside) {
-      pieces.push_back(polygon);
-      return false;
-    }
-  }
+  // Against a ring that is not convex: the Z planes first, then the ring as a whole; a
+  // polygon the ring cannot take whole is cut by the ring's triangles.
+  if (!clipByConvex(polygon, nullptr, 0, cut)) return true;
+  if (qvGiClipPolygonByRing(polygon, ring_, pieces, cut)) return cut;
   for (const Triangle& t : triangles_) {
     Polygon piece = polygon;
     bool any = false;
