@@ -68,7 +68,7 @@ void QvGiOrthoPrismIntersector::clipFaces(const std::vector<FaceLoop>& loops, co
   seen_ = true;
   cut_ = cut || cut_;
   if (!cut) return send(out());
-  if (!holes) return sendPieces(nullptr, nullptr);
+  if (!holes) return sendPieces(out(), nullptr, nullptr);
   sendFacesWithHoles(loops, first);
 }
 

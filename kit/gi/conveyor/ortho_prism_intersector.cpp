@@ -17,14 +17,6 @@ namespace {
 constexpr double kFlat = 1e-10;
 constexpr std::int32_t kSector = 1, kChord = 2;
 
-// Collects the pieces of one polyline and remembers whether any came out.
-class CollectingReactor : public QvGiClipReactor {
- public:
-  std::vector<std::vector<QvGePoint3d>> pieces{1};
-  void addPoint(const QvGePoint3d& point, int) override { pieces.back().push_back(point); }
-  void endPiece() override { pieces.emplace_back(); }
-};
-
 // Narrows [e0, e1] of z + e dz to the kept side of the plane c; false when nothing is left
 // (a flat extrusion lying exactly on the plane is kept).
 bool narrowExtrusion(double z, double dz, double c, bool keepBelow, double& e0, double& e1) {
@@ -98,7 +90,7 @@ bool QvGiOrthoPrismIntersector::clipPolylineInto(QvGiConveyorGeometry& sink, std
                                    points[i] + *extrusion};
       pieces_.clear();
       whole = !prism_.clipPolygon(4, face, pieces_) && whole;
-      sendPieces(nullptr, nullptr);
+      sendPieces(sink, nullptr, nullptr);
     }
     return whole;
   }
@@ -135,35 +127,35 @@ bool QvGiOrthoPrismIntersector::cutExtrusion(double z, const QvGeVector3d& extru
   return true;
 }
 
-void QvGiOrthoPrismIntersector::sendPieces(const QvGeVector3d* normal,
+void QvGiOrthoPrismIntersector::sendPieces(QvGiConveyorGeometry& sink,
+                                           const QvGeVector3d* normal,
                                            const QvGeVector3d* extrusion) {
   for (const QvGiPrismClip::Polygon& piece : pieces_)
-    out().onPolygon(std::int32_t(piece.size()), piece.data(), normal, extrusion);
+    sink.onPolygon(std::int32_t(piece.size()), piece.data(), normal, extrusion);
 }
 
 template <typename Send>
 void QvGiOrthoPrismIntersector::clipCurve(const QvGeCurve3d& curve, std::uint32_t kind,
                                           const QvGePoint3d& center, std::int32_t arcKind,
-                                          const Send& send) {
+                                          const QvGeVector3d* normal,
+                                          const QvGeVector3d* extrusion, const Send& send) {
   seen_ = true;
   curve.samplePointsOverRange(nullptr, deviation_.deviation(kind, center), samples_, nullptr);
   if (samples_.isEmpty()) return send(out());  // nothing to measure it by
   const QvGePoint3d first = samples_[0];
   if (arcKind == kSector) samples_.append(center);
   if (arcKind == kSector || arcKind == kChord) samples_.append(first);
-  clipSamples(send);
+  clipSamples(normal, extrusion, send);
 }
 
 template <typename Send>
-void QvGiOrthoPrismIntersector::clipSamples(const Send& send) {
-  CollectingReactor collected;
-  if (prism_.clipPolyline(std::int32_t(samples_.length()), samples_.begin(), collected) ==
-      QvGiPrismClip::kEndedInside)
+void QvGiOrthoPrismIntersector::clipSamples(const QvGeVector3d* normal,
+                                            const QvGeVector3d* extrusion, const Send& send) {
+  const std::int32_t count = std::int32_t(samples_.length());
+  if (clipPolylineInto(*qvGiEmptySink(), count, samples_.begin(), normal, extrusion, -1))
     return send(out());
   cut_ = true;
-  for (const auto& piece : collected.pieces)
-    if (!piece.empty())
-      out().onPolyline(std::int32_t(piece.size()), piece.data(), nullptr, nullptr, -1);
+  clipPolylineInto(out(), count, samples_.begin(), normal, extrusion, -1);
 }
 
 template <typename Draw, typename Send>
@@ -179,7 +171,7 @@ void QvGiOrthoPrismIntersector::clipOutlines(const QvGePoint3d& position,
     for (const QvGePoint3d& p : {position, position + direction, position + direction + up,
                                  position + up, position})
       samples_.append(p);
-    return clipSamples(send);
+    return clipSamples(nullptr, nullptr, send);
   }
   bool drew = false, cutAway = false;
   {
@@ -262,11 +254,6 @@ void QvGiOrthoPrismIntersector::clipLine(const QvGePoint3d& p1, const QvGePoint3
 
 // The primitives.
 
-void QvGiOrthoPrismIntersector::onPline(const QvGiPolyline&, const QvGeTransform3d*,
-                                        std::uint32_t, std::uint32_t) {
-  QV_NOT_BUILT("clipping lightweight polylines");
-}
-
 void QvGiOrthoPrismIntersector::onPolyline(std::int32_t count, const QvGePoint3d* points,
                                            const QvGeVector3d* normal,
                                            const QvGeVector3d* extrusion, std::int32_t marker) {
@@ -281,7 +268,7 @@ void QvGiOrthoPrismIntersector::onPolygon(std::int32_t count, const QvGePoint3d*
   pieces_.clear();
   if (count < 3 || points == nullptr || !isExtruded(extrusion) || !isFlat(count, points)) {
     cut_ = prism_.clipPolygon(count, points, pieces_) || cut_;
-    return sendPieces(normal, extrusion);
+    return sendPieces(out(), normal, extrusion);
   }
   // A flat polygon swept along its extrusion: the sweep is cut at the Z planes, the polygon
   // lifted to where the kept sweep starts.
@@ -293,7 +280,7 @@ void QvGiOrthoPrismIntersector::onPolygon(std::int32_t count, const QvGePoint3d*
   std::vector<QvGePoint3d> raised;
   cut_ = prism_.clipPolygon(count, lifted(count, points, cut, raised), pieces_) || cut.shortened ||
          cut_;
-  sendPieces(normal, cut.shortened ? &cut.extrusion : extrusion);
+  sendPieces(out(), normal, cut.shortened ? &cut.extrusion : extrusion);
 }
 
 void QvGiOrthoPrismIntersector::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
@@ -310,27 +297,25 @@ void QvGiOrthoPrismIntersector::onCircle3Points(const QvGePoint3d& first,
                                                 const QvGeVector3d* extrusion) {
   const QvGeCircArc3d through(first, second, third);
   const QvGeCircArc3d circle(through.center(), through.normal(), through.radius());
-  clipCurve(circle, kCircleDeviation, circle.center(), 0, [&](QvGiConveyorGeometry& g) {
-    g.onCircle3Points(first, second, third, extrusion);
-  });
+  const QvGeVector3d normal = circle.normal();
+  clipCurve(circle, kCircleDeviation, circle.center(), 0, &normal, extrusion,
+            [&](QvGiConveyorGeometry& g) { g.onCircle3Points(first, second, third, extrusion); });
 }
 
 void QvGiOrthoPrismIntersector::onCircle(const QvGePoint3d& center, double radius,
                                          const QvGeVector3d& normal,
                                          const QvGeVector3d* extrusion) {
   const QvGeCircArc3d circle(center, normal, radius);
-  clipCurve(circle, kCircleDeviation, center, 0, [&](QvGiConveyorGeometry& g) {
-    g.onCircle(center, radius, normal, extrusion);
-  });
+  clipCurve(circle, kCircleDeviation, center, 0, &normal, extrusion,
+            [&](QvGiConveyorGeometry& g) { g.onCircle(center, radius, normal, extrusion); });
 }
 
 void QvGiOrthoPrismIntersector::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
                                              const QvGePoint3d& end, std::int32_t arcKind,
                                              const QvGeVector3d* extrusion) {
   const QvGeCircArc3d arc(start, middle, end);
-  const QvGePoint3d center = arc.center();
-  clipCurve(arc, kCircleDeviation, center,
-            arcKind,
+  const QvGeVector3d normal = arc.normal();
+  clipCurve(arc, kCircleDeviation, arc.center(), arcKind, &normal, extrusion,
             [&](QvGiConveyorGeometry& g) { g.onArc3Points(start, middle, end, arcKind, extrusion); });
 }
 
@@ -340,8 +325,7 @@ void QvGiOrthoPrismIntersector::onArc(const QvGePoint3d& center, double radius,
                                       const QvGeVector3d* extrusion) {
   const QvGeCircArc3d arc(center, normal, startVector, radius, std::min(0.0, sweep),
                           std::max(0.0, sweep));
-  clipCurve(arc, kCircleDeviation, center,
-            arcKind,
+  clipCurve(arc, kCircleDeviation, center, arcKind, &normal, extrusion,
             [&](QvGiConveyorGeometry& g) {
               g.onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
             });
@@ -350,9 +334,8 @@ void QvGiOrthoPrismIntersector::onArc(const QvGePoint3d& center, double radius,
 void QvGiOrthoPrismIntersector::onEllipArc(const QvGeEllipArc3d& arc,
                                            const QvGePoint3d* endPoints, std::int32_t arcKind,
                                            const QvGeVector3d* extrusion) {
-  const QvGePoint3d center = arc.center();
-  clipCurve(arc, kCircleDeviation, center,
-            arcKind,
+  const QvGeVector3d normal = arc.normal();
+  clipCurve(arc, kCircleDeviation, arc.center(), arcKind, &normal, extrusion,
             [&](QvGiConveyorGeometry& g) { g.onEllipArc(arc, endPoints, arcKind, extrusion); });
 }
 
@@ -360,7 +343,7 @@ void QvGiOrthoPrismIntersector::onNurbs(const QvGeNurbCurve3d& curve) {
   QvGeInterval range;
   curve.getInterval(range);
   const QvGePoint3d at = curve.evaluatePoint(range.lowerBound());
-  clipCurve(curve, kCurveDeviation, at, 0,
+  clipCurve(curve, kCurveDeviation, at, 0, nullptr, nullptr,
             [&](QvGiConveyorGeometry& g) { g.onNurbs(curve); });
 }
 

@@ -82,7 +82,8 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // send makes the original call on the sink; otherwise the inside pieces go on as polylines.
   template <typename Send>
   void clipCurve(const QvGeCurve3d& curve, std::uint32_t kind, const QvGePoint3d& center,
-                 std::int32_t arcKind, const Send& send);
+                 std::int32_t arcKind, const QvGeVector3d* normal, const QvGeVector3d* extrusion,
+                 const Send& send);
   // One loop of a face: its outer loop, or one of the holes that follow it.
   struct FaceLoop {
     QvGiPrismClip::Polygon points;
@@ -91,7 +92,7 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // The polyline of samples_ clipped: sent on by send when nothing is cut away, else as its
   // inside pieces.
   template <typename Send>
-  void clipSamples(const Send& send);
+  void clipSamples(const QvGeVector3d* normal, const QvGeVector3d* extrusion, const Send& send);
   // Faces given as loops: passed on by send when none is cut, else every face's pieces (as
   // polygons, or as one shell when some face has holes).
   template <typename Send>
@@ -129,7 +130,8 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   void clipLine(const QvGePoint3d& p1, const QvGePoint3d& p2, double from);
   // The range [t0, t1] of the line as a segment, a ray or the whole line by its ends.
   void sendRange(const QvGePoint3d& p1, const QvGePoint3d& p2, double t0, double t1);
-  void sendPieces(const QvGeVector3d* normal, const QvGeVector3d* extrusion);
+  void sendPieces(QvGiConveyorGeometry& sink, const QvGeVector3d* normal,
+                  const QvGeVector3d* extrusion);
 
   QvGiConveyorContext* context_ = nullptr;
   // While outlines are looked at: results go nowhere; whether any primitive arrived and
