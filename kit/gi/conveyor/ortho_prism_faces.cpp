@@ -4,6 +4,7 @@
 
 #include "kit/ge/polygon_containment.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
+#include "kit/gi/conveyor/ring_polygon_clip.h"
 
 namespace {
 
@@ -11,18 +12,14 @@ using Polygon = QvGiPrismClip::Polygon;
 
 // The axis a polygon is seen along when it is flattened: its normal's largest component.
 int flatteningAxis(const Polygon& polygon) {
-  QvGeVector3d normal;  // Newell's sum
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
-    normal = normal + QvGeVector3d((p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x),
-                           (p.x - q.x) * (p.y + q.y));
-  }
+  const QvGeVector3d normal = qvGiPolygonNormal(polygon);
   const double x = std::fabs(normal.x), y = std::fabs(normal.y), z = std::fabs(normal.z);
   return z >= x && z >= y ? 2 : (y >= x ? 1 : 0);
 }
 
 QvGePoint2d flattened(const QvGePoint3d& p, int axis) {
-  return axis == 2 ? QvGePoint2d(p.x, p.y) : axis == 1 ? QvGePoint2d(p.z, p.x) : QvGePoint2d(p.y, p.z);
+  if (axis == 2) return {p.x, p.y};
+  return axis == 1 ? QvGePoint2d(p.z, p.x) : QvGePoint2d(p.y, p.z);
 }
 
 std::vector<QvGePoint2d> flattened(const Polygon& polygon, int axis) {

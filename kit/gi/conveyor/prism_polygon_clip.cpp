@@ -50,13 +50,7 @@ bool keepsArea(Polygon& polygon) {
   };
   polygon.erase(std::unique(polygon.begin(), polygon.end(), repeated), polygon.end());
   while (polygon.size() > 1 && repeated(polygon.front(), polygon.back())) polygon.pop_back();
-  QvGeVector3d normal;  // Newell's sum
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
-    normal = normal + QvGeVector3d((p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x),
-                                   (p.x - q.x) * (p.y + q.y));
-  }
-  return polygon.size() >= 3 && normal.length() > 0.0;
+  return polygon.size() >= 3 && qvGiPolygonNormal(polygon).length() > 0.0;
 }
 
 }  // namespace

@@ -155,16 +155,21 @@ void trace(std::vector<Node>& nodes, std::vector<std::vector<QvGePoint3d>>& piec
 
 }  // namespace
 
+QvGeVector3d qvGiPolygonNormal(const std::vector<QvGePoint3d>& polygon) {
+  QvGeVector3d normal;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
+    normal = normal + QvGeVector3d((p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x),
+                                   (p.x - q.x) * (p.y + q.y));
+  }
+  return normal;
+}
+
 bool qvGiClipPolygonByRing(const std::vector<QvGePoint3d>& polygon,
                            const std::vector<QvGePoint2d>& ring,
                            std::vector<std::vector<QvGePoint3d>>& pieces, bool& cut) {
-  Plane plane{polygon[0], {}};
+  const Plane plane{polygon[0], qvGiPolygonNormal(polygon)};
   double size = 0.0;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
-    plane.normal = plane.normal + QvGeVector3d((p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x),
-                                               (p.x - q.x) * (p.y + q.y));
-  }
   for (const QvGePoint2d& p : ring) size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
   for (const QvGePoint3d& p : polygon) size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
   if (!(std::fabs(plane.normal.z) > 1e-10 * plane.normal.length())) return false;  // upright

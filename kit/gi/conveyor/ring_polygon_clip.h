@@ -8,6 +8,9 @@
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
 
+// Newell's normal of a polygon: its length is twice the polygon's area.
+QvGeVector3d qvGiPolygonNormal(const std::vector<QvGePoint3d>& polygon);
+
 // Appends the parts to pieces; false when the polygon cannot be taken this way (it stands
 // upright, seen edge-on from above, or touches the ring at every small shift tried), and then
 // nothing is appended. cut is set when some of the polygon was left out.

@@ -2,6 +2,7 @@
 // its points (polyline points, centres, arc end points) and the curve it carried.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,3 +106,13 @@ class QvGiRecorder : public QvGiEmptyGeometry {
     return received.back();
   }
 };
+
+// The area a polygon encloses, seen from above.
+inline double qvGiAreaFromAbove(const std::vector<QvGePoint3d>& polygon) {
+  double sum = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
+    sum += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(sum) / 2;
+}

@@ -33,14 +33,7 @@ const std::vector<QvGePoint2d> kCorners{{0, 0}, {10, 10}};
 // An L: the square without its upper right quarter.
 const std::vector<QvGePoint2d> kEll{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
 
-double area(const std::vector<QvGePoint3d>& polygon) {
-  double sum = 0;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
-    sum += p.x * q.y - q.x * p.y;
-  }
-  return std::fabs(sum) / 2;
-}
+double area(const std::vector<QvGePoint3d>& polygon) { return qvGiAreaFromAbove(polygon); }
 
 double areaReceived(const QvGiRecorder& sink) {
   double sum = 0;

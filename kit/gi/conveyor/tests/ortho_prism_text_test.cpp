@@ -80,15 +80,6 @@ struct TextClipping {
   FillWatchingContext context{drawing};
 };
 
-double polygonArea(const std::vector<QvGePoint3d>& polygon) {
-  double sum = 0;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
-    sum += p.x * q.y - q.x * p.y;
-  }
-  return std::fabs(sum) / 2;
-}
-
 TEST(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledOutlines) {
   struct Case {
     QvGePoint3d position;
@@ -119,7 +110,7 @@ TEST(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledO
     double area = 0;
     for (const auto& r : clip.sink.received) {
       kinds.push_back(r.kind);
-      if (r.kind == "polygon") area += polygonArea(r.points);
+      if (r.kind == "polygon") area += qvGiAreaFromAbove(r.points);
       for (const QvGePoint3d& p : r.points) EXPECT_LE(p.x, 10 + 1e-12);
     }
     EXPECT_EQ(kinds, c.kinds) << c.position.x;
