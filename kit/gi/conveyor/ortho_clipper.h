@@ -26,8 +26,11 @@ class QvGiOrthoClipper : public QvGiConveyorNodeBase,
   }
   void attachDeviation(const QvGiDeviation* d) override { intersector_.attachDeviation(d); }
   void setDeviationTable(const QvGiDeviationTable& t) override { intersector_.setDeviationTable(t); }
-  // The filter measures text by its box and asks no context.
-  void setDrawContext(QvGiConveyorContext* c) override { intersector_.setDrawContext(c); }
+  // Text and shapes are measured and clipped through the context.
+  void setDrawContext(QvGiConveyorContext* context) override {
+    intersector_.setDrawContext(context);
+    filter_.setDrawContext(context);
+  }
 
   bool isActive() const { return intersector_.isActive(); }
   // The boundary is an axis-aligned rectangle: the filter's inside verdict is exact.

@@ -9,6 +9,7 @@
 #include "kit/ge/tests/ge_test_support.h"
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/conveyor_context.h"
+#include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
 #include "kit/gi/text_style.h"
 
@@ -36,6 +37,14 @@ class BoxFontContext : public QvStaticRxObject<QvGiContext> {
     const QvGePoint3d box[5] = {position, position + direction, position + direction + up,
                                 position + up, position};
     sink.onPolyline(5, box, nullptr, nullptr, -1);
+  }
+  // Every text reaches half its height below the base line; an empty one measures nothing.
+  void textExtents(const QvGiTextStyle&, const char16_t*, std::int32_t count, bool,
+                   QvGePoint3d& low, QvGePoint3d& high, QvGePoint3d* end) const override {
+    if (count == 0) return;
+    low = {0, -0.5, 0};
+    high = {1, 1, 0};
+    if (end != nullptr) *end = {1, 0, 0};
   }
   int drawn = 0;
 };
@@ -155,6 +164,29 @@ TEST(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsIts
   ASSERT_EQ(clip.sink.received.size(), 1u);
   EXPECT_EQ(clip.sink.received[0].kind, "text");
   EXPECT_EQ(clip.drawing.drawn, 3) << "drawn once to look, once more only when cut";
+}
+
+TEST(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
+  BoxFontContext drawing;
+  FillWatchingContext context(drawing);
+  QvGiTextStyle style;
+  struct Case {
+    bool withContext;
+    std::int32_t count;
+    bool measured;
+    double lowY;
+  };
+  for (const Case& c : {Case{true, 2, true, 2}, Case{false, 2, true, 3}, Case{true, 0, false, 0}}) {
+    QvGiExtAccum accumulator;
+    accumulator.setDrawContext(c.withContext ? &context : nullptr);
+    accumulator.geometry().onText({2, 3, 0}, {4, 0, 0}, {0, 2, 0}, u"ab", c.count, false, &style,
+                                  nullptr);
+    QvGeExtents3d box;
+    ASSERT_EQ(accumulator.extents(box), c.measured) << c.withContext << " " << c.count;
+    if (!c.measured) continue;
+    expectPoint(box.minPoint(), {2, c.lowY, 0}, 1e-12);
+    expectPoint(box.maxPoint(), {6, 5, 0}, 1e-12);
+  }
 }
 
 }  // namespace
