@@ -164,27 +164,30 @@ void QvGiOrthoPrismIntersector::clipOutlines(const QvGePoint3d& position,
                                              const QvGeVector3d& up, const QvGiTextStyle* style,
                                              bool text, const Draw& draw, const Send& send) {
   QvGiContext* drawing = context_ != nullptr ? context_->giContext() : nullptr;
-  if (drawing == nullptr || style == nullptr || looking_) {
-    // Only the box is known (a text within outlines being looked at is boxed as well).
-    seen_ = true;
-    samples_.resize(0);
-    for (const QvGePoint3d& p : {position, position + direction, position + direction + up,
-                                 position + up, position})
-      samples_.append(p);
-    return clipSamples(nullptr, nullptr, send);
+  if (drawing != nullptr && style != nullptr && !looking_) {
+    bool drew = false, cutAway = false;
+    {
+      const Looking look(*this);
+      draw(*drawing, *this);
+      drew = seen_;
+      cutAway = cut_;
+    }
+    if (drew && !cutAway) return send(out());
+    if (drew) return drawCut(*style, text, [&] { draw(*drawing, *this); });
   }
-  bool drew = false, cutAway = false;
-  {
-    const Looking look(*this);
-    draw(*drawing, *this);
-    drew = seen_;
-    cutAway = cut_;
-  }
-  if (!cutAway) {
-    if (drew || !text) send(out());
-    return;
-  }
-  if (!text) return draw(*drawing, *this);
+  // No outlines known (no context, or a font that draws nothing; a text within outlines being
+  // looked at): the box decides.
+  seen_ = true;
+  samples_.resize(0);
+  for (const QvGePoint3d& p : {position, position + direction, position + direction + up,
+                               position + up, position})
+    samples_.append(p);
+  clipSamples(nullptr, nullptr, send);
+}
+
+template <typename Draw>
+void QvGiOrthoPrismIntersector::drawCut(const QvGiTextStyle& style, bool text, const Draw& draw) {
+  if (!text) return draw();
   QvGiSubEntityTraits& traits = context_->subEntityTraits();
   struct Restore {
     QvGiConveyorContext& context;
@@ -195,9 +198,9 @@ void QvGiOrthoPrismIntersector::clipOutlines(const QvGePoint3d& position,
       context.beforeGeometry();
     }
   } restore{*context_, traits, traits.fillType()};
-  traits.setFillType(cutTextFill(*style));
+  traits.setFillType(cutTextFill(style));
   context_->beforeGeometry();
-  draw(*drawing, *this);
+  draw();
 }
 
 std::uint32_t QvGiOrthoPrismIntersector::cutTextFill(const QvGiTextStyle& style) const {

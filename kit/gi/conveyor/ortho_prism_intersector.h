@@ -101,12 +101,11 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // one shell: each piece of an outer loop a face, each piece of a hole a hole of the outer
   // piece that holds it.
   void sendFacesWithHoles(const std::vector<FaceLoop>& loops, const std::vector<std::size_t>& first);
-  // Text and shapes: draw(geometry) draws their outlines into geometry. They are drawn once
-  // into this stage with nothing sent on, to see whether the boundary cuts them; then sent on
-  // unchanged by send (nothing is sent for a text that drew nothing), or drawn again and
-  // clipped into the sink, a text filled as its font asks. Without a drawing context only the
-  // box of the direction and up vectors is known: a box the boundary cuts goes on as the
-  // clipped box outline.
+  // Text and shapes: draw(drawing, geometry) draws their outlines into geometry. They are
+  // drawn once into this stage with nothing sent on, to see whether the boundary cuts them;
+  // then sent on unchanged by send, or drawn again and clipped into the sink. Without outlines
+  // (no drawing context, or nothing drawn) the box of the direction and up vectors decides: a
+  // box the boundary cuts goes on as its clipped outline.
   template <typename Draw, typename Send>
   void clipOutlines(const QvGePoint3d& position, const QvGeVector3d& direction,
                     const QvGeVector3d& up, const QvGiTextStyle* style, bool text,
@@ -122,6 +121,10 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
     Looking& operator=(const Looking&) = delete;
     QvGiOrthoPrismIntersector& stage;
   };
+  // Draws the outlines of what the boundary cuts into the sink, a text filled as its font asks
+  // (the fill type put back after).
+  template <typename Draw>
+  void drawCut(const QvGiTextStyle& style, bool text, const Draw& draw);
   // The fill type a cut text's outlines are drawn with.
   std::uint32_t cutTextFill(const QvGiTextStyle& style) const;
   // Where results go: the sink, or nowhere while outlines are only looked at.

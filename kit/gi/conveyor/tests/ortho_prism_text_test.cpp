@@ -10,6 +10,7 @@
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/conveyor_context.h"
 #include "kit/gi/conveyor/ext_accum.h"
+#include "kit/gi/conveyor/model_to_view.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
 #include "kit/gi/text_style.h"
 
@@ -102,7 +103,7 @@ TEST(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledO
            Case{{1, 1, 0}, 2, false, {"text"}, 0, {}},
            // Wholly outside: cut, drawn again, nothing kept.
            Case{{20, 1, 0}, 2, false, {}, 0, {1, 2}},
-           Case{{1, 1, 0}, 0, false, {}, 0, {}},  // draws nothing: nothing to pass on
+           Case{{1, 1, 0}, 0, false, {"text"}, 0, {}},  // draws nothing: its box decides
            // Two characters of width 2 from x 8: the first inside, the second outside.
            Case{{8, 1, 0}, 2, false, {"polygon"}, 2, {1, 2}},
            // Three from x 9: the first cut at x 10.
@@ -187,6 +188,32 @@ TEST(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
     expectPoint(box.minPoint(), {2, c.lowY, 0}, 1e-12);
     expectPoint(box.maxPoint(), {6, 5, 0}, 1e-12);
   }
+}
+
+// The clip stages of boundaries pushed before and after the context is given both draw a cut
+// text through it.
+TEST(GiOrthoPrismTextTest, ModelToViewGivesEveryClipStageTheContext) {
+  BoxFontContext drawing;
+  FillWatchingContext context(drawing);
+  QvGiModelToViewProc proc;
+  QvGiConveyorEntryPoint model;
+  QvGiRecorder sink;
+  proc.modelInput().attachSource(model);
+  proc.output().setSink(&sink);
+  QvGiClipBoundary outer, inner;
+  outer.points = {{0, 0}, {10, 0}, {0, 10}};  // a triangle: text goes through the intersector
+  inner.points = {{0, 0}, {20, 0}, {0, 20}};
+  proc.pushClipBoundary(outer);
+  proc.setDrawContext(&context);
+  proc.pushClipBoundary(inner);
+  QvGiTextStyle style;
+  model.sink()->onText({7, 1, 0}, {4, 0, 0}, {0, 1, 0}, u"ab", 2, false, &style, nullptr);
+  ASSERT_FALSE(sink.received.empty());
+  for (const auto& r : sink.received) {
+    EXPECT_EQ(r.kind, "polygon");
+    for (const QvGePoint3d& p : r.points) EXPECT_LE(p.x + p.y, 10 + 1e-9);
+  }
+  EXPECT_EQ(context.fills, (std::vector<std::uint32_t>{1, 2}));
 }
 
 }  // namespace
