@@ -9,6 +9,8 @@
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/conveyor_context.h"
 
+QV_RX_DEFINE_MEMBERS(QvGiExtAccum, QvGiConveyorNode, qvGiNewStage<QvGiExtAccum>)
+
 namespace {
 
 bool finite(const QvGePoint3d& p) {

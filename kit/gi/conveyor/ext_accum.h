@@ -12,7 +12,7 @@
 class QvGiConveyorContext;
 
 class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiExtAccum)
   QvGiConveyorGeometry& geometry() { return *this; }
   // False (nothing written) while the box is empty.
   bool extents(QvGeExtents3d& box) const;

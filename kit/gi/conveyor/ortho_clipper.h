@@ -12,7 +12,7 @@
 class QvGiOrthoClipper : public QvGiConveyorNodeBase,
                          public QvGiConveyorGeometry,
                          public QvGiPrismStage {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiOrthoClipper)
   QvGiOrthoClipper();
 
   // As the intersector's; then the filter's bounds and the wiring of both stages follow the

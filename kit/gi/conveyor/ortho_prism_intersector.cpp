@@ -12,6 +12,9 @@
 #include "kit/gi/text_style.h"
 #include "kit/rx/raise.h"
 
+QV_RX_DEFINE_MEMBERS(QvGiOrthoPrismIntersector, QvGiConveyorNode,
+                     qvGiNewStage<QvGiOrthoPrismIntersector>)
+
 namespace {
 
 constexpr double kFlat = 1e-10;

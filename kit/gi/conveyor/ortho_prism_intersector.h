@@ -38,7 +38,7 @@ class QvGiPrismStage {
 class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
                                   public QvGiConveyorGeometry,
                                   public QvGiPrismStage {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiOrthoPrismIntersector)
   // Deviation kinds asked when breaking curves.
   static constexpr std::uint32_t kCircleDeviation = 0, kCurveDeviation = 1;
 
