@@ -24,6 +24,7 @@
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/text_classes.h"
+#include "kit/gi/conveyor/conveyor_classes.h"
 #include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
