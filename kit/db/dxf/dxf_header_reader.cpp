@@ -350,11 +350,18 @@ int rowOf(const std::string& name) {
   return -1;
 }
 
-// Passes over the value items of a variable: up to the next variable or the section's end.
-void skipValues(QvDbDxfFiler& filer) {
+// Besides the section's end, a subclass marker or extended data ends the header's data.
+bool endsHeader(int code) {
+  return code == kQvDxfRecordStart || code == kQvDxfSubclassMarker || code == kQvDxfExtendedData;
+}
+
+// Passes over the value items of a variable: up to the next variable or the section's end (or
+// the end of the header's data, for what is left of a value read).
+void skipValues(QvDbDxfFiler& filer, bool toDataEnd) {
   for (;;) {
     const int code = filer.nextGroupCode();
-    if (code == kQvDxfVariable || code == kQvDxfRecordStart) return filer.pushBackItem();
+    if (code == kQvDxfVariable || code == kQvDxfRecordStart || (toDataEnd && endsHeader(code)))
+      return filer.pushBackItem();
   }
 }
 
@@ -410,15 +417,15 @@ namespace {
 void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
   for (;;) {
     const int code = filer.nextGroupCode();
-    if (code == kQvDxfRecordStart) return filer.pushBackItem();
-    if (code != kQvDxfVariable) continue;
+    if (endsHeader(code)) return filer.pushBackItem();
+    if (code != kQvDxfVariable) qvRaise(eQvInvalidGroupCode);
     const std::string name = variableName(filer.readStringValue());
     const int row = rowOf(name);
     const bool scanned = std::find(std::begin(kScannedNames), std::end(kScannedNames), name) != std::end(kScannedNames);
     const HandVariable* hand = handVariableNamed(name);
     if ((row < 0 && hand == nullptr) || scanned) {
       if (!scanned) reportUnknown(filer, database, name);
-      skipValues(filer);
+      skipValues(filer, false);
       continue;
     }
     const int valueCode = filer.nextGroupCode();
@@ -434,7 +441,7 @@ void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHea
     } else {
       kRows[row].read(context);
     }
-    skipValues(filer);
+    skipValues(filer, true);
   }
 }
 

@@ -105,6 +105,8 @@ TEST_F(DxfLoaderTest, HeaderCases) {
        "Database header: Unknown System Variable $NOSUCHVARIABLE"},
       {"a leading blank", loaderItems({{9, " $LUNITS"}, {70, "4"}}), 2, "Unknown System Variable  $LUNITS"},
       {"a one-character name", loaderItems({{9, "$"}, {70, "4"}}), 2, "Unknown System Variable $"},
+      {"a subclass marker ends the variables",
+       loaderItems({{9, "$LUNITS"}, {70, "4"}, {100, "AcDbHeader"}, {9, "$LUNITS"}, {70, "3"}}), 4, nullptr},
       {"the current colour out of range", loaderItems({{9, "$CECOLOR"}, {62, "300"}}), 2,
        "Database header: System Variable \"$CECOLOR\" = Not 300 - Invalid"},
       {"the interference colour out of range, dropped", loaderItems({{9, "$INTERFERECOLOR"}, {62, "300"}}), 2, nullptr},
@@ -506,6 +508,7 @@ TEST_F(DxfLoaderTest, RecordsOfAnExternalReferenceKeepItsBlock) {
 TEST_F(DxfLoaderTest, GroupsOutOfPlaceAreRefused) {
   EXPECT_EQ(readCode(loaderItems({{0, "SECTION"}, {8, "ENTITIES"}}) + kEof), 69);
   EXPECT_EQ(readCode(section("ENTITIES", loaderItems({{8, "0"}})) + kEof), 67);
+  EXPECT_EQ(readCode(section("HEADER", loaderItems({{70, "1"}, {9, "$LUNITS"}, {70, "4"}})) + kEof), 67);
   EXPECT_EQ(readCode(section("TABLES", loaderItems({{0, "LINE"}})) + kEof), 69);
 }
 
