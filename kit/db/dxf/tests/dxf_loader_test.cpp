@@ -365,6 +365,25 @@ TEST_F(DxfLoaderTest, TheLastVersionStampWinsAndAnUnknownOneIsRefused) {
   EXPECT_EQ(int(database->originalFileVersion()), 16);
 }
 
+// A file read into a drawing that has its tables takes nothing from its header: neither the
+// handle seed nor any variable.
+TEST_F(DxfLoaderTest, TheHeaderGoesOnlyIntoANewDrawing) {
+  const std::string file = section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$HANDSEED"}, {5, "FFFFF"},
+                                                          {9, "$LUNITS"}, {70, "4"}})) +
+                           section("ENTITIES", r12Line()) + kEof;
+  QvDbDatabasePtr fresh = read(file);
+  EXPECT_EQ(fresh->databaseImpl()->header.lunits, 4);
+  EXPECT_GE(fresh->databaseImpl()->nextHandle(), QvDbHandle(0xFFFFF));
+  bytes_ = file;
+  QvDbDatabasePtr existing = qvCreateDatabase(&services_, true, 0);
+  const QvDbHandle seedBefore = existing->databaseImpl()->nextHandle();
+  existing->readFile(QvFlatMemStream::newStream(bytes_.data(), bytes_.size()).get(), false, nullptr);
+  EXPECT_EQ(existing->databaseImpl()->header.lunits, 2);
+  EXPECT_LT(existing->databaseImpl()->nextHandle(), QvDbHandle(0xFFFFF));
+  EXPECT_GT(existing->databaseImpl()->nextHandle(), seedBefore);
+  EXPECT_EQ(modelSpaceCount(*existing), 1);
+}
+
 TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
   const std::string unknown = loaderItems({{0, "NOSUCHRECORD"}, {8, "0"}});
   QvDbDatabasePtr database = read(section("ENTITIES", unknown + r12Line() + unknown) + kEof);
