@@ -208,6 +208,8 @@ TEST_F(DxfLoaderTest, TheHeaderKnowsItsVariablesByName) {
        }},
       {"an R12 drawing's dimension decimals follow its units", loaderItems({{9, "$LUPREC"}, {70, "6"}}),
        [](QvDbDatabase& d) { return d.valueDIMDEC() == 6 && d.valueDIMTDEC() == 6 && d.valueDIMTMOVE() == 2; }},
+      {"a paper-space orthographic origin", loaderItems({{9, "$PUCSORGTOP"}, {10, "1"}, {20, "2"}, {30, "3"}}),
+       [](QvDbDatabase& d) { return d.valuePUCSORGTOP() == QvGePoint3d(1, 2, 3); }},
       {"a program setting passed over with its point", loaderItems({{9, "$AXISUNIT"}, {10, "1"}, {20, "1"}, {9, "$LUNITS"}, {70, "3"}}),
        [](QvDbDatabase& d) { return d.valueLUNITS() == 3; }},
   };
