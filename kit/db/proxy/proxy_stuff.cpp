@@ -76,15 +76,16 @@ void writeSize(QvDbDxfFiler* filer, int narrow, int wide, std::uint64_t size) {
 int lowVersion(std::int32_t formatVersion) { return formatVersion & 0xFFFF; }
 
 // The memory form names classes by their place in a table of the process (a pointer read back
-// from damaged bytes must not be followed). Classes entered stay until the process ends.
+// from damaged bytes must not be followed). The table counts no reference: the module that
+// registered a class frees it at its stop, and memory forms do not outlive their databases.
 class MemoryFormClasses {
  public:
   std::int64_t handleOf(QvRxClass* cls) {
     if (cls == nullptr) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     for (std::size_t i = 0; i < classes_.size(); ++i)
-      if (classes_[i].get() == cls) return std::int64_t(i) + 1;
-    classes_.emplace_back(cls);
+      if (classes_[i] == cls) return std::int64_t(i) + 1;
+    classes_.push_back(cls);
     return std::int64_t(classes_.size());
   }
   // Null for 0; 83 for a handle the table never gave.
@@ -92,12 +93,12 @@ class MemoryFormClasses {
     if (handle == 0) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     if (handle < 0 || std::uint64_t(handle) > classes_.size()) qvRaise(eQvObjectImproperlyRead);
-    return classes_[std::size_t(handle - 1)].get();
+    return classes_[std::size_t(handle - 1)];
   }
 
  private:
   std::mutex mutex_;
-  std::vector<QvSmartPtr<QvRxClass>> classes_;
+  std::vector<QvRxClass*> classes_;
 };
 
 MemoryFormClasses& memoryFormClasses() {

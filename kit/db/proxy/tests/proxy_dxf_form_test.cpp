@@ -21,6 +21,9 @@
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
+#include "kit/db/proxy/proxy_restore.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/memory_stream.h"
 #include "tests/support/test_paths.h"
 
@@ -254,6 +257,59 @@ TEST_F(ProxyDxfFormTest, ProxyGroupsReadWithClearCodesForHostileOnes) {
     EXPECT_EQ(stuff.references[0].kind, kQvProxySoftPointer);
   }
   exClass.release();
+}
+
+// A proxy of a class the kit has built turns back into an object of that class under the
+// proxy's id, reading the stored items; one that cannot (a class not built, data newer than
+// the kit reads, items the class refuses) stays, keeping its id.
+TEST_F(ProxyDxfFormTest, AProxyOfABuiltClassTurnsBackIntoItsObject) {
+  QvProxyClassPtr notBuilt = QvProxyClass::newInstance();
+  notBuilt->setClassName(u"ExThing");
+  QvRxClass* xrecordClass = const_cast<QvRxClass*>(qvFindRegisteredClass(u"AcDbXrecord"));
+  ASSERT_NE(xrecordClass, nullptr);
+  const std::string items = dxfItems({{100, "AcDbXrecord"}, {280, "1"}, {1, "hello"}, {70, "7"}});
+  const struct {
+    const char* what;
+    QvRxClass* cls;
+    int version;
+    std::string items;
+    bool restored;
+  } cases[] = {
+      {"an xrecord", xrecordClass, 23, items, true},
+      {"a class not built", notBuilt.get(), 23, items, false},
+      {"data newer than the kit reads", xrecordClass, 31, items, false},
+      {"an id the items do not bring", xrecordClass, 23, dxfItems({{100, "AcDbXrecord"}, {280, "1"}, {340, "0"}}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    stuff.setOriginalClass(c.cls);
+    stuff.formatVersion = c.version;
+    stuff.dataIsDxf = true;
+    FilerOver<QvDbAsciiDxfFiler> source(c.items + dxfItems({{0, "ENDSEC"}}), 23);
+    qvProxyDxfForm().capture(source.filer.get(), stuff);
+    stuff.references.clear();  // the id of the last case stays unbrought
+    const QvDbObjectId id = database_->addObject(proxy.get());
+    QvDbObjectPtr made = qvRestoreFromProxy(proxy.get(), stuff);
+    EXPECT_EQ(bool(made), c.restored);
+    QvDbObjectPtr now = id.safeOpenObject(kQvDbForRead);
+    if (!c.restored) {
+      EXPECT_EQ(now.get(), proxy.get());
+      continue;
+    }
+    EXPECT_EQ(now.get(), made.get());
+    EXPECT_TRUE(proxy->objectId().isNull());
+    const auto* xrecord = dynamic_cast<QvDbXrecord*>(made.get());
+    ASSERT_NE(xrecord, nullptr);
+    QvResBufPtr chain = xrecord->dataAsResBufChain();
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->typeCode(), 1);
+    EXPECT_EQ(chain->getString(), QvString(u"hello"));
+    ASSERT_TRUE(chain->next());
+    EXPECT_EQ(chain->next()->getInt16(), 7);
+  }
+  notBuilt.release();
 }
 
 }  // namespace
