@@ -276,22 +276,7 @@ TEST_F(DxfLoaderTest, AnR12ViewportKeepsItsFrame) {
 // The meter goes to a hundred over the file, brought up to date after every record and
 // section, and stops at the end.
 TEST_F(DxfLoaderTest, TheMeterStepsOverTheFile) {
-  // Counts the steps of the meter that runs with no text (the read's own), other meters (the
-  // database's conversion) nesting in it.
-  struct CountingServices : RecordingServices {
-    void startMeter(const QvString& text) override {
-      running.push_back(text.isEmpty());
-      starts += text.isEmpty() ? 1 : 0;
-    }
-    void stopMeter() override {
-      stops += !running.empty() && running.back() ? 1 : 0;
-      if (!running.empty()) running.pop_back();
-    }
-    void stepMeter() override { steps += !running.empty() && running.back() ? 1 : 0; }
-    std::vector<bool> running;
-    int starts = 0, stops = 0, steps = 0;
-  };
-  QvStaticRxObject<CountingServices> counting;
+  QvStaticRxObject<UntitledMeterServices> counting;
   std::string lines;
   for (int i = 0; i < 50; ++i) lines += r12Line();
   bytes_ = section("ENTITIES", lines) + kEof;
