@@ -323,21 +323,31 @@ QvDbObjectId QvDbDxfLoader::newRecordId() {
   return target.idFromHandle(target.databaseImpl()->nextHandle(), true);
 }
 
-QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
-  // A class the kit has not built would be held by a proxy, whose data would be this record's
-  // groups: re-encoding them for a DWG file is not built, so the object is marked as of a class
-  // not built (a save then stops naming the class) and its record passed over.
+namespace {
+
+// A new object of cls; for a class the kit has not built, a proxy standing for it, which keeps
+// the record's items. Null when neither can be made.
+QvRxObjectPtr newObjectOrProxy(const QvRxClass& cls) {
   const QvRxClass* maker = &cls;
   if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) maker = qvFindRegisteredClass(fileClass->className());
-  const bool proxy = maker == nullptr || maker == qvRegisteredClassNamed({u"AcDbProxyEntity"}) || maker == qvRegisteredClassNamed({u"AcDbProxyObject"});
-  if (proxy || maker->creationFunction() == nullptr) {
-    id.stub()->markClassNotBuilt(maker != nullptr ? maker : &cls);
-    return QvDbObjectPtr();
-  }
-  QvRxObjectPtr made = QvRxObjectPtr::adopt(maker->createInstance());
+  if (maker == nullptr) return QvRxObjectPtr::adopt(cls.createInstance());
+  if (maker->creationFunction() != nullptr) return QvRxObjectPtr::adopt(maker->createInstance());
+  const bool entity = maker->isDescendantOf(qvRegisteredClassNamed({u"AcDbEntity"}));
+  QvRxObjectPtr proxy = qvCreateObjectByClassName(entity ? u"AcDbProxyEntity" : u"AcDbProxyObject");
+  const auto object = QvDbObjectPtr::cast(proxy.get());
+  QvProxyClassLink* link = object ? object->impl()->proxyStuff() : nullptr;
+  if (link == nullptr) return QvRxObjectPtr();
+  link->setOriginalClass(const_cast<QvRxClass*>(maker));
+  return proxy;
+}
+
+}  // namespace
+
+QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
+  QvRxObjectPtr made = newObjectOrProxy(cls);
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) {
-    if (made) id.stub()->markClassNotBuilt(maker);
+    id.stub()->markClassNotBuilt(&cls);
     return QvDbObjectPtr();
   }
   {

@@ -16,6 +16,7 @@
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
 #include "kit/db/module/file_choice.h"
+#include "kit/db/module/proxy_dxf_items.h"
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/objects/object_classes.h"
@@ -127,9 +128,15 @@ void setServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
 
-void attachProxyExtensions(QvDwgModule&) { qvAttachProxyExtensions(); }
+void attachProxyExtensions(QvDwgModule&) {
+  qvAttachProxyExtensions();
+  qvAttachProxyDxfItems();
+}
 
-void detachProxyExtensions(QvDwgModule&) { qvDetachProxyExtensions(); }
+void detachProxyExtensions(QvDwgModule&) {
+  qvDetachProxyDxfItems();
+  qvDetachProxyExtensions();
+}
 
 void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
 

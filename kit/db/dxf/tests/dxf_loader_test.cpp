@@ -443,23 +443,8 @@ TEST_F(DxfLoaderTest, AnR12ViewportKeepsItsFrame) {
 // The meter goes to a hundred over the file, brought up to date after every record and
 // section, and stops at the end.
 TEST_F(DxfLoaderTest, TheMeterStepsOverTheFile) {
-  // Counts the steps of the meter that says it loads a DXF file (the read's own), other meters
-  // (the database's conversion) nesting in it.
-  struct CountingServices : RecordingServices {
-    void startMeter(const QvString& text) override {
-      const bool loading = std::string(text.narrowText()) == "Loading DXF file...";
-      running.push_back(loading);
-      starts += loading ? 1 : 0;
-    }
-    void stopMeter() override {
-      stops += !running.empty() && running.back() ? 1 : 0;
-      if (!running.empty()) running.pop_back();
-    }
-    void stepMeter() override { steps += !running.empty() && running.back() ? 1 : 0; }
-    std::vector<bool> running;
-    int starts = 0, stops = 0, steps = 0;
-  };
-  QvStaticRxObject<CountingServices> counting;
+  QvStaticRxObject<MeterCountingServices> counting;
+  counting.counted = "Loading DXF file...";
   std::string lines;
   for (int i = 0; i < 50; ++i) lines += r12Line();
   bytes_ = section("ENTITIES", lines) + kEof;
