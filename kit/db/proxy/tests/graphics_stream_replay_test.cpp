@@ -1,0 +1,399 @@
+// Replay of recorded graphics streams: each record kind reaches its drawing call or trait,
+// hostile framing and hostile counts end or drop without reading past the data, and values a
+// drawing cannot use are zeroed in the stored bytes.
+#include "kit/db/proxy/graphics_stream_replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/gi/clip_boundary.h"
+#include "kit/gi/world_draw_impl.h"
+#include "kit/rx/color_word.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+
+namespace {
+
+// Builds a stream: the 8-byte head, then records appended one by one.
+class StreamBuilder {
+ public:
+  StreamBuilder() { int32(0).int32(0); }
+  StreamBuilder& int32(std::int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
+    return *this;
+  }
+  StreamBuilder& dbl(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; ++i) bytes.push_back(std::uint8_t(bits >> (8 * i)));
+    return *this;
+  }
+  StreamBuilder& point(double x, double y, double z) { return dbl(x).dbl(y).dbl(z); }
+  StreamBuilder& matrix(double translateX) {
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column)
+        dbl(row == column ? 1.0 : (row == 0 && column == 3 ? translateX : 0.0));
+    return *this;
+  }
+  // Opens a record; close() writes its size.
+  StreamBuilder& open(std::int32_t type) {
+    start_ = bytes.size();
+    return int32(0).int32(type);
+  }
+  StreamBuilder& close() { return closeWithSize(std::int32_t(bytes.size() - start_)); }
+  StreamBuilder& closeWithSize(std::int32_t size) {
+    for (int i = 0; i < 4; ++i) bytes[start_ + i] = std::uint8_t(std::uint32_t(size) >> (8 * i));
+    return *this;
+  }
+  std::vector<std::uint8_t> bytes;
+
+ private:
+  std::size_t start_ = 0;
+};
+
+std::string text(const QvGePoint3d& p) {
+  std::ostringstream out;
+  out << p.x << ',' << p.y << ',' << p.z;
+  return out.str();
+}
+std::string text(const QvGeVector3d& v) { return text(QvGePoint3d(v.x, v.y, v.z)); }
+
+// Writes every call it receives as one line.
+class RecordingDraw : public QvGiWorldDrawImpl {
+ public:
+  std::uint32_t regenerationKind() const override { return 0; }
+  bool isDrawAborted() const override { return false; }
+  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
+  QvGeTransform3d modelToWorldTransform() const override { return {}; }
+  QvGeTransform3d worldToModelTransform() const override { return {}; }
+  void setExtents(const QvGePoint3d& a, const QvGePoint3d& b) override {
+    log("extents " + text(a) + " " + text(b));
+  }
+  void pushModelTransform(const QvGeTransform3d& m) override {
+    log("push " + std::to_string(int(m(0, 3))));
+  }
+  void pushModelTransformByNormal(const QvGeVector3d& n) override { log("push by " + text(n)); }
+  void popModelTransform() override { log("pop"); }
+  void drawCircle3Points(const QvGePoint3d& a, const QvGePoint3d& b,
+                         const QvGePoint3d& c) override {
+    log("circle3 " + text(a) + " " + text(b) + " " + text(c));
+  }
+  void drawCircle(const QvGePoint3d& c, double r, const QvGeVector3d& n) override {
+    log("circle " + text(c) + " r" + std::to_string(int(r)) + " " + text(n));
+  }
+  void drawArc3Points(const QvGePoint3d& a, const QvGePoint3d& b, const QvGePoint3d& c,
+                      std::int32_t kind) override {
+    log("arc3 " + text(a) + " " + text(b) + " " + text(c) + " k" + std::to_string(kind));
+  }
+  void drawArc(const QvGePoint3d& c, double r, const QvGeVector3d& n, const QvGeVector3d& s,
+               double sweep, std::int32_t kind) override {
+    log("arc " + text(c) + " r" + std::to_string(int(r)) + " " + text(n) + " " + text(s) +
+        " s" + std::to_string(int(sweep)) + " k" + std::to_string(kind));
+  }
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                    std::int32_t) override {
+    log("polyline" + list(count, points) + (normal ? " n" + text(*normal) : ""));
+  }
+  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override {
+    log("polygon" + list(count, points));
+  }
+  void drawXline(const QvGePoint3d& a, const QvGePoint3d& b) override {
+    log("xline " + text(a) + " " + text(b));
+  }
+  void drawRay(const QvGePoint3d& a, const QvGePoint3d& b) override {
+    log("ray " + text(a) + " " + text(b));
+  }
+  void pushClipBoundary(const QvGiClipBoundary& b) override {
+    log("clip " + text(b.origin) + " " + std::to_string(b.points.size()) + " f" +
+        std::to_string(b.frontClip) + std::to_string(b.backClip) +
+        std::to_string(b.drawBoundary) + " d" + std::to_string(int(b.frontDistance)) + "," +
+        std::to_string(int(b.backDistance)) + " t" +
+        std::to_string(int(b.inverseBlockTransform(0, 3))));
+  }
+  void popClipBoundary() override { log("unclip"); }
+  void drawPline(const QvGiPolyline&, std::uint32_t, std::uint32_t) override {}
+  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*,
+                const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {}
+  void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*,
+                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                 const QvGiVertexAttributes*) override {}
+  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&,
+                      const char16_t*, std::int32_t, bool, const QvGiTextStyle&) override {}
+  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double,
+                double, const QvString&) override {}
+  void drawNurbs(const QvGeNurbCurve3d&) override {}
+  void drawEllipArc(const QvGeEllipArc3d&, const QvGePoint3d*, std::int32_t) override {}
+  void drawDrawable(const QvGiDrawable*) override {}
+  void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override {}
+
+  void log(const std::string& line) { lines.push_back(line); }
+  static std::string list(std::int32_t count, const QvGePoint3d* points) {
+    std::string out;
+    for (std::int32_t i = 0; i < count; ++i) out += " " + text(points[i]);
+    return out;
+  }
+  std::vector<std::string> lines;
+};
+
+// Answers fixed stand-in stubs so the tests see which index or handle was asked for.
+class FixedReferences : public QvGrStreamReferences {
+ public:
+  QvDbStub* layerAt(std::int32_t index) const override { return index == 3 ? stub(30) : nullptr; }
+  QvDbStub* linetypeAt(std::int32_t index) const override { return stub(index); }
+  QvDbStub* plotStyleNameAt(std::int32_t index) const override { return stub(index); }
+  QvDbStub* objectOfHandle(std::uint64_t handle) const override {
+    return stub(std::intptr_t(handle));
+  }
+  static QvDbStub* stub(std::intptr_t value) { return reinterpret_cast<QvDbStub*>(value); }
+};
+
+class GraphicsStreamReplayTest : public KitRunTime {
+ protected:
+  QvGrReplayOutcome replay(std::vector<std::uint8_t>& bytes) {
+    return qvReplayGraphicsStream(bytes, draw, draw, references);
+  }
+  RecordingDraw draw;
+  FixedReferences references;
+};
+
+// A polyline of two points after any number of bad records shows the replay went on.
+void addTwoPointPolyline(StreamBuilder& s) {
+  s.open(6).int32(2).point(1, 2, 3).point(4, 5, 6).close();
+}
+const char* const kTwoPointPolyline = "polyline 1,2,3 4,5,6";
+
+struct GeometryCase {
+  const char* name;
+  void (*write)(StreamBuilder&);
+  const char* drawn;
+};
+
+TEST_F(GraphicsStreamReplayTest, EachGeometryRecordReachesItsDrawingCall) {
+  const GeometryCase cases[] = {
+      {"extents", [](StreamBuilder& s) { s.open(1).point(0, 1, 2).point(3, 4, 5).close(); },
+       "extents 0,1,2 3,4,5"},
+      {"circle",
+       [](StreamBuilder& s) { s.open(2).point(1, 1, 0).dbl(5).point(0, 0, 1).close(); },
+       "circle 1,1,0 r5 0,0,1"},
+      {"circle through three points",
+       [](StreamBuilder& s) { s.open(3).point(1, 0, 0).point(0, 1, 0).point(-1, 0, 0).close(); },
+       "circle3 1,0,0 0,1,0 -1,0,0"},
+      {"arc",
+       [](StreamBuilder& s) {
+         s.open(4).point(1, 1, 0).dbl(2).point(0, 0, 1).point(1, 0, 0).dbl(3).int32(2).close();
+       },
+       "arc 1,1,0 r2 0,0,1 1,0,0 s3 k2"},
+      {"arc through three points",
+       [](StreamBuilder& s) {
+         s.open(5).point(1, 0, 0).point(0, 1, 0).point(-1, 0, 0).int32(1).close();
+       },
+       "arc3 1,0,0 0,1,0 -1,0,0 k1"},
+      {"polyline", addTwoPointPolyline, kTwoPointPolyline},
+      {"polygon",
+       [](StreamBuilder& s) { s.open(7).int32(3).point(0, 0, 0).point(1, 0, 0).point(1, 1, 0).close(); },
+       "polygon 0,0,0 1,0,0 1,1,0"},
+      {"xline", [](StreamBuilder& s) { s.open(12).point(0, 0, 0).point(1, 1, 0).close(); },
+       "xline 0,0,0 1,1,0"},
+      {"ray", [](StreamBuilder& s) { s.open(13).point(2, 0, 0).point(3, 0, 0).close(); },
+       "ray 2,0,0 3,0,0"},
+      {"polyline with a normal",
+       [](StreamBuilder& s) {
+         s.open(32).int32(2).point(0, 0, 0).point(1, 0, 0).point(0, 0, -1).close();
+       },
+       "polyline 0,0,0 1,0,0 n0,0,-1"},
+      {"pushed transform", [](StreamBuilder& s) { s.open(29).matrix(7).close(); }, "push 7"},
+      {"transform by normal", [](StreamBuilder& s) { s.open(30).point(0, 1, 0).close(); },
+       "push by 0,1,0"},
+      {"popped transform", [](StreamBuilder& s) { s.open(31).close(); }, "pop"},
+      {"clip boundary",
+       [](StreamBuilder& s) {
+         s.open(27).point(0, 0, 1).point(4, 5, 0).int32(2).dbl(1).dbl(1).dbl(2).dbl(2);
+         s.matrix(0).matrix(9).int32(1).int32(0).dbl(6).dbl(-6).int32(1).close();
+       },
+       "clip 4,5,0 2 f101 d6,-6 t9"},
+      {"popped clip boundary", [](StreamBuilder& s) { s.open(28).close(); }, "unclip"},
+  };
+  for (const GeometryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder s;
+    c.write(s);
+    draw.lines.clear();
+    const QvGrReplayOutcome outcome = replay(s.bytes);
+    EXPECT_TRUE(outcome.framingIntact);
+    EXPECT_EQ(outcome.recordsDrawn, 1);
+    EXPECT_EQ(draw.lines, std::vector<std::string>{c.drawn});
+  }
+}
+
+TEST_F(GraphicsStreamReplayTest, TraitRecordsSetTheirTraits) {
+  StreamBuilder s;
+  s.open(14).int32(5).close();
+  s.open(16).int32(3).close();
+  s.open(18).int32(0x18000 | 12).close();  // only the low 15 bits name the linetype
+  s.open(19).int32(44).close();
+  s.open(20).int32(1).close();
+  s.open(23).int32(35).close();
+  s.open(24).dbl(2.5).close();
+  s.open(25).dbl(4).close();
+  s.open(26).int32(2).int32(6).close();
+  s.open(34).int32(0x7B).int32(0).close();
+  ASSERT_TRUE(replay(s.bytes).framingIntact);
+  EXPECT_EQ(draw.colorIndex(), 5);
+  EXPECT_EQ(draw.layer(), FixedReferences::stub(30));
+  EXPECT_EQ(draw.linetype(), FixedReferences::stub(12));
+  EXPECT_EQ(draw.fillType(), 1u);
+  EXPECT_EQ(draw.lineweight(), 35);
+  EXPECT_EQ(draw.linetypeScale(), 2.5);
+  EXPECT_EQ(draw.thickness(), 4.0);
+  EXPECT_EQ(draw.plotStyleNameKind(), 2u);
+  EXPECT_EQ(draw.plotStyleNameId(), FixedReferences::stub(6));
+  EXPECT_EQ(draw.material(), FixedReferences::stub(0x7B));
+}
+
+TEST_F(GraphicsStreamReplayTest, ALayerIndexOutsideTheTableLeavesTheLayer) {
+  draw.setLayer(FixedReferences::stub(8));
+  StreamBuilder s;
+  s.open(16).int32(40).close();
+  replay(s.bytes);
+  EXPECT_EQ(draw.layer(), FixedReferences::stub(8));
+}
+
+TEST_F(GraphicsStreamReplayTest, TrueColourRecordsActByTheirMethodByte) {
+  auto word = [](std::uint8_t method, std::uint32_t rest) {
+    return std::uint32_t(method) << 24 | rest;
+  };
+  const std::uint32_t start = word(kQvColorByAci, 1);
+  const struct {
+    std::uint32_t stored;
+    std::uint32_t set;
+  } cases[] = {
+      {word(kQvColorByLayer, 0x123456), word(kQvColorByLayer, 0)},
+      {word(kQvColorByBlock, 0), word(kQvColorByBlock, 0)},
+      {word(kQvColorForeground, 0), word(kQvColorByAci, 7)},
+      {word(kQvColorByColor, 0x102030), word(kQvColorByColor, 0x102030)},
+      {word(kQvColorByAci, 9), word(kQvColorByAci, 9)},
+      {word(kQvColorNone, 9), start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    draw.setTrueColor(start);
+    StreamBuilder s;
+    s.open(22).int32(std::int32_t(c.stored)).close();
+    replay(s.bytes);
+    EXPECT_EQ(draw.trueColor(), c.set);
+  }
+}
+
+struct FramingCase {
+  const char* name;
+  void (*write)(StreamBuilder&);
+  bool intact;
+  std::vector<std::string> drawn;
+};
+
+TEST_F(GraphicsStreamReplayTest, FramingErrorsStopTheReplayAndAreReported) {
+  const FramingCase cases[] = {
+      {"only the head", [](StreamBuilder&) {}, true, {}},
+      {"types that stand for nothing are passed over",
+       [](StreamBuilder& s) {
+         for (std::int32_t type : {40, -1, 21, 0, 15, 37}) s.open(type).int32(7).close();
+         addTwoPointPolyline(s);
+       },
+       true, {kTwoPointPolyline}},
+      {"a record size of zero",
+       [](StreamBuilder& s) {
+         s.open(31).closeWithSize(0);
+         addTwoPointPolyline(s);
+       },
+       false, {}},
+      {"a negative record size",
+       [](StreamBuilder& s) {
+         addTwoPointPolyline(s);
+         s.open(31).closeWithSize(-16);
+         addTwoPointPolyline(s);
+       },
+       false, {kTwoPointPolyline}},
+      {"a record running past the data is drawn, then the replay stops",
+       [](StreamBuilder& s) {
+         s.open(31).closeWithSize(4000);
+       },
+       false, {"pop"}},
+      {"a record head cut short",
+       [](StreamBuilder& s) {
+         addTwoPointPolyline(s);
+         s.int32(12);
+       },
+       false, {kTwoPointPolyline}},
+  };
+  for (const FramingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder s;
+    c.write(s);
+    draw.lines.clear();
+    EXPECT_EQ(replay(s.bytes).framingIntact, c.intact);
+    EXPECT_EQ(draw.lines, c.drawn);
+  }
+}
+
+TEST_F(GraphicsStreamReplayTest, AnEmptyStreamIsCompleteAndAHeadCutShortIsNot) {
+  std::vector<std::uint8_t> empty;
+  EXPECT_TRUE(replay(empty).framingIntact);
+  std::vector<std::uint8_t> cut = {8, 0, 0, 0};
+  EXPECT_FALSE(replay(cut).framingIntact);
+  EXPECT_TRUE(draw.lines.empty());
+}
+
+struct BadDataCase {
+  const char* name;
+  void (*write)(StreamBuilder&);
+};
+
+// Each record is dropped (or draws nothing) and the polyline after it is drawn.
+TEST_F(GraphicsStreamReplayTest, BadDataDropsOneRecordAndTheReplayGoesOn) {
+  const BadDataCase cases[] = {
+      {"a million points in a short record",
+       [](StreamBuilder& s) { s.open(6).int32(1000000).point(0, 0, 0).close(); }},
+      {"a count whose byte size overflows 32 bits",
+       [](StreamBuilder& s) { s.open(7).int32(178956971).int32(0).int32(0).close(); }},
+      {"a negative count", [](StreamBuilder& s) { s.open(32).int32(-3).close(); }},
+      {"a clip boundary of too many points",
+       [](StreamBuilder& s) {
+         s.open(27).point(0, 0, 1).point(0, 0, 0).int32(0x7FFFFFFF).close();
+       }},
+      {"a circle with a zero normal",
+       [](StreamBuilder& s) { s.open(2).point(1, 1, 0).dbl(5).point(0, 0, 0).close(); }},
+      {"a matrix cut short by its record's data",
+       [](StreamBuilder& s) { s.open(29).dbl(1).close(); }},
+  };
+  for (const BadDataCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder s;
+    c.write(s);
+    addTwoPointPolyline(s);
+    draw.lines.clear();
+    const QvGrReplayOutcome outcome = replay(s.bytes);
+    EXPECT_TRUE(outcome.framingIntact);
+    EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
+  }
+}
+
+TEST_F(GraphicsStreamReplayTest, UnusableDoublesDrawAsZeroAndAreZeroedInTheStoredBytes) {
+  StreamBuilder s;
+  s.open(12)
+      .point(std::numeric_limits<double>::quiet_NaN(), -0.0, 1e-320)
+      .point(std::numeric_limits<double>::infinity(), 2, 3)
+      .close();
+  replay(s.bytes);
+  EXPECT_EQ(draw.lines, std::vector<std::string>{"xline 0,0,0 0,2,3"});
+  for (std::size_t offset : {16u, 24u, 32u, 40u}) {
+    SCOPED_TRACE(offset);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(s.bytes[offset + i], 0);
+  }
+}
+
+}  // namespace
