@@ -28,7 +28,7 @@ void QvGrStreamReader::need(std::int64_t count, std::size_t itemSize) const {
 }
 
 void QvGrStreamReader::seek(std::size_t position) {
-  if (position > bytes_.size()) qvRaise(eQvUnexpectedEof);
+  if (position > limit_) qvRaise(eQvUnexpectedEof);
   position_ = position;
 }
 
@@ -104,6 +104,29 @@ std::vector<QvGePoint2d> QvGrStreamReader::readPoints2d(std::int32_t count) {
   std::vector<QvGePoint2d> points(static_cast<std::size_t>(count));
   for (QvGePoint2d& point : points) point = readPoint2d();
   return points;
+}
+
+std::vector<QvGeVector3d> QvGrStreamReader::readVectors(std::int64_t count) {
+  need(count, 24);
+  std::vector<QvGeVector3d> vectors(static_cast<std::size_t>(count));
+  for (QvGeVector3d& vector : vectors) vector = readVector();
+  return vectors;
+}
+
+std::vector<std::int32_t> QvGrStreamReader::readInt32Array(std::int64_t count) {
+  need(count, 4);
+  std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+  for (std::int32_t& value : values) value = readInt32();
+  return values;
+}
+
+std::vector<std::int16_t> QvGrStreamReader::readInt16Array(std::int64_t count) {
+  need(count, 2);
+  need(count + count % 2, 2);
+  std::vector<std::int16_t> values(static_cast<std::size_t>(count));
+  for (std::int16_t& value : values) value = readInt16();
+  if (count % 2 != 0) readInt16();
+  return values;
 }
 
 std::string QvGrStreamReader::readText8() {

@@ -1,11 +1,12 @@
 // Reads the values of a recorded graphics stream: little-endian int32, doubles, points,
-// matrices and padded strings. Every read is checked against the bytes left (code 46 when it
-// would run past the end), so a hostile count can neither overflow nor make the reader
+// matrices and padded strings. Every read is checked against the bytes left before the limit
+// (code 46 when it would run past it), so a hostile count can neither overflow nor make the reader
 // allocate more than the data could hold. A double that is zero, subnormal, infinite or NaN
 // reads as 0.0 and is overwritten with zeros where it lies, so the stored stream holds only
 // values a drawing can use.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,13 +20,16 @@
 
 class QvGrStreamReader {
  public:
-  explicit QvGrStreamReader(std::span<std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit QvGrStreamReader(std::span<std::uint8_t> bytes)
+      : bytes_(bytes), limit_(bytes.size()) {}
 
   std::size_t position() const { return position_; }
   std::size_t size() const { return bytes_.size(); }
-  std::size_t remaining() const { return bytes_.size() - position_; }
-  bool atEnd() const { return position_ == bytes_.size(); }
-  // Code 46 for a position past the end.
+  // Reads stop at the limit (the end of the data unless set lower, e.g. to a record's end).
+  void setLimit(std::size_t limit) { limit_ = std::min(limit, bytes_.size()); }
+  std::size_t remaining() const { return limit_ - position_; }
+  bool atEnd() const { return position_ == limit_; }
+  // Code 46 for a position past the limit.
   void seek(std::size_t position);
 
   std::int32_t readInt32();
@@ -41,6 +45,10 @@ class QvGrStreamReader {
   // count points of 24 bytes; code 5 for a negative count, 46 when they do not fit.
   std::vector<QvGePoint3d> readPoints(std::int32_t count);
   std::vector<QvGePoint2d> readPoints2d(std::int32_t count);
+  std::vector<QvGeVector3d> readVectors(std::int64_t count);
+  std::vector<std::int32_t> readInt32Array(std::int64_t count);
+  // count int16 values, then the one int16 of padding an odd count is followed by.
+  std::vector<std::int16_t> readInt16Array(std::int64_t count);
   // An 8-bit string up to its zero byte, then the reader moves past the string's padding to
   // the next multiple of 4; code 46 when no zero byte lies within the data.
   std::string readText8();
@@ -54,5 +62,6 @@ class QvGrStreamReader {
   std::uint8_t* at() { return bytes_.data() + position_; }
 
   std::span<std::uint8_t> bytes_;
+  std::size_t limit_;
   std::size_t position_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "kit/db/proxy/graphics_stream_handlers.h"
 #include "kit/db/proxy/graphics_stream_reader.h"
 #include "kit/gi/clip_boundary.h"
 #include "kit/gi/geometry.h"
@@ -12,13 +13,7 @@
 
 namespace {
 
-struct Replay {
-  QvGrStreamReader& in;
-  QvGiWorldGeometry& geometry;
-  QvGiSubEntityTraits& traits;
-  const QvGrStreamReferences& references;
-};
-
+using Replay = QvGrReplay;
 using Handler = void (*)(Replay&);
 
 void drawExtents(Replay& r) {
@@ -149,12 +144,12 @@ void pushModelTransform(Replay& r) { r.geometry.pushModelTransform(r.in.readMatr
 void pushTransformByNormal(Replay& r) { r.geometry.pushModelTransformByNormal(r.in.readVector()); }
 void popModelTransform(Replay& r) { r.geometry.popModelTransform(); }
 
-// Indexed by record type; null for types that stand for nothing and for the meshes, shells,
-// texts, lightweight polylines and mappers, which are not replayed yet.
+// Indexed by record type; null for types that stand for nothing and for the texts,
+// lightweight polylines and mappers, which are not replayed yet.
 constexpr std::array<Handler, 39> kHandlers = {
     nullptr,          drawExtents,        drawCircle,         drawCircle3Points,
     drawArc,          drawArc3Points,     drawPolyline,       drawPolygon,
-    nullptr,          nullptr,            nullptr,            nullptr,
+    qvGrDrawMesh,     qvGrDrawShell,      nullptr,            nullptr,
     drawXline,        drawRay,            setColorIndex,      nullptr,
     setLayer,         nullptr,            setLinetype,        setSelectionMarker,
     setFillType,      nullptr,            setTrueColor,       setLineweight,
@@ -183,8 +178,9 @@ void replayRecord(Replay& r, std::int32_t type, QvGrReplayOutcome& outcome) {
   }
 }
 
-// Reads one record head and replays the record; false when the framing fails. A record that
-// runs past the end of the data is still replayed if its data is complete.
+// Reads one record head and replays the record, whose handler reads no further than the
+// record's end; false when the framing fails. A record that runs past the end of the data is
+// still replayed if its data is complete.
 bool replayNext(Replay& r, QvGrReplayOutcome& outcome) {
   const std::size_t start = r.in.position();
   if (r.in.remaining() < 8) return false;
@@ -192,7 +188,9 @@ bool replayNext(Replay& r, QvGrReplayOutcome& outcome) {
   const std::int32_t type = r.in.readInt32();
   if (size < 8) return false;
   const std::size_t end = start + std::size_t(size);
+  r.in.setLimit(end);
   replayRecord(r, type, outcome);
+  r.in.setLimit(r.in.size());
   if (end > r.in.size()) return false;
   r.in.seek(end);
   return true;
@@ -213,7 +211,7 @@ QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream,
   QvGrStreamReader in(stream);
   in.seek(8);  // the size and count words: readers use neither
   Replay replay{in, geometry, traits, references};
-  while (!in.atEnd()) {
+  while (in.position() < in.size()) {
     if (!replayNext(replay, outcome)) {
       outcome.framingIntact = false;
       break;

@@ -1,6 +1,7 @@
 // Replays a recorded graphics stream into the world geometry and the sub-entity traits: each
-// record becomes the drawing call or trait change it stands for. A record whose data is bad
-// (cut short, a zero text direction, a count that does not fit) is dropped and the replay goes
+// record becomes the drawing call or trait change it stands for, reading no further than its
+// own end. A record whose data is bad (cut short, a zero text direction, a count that does not
+// fit) is dropped and the replay goes
 // on with the next one; a record of a type that stands for nothing is passed over by its size.
 // When the framing itself fails (a head word, record size or type cut short, a record size
 // below 8, or a record running past the end of the data) the replay stops where it is, keeps
@@ -23,6 +24,8 @@ class QvGrStreamReferences {
   virtual QvDbStub* layerAt(std::int32_t) const { return nullptr; }
   // index holds the low 15 bits: 32767 BYLAYER, 32766 BYBLOCK.
   virtual QvDbStub* linetypeAt(std::int32_t) const { return nullptr; }
+  // Where a mesh's edge or face names a layer outside the table.
+  virtual QvDbStub* layerZero() const { return nullptr; }
   virtual QvDbStub* plotStyleNameAt(std::int32_t) const { return nullptr; }
   virtual QvDbStub* objectOfHandle(std::uint64_t) const { return nullptr; }
 };

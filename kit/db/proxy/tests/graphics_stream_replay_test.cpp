@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/gi/clip_boundary.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/world_draw_impl.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -117,11 +118,22 @@ class RecordingDraw : public QvGiWorldDrawImpl {
   }
   void popClipBoundary() override { log("unclip"); }
   void drawPline(const QvGiPolyline&, std::uint32_t, std::uint32_t) override {}
-  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*,
-                const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {}
-  void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*,
-                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                 const QvGiVertexAttributes*) override {}
+  void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* points,
+                const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+                const QvGiVertexAttributes* vertices) override {
+    const std::int32_t edgeCount = rows * (columns - 1) + columns * (rows - 1);
+    log("mesh " + std::to_string(rows) + "x" + std::to_string(columns) +
+        list(rows * columns, points) + attributes(edges, edgeCount) +
+        attributes(faces, (rows - 1) * (columns - 1)) + attributes(vertices, rows * columns));
+  }
+  void drawShell(std::int32_t count, const QvGePoint3d* points, std::int32_t listLength,
+                 const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+                 const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertices) override {
+    std::string line = "shell" + list(count, points) + " |";
+    for (std::int32_t i = 0; i < listLength; ++i) line += " " + std::to_string(faceList[i]);
+    log(line + attributes(edges, shellEdges) + attributes(faces, shellFaces) +
+        attributes(vertices, count));
+  }
   void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&,
                       const char16_t*, std::int32_t, bool, const QvGiTextStyle&) override {}
   void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double,
@@ -132,6 +144,42 @@ class RecordingDraw : public QvGiWorldDrawImpl {
   void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override {}
 
   void log(const std::string& line) { lines.push_back(line); }
+  template <typename T>
+  static std::string values(const char* name, const T* array, std::int32_t count) {
+    if (array == nullptr) return "";
+    std::string out = std::string(" ") + name;
+    for (std::int32_t i = 0; i < count; ++i) out += (i ? "," : "") + std::to_string(array[i]);
+    return out;
+  }
+  static std::string stubs(const char* name, QvDbStub* const* array, std::int32_t count) {
+    if (array == nullptr) return "";
+    std::string out = std::string(" ") + name;
+    for (std::int32_t i = 0; i < count; ++i)
+      out += (i ? "," : "") + std::to_string(reinterpret_cast<std::intptr_t>(array[i]));
+    return out;
+  }
+  static std::string attributes(const QvGiEdgeAttributes* a, std::int32_t count) {
+    if (a == nullptr) return " e-";
+    return " e:" + values("c", a->colors, count) + stubs("l", a->layerIds, count) +
+           stubs("t", a->linetypeIds, count) + values("m", a->selectionMarkers, count) +
+           values("v", a->visibility, count);
+  }
+  static std::string attributes(const QvGiFaceAttributes* a, std::int32_t count) {
+    if (a == nullptr) return " f-";
+    std::string normals;
+    for (std::int32_t i = 0; a->normals && i < count; ++i) normals += " n" + text(a->normals[i]);
+    return " f:" + values("c", a->colors, count) + stubs("l", a->layerIds, count) +
+           values("m", a->selectionMarkers, count) + normals + values("v", a->visibility, count);
+  }
+  static std::string attributes(const QvGiVertexAttributes* a, std::int32_t count) {
+    if (a == nullptr) return " v-";
+    std::string normals;
+    for (std::int32_t i = 0; a->normals && i < count; ++i) normals += " n" + text(a->normals[i]);
+    return " v:" + normals + " o" + std::to_string(a->orientation);
+  }
+  // The edge and face counts of the shell being drawn, which the test knows.
+  std::int32_t shellEdges = 0;
+  std::int32_t shellFaces = 0;
   static std::string list(std::int32_t count, const QvGePoint3d* points) {
     std::string out;
     for (std::int32_t i = 0; i < count; ++i) out += " " + text(points[i]);
@@ -143,8 +191,9 @@ class RecordingDraw : public QvGiWorldDrawImpl {
 // Answers fixed stand-in stubs so the tests see which index or handle was asked for.
 class FixedReferences : public QvGrStreamReferences {
  public:
+  QvDbStub* layerZero() const override { return stub(99); }
   QvDbStub* layerAt(std::int32_t index) const override { return index == 3 ? stub(30) : nullptr; }
-  QvDbStub* linetypeAt(std::int32_t index) const override { return stub(index); }
+  QvDbStub* linetypeAt(std::int32_t index) const override { return index < 20 || index == 32767 ? stub(index) : nullptr; }
   QvDbStub* plotStyleNameAt(std::int32_t index) const override { return stub(index); }
   QvDbStub* objectOfHandle(std::uint64_t handle) const override {
     return stub(std::intptr_t(handle));
@@ -289,6 +338,96 @@ TEST_F(GraphicsStreamReplayTest, TrueColourRecordsActByTheirMethodByte) {
   }
 }
 
+struct BadDataCase {
+  const char* name;
+  void (*write)(StreamBuilder&);
+};
+
+StreamBuilder& int16s(StreamBuilder& s, std::vector<std::int16_t> values) {
+  if (values.size() % 2 != 0) values.push_back(0);
+  for (std::size_t i = 0; i < values.size(); i += 2)
+    s.int32(std::int32_t(std::uint16_t(values[i]) | std::uint32_t(std::uint16_t(values[i + 1])) << 16));
+  return s;
+}
+
+// A 2 by 3 mesh has 7 edges (odd: its int16 arrays carry one padding value) and 2 faces; a
+// layer index outside the table gives layer "0", a linetype outside it BYLAYER. The polyline
+// after it shows the blocks were read to their end.
+TEST_F(GraphicsStreamReplayTest, MeshesCarryTheirEdgeFaceAndVertexData) {
+  StreamBuilder s;
+  s.open(8).int32(2).int32(3);
+  for (int i = 0; i < 6; ++i) s.point(i % 3, i / 3, 0);
+  s.int32(0x01 | 0x02 | 0x04 | 0x40);
+  int16s(s, {1, 2, 3, 4, 5, 6, 7});
+  int16s(s, {3, 3, 40, 3, 3, 3, 3});
+  int16s(s, {1, 2, 30000, 4, 5, 6, 7});
+  for (int i = 0; i < 7; ++i) s.int32(i % 2 ? 0x100 : 0x101);  // only the low byte counts
+  s.int32(0x20 | 0x80).int32(11).int32(12).point(0, 0, 1).point(0, 0, -1);
+  s.int32(0).close();
+  addTwoPointPolyline(s);
+  ASSERT_TRUE(replay(s.bytes).framingIntact);
+  ASSERT_EQ(draw.lines.size(), 2u);
+  EXPECT_EQ(draw.lines[0],
+            "mesh 2x3 0,0,0 1,0,0 2,0,0 0,1,0 1,1,0 2,1,0"
+            " e: c1,2,3,4,5,6,7 l30,30,99,30,30,30,30 t1,2,32767,4,5,6,7 v1,0,1,0,1,0,1"
+            " f: m11,12 n0,0,1 n0,0,-1 v-");
+  EXPECT_EQ(draw.lines[1], kTwoPointPolyline);
+}
+
+// A face and its hole: 7 edges, 1 face. Blocks whose flags word would begin at the very end of
+// the data read as absent.
+TEST_F(GraphicsStreamReplayTest, ShellsCarryTheirFaceListAndData) {
+  draw.shellEdges = 7;
+  draw.shellFaces = 1;
+  StreamBuilder s;
+  s.open(9).int32(7);
+  for (int i = 0; i < 7; ++i) s.point(i, 0, 0);
+  s.int32(9).int32(4).int32(0).int32(1).int32(2).int32(3).int32(-3).int32(4).int32(5).int32(6);
+  s.int32(0x20);
+  for (int i = 0; i < 7; ++i) s.int32(100 + i);
+  s.int32(0x02).int32(3 | 40 << 16);  // one face, its int16 layer and the padding
+  s.close();
+  ASSERT_TRUE(replay(s.bytes).framingIntact);
+  EXPECT_EQ(draw.lines, std::vector<std::string>{
+                            "shell 0,0,0 1,0,0 2,0,0 3,0,0 4,0,0 5,0,0 6,0,0 | 4 0 1 2 3 -3 4 5 6"
+                            " e: m100,101,102,103,104,105,106 f: l30 v-"});
+}
+
+TEST_F(GraphicsStreamReplayTest, MalformedMeshesAndShellsAreDropped) {
+  const BadDataCase cases[] = {
+      {"a mesh of no rows", [](StreamBuilder& s) { s.open(8).int32(0).int32(3).close(); }},
+      {"a mesh whose vertex count overflows",
+       [](StreamBuilder& s) { s.open(8).int32(0x10000).int32(0x10000).close(); }},
+      {"a mesh whose edge block is cut short",
+       [](StreamBuilder& s) {
+         s.open(8).int32(1).int32(2).point(0, 0, 0).point(1, 0, 0).int32(0x20).close();
+       }},
+      {"a shell loop naming a vertex outside the points",
+       [](StreamBuilder& s) {
+         s.open(9).int32(1).point(0, 0, 0).int32(2).int32(1).int32(1).close();
+       }},
+      {"a shell loop running past its face list",
+       [](StreamBuilder& s) {
+         s.open(9).int32(1).point(0, 0, 0).int32(2).int32(5).int32(0).close();
+       }},
+      {"a shell loop of the most negative count",
+       [](StreamBuilder& s) {
+         s.open(9).int32(1).point(0, 0, 0).int32(1).int32(std::numeric_limits<std::int32_t>::min()).close();
+       }},
+  };
+  for (const BadDataCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder s;
+    c.write(s);
+    addTwoPointPolyline(s);
+    draw.lines.clear();
+    const QvGrReplayOutcome outcome = replay(s.bytes);
+    EXPECT_TRUE(outcome.framingIntact);
+    EXPECT_EQ(outcome.recordsDropped, 1);
+    EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
+  }
+}
+
 struct FramingCase {
   const char* name;
   void (*write)(StreamBuilder&);
@@ -347,11 +486,6 @@ TEST_F(GraphicsStreamReplayTest, AnEmptyStreamIsCompleteAndAHeadCutShortIsNot) {
   EXPECT_FALSE(replay(cut).framingIntact);
   EXPECT_TRUE(draw.lines.empty());
 }
-
-struct BadDataCase {
-  const char* name;
-  void (*write)(StreamBuilder&);
-};
 
 // Each record is dropped (or draws nothing) and the polyline after it is drawn.
 TEST_F(GraphicsStreamReplayTest, BadDataDropsOneRecordAndTheReplayGoesOn) {
