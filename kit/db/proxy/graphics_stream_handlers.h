@@ -15,3 +15,8 @@ struct QvGrReplay {
 // Records 8 and 9 with their edge, face and vertex data (graphics_stream_mesh.cpp).
 void qvGrDrawMesh(QvGrReplay& replay);
 void qvGrDrawShell(QvGrReplay& replay);
+// Records 10, 11, 36 and 38 (graphics_stream_text.cpp).
+void qvGrDrawText(QvGrReplay& replay);
+void qvGrDrawStyledText(QvGrReplay& replay);
+void qvGrDrawUnicodeText(QvGrReplay& replay);
+void qvGrDrawUnicodeStyledText(QvGrReplay& replay);

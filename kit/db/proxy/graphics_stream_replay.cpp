@@ -144,19 +144,19 @@ void pushModelTransform(Replay& r) { r.geometry.pushModelTransform(r.in.readMatr
 void pushTransformByNormal(Replay& r) { r.geometry.pushModelTransformByNormal(r.in.readVector()); }
 void popModelTransform(Replay& r) { r.geometry.popModelTransform(); }
 
-// Indexed by record type; null for types that stand for nothing and for the texts,
-// lightweight polylines and mappers, which are not replayed yet.
+// Indexed by record type; null for types that stand for nothing and for the lightweight
+// polylines and mappers, which are not replayed yet.
 constexpr std::array<Handler, 39> kHandlers = {
     nullptr,          drawExtents,        drawCircle,         drawCircle3Points,
     drawArc,          drawArc3Points,     drawPolyline,       drawPolygon,
-    qvGrDrawMesh,     qvGrDrawShell,      nullptr,            nullptr,
+    qvGrDrawMesh,     qvGrDrawShell,      qvGrDrawText,       qvGrDrawStyledText,
     drawXline,        drawRay,            setColorIndex,      nullptr,
     setLayer,         nullptr,            setLinetype,        setSelectionMarker,
     setFillType,      nullptr,            setTrueColor,       setLineweight,
     setLinetypeScale, setThickness,       setPlotStyleName,   pushClipBoundary,
     popClipBoundary,  pushModelTransform, pushTransformByNormal, popModelTransform,
     drawPolylineWithNormal, nullptr,      setMaterial,        nullptr,
-    nullptr,          nullptr,            nullptr,
+    qvGrDrawUnicodeText, nullptr,         qvGrDrawUnicodeStyledText,
 };
 
 Handler handlerOf(std::int32_t type) {

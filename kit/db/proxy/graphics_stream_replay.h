@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <span>
 
+#include "kit/rx/code_page.h"
+
 class QvDbStub;
+class QvGiTextStyle;
 class QvGiSubEntityTraits;
 class QvGiWorldGeometry;
 
@@ -28,6 +31,10 @@ class QvGrStreamReferences {
   virtual QvDbStub* layerZero() const { return nullptr; }
   virtual QvDbStub* plotStyleNameAt(std::int32_t) const { return nullptr; }
   virtual QvDbStub* objectOfHandle(std::uint64_t) const { return nullptr; }
+  // The code page of the 8-bit texts drawn.
+  virtual QvCodePageId codePage() const { return kQvCodePageAnsi1252; }
+  // Loads a styled text's fonts for the drawing.
+  virtual void loadFonts(QvGiTextStyle&) const {}
 };
 
 struct QvGrReplayOutcome {

@@ -14,8 +14,10 @@
 
 #include "kit/gi/clip_boundary.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/text_style.h"
 #include "kit/gi/world_draw_impl.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/wide_string.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
@@ -39,6 +41,16 @@ class StreamBuilder {
     for (int row = 0; row < 4; ++row)
       for (int column = 0; column < 4; ++column)
         dbl(row == column ? 1.0 : (row == 0 && column == 3 ? translateX : 0.0));
+    return *this;
+  }
+  StreamBuilder& text8(const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.resize(bytes.size() + 4 - text.size() % 4, 0);
+    return *this;
+  }
+  StreamBuilder& text16(const std::u16string& text) {
+    for (char16_t unit : text) bytes.insert(bytes.end(), {std::uint8_t(unit), std::uint8_t(unit >> 8)});
+    bytes.resize(bytes.size() + 4 - (2 * text.size()) % 4, 0);
     return *this;
   }
   // Opens a record; close() writes its size.
@@ -134,10 +146,24 @@ class RecordingDraw : public QvGiWorldDrawImpl {
     log(line + attributes(edges, shellEdges) + attributes(faces, shellFaces) +
         attributes(vertices, count));
   }
-  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&,
-                      const char16_t*, std::int32_t, bool, const QvGiTextStyle&) override {}
-  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double,
-                double, const QvString&) override {}
+  void drawTextStyled(const QvGePoint3d& p, const QvGeVector3d& n, const QvGeVector3d& d,
+                      const char16_t* characters, std::int32_t count, bool raw,
+                      const QvGiTextStyle& style) override {
+    log("styled " + text(p) + " " + text(n) + " " + text(d) + " '" +
+        narrow(std::u16string(characters, std::size_t(count))) + "' raw" + std::to_string(raw) +
+        " size" + std::to_string(int(style.textSize())) + " x" +
+        std::to_string(int(style.xScale())) + " flags" + std::to_string(style.flags()) +
+        " font'" + narrow(style.fileName().c_str()) + "' big'" +
+        narrow(style.bigFontFileName().c_str()) + "' face'" +
+        narrow(style.typeface().c_str()) + "' d" + std::to_string(style.fontDescriptor()));
+  }
+  void drawText(const QvGePoint3d& p, const QvGeVector3d& n, const QvGeVector3d& d, double h,
+                double w, double o, const QvString& t) override {
+    log("text " + text(p) + " " + text(n) + " " + text(d) + " h" + std::to_string(int(h)) +
+        " w" + std::to_string(int(w)) + " o" + std::to_string(int(o)) + " '" +
+        narrow(t.c_str()) + "'");
+  }
+  static std::string narrow(const std::u16string& wide) { return std::string(wide.begin(), wide.end()); }
   void drawNurbs(const QvGeNurbCurve3d&) override {}
   void drawEllipArc(const QvGeEllipArc3d&, const QvGePoint3d*, std::int32_t) override {}
   void drawDrawable(const QvGiDrawable*) override {}
@@ -423,6 +449,73 @@ TEST_F(GraphicsStreamReplayTest, MalformedMeshesAndShellsAreDropped) {
     draw.lines.clear();
     const QvGrReplayOutcome outcome = replay(s.bytes);
     EXPECT_TRUE(outcome.framingIntact);
+    EXPECT_EQ(outcome.recordsDropped, 1);
+    EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
+  }
+}
+
+// The strings' padding is passed over exactly: the polyline after each text is drawn.
+TEST_F(GraphicsStreamReplayTest, TextRecordsDrawTheirStrings) {
+  StreamBuilder s;
+  auto placement = [&s] { s.point(1, 2, 0).point(0, 0, 2).point(3, 0, 0); };
+  for (const char* text : {"", "abcd", "abcde"}) {
+    s.open(10);
+    placement();
+    s.dbl(2).dbl(1).dbl(0).text8(text).close();
+  }
+  s.open(36);
+  placement();
+  s.dbl(2).dbl(1).dbl(0).text16(u"AB").close();
+  s.open(11);
+  placement();
+  s.text8("Hello").int32(2).int32(1).dbl(3).dbl(2).dbl(0).dbl(1);
+  s.int32(1).int32(0).int32(0).int32(1).int32(0).text8("txt.shx").text8("big.shx").close();
+  s.open(38);
+  placement();
+  s.text16(u"Hi").int32(99).int32(0).dbl(3).dbl(-1).dbl(0).dbl(1);
+  s.int32(0).int32(0).int32(0).int32(0).int32(0);
+  s.int32(1).int32(1).int32(0x80).int32(0x22).text16(u"Arial").text16(u"").text16(u"").close();
+  addTwoPointPolyline(s);
+  ASSERT_TRUE(replay(s.bytes).framingIntact);
+  const std::string at = " 1,2,0 0,0,1 1,0,0";
+  EXPECT_EQ(draw.lines, (std::vector<std::string>{
+                            "text" + at + " h2 w1 o0 ''",
+                            "text" + at + " h2 w1 o0 'abcd'",
+                            "text" + at + " h2 w1 o0 'abcde'",
+                            "text" + at + " h2 w1 o0 'AB'",
+                            "styled" + at + " 'He' raw1 size3 x2 flags" +
+                                std::to_string(QvGiTextStyle::kBackward |
+                                               QvGiTextStyle::kUnderlined |
+                                               QvGiTextStyle::kByFileName) +
+                                " font'txt.shx' big'big.shx' face'' d0",
+                            "styled" + at + " 'Hi' raw0 size3 x1 flags0 font'' big'' face'Arial' d" +
+                                std::to_string((1 << 25) | (1 << 24) | 0x8022),
+                            kTwoPointPolyline}));
+}
+
+TEST_F(GraphicsStreamReplayTest, TextsWithoutDirectionOrTerminatorAreDropped) {
+  const BadDataCase cases[] = {
+      {"a zero direction",
+       [](StreamBuilder& s) {
+         s.open(10).point(0, 0, 0).point(0, 0, 1).point(0, 0, 0).dbl(1).dbl(1).dbl(0).text8("a").close();
+       }},
+      {"a zero normal",
+       [](StreamBuilder& s) {
+         s.open(36).point(0, 0, 0).point(0, 0, 0).point(1, 0, 0).dbl(1).dbl(1).dbl(0).text16(u"a").close();
+       }},
+      {"a string without its terminator in the record",
+       [](StreamBuilder& s) {
+         s.open(10).point(0, 0, 0).point(0, 0, 1).point(1, 0, 0).dbl(1).dbl(1).dbl(0);
+         s.int32(0x41414141).close();
+       }},
+  };
+  for (const BadDataCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder s;
+    c.write(s);
+    addTwoPointPolyline(s);
+    draw.lines.clear();
+    const QvGrReplayOutcome outcome = replay(s.bytes);
     EXPECT_EQ(outcome.recordsDropped, 1);
     EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
   }
