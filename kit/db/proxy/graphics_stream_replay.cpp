@@ -124,6 +124,19 @@ void setPlotStyleName(Replay& r) {
 
 void setMaterial(Replay& r) { r.traits.setMaterial(r.references.objectOfHandle(r.in.readUInt64())); }
 
+// The words the writer sets to 0 are passed over; the one stored tiling serves u and v.
+void setMapper(Replay& r) {
+  QvGiMappingSettings mapper;
+  r.in.readInt32();
+  r.in.readInt32();
+  mapper.projection = r.in.readInt32();
+  mapper.tiling = r.in.readInt32();
+  mapper.autoTransform = r.in.readInt32();
+  r.in.readInt32();
+  mapper.transform = r.in.readMatrix();
+  r.traits.setMapper(&mapper);
+}
+
 void pushClipBoundary(Replay& r) {
   QvGiClipBoundary boundary;
   boundary.normal = r.in.readVector();
@@ -145,7 +158,7 @@ void pushTransformByNormal(Replay& r) { r.geometry.pushModelTransformByNormal(r.
 void popModelTransform(Replay& r) { r.geometry.popModelTransform(); }
 
 // Indexed by record type; null for types that stand for nothing and for the lightweight
-// polylines and mappers, which are not replayed yet.
+// polylines, which are not replayed yet.
 constexpr std::array<Handler, 39> kHandlers = {
     nullptr,          drawExtents,        drawCircle,         drawCircle3Points,
     drawArc,          drawArc3Points,     drawPolyline,       drawPolygon,
@@ -155,7 +168,7 @@ constexpr std::array<Handler, 39> kHandlers = {
     setFillType,      nullptr,            setTrueColor,       setLineweight,
     setLinetypeScale, setThickness,       setPlotStyleName,   pushClipBoundary,
     popClipBoundary,  pushModelTransform, pushTransformByNormal, popModelTransform,
-    drawPolylineWithNormal, nullptr,      setMaterial,        nullptr,
+    drawPolylineWithNormal, nullptr,      setMaterial,        setMapper,
     qvGrDrawUnicodeText, nullptr,         qvGrDrawUnicodeStyledText,
 };
 

@@ -317,6 +317,7 @@ TEST_F(GraphicsStreamReplayTest, TraitRecordsSetTheirTraits) {
   s.open(25).dbl(4).close();
   s.open(26).int32(2).int32(6).close();
   s.open(34).int32(0x7B).int32(0).close();
+  s.open(35).int32(0).int32(0).int32(2).int32(3).int32(0).int32(0).matrix(5).close();
   ASSERT_TRUE(replay(s.bytes).framingIntact);
   EXPECT_EQ(draw.colorIndex(), 5);
   EXPECT_EQ(draw.layer(), FixedReferences::stub(30));
@@ -328,6 +329,11 @@ TEST_F(GraphicsStreamReplayTest, TraitRecordsSetTheirTraits) {
   EXPECT_EQ(draw.plotStyleNameKind(), 2u);
   EXPECT_EQ(draw.plotStyleNameId(), FixedReferences::stub(6));
   EXPECT_EQ(draw.material(), FixedReferences::stub(0x7B));
+  ASSERT_NE(draw.mapper(), nullptr);
+  EXPECT_EQ(draw.mapper()->projection, 2);
+  EXPECT_EQ(draw.mapper()->tiling, 3);
+  EXPECT_EQ(draw.mapper()->autoTransform, 0);
+  EXPECT_EQ(draw.mapper()->transform(0, 3), 5.0);
 }
 
 TEST_F(GraphicsStreamReplayTest, ALayerIndexOutsideTheTableLeavesTheLayer) {
