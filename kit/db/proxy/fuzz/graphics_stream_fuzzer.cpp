@@ -9,17 +9,12 @@
 
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/gi/clip_boundary.h"
-#include "kit/gi/world_draw_impl.h"
+#include "kit/gi/tests/world_draw_stub.h"
 
 namespace {
 
-class TouchingDraw : public QvGiWorldDrawImpl {
+class TouchingDraw : public QvGiWorldDrawStub {
  public:
-  std::uint32_t regenerationKind() const override { return 0; }
-  bool isDrawAborted() const override { return false; }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  QvGeTransform3d modelToWorldTransform() const override { return {}; }
-  QvGeTransform3d worldToModelTransform() const override { return {}; }
   void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
   QV_GI_GEOMETRY_DRAWS_NOTHING;
 };

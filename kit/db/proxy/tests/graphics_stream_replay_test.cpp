@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "kit/gi/clip_boundary.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
-#include "kit/gi/world_draw_impl.h"
+#include "kit/gi/tests/world_draw_stub.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/wide_string.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -77,13 +78,8 @@ std::string text(const QvGePoint3d& p) {
 std::string text(const QvGeVector3d& v) { return text(QvGePoint3d(v.x, v.y, v.z)); }
 
 // Writes every call it receives as one line.
-class RecordingDraw : public QvGiWorldDrawImpl {
+class RecordingDraw : public QvGiWorldDrawStub {
  public:
-  std::uint32_t regenerationKind() const override { return 0; }
-  bool isDrawAborted() const override { return false; }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  QvGeTransform3d modelToWorldTransform() const override { return {}; }
-  QvGeTransform3d worldToModelTransform() const override { return {}; }
   void setExtents(const QvGePoint3d& a, const QvGePoint3d& b) override {
     log("extents " + text(a) + " " + text(b));
   }
@@ -227,20 +223,40 @@ class FixedReferences : public QvGrStreamReferences {
   static QvDbStub* stub(std::intptr_t value) { return reinterpret_cast<QvDbStub*>(value); }
 };
 
-class GraphicsStreamReplayTest : public KitRunTime {
- protected:
-  QvGrReplayOutcome replay(std::vector<std::uint8_t>& bytes) {
-    return qvReplayGraphicsStream(bytes, draw, draw, references);
-  }
-  RecordingDraw draw;
-  FixedReferences references;
-};
-
 // A polyline of two points after any number of bad records shows the replay went on.
 void addTwoPointPolyline(StreamBuilder& s) {
   s.open(6).int32(2).point(1, 2, 3).point(4, 5, 6).close();
 }
 const char* const kTwoPointPolyline = "polyline 1,2,3 4,5,6";
+
+struct BadDataCase {
+  const char* name;
+  void (*write)(StreamBuilder&);
+  std::int32_t dropped = 1;
+};
+
+class GraphicsStreamReplayTest : public KitRunTime {
+ protected:
+  QvGrReplayOutcome replay(std::vector<std::uint8_t>& bytes) {
+    return qvReplayGraphicsStream(bytes, draw, draw, references);
+  }
+  // Each case's record is dropped (or draws nothing) and the polyline after it is drawn.
+  void expectEachDropped(std::span<const BadDataCase> cases) {
+    for (const BadDataCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      StreamBuilder s;
+      c.write(s);
+      addTwoPointPolyline(s);
+      draw.lines.clear();
+      const QvGrReplayOutcome outcome = replay(s.bytes);
+      EXPECT_TRUE(outcome.framingIntact);
+      EXPECT_EQ(outcome.recordsDropped, c.dropped);
+      EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
+    }
+  }
+  RecordingDraw draw;
+  FixedReferences references;
+};
 
 struct GeometryCase {
   const char* name;
@@ -370,11 +386,6 @@ TEST_F(GraphicsStreamReplayTest, TrueColourRecordsActByTheirMethodByte) {
   }
 }
 
-struct BadDataCase {
-  const char* name;
-  void (*write)(StreamBuilder&);
-};
-
 StreamBuilder& int16s(StreamBuilder& s, std::vector<std::int16_t> values) {
   if (values.size() % 2 != 0) values.push_back(0);
   for (std::size_t i = 0; i < values.size(); i += 2)
@@ -447,17 +458,7 @@ TEST_F(GraphicsStreamReplayTest, MalformedMeshesAndShellsAreDropped) {
          s.open(9).int32(1).point(0, 0, 0).int32(1).int32(std::numeric_limits<std::int32_t>::min()).close();
        }},
   };
-  for (const BadDataCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    StreamBuilder s;
-    c.write(s);
-    addTwoPointPolyline(s);
-    draw.lines.clear();
-    const QvGrReplayOutcome outcome = replay(s.bytes);
-    EXPECT_TRUE(outcome.framingIntact);
-    EXPECT_EQ(outcome.recordsDropped, 1);
-    EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
-  }
+  expectEachDropped(cases);
 }
 
 // The strings' padding is passed over exactly: the polyline after each text is drawn.
@@ -515,16 +516,7 @@ TEST_F(GraphicsStreamReplayTest, TextsWithoutDirectionOrTerminatorAreDropped) {
          s.int32(0x41414141).close();
        }},
   };
-  for (const BadDataCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    StreamBuilder s;
-    c.write(s);
-    addTwoPointPolyline(s);
-    draw.lines.clear();
-    const QvGrReplayOutcome outcome = replay(s.bytes);
-    EXPECT_EQ(outcome.recordsDropped, 1);
-    EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
-  }
+  expectEachDropped(cases);
 }
 
 struct FramingCase {
@@ -599,20 +591,11 @@ TEST_F(GraphicsStreamReplayTest, BadDataDropsOneRecordAndTheReplayGoesOn) {
          s.open(27).point(0, 0, 1).point(0, 0, 0).int32(0x7FFFFFFF).close();
        }},
       {"a circle with a zero normal",
-       [](StreamBuilder& s) { s.open(2).point(1, 1, 0).dbl(5).point(0, 0, 0).close(); }},
+       [](StreamBuilder& s) { s.open(2).point(1, 1, 0).dbl(5).point(0, 0, 0).close(); }, 0},
       {"a matrix cut short by its record's data",
        [](StreamBuilder& s) { s.open(29).dbl(1).close(); }},
   };
-  for (const BadDataCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    StreamBuilder s;
-    c.write(s);
-    addTwoPointPolyline(s);
-    draw.lines.clear();
-    const QvGrReplayOutcome outcome = replay(s.bytes);
-    EXPECT_TRUE(outcome.framingIntact);
-    EXPECT_EQ(draw.lines, std::vector<std::string>{kTwoPointPolyline});
-  }
+  expectEachDropped(cases);
 }
 
 TEST_F(GraphicsStreamReplayTest, UnusableDoublesDrawAsZeroAndAreZeroedInTheStoredBytes) {
