@@ -80,7 +80,9 @@ const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::str
 
 RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
   const std::string read = in.readIdentifier();
-  if (read.empty()) raise(ErrorCode::kBadToken);  // no type name: the data ends or is damaged
+  // No type name: the data ends or is damaged. A name that starts with "-" would be taken for a
+  // record number when written as text, so no record is read under one.
+  if (read.empty() || read.front() == '-') raise(ErrorCode::kBadToken);
   const std::string name = lowerCase(read);
   if (const EntityFactory* factory = findEntityFactory(name)) {
     entity = (*factory)(file);
