@@ -9,6 +9,7 @@
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_topology.h"
 
 namespace ACIS {
 
@@ -29,6 +30,18 @@ struct RegistryRow {
 constexpr RegistryRow kRegistry[] = {
     {"attrib", makeEntity<Attrib>},
     {"asmheader", makeEntity<Attrib_Unknown_AsmHeader>},
+    {"body", makeEntity<Body>},
+    {"lump", makeEntity<Lump>},
+    {"shell", makeEntity<Shell>},
+    {"wire", makeEntity<Wire>},
+    {"face", makeEntity<Face>},
+    {"loop", makeEntity<Loop>},
+    {"coedge", makeEntity<Coedge>},
+    {"edge", makeEntity<Edge>},
+    {"vertex", makeEntity<Vertex>},
+    {"tcoedge-coedge", makeEntity<Tcoedge>},
+    {"tedge-edge", makeEntity<Tedge>},
+    {"tvertex-vertex", makeEntity<Tvertex>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
     {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},

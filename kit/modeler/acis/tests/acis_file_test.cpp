@@ -163,7 +163,7 @@ TEST(AcisFileTest, DamagedDataFailsAndLeavesTheModelEmpty) {
 TEST(AcisFileTest, VertedgeValuesAreWrittenFrom21200AndDefaultToTwo) {
   File file;
   ASSERT_TRUE(readModel(file, std::string(kHeader400) +
-                                  "vertex $1 $-1 #\nvertedge-sys-attrib $-1 $-1 $-1 $0 2 $0 $-1 #\nEnd-of-ACIS-data\n"));
+                                  "holder $1 $-1 #\nvertedge-sys-attrib $-1 $-1 $-1 $0 2 $0 $-1 #\nEnd-of-ACIS-data\n"));
   auto* vertedge = dynamic_cast<Attrib_Vertedge*>(file.entityAt(2));
   ASSERT_NE(vertedge, nullptr);
   ASSERT_EQ(vertedge->edgeCount(), 2u);
@@ -175,7 +175,7 @@ TEST(AcisFileTest, VertedgeValuesAreWrittenFrom21200AndDefaultToTwo) {
 
 TEST(AcisFileTest, AttributesAttachAtTheChainsEndAndDetachOnlyFromTheirOwner) {
   File file;
-  ASSERT_TRUE(readModel(file, std::string(kHeader400) + "face $-1 #\nedge $-1 #\nEnd-of-ACIS-data\n"));
+  ASSERT_TRUE(readModel(file, std::string(kHeader400) + "owner $-1 #\nother $-1 #\nEnd-of-ACIS-data\n"));
   Entity* face = file.entityAt(1);
   Entity* edge = file.entityAt(2);
   Attrib* first = file.make<Attrib>();
