@@ -50,6 +50,9 @@ void File::clear() {
   entities_.reserve(512);
   subtypes_.clear();
   subtypeCounter_ = 0;
+  faceTable_.clear();
+  edgeTable_.clear();
+  vertexTable_.clear();
   header_ = FileHeader();
   standardForm_ = true;
   numbered_ = false;
@@ -88,6 +91,7 @@ void File::removeRecords(const std::function<bool(const Entity&)>& matches) {
   }
   entities_.erase(tail, entities_.end());
   renumber();
+  rebuildIndexTables();
 }
 
 SubtypeObject* File::findSubtype(std::int32_t number) const {
@@ -170,6 +174,7 @@ void File::readRecords(StreamIn& in, bool singleBody) {
   moveBodiesFirst();
   ensureAsmHeader();
   renumber();
+  rebuildIndexTables();
 }
 
 void File::placeNumberedRecords(std::uint64_t streamLength) {

@@ -51,6 +51,16 @@ class File {
   // the others keep their order.
   void removeRecords(const std::function<bool(const Entity&)>& matches);
 
+  // The faces, edges and vertices of the first body numbered from 1 in walk order (every edge
+  // record in list order when there is no body); each record also keeps its number. A chain
+  // that meets a record again fails with code 6.
+  void rebuildIndexTables();
+  // kind 1 face, 2 edge, 3 vertex; number from 1. Null past the table or for another kind.
+  Entity* indexedEntity(int kind, std::int32_t number) const;
+  // 0 no body, 2 several bodies; else for the first body 3 when each lump is one planar face,
+  // 2 when each lump is one closed face, 1 otherwise.
+  std::int32_t modelKind() const;
+
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;
   void resetSubtypeNumbers();
@@ -91,6 +101,9 @@ class File {
 
   std::vector<std::unique_ptr<Entity>> entities_;
   std::vector<std::unique_ptr<SubtypeObject>> subtypes_;
+  std::vector<std::int32_t> faceTable_;
+  std::vector<std::int32_t> edgeTable_;
+  std::vector<std::int32_t> vertexTable_;
   std::int32_t subtypeCounter_ = 0;
   FileHeader header_;
   bool standardForm_ = true;

@@ -4,6 +4,7 @@
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_walk.h"
 
 namespace ACIS {
 
@@ -235,14 +236,8 @@ Coedge* Edge::firstCoedge() const { return linkAs<Coedge>(3); }
 bool Edge::isDegenerate() const { return startVertex() == endVertex() && curve() == nullptr; }
 
 std::size_t Edge::coedgeCount() const {
-  const Coedge* first = firstCoedge();
-  if (first == nullptr) return 0;
-  std::size_t count = 1;
-  for (const Coedge* at = first->partner(); at != nullptr && at != first; at = at->partner()) {
-    // A partner ring that returns to a coedge after the first never comes back: count no further.
-    if (count > owningFile()->size()) raise(ErrorCode::kBadData);
-    ++count;
-  }
+  std::size_t count = 0;
+  walkRing(firstCoedge(), [](Coedge& coedge) { return coedge.partner(); }, [&](Coedge&) { ++count; });
   return count;
 }
 

@@ -77,6 +77,9 @@ class Body : public TopologyRecord {
   Lump* firstLump() const;
   Wire* firstWire() const;
   Entity* transformRecord() const { return link(3); }
+  // Every lump one shell of one face: on a plane, respectively passing Face::isClosed.
+  bool isPlanarRegion() const;
+  bool isClosedFaceBody() const;
 };
 
 class Lump : public TopologyRecord {
@@ -121,6 +124,12 @@ class Face : public TopologyRecord {
   Entity* surface() const { return link(5); }
   bool isForward() const { return !logicals_[0].value(); }
   bool isDoubleSided() const { return logicals_[1].value(); }
+  // Its surface record is a plane.
+  bool liesOnPlane() const;
+  // A face without loops passes with no surface or on a sphere or torus. Walking the loops: a
+  // coedge without edge or a loop without start coedge passes; a non-degenerate edge whose
+  // partner ring does not hold two coedges fails; a walk that runs out of loops fails.
+  bool isClosed() const;
   // The face's number in the model's face table, 0 until the model numbers its faces.
   std::int32_t subentityIndex() const { return subentityIndex_; }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }

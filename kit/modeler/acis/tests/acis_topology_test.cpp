@@ -161,3 +161,82 @@ TEST(AcisTopologyTest, DamagedTopologyFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// One body of one face on the surface record named, bounded by one loop of two coedges on two
+// edges between two vertices (each edge used once); without loop when the face has none.
+std::string oneFaceBody(const std::string& surface, bool withLoop = true) {
+  return modelText(400,
+                   "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                   "face $-1 $-1 $" + std::string(withLoop ? "4" : "-1") + " $2 $-1 $10 forward single #\n"
+                   "loop $-1 $-1 $5 $3 #\n"
+                   "coedge $-1 $6 $6 $-1 $7 forward $4 $-1 #\ncoedge $-1 $5 $5 $-1 $8 forward $4 $-1 #\n"
+                   "edge $-1 $9 $11 $5 $-1 forward #\nedge $-1 $11 $9 $6 $-1 forward #\n"
+                   "vertex $-1 $7 $-1 #\n" + surface + " $-1 #\nvertex $-1 $8 $-1 #\n",
+                   12);
+}
+
+TEST(AcisTopologyTest, TablesNumberTheFirstBodysFacesEdgesAndVertices) {
+  File file;
+  ASSERT_TRUE(readModel(file, oneFaceBody("plane-surface")));
+  // Everything one further on: the asmheader comes first.
+  EXPECT_EQ(file.indexedEntity(1, 1), file.entityAt(4));
+  EXPECT_EQ(file.indexedEntity(1, 2), nullptr);
+  EXPECT_EQ(file.indexedEntity(2, 1), file.entityAt(8));
+  EXPECT_EQ(file.indexedEntity(2, 2), file.entityAt(9));
+  EXPECT_EQ(file.indexedEntity(3, 1), file.entityAt(10));
+  EXPECT_EQ(file.indexedEntity(3, 2), file.entityAt(12));
+  EXPECT_EQ(file.indexedEntity(3, 3), nullptr);
+  EXPECT_EQ(file.indexedEntity(4, 1), nullptr);
+  EXPECT_EQ(dynamic_cast<Edge*>(file.entityAt(9))->subentityIndex(), 2);
+  EXPECT_EQ(dynamic_cast<Vertex*>(file.entityAt(12))->subentityIndex(), 2);
+}
+
+TEST(AcisTopologyTest, TheModelsKindFollowsItsBodies) {
+  struct Row {
+    const char* what;
+    std::string text;
+    std::int32_t kind;
+  };
+  const Row rows[] = {
+      {"one planar face", oneFaceBody("plane-surface"), 3},
+      // Each edge of the loop has one coedge: the face is not closed.
+      {"one cone face", oneFaceBody("cone-surface"), 1},
+      {"one face without loops or surface", oneFaceBody("sphere-surface", false), 2},
+      {"no body", modelText(400, "edge $-1 $-1 $-1 $-1 $-1 forward #\n"), 0},
+      {"two bodies", modelText(400, "body $-1 $-1 $-1 $-1 #\nbody $-1 $-1 $-1 $-1 #\n", 2), 2},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, row.text)) << row.what;
+    EXPECT_EQ(file.modelKind(), row.kind) << row.what;
+  }
+  // Without a body every edge is numbered in list order.
+  File file;
+  ASSERT_TRUE(readModel(file, modelText(400, "edge $-1 $-1 $-1 $-1 $-1 forward #\n")));
+  EXPECT_EQ(file.indexedEntity(2, 1), file.entityAt(1));
+}
+
+TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
+  struct Row {
+    const char* what;
+    std::string records;
+  };
+  const Row rows[] = {
+      {"a face that is its own next", "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                                      "face $-1 $3 $-1 $2 $-1 $-1 forward single #\n"},
+      {"two lumps each the other's next", "body $-1 $1 $-1 $-1 #\nlump $-1 $2 $-1 $0 #\nlump $-1 $1 $-1 $0 #\n"},
+      {"a wire ring closing on its second coedge",
+       "body $-1 $-1 $1 $-1 #\nwire $-1 $-1 $2 $0 $-1 out #\ncoedge $-1 $3 $-1 $-1 $-1 forward $1 $-1 #\n"
+       "coedge $-1 $4 $-1 $-1 $-1 forward $1 $-1 #\ncoedge $-1 $3 $-1 $-1 $-1 forward $1 $-1 #\n"},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const int given = int(std::count(row.records.begin(), row.records.end(), '\n'));
+    EXPECT_FALSE(readModel(file, modelText(400, row.records, given))) << row.what;
+    EXPECT_EQ(file.size(), 0u) << row.what;
+  }
+}
+
+}  // namespace
