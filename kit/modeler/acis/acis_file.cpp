@@ -70,6 +70,7 @@ std::unique_ptr<Entity> File::removeEntity(Entity* entity) {
   std::unique_ptr<Entity> taken = std::move(entities_[std::size_t(index)]);
   entities_.erase(entities_.begin() + index);
   renumber();
+  rebuildIndexTables();
   taken->setRecordIndex(-1);
   return taken;
 }

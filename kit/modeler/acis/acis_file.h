@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
 #include "kit/modeler/acis/acis_version_word.h"
 #include "kit/rx/stream_buf.h"
@@ -60,6 +61,17 @@ class File {
   // 0 no body, 2 several bodies; else for the first body 3 when each lump is one planar face,
   // 2 when each lump is one closed face, 1 otherwise.
   std::int32_t modelKind() const;
+
+  // Colours and materials (acis_file_colours.cpp). Every face and edge takes the colour, the
+  // further attributes of a kind it holds removed; true when one was removed.
+  bool setColorOfAll(std::int32_t trueColor, std::int16_t index, bool onlyIfNone, unsigned kinds);
+  // One entity takes the colour, and for a face the edges round its first loop.
+  void setColorOf(Entity& entity, std::int32_t trueColor, std::int16_t index, bool onlyIfNone, unsigned kinds);
+  // The face of that number (kind 1 only) replaces its material, respectively its material
+  // mapper; false for another kind or a number that names no face.
+  bool setFaceMaterial(int kind, std::int32_t faceNumber, std::int32_t material);
+  bool setFaceMaterialMapper(int kind, std::int32_t faceNumber, const QvGeTransform3d& matrix,
+                             const std::int32_t (&codes)[3]);
 
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;

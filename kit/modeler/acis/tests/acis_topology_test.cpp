@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
@@ -237,6 +238,50 @@ TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
     EXPECT_FALSE(readModel(file, modelText(400, row.records, given))) << row.what;
     EXPECT_EQ(file.size(), 0u) << row.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisTopologyTest, AFacesColourAndMaterialAreChangedThroughTheModelAndWritten) {
+  File file;
+  ASSERT_TRUE(readModel(file, oneFaceBody("plane-surface")));
+  Entity* face = file.entityAt(4);
+  ASSERT_NE(dynamic_cast<Face*>(face), nullptr);
+  EXPECT_FALSE(file.setFaceMaterial(2, 1, 40));
+  EXPECT_FALSE(file.setFaceMaterial(1, 2, 40));
+  EXPECT_FALSE(file.setFaceMaterial(1, 0, 40));
+  ASSERT_TRUE(file.setFaceMaterial(1, 1, 40));
+  ASSERT_TRUE(file.setFaceMaterial(1, 1, 41));  // replaces the first
+  const std::int32_t codes[3] = {1, 2, 3};
+  ASSERT_TRUE(file.setFaceMaterialMapper(1, 1, QvGeTransform3d(), codes));
+  // The face and the edges round its loop take the colour; with only-if-none a coloured
+  // record keeps its own while the others take the new one.
+  file.setColorOf(*face, 0x102030, 5, false, kIndexColour);
+  EXPECT_FALSE(file.setColorOfAll(0x405060, 7, true, kIndexColour | kTrueColour));
+  // The tables still name the same records after records were added.
+  EXPECT_EQ(file.indexedEntity(1, 1), face);
+
+  File again;
+  ASSERT_TRUE(readModel(again, written(file, kQvAcisSat | 700)));
+  Entity* faceAgain = again.indexedEntity(1, 1);
+  Entity* edgeAgain = again.indexedEntity(2, 1);
+  ASSERT_NE(faceAgain, nullptr);
+  ASSERT_NE(edgeAgain, nullptr);
+  std::int32_t material = 0, colour = 0;
+  std::int16_t index = 0;
+  EXPECT_TRUE(materialOf(*faceAgain, material));
+  EXPECT_EQ(material, 41);
+  EXPECT_TRUE(colorIndexOf(*faceAgain, index));
+  EXPECT_EQ(index, 5);
+  EXPECT_TRUE(colorIndexOf(*edgeAgain, index));
+  EXPECT_EQ(index, 5);
+  EXPECT_FALSE(trueColorOf(*edgeAgain, colour));
+  // One material and one mapper: the replaced material is gone.
+  const std::string records = satRecords(again);
+  EXPECT_NE(records.find("materialmapper-adesk-attrib"), std::string::npos);
+  EXPECT_EQ(records.find("\nmaterial-adesk-attrib"), records.rfind("\nmaterial-adesk-attrib"));
 }
 
 }  // namespace
