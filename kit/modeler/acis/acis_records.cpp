@@ -9,6 +9,7 @@
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_topology.h"
 
 namespace ACIS {
@@ -42,6 +43,8 @@ constexpr RegistryRow kRegistry[] = {
     {"tcoedge-coedge", makeEntity<Tcoedge>},
     {"tedge-edge", makeEntity<Tedge>},
     {"tvertex-vertex", makeEntity<Tvertex>},
+    {"point", makeEntity<Point>},
+    {"transform", makeEntity<Transform>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
     {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},
