@@ -53,6 +53,7 @@ void File::clear() {
   faceTable_.clear();
   edgeTable_.clear();
   vertexTable_.clear();
+  selection_.clear();
   header_ = FileHeader();
   standardForm_ = true;
   numbered_ = false;
@@ -219,6 +220,13 @@ bool File::createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, boo
                             std::vector<std::unique_ptr<File>>& models) {
   auto model = std::make_unique<File>();
   if (!model->readFromStream(stream, versionWord, standardForm, false)) return false;
+  try {
+    if (model->splitBodies(models)) return true;
+  } catch (const ABException&) {
+    return false;
+  } catch (const QvError&) {
+    return false;
+  }
   models.push_back(std::move(model));
   return true;
 }

@@ -12,6 +12,7 @@
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
 #include "kit/modeler/acis/acis_version_word.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/stream_buf.h"
 
 namespace ACIS {
@@ -73,6 +74,16 @@ class File {
   bool setFaceMaterialMapper(int kind, std::int32_t faceNumber, const QvGeTransform3d& matrix,
                              const std::int32_t (&codes)[3]);
 
+  // Selections (acis_file_split.cpp). While a selection is collected, every entity a resolved
+  // pointer reaches is offered: none when null, never a body, in face mode (1) no shell, face,
+  // lump or wire either. Mode 2 is body mode.
+  void selectReference(Entity* entity);
+  // Selects the record indices of every entity reached from entity, pass after pass.
+  void collectReachable(Entity* entity);
+  // Every body at the front of the list (after an asmheader) copied into a model of its own;
+  // false, nothing made, with fewer than two.
+  bool splitBodies(std::vector<std::unique_ptr<File>>& models);
+
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;
   void resetSubtypeNumbers();
@@ -93,9 +104,9 @@ class File {
   bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) {
     return readFromStream(stream, versionWord, standardForm, false);
   }
-  // Reads data that may hold several bodies into new models appended to models; false, nothing
-  // appended, when the read fails. (Splitting a model of several bodies into one model a body
-  // comes with the body records; until then the model read is handed out whole.)
+  // Reads data that may hold several bodies into new models appended to models, one a body
+  // when the data's leading records are two bodies or more; false, nothing appended, when the
+  // read fails.
   static bool createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm,
                                std::vector<std::unique_ptr<File>>& models);
   // writeToStream answering false on any failure.
@@ -110,6 +121,10 @@ class File {
   void ensureAsmHeader();
   void writeRecords(StreamOut& out, bool recordNumbers);
   void writeHeader(StreamOut& out);
+  void numberSelection();
+  QvMemoryStreamPtr writeSelection();
+  std::unique_ptr<File> extractBody(Entity& body);
+  void repairVertexEdges();
 
   std::vector<std::unique_ptr<Entity>> entities_;
   std::vector<std::unique_ptr<SubtypeObject>> subtypes_;
@@ -120,6 +135,8 @@ class File {
   FileHeader header_;
   bool standardForm_ = true;
   bool numbered_ = false;
+  std::int32_t selectionMode_ = 0;
+  std::vector<std::int32_t> selection_;
 };
 
 }  // namespace ACIS

@@ -57,5 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (recordsText(reread) != before) std::abort();
   QvMemoryStreamPtr other = QvMemoryStream::newStream();
   model.exportSat(*other, (word & kQvAcisSab) != 0 ? kQvAcisSat : kQvAcisSab, true);
+  // Data of several bodies is also cut into one model a body.
+  std::vector<std::unique_ptr<ACIS::File>> models;
+  input->rewind();
+  ACIS::File::createFromStream(input.get(), nullptr, true, models);
   return 0;
 }

@@ -285,3 +285,43 @@ TEST(AcisTopologyTest, AFacesColourAndMaterialAreChangedThroughTheModelAndWritte
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches) {
+  const std::string text = modelText(400,
+                                     "body $-1 $2 $-1 $-1 #\nbody $-1 $3 $-1 $-1 #\n"
+                                     "lump $-1 $-1 $4 $0 #\nlump $-1 $-1 $5 $1 #\n"
+                                     "shell $-1 $-1 $-1 $6 $-1 $2 #\nshell $-1 $-1 $-1 $7 $-1 $3 #\n"
+                                     "face $8 $-1 $-1 $4 $-1 $9 forward single #\n"
+                                     "face $-1 $-1 $-1 $5 $-1 $10 reversed single #\n"
+                                     "color-adesk-attrib $-1 $-1 $-1 $6 3 #\n"
+                                     "plane-surface $-1 a #\ncone-surface $-1 b $9 #\n",
+                                     11);
+  std::vector<std::unique_ptr<File>> models;
+  QvMemoryStreamPtr stream = streamOf(text);
+  ASSERT_TRUE(File::createFromStream(stream.get(), nullptr, true, models));
+  ASSERT_EQ(models.size(), 2u);
+  EXPECT_EQ(satRecords(*models[0]),
+            "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
+            "face $4 $-1 $-1 $2 $-1 $5 forward single #\r\ncolor-adesk-attrib $-1 $-1 $-1 $3 3 #\r\n"
+            "plane-surface $-1 a #\r\nEnd-of-ACIS-data \r\n");
+  // The cone's pointer reaches the plane: it comes along.
+  EXPECT_EQ(satRecords(*models[1]),
+            "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
+            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\nplane-surface $-1 a #\r\ncone-surface $-1 b $4 #\r\n"
+            "End-of-ACIS-data \r\n");
+  // The model split keeps its records: written again it is what was read.
+  File whole;
+  ASSERT_TRUE(readModel(whole, text));
+  std::vector<std::unique_ptr<File>> again;
+  ASSERT_TRUE(whole.splitBodies(again));
+  EXPECT_NE(satRecords(whole).find("cone-surface $-1 b $9 #"), std::string::npos);
+  // One body: nothing split.
+  File single;
+  ASSERT_TRUE(readModel(single, oneFaceBody("plane-surface")));
+  EXPECT_FALSE(single.splitBodies(again));
+  EXPECT_EQ(again.size(), 2u);
+}
+
+}  // namespace
