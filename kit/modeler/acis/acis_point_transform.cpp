@@ -44,8 +44,8 @@ QvGeTransform3d Transform::fullMatrix() const {
   return scale_ == 1.0 ? matrix_ : matrix_ * QvGeTransform3d::uniformScaling(scale_);
 }
 
-void Transform::applyTransform(const QvGeTransform3d& m) {
-  matrix_ = m * fullMatrix();
+void Transform::setFullMatrix(const QvGeTransform3d& m) {
+  matrix_ = m;
   scale_ = matrix_.largestAxisScale();
   if (std::fabs(scale_) > 1e-10) matrix_ = matrix_ * QvGeTransform3d::uniformScaling(1.0 / scale_);
   reflect_.setValue(matrix_.determinant3() < 0.0);

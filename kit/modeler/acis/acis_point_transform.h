@@ -36,9 +36,11 @@ class Transform : public Entity {
   bool reflects() const { return reflect_.value(); }
   // The matrix with the scale applied.
   QvGeTransform3d fullMatrix() const;
-  // Composes m before the present transform and splits the product again into a matrix free of
-  // scale (when its largest axis is longer than 1e-10) and the scale; rotate and shear stay.
-  void applyTransform(const QvGeTransform3d& m);
+  // Takes m split into a matrix free of scale (when its largest axis is longer than 1e-10) and
+  // the scale, reflecting when the matrix turns space over; rotate and shear stay.
+  void setFullMatrix(const QvGeTransform3d& m);
+  // Composes m before the present transform.
+  void applyTransform(const QvGeTransform3d& m) { setFullMatrix(m * fullMatrix()); }
 
  private:
   QvGeTransform3d matrix_;

@@ -4,6 +4,7 @@
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_walk.h"
 
 namespace ACIS {
@@ -158,6 +159,22 @@ std::span<const TopologyField> Tvertex::fields() const { return kTvertexFields; 
 
 Lump* Body::firstLump() const { return linkAs<Lump>(1); }
 Wire* Body::firstWire() const { return linkAs<Wire>(2); }
+
+bool Body::transformMatrix(QvGeTransform3d& matrix) const {
+  const auto* transform = linkAs<Transform>(3);
+  if (transform == nullptr) return false;
+  matrix = transform->fullMatrix();
+  return true;
+}
+
+void Body::setTransform(const QvGeTransform3d& m) {
+  auto* transform = linkAs<Transform>(3);
+  if (transform == nullptr) {
+    transform = owningFile()->make<Transform>();
+    setLink(3, transform);
+  }
+  transform->setFullMatrix(m);
+}
 
 Lump* Lump::next() const { return linkAs<Lump>(1); }
 Shell* Lump::firstShell() const { return linkAs<Shell>(2); }

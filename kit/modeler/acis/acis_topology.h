@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
 
 namespace ACIS {
@@ -77,6 +78,10 @@ class Body : public TopologyRecord {
   Lump* firstLump() const;
   Wire* firstWire() const;
   Entity* transformRecord() const { return link(3); }
+  // The transform record's matrix with its scale; false without a transform record.
+  bool transformMatrix(QvGeTransform3d& matrix) const;
+  // Hands m to the transform record, made first when the body has none.
+  void setTransform(const QvGeTransform3d& m);
   // Every lump one shell of one face: on a plane, respectively passing Face::isClosed.
   bool isPlanarRegion() const;
   bool isClosedFaceBody() const;

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an ACIS model (SAT text, or SAB after its signature). Only a false
 // answer may stop the read (never a crash, a hang or an unbounded allocation). A model read
-// must write back in its own form and version and read again into the same records, and must
-// write as the other form too.
+// must write back in its own form and version and read again into the same records, must
+// write as the other form too, and is cut into one model a body.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

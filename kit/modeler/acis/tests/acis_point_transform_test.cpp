@@ -4,6 +4,7 @@
 
 #include "kit/ge/plane.h"
 #include "kit/modeler/acis/acis_point_transform.h"
+#include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
 namespace {
@@ -70,6 +71,33 @@ TEST(AcisPointTransformTest, ComposedTransformsKeepTheScaleApart) {
     EXPECT_TRUE(transform->matrix().equalsWithin(row.matrix)) << row.what;
     EXPECT_TRUE(transform->fullMatrix().equalsWithin(row.applied)) << row.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisPointTransformTest, ABodysTransformIsMadeOnceAndChanged) {
+  File file;
+  ASSERT_TRUE(readModel(file, std::string(kHeader700) + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n"));
+  auto* body = dynamic_cast<Body*>(file.entityAt(1));
+  ASSERT_NE(body, nullptr);
+  QvGeTransform3d matrix;
+  EXPECT_FALSE(body->transformMatrix(matrix));
+  const QvGeTransform3d mirror = QvGeTransform3d::mirroring(QvGePlane(qvGeOrigin3d, QvGeVector3d(1, 0, 0)));
+  body->setTransform(QvGeTransform3d::uniformScaling(2.0) * mirror);
+  auto* transform = dynamic_cast<Transform*>(body->transformRecord());
+  ASSERT_NE(transform, nullptr);
+  EXPECT_EQ(transform->scale(), 2.0);
+  EXPECT_TRUE(transform->reflects());
+  EXPECT_EQ(transform->matrix().determinant3(), -1.0);
+  const std::size_t records = file.size();
+  body->setTransform(QvGeTransform3d::translation(QvGeVector3d(1, 2, 3)));
+  EXPECT_EQ(file.size(), records);  // the same record changed
+  ASSERT_TRUE(body->transformMatrix(matrix));
+  EXPECT_EQ(matrix.translationPart(), QvGeVector3d(1, 2, 3));
+  EXPECT_NE(satRecords(file).find("transform $-1 -1 1 0 0 0 1 0 0 0 1 1 2 3 1 no_rotate no_reflect no_shear #"),
+            std::string::npos);
 }
 
 }  // namespace
