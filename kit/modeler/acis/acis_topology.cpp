@@ -226,16 +226,13 @@ Edge* Coedge::edge() const { return linkAs<Edge>(4); }
 Loop* Coedge::loop() const { return linkAs<Loop>(kCoedgeOwner); }
 Wire* Coedge::wire() const { return linkAs<Wire>(kCoedgeOwner); }
 
-Vertex* Coedge::startVertex() const {
-  const Edge* used = edge();
-  if (used == nullptr) raise(ErrorCode::kBadToken);
-  return isForward() ? used->startVertex() : used->endVertex();
-}
+Vertex* Coedge::startVertex() const { return vertexAlong(true); }
+Vertex* Coedge::endVertex() const { return vertexAlong(false); }
 
-Vertex* Coedge::endVertex() const {
+Vertex* Coedge::vertexAlong(bool atStart) const {
   const Edge* used = edge();
   if (used == nullptr) raise(ErrorCode::kBadToken);
-  return isForward() ? used->endVertex() : used->startVertex();
+  return isForward() == atStart ? used->startVertex() : used->endVertex();
 }
 
 // ---- edge

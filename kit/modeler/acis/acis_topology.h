@@ -178,6 +178,9 @@ class Coedge : public TopologyRecord {
   // The edge's start (end) vertex along the coedge; code 2 without edge.
   Vertex* startVertex() const;
   Vertex* endVertex() const;
+
+ private:
+  Vertex* vertexAlong(bool atStart) const;
 };
 
 class Tcoedge : public Coedge {
