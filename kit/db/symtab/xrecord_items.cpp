@@ -149,8 +149,9 @@ QvXrecordForm qvXrecordFormFor(int version) {
 
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
-std::uint32_t QvXrecordItemCursor::dataSize() const {
-  const QvDxfValueKind kind = qvDxfValueKind(groupCode());
+std::uint32_t QvXrecordItemCursor::dataSize() const { return dataSizeOf(qvDxfValueKind(groupCode())); }
+
+std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
   if (kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
   std::uint32_t size = fixedWidth(kind);
   if (qvIsTextKind(kind)) {
@@ -211,16 +212,34 @@ QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
 
 void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const {
   const int code = groupCode();
-  const QvDxfValueKind kind = qvDxfValueKind(code);
-  const std::uint32_t size = dataSize();
+  appendCurrent(bytes, form, code, qvDxfValueKind(code));
+}
+
+bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form) {
+  if (atEnd()) return false;
+  const int code = groupCode();
+  position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
+  return !atEnd();
+}
+
+std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecordForm form, int code,
+                                                 QvDxfValueKind kind) const {
+  const std::uint32_t size = dataSizeOf(kind);
   const std::uint8_t* at = valueAt(size);
   putLittleEndian(bytes, std::uint32_t(code), 2);
-  if (qvIsTextKind(kind) && isPlainText(at, size, form_)) return appendPlainText(bytes, at, size, form_, form);
-  if (qvIsTextKind(kind)) return appendText(bytes, form, textAt(at, size));
-  if (kind == kQvDxfBool) return bytes.push_back(at[0] != 0 ? 1 : 0);
-  if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) return appendSaneReals(bytes, at, size);
-  // Integers, handles and binary chunks are stored alike in both forms.
-  bytes.insert(bytes.end(), at, at + size);
+  if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
+    appendPlainText(bytes, at, size, form_, form);
+  } else if (qvIsTextKind(kind)) {
+    appendText(bytes, form, textAt(at, size));
+  } else if (kind == kQvDxfBool) {
+    bytes.push_back(at[0] != 0 ? 1 : 0);
+  } else if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {
+    appendSaneReals(bytes, at, size);
+  } else {
+    // Integers, handles and binary chunks are stored alike in both forms.
+    bytes.insert(bytes.end(), at, at + size);
+  }
+  return size;
 }
 
 std::uint32_t qvXrecordItemSize(const QvResBuf& buffer, QvXrecordForm form) {
@@ -250,8 +269,9 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
   QvXrecordBytes converted;
   // Texts at most double on their way to the wide form.
   converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
-  for (QvXrecordItemCursor cursor(&bytes, from); !cursor.atEnd(); cursor.next())
-    cursor.appendCurrentTo(converted, to);
+  QvXrecordItemCursor cursor(&bytes, from);
+  while (cursor.appendCurrentAndNext(converted, to)) {
+  }
   return converted;
 }
 
