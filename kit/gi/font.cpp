@@ -1,0 +1,3 @@
+#include "kit/gi/font.h"
+
+QV_RX_DEFINE_MEMBERS(QvFont, QvRxObject, nullptr)
