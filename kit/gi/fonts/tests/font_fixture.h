@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/gi/conveyor/conveyor_geometry.h"
+#include "kit/gi/font_services.h"
 #include "kit/gi/fonts/font_classes.h"
 #include "kit/gi/fonts/shx_font.h"
 #include "kit/rx/flat_mem_stream.h"
