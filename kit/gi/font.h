@@ -81,5 +81,9 @@ class QvFont : public QvRxObject {
   virtual double underlinePosition(double size) const { return -0.2 * size; }
   virtual double overlinePosition(double size) const { return 1.2 * size; }
   virtual bool isShapeFont() const { return true; }
+  // The name of the shape of code (shape fonts name their shapes); empty when none.
+  virtual QvString shapeName(std::uint32_t /*code*/) const { return QvString(); }
+  // The first shape in code order named name; 0 when none.
+  virtual std::uint16_t shapeCodeByName(const QvString& /*name*/) const { return 0; }
   virtual bool hasDualOrientation() const { return false; }
 };

@@ -52,9 +52,9 @@ class QvShxFont : public QvFont {
   std::uint8_t modes() const { return modes_; }
 
   // The name of the shape (narrow, in the running code page); empty when code is not defined.
-  QvString shapeName(std::uint32_t code) const;
+  QvString shapeName(std::uint32_t code) const override;
   // The first shape in code order named name; 0 when none.
-  std::uint16_t shapeCodeByName(const QvString& name) const;
+  std::uint16_t shapeCodeByName(const QvString& name) const override;
 
   // The shape entry of code, or null.
   QvShxShapeEntry* findShape(std::uint32_t code) const;
