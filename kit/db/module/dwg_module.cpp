@@ -28,6 +28,7 @@
 #include "kit/gi/conveyor/conveyor_classes.h"
 #include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/dynamic_linker.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_dictionary.h"
@@ -64,6 +65,10 @@ constexpr int kPendingParentVersion = 19;
 
 void assignStandardNames(QvDwgModule&) { qvAssignStandardNames(); }
 void clearStandardNames(QvDwgModule&) { qvClearStandardNames(); }
+
+// The root module (the fonts and their services), when the host links it into the program.
+void loadRootModule(QvDwgModule&) { qvDynamicLinker()->loadModule(kQvDbRootModuleName, true); }
+void unloadRootModule(QvDwgModule&) { qvDynamicLinker()->unloadModule(kQvDbRootModuleName); }
 
 void becomeCurrentModule(QvDwgModule& module) { startedModule = &module; }
 void leaveCurrentModule(QvDwgModule&) { startedModule = nullptr; }
@@ -172,6 +177,7 @@ struct StartStep {
 // the steps that need the classes.
 constexpr StartStep kStartSteps[] = {
     {assignStandardNames, clearStandardNames},
+    {loadRootModule, unloadRootModule},
     {becomeCurrentModule, leaveCurrentModule},
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name) QV_CLASS_STEP(Class)
