@@ -390,6 +390,7 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
     const std::string text = variableName(filer.readStringValue());
     if (text == "EOF") break;
     if (text != "SECTION") continue;
+    scan.anySection = true;
     if (filer.nextGroupCode() != kQvDxfEntryName || variableName(filer.readStringValue()) != "HEADER") break;
     scan.found = true;
     scan.position = filer.tell();

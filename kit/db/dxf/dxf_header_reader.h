@@ -25,6 +25,8 @@ struct QvDbDxfHeaderScan {
   QvString stamp;
   QvDbHandle handseed = 0;
   bool found = false;
+  // Whether a section came before the end of the file.
+  bool anySection = false;
   // The filer position just after the section's name.
   std::uint64_t position = 0;
 };

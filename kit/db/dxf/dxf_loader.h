@@ -18,6 +18,7 @@
 #include "kit/db/dxf/dxf_header_reader.h"
 #include "kit/db/dxf/dxf_record_kinds.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/shared_array.h"
 #include "kit/rx/stream_buf.h"
 
 class QvDbDxfLoader : public QvDbFilerController {
@@ -30,6 +31,12 @@ class QvDbDxfLoader : public QvDbFilerController {
   // that is none, 46 for a file cut short (with an audit record the load ends early and the
   // cut is reported), 67 and 69 for groups out of place, the objects' own codes.
   void finishHook() override;
+  // Only the preview image, into image (emptied first): the THUMBNAILIMAGE section of a text
+  // file of AC1015 or later, found by searching back from the end of the file. Nothing for
+  // files of 1,023 bytes or less, older versions, a header that is not the first section,
+  // binary files and files whose section is not found that way; the rest of the file is not
+  // read. Codes 46 and 67 for a file damaged before its header's version.
+  void openDrawing(QvArray<std::uint8_t>& image);
   bool isReady() const override { return false; }
   bool isDxfLoader() const override { return true; }
   int dwgVersion(int* maintenanceRelease = nullptr) const override;
@@ -67,6 +74,14 @@ class QvDbDxfLoader : public QvDbFilerController {
   void readObjects();
   // THUMBNAILIMAGE: the preview image's bytes, kept when the database wants the preview.
   void readPreview();
+  // The 310 chunks of the preview section up to the end of its data, appended to image.
+  void readPreviewChunks(QvArray<std::uint8_t>& image);
+  // Whether the file's start allows a preview: its header comes first and names AC1015 or
+  // later (a file of sections without a header allows one too).
+  bool previewVersionAllowed();
+  // The start of the item line found before a "SECTION" near start (searching back from the
+  // end of the file): its position, -1 to look at the block before, -2 to give up.
+  std::int64_t sectionItemNear(std::int64_t start);
   // Records of the tables but the viewport table that depend on an external reference keep
   // the block of the reference their name begins with ("XREF|NAME").
   void bindXrefDependents();

@@ -50,6 +50,10 @@ void QvDbDxfLoader::readPreview() {
   if (!impl.previewWanted) return;
   QvArray<std::uint8_t>& image = impl.preview[kPreviewBitmap];
   image = QvArray<std::uint8_t>();
+  readPreviewChunks(image);
+}
+
+void QvDbDxfLoader::readPreviewChunks(QvArray<std::uint8_t>& image) {
   while (!filer_->atSubclassDataEnd()) {
     if (filer_->nextGroupCode() != kPreviewChunk) continue;
     QvBinaryData chunk;
