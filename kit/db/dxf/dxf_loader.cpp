@@ -137,12 +137,14 @@ void QvDbDxfLoader::readWholeFile() {
     }
     if (impl.header.dwgcodepage <= 1) impl.header.dwgcodepage = codePage;
   }
+  standardRecordsDue_ = version_ <= kLastR12Version && !existing;
   try {
-    readSections(version_ <= kLastR12Version && !existing);
+    readSections();
   } catch (const QvError& error) {
     if (error.code() != eQvUnexpectedEof || auditRecord() == nullptr) throw;
     reportShortFile();
   }
+  ensureStandardRecordsOnce();
   if (!existing) qvResolveDxfHeaderValues(target, header_);
   runResolvers();
   bindXrefDependents();
@@ -178,13 +180,21 @@ void QvDbDxfLoader::reportShortFile() {
   info->printError(u"DXF file", services->messageText(eQvUnexpectedEof), QvString(), QvString());
 }
 
-void QvDbDxfLoader::readSections(bool r12) {
-  (void)r12;
+// An R12 file's standard records are made once: right after its tables, or before the first
+// section that may use them, or at the end (readWholeFile).
+void QvDbDxfLoader::ensureStandardRecordsOnce() {
+  if (standardRecordsDue_) ensureStandardRecords();
+  standardRecordsDue_ = false;
+}
+
+void QvDbDxfLoader::readSections() {
   for (QvString name = nextSection(); !name.isEmpty(); name = nextSection()) {
+    if (name == u"BLOCKS" || name == u"ENTITIES" || name == u"OBJECTS") ensureStandardRecordsOnce();
     if (name == u"CLASSES") {
       readClasses();
     } else if (name == u"TABLES") {
       readTables();
+      ensureStandardRecordsOnce();
     } else if (name == u"BLOCKS") {
       readBlocks();
     } else if (name == u"ENTITIES") {

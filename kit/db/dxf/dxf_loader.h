@@ -61,7 +61,11 @@ class QvDbDxfLoader : public QvDbFilerController {
 
  private:
   void readWholeFile();
-  void readSections(bool r12);
+  void readSections();
+  // An R12 file's standard records (layer "0", text style, "ACAD", "Continuous", the current
+  // dimension style), made where the file lacks them; the second only while they are due.
+  void ensureStandardRecords();
+  void ensureStandardRecordsOnce();
   // The name of the next section ("" at the end of the file).
   QvString nextSection();
   void readClasses();
@@ -122,6 +126,8 @@ class QvDbDxfLoader : public QvDbFilerController {
   std::vector<QvProxyClassPtr> fileClasses_;
   // Whether the R12 record being read marks itself as paper space (group 67).
   bool paperSpaceMark_ = false;
+  // Whether an R12 file read into a new database still waits for its standard records.
+  bool standardRecordsDue_ = false;
   std::vector<QvDbDxfLoadResolverPtr> resolvers_;
   std::map<std::u16string, int> unknownRecords_;
   QvDbDxfHeaderValues header_;

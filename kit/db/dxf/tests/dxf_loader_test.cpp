@@ -29,6 +29,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/db/text/text.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 
@@ -438,6 +439,64 @@ TEST_F(DxfLoaderTest, AnR12ViewportKeepsItsFrame) {
   EXPECT_EQ(read->borderCenter(), QvGePoint3d(5, 4, 0));
   EXPECT_EQ(read->borderWidth(), 9.0);
   EXPECT_EQ(read->borderHeight(), 6.0);
+}
+
+// An R12 file read into a new drawing gets the records every drawing needs once its tables are
+// in, before its entities look them up: layer "0", text style "Standard" on "txt", "ACAD",
+// "Continuous" and a current dimension style ("Standard", else the file's first one, else a new
+// "Standard"); the header's own $DIMSTYLE still wins at the end.
+TEST_F(DxfLoaderTest, AnR12FileGetsItsStandardRecordsBeforeItsEntities) {
+  const auto table = [](const char* name, std::initializer_list<std::pair<int, const char*>> records) {
+    return loaderItems({{0, "TABLE"}, {2, name}, {70, "1"}}) + loaderItems(records) + loaderItems({{0, "ENDTAB"}});
+  };
+  const std::string text = loaderItems({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "A"},
+                                        {7, "STANDARD"}});
+  const std::string notes = table("STYLE", {{0, "STYLE"}, {2, "NOTES"}, {70, "0"}, {40, "0"}, {41, "1"}, {3, "romans"}});
+  const auto dimStyles = [&](std::initializer_list<std::pair<int, const char*>> records) { return table("DIMSTYLE", records); };
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* dimStyle;  // the current dimension style after the read
+  };
+  const Case cases[] = {
+      {"no tables", section("ENTITIES", text) + kEof, "Standard"},
+      {"a text style table without Standard", section("TABLES", notes) + section("ENTITIES", text) + kEof, "Standard"},
+      {"entities before the tables", section("ENTITIES", text) + section("TABLES", notes) + kEof, "Standard"},
+      {"a dimension style of another name",
+       section("TABLES", dimStyles({{0, "DIMSTYLE"}, {2, "CUSTOM"}, {70, "0"}})) + section("ENTITIES", text) + kEof,
+       "CUSTOM"},
+      {"Standard and ISO-25 in a metric drawing",
+       section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$MEASUREMENT"}, {70, "1"}})) +
+           section("TABLES", dimStyles({{0, "DIMSTYLE"}, {2, "ISO-25"}, {70, "0"}, {0, "DIMSTYLE"}, {2, "STANDARD"}, {70, "0"}})) +
+           section("ENTITIES", text) + kEof,
+       "STANDARD"},
+      {"the header names the current style",
+       section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$DIMSTYLE"}, {2, "CUSTOM"}})) +
+           section("TABLES", dimStyles({{0, "DIMSTYLE"}, {2, "STANDARD"}, {70, "0"}, {0, "DIMSTYLE"}, {2, "CUSTOM"}, {70, "0"}})) +
+           section("ENTITIES", text) + kEof,
+       "CUSTOM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbAuditInfo audit;
+    QvDbDatabasePtr database = read(c.file, &audit);
+    EXPECT_EQ(audit.errorsFoundCount(), 0);
+    const auto lookup = [&](QvDbObjectId tableId, const char16_t* name) {
+      return QvDbSymbolTablePtr(tableId.safeOpenObject(kQvDbForRead))->lookupRecordId(name);
+    };
+    const QvDbObjectId standard = lookup(database->textStyleTableId(), u"Standard");
+    ASSERT_FALSE(standard.isNull());
+    EXPECT_EQ(narrowOf(QvSmartPtr<QvDbTextStyleTableRecord>(standard.safeOpenObject(kQvDbForRead))->fileName()), "txt");
+    const std::vector<QvDbObjectPtr> texts = objectsOfClass(*database, u"AcDbText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(QvDbTextPtr::cast(texts[0].get())->textStyle(), standard);
+    EXPECT_FALSE(lookup(database->layerTableId(), u"0").isNull());
+    EXPECT_FALSE(lookup(database->regAppTableId(), u"ACAD").isNull());
+    const QvDbObjectId continuous = lookup(database->linetypeTableId(), u"Continuous");
+    ASSERT_FALSE(continuous.isNull());
+    EXPECT_EQ(database->continuousLinetypeId(), continuous);
+    EXPECT_EQ(recordNameOf(database->valueDIMSTYLE()), c.dimStyle);
+  }
 }
 
 // The meter goes to a hundred over the file, brought up to date after every record and
