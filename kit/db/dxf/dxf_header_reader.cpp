@@ -163,11 +163,14 @@ void readChecked(HeaderContext& context, const char* name, QvCmColor& field, Che
   field.setColorIndex(index);
 }
 
-// A record named by its name waits for the tables; one given by its handle is taken as read.
+// A record named by its name waits for the tables; one given by its handle is taken as read
+// (its stub made when the record comes later). Handle 0 names nothing: code 5, ending the load.
 template <class Check>
-void readChecked(HeaderContext& context, const char*, QvDbObjectId& field, Check) {
+void readChecked(HeaderContext& context, const char* name, QvDbObjectId& field, Check) {
   if (qvIsReferenceKind(qvDxfValueKind(context.code))) {
-    field = context.filer.readObjectId();
+    const QvDbHandle handle = context.filer.readHandle();
+    if (handle == kQvDbNullHandle) throw QvError_About(eQvInvalidInput, qvConcat(QvString(u"$"), QvString(name, kQvCodePageUndefined)));
+    field = context.database.idFromHandle(handle, true);
     return;
   }
   context.pending.recordNames.emplace_back(context.row, context.filer.readStringValue());
@@ -290,7 +293,21 @@ void readCustomProperty(HeaderContext& context) {
   summaryOf(context).custom.emplace_back(context.pending.customPropertyTag, context.filer.readStringValue());
 }
 
-// Variables of no header row, each with a reader of its own. The creation and update dates in
+// Only metric units are taken from the file; any other value leaves the drawing's.
+void readMeasurement(HeaderContext& context) {
+  if (context.filer.readInt32() == 1) context.impl().header.measurement = 1;
+}
+
+// The clip frame is a flag before AC1024 (0 or 1), a byte from then on (2: shown, not plotted).
+void readClipFrame(HeaderContext& context) {
+  constexpr int kByteFromVersion = 29;
+  const std::int32_t value = context.filer.readInt32();
+  context.impl().header.xclipframe =
+      context.filer.dwgVersion() < kByteFromVersion ? std::int16_t(value != 0) : std::int16_t(std::int8_t(value));
+}
+
+// Variables read by a hand of their own: those of no header row, and rows whose file value
+// is taken otherwise than their setter would. The creation and update dates in
 // local time go to their universal twins' fields (the later item of the two wins); the
 // orthographic UCS bases wait for the UCS table, the view values for the viewport table (the
 // isometric plane is $SNAPISOPAIR's); the summary items change the drawing's summary
@@ -307,6 +324,8 @@ const HandVariable kHandVariables[] = {
     {"$ACADMAINTVER", [](HeaderContext& c) { c.impl().originalMaintenance = c.filer.readInt16(); }},
     {"$DIMFIT", [](HeaderContext& c) { c.database.storeLegacyDIMFIT(c.filer.readInt16()); }},
     {"$DIMUNIT", [](HeaderContext& c) { c.database.storeLegacyDIMUNIT(c.filer.readInt16()); }},
+    {"$MEASUREMENT", readMeasurement},
+    {"$XCLIPFRAME", readClipFrame},
     {"$UCSORTHOREF", [](HeaderContext& c) { c.pending.modelUcsOrthoRef = c.filer.readStringValue(); }},
     {"$PUCSORTHOREF", [](HeaderContext& c) { c.pending.paperUcsOrthoRef = c.filer.readStringValue(); }},
     {"$ATTDIA", passOver}, {"$ATTREQ", passOver}, {"$AXISMODE", passOver}, {"$AXISUNIT", passOver},
@@ -498,6 +517,14 @@ QvDbObjectId firstRecord(QvDbDatabase& database, ContainerOf container) {
   return records->done() ? QvDbObjectId() : records->getRecordId();
 }
 
+// The UCS variables take what their name finds, none included.
+constexpr const char* kNoneWhenNotFound[] = {"UCSNAME", "PUCSNAME", "UCSBASE", "PUCSBASE"};
+
+bool takesNone(const HeaderRow& row) {
+  return std::find_if(std::begin(kNoneWhenNotFound), std::end(kNoneWhenNotFound),
+                      [&](const char* variable) { return std::string(row.ownName) == variable; }) != std::end(kNoneWhenNotFound);
+}
+
 QvDbObjectId fallbackRecord(QvDbDatabase& database, const HeaderRow& row, const QvString& name) {
   for (const FirstRecordFallback& fallback : kFirstRecordFallbacks)
     if (std::string(row.ownName) == fallback.variable && (fallback.forEmptyName || !name.isEmpty()))
@@ -555,7 +582,7 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
     const HeaderRow& header = kRows[row];
     if (header.container == nullptr) continue;
     const QvDbObjectId found = resolvedRecord(*lookups, database, header, name);
-    if (!found.isNull()) header.store(database, found);
+    if (!found.isNull() || takesNone(header)) header.store(database, found);
   }
   ensureActiveViewport(database, pending.view);
 }
@@ -563,5 +590,6 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
 int qvDxfHeaderVariableCount() {
   int count = 0;
   for (const HeaderRow& row : kRows) count += row.name[0] != '\0' ? 1 : 0;
-  return count + int(std::size(kRowsNamedByThemselves)) + int(std::size(kScannedNames)) + int(std::size(kHandVariables));
+  for (const HandVariable& variable : kHandVariables) count += rowOf(variable.name) < 0 ? 1 : 0;
+  return count + int(std::size(kRowsNamedByThemselves)) + int(std::size(kScannedNames));
 }

@@ -79,7 +79,7 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
 // Stores the records the pending names name, looked up in the finished tables and dictionaries.
 // A name found nowhere leaves the variable as it was, but for the current layer and linetype
 // (any name) and the text styles of TEXTSTYLE and DIMTXSTY (a name given), which then take the
-// first record of their table. A viewport table without an "*Active" record gets one: the
+// first record of their table, and the UCS names and bases, which become none. A viewport table without an "*Active" record gets one: the
 // values of a new drawing's, then each view value the header gave (a snap spacing with a part
 // below 1e-13 left at its default).
 void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending);

@@ -28,6 +28,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/error.h"
@@ -278,7 +279,7 @@ QvDbObjectId addRecord(QvDbObjectId tableId, QvSmartPtr<Record> record, const ch
 
 // A name the tables lack: the current layer and linetype take their table's first record
 // (even for an empty name), the text styles of TEXTSTYLE and DIMTXSTY too when a name was given;
-// the dimension style stays. Each variable starts on a record other than its table's first.
+// the dimension style stays; the UCS names and bases become none. Each variable starts on a record other than its table's first.
 TEST_F(DxfLoaderTest, HeaderRecordNamesFallBackAsTheirVariablesSay) {
   struct Case {
     const char* variable;
@@ -296,6 +297,11 @@ TEST_F(DxfLoaderTest, HeaderRecordNamesFallBackAsTheirVariablesSay) {
       {"$TEXTSTYLE", 7, "", [](QvDbDatabase& d) { return d.valueTEXTSTYLE(); }, "Notes"},
       {"$DIMTXSTY", 7, "MISSING", [](QvDbDatabase& d) { return d.valueDIMTXSTY(); }, "Standard"},
       {"$DIMSTYLE", 2, "MISSING", [](QvDbDatabase& d) { return d.valueDIMSTYLE(); }, "Standard"},
+      {"$UCSNAME", 2, "MISSING", [](QvDbDatabase& d) { return d.valueUCSNAME(); }, ""},
+      {"$UCSNAME", 2, "front", [](QvDbDatabase& d) { return d.valueUCSNAME(); }, "Front"},
+      {"$PUCSNAME", 2, "MISSING", [](QvDbDatabase& d) { return d.valuePUCSNAME(); }, ""},
+      {"$UCSBASE", 2, "MISSING", [](QvDbDatabase& d) { return d.valueUCSBASE(); }, ""},
+      {"$PUCSBASE", 2, "", [](QvDbDatabase& d) { return d.valuePUCSBASE(); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + " " + c.name);
@@ -305,6 +311,8 @@ TEST_F(DxfLoaderTest, HeaderRecordNamesFallBackAsTheirVariablesSay) {
     impl.header.celtype = database->continuousLinetypeId();
     impl.header.textstyle = addRecord(database->textStyleTableId(), QvDbTextStyleTableRecord::newInstance(), u"Notes");
     impl.dimtxsty = impl.header.textstyle;
+    impl.header.ucsname = impl.header.pucsname = impl.header.ucsbase = impl.header.pucsbase =
+        addRecord(database->ucsTableId(), QvDbUCSTableRecord::newInstance(), u"Front");
     if (std::string(c.name) == "walls") impl.header.clayer = database->layerZeroId();
     FilerOver<QvDbAsciiDxfFiler> over(dxfItems({{9, c.variable}, {c.code, c.name}, {0, "ENDSEC"}}));
     QvDbDxfHeaderValues pending;
@@ -346,6 +354,46 @@ TEST_F(DxfLoaderTest, TheHeaderViewMakesTheActiveViewportWhenTheFileHasNone) {
     EXPECT_EQ(active->snapPair(), hasActive ? 0 : 2);
     EXPECT_EQ(std::abs(active->snapAngle() - 1.5707963267948966) < 1e-12, !hasActive);
     EXPECT_EQ(active->snapIncrements(), defaultSnap);
+  }
+}
+
+// Variables the file gives otherwise than their setters take: only metric units are taken,
+// the clip frame is a flag before AC1024 and a byte from then on, a record handle 0 ends the
+// load with code 5.
+TEST_F(DxfLoaderTest, HeaderValuesWithRulesOfTheirOwn) {
+  struct Case {
+    const char* what;
+    std::string items;
+    int version;
+    int code;  // of the read
+    bool (*holds)(QvDbDatabase&);
+    int measurement = 1;  // of the drawing read into
+  };
+  const Case cases[] = {
+      {"metric units", dxfItems({{9, "$MEASUREMENT"}, {70, "1"}}), 23, 0,
+       [](QvDbDatabase& d) { return d.valueMEASUREMENT() == 1; }, 0},
+      {"imperial units leave the drawing's", dxfItems({{9, "$MEASUREMENT"}, {70, "0"}}), 23, 0,
+       [](QvDbDatabase& d) { return d.valueMEASUREMENT() == 1; }},
+      {"units of no kind leave the drawing's", dxfItems({{9, "$MEASUREMENT"}, {70, "7"}}), 23, 0,
+       [](QvDbDatabase& d) { return d.valueMEASUREMENT() == 1; }},
+      {"the clip frame of AC1018 is a flag", dxfItems({{9, "$XCLIPFRAME"}, {290, "2"}}), 25, 0,
+       [](QvDbDatabase& d) { return d.valueXCLIPFRAME() == 1; }},
+      {"the clip frame of AC1024 is a byte", dxfItems({{9, "$XCLIPFRAME"}, {280, "2"}}), 29, 0,
+       [](QvDbDatabase& d) { return d.valueXCLIPFRAME() == 2; }},
+      {"a plot style handle", dxfItems({{9, "$CEPSNID"}, {390, "4F"}}), 23, 0,
+       [](QvDbDatabase& d) { return d.valueCEPSNID().handle() == 0x4Fu; }},
+      {"plot style handle 0", dxfItems({{9, "$CEPSNID"}, {390, "0"}}), 23, 5, nullptr},
+      {"material handle 0", dxfItems({{9, "$CMATERIAL"}, {347, "0"}}), 23, 5, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.warnings.clear();
+    QvDbDatabasePtr database = qvCreateDatabase(&services_, true, c.measurement);
+    FilerOver<QvDbAsciiDxfFiler> over(c.items + dxfItems({{0, "ENDSEC"}}), c.version);
+    QvDbDxfHeaderValues pending;
+    EXPECT_EQ(errorCodeOf([&] { qvReadDxfHeader(*over.filer, *database, pending); }), c.code);
+    if (c.holds != nullptr) EXPECT_TRUE(c.holds(*database));
+    EXPECT_TRUE(services_.warnings.empty());
   }
 }
 
