@@ -227,11 +227,13 @@ QvGeVector2d QvDbBinaryDxfFiler::readVector2d() {
   return {point.x, point.y};
 }
 
+// Extended-data points of old files may repeat their y and z: the later pair is the point's.
 QvGePoint3d QvDbBinaryDxfFiler::readPoint3d() {
   if (hasPointItems()) return require(Held::kPoint).point;
   const int code = code_;
   QvGePoint3d point(require(Held::kReal).real, 0.0, 0.0);
-  if (nextCoordinateIs(code + 10, point.y)) nextCoordinateIs(code + 20, point.z);
+  if (!nextCoordinateIs(code + 10, point.y) || !nextCoordinateIs(code + 20, point.z)) return point;
+  if (code >= kQvDxfFirstExtendedData && nextCoordinateIs(code + 10, point.y)) nextCoordinateIs(code + 20, point.z);
   return point;
 }
 

@@ -1,6 +1,7 @@
 // The binary DXF filer: one- and two-byte group codes, values by their kind, points as one item
-// from R13 on and as one item per coordinate before (each coordinate's code checked), reals that
-// are no finite numbers, and readers asked for a value of another kind.
+// from R13 on and as one item per coordinate before (each coordinate's code checked, the repeated
+// y and z of old extended-data points taken), reals that are no finite numbers, and readers asked
+// for a value of another kind.
 #include <cstring>
 #include <numbers>
 
@@ -90,6 +91,18 @@ TEST_F(DxfBinaryFilerTest, OldPointsCheckTheCodeOfEachCoordinate) {
               }),
               c.expectedCode)
         << c.what;
+  }
+  // Extended-data points have escaped codes of two bytes; those of old files may repeat their y
+  // and z, the later pair being the point's (the first holds whatever the writer had).
+  const auto escaped = [](int code, double value) { return std::string("\xff", 1) + code16(code) + real(value); };
+  const std::string plain = escaped(1011, 1) + escaped(1021, 2) + escaped(1031, 3);
+  for (const std::string& bytes : {plain, escaped(1011, 1) + escaped(1021, 1e-300) + escaped(1031, 9) +
+                                              escaped(1021, 2) + escaped(1031, 3)}) {
+    BinaryFiler extended(bytes + std::string("\0EOF\0", 5), 16);
+    extended.filer->setCodeWidth(1);
+    EXPECT_EQ(extended.filer->nextGroupCode(), 1011);
+    EXPECT_EQ(extended.filer->readPoint3d(), QvGePoint3d(1, 2, 3));
+    EXPECT_EQ(extended.filer->nextGroupCode(), 0);
   }
   BinaryFiler point(items({10, 20, 40}), 16);
   point.filer->setCodeWidth(1);
