@@ -17,4 +17,5 @@
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/proxy_class.h"
+#include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/xdata/res_buf.h"

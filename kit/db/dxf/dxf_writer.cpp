@@ -7,6 +7,7 @@
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/filers/dxf_block_writing.h"
+#include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/editor.h"
@@ -16,6 +17,7 @@
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_structure.h"
 #include "kit/db/dxf/dxf_text_filer.h"
+#include "kit/db/versions/version_messages.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
@@ -106,12 +108,13 @@ namespace {
 // write ends.
 class WriteMeter {
  public:
-  explicit WriteMeter(QvDbDatabase& database) {
+  WriteMeter(QvDbDatabase& database, const QvString& fileName) {
     QvDbHostAppServices* services = database.appServices();
     meter = services != nullptr ? services->progressMeter() : nullptr;
     if (meter == nullptr) return;
     meter->setMeterLimit(database.databaseImpl()->idTable().stubCount());
-    meter->startMeter(QvString());
+    const QvFormatArg args[] = {QvFormatArg(fileName)};
+    meter->startMeter(services->formatMessageArgs(eQvSavingText, QvFormatArgs(args)));
   }
   ~WriteMeter() {
     if (meter != nullptr) meter->stopMeter();
@@ -127,7 +130,7 @@ void QvDbDxfWriter::writeFile(QvDbDatabase* database) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
   database_ = database;
   typedIds().clear();
-  WriteMeter running(*database);
+  WriteMeter running(*database, fileName_);
   meter_ = running.meter;
   try {
     withWriteNotices(database, [this] { writeSections(); });
@@ -273,6 +276,7 @@ void qvDxfWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   // Of the drawing's preview images (header data, bitmap, metafile) a DXF file keeps the bitmap.
   constexpr std::size_t kPreviewBitmap = 1;
   if (preview) writer.setPreview(database->databaseImpl()->preview[kPreviewBitmap]);
+  writer.setFileName(qvStreamFileName(*stream));
   try {
     qvClearSaveMarks(database);  // a load leaves the reference marks of what it read
     qvPrepareDatabaseForVersion(database, int(version), fileType, false);

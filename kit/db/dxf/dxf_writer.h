@@ -22,6 +22,8 @@ class QvDbDxfWriter : public QvDbFilerController {
 
   // The preview image written as THUMBNAILIMAGE (from version code 23, when it holds a byte).
   void setPreview(const QvArray<std::uint8_t>& bytes) { preview_ = bytes; }
+  // The name the meter's text "Saving to NAME ..." gives (empty by default).
+  void setFileName(const QvString& name) { fileName_ = name; }
 
   // Writes the whole file. Code 20 for a block record without its block begin; the objects'
   // own codes. The event reactors hear the start, then the end or the abort. An object of the
@@ -63,6 +65,7 @@ class QvDbDxfWriter : public QvDbFilerController {
   QvDbFileVersion version_;
   int maintenanceRelease_;
   QvArray<std::uint8_t> preview_;
+  QvString fileName_;
 };
 
 // The database's DXF entry point: database prepared for version (maintenance release

@@ -16,6 +16,7 @@
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
 #include "kit/db/module/file_choice.h"
+#include "kit/db/module/proxy_dwg_items.h"
 #include "kit/db/module/proxy_dxf_items.h"
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/module/standard_objects.h"
@@ -136,9 +137,11 @@ void setServices(QvDwgModule&) {
 void attachProxyExtensions(QvDwgModule&) {
   qvAttachProxyExtensions();
   qvAttachProxyDxfItems();
+  qvAttachProxyDwgItems();
 }
 
 void detachProxyExtensions(QvDwgModule&) {
+  qvDetachProxyDwgItems();
   qvDetachProxyDxfItems();
   qvDetachProxyExtensions();
 }

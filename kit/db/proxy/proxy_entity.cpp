@@ -37,6 +37,11 @@ void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
 }
 
+void QvDbProxyEntityImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbEntityImpl::convertForVersion(object, context, version);
+  qvRestoreProxyAfterRead(object, *this);
+}
+
 QvProxyGraphicsKind QvDbProxyEntity::graphicsMetafileType() const {
   requireReadAccess();
   return proxyImpl()->graphicsMetafileType;
@@ -98,7 +103,7 @@ QvResultCode QvDbProxyEntity::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess(true, true);
   if (QvResultCode code = QvDbEntity::readDxfFields(filer)) return code;
   QvDbProxyEntityImpl& record = *proxyImpl();
-  const QvResultCode result = record.readDxfProxyPart(filer, &record.graphics);
+  const QvResultCode result = record.readDxfProxyPart(filer, &record.graphics, this);
   if (filer->filerKind() == kQvFileFiler) record.noteGraphicsKind(filer->database());
   return result;
 }

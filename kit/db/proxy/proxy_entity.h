@@ -25,6 +25,8 @@ class QvDbProxyEntityImpl : public QvDbEntityImpl, public QvProxyStuff {
   QvRxClass* classToSaveAs(QvRxClass* cls) const override { return QvProxyStuff::classToSaveAs(cls); }
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // The entity's step; after a file read, the proxy turns back into its object when it can.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // What the stored graphics hold, after a file read them (database: the one read into).
   void noteGraphicsKind(const QvDbDatabase* database);

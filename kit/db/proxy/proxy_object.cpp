@@ -18,6 +18,11 @@ void QvDbProxyObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
 }
 
+void QvDbProxyObjectImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbObjectImpl::convertForVersion(object, context, version);
+  qvRestoreProxyAfterRead(object, *this);
+}
+
 std::uint32_t QvDbProxyObject::proxyFlags() const {
   requireReadAccess();
   return proxyImpl()->proxyFlags();
@@ -76,7 +81,7 @@ QvResultCode QvDbProxyObject::writeDwgFields(QvDbDwgFiler* filer) const {
 QvResultCode QvDbProxyObject::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess(true, true);
   if (QvResultCode code = QvDbObject::readDxfFields(filer)) return code;
-  return proxyImpl()->readDxfProxyPart(filer, nullptr);
+  return proxyImpl()->readDxfProxyPart(filer, nullptr, this);
 }
 
 QvResultCode QvDbProxyObject::writeDxfFields(QvDbDxfFiler* filer) const {

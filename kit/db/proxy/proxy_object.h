@@ -20,6 +20,8 @@ class QvDbProxyObjectImpl : public QvDbObjectImpl, public QvProxyStuff {
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   // The object's step, then that of every owned object the references name.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // The object's step; after a file read, the proxy turns back into its object when it can.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 
 class QvDbProxyObject : public QvDbObject {

@@ -1,12 +1,19 @@
 #include "kit/db/proxy/proxy_restore.h"
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/id_filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -39,20 +46,48 @@ void copyCommonPart(QvDbObject* proxy, QvDbObject* made) {
   if (read != eQvOk) qvRaise(read);
 }
 
+void restoreFromDxfForm(QvDbObject* proxy, const QvProxyStuff& stuff, QvDbObject* made) {
+  copyCommonPart(proxy, made);
+  proxy->transferIdentityTo(made, true, true);
+  if (const QvResultCode read = qvProxyDxfForm().readInto(stuff, made); read != eQvOk) qvRaise(read);
+}
+
+// What made's fields own takes made as its owner again: handing the id over took it from the
+// objects the proxy owned, and made had read no field then.
+void ownWhatMadeOwns(QvDbObject* made) {
+  QvStaticRxObject<QvOwnerIdUpdateFiler> owners(made->objectId());
+  if (const QvResultCode written = made->writeDwgFields(&owners)) qvRaise(written);
+}
+
+void reportFailure(const QvDbFilerController* controller, const QvDbObject* proxy, const QvProxyStuff& stuff) {
+  if (controller == nullptr) return;
+  QvDbHostAppServices* services = controller->appServices();
+  const QvString name = stuff.originalClass()->className();
+  if (QvAuditInfo* info = controller->auditRecord()) {
+    info->printObjectError(proxy, qvAuditMessage(services, eQvCantRestoreFromProxyText, name),
+                           qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSkipText));
+    info->countErrorsFound(1);
+  } else if (services != nullptr) {
+    services->warnText(qvAuditMessage(services, eQvCantRestoreFromProxyText, name));
+  }
+}
+
 }  // namespace
 
-QvDbObjectPtr qvRestoreFromProxy(QvDbObject* proxy, const QvProxyStuff& stuff) {
-  if ((stuff.formatVersion & 0xFFFF) > kNewestReadVersion || !stuff.dataIsDxf) return QvDbObjectPtr();
+QvDbObjectPtr qvRestoreFromProxy(QvDbObject* proxy, const QvProxyStuff& stuff, const QvDbFilerController* controller) {
+  if ((stuff.formatVersion & 0xFFFF) > kNewestReadVersion) return QvDbObjectPtr();
   QvDbObjectPtr made = newOriginal(stuff);
   if (!made) return made;
-  bool handedOver = false;
   try {
-    copyCommonPart(proxy, made.get());
-    proxy->transferIdentityTo(made.get(), true, true);
-    handedOver = true;
-    if (const QvResultCode read = qvProxyDxfForm().readInto(stuff, made.get()); read != eQvOk) qvRaise(read);
+    if (stuff.dataIsDxf) {
+      restoreFromDxfForm(proxy, stuff, made.get());
+    } else {
+      qvProxyConversion().replayDwgForm(proxy, made.get());
+    }
+    ownWhatMadeOwns(made.get());
   } catch (const QvError&) {
-    if (handedOver) made->transferIdentityTo(proxy, true, true);
+    if (proxy->objectId().isNull() && !made->objectId().isNull()) made->transferIdentityTo(proxy, true, true);
+    reportFailure(controller, proxy, stuff);
     return QvDbObjectPtr();
   }
   return made;

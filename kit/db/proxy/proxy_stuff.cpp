@@ -418,7 +418,9 @@ void cutToBits(QvArray<std::uint8_t>& bytes, std::uint64_t bitCount) {
 QvRxClass* drawingClassNamed(const QvDbDatabase* database, const QvString& name) {
   if (database == nullptr) return nullptr;
   const QvRxClassesDictionaryImpl& map = database->databaseImpl()->classMap();
-  return dynamic_cast<QvRxClass*>(map.itemByName(name).get());
+  if (auto* cls = dynamic_cast<QvRxClass*>(map.itemByName(name).get())) return cls;
+  // A class that DWG files number themselves (an xrecord kept as proxy) is never in the map.
+  return qvFindRegisteredClass(name);
 }
 
 QvRxClass* drawingClassNumbered(const QvDbDatabase* database, std::int32_t number) {
@@ -430,7 +432,8 @@ QvRxClass* drawingClassNumbered(const QvDbDatabase* database, std::int32_t numbe
 
 }  // namespace
 
-QvResultCode QvProxyStuff::readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics) {
+QvResultCode QvProxyStuff::readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics,
+                                         const QvDbObject* owner) {
   data = QvArray<std::uint8_t>();
   strings = QvArray<std::uint8_t>();
   references.clear();
@@ -446,10 +449,15 @@ QvResultCode QvProxyStuff::readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8
         originalClass_ = drawingClassNamed(database, filer->readStringValue());
         if (!originalClass_) return eQvNoClassId;
         break;
-      case kDxf.classNumber:
-        originalClass_ = drawingClassNumbered(database, filer->readInt32());
-        if (!originalClass_) return eQvNoClassId;
+      case kDxf.classNumber: {
+        const std::int32_t number = filer->readInt32();
+        originalClass_ = drawingClassNumbered(database, number);
+        if (!originalClass_) {
+          reportUnknownClassNumber(filer, owner, number);
+          return eQvNoClassId;
+        }
         break;
+      }
       case kDxf.dataIsDxf: dataIsDxf = filer->readInt16() != 0; break;
       case kDxf.formatVersion: formatVersion = filer->readInt32(); break;
       case kDxf.graphicsSize:
@@ -499,10 +507,22 @@ QvResultCode QvProxyStuff::readDxfData(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvProxyStuff::readDxfProxyPart(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics) {
+void QvProxyStuff::reportUnknownClassNumber(const QvDbDxfFiler* filer, const QvDbObject* owner, std::int32_t number) {
+  QvAuditInfo* info = filer->auditRecord();
+  if (info == nullptr) return;
+  QvDbDatabase* database = filer->database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  info->printObjectError(owner, qvAuditMessage(services, eQvNamedNumberText, QvString(u"Proxy Class Id"), number),
+                         qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSkipText));
+  info->countErrorsFound(1);
+  info->countErrorsFixed(1);
+}
+
+QvResultCode QvProxyStuff::readDxfProxyPart(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics,
+                                            const QvDbObject* owner) {
   const bool entity = entityImpl() != nullptr;
   const bool proxyRecord = filer->atSubclassMarker(entity ? u"AcDbProxyEntity" : u"AcDbProxyObject") ||
                            filer->atSubclassMarker(entity ? u"AcDbZombieEntity" : u"AcDbZombieObject");
-  const QvResultCode result = proxyRecord ? readDxfFields(filer, graphics) : readDxfData(filer);
+  const QvResultCode result = proxyRecord ? readDxfFields(filer, graphics, owner) : readDxfData(filer);
   return originalClass_ ? result : eQvNoClassId;
 }

@@ -90,14 +90,15 @@ class QvProxyStuff : public QvProxyClassLink {
   // its number in the drawing's class map; 288 when it names none), the data version, the
   // graphics into graphics (null for an object), the data and string bits (83 when fewer
   // bytes come than the counts need) and the references; items in DXF form that follow are
-  // captured.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics);
+  // captured. A class number the file does not define goes to the filer's audit record as an
+  // error of owner (the proxy being read), found and fixed by skipping the record.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics, const QvDbObject* owner = nullptr);
   // Keeps the rest of the record read by filer, up to its end or its extended data, as data
   // in DXF form of the filer's version.
   QvResultCode readDxfData(QvDbDxfFiler* filer);
   // What follows the common part of a DXF record: the proxy groups of a proxy record (its
   // marker read), else the items of a record of the class itself; 288 when no class is known.
-  QvResultCode readDxfProxyPart(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics);
+  QvResultCode readDxfProxyPart(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics, const QvDbObject* owner);
 
   // References to objects the database does not hold (no object behind a non-null id) are
   // reported; with fixing they become null ids. object is the proxy.
@@ -124,6 +125,7 @@ class QvProxyStuff : public QvProxyClassLink {
   void readMemoryForm(QvDbDwgFiler* filer);
   void writeMemoryForm(QvDbDwgFiler* filer) const;
   void readFileReferences(QvDbDwgFiler* filer);
+  static void reportUnknownClassNumber(const QvDbDxfFiler* filer, const QvDbObject* owner, std::int32_t number);
   // The size and bytes of an entity's graphics.
   static void writeGraphics(QvDbDxfFiler* filer, const QvArray<std::uint8_t>& graphics);
   // The data, string and reference groups of data in DWG form.

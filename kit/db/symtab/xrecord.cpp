@@ -5,6 +5,8 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/object/proxy_conversion.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -156,6 +158,13 @@ void QvDbXrecordImpl::prepareForSave(QvDbObject* object, int fileKind, int versi
   }
   if (version > kQvDwgVersionR2000 || fileKind == 0) return;
   if (qvXrecordCodesValidFor(*static_cast<QvDbXrecord*>(object), version)) return;
-  QV_NOT_BUILT_NOOP("keeping an xrecord with codes its version lacks as a proxy (SAVEROUNDTRIP)");
-  object->erase(true);
+  // A DXF file of this version cannot hold the items: with round-trip data on, a proxy keeping
+  // the xrecord's DWG fields goes out in its place (the save's undo mark gives the xrecord its
+  // id back afterwards); without, the xrecord is left out.
+  if (!qvKeepsRoundTripData(database())) {
+    object->erase(true);
+    return;
+  }
+  const QvDbObjectPtr proxy = qvProxyConversion().saveObjectAsProxy(object, version);
+  object->transferIdentityTo(proxy.get(), true, true);
 }

@@ -114,7 +114,7 @@ QvResultCode QvDbXrecord::writeDwgFields(QvDbDwgFiler* filer) const {
   const int version = filer->dwgVersion();
   if (filesItemsAsResBufs(filer, *this)) {
     for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
-      qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get());
+      qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get(), database());
     qvWriteResBufToDwg(filer, QvResBuf::create(kEndMark).get());
   } else {
     const QvXrecordForm target = qvXrecordFormFor(version);

@@ -4,6 +4,7 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
+#include "kit/db/core/database/finishing_read.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -129,6 +130,7 @@ void QvDbDatabase::closeFileController() {
   if (!controller) return;
   {
     QvDbNestingRaised nesting(*this);
+    const QvDbFinishingRead finishing(this, controller.get());
     controller->finishHook();
   }
   // The whole file is read now: an on-demand open gets the check its open left out.

@@ -56,14 +56,14 @@ bool carriesNoValue(int code) { return code >= -6 && code <= 0; }
 
 }  // namespace
 
-void qvWriteResBufToDwg(QvDbDwgFiler* filer, const QvResBuf* resBuf) {
+void qvWriteResBufToDwg(QvDbDwgFiler* filer, const QvResBuf* resBuf, QvDbDatabase* database) {
   if (resBuf == nullptr) qvRaise(eQvNullObjectPointer);
   const int code = resBuf->typeCode();
   filer->writeInt16(std::int16_t(code));
   if (code == kQvResBufColor) return resBuf->getColor().writeDwg(filer);
   const QvDxfValueKind kind = qvDxfValueKind(code);
   if (filedAsId(kind))
-    return writeReference(filer, kind, resBuf->getObjectId(filer->database()));
+    return writeReference(filer, kind, resBuf->getObjectId(filer->database() != nullptr ? filer->database() : database));
   switch (kind) {
     case kQvDxfName:
     case kQvDxfText:

@@ -10,10 +10,10 @@
 #include "kit/db/core/xdata/res_buf.h"
 
 // Writes one item; the buffer is unchanged. A reference (handle texts included) goes out as
-// the id of its handle in the filer's database (code 122 without one). A code of no value
-// writes only the code. A getter's error (68) passes through; a null buffer gives code 20
-// and writes nothing.
-void qvWriteResBufToDwg(QvDbDwgFiler* filer, const QvResBuf* resBuf);
+// the id of its handle in the filer's database, else in database (code 122 without either). A
+// code of no value writes only the code. A getter's error (68) passes through; a null buffer
+// gives code 20 and writes nothing.
+void qvWriteResBufToDwg(QvDbDwgFiler* filer, const QvResBuf* resBuf, QvDbDatabase* database = nullptr);
 
 // Reads one item into a new buffer; a reference comes back as the id it names (a handle
 // text as the handle of that id). Codes -6 to 0 carry no value; another code of no value

@@ -67,11 +67,12 @@ int errorCodeOf(Call call) {
   return 0;
 }
 
-// Host services counting the steps of the meters whose text is `counted` (a read's or a write's
-// own); meters with another text (the database's conversion, a save's preparation) nest in them.
+// Host services counting the steps of the meters whose text begins with `counted` (a read's or
+// a write's own); meters with another text (the database's conversion, a save's preparation)
+// nest in them.
 struct MeterCountingServices : RecordingServices {
   void startMeter(const QvString& text) override {
-    const bool ours = std::string(text.narrowText()) == counted;
+    const bool ours = std::string(text.narrowText()).rfind(counted, 0) == 0;
     running.push_back(ours);
     starts += ours ? 1 : 0;
   }

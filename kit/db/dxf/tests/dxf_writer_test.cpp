@@ -272,7 +272,8 @@ TEST_F(DxfWriterTest, ThePreviewGoesInChunksOf127Bytes) {
 // A save asked for its preview writes the drawing's preview bitmap from R2000 on, and the
 // host's meter runs over the write, stepped once per record written.
 TEST_F(DxfWriterTest, ASaveWritesThePreviewBitmapAndStepsTheMeter) {
-  QvStaticRxObject<MeterCountingServices> counting;  // the write's meter has no text
+  QvStaticRxObject<MeterCountingServices> counting;
+  counting.counted = "Saving to MemoryStream";  // the name of a stream in memory
   QvDbDatabasePtr database = qvCreateDatabase(&counting, true, 0);
   QvArray<std::uint8_t> bitmap;
   for (int i = 0; i < 200; ++i) bitmap.append(std::uint8_t(i));

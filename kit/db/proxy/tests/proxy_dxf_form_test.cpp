@@ -22,6 +22,7 @@
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/proxy/proxy_restore.h"
+#include "kit/db/proxy/tests/proxy_test_support.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/memory_stream.h"
@@ -221,13 +222,14 @@ TEST_F(ProxyDxfFormTest, ProxyGroupsReadWithClearCodesForHostileOnes) {
     const char* what;
     std::string items;
     int code;
+    const char* audited = nullptr;  // the audit line of the case, if any
   } cases[] = {
       {"class by name", head + dxfItems({{1, "ExThing"}}) + dwgData, 0},
       {"class by number", head + dxfItems({{91, "500"}}) + dwgData, 0},
       {"items in DXF form", head + dxfItems({{1, "ExThing"}, {95, "23"}, {70, "1"}, {100, "AcDbExThing"}, {1, "kept"}}), 0},
       {"no class", head + dwgData, 288},
       {"a name the drawing lacks", head + dxfItems({{1, "NoSuchThing"}}) + dwgData, 288},
-      {"a number the drawing lacks", head + dxfItems({{91, "777"}}) + dwgData, 288},
+      {"a number the drawing lacks", head + dxfItems({{91, "777"}}) + dwgData, 288, "Proxy Class Id - 777 | Invalid | Skip"},
       {"more data bits than bytes", head + dxfItems({{1, "ExThing"}, {93, "64"}, {310, "ABCD"}}), 83},
       {"string bits without bytes", head + dxfItems({{1, "ExThing"}, {96, "100"}}), 83},
   };
@@ -236,11 +238,16 @@ TEST_F(ProxyDxfFormTest, ProxyGroupsReadWithClearCodesForHostileOnes) {
     FilerOver<QvDbAsciiDxfFiler> source(c.items + dxfItems({{0, "ENDSEC"}}), 23);
     QvStaticRxObject<DatabaseControllerBase> controller;
     controller.target = database_.get();
+    ProxyAuditLines audit;
+    controller.setAuditRecord(&audit);
     source.filer->setController(&controller);
     QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
     int code = 0;
     const int thrown = errorCodeOf([&] { code = proxy->readDxfFields(source.filer.get()); });
     EXPECT_EQ(thrown != 0 ? thrown : code, c.code);
+    // A class number the file does not define is reported, found and fixed by skipping.
+    EXPECT_EQ(audit.lines, c.audited ? std::vector<std::string>{c.audited} : std::vector<std::string>{});
+    EXPECT_EQ(audit.errorsFixedCount(), c.audited ? 1 : 0);
     if (c.code != 0) continue;
     const QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
     EXPECT_EQ(stuff.originalClass(), exClass.get());
