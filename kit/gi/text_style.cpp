@@ -3,16 +3,20 @@
 #include <cmath>
 #include <numbers>
 
-#include "kit/rx/raise.h"
+#include "kit/gi/font_services.h"
 
-void QvGiTextStyle::loadFonts(QvDbDatabase*) {
+void QvGiTextStyle::loadFonts(QvDbDatabase* database) {
   if (isFontLoaded()) return;
-  QV_NOT_BUILT_NOOP("font services: load the font and big font");
+  if (const QvSmartPtr<QvDbFontServices> services = qvFontServices())
+    services->loadStyleFonts(*this, database);
   setFontLoaded(true);
 }
 
-QvString QvGiTextStyle::fontFilePath(QvDbDatabase*) {
-  if (!isFontLoaded()) QV_NOT_BUILT_NOOP("font services: resolve the font file");
+QvString QvGiTextStyle::fontFilePath(QvDbDatabase* database) {
+  if (!isFontLoaded()) {
+    if (const QvSmartPtr<QvDbFontServices> services = qvFontServices())
+      fontPath_ = services->fontFilePath(*this, database);
+  }
   return fontPath_;
 }
 

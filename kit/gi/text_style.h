@@ -21,6 +21,8 @@ class QvGiTextStyle {
   static constexpr std::uint16_t kByFileName = 0x20;
   static constexpr std::uint16_t kFontsLoaded = 0x40;
   static constexpr std::uint16_t kBackward = 0x80;
+  // The shape file of a shape-file style was found (or taken from the font table).
+  static constexpr std::uint16_t kShapeFileLocated = 0x100;
   // An obliquing angle strictly inside this window (radians) is stored as 0.
   static constexpr double kObliqueLow = 1.4835298641951802;
   static constexpr double kObliqueHigh = 4.799655442984406;
@@ -30,11 +32,12 @@ class QvGiTextStyle {
   QvGiTextStyle& operator=(const QvGiTextStyle&) = default;
   virtual ~QvGiTextStyle() = default;
 
-  // Unless the fonts are loaded, has the font services load the font and big font for
-  // database and marks them loaded. The font services are not built: the style is marked
+  // Unless the fonts are loaded, has the font services (font_services.h) load the font and
+  // big font for database and marks them loaded. Without font services the style is marked
   // loaded with no font (nothing filed needs one).
   virtual void loadFonts(QvDbDatabase* database);
-  // The resolved font file: the cached path (empty until the font services fill it).
+  // The resolved font file: while the fonts are not loaded, what the font services find now
+  // (kept); then the cached path.
   QvString fontFilePath(QvDbDatabase* database);
 
   // Font descriptor word: bit 25 bold, bit 24 italic, bits 8-15 character set, bits 0-7
@@ -84,6 +87,15 @@ class QvGiTextStyle {
   void setStyleName(const QvString& name) { styleName_ = name; }
   const QvSmartPtr<QvRxObject>& font() const { return font_; }
   const QvSmartPtr<QvRxObject>& bigFont() const { return bigFont_; }
+  // What the font services found: the loaded fonts and their files.
+  void setLoadedFont(const QvSmartPtr<QvRxObject>& font) { font_ = font; }
+  void setLoadedBigFont(const QvSmartPtr<QvRxObject>& font) { bigFont_ = font; }
+  const QvString& resolvedFontPath() const { return fontPath_; }
+  void setResolvedFontPath(const QvString& path) { fontPath_ = path; }
+  const QvString& resolvedBigFontPath() const { return secondPath_; }
+  void setResolvedBigFontPath(const QvString& path) { secondPath_ = path; }
+  bool isShapeFileLocated() const { return (flags_ & kShapeFileLocated) != 0; }
+  void setShapeFileLocated(bool on) { setFlag(kShapeFileLocated, on); }
 
   // The filed values (names, typeface, descriptor, sizes, angle, tracking and flags) equal;
   // loaded fonts, cached paths and the code page are not compared.

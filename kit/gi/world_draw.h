@@ -18,6 +18,8 @@ class QvGiWorldGeometry;
 
 // Regeneration kinds a drawable may test.
 inline constexpr std::uint32_t kQvGiRegenStandard = 2;
+inline constexpr std::uint32_t kQvGiRegenHidden = 3;
+inline constexpr std::uint32_t kQvGiRegenRendered = 4;
 inline constexpr std::uint32_t kQvGiRegenExplode = 5;
 inline constexpr std::uint32_t kQvGiRegenProxyGraphics = 6;
 inline constexpr std::uint32_t kQvGiRegenExtents = 7;

@@ -1,5 +1,7 @@
 #include "kit/host/static_module_map.h"
 
+#include "kit/host/db_root_module.h"
+
 #include "kit/rx/runtime.h"
 
 namespace {
@@ -11,6 +13,7 @@ QvRxModule* rasterEntry(const QvString& name) { return new QvRxStaticModule<QvRx
 const QvRxStaticModuleEntry staticModules[] = {
     {u"WinBitmap.gs", bitmapEntry},
     {u"RasterProcessor.tlx", rasterEntry},
+    {kQvDbRootModuleName, qvDbRootModuleEntry},
     {nullptr, nullptr},
 };
 

@@ -1,7 +1,8 @@
 // The modules this build links into the program, for the dynamic linker to find by name:
 // "WinBitmap.gs" (a graphics-system module whose device creation is not built yet) and
-// "RasterProcessor.tlx" (registers nothing yet). The kit's own modules are not listed: they
-// come through their entry functions.
+// "RasterProcessor.tlx" (registers nothing yet) and the root module "TL_DbRoot.dll"
+// (db_root_module.h), which the database module loads by name. The database module itself is
+// not listed: it comes through its entry function.
 #pragma once
 
 #include "kit/rx/rx_module.h"

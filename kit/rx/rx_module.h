@@ -23,6 +23,9 @@ class QvRxModule : public QvRxObject {
   virtual QvString moduleName() const { return QvString(); }
 };
 
+// The kit's root module (fonts and their services), which the database module loads by name.
+inline constexpr char16_t kQvDbRootModuleName[] = u"TL_DbRoot.dll";
+
 // A new module object made by a module's entry function, holding no reference.
 using QvRxModuleEntry = QvRxModule* (*)(const QvString& name);
 

@@ -56,6 +56,18 @@ std::string comparedWith(const ACIS::TokenModel& read, ACIS::File& model, std::u
   return difference < 0 ? "same" : "differs at record " + std::to_string(difference);
 }
 
+// SAB data written as SAT text of its version and read back: "same" when that model writes
+// the SAB records read. (SAB keeps logicals as true and false, SAT as the keywords of each
+// field, so the text is compared through the model that reads it.)
+std::string comparedThroughText(const ACIS::TokenModel& read, ACIS::File& model, std::uint32_t word) {
+  QvMemoryStreamPtr text = QvMemoryStream::newStream();
+  if (!model.exportSat(*text, kQvAcisSat | qvAcisVersionOf(word), true)) return "not written";
+  text->rewind();
+  ACIS::File fromText;
+  if (!fromText.readFromStream(text.get(), nullptr, true, false)) return "not read back";
+  return comparedWith(read, fromText, word);
+}
+
 }  // namespace
 
 std::string qvAcisDataReport(QvStreamBuf& data) {
@@ -69,7 +81,7 @@ std::string qvAcisDataReport(QvStreamBuf& data) {
     if (!model.readFromStream(&data, &word, true, false)) return line + "unreadable by the model";
     line += comparedWith(read, model, word);
     // SAB data also written as SAT text of its version.
-    if (read.binary) line += "; as SAT " + comparedWith(read, model, kQvAcisSat | qvAcisVersionOf(word));
+    if (read.binary) line += "; as SAT " + comparedThroughText(read, model, word);
     return line;
   } catch (const ACIS::ABException& error) {
     return std::string("unreadable (") + error.what() + ")";

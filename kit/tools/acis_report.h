@@ -12,7 +12,7 @@ class QvDbDatabase;
 
 // One line for the ACIS data of stream: "SAT 400: 12 records (body 1, face 6, ...): same",
 // "... : differs at record N", or "unreadable"; SAB data adds "; as SAT same" (or where the
-// model written as SAT text of its version differs).
+// model written as SAT text of its version, read back and written as SAB, differs).
 std::string qvAcisDataReport(QvStreamBuf& data);
 // A line per body of the database: its entity's type and handle, then qvAcisDataReport.
 void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out);

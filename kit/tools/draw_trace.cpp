@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -12,14 +15,17 @@
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
 constexpr double kDeviceWidth = 10000.0;
 constexpr double kDeviceHeight = 7071.0;
-// A4 landscape: 10000 device units across 297 millimetres.
-constexpr double kUnitsPerMillimetre = kDeviceWidth / 297.0;
+// Device units a millimetre of lineweight is wide. Model space is drawn as the converter draws
+// it: lineweights are not shown there, every line is thin.
+constexpr double kModelSpaceUnitsPerMillimetre = 0.0;
 
 struct Figure {
   bool filled;
@@ -39,6 +45,11 @@ class FigureCollector : public QvGiGeometrySimplifier {
                       const QvGeVector3d*) override {
     add(count >= 3, count, points);
   }
+  // A filled face is one polygon, as a device fills it, not the triangles it is cut into.
+  void shellFacesOut(std::int32_t faceListLength, const std::int32_t* faceList,
+                     const QvGiFaceAttributes* faces) override {
+    shellFacesAsPolygons(faceListLength, faceList, faces, std::numeric_limits<std::int32_t>::max());
+  }
   std::vector<Figure> figures;
 
  private:
@@ -46,21 +57,32 @@ class FigureCollector : public QvGiGeometrySimplifier {
     if (count <= 0) return;
     const QvGiSubEntityTraitsData& traits = drawContext()->resolvedTraits();
     const int weight = traits.lineweight > 0
-                           ? int(std::lround(traits.lineweight / 100.0 * kUnitsPerMillimetre))
+                           ? int(std::lround(traits.lineweight / 100.0 * kModelSpaceUnitsPerMillimetre))
                            : 0;
     figures.push_back({filled, QvCmColorWord::colorIndexOf(traits.color), weight,
                        {points, points + count}});
   }
 };
 
-std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database) {
+bool isOfKind(const QvDbObjectId& id, const std::set<std::string>& kinds) {
+  if (kinds.empty()) return true;
+  QvDbObjectPtr entity = id.openObject(kQvDbForRead);
+  if (entity.isNull()) return false;
+  const QvString name = entity->runtimeClass()->dxfRecordName();
+  return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+    return name == QvString(kind.c_str(), kQvCodePageAnsi1252);
+  });
+}
+
+std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database,
+                                             const std::set<std::string>& kinds) {
   std::vector<QvDbObjectId> ids;
   QvDbObjectPtr opened =
       database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
   auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
   if (block.isNull()) return ids;
   for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
-    ids.push_back(it->objectId());
+    if (isOfKind(it->objectId(), kinds)) ids.push_back(it->objectId());
   return ids;
 }
 
@@ -78,6 +100,9 @@ void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& id
   vectorizer.endViewVectorization();
 }
 
+// Prints as a device is driven: a stroke is its segments, each in whole device units, with a
+// moveTo only where the pen is not already at its start and nothing for a segment that ends
+// where the pen stands; a fill leaves the pen where nobody knows.
 class TracePrinter {
  public:
   explicit TracePrinter(std::ostream& out) : out_(out) {}
@@ -86,37 +111,72 @@ class TracePrinter {
     if (f.color != color_) out_ << "color " << (color_ = f.color) << '\n';
     if (f.filled) {
       out_ << "polygon";
-      for (const QvGePoint3d& p : f.points) point(p, toDevice, " ");
+      for (const QvGePoint3d& p : f.points) {
+        const Device d = device(p, toDevice);
+        out_ << ' ' << d.x << ' ' << d.y;
+      }
       out_ << '\n';
+      penKnown_ = false;
       return;
     }
-    const char* verb = "moveTo ";
-    for (const QvGePoint3d& p : f.points) {
-      out_ << verb;
-      point(p, toDevice, "");
-      out_ << '\n';
-      verb = "lineTo ";
+    Device from = device(f.points.front(), toDevice);
+    for (std::size_t i = f.points.size() > 1 ? 1 : 0; i < f.points.size(); ++i) {
+      const Device to = device(f.points[i], toDevice);
+      if (!penKnown_ || from != pen_) {
+        out_ << "moveTo " << from.x << ' ' << from.y << "\nlineTo " << to.x << ' ' << to.y << '\n';
+      } else if (to != pen_) {
+        out_ << "lineTo " << to.x << ' ' << to.y << '\n';
+      }
+      pen_ = from = to;
+      penKnown_ = true;
     }
   }
 
  private:
-  void point(QvGePoint3d p, const QvGeTransform3d& toDevice, const char* lead) {
+  struct Device {
+    long x, y;
+    bool operator!=(const Device& other) const { return x != other.x || y != other.y; }
+  };
+  static Device device(QvGePoint3d p, const QvGeTransform3d& toDevice) {
     p.applyTransform(toDevice);
-    out_ << lead << std::lround(p.x) << ' ' << std::lround(p.y);
+    return {std::lround(p.x), std::lround(p.y)};
   }
   std::ostream& out_;
   int color_ = -1;
   int lineweight_ = -1;
+  Device pen_{0, 0};
+  bool penKnown_ = false;
 };
+
+// The scale and placement that fit extents into the middle of the device rectangle.
+struct Fit {
+  double scale = 1.0;
+  QvGeTransform3d toDevice;
+};
+
+Fit fitOf(const QvGeExtents3d& extents) {
+  const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
+  const double scale = std::min(size.x > 0 ? kDeviceWidth / size.x : 1e300,
+                                size.y > 0 ? kDeviceHeight / size.y : 1e300);
+  Fit fit;
+  fit.scale = scale < 1e300 ? scale : 1.0;
+  const QvGePoint3d middle = extents.minPoint() + size * 0.5;
+  fit.toDevice = QvGeTransform3d::translation(QvGeVector3d(-middle.x, -middle.y, 0));
+  fit.toDevice.preMultiplyBy(QvGeTransform3d::scaling(fit.scale, fit.scale, 0));
+  fit.toDevice.preMultiplyBy(
+      QvGeTransform3d::translation(QvGeVector3d(kDeviceWidth / 2, kDeviceHeight / 2, 0)));
+  return fit;
+}
 
 }  // namespace
 
-void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out) {
-  const std::vector<QvDbObjectId> ids = modelSpaceEntities(database);
+void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
+                           const std::set<std::string>& kinds) {
+  const std::vector<QvDbObjectId> ids = modelSpaceEntities(database, kinds);
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
 
-  // What is drawn, measured first: the fit gives the scale the curves are sampled for (a chord
-  // strays at most one device unit).
+  // The geometry measured first gives the scale the curves are sampled for (a chord strays at
+  // most one device unit); the page is then fitted to the chords drawn, as a device sees them.
   QvGiBaseVectorizer measuring;
   measuring.setContext(&context);
   QvGiExtAccum box;
@@ -124,24 +184,21 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out) {
   drawAll(measuring, ids);
   QvGeExtents3d extents;
   if (!box.extents(extents)) return;
-  const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
-  const double scale = std::min(size.x > 0 ? kDeviceWidth / size.x : 1e300,
-                                size.y > 0 ? kDeviceHeight / size.y : 1e300);
-  const double fit = scale < 1e300 ? scale : 1.0;
-  const QvGePoint3d middle = extents.minPoint() + size * 0.5;
-  QvGeTransform3d toDevice = QvGeTransform3d::translation(QvGeVector3d(-middle.x, -middle.y, 0));
-  toDevice.preMultiplyBy(QvGeTransform3d::scaling(fit, fit, 0));
-  toDevice.preMultiplyBy(
-      QvGeTransform3d::translation(QvGeVector3d(kDeviceWidth / 2, kDeviceHeight / 2, 0)));
+  const double scale = fitOf(extents).scale;
 
   QvGiBaseVectorizer drawing;
   drawing.setContext(&context);
   FigureCollector collector(drawing);
   QvGiDeviationTable deviations;
-  for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / fit);
+  for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / scale);
   collector.setDeviation(deviations);
   drawing.outputConnector().setSink(&collector);
   drawAll(drawing, ids);
+  QvGeExtents3d drawn;
+  for (const Figure& figure : collector.figures)
+    for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
+  if (!drawn.isValidExtents()) return;
+  const Fit fit = fitOf(drawn);
   TracePrinter printer(out);
-  for (const Figure& figure : collector.figures) printer.figure(figure, toDevice);
+  for (const Figure& figure : collector.figures) printer.figure(figure, fit.toDevice);
 }

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <ostream>
+#include <set>
+#include <string>
 
 class QvDbDatabase;
 
-void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out);
+// kinds: the DXF record names of the entities drawn ("LINE", "ARC", ...); empty: every kind.
+void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
+                           const std::set<std::string>& kinds = {});

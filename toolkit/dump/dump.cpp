@@ -381,8 +381,15 @@ std::string dumpEntities(HctList* list, const DrawingNames& names) {
     lines.add(8, referenceText(&names.layers, header->layer));
     lines.integer(62, header->colour);
     lines.integer(370, header->lineWeight);
-    const std::string type = entityTypeName(header->type, names);
-    hctDumpEntityData(type, *data, names, &lines);
+    const std::string kind = entityTypeName(header->type, names);
+    hctDumpEntityData(kind, *data, names, &lines);
+    // A proxy standing for a class the drawing lists is printed under its class's name, as
+    // objects are.
+    std::string type = kind;
+    if (header->type == kHctEntProxy) {
+      auto found = names.classes.find(data->proxy.classNumber);
+      if (found != names.classes.end()) type = found->second;
+    }
     addXdata(header->xdata, names, &lines);
     text += "ENTITY " + type + " " + hctDumpHandle(header->handle) + "\n" + lines.str();
   }

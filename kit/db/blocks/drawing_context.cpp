@@ -1,9 +1,26 @@
 #include "kit/db/blocks/drawing_context.h"
 
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/host_app_services.h"
+
+void QvGiContextForDbDatabase::attachDatabase(QvDbDatabase* database) {
+  if (holder_.database == database) return;
+  if (holder_.database != nullptr) holder_.database->removeReactor(&holder_);
+  holder_.database = database;
+  if (database != nullptr) database->addReactor(&holder_);
+}
+
+void QvGiContextForDbDatabase::DatabaseHolder::databaseDestroying(QvDbDatabase* going) {
+  if (going != database) return;
+  going->removeReactor(this);
+  database = nullptr;
+}
 
 QvGiDrawable* QvGiContextForDbDatabase::openDrawable(QvDbStub* id,
                                                      QvSmartPtr<QvGiDrawable>& drawable) {
@@ -15,24 +32,54 @@ QvGiDrawable* QvGiContextForDbDatabase::openDrawable(QvDbStub* id,
   return drawable.get();
 }
 
+namespace {
+
+const QvDbHostAppServices* servicesOf(const QvDbDatabase* database) {
+  return database != nullptr ? database->appServices() : nullptr;
+}
+
+}  // namespace
+
+std::int32_t QvGiContextForDbDatabase::defaultLineweight() const {
+  const QvDbHostAppServices* services = servicesOf(database());
+  return services != nullptr ? services->readLWDEFAULT() : QvGiContext::defaultLineweight();
+}
+
+bool QvGiContextForDbDatabase::isTextFilled() const {
+  const QvDbHostAppServices* services = servicesOf(database());
+  return services != nullptr ? services->readTEXTFILL() : QvGiContext::isTextFilled();
+}
+
 double QvGiContextForDbDatabase::linetypeScale() const {
-  return database_ != nullptr ? database_->valueLTSCALE() : QvGiContext::linetypeScale();
+  return database() != nullptr ? database()->valueLTSCALE() : QvGiContext::linetypeScale();
+}
+
+std::int32_t QvGiContextForDbDatabase::viewportCircleZoomPercent(QvDbStub* viewport) const {
+  QvDbObjectPtr opened;
+  if (viewport == nullptr ||
+      QvDbObjectId(viewport).openObjectWithResult(opened, kQvDbForRead) != eQvOk)
+    return 100;
+  if (auto entity = QvSmartPtr<QvDbViewport>::cast(opened.get()); !entity.isNull())
+    return entity->circleZoomPercent();
+  if (auto record = QvSmartPtr<QvDbViewportTableRecord>::cast(opened.get()); !record.isNull())
+    return record->circleSides();
+  qvRaise(eQvNotThatKindOfClass);
 }
 
 std::int32_t QvGiContextForDbDatabase::isolinesCount() const {
-  return database_ != nullptr ? database_->valueISOLINES() : QvGiContext::isolinesCount();
+  return database() != nullptr ? database()->valueISOLINES() : QvGiContext::isolinesCount();
 }
 
 bool QvGiContextForDbDatabase::quickTextMode() const {
-  return database_ != nullptr && database_->valueQTEXTMODE() != 0;
+  return database() != nullptr && database()->valueQTEXTMODE() != 0;
 }
 
 std::uint32_t QvGiContextForDbDatabase::textQuality() const {
-  return database_ != nullptr ? std::uint32_t(database_->valueTEXTQLTY())
+  return database() != nullptr ? std::uint32_t(database()->valueTEXTQLTY())
                               : QvGiContext::textQuality();
 }
 
 QvDbStub* QvGiContextForDbDatabase::objectIdFromHandle(std::uint64_t handle) const {
-  if (database_ == nullptr) return nullptr;
-  return database_->idFromHandle(QvDbHandle(handle)).stub();
+  if (database() == nullptr) return nullptr;
+  return database()->idFromHandle(QvDbHandle(handle)).stub();
 }

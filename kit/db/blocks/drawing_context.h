@@ -1,23 +1,35 @@
 // The drawing context of one database: what the kit hands drawables when it draws database
 // objects for a purpose of its own (measuring, drawing a layout). It opens the ids drawables
-// name, for read, and answers the drawing settings from the database's header. The database
-// must outlive the context's use.
+// name, for read, and answers the drawing settings from the database's header and its host
+// services. It listens to the database as one of its reactors and lets go of it when the
+// database goes, so it never answers a database that is gone.
 #pragma once
 
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/gi/context.h"
 
 class QvDbDatabase;
 
 class QvGiContextForDbDatabase : public QvGiContext {
  public:
-  explicit QvGiContextForDbDatabase(QvDbDatabase* database = nullptr) : database_(database) {}
-  void attachDatabase(QvDbDatabase* database) { database_ = database; }
+  explicit QvGiContextForDbDatabase(QvDbDatabase* database = nullptr) { attachDatabase(database); }
+  ~QvGiContextForDbDatabase() override { attachDatabase(nullptr); }
+  QvGiContextForDbDatabase(const QvGiContextForDbDatabase&) = delete;
+  QvGiContextForDbDatabase& operator=(const QvGiContextForDbDatabase&) = delete;
+  // Leaves the database attached before (null for none) and listens to this one.
+  void attachDatabase(QvDbDatabase* database);
 
-  QvDbDatabase* database() const override { return database_; }
+  QvDbDatabase* database() const override { return holder_.database; }
   // The object opened for read as a drawable; null when it does not open or is erased;
   // NotThatKindOfClass for an object that is no drawable.
   QvGiDrawable* openDrawable(QvDbStub* id, QvSmartPtr<QvGiDrawable>& drawable) override;
+  // LWDEFAULT and TEXTFILL of the database's host services (the defaults without them).
+  std::int32_t defaultLineweight() const override;
+  bool isTextFilled() const override;
   double linetypeScale() const override;
+  // The circle zoom percent of a viewport entity or the circle sides of a viewport record; 100
+  // when the id does not open; NotThatKindOfClass for an object that is neither.
+  std::int32_t viewportCircleZoomPercent(QvDbStub* viewport) const override;
   std::int32_t isolinesCount() const override;
   bool quickTextMode() const override;
   std::uint32_t textQuality() const override;
@@ -26,6 +38,14 @@ class QvGiContextForDbDatabase : public QvGiContext {
   QvDbStub* objectIdFromHandle(std::uint64_t handle) const override;
 
  private:
-  QvDbDatabase* database_;
+  // The attached database, forgotten when the database goes.
+  class DatabaseHolder : public QvDbDatabaseReactor {
+   public:
+    void addReference() override {}
+    void releaseReference() override {}
+    void databaseDestroying(QvDbDatabase* going) override;
+    QvDbDatabase* database = nullptr;
+  };
+  DatabaseHolder holder_;
   bool hideUnplotted_ = false;
 };

@@ -62,7 +62,15 @@ std::uint32_t qvDwgPageChecksum(std::uint32_t seed, const std::uint8_t* data, st
   std::uint32_t sum1 = seed & 0xFFFF, sum2 = seed >> 16;
   while (count != 0) {
     const std::size_t chunk = count < kChecksumChunk ? count : kChecksumChunk;
-    for (std::size_t i = 0; i < chunk; ++i) {
+    std::size_t i = 0;
+    // Eight bytes a step: the second sum gains eight times the first plus each byte weighted
+    // by the steps it stays in the first.
+    for (; i + 8 <= chunk; i += 8) {
+      const std::uint8_t* d = data + i;
+      sum2 += 8 * sum1 + 8u * d[0] + 7u * d[1] + 6u * d[2] + 5u * d[3] + 4u * d[4] + 3u * d[5] + 2u * d[6] + d[7];
+      sum1 += std::uint32_t(d[0]) + d[1] + d[2] + d[3] + d[4] + d[5] + d[6] + d[7];
+    }
+    for (; i < chunk; ++i) {
       sum1 += data[i];
       sum2 += sum1;
     }

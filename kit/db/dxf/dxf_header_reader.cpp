@@ -12,11 +12,19 @@
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/header/header_value_checks.h"
 #include "kit/db/core/header/header_var_kinds.h"
+#include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/symtab_messages.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/code_page_names.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/message_table.h"
 
 namespace {
 
@@ -50,15 +58,61 @@ std::string narrow(const QvString& text) {
   return out;
 }
 
-// A value refused is reported once, naming the variable, the variable keeping what it had.
-void report(HeaderContext& context, const char* name, const QvError& error) {
-  const QvString text = qvConcat(qvConcat(QvString(name, kQvCodePageUndefined), u": "), error.description());
-  if (QvAuditInfo* info = context.filer.auditRecord()) {
+// A text of the kit's message table, through the host services when the database has them.
+QvString messageOf(QvDbDatabase& database, QvResultCode code, std::initializer_list<QvFormatArg> args = {}) {
+  const QvFormatArgs span(args.begin(), args.size());
+  if (QvDbHostAppServices* services = database.appServices()) return services->formatMessageArgs(code, span);
+  return qvMessageText(code, span);
+}
+
+// One problem of the header: with an audit record its four texts ("Database header", what is
+// wrong, the verdict, "Ignored"), counted found and fixed; else one warning line after
+// "Database header: ".
+void tell(QvDbDxfFiler& filer, QvDbDatabase& database, const QvString& item, const QvString& verdict,
+          const QvString& line) {
+  const QvString header = messageOf(database, eQvDatabaseHeaderText);
+  if (QvAuditInfo* info = filer.auditRecord()) {
     info->countErrorsFound(1);
-    info->printError(QvString(u"Header"), text, QvString(), QvString());
+    info->countErrorsFixed(1);
+    info->printError(header, item, verdict, messageOf(database, eQvIgnoredText));
     return;
   }
-  if (QvDbHostAppServices* services = context.database.appServices()) services->warnText(text);
+  if (QvDbHostAppServices* services = database.appServices()) services->warnText(qvConcat(qvConcat(header, u": "), line));
+}
+
+// The limits a refused value's error carries: "Not lower..upper" for integer and real limits,
+// "Invalid" without limits.
+QvString rangeText(QvDbDatabase& database, const QvError& error) {
+  const auto* context = dynamic_cast<const QvInvalidSysvarValueErrCtx*>(error.context());
+  const QvResBufPtr lower = context != nullptr ? context->lowerLimit() : QvResBufPtr();
+  const QvResBufPtr upper = context != nullptr ? context->upperLimit() : QvResBufPtr();
+  if (!lower || !upper) return messageOf(database, eQvInvalidText);
+  switch (qvDxfValueKind(lower->typeCode())) {
+    case kQvDxfInt8:
+    case kQvDxfInt16:
+    case kQvDxfInt32:
+    case kQvDxfInt64:
+      return messageOf(database, eQvNotInRangeText, {std::int32_t(lower->getInt64()), std::int32_t(upper->getInt64())});
+    case kQvDxfReal:
+    case kQvDxfAngle:
+      return messageOf(database, eQvNotInRealRangeText, {lower->getDouble(), upper->getDouble()});
+    default:
+      return messageOf(database, eQvInvalidText);
+  }
+}
+
+// A value refused is reported once, naming the variable (without "$") and the limits; the
+// variable keeps what it had.
+void report(HeaderContext& context, const char* name, const QvError& error) {
+  QvDbDatabase& database = context.database;
+  const QvString variable = messageOf(database, eQvSystemVariableText, {QvString(name, kQvCodePageUndefined)});
+  const QvString range = rangeText(database, error);
+  tell(context.filer, database, variable, range, qvConcat(qvConcat(variable, u" - "), range));
+}
+
+void reportUnknown(QvDbDxfFiler& filer, QvDbDatabase& database, const std::string& name) {
+  const QvString unknown = messageOf(database, eQvUnknownSysvarText, {QvString(name.c_str(), kQvCodePageUndefined)});
+  tell(filer, database, unknown, messageOf(database, eQvInvalidText), unknown);
 }
 
 template <class T>
@@ -89,9 +143,24 @@ void readChecked(HeaderContext& context, const char* name, T& field, Check check
   field = value;
 }
 
+// A colour is a colour index. The current colour must be 0 to 256 (else reported, the old
+// colour kept) and the interference colour too (else dropped silently); the dimension colours
+// take any index.
 template <class Check>
-void readChecked(HeaderContext& context, const char*, QvCmColor& field, Check) {
-  field.setColorIndex(context.filer.readInt16());
+void readChecked(HeaderContext& context, const char* name, QvCmColor& field, Check) {
+  const std::int16_t index = context.filer.readInt16();
+  const bool inRange = index >= 0 && index <= 256;
+  const std::string variable = name;
+  if (!inRange && variable == "CECOLOR") {
+    QvDbDatabase& database = context.database;
+    const QvString item = messageOf(database, eQvSystemVariableText, {QvString(u"$CECOLOR")});
+    const QvString value = qvConcat(qvConcat(item, u" = "), messageOf(database, eQvNotText, {index}));
+    tell(context.filer, database, item, messageOf(database, eQvNotInRangeText, {0, 256}),
+         qvConcat(qvConcat(value, u" - "), messageOf(database, eQvInvalidText)));
+    return;
+  }
+  if (!inRange && variable == "INTERFERECOLOR") return;
+  field.setColorIndex(index);
 }
 
 // A record named by its name waits for the tables; one given by its handle is taken as read.
@@ -223,10 +292,10 @@ void readCustomProperty(HeaderContext& context) {
 
 // Variables of no header row, each with a reader of its own. The creation and update dates in
 // local time go to their universal twins' fields (the later item of the two wins); the
-// orthographic UCS bases wait for the UCS table; the summary items change the drawing's summary
+// orthographic UCS bases wait for the UCS table, the view values for the viewport table (the
+// isometric plane is $SNAPISOPAIR's); the summary items change the drawing's summary
 // information, a custom property going under the last tag named; the rest (settings of the
-// program rather than the drawing, the view of a viewport table without its active record) are
-// passed over.
+// program rather than the drawing) are passed over.
 struct HandVariable {
   const char* name;
   void (*read)(HeaderContext&);
@@ -243,9 +312,18 @@ const HandVariable kHandVariables[] = {
     {"$ATTDIA", passOver}, {"$ATTREQ", passOver}, {"$AXISMODE", passOver}, {"$AXISUNIT", passOver},
     {"$BLIPMODE", passOver}, {"$COORDS", passOver}, {"$DRAGMODE", passOver}, {"$DELOBJ", passOver},
     {"$HANDLING", passOver}, {"$OSMODE", passOver}, {"$PICKSTYLE", passOver}, {"$SAVEIMAGES", passOver},
-    {"$SNAPISOPAIR", passOver}, {"$SNAPMODE", passOver}, {"$SNAPUNIT", passOver}, {"$SNAPBASE", passOver},
-    {"$SNAPANG", passOver}, {"$SNAPSTYLE", passOver}, {"$GRIDMODE", passOver}, {"$GRIDUNIT", passOver},
-    {"$FASTZOOM", passOver}, {"$VIEWCTR", passOver}, {"$VIEWSIZE", passOver}, {"$VIEWDIR", passOver},
+    {"$SNAPISOPAIR", [](HeaderContext& c) { c.pending.view.isometricPlane = c.filer.readInt16(); }},
+    {"$SNAPMODE", [](HeaderContext& c) { c.pending.view.snapOn = c.filer.readInt16() != 0; }},
+    {"$SNAPUNIT", [](HeaderContext& c) { c.pending.view.snapSpacing = c.filer.readPoint2d(); }},
+    {"$SNAPBASE", [](HeaderContext& c) { c.pending.view.snapBase = c.filer.readPoint2d(); }},
+    {"$SNAPANG", [](HeaderContext& c) { c.pending.view.snapAngle = c.filer.readAngle(); }},
+    {"$SNAPSTYLE", [](HeaderContext& c) { c.pending.view.isometricSnap = c.filer.readInt16() != 0; }},
+    {"$GRIDMODE", [](HeaderContext& c) { c.pending.view.gridOn = c.filer.readInt16() != 0; }},
+    {"$GRIDUNIT", [](HeaderContext& c) { c.pending.view.gridSpacing = c.filer.readPoint2d(); }},
+    {"$FASTZOOM", [](HeaderContext& c) { c.pending.view.fastZoom = c.filer.readInt16() != 0; }},
+    {"$VIEWCTR", [](HeaderContext& c) { c.pending.view.center = c.filer.readPoint2d(); }},
+    {"$VIEWSIZE", [](HeaderContext& c) { c.pending.view.height = c.filer.readDouble(); }},
+    {"$VIEWDIR", [](HeaderContext& c) { c.pending.view.direction = c.filer.readVector3d(); }},
     {"$TITLE", readSummaryText<0>}, {"$SUBJECT", readSummaryText<1>}, {"$AUTHOR", readSummaryText<2>},
     {"$KEYWORDS", readSummaryText<3>}, {"$COMMENTS", readSummaryText<4>}, {"$LASTSAVEDBY", readSummaryText<5>},
     {"$REVISIONNUMBER", readSummaryText<6>},
@@ -272,12 +350,28 @@ int rowOf(const std::string& name) {
   return -1;
 }
 
-// Passes over the value items of a variable: up to the next variable or the section's end.
-void skipValues(QvDbDxfFiler& filer) {
+// Besides the section's end, a subclass marker or extended data ends the header's data.
+bool endsHeader(int code) {
+  return code == kQvDxfRecordStart || code == kQvDxfSubclassMarker || code == kQvDxfExtendedData;
+}
+
+// Passes over the value items of a variable: up to the next variable or the section's end (or
+// the end of the header's data, for what is left of a value read).
+void skipValues(QvDbDxfFiler& filer, bool toDataEnd) {
   for (;;) {
     const int code = filer.nextGroupCode();
-    if (code == kQvDxfVariable || code == kQvDxfRecordStart) return filer.pushBackItem();
+    if (code == kQvDxfVariable || code == kQvDxfRecordStart || (toDataEnd && endsHeader(code)))
+      return filer.pushBackItem();
   }
+}
+
+// A variable's name as the header compares it: upper-cased, trailing blanks removed (leading
+// ones kept: such a name is none the header knows).
+std::string variableName(const QvString& text) {
+  std::string name = narrow(text);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+  return name;
 }
 
 // The text of the item after the current one.
@@ -293,16 +387,19 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
   const std::uint64_t start = filer.tell();
   for (;;) {
     if (filer.nextGroupCode() != kQvDxfRecordStart) continue;
-    const std::string text = narrow(filer.readStringValue());
+    const std::string text = variableName(filer.readStringValue());
     if (text == "EOF") break;
     if (text != "SECTION") continue;
-    if (filer.nextGroupCode() != kQvDxfEntryName || narrow(filer.readStringValue()) != "HEADER") break;
+    if (filer.nextGroupCode() != kQvDxfEntryName || variableName(filer.readStringValue()) != "HEADER") break;
     scan.found = true;
     scan.position = filer.tell();
     for (int code = filer.nextGroupCode(); code != kQvDxfRecordStart; code = filer.nextGroupCode()) {
       if (code != kQvDxfVariable) continue;
-      const std::string name = narrow(filer.readStringValue());
-      if (name == kScannedNames[0]) scan.version = qvDbFileVersionFromName(narrow(nextText(filer)).c_str());
+      const std::string name = variableName(filer.readStringValue());
+      if (name == kScannedNames[0]) {
+        scan.stamp = nextText(filer);
+        scan.version = qvDbFileVersionFromName(narrow(scan.stamp).c_str());
+      }
       if (name == kScannedNames[1]) {
         filer.nextGroupCode();
         scan.handseed = filer.readHandle();
@@ -320,14 +417,15 @@ namespace {
 void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderValues& pending) {
   for (;;) {
     const int code = filer.nextGroupCode();
-    if (code == kQvDxfRecordStart) return filer.pushBackItem();
-    if (code != kQvDxfVariable) continue;
-    const std::string name = narrow(filer.readStringValue());
+    if (endsHeader(code)) return filer.pushBackItem();
+    if (code != kQvDxfVariable) qvRaise(eQvInvalidGroupCode);
+    const std::string name = variableName(filer.readStringValue());
     const int row = rowOf(name);
     const bool scanned = std::find(std::begin(kScannedNames), std::end(kScannedNames), name) != std::end(kScannedNames);
     const HandVariable* hand = handVariableNamed(name);
     if ((row < 0 && hand == nullptr) || scanned) {
-      skipValues(filer);
+      if (!scanned) reportUnknown(filer, database, name);
+      skipValues(filer, false);
       continue;
     }
     const int valueCode = filer.nextGroupCode();
@@ -343,7 +441,7 @@ void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHea
     } else {
       kRows[row].read(context);
     }
-    skipValues(filer);
+    skipValues(filer, true);
   }
 }
 
@@ -380,6 +478,70 @@ QvDbObjectId arrowheadBlock(const QvDbNamedLookups& lookups, QvDbDatabase& datab
   return make != nullptr ? make(database, name) : QvDbObjectId();
 }
 
+// The variables that take the first record of their table when their name is found nowhere:
+// the current layer and linetype whatever the name, the text styles only for a name given.
+struct FirstRecordFallback {
+  const char* variable;
+  bool forEmptyName;
+};
+constexpr FirstRecordFallback kFirstRecordFallbacks[] = {
+    {"CLAYER", true}, {"CELTYPE", true}, {"TEXTSTYLE", false}, {"DIMTXSTY", false}};
+
+// The first live record of the table; null for an empty table or one that does not open.
+QvDbObjectId firstRecord(QvDbDatabase& database, ContainerOf container) {
+  QvDbObjectPtr opened;
+  if (container(database).openObjectWithResult(opened, kQvDbForRead) != eQvOk) return QvDbObjectId();
+  const auto table = QvDbSymbolTablePtr::cast(opened.get());
+  if (!table) return QvDbObjectId();
+  const QvDbSymbolTableIteratorPtr records = table->createIterator(true, true);
+  return records->done() ? QvDbObjectId() : records->getRecordId();
+}
+
+QvDbObjectId fallbackRecord(QvDbDatabase& database, const HeaderRow& row, const QvString& name) {
+  for (const FirstRecordFallback& fallback : kFirstRecordFallbacks)
+    if (std::string(row.ownName) == fallback.variable && (fallback.forEmptyName || !name.isEmpty()))
+      return firstRecord(database, row.container);
+  return QvDbObjectId();
+}
+
+QvDbObjectId resolvedRecord(const QvDbNamedLookups& lookups, QvDbDatabase& database, const HeaderRow& row,
+                            const QvString& name) {
+  if (row.container == &blockTable) return arrowheadBlock(lookups, database, name);
+  const QvDbObjectId found = entryNamed(lookups, database, row.container, name);
+  return found.isNull() ? fallbackRecord(database, row, name) : found;
+}
+
+// The header's view goes to a new "*Active" record when the viewport table has none: a new
+// drawing's values first, then each value the header gave.
+void applyView(QvDbViewportTableRecord& record, const QvDbDxfActiveView& view) {
+  constexpr double kLeastSpacing = 1e-13;
+  if (view.center) record.setCenterPoint(*view.center);
+  if (view.height) record.setHeight(*view.height);
+  if (view.direction) record.setViewDirection(*view.direction);
+  if (view.snapOn) record.setSnapEnabled(*view.snapOn);
+  if (view.snapSpacing && view.snapSpacing->x >= kLeastSpacing && view.snapSpacing->y >= kLeastSpacing)
+    record.setSnapIncrements(*view.snapSpacing);
+  if (view.snapBase) record.setSnapBase(*view.snapBase);
+  if (view.snapAngle) record.setSnapAngle(*view.snapAngle);
+  if (view.isometricSnap) record.setIsometricSnapEnabled(*view.isometricSnap);
+  if (view.isometricPlane) record.setSnapPair(*view.isometricPlane);
+  if (view.gridOn) record.setGridEnabled(*view.gridOn);
+  if (view.gridSpacing) record.setGridIncrements(*view.gridSpacing);
+  if (view.fastZoom) record.setFastZoom(*view.fastZoom);
+}
+
+void ensureActiveViewport(QvDbDatabase& database, const QvDbDxfActiveView& view) {
+  QvDbObjectPtr opened;
+  if (database.viewportTableId().openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return;
+  const auto table = QvSmartPtr<QvDbViewportTable>::cast(opened.get());
+  if (!table || !table->activeRecordId().isNull()) return;
+  const QvDbViewportTableRecordPtr record = QvDbViewportTableRecord::newInstance();
+  qvResetViewportRecordDefaults(record.get(), database.valueMEASUREMENT() != 0);
+  record->setRecordName(u"*Active");
+  table->addRecord(record.get());
+  applyView(*record, view);
+}
+
 }  // namespace
 
 void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending) {
@@ -391,10 +553,10 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
   for (const auto& [row, name] : pending.recordNames) {
     const HeaderRow& header = kRows[row];
     if (header.container == nullptr) continue;
-    const QvDbObjectId found = header.container == &blockTable ? arrowheadBlock(*lookups, database, name)
-                                                               : entryNamed(*lookups, database, header.container, name);
+    const QvDbObjectId found = resolvedRecord(*lookups, database, header, name);
     if (!found.isNull()) header.store(database, found);
   }
+  ensureActiveViewport(database, pending.view);
 }
 
 int qvDxfHeaderVariableCount() {

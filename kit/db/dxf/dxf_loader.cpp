@@ -13,6 +13,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/dxf/dxf_messages.h"
@@ -79,16 +80,20 @@ void QvDbDxfLoader::finishHook() {
   QvDbDatabaseImpl& impl = *database()->databaseImpl();
   const bool readingBefore = impl.readingFile;
   impl.readingFile = true;
+  QvDbDatabase* target = database();
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.dxfReadStarting(target); });
   startProgress();
   try {
     readWholeFile();
   } catch (...) {
     impl.readingFile = readingBefore;
     if (QvDbHostAppProgressMeter* meter = progressMeter()) meter->stopMeter();
+    qvFireEvent([&](QvRxEventReactor& reactor) { reactor.dxfReadAborted(target); });
     throw;
   }
   impl.readingFile = readingBefore;
   if (QvDbHostAppProgressMeter* meter = progressMeter()) meter->stopMeter();
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.dxfReadEnded(target); });
 }
 
 // The meter goes to a hundred over the stream: it steps once per hundredth read (rounded up,
@@ -99,7 +104,8 @@ void QvDbDxfLoader::startProgress() {
   progressStep_ = std::max<std::uint64_t>(stream_ ? (stream_->length() + kSteps - 1) / kSteps : 0, 1);
   QvDbHostAppProgressMeter* meter = progressMeter();
   if (meter == nullptr) return;
-  meter->startMeter(QvString());
+  QvDbHostAppServices* services = appServices();
+  meter->startMeter(services != nullptr ? services->messageText(eQvLoadingDxfFileText) : QvString());
   meter->setMeterLimit(kSteps);
 }
 
@@ -116,7 +122,8 @@ void QvDbDxfLoader::readWholeFile() {
   const bool existing = !target.blockTableId().isNull();
   version_ = kLastR12Version;
   const QvDbDxfHeaderScan scan = qvScanDxfHeader(*filer_);
-  if (scan.version == kQvDbFileVersionUnknown) qvRaise(eQvInvalidDwgVersion);
+  // Stamps past the newest version read (AC1027, AC1032...) are refused naming the stamp.
+  if (scan.version == kQvDbFileVersionUnknown) throw QvError_About(eQvInvalidDwgVersion, scan.stamp);
   version_ = scan.version;
   if (!existing) {
     const std::int32_t codePage = impl.header.dwgcodepage;
@@ -138,6 +145,7 @@ void QvDbDxfLoader::readWholeFile() {
   }
   if (!existing) qvResolveDxfHeaderValues(target, header_);
   runResolvers();
+  bindXrefDependents();
   convertLoadedObjects();
   if (!existing) restoreDatabase();
   reportUnknownRecords();
@@ -183,6 +191,8 @@ void QvDbDxfLoader::readSections(bool r12) {
       readEntities();
     } else if (name == u"OBJECTS") {
       readObjects();
+    } else if (name == u"THUMBNAILIMAGE") {
+      readPreview();
     }
     stepProgress();
   }
@@ -313,21 +323,31 @@ QvDbObjectId QvDbDxfLoader::newRecordId() {
   return target.idFromHandle(target.databaseImpl()->nextHandle(), true);
 }
 
-QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
-  // A class the kit has not built would be held by a proxy, whose data would be this record's
-  // groups: re-encoding them for a DWG file is not built, so the object is marked as of a class
-  // not built (a save then stops naming the class) and its record passed over.
+namespace {
+
+// A new object of cls; for a class the kit has not built, a proxy standing for it, which keeps
+// the record's items. Null when neither can be made.
+QvRxObjectPtr newObjectOrProxy(const QvRxClass& cls) {
   const QvRxClass* maker = &cls;
   if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) maker = qvFindRegisteredClass(fileClass->className());
-  const bool proxy = maker == nullptr || maker == qvRegisteredClassNamed({u"AcDbProxyEntity"}) || maker == qvRegisteredClassNamed({u"AcDbProxyObject"});
-  if (proxy || maker->creationFunction() == nullptr) {
-    id.stub()->markClassNotBuilt(maker != nullptr ? maker : &cls);
-    return QvDbObjectPtr();
-  }
-  QvRxObjectPtr made = QvRxObjectPtr::adopt(maker->createInstance());
+  if (maker == nullptr) return QvRxObjectPtr::adopt(cls.createInstance());
+  if (maker->creationFunction() != nullptr) return QvRxObjectPtr::adopt(maker->createInstance());
+  const bool entity = maker->isDescendantOf(qvRegisteredClassNamed({u"AcDbEntity"}));
+  QvRxObjectPtr proxy = qvCreateObjectByClassName(entity ? u"AcDbProxyEntity" : u"AcDbProxyObject");
+  const auto object = QvDbObjectPtr::cast(proxy.get());
+  QvProxyClassLink* link = object ? object->impl()->proxyStuff() : nullptr;
+  if (link == nullptr) return QvRxObjectPtr();
+  link->setOriginalClass(const_cast<QvRxClass*>(maker));
+  return proxy;
+}
+
+}  // namespace
+
+QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
+  QvRxObjectPtr made = newObjectOrProxy(cls);
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) {
-    if (made) id.stub()->markClassNotBuilt(maker);
+    id.stub()->markClassNotBuilt(&cls);
     return QvDbObjectPtr();
   }
   {

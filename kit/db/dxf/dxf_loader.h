@@ -65,6 +65,11 @@ class QvDbDxfLoader : public QvDbFilerController {
   bool readBlock();
   void readEntities();
   void readObjects();
+  // THUMBNAILIMAGE: the preview image's bytes, kept when the database wants the preview.
+  void readPreview();
+  // Records of the tables but the viewport table that depend on an external reference keep
+  // the block of the reference their name begins with ("XREF|NAME").
+  void bindXrefDependents();
   // The text of group 0 that must come next (67 for another group), upper-cased.
   QvString nextRecordName();
   // The id of the record that starts here (group 5 or 105, or a new handle).

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::uint32_t kLongestChunk = 65535;
-constexpr int kReferencesPerKind = 10;
 
 }  // namespace
 
@@ -253,11 +252,14 @@ void QvDbProxyDxfFiler::writeHandle(int code, QvDbHandle value) {
   data_.writeHandle(value);
 }
 
-// The id goes to the reference list, of the kind its code tells.
+// The id goes to the reference list, of the kind its code's value kind tells: soft pointer 0,
+// hard pointer 1, soft owner 2, hard owner 3 (a reference of no kind counts as soft pointer).
 void QvDbProxyDxfFiler::writeObjectId(int code, QvDbObjectId id) {
   putCode(code);
-  if (references_ != nullptr)
-    references_->push_back({id, (code - kQvDxfFirstReference) / kReferencesPerKind});
+  if (references_ == nullptr) return;
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const bool typed = kind >= kQvDxfSoftPointer && kind <= kQvDxfHardOwner;
+  references_->push_back({id, typed ? kind - kQvDxfSoftPointer : 0});
 }
 
 void QvDbProxyDxfFiler::writeAngle(int code, double radians, int precision) {

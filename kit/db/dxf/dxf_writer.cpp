@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/filers/dxf_block_writing.h"
 #include "kit/db/core/ids/handle_text.h"
@@ -18,6 +20,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/progress_meter.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -97,17 +100,44 @@ QvDbHostAppServices* QvDbDxfWriter::appServices() const {
   return database() != nullptr ? database()->appServices() : nullptr;
 }
 
+namespace {
+
+// The host's meter over a write, limited by the drawing's handles in use, stopped however the
+// write ends.
+class WriteMeter {
+ public:
+  explicit WriteMeter(QvDbDatabase& database) {
+    QvDbHostAppServices* services = database.appServices();
+    meter = services != nullptr ? services->progressMeter() : nullptr;
+    if (meter == nullptr) return;
+    meter->setMeterLimit(database.databaseImpl()->idTable().stubCount());
+    meter->startMeter(QvString());
+  }
+  ~WriteMeter() {
+    if (meter != nullptr) meter->stopMeter();
+  }
+  WriteMeter(const WriteMeter&) = delete;
+  WriteMeter& operator=(const WriteMeter&) = delete;
+  QvDbHostAppProgressMeter* meter = nullptr;
+};
+
+}  // namespace
+
 void QvDbDxfWriter::writeFile(QvDbDatabase* database) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
   database_ = database;
   typedIds().clear();
+  WriteMeter running(*database);
+  meter_ = running.meter;
   try {
     withWriteNotices(database, [this] { writeSections(); });
   } catch (...) {
     database_ = nullptr;
+    meter_ = nullptr;
     throw;
   }
   database_ = nullptr;
+  meter_ = nullptr;
 }
 
 void QvDbDxfWriter::writeSections() {
@@ -238,10 +268,11 @@ void qvDxfWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
     stream->putBytes(kQvBinaryDxfSentinel, kQvBinaryDxfSentinelLength);
     filer = QvSmartPtr<QvDbDxfFiler>::adopt(new QvRxObjectImpl<QvDbBinaryDxfFiler>(stream));
   }
-  QV_NOT_BUILT_NOOP("the preview image of a DXF file");
-  (void)preview;
   QvDbFilerControllerPtr controller = QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDbDxfWriter>(filer.get(), version, maintenance));
   auto& writer = static_cast<QvDbDxfWriter&>(*controller);
+  // Of the drawing's preview images (header data, bitmap, metafile) a DXF file keeps the bitmap.
+  constexpr std::size_t kPreviewBitmap = 1;
+  if (preview) writer.setPreview(database->databaseImpl()->preview[kPreviewBitmap]);
   try {
     qvClearSaveMarks(database);  // a load leaves the reference marks of what it read
     qvPrepareDatabaseForVersion(database, int(version), fileType, false);

@@ -32,6 +32,8 @@ class QvDbDxfWriter : public QvDbFilerController {
   // The database being written (null outside writeFile); the writer never becomes the
   // database's file controller.
   QvDbDatabase* database() const override { return database_; }
+  // The host's meter while a write runs (every object written steps it), else null.
+  QvDbHostAppProgressMeter* progressMeter() const override { return meter_; }
   int dwgVersion(int* maintenanceRelease = nullptr) const override;
   QvDbHostAppServices* appServices() const override;
   // Writers load nothing: null.
@@ -57,6 +59,7 @@ class QvDbDxfWriter : public QvDbFilerController {
 
   QvSmartPtr<QvDbDxfFiler> filer_;
   QvDbDatabase* database_ = nullptr;
+  QvDbHostAppProgressMeter* meter_ = nullptr;
   QvDbFileVersion version_;
   int maintenanceRelease_;
   QvArray<std::uint8_t> preview_;

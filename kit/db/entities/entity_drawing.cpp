@@ -1,15 +1,20 @@
 // What the plain entities hand the drawing interfaces: their common properties as traits, and
-// the geometry of lines, circles, arcs, ellipses and splines.
+// the geometry of lines, circles, arcs, ellipses, splines and 3D faces.
 #include <cmath>
 
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/entities/ellipse.h"
+#include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/spline.h"
 #include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/extents3d.h"
+#include "kit/gi/context.h"
 #include "kit/gi/drawable.h"
 #include "kit/gi/geometry.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 
@@ -61,5 +66,28 @@ bool QvDbEllipse::drawWorld(QvGiWorldDraw* draw) const {
 
 bool QvDbSpline::drawWorld(QvGiWorldDraw* draw) const {
   draw->geometry().drawNurbs(*splineImpl());
+  return true;
+}
+
+// A 2 x 2 mesh of corners 0, 1, 3, 2; its edges in mesh order are the face's edges 0, 2, 3, 1.
+bool QvDbFace::drawWorld(QvGiWorldDraw* draw) const {
+  const QvDbFaceImpl& impl = *faceImpl();
+  if (draw->regenerationKind() == kQvGiRegenExtents) {
+    QvGeExtents3d box;
+    for (const QvGePoint3d& corner : impl.corners) box.addPoint(corner);
+    draw->geometry().setExtents(box.minPoint(), box.maxPoint());
+    return true;
+  }
+  QvDbDatabase* base = database() != nullptr ? database() : draw->context()->database();
+  const bool hidesEdges = base != nullptr && !base->valueSPLFRAME();
+  if (base != nullptr) draw->subEntityTraits().setLinetype(base->continuousLinetypeId().stub());
+  const QvGePoint3d* c = impl.corners.data();
+  const QvGePoint3d vertices[4] = {c[0], c[1], c[3], c[2]};
+  std::uint8_t shows[4];
+  const unsigned faceEdge[4] = {0, 2, 3, 1};
+  for (int i = 0; i < 4; ++i) shows[i] = impl.isEdgeVisibleAt(faceEdge[i]) ? 1 : 0;
+  QvGiEdgeAttributes edges;
+  edges.visibility = shows;
+  draw->geometry().drawMesh(2, 2, vertices, hidesEdges ? &edges : nullptr);
   return true;
 }

@@ -49,6 +49,9 @@ class QvDbFace : public QvDbEntity {
   // Any matrix moves the four corners.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  // A 2 x 2 mesh in the continuous linetype whose hidden edges stay hidden unless SPLFRAME is
+  // on; measuring takes the box of the corners without drawing.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 };
 
 using QvDbFacePtr = QvSmartPtr<QvDbFace>;

@@ -5,12 +5,17 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
 
+class QvGiGeometry;
+
 class QvDbPointImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
  public:
   double thickness() const override { return thicknessValue; }
   void storeThickness(double value) override { thicknessValue = value; }
   // The position, the normal and thickness, and the x-axis angle turned into the new plane.
   QvResultCode transformGeometry(const QvGeTransform3d& matrix) override;
+  // The symbol of the display mode, size across, in the point's frame: its plane, turned by
+  // the x-axis angle.
+  void drawPointSymbol(QvGiGeometry& geometry, double size, std::int32_t mode) const;
 
   QvGePoint3d position;
   double xAxisAngle = 0.0;
@@ -49,6 +54,9 @@ class QvDbPoint : public QvDbEntity {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The position, and its copy along the thickness.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  // By PDMODE and PDSIZE of the drawing; see point_drawing.cpp.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
 };
 
 using QvDbPointPtr = QvSmartPtr<QvDbPoint>;

@@ -60,6 +60,10 @@ class QvDbTrace : public QvDbEntity {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The corners, and their copies along the thickness.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  // One shell, filled in the plane of the normal while FILLMODE is on, in the continuous
+  // linetype; measuring takes the box of the corners (and of their copies along the
+  // thickness) without drawing.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 };
 
 class QvDbSolid : public QvDbTrace {

@@ -16,6 +16,7 @@
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
 #include "kit/db/module/file_choice.h"
+#include "kit/db/module/proxy_dxf_items.h"
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/objects/object_classes.h"
@@ -24,8 +25,10 @@
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/text_classes.h"
+#include "kit/gi/conveyor/conveyor_classes.h"
 #include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/dynamic_linker.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_dictionary.h"
@@ -62,6 +65,10 @@ constexpr int kPendingParentVersion = 19;
 
 void assignStandardNames(QvDwgModule&) { qvAssignStandardNames(); }
 void clearStandardNames(QvDwgModule&) { qvClearStandardNames(); }
+
+// The root module (the fonts and their services), when the host links it into the program.
+void loadRootModule(QvDwgModule&) { qvDynamicLinker()->loadModule(kQvDbRootModuleName, true); }
+void unloadRootModule(QvDwgModule&) { qvDynamicLinker()->unloadModule(kQvDbRootModuleName); }
 
 void becomeCurrentModule(QvDwgModule& module) { startedModule = &module; }
 void leaveCurrentModule(QvDwgModule&) { startedModule = nullptr; }
@@ -126,9 +133,15 @@ void setServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
 
-void attachProxyExtensions(QvDwgModule&) { qvAttachProxyExtensions(); }
+void attachProxyExtensions(QvDwgModule&) {
+  qvAttachProxyExtensions();
+  qvAttachProxyDxfItems();
+}
 
-void detachProxyExtensions(QvDwgModule&) { qvDetachProxyExtensions(); }
+void detachProxyExtensions(QvDwgModule&) {
+  qvDetachProxyDxfItems();
+  qvDetachProxyExtensions();
+}
 
 void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
 
@@ -164,6 +177,7 @@ struct StartStep {
 // the steps that need the classes.
 constexpr StartStep kStartSteps[] = {
     {assignStandardNames, clearStandardNames},
+    {loadRootModule, unloadRootModule},
     {becomeCurrentModule, leaveCurrentModule},
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name) QV_CLASS_STEP(Class)

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/proxy/proxy_queries.h"
@@ -22,6 +23,13 @@ constexpr std::uint32_t kEmptyGraphicsSize = 8;
 void QvDbProxyEntityImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbEntityImpl::audit(object, info);
   auditReferences(object, info);
+}
+
+void QvDbProxyEntityImpl::noteGraphicsKind(const QvDbDatabase* database) {
+  const bool full = database == nullptr || database->valuePROXYGRAPHICS() != 0;
+  graphicsMetafileType = graphics.length() <= kEmptyGraphicsSize ? kQvProxyNoGraphics
+                         : full                                  ? kQvProxyFullGraphics
+                                                                 : kQvProxyBoxGraphics;
 }
 
 void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -82,14 +90,17 @@ QvResultCode QvDbProxyEntity::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode code = QvDbEntity::readDwgFields(filer)) return code;
   QvDbProxyEntityImpl& record = *proxyImpl();
   record.readDwgFields(filer);
-  if (filer->filerKind() == kQvFileFiler) {
-    const QvDbDatabase* database = filer->database();
-    const bool full = database == nullptr || database->valuePROXYGRAPHICS() != 0;
-    record.graphicsMetafileType = record.graphics.length() <= kEmptyGraphicsSize ? kQvProxyNoGraphics
-                                  : full                                          ? kQvProxyFullGraphics
-                                                                                  : kQvProxyBoxGraphics;
-  }
+  if (filer->filerKind() == kQvFileFiler) record.noteGraphicsKind(filer->database());
   return eQvOk;
+}
+
+QvResultCode QvDbProxyEntity::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess(true, true);
+  if (QvResultCode code = QvDbEntity::readDxfFields(filer)) return code;
+  QvDbProxyEntityImpl& record = *proxyImpl();
+  const QvResultCode result = record.readDxfProxyPart(filer, &record.graphics);
+  if (filer->filerKind() == kQvFileFiler) record.noteGraphicsKind(filer->database());
+  return result;
 }
 
 QvResultCode QvDbProxyEntity::writeDwgFields(QvDbDwgFiler* filer) const {

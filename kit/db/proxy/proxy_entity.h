@@ -26,6 +26,9 @@ class QvDbProxyEntityImpl : public QvDbEntityImpl, public QvProxyStuff {
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
+  // What the stored graphics hold, after a file read them (database: the one read into).
+  void noteGraphicsKind(const QvDbDatabase* database);
+
   QvProxyGraphicsKind graphicsMetafileType = kQvProxyNoGraphics;
 };
 
@@ -58,6 +61,7 @@ class QvDbProxyEntity : public QvDbEntity {
   // when the drawing's PROXYGRAPHICS is set and the box only when not.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 

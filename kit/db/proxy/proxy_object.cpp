@@ -73,6 +73,12 @@ QvResultCode QvDbProxyObject::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
+QvResultCode QvDbProxyObject::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess(true, true);
+  if (QvResultCode code = QvDbObject::readDxfFields(filer)) return code;
+  return proxyImpl()->readDxfProxyPart(filer, nullptr);
+}
+
 QvResultCode QvDbProxyObject::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode code = QvDbObject::writeDxfFields(filer)) return code;

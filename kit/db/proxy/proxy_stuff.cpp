@@ -1,14 +1,18 @@
 #include "kit/db/proxy/proxy_stuff.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
@@ -25,18 +29,63 @@ constexpr int kFirstHeaderWithFormat = 22;
 constexpr int kFirstHeaderWithName = 24;
 constexpr int kLastInlineTextVersion = 25;
 
+// The groups of the proxy part of a DXF record.
+struct DxfGroups {
+  int marker = 100;
+  int proxyKind = 90;
+  int classNumber = 91;
+  int className = 1;
+  int formatVersion = 95;
+  int dataIsDxf = 70;
+  int graphicsSize = 92;
+  int wideGraphicsSize = 160;
+  int bytes = 310;
+  int stringBits = 96;
+  int stringBytes = 311;
+  int dataBits = 93;
+  int wideDataBits = 161;
+  int firstReference = 330;
+  int lastReference = 360;
+  int referenceStep = 10;
+  int referencesEnd = 94;
+};
+constexpr DxfGroups kDxf;
+constexpr int kFirstProxyMarkerVersion = 21;
+constexpr int kLastNarrowSizeVersion = 27;
+constexpr int kFirstStringVersion = 27;
+// The empty proxy graphics stream: total size 8, no records.
+const QvArray<std::uint8_t>& emptyGraphics() {
+  static const QvArray<std::uint8_t> bytes = [] {
+    const std::uint8_t head[8] = {8, 0, 0, 0, 0, 0, 0, 0};
+    QvArray<std::uint8_t> made;
+    for (std::uint8_t byte : head) made.append(byte);
+    return made;
+  }();
+  return bytes;
+}
+
+void writeSize(QvDbDxfFiler* filer, int narrow, int wide, std::uint64_t size) {
+  if (filer->dwgVersion() <= kLastNarrowSizeVersion) {
+    filer->writeInt32(narrow, std::int32_t(size));
+  } else {
+    filer->writeInt64(wide, std::int64_t(size));
+  }
+}
+
+
 int lowVersion(std::int32_t formatVersion) { return formatVersion & 0xFFFF; }
 
 // The memory form names classes by their place in a table of the process (a pointer read back
-// from damaged bytes must not be followed). Classes entered stay until the process ends.
+// from damaged bytes must not be followed). The table counts no reference: the module that
+// registered a class frees it at its stop, and memory forms do not outlive their databases.
 class MemoryFormClasses {
  public:
   std::int64_t handleOf(QvRxClass* cls) {
     if (cls == nullptr) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     for (std::size_t i = 0; i < classes_.size(); ++i)
-      if (classes_[i].get() == cls) return std::int64_t(i) + 1;
-    classes_.emplace_back(cls);
+      if (classes_[i] == cls) return std::int64_t(i) + 1;
+    classes_.push_back(cls);
     return std::int64_t(classes_.size());
   }
   // Null for 0; 83 for a handle the table never gave.
@@ -44,12 +93,12 @@ class MemoryFormClasses {
     if (handle == 0) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     if (handle < 0 || std::uint64_t(handle) > classes_.size()) qvRaise(eQvObjectImproperlyRead);
-    return classes_[std::size_t(handle - 1)].get();
+    return classes_[std::size_t(handle - 1)];
   }
 
  private:
   std::mutex mutex_;
-  std::vector<QvSmartPtr<QvRxClass>> classes_;
+  std::vector<QvRxClass*> classes_;
 };
 
 MemoryFormClasses& memoryFormClasses() {
@@ -203,10 +252,14 @@ void QvProxyStuff::writeDwgFields(QvDbDwgFiler* filer) const {
   const int version = filer->dwgVersion();
   // Items kept in DXF form carry their texts inline up to 2004 and in a string stream after;
   // put into a file of the other layout unchanged they would be read as other values.
-  if (dataIsDxf && (stringBitCount != 0) != (version > kLastInlineTextVersion))
-    QV_NOT_BUILT("re-encoding proxy data kept in DXF form for another string layout");
   if (!writeAsOriginal) writeHeader(filer, version);
-  filer->putDataBits(data, dataBitCount);
+  // Items kept in DXF form carry their texts inline up to 2004 and in a string stream after:
+  // for a file of the other layout they are written again item by item.
+  if (dataIsDxf && (stringBitCount != 0) != (version > kLastInlineTextVersion)) {
+    qvProxyDxfForm().reencode(*this, filer);
+  } else {
+    filer->putDataBits(data, dataBitCount);
+  }
   for (const QvProxyReference& reference : references)
     writeReferenceOfKind(filer, reference.kind, writtenId(reference.id));
   writeAsOriginal = false;
@@ -272,46 +325,16 @@ void QvProxyStuff::writeMemoryForm(QvDbDwgFiler* filer) const {
   }
 }
 
-namespace {
-
-// The groups of the proxy part of a DXF record.
-struct DxfGroups {
-  int marker = 100;
-  int proxyKind = 90;
-  int classNumber = 91;
-  int className = 1;
-  int formatVersion = 95;
-  int dataIsDxf = 70;
-  int graphicsSize = 92;
-  int wideGraphicsSize = 160;
-  int bytes = 310;
-  int stringBits = 96;
-  int stringBytes = 311;
-  int dataBits = 93;
-  int wideDataBits = 161;
-  int firstReference = 330;
-  int referencesEnd = 94;
-};
-constexpr DxfGroups kDxf;
-constexpr int kFirstProxyMarkerVersion = 21;
-constexpr int kLastNarrowSizeVersion = 27;
-constexpr int kFirstStringVersion = 27;
-// The empty proxy graphics stream: total size 8, no records.
-const std::uint8_t kEmptyGraphics[8] = {8, 0, 0, 0, 0, 0, 0, 0};
-
-void writeSize(QvDbDxfFiler* filer, int narrow, int wide, std::uint64_t size) {
-  if (filer->dwgVersion() <= kLastNarrowSizeVersion) {
-    filer->writeInt32(narrow, std::int32_t(size));
-  } else {
-    filer->writeInt64(wide, std::int64_t(size));
-  }
-}
-
-}  // namespace
 
 QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std::uint8_t>* graphics) const {
   if (!originalClass_) return eQvNoClassId;
-  if (dataIsDxf) QV_NOT_BUILT("writing proxy data kept in DXF form");
+  // Under the class itself an entity's graphics close its entity part, as the file had them.
+  if (writeAsOriginal && dataIsDxf) {
+    if (graphics != nullptr && graphics->length() != 0) writeGraphics(filer, *graphics);
+    qvProxyDxfForm().copyOut(*this, filer);
+    writeAsOriginal = false;
+    return eQvOk;
+  }
   const int version = filer->dwgVersion();
   const bool entity = entityImpl() != nullptr;
   const bool proxyMarker = version >= kFirstProxyMarkerVersion;
@@ -331,22 +354,32 @@ QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std
   }
   if (entity) {
     const bool some = graphics != nullptr && graphics->length() != 0;
-    const std::uint8_t* bytes = some ? graphics->begin() : kEmptyGraphics;
-    const std::uint32_t size = some ? std::uint32_t(graphics->length()) : std::uint32_t(sizeof kEmptyGraphics);
-    writeSize(filer, kDxf.graphicsSize, kDxf.wideGraphicsSize, size);
-    filer->writeBinaryChunk(kDxf.bytes, bytes, size);
+    writeGraphics(filer, some ? *graphics : emptyGraphics());
   }
-  if (version >= kFirstStringVersion && stringBitCount > 0) {
+  if (dataIsDxf) {
+    qvProxyDxfForm().copyOut(*this, filer);
+  } else {
+    writeDwgFormData(filer);
+  }
+  writeAsOriginal = false;
+  return eQvOk;
+}
+
+void QvProxyStuff::writeGraphics(QvDbDxfFiler* filer, const QvArray<std::uint8_t>& graphics) {
+  writeSize(filer, kDxf.graphicsSize, kDxf.wideGraphicsSize, graphics.length());
+  filer->writeBinaryValue(kDxf.bytes, graphics);
+}
+
+void QvProxyStuff::writeDwgFormData(QvDbDxfFiler* filer) const {
+  if (filer->dwgVersion() >= kFirstStringVersion && stringBitCount > 0) {
     filer->writeInt32(kDxf.stringBits, std::int32_t(stringBitCount));
     filer->writeBinaryValue(kDxf.stringBytes, strings);
   }
   writeSize(filer, kDxf.dataBits, kDxf.wideDataBits, dataBitCount);
   if (dataBitCount != 0) filer->writeBinaryValue(kDxf.bytes, data);
   for (const QvProxyReference& reference : references)
-    filer->writeObjectId(kDxf.firstReference + 10 * reference.kind, writtenId(reference.id));
+    filer->writeObjectId(kDxf.firstReference + kDxf.referenceStep * reference.kind, writtenId(reference.id));
   if (!references.empty()) filer->writeInt32(kDxf.referencesEnd, 0);
-  writeAsOriginal = false;
-  return eQvOk;
 }
 
 QvDbObjectId QvProxyStuff::writtenId(QvDbObjectId id) {
@@ -363,4 +396,113 @@ void QvProxyStuff::auditReferences(const QvDbObject* object, QvAuditInfo* info) 
     reference.id = QvDbObjectId();
     info->countErrorsFixed(1);
   }
+}
+
+namespace {
+
+void appendBytes(QvArray<std::uint8_t>& target, const QvBinaryData& chunk) {
+  const std::uint32_t before = std::uint32_t(target.length());
+  target.resize(before + std::uint32_t(chunk.length()));
+  std::copy(chunk.begin(), chunk.end(), target.mutableData() + before);
+}
+
+// The bytes of bitCount bits out of bytes read; 83 when fewer were read.
+void cutToBits(QvArray<std::uint8_t>& bytes, std::uint64_t bitCount) {
+  const std::uint64_t needed = (bitCount + 7) / 8;
+  if (needed > bytes.length()) qvRaise(eQvObjectImproperlyRead);
+  bytes.resize(std::uint32_t(needed));
+}
+
+// The class entry of the drawing's class map under name or number (500 + index); null when
+// there is none.
+QvRxClass* drawingClassNamed(const QvDbDatabase* database, const QvString& name) {
+  if (database == nullptr) return nullptr;
+  const QvRxClassesDictionaryImpl& map = database->databaseImpl()->classMap();
+  return dynamic_cast<QvRxClass*>(map.itemByName(name).get());
+}
+
+QvRxClass* drawingClassNumbered(const QvDbDatabase* database, std::int32_t number) {
+  if (database == nullptr) return nullptr;
+  const QvRxClassesDictionaryImpl& map = database->databaseImpl()->classMap();
+  const std::int32_t index = number - kQvFirstDrawingClassNumber;
+  return map.hasIndex(index) ? dynamic_cast<QvRxClass*>(map.itemAtIndex(index).get()) : nullptr;
+}
+
+}  // namespace
+
+QvResultCode QvProxyStuff::readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics) {
+  data = QvArray<std::uint8_t>();
+  strings = QvArray<std::uint8_t>();
+  references.clear();
+  QvArray<std::uint8_t> graphicsRead;
+  QvArray<std::uint8_t>* target = nullptr;
+  std::uint64_t dataBits = 0;
+  std::uint64_t stringBits = 0;
+  QvDbDatabase* database = filer->database();
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case kDxf.className:
+        originalClass_ = drawingClassNamed(database, filer->readStringValue());
+        if (!originalClass_) return eQvNoClassId;
+        break;
+      case kDxf.classNumber:
+        originalClass_ = drawingClassNumbered(database, filer->readInt32());
+        if (!originalClass_) return eQvNoClassId;
+        break;
+      case kDxf.dataIsDxf: dataIsDxf = filer->readInt16() != 0; break;
+      case kDxf.formatVersion: formatVersion = filer->readInt32(); break;
+      case kDxf.graphicsSize:
+      case kDxf.wideGraphicsSize: target = &graphicsRead; break;
+      case kDxf.dataBits:
+        dataBits = filer->readUInt32();
+        target = &data;
+        break;
+      case kDxf.wideDataBits:
+        dataBits = filer->readUInt64();
+        target = &data;
+        break;
+      case kDxf.stringBits:
+        stringBits = filer->readUInt32();
+        target = &strings;
+        break;
+      case kDxf.bytes:
+      case kDxf.stringBytes: {
+        QvBinaryData chunk;
+        filer->readBinaryChunk(chunk);
+        if (target != nullptr) appendBytes(*target, chunk);
+        break;
+      }
+      default:
+        if (code >= kDxf.firstReference && code <= kDxf.lastReference && code % kDxf.referenceStep == 0)
+          references.push_back({filer->readObjectId(), QvProxyReferenceKind((code - kDxf.firstReference) / kDxf.referenceStep)});
+        break;
+    }
+  }
+  if (!originalClass_) return eQvNoClassId;
+  cutToBits(data, dataBits);
+  cutToBits(strings, stringBits);
+  dataBitCount = std::uint32_t(dataBits);
+  stringBitCount = std::uint32_t(stringBits);
+  if (graphics != nullptr && graphicsRead.length() != 0) *graphics = graphicsRead;
+  // Items in DXF form follow the proxy groups from the next subclass marker on.
+  if (!dataIsDxf || filer->atObjectEnd() || filer->atExtendedData()) return eQvOk;
+  return readDxfData(filer);
+}
+
+QvResultCode QvProxyStuff::readDxfData(QvDbDxfFiler* filer) {
+  int maintenance = 0;
+  const int version = filer->dwgVersion(&maintenance);
+  dataIsDxf = true;
+  formatVersion = std::int32_t(std::uint32_t(version) | std::uint32_t(maintenance) << 16);
+  qvProxyDxfForm().capture(filer, *this);
+  return eQvOk;
+}
+
+QvResultCode QvProxyStuff::readDxfProxyPart(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics) {
+  const bool entity = entityImpl() != nullptr;
+  const bool proxyRecord = filer->atSubclassMarker(entity ? u"AcDbProxyEntity" : u"AcDbProxyObject") ||
+                           filer->atSubclassMarker(entity ? u"AcDbZombieEntity" : u"AcDbZombieObject");
+  const QvResultCode result = proxyRecord ? readDxfFields(filer, graphics) : readDxfData(filer);
+  return originalClass_ ? result : eQvNoClassId;
 }

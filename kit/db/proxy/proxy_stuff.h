@@ -83,9 +83,21 @@ class QvProxyStuff : public QvProxyClassLink {
   void readDwgFields(QvDbDwgFiler* filer);
   void writeDwgFields(QvDbDwgFiler* filer) const;
   // The proxy groups of a DXF record: marker, class, data version, for an entity its
-  // graphics (the empty stream when it has none), the data bits and the references. Data kept
-  // in DXF form is not written back in DXF (code 3).
+  // graphics (the empty stream when it has none), the data bits and the references, or the
+  // items kept in DXF form. While writeAsOriginal is set only those items.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer, const QvArray<std::uint8_t>* graphics) const;
+  // The proxy groups of a proxy record, after its subclass marker: the class (by name or by
+  // its number in the drawing's class map; 288 when it names none), the data version, the
+  // graphics into graphics (null for an object), the data and string bits (83 when fewer
+  // bytes come than the counts need) and the references; items in DXF form that follow are
+  // captured.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics);
+  // Keeps the rest of the record read by filer, up to its end or its extended data, as data
+  // in DXF form of the filer's version.
+  QvResultCode readDxfData(QvDbDxfFiler* filer);
+  // What follows the common part of a DXF record: the proxy groups of a proxy record (its
+  // marker read), else the items of a record of the class itself; 288 when no class is known.
+  QvResultCode readDxfProxyPart(QvDbDxfFiler* filer, QvArray<std::uint8_t>* graphics);
 
   // References to objects the database does not hold (no object behind a non-null id) are
   // reported; with fixing they become null ids. object is the proxy.
@@ -112,6 +124,10 @@ class QvProxyStuff : public QvProxyClassLink {
   void readMemoryForm(QvDbDwgFiler* filer);
   void writeMemoryForm(QvDbDwgFiler* filer) const;
   void readFileReferences(QvDbDwgFiler* filer);
+  // The size and bytes of an entity's graphics.
+  static void writeGraphics(QvDbDxfFiler* filer, const QvArray<std::uint8_t>& graphics);
+  // The data, string and reference groups of data in DWG form.
+  void writeDwgFormData(QvDbDxfFiler* filer) const;
   // Reports a stored reference to a handle the drawing does not have to the filer's audit
   // record (counted as found and fixed: the reference is kept as null).
   void reportOutsideHandle(const QvDbDwgFiler* filer, QvDbHandle handle) const;

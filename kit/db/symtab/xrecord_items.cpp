@@ -122,12 +122,23 @@ void appendPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
                      QvXrecordForm to) {
   const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
-  putLittleEndian(bytes, (size - first) / step, 2);
+  const std::uint32_t count = (size - first) / step;
+  putLittleEndian(bytes, count, 2);
   if (to == QvXrecordForm::kNarrow) bytes.push_back(std::uint8_t(qvSystemServices()->systemCodePage()));
-  for (std::uint32_t i = first; i < size; i += step) {
-    bytes.push_back(at[i]);
-    if (to == QvXrecordForm::kWide) bytes.push_back(0);
-  }
+  const std::size_t start = bytes.size();
+  const std::uint32_t width = to == QvXrecordForm::kWide ? 2 : 1;
+  bytes.resize(start + std::size_t(count) * width, 0);
+  std::uint8_t* out = bytes.data() + start;
+  for (std::uint32_t i = 0; i < count; ++i) out[i * width] = at[first + i * step];
+}
+
+// Reals of size bytes at at, appended as saneReal reads them: a value that is not a normal
+// finite number becomes eight zero bytes (0.0).
+void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size) {
+  const std::size_t start = bytes.size();
+  bytes.insert(bytes.end(), at, at + size);
+  for (std::uint32_t offset = 0; offset < size; offset += 8)
+    if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
 }
 
 }  // namespace
@@ -138,8 +149,9 @@ QvXrecordForm qvXrecordFormFor(int version) {
 
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
-std::uint32_t QvXrecordItemCursor::dataSize() const {
-  const QvDxfValueKind kind = qvDxfValueKind(groupCode());
+std::uint32_t QvXrecordItemCursor::dataSize() const { return dataSizeOf(qvDxfValueKind(groupCode())); }
+
+std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
   if (kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
   std::uint32_t size = fixedWidth(kind);
   if (qvIsTextKind(kind)) {
@@ -200,19 +212,34 @@ QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
 
 void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const {
   const int code = groupCode();
-  const QvDxfValueKind kind = qvDxfValueKind(code);
-  const std::uint32_t size = dataSize();
+  appendCurrent(bytes, form, code, qvDxfValueKind(code));
+}
+
+bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form) {
+  if (atEnd()) return false;
+  const int code = groupCode();
+  position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
+  return !atEnd();
+}
+
+std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecordForm form, int code,
+                                                 QvDxfValueKind kind) const {
+  const std::uint32_t size = dataSizeOf(kind);
   const std::uint8_t* at = valueAt(size);
   putLittleEndian(bytes, std::uint32_t(code), 2);
-  if (qvIsTextKind(kind) && isPlainText(at, size, form_)) return appendPlainText(bytes, at, size, form_, form);
-  if (qvIsTextKind(kind)) return appendText(bytes, form, textAt(at, size));
-  if (kind == kQvDxfBool) return bytes.push_back(at[0] != 0 ? 1 : 0);
-  if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {
-    for (std::uint32_t offset = 0; offset < size; offset += 8) putReal(bytes, saneReal(at + offset));
-    return;
+  if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
+    appendPlainText(bytes, at, size, form_, form);
+  } else if (qvIsTextKind(kind)) {
+    appendText(bytes, form, textAt(at, size));
+  } else if (kind == kQvDxfBool) {
+    bytes.push_back(at[0] != 0 ? 1 : 0);
+  } else if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {
+    appendSaneReals(bytes, at, size);
+  } else {
+    // Integers, handles and binary chunks are stored alike in both forms.
+    bytes.insert(bytes.end(), at, at + size);
   }
-  // Integers, handles and binary chunks are stored alike in both forms.
-  bytes.insert(bytes.end(), at, at + size);
+  return size;
 }
 
 std::uint32_t qvXrecordItemSize(const QvResBuf& buffer, QvXrecordForm form) {
@@ -240,9 +267,11 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
   if (from == to) return bytes;
   QvXrecordBytes converted;
-  converted.reserve(bytes.size());
-  for (QvXrecordItemCursor cursor(&bytes, from); !cursor.atEnd(); cursor.next())
-    cursor.appendCurrentTo(converted, to);
+  // Texts at most double on their way to the wide form.
+  converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
+  QvXrecordItemCursor cursor(&bytes, from);
+  while (cursor.appendCurrentAndNext(converted, to)) {
+  }
   return converted;
 }
 

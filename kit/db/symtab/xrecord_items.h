@@ -41,6 +41,8 @@ class QvXrecordItemCursor {
   // Appends the current item in form with no result buffer between: the bytes
   // qvXrecordAppendItem makes of currentAsResBuf(), errors included.
   void appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const;
+  // appendCurrentTo, then next, with the item's kind and size found once.
+  bool appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form);
 
  private:
   static constexpr std::uint32_t kCodeSize = 2;
@@ -53,6 +55,10 @@ class QvXrecordItemCursor {
     return bytes_->data() + position_ + kCodeSize;
   }
   [[noreturn]] static void raiseOutside();
+  // dataSize for a current item of kind.
+  std::uint32_t dataSizeOf(QvDxfValueKind kind) const;
+  // appendCurrentTo for a current item of kind; answers its data size.
+  std::uint32_t appendCurrent(QvXrecordBytes& bytes, QvXrecordForm form, int code, QvDxfValueKind kind) const;
   // The text of the value at at of size bytes, read in the cursor's form.
   QvString textAt(const std::uint8_t* at, std::uint32_t size) const;
 

@@ -13,6 +13,8 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_messages.h"
+#include "kit/gi/font.h"
+#include "kit/gi/text_style.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -48,22 +50,24 @@ QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
 }
 
 
-// The shape fonts are read by the font services, which load no font yet: no style can tell
-// a shape's number from its name or its name from its number.
-int shapeNumberByName(QvDbObjectId style, const QvString&) {
+// The shape font of a shape-file style, loaded through the font services; null for another
+// style or when the services are not there.
+QvSmartPtr<QvFont> shapeFontOf(QvDbObjectId style) {
   QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
-  if (!record || !record->isShapeFile()) return 0;
-  QV_NOT_BUILT_NOOP("font services: the shapes of a shape font by name");
-  return 0;
-}
-QvString shapeNameByNumber(QvDbObjectId style, int) {
-  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
-  if (!record || !record->isShapeFile()) return {};
-  QV_NOT_BUILT_NOOP("font services: the names of a shape font's shapes");
-  return {};
+  if (!record || !record->isShapeFile()) return nullptr;
+  QvGiTextStyle drawing = record->drawingStyle();
+  drawing.loadFonts(style.database());
+  return QvSmartPtr<QvFont>::cast(drawing.font().get());
 }
 
-
+int shapeNumberByName(QvDbObjectId style, const QvString& name) {
+  const QvSmartPtr<QvFont> font = shapeFontOf(style);
+  return font ? font->shapeCodeByName(name) : 0;
+}
+QvString shapeNameByNumber(QvDbObjectId style, int number) {
+  const QvSmartPtr<QvFont> font = shapeFontOf(style);
+  return font && number > 0 ? font->shapeName(std::uint32_t(number)) : QvString();
+}
 
 }  // namespace
 

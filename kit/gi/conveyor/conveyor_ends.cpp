@@ -30,6 +30,8 @@ void QvGiConveyorConnector::setSink(QvGiConveyorGeometry* geometry) {
   for (QvGiConveyorOutput* source : sources_) source->setSink(sink_);
 }
 
+QV_RX_DEFINE_MEMBERS(QvGiConveyorNode, QvRxObject, nullptr)
+
 QvGiConveyorNodeBase::QvGiConveyorNodeBase() : sources_(1, 1) {}
 
 QvGiConveyorGeometry* QvGiConveyorNodeBase::receiver() {

@@ -2,14 +2,16 @@
 // output end that delivers into the next stage. QvGiConveyorNodeBase gives a stage both ends:
 // its sources deliver into the stage's intake geometry (its own operations), or straight into
 // its sink while the stage has nothing to do and is left out of the chain. A stage whose
-// intake changes calls repointSources at that moment.
+// intake changes calls repointSources at that moment. Every stage is a kit class under
+// QvGiConveyorNode; one made through its class holds one reference, one held as a member
+// lives as long as its holder.
 #pragma once
 
 #include "kit/gi/conveyor/conveyor_ends.h"
+#include "kit/rx/rx_members.h"
 
-class QvGiConveyorNode {
- public:
-  virtual ~QvGiConveyorNode() = default;
+class QvGiConveyorNode : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvGiConveyorNode)
   virtual QvGiConveyorInput& input() = 0;
   virtual QvGiConveyorOutput& output() = 0;
 };
@@ -29,6 +31,10 @@ class QvGiConveyorNodeBase : public QvGiConveyorNode,
   void setSink(QvGiConveyorGeometry* geometry) override;
   QvGiConveyorGeometry* sink() const override { return sink_; }
 
+  // Counting is the creating class's (a member stage counts nothing).
+  void addReference() override {}
+  void releaseReference() override {}
+
  protected:
   QvGiConveyorNodeBase();
   QvGiConveyorNodeBase(const QvGiConveyorNodeBase&) = delete;
@@ -47,3 +53,9 @@ class QvGiConveyorNodeBase : public QvGiConveyorNode,
   QvGiConveyorSources sources_;
   QvGiConveyorGeometry* sink_ = nullptr;
 };
+
+// The creation function of a stage's class: a new stage holding one reference.
+template <class Stage>
+QvRxObject* qvGiNewStage() {
+  return new QvRxObjectImpl<Stage>();
+}

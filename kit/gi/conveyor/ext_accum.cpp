@@ -6,6 +6,10 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/gi/context.h"
+#include "kit/gi/conveyor/conveyor_context.h"
+
+QV_RX_DEFINE_MEMBERS(QvGiExtAccum, QvGiConveyorNode, qvGiNewStage<QvGiExtAccum>)
 
 namespace {
 
@@ -144,4 +148,46 @@ void QvGiExtAccum::onNurbs(const QvGeNurbCurve3d& curve) {
   QvGePoint3dArray samples;
   curve.samplePoints(curve.startParameter(), curve.endParameter(), deviation_, samples);
   addPart(boxOf(std::int32_t(samples.length()), samples.begin()), nullptr);
+}
+
+void QvGiExtAccum::addTextBox(QvGePoint3d low, QvGePoint3d high, const QvGePoint3d& position,
+                              const QvGeVector3d& direction, const QvGeVector3d& up,
+                              const QvGeVector3d* extrusion) {
+  if (low.equalsWithin(high)) return;  // measured nothing
+  QvGeExtents3d box;
+  addFinite(box, low);
+  addFinite(box, high);
+  if (extrusion != nullptr) {
+    addFinite(box, low + *extrusion);
+    addFinite(box, high + *extrusion);
+  }
+  if (!box.isValidExtents()) return;
+  low = box.minPoint();
+  high = box.maxPoint();
+  for (const double x : {low.x, high.x})
+    for (const double y : {low.y, high.y}) addFinite(box_, position + direction * x + up * y);
+}
+
+void QvGiExtAccum::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
+                          const QvGeVector3d& up, const char16_t* characters,
+                          std::int32_t count, bool raw, const QvGiTextStyle* style,
+                          const QvGeVector3d* extrusion) {
+  QvGePoint3d low, high(1.0, 1.0, 0.0);  // the lengths of direction and up: width and height
+  if (context_ != nullptr && style != nullptr) {
+    QvGePoint3d end;
+    high = low;
+    context_->giContext()->textExtents(*style, characters, count, raw, low, high, &end);
+  }
+  addTextBox(low, high, position, direction, up, extrusion);
+}
+
+void QvGiExtAccum::onShape(const QvGePoint3d& position, const QvGeVector3d& direction,
+                           const QvGeVector3d& up, std::int32_t shapeNumber,
+                           const QvGiTextStyle* style, const QvGeVector3d* extrusion) {
+  QvGePoint3d low, high(1.0, 1.0, 0.0);
+  if (context_ != nullptr && style != nullptr) {
+    high = low;
+    context_->giContext()->shapeExtents(*style, shapeNumber, low, high);
+  }
+  addTextBox(low, high, position, direction, up, extrusion);
 }

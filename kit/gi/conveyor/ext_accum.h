@@ -1,15 +1,18 @@
 // The extents accumulator: the stage that ends a chain by growing one box over everything it
 // receives, in the coordinates it arrives in. Curves count by their exact boxes, shells by the
 // vertices their outer loops use (and vertex 0), extrusions by the box moved along them.
-// Points that are not finite are left out, so no NaN or infinity reaches the box. Nothing is
-// passed on.
+// Text and shapes count by the box their drawing context measures (without a context, the box
+// their direction and up vectors span), placed along those vectors. Points that are not finite
+// are left out, so no NaN or infinity reaches the box. Nothing is passed on.
 #pragma once
 
 #include "kit/ge/extents3d.h"
 #include "kit/gi/conveyor/conveyor_node.h"
 
+class QvGiConveyorContext;
+
 class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiExtAccum)
   QvGiConveyorGeometry& geometry() { return *this; }
   // False (nothing written) while the box is empty.
   bool extents(QvGeExtents3d& box) const;
@@ -19,6 +22,8 @@ class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
   void addExtents(const QvGeExtents3d& box);
   // The chord tolerance NURBS curves are sampled to (0: the curve's own default).
   void setDeviation(double deviation) { deviation_ = deviation; }
+  // The vectorizer whose drawing context measures text and shapes (null: none).
+  void setDrawContext(QvGiConveyorContext* context) { context_ = context; }
 
   void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                   const QvGeVector3d* extrusion, std::int32_t baseMarker) override;
@@ -42,6 +47,12 @@ class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
   void onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
                   const QvGeVector3d* extrusion) override;
   void onNurbs(const QvGeNurbCurve3d& curve) override;
+  void onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+              const char16_t* characters, std::int32_t count, bool raw,
+              const QvGiTextStyle* style, const QvGeVector3d* extrusion) override;
+  void onShape(const QvGePoint3d& position, const QvGeVector3d& direction,
+               const QvGeVector3d& up, std::int32_t shapeNumber, const QvGiTextStyle* style,
+               const QvGeVector3d* extrusion) override;
 
  protected:
   QvGiConveyorGeometry* intakeGeometry() override { return this; }
@@ -49,7 +60,13 @@ class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
  private:
   // Adds the part's box and, with an extrusion, that box moved along it.
   void addPart(const QvGeExtents3d& part, const QvGeVector3d* extrusion);
+  // Adds the box low..high of text coordinates (x along direction, y along up), taken with
+  // the extrusion, placed at position; nothing for an empty box.
+  void addTextBox(QvGePoint3d low, QvGePoint3d high, const QvGePoint3d& position,
+                  const QvGeVector3d& direction, const QvGeVector3d& up,
+                  const QvGeVector3d* extrusion);
 
   QvGeExtents3d box_;
   double deviation_ = 0.0;
+  QvGiConveyorContext* context_ = nullptr;
 };

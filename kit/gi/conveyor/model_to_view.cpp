@@ -127,6 +127,11 @@ const QvGeTransform3d& QvGiModelToViewProc::worldToModel() const {
   return worldToModel_;
 }
 
+void QvGiModelToViewProc::setDrawContext(QvGiConveyorContext* context) {
+  drawContext_ = context;
+  for (const auto& stage : clipStages_) stage->clipper.setDrawContext(context);
+}
+
 void QvGiModelToViewProc::pushClipBoundary(const QvGiClipBoundary& boundary) {
   auto stage = std::make_unique<ClipStage>();
   ClipStage& s = *stage;
@@ -139,6 +144,7 @@ void QvGiModelToViewProc::pushClipBoundary(const QvGiClipBoundary& boundary) {
   s.worldToClip = modelToClip * worldToModel();
   s.clipToWorld = modelToWorld() * p * b.inverted();
   s.outer = clipStages_.empty() ? nullptr : clipStages_.back().get();
+  s.clipper.setDrawContext(drawContext_);
   s.exit.input().attachSource(s.clipper.output());
 
   if (s.outer != nullptr) {

@@ -14,6 +14,8 @@
 #include "kit/gi/conveyor/deviation.h"
 #include "kit/gi/conveyor/transform_stage.h"
 
+class QvGiConveyorContext;
+
 class QvGiModelToViewProc : private QvGiConveyorOutput,
                             private QvGiDeviation,
                             private QvGiEyeDeviationImpl::EyeToWorld {
@@ -54,6 +56,8 @@ class QvGiModelToViewProc : private QvGiConveyorOutput,
   void pushClipBoundary(const QvGiClipBoundary& boundary);
   void popClipBoundary();
   std::size_t clipDepth() const { return clipStages_.size(); }
+  // The vectorizer whose drawing context the clip stages draw cut text and shapes through.
+  void setDrawContext(QvGiConveyorContext* context);
 
   // Eye, model and clip deviations all take the table (shared); eye and model drop their
   // attached deviation.
@@ -90,4 +94,5 @@ class QvGiModelToViewProc : private QvGiConveyorOutput,
   bool worldToEyeIsIdentity_ = true;
   QvGiConveyorGeometry* sink_ = nullptr;
   std::vector<std::unique_ptr<ClipStage>> clipStages_;  // the innermost last
+  QvGiConveyorContext* drawContext_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+QV_RX_DEFINE_MEMBERS(QvGiOrthoClipper, QvGiConveyorNode, qvGiNewStage<QvGiOrthoClipper>)
+
 namespace {
 
 const QvGeVector2d kX(1.0, 0.0), kY(0.0, 1.0);

@@ -12,7 +12,7 @@
 class QvGiOrthoClipper : public QvGiConveyorNodeBase,
                          public QvGiConveyorGeometry,
                          public QvGiPrismStage {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiOrthoClipper)
   QvGiOrthoClipper();
 
   // As the intersector's; then the filter's bounds and the wiring of both stages follow the
@@ -26,6 +26,11 @@ class QvGiOrthoClipper : public QvGiConveyorNodeBase,
   }
   void attachDeviation(const QvGiDeviation* d) override { intersector_.attachDeviation(d); }
   void setDeviationTable(const QvGiDeviationTable& t) override { intersector_.setDeviationTable(t); }
+  // Text and shapes are measured and clipped through the context.
+  void setDrawContext(QvGiConveyorContext* context) override {
+    intersector_.setDrawContext(context);
+    filter_.setDrawContext(context);
+  }
 
   bool isActive() const { return intersector_.isActive(); }
   // The boundary is an axis-aligned rectangle: the filter's inside verdict is exact.

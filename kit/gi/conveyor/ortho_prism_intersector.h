@@ -12,6 +12,7 @@
 #include "kit/gi/conveyor/deviation.h"
 #include "kit/gi/conveyor/prism_clip.h"
 
+class QvGiConveyorContext;
 
 // The set-up of a stage that clips against an orthogonal prism.
 class QvGiPrismStage {
@@ -29,12 +30,15 @@ class QvGiPrismStage {
   // Curves are broken within the attached deviation, or the table (dropping the attached one).
   virtual void attachDeviation(const QvGiDeviation* deviation) = 0;
   virtual void setDeviationTable(const QvGiDeviationTable& table) = 0;
+  // The vectorizer feeding the stage: text and shapes across the boundary are drawn through
+  // its drawing context and clipped as their outlines (null: only their boxes are known).
+  virtual void setDrawContext(QvGiConveyorContext* context) = 0;
 };
 
 class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
                                   public QvGiConveyorGeometry,
                                   public QvGiPrismStage {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiOrthoPrismIntersector)
   // Deviation kinds asked when breaking curves.
   static constexpr std::uint32_t kCircleDeviation = 0, kCurveDeviation = 1;
 
@@ -47,6 +51,7 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
                 double& upper) const override;
   void attachDeviation(const QvGiDeviation* deviation) override { deviation_.attach(deviation); }
   void setDeviationTable(const QvGiDeviationTable& table) override { deviation_.setTable(table); }
+  void setDrawContext(QvGiConveyorContext* context) override { context_ = context; }
   bool isActive() const { return prism_.isActive(); }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
@@ -55,6 +60,19 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   QvGiConveyorGeometry* intakeGeometry() override { return isActive() ? this : nullptr; }
 
  private:
+  // How the sweep of flat geometry at height z along an extrusion meets the Z planes: where the
+  // kept sweep starts (lifted when above z) and the extrusion that is left (shortened when the
+  // planes cut it).
+  struct ExtrusionCut {
+    bool lifted = false, shortened = false;
+    double z = 0.0;
+    QvGeVector3d extrusion;
+  };
+  // False when the planes leave nothing of the sweep.
+  bool cutExtrusion(double z, const QvGeVector3d& extrusion, ExtrusionCut& cut) const;
+  // The points, or their copy in storage moved to the height the kept sweep starts at.
+  static const QvGePoint3d* lifted(std::int32_t count, const QvGePoint3d* points,
+                                   const ExtrusionCut& cut, std::vector<QvGePoint3d>& storage);
   // Clips the polyline into the sink; false when some of it was left out.
   bool clipPolylineInto(QvGiConveyorGeometry& sink, std::int32_t count, const QvGePoint3d* points,
                         const QvGeVector3d* normal, const QvGeVector3d* extrusion,
@@ -64,21 +82,64 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // send makes the original call on the sink; otherwise the inside pieces go on as polylines.
   template <typename Send>
   void clipCurve(const QvGeCurve3d& curve, std::uint32_t kind, const QvGePoint3d& center,
-                 std::int32_t arcKind, const Send& send);
-  // Faces given as polygons: passed on by send when none is cut, else every face's pieces
-  // (not yet when some face has holes).
+                 std::int32_t arcKind, const QvGeVector3d* normal, const QvGeVector3d* extrusion,
+                 const Send& send);
+  // One loop of a face: its outer loop, or one of the holes that follow it.
+  struct FaceLoop {
+    QvGiPrismClip::Polygon points;
+    bool hole = false;
+  };
+  // The polyline of samples_ clipped: sent on by send when nothing is cut away, else as its
+  // inside pieces.
   template <typename Send>
-  void clipFaces(const std::vector<QvGiPrismClip::Polygon>& faces, bool holes, const Send& send);
-  // Text and shapes are measured by the box of their direction and up vectors.
+  void clipSamples(const QvGeVector3d* normal, const QvGeVector3d* extrusion, const Send& send);
+  // Faces given as loops: passed on by send when none is cut, else every face's pieces (as
+  // polygons, or as one shell when some face has holes).
   template <typename Send>
-  void clipBox(const QvGePoint3d& position, const QvGeVector3d& direction,
-               const QvGeVector3d& up, const Send& send);
+  void clipFaces(const std::vector<FaceLoop>& loops, const Send& send);
+  // The pieces of every loop (loop i's are pieces_[first[i]] up to pieces_[first[i + 1]]) as
+  // one shell: each piece of an outer loop a face, each piece of a hole a hole of the outer
+  // piece that holds it.
+  void sendFacesWithHoles(const std::vector<FaceLoop>& loops, const std::vector<std::size_t>& first);
+  // Text and shapes: draw(drawing, geometry) draws their outlines into geometry. They are
+  // drawn once into this stage with nothing sent on, to see whether the boundary cuts them;
+  // then sent on unchanged by send, or drawn again and clipped into the sink. Without outlines
+  // (no drawing context, or nothing drawn) the box of the direction and up vectors decides: a
+  // box the boundary cuts goes on as its clipped outline.
+  template <typename Draw, typename Send>
+  void clipOutlines(const QvGePoint3d& position, const QvGeVector3d& direction,
+                    const QvGeVector3d& up, const QvGiTextStyle* style, bool text,
+                    const Draw& draw, const Send& send);
+  // Outlines are looked at while one lives: the flags start clear and nothing is sent.
+  struct Looking {
+    explicit Looking(QvGiOrthoPrismIntersector& stage) : stage(stage) {
+      stage.looking_ = true;
+      stage.seen_ = stage.cut_ = false;
+    }
+    ~Looking() { stage.looking_ = false; }
+    Looking(const Looking&) = delete;
+    Looking& operator=(const Looking&) = delete;
+    QvGiOrthoPrismIntersector& stage;
+  };
+  // Draws the outlines of what the boundary cuts into the sink, a text filled as its font asks
+  // (the fill type put back after).
+  template <typename Draw>
+  void drawCut(const QvGiTextStyle& style, bool text, const Draw& draw);
+  // The fill type a cut text's outlines are drawn with.
+  std::uint32_t cutTextFill(const QvGiTextStyle& style) const;
+  // Where results go: the sink, or nowhere while outlines are only looked at.
+  QvGiConveyorGeometry& out() const { return looking_ ? *qvGiEmptySink() : destination(); }
   // Infinite lines and rays: the inside runs of p1 + t (p2 - p1) for t from `from` on.
   void clipLine(const QvGePoint3d& p1, const QvGePoint3d& p2, double from);
   // The range [t0, t1] of the line as a segment, a ray or the whole line by its ends.
   void sendRange(const QvGePoint3d& p1, const QvGePoint3d& p2, double t0, double t1);
-  void sendPieces(const QvGeVector3d* normal, const QvGeVector3d* extrusion);
+  void sendPieces(QvGiConveyorGeometry& sink, const QvGeVector3d* normal,
+                  const QvGeVector3d* extrusion);
 
+  QvGiConveyorContext* context_ = nullptr;
+  // While outlines are looked at: results go nowhere; whether any primitive arrived and
+  // whether the boundary or the planes left some of one out.
+  bool looking_ = false, seen_ = false, cut_ = false;
   QvGiPrismClip prism_;
   QvArray<QvGePoint2d> boundary_;
   bool clipLower_ = false, clipUpper_ = false;

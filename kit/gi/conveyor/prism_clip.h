@@ -68,8 +68,8 @@ class QvGiPrismClip {
   using Polygon = std::vector<QvGePoint3d>;
   // The parts of a polygon inside the prism, appended to pieces (each of three points or
   // more); true when anything was cut away. A polygon wholly inside comes back whole; against a
-  // boundary that is not convex, a polygon that is cut comes back in pieces of the boundary's
-  // triangles.
+  // boundary that is not convex a cut polygon comes back as whole parts, except one standing
+  // upright, which comes back in pieces of the boundary's triangles.
   bool clipPolygon(int count, const QvGePoint3d* points, std::vector<Polygon>& pieces);
 
  private:

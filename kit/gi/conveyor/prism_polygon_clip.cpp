@@ -1,9 +1,11 @@
 // Polygons against the prism: each convex half-space (a Z plane, an edge of a convex ring)
 // cuts the polygon in turn, keeping its plane since new corners are interpolated along its
 // edges. A boundary that is not convex is cut into triangles once, when it is set.
+#include <algorithm>
 #include <cmath>
 
 #include "kit/gi/conveyor/prism_clip.h"
+#include "kit/gi/conveyor/ring_polygon_clip.h"
 
 namespace {
 
@@ -40,12 +42,16 @@ bool insideTriangle(const QvGePoint2d& p, const QvGePoint2d& a, const QvGePoint2
   return innerSide(a, b, p) > 0.0 && innerSide(b, c, p) > 0.0 && innerSide(c, a, p) > 0.0;
 }
 
-// Only asks whether a polyline is cut.
-class IgnoringReactor : public QvGiClipReactor {
- public:
-  void addPoint(const QvGePoint3d&, int) override {}
-  void endPiece() override {}
-};
+// Drops the repeated corners a cut leaves where the polygon touched a plane; false when what is
+// left encloses no area (the polygon only touched the prism from outside).
+bool keepsArea(Polygon& polygon) {
+  const auto repeated = [](const QvGePoint3d& a, const QvGePoint3d& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
+  polygon.erase(std::unique(polygon.begin(), polygon.end(), repeated), polygon.end());
+  while (polygon.size() > 1 && repeated(polygon.front(), polygon.back())) polygon.pop_back();
+  return polygon.size() >= 3 && qvGiPolygonNormal(polygon).length() > 0.0;
+}
 
 }  // namespace
 
@@ -84,7 +90,7 @@ bool QvGiPrismClip::clipByConvex(Polygon& polygon, const QvGePoint2d* ring, std:
     keepSide(polygon, scratch_,
              [&](const QvGePoint3d& p) { return innerSide(a, b, {p.x, p.y}); }, cut);
   }
-  return polygon.size() >= 3;
+  return polygon.size() >= 3 && (!cut || keepsArea(polygon));
 }
 
 bool QvGiPrismClip::clipPolygon(int count, const QvGePoint3d* points,
@@ -99,16 +105,10 @@ bool QvGiPrismClip::clipPolygon(int count, const QvGePoint3d* points,
     if (clipByConvex(polygon, ring_.data(), ring_.size(), cut)) pieces.push_back(polygon);
     return cut;
   }
-  // Against a ring that is not convex, first see whether the polygon lies wholly inside.
-  Polygon whole = polygon;
-  if (clipByConvex(whole, nullptr, 0, cut)) {
-    whole.push_back(whole.front());
-    IgnoringReactor outline;
-    if (!cut && clipPolyline(int(whole.size()), whole.data(), outline) == kEndedInside) {
-      pieces.push_back(polygon);
-      return false;
-    }
-  }
+  // Against a ring that is not convex: the Z planes first, then the ring as a whole; a
+  // polygon the ring cannot take whole is cut by the ring's triangles.
+  if (!clipByConvex(polygon, nullptr, 0, cut)) return true;
+  if (qvGiClipPolygonByRing(polygon, ring_, pieces, cut)) return cut;
   for (const Triangle& t : triangles_) {
     Polygon piece = polygon;
     bool any = false;

@@ -53,7 +53,8 @@ void QvGiSpatialFilter::route(const Call& call) {
   accumulator_.setExtents(QvGeExtents3d());
   call(accumulator_.geometry());
   QvGeExtents3d extents;
-  accumulator_.extents(extents);
+  // What the accumulator cannot measure is left to the exact clipping, not dropped.
+  if (!accumulator_.extents(extents)) return toSink(intersecting_.sink(), call);
   switch (classify(extents)) {
     case QvGiFilterClass::kInside:
       return toSink(inside_.sink(), call);

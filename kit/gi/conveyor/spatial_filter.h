@@ -38,6 +38,8 @@ class QvGiSpatialFilter : public QvGiConveyorInput, private QvGiConveyorGeometry
   void bounds(QvGiFilterRectangle& box, bool& clipLower, double& lower, bool& clipUpper,
               double& upper) const;
   QvGiFilterClass classify(const QvGeExtents3d& extents) const;
+  // The vectorizer whose drawing context measures text and shapes.
+  void setDrawContext(QvGiConveyorContext* context) { accumulator_.setDrawContext(context); }
 
   // Joined sources deliver into the filter (or the outside sink); a detached source is not
   // re-pointed.

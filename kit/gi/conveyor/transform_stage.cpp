@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+QV_RX_DEFINE_MEMBERS(QvGiTranslationXform, QvGiConveyorNode, qvGiNewStage<QvGiTranslationXform>)
+QV_RX_DEFINE_MEMBERS(QvGiXform, QvGiConveyorNode, qvGiNewStage<QvGiXform>)
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;

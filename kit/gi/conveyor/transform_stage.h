@@ -16,7 +16,7 @@
 // Adds an offset to every point it receives; vectors, radii, angles and attributes pass
 // unchanged. Left out of the chain while the offset is zero.
 class QvGiTranslationXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiTranslationXform)
   void setOffset(const QvGeVector3d& offset);
   QvGeVector3d offset() const { return offset_; }
 
@@ -34,7 +34,7 @@ class QvGiTranslationXform : public QvGiConveyorNodeBase, public QvGiConveyorGeo
 };
 
 class QvGiXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiXform)
   // How the stage treats its matrix.
   enum Kind : std::int32_t {
     kIdentity = 0,

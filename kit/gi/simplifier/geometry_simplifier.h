@@ -60,6 +60,12 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   virtual void quadOut(const std::int32_t* indices, const QvGeVector3d* normal);
   virtual void shellFacesOut(std::int32_t faceListLength, const std::int32_t* faceList,
                              const QvGiFaceAttributes* faces);
+  // Each well-formed face as one indexed polygon when it has no holes and at most
+  // largestCount corners (with its running edge numbers and no normal), else as triangles of
+  // its plane (edge numbers -1 and the face normal); a face without a plane is left out. For
+  // classes that take whole faces (polygonOutIndexed) instead of triangles.
+  virtual void shellFacesAsPolygons(std::int32_t faceListLength, const std::int32_t* faceList,
+                                    const QvGiFaceAttributes* faces, std::int32_t largestCount);
   virtual void shellEdgesOut(std::int32_t faceListLength, const std::int32_t* faceList,
                              const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces);
   // One face record: its outer loop and its holes.

@@ -1,10 +1,12 @@
-// The half of the geometry simplifier that breaks meshes and shells into faces and edges. The
-// attribute records are not read yet: every face and edge draws with the traits in force.
+// The half of the geometry simplifier that breaks meshes and shells into faces and edges. Of
+// the attribute records only the visibility of mesh edges is read yet: every face and edge
+// that shows draws with the traits in force.
 #include <cmath>
 #include <cstdlib>
 
 #include "kit/ge/geometry_error.h"
 #include "kit/gi/simplifier/face_triangulation.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/vectorize/conveyor_context.h"
@@ -37,8 +39,34 @@ void QvGiGeometrySimplifier::quadOut(const std::int32_t* indices, const QvGeVect
   triangleOut(second, normal);
 }
 
+// With edge attributes every shown edge on its own: per cell the edge along the row, then the
+// one down the column; then the last column and the last row. Without them, per row its
+// column edges and then the row as one polyline (face attributes are not read yet).
 void QvGiGeometrySimplifier::meshEdgesOut(std::int32_t rows, std::int32_t columns,
-                                          const QvGiEdgeAttributes*, const QvGiFaceAttributes*) {
+                                          const QvGiEdgeAttributes* edges,
+                                          const QvGiFaceAttributes*) {
+  if (edges != nullptr) {
+    const std::int32_t firstDown = rows * (columns - 1);
+    const auto along = [&](std::int32_t i, std::int32_t j) {
+      if (!edges->isVisible(i * (columns - 1) + j)) return;
+      const std::int32_t pair[2] = {i * columns + j, i * columns + j + 1};
+      polylineOutIndexed(2, pair);
+    };
+    const auto down = [&](std::int32_t i, std::int32_t j) {
+      if (!edges->isVisible(firstDown + i * columns + j)) return;
+      const std::int32_t pair[2] = {i * columns + j, (i + 1) * columns + j};
+      polylineOutIndexed(2, pair);
+    };
+    for (std::int32_t i = 0; i + 1 < rows; ++i)
+      for (std::int32_t j = 0; j + 1 < columns; ++j) {
+        if (isDrawAborted()) return;
+        along(i, j);
+        down(i, j);
+      }
+    for (std::int32_t i = 0; i + 1 < rows && !isDrawAborted(); ++i) down(i, columns - 1);
+    for (std::int32_t j = 0; j + 1 < columns && !isDrawAborted(); ++j) along(rows - 1, j);
+    return;
+  }
   std::vector<std::int32_t> row(std::size_t(columns), 0);
   for (std::int32_t i = 0; i < rows; ++i) {
     if (isDrawAborted()) return;
@@ -111,7 +139,10 @@ void QvGiGeometrySimplifier::onShell(std::int32_t vertexCount, const QvGePoint3d
       beforeGeometry();
     }
   }
-  if (drawEdges) shellEdgesOut(soundLength, sound.data(), edges, faces);
+  // Edge records number the edges of the list as given: they hold only while no face was
+  // left out.
+  if (drawEdges)
+    shellEdgesOut(soundLength, sound.data(), soundLength == faceListLength ? edges : nullptr, faces);
 }
 
 namespace {
@@ -140,18 +171,58 @@ void QvGiGeometrySimplifier::shellFacesOut(std::int32_t faceListLength,
   });
 }
 
+void QvGiGeometrySimplifier::shellFacesAsPolygons(std::int32_t faceListLength,
+                                                  const std::int32_t* faceList,
+                                                  const QvGiFaceAttributes*,
+                                                  std::int32_t largestCount) {
+  std::vector<std::int32_t> edgeNumbers;
+  std::int32_t nextEdge = 0;
+  for (const auto& [start, length] : wellFormedFaces(faceListLength, faceList)) {
+    if (isDrawAborted()) return;
+    const std::int32_t* record = faceList + start;
+    const std::int32_t firstEdge = nextEdge;
+    for (std::int32_t at = 0; at < length; at += std::abs(record[at]) + 1)
+      nextEdge += std::abs(record[at]);
+    if (length == record[0] + 1 && record[0] <= largestCount) {
+      edgeNumbers.resize(std::size_t(record[0]));
+      for (std::int32_t k = 0; k < record[0]; ++k) edgeNumbers[std::size_t(k)] = firstEdge + k;
+      polygonOutIndexed(record, edgeNumbers.data(), nullptr);
+      continue;
+    }
+    const QvGeVector3d normal = qvGiFaceNormal(vertices(), record[0], record + 1);
+    if (normal.isZeroWithin()) continue;
+    const std::int32_t noEdges[3] = {-1, -1, -1};
+    for (const std::array<std::int32_t, 3>& triangle :
+         qvGiTriangulateFace(vertices(), length, record, normal)) {
+      const std::int32_t face[4] = {3, triangle[0], triangle[1], triangle[2]};
+      polygonOutIndexed(face, noEdges, &normal);
+    }
+  }
+}
+
+// Each loop as its polyline and closing segment; with edge records each edge that shows on
+// its own, edges numbered loop by loop along the list.
 void QvGiGeometrySimplifier::shellEdgesOut(std::int32_t faceListLength,
                                            const std::int32_t* faceList,
-                                           const QvGiEdgeAttributes*,
+                                           const QvGiEdgeAttributes* edges,
                                            const QvGiFaceAttributes*) {
+  std::int32_t edge = 0;
   for (std::int32_t at = 0; at < faceListLength;) {
     if (isDrawAborted()) return;
     const std::int32_t size = std::abs(faceList[at]);
     const std::int32_t* loop = faceList + at + 1;
-    polylineOutIndexed(size, loop);
-    const std::int32_t closing[2] = {loop[size - 1], loop[0]};
-    polylineOutIndexed(2, closing);
     at += size + 1;
+    if (edges == nullptr) {
+      polylineOutIndexed(size, loop);
+      const std::int32_t closing[2] = {loop[size - 1], loop[0]};
+      polylineOutIndexed(2, closing);
+      continue;
+    }
+    for (std::int32_t k = 0; k < size; ++k, ++edge) {
+      if (!edges->isVisible(edge)) continue;
+      const std::int32_t pair[2] = {loop[k], loop[(k + 1) % size]};
+      polylineOutIndexed(2, pair);
+    }
   }
 }
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-class FakeFont : public QvFont {
+class FakeFontBase : public QvFont {
  public:
-  explicit FakeFont(std::uint32_t kind, std::set<std::uint32_t> shapes = {}, bool big = false,
+  explicit FakeFontBase(std::uint32_t kind, std::set<std::uint32_t> shapes = {}, bool big = false,
                     std::set<std::uint32_t> leads = {}, const char16_t* file = u"")
       : kind_(kind), shapes_(std::move(shapes)), big_(big), leads_(std::move(leads)), file_(file) {}
   std::uint32_t kindFlags() const override { return kind_; }
@@ -28,6 +28,7 @@ class FakeFont : public QvFont {
   std::set<std::uint32_t> leads_;
   const char16_t* file_;
 };
+using FakeFont = QvStaticRxObject<FakeFontBase>;
 
 // Every character the iterator hands out, as "code" or "code/flags" (u underline, o overline,
 // b from big font, w double-byte, e empty).

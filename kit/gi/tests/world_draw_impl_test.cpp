@@ -3,18 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/gi/tests/world_draw_stub.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
 
 // The geometry is the deriving class's; here it draws nothing.
-class PlainWorldDraw : public QvGiWorldDrawImpl {
+class PlainWorldDraw : public QvGiWorldDrawStub {
  public:
-  std::uint32_t regenerationKind() const override { return 0; }
-  bool isDrawAborted() const override { return false; }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  QvGeTransform3d modelToWorldTransform() const override { return {}; }
-  QvGeTransform3d worldToModelTransform() const override { return {}; }
   QV_GI_GEOMETRY_DRAWS_NOTHING;
   void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
 };

@@ -32,6 +32,7 @@ bool hasPoints(std::int32_t count, const QvGePoint3d* points) {
 QvGiBaseVectorizer::QvGiBaseVectorizer() {
   modelToView_.modelInput().attachSource(model_);
   modelToView_.eyeInput().attachSource(eye_);
+  modelToView_.setDrawContext(this);
   deviceTransform_.input().attachSource(entry_);
   output_.attachSource(modelToView_.output());
   output_.attachSource(deviceTransform_.output());

@@ -1,30 +1,4 @@
-// What the stages of a conveyor ask the vectorizer that feeds them: the drawing context, the
-// traits as set and as resolved, the drawable being drawn, and the deviations.
+// The conveyor context lives beside the stages that ask it.
 #pragma once
 
-#include "kit/gi/conveyor/deviation.h"
-#include "kit/gi/geometry.h"
-#include "kit/gi/sub_entity_traits.h"
-
-class QvGiContext;
-class QvGiDrawable;
-struct QvGiDrawableDesc;
-
-class QvGiConveyorContext {
- public:
-  virtual ~QvGiConveyorContext() = default;
-  virtual QvGiContext* giContext() const = 0;
-  // The traits as the drawable set them.
-  virtual QvGiSubEntityTraits& subEntityTraits() = 0;
-  // The effective traits, resolved first when a trait changed since.
-  virtual const QvGiSubEntityTraitsData& resolvedTraits() = 0;
-  virtual const QvGiDrawableDesc* currentDrawableDesc() const = 0;
-  virtual const QvGiDrawable* currentDrawable() const = 0;
-  // Told right before every primitive is forwarded.
-  virtual void beforeGeometry() {}
-  virtual bool conveyorDrawAborted() const = 0;
-  virtual const QvGiPathNode* currentDrawableDescMarked() = 0;
-  virtual const QvGiDeviation& drawDeviation() const = 0;
-  virtual const QvGiDeviation& modelDeviation() const = 0;
-  virtual const QvGiDeviation& eyeDeviation() const = 0;
-};
+#include "kit/gi/conveyor/conveyor_context.h"

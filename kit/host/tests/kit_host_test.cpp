@@ -9,6 +9,12 @@
 #include "kit/host/kit_entry_points.h"
 #include "kit/host/kit_start.h"
 #include "kit/host/static_module_map.h"
+#include "kit/gi/font_services.h"
+#include "kit/gi/fonts/font_table.h"
+#include "kit/gi/fonts/shx_font.h"
+#include "kit/gi/text_style.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/rx/runtime.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -43,7 +49,7 @@ TEST_F(KitHost, StartLoadsTheDatabaseModuleOnceAndTheLastStopUnloadsIt) {
   EXPECT_EQ(qvDwgModuleObject(), nullptr);
 }
 
-TEST_F(KitHost, StaticMapHoldsTheBitmapAndRasterModulesOnly) {
+TEST_F(KitHost, StaticMapHoldsTheBitmapAndRasterModules) {
   qvStartDrawingKit(system());
   QvRxDynamicLinkerPtr linker = qvDynamicLinker();
   QvSmartPtr<QvRxModule> bitmap = linker->loadModule(u"WinBitmap.gs", false);
@@ -59,6 +65,28 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapAndRasterModulesOnly) {
   linker.release();
   qvStopDrawingKit();
   EXPECT_FALSE(qvIsKitRunning());
+}
+
+// The database module's start loads the root module: font classes, the font table and the
+// font services text styles load through; its stop removes them all, and a second start
+// brings them back.
+TEST_F(KitHost, TheRootModuleProvidesTheFontServicesWhileTheKitRuns) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    qvStartDrawingKit(system());
+    EXPECT_TRUE(qvSystemRegistry()->hasName(kQvFontServicesName));
+    EXPECT_NE(qvCurrentFontTable(), nullptr);
+    EXPECT_NE(QvShxFont::staticClass(), nullptr);
+    QvGiTextStyle style;
+    style.setFileName(QvString(u"no-such-font.shx"));
+    style.loadFonts(nullptr);
+    EXPECT_EQ(style.font().get(), qvCurrentFontTable()->defaultFont().get());
+    style = QvGiTextStyle();
+    qvStopDrawingKit();
+    EXPECT_EQ(qvCurrentFontTable(), nullptr);
+    EXPECT_EQ(QvShxFont::staticClass(), nullptr);
+    EXPECT_FALSE(qvFontServices());
+  }
 }
 
 TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {

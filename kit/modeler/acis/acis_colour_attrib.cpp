@@ -193,4 +193,9 @@ void setMaterial(Entity& face, std::int32_t material) {
   face.attachAttribute(face.owningFile()->make<Adesk_material>(material));
 }
 
+void setMaterialMapper(Entity& face, const QvGeTransform3d& matrix, const std::int32_t (&codes)[3]) {
+  for (Adesk_MaterialMapper* old : attributesOf<Adesk_MaterialMapper>(face)) removeAttribute(face, old);
+  face.attachAttribute(face.owningFile()->make<Adesk_MaterialMapper>(matrix, codes));
+}
+
 }  // namespace ACIS

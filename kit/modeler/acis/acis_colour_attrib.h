@@ -79,6 +79,8 @@ class Adesk_material : public Adesk {
 class Adesk_MaterialMapper : public Adesk {
  public:
   using Adesk::Adesk;
+  Adesk_MaterialMapper(File& file, const QvGeTransform3d& matrix, const std::int32_t (&codes)[3])
+      : Adesk(file), codes_{codes[0], codes[1], codes[2]}, matrix_(matrix) {}
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t version) const override { return "materialmapper-" + Adesk::typeName(version); }
@@ -118,5 +120,7 @@ void removeMaterialMappers(File& file);
 bool materialOf(const Entity& face, std::int32_t& material);
 // Replaces the face's material attributes by one of that material.
 void setMaterial(Entity& face, std::int32_t material);
+// Replaces the face's material mapper attributes by one of that matrix and those codes.
+void setMaterialMapper(Entity& face, const QvGeTransform3d& matrix, const std::int32_t (&codes)[3]);
 
 }  // namespace ACIS

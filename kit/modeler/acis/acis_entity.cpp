@@ -19,11 +19,13 @@ Entity* Pointer::get() const {
   return target_;
 }
 
-void Pointer::resolve(const File* file) {
+void Pointer::resolve(File* file) {
   if (file == nullptr) raise(ErrorCode::kBadData);
-  if (resolved_) return;
-  target_ = file->entityAt(index_);
-  resolved_ = true;
+  if (!resolved_) {
+    target_ = file->entityAt(index_);
+    resolved_ = true;
+  }
+  file->selectReference(target_);
 }
 
 std::int32_t Pointer::writtenIndex() const {
@@ -59,6 +61,11 @@ void UnknownPart::importFields(StreamIn& in) {
 }
 
 void UnknownPart::resolveReferences() {
+  if (resolved_) {
+    for (Entity* target : targets_) owningFile()->selectReference(target);
+    return;
+  }
+  resolved_ = true;
   targets_.assign(items_.size(), nullptr);
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].kind != kTagPointer) continue;

@@ -97,6 +97,7 @@ class UnknownPart : public BaseObject {
   std::int32_t version_ = 0;
   ValueList items_;
   std::vector<Entity*> targets_;  // by item; pointer items only, once resolved
+  bool resolved_ = false;
 };
 
 // A record whose type name names no known class: everything after the entity head is kept.

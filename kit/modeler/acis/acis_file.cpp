@@ -50,6 +50,10 @@ void File::clear() {
   entities_.reserve(512);
   subtypes_.clear();
   subtypeCounter_ = 0;
+  faceTable_.clear();
+  edgeTable_.clear();
+  vertexTable_.clear();
+  selection_.clear();
   header_ = FileHeader();
   standardForm_ = true;
   numbered_ = false;
@@ -67,6 +71,7 @@ std::unique_ptr<Entity> File::removeEntity(Entity* entity) {
   std::unique_ptr<Entity> taken = std::move(entities_[std::size_t(index)]);
   entities_.erase(entities_.begin() + index);
   renumber();
+  rebuildIndexTables();
   taken->setRecordIndex(-1);
   return taken;
 }
@@ -88,6 +93,7 @@ void File::removeRecords(const std::function<bool(const Entity&)>& matches) {
   }
   entities_.erase(tail, entities_.end());
   renumber();
+  rebuildIndexTables();
 }
 
 SubtypeObject* File::findSubtype(std::int32_t number) const {
@@ -170,6 +176,7 @@ void File::readRecords(StreamIn& in, bool singleBody) {
   moveBodiesFirst();
   ensureAsmHeader();
   renumber();
+  rebuildIndexTables();
 }
 
 void File::placeNumberedRecords(std::uint64_t streamLength) {
@@ -213,6 +220,13 @@ bool File::createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, boo
                             std::vector<std::unique_ptr<File>>& models) {
   auto model = std::make_unique<File>();
   if (!model->readFromStream(stream, versionWord, standardForm, false)) return false;
+  try {
+    if (model->splitBodies(models)) return true;
+  } catch (const ABException&) {
+    return false;
+  } catch (const QvError&) {
+    return false;
+  }
   models.push_back(std::move(model));
   return true;
 }

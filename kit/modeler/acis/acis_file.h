@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
 #include "kit/modeler/acis/acis_version_word.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/stream_buf.h"
 
 namespace ACIS {
@@ -51,6 +53,37 @@ class File {
   // the others keep their order.
   void removeRecords(const std::function<bool(const Entity&)>& matches);
 
+  // The faces, edges and vertices of the first body numbered from 1 in walk order (every edge
+  // record in list order when there is no body); each record also keeps its number. A chain
+  // that meets a record again fails with code 6.
+  void rebuildIndexTables();
+  // kind 1 face, 2 edge, 3 vertex; number from 1. Null past the table or for another kind.
+  Entity* indexedEntity(int kind, std::int32_t number) const;
+  // 0 no body, 2 several bodies; else for the first body 3 when each lump is one planar face,
+  // 2 when each lump is one closed face, 1 otherwise.
+  std::int32_t modelKind() const;
+
+  // Colours and materials (acis_file_colours.cpp). Every face and edge takes the colour, the
+  // further attributes of a kind it holds removed; true when one was removed.
+  bool setColorOfAll(std::int32_t trueColor, std::int16_t index, bool onlyIfNone, unsigned kinds);
+  // One entity takes the colour, and for a face the edges round its first loop.
+  void setColorOf(Entity& entity, std::int32_t trueColor, std::int16_t index, bool onlyIfNone, unsigned kinds);
+  // The face of that number (kind 1 only) replaces its material, respectively its material
+  // mapper; false for another kind or a number that names no face.
+  bool setFaceMaterial(int kind, std::int32_t faceNumber, std::int32_t material);
+  bool setFaceMaterialMapper(int kind, std::int32_t faceNumber, const QvGeTransform3d& matrix,
+                             const std::int32_t (&codes)[3]);
+
+  // Selections (acis_file_split.cpp). While a selection is collected, every entity a resolved
+  // pointer reaches is offered: none when null, never a body, in face mode (1) no shell, face,
+  // lump or wire either. Mode 2 is body mode.
+  void selectReference(Entity* entity);
+  // Selects the record indices of every entity reached from entity, pass after pass.
+  void collectReachable(Entity* entity);
+  // Every body at the front of the list (after an asmheader) copied into a model of its own;
+  // false, nothing made, with fewer than two.
+  bool splitBodies(std::vector<std::unique_ptr<File>>& models);
+
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;
   void resetSubtypeNumbers();
@@ -71,9 +104,9 @@ class File {
   bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) {
     return readFromStream(stream, versionWord, standardForm, false);
   }
-  // Reads data that may hold several bodies into new models appended to models; false, nothing
-  // appended, when the read fails. (Splitting a model of several bodies into one model a body
-  // comes with the body records; until then the model read is handed out whole.)
+  // Reads data that may hold several bodies into new models appended to models, one a body
+  // when the data's leading records are two bodies or more; false, nothing appended, when the
+  // read fails.
   static bool createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm,
                                std::vector<std::unique_ptr<File>>& models);
   // writeToStream answering false on any failure.
@@ -88,13 +121,22 @@ class File {
   void ensureAsmHeader();
   void writeRecords(StreamOut& out, bool recordNumbers);
   void writeHeader(StreamOut& out);
+  void numberSelection();
+  QvMemoryStreamPtr writeSelection();
+  std::unique_ptr<File> extractBody(Entity& body);
+  void repairVertexEdges();
 
   std::vector<std::unique_ptr<Entity>> entities_;
   std::vector<std::unique_ptr<SubtypeObject>> subtypes_;
+  std::vector<std::int32_t> faceTable_;
+  std::vector<std::int32_t> edgeTable_;
+  std::vector<std::int32_t> vertexTable_;
   std::int32_t subtypeCounter_ = 0;
   FileHeader header_;
   bool standardForm_ = true;
   bool numbered_ = false;
+  std::int32_t selectionMode_ = 0;
+  std::vector<std::int32_t> selection_;
 };
 
 }  // namespace ACIS

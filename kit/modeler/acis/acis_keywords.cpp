@@ -33,6 +33,7 @@ bool Logical::parse(std::string_view word) {
   } else {
     return false;
   }
+  spelled_ = word != "1" && word != "0";
   return true;
 }
 

@@ -33,10 +33,15 @@ class Logical {
   void setFromSabTag(std::uint8_t tag) { value_ = tag == 10; }
   // False, the value unchanged, for a word that is neither keyword, "1" nor "0".
   bool parse(std::string_view word);
+  // Read as its keyword: SAT below version 200, which writes logicals as numbers, writes such
+  // a logical as it was read (some writers of those versions spell out some fields).
+  bool spelled() const { return spelled_; }
+  void setSpelled(bool spelled) { spelled_ = spelled; }
 
  private:
   Words words_;
   bool value_;
+  bool spelled_ = false;
 };
 
 namespace Enum {

@@ -21,8 +21,8 @@ class Pointer {
   Entity* get() const;
   Entity* operator->() const { return get(); }
   // Turns the index into the file's entity at that position (null for -1 or past the end).
-  // Code 6 without a file.
-  void resolve(const File* file);
+  // Code 6 without a file. While the file collects a selection the target is offered to it.
+  void resolve(File* file);
   // The number written: the stored index while unresolved, -1 for null, else the target's
   // record index.
   std::int32_t writtenIndex() const;

@@ -9,6 +9,8 @@
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_point_transform.h"
+#include "kit/modeler/acis/acis_topology.h"
 
 namespace ACIS {
 
@@ -29,6 +31,20 @@ struct RegistryRow {
 constexpr RegistryRow kRegistry[] = {
     {"attrib", makeEntity<Attrib>},
     {"asmheader", makeEntity<Attrib_Unknown_AsmHeader>},
+    {"body", makeEntity<Body>},
+    {"lump", makeEntity<Lump>},
+    {"shell", makeEntity<Shell>},
+    {"wire", makeEntity<Wire>},
+    {"face", makeEntity<Face>},
+    {"loop", makeEntity<Loop>},
+    {"coedge", makeEntity<Coedge>},
+    {"edge", makeEntity<Edge>},
+    {"vertex", makeEntity<Vertex>},
+    {"tcoedge-coedge", makeEntity<Tcoedge>},
+    {"tedge-edge", makeEntity<Tedge>},
+    {"tvertex-vertex", makeEntity<Tvertex>},
+    {"point", makeEntity<Point>},
+    {"transform", makeEntity<Transform>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
     {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},
@@ -80,7 +96,9 @@ const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::str
 
 RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
   const std::string read = in.readIdentifier();
-  if (read.empty()) raise(ErrorCode::kBadToken);  // no type name: the data ends or is damaged
+  // No type name: the data ends or is damaged. A name that starts with "-" would be taken for a
+  // record number when written as text, so no record is read under one.
+  if (read.empty() || read.front() == '-') raise(ErrorCode::kBadToken);
   const std::string name = lowerCase(read);
   if (const EntityFactory* factory = findEntityFactory(name)) {
     entity = (*factory)(file);

@@ -155,6 +155,7 @@ class StreamOut {
   virtual StreamOut& writeHeader(std::int32_t recordCount, std::int32_t bodyNumber) = 0;
 
   StreamOut& writeString(const std::string& text) { return writeCountedString(text); }
+
   StreamOut& writeHeaderInfo(const FileHeader& header);
   StreamOut& writeInterval(const QvGeInterval& interval);
   StreamOut& writeMatrix(const QvGeTransform3d& matrix);

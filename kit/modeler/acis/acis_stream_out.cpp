@@ -149,7 +149,7 @@ StreamOut& SatStreamOut::writeVector(const QvGeVector3d& vector) {
 }
 
 StreamOut& SatStreamOut::writeLogical(const Logical& logical) {
-  if (version() < 200) return writeLong(logical.value() ? 1 : 0);
+  if (version() < 200 && !logical.spelled()) return writeLong(logical.value() ? 1 : 0);
   return word(logical.keyword());
 }
 

@@ -1,9 +1,14 @@
 // kitdraw: draws model space of a drawing read by the kit through the kit's vectorizer, fitted
 // to the drawn content on the device rectangle 0,0 .. 10000,7071, and prints hctdraw's lines.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/host/kit_entry_points.h"
@@ -16,12 +21,53 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitdraw FILE [LAYOUT]\n"
+    "Usage: kitdraw FILE [LAYOUT] [--kinds K1,K2,...]\n"
     "Draws model space of a DWG or DXF drawing as the kit reads and draws it, fitted to what\n"
     "is drawn on the device rectangle 0,0 .. 10000,7071, and prints one line per device call\n"
-    "as hctdraw does: color, lineweight, moveTo, lineTo, polygon. Only model space is drawn.\n";
+    "as hctdraw does: color, lineweight, moveTo, lineTo, polygon. Only model space is drawn.\n"
+    "  --kinds LIST   draw only the entities of these DXF record names (comma-separated,\n"
+    "                 e.g. LINE,ARC)\n";
 
-int draw(const std::string& path) {
+struct Arguments {
+  std::string file;
+  std::string layout;
+  std::set<std::string> kinds;
+};
+
+std::set<std::string> parseKinds(const std::string& list) {
+  std::set<std::string> kinds;
+  std::istringstream parts(list);
+  for (std::string kind; std::getline(parts, kind, ',');) {
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    if (!kind.empty()) kinds.insert(kind);
+  }
+  return kinds;
+}
+
+// 0 when the arguments are usable, 2 for a usage error, -1 for --help.
+int parseArguments(int argc, char** argv, Arguments& out) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") return -1;
+    if (argument == "--kinds") {
+      if (i + 1 >= argc) return 2;
+      out.kinds = parseKinds(argv[++i]);
+      if (out.kinds.empty()) return 2;
+    } else if (argument.empty() || argument[0] == '-') {
+      return 2;
+    } else {
+      positional.push_back(argument);
+    }
+  }
+  if (positional.empty() || positional.size() > 2) return 2;
+  out.file = positional[0];
+  if (positional.size() == 2) out.layout = positional[1];
+  return 0;
+}
+
+int draw(const std::string& path, const std::set<std::string>& kinds) {
   try {
     QvKitHostSession session;
     session.start();
@@ -30,7 +76,7 @@ int draw(const std::string& path) {
     auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
     made.release();
     if (database.isNull()) qvRaise(eQvNotThatKindOfClass);
-    qvDrawModelSpaceTrace(*database, std::cout);
+    qvDrawModelSpaceTrace(*database, std::cout, kinds);
     database.release();
     session.stop();
   } catch (const QvError& error) {
@@ -44,17 +90,15 @@ int draw(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
+  Arguments arguments;
+  const int parsed = parseArguments(argc, argv, arguments);
+  if (parsed != 0) {
+    std::fputs(kUsage, parsed < 0 ? stdout : stderr);
+    return parsed < 0 ? 0 : 2;
   }
-  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  if (argc == 3 && std::strcmp(argv[2], "Model") != 0) {
-    std::fprintf(stderr, "kitdraw: %s: only model space is drawn yet\n", argv[1]);
+  if (!arguments.layout.empty() && arguments.layout != "Model") {
+    std::fprintf(stderr, "kitdraw: %s: only model space is drawn yet\n", arguments.file.c_str());
     return 1;
   }
-  return draw(argv[1]);
+  return draw(arguments.file, arguments.kinds);
 }

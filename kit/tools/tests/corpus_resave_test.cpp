@@ -120,34 +120,53 @@ struct ListedDifference {
   const char* difference;
   const char* reason;
 };
-// Entities of classes R2000 lacks are saved as proxy entities (the toolkit dumps a proxy under
-// its own kind); kitdump names the kit's proxy entities as such, where the toolkit decodes the
-// raster image and the wipeout a proxy carries.
-constexpr const char* kProxiesSaved = "classes newer than R2000 are saved as proxy entities";
+// hctdump prints a proxy entity under the class it stands for, kitdump names the kit's proxy
+// entities as such; the toolkit decodes the raster image and the wipeout a proxy carries.
+constexpr const char* kProxiesNamed = "kitdump names the kit's proxies as such, hctdump by their classes";
 constexpr const char* kProxiesDecoded = "the toolkit decodes the image and wipeout the kit keeps as proxies";
 // A shape named in an R12 file needs its shape font to find its number; no font is read, so the
 // audit removes it.
 constexpr const char* kShapeByName = "a shape named without its font loses its number";
+// A block reference naming no block cannot go into a file: the audit removes it.
+constexpr const char* kBlockless = "a block reference naming no block is removed";
 const ListedDifference kListedDifferences[] = {
-    {"r13-example.dwg", "ACAD_PROXY_ENTITY: 0 -> 2", kProxiesSaved},
-    {"r13-example.dwg", "ACAD_TABLE: 1 -> 0", kProxiesSaved},
-    {"r13-example.dwg", "LIGHT: 1 -> 0", kProxiesSaved},
-    {"r14-example.dwg", "ACAD_PROXY_ENTITY: 0 -> 3", kProxiesSaved},
-    {"r14-example.dwg", "ACAD_TABLE: 1 -> 0", kProxiesSaved},
-    {"r14-example.dwg", "LIGHT: 1 -> 0", kProxiesSaved},
-    {"r14-example.dwg", "MULTILEADER: 1 -> 0", kProxiesSaved},
-    {"r14-sample.dwg", "ACAD_PROXY_ENTITY: 0 -> 20", kProxiesSaved},
-    {"r14-sample.dwg", "ACAD_TABLE: 2 -> 0", kProxiesSaved},
-    {"r14-sample.dwg", "MESH: 2 -> 0", kProxiesSaved},
-    {"r14-sample.dwg", "MULTILEADER: 15 -> 0", kProxiesSaved},
-    {"r14-sample.dwg", "PDFUNDERLAY: 1 -> 0", kProxiesSaved},
-    {"r2004-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 20", kProxiesDecoded},
+    {"dxf/sample_AC1015_ascii.dxf", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
+    {"dxf/sample_AC1015_ascii.dxf", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
+    {"dxf/sample_AC1015_ascii.dxf", "MESH: 0 -> 2", kProxiesNamed},
+    {"dxf/sample_AC1015_ascii.dxf", "MULTILEADER: 0 -> 15", kProxiesNamed},
+    {"dxf/sample_AC1015_ascii.dxf", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
+    {"dxf/sample_AC1015_ascii.dxf", "IMAGE: 0 -> 1", kProxiesDecoded},
+    {"dxf/sample_AC1015_ascii.dxf", "WIPEOUT: 0 -> 1", kProxiesDecoded},
+    {"dxf/sample_AC1015_ascii.dxf", "INSERT: 14 -> 13", kBlockless},
+    {"dxf/sample_AC1015_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    {"dxf/sample_AC1018_ascii.dxf", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
+    {"dxf/sample_AC1018_ascii.dxf", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
+    {"dxf/sample_AC1018_ascii.dxf", "MESH: 0 -> 2", kProxiesNamed},
+    {"dxf/sample_AC1018_ascii.dxf", "MULTILEADER: 0 -> 15", kProxiesNamed},
+    {"dxf/sample_AC1018_ascii.dxf", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
+    {"dxf/sample_AC1018_ascii.dxf", "IMAGE: 0 -> 1", kProxiesDecoded},
+    {"dxf/sample_AC1018_ascii.dxf", "WIPEOUT: 0 -> 1", kProxiesDecoded},
+    {"dxf/sample_AC1018_ascii.dxf", "INSERT: 14 -> 13", kBlockless},
+    {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    {"r2004-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
+    {"r2004-sample.dwg", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
+    {"r2004-sample.dwg", "MESH: 0 -> 2", kProxiesNamed},
+    {"r2004-sample.dwg", "MULTILEADER: 0 -> 15", kProxiesNamed},
+    {"r2004-sample.dwg", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
     {"r2004-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
     {"r2004-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
-    {"r2007-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 20", kProxiesDecoded},
+    {"r2007-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
+    {"r2007-sample.dwg", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
+    {"r2007-sample.dwg", "MESH: 0 -> 2", kProxiesNamed},
+    {"r2007-sample.dwg", "MULTILEADER: 0 -> 15", kProxiesNamed},
+    {"r2007-sample.dwg", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
     {"r2007-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
     {"r2007-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
-    {"r2010-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 20", kProxiesDecoded},
+    {"r2010-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
+    {"r2010-sample.dwg", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
+    {"r2010-sample.dwg", "MESH: 0 -> 2", kProxiesNamed},
+    {"r2010-sample.dwg", "MULTILEADER: 0 -> 15", kProxiesNamed},
+    {"r2010-sample.dwg", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
     {"r2010-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
     {"r2010-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
     {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
@@ -185,14 +204,15 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   }
 }
 
-// The corpus's R12 DXF files, text and binary: each re-saves as an R2000 copy the toolkit finds
-// sound, holding the entities per kind that kitdump finds in the file itself. (Later files hold
-// objects of classes whose DXF data the kit cannot yet re-encode: their save stops naming one.)
+// The corpus's R12 DXF files, text and binary, and the 2000 and 2004 samples (whose records of
+// classes the kit has not built go into the copy as proxies): each re-saves as an R2000 copy
+// the toolkit finds sound, holding the entities per kind that kitdump finds in the file itself.
 TEST_F(CorpusResave, CopiesOfDxfFilesHoldWhatTheKitReads) {
   const char* const files[] = {
       "AC1003_LINE_Example.dxf", "ASCII_R12.dxf",          "bin_dxf_r12.dxf",
       "empty_handles.dxf",       "Minimal_DXF_AC1009.dxf", "R12_with_trash_beyond_EOF.dxf",
       "no_layouts.dxf",           "sample_AC1009_ascii.dxf", "sample_AC1009_binary.dxf",
+      "sample_AC1015_ascii.dxf",  "sample_AC1018_ascii.dxf",
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);

@@ -128,7 +128,8 @@ QvResultCode QvDbObject::writeDxf(QvDbDxfFiler* filer) const {
   if (controller != nullptr)
     if (QvDbHostAppProgressMeter* meter = controller->progressMeter()) meter->stepMeter();
   impl_->prepareForFiler(filer);
-  filer->writeString(0, runtimeClass()->dxfRecordName());
+  // A proxy whose stored items go out unchanged is written under the class it stands for.
+  filer->writeString(0, classToSaveAs(runtimeClass())->dxfRecordName());
   const int version = filer->dwgVersion();
   const QvResultCode result =
       version <= kLastR12Version ? writeDxfR12Fields(filer) : writeDxfFields(filer);

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
+#include "kit/db/dwg/dwg_r18_container.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/rx/memory_stream.h"
 
@@ -75,13 +77,38 @@ T crcBitByBit(T value, T polynomial, const std::uint8_t* bytes, std::size_t coun
 TEST(DwgCheckValueStream, BlocksOfEveryLengthAndStartFoldAsBitByBit) {
   std::uint8_t bytes[40];
   for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = std::uint8_t(i * 151 + 7);
-  for (std::size_t start = 0; start < 5; ++start) {
+  for (std::size_t start = 0; start < 9; ++start) {
     for (std::size_t count = 0; start + count <= sizeof bytes; ++count) {
       SCOPED_TRACE(testing::Message() << "start " << start << ", count " << count);
       const std::uint8_t* p = bytes + start;
       EXPECT_EQ(qvCrc16(0x1234, p, std::uint32_t(count)), crcBitByBit<std::uint16_t>(0x1234, 0xA001, p, count));
       EXPECT_EQ(qvCrc32(0x89ABCDEFu, p, std::uint32_t(count)),
                 crcBitByBit<std::uint32_t>(0x89ABCDEFu, 0xEDB88320u, p, count));
+    }
+  }
+}
+
+// The page checksum a byte at a time: two sums modulo 65521 packed as second << 16 | first.
+std::uint32_t pageChecksumByteByByte(std::uint32_t seed, const std::uint8_t* bytes, std::size_t count) {
+  std::uint64_t sum1 = seed & 0xFFFF, sum2 = seed >> 16;
+  for (std::size_t i = 0; i < count; ++i) {
+    sum1 = (sum1 + bytes[i]) % 65521;
+    sum2 = (sum2 + sum1) % 65521;
+  }
+  return std::uint32_t(sum2 << 16 | sum1);
+}
+
+// Lengths around the eight-byte step and the 5552-byte chunk after which the sums are reduced;
+// all-0xFF bytes and a high seed give the largest sums.
+TEST(DwgPageChecksum, EveryLengthAndSeedSumsAsByteByByte) {
+  std::vector<std::uint8_t> mixed(11200), full(11200, 0xFF);
+  for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] = std::uint8_t(i * 97 + 13);
+  for (const std::vector<std::uint8_t>* bytes : {&mixed, &full}) {
+    for (std::uint32_t seed : {0u, 0x12345678u, 0xFFF0FFF0u}) {
+      for (std::size_t count : {0, 1, 7, 8, 9, 31, 5551, 5552, 5553, 5560, 11104, 11111, 11200}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", count " << count << ", all 0xFF " << (bytes == &full));
+        EXPECT_EQ(qvDwgPageChecksum(seed, bytes->data(), count), pageChecksumByteByByte(seed, bytes->data(), count));
+      }
     }
   }
 }

@@ -157,19 +157,25 @@ TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   }
 }
 
-// The data page sum over 12,000 bytes of 0xFF (three reduction chunks) equals the sums reduced
-// after every byte.
+// The data page sum over up to 12,000 bytes (three reduction chunks) equals the sums reduced
+// after every byte fed in the group order: bytes of 0xFF give the largest sums, mixed bytes
+// show the order.
 TEST(R21ChecksTest, DataCheckReducesItsSums) {
-  for (std::size_t count : {std::size_t(0), std::size_t(13), std::size_t(5552), std::size_t(12000)}) {
-    std::vector<std::uint8_t> data(count, 0xFF);
-    const std::uint64_t seed = 0x1234;
-    const auto x = std::uint32_t((count + seed) * 214013 + 2531011);
-    std::uint64_t s1 = x & 0xFFFF, s2 = x >> 16;
-    for (std::size_t index : r21FeedOrder(count)) {
-      s1 = (s1 + data[index]) % 65521;
-      s2 = (s2 + s1) % 65521;
+  std::mt19937 random(5);
+  for (std::size_t count : {std::size_t(0), std::size_t(13), std::size_t(5552), std::size_t(5557), std::size_t(12000)}) {
+    for (bool mixed : {false, true}) {
+      std::vector<std::uint8_t> data(count, 0xFF);
+      if (mixed)
+        for (std::uint8_t& b : data) b = std::uint8_t(random());
+      const std::uint64_t seed = 0x1234;
+      const auto x = std::uint32_t((count + seed) * 214013 + 2531011);
+      std::uint64_t s1 = x & 0xFFFF, s2 = x >> 16;
+      for (std::size_t index : r21FeedOrder(count)) {
+        s1 = (s1 + data[index]) % 65521;
+        s2 = (s2 + s1) % 65521;
+      }
+      EXPECT_EQ(qvDwgR21DataCheck(data.data(), count, seed), s2 << 16 | s1) << count << (mixed ? " mixed" : "");
     }
-    EXPECT_EQ(qvDwgR21DataCheck(data.data(), count, seed), s2 << 16 | s1) << count;
   }
 }
 

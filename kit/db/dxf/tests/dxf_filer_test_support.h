@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dxf/dxf_binary_filer.h"
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/rx/error.h"
@@ -65,3 +66,21 @@ int errorCodeOf(Call call) {
   }
   return 0;
 }
+
+// Host services counting the steps of the meters whose text is `counted` (a read's or a write's
+// own); meters with another text (the database's conversion, a save's preparation) nest in them.
+struct MeterCountingServices : RecordingServices {
+  void startMeter(const QvString& text) override {
+    const bool ours = std::string(text.narrowText()) == counted;
+    running.push_back(ours);
+    starts += ours ? 1 : 0;
+  }
+  void stopMeter() override {
+    stops += !running.empty() && running.back() ? 1 : 0;
+    if (!running.empty()) running.pop_back();
+  }
+  void stepMeter() override { steps += !running.empty() && running.back() ? 1 : 0; }
+  std::string counted;
+  std::vector<bool> running;
+  int starts = 0, stops = 0, steps = 0;
+};

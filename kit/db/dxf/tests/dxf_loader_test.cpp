@@ -1,7 +1,9 @@
 // The DXF loader over small files: the header's version and variables (the last $ACADVER wins,
-// unknown variables pass with their values, a refused value is told once and the old value
-// kept), records no class reads (told once per name with their count), sections in any order,
-// files cut short, and records that name no handle.
+// an unknown variable is told once and passed with its values, a refused value is told once
+// and the old value kept), the header's record names and view resolved after the tables,
+// records no class reads (told once per name with their count), sections in any order, files
+// cut short, records that name no handle, the preview image, external-reference dependents and
+// the event reactors' notices.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,12 +17,18 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/editor.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dxf/dxf_file_controller.h"
 #include "kit/db/dxf/dxf_header_reader.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 
@@ -77,18 +85,31 @@ int modelSpaceCount(QvDbDatabase& database) {
   return count;
 }
 
+// Names are taken in any case and without trailing blanks; a name the header does not know is
+// told once and passed over with all its values; a refused value is told once naming the
+// variable and its limits, the old value kept.
 TEST_F(DxfLoaderTest, HeaderCases) {
   struct Case {
     const char* what;
     std::string header;
-    int lunits;         // the value read (2 is the default)
-    int warnings;
+    int lunits;           // the value read (2 is the default)
+    const char* warning;  // the one warning line; null for none
   };
   const Case cases[] = {
-      {"a value taken", loaderItems({{9, "$LUNITS"}, {70, "4"}}), 4, 0},
-      {"a value out of range", loaderItems({{9, "$LUNITS"}, {70, "9"}}), 2, 1},
+      {"a value taken", loaderItems({{9, "$LUNITS"}, {70, "4"}}), 4, nullptr},
+      {"a name in lower case with trailing blanks", loaderItems({{9, "$lunits  "}, {70, "4"}}), 4, nullptr},
+      {"a value out of range", loaderItems({{9, "$LUNITS"}, {70, "9"}}), 2,
+       "Database header: System Variable \"LUNITS\" - Not 1..5"},
       {"an unknown variable with its values",
-       loaderItems({{9, "$NOSUCHVARIABLE"}, {10, "1"}, {20, "2"}, {9, "$LUNITS"}, {70, "3"}}), 3, 0},
+       loaderItems({{9, "$NOSUCHVARIABLE"}, {10, "1"}, {20, "2"}, {30, "3"}, {9, "$LUNITS"}, {70, "3"}}), 3,
+       "Database header: Unknown System Variable $NOSUCHVARIABLE"},
+      {"a leading blank", loaderItems({{9, " $LUNITS"}, {70, "4"}}), 2, "Unknown System Variable  $LUNITS"},
+      {"a one-character name", loaderItems({{9, "$"}, {70, "4"}}), 2, "Unknown System Variable $"},
+      {"a subclass marker ends the variables",
+       loaderItems({{9, "$LUNITS"}, {70, "4"}, {100, "AcDbHeader"}, {9, "$LUNITS"}, {70, "3"}}), 4, nullptr},
+      {"the current colour out of range", loaderItems({{9, "$CECOLOR"}, {62, "300"}}), 2,
+       "Database header: System Variable \"$CECOLOR\" = Not 300 - Invalid"},
+      {"the interference colour out of range, dropped", loaderItems({{9, "$INTERFERECOLOR"}, {62, "300"}}), 2, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,13 +117,39 @@ TEST_F(DxfLoaderTest, HeaderCases) {
     QvDbDatabasePtr database =
         read(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}}) + c.header) + section("ENTITIES", r12Line()) + kEof);
     EXPECT_EQ(database->databaseImpl()->header.lunits, c.lunits);
-    EXPECT_EQ(int(services_.warnings.size()), c.warnings);
-    if (c.warnings == 1) {
-      EXPECT_NE(services_.warnings[0].find(u"LUNITS"), std::u16string::npos);
-      EXPECT_EQ(services_.warnings[0].find(u"$LUNITS"), std::u16string::npos);
-    }
+    EXPECT_EQ(database->databaseImpl()->header.cecolor.colorIndex(), 256);
+    ASSERT_EQ(services_.warnings.size(), c.warning != nullptr ? 1u : 0u);
+    if (c.warning != nullptr) EXPECT_NE(narrowOf(QvString(services_.warnings[0].c_str())).find(c.warning), std::string::npos);
     EXPECT_EQ(modelSpaceCount(*database), 1);
   }
+}
+
+// With an audit record each problem of the header is four texts, counted found and fixed.
+TEST_F(DxfLoaderTest, HeaderProblemsGoToTheAuditRecord) {
+  struct HeaderAudit : QvDbAuditInfo {
+    void printError(const QvString& name, const QvString& value, const QvString& validation,
+                    const QvString& defaultValue) override {
+      if (narrowOf(name) != "Database header") return;
+      lines.push_back(narrowOf(value) + "|" + narrowOf(validation) + "|" + narrowOf(defaultValue));
+    }
+    std::vector<std::string> lines;
+  };
+  const std::string header = loaderItems({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$NOSUCH"}, {70, "1"}, {9, "$LUNITS"},
+                                          {70, "9"}, {9, "$LTSCALE"}, {40, "-1"}, {9, "$CECOLOR"}, {62, "-3"}});
+  HeaderAudit clean;
+  read(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}})) + kEof, &clean);
+  HeaderAudit audit;
+  read(section("HEADER", header) + kEof, &audit);
+  const std::vector<std::string> expected = {
+      "Unknown System Variable $NOSUCH|Invalid|Ignored",
+      "System Variable \"LUNITS\"|Not 1..5|Ignored",
+      "System Variable \"LTSCALE\"|Invalid|Ignored",
+      "System Variable \"$CECOLOR\"|Not 0..256|Ignored",
+  };
+  EXPECT_EQ(audit.lines, expected);
+  EXPECT_EQ(audit.errorsFoundCount() - clean.errorsFoundCount(), 4);
+  EXPECT_EQ(audit.errorsFixedCount() - clean.errorsFixedCount(), 4);
+  EXPECT_TRUE(services_.warnings.empty());
 }
 
 // Dates are Julian dates, timers days; the local dates land in the universal ones, the later
@@ -161,6 +208,8 @@ TEST_F(DxfLoaderTest, TheHeaderKnowsItsVariablesByName) {
        }},
       {"an R12 drawing's dimension decimals follow its units", loaderItems({{9, "$LUPREC"}, {70, "6"}}),
        [](QvDbDatabase& d) { return d.valueDIMDEC() == 6 && d.valueDIMTDEC() == 6 && d.valueDIMTMOVE() == 2; }},
+      {"a paper-space orthographic origin", loaderItems({{9, "$PUCSORGTOP"}, {10, "1"}, {20, "2"}, {30, "3"}}),
+       [](QvDbDatabase& d) { return d.valuePUCSORGTOP() == QvGePoint3d(1, 2, 3); }},
       {"a program setting passed over with its point", loaderItems({{9, "$AXISUNIT"}, {10, "1"}, {20, "1"}, {9, "$LUNITS"}, {70, "3"}}),
        [](QvDbDatabase& d) { return d.valueLUNITS() == 3; }},
   };
@@ -212,11 +261,129 @@ TEST_F(DxfLoaderTest, HeaderArrowheadsFindOrMakeTheirBlocks) {
   }
 }
 
+// The name of the record id names; "" for none.
+std::string recordNameOf(QvDbObjectId id) {
+  QvDbObjectPtr record;
+  if (id.openObjectWithResult(record, kQvDbForRead) != eQvOk) return "";
+  return narrowOf(QvDbSymbolTableRecordPtr::cast(record.get())->recordName());
+}
+
+// A record of a new drawing's table, added under name.
+template <class Record>
+QvDbObjectId addRecord(QvDbObjectId tableId, QvSmartPtr<Record> record, const char16_t* name) {
+  record->setRecordName(name);
+  return QvDbSymbolTablePtr(tableId.safeOpenObject(kQvDbForWrite))->addRecord(record.get());
+}
+
+// A name the tables lack: the current layer and linetype take their table's first record
+// (even for an empty name), the text styles of TEXTSTYLE and DIMTXSTY too when a name was given;
+// the dimension style stays. Each variable starts on a record other than its table's first.
+TEST_F(DxfLoaderTest, HeaderRecordNamesFallBackAsTheirVariablesSay) {
+  struct Case {
+    const char* variable;
+    int code;
+    const char* name;
+    QvDbObjectId (*value)(QvDbDatabase&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"$CLAYER", 8, "MISSING", [](QvDbDatabase& d) { return d.valueCLAYER(); }, "0"},
+      {"$CLAYER", 8, "", [](QvDbDatabase& d) { return d.valueCLAYER(); }, "0"},
+      {"$CLAYER", 8, "walls", [](QvDbDatabase& d) { return d.valueCLAYER(); }, "Walls"},
+      {"$CELTYPE", 6, "MISSING", [](QvDbDatabase& d) { return d.valueCELTYPE(); }, "ByBlock"},
+      {"$TEXTSTYLE", 7, "MISSING", [](QvDbDatabase& d) { return d.valueTEXTSTYLE(); }, "Standard"},
+      {"$TEXTSTYLE", 7, "", [](QvDbDatabase& d) { return d.valueTEXTSTYLE(); }, "Notes"},
+      {"$DIMTXSTY", 7, "MISSING", [](QvDbDatabase& d) { return d.valueDIMTXSTY(); }, "Standard"},
+      {"$DIMSTYLE", 2, "MISSING", [](QvDbDatabase& d) { return d.valueDIMSTYLE(); }, "Standard"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + " " + c.name);
+    QvDbDatabasePtr database = qvCreateDatabase(&services_, true, 0);
+    QvDbDatabaseImpl& impl = *database->databaseImpl();
+    impl.header.clayer = addRecord(database->layerTableId(), QvDbLayerTableRecord::newInstance(), u"Walls");
+    impl.header.celtype = database->continuousLinetypeId();
+    impl.header.textstyle = addRecord(database->textStyleTableId(), QvDbTextStyleTableRecord::newInstance(), u"Notes");
+    impl.dimtxsty = impl.header.textstyle;
+    if (std::string(c.name) == "walls") impl.header.clayer = database->layerZeroId();
+    FilerOver<QvDbAsciiDxfFiler> over(dxfItems({{9, c.variable}, {c.code, c.name}, {0, "ENDSEC"}}));
+    QvDbDxfHeaderValues pending;
+    qvReadDxfHeader(*over.filer, *database, pending);
+    qvResolveDxfHeaderValues(*database, pending);
+    EXPECT_EQ(recordNameOf(c.value(*database)), c.expected);
+  }
+}
+
+// A viewport table without an "*Active" record gets one from the header's view values (the
+// isometric plane is $SNAPISOPAIR's; a zero snap spacing leaves the default); one that has
+// the record keeps it as it is.
+TEST_F(DxfLoaderTest, TheHeaderViewMakesTheActiveViewportWhenTheFileHasNone) {
+  const std::string header =
+      dxfItems({{9, "$VIEWCTR"}, {10, "40"}, {20, "30"}, {9, "$VIEWSIZE"}, {40, "25"}, {9, "$SNAPUNIT"}, {10, "0"},
+                {20, "0"}, {9, "$GRIDUNIT"}, {10, "5"}, {20, "2.5"}, {9, "$GRIDMODE"}, {70, "1"}, {9, "$SNAPSTYLE"},
+                {70, "1"}, {9, "$SNAPISOPAIR"}, {70, "2"}, {9, "$SNAPANG"}, {50, "90"}, {0, "ENDSEC"}});
+  for (const bool hasActive : {false, true}) {
+    SCOPED_TRACE(hasActive ? "the file has an active record" : "the file has none");
+    QvDbDatabasePtr database = qvCreateDatabase(&services_, true, 0);
+    QvSmartPtr<QvDbViewportTable> table(database->viewportTableId().safeOpenObject(kQvDbForWrite));
+    QvDbViewportTableRecordPtr before(table->activeRecordId().safeOpenObject(kQvDbForWrite));
+    const QvGePoint2d defaultSnap = before->snapIncrements();
+    const QvGePoint2d defaultCenter = before->centerPoint();
+    if (!hasActive) ASSERT_EQ(before->erase(), eQvOk);
+    before.release();
+    table.release();
+    FilerOver<QvDbAsciiDxfFiler> over(header);
+    QvDbDxfHeaderValues pending;
+    qvReadDxfHeader(*over.filer, *database, pending);
+    qvResolveDxfHeaderValues(*database, pending);
+    table = QvSmartPtr<QvDbViewportTable>(database->viewportTableId().safeOpenObject(kQvDbForRead));
+    const QvDbViewportTableRecordPtr active(table->activeRecordId().safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(active->centerPoint(), hasActive ? defaultCenter : QvGePoint2d(40, 30));
+    EXPECT_EQ(active->height() == 25.0, !hasActive);
+    EXPECT_EQ(active->gridIncrements() == QvGePoint2d(5, 2.5), !hasActive);
+    EXPECT_EQ(active->gridEnabled(), !hasActive);
+    EXPECT_EQ(active->isometricSnapEnabled(), !hasActive);
+    EXPECT_EQ(active->snapPair(), hasActive ? 0 : 2);
+    EXPECT_EQ(std::abs(active->snapAngle() - 1.5707963267948966) < 1e-12, !hasActive);
+    EXPECT_EQ(active->snapIncrements(), defaultSnap);
+  }
+}
+
 TEST_F(DxfLoaderTest, TheLastVersionStampWinsAndAnUnknownOneIsRefused) {
   const std::string twice = loaderItems({{9, "$ACADVER"}, {1, "AC1015"}, {9, "$ACADVER"}, {1, "AC1009"}});
   QvDbDatabasePtr database = read(section("HEADER", twice) + section("ENTITIES", r12Line()) + kEof);
   EXPECT_EQ(int(database->originalFileVersion()), 16);
-  EXPECT_EQ(readCode(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC9999"}})) + kEof), 42);
+  for (const char* stamp : {"AC9999", "AC1027", "AC1032", "R2000"}) {
+    SCOPED_TRACE(stamp);
+    try {
+      read(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, stamp}})) + kEof);
+      ADD_FAILURE() << "read";
+    } catch (const QvError& error) {
+      EXPECT_EQ(int(error.code()), 42);
+      EXPECT_EQ(narrowOf(error.description()), std::string("Invalid Dwg Version: ") + stamp);
+    }
+  }
+  // The pre-scan knows the stamp's name in any case.
+  database = read(section("HEADER", loaderItems({{9, "$acadver"}, {1, "AC1009"}})) + section("ENTITIES", r12Line()) + kEof);
+  EXPECT_EQ(int(database->originalFileVersion()), 16);
+}
+
+// A file read into a drawing that has its tables takes nothing from its header: neither the
+// handle seed nor any variable.
+TEST_F(DxfLoaderTest, TheHeaderGoesOnlyIntoANewDrawing) {
+  const std::string file = section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$HANDSEED"}, {5, "FFFFF"},
+                                                          {9, "$LUNITS"}, {70, "4"}})) +
+                           section("ENTITIES", r12Line()) + kEof;
+  QvDbDatabasePtr fresh = read(file);
+  EXPECT_EQ(fresh->databaseImpl()->header.lunits, 4);
+  EXPECT_GE(fresh->databaseImpl()->nextHandle(), QvDbHandle(0xFFFFF));
+  bytes_ = file;
+  QvDbDatabasePtr existing = qvCreateDatabase(&services_, true, 0);
+  const QvDbHandle seedBefore = existing->databaseImpl()->nextHandle();
+  existing->readFile(QvFlatMemStream::newStream(bytes_.data(), bytes_.size()).get(), false, nullptr);
+  EXPECT_EQ(existing->databaseImpl()->header.lunits, 2);
+  EXPECT_LT(existing->databaseImpl()->nextHandle(), QvDbHandle(0xFFFFF));
+  EXPECT_GT(existing->databaseImpl()->nextHandle(), seedBefore);
+  EXPECT_EQ(modelSpaceCount(*existing), 1);
 }
 
 TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
@@ -276,22 +443,8 @@ TEST_F(DxfLoaderTest, AnR12ViewportKeepsItsFrame) {
 // The meter goes to a hundred over the file, brought up to date after every record and
 // section, and stops at the end.
 TEST_F(DxfLoaderTest, TheMeterStepsOverTheFile) {
-  // Counts the steps of the meter that runs with no text (the read's own), other meters (the
-  // database's conversion) nesting in it.
-  struct CountingServices : RecordingServices {
-    void startMeter(const QvString& text) override {
-      running.push_back(text.isEmpty());
-      starts += text.isEmpty() ? 1 : 0;
-    }
-    void stopMeter() override {
-      stops += !running.empty() && running.back() ? 1 : 0;
-      if (!running.empty()) running.pop_back();
-    }
-    void stepMeter() override { steps += !running.empty() && running.back() ? 1 : 0; }
-    std::vector<bool> running;
-    int starts = 0, stops = 0, steps = 0;
-  };
-  QvStaticRxObject<CountingServices> counting;
+  QvStaticRxObject<MeterCountingServices> counting;
+  counting.counted = "Loading DXF file...";
   std::string lines;
   for (int i = 0; i < 50; ++i) lines += r12Line();
   bytes_ = section("ENTITIES", lines) + kEof;
@@ -304,9 +457,64 @@ TEST_F(DxfLoaderTest, TheMeterStepsOverTheFile) {
   EXPECT_LE(counting.steps, 100);
 }
 
+TEST_F(DxfLoaderTest, TheReadTellsTheEventReactors) {
+  struct ReadCounter : QvRxEventReactor {
+    void dxfReadStarting(QvDbDatabase*) override { ++started; }
+    void dxfReadAborted(QvDbDatabase*) override { ++aborted; }
+    void dxfReadEnded(QvDbDatabase*) override { ++ended; }
+    int started = 0, aborted = 0, ended = 0;
+  };
+  QvSmartPtr<QvRxEvent> events = qvRxEventService();
+  ASSERT_TRUE(events);
+  QvStaticRxObject<ReadCounter> counter;
+  events->addReactor(&counter);
+  EXPECT_EQ(readCode(section("ENTITIES", r12Line()) + kEof), 0);
+  EXPECT_EQ(readCode(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1032"}})) + kEof), 42);
+  events->removeReactor(&counter);
+  EXPECT_EQ(counter.started, 2);
+  EXPECT_EQ(counter.ended, 1);
+  EXPECT_EQ(counter.aborted, 1);
+}
+
+// The preview image is the bytes of the 310 chunks, whatever the count before them says; kept
+// only when the database wants it.
+TEST_F(DxfLoaderTest, ThePreviewImageIsKeptWhenWanted) {
+  const std::string file = section("THUMBNAILIMAGE", loaderItems({{90, "1000"}, {310, "424D01"}, {310, "02FF"}})) +
+                           section("ENTITIES", r12Line()) + kEof;
+  for (const bool wanted : {true, false}) {
+    SCOPED_TRACE(wanted ? "wanted" : "not wanted");
+    bytes_ = file;
+    QvDbDatabasePtr database = qvCreateDatabase(&services_, false, 0);
+    database->databaseImpl()->previewWanted = wanted;
+    database->readFile(QvFlatMemStream::newStream(bytes_.data(), bytes_.size()).get(), false, nullptr);
+    const QvArray<std::uint8_t>& image = database->databaseImpl()->preview[1];
+    EXPECT_EQ(std::vector<std::uint8_t>(image.begin(), image.end()),
+              wanted ? std::vector<std::uint8_t>({0x42, 0x4D, 0x01, 0x02, 0xFF}) : std::vector<std::uint8_t>());
+    EXPECT_EQ(modelSpaceCount(*database), 1);
+  }
+}
+
+// A record that depends on an external reference keeps the block its name begins with.
+TEST_F(DxfLoaderTest, RecordsOfAnExternalReferenceKeepItsBlock) {
+  const std::string layers = loaderItems({{0, "TABLE"}, {2, "LAYER"}, {70, "2"}, {0, "LAYER"}, {2, "XREF|WALLS"}, {70, "16"},
+                                          {62, "1"}, {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "PLAIN|NOT"}, {70, "0"},
+                                          {62, "1"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}});
+  const std::string block = loaderItems({{0, "BLOCK"}, {8, "0"}, {2, "XREF"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                         {30, "0"}, {0, "ENDBLK"}, {8, "0"}});
+  QvDbDatabasePtr database = read(section("TABLES", layers) + section("BLOCKS", block) + kEof);
+  const auto xrefBlockOf = [&](const char16_t* name) {
+    QvDbSymbolTablePtr table(database->layerTableId().safeOpenObject(kQvDbForRead));
+    QvDbSymbolTableRecordPtr layer(table->lookupRecordId(name).safeOpenObject(kQvDbForRead));
+    return recordNameOf(layer->recordImpl()->xrefBlockId());
+  };
+  EXPECT_EQ(xrefBlockOf(u"XREF|WALLS"), "XREF");
+  EXPECT_EQ(xrefBlockOf(u"PLAIN|NOT"), "");
+}
+
 TEST_F(DxfLoaderTest, GroupsOutOfPlaceAreRefused) {
   EXPECT_EQ(readCode(loaderItems({{0, "SECTION"}, {8, "ENTITIES"}}) + kEof), 69);
   EXPECT_EQ(readCode(section("ENTITIES", loaderItems({{8, "0"}})) + kEof), 67);
+  EXPECT_EQ(readCode(section("HEADER", loaderItems({{70, "1"}, {9, "$LUNITS"}, {70, "4"}})) + kEof), 67);
   EXPECT_EQ(readCode(section("TABLES", loaderItems({{0, "LINE"}})) + kEof), 69);
 }
 

@@ -115,6 +115,22 @@ TEST_F(DxfProxyFilerTest, EveryValueKindComesBack) {
   }
 }
 
+// Each id goes to the reference list with the kind its code's value kind tells; a reference of
+// no kind (320-329, 390-399) counts as a soft pointer, never as a kind the DWG form lacks.
+TEST_F(DxfProxyFilerTest, IdsKeepTheKindTheirCodesTell) {
+  const struct {
+    int code;
+    int kind;
+  } cases[] = {{320, 0}, {335, 0}, {345, 1}, {355, 2}, {369, 3}, {390, 0}};
+  KeptItems kept(false);
+  kept.write([&](QvDbDxfFiler& f) {
+    for (const auto& c : cases) f.writeObjectId(c.code, QvDbObjectId());
+  });
+  ASSERT_EQ(kept.references.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(kept.references[i].referenceType, cases[i].kind) << cases[i].code;
+}
+
 TEST_F(DxfProxyFilerTest, PushingBackReadsTheSameItemAgain) {
   KeptItems kept(true);
   kept.write([](QvDbDxfFiler& f) {

@@ -88,9 +88,9 @@ class DxfWriterTest : public StartedDwgModule {
  protected:
   QvDbDatabasePtr newDrawing() { return qvCreateDatabase(&services_, true, 0); }
   // The database written as fileType (1 text, 2 binary) of version.
-  std::string write(QvDbDatabase& database, int fileType = 1, int version = 23) {
+  std::string write(QvDbDatabase& database, int fileType = 1, int version = 23, bool preview = false) {
     QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
-    database.writeFile(stream.get(), fileType, version, false, 16);
+    database.writeFile(stream.get(), fileType, version, preview, 16);
     std::string bytes(std::size_t(stream->length()), '\0');
     stream->seek(0, kQvSeekFromStart);
     if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
@@ -266,6 +266,35 @@ TEST_F(DxfWriterTest, ThePreviewGoesInChunksOf127Bytes) {
     EXPECT_EQ(chunks, c.chunks) << c.bytes;
     EXPECT_EQ(valuesAfter(items, 0, "SECTION", 2).back() == "THUMBNAILIMAGE", c.bytes != 0) << c.bytes;
     if (c.bytes != 0) EXPECT_EQ(thumbnail.front(), (Items::value_type{90, std::to_string(c.bytes)}));
+  }
+}
+
+// A save asked for its preview writes the drawing's preview bitmap from R2000 on, and the
+// host's meter runs over the write, stepped once per record written.
+TEST_F(DxfWriterTest, ASaveWritesThePreviewBitmapAndStepsTheMeter) {
+  QvStaticRxObject<MeterCountingServices> counting;  // the write's meter has no text
+  QvDbDatabasePtr database = qvCreateDatabase(&counting, true, 0);
+  QvArray<std::uint8_t> bitmap;
+  for (int i = 0; i < 200; ++i) bitmap.append(std::uint8_t(i));
+  database->databaseImpl()->preview[1] = bitmap;  // header data, bitmap, metafile
+  const struct {
+    int version;
+    bool preview;
+    bool written;
+  } cases[] = {{23, true, true}, {23, false, false}, {21, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << (c.preview ? " with preview" : " without"));
+    counting.starts = counting.stops = counting.steps = 0;
+    const Items items = itemsOf(write(*database, 1, c.version, c.preview));
+    const Items thumbnail = sectionItems(items, "THUMBNAILIMAGE");
+    EXPECT_EQ(!thumbnail.empty(), c.written);
+    if (c.written) EXPECT_EQ(thumbnail.front(), (Items::value_type{90, "200"}));
+    int records = 0;
+    for (const auto& [code, value] : items) records += code == 0 && value != "SECTION" && value != "ENDSEC" ? 1 : 0;
+    EXPECT_EQ(counting.starts, 1);
+    EXPECT_EQ(counting.stops, 1);
+    EXPECT_GT(counting.steps, records / 2);
+    EXPECT_LE(counting.steps, records);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/db/proxy/tests/proxy_test_support.h"
@@ -99,6 +101,21 @@ class ProxyDwgFilingTest : public EntityTest {
     proxy->proxyImpl()->readDwgFields(&in);
     return proxy;
   }
+  // Fills stuff's data with DXF items of its format version, as a DXF file of that version
+  // gives them (its texts apart from 2007 on), and no references.
+  static void captureItems(QvDbProxyObjectImpl& stuff) {
+    const std::string text = ::dxfItems({{100, "AcDbExThing"}, {1, "a text"}, {70, "3"}, {40, "0.5"}, {10, "1.0"},
+                                       {20, "2.0"}, {30, "3.0"}, {3, "more text"}, {0, "ENDSEC"}});
+    FilerOver<QvDbAsciiDxfFiler> source(text, stuff.formatVersion & 0xFFFF);
+    stuff.dataIsDxf = true;
+    qvProxyDxfForm().capture(source.filer.get(), stuff);
+  }
+  // The items stuff keeps, copied to a text DXF file.
+  static std::string itemsText(const QvProxyStuff& stuff) {
+    FilerOver<QvDbAsciiDxfFiler> out(23);
+    qvProxyDxfForm().copyOut(stuff, out.filer.get());
+    return out.output();
+  }
   QvProxyClassPtr classWithEraseFlag() {
     QvProxyClassPtr cls = QvProxyClass::newInstance();
     cls->setClassName(u"ExErasable");
@@ -167,27 +184,37 @@ TEST_F(ProxyDwgFilingTest, DataAndReferencesReadBackWithAndWithoutTheHeader) {
   }
 }
 
-// Data kept in DXF form (as R13 and R14 records give it) goes into files up to 2004 as it is,
-// texts inline; 2007 and later files keep texts apart, and writing such data there is refused
-// rather than written in a layout their readers would misread.
-TEST_F(ProxyDwgFilingTest, DxfFormDataGoesOnlyIntoFilesOfItsTextLayout) {
-  for (int target : {21, 23, 25, 27, 29}) {
-    SCOPED_TRACE(target);
-    QvDbProxyObjectPtr proxy = storedProxy(21);
-    proxy->proxyImpl()->dataIsDxf = true;
-    QvArray<std::uint8_t> bytes;
-    const QvResultCode code = qvCodeThrownBy([&] { bytes = record(*proxy->proxyImpl(), target); });
-    if (target > 25) {
-      EXPECT_EQ(code, eQvNotImplementedYet);
-      continue;
-    }
-    ASSERT_EQ(code, eQvOk);
-    const QvDbProxyObjectPtr back = readBack(bytes, target, false);
+// Data kept in DXF form carries its texts inline up to 2004 and in a string stream of its own
+// after: for a file of the other layout the items are written again, so a copy read back
+// hands out the same items; data of the file's layout goes in as it is.
+TEST_F(ProxyDwgFilingTest, DxfFormDataIsWrittenInTheTextLayoutOfTheFile) {
+  const struct {
+    int dataVersion;
+    int target;
+    bool asItIs;
+  } cases[] = {{21, 21, true}, {21, 23, true}, {23, 25, true}, {29, 23, false}, {29, 25, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target);
+    QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    captureItems(stuff);
+    EXPECT_EQ(stuff.stringBitCount != 0, c.dataVersion > 25);
+    const QvArray<std::uint8_t> bytes = record(stuff, c.target);
+    const QvDbProxyObjectPtr back = readBack(bytes, c.target, false);
     const QvDbProxyObjectImpl& read = *back->proxyImpl();
     EXPECT_TRUE(read.dataIsDxf);
-    EXPECT_EQ(read.dataBitCount, 37u);
-    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
-              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
+    EXPECT_EQ(read.stringBitCount, 0u);
+    if (c.asItIs) EXPECT_EQ(read.dataBitCount, stuff.dataBitCount);
+    const std::string items = itemsText(stuff);
+    EXPECT_NE(items.find("a text"), std::string::npos);
+    EXPECT_EQ(itemsText(read), items);
+  }
+  // Into 2007 and later files inline texts move to the record's string stream.
+  for (int target : {27, 29}) {
+    SCOPED_TRACE(target);
+    QvDbProxyObjectPtr proxy = storedProxy(23);
+    captureItems(*proxy->proxyImpl());
+    EXPECT_EQ(proxyThrownCode([&] { record(*proxy->proxyImpl(), target); }), 0);
   }
 }
 

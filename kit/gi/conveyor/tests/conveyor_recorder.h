@@ -2,6 +2,7 @@
 // its points (polyline points, centres, arc end points) and the curve it carried.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,17 @@ class QvGiRecorder : public QvGiEmptyGeometry {
               const char16_t*, std::int32_t, bool, const QvGiTextStyle*,
               const QvGeVector3d*) override {
     add("text", &position, 1);
+  }
+  void onShape(const QvGePoint3d& position, const QvGeVector3d&, const QvGeVector3d&,
+               std::int32_t, const QvGiTextStyle*, const QvGeVector3d*) override {
+    add("shape", &position, 1);
+  }
+  // The image's boundary points, at z 0.
+  void onRasterImage(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&,
+                     const QvGiRasterImage*, const QvGePoint2d* boundary, std::uint32_t count,
+                     bool, double, double, double) override {
+    QvGiRecordedPrimitive& r = add("raster", nullptr, 0);
+    for (std::uint32_t i = 0; i < count; ++i) r.points.emplace_back(boundary[i].x, boundary[i].y, 0);
   }
   void onMetafile(const QvGePoint3d& origin, const QvGeVector3d&, const QvGeVector3d&,
                   const QvRxObject*, bool, bool) override {
@@ -94,3 +106,13 @@ class QvGiRecorder : public QvGiEmptyGeometry {
     return received.back();
   }
 };
+
+// The area a polygon encloses, seen from above.
+inline double qvGiAreaFromAbove(const std::vector<QvGePoint3d>& polygon) {
+  double sum = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
+    sum += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(sum) / 2;
+}

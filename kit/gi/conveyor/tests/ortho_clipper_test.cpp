@@ -43,6 +43,26 @@ TEST(GiOrthoClipperTest, NewClipperIsLeftOut) {
   EXPECT_EQ(c.entry.sink(), static_cast<QvGiConveyorGeometry*>(&c.sink));
 }
 
+// Text is measured by the filter like a circle: wholly inside it arrives as it is, wholly
+// outside not at all, across the boundary as the clipped outline of its box (no drawing context).
+TEST(GiOrthoClipperTest, TextInsideArrivesWhole) {
+  struct Case {
+    std::vector<QvGePoint2d> boundary;
+    QvGePoint3d position;
+    std::string arrives;
+  };
+  const std::vector<QvGePoint2d> corners{{0, 0}, {10, 10}};
+  const std::vector<QvGePoint2d> triangle{{0, 0}, {10, 0}, {0, 10}};
+  for (const Case& k : {Case{corners, {1, 1, 0}, "text"}, Case{corners, {20, 1, 0}, ""},
+                        Case{corners, {8, 1, 0}, "polyline"}, Case{triangle, {1, 1, 0}, "text"}}) {
+    Clipper c;
+    c.bound(k.boundary);
+    c.entry.sink()->onText(k.position, {4, 0, 0}, {0, 1, 0}, u"ab", 2, false, nullptr, nullptr);
+    EXPECT_EQ(c.sink.received.empty() ? "" : c.sink.received[0].kind, k.arrives)
+        << k.position.x << " against " << k.boundary.size() << " points";
+  }
+}
+
 TEST(GiOrthoClipperTest, CirclesAgainstBoundaries) {
   struct Case {
     std::vector<QvGePoint2d> boundary;

@@ -33,14 +33,7 @@ const std::vector<QvGePoint2d> kCorners{{0, 0}, {10, 10}};
 // An L: the square without its upper right quarter.
 const std::vector<QvGePoint2d> kEll{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
 
-double area(const std::vector<QvGePoint3d>& polygon) {
-  double sum = 0;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const QvGePoint3d &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
-    sum += p.x * q.y - q.x * p.y;
-  }
-  return std::fabs(sum) / 2;
-}
+double area(const std::vector<QvGePoint3d>& polygon) { return qvGiAreaFromAbove(polygon); }
 
 double areaReceived(const QvGiRecorder& sink) {
   double sum = 0;
@@ -175,21 +168,38 @@ TEST(GiOrthoPrismIntersectorTest, PolygonsAgainstConvexAndConcaveBoundaries) {
     const std::vector<QvGePoint2d>* boundary;
     std::vector<QvGePoint3d> polygon;
     double area;
-    std::size_t pieces;  // 0: any number
+    std::size_t pieces;
   };
   const std::vector<QvGePoint3d> big{{-5, -5, 0}, {15, -5, 0}, {15, 15, 0}, {-5, 15, 0}};
   const std::vector<QvGePoint3d> lowerLeft{{1, 1, 0}, {4, 1, 0}, {4, 9, 0}, {1, 9, 0}};
+  const std::vector<QvGePoint2d> u{{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}};
+  const std::vector<QvGePoint3d> acrossU{{-5, 6, 2}, {35, 6, 2}, {35, 8, 2}, {-5, 8, 2}};
+  const std::vector<QvGePoint3d> upperArm{{0, 5, 0}, {5, 5, 0}, {5, 10, 0}, {0, 10, 0}};
+  const std::vector<QvGePoint3d> notch{{5, 5, 0}, {10, 5, 0}, {10, 10, 0}, {5, 10, 0}};
+  const std::vector<QvGePoint3d> aroundNotch{{5, 2, 0}, {12, 2, 0}, {12, 12, 0}, {5, 12, 0}};
   for (const Case& c : {Case{&kSquare, across, 30, 1}, Case{&kCorners, across, 30, 1},
-                        Case{&kSquare, big, 100, 1}, Case{&kEll, big, 75, 0},
-                        Case{&kEll, across, 15, 0},
-                        Case{&kEll, lowerLeft, 24, 1}}) {  // wholly inside the L: unchanged
+                        Case{&kSquare, big, 100, 1},
+                        // Against the L the parts are whole polygons.
+                        Case{&kEll, big, 75, 1}, Case{&kEll, across, 15, 1},
+                        Case{&kEll, lowerLeft, 24, 1},  // wholly inside the L: unchanged
+                        Case{&kEll, upperArm, 25, 1},   // along three of its edges
+                        Case{&kEll, notch, 0, 0},       // touching it from outside
+                        Case{&kEll, aroundNotch, 15, 1},  // meets the upper arm only along x 5
+                        Case{&u, acrossU, 20 + 20, 2}}) {  // across both arms of a U
     Clipping clip(*c.boundary);
     clip.in().onPolygon(std::int32_t(c.polygon.size()), c.polygon.data(), nullptr, nullptr);
     EXPECT_NEAR(areaReceived(clip.sink), c.area, 1e-9);
-    if (c.pieces != 0) EXPECT_EQ(clip.sink.received.size(), c.pieces);
+    EXPECT_EQ(clip.sink.received.size(), c.pieces) << c.polygon[0].x << " " << c.polygon[0].y;
     for (const auto& r : clip.sink.received)
       for (const QvGePoint3d& p : r.points) EXPECT_EQ(p.z, c.polygon[0].z);
   }
+  // A sloping polygon (z = x) keeps its plane at the corners the L adds.
+  Clipping ell(kEll);
+  const QvGePoint3d sloping[4] = {{-5, -5, -5}, {15, -5, 15}, {15, 15, 15}, {-5, 15, -5}};
+  ell.in().onPolygon(4, sloping, nullptr, nullptr);
+  ASSERT_EQ(ell.sink.received.size(), 1u);
+  EXPECT_EQ(ell.sink.received[0].points.size(), 6u);
+  for (const QvGePoint3d& p : ell.sink.received[0].points) EXPECT_NEAR(p.z, p.x, 1e-12);
   // The Z planes cut a standing polygon.
   Clipping slab({}, true, 0, true, 10);
   const QvGePoint3d wall[4] = {{0, 0, -5}, {10, 0, -5}, {10, 0, 15}, {0, 0, 15}};
@@ -198,6 +208,34 @@ TEST(GiOrthoPrismIntersectorTest, PolygonsAgainstConvexAndConcaveBoundaries) {
   for (const QvGePoint3d& p : slab.sink.received[0].points) {
     EXPECT_GE(p.z, 0.0);
     EXPECT_LE(p.z, 10.0);
+  }
+}
+
+// Polygons on a half-unit grid, so that their corners and edges often meet the L's: what the
+// L keeps of each covers as much as what its two rectangles keep.
+TEST(GiOrthoPrismIntersectorTest, PartsAgainstTheLCoverWhatItsRectanglesKeep) {
+  std::uint32_t seed = 12345;
+  const auto grid = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 16) % 29) * 0.5 - 2.0;  // -2 .. 12
+  };
+  Clipping ell(kEll), lower({{0, 0}, {10, 5}}), upper({{0, 5}, {5, 10}});
+  for (int round = 0; round < 300; ++round) {
+    // A star-shaped polygon round a grid point: its corners at growing angles.
+    const double cx = grid(), cy = grid();
+    const int n = 3 + round % 5;
+    std::vector<QvGePoint3d> polygon;
+    for (int k = 0; k < n; ++k) {
+      const double angle = 2 * M_PI * k / n, radius = 1 + std::fabs(grid()) / 2;
+      polygon.emplace_back(std::round(2 * (cx + radius * std::cos(angle))) / 2,
+                           std::round(2 * (cy + radius * std::sin(angle))) / 2, 1);
+    }
+    if (area(polygon) == 0) continue;
+    ell.in().onPolygon(n, polygon.data(), nullptr, nullptr);
+    lower.in().onPolygon(n, polygon.data(), nullptr, nullptr);
+    upper.in().onPolygon(n, polygon.data(), nullptr, nullptr);
+    EXPECT_NEAR(areaReceived(ell.sink), areaReceived(lower.sink) + areaReceived(upper.sink), 1e-9)
+        << "round " << round;
   }
 }
 
@@ -224,6 +262,79 @@ TEST(GiOrthoPrismIntersectorTest, ShellsTextAndMetafiles) {
   clip.in().onMetafile({50, 50, 0}, {1, 0, 0}, {0, 1, 0}, nullptr, false, true);
   ASSERT_EQ(clip.sink.received.size(), 1u);
   EXPECT_EQ(clip.sink.received[0].kind, "metafile");
+}
+
+// The area a received shell covers: its faces less their holes.
+double shellArea(const QvGiRecordedPrimitive& shell) {
+  double sum = 0;
+  for (std::size_t i = 0; i < shell.faceList.size();) {
+    const std::int32_t n = std::abs(shell.faceList[i]);
+    std::vector<QvGePoint3d> loop;
+    for (std::int32_t k = 1; k <= n; ++k) loop.push_back(shell.points.at(std::size_t(shell.faceList[i + k])));
+    sum += shell.faceList[i] < 0 ? -area(loop) : area(loop);
+    i += std::size_t(n) + 1;
+  }
+  return sum;
+}
+
+TEST(GiOrthoPrismIntersectorTest, CutShellFacesKeepTheirHoles) {
+  // One face (5,2)-(15,8) with a hole inside the square and one across its right edge; a
+  // second face without holes across the edge as well.
+  const QvGePoint3d vertices[16] = {{5, 2, 0}, {15, 2, 0}, {15, 8, 0}, {5, 8, 0},
+                                    {6, 4, 0}, {8, 4, 0},  {8, 6, 0},  {6, 6, 0},
+                                    {9, 4, 0}, {12, 4, 0}, {12, 6, 0}, {9, 6, 0},
+                                    {-2, -2, 0}, {1, -2, 0}, {1, 1, 0}, {-2, 1, 0}};
+  const std::int32_t faces[20] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, -4, 8, 9, 10, 11,
+                                  4, 12, 13, 14, 15};
+  struct Case {
+    const std::vector<QvGePoint2d>* boundary;
+    double area;
+    int holes;
+  };
+  // Square: 30 - 4 - 2 + 1. The L (no upper right quarter): the face keeps (5..10) x (2..5),
+  // less the inside hole's lower half and the crossing hole's part below y 5.
+  for (const Case& c : {Case{&kSquare, 30 - 4 - 2 + 1, 2}, Case{&kEll, 15 - 2 - 1 + 1, 2}}) {
+    Clipping clip(*c.boundary);
+    clip.in().onShell(16, vertices, 20, faces, nullptr, nullptr, nullptr);
+    ASSERT_EQ(clip.sink.received.size(), 1u);
+    const QvGiRecordedPrimitive& shell = clip.sink.received[0];
+    ASSERT_EQ(shell.kind, "shell");
+    EXPECT_NEAR(shellArea(shell), c.area, 1e-9);
+    int holes = 0;
+    for (std::size_t i = 0; i < shell.faceList.size(); i += std::size_t(std::abs(shell.faceList[i])) + 1)
+      holes += shell.faceList[i] < 0;
+    EXPECT_EQ(holes, c.holes);
+    for (const QvGePoint3d& p : shell.points) EXPECT_TRUE(p.x <= 10 && p.x >= 0 && p.y >= 0);
+  }
+}
+
+// A flat polygon swept along its extrusion is cut at the Z planes like a polyline.
+TEST(GiOrthoPrismIntersectorTest, ExtrudedPolygonsAreShortenedAtTheZPlanes) {
+  const QvGePoint3d low[4] = {{1, 1, -5}, {4, 1, -5}, {4, 4, -5}, {1, 4, -5}};
+  const QvGePoint3d high[4] = {{1, 1, 15}, {4, 1, 15}, {4, 4, 15}, {1, 4, 15}};
+  struct Case {
+    const QvGePoint3d* polygon;
+    QvGeVector3d extrusion;
+    std::size_t received;
+    double z;
+    QvGeVector3d kept;
+  };
+  for (const Case& c : {Case{low, {0, 0, 10}, 1, 0, {0, 0, 5}},      // lifted to the floor
+                        Case{low, {0, 0, 20}, 1, 0, {0, 0, 10}},     // through both planes
+                        Case{high, {0, 0, -10}, 1, 10, {0, 0, -5}},  // down through the ceiling
+                        Case{low, {0, 0, -10}, 0, 0, {}},            // away from the slab
+                        Case{high, {2, 0, -20}, 1, 10, {2, 0, -10}}}) {
+    Clipping slab(kSquare, true, 0, true, 10);
+    slab.in().onPolygon(4, c.polygon, nullptr, &c.extrusion);
+    ASSERT_EQ(slab.sink.received.size(), c.received) << c.polygon[0].z << " " << c.extrusion.z;
+    if (c.received == 0) continue;
+    const QvGiRecordedPrimitive& piece = slab.sink.received[0];
+    EXPECT_EQ(piece.kind, "polygon");
+    EXPECT_NEAR(area(piece.points), 9, 1e-12);
+    for (const QvGePoint3d& p : piece.points) EXPECT_EQ(p.z, c.z);
+    ASSERT_TRUE(piece.hasExtrusion);
+    expectPoint(QvGePoint3d() + piece.extrusion, QvGePoint3d() + c.kept, 1e-12);
+  }
 }
 
 TEST(GiOrthoPrismIntersectorTest, BadInputSendsNothingThatIsNotFinite) {

@@ -49,7 +49,7 @@ TEST(GiSpatialFilterTest, PrimitivesLeaveByTheOutputOfTheirExtents) {
                         Case{{{5, 5, 0}, {15, 5, 0}}, "intersecting"},
                         Case{{{11, 11, 0}, {12, 12, 0}}, "outside"},
                         Case{{{10, 2, 0}, {10, 8, 0}}, "inside"},  // on the right edge
-                        Case{{}, "outside"}})                     // no extents
+                        Case{{}, "intersecting"}})  // measured nothing: left to the clipping
     EXPECT_EQ(f.route(c.points), c.where);
 
   f.bound(0, 10, false, 0, true, 5);
@@ -65,6 +65,22 @@ TEST(GiSpatialFilterTest, PrimitivesLeaveByTheOutputOfTheirExtents) {
   for (QvGiRecorder* r : {&f.inside, &f.intersecting, &f.outside}) r->received.clear();
   f.entry.sink()->onXline({1000, 1000, 0}, {1001, 1000, 0});  // never measured
   EXPECT_EQ(f.where(), "intersecting");
+
+  // Text and shapes by the box of their direction and up vectors (no drawing context here).
+  f.bound(0, 10, false, 0, false, 0);
+  struct Placed {
+    QvGePoint3d position;
+    std::string where;
+  };
+  for (const Placed& c : {Placed{{1, 1, 0}, "inside"}, Placed{{8, 1, 0}, "intersecting"},
+                          Placed{{20, 20, 0}, "outside"}}) {
+    for (QvGiRecorder* r : {&f.inside, &f.intersecting, &f.outside}) r->received.clear();
+    f.entry.sink()->onText(c.position, {4, 0, 0}, {0, 1, 0}, u"ab", 2, false, nullptr, nullptr);
+    EXPECT_EQ(f.where(), c.where) << "text at " << c.position.x;
+    for (QvGiRecorder* r : {&f.inside, &f.intersecting, &f.outside}) r->received.clear();
+    f.entry.sink()->onShape(c.position, {4, 0, 0}, {0, 1, 0}, 1, nullptr, nullptr);
+    EXPECT_EQ(f.where(), c.where) << "shape at " << c.position.x;
+  }
 
   // No bounds at all: the sources deliver straight into the outside sink.
   f.bound(1, 0, false, 0, false, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/ge/geometry_error.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 
 namespace {
@@ -43,7 +44,15 @@ class Recording : public QvGiGeometrySimplifier {
     }
     QvGiGeometrySimplifier::onShell(vertexCount, vertices, length, faceList, edges, faces, data);
   }
+  void polygonOutIndexed(const std::int32_t* face, const std::int32_t* edgeNumbers,
+                         const QvGeVector3d* normal) override {
+    if (!recordIndexedPolygons) return QvGiGeometrySimplifier::polygonOutIndexed(face, edgeNumbers, normal);
+    Output out{normal != nullptr ? "indexed, normal" : "indexed", {}, {face + 1, face + 1 + face[0]}};
+    out.indices.insert(out.indices.end(), edgeNumbers, edgeNumbers + face[0]);  // then the edges
+    outputs.push_back(out);
+  }
   std::vector<Output> outputs;
+  bool recordIndexedPolygons = false;
   bool recordPolygons = true;
   bool recordShells = false;
 };
@@ -170,6 +179,24 @@ TEST_F(Simplifying, MeshesSplitIntoTrianglesOrEdges) {
   simplifier.onMesh(0, 3, grid, nullptr, nullptr, nullptr);
   ASSERT_EQ(simplifier.outputs.size(), 9u) << "per row 3 vertical edges and the row, then the last row";
   EXPECT_EQ(simplifier.outputs[3].points.size(), 3u);
+
+  // Edge records: each shown edge alone, per cell along then down, then the last column and
+  // the last row; edges 0, 2 (along) and 8 (down the last column) are hidden.
+  const std::uint8_t shows[12] = {0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+  QvGiEdgeAttributes edges;
+  edges.visibility = shows;
+  simplifier.outputs.clear();
+  simplifier.onMesh(3, 3, grid, &edges, nullptr, nullptr);
+  std::vector<std::pair<QvGePoint3d, QvGePoint3d>> drawn;
+  for (const auto& out : simplifier.outputs) {
+    ASSERT_EQ(out.points.size(), 2u);
+    drawn.emplace_back(out.points[0], out.points[1]);
+  }
+  const std::vector<std::pair<QvGePoint3d, QvGePoint3d>> expected = {
+      {grid[0], grid[3]}, {grid[1], grid[2]}, {grid[1], grid[4]}, {grid[3], grid[6]},
+      {grid[4], grid[5]}, {grid[4], grid[7]}, {grid[5], grid[8]}, {grid[6], grid[7]},
+      {grid[7], grid[8]}};
+  EXPECT_EQ(drawn, expected);
 }
 
 double areaOf(const std::vector<Output>& triangles, const QvGePoint3d* vertices) {
@@ -209,6 +236,38 @@ TEST_F(Simplifying, ShellFacesWithHolesAndFacesThatHaveNoPlane) {
   simplifier.outputs.clear();
   simplifier.onShell(12, vertices, 5, flat, nullptr, nullptr, nullptr);
   ASSERT_EQ(simplifier.outputs.size(), 2u) << "the loop, then its closing segment";
+}
+
+// Whole faces as indexed polygons for classes that take them: small faces without holes go on
+// whole with their running edge numbers, others as triangles with edge numbers -1 and the face
+// normal; a face without a plane that would be cut is left out, its edges still counted.
+TEST_F(Simplifying, ShellFacesAsPolygonsKeepSmallFacesWhole) {
+  const QvGePoint3d vertices[12] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                    {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0},
+                                    {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {5, 2, 0}};
+  const std::int32_t faces[] = {4, 0, 1, 2, 3,          // edges 0-3: whole
+                                5, 8, 9, 10, 9, 8,      // no plane: edges 4-8 consumed
+                                5, 0, 1, 11, 2, 3,      // too many corners: triangles
+                                4, 0, 1, 2, 3, -4, 4, 5, 6, 7,  // a hole: triangles
+                                3, 4, 5, 6};            // edges 22-24: whole
+  simplifier.recordIndexedPolygons = true;
+  simplifier.setVertexData(12, vertices, nullptr);
+  simplifier.shellFacesAsPolygons(std::int32_t(std::size(faces)), faces, nullptr, 4);
+  ASSERT_GE(simplifier.outputs.size(), 3u);
+  EXPECT_EQ(simplifier.outputs.front().kind, "indexed");
+  EXPECT_EQ(simplifier.outputs.front().indices, (std::vector<std::int32_t>{0, 1, 2, 3, 0, 1, 2, 3}));
+  EXPECT_EQ(simplifier.outputs.back().kind, "indexed");
+  EXPECT_EQ(simplifier.outputs.back().indices, (std::vector<std::int32_t>{4, 5, 6, 22, 23, 24}));
+  std::vector<Output> triangles(simplifier.outputs.begin() + 1, simplifier.outputs.end() - 1);
+  for (Output& t : triangles) {
+    EXPECT_EQ(t.kind, "indexed, normal");
+    ASSERT_EQ(t.indices.size(), 6u);
+    EXPECT_EQ(std::vector<std::int32_t>(t.indices.begin() + 3, t.indices.end()),
+              (std::vector<std::int32_t>{-1, -1, -1}));
+    t.indices.resize(3);
+  }
+  EXPECT_NEAR(areaOf(triangles, vertices), (16.0 + 2.0) + (16.0 - 4.0), 1e-9)
+      << "the five-cornered face, then the face with its hole";
 }
 
 // Quick text: only the measured box of the text, outlined, and the fill type as it was.
@@ -274,6 +333,34 @@ TEST_F(Simplifying, MalformedFacesAreReportedAndLeftOutWhileTheRestDraws) {
     EXPECT_EQ(simplifier.outputs.size(), c.edgeOutputs) << c.what;
   }
   qvGeSetErrorHandler(before);
+}
+
+// Edge records hide shell edges by their number along the list (loop by loop); once a face is
+// left out the numbers no longer fit and every edge of the rest is drawn.
+TEST_F(Simplifying, ShellEdgesHiddenByTheirRecords) {
+  const QvGePoint3d vertices[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::uint8_t shows[6] = {1, 0, 1, 1, 1, 0};  // edges 1 (1-2) and 5 (3-0) hidden
+  QvGiEdgeAttributes edges;
+  edges.visibility = shows;
+  vectorizer.setFillType(2);
+  const std::int32_t twoTriangles[] = {3, 0, 1, 2, 3, 0, 2, 3};
+  simplifier.onShell(4, vertices, 8, twoTriangles, &edges, nullptr, nullptr);
+  std::vector<std::pair<QvGePoint3d, QvGePoint3d>> drawn;
+  for (const Output& out : simplifier.outputs) {
+    ASSERT_EQ(out.points.size(), 2u);
+    drawn.emplace_back(out.points[0], out.points[1]);
+  }
+  const std::vector<std::pair<QvGePoint3d, QvGePoint3d>> expected = {
+      {vertices[0], vertices[1]}, {vertices[2], vertices[0]}, {vertices[0], vertices[2]},
+      {vertices[2], vertices[3]}};
+  EXPECT_EQ(drawn, expected);
+
+  const QvGeErrorHook before = qvGeSetErrorHandler(recordCode);
+  const std::int32_t firstMalformed[] = {3, 0, 1, 9, 3, 0, 2, 3};
+  simplifier.outputs.clear();
+  simplifier.onShell(4, vertices, 8, firstMalformed, &edges, nullptr, nullptr);
+  qvGeSetErrorHandler(before);
+  EXPECT_EQ(simplifier.outputs.size(), 2u) << "the second triangle's loop and closing segment";
 }
 
 }  // namespace

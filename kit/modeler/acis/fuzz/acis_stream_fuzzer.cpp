@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an ACIS model (SAT text, or SAB after its signature). Only a false
 // answer may stop the read (never a crash, a hang or an unbounded allocation). A model read
-// must write back in its own form and version and read again into the same records, and must
-// write as the other form too.
+// must write back in its own form and version and read again into the same records, must
+// write as the other form too, and is cut into one model a body.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,5 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (recordsText(reread) != before) std::abort();
   QvMemoryStreamPtr other = QvMemoryStream::newStream();
   model.exportSat(*other, (word & kQvAcisSab) != 0 ? kQvAcisSat : kQvAcisSab, true);
+  // Data of several bodies is also cut into one model a body.
+  std::vector<std::unique_ptr<ACIS::File>> models;
+  input->rewind();
+  ACIS::File::createFromStream(input.get(), nullptr, true, models);
   return 0;
 }

@@ -25,7 +25,7 @@ MODELS = [
     ]),
     ('vertedge_21200', 21200, [
         ('asmheader', HEAD + [('long', -1), ('str', '212.0.0.0')]),
-        ('vertex', [('ptr', 2), ('long', -1), ('ptr', -1), ('ptr', -1)]),
+        ('vertex', [('ptr', 2), ('long', -1), ('ptr', -1), ('ptr', -1), ('long', 2), ('ptr', -1)]),
         ('vertedge-sys-attrib', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', 1),
                                         ('long', 1), ('ptr', -1), ('long', 2)]),
         ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('lit', 'forward'), ('open',), ('id', 'exactsur'),

@@ -14,12 +14,12 @@ std::string model(const std::string& records) { return kHeader + records + "End-
 
 TEST(AcisAttribTest, TypeNamesFollowTheVersionAndEveryRegisteredName) {
   File file;
-  ASSERT_TRUE(readModel(file, model("face $1 #\n"
+  ASSERT_TRUE(readModel(file, model("owner $1 #\n"
                                     "fmesh-lwd-attrib $-1 $2 $-1 $0 #\n"
                                     "id_attribute-st-attrib-attrib $-1 $3 $1 $0 5 #\n"
                                     "entityid-bsi-attrib $-1 $-1 $2 $0 11 12 #\n")));
   EXPECT_EQ(satRecords(file, 106),
-            "face $1 #\r\nfmesh-lwd-attrib $-1 $2 $-1 $0 #\r\nid_attribute-st-attrib $-1 $3 $1 $0 5 #\r\n"
+            "owner $1 #\r\nfmesh-lwd-attrib $-1 $2 $-1 $0 #\r\nid_attribute-st-attrib $-1 $3 $1 $0 5 #\r\n"
             "entityId-bsi-attrib $-1 $-1 $2 $0 11 12 #\r\nEnd-of-ACIS-data \r\n");
   EXPECT_NE(satRecords(file, 107).find("fmesh-eye-attrib $-1 $2 $-1 $0 #"), std::string::npos);
   auto* id = dynamic_cast<RowAttrib*>(file.entityAt(3));
@@ -29,7 +29,7 @@ TEST(AcisAttribTest, TypeNamesFollowTheVersionAndEveryRegisteredName) {
 
 TEST(AcisAttribTest, SabWritesTheIdAndRgbFieldsAsOneTextLiteral) {
   File file;
-  ASSERT_TRUE(readModel(file, model("face $1 #\nid_attribute-st-attrib $-1 $2 $-1 $0 5 #\n"
+  ASSERT_TRUE(readModel(file, model("owner $1 #\nid_attribute-st-attrib $-1 $2 $-1 $0 5 #\n"
                                     "rgb_color-st-attrib $-1 $-1 $1 $0 1 0.5 0 #\n")));
   const std::string sab = written(file, kQvAcisSab | 400);
   const std::string pointers = std::string("\x0c\x02\0\0\0\x0c\xff\xff\xff\xff\x0c\0\0\0\0", 15);
@@ -44,7 +44,7 @@ TEST(AcisAttribTest, SabWritesTheIdAndRgbFieldsAsOneTextLiteral) {
 
 TEST(AcisAttribTest, ColourRecordsReadTheirValues) {
   File file;
-  ASSERT_TRUE(readModel(file, model("face $1 #\ncolor-adesk-attrib $-1 $-1 $-1 $0 70000 #\n")));
+  ASSERT_TRUE(readModel(file, model("owner $1 #\ncolor-adesk-attrib $-1 $-1 $-1 $0 70000 #\n")));
   std::int16_t index = 0;
   ASSERT_TRUE(colorIndexOf(*file.entityAt(1), index));
   EXPECT_EQ(index, 4464);
@@ -59,7 +59,7 @@ TEST(AcisAttribTest, ColourRecordsReadTheirValues) {
 
 TEST(AcisAttribTest, SetColorUpdatesTheFirstOfEachKindAndRemovesDuplicates) {
   File file;
-  ASSERT_TRUE(readModel(file, model("face $1 #\n"
+  ASSERT_TRUE(readModel(file, model("owner $1 #\n"
                                     "color-adesk-attrib $-1 $2 $-1 $0 1 #\n"
                                     "color-adesk-attrib $-1 $3 $1 $0 2 #\n"
                                     "rgb_color-st-attrib $-1 $-1 $2 $0 0 0 1 #\n")));
@@ -96,7 +96,7 @@ TEST(AcisAttribTest, SetColorUpdatesTheFirstOfEachKindAndRemovesDuplicates) {
 
 TEST(AcisAttribTest, AFacesMaterialIsReplacedAndItsChainKept) {
   File file;
-  ASSERT_TRUE(readModel(file, model("face $1 #\n"
+  ASSERT_TRUE(readModel(file, model("owner $1 #\n"
                                     "material-adesk-attrib $-1 $2 $-1 $0 40 0 #\n"
                                     "color-adesk-attrib $-1 $-1 $1 $0 3 #\n")));
   Entity& face = *file.entityAt(1);
@@ -114,7 +114,7 @@ TEST(AcisAttribTest, AFacesMaterialIsReplacedAndItsChainKept) {
 
 TEST(AcisAttribTest, AMapperWrittenWithoutValuesHoldsZerosAndTheIdentity) {
   File file;
-  ASSERT_TRUE(readModel(file, model("face $-1 #\n")));
+  ASSERT_TRUE(readModel(file, model("owner $-1 #\n")));
   file.entityAt(1)->attachAttribute(file.make<Adesk_MaterialMapper>());
   EXPECT_NE(satRecords(file).find("materialmapper-adesk-attrib $-1 $-1 $-1 $0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 #"),
             std::string::npos);
@@ -126,17 +126,17 @@ namespace {
 
 TEST(AcisAttribTest, RemovingAKindOfAttributeFromTheModelMendsEveryChain) {
   File file;
-  ASSERT_TRUE(readModel(file, model("face $1 #\n"
+  ASSERT_TRUE(readModel(file, model("owner $1 #\n"
                                     "color-adesk-attrib $-1 $2 $-1 $0 1 #\n"
                                     "material-adesk-attrib $-1 $3 $1 $0 40 0 #\n"
                                     "truecolor-adesk-attrib $-1 $-1 $2 $0 255 #\n"
-                                    "edge $5 #\n"
+                                    "other $5 #\n"
                                     "rgb_color-st-attrib $-1 $-1 $-1 $4 0 0 1 #\n")));
   removeColors(file);
-  EXPECT_EQ(satRecords(file), "face $1 #\r\nmaterial-adesk-attrib $-1 $-1 $-1 $0 40 0 #\r\nedge $-1 #\r\n"
+  EXPECT_EQ(satRecords(file), "owner $1 #\r\nmaterial-adesk-attrib $-1 $-1 $-1 $0 40 0 #\r\nother $-1 #\r\n"
                               "End-of-ACIS-data \r\n");
   removeMaterials(file);
-  EXPECT_EQ(satRecords(file), "face $-1 #\r\nedge $-1 #\r\nEnd-of-ACIS-data \r\n");
+  EXPECT_EQ(satRecords(file), "owner $-1 #\r\nother $-1 #\r\nEnd-of-ACIS-data \r\n");
 }
 
 }  // namespace

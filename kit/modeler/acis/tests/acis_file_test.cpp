@@ -139,6 +139,11 @@ TEST(AcisFileTest, DamagedDataFailsAndLeavesTheModelEmpty) {
       {"a SAB record without a type name",
        "ACIS BinaryFile" + le32(106) + le32(0) + le32(1) + le32(0) + std::string("\x0d\x00\x0c", 3) + le32(-1) + "\x11" +
            "\x0e\x03" "End\x0e\x02of\x0e\x04" "ACIS\x0d\x04" "data"},
+      // Values that run past a "#" into a record whose type name is a record number's word.
+      {"a type name that reads as a record number", "106 2 1 0 \nbody $-1 $1 $-1 -1 $0 #-1 -1 $0 #\nEnd-of-\n"},
+      {"a SAB type name starting with a dash", "ACIS BinaryFile" + le32(106) + le32(0) + le32(1) + le32(0) +
+                                                   std::string("\x0e\x00\x0d\x01x\x0c", 6) + le32(-1) + "\x11" +
+                                                   "\x0e\x03" "End\x0e\x02of\x0e\x04" "ACIS\x0d\x04" "data"},
       {"a SAB stream cut inside a record", "ACIS BinaryFile" + le32(106) + le32(0) + le32(1) + le32(0) +
                                                 std::string("\x0d\x04" "face\x0c\x01\x00")},
       {"a tag logical of another kind", std::string(kHeader400) + "tag-sys-attrib $-1 $-1 $-1 $-1 lost 1 #\nEnd-of-ACIS-data\n"},
@@ -158,7 +163,7 @@ TEST(AcisFileTest, DamagedDataFailsAndLeavesTheModelEmpty) {
 TEST(AcisFileTest, VertedgeValuesAreWrittenFrom21200AndDefaultToTwo) {
   File file;
   ASSERT_TRUE(readModel(file, std::string(kHeader400) +
-                                  "vertex $1 $-1 #\nvertedge-sys-attrib $-1 $-1 $-1 $0 2 $0 $-1 #\nEnd-of-ACIS-data\n"));
+                                  "holder $1 $-1 #\nvertedge-sys-attrib $-1 $-1 $-1 $0 2 $0 $-1 #\nEnd-of-ACIS-data\n"));
   auto* vertedge = dynamic_cast<Attrib_Vertedge*>(file.entityAt(2));
   ASSERT_NE(vertedge, nullptr);
   ASSERT_EQ(vertedge->edgeCount(), 2u);
@@ -170,7 +175,7 @@ TEST(AcisFileTest, VertedgeValuesAreWrittenFrom21200AndDefaultToTwo) {
 
 TEST(AcisFileTest, AttributesAttachAtTheChainsEndAndDetachOnlyFromTheirOwner) {
   File file;
-  ASSERT_TRUE(readModel(file, std::string(kHeader400) + "face $-1 #\nedge $-1 #\nEnd-of-ACIS-data\n"));
+  ASSERT_TRUE(readModel(file, std::string(kHeader400) + "owner $-1 #\nother $-1 #\nEnd-of-ACIS-data\n"));
   Entity* face = file.entityAt(1);
   Entity* edge = file.entityAt(2);
   Attrib* first = file.make<Attrib>();

@@ -1,0 +1,36 @@
+#include "kit/db/proxy/database_stream_references.h"
+
+#include <cstdint>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/table_index.h"
+#include "kit/gi/text_style.h"
+
+namespace {
+
+// Stored positions are 16-bit; a value outside that range names no record.
+bool isPosition(std::int32_t index) { return index >= INT16_MIN && index <= INT16_MAX; }
+
+}  // namespace
+
+QvDbStub* QvGrDatabaseReferences::layerAt(std::int32_t index) const {
+  if (!isPosition(index)) return nullptr;
+  return qvLayerIdAtIndex(std::int16_t(index), database_, QvDbObjectId()).stub();
+}
+
+QvDbStub* QvGrDatabaseReferences::linetypeAt(std::int32_t index) const {
+  if (!isPosition(index)) return nullptr;
+  return qvLinetypeIdAtIndex(std::int16_t(index), database_, QvDbObjectId()).stub();
+}
+
+QvDbStub* QvGrDatabaseReferences::layerZero() const { return database_->layerZeroId().stub(); }
+
+QvDbStub* QvGrDatabaseReferences::plotStyleNameAt(std::int32_t index) const {
+  return qvPlotStyleNameIdAtIndex(database_, index).stub();
+}
+
+QvDbStub* QvGrDatabaseReferences::objectOfHandle(std::uint64_t handle) const {
+  return database_->idFromHandle(QvDbHandle(handle)).stub();
+}
+
+void QvGrDatabaseReferences::loadFonts(QvGiTextStyle& style) const { style.loadFonts(database_); }

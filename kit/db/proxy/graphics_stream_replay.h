@@ -1,0 +1,51 @@
+// Replays a recorded graphics stream into the world geometry and the sub-entity traits: each
+// record becomes the drawing call or trait change it stands for, reading no further than its
+// own end. A record whose data is bad (cut short, a zero text direction, a count that does not
+// fit) is dropped and the replay goes
+// on with the next one; a record of a type that stands for nothing is passed over by its size.
+// When the framing itself fails (a head word, record size or type cut short, a record size
+// below 8, or a record running past the end of the data) the replay stops where it is, keeps
+// what it drew, and answers false so the caller can fall back.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kit/rx/code_page.h"
+
+class QvDbStub;
+class QvGiTextStyle;
+class QvGiSubEntityTraits;
+class QvGiWorldGeometry;
+
+// How indexes and handles stored in a stream become ids of the drawing; every answer may be
+// null. The default answers null throughout (a stream replayed outside any drawing).
+class QvGrStreamReferences {
+ public:
+  virtual ~QvGrStreamReferences() = default;
+  // null: the layer trait is left as it is.
+  virtual QvDbStub* layerAt(std::int32_t) const { return nullptr; }
+  // index holds the low 15 bits: 32767 BYLAYER, 32766 BYBLOCK.
+  virtual QvDbStub* linetypeAt(std::int32_t) const { return nullptr; }
+  // Where a mesh's edge or face names a layer outside the table.
+  virtual QvDbStub* layerZero() const { return nullptr; }
+  virtual QvDbStub* plotStyleNameAt(std::int32_t) const { return nullptr; }
+  virtual QvDbStub* objectOfHandle(std::uint64_t) const { return nullptr; }
+  // The code page of the 8-bit texts drawn.
+  virtual QvCodePageId codePage() const { return kQvCodePageAnsi1252; }
+  // Loads a styled text's fonts for the drawing.
+  virtual void loadFonts(QvGiTextStyle&) const {}
+};
+
+struct QvGrReplayOutcome {
+  bool framingIntact = true;
+  std::int32_t recordsDrawn = 0;    // records whose handler ran to its end
+  std::int32_t recordsDropped = 0;  // records whose data was bad
+  std::int32_t recordsSkipped = 0;  // records of types that stand for nothing (or not drawn yet)
+};
+
+// The bytes may be changed: doubles that cannot be drawn are zeroed where they lie.
+QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream,
+                                         QvGiWorldGeometry& geometry,
+                                         QvGiSubEntityTraits& traits,
+                                         const QvGrStreamReferences& references);

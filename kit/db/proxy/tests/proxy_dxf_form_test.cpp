@@ -1,0 +1,315 @@
+// Proxy data kept in DXF form: records of classes the kit has not built, read from DXF files of
+// 2000, 2004 and 2010, become proxies holding their items; the items go back out unchanged in
+// DXF (under the class itself when the data's version is the file's), into R2000 DWG files
+// (re-encoded when the data keeps its texts apart) and back to DXF from there; and hostile
+// proxy groups end with a clear code.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/ids/stub_btree.h"
+#include "kit/db/dxf/dxf_text_filer.h"
+#include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/proxy/proxy_dxf_form.h"
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_object.h"
+#include "kit/db/proxy/proxy_restore.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/memory_stream.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+std::vector<std::uint8_t> dxfCorpusBytes(const std::string& name) {
+  std::ifstream in(std::string(testDrawingsDir()) + "/dxf/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> written(QvDbDatabase& database, int fileType) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), fileType, QvDbFileVersion(23), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// What a proxy of the drawing keeps: its class's name, the data's form and version.
+struct Kept {
+  std::u16string className;
+  bool dataIsDxf = false;
+  int version = 0;
+  bool operator==(const Kept&) const = default;
+};
+
+const QvProxyStuff* stuffOf(const QvDbObject& object) {
+  if (const auto* entity = dynamic_cast<const QvDbProxyEntity*>(&object)) return entity->proxyImpl();
+  if (const auto* other = dynamic_cast<const QvDbProxyObject*>(&object)) return other->proxyImpl();
+  return nullptr;
+}
+
+// The proxies of database by handle.
+std::map<QvDbHandle, Kept> proxiesOf(QvDbDatabase& database) {
+  std::map<QvDbHandle, Kept> found;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
+    QvDbObjectPtr object;
+    if (QvDbObjectId(it.currentStub()).openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+    const QvProxyStuff* stuff = stuffOf(*object);
+    if (stuff == nullptr || stuff->originalClass() == nullptr) continue;
+    const QvString name = stuff->originalClass()->className();
+    found[object->objectId().handle()] = {name.c_str(), stuff->dataIsDxf, stuff->formatVersion & 0xFFFF};
+  }
+  return found;
+}
+
+// The lines of each record of a text DXF file, by the record's handle (group 5).
+std::map<std::string, std::vector<std::string>> recordsByHandle(const std::vector<std::uint8_t>& bytes) {
+  std::map<std::string, std::vector<std::string>> records;
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')));
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  std::vector<std::string>* current = nullptr;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == "0") current = nullptr;
+    if (lines[i] == "5" && current == nullptr && i >= 2 && lines[i - 2] == "0") {
+      current = &records[lines[i + 1]];
+      current->insert(current->end(), {lines[i - 2], lines[i - 1]});
+    }
+    if (current != nullptr) current->insert(current->end(), {lines[i], lines[i + 1]});
+  }
+  return records;
+}
+
+std::vector<std::string> beforeExtendedData(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+    if (lines[i] == "1001") return {lines.begin(), lines.begin() + std::ptrdiff_t(i)};
+  return lines;
+}
+
+// The items from the first subclass marker after the common parts on (the class's own).
+std::vector<std::string> classPart(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+    if (lines[i] == "100" && lines[i + 1] != "AcDbEntity") return {lines.begin() + std::ptrdiff_t(i), lines.end()};
+  return {};
+}
+
+// The graphics items (size and chunks) of the entity part.
+std::vector<std::string> graphicsItems(const std::vector<std::string>& lines) {
+  std::vector<std::string> items;
+  bool entityPart = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == "100") entityPart = lines[i + 1] == "AcDbEntity";
+    if (entityPart && (lines[i] == "92" || lines[i] == "310")) items.insert(items.end(), {lines[i], lines[i + 1]});
+  }
+  return items;
+}
+
+class ProxyDxfFormTest : public LoaderTest {
+ protected:
+  // A drawing read and audited with fixing, as a re-save reads it (the corpus drawings hold a
+  // reference to no block, which no file may carry).
+  QvDbDatabasePtr readAudited(std::vector<std::uint8_t>& bytes) {
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    QvDbAuditInfo audit;
+    audit.setFixErrors(true);
+    database->audit(&audit);
+    return database;
+  }
+};
+
+// Each drawing holds proxies of object and entity classes; an R2000 DWG copy keeps them under
+// the same classes with their DXF-form data, and both write the same DXF records for them.
+TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
+  const struct {
+    const char* name;
+    int version;
+    const char* objectHandle;  // a table style
+  } cases[] = {{"sample_AC1015_ascii.dxf", 23, "87"},
+               {"sample_AC1018_ascii.dxf", 25, "87"},
+               {"sample_AC1024_binary.dxf", 29, "87"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> source = dxfCorpusBytes(c.name);
+    QvDbDatabasePtr read = readAudited(source);
+    const std::map<QvDbHandle, Kept> proxies = proxiesOf(*read);
+    const auto tableStyle = proxies.find(QvDbHandle(std::stoull(c.objectHandle, nullptr, 16)));
+    ASSERT_NE(tableStyle, proxies.end());
+    EXPECT_EQ(tableStyle->second, (Kept{u"AcDbTableStyle", true, c.version}));
+    int entities = 0;
+    for (const auto& [handle, kept] : proxies) {
+      EXPECT_TRUE(kept.dataIsDxf);
+      EXPECT_EQ(kept.version, c.version);
+      QvDbObjectPtr object = read->idFromHandle(handle).safeOpenObject(kQvDbForRead);
+      if (dynamic_cast<QvDbProxyEntity*>(object.get()) != nullptr) ++entities;
+    }
+    EXPECT_GT(entities, 10);
+
+    std::vector<std::uint8_t> dwg = written(*read, 0);
+    QvDbDatabasePtr copy = loaderRead(dwg, false);
+    EXPECT_EQ(proxiesOf(*copy), proxies);
+    const auto fromDxf = recordsByHandle(written(*read, 1));
+    const auto fromDwg = recordsByHandle(written(*copy, 1));
+    // An R2000 DXF file leaves out what only newer records reach (a solid's history), an R2000
+    // DWG file the newer round-trip extended data: the items before the extended data count.
+    for (const auto& [handle, kept] : proxies) {
+      char text[17];
+      std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(handle));
+      SCOPED_TRACE(text);
+      ASSERT_EQ(fromDxf.count(text), fromDwg.count(text));
+      if (fromDxf.count(text) != 0) EXPECT_EQ(beforeExtendedData(fromDxf.at(text)), beforeExtendedData(fromDwg.at(text)));
+    }
+    copy.release();
+    read.release();
+  }
+}
+
+// Written to a DXF file of the data's own version, a proxy goes out as the record it was read
+// from: its class's record name, its items in their order.
+TEST_F(ProxyDxfFormTest, AProxyOfTheFilesVersionWritesTheRecordItWasReadFrom) {
+  std::vector<std::uint8_t> source = dxfCorpusBytes("sample_AC1015_ascii.dxf");
+  QvDbDatabasePtr read = loaderRead(source, false);
+  const auto before = recordsByHandle(source);
+  const auto after = recordsByHandle(written(*read, 1));
+  // The table style (an object), a multileader (an entity, its graphics in its entity part).
+  for (const char* handle : {"87", "7B8"}) {
+    SCOPED_TRACE(handle);
+    const std::vector<std::string>& original = before.at(handle);
+    const std::vector<std::string>& copy = after.at(handle);
+    ASSERT_GE(copy.size(), 4u);
+    EXPECT_EQ(copy[1], original[1]);
+    EXPECT_EQ(classPart(copy), classPart(original));
+    EXPECT_EQ(graphicsItems(copy), graphicsItems(original));
+  }
+  read.release();
+}
+
+// A text filer over items whose database is the test's.
+class DatabaseControllerBase : public TestControllerBase {
+ public:
+  QvDbDatabase* target = nullptr;
+  QvDbDatabase* database() const override { return target; }
+};
+
+// The proxy groups of a proxy record read into a new proxy object: the class by name or by its
+// number in the drawing's class map, the data and its bit count, references, items in DXF form;
+// and groups that name no class or promise more bits than they bring.
+TEST_F(ProxyDxfFormTest, ProxyGroupsReadWithClearCodesForHostileOnes) {
+  QvProxyClassPtr exClass = QvProxyClass::newInstance();
+  exClass->setClassName(u"ExThing");
+  database_->registerDrawingClass(exClass.get(), false);  // number 500
+  const std::string head = dxfItems({{100, "AcDbProxyObject"}, {90, "499"}});
+  const std::string dwgData = dxfItems({{95, "23"}, {70, "0"}, {93, "12"}, {310, "ABCD"}, {330, "0"}, {94, "0"}});
+  const struct {
+    const char* what;
+    std::string items;
+    int code;
+  } cases[] = {
+      {"class by name", head + dxfItems({{1, "ExThing"}}) + dwgData, 0},
+      {"class by number", head + dxfItems({{91, "500"}}) + dwgData, 0},
+      {"items in DXF form", head + dxfItems({{1, "ExThing"}, {95, "23"}, {70, "1"}, {100, "AcDbExThing"}, {1, "kept"}}), 0},
+      {"no class", head + dwgData, 288},
+      {"a name the drawing lacks", head + dxfItems({{1, "NoSuchThing"}}) + dwgData, 288},
+      {"a number the drawing lacks", head + dxfItems({{91, "777"}}) + dwgData, 288},
+      {"more data bits than bytes", head + dxfItems({{1, "ExThing"}, {93, "64"}, {310, "ABCD"}}), 83},
+      {"string bits without bytes", head + dxfItems({{1, "ExThing"}, {96, "100"}}), 83},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilerOver<QvDbAsciiDxfFiler> source(c.items + dxfItems({{0, "ENDSEC"}}), 23);
+    QvStaticRxObject<DatabaseControllerBase> controller;
+    controller.target = database_.get();
+    source.filer->setController(&controller);
+    QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+    int code = 0;
+    const int thrown = errorCodeOf([&] { code = proxy->readDxfFields(source.filer.get()); });
+    EXPECT_EQ(thrown != 0 ? thrown : code, c.code);
+    if (c.code != 0) continue;
+    const QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    EXPECT_EQ(stuff.originalClass(), exClass.get());
+    if (stuff.dataIsDxf) {
+      FilerOver<QvDbAsciiDxfFiler> out(23);
+      qvProxyDxfForm().copyOut(stuff, out.filer.get());
+      EXPECT_NE(out.output().find("AcDbExThing"), std::string::npos);
+      EXPECT_NE(out.output().find("kept"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(stuff.dataBitCount, 12u);
+    EXPECT_EQ(std::vector<std::uint8_t>(stuff.data.begin(), stuff.data.end()), (std::vector<std::uint8_t>{0xAB, 0xCD}));
+    ASSERT_EQ(stuff.references.size(), 1u);
+    EXPECT_EQ(stuff.references[0].kind, kQvProxySoftPointer);
+  }
+  exClass.release();
+}
+
+// A proxy of a class the kit has built turns back into an object of that class under the
+// proxy's id, reading the stored items; one that cannot (a class not built, data newer than
+// the kit reads, items the class refuses) stays, keeping its id.
+TEST_F(ProxyDxfFormTest, AProxyOfABuiltClassTurnsBackIntoItsObject) {
+  QvProxyClassPtr notBuilt = QvProxyClass::newInstance();
+  notBuilt->setClassName(u"ExThing");
+  QvRxClass* xrecordClass = const_cast<QvRxClass*>(qvFindRegisteredClass(u"AcDbXrecord"));
+  ASSERT_NE(xrecordClass, nullptr);
+  const std::string items = dxfItems({{100, "AcDbXrecord"}, {280, "1"}, {1, "hello"}, {70, "7"}});
+  const struct {
+    const char* what;
+    QvRxClass* cls;
+    int version;
+    std::string items;
+    bool restored;
+  } cases[] = {
+      {"an xrecord", xrecordClass, 23, items, true},
+      {"a class not built", notBuilt.get(), 23, items, false},
+      {"data newer than the kit reads", xrecordClass, 31, items, false},
+      {"an id the items do not bring", xrecordClass, 23, dxfItems({{100, "AcDbXrecord"}, {280, "1"}, {340, "0"}}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    stuff.setOriginalClass(c.cls);
+    stuff.formatVersion = c.version;
+    stuff.dataIsDxf = true;
+    FilerOver<QvDbAsciiDxfFiler> source(c.items + dxfItems({{0, "ENDSEC"}}), 23);
+    qvProxyDxfForm().capture(source.filer.get(), stuff);
+    stuff.references.clear();  // the id of the last case stays unbrought
+    const QvDbObjectId id = database_->addObject(proxy.get());
+    QvDbObjectPtr made = qvRestoreFromProxy(proxy.get(), stuff);
+    EXPECT_EQ(bool(made), c.restored);
+    QvDbObjectPtr now = id.safeOpenObject(kQvDbForRead);
+    if (!c.restored) {
+      EXPECT_EQ(now.get(), proxy.get());
+      continue;
+    }
+    EXPECT_EQ(now.get(), made.get());
+    EXPECT_TRUE(proxy->objectId().isNull());
+    const auto* xrecord = dynamic_cast<QvDbXrecord*>(made.get());
+    ASSERT_NE(xrecord, nullptr);
+    QvResBufPtr chain = xrecord->dataAsResBufChain();
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->typeCode(), 1);
+    EXPECT_EQ(chain->getString(), QvString(u"hello"));
+    ASSERT_TRUE(chain->next());
+    EXPECT_EQ(chain->next()->getInt16(), 7);
+  }
+  notBuilt.release();
+}
+
+}  // namespace

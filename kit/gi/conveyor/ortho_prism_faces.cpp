@@ -1,0 +1,143 @@
+// The ortho prism intersector's meshes and shells: every face is cut against the prism; a face
+// with holes keeps them as holes of the pieces they fall in.
+#include <cmath>
+
+#include "kit/ge/polygon_containment.h"
+#include "kit/gi/conveyor/ortho_prism_intersector.h"
+#include "kit/gi/conveyor/ring_polygon_clip.h"
+
+namespace {
+
+using Polygon = QvGiPrismClip::Polygon;
+
+// The axis a polygon is seen along when it is flattened: its normal's largest component.
+int flatteningAxis(const Polygon& polygon) {
+  const QvGeVector3d normal = qvGiPolygonNormal(polygon);
+  const double x = std::fabs(normal.x), y = std::fabs(normal.y), z = std::fabs(normal.z);
+  return z >= x && z >= y ? 2 : (y >= x ? 1 : 0);
+}
+
+QvGePoint2d flattened(const QvGePoint3d& p, int axis) {
+  if (axis == 2) return {p.x, p.y};
+  return axis == 1 ? QvGePoint2d(p.z, p.x) : QvGePoint2d(p.y, p.z);
+}
+
+std::vector<QvGePoint2d> flattened(const Polygon& polygon, int axis) {
+  std::vector<QvGePoint2d> out;
+  for (const QvGePoint3d& p : polygon) out.push_back(flattened(p, axis));
+  return out;
+}
+
+// The outer piece (of pieces[from, to)) holding most of the hole piece's corners; -1 when
+// none holds any.
+std::ptrdiff_t ownerOf(const Polygon& hole, const std::vector<Polygon>& pieces, std::size_t from,
+                       std::size_t to) {
+  std::ptrdiff_t owner = -1;
+  std::size_t best = 0;
+  for (std::size_t o = from; o < to; ++o) {
+    const int axis = flatteningAxis(pieces[o]);
+    const std::vector<QvGePoint2d> outer = flattened(pieces[o], axis);
+    std::size_t held = 0;
+    for (const QvGePoint3d& p : hole)
+      held += qvGePointInPolygon2d(flattened(p, axis), outer.data(), int(outer.size())) !=
+              kQvOutsidePolygon;
+    if (held > best) {
+      best = held;
+      owner = std::ptrdiff_t(o);
+    }
+  }
+  return owner;
+}
+
+}  // namespace
+
+template <typename Send>
+void QvGiOrthoPrismIntersector::clipFaces(const std::vector<FaceLoop>& loops, const Send& send) {
+  pieces_.clear();
+  std::vector<std::size_t> first;
+  bool cut = false, holes = false;
+  for (const FaceLoop& loop : loops) {
+    first.push_back(pieces_.size());
+    cut = prism_.clipPolygon(std::int32_t(loop.points.size()), loop.points.data(), pieces_) || cut;
+    holes = holes || loop.hole;
+  }
+  first.push_back(pieces_.size());
+  seen_ = true;
+  cut_ = cut || cut_;
+  if (!cut) return send(out());
+  if (!holes) return sendPieces(out(), nullptr, nullptr);
+  sendFacesWithHoles(loops, first);
+}
+
+void QvGiOrthoPrismIntersector::sendFacesWithHoles(const std::vector<FaceLoop>& loops,
+                                                   const std::vector<std::size_t>& first) {
+  std::vector<QvGePoint3d> vertices;
+  std::vector<std::int32_t> faceList;
+  const auto add = [&](const Polygon& piece, bool hole) {
+    const std::int32_t n = std::int32_t(piece.size());
+    faceList.push_back(hole ? -n : n);
+    for (const QvGePoint3d& p : piece) {
+      faceList.push_back(std::int32_t(vertices.size()));
+      vertices.push_back(p);
+    }
+  };
+  for (std::size_t i = 0; i < loops.size();) {
+    std::size_t end = i + 1;
+    while (end < loops.size() && loops[end].hole) ++end;
+    std::vector<std::vector<std::size_t>> holesOf(first[i + 1] - first[i]);
+    for (std::size_t k = first[i + 1]; k < first[end]; ++k) {
+      const std::ptrdiff_t owner = ownerOf(pieces_[k], pieces_, first[i], first[i + 1]);
+      if (owner >= 0) holesOf[std::size_t(owner) - first[i]].push_back(k);
+    }
+    for (std::size_t o = 0; o < holesOf.size(); ++o) {
+      add(pieces_[first[i] + o], false);
+      for (std::size_t k : holesOf[o]) add(pieces_[k], true);
+    }
+    i = end;
+  }
+  if (faceList.empty()) return;
+  out().onShell(std::int32_t(vertices.size()), vertices.data(),
+                        std::int32_t(faceList.size()), faceList.data(), nullptr, nullptr, nullptr);
+}
+
+void QvGiOrthoPrismIntersector::onMesh(std::int32_t rows, std::int32_t columns,
+                                       const QvGePoint3d* vertices,
+                                       const QvGiEdgeAttributes* edges,
+                                       const QvGiFaceAttributes* faces,
+                                       const QvGiVertexAttributes* vertexData) {
+  std::vector<FaceLoop> quads;
+  for (std::int32_t r = 0; vertices != nullptr && r + 1 < rows; ++r)
+    for (std::int32_t c = 0; c + 1 < columns; ++c) {
+      const std::int32_t at = r * columns + c;
+      quads.push_back({{vertices[at], vertices[at + 1], vertices[at + columns + 1],
+                        vertices[at + columns]}});
+    }
+  clipFaces(quads, [&](QvGiConveyorGeometry& g) {
+    g.onMesh(rows, columns, vertices, edges, faces, vertexData);
+  });
+}
+
+void QvGiOrthoPrismIntersector::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                        std::int32_t faceListLength,
+                                        const std::int32_t* faceList,
+                                        const QvGiEdgeAttributes* edges,
+                                        const QvGiFaceAttributes* faces,
+                                        const QvGiVertexAttributes* vertexData) {
+  std::vector<FaceLoop> loops;
+  for (std::int32_t i = 0; faceList != nullptr && i < faceListLength;) {
+    const std::int64_t n = faceList[i] < 0 ? -std::int64_t(faceList[i]) : faceList[i];
+    if (n > faceListLength - i - 1 || vertices == nullptr) return;  // malformed: dropped
+    FaceLoop loop;
+    loop.hole = faceList[i] < 0;
+    for (std::int64_t k = 1; k <= n; ++k) {
+      const std::int32_t v = faceList[i + k];
+      if (v < 0 || v >= vertexCount) return;
+      loop.points.push_back(vertices[v]);
+    }
+    loops.push_back(std::move(loop));
+    i += std::int32_t(n) + 1;
+  }
+  clipFaces(loops, [&](QvGiConveyorGeometry& g) {
+    g.onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
+  });
+}

@@ -1,0 +1,10 @@
+// The shape fonts built into the program, which stand in when a style's font is found
+// nowhere: a simple stroke font for text, the same with the tolerance symbols, and a font of
+// one blank shape for shape-file styles.
+#pragma once
+
+#include "kit/gi/fonts/shx_font.h"
+
+QvSmartPtr<QvShxFont> qvBuiltInTextFont();
+QvSmartPtr<QvShxFont> qvBuiltInGdtFont();
+QvSmartPtr<QvShxFont> qvBuiltInOneShapeFont();

@@ -1,0 +1,113 @@
+#include "kit/gi/fonts/font_table.h"
+
+#include <cstdio>
+
+#include "kit/gi/fonts/builtin_fonts.h"
+#include "kit/gi/fonts/truetype_engine.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/rx/system_services.h"
+
+QV_RX_DEFINE_MEMBERS(QvTrueTypeEngine, QvRxObject, nullptr)
+
+namespace {
+
+QvFontTable*& currentTable() {
+  static QvFontTable* table = nullptr;
+  return table;
+}
+
+std::u16string keyText(const QvString& key) { return std::u16string(key.c_str(), key.length()); }
+
+}  // namespace
+
+bool qvHasFontSuffix(const QvString& name, const char16_t* suffix) {
+  QvString ending = name.rightChars(4);
+  ending.makeUpper();
+  return name.length() >= 4 && ending == QvString(suffix);
+}
+
+QvFontTable::QvFontTable()
+    : textFont_(qvBuiltInTextFont().get()),
+      gdtFont_(qvBuiltInGdtFont().get()),
+      oneShapeFont_(qvBuiltInOneShapeFont().get()) {}
+
+QvString QvFontTable::makeKey(const QvFontDescriptor& d) {
+  const QvString& name = d.typeface.isEmpty() ? d.fileName : d.typeface;
+  char numbers[16];
+  std::snprintf(numbers, sizeof numbers, "%c%c%03d%03d", d.bold() ? '1' : '0',
+                d.italic() ? '1' : '0', d.characterSet(), d.pitchAndFamily());
+  return qvConcat(name, QvString(numbers, kQvCodePageAnsi1252));
+}
+
+QvSmartPtr<QvFont> QvFontTable::find(const QvString& key, QvString& path) const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  const auto found = entries_.find(keyText(key));
+  if (found == entries_.end()) return nullptr;
+  path = found->second.path;
+  return found->second.font;
+}
+
+void QvFontTable::add(const QvString& key, QvFont* font, const QvString& path) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  entries_.try_emplace(keyText(key), Entry{QvSmartPtr<QvFont>(font), path});
+}
+
+QvSmartPtr<QvFont> QvFontTable::createFont(const QvString& path) {
+  if (qvHasFontSuffix(path, u".SHX")) return loadShxFont(path);
+  return createTrueTypeFont(path, QvFontDescriptor());
+}
+
+QvSmartPtr<QvFont> QvFontTable::createTrueTypeFont(const QvString& path,
+                                                   const QvFontDescriptor& descriptor) {
+  const QvRxDictionaryPtr registry = qvSystemRegistryOrNull();
+  if (!registry || QvTrueTypeEngine::staticClass() == nullptr) return nullptr;
+  const QvSmartPtr<QvTrueTypeEngine> engine =
+      QvSmartPtr<QvTrueTypeEngine>::cast(registry->itemByName(kQvTrueTypeEngineName).get());
+  return engine ? engine->createFont(path, descriptor) : nullptr;
+}
+
+QvSmartPtr<QvFont> QvFontTable::loadShxFont(const QvString& path) {
+  QvSmartPtr<QvFont> result = defaultFont();
+  QvRxSystemServices* system = qvSystemServices();
+  if (system == nullptr || !system->canAccessFile(path, kQvAccessRead)) return result;
+  try {
+    const QvStreamBufPtr stream =
+        system->openFileStream(path, kQvAccessRead, kQvShareDenyNone, kQvOpenExisting);
+    if (QvSmartPtr<QvFont> font = qvCreateShapeFontFromStream(stream.get())) {
+      if (QvSmartPtr<QvShxFont> shx = QvSmartPtr<QvShxFont>::cast(font.get())) shx->setFileName(path);
+      result = font;
+    }
+  } catch (const QvError&) {
+    // A file that cannot be read draws with the built-in font.
+  }
+  return result;
+}
+
+QvSmartPtr<QvFont> QvFontTable::defaultFont() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return textFont_;
+}
+
+QvSmartPtr<QvFont> QvFontTable::gdtFont() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return gdtFont_;
+}
+
+QvSmartPtr<QvFont> QvFontTable::shapeFallbackFont() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return oneShapeFont_;
+}
+
+void qvCreateFontTable() {
+  if (currentTable() == nullptr) currentTable() = new QvFontTable();
+}
+
+void qvReleaseFontTable() {
+  delete currentTable();
+  currentTable() = nullptr;
+}
+
+QvFontTable* qvCurrentFontTable() { return currentTable(); }

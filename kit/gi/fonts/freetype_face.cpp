@@ -1,0 +1,138 @@
+#include "kit/gi/fonts/freetype_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <mutex>
+
+struct QvFreeTypeFace::Library {
+  FT_Library handle = nullptr;
+  std::mutex lock;  // FreeType's faces of one library are used by one thread at a time
+  Library() { FT_Init_FreeType(&handle); }
+  ~Library() {
+    if (handle != nullptr) FT_Done_FreeType(handle);
+  }
+};
+
+namespace {
+
+constexpr int kCubicSteps = 8;
+
+FT_Face faceOf(void* face) { return static_cast<FT_Face>(face); }
+
+QvGePoint2d pointOf(const FT_Vector* v) { return {double(v->x), double(v->y)}; }
+
+// Collects an outline through FreeType's decomposition.
+struct Collector {
+  QvGlyphOutline& out;
+  QvGePoint2d last;
+
+  QvOutlineContour& contour() { return out.contours.back(); }
+  void line(const QvGePoint2d& to) {
+    if (contour().runs.empty() || contour().runs.back().kind != QvOutlineRun::kLine)
+      contour().runs.push_back({QvOutlineRun::kLine, {}});
+    contour().runs.back().points.push_back(to);
+    last = to;
+  }
+};
+
+int moveTo(const FT_Vector* to, void* user) {
+  auto& c = *static_cast<Collector*>(user);
+  c.out.contours.push_back({pointOf(to), {}});
+  c.last = pointOf(to);
+  return 0;
+}
+
+int lineTo(const FT_Vector* to, void* user) {
+  static_cast<Collector*>(user)->line(pointOf(to));
+  return 0;
+}
+
+int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+  auto& c = *static_cast<Collector*>(user);
+  c.contour().runs.push_back({QvOutlineRun::kQuadratic, {pointOf(control), pointOf(to)}});
+  c.last = pointOf(to);
+  return 0;
+}
+
+// Cubic pieces (CFF faces) become lines.
+int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+  auto& c = *static_cast<Collector*>(user);
+  const QvGePoint2d p0 = c.last, p1 = pointOf(control1), p2 = pointOf(control2), p3 = pointOf(to);
+  for (int i = 1; i <= kCubicSteps; ++i) {
+    const double t = double(i) / kCubicSteps, u = 1.0 - t;
+    const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
+    c.line({a * p0.x + b * p1.x + d * p2.x + e * p3.x, a * p0.y + b * p1.y + d * p2.y + e * p3.y});
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path) {
+  static std::weak_ptr<Library> shared;
+  static std::mutex sharedLock;
+  std::shared_ptr<Library> library;
+  {
+    const std::lock_guard<std::mutex> guard(sharedLock);
+    library = shared.lock();
+    if (!library) shared = library = std::make_shared<Library>();
+  }
+  if (library->handle == nullptr || path.empty()) return nullptr;
+  FT_Face face = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(library->lock);
+    if (FT_New_Face(library->handle, path.c_str(), 0, &face) != 0) return nullptr;
+  }
+  std::unique_ptr<QvFreeTypeFace> result(new QvFreeTypeFace());
+  result->library_ = library;
+  result->face_ = face;
+  if (!FT_IS_SCALABLE(face)) return nullptr;
+  QvFaceMetrics& m = result->metrics_;
+  m.unitsPerEm = face->units_per_EM;
+  m.ascender = face->ascender;
+  m.descender = face->descender;
+  m.height = face->height;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+    m.averageWidth = os2->xAvgCharWidth;
+  m.family = face->family_name != nullptr ? face->family_name : "";
+  m.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  m.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  return result;
+}
+
+QvFreeTypeFace::~QvFreeTypeFace() {
+  if (face_ == nullptr) return;
+  const std::lock_guard<std::mutex> guard(library_->lock);
+  FT_Done_Face(faceOf(face_));
+}
+
+bool QvFreeTypeFace::outline(std::uint32_t code, QvGlyphOutline& out) const {
+  const std::lock_guard<std::mutex> guard(library_->lock);
+  FT_Face face = faceOf(face_);
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return false;
+  out = QvGlyphOutline();
+  out.advance = {double(face->glyph->advance.x), double(face->glyph->advance.y)};
+  FT_BBox box;
+  FT_Outline_Get_CBox(&face->glyph->outline, &box);
+  out.boxMin = {double(box.xMin), double(box.yMin)};
+  out.boxMax = {double(box.xMax), double(box.yMax)};
+  const FT_Outline_Funcs funcs = {moveTo, lineTo, conicTo, cubicTo, 0, 0};
+  Collector collector{out, {}};
+  return FT_Outline_Decompose(&face->glyph->outline, &funcs, &collector) == 0;
+}
+
+std::vector<std::uint32_t> QvFreeTypeFace::characters() const {
+  const std::lock_guard<std::mutex> guard(library_->lock);
+  std::vector<std::uint32_t> codes;
+  FT_UInt index = 0;
+  for (FT_ULong code = FT_Get_First_Char(faceOf(face_), &index); index != 0;
+       code = FT_Get_Next_Char(faceOf(face_), code, &index))
+    codes.push_back(static_cast<std::uint32_t>(code));
+  return codes;
+}

@@ -1,0 +1,63 @@
+// A TrueType face read through FreeType: its metrics and each glyph's outline in font units,
+// as contours of a start point and runs of line points and quadratic pieces (cubic curves
+// flattened into lines).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/ge/point2d.h"
+
+struct QvOutlineRun {
+  enum Kind : int { kLine = 1, kQuadratic = 2 };
+  Kind kind = kLine;
+  // Line runs: the points reached. Quadratic runs: control and end point of one piece.
+  std::vector<QvGePoint2d> points;
+};
+
+struct QvOutlineContour {
+  QvGePoint2d start;
+  std::vector<QvOutlineRun> runs;
+};
+
+struct QvGlyphOutline {
+  std::vector<QvOutlineContour> contours;
+  QvGePoint2d advance;
+  QvGePoint2d boxMin, boxMax;  // the outline's control box
+};
+
+// What the face says of itself, in font units.
+struct QvFaceMetrics {
+  double unitsPerEm = 0.0;
+  double ascender = 0.0;
+  double descender = 0.0;  // negative below the baseline
+  double height = 0.0;
+  double averageWidth = 0.0;
+  std::string family;
+  bool bold = false;
+  bool italic = false;
+};
+
+class QvFreeTypeFace {
+ public:
+  // The first face of the file; null when the file cannot be read or holds no scalable face.
+  static std::unique_ptr<QvFreeTypeFace> open(const std::string& path);
+  ~QvFreeTypeFace();
+  QvFreeTypeFace(const QvFreeTypeFace&) = delete;
+  QvFreeTypeFace& operator=(const QvFreeTypeFace&) = delete;
+
+  const QvFaceMetrics& metrics() const { return metrics_; }
+  // The outline of the character code (Unicode); false when the face has no glyph for it.
+  bool outline(std::uint32_t code, QvGlyphOutline& out) const;
+  // The character codes the face maps, ascending.
+  std::vector<std::uint32_t> characters() const;
+
+ private:
+  struct Library;
+  QvFreeTypeFace() = default;
+  std::shared_ptr<Library> library_;
+  void* face_ = nullptr;
+  QvFaceMetrics metrics_;
+};

@@ -1,0 +1,194 @@
+// A text style's fonts found through the search order: the font map, the file on the ACAD
+// path, substitutes, the built-in fonts, big fonts with their companion, and the font table
+// that shares what was loaded.
+#include <cstdlib>
+#include <fstream>
+
+#include "kit/gi/fonts/shx_big_font.h"
+#include "kit/gi/fonts/style_font_services.h"
+#include "kit/gi/fonts/tests/font_fixture.h"
+#include "kit/gi/text_style.h"
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/font_map.h"
+#include "kit/rx/host_app_services.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+QvDbHostAppServices* testHost(QvDbDatabase*, QvString&) {
+  static QvStaticRxObject<QvDbHostAppServices> host;
+  return &host;
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Fonts on the ACAD path: each draws its own mark for "A", so a test sees which one it got.
+class FontServicesTest : public FontTest {
+ protected:
+  void SetUp() override {
+    FontTest::SetUp();
+    const std::string folder = testScratchPath("acad");
+    std::system(("mkdir -p " + folder).c_str());
+    setenv("ACAD", folder.c_str(), 1);
+    writeFile(folder + "/named.shx", shxBytes("*65,3,A\n1,8,(1,0),0\n"));
+    writeFile(folder + "/mapped.shx", shxBytes("*65,3,A\n1,8,(2,0),0\n"));
+    writeFile(folder + "/alt.shx", shxBytes("*65,3,A\n1,8,(3,0),0\n"));
+    writeFile(folder + "/notfont.shx", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
+    writeFile(folder + "/big.shx",
+              shxBytes("*BIGFONT 1,1,081,082\n*0,5,b\n12,2,0\n*08140,3,w\n1,7,65,0\n"));
+    QvStyleFontServices::setHostLookup(testHost);
+    testHost(nullptr, scratch_)->writeFONTALT(QvString(u"simplex.shx"));
+    qvCreateFontTable();
+    services_ = QvRxObjectImpl<QvStyleFontServices>::createObject();
+  }
+  void TearDown() override {
+    qvReleaseFontTable();
+    qvUnloadFontMap();
+    QvStyleFontServices::setHostLookup(nullptr);
+    services_ = nullptr;
+    FontTest::TearDown();
+  }
+
+  QvGiTextStyle loaded(const char16_t* file, const char16_t* bigFont = u"") {
+    QvGiTextStyle style;
+    style.setFileName(QvString(file));
+    if (*bigFont != 0) style.setBigFontFileName(QvString(bigFont));
+    services_->loadStyleFonts(style, nullptr);
+    return style;
+  }
+  static QvFont* fontOf(const QvGiTextStyle& style) {
+    return QvSmartPtr<QvFont>::cast(style.font().get()).get();
+  }
+  // What the style's font draws for "A".
+  static std::vector<std::string> markOf(const QvGiTextStyle& style) {
+    RecordingSink sink;
+    QvGePoint2d advance;
+    fontOf(style)->drawCharacter(65, advance, &sink, {});
+    return sink.drawn;
+  }
+
+  QvSmartPtr<QvStyleFontServices> services_;
+  QvString scratch_;
+};
+
+TEST_F(FontServicesTest, TheSearchOrderFindsTheFontOfEachStyle) {
+  const char* map = "missing.shx;mapped.shx\nempty;\n;no font\n\n# comment\n";
+  std::string longLine(200000, 'x');
+  std::string text = std::string(map) + longLine + ";named.shx\n";
+  QvSmartPtr<QvFlatMemStream> stream = QvFlatMemStream::newStream(text.data(), text.size());
+  qvLoadFontMap(stream.get());
+  const std::vector<std::string> named{"L 0,0 1,0"}, mapped{"L 0,0 2,0"}, alternate{"L 0,0 3,0"};
+  const struct {
+    const char* what;
+    const char16_t* file;
+    std::vector<std::string> mark;
+  } cases[] = {
+      {"a file on the ACAD path", u"named.shx", named},
+      {"a name without extension", u"named", named},
+      {"a .shp name is searched as .shx", u"named.shp", named},
+      {"a missing file named by the font map", u"missing.shx", mapped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvGiTextStyle style = loaded(c.file);
+    ASSERT_NE(fontOf(style), nullptr);
+    EXPECT_EQ(markOf(style), c.mark);
+    EXPECT_FALSE(style.resolvedFontPath().isEmpty());
+  }
+  // Missing everywhere, with FONTALT naming a file that is there.
+  testHost(nullptr, scratch_)->writeFONTALT(QvString(u"alt.shx"));
+  EXPECT_EQ(markOf(loaded(u"nowhere.shx")), alternate);
+}
+
+TEST_F(FontServicesTest, WithNothingFoundTheBuiltInFontsStandIn) {
+  QvFontTable& table = *qvCurrentFontTable();
+  const struct {
+    const char16_t* file;
+    QvSmartPtr<QvFont> font;
+  } cases[] = {
+      {u"nowhere.shx", table.defaultFont()},  {u"gdt", table.gdtFont()},
+      {u"GDT.SHX", table.gdtFont()},          {u"notfont.shx", table.defaultFont()},
+      {u"", table.defaultFont()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QvAnsiString(QvString(c.file), kQvCodePageAnsi1252).c_str());
+    EXPECT_EQ(fontOf(loaded(c.file)), c.font.get());
+  }
+  // The built-in text font draws letters, digits and the symbol codes.
+  const QvSmartPtr<QvFont> builtIn = table.defaultFont();
+  for (std::uint32_t code : {65u, 97u, 48u, 256u, 257u, 258u}) {
+    RecordingSink sink;
+    QvGePoint2d advance;
+    EXPECT_EQ(builtIn->drawCharacter(code, advance, &sink, {}), 0u) << code;
+    EXPECT_FALSE(sink.drawn.empty()) << code;
+    EXPECT_GT(advance.x, 0.0) << code;
+  }
+  EXPECT_DOUBLE_EQ(builtIn->ascent(), 21.0);
+  EXPECT_EQ(table.gdtFont()->kindFlags() & QvFont::kSymbolsLow, QvFont::kSymbolsLow);
+  EXPECT_TRUE(table.gdtFont()->hasShape(131));
+  EXPECT_FALSE(builtIn->hasShape(131));
+}
+
+TEST_F(FontServicesTest, ShapeFileStylesGetTheirFileOrTheOneShapeFont) {
+  QvGiTextStyle missing;
+  missing.setShapeFile(true);
+  missing.setFileName(QvString(u"noshapes.shx"));
+  services_->loadStyleFonts(missing, nullptr);
+  EXPECT_EQ(fontOf(missing), qvCurrentFontTable()->shapeFallbackFont().get());
+  EXPECT_FALSE(missing.isShapeFileLocated());
+  QvGiTextStyle found;
+  found.setShapeFile(true);
+  found.setFileName(QvString(u"named"));
+  services_->loadStyleFonts(found, nullptr);
+  EXPECT_TRUE(found.isShapeFileLocated());
+  EXPECT_EQ(markOf(found), (std::vector<std::string>{"L 0,0 1,0"}));
+}
+
+TEST_F(FontServicesTest, BigFontsDrawTheirMissingSubShapesFromTheMainFont) {
+  // A big-font name without a dot is searched with ".shx".
+  const QvGiTextStyle style = loaded(u"named.shx", u"big");
+  QvSmartPtr<QvShxBigFont> big = QvSmartPtr<QvShxBigFont>::cast(style.bigFont().get());
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->name(), QvString(u"big.shx"));
+  RecordingSink sink;
+  QvGePoint2d advance;
+  big->drawCharacter(0x8140, advance, &sink, {});
+  // The main font's "A", scaled by the ascents 12 / 1.
+  EXPECT_EQ(sink.drawn, (std::vector<std::string>{"L 0,0 12,0"}));
+  // A big font named as the main font: the built-in font draws, the file is the big font (in
+  // a fresh table: the big font's own entry has the key of a style naming big.shx).
+  qvReleaseFontTable();
+  qvCreateFontTable();
+  const QvGiTextStyle asMain = loaded(u"big.shx");
+  EXPECT_EQ(fontOf(asMain), qvCurrentFontTable()->defaultFont().get());
+  EXPECT_TRUE(QvSmartPtr<QvShxBigFont>::cast(asMain.bigFont().get()));
+}
+
+TEST_F(FontServicesTest, TheTableSharesFontsByTheirExactDescription) {
+  EXPECT_EQ(fontOf(loaded(u"named.shx")), fontOf(loaded(u"named.shx")));
+  // Another case is another key: the same file read again.
+  EXPECT_NE(fontOf(loaded(u"named.shx")), fontOf(loaded(u"NAMED.SHX")));
+  EXPECT_EQ(QvFontTable::makeKey({0, QvString(u"txt.shx"), QvString()}), QvString(u"txt.shx00000000"));
+  EXPECT_EQ(QvFontTable::makeKey({(1u << 25) | 34, QvString(u"arial.ttf"), QvString(u"Arial")}),
+            QvString(u"Arial10000034"));
+}
+
+TEST_F(FontServicesTest, ATextStyleLoadsThroughTheRegisteredServices) {
+  QvGiTextStyle style;
+  style.setFileName(QvString(u"named.shx"));
+  style.loadFonts(nullptr);  // no services registered: loaded with no font
+  EXPECT_TRUE(style.isFontLoaded());
+  EXPECT_FALSE(style.font());
+  qvSystemRegistry()->setItem(kQvFontServicesName, services_.get());
+  QvGiTextStyle registered;
+  registered.setFileName(QvString(u"named.shx"));
+  EXPECT_FALSE(registered.fontFilePath(nullptr).isEmpty());
+  registered.loadFonts(nullptr);
+  EXPECT_EQ(markOf(registered), (std::vector<std::string>{"L 0,0 1,0"}));
+  qvSystemRegistry()->removeByName(kQvFontServicesName);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// TrueType faces from the project's font catalogue: glyph outlines as closed contours with
+// holes by nesting, advances as FreeType gives them, faces refused for files that hold none,
+// and the face lists of nested contours.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <fstream>
+
+#include "kit/gi/fonts/glyph_faces.h"
+#include "kit/gi/fonts/tests/font_fixture.h"
+#include "kit/gi/fonts/truetype_font.h"
+#include "kit/rx/file_path.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+// The file of the catalogue's face for family (empty when there is none).
+std::string catalogueFace(const char* family) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  std::string path;
+  FcChar8* file = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+    path = reinterpret_cast<const char*>(file);
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return path;
+}
+
+// A shell as the conveyor receives it: outer faces and holes by their vertex counts' signs.
+class ShellSink : public QvGiEmptyGeometry {
+ public:
+  void onShell(std::int32_t vertexCount, const QvGePoint3d*, std::int32_t length,
+               const std::int32_t* faces, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+               const QvGiVertexAttributes*) override {
+    ++shells;
+    for (std::int32_t i = 0; i < length; i += std::abs(faces[i]) + 1) {
+      (faces[i] > 0 ? outer : holes) += 1;
+      for (std::int32_t k = 1; k <= std::abs(faces[i]); ++k)
+        inRange = inRange && faces[i + k] >= 0 && faces[i + k] < vertexCount;
+    }
+  }
+  int shells = 0, outer = 0, holes = 0;
+  bool inRange = true;
+};
+
+class TrueTypeFontTest : public FontTest {
+ protected:
+  void SetUp() override {
+    FontTest::SetUp();
+    path_ = catalogueFace("DejaVu Sans");
+    ASSERT_NE(path_.find("DejaVuSans.ttf"), std::string::npos) << path_;
+    font_ = QvTrueTypeFont::open(qvPathFromUtf8(path_), {});
+    ASSERT_TRUE(font_);
+  }
+  std::string path_;
+  QvSmartPtr<QvTrueTypeFont> font_;
+};
+
+TEST_F(TrueTypeFontTest, GlyphsAreShellsWithTheirHolesByNesting) {
+  const struct {
+    char code;
+    int outer, holes;
+  } cases[] = {{'A', 1, 1}, {'O', 1, 1}, {'B', 1, 2}, {'L', 1, 0}, {'i', 2, 0}, {'8', 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ShellSink sink;
+    QvGePoint2d advance;
+    EXPECT_EQ(font_->drawCharacter(std::uint32_t(c.code), advance, &sink, {}), 0u);
+    EXPECT_EQ(sink.shells, 1);
+    EXPECT_EQ(sink.outer, c.outer);
+    EXPECT_EQ(sink.holes, c.holes);
+    EXPECT_TRUE(sink.inRange);
+    // Every contour is closed.
+    const QvTrueTypeFont::Glyph* glyph = font_->glyph(std::uint32_t(c.code));
+    std::size_t first = 0;
+    for (const std::int32_t count : glyph->contours.counts) {
+      const QvGePoint3d& a = glyph->contours.points[first];
+      const QvGePoint3d& b = glyph->contours.points[first + std::size_t(count) - 1];
+      EXPECT_TRUE(a.x == b.x && a.y == b.y);
+      first += std::size_t(count);
+    }
+  }
+}
+
+TEST_F(TrueTypeFontTest, MetricsAndAdvancesFollowTheFace) {
+  // The capital A stands 1000 high.
+  EXPECT_DOUBLE_EQ(font_->ascent(), 1000.0);
+  EXPECT_NEAR(font_->glyph('A')->boxMax.y, 1000.0, 1e-9);
+  EXPECT_LT(font_->descent(), 0.0);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, path_.c_str(), 0, &face), 0);
+  const double perEm = face->units_per_EM;
+  for (const char code : {'A', 'W', 'i', ' ', '1'}) {
+    SCOPED_TRACE(code);
+    FT_Fixed expected = 0;
+    ASSERT_EQ(FT_Get_Advance(face, FT_Get_Char_Index(face, FT_ULong(code)), FT_LOAD_NO_SCALE, &expected), 0);
+    QvGePoint2d advance;
+    font_->drawCharacter(std::uint32_t(code), advance, nullptr, {});
+    EXPECT_NEAR(advance.x / font_->scale() / perEm, double(expected) / perEm, 1e-6);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  // Tracking widens by the average width; control codes neither draw nor move.
+  QvGePoint2d plain, tracked, control(7, 7);
+  font_->drawCharacter('A', plain, nullptr, {});
+  font_->drawCharacter('A', tracked, nullptr, {0, 1.5});
+  EXPECT_GT(tracked.x, plain.x);
+  EXPECT_EQ(font_->drawCharacter(9, control, nullptr, {}), 0u);
+  EXPECT_DOUBLE_EQ(control.x, 7.0);
+}
+
+TEST_F(TrueTypeFontTest, MissingCharactersAndFilesWithoutAFaceAreRefused) {
+  QvGePoint2d advance;
+  EXPECT_EQ(font_->drawCharacter(0xE0FF, advance, nullptr, {}), eQvCharacterNotFound);
+  const std::string notAFont = testScratchPath("not-a-font.ttf");
+  std::ofstream(notAFont) << "no font in here";
+  QvStaticRxObject<QvFreeTypeEngine> engine;
+  EXPECT_FALSE(engine.createFont(qvPathFromUtf8(notAFont), {}));
+  EXPECT_FALSE(engine.createFont(QvString(), {}));
+}
+
+// Squares nested in each other: the face list keeps outer contours with their holes after
+// them, an island inside a hole as an outer contour of its own, and leaves out a contour of
+// no area.
+TEST(GlyphFaceList, HolesAndIslandsFollowTheNesting) {
+  const auto square = [](QvPolyPolygon3d& out, double half) {
+    for (const auto& [x, y] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}})
+      out.points.push_back({x, y, 0.0});
+    out.counts.push_back(5);
+  };
+  QvPolyPolygon3d nested;
+  square(nested, 1.0);  // island, vertices 0-4
+  square(nested, 3.0);  // hole, 5-9
+  square(nested, 0.0);  // no area, 10-14
+  square(nested, 5.0);  // outer, 15-19
+  std::int32_t covered = 0;
+  EXPECT_EQ(qvGlyphFaceList(nested, covered),
+            (std::vector<std::int32_t>{5, 15, 16, 17, 18, 19, -5, 5, 6, 7, 8, 9, 5, 0, 1, 2, 3, 4}));
+  EXPECT_EQ(covered, 15);
+  QvPolyPolygon3d one;
+  square(one, 0.0);  // a single contour is kept whatever its area
+  EXPECT_EQ(qvGlyphFaceList(one, covered), (std::vector<std::int32_t>{5, 0, 1, 2, 3, 4}));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "kit/gi/fonts/truetype_font.h"
+
+#include "kit/gi/conveyor/conveyor_geometry.h"
+#include "kit/gi/fonts/glyph_faces.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
+#include "kit/rx/file_path.h"
+
+namespace {
+
+constexpr double kCapHeight = 1000.0;
+constexpr std::uint32_t kFirstDrawn = 32;
+constexpr std::uint32_t kCapitalA = 65;
+
+QvRxObject* makeEngine() { return new QvRxObjectImpl<QvFreeTypeEngine>(); }
+
+// The outline's contours as closed point runs; each quadratic piece from P with control B to C
+// adds the points (P + B) / 2, (B + C) / 2 and C.
+void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& out) {
+  for (const QvOutlineContour& contour : outline.contours) {
+    const std::size_t first = out.points.size();
+    QvGePoint2d last = contour.start;
+    const auto add = [&](const QvGePoint2d& p) { out.points.push_back({p.x * scale, p.y * scale, 0.0}); };
+    add(last);
+    for (const QvOutlineRun& run : contour.runs) {
+      if (run.kind == QvOutlineRun::kLine) {
+        for (const QvGePoint2d& p : run.points) add(last = p);
+        continue;
+      }
+      for (std::size_t i = 0; i + 1 < run.points.size(); i += 2) {
+        const QvGePoint2d b = run.points[i], c = run.points[i + 1];
+        add({(last.x + b.x) / 2, (last.y + b.y) / 2});
+        add({(b.x + c.x) / 2, (b.y + c.y) / 2});
+        add(last = c);
+      }
+    }
+    add(contour.start);
+    out.counts.push_back(static_cast<std::int32_t>(out.points.size() - first));
+  }
+}
+
+}  // namespace
+
+QV_RX_DEFINE_MEMBERS(QvTrueTypeFont, QvFont, nullptr)
+QV_RX_DEFINE_MEMBERS(QvFreeTypeEngine, QvTrueTypeEngine, makeEngine)
+
+QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path, const QvFontDescriptor&) {
+  std::unique_ptr<QvFreeTypeFace> face = QvFreeTypeFace::open(qvPathToUtf8(path));
+  if (!face) return nullptr;
+  QvSmartPtr<QvTrueTypeFont> font = QvRxObjectImpl<QvTrueTypeFont>::createObject();
+  font->face_ = std::move(face);
+  font->path_ = path;
+  const QvFaceMetrics& m = font->face_->metrics();
+  QvGlyphOutline capital;
+  const bool hasCapital = font->face_->outline(kCapitalA, capital) && capital.boxMax.y > 0.0;
+  const double reference = hasCapital ? capital.boxMax.y : m.unitsPerEm;
+  font->scale_ = reference > 0.0 ? kCapHeight / reference : 1.0;
+  font->capHeight_ = kCapHeight;
+  font->ascender_ = m.ascender * font->scale_;
+  font->descent_ = m.descender * font->scale_;
+  font->height_ = m.height * font->scale_;
+  font->averageWidth_ = m.averageWidth * font->scale_;
+  return font;
+}
+
+QvTrueTypeFont::Glyph* QvTrueTypeFont::buildGlyph(std::uint32_t code) {
+  QvGlyphOutline outline;
+  if (!face_->outline(code, outline)) return nullptr;
+  Glyph glyph;
+  addContours(outline, scale_, glyph.contours);
+  glyph.advance = {outline.advance.x * scale_, outline.advance.y * scale_};
+  if (glyph.contours.empty()) {
+    glyph.boxMax = glyph.advance;
+  } else {
+    glyph.boxMin = {outline.boxMin.x * scale_, outline.boxMin.y * scale_};
+    glyph.boxMax = {outline.boxMax.x * scale_, outline.boxMax.y * scale_};
+  }
+  return &glyphs_.emplace(code, std::move(glyph)).first->second;
+}
+
+const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyph(std::uint32_t code) {
+  const std::lock_guard<std::recursive_mutex> guard(lock_);
+  const auto found = glyphs_.find(code);
+  return found != glyphs_.end() ? &found->second : buildGlyph(code);
+}
+
+const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyphWithFaces(std::uint32_t code) {
+  const std::lock_guard<std::recursive_mutex> guard(lock_);
+  auto* found = const_cast<Glyph*>(glyph(code));
+  if (found != nullptr && !found->facesBuilt && !found->contours.empty()) {
+    found->faces = qvGlyphFaceList(found->contours, found->covered);
+    found->facesBuilt = true;
+  }
+  return found;
+}
+
+const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGePoint2d& advance) {
+  const Glyph* g = glyphWithFaces(code);
+  advance = g != nullptr ? g->advance : QvGePoint2d();
+  return g;
+}
+
+QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,
+                                           QvGiConveyorGeometry* sink,
+                                           const QvFontCharacterRecord& record) {
+  if (code < kFirstDrawn) return 0;
+  const std::lock_guard<std::recursive_mutex> guard(lock_);
+  const Glyph* g = drawnGlyph(code, advance);
+  if (g == nullptr) return eQvCharacterNotFound;
+  if (sink != nullptr && !g->faces.empty()) {
+    sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
+                  g->faces.data(), nullptr, nullptr, nullptr);
+  }
+  const double tracked = (record.tracking - 1.0) * averageWidth_ + advance.x;
+  if (sink != nullptr) {
+    const auto line = [&](double y) {
+      const QvGePoint3d points[2] = {{0.0, y, 0.0}, {tracked, y, 0.0}};
+      sink->onPolyline(2, points, nullptr, nullptr, -1);
+    };
+    if (record.has(QvFontCharacterRecord::kUnderline)) line(descent_);
+    if (record.has(QvFontCharacterRecord::kOverline)) line(ascender_);
+  }
+  advance.x = tracked;
+  return 0;
+}
+
+QvResultCode QvTrueTypeFont::drawCharacterOutline(std::uint32_t code, QvGePoint2d& advance,
+                                                  QvGiCommonDraw* draw,
+                                                  const QvFontCharacterRecord& record) {
+  if (code < kFirstDrawn) return 0;
+  const std::lock_guard<std::recursive_mutex> guard(lock_);
+  const Glyph* g = drawnGlyph(code, advance);
+  if (g == nullptr) return eQvCharacterNotFound;
+  if (draw != nullptr) {
+    QvGiGeometry& geometry = draw->primitiveSink();
+    if (draw->regenerationKind() == kQvGiRegenExtents) {
+      if (!g->contours.empty()) {
+        const QvGePoint3d box[2] = {{g->boxMin.x, g->boxMin.y, 0.0}, {g->boxMax.x, g->boxMax.y, 0.0}};
+        geometry.drawPolyline(2, box, nullptr, -1);
+      }
+    } else {
+      if (!g->faces.empty()) {
+        QvGiSubEntityTraits& traits = draw->subEntityTraits();
+        const std::uint32_t fill = traits.fillType();
+        traits.setFillType(kQvGiFillAlways);
+        geometry.drawShell(g->covered, g->contours.points.data(),
+                           static_cast<std::int32_t>(g->faces.size()), g->faces.data());
+        traits.setFillType(fill);
+      }
+      const auto line = [&](double y) {
+        const QvGePoint3d points[2] = {{0.0, y, 0.0}, {advance.x, y, 0.0}};
+        geometry.drawPolyline(2, points, nullptr, -1);
+      };
+      if (record.has(QvFontCharacterRecord::kUnderline)) line(descent_);
+      if (record.has(QvFontCharacterRecord::kOverline)) line(ascender_);
+    }
+  }
+  advance.x = (record.tracking - 1.0) * averageWidth_ + advance.x;
+  return 0;
+}
+
+void QvTrueTypeFont::measureCharacter(std::uint32_t code, QvGePoint2d& advance,
+                                      QvGePoint3d* overline, QvGePoint3d* underline,
+                                      const QvFontCharacterRecord& record) {
+  const Glyph* g = glyph(code);
+  if (g == nullptr) return;
+  advance = {(record.tracking - 1.0) * averageWidth_ + g->advance.x, g->advance.y};
+  if (overline != nullptr) {
+    overline[0] = {0.0, ascender_, 0.0};
+    overline[1] = {advance.x, ascender_, 0.0};
+  }
+  if (underline != nullptr) {
+    underline[0] = {0.0, descent_, 0.0};
+    underline[1] = {advance.x, descent_, 0.0};
+  }
+}
+
+double QvTrueTypeFont::underlinePosition(double size) const {
+  return size * descent_ / (ascent() != 0.0 ? ascent() : 1.0);
+}
+
+double QvTrueTypeFont::overlinePosition(double size) const {
+  return size * ascender_ / (ascent() != 0.0 ? ascent() : 1.0);
+}
+
+std::vector<std::uint16_t> QvTrueTypeFont::availableCharacters() const {
+  std::vector<std::uint16_t> codes;
+  for (const std::uint32_t code : face_->characters())
+    if (code <= 0xFFFF) codes.push_back(static_cast<std::uint16_t>(code));
+  return codes;
+}
+
+QvSmartPtr<QvFont> QvFreeTypeEngine::createFont(const QvString& path,
+                                                const QvFontDescriptor& descriptor) {
+  if (path.isEmpty()) return nullptr;
+  const QvSmartPtr<QvTrueTypeFont> font = QvTrueTypeFont::open(path, descriptor);
+  return font ? QvSmartPtr<QvFont>(font.get()) : nullptr;
+}

@@ -1,0 +1,256 @@
+// The topology records of a model: a body holds lumps, a lump shells, a shell faces and wires,
+// a face loops, a loop a ring of coedges; a coedge uses an edge, an edge runs between two
+// vertices. Each record's fields are rows (kind, store slot, first version), read and written
+// in row order after the entity head; a field absent from a version keeps its default.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "kit/ge/transform3d.h"
+#include "kit/modeler/acis/acis_entity.h"
+
+namespace ACIS {
+
+enum class TopologyToken : std::uint8_t {
+  kLink,      // a pointer
+  kBackLink,  // a pointer back or across the tree, not followed when collecting
+  kLogical,
+  kSense,     // a logical, written as the integer 1 or 0 up to version 201
+  kSides,     // a logical; when true, a containment logical follows: read, dropped, written "out"
+  kDouble,
+  kLong,
+  kText,      // a counted string
+};
+
+struct TopologyField {
+  TopologyToken token;
+  std::uint8_t slot;  // in the store of its kind: links, logicals, doubles, longs
+  std::int32_t from;  // the first version that holds it
+  Logical::Words words = Logical::kTrueFalse;
+};
+
+inline constexpr Logical::Words kReversedForward{"reversed", "forward"};
+inline constexpr Logical::Words kDoubleSingle{"double", "single"};
+inline constexpr Logical::Words kInOut{"in", "out"};
+
+class TopologyRecord : public Entity {
+ public:
+  using Entity::Entity;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences(bool collect) override;
+  virtual std::span<const TopologyField> fields() const = 0;
+
+  // A link's target (code 6 while unresolved), null when it is none or of another class.
+  template <class T>
+  T* linkAs(std::size_t slot) const {
+    return dynamic_cast<T*>(links_[slot].get());
+  }
+  Entity* link(std::size_t slot) const { return links_[slot].get(); }
+  void setLink(std::size_t slot, Entity* target) { links_[slot] = Pointer(target); }
+
+ protected:
+  std::array<Pointer, 9> links_{};
+  std::array<Logical, 2> logicals_{Logical(), Logical()};
+  std::array<double, 4> doubles_{};
+  std::array<std::int32_t, 1> longs_{};
+  std::string text_;
+};
+
+class Lump;
+class Shell;
+class Wire;
+class Face;
+class Loop;
+class Coedge;
+class Edge;
+class Vertex;
+
+class Body : public TopologyRecord {
+ public:
+  using TopologyRecord::TopologyRecord;
+  std::string typeName(std::int32_t) const override { return "body"; }
+  std::span<const TopologyField> fields() const override;
+  bool isBody() const override { return true; }
+  Lump* firstLump() const;
+  Wire* firstWire() const;
+  Entity* transformRecord() const { return link(3); }
+  // The transform record's matrix with its scale; false without a transform record.
+  bool transformMatrix(QvGeTransform3d& matrix) const;
+  // Hands m to the transform record, made first when the body has none.
+  void setTransform(const QvGeTransform3d& m);
+  // Every lump one shell of one face: on a plane, respectively passing Face::isClosed.
+  bool isPlanarRegion() const;
+  bool isClosedFaceBody() const;
+};
+
+class Lump : public TopologyRecord {
+ public:
+  using TopologyRecord::TopologyRecord;
+  std::string typeName(std::int32_t) const override { return "lump"; }
+  std::span<const TopologyField> fields() const override;
+  Lump* next() const;
+  Shell* firstShell() const;
+  Body* body() const;
+};
+
+class Shell : public TopologyRecord {
+ public:
+  using TopologyRecord::TopologyRecord;
+  std::string typeName(std::int32_t) const override { return "shell"; }
+  std::span<const TopologyField> fields() const override;
+  Shell* next() const;
+  Face* firstFace() const;
+  Wire* firstWire() const;
+  Lump* lump() const;
+};
+
+class Wire : public TopologyRecord {
+ public:
+  explicit Wire(File& file);
+  std::string typeName(std::int32_t) const override { return "wire"; }
+  std::span<const TopologyField> fields() const override;
+  Wire* next() const;
+  Coedge* firstCoedge() const;
+  bool isInside() const { return logicals_[0].value(); }
+};
+
+class Face : public TopologyRecord {
+ public:
+  explicit Face(File& file);
+  std::string typeName(std::int32_t) const override { return "face"; }
+  std::span<const TopologyField> fields() const override;
+  Face* next() const;
+  Loop* firstLoop() const;
+  Shell* shell() const;
+  Entity* surface() const { return link(5); }
+  bool isForward() const { return !logicals_[0].value(); }
+  bool isDoubleSided() const { return logicals_[1].value(); }
+  // Its surface record is a plane.
+  bool liesOnPlane() const;
+  // A face without loops passes with no surface or on a sphere or torus. Walking the loops: a
+  // coedge without edge or a loop without start coedge passes; a non-degenerate edge whose
+  // partner ring does not hold two coedges fails; a walk that runs out of loops fails.
+  bool isClosed() const;
+  // The face's number in the model's face table, 0 until the model numbers its faces.
+  std::int32_t subentityIndex() const { return subentityIndex_; }
+  void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+
+ private:
+  std::int32_t subentityIndex_ = 0;
+};
+
+class Loop : public TopologyRecord {
+ public:
+  using TopologyRecord::TopologyRecord;
+  std::string typeName(std::int32_t) const override { return "loop"; }
+  std::span<const TopologyField> fields() const override;
+  Loop* next() const;
+  Coedge* firstCoedge() const;
+  Face* face() const;
+  // The coedge at which the ring closes when walked by next from the first coedge (the first
+  // coedge itself for a proper ring); null for an open chain. Kept once found.
+  Coedge* startCoedge();
+  // The coedges met walking next from the start coedge until null or back at it.
+  std::size_t coedgeCount();
+
+ private:
+  Coedge* start_ = nullptr;
+};
+
+class Coedge : public TopologyRecord {
+ public:
+  explicit Coedge(File& file);
+  std::string typeName(std::int32_t) const override { return "coedge"; }
+  std::span<const TopologyField> fields() const override;
+  Coedge* next() const;
+  Coedge* previous() const;
+  Coedge* partner() const;
+  Edge* edge() const;
+  bool isForward() const { return !logicals_[0].value(); }
+  // The owner is a loop, or a wire for a coedge of a wire.
+  Loop* loop() const;
+  Wire* wire() const;
+  Entity* pcurve() const { return link(7); }
+  // The edge's start (end) vertex along the coedge; code 2 without edge.
+  Vertex* startVertex() const;
+  Vertex* endVertex() const;
+
+ private:
+  Vertex* vertexAlong(bool atStart) const;
+};
+
+class Tcoedge : public Coedge {
+ public:
+  using Coedge::Coedge;
+  std::string typeName(std::int32_t version) const override { return "tcoedge-" + Coedge::typeName(version); }
+  std::span<const TopologyField> fields() const override;
+};
+
+class Edge : public TopologyRecord {
+ public:
+  explicit Edge(File& file);
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t) const override { return "edge"; }
+  std::span<const TopologyField> fields() const override;
+  Vertex* startVertex() const;
+  Vertex* endVertex() const;
+  Coedge* firstCoedge() const;
+  Entity* curve() const { return link(4); }
+  bool isForward() const { return !logicals_[0].value(); }
+  double paramAtStart() const { return doubles_[0]; }
+  double paramAtEnd() const { return doubles_[1]; }
+  bool paramsKnown() const { return paramsKnown_; }
+  const std::string& text() const { return text_; }
+  // Same start and end vertex and no curve.
+  bool isDegenerate() const;
+  // The coedges of the partner ring, from the first until null or back at it.
+  std::size_t coedgeCount() const;
+  std::int32_t subentityIndex() const { return subentityIndex_; }
+  void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+
+ private:
+  void computeParameters();
+
+  bool paramsKnown_ = false;
+  std::int32_t subentityIndex_ = 0;
+};
+
+class Tedge : public Edge {
+ public:
+  using Edge::Edge;
+  std::string typeName(std::int32_t version) const override { return "tedge-" + Edge::typeName(version); }
+  std::span<const TopologyField> fields() const override;
+};
+
+class Vertex : public TopologyRecord {
+ public:
+  explicit Vertex(File& file);
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t) const override { return "vertex"; }
+  std::span<const TopologyField> fields() const override;
+  Edge* edge() const;
+  Entity* pointRecord() const { return link(3); }
+  // 0: the start vertex of its edge, 1: its end vertex, 2: undetermined.
+  std::int32_t edgeEnd() const { return longs_[0]; }
+  bool hasConsistentEdgeEnd() const;
+  std::int32_t computeEdgeEnd() const;
+  std::int32_t subentityIndex() const { return subentityIndex_; }
+  void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+
+ private:
+  std::int32_t subentityIndex_ = 0;
+};
+
+class Tvertex : public Vertex {
+ public:
+  using Vertex::Vertex;
+  std::string typeName(std::int32_t version) const override { return "tvertex-" + Vertex::typeName(version); }
+  std::span<const TopologyField> fields() const override;
+};
+
+}  // namespace ACIS

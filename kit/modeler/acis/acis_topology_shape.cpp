@@ -1,0 +1,67 @@
+// The shape tests that tell a model's kind: bodies whose lumps are single faces.
+#include <string_view>
+
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_topology.h"
+#include "kit/modeler/acis/acis_walk.h"
+
+namespace ACIS {
+
+namespace {
+
+// The surface records are not read as surfaces yet: a surface is known by its type name.
+bool surfaceNamed(const Face& face, std::string_view name) {
+  const Entity* surface = face.surface();
+  return surface != nullptr && surface->typeName(face.owningFile()->version()) == name;
+}
+
+// Every lump of the body holds one shell holding one face that passes the test; no lump fails.
+template <class Test>
+bool everyLumpIsOneFace(const Body& body, Test test) {
+  if (body.firstLump() == nullptr) return false;
+  bool all = true;
+  walkChain(body.firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
+    const Shell* shell = lump.firstShell();
+    const Face* face = shell != nullptr && shell->next() == nullptr ? shell->firstFace() : nullptr;
+    all = all && face != nullptr && face->next() == nullptr && test(*face);
+  });
+  return all;
+}
+
+}  // namespace
+
+bool Body::isPlanarRegion() const {
+  return everyLumpIsOneFace(*this, [](const Face& face) { return face.liesOnPlane(); });
+}
+
+bool Body::isClosedFaceBody() const {
+  return everyLumpIsOneFace(*this, [](const Face& face) { return face.isClosed(); });
+}
+
+bool Face::liesOnPlane() const { return surfaceNamed(*this, "plane-surface"); }
+
+bool Face::isClosed() const {
+  if (firstLoop() == nullptr)
+    return surface() == nullptr || surfaceNamed(*this, "sphere-surface") || surfaceNamed(*this, "torus-surface");
+  enum class Verdict { kOpen, kPass, kFail } verdict = Verdict::kOpen;
+  walkChain(firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) {
+    if (verdict != Verdict::kOpen) return;
+    Coedge* start = loop.startCoedge();
+    if (start == nullptr) {
+      verdict = Verdict::kPass;
+      return;
+    }
+    walkRing(start, [](Coedge& coedge) { return coedge.next(); }, [&](Coedge& coedge) {
+      if (verdict != Verdict::kOpen) return;
+      const Edge* edge = coedge.edge();
+      if (edge == nullptr) {
+        verdict = Verdict::kPass;
+      } else if (!edge->isDegenerate() && edge->coedgeCount() != 2) {
+        verdict = Verdict::kFail;
+      }
+    });
+  });
+  return verdict == Verdict::kPass;
+}
+
+}  // namespace ACIS

@@ -1,0 +1,35 @@
+// Walks over the chains of an ACIS model's records. A chain of a damaged model can come back to
+// a record it met: the walk then fails with code 6 instead of running for ever.
+#pragma once
+
+#include <unordered_set>
+
+#include "kit/modeler/acis/acis_error.h"
+
+namespace ACIS {
+
+// Calls visit for each record of a chain linked by next, from first until null.
+template <class T, class Next, class Visit>
+void walkChain(T* first, Next next, Visit visit) {
+  std::unordered_set<const T*> met;
+  for (T* at = first; at != nullptr; at = next(*at)) {
+    if (!met.insert(at).second) raise(ErrorCode::kBadData);
+    visit(*at);
+  }
+}
+
+// The same for a ring, which ends when it comes back to first: only another record met again
+// is damage.
+template <class T, class Next, class Visit>
+void walkRing(T* first, Next next, Visit visit) {
+  std::unordered_set<const T*> met;
+  for (T* at = first; at != nullptr; at = next(*at)) {
+    if (!met.insert(at).second) {
+      if (at == first) return;
+      raise(ErrorCode::kBadData);
+    }
+    visit(*at);
+  }
+}
+
+}  // namespace ACIS

@@ -1,0 +1,327 @@
+// The topology records: their fields per version, the links between them and the walks over
+// loops and partner rings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "kit/modeler/acis/acis_colour_attrib.h"
+#include "kit/modeler/acis/acis_topology.h"
+#include "kit/modeler/acis/tests/acis_test_support.h"
+
+namespace {
+
+using namespace ACIS;
+
+// A model of that version: the records given, then plain records up to index 24 so that every
+// pointer of the records names one.
+std::string modelText(std::int32_t version, const std::string& records, int given = 1) {
+  std::string text = std::to_string(version) + " 0 1 0 \n";
+  if (version >= 200) text += "4 seed 12 ACIS 1.00 NT 3 now \n1 1e-06 1e-10 \n";
+  text += records;
+  for (int i = given; i < 25; ++i) text += version >= 700 ? "x $-1 -1 #\n" : "x $-1 #\n";
+  return text + "End-of-ACIS-data\n";
+}
+
+TEST(AcisTopologyTest, RecordsReadAndWriteTheFieldsOfEachVersion) {
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    const char* record;
+    std::uint32_t writtenAt;
+    const char* written;
+  };
+  const Row rows[] = {
+      {"a body loses the extra pointer and history below 700", 700, "body $-1 -1 $-1 $1 $-1 $-1 #", 400,
+       "body $-1 $1 $-1 $-1 #"},
+      {"a shell's wire is left out below 107", 700, "shell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #", 106,
+       "shell $-1 $-1 $-1 $3 $1 #"},
+      {"a wire gains shell and containment from 107", 106, "wire $-1 $-1 $2 $-1 #", 400,
+       "wire $-1 $-1 $2 $-1 $-1 out #"},
+      {"a face keeps every field", 700, "face $4 -1 $-1 $5 $6 $2 $-1 $7 forward single #", 700,
+       "face $4 -1 $-1 $5 $6 $2 $-1 $7 forward single #"},
+      {"a double-sided face's containment is written out", 400, "face $-1 $-1 $-1 $-1 $-1 $-1 reversed double in #",
+       400, "face $-1 $-1 $-1 $-1 $-1 $-1 reversed double out #"},
+      // Below 200 logicals are numbers, unless the data spelled them.
+      {"an old face spelled stays spelled", 106, "face $-1 $-1 $2 $3 $-1 $5 forward double in #", 106,
+       "face $-1 $-1 $2 $3 $-1 $5 forward double out #"},
+      {"an old face in numbers stays in numbers", 106, "face $-1 $-1 $2 $3 $-1 $5 0 1 0 #", 106,
+       "face $-1 $-1 $2 $3 $-1 $5 0 1 0 #"},
+      {"a coedge's sense is a number up to 201", 700, "coedge $-1 -1 $-1 $12 $12 $13 $15 reversed $6 $-1 #", 200,
+       "coedge $-1 $12 $12 $13 $15 1 $6 $-1 #"},
+      {"a coedge's numbered sense reads", 106, "coedge $-1 $12 $12 $13 $15 1 $6 $-1 #", 400,
+       "coedge $-1 $12 $12 $13 $15 reversed $6 $-1 #"},
+      {"an edge keeps its parameters and text", 700,
+       "edge $17 -1 $-1 $18 0 $18 6.2831853071795862 $13 $19 forward @7 unknown #", 700,
+       "edge $17 -1 $-1 $18 0 $18 6.2831853071795862 $13 $19 forward @7 unknown #"},
+      {"an edge loses parameters and text below 500", 700,
+       "edge $17 -1 $-1 $18 0 $18 6.2831853071795862 $13 $19 forward @7 unknown #", 400,
+       "edge $17 $18 $18 $13 $19 forward #"},
+      {"an old edge with a curve gets parameters 0 and 1", 400, "edge $-1 $1 $2 $3 $4 reversed #", 700,
+       "edge $-1 -1 $-1 $1 0 $2 1 $3 $4 reversed @7 unknown #"},
+      {"an old edge without curve gets parameters 0 and 0", 400, "edge $-1 $1 $2 $3 $-1 forward #", 500,
+       "edge $-1 $1 0 $2 0 $3 $-1 forward 7 unknown #"},
+      {"a vertex's edge end is written from 21200", 700, "vertex $-1 -1 $-1 $1 $2 #", 21500,
+       "vertex $-1 -1 $-1 $2 2 $3 #"},
+      {"a tolerant coedge's pointer is written from 21200", 700,
+       "tcoedge-coedge $-1 -1 $-1 $12 $12 $13 $15 forward $6 $-1 0.5 0.25 #", 21200,
+       "tcoedge-coedge $-1 -1 $-1 $13 $13 $14 $16 forward $7 $-1 0.5 0.25 $-1 #"},
+      {"a tolerant edge adds a double", 400, "tedge-edge $-1 $1 $2 $3 $4 forward 0.125 #", 400,
+       "tedge-edge $-1 $1 $2 $3 $4 forward 0.125 #"},
+      {"a tolerant vertex adds a double", 21200, "asmheader $-1 -1 @4 21.0 #\ntvertex-vertex $-1 -1 $-1 $-1 2 $3 0.25 #",
+       700, "tvertex-vertex $-1 -1 $-1 $-1 $2 0.25 #"},
+  };
+  for (const Row& row : rows) {
+    const bool withHeader = std::string(row.record).rfind("asmheader", 0) == 0;
+    File file;
+    ASSERT_TRUE(readModel(file, modelText(row.version, std::string(row.record) + "\n", withHeader ? 2 : 1)))
+        << row.what;
+    const std::string records = satRecords(file, row.writtenAt);
+    const std::string name = std::string(row.written).substr(0, std::string(row.written).find(' '));
+    const std::string line = records.substr(records.find(name + " "), std::string(row.written).size() + 4);
+    EXPECT_EQ(line.substr(0, line.find("\r\n")), row.written) << row.what;
+  }
+}
+
+// A face of one loop whose ring is given by each coedge's next.
+std::string loopModel(const std::string& nextOfCoedges) {
+  std::string records = "face $-1 $-1 $1 $-1 $-1 $-1 forward single #\nloop $-1 $-1 $2 $0 #\n";
+  std::istringstream next(nextOfCoedges);
+  for (std::string index; next >> index;) records += "coedge $-1 $" + index + " $-1 $-1 $-1 forward $1 $-1 #\n";
+  return records;
+}
+
+TEST(AcisTopologyTest, LoopsFindWhereTheirRingCloses) {
+  struct Row {
+    const char* what;
+    const char* nexts;  // the next of the coedges at 2, 3, ...
+    std::int64_t start;
+    std::size_t count;
+  };
+  const Row rows[] = {
+      {"a ring of three", "3 4 2", 2, 3},
+      {"a ring of one", "2", 2, 1},
+      {"a lasso closes at its second coedge", "3 4 3", 3, 2},
+      {"an open chain has no start", "3 4 -1", -1, 0},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const std::string records = loopModel(row.nexts);
+    const int given = int(std::count(records.begin(), records.end(), '\n'));
+    ASSERT_TRUE(readModel(file, modelText(400, records, given))) << row.what;
+    auto* loop = dynamic_cast<Loop*>(file.entityAt(2));  // the asmheader first
+    ASSERT_NE(loop, nullptr) << row.what;
+    EXPECT_EQ(loop->face(), file.entityAt(1)) << row.what;
+    EXPECT_EQ(loop->startCoedge(), row.start < 0 ? nullptr : file.entityAt(row.start + 1)) << row.what;
+    EXPECT_EQ(loop->coedgeCount(), row.count) << row.what;
+  }
+}
+
+TEST(AcisTopologyTest, LinksNameTheirRecordsAndVerticesFollowTheirEdge) {
+  File file;
+  // 0 wire, 1 coedge of the wire, 2 edge from vertex 3 to vertex 4, reversed on the coedge.
+  ASSERT_TRUE(readModel(file, modelText(21200,
+                                        "wire $-1 -1 $-1 $-1 $1 $-1 $-1 out #\n"
+                                        "coedge $-1 -1 $-1 $1 $1 $1 $2 reversed $0 $-1 #\n"
+                                        "edge $-1 -1 $-1 $3 0 $4 1 $1 $-1 forward @7 unknown #\n"
+                                        "vertex $-1 -1 $-1 $2 1 $-1 #\n"
+                                        "vertex $-1 -1 $-1 $2 2 $-1 #\n",
+                                        5)));
+  auto* coedge = dynamic_cast<Coedge*>(file.entityAt(2));
+  auto* edge = dynamic_cast<Edge*>(file.entityAt(3));
+  ASSERT_NE(coedge, nullptr);
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(coedge->wire(), file.entityAt(1));
+  EXPECT_EQ(coedge->loop(), nullptr);
+  EXPECT_EQ(coedge->edge(), edge);
+  EXPECT_EQ(coedge->startVertex(), edge->endVertex());
+  EXPECT_EQ(edge->coedgeCount(), 1u);
+  EXPECT_TRUE(edge->paramsKnown());
+  // The first vertex claims to end its edge but starts it: written with the end it has.
+  EXPECT_FALSE(dynamic_cast<Vertex*>(file.entityAt(4))->hasConsistentEdgeEnd());
+  const std::string records = satRecords(file);
+  EXPECT_NE(records.find("vertex $-1 -1 $-1 $3 0 $-1 #"), std::string::npos);
+  EXPECT_NE(records.find("vertex $-1 -1 $-1 $3 2 $-1 #"), std::string::npos);
+}
+
+TEST(AcisTopologyTest, DamagedTopologyFails) {
+  // A record cut short: the next record's name is no pointer.
+  File file;
+  EXPECT_FALSE(readModel(file, modelText(400, "edge $-1 $1 $2 $3 #\n")));
+  EXPECT_FALSE(readModel(file, modelText(400, "face $-1 $-1 $-1 $-1 $-1 $-1 sideways single #\n")));
+  // A partner ring that comes back to its second coedge never ends: counting it fails.
+  ASSERT_TRUE(readModel(file, modelText(400,
+                                        "edge $-1 $-1 $-1 $1 $-1 forward #\n"
+                                        "coedge $-1 $-1 $-1 $2 $0 forward $-1 $-1 #\n"
+                                        "coedge $-1 $-1 $-1 $3 $0 forward $-1 $-1 #\n"
+                                        "coedge $-1 $-1 $-1 $2 $0 forward $-1 $-1 #\n",
+                                        4)));
+  auto* edge = dynamic_cast<Edge*>(file.entityAt(1));
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(acisCodeOf([&] { edge->coedgeCount(); }), int(ErrorCode::kBadData));
+}
+
+}  // namespace
+
+namespace {
+
+// One body of one face on the surface record named, bounded by one loop of two coedges on two
+// edges between two vertices (each edge used once); without loop when the face has none.
+std::string oneFaceBody(const std::string& surface, bool withLoop = true) {
+  return modelText(400,
+                   "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                   "face $-1 $-1 $" + std::string(withLoop ? "4" : "-1") + " $2 $-1 $10 forward single #\n"
+                   "loop $-1 $-1 $5 $3 #\n"
+                   "coedge $-1 $6 $6 $-1 $7 forward $4 $-1 #\ncoedge $-1 $5 $5 $-1 $8 forward $4 $-1 #\n"
+                   "edge $-1 $9 $11 $5 $-1 forward #\nedge $-1 $11 $9 $6 $-1 forward #\n"
+                   "vertex $-1 $7 $-1 #\n" + surface + " $-1 #\nvertex $-1 $8 $-1 #\n",
+                   12);
+}
+
+TEST(AcisTopologyTest, TablesNumberTheFirstBodysFacesEdgesAndVertices) {
+  File file;
+  ASSERT_TRUE(readModel(file, oneFaceBody("plane-surface")));
+  // Everything one further on: the asmheader comes first.
+  EXPECT_EQ(file.indexedEntity(1, 1), file.entityAt(4));
+  EXPECT_EQ(file.indexedEntity(1, 2), nullptr);
+  EXPECT_EQ(file.indexedEntity(2, 1), file.entityAt(8));
+  EXPECT_EQ(file.indexedEntity(2, 2), file.entityAt(9));
+  EXPECT_EQ(file.indexedEntity(3, 1), file.entityAt(10));
+  EXPECT_EQ(file.indexedEntity(3, 2), file.entityAt(12));
+  EXPECT_EQ(file.indexedEntity(3, 3), nullptr);
+  EXPECT_EQ(file.indexedEntity(4, 1), nullptr);
+  EXPECT_EQ(dynamic_cast<Edge*>(file.entityAt(9))->subentityIndex(), 2);
+  EXPECT_EQ(dynamic_cast<Vertex*>(file.entityAt(12))->subentityIndex(), 2);
+}
+
+TEST(AcisTopologyTest, TheModelsKindFollowsItsBodies) {
+  struct Row {
+    const char* what;
+    std::string text;
+    std::int32_t kind;
+  };
+  const Row rows[] = {
+      {"one planar face", oneFaceBody("plane-surface"), 3},
+      // Each edge of the loop has one coedge: the face is not closed.
+      {"one cone face", oneFaceBody("cone-surface"), 1},
+      {"one face without loops or surface", oneFaceBody("sphere-surface", false), 2},
+      {"no body", modelText(400, "edge $-1 $-1 $-1 $-1 $-1 forward #\n"), 0},
+      {"two bodies", modelText(400, "body $-1 $-1 $-1 $-1 #\nbody $-1 $-1 $-1 $-1 #\n", 2), 2},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, row.text)) << row.what;
+    EXPECT_EQ(file.modelKind(), row.kind) << row.what;
+  }
+  // Without a body every edge is numbered in list order.
+  File file;
+  ASSERT_TRUE(readModel(file, modelText(400, "edge $-1 $-1 $-1 $-1 $-1 forward #\n")));
+  EXPECT_EQ(file.indexedEntity(2, 1), file.entityAt(1));
+}
+
+TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
+  struct Row {
+    const char* what;
+    std::string records;
+  };
+  const Row rows[] = {
+      {"a face that is its own next", "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                                      "face $-1 $3 $-1 $2 $-1 $-1 forward single #\n"},
+      {"two lumps each the other's next", "body $-1 $1 $-1 $-1 #\nlump $-1 $2 $-1 $0 #\nlump $-1 $1 $-1 $0 #\n"},
+      {"a wire ring closing on its second coedge",
+       "body $-1 $-1 $1 $-1 #\nwire $-1 $-1 $2 $0 $-1 out #\ncoedge $-1 $3 $-1 $-1 $-1 forward $1 $-1 #\n"
+       "coedge $-1 $4 $-1 $-1 $-1 forward $1 $-1 #\ncoedge $-1 $3 $-1 $-1 $-1 forward $1 $-1 #\n"},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const int given = int(std::count(row.records.begin(), row.records.end(), '\n'));
+    EXPECT_FALSE(readModel(file, modelText(400, row.records, given))) << row.what;
+    EXPECT_EQ(file.size(), 0u) << row.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisTopologyTest, AFacesColourAndMaterialAreChangedThroughTheModelAndWritten) {
+  File file;
+  ASSERT_TRUE(readModel(file, oneFaceBody("plane-surface")));
+  Entity* face = file.entityAt(4);
+  ASSERT_NE(dynamic_cast<Face*>(face), nullptr);
+  EXPECT_FALSE(file.setFaceMaterial(2, 1, 40));
+  EXPECT_FALSE(file.setFaceMaterial(1, 2, 40));
+  EXPECT_FALSE(file.setFaceMaterial(1, 0, 40));
+  ASSERT_TRUE(file.setFaceMaterial(1, 1, 40));
+  ASSERT_TRUE(file.setFaceMaterial(1, 1, 41));  // replaces the first
+  const std::int32_t codes[3] = {1, 2, 3};
+  ASSERT_TRUE(file.setFaceMaterialMapper(1, 1, QvGeTransform3d(), codes));
+  // The face and the edges round its loop take the colour; with only-if-none a coloured
+  // record keeps its own while the others take the new one.
+  file.setColorOf(*face, 0x102030, 5, false, kIndexColour);
+  EXPECT_FALSE(file.setColorOfAll(0x405060, 7, true, kIndexColour | kTrueColour));
+  // The tables still name the same records after records were added.
+  EXPECT_EQ(file.indexedEntity(1, 1), face);
+
+  File again;
+  ASSERT_TRUE(readModel(again, written(file, kQvAcisSat | 700)));
+  Entity* faceAgain = again.indexedEntity(1, 1);
+  Entity* edgeAgain = again.indexedEntity(2, 1);
+  ASSERT_NE(faceAgain, nullptr);
+  ASSERT_NE(edgeAgain, nullptr);
+  std::int32_t material = 0, colour = 0;
+  std::int16_t index = 0;
+  EXPECT_TRUE(materialOf(*faceAgain, material));
+  EXPECT_EQ(material, 41);
+  EXPECT_TRUE(colorIndexOf(*faceAgain, index));
+  EXPECT_EQ(index, 5);
+  EXPECT_TRUE(colorIndexOf(*edgeAgain, index));
+  EXPECT_EQ(index, 5);
+  EXPECT_FALSE(trueColorOf(*edgeAgain, colour));
+  // One material and one mapper: the replaced material is gone.
+  const std::string records = satRecords(again);
+  EXPECT_NE(records.find("materialmapper-adesk-attrib"), std::string::npos);
+  EXPECT_EQ(records.find("\nmaterial-adesk-attrib"), records.rfind("\nmaterial-adesk-attrib"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches) {
+  const std::string text = modelText(400,
+                                     "body $-1 $2 $-1 $-1 #\nbody $-1 $3 $-1 $-1 #\n"
+                                     "lump $-1 $-1 $4 $0 #\nlump $-1 $-1 $5 $1 #\n"
+                                     "shell $-1 $-1 $-1 $6 $-1 $2 #\nshell $-1 $-1 $-1 $7 $-1 $3 #\n"
+                                     "face $8 $-1 $-1 $4 $-1 $9 forward single #\n"
+                                     "face $-1 $-1 $-1 $5 $-1 $10 reversed single #\n"
+                                     "color-adesk-attrib $-1 $-1 $-1 $6 3 #\n"
+                                     "plane-surface $-1 a #\ncone-surface $-1 b $9 #\n",
+                                     11);
+  std::vector<std::unique_ptr<File>> models;
+  QvMemoryStreamPtr stream = streamOf(text);
+  ASSERT_TRUE(File::createFromStream(stream.get(), nullptr, true, models));
+  ASSERT_EQ(models.size(), 2u);
+  EXPECT_EQ(satRecords(*models[0]),
+            "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
+            "face $4 $-1 $-1 $2 $-1 $5 forward single #\r\ncolor-adesk-attrib $-1 $-1 $-1 $3 3 #\r\n"
+            "plane-surface $-1 a #\r\nEnd-of-ACIS-data \r\n");
+  // The cone's pointer reaches the plane: it comes along.
+  EXPECT_EQ(satRecords(*models[1]),
+            "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
+            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\nplane-surface $-1 a #\r\ncone-surface $-1 b $4 #\r\n"
+            "End-of-ACIS-data \r\n");
+  // The model split keeps its records: written again it is what was read.
+  File whole;
+  ASSERT_TRUE(readModel(whole, text));
+  std::vector<std::unique_ptr<File>> again;
+  ASSERT_TRUE(whole.splitBodies(again));
+  EXPECT_NE(satRecords(whole).find("cone-surface $-1 b $9 #"), std::string::npos);
+  // One body: nothing split.
+  File single;
+  ASSERT_TRUE(readModel(single, oneFaceBody("plane-surface")));
+  EXPECT_FALSE(single.splitBodies(again));
+  EXPECT_EQ(again.size(), 2u);
+}
+
+}  // namespace
