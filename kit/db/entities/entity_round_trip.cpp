@@ -112,7 +112,11 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     items.insert(items.begin() + 1, added.begin(), added.end());
     changed = true;
   }
-  if (changed) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+  if (changed) {
+    // Recorded like any change, so that the save's undo takes the items out again.
+    if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
+    setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+  }
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }
 

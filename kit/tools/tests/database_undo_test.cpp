@@ -10,6 +10,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/tools/header_dump.h"
 #include "kit/tools/record_dump.h"
@@ -54,6 +55,11 @@ class DatabaseUndo : public KwriteTest {
     QvSmartPtr<QvDbLine> line(lineId_.openObject(kQvDbForWrite));
     line->assignEndPoint(end);
   }
+  void putDictionaryEntry(const char16_t* name) {
+    QvSmartPtr<QvDbDictionary> named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+    QvSmartPtr<QvDbXrecord> entry = QvDbXrecord::newInstance();
+    named->putEntry(name, entry.get());
+  }
   void setLayerColor(int index) {
     QvDbLayerTableRecordPtr layer(layerId(u"Walls").openObject(kQvDbForWrite));
     QvCmColor color;
@@ -72,6 +78,7 @@ struct UndoCase {
 TEST_F(DatabaseUndo, UndoGivesTheStartBackAndRedoTheChange) {
   const UndoCase cases[] = {
       {"layer colour", [](DatabaseUndo& t, QvDbDatabase&) { t.setLayerColor(3); }},
+      {"dictionary entry", [](DatabaseUndo& t, QvDbDatabase&) { t.putDictionaryEntry(u"MIREVAL_UNDO"); }},
       {"line end", [](DatabaseUndo& t, QvDbDatabase&) { t.setLineEnd({4, 5, 6}); }},
       {"TEXTSIZE (a real)", [](DatabaseUndo&, QvDbDatabase& db) { db.assignTEXTSIZE(2.5); }},
       {"CLAYER (an id)", [](DatabaseUndo& t, QvDbDatabase& db) { db.assignCLAYER(t.layerId(u"Walls")); }},
@@ -131,8 +138,16 @@ TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
   EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 0);  // nothing to redo: nothing happens
 }
 
-// A drawing saved twice: the save takes its preparation back, so the database is afterwards as
-// before and the second save writes the same bytes as the first.
+// A save takes its preparation back: the database is afterwards as before (the handles of the
+// objects the preparation added given back too), so a second save writes the same bytes.
+void expectSavedTwiceUnchanged(QvDbDatabase& database, int version) {
+  const std::string before = dumpAll(database);
+  const std::vector<std::uint8_t> first = kwriteBytes(database, version);
+  const std::vector<std::uint8_t> second = kwriteBytes(database, version);
+  EXPECT_TRUE(first == second);
+  EXPECT_EQ(dumpAll(database), before);
+}
+
 TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
   for (const char* drawing : {"r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-ellipse.dwg", "r2000-leader.dwg",
                               "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-spline.dwg"}) {
@@ -140,14 +155,37 @@ TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
     std::vector<std::uint8_t> bytes = loaderCorpusBytes(drawing);
     const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
     QvDbDatabasePtr database = loaderRead(bytes, false);
-    const std::string before = dumpAll(*database);
-    const std::vector<std::uint8_t> first = kwriteBytes(*database, 23);
-    const std::vector<std::uint8_t> second = kwriteBytes(*database, 23);
-    EXPECT_TRUE(first == second);
-    EXPECT_EQ(dumpAll(*database), before);
+    expectSavedTwiceUnchanged(*database, 23);
     database.release();
     kwriteForgetFileClasses(kept);
   }
+}
+
+// An undone add gives its handle back: the next object takes it. A redo first takes it again;
+// an object made while a redo is pending drops that redo (its object would take the handle).
+TEST_F(DatabaseUndo, AnUndoneAddGivesItsHandleBack) {
+  const auto addLine = [this] {
+    QvDbBlockTableRecordPtr model(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    return model->appendEntity(QvDbLine::newInstance().get());
+  };
+  database_->startUndoMark();
+  const QvDbHandle seed = database_->handseed();
+  const QvDbObjectId first = addLine();
+  EXPECT_EQ(first.handle(), seed);
+  database_->undo();
+  EXPECT_EQ(database_->handseed(), seed);
+  database_->redo();
+  EXPECT_FALSE(first.isErased());
+  EXPECT_EQ(database_->handseed(), seed + 1);
+  database_->undo();
+  const QvDbObjectId second = addLine();
+  EXPECT_EQ(second.handle(), seed);
+  EXPECT_EQ(second.stub(), first.stub());
+  database_->redo();  // dropped by the add: nothing happens
+  EXPECT_FALSE(second.isErased());
+  EXPECT_EQ(database_->handseed(), seed + 1);
+  QvSmartPtr<QvDbLine> line(second.openObject(kQvDbForRead));
+  EXPECT_TRUE(line);
 }
 
 }  // namespace

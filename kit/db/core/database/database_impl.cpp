@@ -1,6 +1,11 @@
 #include "kit/db/core/database/database_impl.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/ids/id_messages.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/host_app_services.h"
 
 QvDbDatabaseImpl::QvDbDatabaseImpl() : contextManager_(QvDbObjectContextManager::newInstance()) {
@@ -19,6 +24,38 @@ void QvDbDatabaseImpl::setDefaults(int measurement) {
 QvDbHandle QvDbDatabaseImpl::nextHandle() const {
   const QvDbHandle tableSeed = idTable_.handleSeed();
   return fileHandseed_ > tableSeed ? fileHandseed_ : tableSeed;
+}
+
+void QvDbDatabaseImpl::giveHandleBack(QvDbStub* stub) {
+  stub->setFlags(kQvStubHandleGivenBack);
+  QvDbHandle seed = idTable_.handleSeed();
+  for (const QvDbStub* top = idTable_.findStub(seed - 1); top != nullptr && top->hasFlags(kQvStubHandleGivenBack);
+       top = idTable_.findStub(seed - 1))
+    --seed;
+  idTable_.setHandleSeed(seed);
+}
+
+void QvDbDatabaseImpl::takeHandleAgain(QvDbStub* stub) {
+  stub->clearFlags(kQvStubHandleGivenBack);
+  if (idTable_.handleSeed() <= stub->handle()) idTable_.setHandleSeed(stub->handle() + 1);
+}
+
+QvDbStub* QvDbDatabaseImpl::stubForNewObject(QvDbHandle handle) {
+  QvDbStub* stub = idTable_.findStub(handle);
+  if (stub == nullptr) return idTable_.addStub(database(), handle);
+  if (!stub->hasFlags(kQvStubHandleGivenBack)) qvRaise(eQvHandleExists);
+  if (!stub->hasFlags(kQvStubErased)) {
+    // Its object came back another way: the handle stays its, the new object takes the next
+    // one free.
+    takeHandleAgain(stub);
+    while (idTable_.findStub(++handle) != nullptr) {
+    }
+    return idTable_.addStub(database(), handle);
+  }
+  if (undoFiler && (undoFlags & kQvUndoReplaying) == 0) undoFiler->setRedoPartner(nullptr);
+  takeHandleAgain(stub);
+  stub->detachObject();  // whoever still holds the old object holds it without this id
+  return stub;
 }
 
 QvDbPager* QvDbDatabaseImpl::pager() {

@@ -110,6 +110,15 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The raw store of the handle seed read from a file.
   void storeHandseed(QvDbHandle seed) { fileHandseed_ = seed; }
   QvDbHandle fileHandseed() const { return fileHandseed_; }
+  // An object whose add was undone gives its handle back: its stub is marked and the id table's
+  // seed comes down over every marked stub at its top, so that the objects made next take the
+  // same handles again (a save taken back leaves no gap in the handles).
+  void giveHandleBack(QvDbStub* stub);
+  // A redone add takes its handle again: the mark goes and the seed rises above it.
+  void takeHandleAgain(QvDbStub* stub);
+  // The stub a new object takes at handle: a new one, or one whose handle was given back (the
+  // redo that could bring its old object back is dropped). Code 15 when the handle is in use.
+  QvDbStub* stubForNewObject(QvDbHandle handle);
 
   // The object paging list, made on first use when the host services hand out a page
   // controller (told this database) that asks for one (pager.h); null otherwise. Made when a

@@ -17,7 +17,7 @@ QvDbObjectId QvDbDatabase::addObject(QvDbObject* object, QvDbObjectId owner, QvD
   if (!part->id_.isNull() && part->database_ == this) return QvDbObjectId();
   part->database_ = this;
   if (handle == 0) handle = databaseImpl_->nextHandle();
-  QvDbStub* stub = databaseImpl_->idTable().addStub(this, handle);
+  QvDbStub* stub = databaseImpl_->stubForNewObject(handle);
   stub->setObject(object);
   part->setOwnerIdOfStub(owner);
   ensureClassRegistered(object);

@@ -13,6 +13,8 @@
 enum QvDbStubFlag : std::uint32_t {
   kQvStubModified = 0x00000001,        // modified since read (set by the close notices)
   kQvStubErased = 0x00000002,
+  kQvStubHandleGivenBack = 0x00000004,  // erased by undoing its add: the handle may be given out
+                                        // again, the stub then taking the new object
   kQvStubVisited = 0x00000020,         // visited mark of the current reference walk
   kQvStubRedirected = 0x00000100,      // stands for the stub of its linked-id extension
   kQvStubExtNotBuiltClass = 0x00010000,  // extension kind: the class (a QvRxClass pointer) of

@@ -59,6 +59,9 @@ class QvStubBTree {
   // After the largest possible handle it stays at that handle (there is none above it), so a
   // stub made with the seed is refused with 15 rather than given the null handle.
   QvDbHandle handleSeed() const { return seed_; }
+  // Sets the seed; the caller answers for stubs at or above it (the database gives handles
+  // back whose adds were undone, and their stubs take the objects made next).
+  void setHandleSeed(QvDbHandle seed) { seed_ = seed; }
   const Node* root() const { return root_; }
 
  private:

@@ -267,6 +267,7 @@ class QvDbObject : public QvGiDrawable {
   void setOwnerIdIfResident(QvDbObjectId owner);
   void recordEraseUndo(bool erasing);
   void recordAddUndo();
+  void replayHandleOfAdd(bool undone);
   void recordExchangeUndo(QvDbObjectId otherId, bool swapXData, bool swapExtDict);
   void beginOperationRecord(QvDbUndoFiler* undo, std::int16_t opcode) const;
   void noteTransactionChange(QvDbDatabase* database, std::int32_t depth);

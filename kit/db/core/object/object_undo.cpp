@@ -148,6 +148,7 @@ void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag
     case kUndoUneraseAgainAdded:
       impl_->setState(kQvOpenEraseUndone);
       erase(opcode == kUndoEraseAgainAdded);
+      replayHandleOfAdd(opcode == kUndoEraseAgainAdded);
       break;
     case kUndoRestoreReplaced:
       restoreReplaced(*this, filer);
@@ -173,6 +174,17 @@ void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag
     default:  // reference maps are not recorded yet; other opcodes mean nothing
       break;
   }
+}
+
+// An undone add gives the object's handle back, a redone one takes it again.
+void QvDbObject::replayHandleOfAdd(bool undone) {
+  QvDbStub* stub = impl_->id_.stub();
+  if (stub == nullptr || impl_->database_ == nullptr) return;
+  QvDbDatabaseImpl& state = *impl_->database_->databaseImpl();
+  if (undone)
+    state.giveHandleBack(stub);
+  else
+    state.takeHandleAgain(stub);
 }
 
 // The record an added object leaves: undoing the add erases it again.
