@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "conveyor_classes_fixture.h"
 #include "conveyor_recorder.h"
 #include "kit/ge/tests/ge_test_support.h"
 #include "kit/gi/context.h"
@@ -15,6 +16,8 @@
 #include "kit/gi/text_style.h"
 
 namespace {
+
+using GiOrthoPrismTextTest = QvGiConveyorClassesTest;
 
 // Draws every character as a filled box of its share of the direction vector, and a shape as
 // a closed polyline round its box.
@@ -90,7 +93,7 @@ struct TextClipping {
   FillWatchingContext context{drawing};
 };
 
-TEST(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledOutlines) {
+TEST_F(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledOutlines) {
   struct Case {
     QvGePoint3d position;
     std::int32_t count;
@@ -130,7 +133,7 @@ TEST(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledO
   }
 }
 
-TEST(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsItsBox) {
+TEST_F(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsItsBox) {
   TextClipping clip;
   QvGiTextStyle style;
   QvGiConveyorGeometry& in = *clip.entry.sink();
@@ -167,7 +170,7 @@ TEST(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsIts
   EXPECT_EQ(clip.drawing.drawn, 3) << "drawn once to look, once more only when cut";
 }
 
-TEST(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
+TEST_F(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
   BoxFontContext drawing;
   FillWatchingContext context(drawing);
   QvGiTextStyle style;
@@ -192,7 +195,7 @@ TEST(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
 
 // The clip stages of boundaries pushed before and after the context is given both draw a cut
 // text through it.
-TEST(GiOrthoPrismTextTest, ModelToViewGivesEveryClipStageTheContext) {
+TEST_F(GiOrthoPrismTextTest, ModelToViewGivesEveryClipStageTheContext) {
   BoxFontContext drawing;
   FillWatchingContext context(drawing);
   QvGiModelToViewProc proc;
