@@ -8,3 +8,4 @@
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
 #include "kit/gi/conveyor/spatial_filter.h"
 #include "kit/gi/conveyor/transform_stage.h"
+#include "kit/gi/polyline.h"

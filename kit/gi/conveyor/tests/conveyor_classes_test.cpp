@@ -20,8 +20,8 @@ std::string narrow(const std::u16string& text) { return std::string(text.begin()
 
 // The parent each class of the manifest registers under.
 QvRxClass* expectedParent(const std::u16string& name) {
-  const bool ownKind = name == u"QvGiConveyorNode" || name == u"QvGiSpatialFilter" ||
-                       name == u"QvGiModelToViewProc";
+  const bool ownKind = name == u"QvGiPolyline" || name == u"QvGiConveyorNode" ||
+                       name == u"QvGiSpatialFilter" || name == u"QvGiModelToViewProc";
   return ownKind ? QvRxObject::staticClass() : QvGiConveyorNode::staticClass();
 }
 

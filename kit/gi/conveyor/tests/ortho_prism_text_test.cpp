@@ -13,6 +13,7 @@
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/model_to_view.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
+#include "kit/gi/font.h"
 #include "kit/gi/text_style.h"
 
 namespace {
@@ -170,26 +171,45 @@ TEST_F(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsI
   EXPECT_EQ(clip.drawing.drawn, 3) << "drawn once to look, once more only when cut";
 }
 
+// An outline font (not a shape font) whose underline lies a quarter and whose overline one and
+// a half of the text size from the base line.
+class CellFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kTrueType; }
+  bool hasShape(std::uint32_t) const override { return true; }
+  bool isShapeFont() const override { return false; }
+  double underlinePosition(double size) const override { return -0.25 * size; }
+  double overlinePosition(double size) const override { return 1.5 * size; }
+};
+
+// The context's box (x 0 to 1, y -0.5 to 1) placed along direction 4 and up 2 at (2, 3); an
+// outline font's text fills its whole cell (y -0.5 to 3 at size 2), a shape font's does not.
 TEST_F(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
   BoxFontContext drawing;
   FillWatchingContext context(drawing);
-  QvGiTextStyle style;
+  QvStaticRxObject<CellFont> font;
+  QvGiTextStyle plain, outlined;
+  outlined.setLoadedFont(QvSmartPtr<QvRxObject>(&font));
+  outlined.setTextSize(2);
   struct Case {
     bool withContext;
     std::int32_t count;
+    const QvGiTextStyle* style;
     bool measured;
-    double lowY;
+    double lowY, highY;
   };
-  for (const Case& c : {Case{true, 2, true, 2}, Case{false, 2, true, 3}, Case{true, 0, false, 0}}) {
+  for (const Case& c : {Case{true, 2, &plain, true, 2, 5}, Case{false, 2, &plain, true, 3, 5},
+                        Case{true, 0, &plain, false, 0, 0}, Case{true, 2, &outlined, true, 2, 9},
+                        Case{true, 0, &outlined, false, 0, 0}}) {
     QvGiExtAccum accumulator;
     accumulator.setDrawContext(c.withContext ? &context : nullptr);
-    accumulator.geometry().onText({2, 3, 0}, {4, 0, 0}, {0, 2, 0}, u"ab", c.count, false, &style,
+    accumulator.geometry().onText({2, 3, 0}, {4, 0, 0}, {0, 2, 0}, u"ab", c.count, false, c.style,
                                   nullptr);
     QvGeExtents3d box;
     ASSERT_EQ(accumulator.extents(box), c.measured) << c.withContext << " " << c.count;
     if (!c.measured) continue;
     expectPoint(box.minPoint(), {2, c.lowY, 0}, 1e-12);
-    expectPoint(box.maxPoint(), {6, 5, 0}, 1e-12);
+    expectPoint(box.maxPoint(), {6, c.highY, 0}, 1e-12);
   }
 }
 
