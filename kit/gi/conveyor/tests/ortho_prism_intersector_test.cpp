@@ -391,6 +391,13 @@ TEST(GiOrthoPrismIntersectorTest, BadInputSendsNothingThatIsNotFinite) {
     in.onPolyline(5, twice, nullptr, nullptr, -1);
     in.onPolygon(4, bad, nullptr, nullptr);
     in.onPolygon(5, twice, nullptr, nullptr);
+    // Polygons whose edges touch: a bow tie crossing at (5, 5), and a square with a spike
+    // running down to (5, 5) and back along itself.
+    const QvGePoint3d crossed[4] = {{-5, -5, 0}, {15, 15, 0}, {15, -5, 0}, {-5, 15, 0}};
+    const QvGePoint3d spiked[7] = {{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {5, 9, 0},
+                                   {5, 5, 0}, {5, 9, 0}, {1, 9, 0}};
+    in.onPolygon(4, crossed, nullptr, nullptr);
+    in.onPolygon(7, spiked, nullptr, nullptr);
     in.onXline({nan, 0, 0}, {1, 1, 0});
     in.onRay({5, 5, 0}, {5, 5, 0});  // no direction
     in.onCircle({nan, 5, 0}, 1, {0, 0, 1}, nullptr);
