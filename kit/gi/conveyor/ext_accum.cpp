@@ -10,6 +10,7 @@
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/conveyor_context.h"
 #include "kit/gi/conveyor/pline_breakdown.h"
+#include "kit/gi/conveyor/style_font.h"
 #include "kit/gi/font.h"
 #include "kit/gi/text_style.h"
 
@@ -181,8 +182,8 @@ void QvGiExtAccum::addTextBox(QvGePoint3d low, QvGePoint3d high, const QvGePoint
 // position, and from the font's underline to its overline at the style's size.
 void QvGiExtAccum::widenToCell(const QvGiTextStyle& style, const QvGePoint3d& end,
                                QvGePoint3d& low, QvGePoint3d& high) {
-  const auto* font = dynamic_cast<const QvFont*>(style.font().get());
-  if (font == nullptr || font->isShapeFont()) return;
+  const QvFont* font = qvGiLoadedFont(style);
+  if (font == nullptr || qvGiHasShapeFont(style)) return;
   low.x = std::min(0.0, end.x);
   high.x = std::max(0.0, end.x);
   low.y = font->underlinePosition(style.textSize());

@@ -78,6 +78,17 @@ class FillWatchingContext : public QvGiConveyorContext {
   QvGiDeviationImpl deviation_;
 };
 
+// An outline font (not a shape font) whose underline lies a quarter and whose overline one and
+// a half of the text size from the base line.
+class CellFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kTrueType; }
+  bool hasShape(std::uint32_t) const override { return true; }
+  bool isShapeFont() const override { return false; }
+  double underlinePosition(double size) const override { return -0.25 * size; }
+  double overlinePosition(double size) const override { return 1.5 * size; }
+};
+
 struct TextClipping {
   TextClipping() {
     stage.input().attachSource(entry);
@@ -95,30 +106,36 @@ struct TextClipping {
 };
 
 TEST_F(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledOutlines) {
+  // A style whose font is named by file is taken for a shape font until a loaded font says
+  // otherwise.
+  QvStaticRxObject<CellFont> outlineFont;
+  QvGiTextStyle typeface, shx, trueTypeByFile;
+  shx.setFileName(QvString(u"txt.shx"));
+  trueTypeByFile.setFileName(QvString(u"cell.ttf"));
+  trueTypeByFile.setLoadedFont(QvSmartPtr<QvRxObject>(&outlineFont));
   struct Case {
     QvGePoint3d position;
     std::int32_t count;
-    bool shapeFont;
+    const QvGiTextStyle* style;
     std::vector<std::string> kinds;
     double area;                       // of the polygons received
     std::vector<std::uint32_t> fills;  // fill types announced
   };
   for (const Case& c : {
-           Case{{1, 1, 0}, 2, false, {"text"}, 0, {}},
+           Case{{1, 1, 0}, 2, &typeface, {"text"}, 0, {}},
            // Wholly outside: cut, drawn again, nothing kept.
-           Case{{20, 1, 0}, 2, false, {}, 0, {1, 2}},
-           Case{{1, 1, 0}, 0, false, {"text"}, 0, {}},  // draws nothing: its box decides
+           Case{{20, 1, 0}, 2, &typeface, {}, 0, {1, 2}},
+           Case{{1, 1, 0}, 0, &typeface, {"text"}, 0, {}},  // draws nothing: its box decides
            // Two characters of width 2 from x 8: the first inside, the second outside.
-           Case{{8, 1, 0}, 2, false, {"polygon"}, 2, {1, 2}},
+           Case{{8, 1, 0}, 2, &typeface, {"polygon"}, 2, {1, 2}},
            // Three from x 9: the first cut at x 10.
-           Case{{9, 1, 0}, 3, false, {"polygon"}, 1, {1, 2}},
-           // A shape font's outlines stay outlines.
-           Case{{8, 1, 0}, 2, true, {"polygon"}, 2, {2, 2}},
+           Case{{9, 1, 0}, 3, &typeface, {"polygon"}, 1, {1, 2}},
+           // A shape font's outlines stay outlines; an outline font's are filled.
+           Case{{8, 1, 0}, 2, &shx, {"polygon"}, 2, {2, 2}},
+           Case{{8, 1, 0}, 2, &trueTypeByFile, {"polygon"}, 2, {1, 2}},
        }) {
     TextClipping clip;
-    QvGiTextStyle style;
-    style.setShapeFile(c.shapeFont);
-    clip.entry.sink()->onText(c.position, {4, 0, 0}, {0, 1, 0}, u"abc", c.count, false, &style,
+    clip.entry.sink()->onText(c.position, {4, 0, 0}, {0, 1, 0}, u"abc", c.count, false, c.style,
                               nullptr);
     std::vector<std::string> kinds;
     double area = 0;
@@ -170,17 +187,6 @@ TEST_F(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsI
   EXPECT_EQ(clip.sink.received[0].kind, "text");
   EXPECT_EQ(clip.drawing.drawn, 3) << "drawn once to look, once more only when cut";
 }
-
-// An outline font (not a shape font) whose underline lies a quarter and whose overline one and
-// a half of the text size from the base line.
-class CellFont : public QvFont {
- public:
-  std::uint32_t kindFlags() const override { return kTrueType; }
-  bool hasShape(std::uint32_t) const override { return true; }
-  bool isShapeFont() const override { return false; }
-  double underlinePosition(double size) const override { return -0.25 * size; }
-  double overlinePosition(double size) const override { return 1.5 * size; }
-};
 
 // The context's box (x 0 to 1, y -0.5 to 1) placed along direction 4 and up 2 at (2, 3); an
 // outline font's text fills its whole cell (y -0.5 to 3 at size 2), a shape font's does not.
