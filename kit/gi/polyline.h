@@ -1,6 +1,7 @@
 // QvGiPolyline: a lightweight polyline as the drawing interfaces carry it. The lightweight
 // polyline entity answers it with its vertices, bulges, widths, closure, plane, elevation and
-// thickness; the stages read its segments one at a time.
+// thickness; the stages read its segments one at a time. A kit class without a creation
+// function (only its implementations make objects).
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,10 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/line2d.h"
 #include "kit/ge/line3d.h"
-#include "kit/rx/rx_object.h"
+#include "kit/rx/rx_members.h"
 
 class QvGiPolyline : public QvRxObject {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiPolyline)
   // What segmentKindAt answers.
   enum SegmentKind : std::int32_t {
     kLine = 0,

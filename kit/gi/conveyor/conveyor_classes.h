@@ -3,6 +3,9 @@
 
 #include "kit/gi/conveyor/conveyor_node.h"
 #include "kit/gi/conveyor/ext_accum.h"
+#include "kit/gi/conveyor/model_to_view.h"
 #include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
+#include "kit/gi/conveyor/spatial_filter.h"
 #include "kit/gi/conveyor/transform_stage.h"
+#include "kit/gi/polyline.h"

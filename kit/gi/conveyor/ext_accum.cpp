@@ -1,5 +1,6 @@
 #include "kit/gi/conveyor/ext_accum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,10 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/conveyor_context.h"
+#include "kit/gi/conveyor/pline_breakdown.h"
+#include "kit/gi/conveyor/style_font.h"
+#include "kit/gi/font.h"
+#include "kit/gi/text_style.h"
 
 QV_RX_DEFINE_MEMBERS(QvGiExtAccum, QvGiConveyorNode, qvGiNewStage<QvGiExtAccum>)
 
@@ -134,6 +139,11 @@ void QvGiExtAccum::onArc(const QvGePoint3d& center, double radius, const QvGeVec
   addPart(box, extrusion);
 }
 
+void QvGiExtAccum::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                           std::uint32_t firstSegment, std::uint32_t segmentCount) {
+  qvGiBreakPline(polyline, transform, firstSegment, segmentCount, *this);
+}
+
 void QvGiExtAccum::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
                               std::int32_t, const QvGeVector3d* extrusion) {
   QvGeExtents3d box;
@@ -168,6 +178,18 @@ void QvGiExtAccum::addTextBox(QvGePoint3d low, QvGePoint3d high, const QvGePoint
     for (const double y : {low.y, high.y}) addFinite(box_, position + direction * x + up * y);
 }
 
+// A text whose font is not a shape font fills its whole cell: from its start to its end
+// position, and from the font's underline to its overline at the style's size.
+void QvGiExtAccum::widenToCell(const QvGiTextStyle& style, const QvGePoint3d& end,
+                               QvGePoint3d& low, QvGePoint3d& high) {
+  const QvFont* font = qvGiLoadedFont(style);
+  if (font == nullptr || qvGiHasShapeFont(style)) return;
+  low.x = std::min(0.0, end.x);
+  high.x = std::max(0.0, end.x);
+  low.y = font->underlinePosition(style.textSize());
+  high.y = font->overlinePosition(style.textSize());
+}
+
 void QvGiExtAccum::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
                           const QvGeVector3d& up, const char16_t* characters,
                           std::int32_t count, bool raw, const QvGiTextStyle* style,
@@ -177,6 +199,8 @@ void QvGiExtAccum::onText(const QvGePoint3d& position, const QvGeVector3d& direc
     QvGePoint3d end;
     high = low;
     context_->giContext()->textExtents(*style, characters, count, raw, low, high, &end);
+    if (low.equalsWithin(high)) return;  // measured nothing
+    widenToCell(*style, end, low, high);
   }
   addTextBox(low, high, position, direction, up, extrusion);
 }

@@ -1,8 +1,10 @@
 // The extents accumulator: the stage that ends a chain by growing one box over everything it
 // receives, in the coordinates it arrives in. Curves count by their exact boxes, shells by the
-// vertices their outer loops use (and vertex 0), extrusions by the box moved along them.
+// vertices their outer loops use (and vertex 0), extrusions by the box moved along them;
+// lightweight polylines by their segments' centre lines (their widths are not counted).
 // Text and shapes count by the box their drawing context measures (without a context, the box
-// their direction and up vectors span), placed along those vectors. Points that are not finite
+// their direction and up vectors span), placed along those vectors; a text whose font is not
+// a shape font by its whole cell (start to end, underline to overline). Points that are not finite
 // are left out, so no NaN or infinity reaches the box. Nothing is passed on.
 #pragma once
 
@@ -25,6 +27,8 @@ class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
   // The vectorizer whose drawing context measures text and shapes (null: none).
   void setDrawContext(QvGiConveyorContext* context) { context_ = context; }
 
+  void onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+               std::uint32_t firstSegment, std::uint32_t segmentCount) override;
   void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                   const QvGeVector3d* extrusion, std::int32_t baseMarker) override;
   void onPolygon(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
@@ -60,6 +64,8 @@ class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
  private:
   // Adds the part's box and, with an extrusion, that box moved along it.
   void addPart(const QvGeExtents3d& part, const QvGeVector3d* extrusion);
+  static void widenToCell(const QvGiTextStyle& style, const QvGePoint3d& end, QvGePoint3d& low,
+                          QvGePoint3d& high);
   // Adds the box low..high of text coordinates (x along direction, y along up), taken with
   // the extrusion, placed at position; nothing for an empty box.
   void addTextBox(QvGePoint3d low, QvGePoint3d high, const QvGePoint3d& position,

@@ -3,6 +3,8 @@
 #include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/rx/raise.h"
 
+QV_RX_DEFINE_MEMBERS(QvGiModelToViewProc, QvRxObject, qvGiNewStage<QvGiModelToViewProc>)
+
 // One pushed boundary: its clipper works in clip space, and its exit transform carries what
 // is kept into the next stage's clip space (the outermost one's into output coordinates).
 // Asked as a deviation, it answers the processor's attached deviation at the world point,

@@ -4,7 +4,8 @@
 // eye-to-output matrices, and sets its two transform stages from them, so that an identity
 // chain costs nothing per primitive. It owns the model and eye deviation objects. Inverses are
 // computed when first asked after a change (a singular matrix reports 147 through the geometry
-// error hook).
+// error hook). The processor is a kit class of its own (not a stage: it has two inputs); a
+// boundary can be pushed only once the clipper's stages are registered (code 254).
 #pragma once
 
 #include <memory>
@@ -16,14 +17,19 @@
 
 class QvGiConveyorContext;
 
-class QvGiModelToViewProc : private QvGiConveyorOutput,
+class QvGiModelToViewProc : public QvRxObject,
+                            private QvGiConveyorOutput,
                             private QvGiDeviation,
                             private QvGiEyeDeviationImpl::EyeToWorld {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiModelToViewProc)
   QvGiModelToViewProc();
   ~QvGiModelToViewProc() override;
   QvGiModelToViewProc(const QvGiModelToViewProc&) = delete;
   QvGiModelToViewProc& operator=(const QvGiModelToViewProc&) = delete;
+
+  // Counting is the creating class's (a member processor counts nothing).
+  void addReference() override {}
+  void releaseReference() override {}
 
   QvGiConveyorInput& modelInput() { return modelStage_.input(); }
   QvGiConveyorInput& eyeInput() { return eyeStage_.input(); }

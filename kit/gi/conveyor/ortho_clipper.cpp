@@ -21,12 +21,14 @@ bool isAxisAlignedRectangle(const QvGePoint2d* p) {
 
 }  // namespace
 
-QvGiOrthoClipper::QvGiOrthoClipper() = default;
+QvGiOrthoClipper::QvGiOrthoClipper()
+    : intersector_(QvGiOrthoPrismIntersector::newInstance()),
+      filter_(QvGiSpatialFilter::newInstance()) {}
 
 void QvGiOrthoClipper::setBoundaryArray(const QvArray<QvGePoint2d>& points, bool clipLower,
                                         double lower, bool clipUpper, double upper) {
   const bool wasActive = isActive();
-  intersector_.setBoundaryArray(points, clipLower, lower, clipUpper, upper);
+  intersector_->setBoundaryArray(points, clipLower, lower, clipUpper, upper);
   const QvGePoint2d* p = points.begin();
   const auto count = points.length();
   rectangle_ = count == 2 || (count == 4 && isAxisAlignedRectangle(p));
@@ -36,25 +38,25 @@ void QvGiOrthoClipper::setBoundaryArray(const QvArray<QvGePoint2d>& points, bool
     box.minPoint = {std::min(box.minPoint.x, q.x), std::min(box.minPoint.y, q.y)};
     box.maxPoint = {std::max(box.maxPoint.x, q.x), std::max(box.maxPoint.y, q.y)};
   }
-  filter_.setBounds(box, clipLower, lower, clipUpper, upper);
+  filter_->setBounds(box, clipLower, lower, clipUpper, upper);
   rewire();
   if (wasActive != isActive()) repointSources();
 }
 
 void QvGiOrthoClipper::rewire() {
-  intersector_.input().detachSource(intersectorFeed_);
-  intersector_.input().attachSource(intersectorFeed_);
-  filter_.detachSource(filterFeed_);
-  filter_.attachSource(filterFeed_);
-  filter_.intersectingOutput().setSink(intersectorFeed_.sink());
-  filter_.insideOutput().setSink(rectangle_ ? &destination() : intersectorFeed_.sink());
+  intersector_->input().detachSource(intersectorFeed_);
+  intersector_->input().attachSource(intersectorFeed_);
+  filter_->detachSource(filterFeed_);
+  filter_->attachSource(filterFeed_);
+  filter_->intersectingOutput().setSink(intersectorFeed_.sink());
+  filter_->insideOutput().setSink(rectangle_ ? &destination() : intersectorFeed_.sink());
 }
 
 void QvGiOrthoClipper::setSink(QvGiConveyorGeometry* geometry) {
   QvGiConveyorNodeBase::setSink(geometry);
-  intersector_.output().setSink(geometry);
-  filter_.outsideOutput().setSink(qvGiEmptySink());
-  if (rectangle_) filter_.insideOutput().setSink(&destination());
+  intersector_->output().setSink(geometry);
+  filter_->outsideOutput().setSink(qvGiEmptySink());
+  if (rectangle_) filter_->insideOutput().setSink(&destination());
 }
 
 QvGiConveyorGeometry& QvGiOrthoClipper::measured() {

@@ -3,7 +3,8 @@
 // primitives whose extents are cheap to take, dropping those wholly outside at once and, for an
 // axis-aligned rectangle, passing those wholly inside straight on; and an ortho prism
 // intersector that clips exactly whatever straddles the prism and every primitive not worth
-// measuring. With no boundary and no planes it is left out of the chain.
+// measuring. With no boundary and no planes it is left out of the chain. Both stages are made
+// through their classes, so a clipper can be made only once those are registered (code 254).
 #pragma once
 
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
@@ -22,17 +23,17 @@ class QvGiOrthoClipper : public QvGiConveyorNodeBase,
                         bool clipUpper, double upper) override;
   void boundary(QvArray<QvGePoint2d>& points, bool& clipLower, double& lower, bool& clipUpper,
                 double& upper) const override {
-    intersector_.boundary(points, clipLower, lower, clipUpper, upper);
+    intersector_->boundary(points, clipLower, lower, clipUpper, upper);
   }
-  void attachDeviation(const QvGiDeviation* d) override { intersector_.attachDeviation(d); }
-  void setDeviationTable(const QvGiDeviationTable& t) override { intersector_.setDeviationTable(t); }
+  void attachDeviation(const QvGiDeviation* d) override { intersector_->attachDeviation(d); }
+  void setDeviationTable(const QvGiDeviationTable& t) override { intersector_->setDeviationTable(t); }
   // Text and shapes are measured and clipped through the context.
   void setDrawContext(QvGiConveyorContext* context) override {
-    intersector_.setDrawContext(context);
-    filter_.setDrawContext(context);
+    intersector_->setDrawContext(context);
+    filter_->setDrawContext(context);
   }
 
-  bool isActive() const { return intersector_.isActive(); }
+  bool isActive() const { return intersector_->isActive(); }
   // The boundary is an axis-aligned rectangle: the filter's inside verdict is exact.
   bool isRectangle() const { return rectangle_; }
   bool discards() const { return discard_; }
@@ -53,8 +54,8 @@ class QvGiOrthoClipper : public QvGiConveyorNodeBase,
   QvGiConveyorGeometry& clipped();
   void rewire();
 
-  QvGiOrthoPrismIntersector intersector_;
-  QvGiSpatialFilter filter_;
+  QvSmartPtr<QvGiOrthoPrismIntersector> intersector_;
+  QvSmartPtr<QvGiSpatialFilter> filter_;
   QvGiConveyorConnector intersectorFeed_, filterFeed_;
   bool rectangle_ = false, discard_ = false;
 };

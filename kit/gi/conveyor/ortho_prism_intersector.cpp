@@ -8,6 +8,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/conveyor_context.h"
+#include "kit/gi/conveyor/style_font.h"
 #include "kit/gi/raster_image.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/raise.h"
@@ -210,7 +211,7 @@ std::uint32_t QvGiOrthoPrismIntersector::cutTextFill(const QvGiTextStyle& style)
   constexpr std::uint32_t kFilled = 1, kOutlined = 2;
   // The render mode of the view in force; the conveyor knows no view yet, which draws as 0.
   constexpr std::int32_t renderMode = 0;
-  if (!style.isShapeFile()) return kFilled;
+  if (!qvGiHasShapeFont(style)) return kFilled;
   return renderMode <= 2 ? kOutlined : kFilled;
 }
 

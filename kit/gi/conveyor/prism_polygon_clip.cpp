@@ -53,6 +53,35 @@ bool keepsArea(Polygon& polygon) {
   return polygon.size() >= 3 && qvGiPolygonNormal(polygon).length() > 0.0;
 }
 
+// A polygon standing upright (seen edge-on from above) against a ring that need not be convex:
+// the parts over the ring's inside, each cut from the polygon by two upright planes across its
+// line, so each part is a whole polygon. False when the polygon does not stand upright.
+bool clipUprightByRing(const Polygon& polygon, const std::vector<QvGePoint2d>& ring,
+                       Polygon& scratch, std::vector<Polygon>& pieces, bool& cut) {
+  const QvGeVector3d normal = qvGiPolygonNormal(polygon);
+  const QvGeVector2d across(normal.x, normal.y);
+  if (std::fabs(normal.z) > 1e-10 * normal.length() || !(across.length() > 0.0)) return false;
+  const QvGeVector2d direction = QvGeVector2d(-across.y, across.x) / across.length();
+  const QvGePoint2d origin(polygon[0].x, polygon[0].y);
+  const auto along = [&](const QvGePoint3d& p) { return (QvGePoint2d(p.x, p.y) - origin).dot(direction); };
+  double from = along(polygon[0]), to = from;
+  for (const QvGePoint3d& p : polygon) from = std::min(from, along(p)), to = std::max(to, along(p));
+  const auto stretches = qvGiRingIntervalsAlong(ring, origin, direction, from, to);
+  if (stretches.size() == 1 && stretches[0].first == from && stretches[0].second == to) {
+    pieces.push_back(polygon);
+    return true;
+  }
+  cut = true;
+  for (const auto& [start, end] : stretches) {
+    Polygon piece = polygon;
+    bool any = false;
+    keepSide(piece, scratch, [&](const QvGePoint3d& p) { return along(p) - start; }, any);
+    keepSide(piece, scratch, [&](const QvGePoint3d& p) { return end - along(p); }, any);
+    if (keepsArea(piece)) pieces.push_back(std::move(piece));
+  }
+  return true;
+}
+
 }  // namespace
 
 void QvGiPrismClip::prepareAreaClip() {
@@ -105,10 +134,12 @@ bool QvGiPrismClip::clipPolygon(int count, const QvGePoint3d* points,
     if (clipByConvex(polygon, ring_.data(), ring_.size(), cut)) pieces.push_back(polygon);
     return cut;
   }
-  // Against a ring that is not convex: the Z planes first, then the ring as a whole; a
-  // polygon the ring cannot take whole is cut by the ring's triangles.
+  // Against a ring that is not convex: the Z planes first, then the ring as a whole (or across
+  // the line of a polygon standing upright); a polygon the ring cannot take whole (one that
+  // touches it at every small shift tried) is cut by the ring's triangles.
   if (!clipByConvex(polygon, nullptr, 0, cut)) return true;
   if (qvGiClipPolygonByRing(polygon, ring_, pieces, cut)) return cut;
+  if (clipUprightByRing(polygon, ring_, scratch_, pieces, cut)) return cut;
   for (const Triangle& t : triangles_) {
     Polygon piece = polygon;
     bool any = false;

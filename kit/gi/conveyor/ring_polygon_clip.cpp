@@ -217,3 +217,33 @@ bool qvGiClipPolygonByRing(const std::vector<QvGePoint3d>& polygon,
   trace(nodes, pieces);
   return true;
 }
+
+std::vector<std::pair<double, double>> qvGiRingIntervalsAlong(const std::vector<QvGePoint2d>& ring,
+                                                              const QvGePoint2d& origin,
+                                                              const QvGeVector2d& direction,
+                                                              double from, double to) {
+  // Where the line meets the ring: its corners on the line and its edges crossing it.
+  std::vector<double> breaks{from, to};
+  const auto along = [&](const QvGePoint2d& p) { return (p - origin).dot(direction); };
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const QvGePoint2d &a = ring[i], &b = ring[(i + 1) % ring.size()];
+    const double da = direction.cross(a - origin), db = direction.cross(b - origin);
+    if (da == 0.0) breaks.push_back(along(a));
+    if ((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0))
+      breaks.push_back(along(a + (b - a) * (da / (da - db))));
+  }
+  std::sort(breaks.begin(), breaks.end());
+  // Each stretch between breaks lies wholly inside or outside: its middle tells which.
+  std::vector<std::pair<double, double>> kept;
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+    const double s0 = std::max(breaks[i], from), s1 = std::min(breaks[i + 1], to);
+    if (!(s1 > s0)) continue;
+    const QvGePoint2d middle = origin + direction * (0.5 * (s0 + s1));
+    if (qvGePointInPolygon2d(middle, ring.data(), int(ring.size())) == kQvOutsidePolygon) continue;
+    if (!kept.empty() && kept.back().second == s0)
+      kept.back().second = s1;
+    else
+      kept.emplace_back(s0, s1);
+  }
+  return kept;
+}

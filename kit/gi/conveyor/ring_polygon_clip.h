@@ -3,6 +3,7 @@
 // The polygon's own plane gives the height of the corners the ring adds.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "kit/ge/point2d.h"
@@ -17,3 +18,11 @@ QvGeVector3d qvGiPolygonNormal(const std::vector<QvGePoint3d>& polygon);
 bool qvGiClipPolygonByRing(const std::vector<QvGePoint3d>& polygon,
                            const std::vector<QvGePoint2d>& ring,
                            std::vector<std::vector<QvGePoint3d>>& pieces, bool& cut);
+
+// The stretches of the line through origin along the unit direction (in the XY plane) that lie
+// over the ring's inside or on its edges, as parameter intervals within [from, to], in order
+// and apart from each other.
+std::vector<std::pair<double, double>> qvGiRingIntervalsAlong(const std::vector<QvGePoint2d>& ring,
+                                                              const QvGePoint2d& origin,
+                                                              const QvGeVector2d& direction,
+                                                              double from, double to);

@@ -1,6 +1,8 @@
 #include "kit/gi/conveyor/spatial_filter.h"
 
-QvGiSpatialFilter::QvGiSpatialFilter() = default;
+QV_RX_DEFINE_MEMBERS(QvGiSpatialFilter, QvRxObject, qvGiNewStage<QvGiSpatialFilter>)
+
+QvGiSpatialFilter::QvGiSpatialFilter() : accumulator_(QvGiExtAccum::newInstance()) {}
 
 void QvGiSpatialFilter::attachSource(QvGiConveyorOutput& source) {
   sources_.append(&source);
@@ -50,11 +52,11 @@ QvGiFilterClass QvGiSpatialFilter::classify(const QvGeExtents3d& e) const {
 
 template <typename Call>
 void QvGiSpatialFilter::route(const Call& call) {
-  accumulator_.setExtents(QvGeExtents3d());
-  call(accumulator_.geometry());
+  accumulator_->setExtents(QvGeExtents3d());
+  call(accumulator_->geometry());
   QvGeExtents3d extents;
   // What the accumulator cannot measure is left to the exact clipping, not dropped.
-  if (!accumulator_.extents(extents)) return toSink(intersecting_.sink(), call);
+  if (!accumulator_->extents(extents)) return toSink(intersecting_.sink(), call);
   switch (classify(extents)) {
     case QvGiFilterClass::kInside:
       return toSink(inside_.sink(), call);

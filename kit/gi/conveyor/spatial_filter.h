@@ -4,7 +4,9 @@
 // volume), intersecting (straddling its border; also infinite lines and rays, which are not
 // measured) or outside (wholly beyond a face, or with no extents). Comparisons are exact:
 // touching from inside is inside. A filter with no bounds points its sources at the outside
-// output. A class whose sink is the empty sink drops the primitive without a call.
+// output. A class whose sink is the empty sink drops the primitive without a call. The filter
+// is a kit class of its own (not a stage: it has three outputs); it makes its accumulator
+// through that stage's class, so the accumulator's class must be registered first (code 254).
 #pragma once
 
 #include "kit/gi/conveyor/ext_accum.h"
@@ -20,11 +22,17 @@ struct QvGiFilterRectangle {
 // What the filter does with a primitive of the given extents.
 enum class QvGiFilterClass { kInside = 1, kIntersecting = 2, kOutside = 3 };
 
-class QvGiSpatialFilter : public QvGiConveyorInput, private QvGiConveyorGeometry {
- public:
+class QvGiSpatialFilter : public QvRxObject,
+                          public QvGiConveyorInput,
+                          private QvGiConveyorGeometry {
+  QV_RX_DECLARE_MEMBERS(QvGiSpatialFilter)
   QvGiSpatialFilter();
   QvGiSpatialFilter(const QvGiSpatialFilter&) = delete;
   QvGiSpatialFilter& operator=(const QvGiSpatialFilter&) = delete;
+
+  // Counting is the creating class's (a member filter counts nothing).
+  void addReference() override {}
+  void releaseReference() override {}
 
   QvGiConveyorInput& input() { return *this; }
   QvGiConveyorOutput& insideOutput() { return inside_; }
@@ -39,7 +47,7 @@ class QvGiSpatialFilter : public QvGiConveyorInput, private QvGiConveyorGeometry
               double& upper) const;
   QvGiFilterClass classify(const QvGeExtents3d& extents) const;
   // The vectorizer whose drawing context measures text and shapes.
-  void setDrawContext(QvGiConveyorContext* context) { accumulator_.setDrawContext(context); }
+  void setDrawContext(QvGiConveyorContext* context) { accumulator_->setDrawContext(context); }
 
   // Joined sources deliver into the filter (or the outside sink); a detached source is not
   // re-pointed.
@@ -73,5 +81,5 @@ class QvGiSpatialFilter : public QvGiConveyorInput, private QvGiConveyorGeometry
   QvGiFilterRectangle box_;
   bool clipLower_ = false, clipUpper_ = false;
   double lower_ = 0.0, upper_ = 0.0;
-  QvGiExtAccum accumulator_;
+  QvSmartPtr<QvGiExtAccum> accumulator_;
 };

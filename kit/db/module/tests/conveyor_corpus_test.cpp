@@ -12,11 +12,14 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
+#include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/point.h"
+#include "kit/db/entities/polyline.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/entities/spline.h"
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "loader_test_support.h"
@@ -47,6 +50,21 @@ bool drawEntity(const QvDbObjectPtr& object, QvGiConveyorGeometry& g) {
     const QvGeVector3d extrusion = circle->normal() * circle->thickness();
     g.onCircle(circle->center(), circle->radius(), circle->normal(),
                circle->thickness() != 0 ? &extrusion : nullptr);
+  } else if (auto ellipse = as<QvDbEllipse>(object)) {
+    const QvGeVector3d major = ellipse->majorAxis(), minor = ellipse->minorAxis();
+    const QvGeEllipArc3d arc(ellipse->center(), major.unitCopy(), minor.unitCopy(), major.length(),
+                             minor.length(), ellipse->startAngle(), ellipse->endAngle());
+    g.onEllipArc(arc, nullptr, 0, nullptr);
+  } else if (auto spline = as<QvDbSpline>(object)) {
+    g.onNurbs(*spline->splineImpl());
+  } else if (auto pline = as<QvDbPolyline>(object)) {
+    if (pline->hasAnyBulge()) return false;  // arcs between vertices: not sent by this drawable
+    std::vector<QvGePoint3d> vertices(pline->vertexCount());
+    for (unsigned i = 0; i < vertices.size(); ++i) pline->worldPointOfVertex(i, vertices[i]);
+    if (pline->isClosedCurve() && !vertices.empty()) vertices.push_back(vertices.front());
+    const QvGeVector3d extrusion = pline->normal() * pline->thickness();
+    g.onPolyline(std::int32_t(vertices.size()), vertices.data(), nullptr,
+                 pline->thickness() != 0 ? &extrusion : nullptr, -1);
   } else if (auto point = as<QvDbPoint>(object)) {
     const QvGePoint3d at = point->position();
     const QvGeVector3d extrusion = point->normal() * point->thickness();
@@ -89,22 +107,64 @@ class ConveyorCorpusTest : public LoaderTest {
   }
 };
 
+double coordinate(const QvGePoint3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// The entity's own box. Ellipses and splines keep none: for them the box of points taken
+// densely along the curve through the entity's own curve queries, which the true box may
+// exceed by slack (relative to its size); a lightweight polyline's is its vertices' box along
+// its thickness.
+bool ownBox(const QvDbObjectPtr& object, QvGeExtents3d& box, double& slack) {
+  slack = 0;
+  if (QvDbEntityPtr::cast(object.get())->geometricExtents(box) == eQvOk) return true;
+  if (auto pline = as<QvDbPolyline>(object)) {
+    for (unsigned i = 0; i < pline->vertexCount(); ++i) {
+      QvGePoint3d p;
+      pline->worldPointOfVertex(i, p);
+      box.addPoint(p);
+      box.addPoint(p + pline->normal() * pline->thickness());
+    }
+    return pline->vertexCount() > 0;
+  }
+  auto curve = as<QvDbCurve>(object);
+  double start = 0, end = 0;
+  if (!curve || curve->startParameter(start) != eQvOk || curve->endParameter(end) != eQvOk)
+    return false;
+  constexpr int kSteps = 4096;
+  for (int i = 0; i <= kSteps; ++i) {
+    QvGePoint3d p;
+    if (curve->pointAtParameter(start + (end - start) * i / kSteps, p) != eQvOk) return false;
+    box.addPoint(p);
+  }
+  slack = 1e-6;
+  return true;
+}
+
 TEST_F(ConveyorCorpusTest, EachEntityMeasuresAsItsOwnBox) {
-  for (const char* name : {"r2000-entities-2d.dwg", "r2000-entities-3d.dwg"}) {
+  for (const char* name : {"r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-ellipse.dwg",
+                           "r2000-spline.dwg", "r2000-polyline.dwg"}) {
     int measured = 0;
     forEachEntity(name, [&](const QvDbObjectPtr& object) {
+      QvGeExtents3d own, drawn;
+      double slack = 0;
+      if (!ownBox(object, own, slack)) return;
+      const double size = std::max(1.0, (own.maxPoint() - own.minPoint()).length());
       QvGiExtAccum accumulator;
       accumulator.setExtents(QvGeExtents3d());
+      accumulator.setDeviation(1e-10 * size);  // splines sampled far finer than the slack
       if (!drawEntity(object, accumulator.geometry())) return;
-      QvGeExtents3d own, drawn;
-      ASSERT_EQ(QvDbEntityPtr::cast(object.get())->geometricExtents(own), eQvOk) << name;
       ASSERT_TRUE(accumulator.extents(drawn)) << name;
-      const double size = std::max(1.0, (own.maxPoint() - own.minPoint()).length());
-      const QvGePoint3d* ownCorners[2] = {&own.minPoint(), &own.maxPoint()};
-      const QvGePoint3d* drawnCorners[2] = {&drawn.minPoint(), &drawn.maxPoint()};
-      for (int k = 0; k < 2; ++k)
-        EXPECT_LE(ownCorners[k]->distance(*drawnCorners[k]), 1e-9 * size)
-            << name << " " << className(object) << " corner " << k;
+      const std::string what = std::string(name) + " " + className(object);
+      // The drawn box holds the own box and reaches at most slack beyond it.
+      for (int axis = 0; axis < 3; ++axis) {
+        const double ownLow = coordinate(own.minPoint(), axis);
+        const double ownHigh = coordinate(own.maxPoint(), axis);
+        const double low = coordinate(drawn.minPoint(), axis);
+        const double high = coordinate(drawn.maxPoint(), axis);
+        EXPECT_LE(low, ownLow + 1e-9 * size) << what << " axis " << axis;
+        EXPECT_GE(low, ownLow - (slack + 1e-9) * size) << what << " axis " << axis;
+        EXPECT_GE(high, ownHigh - 1e-9 * size) << what << " axis " << axis;
+        EXPECT_LE(high, ownHigh + (slack + 1e-9) * size) << what << " axis " << axis;
+      }
       ++measured;
     });
     EXPECT_GT(measured, 0) << name;  // the drawing holds entities the drawable draws

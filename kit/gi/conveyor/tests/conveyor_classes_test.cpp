@@ -1,43 +1,38 @@
-// The stages are kit classes under the conveyor node: made through their class they hold one
-// reference and work as the stage; before their class is registered none can be made.
+// The stages are kit classes under the conveyor node (the spatial filter and the model-to-view
+// processor, which have more than one input or output, are kit classes of their own): made
+// through their class they hold one reference and work as the stage; before their class is
+// registered none can be made, nor a stage that makes them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "conveyor_classes_fixture.h"
 #include "conveyor_recorder.h"
-#include "kit/gi/conveyor/ext_accum.h"
-#include "kit/gi/conveyor/ortho_clipper.h"
-#include "kit/gi/conveyor/transform_stage.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
 using GiConveyorClassesTest = KitRunTime;
 
-struct StageClass {
-  const char16_t* name;
-  void (*registerClass)();
-  void (*unregisterClass)();
-  QvRxClass* (*staticClass)();
-};
+std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
-#define QV_STAGE(Class) \
-  StageClass { u## #Class, &Class::registerClass, &Class::unregisterClass, &Class::staticClass }
+// The parent each class of the manifest registers under.
+QvRxClass* expectedParent(const std::u16string& name) {
+  const bool ownKind = name == u"QvGiPolyline" || name == u"QvGiConveyorNode" ||
+                       name == u"QvGiSpatialFilter" || name == u"QvGiModelToViewProc";
+  return ownKind ? QvRxObject::staticClass() : QvGiConveyorNode::staticClass();
+}
 
 TEST_F(GiConveyorClassesTest, StagesRegisterUnderTheNodeAndAreMadeThroughTheirClass) {
   EXPECT_EQ(qvCodeThrownBy([] { QvGiOrthoClipper::newInstance(); }), 254u);
-  const std::vector<StageClass> stages{
-      QV_STAGE(QvGiTranslationXform), QV_STAGE(QvGiXform), QV_STAGE(QvGiExtAccum),
-      QV_STAGE(QvGiOrthoPrismIntersector), QV_STAGE(QvGiOrthoClipper)};
-  QvGiConveyorNode::registerClass();
-  for (const StageClass& stage : stages) {
-    stage.registerClass();
-    ASSERT_NE(stage.staticClass(), nullptr);
-    EXPECT_EQ(qvText(stage.staticClass()->className()), stage.name);
-    EXPECT_EQ(stage.staticClass()->parentClass(), QvGiConveyorNode::staticClass());
+  const auto& rows = qvGiConveyorClassRows();
+  for (const QvGiConveyorClassRow& row : rows) {
+    row.registerClass();
+    ASSERT_NE(row.staticClass(), nullptr);
+    EXPECT_EQ(qvText(row.staticClass()->className()), row.name);
+    EXPECT_EQ(row.staticClass()->parentClass(), expectedParent(row.name)) << narrow(row.name);
   }
 
   QvSmartPtr<QvGiOrthoClipper> clipper = QvGiOrthoClipper::newInstance();
@@ -59,9 +54,42 @@ TEST_F(GiConveyorClassesTest, StagesRegisterUnderTheNodeAndAreMadeThroughTheirCl
   clipper->input().detachSource(entry);
   clipper = nullptr;
 
-  for (auto stage = stages.rbegin(); stage != stages.rend(); ++stage) stage->unregisterClass();
-  QvGiConveyorNode::unregisterClass();
+  QvSmartPtr<QvGiModelToViewProc> processor = QvGiModelToViewProc::newInstance();
+  ASSERT_FALSE(processor.isNull());
+  EXPECT_EQ(processor->referenceCount(), 1);
+  EXPECT_TRUE(QvSmartPtr<QvGiConveyorNode>::cast(processor.get()).isNull());
+  processor = nullptr;
+
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) row->unregisterClass();
   EXPECT_EQ(QvGiOrthoClipper::staticClass(), nullptr);
+}
+
+// The clipper makes its filter and intersector through their classes, and the filter its
+// accumulator: with any of them unregistered, neither a clipper nor a clip boundary can be
+// made, and the processor keeps working without the boundary.
+TEST_F(GiConveyorClassesTest, AClipperNeedsTheClassesOfItsOwnStages) {
+  const auto& rows = qvGiConveyorClassRows();
+  for (const char16_t* missing : {u"QvGiOrthoPrismIntersector", u"QvGiSpatialFilter", u"QvGiExtAccum"}) {
+    for (const QvGiConveyorClassRow& row : rows)
+      if (std::u16string(row.name) != missing) row.registerClass();
+    EXPECT_EQ(qvCodeThrownBy([] { QvGiOrthoClipper::newInstance(); }), 254u) << narrow(missing);
+
+    QvGiModelToViewProc processor;
+    QvGiConveyorEntryPoint entry;
+    QvGiRecorder sink;
+    processor.modelInput().attachSource(entry);
+    processor.output().setSink(&sink);
+    QvGiClipBoundary boundary;
+    boundary.points = {{0, 0}, {10, 10}};
+    EXPECT_EQ(qvCodeThrownBy([&] { processor.pushClipBoundary(boundary); }), 254u);
+    EXPECT_EQ(processor.clipDepth(), 0u);
+    entry.sink()->onCircle({20, 5, 0}, 1, {0, 0, 1}, nullptr);
+    EXPECT_EQ(sink.received.size(), 1u) << narrow(missing);
+    processor.modelInput().detachSource(entry);
+
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+      if (row->staticClass() != nullptr) row->unregisterClass();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/ge/ellip_arc3d.h"
+#include "segment_pline.h"
 #include "kit/ge/tests/ge_test_support.h"
 #include "kit/gi/conveyor/transform_stage.h"
 
@@ -74,6 +75,26 @@ TEST(GiExtAccumTest, EachPrimitiveAddsItsBox) {
     SCOPED_TRACE(c.name);
     QvGiExtAccum accum;
     c.draw(accum.geometry());
+    expectBox(accum, c.lo, c.hi);
+  }
+}
+
+// A lightweight polyline counts by its segments: lines by their ends, arcs by their exact
+// boxes, dots by their place, all along the thickness; a transform places them first.
+TEST(GiExtAccumTest, LightweightPolylinesCountByTheirSegments) {
+  const SegmentPline pline = qvTestPline(2);
+  const QvGeTransform3d lifted = QvGeTransform3d::translation({0, 0, 10});
+  struct Case {
+    std::uint32_t first, count;
+    const QvGeTransform3d* transform;
+    QvGePoint3d lo, hi;
+  };
+  for (const Case& c : {Case{0, 0, nullptr, {1, 1, 0}, {6, 8, 2}},     // the arc's tip at x 6
+                        Case{3, 2, nullptr, {1, 8, 0}, {4, 8, 2}},     // the dot and the last line
+                        Case{3, 1, nullptr, {4, 8, 0}, {4, 8, 2}},     // the dot alone
+                        Case{0, 2, &lifted, {1, 1, 10}, {4, 4, 12}}}) {
+    QvGiExtAccum accum;
+    accum.geometry().onPline(pline, c.transform, c.first, c.count);
     expectBox(accum, c.lo, c.hi);
   }
 }

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "conveyor_classes_fixture.h"
 #include "conveyor_recorder.h"
 #include "kit/ge/tests/ge_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
+
+using GiModelToViewTest = QvGiConveyorClassesTest;
 
 QvGePoint3d mapped(const QvGeTransform3d& m, QvGePoint3d p) { return p.applyTransform(m); }
 
@@ -29,7 +32,7 @@ struct Processor {
   QvGiRecorder sink;
 };
 
-TEST(GiModelToViewTest, NestedModelTransformsReachTheOutput) {
+TEST_F(GiModelToViewTest, NestedModelTransformsReachTheOutput) {
   Processor p;
   EXPECT_EQ(p.model.sink(), static_cast<QvGiConveyorGeometry*>(&p.sink));  // nothing to do
   p.proc.pushModelTransform(QvGeTransform3d::uniformScaling(2));
@@ -56,7 +59,7 @@ TEST(GiModelToViewTest, NestedModelTransformsReachTheOutput) {
   expectPoint(p.sendModel({1, 1, 1}), {1, 1, 11}, 0);
 }
 
-TEST(GiModelToViewTest, EyeMatricesAndDeviations) {
+TEST_F(GiModelToViewTest, EyeMatricesAndDeviations) {
   Processor p;
   const QvGeTransform3d turn = QvGeTransform3d::rotation(0.7, {0, 0, 1});
   p.proc.setWorldToEye(turn);
@@ -98,7 +101,7 @@ void expectSegment(const std::vector<std::vector<QvGePoint3d>>& pieces, QvGePoin
   expectPoint(pieces[0][1], to, 1e-12);
 }
 
-TEST(GiModelToViewTest, NestedClipBoundariesInNestedBlocks) {
+TEST_F(GiModelToViewTest, NestedClipBoundariesInNestedBlocks) {
   Processor p;
   // Clip space starts at model x 5: the boundary (0,0)-(10,10) there covers x 5 to 15.
   p.proc.pushClipBoundary(box({0, 0}, {10, 10}, QvGeTransform3d::translation({-5, 0, 0})));
@@ -121,7 +124,7 @@ TEST(GiModelToViewTest, NestedClipBoundariesInNestedBlocks) {
   EXPECT_EQ(qvCodeThrownBy([&] { p.proc.popClipBoundary(); }), 4u);
 }
 
-TEST(GiModelToViewTest, ClipPlanesEyeInputAndBadBoundaries) {
+TEST_F(GiModelToViewTest, ClipPlanesEyeInputAndBadBoundaries) {
   Processor p;
   QvGiClipBoundary planes;
   planes.backClip = planes.frontClip = true;

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "conveyor_classes_fixture.h"
 #include "conveyor_recorder.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
+
+using GiOrthoClipperTest = QvGiConveyorClassesTest;
 
 struct Clipper {
   Clipper() {
@@ -33,7 +36,7 @@ struct Clipper {
   QvGiRecorder sink;
 };
 
-TEST(GiOrthoClipperTest, NewClipperIsLeftOut) {
+TEST_F(GiOrthoClipperTest, NewClipperIsLeftOut) {
   Clipper c;
   EXPECT_FALSE(c.clipper.isActive());
   EXPECT_EQ(c.entry.sink(), static_cast<QvGiConveyorGeometry*>(&c.sink));
@@ -45,7 +48,7 @@ TEST(GiOrthoClipperTest, NewClipperIsLeftOut) {
 
 // Text is measured by the filter like a circle: wholly inside it arrives as it is, wholly
 // outside not at all, across the boundary as the clipped outline of its box (no drawing context).
-TEST(GiOrthoClipperTest, TextInsideArrivesWhole) {
+TEST_F(GiOrthoClipperTest, TextInsideArrivesWhole) {
   struct Case {
     std::vector<QvGePoint2d> boundary;
     QvGePoint3d position;
@@ -63,7 +66,7 @@ TEST(GiOrthoClipperTest, TextInsideArrivesWhole) {
   }
 }
 
-TEST(GiOrthoClipperTest, CirclesAgainstBoundaries) {
+TEST_F(GiOrthoClipperTest, CirclesAgainstBoundaries) {
   struct Case {
     std::vector<QvGePoint2d> boundary;
     bool rectangle;
@@ -92,7 +95,7 @@ TEST(GiOrthoClipperTest, CirclesAgainstBoundaries) {
   EXPECT_EQ(c.circle({5, 8, 0}), "polyline");  // cut by the triangle, not passed as inside
 }
 
-TEST(GiOrthoClipperTest, PolylinesPlanesAndDiscard) {
+TEST_F(GiOrthoClipperTest, PolylinesPlanesAndDiscard) {
   Clipper c;
   c.bound({{0, 0}, {10, 10}});
   const QvGePoint3d inside[3] = {{1, 1, 0}, {5, 5, 0}, {9, 1, 0}};
@@ -119,7 +122,7 @@ TEST(GiOrthoClipperTest, PolylinesPlanesAndDiscard) {
   EXPECT_EQ(c.circle({20, 5, 0}), "");  // the previous prism still clips
 }
 
-TEST(GiOrthoClipperTest, NewSinkReachesEveryRoute) {
+TEST_F(GiOrthoClipperTest, NewSinkReachesEveryRoute) {
   Clipper c;
   c.bound({{0, 0}, {10, 10}});
   QvGiRecorder other;

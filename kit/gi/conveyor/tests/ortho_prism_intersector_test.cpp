@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conveyor_recorder.h"
+#include "kit/ge/extents3d.h"
 #include "kit/ge/tests/ge_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -211,6 +212,44 @@ TEST(GiOrthoPrismIntersectorTest, PolygonsAgainstConvexAndConcaveBoundaries) {
   }
 }
 
+// A wall (a polygon standing upright, seen from above as a line) against a boundary that is
+// not convex: each stretch of its line over the boundary's inside keeps the wall's full height
+// as one polygon, so the pieces' footprints are exactly those stretches.
+TEST(GiOrthoPrismIntersectorTest, UprightPolygonsAgainstAConcaveBoundaryArriveWhole) {
+  const std::vector<QvGePoint2d> u{{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}};
+  struct Case {
+    const std::vector<QvGePoint2d>* boundary;
+    QvGePoint2d from, to;  // the wall's foot, from z 0 to z 4
+    std::vector<std::pair<QvGePoint2d, QvGePoint2d>> footprints;
+  };
+  for (const Case& c : {
+           Case{&u, {-5, 7}, {35, 7}, {{{0, 7}, {10, 7}}, {{20, 7}, {30, 7}}}},  // both arms
+           Case{&u, {-5, 3}, {35, 3}, {{{0, 3}, {30, 3}}}},     // below the notch
+           Case{&u, {12, 7}, {18, 7}, {}},                     // in the notch
+           Case{&kEll, {1, 2}, {9, 2}, {{{1, 2}, {9, 2}}}},   // wholly inside
+           Case{&kEll, {5, -5}, {5, 15}, {{{5, 0}, {5, 10}}}},  // partly along an edge
+           Case{&kEll, {7, -5}, {7, 15}, {{{7, 0}, {7, 5}}}},
+           Case{&kEll, {-5, -5}, {15, 15}, {{{0, 0}, {5, 5}}}},  // through the inner corner
+       }) {
+    Clipping clip(*c.boundary);
+    const QvGePoint3d wall[4] = {{c.from.x, c.from.y, 0}, {c.to.x, c.to.y, 0},
+                                 {c.to.x, c.to.y, 4}, {c.from.x, c.from.y, 4}};
+    clip.in().onPolygon(4, wall, nullptr, nullptr);
+    ASSERT_EQ(clip.sink.received.size(), c.footprints.size()) << c.from.x << " " << c.from.y;
+    for (std::size_t i = 0; i < c.footprints.size(); ++i) {
+      QvGeExtents3d box;
+      for (const QvGePoint3d& p : clip.sink.received[i].points) box.addPoint(p);
+      const auto& [low, high] = c.footprints[i];
+      EXPECT_NEAR(box.minPoint().x, low.x, 1e-12);
+      EXPECT_NEAR(box.minPoint().y, low.y, 1e-12);
+      EXPECT_NEAR(box.maxPoint().x, high.x, 1e-12);
+      EXPECT_NEAR(box.maxPoint().y, high.y, 1e-12);
+      EXPECT_EQ(box.minPoint().z, 0.0);
+      EXPECT_EQ(box.maxPoint().z, 4.0);
+    }
+  }
+}
+
 // Polygons on a half-unit grid, so that their corners and edges often meet the L's: what the
 // L keeps of each covers as much as what its two rectangles keep.
 TEST(GiOrthoPrismIntersectorTest, PartsAgainstTheLCoverWhatItsRectanglesKeep) {
@@ -352,6 +391,13 @@ TEST(GiOrthoPrismIntersectorTest, BadInputSendsNothingThatIsNotFinite) {
     in.onPolyline(5, twice, nullptr, nullptr, -1);
     in.onPolygon(4, bad, nullptr, nullptr);
     in.onPolygon(5, twice, nullptr, nullptr);
+    // Polygons whose edges touch: a bow tie crossing at (5, 5), and a square with a spike
+    // running down to (5, 5) and back along itself.
+    const QvGePoint3d crossed[4] = {{-5, -5, 0}, {15, 15, 0}, {15, -5, 0}, {-5, 15, 0}};
+    const QvGePoint3d spiked[7] = {{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {5, 9, 0},
+                                   {5, 5, 0}, {5, 9, 0}, {1, 9, 0}};
+    in.onPolygon(4, crossed, nullptr, nullptr);
+    in.onPolygon(7, spiked, nullptr, nullptr);
     in.onXline({nan, 0, 0}, {1, 1, 0});
     in.onRay({5, 5, 0}, {5, 5, 0});  // no direction
     in.onCircle({nan, 5, 0}, 1, {0, 0, 1}, nullptr);

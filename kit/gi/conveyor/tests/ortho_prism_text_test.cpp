@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "conveyor_classes_fixture.h"
 #include "conveyor_recorder.h"
 #include "kit/ge/tests/ge_test_support.h"
 #include "kit/gi/context.h"
@@ -12,9 +13,12 @@
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/model_to_view.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
+#include "kit/gi/font.h"
 #include "kit/gi/text_style.h"
 
 namespace {
+
+using GiOrthoPrismTextTest = QvGiConveyorClassesTest;
 
 // Draws every character as a filled box of its share of the direction vector, and a shape as
 // a closed polyline round its box.
@@ -74,6 +78,17 @@ class FillWatchingContext : public QvGiConveyorContext {
   QvGiDeviationImpl deviation_;
 };
 
+// An outline font (not a shape font) whose underline lies a quarter and whose overline one and
+// a half of the text size from the base line.
+class CellFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kTrueType; }
+  bool hasShape(std::uint32_t) const override { return true; }
+  bool isShapeFont() const override { return false; }
+  double underlinePosition(double size) const override { return -0.25 * size; }
+  double overlinePosition(double size) const override { return 1.5 * size; }
+};
+
 struct TextClipping {
   TextClipping() {
     stage.input().attachSource(entry);
@@ -90,31 +105,37 @@ struct TextClipping {
   FillWatchingContext context{drawing};
 };
 
-TEST(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledOutlines) {
+TEST_F(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledOutlines) {
+  // A style whose font is named by file is taken for a shape font until a loaded font says
+  // otherwise.
+  QvStaticRxObject<CellFont> outlineFont;
+  QvGiTextStyle typeface, shx, trueTypeByFile;
+  shx.setFileName(QvString(u"txt.shx"));
+  trueTypeByFile.setFileName(QvString(u"cell.ttf"));
+  trueTypeByFile.setLoadedFont(QvSmartPtr<QvRxObject>(&outlineFont));
   struct Case {
     QvGePoint3d position;
     std::int32_t count;
-    bool shapeFont;
+    const QvGiTextStyle* style;
     std::vector<std::string> kinds;
     double area;                       // of the polygons received
     std::vector<std::uint32_t> fills;  // fill types announced
   };
   for (const Case& c : {
-           Case{{1, 1, 0}, 2, false, {"text"}, 0, {}},
+           Case{{1, 1, 0}, 2, &typeface, {"text"}, 0, {}},
            // Wholly outside: cut, drawn again, nothing kept.
-           Case{{20, 1, 0}, 2, false, {}, 0, {1, 2}},
-           Case{{1, 1, 0}, 0, false, {"text"}, 0, {}},  // draws nothing: its box decides
+           Case{{20, 1, 0}, 2, &typeface, {}, 0, {1, 2}},
+           Case{{1, 1, 0}, 0, &typeface, {"text"}, 0, {}},  // draws nothing: its box decides
            // Two characters of width 2 from x 8: the first inside, the second outside.
-           Case{{8, 1, 0}, 2, false, {"polygon"}, 2, {1, 2}},
+           Case{{8, 1, 0}, 2, &typeface, {"polygon"}, 2, {1, 2}},
            // Three from x 9: the first cut at x 10.
-           Case{{9, 1, 0}, 3, false, {"polygon"}, 1, {1, 2}},
-           // A shape font's outlines stay outlines.
-           Case{{8, 1, 0}, 2, true, {"polygon"}, 2, {2, 2}},
+           Case{{9, 1, 0}, 3, &typeface, {"polygon"}, 1, {1, 2}},
+           // A shape font's outlines stay outlines; an outline font's are filled.
+           Case{{8, 1, 0}, 2, &shx, {"polygon"}, 2, {2, 2}},
+           Case{{8, 1, 0}, 2, &trueTypeByFile, {"polygon"}, 2, {1, 2}},
        }) {
     TextClipping clip;
-    QvGiTextStyle style;
-    style.setShapeFile(c.shapeFont);
-    clip.entry.sink()->onText(c.position, {4, 0, 0}, {0, 1, 0}, u"abc", c.count, false, &style,
+    clip.entry.sink()->onText(c.position, {4, 0, 0}, {0, 1, 0}, u"abc", c.count, false, c.style,
                               nullptr);
     std::vector<std::string> kinds;
     double area = 0;
@@ -130,7 +151,7 @@ TEST(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFilledO
   }
 }
 
-TEST(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsItsBox) {
+TEST_F(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsItsBox) {
   TextClipping clip;
   QvGiTextStyle style;
   QvGiConveyorGeometry& in = *clip.entry.sink();
@@ -167,32 +188,40 @@ TEST(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsIts
   EXPECT_EQ(clip.drawing.drawn, 3) << "drawn once to look, once more only when cut";
 }
 
-TEST(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
+// The context's box (x 0 to 1, y -0.5 to 1) placed along direction 4 and up 2 at (2, 3); an
+// outline font's text fills its whole cell (y -0.5 to 3 at size 2), a shape font's does not.
+TEST_F(GiOrthoPrismTextTest, TheAccumulatorMeasuresTextThroughTheContext) {
   BoxFontContext drawing;
   FillWatchingContext context(drawing);
-  QvGiTextStyle style;
+  QvStaticRxObject<CellFont> font;
+  QvGiTextStyle plain, outlined;
+  outlined.setLoadedFont(QvSmartPtr<QvRxObject>(&font));
+  outlined.setTextSize(2);
   struct Case {
     bool withContext;
     std::int32_t count;
+    const QvGiTextStyle* style;
     bool measured;
-    double lowY;
+    double lowY, highY;
   };
-  for (const Case& c : {Case{true, 2, true, 2}, Case{false, 2, true, 3}, Case{true, 0, false, 0}}) {
+  for (const Case& c : {Case{true, 2, &plain, true, 2, 5}, Case{false, 2, &plain, true, 3, 5},
+                        Case{true, 0, &plain, false, 0, 0}, Case{true, 2, &outlined, true, 2, 9},
+                        Case{true, 0, &outlined, false, 0, 0}}) {
     QvGiExtAccum accumulator;
     accumulator.setDrawContext(c.withContext ? &context : nullptr);
-    accumulator.geometry().onText({2, 3, 0}, {4, 0, 0}, {0, 2, 0}, u"ab", c.count, false, &style,
+    accumulator.geometry().onText({2, 3, 0}, {4, 0, 0}, {0, 2, 0}, u"ab", c.count, false, c.style,
                                   nullptr);
     QvGeExtents3d box;
     ASSERT_EQ(accumulator.extents(box), c.measured) << c.withContext << " " << c.count;
     if (!c.measured) continue;
     expectPoint(box.minPoint(), {2, c.lowY, 0}, 1e-12);
-    expectPoint(box.maxPoint(), {6, 5, 0}, 1e-12);
+    expectPoint(box.maxPoint(), {6, c.highY, 0}, 1e-12);
   }
 }
 
 // The clip stages of boundaries pushed before and after the context is given both draw a cut
 // text through it.
-TEST(GiOrthoPrismTextTest, ModelToViewGivesEveryClipStageTheContext) {
+TEST_F(GiOrthoPrismTextTest, ModelToViewGivesEveryClipStageTheContext) {
   BoxFontContext drawing;
   FillWatchingContext context(drawing);
   QvGiModelToViewProc proc;

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "conveyor_classes_fixture.h"
 #include "conveyor_recorder.h"
 
 namespace {
+
+using GiSpatialFilterTest = QvGiConveyorClassesTest;
 
 struct Filtered {
   Filtered() {
@@ -38,7 +41,7 @@ struct Filtered {
   QvGiRecorder inside, intersecting, outside;
 };
 
-TEST(GiSpatialFilterTest, PrimitivesLeaveByTheOutputOfTheirExtents) {
+TEST_F(GiSpatialFilterTest, PrimitivesLeaveByTheOutputOfTheirExtents) {
   struct Case {
     std::vector<QvGePoint3d> points;
     std::string where;

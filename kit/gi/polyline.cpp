@@ -1,0 +1,3 @@
+#include "kit/gi/polyline.h"
+
+QV_RX_DEFINE_MEMBERS(QvGiPolyline, QvRxObject, nullptr)
