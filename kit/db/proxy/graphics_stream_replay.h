@@ -15,8 +15,7 @@
 
 class QvDbStub;
 class QvGiTextStyle;
-class QvGiSubEntityTraits;
-class QvGiWorldGeometry;
+class QvGiWorldDraw;
 
 // How indexes and handles stored in a stream become ids of the drawing; every answer may be
 // null. The default answers null throughout (a stream replayed outside any drawing).
@@ -44,8 +43,8 @@ struct QvGrReplayOutcome {
   std::int32_t recordsSkipped = 0;  // records of types that stand for nothing (or not drawn yet)
 };
 
-// The bytes may be changed: doubles that cannot be drawn are zeroed where they lie.
-QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream,
-                                         QvGiWorldGeometry& geometry,
-                                         QvGiSubEntityTraits& traits,
+// The records go to the world draw's geometry and traits; a lightweight polyline record is
+// drawn by a polyline of its own through the world draw. The bytes may be changed: doubles
+// that cannot be drawn are zeroed where they lie.
+QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream, QvGiWorldDraw& draw,
                                          const QvGrStreamReferences& references);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/core/ids/id_mapping.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/tests/entity_test_support.h"
