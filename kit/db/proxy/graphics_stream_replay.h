@@ -17,6 +17,10 @@ class QvDbStub;
 class QvGiTextStyle;
 class QvGiWorldDraw;
 
+// The linetype positions that stand for BYLAYER (also for no linetype) and BYBLOCK.
+inline constexpr std::int32_t kQvGrByLayerLinetype = 32767;
+inline constexpr std::int32_t kQvGrByBlockLinetype = 32766;
+
 // How indexes and handles stored in a stream become ids of the drawing; every answer may be
 // null. The default answers null throughout (a stream replayed outside any drawing).
 class QvGrStreamReferences {
@@ -34,6 +38,11 @@ class QvGrStreamReferences {
   virtual QvCodePageId codePage() const { return kQvCodePageAnsi1252; }
   // Loads a styled text's fonts for the drawing.
   virtual void loadFonts(QvGiTextStyle&) const {}
+  // The other way, for a recording: the positions and handle of ids (0 for the null id,
+  // 32767 for a linetype the table does not hold).
+  virtual std::int32_t layerIndexOf(QvDbStub*) const { return 0; }
+  virtual std::int32_t linetypeIndexOf(QvDbStub*) const { return kQvGrByLayerLinetype; }
+  virtual std::uint64_t handleOf(QvDbStub*) const { return 0; }
 };
 
 struct QvGrReplayOutcome {
