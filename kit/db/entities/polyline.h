@@ -11,7 +11,12 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/entity_2d.h"
+#include "kit/ge/circ_arc2d.h"
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/line2d.h"
+#include "kit/ge/line3d.h"
 #include "kit/ge/point2d.h"
+#include "kit/gi/polyline.h"
 
 struct QvDbPolylineWidths {
   double start = 0.0;
@@ -119,6 +124,21 @@ class QvDbPolyline : public QvDbCurve {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+
+  // Segment i runs from vertex i to vertex i + 1, the last one of a closed polyline back to
+  // vertex 0. Its kind: past the end (index beyond the last vertex), no segment (the last
+  // vertex of an open polyline, or the only vertex), coincident ends, an arc (a finite bulge
+  // above 1e-10 in size) or a line (a bulge that is not finite draws straight).
+  QvGiPolyline::SegmentKind segmentKind(unsigned index) const;
+  // The segment in the polyline's plane and in world coordinates: 28 (thrown) for an index
+  // that has no segment, 5 for a segment of the other kind.
+  void lineSegment2d(unsigned index, QvGeLineSeg2d& segment) const;
+  void lineSegment3d(unsigned index, QvGeLineSeg3d& segment) const;
+  void arcSegment2d(unsigned index, QvGeCircArc2d& arc) const;
+  void arcSegment3d(unsigned index, QvGeCircArc3d& arc) const;
+  // Filled in its plane while FILLMODE is on, drawn whole through the geometry's polyline
+  // primitive.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   bool liesInPlane() const override { return true; }
   // The normal and thickness by the 2D part's rule; the vertices by the polyline drawing

@@ -34,3 +34,18 @@ QvDbStub* QvGrDatabaseReferences::objectOfHandle(std::uint64_t handle) const {
 }
 
 void QvGrDatabaseReferences::loadFonts(QvGiTextStyle& style) const { style.loadFonts(database_); }
+
+std::int32_t QvGrDatabaseReferences::layerIndexOf(QvDbStub* layer) const {
+  return qvLayerIndexOfId(QvDbObjectId(layer), database_);
+}
+
+std::int32_t QvGrDatabaseReferences::linetypeIndexOf(QvDbStub* linetype) const {
+  const QvDbObjectId id(linetype);
+  if (id.isNull() || id == database_->byLayerLinetypeId()) return kQvGrByLayerLinetype;
+  if (id == database_->byBlockLinetypeId()) return kQvGrByBlockLinetype;
+  return qvLinetypeIndexOfId(id, database_);
+}
+
+std::uint64_t QvGrDatabaseReferences::handleOf(QvDbStub* object) const {
+  return QvDbObjectId(object).handle();
+}

@@ -17,6 +17,9 @@ class QvGrDatabaseReferences : public QvGrStreamReferences {
   QvDbStub* plotStyleNameAt(std::int32_t index) const override;
   QvDbStub* objectOfHandle(std::uint64_t handle) const override;
   void loadFonts(QvGiTextStyle& style) const override;
+  std::int32_t layerIndexOf(QvDbStub* layer) const override;
+  std::int32_t linetypeIndexOf(QvDbStub* linetype) const override;
+  std::uint64_t handleOf(QvDbStub* object) const override;
 
  private:
   QvDbDatabase* database_;

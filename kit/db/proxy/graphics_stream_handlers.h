@@ -5,8 +5,12 @@
 #include "kit/db/proxy/graphics_stream_reader.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 
+class QvGiSubEntityTraits;
+class QvGiWorldGeometry;
+
 struct QvGrReplay {
   QvGrStreamReader& in;
+  QvGiWorldDraw& draw;
   QvGiWorldGeometry& geometry;
   QvGiSubEntityTraits& traits;
   const QvGrStreamReferences& references;
@@ -20,3 +24,5 @@ void qvGrDrawText(QvGrReplay& replay);
 void qvGrDrawStyledText(QvGrReplay& replay);
 void qvGrDrawUnicodeText(QvGrReplay& replay);
 void qvGrDrawUnicodeStyledText(QvGrReplay& replay);
+// Record 33 (graphics_stream_pline.cpp).
+void qvGrDrawLwPolyline(QvGrReplay& replay);

@@ -39,6 +39,13 @@ std::int32_t QvGrStreamReader::readInt32() {
   return value;
 }
 
+std::span<const std::uint8_t> QvGrStreamReader::readBytes(std::int64_t count) {
+  need(count, 1);
+  const std::span<const std::uint8_t> bytes(at(), std::size_t(count));
+  position_ += std::size_t(count);
+  return bytes;
+}
+
 std::int16_t QvGrStreamReader::readInt16() {
   need(1, 2);
   const auto value = std::int16_t(std::uint16_t(littleEndian(at(), 2)));

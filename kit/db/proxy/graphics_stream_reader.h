@@ -49,6 +49,8 @@ class QvGrStreamReader {
   std::vector<std::int32_t> readInt32Array(std::int64_t count);
   // count int16 values, then the one int16 of padding an odd count is followed by.
   std::vector<std::int16_t> readInt16Array(std::int64_t count);
+  // count bytes as they lie; code 5 for a negative count, 46 when they do not fit.
+  std::span<const std::uint8_t> readBytes(std::int64_t count);
   // An 8-bit string up to its zero byte, then the reader moves past the string's padding to
   // the next multiple of 4; code 46 when no zero byte lies within the data.
   std::string readText8();

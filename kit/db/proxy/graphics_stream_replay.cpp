@@ -8,6 +8,7 @@
 #include "kit/gi/clip_boundary.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/error.h"
 
@@ -157,8 +158,7 @@ void pushModelTransform(Replay& r) { r.geometry.pushModelTransform(r.in.readMatr
 void pushTransformByNormal(Replay& r) { r.geometry.pushModelTransformByNormal(r.in.readVector()); }
 void popModelTransform(Replay& r) { r.geometry.popModelTransform(); }
 
-// Indexed by record type; null for types that stand for nothing and for the lightweight
-// polylines, which are not replayed yet.
+// Indexed by record type; null for types that stand for nothing.
 constexpr std::array<Handler, 39> kHandlers = {
     nullptr,          drawExtents,        drawCircle,         drawCircle3Points,
     drawArc,          drawArc3Points,     drawPolyline,       drawPolygon,
@@ -168,7 +168,7 @@ constexpr std::array<Handler, 39> kHandlers = {
     setFillType,      nullptr,            setTrueColor,       setLineweight,
     setLinetypeScale, setThickness,       setPlotStyleName,   pushClipBoundary,
     popClipBoundary,  pushModelTransform, pushTransformByNormal, popModelTransform,
-    drawPolylineWithNormal, nullptr,      setMaterial,        setMapper,
+    drawPolylineWithNormal, qvGrDrawLwPolyline, setMaterial,  setMapper,
     qvGrDrawUnicodeText, nullptr,         qvGrDrawUnicodeStyledText,
 };
 
@@ -211,9 +211,7 @@ bool replayNext(Replay& r, QvGrReplayOutcome& outcome) {
 
 }  // namespace
 
-QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream,
-                                         QvGiWorldGeometry& geometry,
-                                         QvGiSubEntityTraits& traits,
+QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream, QvGiWorldDraw& draw,
                                          const QvGrStreamReferences& references) {
   QvGrReplayOutcome outcome;
   if (stream.empty()) return outcome;
@@ -223,7 +221,7 @@ QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream,
   }
   QvGrStreamReader in(stream);
   in.seek(8);  // the size and count words: readers use neither
-  Replay replay{in, geometry, traits, references};
+  Replay replay{in, draw, draw.geometry(), draw.subEntityTraits(), references};
   while (in.position() < in.size()) {
     if (!replayNext(replay, outcome)) {
       outcome.framingIntact = false;

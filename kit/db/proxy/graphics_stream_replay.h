@@ -15,8 +15,11 @@
 
 class QvDbStub;
 class QvGiTextStyle;
-class QvGiSubEntityTraits;
-class QvGiWorldGeometry;
+class QvGiWorldDraw;
+
+// The linetype positions that stand for BYLAYER (also for no linetype) and BYBLOCK.
+inline constexpr std::int32_t kQvGrByLayerLinetype = 32767;
+inline constexpr std::int32_t kQvGrByBlockLinetype = 32766;
 
 // How indexes and handles stored in a stream become ids of the drawing; every answer may be
 // null. The default answers null throughout (a stream replayed outside any drawing).
@@ -35,6 +38,11 @@ class QvGrStreamReferences {
   virtual QvCodePageId codePage() const { return kQvCodePageAnsi1252; }
   // Loads a styled text's fonts for the drawing.
   virtual void loadFonts(QvGiTextStyle&) const {}
+  // The other way, for a recording: the positions and handle of ids (0 for the null id,
+  // 32767 for a linetype the table does not hold).
+  virtual std::int32_t layerIndexOf(QvDbStub*) const { return 0; }
+  virtual std::int32_t linetypeIndexOf(QvDbStub*) const { return kQvGrByLayerLinetype; }
+  virtual std::uint64_t handleOf(QvDbStub*) const { return 0; }
 };
 
 struct QvGrReplayOutcome {
@@ -44,8 +52,8 @@ struct QvGrReplayOutcome {
   std::int32_t recordsSkipped = 0;  // records of types that stand for nothing (or not drawn yet)
 };
 
-// The bytes may be changed: doubles that cannot be drawn are zeroed where they lie.
-QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream,
-                                         QvGiWorldGeometry& geometry,
-                                         QvGiSubEntityTraits& traits,
+// The records go to the world draw's geometry and traits; a lightweight polyline record is
+// drawn by a polyline of its own through the world draw. The bytes may be changed: doubles
+// that cannot be drawn are zeroed where they lie.
+QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream, QvGiWorldDraw& draw,
                                          const QvGrStreamReferences& references);

@@ -6,6 +6,11 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/proxy/proxy_queries.h"
+#include "kit/db/proxy/stored_graphics.h"
+#include "kit/gi/context.h"
+#include "kit/gi/vectorize/ext_calc.h"
+#include "kit/gi/world_draw.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 
@@ -65,6 +70,21 @@ QvString QvDbProxyEntity::applicationDescription() const {
 std::vector<QvProxyReference> QvDbProxyEntity::references() const {
   requireReadAccess();
   return proxyImpl()->references;
+}
+
+bool QvDbProxyEntity::drawWorld(QvGiWorldDraw* draw) const {
+  requireReadAccess();
+  if (qvDrawStoredGraphics(*this, *draw)) return true;
+  const QvDbDatabase* base = database() != nullptr ? database() : draw->context()->database();
+  if (QvDbHostAppServices* services = base != nullptr ? base->appServices() : nullptr)
+    services->warnCodeForObject(eQvUnexpectedEof, objectId().handle(), originalClassName());
+  return true;
+}
+
+QvResultCode QvDbProxyEntity::computeExtents(QvGeExtents3d& extents) const {
+  QvGiExtCalc calculator;
+  calculator.drawDrawable(this);
+  return calculator.extents(extents) ? eQvOk : eQvNotApplicable;
 }
 
 QvResultCode QvDbProxyEntity::checkErase(bool) const { return proxyImpl()->allowed(kQvProxyEraseAllowed); }

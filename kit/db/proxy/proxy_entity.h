@@ -49,6 +49,12 @@ class QvDbProxyEntity : public QvDbEntity {
   QvString applicationDescription() const;
   std::vector<QvProxyReference> references() const;
 
+  // The stored graphics as PROXYSHOW and the regeneration kind ask; stored graphics whose
+  // framing fails draw what came before the failure, with one warning naming the entity.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The box of the stored graphics; 4 when they draw nothing.
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+
   // 208 unless the proxy flags allow erasing.
   QvResultCode checkErase(bool erasing) const override;
   // 137 for a matrix that is not uniformly scaled and orthogonal, or when the proxy flags do

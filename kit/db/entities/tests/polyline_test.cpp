@@ -1,7 +1,11 @@
 // Lightweight polylines: constant against per-vertex widths, the closed and plinegen flags,
 // the DWG forms of R14, 2000 and 2010 (identifiers only after 2007), the DXF reader's vertex
 // completion and widths, lists a damaged DWG record announces but does not hold, and the
-// audit of list lengths.
+// audit of list lengths; the segments the vertices, bulges and closure make.
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -173,6 +177,61 @@ TEST_F(PolylineTest, BadValuesAndIndexesAreRefused) {
   EXPECT_EQ(qvCodeThrownBy([&] { polyline->insertVertex(5, {0, 0}); }), 28u);
   EXPECT_EQ(qvCodeThrownBy([&] { polyline->insertVertex(0, {std::nan(""), 0}); }), 5u);
   EXPECT_EQ(polyline->vertexCount(), 3u);
+}
+
+TEST_F(PolylineTest, SegmentKindsFollowTheVerticesBulgesAndClosure) {
+  using K = QvGiPolyline::SegmentKind;
+  constexpr K L = QvGiPolyline::kLine, A = QvGiPolyline::kArc, C = QvGiPolyline::kCoincidentVertices,
+              S = QvGiPolyline::kSinglePoint, E = QvGiPolyline::kPastTheEnd;
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<QvGePoint2d> points;
+    std::vector<double> bulges;  // stored as a file could hold them
+    bool closed;
+    std::vector<K> kinds;        // for indexes 0 .. count
+  };
+  for (const Case& c : {
+           Case{"no vertex", {}, {}, false, {E}},
+           Case{"one vertex, closed", {{1, 1}}, {}, true, {S, E}},
+           Case{"open", {{0, 0}, {1, 0}, {1, 1}}, {0.5}, false, {A, L, S, E}},
+           Case{"closed", {{0, 0}, {1, 0}, {1, 1}}, {0, 0, -1}, true, {L, L, A, E}},
+           Case{"coincident", {{0, 0}, {0, 0}, {1, 1}}, {1}, false, {C, L, S, E}},
+           Case{"tiny bulge", {{0, 0}, {1, 0}}, {1e-11}, false, {L, S, E}},
+           Case{"bulges not finite", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {std::nan(""), inf, -inf}, false, {L, L, L, S, E}},
+       }) {
+    SCOPED_TRACE(c.name);
+    QvDbPolylinePtr polyline = make<QvDbPolyline>();
+    polyline->polylineImpl()->points = c.points;
+    polyline->polylineImpl()->bulges = c.bulges;
+    polyline->assignClosed(c.closed);
+    std::vector<K> kinds;
+    for (unsigned i = 0; i <= c.points.size(); ++i) kinds.push_back(polyline->segmentKind(i));
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
+TEST_F(PolylineTest, SegmentsRunBetweenTheWorldPointsOfTheirVertices) {
+  QvDbPolylinePtr polyline = made();
+  QvGePoint3d first, second, third;
+  polyline->worldPointOfVertex(0, first);
+  polyline->worldPointOfVertex(1, second);
+  polyline->worldPointOfVertex(2, third);
+  QvGeLineSeg3d line;
+  polyline->lineSegment3d(0, line);
+  expectNear(line.startPoint(), first);
+  expectNear(line.endPoint(), second);
+  QvGeCircArc3d arc;
+  polyline->arcSegment3d(1, arc);
+  expectNear(arc.startPoint(), second);
+  expectNear(arc.endPoint(), third);
+  // Bulge 0.5 over a chord of 10: radius 10 * (1 + 0.25) / (4 * 0.5).
+  EXPECT_NEAR(arc.radius(), 6.25, 1e-12);
+  QvGeCircArc2d flat;
+  EXPECT_EQ(qvCodeThrownBy([&] { polyline->arcSegment2d(0, flat); }), 5u);
+  EXPECT_EQ(qvCodeThrownBy([&] { polyline->lineSegment3d(1, line); }), 5u);
+  EXPECT_EQ(qvCodeThrownBy([&] { polyline->lineSegment3d(2, line); }), 28u);
+  EXPECT_EQ(qvCodeThrownBy([&] { polyline->arcSegment3d(7, arc); }), 28u);
 }
 
 TEST_F(PolylineTest, MirroringKeepsThePlaneAndTurnsTheBulges) {

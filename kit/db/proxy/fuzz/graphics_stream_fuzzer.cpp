@@ -50,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::uint8_t> bytes(data, data + size);
   const QvGrStreamReferences references;
   TouchingGeometry first;
-  const QvGrReplayOutcome once = qvReplayGraphicsStream(bytes, first, first, references);
+  const QvGrReplayOutcome once = qvReplayGraphicsStream(bytes, first, references);
   const std::int64_t records =
       std::int64_t(once.recordsDrawn) + once.recordsDropped + once.recordsSkipped;
   if (records * 8 > std::int64_t(size)) std::abort();
   const std::vector<std::uint8_t> cleaned = bytes;
   TouchingGeometry second;
-  const QvGrReplayOutcome twice = qvReplayGraphicsStream(bytes, second, second, references);
+  const QvGrReplayOutcome twice = qvReplayGraphicsStream(bytes, second, references);
   if (!sameOutcome(once, twice) || bytes != cleaned) std::abort();
   return 0;
 }

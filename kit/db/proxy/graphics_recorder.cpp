@@ -1,0 +1,468 @@
+#include "kit/db/proxy/graphics_recorder.h"
+
+#include <cstring>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/proxy/database_stream_references.h"
+#include "kit/db/proxy/graphics_stream_pline.h"
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/gi/clip_boundary.h"
+#include "kit/gi/polyline.h"
+#include "kit/gi/text_style.h"
+#include "kit/rx/color_word.h"
+#include "kit/rx/wide_string.h"
+
+namespace {
+
+// The record types the recorder writes.
+enum Record : std::int32_t {
+  kExtents = 1, kCircle = 2, kCircle3 = 3, kArc = 4, kArc3 = 5, kPolyline = 6, kPolygon = 7, kMesh = 8,
+  kShell = 9, kText = 10, kStyledText = 11, kXline = 12, kRay = 13, kColor = 14, kLayer = 16,
+  kLinetype = 18, kMarker = 19, kFill = 20, kTrueColor = 22, kLineweight = 23, kLinetypeScale = 24,
+  kThickness = 25, kPlotStyle = 26, kPushClip = 27, kPopClip = 28, kPushTransform = 29,
+  kPushByNormal = 30, kPopTransform = 31, kNormalPolyline = 32, kLwPolyline = 33, kMaterial = 34,
+  kUnicodeText = 36, kUnicodeStyledText = 38,
+};
+
+// Samples of a curve the stream has no record for, as fine as a display would draw them.
+constexpr double kCurveDeviation = 1e-3;
+
+}  // namespace
+
+QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references)
+    : version_(version), references_(references) {
+  out_.resize(8, 0);
+}
+
+QvArray<std::uint8_t> QvGrRecorder::stream() const {
+  QvArray<std::uint8_t> whole(QvArray<std::uint8_t>::size_type(out_.size()));
+  std::vector<std::uint8_t> bytes = out_;
+  const auto word = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));
+  };
+  word(0, std::uint32_t(bytes.size()));
+  word(4, std::uint32_t(records_));
+  for (const std::uint8_t byte : bytes) whole.append(byte);
+  return whole;
+}
+
+// ---- values and records
+
+void QvGrRecorder::open(std::int32_t type) {
+  recordStart_ = out_.size();
+  int32(0);
+  int32(type);
+}
+
+void QvGrRecorder::close() {
+  const auto size = std::uint32_t(out_.size() - recordStart_);
+  for (int i = 0; i < 4; ++i) out_[recordStart_ + i] = std::uint8_t(size >> (8 * i));
+  ++records_;
+}
+
+void QvGrRecorder::int32(std::int32_t value) {
+  for (int i = 0; i < 4; ++i) out_.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
+}
+
+void QvGrRecorder::dbl(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, 8);
+  for (int i = 0; i < 8; ++i) out_.push_back(std::uint8_t(bits >> (8 * i)));
+}
+
+void QvGrRecorder::point(const QvGePoint3d& value) {
+  dbl(value.x);
+  dbl(value.y);
+  dbl(value.z);
+}
+
+void QvGrRecorder::vector(const QvGeVector3d& value) { point(QvGePoint3d(value.x, value.y, value.z)); }
+
+void QvGrRecorder::matrix(const QvGeTransform3d& value) {
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) dbl(value(row, column));
+}
+
+void QvGrRecorder::bytes(const std::uint8_t* data, std::size_t count) { out_.insert(out_.end(), data, data + count); }
+
+namespace {
+
+// A string's units and then zeros up to the next multiple of 4 (at least one zero byte).
+template <typename Unit>
+void padded(std::vector<std::uint8_t>& out, const Unit* text, std::size_t count) {
+  const std::size_t before = out.size();
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t b = 0; b < sizeof(Unit); ++b) out.push_back(std::uint8_t(std::uint32_t(text[i]) >> (8 * b)));
+  const std::size_t length = out.size() - before;
+  out.resize(out.size() + 4 - length % 4, 0);
+}
+
+void text8(std::vector<std::uint8_t>& out, const QvString& text) {
+  padded(out, text.narrowText(), std::size_t(text.narrowLength()));
+}
+
+void text16(std::vector<std::uint8_t>& out, const QvString& text) {
+  padded(out, text.c_str(), std::size_t(text.length()));
+}
+
+}  // namespace
+
+QvGePoint3d QvGrRecorder::placed(const QvGePoint3d& value) const {
+  QvGePoint3d moved = value;
+  return foldsTransforms() ? moved.applyTransform(folded_) : moved;
+}
+
+QvGeVector3d QvGrRecorder::turned(const QvGeVector3d& value) const {
+  QvGeVector3d moved = value;
+  return foldsTransforms() ? moved.applyTransform(folded_) : moved;
+}
+
+// ---- traits: written before geometry, each only when it differs from the last written
+
+void QvGrRecorder::writeTraitChanges() {
+  const QvGiSubEntityTraitsData& now = traitsData();
+  const auto write = [&](std::int32_t type, auto&& values) {
+    open(type);
+    values();
+    close();
+  };
+  const int index = QvCmColorWord::colorIndexOf(now.color);
+  if (index != QvCmColorWord::colorIndexOf(written_.color)) {
+    QvCmColorWord::setColorIndexOf(written_.color, index);
+    write(kColor, [&] { int32(index); });
+  }
+  if (now.color != written_.color) write(kTrueColor, [&] { int32(std::int32_t(now.color)); });
+  if (now.layer != written_.layer && now.layer != nullptr)
+    write(kLayer, [&] { int32(references_.layerIndexOf(now.layer)); });
+  if (now.linetype != written_.linetype) write(kLinetype, [&] { int32(references_.linetypeIndexOf(now.linetype)); });
+  if (now.fillType != written_.fillType) write(kFill, [&] { int32(std::int32_t(now.fillType)); });
+  if (now.lineweight != written_.lineweight) write(kLineweight, [&] { int32(now.lineweight); });
+  if (now.linetypeScale != written_.linetypeScale) write(kLinetypeScale, [&] { dbl(now.linetypeScale); });
+  if (now.thickness != written_.thickness) write(kThickness, [&] { dbl(now.thickness); });
+  if (now.material != written_.material) {
+    write(kMaterial, [&] {
+      const std::uint64_t handle = references_.handleOf(now.material);
+      for (int i = 0; i < 8; ++i) out_.push_back(std::uint8_t(handle >> (8 * i)));
+    });
+  }
+  written_ = now;
+}
+
+void QvGrRecorder::setSelectionMarker(std::int32_t marker) {
+  open(kMarker);
+  int32(marker);
+  close();
+}
+
+// ---- transforms and clips
+
+void QvGrRecorder::pushModelTransform(const QvGeTransform3d& matrix) {
+  if (foldsTransforms()) {
+    foldedStack_.push_back(folded_);
+    folded_ = folded_ * matrix;
+    return;
+  }
+  open(kPushTransform);
+  this->matrix(matrix);
+  close();
+}
+
+void QvGrRecorder::pushModelTransformByNormal(const QvGeVector3d& normal) {
+  if (foldsTransforms()) {
+    pushModelTransform(QvGeTransform3d::planeToWorld(normal));
+    return;
+  }
+  open(kPushByNormal);
+  vector(normal);
+  close();
+}
+
+void QvGrRecorder::popModelTransform() {
+  if (foldsTransforms()) {
+    if (!foldedStack_.empty()) {
+      folded_ = foldedStack_.back();
+      foldedStack_.pop_back();
+    }
+    return;
+  }
+  open(kPopTransform);
+  close();
+}
+
+void QvGrRecorder::pushClipBoundary(const QvGiClipBoundary& boundary) {
+  open(kPushClip);
+  vector(boundary.normal);
+  point(boundary.origin);
+  int32(std::int32_t(boundary.points.size()));
+  for (const QvGePoint2d& at : boundary.points) {
+    dbl(at.x);
+    dbl(at.y);
+  }
+  matrix(boundary.clipSpaceTransform);
+  matrix(boundary.inverseBlockTransform);
+  int32(boundary.frontClip);
+  int32(boundary.backClip);
+  dbl(boundary.frontDistance);
+  dbl(boundary.backDistance);
+  int32(boundary.drawBoundary);
+  close();
+}
+
+void QvGrRecorder::popClipBoundary() {
+  open(kPopClip);
+  close();
+}
+
+void QvGrRecorder::setExtents(const QvGePoint3d& lower, const QvGePoint3d& upper) {
+  QvGeExtents3d box;
+  box.addPoint(placed(lower));
+  box.addPoint(placed(upper));
+  open(kExtents);
+  point(box.minPoint());
+  point(box.maxPoint());
+  close();
+}
+
+// ---- geometry
+
+void QvGrRecorder::writePoints(std::int32_t type, std::int32_t count, const QvGePoint3d* points) {
+  open(type);
+  int32(count);
+  for (std::int32_t i = 0; i < count; ++i) point(placed(points[i]));
+}
+
+void QvGrRecorder::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                                std::int32_t) {
+  writeTraitChanges();
+  const bool withNormal = normal != nullptr && !foldsTransforms();
+  writePoints(withNormal ? kNormalPolyline : kPolyline, count, points);
+  if (withNormal) vector(*normal);
+  close();
+}
+
+void QvGrRecorder::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
+  writeTraitChanges();
+  writePoints(kPolygon, count, points);
+  close();
+}
+
+void QvGrRecorder::drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) {
+  writeTraitChanges();
+  open(kCircle3);
+  for (const QvGePoint3d* at : {&first, &second, &third}) point(placed(*at));
+  close();
+}
+
+void QvGrRecorder::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                                  std::int32_t arcKind) {
+  writeTraitChanges();
+  open(kArc3);
+  for (const QvGePoint3d* at : {&start, &middle, &end}) point(placed(*at));
+  int32(arcKind);
+  close();
+}
+
+// Under a folded transform a circle or arc is carried as a circular arc (its radius scaled by
+// the longest axis); otherwise it is written as given.
+void QvGrRecorder::drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) {
+  writeTraitChanges();
+  QvGeCircArc3d circle(center, normal, radius);
+  if (foldsTransforms()) circle.applyTransform(folded_);
+  open(kCircle);
+  point(circle.center());
+  dbl(circle.radius());
+  vector(circle.normal());
+  close();
+}
+
+void QvGrRecorder::drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                           const QvGeVector3d& startVector, double sweep, std::int32_t arcKind) {
+  writeTraitChanges();
+  open(kArc);
+  if (foldsTransforms()) {
+    QvGeCircArc3d arc(center, normal, startVector, radius, 0.0, sweep);
+    arc.applyTransform(folded_);
+    point(arc.center());
+    dbl(arc.radius());
+    vector(arc.normal());
+    vector((arc.startPoint() - arc.center()).unitCopy());
+    dbl(arc.endAngle() - arc.startAngle());
+  } else {
+    point(center);
+    dbl(radius);
+    vector(normal);
+    vector(startVector);
+    dbl(sweep);
+  }
+  int32(arcKind);
+  close();
+}
+
+void QvGrRecorder::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
+  writeTraitChanges();
+  open(kXline);
+  point(placed(first));
+  point(placed(second));
+  close();
+}
+
+void QvGrRecorder::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+  writeTraitChanges();
+  open(kRay);
+  point(placed(base));
+  point(placed(through));
+  close();
+}
+
+void QvGrRecorder::drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) {
+  const QvGePoint3d points[2] = {first, second};
+  drawPolyline(2, points, nullptr, -1);
+}
+
+void QvGrRecorder::writeCurveSamples(const QvGeCurve3d& curve) {
+  QvGeInterval range;
+  curve.getInterval(range);
+  QvGePoint3dArray samples;
+  curve.samplePointsOverRange(&range, kCurveDeviation, samples, nullptr);
+  if (samples.length() > 1) drawPolyline(std::int32_t(samples.length()), samples.begin(), nullptr, -1);
+}
+
+void QvGrRecorder::drawNurbs(const QvGeNurbCurve3d& curve) { writeCurveSamples(curve); }
+
+void QvGrRecorder::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*, std::int32_t) {
+  writeCurveSamples(arc);
+}
+
+// One record of the whole polyline from version 24 when a lightweight polyline stands behind
+// it; else its segments as polylines (arcs sampled), widths left out.
+void QvGrRecorder::drawPline(const QvGiPolyline& pline, std::uint32_t, std::uint32_t) {
+  const auto* source = dynamic_cast<const QvDbPolyline*>(pline.sourceEntity());
+  if (version_ >= 24 && source != nullptr) {
+    writeTraitChanges();
+    const QvArray<std::uint8_t> data = qvLwPolylineRecordData(*source);
+    open(kLwPolyline);
+    int32(std::int32_t(data.length()));
+    bytes(data.begin(), data.length());
+    out_.insert(out_.end(), {0, 0, 0});
+    close();
+    return;
+  }
+  std::vector<QvGePoint3d> run;
+  const auto flush = [&] {
+    if (run.size() > 1) drawPolyline(std::int32_t(run.size()), run.data(), nullptr, -1);
+    run.clear();
+  };
+  for (std::uint32_t i = 0; i < pline.vertexCount(); ++i) {
+    if (pline.segmentKindAt(i) == QvGiPolyline::kLine) {
+      QvGeLineSeg3d line;
+      pline.lineSegment3dAt(i, line);
+      if (run.empty()) run.push_back(line.startPoint());
+      run.push_back(line.endPoint());
+    } else if (pline.segmentKindAt(i) == QvGiPolyline::kArc) {
+      QvGeCircArc3d arc;
+      pline.arcSegment3dAt(i, arc);
+      QvGeInterval range;
+      arc.getInterval(range);
+      QvGePoint3dArray samples;
+      arc.samplePointsOverRange(&range, kCurveDeviation, samples, nullptr);
+      for (const QvGePoint3d& at : samples)
+        if (run.empty() || !(run.back() == at)) run.push_back(at);
+    } else {
+      flush();
+    }
+  }
+  flush();
+}
+
+// Meshes and shells go out without their edge, face and vertex data (the three flag words 0).
+void QvGrRecorder::drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                            const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) {
+  if (rows < 1 || columns < 1) return;
+  writeTraitChanges();
+  open(kMesh);
+  int32(rows);
+  int32(columns);
+  for (std::int32_t i = 0; i < rows * columns; ++i) point(placed(vertices[i]));
+  for (int block = 0; block < 3; ++block) int32(0);
+  close();
+}
+
+void QvGrRecorder::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                             const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                             const QvGiVertexAttributes*) {
+  writeTraitChanges();
+  writePoints(kShell, vertexCount, vertices);
+  int32(faceListLength);
+  for (std::int32_t i = 0; i < faceListLength; ++i) int32(faceList[i]);
+  for (int block = 0; block < 3; ++block) int32(0);
+  close();
+}
+
+void QvGrRecorder::drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                            double height, double widthFactor, double obliquingAngle, const QvString& text) {
+  writeTraitChanges();
+  const bool wide = version_ >= 26;
+  const double scale = foldsTransforms() ? folded_.largestAxisScale() : 1.0;
+  open(wide ? kUnicodeText : kText);
+  point(placed(position));
+  vector(turned(normal));
+  vector(turned(direction));
+  dbl(height * scale);
+  dbl(widthFactor);
+  dbl(obliquingAngle);
+  wide ? text16(out_, text) : text8(out_, text);
+  close();
+}
+
+void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal,
+                                  const QvGeVector3d& direction, const char16_t* characters, std::int32_t count,
+                                  bool raw, const QvGiTextStyle& style) {
+  writeTraitChanges();
+  const bool wide = version_ >= 26;
+  const QvString whole(characters);
+  const QvString text = count < 0 || count > whole.length() ? whole : QvString(characters, count);
+  open(wide ? kUnicodeStyledText : kStyledText);
+  point(placed(position));
+  vector(turned(normal));
+  vector(turned(direction));
+  wide ? text16(out_, text) : text8(out_, text);
+  int32(wide ? text.length() : text.narrowLength());
+  int32(raw);
+  for (const double value : {style.textSize(), style.xScale(), style.obliquingAngle(), style.trackingFactor()}) dbl(value);
+  for (const std::uint16_t flag : {QvGiTextStyle::kBackward, QvGiTextStyle::kUpsideDown, QvGiTextStyle::kVertical,
+                                   QvGiTextStyle::kUnderlined, QvGiTextStyle::kOverlined})
+    int32((style.flags() & flag) != 0);
+  if (wide) {
+    const std::uint32_t descriptor = style.fontDescriptor();
+    int32((descriptor >> 25) & 1);
+    int32((descriptor >> 24) & 1);
+    int32(std::int32_t((descriptor >> 8) & 0xFF));
+    int32(std::int32_t(descriptor & 0xFF));
+    text16(out_, style.typeface());
+    text16(out_, style.fileName());
+    text16(out_, style.bigFontFileName());
+  } else {
+    const bool byFile = (style.flags() & QvGiTextStyle::kByFileName) != 0;
+    text8(out_, byFile ? style.fileName() : style.typeface());
+    text8(out_, style.bigFontFileName());
+  }
+  close();
+}
+
+// A nested drawable's records go into the same stream.
+void QvGrRecorder::drawDrawable(const QvGiDrawable* drawable) {
+  if (drawable != nullptr) drawable->drawWorld(this);
+}
+
+QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version) {
+  const QvGrDatabaseReferences references(entity.database());
+  QvGrRecorder recorder(version, references);
+  entity.setDrawTraits(&recorder);
+  recorder.startFromCurrentTraits();
+  entity.drawWorld(&recorder);
+  return recorder.stream();
+}

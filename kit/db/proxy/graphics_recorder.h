@@ -1,0 +1,99 @@
+// The recorder: a world draw that writes what an entity draws into a graphics stream for a
+// file version, to be replayed by readers that do not know the entity's class. Geometry calls
+// become their records; a trait becomes a record only when it differs from what was last
+// written (the entity's own traits are the proxy's properties and are never written). Which
+// records a version may hold decides the form: up to version 21 pushed transforms are folded
+// into the coordinates and polylines lose their normal, from 24 a lightweight polyline is one
+// record, from 26 texts are written in UTF-16.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/proxy/graphics_stream_replay.h"
+#include "kit/ge/transform3d.h"
+#include "kit/gi/world_draw_impl.h"
+#include "kit/rx/shared_array.h"
+
+class QvDbEntity;
+
+class QvGrRecorder : public QvGiWorldDrawImpl {
+ public:
+  QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references);
+
+  // The stream: head (whole length, record count) and records.
+  QvArray<std::uint8_t> stream() const;
+  std::int32_t recordCount() const { return records_; }
+  // Takes the traits now set as the ones the stream starts from.
+  void startFromCurrentTraits() { written_ = traitsData(); }
+
+  std::uint32_t regenerationKind() const override { return kQvGiRegenProxyGraphics; }
+  bool isDrawAborted() const override { return false; }
+  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
+  QvGeTransform3d modelToWorldTransform() const override { return folded_; }
+  QvGeTransform3d worldToModelTransform() const override { return folded_.inverted(); }
+
+  void setSelectionMarker(std::int32_t marker) override;
+  void setExtents(const QvGePoint3d& lower, const QvGePoint3d& upper) override;
+  void pushModelTransform(const QvGeTransform3d& matrix) override;
+  void pushModelTransformByNormal(const QvGeVector3d& normal) override;
+  void popModelTransform() override;
+  void drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) override;
+  void drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) override;
+  void drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                      std::int32_t arcKind) override;
+  void drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal, const QvGeVector3d& startVector,
+               double sweep, std::int32_t arcKind) override;
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                    std::int32_t baseMarker) override;
+  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override;
+  void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override;
+  void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
+                const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) override;
+  void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                 const std::int32_t* faceList, const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+                 const QvGiVertexAttributes* vertexData) override;
+  void drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                      const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle& style) override;
+  void drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                double height, double widthFactor, double obliquingAngle, const QvString& text) override;
+  void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
+  void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
+  void drawNurbs(const QvGeNurbCurve3d& curve) override;
+  void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override;
+  void drawDrawable(const QvGiDrawable* drawable) override;
+  void pushClipBoundary(const QvGiClipBoundary& boundary) override;
+  void popClipBoundary() override;
+  void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
+
+ private:
+  bool foldsTransforms() const { return version_ <= 21; }
+  void open(std::int32_t type);
+  void close();
+  void int32(std::int32_t value);
+  void dbl(double value);
+  void point(const QvGePoint3d& value);
+  void vector(const QvGeVector3d& value);
+  void matrix(const QvGeTransform3d& value);
+  void bytes(const std::uint8_t* data, std::size_t count);
+  // The world form of what is drawn under the folded transforms (identity from version 22).
+  QvGePoint3d placed(const QvGePoint3d& value) const;
+  QvGeVector3d turned(const QvGeVector3d& value) const;
+  void writeTraitChanges();
+  void writePoints(std::int32_t type, std::int32_t count, const QvGePoint3d* points);
+  void writeCurveSamples(const class QvGeCurve3d& curve);
+
+  std::int32_t version_;
+  const QvGrStreamReferences& references_;
+  std::vector<std::uint8_t> out_;
+  std::size_t recordStart_ = 0;
+  std::int32_t records_ = 0;
+  QvGiSubEntityTraitsData written_;
+  QvGeTransform3d folded_;
+  std::vector<QvGeTransform3d> foldedStack_;
+};
+
+// The entity's graphics recorded for a file of version (its database's references); what it
+// draws with its own traits writes no trait record. Errors of the entity's drawing reach the
+// caller.
+QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version);

@@ -1,0 +1,168 @@
+// The recorder: what is drawn into it and replayed gives the same drawing calls as drawing
+// directly, for each record kind and each form a version asks for; traits are written only
+// where they change, and the bytes of a small recording are those of the stream's layout.
+#include "kit/db/proxy/graphics_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/gi/clip_boundary.h"
+#include "kit/gi/text_style.h"
+#include "kit/rx/color_word.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/wide_string.h"
+
+namespace {
+
+using GraphicsRecorderTest = KitRunTime;
+
+// One call of every record kind the recorder writes on its own, traits between them.
+void drawEveryKind(QvGiWorldDraw& draw) {
+  QvGiWorldGeometry& g = draw.geometry();
+  QvGiSubEntityTraits& t = draw.subEntityTraits();
+  const QvGePoint3d square[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  g.setExtents({0, 0, 0}, {2, 2, 1});
+  t.setColorIndex(3);
+  g.drawCircle({1, 1, 0}, 5, {0, 0, 1});
+  g.drawCircle3Points({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+  t.setLineweight(30);
+  g.drawArc({1, 1, 0}, 2, {0, 0, 1}, {1, 0, 0}, 3, 2);
+  g.drawArc3Points({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, 1);
+  t.setThickness(2);
+  t.setLinetypeScale(4);
+  g.drawPolyline(3, square);
+  g.drawPolygon(3, square);
+  g.drawXline({0, 0, 0}, {1, 1, 0});
+  g.drawRay({2, 0, 0}, {3, 0, 0});
+  const QvGePoint3d meshPoints[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  g.drawMesh(2, 2, meshPoints);
+  const std::int32_t faces[] = {3, 0, 1, 2};
+  g.drawShell(3, square, 4, faces);
+  g.drawText({1, 2, 3}, {0, 0, 1}, {1, 0, 0}, 2, 1, 0, QvString(u"Hi"));
+  QvGiTextStyle style;
+  style.setTextSize(4);
+  g.drawTextStyled({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, u"Styled", 6, false, style);
+  QvGiClipBoundary boundary;
+  boundary.points = {{0, 0}, {5, 5}};
+  boundary.frontClip = true;
+  g.pushClipBoundary(boundary);
+  g.popClipBoundary();
+  t.setTrueColor(0xC2102030);
+}
+
+// A polyline with a normal under a pushed translation of 7 along x.
+void drawUnderATransform(QvGiWorldDraw& draw) {
+  QvGiWorldGeometry& g = draw.geometry();
+  QvGeTransform3d shift;
+  shift(0, 3) = 7;
+  g.pushModelTransform(shift);
+  const QvGePoint3d points[] = {{0, 0, 0}, {1, 0, 0}};
+  const QvGeVector3d normal(0, 0, 1);
+  g.drawPolyline(2, points, &normal);
+  g.popModelTransform();
+  g.drawPolyline(2, points, &normal);
+}
+
+std::vector<std::string> replayed(const QvArray<std::uint8_t>& stream, RecordingDraw& draw) {
+  std::vector<std::uint8_t> bytes(stream.begin(), stream.end());
+  EXPECT_TRUE(qvReplayGraphicsStream(bytes, draw, QvGrStreamReferences()).framingIntact);
+  return draw.lines;
+}
+
+TEST_F(GraphicsRecorderTest, ReplayGivesTheCallsThatWereRecorded) {
+  for (const std::int32_t version : {22, 23, 27, 29}) {
+    SCOPED_TRACE(version);
+    RecordingDraw direct;
+    drawEveryKind(direct);
+    QvGrRecorder recorder(version, QvGrStreamReferences());
+    drawEveryKind(recorder);
+    RecordingDraw again;
+    EXPECT_EQ(replayed(recorder.stream(), again), direct.lines);
+    const QvGiSubEntityTraitsData& a = again.traitsData();
+    const QvGiSubEntityTraitsData& b = direct.traitsData();
+    EXPECT_EQ(a.lineweight, b.lineweight);
+    EXPECT_EQ(a.thickness, b.thickness);
+    EXPECT_EQ(a.linetypeScale, b.linetypeScale);
+    EXPECT_NE(a.color, b.color) << "the last trait change is written before the next geometry only";
+  }
+}
+
+TEST_F(GraphicsRecorderTest, OlderVersionsFoldTransformsAndDropPolylineNormals) {
+  struct Case {
+    std::int32_t version;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {
+           Case{21, {"polyline 7,0,0 8,0,0", "polyline 0,0,0 1,0,0"}},
+           Case{23, {"push 7", "polyline 0,0,0 1,0,0 n0,0,1", "pop", "polyline 0,0,0 1,0,0 n0,0,1"}},
+       }) {
+    SCOPED_TRACE(c.version);
+    QvGrRecorder recorder(c.version, QvGrStreamReferences());
+    drawUnderATransform(recorder);
+    RecordingDraw again;
+    EXPECT_EQ(replayed(recorder.stream(), again), c.lines);
+  }
+}
+
+TEST_F(GraphicsRecorderTest, TraitsAreWrittenOnlyWhereTheyChange) {
+  const QvGePoint3d line[] = {{0, 0, 0}, {1, 0, 0}};
+  struct Case {
+    const char* name;
+    void (*draw)(QvGrRecorder&, const QvGePoint3d*);
+    std::vector<std::uint8_t> types;
+  };
+  for (const Case& c : {
+           Case{"own traits", [](QvGrRecorder& r, const QvGePoint3d* p) { r.drawPolyline(2, p, nullptr, -1); }, {6}},
+           Case{"true colour, two lines",
+                [](QvGrRecorder& r, const QvGePoint3d* p) {
+                  r.setTrueColor(0xC200FF00);
+                  r.drawPolyline(2, p, nullptr, -1);
+                  r.drawPolyline(2, p, nullptr, -1);
+                },
+                {14, 22, 6, 6}},
+           Case{"palette colour", [](QvGrRecorder& r, const QvGePoint3d* p) {
+                  r.setColorIndex(5);
+                  r.drawPolyline(2, p, nullptr, -1);
+                },
+                {14, 6}},
+       }) {
+    SCOPED_TRACE(c.name);
+    QvGrRecorder recorder(23, QvGrStreamReferences());
+    recorder.setColorIndex(1);
+    recorder.startFromCurrentTraits();
+    c.draw(recorder, line);
+    const QvArray<std::uint8_t> stream = recorder.stream();
+    std::vector<std::uint8_t> types;
+    for (std::uint32_t at = 8; at + 8 <= stream.length(); at += stream[at] | stream[at + 1] << 8)
+      types.push_back(stream[at + 4]);
+    EXPECT_EQ(types, c.types);
+  }
+}
+
+TEST_F(GraphicsRecorderTest, AColourAndALineMakeTheEightyBytesOfTheLayout) {
+  QvGrRecorder recorder(23, QvGrStreamReferences());
+  recorder.startFromCurrentTraits();
+  recorder.setColorIndex(1);
+  const QvGePoint3d line[] = {{0, 0, 0}, {1, 0, 0}};
+  recorder.drawPolyline(2, line, nullptr, -1);
+  std::vector<std::uint8_t> expected = {0x50, 0, 0, 0, 2, 0, 0, 0, 12, 0, 0, 0, 14, 0, 0, 0, 1, 0, 0, 0,
+                                        60, 0, 0, 0, 6, 0, 0, 0, 2, 0, 0, 0};
+  expected.resize(expected.size() + 24, 0);
+  expected.insert(expected.end(), {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+  expected.resize(80, 0);
+  const QvArray<std::uint8_t> stream = recorder.stream();
+  EXPECT_EQ(std::vector<std::uint8_t>(stream.begin(), stream.end()), expected);
+  EXPECT_EQ(recorder.recordCount(), 2);
+}
+
+TEST_F(GraphicsRecorderTest, NothingDrawnIsTheEightByteHead) {
+  QvGrRecorder recorder(23, QvGrStreamReferences());
+  const QvArray<std::uint8_t> stream = recorder.stream();
+  EXPECT_EQ(std::vector<std::uint8_t>(stream.begin(), stream.end()),
+            (std::vector<std::uint8_t>{8, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace

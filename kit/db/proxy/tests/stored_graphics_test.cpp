@@ -1,0 +1,124 @@
+// A proxy draws its stored graphics: on display as PROXYSHOW asks (nothing, the graphics, or
+// the box of its extents with its class name), for explode, recording and extents always in
+// full; stored graphics whose framing fails draw what came before and are reported once.
+#include "kit/db/proxy/stored_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/gi/world_draw.h"
+
+namespace {
+
+class KindedDraw : public RecordingDraw {
+ public:
+  explicit KindedDraw(std::uint32_t kind) : kind_(kind) {}
+  std::uint32_t regenerationKind() const override { return kind_; }
+
+ private:
+  std::uint32_t kind_;
+};
+
+class StoredGraphicsTest : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    database_->setAppServices(&services_);
+  }
+  // A proxy of class ExThing whose graphics draw a square polyline from (0, 0, 1) to
+  // (2, 3, 1), then whatever more is given.
+  QvDbProxyEntityPtr proxy(const std::vector<std::uint8_t>& more = {}) {
+    QvProxyClassPtr cls = QvProxyClass::newInstance();
+    cls->setClassName(u"ExThing");
+    cls->setEntity(true);
+    QvDbProxyEntityPtr made = QvDbProxyEntity::newInstance();
+    made->proxyImpl()->setOriginalClass(cls.get());
+    database_->addObject(made.get());
+    StreamBuilder s;
+    s.open(6).int32(3).point(0, 0, 1).point(2, 0, 1).point(2, 3, 1).close();
+    s.bytes.insert(s.bytes.end(), more.begin(), more.end());
+    for (const std::uint8_t byte : s.bytes) made->proxyImpl()->graphics.append(byte);
+    return made;
+  }
+  std::vector<std::string> drawn(const QvDbProxyEntity& entity, std::uint32_t kind) {
+    KindedDraw draw(kind);
+    EXPECT_TRUE(entity.drawWorld(&draw));
+    return draw.lines;
+  }
+  QvStaticRxObject<RecordingServices> services_;
+};
+
+const char* const kStored = "polyline 0,0,1 2,0,1 2,3,1";
+
+TEST_F(StoredGraphicsTest, ProxyShowDecidesTheDisplayOnlyAndTheOtherKindsDrawInFull) {
+  const std::vector<std::string> graphics = {kStored};
+  const std::vector<std::string> box = {"styled 0,0,1 0,0,1 1,0,0 'ExThing' raw0 size0 x1 flags0 font'' big'' face'' d0",
+                                        "polyline 0,0,1 2,0,1 2,3,1 0,3,1 0,0,1"};
+  struct Case {
+    std::int32_t show;
+    std::uint32_t kind;
+    std::vector<std::string> lines;
+  };
+  const QvDbProxyEntityPtr entity = proxy();
+  for (const Case& c : {
+           Case{1, kQvGiRegenStandard, graphics},
+           Case{0, kQvGiRegenStandard, {}},
+           Case{2, kQvGiRegenStandard, box},
+           Case{0, kQvGiRegenExplode, graphics},
+           Case{2, kQvGiRegenProxyGraphics, graphics},
+           Case{0, kQvGiRegenExtents, graphics},
+       }) {
+    SCOPED_TRACE(std::to_string(c.show) + " kind " + std::to_string(c.kind));
+    services_.writePROXYSHOW(c.show);
+    EXPECT_EQ(drawn(*entity, c.kind), c.lines);
+  }
+  EXPECT_TRUE(services_.warnings.empty());
+}
+
+TEST_F(StoredGraphicsTest, ADeepBoxHasTwoRectanglesAndFourEdges) {
+  StreamBuilder more;
+  more.bytes.clear();
+  more.open(6).int32(2).point(0, 0, 5).point(1, 1, 5).close();
+  const QvDbProxyEntityPtr entity = proxy(more.bytes);
+  services_.writePROXYSHOW(2);
+  const std::vector<std::string> lines = drawn(*entity, kQvGiRegenStandard);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"polyline 0,0,1 2,0,1 2,3,1 0,3,1 0,0,1",
+                                      "polyline 2,3,5 2,0,5 0,0,5 0,3,5 2,3,5", "polyline 2,3,5 2,3,1",
+                                      "polyline 2,0,5 2,0,1", "polyline 0,0,5 0,0,1", "polyline 0,3,5 0,3,1"}));
+}
+
+TEST_F(StoredGraphicsTest, EmptyGraphicsDrawNothingAndHaveNoExtents) {
+  for (const std::size_t size : {0u, 8u}) {
+    SCOPED_TRACE(size);
+    const QvDbProxyEntityPtr entity = proxy();
+    entity->proxyImpl()->graphics = QvArray<std::uint8_t>();
+    for (std::size_t i = 0; i < size; ++i) entity->proxyImpl()->graphics.append(0);
+    EXPECT_TRUE(drawn(*entity, kQvGiRegenStandard).empty());
+    QvGeExtents3d box;
+    EXPECT_NE(entity->geometricExtents(box), 0u);
+    services_.writePROXYSHOW(2);
+    EXPECT_TRUE(drawn(*entity, kQvGiRegenStandard).empty());
+    services_.writePROXYSHOW(1);
+  }
+  EXPECT_TRUE(services_.warnings.empty());
+}
+
+TEST_F(StoredGraphicsTest, BrokenFramingKeepsWhatWasDrawnAndIsReportedOnce) {
+  // A record claiming 400 bytes with 12 left.
+  const QvDbProxyEntityPtr entity = proxy({144, 1, 0, 0, 14, 0, 0, 0, 1, 0, 0, 0});
+  KindedDraw draw(kQvGiRegenStandard);
+  EXPECT_FALSE(qvDrawStoredGraphics(*entity, draw));
+  EXPECT_EQ(draw.lines, std::vector<std::string>{kStored});
+  EXPECT_EQ(drawn(*entity, kQvGiRegenStandard), std::vector<std::string>{kStored});
+  ASSERT_EQ(services_.warnings.size(), 1u);
+  EXPECT_EQ(services_.warnings[0].find(u"Unexpected end of file\nObject of class ExThing, handle "), 0u);
+}
+
+}  // namespace
