@@ -26,9 +26,10 @@ bool equalsWithoutCase(std::string_view a, std::string_view b) {
 }
 
 bool Logical::parse(std::string_view word) {
-  if (equalsWithoutCase(word, words_.trueWord) || word == "1") {
+  const auto matches = [word](const char* keyword) { return keyword != nullptr && equalsWithoutCase(word, keyword); };
+  if (matches(words_.trueWord) || word == "1" || matches(alternative_.trueWord)) {
     value_ = true;
-  } else if (equalsWithoutCase(word, words_.falseWord) || word == "0") {
+  } else if (matches(words_.falseWord) || word == "0" || matches(alternative_.falseWord)) {
     value_ = false;
   } else {
     return false;

@@ -23,6 +23,8 @@ class Logical {
   static constexpr Words kFiniteInterval{"F", "I"};
 
   explicit Logical(Words words = kTrueFalse, bool value = false) : words_(words), value_(value) {}
+  // Also parses a second pair of keywords (written with the first).
+  Logical(Words words, Words alternative) : words_(words), alternative_(alternative), value_(false) {}
 
   bool value() const { return value_; }
   void setValue(bool value) { value_ = value; }
@@ -40,6 +42,7 @@ class Logical {
 
  private:
   Words words_;
+  Words alternative_{nullptr, nullptr};
   bool value_;
   bool spelled_ = false;
 };
@@ -97,6 +100,9 @@ class Bs_BigSing : public Base {
 };
 
 }  // namespace Enum
+
+// The sense of a record against its geometry.
+inline constexpr Logical::Words kReversedForward{"reversed", "forward"};
 
 bool equalsWithoutCase(std::string_view a, std::string_view b);
 

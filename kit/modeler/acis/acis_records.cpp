@@ -6,10 +6,12 @@
 #include "kit/modeler/acis/acis_attrib.h"
 #include "kit/modeler/acis/acis_attrib_rows.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
+#include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_point_transform.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 
 namespace ACIS {
@@ -45,6 +47,12 @@ constexpr RegistryRow kRegistry[] = {
     {"tvertex-vertex", makeEntity<Tvertex>},
     {"point", makeEntity<Point>},
     {"transform", makeEntity<Transform>},
+    {"straight-curve", makeEntity<Straight>},
+    {"ellipse-curve", makeEntity<Ellipse>},
+    {"plane-surface", makeEntity<Plane>},
+    {"cone-surface", makeEntity<Cone>},
+    {"sphere-surface", makeEntity<Sphere>},
+    {"torus-surface", makeEntity<Torus>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
     {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},

@@ -107,7 +107,8 @@ class StreamIn {
   virtual void expectHistoryEnd() = 0;
 
   void readHeaderInfo(FileHeader& header);
-  void readInterval(QvGeInterval& interval);
+  // Answers whether the ends were spelled as words.
+  bool readInterval(QvGeInterval& interval);
   QvGeTransform3d readMatrix();
 
  protected:
@@ -157,7 +158,8 @@ class StreamOut {
   StreamOut& writeString(const std::string& text) { return writeCountedString(text); }
 
   StreamOut& writeHeaderInfo(const FileHeader& header);
-  StreamOut& writeInterval(const QvGeInterval& interval);
+  // Below version 200 the ends are "F" and "I" when spelled, else 1 and 0.
+  StreamOut& writeInterval(const QvGeInterval& interval, bool spelled = false);
   StreamOut& writeMatrix(const QvGeTransform3d& matrix);
   StreamOut& writeValueList(const ValueList& items);
   StreamOut& writeEndMarker();

@@ -33,17 +33,19 @@ void StreamIn::readHeaderInfo(FileHeader& header) {
   header.normalTolerance = readDouble();
 }
 
-void StreamIn::readInterval(QvGeInterval& interval) {
+bool StreamIn::readInterval(QvGeInterval& interval) {
   if (version() < 106) {
     const double lower = readDouble();
     interval.setBounds(lower, readDouble());
-    return;
+    return true;
   }
   Logical finite(Logical::kFiniteInterval);
   readLogical(finite);
+  const bool spelled = finite.spelled();
   if (finite.value()) interval.setLower(readDouble());
   readLogical(finite);
   if (finite.value()) interval.setUpper(readDouble());
+  return spelled;
 }
 
 QvGeTransform3d StreamIn::readMatrix() {

@@ -22,11 +22,16 @@ StreamOut& StreamOut::writeHeaderInfo(const FileHeader& header) {
   return newLine();
 }
 
-StreamOut& StreamOut::writeInterval(const QvGeInterval& interval) {
+StreamOut& StreamOut::writeInterval(const QvGeInterval& interval, bool spelled) {
   if (version() < 106) return writeDouble(interval.lowerBound()).writeDouble(interval.upperBound());
-  writeLogical(Logical(Logical::kFiniteInterval, interval.isBoundedBelow()));
+  const auto end = [spelled](bool finite) {
+    Logical logical(Logical::kFiniteInterval, finite);
+    logical.setSpelled(spelled);
+    return logical;
+  };
+  writeLogical(end(interval.isBoundedBelow()));
   if (interval.isBoundedBelow()) writeDouble(interval.lowerBound());
-  writeLogical(Logical(Logical::kFiniteInterval, interval.isBoundedAbove()));
+  writeLogical(end(interval.isBoundedAbove()));
   if (interval.isBoundedAbove()) writeDouble(interval.upperBound());
   return *this;
 }

@@ -1,7 +1,10 @@
 #include "kit/modeler/acis/acis_topology.h"
 
+#include <cmath>
 #include <unordered_set>
+#include <utility>
 
+#include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_point_transform.h"
@@ -265,13 +268,90 @@ void Edge::exportFields(StreamOut& out) {
   TopologyRecord::exportFields(out);
 }
 
-// The curve records are not read as curves yet, so no vertex parameter can be found on them:
-// an edge without stored parameters keeps 0 and 1, one without curve 0 and 0.
+namespace {
+
+// A curve's turn is added to the end until it is past the start; the pair is then moved by
+// whole turns into [lo, hi]. Bounded so that hostile values cannot keep it turning.
+void bringIntoRange(double& start, double& end, double period, double lo, double hi) {
+  constexpr int kMostTurns = 64;
+  constexpr double kSlack = 1e-6;
+  if (!(period > 0.0) || !std::isfinite(period)) return;
+  for (int turn = 0; turn < kMostTurns && end < start; ++turn) end += period;
+  for (int turn = 0; turn < kMostTurns && (start < lo + kSlack || end < lo + kSlack); ++turn) {
+    start += period;
+    end += period;
+  }
+  for (int turn = 0; turn < kMostTurns && (end > hi + kSlack || start > hi + kSlack); ++turn) {
+    start -= period;
+    end -= period;
+  }
+}
+
+// The parameter of the vertex on the curve, fallback when it has none.
+double paramOfVertex(const CurveDef& definition, const Vertex* vertex, double fallback) {
+  if (vertex == nullptr) return fallback;
+  try {
+    return definition.paramOf(vertex->position());
+  } catch (const ABException&) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+// The parameters of the vertices on the curve; on a closed curve the end is taken a whole turn
+// on when the vertices meet, and the pair is moved by whole turns into the curve's range.
 void Edge::computeParameters() {
   if (paramsKnown_) return;
-  doubles_[0] = 0.0;
-  doubles_[1] = curve() != nullptr ? 1.0 : 0.0;
   paramsKnown_ = true;
+  auto* record = dynamic_cast<Curve*>(curve());
+  if (record == nullptr) {
+    doubles_[0] = 0.0;
+    doubles_[1] = curve() != nullptr ? 1.0 : 0.0;
+    return;
+  }
+  const CurveDef& definition = record->definition();
+  double start = paramOfVertex(definition, startVertex(), 0.0);
+  double end = paramOfVertex(definition, endVertex(), 1.0);
+  const bool reversed = !isForward();
+  if (reversed) start = -start, end = -end;
+  try {
+    const bool periodic = definition.isClosed();
+    if (start == end && periodic) {
+      end = start + definition.period();
+    } else if (start == end) {
+      start = definition.startParam();
+      end = definition.endParam();
+    }
+    if (periodic) {
+      const QvGeInterval& range = definition.range();
+      const double lo = range.isBounded() ? range.lowerBound() : definition.startParam();
+      const double hi = range.isBounded() ? range.upperBound() : definition.endParam();
+      if (reversed) {
+        bringIntoRange(start, end, definition.period(), -hi, -lo);
+      } else {
+        bringIntoRange(start, end, definition.period(), lo, hi);
+      }
+    }
+  } catch (const ABException&) {
+    start = end = 0.0;
+  }
+  doubles_[0] = start;
+  doubles_[1] = end;
+}
+
+double Edge::orientedStartParam() {
+  computeParameters();
+  const auto* record = dynamic_cast<const Curve*>(curve());
+  const bool swapped = !isForward() && record != nullptr && record->curveKind() != CurveKind::kIntcurve;
+  return swapped ? -doubles_[1] : isForward() ? doubles_[0] : -doubles_[0];
+}
+
+double Edge::orientedEndParam() {
+  computeParameters();
+  const auto* record = dynamic_cast<const Curve*>(curve());
+  const bool swapped = !isForward() && record != nullptr && record->curveKind() != CurveKind::kIntcurve;
+  return swapped ? -doubles_[0] : isForward() ? doubles_[1] : -doubles_[1];
 }
 
 // ---- vertex
@@ -279,6 +359,12 @@ void Edge::computeParameters() {
 Vertex::Vertex(File& file) : TopologyRecord(file) { longs_[0] = 2; }
 
 Edge* Vertex::edge() const { return linkAs<Edge>(1); }
+
+QvGePoint3d Vertex::position() const {
+  const auto* point = linkAs<Point>(3);
+  if (point == nullptr) raise(ErrorCode::kBadData);
+  return point->position();
+}
 
 bool Vertex::hasConsistentEdgeEnd() const {
   if (edgeEnd() == 2) return true;

@@ -32,7 +32,6 @@ struct TopologyField {
   Logical::Words words = Logical::kTrueFalse;
 };
 
-inline constexpr Logical::Words kReversedForward{"reversed", "forward"};
 inline constexpr Logical::Words kDoubleSingle{"double", "single"};
 inline constexpr Logical::Words kInOut{"in", "out"};
 
@@ -129,7 +128,7 @@ class Face : public TopologyRecord {
   Entity* surface() const { return link(5); }
   bool isForward() const { return !logicals_[0].value(); }
   bool isDoubleSided() const { return logicals_[1].value(); }
-  // Its surface record is a plane.
+  // Its surface stands for a plane (a plane record, or a cone flat enough to be one).
   bool liesOnPlane() const;
   // A face without loops passes with no surface or on a sphere or torus. Walking the loops: a
   // coedge without edge or a loop without start coedge passes; a non-degenerate edge whose
@@ -204,6 +203,10 @@ class Edge : public TopologyRecord {
   bool isForward() const { return !logicals_[0].value(); }
   double paramAtStart() const { return doubles_[0]; }
   double paramAtEnd() const { return doubles_[1]; }
+  // The parameters along the curve's own direction: a reversed edge on a line or ellipse
+  // answers its parameters negated and exchanged.
+  double orientedStartParam();
+  double orientedEndParam();
   bool paramsKnown() const { return paramsKnown_; }
   const std::string& text() const { return text_; }
   // Same start and end vertex and no curve.
@@ -235,6 +238,8 @@ class Vertex : public TopologyRecord {
   std::span<const TopologyField> fields() const override;
   Edge* edge() const;
   Entity* pointRecord() const { return link(3); }
+  // The position of its point record; code 6 without one.
+  QvGePoint3d position() const;
   // 0: the start vertex of its edge, 1: its end vertex, 2: undetermined.
   std::int32_t edgeEnd() const { return longs_[0]; }
   bool hasConsistentEdgeEnd() const;

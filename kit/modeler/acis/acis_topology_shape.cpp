@@ -1,7 +1,6 @@
 // The shape tests that tell a model's kind: bodies whose lumps are single faces.
-#include <string_view>
-
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
 
@@ -9,10 +8,11 @@ namespace ACIS {
 
 namespace {
 
-// The surface records are not read as surfaces yet: a surface is known by its type name.
-bool surfaceNamed(const Face& face, std::string_view name) {
-  const Entity* surface = face.surface();
-  return surface != nullptr && surface->typeName(face.owningFile()->version()) == name;
+// The kind of kit surface the face lies on; kExternalBoundedSurface without a surface record
+// of a built class.
+QvGeEntityKind surfaceKind(const Face& face) {
+  const auto* surface = dynamic_cast<const Surface*>(face.surface());
+  return surface != nullptr ? surface->definition().kitKind() : kExternalBoundedSurface;
 }
 
 // Every lump of the body holds one shell holding one face that passes the test; no lump fails.
@@ -38,11 +38,11 @@ bool Body::isClosedFaceBody() const {
   return everyLumpIsOneFace(*this, [](const Face& face) { return face.isClosed(); });
 }
 
-bool Face::liesOnPlane() const { return surfaceNamed(*this, "plane-surface"); }
+bool Face::liesOnPlane() const { return surfaceKind(*this) == kPlane; }
 
 bool Face::isClosed() const {
   if (firstLoop() == nullptr)
-    return surface() == nullptr || surfaceNamed(*this, "sphere-surface") || surfaceNamed(*this, "torus-surface");
+    return surface() == nullptr || surfaceKind(*this) == kSphere || surfaceKind(*this) == kTorus;
   enum class Verdict { kOpen, kPass, kFail } verdict = Verdict::kOpen;
   walkChain(firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) {
     if (verdict != Verdict::kOpen) return;

@@ -167,6 +167,10 @@ namespace {
 
 // One body of one face on the surface record named, bounded by one loop of two coedges on two
 // edges between two vertices (each edge used once); without loop when the face has none.
+// Surface records of version 400: the plane z = 0 and the unit sphere.
+const std::string kPlaneRecord = "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+const std::string kSphereRecord = "sphere-surface $-1 0 0 0 1 1 0 0 0 0 1 forward_v I I I I";
+
 std::string oneFaceBody(const std::string& surface, bool withLoop = true) {
   return modelText(400,
                    "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
@@ -174,13 +178,13 @@ std::string oneFaceBody(const std::string& surface, bool withLoop = true) {
                    "loop $-1 $-1 $5 $3 #\n"
                    "coedge $-1 $6 $6 $-1 $7 forward $4 $-1 #\ncoedge $-1 $5 $5 $-1 $8 forward $4 $-1 #\n"
                    "edge $-1 $9 $11 $5 $-1 forward #\nedge $-1 $11 $9 $6 $-1 forward #\n"
-                   "vertex $-1 $7 $-1 #\n" + surface + " $-1 #\nvertex $-1 $8 $-1 #\n",
+                   "vertex $-1 $7 $-1 #\n" + surface + " #\nvertex $-1 $8 $-1 #\n",
                    12);
 }
 
 TEST(AcisTopologyTest, TablesNumberTheFirstBodysFacesEdgesAndVertices) {
   File file;
-  ASSERT_TRUE(readModel(file, oneFaceBody("plane-surface")));
+  ASSERT_TRUE(readModel(file, oneFaceBody(kPlaneRecord)));
   // Everything one further on: the asmheader comes first.
   EXPECT_EQ(file.indexedEntity(1, 1), file.entityAt(4));
   EXPECT_EQ(file.indexedEntity(1, 2), nullptr);
@@ -201,10 +205,12 @@ TEST(AcisTopologyTest, TheModelsKindFollowsItsBodies) {
     std::int32_t kind;
   };
   const Row rows[] = {
-      {"one planar face", oneFaceBody("plane-surface"), 3},
+      {"one planar face", oneFaceBody(kPlaneRecord), 3},
       // Each edge of the loop has one coedge: the face is not closed.
-      {"one cone face", oneFaceBody("cone-surface"), 1},
-      {"one face without loops or surface", oneFaceBody("sphere-surface", false), 2},
+      {"one cylinder face", oneFaceBody("cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0 1 1 forward I I I I"), 1},
+      {"one face on a cone flat enough to be a plane",
+       oneFaceBody("cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 1 0 1 forward I I I I"), 3},
+      {"one face without loops or surface", oneFaceBody(kSphereRecord, false), 2},
       {"no body", modelText(400, "edge $-1 $-1 $-1 $-1 $-1 forward #\n"), 0},
       {"two bodies", modelText(400, "body $-1 $-1 $-1 $-1 #\nbody $-1 $-1 $-1 $-1 #\n", 2), 2},
   };
@@ -246,7 +252,7 @@ namespace {
 
 TEST(AcisTopologyTest, AFacesColourAndMaterialAreChangedThroughTheModelAndWritten) {
   File file;
-  ASSERT_TRUE(readModel(file, oneFaceBody("plane-surface")));
+  ASSERT_TRUE(readModel(file, oneFaceBody(kPlaneRecord)));
   Entity* face = file.entityAt(4);
   ASSERT_NE(dynamic_cast<Face*>(face), nullptr);
   EXPECT_FALSE(file.setFaceMaterial(2, 1, 40));
@@ -295,8 +301,8 @@ TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches)
                                      "shell $-1 $-1 $-1 $6 $-1 $2 #\nshell $-1 $-1 $-1 $7 $-1 $3 #\n"
                                      "face $8 $-1 $-1 $4 $-1 $9 forward single #\n"
                                      "face $-1 $-1 $-1 $5 $-1 $10 reversed single #\n"
-                                     "color-adesk-attrib $-1 $-1 $-1 $6 3 #\n"
-                                     "plane-surface $-1 a #\ncone-surface $-1 b $9 #\n",
+                                     "color-adesk-attrib $-1 $-1 $-1 $6 3 #\n" +
+                                         kPlaneRecord + " #\nspline-surface $-1 b $9 #\n",
                                      11);
   std::vector<std::unique_ptr<File>> models;
   QvMemoryStreamPtr stream = streamOf(text);
@@ -304,22 +310,22 @@ TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches)
   ASSERT_EQ(models.size(), 2u);
   EXPECT_EQ(satRecords(*models[0]),
             "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
-            "face $4 $-1 $-1 $2 $-1 $5 forward single #\r\ncolor-adesk-attrib $-1 $-1 $-1 $3 3 #\r\n"
-            "plane-surface $-1 a #\r\nEnd-of-ACIS-data \r\n");
-  // The cone's pointer reaches the plane: it comes along.
+            "face $4 $-1 $-1 $2 $-1 $5 forward single #\r\ncolor-adesk-attrib $-1 $-1 $-1 $3 3 #\r\n" +
+                kPlaneRecord + " #\r\nEnd-of-ACIS-data \r\n");
+  // The spline's pointer reaches the plane: it comes along.
   EXPECT_EQ(satRecords(*models[1]),
             "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
-            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\nplane-surface $-1 a #\r\ncone-surface $-1 b $4 #\r\n"
+            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\n" + kPlaneRecord + " #\r\nspline-surface $-1 b $4 #\r\n"
             "End-of-ACIS-data \r\n");
   // The model split keeps its records: written again it is what was read.
   File whole;
   ASSERT_TRUE(readModel(whole, text));
   std::vector<std::unique_ptr<File>> again;
   ASSERT_TRUE(whole.splitBodies(again));
-  EXPECT_NE(satRecords(whole).find("cone-surface $-1 b $9 #"), std::string::npos);
+  EXPECT_NE(satRecords(whole).find("spline-surface $-1 b $9 #"), std::string::npos);
   // One body: nothing split.
   File single;
-  ASSERT_TRUE(readModel(single, oneFaceBody("plane-surface")));
+  ASSERT_TRUE(readModel(single, oneFaceBody(kPlaneRecord)));
   EXPECT_FALSE(single.splitBodies(again));
   EXPECT_EQ(again.size(), 2u);
 }

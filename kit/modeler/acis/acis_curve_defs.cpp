@@ -1,0 +1,146 @@
+#include "kit/modeler/acis/acis_curve_defs.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "kit/ge/line3d.h"
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_keywords.h"
+
+namespace ACIS {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+constexpr auto kPosition = GeometryToken::kPosition;
+constexpr auto kVector = GeometryToken::kVector;
+constexpr auto kDouble = GeometryToken::kDouble;
+constexpr auto kInterval = GeometryToken::kInterval;
+
+// A curve definition ends with its range from version 106.
+constexpr GeometryField kCurveRange{kInterval, 0, 106};
+
+constexpr GeometryField kStraightFields[] = {{kPosition, 0, 0}, {kVector, 1, 0}, kCurveRange};
+constexpr GeometryField kEllipseFields[] = {{kPosition, 0, 0}, {kVector, 1, 0}, {kVector, 2, 0}, {kDouble, 0, 0},
+                                            kCurveRange};
+constexpr GeometryField kDegenerateFields[] = {{kPosition, 0, 0}, kCurveRange};
+
+struct CurveDefRow {
+  const char* keyword;
+  std::unique_ptr<CurveDef> (*make)(File& file);
+};
+
+template <class Def>
+std::unique_ptr<CurveDef> makeDef(File& file) {
+  return std::make_unique<Def>(file);
+}
+
+constexpr CurveDefRow kCurveDefRows[] = {
+    {"ellipse", makeDef<EllipseDef>},
+    {"straight", makeDef<StraightDef>},
+    {"degenerate_curve", makeDef<Degenerate_curveDef>},
+    {"null_curve", makeDef<Null_curveDef>},
+};
+
+}  // namespace
+
+// ---- straight
+
+StraightDef::StraightDef(File& file) : CurveDef(file) { vectors_[1] = qvGeXAxis3d; }
+
+StraightDef::StraightDef(File& file, const QvGePoint3d& root, const QvGeVector3d& direction) : CurveDef(file) {
+  vectors_[0] = root.asVector();
+  vectors_[1] = direction;
+}
+
+std::span<const GeometryField> StraightDef::fields() const { return kStraightFields; }
+
+QvGePoint3d StraightDef::evaluatePoint(double parameter) const { return root() + direction() * parameter; }
+
+double StraightDef::startParam() const { return range().isBoundedBelow() ? range().lowerBound() : -kInfinity; }
+
+double StraightDef::endParam() const { return range().isBoundedAbove() ? range().upperBound() : kInfinity; }
+
+double StraightDef::paramOf(const QvGePoint3d& point) const {
+  const double squared = direction().lengthSqrd();
+  if (!(squared > 0.0)) raise(ErrorCode::kBadData);
+  return (point - root()).dot(direction()) / squared;
+}
+
+std::unique_ptr<QvGeCurve3d> StraightDef::createKitCurve(const QvGeInterval& interval) const {
+  auto segment = std::make_unique<QvGeLineSeg3d>(root(), direction());
+  if (interval.isBounded()) segment->setInterval(interval);
+  return segment;
+}
+
+// ---- ellipse
+
+EllipseDef::EllipseDef(File& file) : CurveDef(file) {
+  vectors_[1] = qvGeZAxis3d;
+  vectors_[2] = qvGeXAxis3d;
+  doubles_[0] = 1.0;
+}
+
+EllipseDef::EllipseDef(File& file, const QvGeEllipArc3d& arc) : CurveDef(file) {
+  vectors_[0] = arc.center().asVector();
+  vectors_[1] = arc.normal();
+  vectors_[2] = arc.majorAxis() * arc.majorRadius();
+  doubles_[0] = arc.majorRadius() > 0.0 ? arc.minorRadius() / arc.majorRadius() : 1.0;
+}
+
+std::span<const GeometryField> EllipseDef::fields() const { return kEllipseFields; }
+
+double EllipseDef::endParam() const { return kTwoPi; }
+double EllipseDef::period() const { return kTwoPi; }
+
+QvGeEllipArc3d wholeEllipse(const QvGePoint3d& centre, const QvGeVector3d& normal, const QvGeVector3d& majorAxis,
+                            double ratio) {
+  const double majorRadius = majorAxis.length();
+  const QvGeVector3d minor = normal.cross(majorAxis);
+  const double minorLength = minor.length();
+  if (!(majorRadius > 0.0) || !(minorLength > 0.0) || !std::isfinite(majorRadius * minorLength * ratio)) {
+    raise(ErrorCode::kBadData);
+  }
+  return QvGeEllipArc3d(centre, majorAxis / majorRadius, minor / minorLength, majorRadius, majorRadius * ratio);
+}
+
+std::unique_ptr<QvGeCurve3d> EllipseDef::createKitCurve(const QvGeInterval& interval) const {
+  auto arc = std::make_unique<QvGeEllipArc3d>(ellipse());
+  if (interval.isBounded()) arc->setAngles(interval.lowerBound(), interval.upperBound());
+  return arc;
+}
+
+// ---- the curves that are none
+
+std::span<const GeometryField> Degenerate_curveDef::fields() const { return kDegenerateFields; }
+QvGePoint3d Degenerate_curveDef::evaluatePoint(double) const { raise(ErrorCode::kNotOffered); }
+double Degenerate_curveDef::startParam() const { raise(ErrorCode::kNotOffered); }
+double Degenerate_curveDef::endParam() const { raise(ErrorCode::kNotOffered); }
+double Degenerate_curveDef::period() const { raise(ErrorCode::kNotOffered); }
+double Degenerate_curveDef::paramOf(const QvGePoint3d&) const { raise(ErrorCode::kNotOffered); }
+
+double Null_curveDef::paramOf(const QvGePoint3d&) const { raise(ErrorCode::kBadData); }
+
+// ---- inline definitions
+
+std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in) {
+  const std::string keyword = in.readIdentifier();
+  for (const CurveDefRow& row : kCurveDefRows) {
+    if (!equalsWithoutCase(keyword, row.keyword)) continue;
+    std::unique_ptr<CurveDef> definition = row.make(file);
+    definition->importFields(in);
+    return definition;
+  }
+  // The intersection curves come with their subtypes.
+  raise(equalsWithoutCase(keyword, "intcurve") ? ErrorCode::kCannotInterpret : ErrorCode::kBadData);
+}
+
+void writeCurveDef(CurveDef& definition, StreamOut& out) {
+  out.writeIdentifier(definition.keyword());
+  definition.exportFields(out);
+}
+
+}  // namespace ACIS

@@ -1,0 +1,245 @@
+#include "kit/modeler/acis/acis_surface_defs.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "kit/modeler/acis/acis_curve_defs.h"
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_keywords.h"
+
+namespace ACIS {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Below this a cone's sine or cosine counts as 0, and two radii as equal.
+constexpr double kConeTolerance = 1e-8;
+
+constexpr auto kPosition = GeometryToken::kPosition;
+constexpr auto kVector = GeometryToken::kVector;
+constexpr auto kDouble = GeometryToken::kDouble;
+constexpr auto kLogical = GeometryToken::kLogical;
+constexpr auto kInterval = GeometryToken::kInterval;
+
+constexpr GeometryField kSurfaceRanges[] = {{kInterval, 0, 106}, {kInterval, 1, 106}};
+
+constexpr GeometryField kPlaneOwn[] = {{kPosition, 0, 0}, {kVector, 1, 0}, {kVector, 2, 103}, {kLogical, 0, 103}};
+// The base ellipse's fields with its range, the angle, the u scale and the sense.
+constexpr GeometryField kConeOwn[] = {{kPosition, 0, 0}, {kVector, 1, 0},    {kVector, 2, 0},  {kDouble, 0, 0},
+                                      {kInterval, 2, 106}, {kDouble, 1, 0},  {kDouble, 2, 0},  {kDouble, 3, 400},
+                                      {kLogical, 0, 103}};
+constexpr GeometryField kSphereOwn[] = {{kPosition, 0, 0}, {kDouble, 0, 0}, {kVector, 1, 103}, {kVector, 2, 103},
+                                        {kLogical, 0, 103}};
+constexpr GeometryField kTorusOwn[] = {{kPosition, 0, 0}, {kVector, 1, 0},   {kDouble, 0, 0},
+                                       {kDouble, 1, 0},   {kVector, 2, 103}, {kLogical, 0, 103}};
+
+constexpr auto kPlaneFields = joinedRows(kPlaneOwn, kSurfaceRanges);
+constexpr auto kConeFields = joinedRows(kConeOwn, kSurfaceRanges);
+constexpr auto kSphereFields = joinedRows(kSphereOwn, kSurfaceRanges);
+constexpr auto kTorusFields = joinedRows(kTorusOwn, kSurfaceRanges);
+
+Logical reverseV() { return Logical(kReverseForwardV, kReverseForwardAlternative); }
+
+// Some unit vector perpendicular to v; v itself when it is zero.
+QvGeVector3d perpendicularTo(const QvGeVector3d& v) {
+  return v.isZeroWithin() ? v : v.somePerpendicular();
+}
+
+// The point moved onto the plane through root with the unit normal.
+QvGePoint3d ontoPlane(const QvGePoint3d& point, const QvGePoint3d& root, const QvGeVector3d& unitNormal) {
+  return point + unitNormal * (root - point).dot(unitNormal);
+}
+
+struct SurfaceDefRow {
+  const char* keyword;
+  std::unique_ptr<SurfaceDef> (*make)(File& file);
+};
+
+template <class Def>
+std::unique_ptr<SurfaceDef> makeDef(File& file) {
+  return std::make_unique<Def>(file);
+}
+
+constexpr SurfaceDefRow kSurfaceDefRows[] = {
+    {"cone", makeDef<ConeDef>},   {"plane", makeDef<PlaneDef>}, {"sphere", makeDef<SphereDef>},
+    {"torus", makeDef<TorusDef>}, {"null_surface", makeDef<Null_surfaceDef>},
+};
+
+}  // namespace
+
+void SurfaceDef::setRanges(const QvGeInterval& u, const QvGeInterval& v) {
+  intervals_[0] = u;
+  intervals_[1] = v;
+}
+
+// ---- plane
+
+PlaneDef::PlaneDef(File& file) : SurfaceDef(file) {
+  vectors_[1] = qvGeZAxis3d;
+  vectors_[2] = qvGeXAxis3d;
+  logicals_[0] = reverseV();
+}
+
+PlaneDef::PlaneDef(File& file, const QvGePoint3d& root, const QvGeVector3d& normal) : PlaneDef(file) {
+  vectors_[0] = root.asVector();
+  vectors_[1] = normal.unitCopy();
+  vectors_[2] = perpendicularTo(vectors_[1]);
+}
+
+std::span<const GeometryField> PlaneDef::fields() const { return kPlaneFields; }
+
+void PlaneDef::afterImport(const StreamIn&) {
+  if (vectors_[2].isZeroWithin()) vectors_[2] = perpendicularTo(vectors_[1]);
+}
+
+std::unique_ptr<QvGeSurface> PlaneDef::createKitSurface() const {
+  const QvGeVector3d v = normal().cross(uDirection());
+  if (v.isZeroWithin()) return nullptr;
+  return std::make_unique<QvGePlane>(root(), uDirection(), v.unitCopy());
+}
+
+bool PlaneDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const {
+  if (normal().isZeroWithin()) return false;
+  onSurface = ontoPlane(point, root(), normal().unitCopy());
+  return true;
+}
+
+// ---- cone
+
+ConeDef::ConeDef(File& file) : SurfaceDef(file) {
+  vectors_[1] = qvGeZAxis3d;
+  vectors_[2] = qvGeXAxis3d;
+  doubles_ = {1.0, -1.0, 0.0, 1.0};
+  logicals_[0] = Logical(kReversedForward);
+}
+
+std::span<const GeometryField> ConeDef::fields() const { return kConeFields; }
+
+void ConeDef::afterImport(const StreamIn& in) {
+  if (in.version() < 400) doubles_[3] = majorAxisVector().length();
+}
+
+bool ConeDef::isPlanar() const { return std::fabs(cosineAngle()) <= kConeTolerance; }
+
+bool ConeDef::hasCircularBase() const {
+  const double major = majorAxisVector().length();
+  const QvGeVector3d minor = axis().cross(majorAxisVector());
+  const double minorScale = minor.length();
+  if (!(minorScale > 0.0)) return false;
+  const QvGeVector3d minorAxis = minor * (major * ratio() / minorScale);
+  return std::fabs(majorAxisVector().dot(minorAxis)) <= kConeTolerance &&
+         std::fabs(major - major * ratio()) <= kConeTolerance;
+}
+
+QvGeEntityKind ConeDef::kitKind() const {
+  if (isPlanar()) return kPlane;
+  const bool circular = hasCircularBase();
+  if (std::fabs(sineAngle()) <= kConeTolerance) return circular ? kCylinder : kEllipCylinder;
+  return circular ? kCone : kEllipCone;
+}
+
+// Only the planar form has a kit surface: cylinders and cones come with the kit's surfaces.
+std::unique_ptr<QvGeSurface> ConeDef::createKitSurface() const {
+  if (!isPlanar()) return nullptr;
+  const QvGeEllipArc3d base = wholeEllipse(centre(), axis(), majorAxisVector(), ratio());
+  return std::make_unique<QvGePlane>(base.center(), base.majorAxis(), base.minorAxis());
+}
+
+// A plane, and a circular cylinder: the point moved off the axis to the radius.
+bool ConeDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const {
+  if (axis().isZeroWithin()) return false;
+  const QvGeVector3d unitAxis = axis().unitCopy();
+  if (isPlanar()) {
+    onSurface = ontoPlane(point, centre(), unitAxis);
+    return true;
+  }
+  if (kitKind() != kCylinder) return false;
+  const QvGePoint3d onAxis = centre() + unitAxis * (point - centre()).dot(unitAxis);
+  const QvGeVector3d radial = point - onAxis;
+  if (radial.isZeroWithin()) return false;
+  onSurface = onAxis + radial.unitCopy() * majorAxisVector().length();
+  return true;
+}
+
+// ---- sphere
+
+SphereDef::SphereDef(File& file) : SurfaceDef(file) {
+  doubles_[0] = 1.0;
+  vectors_[1] = qvGeXAxis3d;
+  vectors_[2] = qvGeZAxis3d;
+  logicals_[0] = reverseV();
+}
+
+std::span<const GeometryField> SphereDef::fields() const { return kSphereFields; }
+
+// The kit's spheres come with its other surfaces.
+std::unique_ptr<QvGeSurface> SphereDef::createKitSurface() const { return nullptr; }
+
+bool SphereDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const {
+  const QvGeVector3d out = point - centre();
+  if (out.isZeroWithin() || !(std::fabs(radius()) > 0.0)) return false;
+  onSurface = centre() + out.unitCopy() * radius();
+  return true;
+}
+
+// ---- torus
+
+TorusDef::TorusDef(File& file) : SurfaceDef(file) {
+  vectors_[1] = qvGeZAxis3d;
+  vectors_[2] = qvGeXAxis3d;
+  doubles_[0] = 2.0;
+  doubles_[1] = 1.0;
+  logicals_[0] = reverseV();
+}
+
+std::span<const GeometryField> TorusDef::fields() const { return kTorusFields; }
+
+void TorusDef::afterImport(const StreamIn&) {
+  if (vectors_[2].isZeroWithin()) vectors_[2] = perpendicularTo(vectors_[1]);
+}
+
+QvGeInterval TorusDef::tubeAngles() const {
+  const double major = majorRadius(), minor = std::fabs(minorRadius());
+  const bool lemon = major < 0.0 && minor + 1e-10 > std::fabs(major);
+  const bool apple = major > 0.0 && minor > major;
+  if ((!lemon && !apple) || !(minor > 0.0)) return QvGeInterval(-kPi, kPi);
+  const double g = std::acos(std::fabs(major) / minor);
+  return lemon ? QvGeInterval(-g, g) : QvGeInterval(g - kPi, kPi - g);
+}
+
+std::unique_ptr<QvGeSurface> TorusDef::createKitSurface() const { return nullptr; }
+
+bool TorusDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const {
+  constexpr QvGeTolerance kZero{1e-6, 1e-6};
+  if (axis().isZeroWithin() || !(std::fabs(minorRadius()) > 0.0)) return false;
+  const QvGeVector3d unitAxis = axis().unitCopy();
+  const QvGeVector3d offset = point - centre();
+  const QvGeVector3d radial = offset - unitAxis * offset.dot(unitAxis);
+  if (radial.isZeroWithin(kZero)) return false;
+  const QvGePoint3d spine = centre() + radial.unitCopy() * majorRadius();
+  const QvGeVector3d out = point - spine;
+  if (out.isZeroWithin(kZero)) return false;
+  onSurface = spine + out.unitCopy() * std::fabs(minorRadius());
+  return true;
+}
+
+// ---- inline definitions
+
+std::unique_ptr<SurfaceDef> readSurfaceDef(File& file, StreamIn& in) {
+  const std::string keyword = in.readIdentifier();
+  for (const SurfaceDefRow& row : kSurfaceDefRows) {
+    if (!equalsWithoutCase(keyword, row.keyword)) continue;
+    std::unique_ptr<SurfaceDef> definition = row.make(file);
+    definition->importFields(in);
+    return definition;
+  }
+  // Spline surfaces come with their subtypes.
+  raise(equalsWithoutCase(keyword, "spline") ? ErrorCode::kCannotInterpret : ErrorCode::kBadData);
+}
+
+void writeSurfaceDef(SurfaceDef& definition, StreamOut& out) {
+  out.writeIdentifier(definition.keyword());
+  definition.exportFields(out);
+}
+
+}  // namespace ACIS
