@@ -353,12 +353,6 @@ void QvGiGeometrySimplifier::onRasterImage(const QvGePoint3d&, const QvGeVector3
   // Raster images join with their interface; until then none reaches an output.
 }
 
-void QvGiGeometrySimplifier::onPline(const QvGiPolyline&, const QvGeTransform3d*, std::uint32_t,
-                                     std::uint32_t) {
-  // Lightweight polylines are drawn by their entity as polylines and arcs until wide
-  // polylines are broken down here.
-}
-
 void QvGiGeometrySimplifier::onXline(const QvGePoint3d&, const QvGePoint3d&) {}
 void QvGiGeometrySimplifier::onRay(const QvGePoint3d&, const QvGePoint3d&) {}
 void QvGiGeometrySimplifier::onMetafile(const QvGePoint3d&, const QvGeVector3d&,
