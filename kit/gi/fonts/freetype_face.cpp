@@ -71,7 +71,7 @@ int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 
 }  // namespace
 
-std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path) {
+std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path, int index) {
   static std::weak_ptr<Library> shared;
   static std::mutex sharedLock;
   std::shared_ptr<Library> library;
@@ -80,11 +80,11 @@ std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path) {
     library = shared.lock();
     if (!library) shared = library = std::make_shared<Library>();
   }
-  if (library->handle == nullptr || path.empty()) return nullptr;
+  if (library->handle == nullptr || path.empty() || index < 0) return nullptr;
   FT_Face face = nullptr;
   {
     const std::lock_guard<std::mutex> guard(library->lock);
-    if (FT_New_Face(library->handle, path.c_str(), 0, &face) != 0) return nullptr;
+    if (FT_New_Face(library->handle, path.c_str(), index, &face) != 0) return nullptr;
   }
   std::unique_ptr<QvFreeTypeFace> result(new QvFreeTypeFace());
   result->library_ = library;

@@ -42,8 +42,9 @@ struct QvFaceMetrics {
 
 class QvFreeTypeFace {
  public:
-  // The first face of the file; null when the file cannot be read or holds no scalable face.
-  static std::unique_ptr<QvFreeTypeFace> open(const std::string& path);
+  // Face number index of the file (0 unless the file is a collection); null when the file
+  // cannot be read or holds no scalable face of that number.
+  static std::unique_ptr<QvFreeTypeFace> open(const std::string& path, int index = 0);
   ~QvFreeTypeFace();
   QvFreeTypeFace(const QvFreeTypeFace&) = delete;
   QvFreeTypeFace& operator=(const QvFreeTypeFace&) = delete;

@@ -1,5 +1,7 @@
 #include "kit/gi/fonts/truetype_font.h"
 
+#include <cmath>
+
 #include "kit/gi/conveyor/conveyor_geometry.h"
 #include "kit/gi/fonts/glyph_faces.h"
 #include "kit/gi/geometry.h"
@@ -12,6 +14,8 @@ namespace {
 constexpr double kCapHeight = 1000.0;
 constexpr std::uint32_t kFirstDrawn = 32;
 constexpr std::uint32_t kCapitalA = 65;
+// The slant of synthetic italic: 20 degrees.
+const double kItalicShear = std::tan(0.3490658503988659);
 
 QvRxObject* makeEngine() { return new QvRxObjectImpl<QvFreeTypeEngine>(); }
 
@@ -45,8 +49,9 @@ void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& o
 QV_RX_DEFINE_MEMBERS(QvTrueTypeFont, QvFont, nullptr)
 QV_RX_DEFINE_MEMBERS(QvFreeTypeEngine, QvTrueTypeEngine, makeEngine)
 
-QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path, const QvFontDescriptor&) {
-  std::unique_ptr<QvFreeTypeFace> face = QvFreeTypeFace::open(qvPathToUtf8(path));
+QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path,
+                                                 const QvFontDescriptor& descriptor, int index) {
+  std::unique_ptr<QvFreeTypeFace> face = QvFreeTypeFace::open(qvPathToUtf8(path), index);
   if (!face) return nullptr;
   QvSmartPtr<QvTrueTypeFont> font = QvRxObjectImpl<QvTrueTypeFont>::createObject();
   font->face_ = std::move(face);
@@ -61,6 +66,8 @@ QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path, const QvFo
   font->descent_ = m.descender * font->scale_;
   font->height_ = m.height * font->scale_;
   font->averageWidth_ = m.averageWidth * font->scale_;
+  font->syntheticBold_ = descriptor.bold() && !m.bold;
+  font->syntheticItalic_ = descriptor.italic() && !m.italic;
   return font;
 }
 
@@ -69,6 +76,8 @@ QvTrueTypeFont::Glyph* QvTrueTypeFont::buildGlyph(std::uint32_t code) {
   if (!face_->outline(code, outline)) return nullptr;
   Glyph glyph;
   addContours(outline, scale_, glyph.contours);
+  if (syntheticItalic_)
+    for (QvGePoint3d& p : glyph.contours.points) p.x += kItalicShear * p.y;
   glyph.advance = {outline.advance.x * scale_, outline.advance.y * scale_};
   if (glyph.contours.empty()) {
     glyph.boxMax = glyph.advance;
@@ -111,6 +120,13 @@ QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& adva
   if (sink != nullptr && !g->faces.empty()) {
     sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
                   g->faces.data(), nullptr, nullptr, nullptr);
+  }
+  if (sink != nullptr && syntheticBold_) {
+    const QvGePoint3d* points = g->contours.points.data();
+    for (const std::int32_t count : g->contours.counts) {
+      sink->onPolyline(count, points, nullptr, nullptr, -1);
+      points += count;
+    }
   }
   const double tracked = (record.tracking - 1.0) * averageWidth_ + advance.x;
   if (sink != nullptr) {
@@ -193,7 +209,16 @@ std::vector<std::uint16_t> QvTrueTypeFont::availableCharacters() const {
 
 QvSmartPtr<QvFont> QvFreeTypeEngine::createFont(const QvString& path,
                                                 const QvFontDescriptor& descriptor) {
-  if (path.isEmpty()) return nullptr;
-  const QvSmartPtr<QvTrueTypeFont> font = QvTrueTypeFont::open(path, descriptor);
+  QvString file = path;
+  int index = 0;
+  if (path.isEmpty()) {
+    std::string family = qvPathToUtf8(descriptor.typeface);
+    family = family.substr(0, family.find(" &"));
+    QvFaceMatch match;
+    if (!fonts_.match(family, descriptor.bold(), descriptor.italic(), match)) return nullptr;
+    file = qvPathFromUtf8(match.file);
+    index = match.index;
+  }
+  const QvSmartPtr<QvTrueTypeFont> font = QvTrueTypeFont::open(file, descriptor, index);
   return font ? QvSmartPtr<QvFont>(font.get()) : nullptr;
 }
