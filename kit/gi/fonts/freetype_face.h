@@ -1,6 +1,6 @@
 // A TrueType face read through FreeType: its metrics and each glyph's outline in font units,
-// as contours of a start point and runs of line points and quadratic pieces (cubic curves
-// flattened into lines).
+// as contours of a start point and runs of line points and quadratic points (cubic curves
+// flattened into lines), as common/glyph_outline reads them.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@
 struct QvOutlineRun {
   enum Kind : int { kLine = 1, kQuadratic = 2 };
   Kind kind = kLine;
-  // Line runs: the points reached. Quadratic runs: control and end point of one piece.
+  // Line runs: the points reached. Quadratic runs: control points, the on-curve point between
+  // two consecutive ones implied, then the end point on the curve.
   std::vector<QvGePoint2d> points;
 };
 

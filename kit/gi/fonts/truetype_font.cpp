@@ -19,8 +19,22 @@ const double kItalicShear = std::tan(0.3490658503988659);
 
 QvRxObject* makeEngine() { return new QvRxObjectImpl<QvFreeTypeEngine>(); }
 
-// The outline's contours as closed point runs; each quadratic piece from P with control B to C
-// adds the points (P + B) / 2, (B + C) / 2 and C.
+// Appends the pieces of a quadratic run from last: with B a control point and C the next
+// control point's midpoint with B (or the run's end after its last control point), each
+// piece adds (P + B) / 2, (B + C) / 2 and C, and C becomes P.
+template <typename Add>
+void addQuadraticRun(const std::vector<QvGePoint2d>& run, QvGePoint2d& last, const Add& add) {
+  for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+    const QvGePoint2d b = run[i];
+    const QvGePoint2d c = i + 2 == run.size() ? run[i + 1]
+                                              : QvGePoint2d{(b.x + run[i + 1].x) / 2, (b.y + run[i + 1].y) / 2};
+    add({(last.x + b.x) / 2, (last.y + b.y) / 2});
+    add({(b.x + c.x) / 2, (b.y + c.y) / 2});
+    add(last = c);
+  }
+}
+
+// The outline's contours as closed point runs, quadratic pieces approximated by three points.
 void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& out) {
   for (const QvOutlineContour& contour : outline.contours) {
     const std::size_t first = out.points.size();
@@ -30,13 +44,8 @@ void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& o
     for (const QvOutlineRun& run : contour.runs) {
       if (run.kind == QvOutlineRun::kLine) {
         for (const QvGePoint2d& p : run.points) add(last = p);
-        continue;
-      }
-      for (std::size_t i = 0; i + 1 < run.points.size(); i += 2) {
-        const QvGePoint2d b = run.points[i], c = run.points[i + 1];
-        add({(last.x + b.x) / 2, (last.y + b.y) / 2});
-        add({(b.x + c.x) / 2, (b.y + c.y) / 2});
-        add(last = c);
+      } else {
+        addQuadraticRun(run.points, last, add);
       }
     }
     add(contour.start);
