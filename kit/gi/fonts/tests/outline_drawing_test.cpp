@@ -160,3 +160,38 @@ TEST_F(OutlineDrawingTest, ShapeGlyphsDrawTheirProgramsThroughTheWorldGeometry) 
 }
 
 }  // namespace
+
+namespace {
+
+// The under- and overline a font measures for a character lie where its positions say (the
+// clip stages widen a cut text to that cell): -0.2 and 1.2 times the size for shape fonts,
+// the face's descent and ascender for TrueType.
+TEST_F(OutlineDrawingTest, DecorationLinesLieAtThePositionsTheFontAnswers) {
+  const QvSmartPtr<QvTrueTypeFont> face = QvTrueTypeFont::open(qvPathFromUtf8(dejaVuSans()), {});
+  const QvSmartPtr<QvShxFont> shapes = shxFont("*0,4,t\n6,2,0\n*65,3,A\n1,8,(4,0),0\n");
+  ASSERT_TRUE(face && shapes);
+  const double descender = face->faceMetrics().descender * face->scale();
+  const double ascender = face->faceMetrics().ascender * face->scale();
+  const struct {
+    const char* what;
+    QvFont* font;
+    double under, over;  // per unit of size
+  } cases[] = {
+      {"shape font", shapes.get(), -0.2, 1.2},
+      {"TrueType face", face.get(), descender / 1000.0, ascender / 1000.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(c.font->underlinePosition(2.5), 2.5 * c.under, 1e-12);
+    EXPECT_NEAR(c.font->overlinePosition(2.5), 2.5 * c.over, 1e-12);
+    QvGePoint2d advance;
+    QvGePoint3d over[2], under[2];
+    c.font->measureCharacter('A', advance, over, under,
+                             {QvFontCharacterRecord::kUnderline | QvFontCharacterRecord::kOverline, 1.0});
+    EXPECT_GT(advance.x, 0.0);
+    for (const QvGePoint3d& p : under) EXPECT_NEAR(p.y, c.font->underlinePosition(c.font->ascent()), 1e-9);
+    for (const QvGePoint3d& p : over) EXPECT_NEAR(p.y, c.font->overlinePosition(c.font->ascent()), 1e-9);
+  }
+}
+
+}  // namespace
