@@ -106,8 +106,10 @@ TEST_F(FontServicesTest, TheSearchOrderFindsTheFontOfEachStyle) {
 
 // A style naming a TrueType file that is nowhere and a typeface the catalogue lacks ("Arial",
 // as r2000-text.dwg's styles do): the host knows no file for the typeface, so the engine opens
-// the face by its description, and the catalogue's stand-in for "Arial" is DejaVu Sans.
+// the face by its description, and the catalogue's stand-in for "Arial" is DejaVu Sans. A file
+// that is found but holds no face passes the search on the same way.
 TEST_F(FontServicesTest, ATypefaceWithoutAFileOpensTheFaceTheCatalogueOffers) {
+  writeFile(testScratchPath("acad") + "/notaface.ttf", {'n', 'o', ' ', 'f', 'a', 'c', 'e'});
   QvStaticRxObject<QvFreeTypeEngine> engine;
   qvSystemRegistry()->setItem(kQvTrueTypeEngineName, &engine);
   const struct {
@@ -119,6 +121,7 @@ TEST_F(FontServicesTest, ATypefaceWithoutAFileOpensTheFaceTheCatalogueOffers) {
       {34, u"arial.ttf", u"Arial", "DejaVu Sans"},
       {(1u << 25) | 34, u"arialbd.ttf", u"Arial", "DejaVu Sans"},
       {0, u"", u"DejaVu Serif", "DejaVu Serif"},
+      {2, u"notaface.ttf", u"Arial", "DejaVu Sans"},  // another key: not the first row's font
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
