@@ -28,6 +28,7 @@ cd "$root" || exit 2
 # The folders (or single headers) each library folder's own sources may include besides itself.
 session="toolkit/session/"
 declare -A allowed=(
+  [common/glyph_outline]=""
   [toolkit/core]=""
   [toolkit/codec]="toolkit/core/"
   [toolkit/dwg]="toolkit/core/ toolkit/codec/"

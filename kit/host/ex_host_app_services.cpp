@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "kit/db/core/database/database.h"
+#include "kit/gi/fonts/face_match.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -20,32 +21,11 @@ void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
     if (it->is_directory(error)) folders.push_back(qvPathFromUtf8(it->path().string()));
 }
 
-// True when family is the typeface asked for or a substitute the font configuration names for
-// it: a family of the substituted pattern bound as strongly as the typeface itself (the
-// families fontconfig adds weakly are stand-ins offered for any typeface).
-bool isTypefaceOrSubstitute(const FcPattern* substituted, const FcChar8* family) {
-  FcValue listed;
-  FcValueBinding binding = FcValueBindingWeak;
-  for (int i = 0;
-       FcPatternGetWithBinding(substituted, FC_FAMILY, i, &listed, &binding) == FcResultMatch;
-       ++i) {
-    if (binding != FcValueBindingWeak && listed.type == FcTypeString &&
-        FcStrCmpIgnoreCase(listed.u.s, family) == 0)
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-struct ExHostAppServices::FontConfig {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  ~FontConfig() {
-    if (config != nullptr) FcConfigDestroy(config);
-  }
-};
+ExHostAppServices::ExHostAppServices() : fonts_(std::make_unique<QvFontConfiguration>()) {}
 
-ExHostAppServices::~ExHostAppServices() { delete fonts_; }
+ExHostAppServices::~ExHostAppServices() = default;
 
 std::vector<QvString> ExHostAppServices::systemFontFolders() {
   std::vector<QvString> folders;
@@ -74,31 +54,10 @@ bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold
 
 QvString ExHostAppServices::matchTrueTypeFontFile(const QvString& typeface, bool bold,
                                                   bool italic) {
-  const std::string family = qvPathToUtf8(typeface);
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr || family.empty()) {
-    if (pattern != nullptr) FcPatternDestroy(pattern);
+  QvFaceMatch match;
+  if (!fonts_->match(qvPathToUtf8(typeface), bold, italic, match) || !match.named)
     return QvString();
-  }
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  if (fonts_ == nullptr) fonts_ = new FontConfig;
-  FcConfigSubstitute(fonts_->config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match =
-      fonts_->config == nullptr ? nullptr : FcFontMatch(fonts_->config, pattern, &result);
-  FcChar8* matchedFamily = nullptr;
-  FcChar8* file = nullptr;
-  bool found = match != nullptr &&
-               FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
-               FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-               isTypefaceOrSubstitute(pattern, matchedFamily);
-  const QvString fileName = found ? qvPathFromUtf8(reinterpret_cast<const char*>(file)) : QvString();
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return fileName;
+  return qvPathFromUtf8(match.file);
 }
 
 QvKitServicesPtr qvNewKitServices() {

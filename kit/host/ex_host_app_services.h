@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -11,9 +12,11 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/system_services.h"
 
+class QvFontConfiguration;
+
 class ExHostAppServices : public QvDbHostAppServices {
  public:
-  ExHostAppServices() = default;
+  ExHostAppServices();
   ExHostAppServices(const ExHostAppServices&) = delete;
   ExHostAppServices& operator=(const ExHostAppServices&) = delete;
   ~ExHostAppServices() override;
@@ -35,10 +38,7 @@ class ExHostAppServices : public QvDbHostAppServices {
 
   std::mutex answersLock_;
   std::map<FaceAsked, QvString> answers_;
-  // The fonts fontconfig knows, loaded on first use and freed with the services (the process
-  // default configuration would outlive the kit).
-  struct FontConfig;
-  FontConfig* fonts_ = nullptr;
+  std::unique_ptr<QvFontConfiguration> fonts_;
 };
 
 // The object the kit is started with: it answers both the system and the host services.

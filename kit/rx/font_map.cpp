@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,51 @@ QvString bareFileName(const QvString& name) {
   return name.substringFrom(slash + 1);
 }
 
+QvString upper(QvString text) {
+  text.makeUpper();
+  return text;
+}
+
+// True when name holds a '.' after its first character.
+bool hasExtension(const QvString& name) { return name.findCharFrom(u'.', 1) >= 0; }
+
+bool endsWithShx(const QvString& name) { return upper(name.rightChars(4)) == QvString(u".SHX"); }
+
+// The chain rules of qvMapFontFile; tried holds the (upper-case) names already looked up.
+class FileMapping {
+ public:
+  QvString map(const QvString& name) {
+    QvString key = upper(name);
+    if (!tried_.insert(std::u16string(key.c_str(), std::size_t(key.length()))).second) return QvString();
+    QvString value;
+    if (qvLookUpMappedFontName(value, key, false)) return follow(value);
+    if (const QvString bare = bareFileName(key); bare.length() != key.length()) {
+      key = bare;
+      if (QvString found = map(key); !found.isEmpty()) return found;
+    }
+    if (!hasExtension(key)) return map(qvConcat(key, u".SHX"));
+    QvString base = key.leftChars(key.findChar(u'.'));
+    while (base.length() > 1 && base.c_str()[base.length() - 1] == u'_') base = base.leftChars(base.length() - 1);
+    QvString result;
+    if (!qvLookUpMappedFontName(result, base, false)) return QvString();
+    if (upper(result) != key)
+      if (QvString further = map(upper(result)); !further.isEmpty()) result = further;
+    return result;
+  }
+
+ private:
+  // A substitute found: without an extension it is tried with ".SHX", ending in ".SHX" as it
+  // is; whatever comes of that replaces it.
+  QvString follow(const QvString& value) {
+    QvString further;
+    if (!hasExtension(value)) further = map(qvConcat(value, u".SHX"));
+    else if (endsWithShx(value)) further = map(value);
+    return further.isEmpty() ? value : further;
+  }
+
+  std::set<std::u16string> tried_;
+};
+
 }  // namespace
 
 bool qvIsFontMapLoaded() {
@@ -95,4 +141,9 @@ bool qvLookUpMappedFontName(QvString& mapped, const QvString& fontName, bool fil
   if (found == map.end()) return false;
   mapped = found->second;
   return true;
+}
+
+QvString qvMapFontFile(const QvString& fileName) {
+  if (!qvIsFontMapLoaded()) return QvString();
+  return FileMapping().map(fileName);
 }

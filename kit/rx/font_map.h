@@ -21,3 +21,12 @@ void qvUnloadFontMap();
 // map names none. With fileFlag a name given with a folder is also looked up by its bare file
 // name (folders split at '/' and '\').
 bool qvLookUpMappedFontName(QvString& mapped, const QvString& fontName, bool fileFlag);
+
+// The file the loaded map puts in place of the font file fileName, following the map further:
+// a substitute without an extension is looked up again with ".SHX", one ending in ".SHX" is
+// looked up again as it is (".TTF" and other endings are kept); a name that is no key is
+// looked up by its bare file name, with ".SHX" when it has no extension, and by its base name
+// (the part before the first '.', less the underscores ending it), whose substitute is mapped
+// once more. Each name is tried once per call, so chains that come back end. Empty when the
+// map names nothing (or none is loaded).
+QvString qvMapFontFile(const QvString& fileName);

@@ -166,9 +166,7 @@ QvString QvDbHostAppServices::substituteFontName(const QvString& fontName, int k
 QvString QvDbHostAppServices::mappedFontName(const QvString& fontName, int kind) {
   if (kind == kQvFindTrueTypeFont) return QvString();
   if (!qvIsFontMapLoaded()) loadFontMap();
-  QvString mapped;
-  qvLookUpMappedFontName(mapped, fontName, true);
-  return mapped;
+  return qvMapFontFile(fontName);
 }
 
 void QvDbHostAppServices::loadFontMap() {

@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "common/glyph_outline/outline_runs.h"
+
 struct QvFreeTypeFace::Library {
   FT_Library handle = nullptr;
   std::mutex lock;  // FreeType's faces of one library are used by one thread at a time
@@ -18,60 +20,27 @@ struct QvFreeTypeFace::Library {
 
 namespace {
 
-constexpr int kCubicSteps = 8;
-
 FT_Face faceOf(void* face) { return static_cast<FT_Face>(face); }
 
-QvGePoint2d pointOf(const FT_Vector* v) { return {double(v->x), double(v->y)}; }
-
-// Collects an outline through FreeType's decomposition.
-struct Collector {
-  QvGlyphOutline& out;
-  QvGePoint2d last;
-
-  QvOutlineContour& contour() { return out.contours.back(); }
-  void line(const QvGePoint2d& to) {
-    if (contour().runs.empty() || contour().runs.back().kind != QvOutlineRun::kLine)
-      contour().runs.push_back({QvOutlineRun::kLine, {}});
-    contour().runs.back().points.push_back(to);
-    last = to;
+// Keeps the runs of the outline reader as the glyph's contours.
+class Collector : public OutlineRunSink {
+ public:
+  explicit Collector(QvGlyphOutline& out) : out_(out) {}
+  void beginContour(OutlinePoint start) override { out_.contours.push_back({{start.x, start.y}, {}}); }
+  void addRun(OutlineRunKind kind, const std::vector<OutlinePoint>& points) override {
+    QvOutlineRun run{kind == OutlineRunKind::Line ? QvOutlineRun::kLine : QvOutlineRun::kQuadratic, {}};
+    run.points.reserve(points.size());
+    for (const OutlinePoint& p : points) run.points.push_back({p.x, p.y});
+    out_.contours.back().runs.push_back(std::move(run));
   }
+
+ private:
+  QvGlyphOutline& out_;
 };
-
-int moveTo(const FT_Vector* to, void* user) {
-  auto& c = *static_cast<Collector*>(user);
-  c.out.contours.push_back({pointOf(to), {}});
-  c.last = pointOf(to);
-  return 0;
-}
-
-int lineTo(const FT_Vector* to, void* user) {
-  static_cast<Collector*>(user)->line(pointOf(to));
-  return 0;
-}
-
-int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-  auto& c = *static_cast<Collector*>(user);
-  c.contour().runs.push_back({QvOutlineRun::kQuadratic, {pointOf(control), pointOf(to)}});
-  c.last = pointOf(to);
-  return 0;
-}
-
-// Cubic pieces (CFF faces) become lines.
-int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
-  auto& c = *static_cast<Collector*>(user);
-  const QvGePoint2d p0 = c.last, p1 = pointOf(control1), p2 = pointOf(control2), p3 = pointOf(to);
-  for (int i = 1; i <= kCubicSteps; ++i) {
-    const double t = double(i) / kCubicSteps, u = 1.0 - t;
-    const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
-    c.line({a * p0.x + b * p1.x + d * p2.x + e * p3.x, a * p0.y + b * p1.y + d * p2.y + e * p3.y});
-  }
-  return 0;
-}
 
 }  // namespace
 
-std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path) {
+std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path, int index) {
   static std::weak_ptr<Library> shared;
   static std::mutex sharedLock;
   std::shared_ptr<Library> library;
@@ -80,11 +49,11 @@ std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path) {
     library = shared.lock();
     if (!library) shared = library = std::make_shared<Library>();
   }
-  if (library->handle == nullptr || path.empty()) return nullptr;
+  if (library->handle == nullptr || path.empty() || index < 0) return nullptr;
   FT_Face face = nullptr;
   {
     const std::lock_guard<std::mutex> guard(library->lock);
-    if (FT_New_Face(library->handle, path.c_str(), 0, &face) != 0) return nullptr;
+    if (FT_New_Face(library->handle, path.c_str(), index, &face) != 0) return nullptr;
   }
   std::unique_ptr<QvFreeTypeFace> result(new QvFreeTypeFace());
   result->library_ = library;
@@ -122,9 +91,8 @@ bool QvFreeTypeFace::outline(std::uint32_t code, QvGlyphOutline& out) const {
   FT_Outline_Get_CBox(&face->glyph->outline, &box);
   out.boxMin = {double(box.xMin), double(box.yMin)};
   out.boxMax = {double(box.xMax), double(box.yMax)};
-  const FT_Outline_Funcs funcs = {moveTo, lineTo, conicTo, cubicTo, 0, 0};
-  Collector collector{out, {}};
-  return FT_Outline_Decompose(&face->glyph->outline, &funcs, &collector) == 0;
+  Collector collector(out);
+  return outlineReadRuns(face->glyph->outline, 1.0, collector);
 }
 
 std::vector<std::uint32_t> QvFreeTypeFace::characters() const {

@@ -1,6 +1,6 @@
 // A TrueType face read through FreeType: its metrics and each glyph's outline in font units,
-// as contours of a start point and runs of line points and quadratic pieces (cubic curves
-// flattened into lines).
+// as contours of a start point and runs of line points and quadratic points (cubic curves
+// flattened into lines), as common/glyph_outline reads them.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@
 struct QvOutlineRun {
   enum Kind : int { kLine = 1, kQuadratic = 2 };
   Kind kind = kLine;
-  // Line runs: the points reached. Quadratic runs: control and end point of one piece.
+  // Line runs: the points reached. Quadratic runs: control points, the on-curve point between
+  // two consecutive ones implied, then the end point on the curve.
   std::vector<QvGePoint2d> points;
 };
 
@@ -42,8 +43,9 @@ struct QvFaceMetrics {
 
 class QvFreeTypeFace {
  public:
-  // The first face of the file; null when the file cannot be read or holds no scalable face.
-  static std::unique_ptr<QvFreeTypeFace> open(const std::string& path);
+  // Face number index of the file (0 unless the file is a collection); null when the file
+  // cannot be read or holds no scalable face of that number.
+  static std::unique_ptr<QvFreeTypeFace> open(const std::string& path, int index = 0);
   ~QvFreeTypeFace();
   QvFreeTypeFace(const QvFreeTypeFace&) = delete;
   QvFreeTypeFace& operator=(const QvFreeTypeFace&) = delete;

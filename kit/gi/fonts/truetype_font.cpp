@@ -1,5 +1,7 @@
 #include "kit/gi/fonts/truetype_font.h"
 
+#include <cmath>
+
 #include "kit/gi/conveyor/conveyor_geometry.h"
 #include "kit/gi/fonts/glyph_faces.h"
 #include "kit/gi/geometry.h"
@@ -12,11 +14,27 @@ namespace {
 constexpr double kCapHeight = 1000.0;
 constexpr std::uint32_t kFirstDrawn = 32;
 constexpr std::uint32_t kCapitalA = 65;
+// The slant of synthetic italic: 20 degrees.
+const double kItalicShear = std::tan(0.3490658503988659);
 
 QvRxObject* makeEngine() { return new QvRxObjectImpl<QvFreeTypeEngine>(); }
 
-// The outline's contours as closed point runs; each quadratic piece from P with control B to C
-// adds the points (P + B) / 2, (B + C) / 2 and C.
+// Appends the pieces of a quadratic run from last: with B a control point and C the next
+// control point's midpoint with B (or the run's end after its last control point), each
+// piece adds (P + B) / 2, (B + C) / 2 and C, and C becomes P.
+template <typename Add>
+void addQuadraticRun(const std::vector<QvGePoint2d>& run, QvGePoint2d& last, const Add& add) {
+  for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+    const QvGePoint2d b = run[i];
+    const QvGePoint2d c = i + 2 == run.size() ? run[i + 1]
+                                              : QvGePoint2d{(b.x + run[i + 1].x) / 2, (b.y + run[i + 1].y) / 2};
+    add({(last.x + b.x) / 2, (last.y + b.y) / 2});
+    add({(b.x + c.x) / 2, (b.y + c.y) / 2});
+    add(last = c);
+  }
+}
+
+// The outline's contours as closed point runs, quadratic pieces approximated by three points.
 void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& out) {
   for (const QvOutlineContour& contour : outline.contours) {
     const std::size_t first = out.points.size();
@@ -26,13 +44,8 @@ void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& o
     for (const QvOutlineRun& run : contour.runs) {
       if (run.kind == QvOutlineRun::kLine) {
         for (const QvGePoint2d& p : run.points) add(last = p);
-        continue;
-      }
-      for (std::size_t i = 0; i + 1 < run.points.size(); i += 2) {
-        const QvGePoint2d b = run.points[i], c = run.points[i + 1];
-        add({(last.x + b.x) / 2, (last.y + b.y) / 2});
-        add({(b.x + c.x) / 2, (b.y + c.y) / 2});
-        add(last = c);
+      } else {
+        addQuadraticRun(run.points, last, add);
       }
     }
     add(contour.start);
@@ -45,8 +58,9 @@ void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& o
 QV_RX_DEFINE_MEMBERS(QvTrueTypeFont, QvFont, nullptr)
 QV_RX_DEFINE_MEMBERS(QvFreeTypeEngine, QvTrueTypeEngine, makeEngine)
 
-QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path, const QvFontDescriptor&) {
-  std::unique_ptr<QvFreeTypeFace> face = QvFreeTypeFace::open(qvPathToUtf8(path));
+QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path,
+                                                 const QvFontDescriptor& descriptor, int index) {
+  std::unique_ptr<QvFreeTypeFace> face = QvFreeTypeFace::open(qvPathToUtf8(path), index);
   if (!face) return nullptr;
   QvSmartPtr<QvTrueTypeFont> font = QvRxObjectImpl<QvTrueTypeFont>::createObject();
   font->face_ = std::move(face);
@@ -61,6 +75,8 @@ QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path, const QvFo
   font->descent_ = m.descender * font->scale_;
   font->height_ = m.height * font->scale_;
   font->averageWidth_ = m.averageWidth * font->scale_;
+  font->syntheticBold_ = descriptor.bold() && !m.bold;
+  font->syntheticItalic_ = descriptor.italic() && !m.italic;
   return font;
 }
 
@@ -69,6 +85,8 @@ QvTrueTypeFont::Glyph* QvTrueTypeFont::buildGlyph(std::uint32_t code) {
   if (!face_->outline(code, outline)) return nullptr;
   Glyph glyph;
   addContours(outline, scale_, glyph.contours);
+  if (syntheticItalic_)
+    for (QvGePoint3d& p : glyph.contours.points) p.x += kItalicShear * p.y;
   glyph.advance = {outline.advance.x * scale_, outline.advance.y * scale_};
   if (glyph.contours.empty()) {
     glyph.boxMax = glyph.advance;
@@ -111,6 +129,13 @@ QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& adva
   if (sink != nullptr && !g->faces.empty()) {
     sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
                   g->faces.data(), nullptr, nullptr, nullptr);
+  }
+  if (sink != nullptr && syntheticBold_) {
+    const QvGePoint3d* points = g->contours.points.data();
+    for (const std::int32_t count : g->contours.counts) {
+      sink->onPolyline(count, points, nullptr, nullptr, -1);
+      points += count;
+    }
   }
   const double tracked = (record.tracking - 1.0) * averageWidth_ + advance.x;
   if (sink != nullptr) {
@@ -193,7 +218,16 @@ std::vector<std::uint16_t> QvTrueTypeFont::availableCharacters() const {
 
 QvSmartPtr<QvFont> QvFreeTypeEngine::createFont(const QvString& path,
                                                 const QvFontDescriptor& descriptor) {
-  if (path.isEmpty()) return nullptr;
-  const QvSmartPtr<QvTrueTypeFont> font = QvTrueTypeFont::open(path, descriptor);
+  QvString file = path;
+  int index = 0;
+  if (path.isEmpty()) {
+    std::string family = qvPathToUtf8(descriptor.typeface);
+    family = family.substr(0, family.find(" &"));
+    QvFaceMatch match;
+    if (!fonts_.match(family, descriptor.bold(), descriptor.italic(), match)) return nullptr;
+    file = qvPathFromUtf8(match.file);
+    index = match.index;
+  }
+  const QvSmartPtr<QvTrueTypeFont> font = QvTrueTypeFont::open(file, descriptor, index);
   return font ? QvSmartPtr<QvFont>(font.get()) : nullptr;
 }

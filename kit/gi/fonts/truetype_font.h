@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "kit/gi/fonts/face_match.h"
 #include "kit/gi/fonts/font_table.h"
 #include "kit/gi/fonts/freetype_face.h"
 #include "kit/gi/fonts/shx_glyph.h"
@@ -16,8 +17,11 @@
 class QvTrueTypeFont : public QvFont {
   QV_RX_DECLARE_MEMBERS(QvTrueTypeFont)
 
-  // The font of the face in path; null when the file holds no face.
-  static QvSmartPtr<QvTrueTypeFont> open(const QvString& path, const QvFontDescriptor& descriptor);
+  // The font of face number index in path; null when the file holds no such face. A bold or
+  // italic descriptor on a face that is neither makes the style synthetic: italic shears the
+  // glyphs by 20 degrees, bold also draws each contour's outline (into a conveyor sink).
+  static QvSmartPtr<QvTrueTypeFont> open(const QvString& path, const QvFontDescriptor& descriptor,
+                                         int index = 0);
 
   std::uint32_t kindFlags() const override { return kTrueType; }
   bool hasShape(std::uint32_t) const override { return false; }
@@ -42,6 +46,8 @@ class QvTrueTypeFont : public QvFont {
   std::vector<std::uint16_t> availableCharacters() const override;
   // The factor from the face's units to the font's.
   double scale() const { return scale_; }
+  bool syntheticBold() const { return syntheticBold_; }
+  bool syntheticItalic() const { return syntheticItalic_; }
   const QvFaceMetrics& faceMetrics() const { return face_->metrics(); }
 
   struct Glyph {
@@ -70,6 +76,8 @@ class QvTrueTypeFont : public QvFont {
   double descent_ = 0.0;
   double height_ = 0.0;
   double averageWidth_ = 0.0;
+  bool syntheticBold_ = false;
+  bool syntheticItalic_ = false;
   std::map<std::uint32_t, Glyph> glyphs_;
   std::recursive_mutex lock_;
 };
@@ -78,6 +86,11 @@ class QvTrueTypeFont : public QvFont {
 class QvFreeTypeEngine : public QvTrueTypeEngine {
   QV_RX_DECLARE_MEMBERS(QvFreeTypeEngine)
 
-  // Null for an empty path (faces are found by their files only) or a file with no face.
+  // The face of path; with an empty path, the face the font configuration matches best for the
+  // descriptor's typeface (up to its first " &"), weight and slant, a stand-in family
+  // included. Null when there is no face.
   QvSmartPtr<QvFont> createFont(const QvString& path, const QvFontDescriptor& descriptor) override;
+
+ private:
+  QvFontConfiguration fonts_;
 };

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QvString name = qvPathFromUtf8(text.substr(start, end - start));
     qvLookUpMappedFontName(mapped, name, true);
     qvLookUpMappedFontName(mapped, name, false);
+    qvMapFontFile(name);  // chains through the map end however its lines name each other
     start = end + 1;
   }
   qvUnloadFontMap();

@@ -136,6 +136,33 @@ TEST_F(HostFontMap, MapsFontsThroughTheFileTheServicesName) {
   EXPECT_TRUE(host->warnings.empty());
 }
 
+// Substitutes are followed through further lines: names without an extension with ".SHX",
+// ".SHX" names as they are, base names without their trailing underscores; a chain that comes
+// back to a name it tried ends with what it found.
+TEST_F(HostFontMap, ChainsFollowFurtherLinesAndEndWhereTheyComeBack) {
+  host->mapFile = qvPathFromUtf8(folder.write(
+      "chains.fmp",
+      "TXT;SIMPLEX\nSIMPLEX;ROMANS.SHX\nROMANS__.SHX;direct.shx\nISO;isocp\nISOCP.SHX;isocp2.shx\n"
+      "face;DejaVuSans.ttf\nDejaVuSans.ttf;never.shx\nloopa;loopb\nloopb;loopa\nself.shx;self.shx\n"
+      "gothic;gothic.shx\n"));
+  const struct {
+    const char16_t* name;
+    std::u16string expected;
+  } cases[] = {
+      {u"txt.shx", u"ROMANS.SHX"},            // base name TXT, then SIMPLEX as a file
+      {u"c:\\fonts\\txt.shx", u"ROMANS.SHX"},  // reduced to its file name
+      {u"romans__.shx", u"direct.shx"},       // a key as it is
+      {u"romans_.shx", u""},                  // base ROMANS is no key
+      {u"iso", u"isocp2.shx"},                // a value without extension is tried with .SHX
+      {u"face", u"DejaVuSans.ttf"},           // .TTF is kept as it is
+      {u"loopa", u"loopa"},                   // two lines naming each other
+      {u"self.shx", u"self.shx"},
+      {u"gothic", u"gothic.shx"},
+      {u"unknown", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mapped(c.name, kQvFindAnyFont), c.expected) << qvPathToUtf8(c.name);
+}
+
 TEST_F(HostFontMap, AMapTooLargeIsReportedAndLeavesNoneLoaded) {
   host->mapFile = qvPathFromUtf8(
       folder.write("huge.fmp", std::string(kQvFontMapMaxBytes + 1, '#')));

@@ -7,6 +7,7 @@
 #include "kit/gi/fonts/shx_big_font.h"
 #include "kit/gi/fonts/style_font_services.h"
 #include "kit/gi/fonts/tests/font_fixture.h"
+#include "kit/gi/fonts/truetype_font.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/font_map.h"
@@ -101,6 +102,40 @@ TEST_F(FontServicesTest, TheSearchOrderFindsTheFontOfEachStyle) {
   // Missing everywhere, with FONTALT naming a file that is there.
   testHost(nullptr, scratch_)->writeFONTALT(QvString(u"alt.shx"));
   EXPECT_EQ(markOf(loaded(u"nowhere.shx")), alternate);
+}
+
+// A style naming a TrueType file that is nowhere and a typeface the catalogue lacks ("Arial",
+// as r2000-text.dwg's styles do): the host knows no file for the typeface, so the engine opens
+// the face by its description, and the catalogue's stand-in for "Arial" is DejaVu Sans. A file
+// that is found but holds no face passes the search on the same way.
+TEST_F(FontServicesTest, ATypefaceWithoutAFileOpensTheFaceTheCatalogueOffers) {
+  writeFile(testScratchPath("acad") + "/notaface.ttf", {'n', 'o', ' ', 'f', 'a', 'c', 'e'});
+  QvStaticRxObject<QvFreeTypeEngine> engine;
+  qvSystemRegistry()->setItem(kQvTrueTypeEngineName, &engine);
+  const struct {
+    std::uint32_t word;
+    const char16_t* file;
+    const char16_t* typeface;
+    const char* family;
+  } cases[] = {
+      {34, u"arial.ttf", u"Arial", "DejaVu Sans"},
+      {(1u << 25) | 34, u"arialbd.ttf", u"Arial", "DejaVu Sans"},
+      {0, u"", u"DejaVu Serif", "DejaVu Serif"},
+      {2, u"notaface.ttf", u"Arial", "DejaVu Sans"},  // another key: not the first row's font
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    QvGiTextStyle style;
+    style.setFontDescriptor(c.word);
+    style.setFileName(QvString(c.file));
+    style.setTypeface(QvString(c.typeface));
+    services_->loadStyleFonts(style, nullptr);
+    const auto* face = dynamic_cast<QvTrueTypeFont*>(fontOf(style));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->faceMetrics().family, c.family);
+    EXPECT_EQ(face->faceMetrics().bold, (c.word >> 25) != 0);
+  }
+  qvSystemRegistry()->removeByName(kQvTrueTypeEngineName);
 }
 
 TEST_F(FontServicesTest, WithNothingFoundTheBuiltInFontsStandIn) {

@@ -129,6 +129,60 @@ TEST_F(TrueTypeFontTest, MissingCharactersAndFilesWithoutAFaceAreRefused) {
   EXPECT_FALSE(engine.createFont(QvString(), {}));
 }
 
+// Faces opened by their description alone: the family asked for with its weight, the first
+// name of a joined typeface, the catalogue's stand-in for a family it lacks, and the styles a
+// face lacks made synthetic.
+TEST_F(TrueTypeFontTest, FacesAreFoundByTheirDescription) {
+  constexpr std::uint32_t kBold = 1u << 25, kItalic = 1u << 24;
+  const struct {
+    std::uint32_t word;
+    const char16_t* typeface;
+    const char* file;  // the end of the face's file name
+    bool syntheticBold, syntheticItalic;
+  } cases[] = {
+      {0, u"DejaVu Sans", "/DejaVuSans.ttf", false, false},
+      {kBold, u"DejaVu Sans", "/DejaVuSans-Bold.ttf", false, false},
+      {kItalic, u"DejaVu Serif", "/DejaVuSerif-Italic.ttf", false, false},
+      {0, u"DejaVu Sans Mono & Symbols", "/DejaVuSansMono.ttf", false, false},
+      {0, u"Arial", "/DejaVuSans.ttf", false, false},
+      {kBold | kItalic, u"WenQuanYi Zen Hei", "/wqy-zenhei.ttc", true, true},
+  };
+  QvStaticRxObject<QvFreeTypeEngine> engine;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QvSmartPtr<QvTrueTypeFont> font =
+        QvSmartPtr<QvTrueTypeFont>::cast(engine.createFont(QvString(), {c.word, QvString(), c.typeface}).get());
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(qvPathToUtf8(font->fileName()).ends_with(c.file)) << qvPathToUtf8(font->fileName());
+    EXPECT_EQ(font->syntheticBold(), c.syntheticBold);
+    EXPECT_EQ(font->syntheticItalic(), c.syntheticItalic);
+  }
+  EXPECT_FALSE(engine.createFont(QvString(), {}));
+}
+
+// Synthetic italic shears every vertex by tan(20 degrees); synthetic bold draws each contour's
+// outline after the shell.
+TEST_F(TrueTypeFontTest, SyntheticStylesShearAndOutlineTheGlyphs) {
+  const QvSmartPtr<QvTrueTypeFont> slanted =
+      QvTrueTypeFont::open(qvPathFromUtf8(path_), {(1u << 25) | (1u << 24), QvString(), QvString()});
+  ASSERT_TRUE(slanted);
+  const QvTrueTypeFont::Glyph* plain = font_->glyph('B');
+  const QvTrueTypeFont::Glyph* sheared = slanted->glyph('B');
+  ASSERT_EQ(plain->contours.points.size(), sheared->contours.points.size());
+  for (std::size_t i = 0; i < plain->contours.points.size(); ++i) {
+    const QvGePoint3d& p = plain->contours.points[i];
+    EXPECT_NEAR(sheared->contours.points[i].x, p.x + 0.36397023426620234 * p.y, 1e-9);
+    EXPECT_EQ(sheared->contours.points[i].y, p.y);
+  }
+  RecordingSink outlines;
+  QvGePoint2d advance;
+  slanted->drawCharacter('B', advance, &outlines, {});
+  EXPECT_EQ(outlines.drawn.size(), plain->contours.counts.size());
+  RecordingSink none;
+  font_->drawCharacter('B', advance, &none, {});
+  EXPECT_TRUE(none.drawn.empty());
+}
+
 // Squares nested in each other: the face list keeps outer contours with their holes after
 // them, an island inside a hole as an outer contour of its own, and leaves out a contour of
 // no area.
