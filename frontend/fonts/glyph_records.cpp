@@ -1,180 +1,35 @@
 #include "frontend/fonts/glyph_records.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <vector>
+
+#include "common/glyph_outline/outline_runs.h"
 
 namespace {
 
-using Fixed = GlyphOutlineBuilder::FixedPoint;
-
-struct Point {
-  double x = 0;
-  double y = 0;
-};
-
-Point Mid(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
-Fixed ToFixed(Point p) { return {GlyphOutlineBuilder::ToFixed(p.x), GlyphOutlineBuilder::ToFixed(p.y)}; }
-
-enum class Tag { On, Conic, Cubic };
-
-Tag TagOf(char tag) {
-  switch (FT_CURVE_TAG(tag)) {
-    case FT_CURVE_TAG_CONIC:
-      return Tag::Conic;
-    case FT_CURVE_TAG_CUBIC:
-      return Tag::Cubic;
-    default:
-      return Tag::On;
-  }
-}
-
-// Collects the runs of one contour and writes them as records.
-class ContourRuns {
+// Writes the runs of the outline reader as glyph records, each point in 16.16 fixed point.
+class RecordWriter : public OutlineRunSink {
  public:
-  ContourRuns(GlyphOutlineBuilder& builder, Point start) : builder_(builder), current_(start) {
-    builder_.beginContour(ToFixed(start));
-  }
+  explicit RecordWriter(GlyphOutlineBuilder& builder) : builder_(builder) {}
 
-  void lineTo(Point p) {
-    flushQuadratic();
-    line_.push_back(ToFixed(p));
-    current_ = p;
-    if (line_.size() == kMaxRun) flushLine();
-  }
-  void conicControl(Point p) {
-    flushLine();
-    quadratic_.push_back(ToFixed(p));
-  }
-  // Ends the pending quadratic run at p, a point on the curve.
-  void conicEnd(Point p) {
-    quadratic_.push_back(ToFixed(p));
-    current_ = p;
-    flushQuadratic();
-  }
-  bool quadraticPending() const { return !quadratic_.empty(); }
-
-  void cubicTo(Point c1, Point c2, Point end) {
-    const Point p0 = current_;
-    const double ddx = std::max(std::fabs(p0.x - 2 * c1.x + c2.x), std::fabs(c1.x - 2 * c2.x + end.x));
-    const double ddy = std::max(std::fabs(p0.y - 2 * c1.y + c2.y), std::fabs(c1.y - 2 * c2.y + end.y));
-    const double spread = std::sqrt(0.75 * std::hypot(ddx, ddy) / kCubicFlatness);
-    const int steps = std::isfinite(spread) ? std::clamp(static_cast<int>(std::ceil(spread)), 1, 64) : 1;
-    for (int i = 1; i < steps; ++i) {
-      const double t = static_cast<double>(i) / steps;
-      const double u = 1 - t;
-      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-      lineTo({a * p0.x + b * c1.x + c * c2.x + d * end.x, a * p0.y + b * c1.y + c * c2.y + d * end.y});
-    }
-    lineTo(end);
-  }
-
-  void finish() {
-    flushLine();
-    flushQuadratic();
+  void beginContour(OutlinePoint start) override { builder_.beginContour(toFixed(start)); }
+  void addRun(OutlineRunKind kind, const std::vector<OutlinePoint>& points) override {
+    fixed_.clear();
+    for (const OutlinePoint& p : points) fixed_.push_back(toFixed(p));
+    builder_.addRun(kind == OutlineRunKind::Line ? kOutlineLineRun : kOutlineQuadraticRun, fixed_);
   }
 
  private:
-  // Most points a record can hold; a longer line run is split (quadratic runs are never
-  // longer than a contour, whose point count FreeType keeps below this).
-  static constexpr size_t kMaxRun = std::numeric_limits<uint16_t>::max();
-
-  void flushLine() {
-    if (line_.empty()) return;
-    builder_.addRun(kOutlineLineRun, line_);
-    line_.clear();
-  }
-  void flushQuadratic() {
-    if (quadratic_.empty()) return;
-    builder_.addRun(kOutlineQuadraticRun, quadratic_);
-    quadratic_.clear();
+  static GlyphOutlineBuilder::FixedPoint toFixed(OutlinePoint p) {
+    return {GlyphOutlineBuilder::ToFixed(p.x), GlyphOutlineBuilder::ToFixed(p.y)};
   }
 
   GlyphOutlineBuilder& builder_;
-  Point current_;
-  std::vector<Fixed> line_;
-  std::vector<Fixed> quadratic_;
+  std::vector<GlyphOutlineBuilder::FixedPoint> fixed_;
 };
-
-// Writes the contour of points[first..last]. False when a cubic control point is not
-// followed by a second one and a point on the curve.
-bool AppendContour(const FT_Outline& outline, int first, int last, double scale,
-                   GlyphOutlineBuilder& builder) {
-  const int count = last - first + 1;
-  const auto point = [&](int k) {
-    const FT_Vector& v = outline.points[first + (k % count)];
-    return Point{static_cast<double>(v.x) * scale, static_cast<double>(v.y) * scale};
-  };
-  const auto tag = [&](int k) { return TagOf(outline.tags[first + (k % count)]); };
-
-  // Start on the first point on the curve; a contour of conic control points only starts
-  // at the implied point between its last and first control points.
-  int startIndex = -1;
-  for (int k = 0; k < count; ++k) {
-    if (tag(k) == Tag::On) {
-      startIndex = k;
-      break;
-    }
-  }
-  Point start;
-  int steps = count - 1;  // points after the start, the start itself not counted again
-  if (startIndex >= 0) {
-    start = point(startIndex);
-  } else {
-    for (int k = 0; k < count; ++k) {
-      if (tag(k) != Tag::Conic) return false;
-    }
-    start = Mid(point(count - 1), point(0));
-    startIndex = count - 1;  // walk from point 0, ending at the implied start
-    steps = count;
-  }
-
-  ContourRuns runs(builder, start);
-  int j = 1;
-  while (j <= steps) {
-    const int k = startIndex + j;
-    const Tag t = tag(k);
-    if (t == Tag::Conic) {
-      runs.conicControl(point(k));
-      ++j;
-    } else if (t == Tag::Cubic) {
-      if (runs.quadraticPending() || j + 1 > steps || tag(k + 1) != Tag::Cubic) return false;
-      // The end of the cubic is the next point, or the start when the curve closes the contour.
-      const bool closes = j + 2 > steps;
-      if (!closes && tag(k + 2) != Tag::On) return false;
-      runs.cubicTo(point(k), point(k + 1), closes ? start : point(k + 2));
-      j += 3;
-    } else {
-      if (runs.quadraticPending()) {
-        runs.conicEnd(point(k));
-      } else {
-        runs.lineTo(point(k));
-      }
-      ++j;
-    }
-  }
-  // A quadratic run still open ends on the start point, closing the contour.
-  if (runs.quadraticPending()) runs.conicEnd(start);
-  runs.finish();
-  return true;
-}
 
 }  // namespace
 
 bool AppendOutlineRecords(const FT_Outline& outline, double scale, GlyphOutlineBuilder& builder) {
-  if (outline.n_contours < 0 || outline.n_points < 0) return false;
-  if (outline.n_contours > 0 && (outline.contours == nullptr || outline.points == nullptr ||
-                                 outline.tags == nullptr)) {
-    return false;
-  }
-  int first = 0;
-  for (int c = 0; c < outline.n_contours; ++c) {
-    const int last = outline.contours[c];
-    if (last < first || last >= outline.n_points) return false;
-    if (!AppendContour(outline, first, last, scale, builder)) return false;
-    first = last + 1;
-  }
-  return true;
+  RecordWriter writer(builder);
+  return outlineReadRuns(outline, scale, writer);
 }

@@ -8,27 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "common/glyph_outline/tests/hand_outline.h"
+
 namespace {
 
 constexpr char kOn = FT_CURVE_TAG_ON;
 constexpr char kConic = FT_CURVE_TAG_CONIC;
 constexpr char kCubic = FT_CURVE_TAG_CUBIC;
 
-struct Outline {
-  std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> ends;
-
-  FT_Outline view() {
-    FT_Outline outline{};
-    outline.n_contours = static_cast<short>(ends.size());
-    outline.n_points = static_cast<short>(points.size());
-    outline.points = points.data();
-    outline.tags = tags.data();
-    outline.contours = ends.data();
-    return outline;
-  }
-};
+using Outline = HandOutline;
 
 // Every call as text: "M x,y" starts a contour, "L ..." a line run, "Q ..." a quadratic run.
 class RunText : public OutlineRunSink {

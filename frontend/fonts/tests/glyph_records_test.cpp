@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "common/glyph_outline/tests/hand_outline.h"
+
 namespace {
 
 struct Pt {
@@ -18,22 +20,7 @@ constexpr char kOn = FT_CURVE_TAG_ON;
 constexpr char kConic = FT_CURVE_TAG_CONIC;
 constexpr char kCubic = FT_CURVE_TAG_CUBIC;
 
-// A hand-made FreeType outline: points, tags and contour ends.
-struct Outline {
-  std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> ends;
-
-  FT_Outline view() {
-    FT_Outline outline{};
-    outline.n_contours = static_cast<short>(ends.size());
-    outline.n_points = static_cast<short>(points.size());
-    outline.points = points.data();
-    outline.tags = tags.data();
-    outline.contours = ends.data();
-    return outline;
-  }
-};
+using Outline = HandOutline;
 
 // Converts the outline through the records and returns each contour as its polyline.
 std::vector<std::vector<Pt>> Convert(Outline outline, double scale) {

@@ -12,6 +12,7 @@
 #include "kit/gi/font_services.h"
 #include "kit/gi/fonts/font_table.h"
 #include "kit/gi/fonts/shx_font.h"
+#include "kit/gi/fonts/truetype_font.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
@@ -104,6 +105,27 @@ TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {
   QvString untouched = u"kept";
   EXPECT_FALSE(services->findTrueTypeFontFile(u"No Such Family 42", false, false, untouched));
   EXPECT_EQ(qvText(untouched), u"kept");
+}
+
+// r2000-text.dwg's styles name "arial.ttf" with the typeface "Arial" (descriptor 34), neither
+// of which the test catalogue has: the host services find no file for either and refuse the
+// catalogue's stand-in as Arial's file, so the TrueType engine opens the face the catalogue
+// offers for "Arial" by its description: DejaVu Sans, not the built-in stroke font.
+TEST_F(KitHost, AStyleOfAMissingTypefaceDrawsWithTheCataloguesStandIn) {
+  qvStartDrawingKit(system());
+  QvRxObjectPtr made = services->createDatabase(true, 0);
+  const auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
+  ASSERT_FALSE(database.isNull());
+  QvString file;
+  EXPECT_FALSE(services->findTrueTypeFontFile(u"Arial", false, false, file));
+  QvGiTextStyle style;
+  style.setFontDescriptor(34);
+  style.setFileName(QvString(u"arial.ttf"));
+  style.setTypeface(QvString(u"Arial"));
+  style.loadFonts(database.get());
+  const auto face = QvSmartPtr<QvTrueTypeFont>::cast(style.font().get());
+  ASSERT_FALSE(face.isNull());
+  EXPECT_EQ(face->faceMetrics().family, "DejaVu Sans");
 }
 
 // Answers are kept for the run: the kept answer must still tell weight from weight and a

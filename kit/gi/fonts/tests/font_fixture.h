@@ -3,6 +3,7 @@
 // character draws.
 #pragma once
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,24 @@
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "tools/make_shx/shx_writer.h"
+
+// The file of the catalogue's face for family (empty when there is none).
+inline std::string catalogueFace(const char* family) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  std::string path;
+  FcChar8* file = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+    path = reinterpret_cast<const char*>(file);
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return path;
+}
 
 // The file bytes of the font the .shp text describes.
 inline std::vector<std::uint8_t> shxBytes(const std::string& shp,

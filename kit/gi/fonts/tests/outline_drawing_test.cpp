@@ -2,8 +2,6 @@
 // shells with their holes, the fill type given back afterwards, decoration lines at the
 // font's own positions, only the box diagonal while extents are gathered; shape-font glyphs
 // as the polylines of their programs.
-#include <fontconfig/fontconfig.h>
-
 #include <string>
 #include <vector>
 
@@ -13,23 +11,6 @@
 #include "kit/rx/file_path.h"
 
 namespace {
-
-std::string dejaVuSans() {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  std::string path;
-  FcChar8* file = nullptr;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-    path = reinterpret_cast<const char*>(file);
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return path;
-}
 
 // Records polylines ("L x,y x,y ...") and shells ("S outer/holes fill=N"); anything else
 // drawn is "other".
@@ -88,7 +69,7 @@ class OutlineDraw : public QvGiWorldDrawStub {
 using OutlineDrawingTest = FontTest;
 
 TEST_F(OutlineDrawingTest, TrueTypeGlyphsAreFilledShellsAndBoxesForExtents) {
-  const QvSmartPtr<QvTrueTypeFont> font = QvTrueTypeFont::open(qvPathFromUtf8(dejaVuSans()), {});
+  const QvSmartPtr<QvTrueTypeFont> font = QvTrueTypeFont::open(qvPathFromUtf8(catalogueFace("DejaVu Sans")), {});
   ASSERT_TRUE(font);
   const QvTrueTypeFont::Glyph* o = font->glyph('O');
   ASSERT_NE(o, nullptr);
@@ -167,7 +148,7 @@ namespace {
 // clip stages widen a cut text to that cell): -0.2 and 1.2 times the size for shape fonts,
 // the face's descent and ascender for TrueType.
 TEST_F(OutlineDrawingTest, DecorationLinesLieAtThePositionsTheFontAnswers) {
-  const QvSmartPtr<QvTrueTypeFont> face = QvTrueTypeFont::open(qvPathFromUtf8(dejaVuSans()), {});
+  const QvSmartPtr<QvTrueTypeFont> face = QvTrueTypeFont::open(qvPathFromUtf8(catalogueFace("DejaVu Sans")), {});
   const QvSmartPtr<QvShxFont> shapes = shxFont("*0,4,t\n6,2,0\n*65,3,A\n1,8,(4,0),0\n");
   ASSERT_TRUE(face && shapes);
   const double descender = face->faceMetrics().descender * face->scale();

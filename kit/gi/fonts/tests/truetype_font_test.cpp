@@ -1,7 +1,6 @@
 // TrueType faces from the project's font catalogue: glyph outlines as closed contours with
 // holes by nesting, advances as FreeType gives them, faces refused for files that hold none,
 // and the face lists of nested contours.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -15,24 +14,6 @@
 #include "tests/support/test_scratch.h"
 
 namespace {
-
-// The file of the catalogue's face for family (empty when there is none).
-std::string catalogueFace(const char* family) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  std::string path;
-  FcChar8* file = nullptr;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-    path = reinterpret_cast<const char*>(file);
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return path;
-}
 
 // A shell as the conveyor receives it: outer faces and holes by their vertex counts' signs.
 class ShellSink : public QvGiEmptyGeometry {
