@@ -29,3 +29,5 @@ void qvGiDispatchDrawViewport(const QvGiDrawable& drawable, QvGiViewportDraw* dr
     return first->drawViewport(drawable, draw);
   drawable.drawViewport(draw);
 }
+
+QvResultCode QvGiDrawable::drawableExtents(QvGeExtents3d&) const { return eQvInvalidExtents; }

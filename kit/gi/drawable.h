@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_object.h"
 
 class QvDbStub;
+class QvGeExtents3d;
 class QvGiDrawableTraits;
 class QvGiWorldDraw;
 class QvGiViewportDraw;
@@ -41,6 +43,9 @@ class QvGiDrawable : public QvRxObject {
   virtual bool drawWorld(QvGiWorldDraw* draw) const = 0;
   // Draws what depends on the viewport.
   virtual void drawViewport(QvGiViewportDraw* draw) const = 0;
+  // The box of what the drawable draws, in world coordinates. One that cannot tell answers 35
+  // (invalid extents) and leaves the box as it was.
+  virtual QvResultCode drawableExtents(QvGeExtents3d& extents) const;
   // A query the vectorizer may ask; 0 by default.
   virtual std::uint32_t auxiliaryQuery() const { return 0; }
 };

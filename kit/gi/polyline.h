@@ -36,6 +36,8 @@ class QvGiPolyline : public QvRxObject {
   virtual SegmentKind segmentKindAt(std::uint32_t index) const = 0;
   virtual void lineSegment3dAt(std::uint32_t index, QvGeLineSeg3d& segment) const = 0;
   virtual void lineSegment2dAt(std::uint32_t index, QvGeLineSeg2d& segment) const = 0;
+  // The arc of segment index placed in space, running from vertex index to the next (round
+  // the negated normal for a clockwise bulge); the wide band's widths follow that direction.
   virtual void arcSegment3dAt(std::uint32_t index, QvGeCircArc3d& arc) const = 0;
   virtual void arcSegment2dAt(std::uint32_t index, QvGeCircArc2d& arc) const = 0;
   // The vertex in the polyline's own plane.

@@ -136,6 +136,10 @@ class QvDbEntity : public QvDbObject {
   // style, material, transparency) to sub-entity traits; the draw flags mark an entity, and an
   // invisible one. Other traits objects get nothing.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  // The entity's geometric extents (through the extents overrules).
+  QvResultCode drawableExtents(QvGeExtents3d& extents) const override {
+    return geometricExtents(extents);
+  }
 
   // Filing of the common part (entity_dwg_filing.cpp, entity_dxf_filing.cpp).
   // DXF: a file filer's entity starts in model space (group 67 may move it).

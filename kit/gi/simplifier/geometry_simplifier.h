@@ -95,6 +95,17 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   void quickTextOut(const QvGePoint3d& position, const QvGeVector3d& direction,
                     const QvGeVector3d& up, const char16_t* characters, std::int32_t count,
                     bool raw, const QvGiTextStyle& style, const QvGeVector3d* extrusion);
+  // Applies face (edge) number k of the records to the traits and answers whether it shows:
+  // not when its visibility is 0 or the traits it resolves to are on a hidden layer. Without
+  // traits or records everything shows and nothing is applied.
+  bool faceShows(const QvGiFaceAttributes* faces, std::int32_t face);
+  bool edgeShows(const QvGiEdgeAttributes* edges, std::int32_t edge);
+  void applyFaceAttributes(const QvGiFaceAttributes& faces, std::int32_t face);
+  bool traitsHidden();
+  void polygonTraitsOf(const QvGiFaceAttributes& faces, std::int32_t face);
+  // Each shown face of a mesh as its closed outline.
+  void meshFaceOutlinesOut(std::int32_t rows, std::int32_t columns,
+                           const QvGiFaceAttributes* faces);
   // The faces of a shell face list that are well formed, each as its offset and record length;
   // a malformed face is reported (code 28 through the geometry error hook) and left out.
   std::vector<std::pair<std::int32_t, std::int32_t>> wellFormedFaces(

@@ -1,6 +1,6 @@
-// The half of the geometry simplifier that breaks meshes and shells into faces and edges. Of
-// the attribute records only the visibility of mesh edges is read yet: every face and edge
-// that shows draws with the traits in force.
+// The half of the geometry simplifier that breaks meshes and shells into faces and edges, each
+// drawn with the colour, layer, linetype, marker, material, mapper and transparency its
+// attribute records give it, and left out when its record or its layer hides it.
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +10,58 @@
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/vectorize/conveyor_context.h"
+
+namespace {
+
+// Face records that say more than the faces' normals.
+bool carriesTraits(const QvGiFaceAttributes* faces) {
+  return faces != nullptr &&
+         (faces->colors != nullptr || faces->trueColors != nullptr || faces->layerIds != nullptr ||
+          faces->selectionMarkers != nullptr || faces->visibility != nullptr ||
+          faces->materialIds != nullptr || faces->mappers != nullptr ||
+          faces->transparencies != nullptr);
+}
+
+const QvGeVector3d* faceNormal(const QvGiFaceAttributes* faces, std::int32_t face) {
+  return faces != nullptr && faces->normals != nullptr ? &faces->normals[face] : nullptr;
+}
+
+}  // namespace
+
+bool QvGiGeometrySimplifier::traitsHidden() {
+  return context_ != nullptr && (context_->resolvedTraits().flags & 0x3) != 0;
+}
+
+void QvGiGeometrySimplifier::applyFaceAttributes(const QvGiFaceAttributes& faces,
+                                                 std::int32_t face) {
+  if (faces.colors != nullptr) traits_->setColorIndex(faces.colors[face]);
+  if (faces.trueColors != nullptr) traits_->setTrueColor(faces.trueColors[face]);
+  if (faces.layerIds != nullptr) traits_->setLayer(faces.layerIds[face]);
+  if (faces.selectionMarkers != nullptr) traits_->setSelectionMarker(faces.selectionMarkers[face]);
+  if (faces.materialIds != nullptr) traits_->setMaterial(faces.materialIds[face]);
+  if (faces.mappers != nullptr) traits_->setMapper(&faces.mappers[face]);
+  if (faces.transparencies != nullptr) traits_->setTransparency(faces.transparencies[face]);
+  beforeGeometry();
+}
+
+bool QvGiGeometrySimplifier::faceShows(const QvGiFaceAttributes* faces, std::int32_t face) {
+  if (faces == nullptr || traits_ == nullptr) return true;
+  if (faces->visibility != nullptr && faces->visibility[face] == 0) return false;
+  applyFaceAttributes(*faces, face);
+  return !traitsHidden();
+}
+
+bool QvGiGeometrySimplifier::edgeShows(const QvGiEdgeAttributes* edges, std::int32_t edge) {
+  if (edges == nullptr || traits_ == nullptr) return true;
+  if (!edges->isVisible(edge)) return false;
+  if (edges->colors != nullptr) traits_->setColorIndex(edges->colors[edge]);
+  if (edges->trueColors != nullptr) traits_->setTrueColor(edges->trueColors[edge]);
+  if (edges->layerIds != nullptr) traits_->setLayer(edges->layerIds[edge]);
+  if (edges->linetypeIds != nullptr) traits_->setLinetype(edges->linetypeIds[edge]);
+  if (edges->selectionMarkers != nullptr) traits_->setSelectionMarker(edges->selectionMarkers[edge]);
+  beforeGeometry();
+  return !traitsHidden();
+}
 
 void QvGiGeometrySimplifier::onMesh(std::int32_t rows, std::int32_t columns,
                                     const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
@@ -23,13 +75,15 @@ void QvGiGeometrySimplifier::onMesh(std::int32_t rows, std::int32_t columns,
 }
 
 void QvGiGeometrySimplifier::meshOut(std::int32_t rows, std::int32_t columns,
-                                     const QvGiFaceAttributes*) {
+                                     const QvGiFaceAttributes* faces) {
   for (std::int32_t i = 0; i + 1 < rows; ++i)
     for (std::int32_t j = 0; j + 1 < columns; ++j) {
       if (isDrawAborted()) return;
+      const std::int32_t face = i * (columns - 1) + j;
+      if (!faceShows(faces, face)) continue;
       const std::int32_t at = i * columns + j;
       const std::int32_t quad[4] = {at, at + 1, at + columns, at + columns + 1};
-      quadOut(quad, nullptr);
+      quadOut(quad, faceNormal(faces, face));
     }
 }
 
@@ -40,20 +94,27 @@ void QvGiGeometrySimplifier::quadOut(const std::int32_t* indices, const QvGeVect
 }
 
 // With edge attributes every shown edge on its own: per cell the edge along the row, then the
-// one down the column; then the last column and the last row. Without them, per row its
-// column edges and then the row as one polyline (face attributes are not read yet).
+// one down the column; then the last column and the last row. Without them but with face
+// attributes, each shown face as its closed outline. Without either, per row its column edges
+// and then the row as one polyline.
 void QvGiGeometrySimplifier::meshEdgesOut(std::int32_t rows, std::int32_t columns,
                                           const QvGiEdgeAttributes* edges,
-                                          const QvGiFaceAttributes*) {
+                                          const QvGiFaceAttributes* faces) {
+  if (edges == nullptr && faces != nullptr) {
+    meshFaceOutlinesOut(rows, columns, faces);
+    return;
+  }
   if (edges != nullptr) {
     const std::int32_t firstDown = rows * (columns - 1);
     const auto along = [&](std::int32_t i, std::int32_t j) {
-      if (!edges->isVisible(i * (columns - 1) + j)) return;
+      if (!edges->isVisible(i * (columns - 1) + j) || !edgeShows(edges, i * (columns - 1) + j))
+        return;
       const std::int32_t pair[2] = {i * columns + j, i * columns + j + 1};
       polylineOutIndexed(2, pair);
     };
     const auto down = [&](std::int32_t i, std::int32_t j) {
-      if (!edges->isVisible(firstDown + i * columns + j)) return;
+      const std::int32_t edge = firstDown + i * columns + j;
+      if (!edges->isVisible(edge) || !edgeShows(edges, edge)) return;
       const std::int32_t pair[2] = {i * columns + j, (i + 1) * columns + j};
       polylineOutIndexed(2, pair);
     };
@@ -77,6 +138,18 @@ void QvGiGeometrySimplifier::meshEdgesOut(std::int32_t rows, std::int32_t column
     for (std::int32_t j = 0; j < columns; ++j) row[std::size_t(j)] = i * columns + j;
     polylineOutIndexed(columns, row.data());
   }
+}
+
+void QvGiGeometrySimplifier::meshFaceOutlinesOut(std::int32_t rows, std::int32_t columns,
+                                                 const QvGiFaceAttributes* faces) {
+  for (std::int32_t i = 0; i + 1 < rows; ++i)
+    for (std::int32_t j = 0; j + 1 < columns; ++j) {
+      if (isDrawAborted()) return;
+      if (!faceShows(faces, i * (columns - 1) + j)) continue;
+      const std::int32_t at = i * columns + j;
+      const std::int32_t outline[5] = {at, at + 1, at + columns + 1, at + columns, at};
+      polylineOutIndexed(5, outline);
+    }
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>> QvGiGeometrySimplifier::wellFormedFaces(
@@ -124,6 +197,9 @@ void QvGiGeometrySimplifier::onShell(std::int32_t vertexCount, const QvGePoint3d
     sound.insert(sound.end(), faceList + start, faceList + start + length);
   if (sound.empty()) return;
   const auto soundLength = std::int32_t(sound.size());
+  // Edge and face records number the edges and faces of the list as given: they hold only
+  // while no face was left out.
+  const bool allSound = soundLength == faceListLength;
   bool drawEdges = false;
   if (fillAndEdgeModes(drawEdges)) {
     QvGiSubEntityTraits* traits = drawContext() != nullptr ? &drawContext()->subEntityTraits() : nullptr;
@@ -133,16 +209,14 @@ void QvGiGeometrySimplifier::onShell(std::int32_t vertexCount, const QvGePoint3d
       traits->setLineweight(0);
       beforeGeometry();
     }
-    shellFacesOut(soundLength, sound.data(), faces);
+    shellFacesOut(soundLength, sound.data(), allSound ? faces : nullptr);
     if (thin) {
       traits->setLineweight(lineweight);
       beforeGeometry();
     }
   }
-  // Edge records number the edges of the list as given: they hold only while no face was
-  // left out.
   if (drawEdges)
-    shellEdgesOut(soundLength, sound.data(), soundLength == faceListLength ? edges : nullptr, faces);
+    shellEdgesOut(soundLength, sound.data(), allSound ? edges : nullptr, allSound ? faces : nullptr);
 }
 
 namespace {
@@ -163,22 +237,36 @@ void forEachFace(std::int32_t faceListLength, const std::int32_t* faceList, Each
 
 void QvGiGeometrySimplifier::shellFacesOut(std::int32_t faceListLength,
                                            const std::int32_t* faceList,
-                                           const QvGiFaceAttributes*) {
+                                           const QvGiFaceAttributes* faces) {
+  const bool perFace = carriesTraits(faces);
+  // Records of normals alone change no traits: the traits in force hide all faces or none.
+  if (faces != nullptr && !perFace && traits_ != nullptr && traitsHidden()) return;
+  std::int32_t face = 0;
   forEachFace(faceListLength, faceList, [&](std::int32_t start, std::int32_t length) {
     if (isDrawAborted()) return false;
-    faceOut(length, faceList + start, nullptr);
+    const std::int32_t k = face++;
+    if (perFace && !faceShows(faces, k)) return true;
+    faceOut(length, faceList + start, faceNormal(faces, k));
     return true;
   });
 }
 
 void QvGiGeometrySimplifier::shellFacesAsPolygons(std::int32_t faceListLength,
                                                   const std::int32_t* faceList,
-                                                  const QvGiFaceAttributes*,
+                                                  const QvGiFaceAttributes* faces,
                                                   std::int32_t largestCount) {
   std::vector<std::int32_t> edgeNumbers;
   std::int32_t nextEdge = 0;
-  for (const auto& [start, length] : wellFormedFaces(faceListLength, faceList)) {
+  const auto sound = wellFormedFaces(faceListLength, faceList);
+  // Face records number the faces of the list as given: they hold only while none was left out.
+  std::int32_t soundLength = 0;
+  for (const auto& face : sound) soundLength += face.second;
+  if (soundLength != faceListLength || !carriesTraits(faces) || traits_ == nullptr) faces = nullptr;
+  std::int32_t face = 0;
+  for (const auto& [start, length] : sound) {
     if (isDrawAborted()) return;
+    if (faces != nullptr) polygonTraitsOf(*faces, face);
+    ++face;
     const std::int32_t* record = faceList + start;
     const std::int32_t firstEdge = nextEdge;
     for (std::int32_t at = 0; at < length; at += std::abs(record[at]) + 1)
@@ -200,30 +288,44 @@ void QvGiGeometrySimplifier::shellFacesAsPolygons(std::int32_t faceListLength,
   }
 }
 
+// A face's attributes for a class that takes whole faces: its visibility becomes the fill
+// type; nothing is skipped.
+void QvGiGeometrySimplifier::polygonTraitsOf(const QvGiFaceAttributes& faces, std::int32_t face) {
+  if (faces.visibility != nullptr) traits_->setFillType(faces.visibility[face] != 0 ? 1 : 2);
+  applyFaceAttributes(faces, face);
+}
+
 // Each loop as its polyline and closing segment; with edge records each edge that shows on
-// its own, edges numbered loop by loop along the list.
+// its own, edges numbered loop by loop along the list. A face its record hides takes its edge
+// numbers with it.
 void QvGiGeometrySimplifier::shellEdgesOut(std::int32_t faceListLength,
                                            const std::int32_t* faceList,
                                            const QvGiEdgeAttributes* edges,
-                                           const QvGiFaceAttributes*) {
-  std::int32_t edge = 0;
-  for (std::int32_t at = 0; at < faceListLength;) {
-    if (isDrawAborted()) return;
-    const std::int32_t size = std::abs(faceList[at]);
-    const std::int32_t* loop = faceList + at + 1;
-    at += size + 1;
-    if (edges == nullptr) {
-      polylineOutIndexed(size, loop);
-      const std::int32_t closing[2] = {loop[size - 1], loop[0]};
-      polylineOutIndexed(2, closing);
-      continue;
+                                           const QvGiFaceAttributes* faces) {
+  std::int32_t edge = 0, face = 0;
+  forEachFace(faceListLength, faceList, [&](std::int32_t start, std::int32_t length) {
+    const bool shows = faceShows(faces, face++);
+    for (std::int32_t at = start; at < start + length;) {
+      if (isDrawAborted()) return false;
+      const std::int32_t size = std::abs(faceList[at]);
+      const std::int32_t* loop = faceList + at + 1;
+      at += size + 1;
+      if (!shows) {
+        edge += size;
+      } else if (edges == nullptr) {
+        polylineOutIndexed(size, loop);
+        const std::int32_t closing[2] = {loop[size - 1], loop[0]};
+        polylineOutIndexed(2, closing);
+      } else {
+        for (std::int32_t k = 0; k < size; ++k, ++edge) {
+          if (!edges->isVisible(edge) || !edgeShows(edges, edge)) continue;
+          const std::int32_t pair[2] = {loop[k], loop[(k + 1) % size]};
+          polylineOutIndexed(2, pair);
+        }
+      }
     }
-    for (std::int32_t k = 0; k < size; ++k, ++edge) {
-      if (!edges->isVisible(edge)) continue;
-      const std::int32_t pair[2] = {loop[k], loop[(k + 1) % size]};
-      polylineOutIndexed(2, pair);
-    }
-  }
+    return true;
+  });
 }
 
 void QvGiGeometrySimplifier::faceOut(std::int32_t recordLength, const std::int32_t* record,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/ge/extents3d.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -33,6 +34,14 @@ TEST_F(DrawableTest, BindsToTheRunTimesDrawableDescriptor) {
       << "a descriptor is no drawable";
   qvStopDrawingKit();
   EXPECT_EQ(QvGiDrawable::staticClass(), nullptr);
+}
+
+TEST_F(DrawableTest, ADrawableThatCannotMeasureItselfSaysSoAndLeavesTheBox) {
+  auto drawable = QvRxObjectImpl<PlainDrawable>::createObject();
+  QvGeExtents3d box({1, 2, 3}, {4, 5, 6});
+  EXPECT_EQ(drawable->drawableExtents(box), eQvInvalidExtents);
+  EXPECT_EQ(box.minPoint().x, 1);
+  EXPECT_EQ(box.maxPoint().z, 6);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST_F(PointRayTest, RaysStartAtTheBasePointAndConstructionLinesRunBothWays) {
     EXPECT_EQ(made->endParameter(parameter), 4u);
     QvGeExtents3d extents;
     EXPECT_EQ(made->computeExtents(extents), 35u);
+    EXPECT_EQ(static_cast<const QvGiDrawable&>(*made).drawableExtents(extents), 35u);
   }
 }
 

@@ -100,6 +100,11 @@ TEST_F(SolidTraceTest, TransformsMoveTheCornersAndTurnTheNormal) {
   QvGeExtents3d extents;
   ASSERT_EQ(trace->computeExtents(extents), 0u);
   expectNear(extents.maxPoint(), {0, 3, 2.5});
+  // Whoever measures it as a drawable gets the same box.
+  QvGeExtents3d drawn;
+  ASSERT_EQ(static_cast<const QvGiDrawable&>(*trace).drawableExtents(drawn), 0u);
+  expectNear(drawn.minPoint(), extents.minPoint());
+  expectNear(drawn.maxPoint(), extents.maxPoint());
 }
 
 }  // namespace

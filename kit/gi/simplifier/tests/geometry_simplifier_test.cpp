@@ -19,27 +19,28 @@ struct Output {
   std::string kind;
   std::vector<QvGePoint3d> points;
   std::vector<std::int32_t> indices;
+  std::uint16_t color = 0;  // the traits' colour index when it was drawn
 };
 
 // Keeps every simple output; triangles by their vertex indices, shells by their face lists.
 class Recording : public QvGiGeometrySimplifier {
  public:
   void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
-    outputs.push_back({"polyline", {points, points + count}, {}});
+    keep({"polyline", {points, points + count}, {}});
   }
   void polygonAsShell(std::int32_t count, const QvGePoint3d* points,
                       const QvGeVector3d* normal) override {
     if (!recordPolygons) return QvGiGeometrySimplifier::polygonAsShell(count, points, normal);
-    outputs.push_back({"polygon", {points, points + count}, {}});
+    keep({"polygon", {points, points + count}, {}});
   }
   void triangleOut(const std::int32_t* indices, const QvGeVector3d*) override {
-    outputs.push_back({"triangle", {}, {indices, indices + 3}});
+    keep({"triangle", {}, {indices, indices + 3}});
   }
   void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t length,
                const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
                const QvGiFaceAttributes* faces, const QvGiVertexAttributes* data) override {
     if (recordShells) {
-      outputs.push_back({"shell", {vertices, vertices + vertexCount}, {faceList, faceList + length}});
+      keep({"shell", {vertices, vertices + vertexCount}, {faceList, faceList + length}});
       return;
     }
     QvGiGeometrySimplifier::onShell(vertexCount, vertices, length, faceList, edges, faces, data);
@@ -49,7 +50,11 @@ class Recording : public QvGiGeometrySimplifier {
     if (!recordIndexedPolygons) return QvGiGeometrySimplifier::polygonOutIndexed(face, edgeNumbers, normal);
     Output out{normal != nullptr ? "indexed, normal" : "indexed", {}, {face + 1, face + 1 + face[0]}};
     out.indices.insert(out.indices.end(), edgeNumbers, edgeNumbers + face[0]);  // then the edges
-    outputs.push_back(out);
+    keep(out);
+  }
+  void keep(Output out) {
+    if (drawContext() != nullptr) out.color = drawContext()->subEntityTraits().colorIndex();
+    outputs.push_back(std::move(out));
   }
   std::vector<Output> outputs;
   bool recordIndexedPolygons = false;
@@ -361,6 +366,52 @@ TEST_F(Simplifying, ShellEdgesHiddenByTheirRecords) {
   simplifier.onShell(4, vertices, 8, firstMalformed, &edges, nullptr, nullptr);
   qvGeSetErrorHandler(before);
   EXPECT_EQ(simplifier.outputs.size(), 2u) << "the second triangle's loop and closing segment";
+}
+
+// Face and edge records: each face and edge draws in its own colour, one whose record says it
+// is invisible is left out, and a hidden face takes its edge numbers with it.
+TEST_F(Simplifying, FacesAndEdgesDrawWithTheirRecords) {
+  const QvGePoint3d vertices[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::int32_t twoTriangles[] = {3, 0, 1, 2, 3, 0, 2, 3};
+  const std::uint16_t faceColors[2] = {1, 2};
+  const std::uint8_t secondHidden[2] = {1, 0};
+  QvGiFaceAttributes faces;
+  faces.colors = faceColors;
+  const auto colorsOf = [&] {
+    std::vector<std::uint16_t> colors;
+    for (const Output& out : simplifier.outputs) colors.push_back(out.color);
+    simplifier.outputs.clear();
+    return colors;
+  };
+
+  vectorizer.setFillType(1);
+  simplifier.onShell(4, vertices, 8, twoTriangles, nullptr, &faces, nullptr);
+  EXPECT_EQ(colorsOf(), (std::vector<std::uint16_t>{1, 2}));
+  faces.visibility = secondHidden;
+  simplifier.onShell(4, vertices, 8, twoTriangles, nullptr, &faces, nullptr);
+  EXPECT_EQ(colorsOf(), (std::vector<std::uint16_t>{1}));
+
+  // Outlined: the hidden face's three edges are passed over; edge 1 of the first face is off
+  // by its record and the others take the edge records' colours.
+  vectorizer.setFillType(2);
+  const std::uint16_t edgeColors[6] = {5, 6, 7, 8, 9, 10};
+  const std::uint8_t edgeShown[6] = {1, 0, 1, 1, 1, 1};
+  QvGiEdgeAttributes edges;
+  edges.colors = edgeColors;
+  edges.visibility = edgeShown;
+  simplifier.onShell(4, vertices, 8, twoTriangles, &edges, &faces, nullptr);
+  EXPECT_EQ(colorsOf(), (std::vector<std::uint16_t>{5, 7}));
+
+  // A mesh with face records and no edge records: each shown face as its closed outline.
+  const std::uint8_t firstHidden[1] = {0};
+  faces.visibility = nullptr;
+  simplifier.onMesh(2, 2, vertices, nullptr, &faces, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 1u);
+  EXPECT_EQ(simplifier.outputs[0].points.size(), 5u);
+  EXPECT_EQ(colorsOf(), (std::vector<std::uint16_t>{1}));
+  faces.visibility = firstHidden;
+  simplifier.onMesh(2, 2, vertices, nullptr, &faces, nullptr);
+  EXPECT_TRUE(simplifier.outputs.empty());
 }
 
 }  // namespace
