@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -173,10 +174,20 @@ const ListedDifference kListedDifferences[] = {
     {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
 };
 
+// Drawings that are the same drawing as another one saved otherwise (binary, another version),
+// whose copies differ as that one's do.
+constexpr std::pair<const char*, const char*> kSameDrawingAs[] = {
+    {"dxf/sample_AC1015_binary.dxf", "dxf/sample_AC1015_ascii.dxf"},
+    {"dxf/sample_AC1024_binary.dxf", "dxf/sample_AC1018_ascii.dxf"},
+};
+
 std::set<std::string> listedFor(const std::string& drawing) {
+  std::string listedAs = drawing;
+  for (const auto& [same, as] : kSameDrawingAs)
+    if (drawing == same) listedAs = as;
   std::set<std::string> lines;
   for (const ListedDifference& listed : kListedDifferences)
-    if (drawing == listed.drawing) lines.insert(listed.difference);
+    if (listedAs == listed.drawing) lines.insert(listed.difference);
   return lines;
 }
 
@@ -204,15 +215,17 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   }
 }
 
-// The corpus's R12 DXF files, text and binary, and the 2000 and 2004 samples (whose records of
-// classes the kit has not built go into the copy as proxies): each re-saves as an R2000 copy
-// the toolkit finds sound, holding the entities per kind that kitdump finds in the file itself.
+// The corpus's DXF files of R12 to 2010, text and binary (records of classes the kit has not
+// built go into the copy as proxies): each re-saves as an R2000 copy the toolkit finds sound,
+// holding the entities per kind that kitdump finds in the file itself.
 TEST_F(CorpusResave, CopiesOfDxfFilesHoldWhatTheKitReads) {
   const char* const files[] = {
       "AC1003_LINE_Example.dxf", "ASCII_R12.dxf",          "bin_dxf_r12.dxf",
       "empty_handles.dxf",       "Minimal_DXF_AC1009.dxf", "R12_with_trash_beyond_EOF.dxf",
       "no_layouts.dxf",           "sample_AC1009_ascii.dxf", "sample_AC1009_binary.dxf",
       "sample_AC1015_ascii.dxf",  "sample_AC1018_ascii.dxf",
+      "sample_AC1015_binary.dxf", "sample_AC1024_binary.dxf", "bin_dxf_r2000.dxf",
+      "3dsolids.dxf",             "text_alignments.dxf",
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);
