@@ -677,6 +677,15 @@ std::vector<QvDbObjectId> blockRecordIds(const QvDbDatabase& database) {
 }
 
 // "ENTITY <type> <handle>" and the entity's lines, when it reads.
+// The record name an entity is listed under: a proxy's is that of the class it stands for (as
+// the toolkit lists it), any other entity's its own type.
+std::string shownType(const QvDbObject& entity, const std::string& type) {
+  const QvProxyClassLink* proxy = entity.impl()->proxyStuff();
+  const QvRxClass* original = proxy != nullptr ? proxy->originalClass() : nullptr;
+  if (original == nullptr || original->dxfRecordName().isEmpty()) return type;
+  return narrow(original->dxfRecordName(), kQvCodePageAnsi1252);
+}
+
 std::string entityRecord(QvDbObjectId id, const QvDumpSectionOptions& options, Unread& unread) {
   QvDbObjectPtr entity;
   if (const QvResultCode code = id.openObjectWithResult(entity, kQvDbForRead, true)) {
@@ -685,7 +694,7 @@ std::string entityRecord(QvDbObjectId id, const QvDumpSectionOptions& options, U
   }
   const std::string type = narrow(entity->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
   const bool faceRecord = qvIsKindOf(entity.get(), QvDbFaceRecord::staticClass());
-  std::string text = "ENTITY " + type + " " + dumpHandle(entity->objectId().handle()) + "\n";
+  std::string text = "ENTITY " + shownType(*entity, type) + " " + dumpHandle(entity->objectId().handle()) + "\n";
   for (const std::string& attribute : qvDumpObjectLines(*entity, faceRecord ? kFaceRecordRow : type, options))
     text += attribute + "\n";
   // The vertices of a heavy polyline follow it, then its sequence end.

@@ -121,55 +121,16 @@ struct ListedDifference {
   const char* difference;
   const char* reason;
 };
-// hctdump prints a proxy entity under the class it stands for, kitdump names the kit's proxy
-// entities as such; the toolkit decodes the raster image and the wipeout a proxy carries.
-constexpr const char* kProxiesNamed = "kitdump names the kit's proxies as such, hctdump by their classes";
-constexpr const char* kProxiesDecoded = "the toolkit decodes the image and wipeout the kit keeps as proxies";
 // A shape named in an R12 file needs its shape font to find its number; no font is read, so the
 // audit removes it.
 constexpr const char* kShapeByName = "a shape named without its font loses its number";
 // A block reference naming no block cannot go into a file: the audit removes it.
 constexpr const char* kBlockless = "a block reference naming no block is removed";
 const ListedDifference kListedDifferences[] = {
-    {"dxf/sample_AC1015_ascii.dxf", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
-    {"dxf/sample_AC1015_ascii.dxf", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
-    {"dxf/sample_AC1015_ascii.dxf", "MESH: 0 -> 2", kProxiesNamed},
-    {"dxf/sample_AC1015_ascii.dxf", "MULTILEADER: 0 -> 15", kProxiesNamed},
-    {"dxf/sample_AC1015_ascii.dxf", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
-    {"dxf/sample_AC1015_ascii.dxf", "IMAGE: 0 -> 1", kProxiesDecoded},
-    {"dxf/sample_AC1015_ascii.dxf", "WIPEOUT: 0 -> 1", kProxiesDecoded},
     {"dxf/sample_AC1015_ascii.dxf", "INSERT: 14 -> 13", kBlockless},
     {"dxf/sample_AC1015_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    {"dxf/sample_AC1018_ascii.dxf", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
-    {"dxf/sample_AC1018_ascii.dxf", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
-    {"dxf/sample_AC1018_ascii.dxf", "MESH: 0 -> 2", kProxiesNamed},
-    {"dxf/sample_AC1018_ascii.dxf", "MULTILEADER: 0 -> 15", kProxiesNamed},
-    {"dxf/sample_AC1018_ascii.dxf", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
-    {"dxf/sample_AC1018_ascii.dxf", "IMAGE: 0 -> 1", kProxiesDecoded},
-    {"dxf/sample_AC1018_ascii.dxf", "WIPEOUT: 0 -> 1", kProxiesDecoded},
     {"dxf/sample_AC1018_ascii.dxf", "INSERT: 14 -> 13", kBlockless},
     {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    {"r2004-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
-    {"r2004-sample.dwg", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
-    {"r2004-sample.dwg", "MESH: 0 -> 2", kProxiesNamed},
-    {"r2004-sample.dwg", "MULTILEADER: 0 -> 15", kProxiesNamed},
-    {"r2004-sample.dwg", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
-    {"r2004-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
-    {"r2004-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
-    {"r2007-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
-    {"r2007-sample.dwg", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
-    {"r2007-sample.dwg", "MESH: 0 -> 2", kProxiesNamed},
-    {"r2007-sample.dwg", "MULTILEADER: 0 -> 15", kProxiesNamed},
-    {"r2007-sample.dwg", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
-    {"r2007-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
-    {"r2007-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
-    {"r2010-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 0", kProxiesNamed},
-    {"r2010-sample.dwg", "ACAD_TABLE: 0 -> 2", kProxiesNamed},
-    {"r2010-sample.dwg", "MESH: 0 -> 2", kProxiesNamed},
-    {"r2010-sample.dwg", "MULTILEADER: 0 -> 15", kProxiesNamed},
-    {"r2010-sample.dwg", "PDFUNDERLAY: 0 -> 1", kProxiesNamed},
-    {"r2010-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
-    {"r2010-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
     {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
 };

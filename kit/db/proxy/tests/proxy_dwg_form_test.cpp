@@ -64,14 +64,6 @@ class ProxyDwgFormTest : public LoaderTest {
   QvDbDictionaryPtr namedObjects(QvDbDatabase& database, QvDbOpenMode mode) {
     return QvDbDictionaryPtr::cast(database.namedObjectsDictionaryId().safeOpenObject(mode).get());
   }
-  std::vector<std::uint8_t> dxfBytes(QvDbDatabase& database, int fileType) {
-    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-    database.writeFile(stream.get(), fileType, QvDbFileVersion(23), false);
-    std::vector<std::uint8_t> bytes(stream->length());
-    stream->seek(0, kQvSeekFromStart);
-    if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-    return bytes;
-  }
 };
 
 // The proxy keeps only what the class files after the common part, and the references of
@@ -160,7 +152,7 @@ TEST_F(ProxyDwgFormTest, AnR2000DxfSaveKeepsAnXrecordItsVersionCannotHold) {
       xrecord->assignData(colourItems().get());
       const QvDbObjectId id = namedObjects(*database, kQvDbForWrite)->putEntry(u"COLOURS", xrecord.get());
       xrecord.release();
-      std::vector<std::uint8_t> bytes = dxfBytes(*database, fileType);
+      std::vector<std::uint8_t> bytes = proxyWrittenFile(*database, fileType);
       EXPECT_EQ(xrecordItemsOf(id.safeOpenObject(kQvDbForRead).get()), "1=kept;420=16744448;");
       const std::string text(bytes.begin(), bytes.end());
       EXPECT_EQ(text.find("ACAD_PROXY_OBJECT") != std::string::npos, roundTrip);

@@ -36,15 +36,6 @@ std::vector<std::uint8_t> dxfCorpusBytes(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::uint8_t> written(QvDbDatabase& database, int fileType) {
-  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database.writeFile(stream.get(), fileType, QvDbFileVersion(23), false);
-  std::vector<std::uint8_t> bytes(stream->length());
-  stream->seek(0, kQvSeekFromStart);
-  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
-}
-
 // What a proxy of the drawing keeps: its class's name, the data's form and version.
 struct Kept {
   std::u16string className;
@@ -163,11 +154,11 @@ TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
     }
     EXPECT_GT(entities, 10);
 
-    std::vector<std::uint8_t> dwg = written(*read, 0);
+    std::vector<std::uint8_t> dwg = proxyWrittenFile(*read, 0);
     QvDbDatabasePtr copy = loaderRead(dwg, false);
     EXPECT_EQ(proxiesOf(*copy), proxies);
-    const auto fromDxf = recordsByHandle(written(*read, 1));
-    const auto fromDwg = recordsByHandle(written(*copy, 1));
+    const auto fromDxf = recordsByHandle(proxyWrittenFile(*read, 1));
+    const auto fromDwg = recordsByHandle(proxyWrittenFile(*copy, 1));
     // An R2000 DXF file leaves out what only newer records reach (a solid's history), an R2000
     // DWG file the newer round-trip extended data: the items before the extended data count.
     for (const auto& [handle, kept] : proxies) {
@@ -188,7 +179,7 @@ TEST_F(ProxyDxfFormTest, AProxyOfTheFilesVersionWritesTheRecordItWasReadFrom) {
   std::vector<std::uint8_t> source = dxfCorpusBytes("sample_AC1015_ascii.dxf");
   QvDbDatabasePtr read = loaderRead(source, false);
   const auto before = recordsByHandle(source);
-  const auto after = recordsByHandle(written(*read, 1));
+  const auto after = recordsByHandle(proxyWrittenFile(*read, 1));
   // The table style (an object), a multileader (an entity, its graphics in its entity part).
   for (const char* handle : {"87", "7B8"}) {
     SCOPED_TRACE(handle);

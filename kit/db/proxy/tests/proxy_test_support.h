@@ -1,5 +1,5 @@
-// What the proxy tests share: the code a call throws, byte arrays written out and an audit
-// record keeping its lines.
+// What the proxy tests share: the code a call throws, byte arrays written out, a drawing saved
+// as R2000 and an audit record keeping its lines.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/rx/memory_stream.h"
 
 #include "kit/rx/error.h"
 #include "kit/rx/shared_array.h"
@@ -39,3 +41,13 @@ class ProxyAuditLines : public QvAuditInfo {
   }
   std::vector<std::string> lines;
 };
+
+// database saved as an R2000 file of fileType (0 DWG, 1 text DXF, 2 binary DXF).
+inline std::vector<std::uint8_t> proxyWrittenFile(QvDbDatabase& database, int fileType) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), fileType, QvDbFileVersion(23), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
