@@ -1,4 +1,4 @@
-// The boxes of ellipses, splines and lightweight polylines: the curve's own extremes (not its
+// The boxes of arcs, ellipses, splines and lightweight polylines: the curve's own extremes (not its
 // end points' or its control polygon's box), arcs that cross an axis extreme or stop short of
 // it, planes other than XY, bulges either way, the closing segment and the thickness.
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/entities/arc.h"
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/spline.h"
@@ -107,6 +108,19 @@ TEST_F(CurveExtentsTest, EachCurveMeasuresAsItsOwnExtremes) {
        {2, 2, 0}},
       {"polyline of one vertex", [&] { return pline({{3, 4, 1}}); }, {3, 4, 0}, {3, 4, 0}},
       {"bulged segment of coincident ends", [&] { return pline({{3, 4, 1}, {3, 4, 0}}); }, {3, 4, 0}, {3, 4, 0}},
+      // In the plane of (1, 1, 1) the arc from 180 to 240 degrees reaches x sqrt(2/3) at 210,
+      // between the plane's quarter turns; its ends span the rest.
+      {"arc in a tilted plane",
+       [&] {
+         QvDbArcPtr made = make<QvDbArc>();
+         made->assignNormal(QvGeVector3d(1, 1, 1).unitCopy());
+         made->assignRadius(1);
+         made->assignStartAngle(180 * deg);
+         made->assignEndAngle(240 * deg);
+         return QvDbEntityPtr::cast(made.get());
+       },
+       {1 / r2, -1 / r2, -1 / r2},
+       {std::sqrt(2.0 / 3), 0, 0}},
       // Upside down, at elevation 5 and 2 thick: plane x is world -x, and the thickness runs
       // along the normal down to z -7.
       {"polyline upside down with a thickness",
