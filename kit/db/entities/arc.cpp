@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/ge/circ_arc3d.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbArc, QvDbCurve, QvDbArc::constructInstance)
@@ -152,20 +153,19 @@ QvResultCode QvDbArc::applyTransform(const QvGeTransform3d& matrix) {
   return code;
 }
 
+// The arc's extremes along the world axes: in a plane other than XY they lie between the
+// plane's quarter turns, so the box is the curve's own.
 QvResultCode QvDbArc::computeExtents(QvGeExtents3d& extents) const {
   requireReadAccess();
   const QvDbArcImpl& impl = *arcImpl();
-  extents = QvGeExtents3d(QvGePoint3d(1e20, 1e20, 1e20), QvGePoint3d(-1e20, -1e20, -1e20));
-  const double start = impl.startAngle, end = impl.endParameter();
-  std::vector<double> angles = {start, end};
-  for (double quadrant = std::ceil(start / (kTwoPi / 4)) * (kTwoPi / 4); quadrant < end; quadrant += kTwoPi / 4)
-    angles.push_back(quadrant);
-  const QvGeVector3d shift = impl.normal * impl.thicknessValue;
-  for (const double angle : angles) {
-    const QvGePoint3d point = impl.pointAtAngle(angle);
-    extents.addPoint(point);
-    if (std::abs(impl.thicknessValue) > kZeroLength) extents.addPoint(point + shift);
-  }
+  extents = QvGeExtents3d();
+  const QvGeVector3d reference = impl.pointAtAngle(0.0) - impl.center;
+  if (reference.isZeroWithin())
+    extents.addPoint(impl.center);
+  else
+    QvGeCircArc3d(impl.center, impl.normal, reference.unitCopy(), impl.radius, impl.startAngle, impl.endParameter())
+        .boundingExtents(extents);
+  if (std::abs(impl.thicknessValue) > kZeroLength) extents.addTranslatedBox(impl.normal * impl.thicknessValue);
   return eQvOk;
 }
 

@@ -68,6 +68,8 @@ class QvDbEllipse : public QvDbCurve {
   // Any matrix: the axes become the principal axes of the image, the parameters follow the end
   // points; 5 (thrown) when the matrix flattens both axes.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The box of the curve itself (its extremes along each axis and its ends); 35 for none.
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 
   // Closed when the range is a whole turn.
   bool isClosedCurve() const override;

@@ -144,6 +144,9 @@ class QvDbPolyline : public QvDbCurve {
   // The normal and thickness by the 2D part's rule; the vertices by the polyline drawing
   // code, not built yet (3).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The box of the centre line (vertices and bulged arcs; widths are not counted) and of the
+  // centre line moved along the thickness; 35 for a polyline without vertices.
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 };
 
 using QvDbPolylinePtr = QvSmartPtr<QvDbPolyline>;

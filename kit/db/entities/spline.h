@@ -132,6 +132,9 @@ class QvDbSpline : public QvDbCurve {
   bool liesInPlane() const override;
   // Any matrix: points and tangents moved, planarity undetermined again.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The box of the curve itself, not of its control polygon; a fit-only spline is fitted
+  // first (the fit's code when it fails), 147 without control points.
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 
   // The curve queries; each answers 3 for a spline of fit data only and 147 without knots or
   // control points. Parameters outside the curve's range answer 5.

@@ -12,6 +12,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
+#include "kit/db/entities/curve_extents.h"
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
@@ -32,7 +33,36 @@ QvSmartPtr<T> as(const QvDbObjectPtr& object) {
   return QvSmartPtr<T>::cast(object.get());
 }
 
+// A lightweight polyline segment by segment: straight ones as two-point polylines, bulged ones
+// as arcs, each along the thickness.
+void drawPline(const QvDbPolyline& pline, QvGiConveyorGeometry& g) {
+  const QvGeVector3d extrusion = pline.normal() * pline.thickness();
+  const QvGeVector3d* along = pline.thickness() != 0 ? &extrusion : nullptr;
+  const unsigned count = pline.vertexCount();
+  if (count == 1) {
+    QvGePoint3d only;
+    pline.worldPointOfVertex(0, only);
+    g.onPolyline(1, &only, nullptr, along, -1);
+  }
+  const unsigned segments = count == 0 ? 0 : pline.isClosedCurve() ? count : count - 1;
+  for (unsigned i = 0; i < segments; ++i) {
+    QvGeCircArc3d arc;
+    if (qvPolylineSegmentArc(pline, i, arc)) {
+      g.onArc(arc.center(), arc.radius(), arc.normal(), arc.startPoint() - arc.center(),
+              arc.endAngle() - arc.startAngle(), 0, along);
+      continue;
+    }
+    QvGePoint3d ends[2];
+    pline.worldPointOfVertex(i, ends[0]);
+    pline.worldPointOfVertex(i + 1 < count ? i + 1 : 0, ends[1]);
+    g.onPolyline(2, ends, nullptr, along, -1);
+  }
+}
+
 // Sends the entity's geometry into g as a drawable would; false for a kind it does not draw.
+// Of the corpus drawings' entities these are not drawn here: dimensions, attribute
+// definitions, block references, shapes and text, whose drawing (text through fonts, blocks
+// through their contents) is the vectorizer's and whose boxes the entities do not keep.
 bool drawEntity(const QvDbObjectPtr& object, QvGiConveyorGeometry& g) {
   if (auto line = as<QvDbLine>(object)) {
     const QvGePoint3d ends[2] = {line->startPoint(), line->endPoint()};
@@ -52,19 +82,17 @@ bool drawEntity(const QvDbObjectPtr& object, QvGiConveyorGeometry& g) {
                circle->thickness() != 0 ? &extrusion : nullptr);
   } else if (auto ellipse = as<QvDbEllipse>(object)) {
     const QvGeVector3d major = ellipse->majorAxis(), minor = ellipse->minorAxis();
+    double start = 0, end = 0;
+    ellipse->startParameter(start);
+    ellipse->endParameter(end);
+    while (end < start) end += 2 * M_PI;
     const QvGeEllipArc3d arc(ellipse->center(), major.unitCopy(), minor.unitCopy(), major.length(),
-                             minor.length(), ellipse->startAngle(), ellipse->endAngle());
+                             minor.length(), start, end);
     g.onEllipArc(arc, nullptr, 0, nullptr);
   } else if (auto spline = as<QvDbSpline>(object)) {
     g.onNurbs(*spline->splineImpl());
   } else if (auto pline = as<QvDbPolyline>(object)) {
-    if (pline->hasAnyBulge()) return false;  // arcs between vertices: not sent by this drawable
-    std::vector<QvGePoint3d> vertices(pline->vertexCount());
-    for (unsigned i = 0; i < vertices.size(); ++i) pline->worldPointOfVertex(i, vertices[i]);
-    if (pline->isClosedCurve() && !vertices.empty()) vertices.push_back(vertices.front());
-    const QvGeVector3d extrusion = pline->normal() * pline->thickness();
-    g.onPolyline(std::int32_t(vertices.size()), vertices.data(), nullptr,
-                 pline->thickness() != 0 ? &extrusion : nullptr, -1);
+    drawPline(*pline, g);
   } else if (auto point = as<QvDbPoint>(object)) {
     const QvGePoint3d at = point->position();
     const QvGeVector3d extrusion = point->normal() * point->thickness();
@@ -109,61 +137,25 @@ class ConveyorCorpusTest : public LoaderTest {
 
 double coordinate(const QvGePoint3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-// The entity's own box. Ellipses and splines keep none: for them the box of points taken
-// densely along the curve through the entity's own curve queries, which the true box may
-// exceed by slack (relative to its size); a lightweight polyline's is its vertices' box along
-// its thickness.
-bool ownBox(const QvDbObjectPtr& object, QvGeExtents3d& box, double& slack) {
-  slack = 0;
-  if (QvDbEntityPtr::cast(object.get())->geometricExtents(box) == eQvOk) return true;
-  if (auto pline = as<QvDbPolyline>(object)) {
-    for (unsigned i = 0; i < pline->vertexCount(); ++i) {
-      QvGePoint3d p;
-      pline->worldPointOfVertex(i, p);
-      box.addPoint(p);
-      box.addPoint(p + pline->normal() * pline->thickness());
-    }
-    return pline->vertexCount() > 0;
-  }
-  auto curve = as<QvDbCurve>(object);
-  double start = 0, end = 0;
-  if (!curve || curve->startParameter(start) != eQvOk || curve->endParameter(end) != eQvOk)
-    return false;
-  constexpr int kSteps = 4096;
-  for (int i = 0; i <= kSteps; ++i) {
-    QvGePoint3d p;
-    if (curve->pointAtParameter(start + (end - start) * i / kSteps, p) != eQvOk) return false;
-    box.addPoint(p);
-  }
-  slack = 1e-6;
-  return true;
-}
-
 TEST_F(ConveyorCorpusTest, EachEntityMeasuresAsItsOwnBox) {
   for (const char* name : {"r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-ellipse.dwg",
                            "r2000-spline.dwg", "r2000-polyline.dwg"}) {
     int measured = 0;
     forEachEntity(name, [&](const QvDbObjectPtr& object) {
       QvGeExtents3d own, drawn;
-      double slack = 0;
-      if (!ownBox(object, own, slack)) return;
+      if (QvDbEntityPtr::cast(object.get())->geometricExtents(own) != eQvOk) return;
       const double size = std::max(1.0, (own.maxPoint() - own.minPoint()).length());
       QvGiExtAccum accumulator;
       accumulator.setExtents(QvGeExtents3d());
-      accumulator.setDeviation(1e-10 * size);  // splines sampled far finer than the slack
+      accumulator.setDeviation(1e-10 * size);  // splines' samples within 1e-10 of the curve
       if (!drawEntity(object, accumulator.geometry())) return;
       ASSERT_TRUE(accumulator.extents(drawn)) << name;
       const std::string what = std::string(name) + " " + className(object);
-      // The drawn box holds the own box and reaches at most slack beyond it.
       for (int axis = 0; axis < 3; ++axis) {
-        const double ownLow = coordinate(own.minPoint(), axis);
-        const double ownHigh = coordinate(own.maxPoint(), axis);
-        const double low = coordinate(drawn.minPoint(), axis);
-        const double high = coordinate(drawn.maxPoint(), axis);
-        EXPECT_LE(low, ownLow + 1e-9 * size) << what << " axis " << axis;
-        EXPECT_GE(low, ownLow - (slack + 1e-9) * size) << what << " axis " << axis;
-        EXPECT_GE(high, ownHigh - 1e-9 * size) << what << " axis " << axis;
-        EXPECT_LE(high, ownHigh + (slack + 1e-9) * size) << what << " axis " << axis;
+        EXPECT_NEAR(coordinate(drawn.minPoint(), axis), coordinate(own.minPoint(), axis), 1e-9 * size)
+            << what << " axis " << axis;
+        EXPECT_NEAR(coordinate(drawn.maxPoint(), axis), coordinate(own.maxPoint(), axis), 1e-9 * size)
+            << what << " axis " << axis;
       }
       ++measured;
     });
