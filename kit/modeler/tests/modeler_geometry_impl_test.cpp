@@ -3,9 +3,11 @@
 // refusing to where records are not built), the plane of a region and transforms.
 #include <vector>
 
+#include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/modeler/modeler_module.h"
+#include "kit/modeler/region.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
@@ -119,6 +121,38 @@ TEST_F(ModelerModuleTest, ARegionTellsItsPlaneAndTransformsCompose) {
   // A body that is no region has no plane.
   auto solid = bodyOf(kHeader700 + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n");
   EXPECT_EQ(solid->planeOfRegion(plane), eQvGeDegenerateGeometry);
+}
+
+TEST_F(ModelerModuleTest, EntitiesMoveTheirBodyByEvenlyScaledTurnsOnly) {
+  struct Row {
+    const char* what;
+    QvGeTransform3d matrix;
+    QvResultCode code;
+  };
+  const Row rows[] = {
+      {"an even scale about a point", QvGeTransform3d::uniformScaling(2, {1, 0, 0}), eQvOk},
+      {"a turn", QvGeTransform3d::rotation(0.5, {0, 0, 1}), eQvOk},
+      {"a stretch", QvGeTransform3d::scaling(1, 2, 1), eQvCannotScaleNonUniformly},
+      {"a flattening", QvGeTransform3d::scaling(1, 1, 0), eQvGeDegenerateGeometry},
+  };
+  for (const Row& row : rows) {
+    QvDbRegionPtr region = QvDbRegion::newInstance();
+    auto body = bodyOf(kRegion700);
+    ASSERT_TRUE(body);
+    region->setBody(body.get());
+    const std::int32_t before = region->modificationCount();
+    EXPECT_EQ(region->applyTransform(row.matrix), row.code) << row.what;
+    QvGeTransform3d placed;
+    if (row.code != eQvOk) {
+      EXPECT_EQ(region->modificationCount(), before) << row.what;
+      EXPECT_FALSE(body->getBodyTransform(placed)) << row.what;
+      continue;
+    }
+    EXPECT_EQ(region->modificationCount(), before + 1) << row.what;
+    ASSERT_TRUE(body->getBodyTransform(placed)) << row.what;
+    EXPECT_TRUE(qvTransformTimesPoint3d(placed, {3, 4, 5}).equalsWithin(qvTransformTimesPoint3d(row.matrix, {3, 4, 5})))
+        << row.what;
+  }
 }
 
 }  // namespace
