@@ -1,6 +1,7 @@
 #include "kit/host/static_module_map.h"
 
 #include "kit/host/db_root_module.h"
+#include "kit/modeler/modeler_module.h"
 
 #include "kit/rx/runtime.h"
 
@@ -14,6 +15,7 @@ const QvRxStaticModuleEntry staticModules[] = {
     {u"WinBitmap.gs", bitmapEntry},
     {u"RasterProcessor.tlx", rasterEntry},
     {kQvDbRootModuleName, qvDbRootModuleEntry},
+    {kQvModelerGeometryModuleName, qvModelerModuleEntry},
     {nullptr, nullptr},
 };
 

@@ -75,6 +75,13 @@ bool holdsData(QvModelerGeometry* body) {
   return qvAcisFormOf(held) != kQvAcisNoForm && std::int32_t(held) > 0;
 }
 
+// The filing format of the data the body holds.
+std::int16_t heldForm(QvModelerGeometry* body) {
+  std::uint32_t held = 0;
+  body->readFromStream(nullptr, &held, true);
+  return qvAcisFormOf(held) == kQvAcisSab ? kSabFormat : kSatFormat;
+}
+
 // The body's data as form and version into stream: true when it gave some.
 bool bodyWrites(QvModelerGeometry* body, QvMemoryStream* stream, std::uint32_t word, bool flag) {
   stream->rewind();
@@ -171,6 +178,8 @@ void qvReadDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometryPtr& body, bool aci
 QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, bool acisStreamFlag) {
   const int version = filer->dwgVersion();
   std::int16_t format = version <= kLastSatFormatVersion ? kSatFormat : kSabFormat;
+  // A copy in memory (undo, audit, clone) keeps the form the body holds: nothing is converted.
+  if (!inFile(filer) && body != nullptr && holdsData(body)) format = heldForm(body);
   const std::uint32_t acisVersion = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(version) : 0, body);
   QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
   bool written = false;

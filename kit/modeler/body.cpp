@@ -28,7 +28,9 @@ QvResultCode QvDbBody::writeDwgFields(QvDbDwgFiler* filer) const { return qvMode
 QvResultCode QvDbBody::readDxfFields(QvDbDxfFiler* filer) { return qvModelerReadDxf(*this, *bodyImpl(), filer); }
 QvResultCode QvDbBody::writeDxfFields(QvDbDxfFiler* filer) const { return qvModelerWriteDxf(*this, *bodyImpl(), filer); }
 
-QvResultCode QvDbBody::applyTransform(const QvGeTransform3d&) {
+QvResultCode QvDbBody::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();
-  QV_NOT_BUILT("transforming a modeler body");
+  const QvResultCode code = bodyImpl()->transformBy(m);
+  if (code == eQvOk) transformXData(m);
+  return code;
 }

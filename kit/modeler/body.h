@@ -21,7 +21,8 @@ class QvDbBody : public QvDbEntity {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  // Moving the body is not built (code 3).
+  // Moves the body (and the extended data) by an evenly scaled turn: 137 for other scaling,
+  // 147 for a degenerate matrix.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 };
 

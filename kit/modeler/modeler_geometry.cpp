@@ -1,16 +1,38 @@
 #include "kit/modeler/modeler_geometry.h"
 
+#include "kit/modeler/modeler_module.h"
+#include "kit/rx/dynamic_linker.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/runtime.h"
 #include "kit/rx/rx_dictionary.h"
+#include "kit/rx/runtime.h"
 
 QV_RX_DEFINE_MEMBERS(QvModelerGeometry, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvModelerGeometryCreator, QvRxObject, nullptr)
 
-QvModelerGeometryCreatorPtr qvModelerGeometryCreator() {
-  const QvRxObjectPtr entry = qvClassDictionary()->itemByName(u"QvModelerGeometryCreator");
+namespace {
+
+// A new creator from a class descriptor that makes one; null otherwise.
+QvModelerGeometryCreatorPtr creatorFrom(const QvRxObjectPtr& entry) {
   auto* cls = dynamic_cast<QvRxClass*>(entry.get());
   if (cls == nullptr || cls->creationFunction() == nullptr) return QvModelerGeometryCreatorPtr();
   const QvRxObjectPtr made = QvRxObjectPtr::adopt(cls->createInstance());
   return QvModelerGeometryCreatorPtr(made);
+}
+
+QvModelerGeometryCreatorPtr publishedCreator() {
+  const QvRxDictionaryPtr services = qvServiceDictionary();
+  return services ? creatorFrom(services->itemByName(kQvModelerGeometryCreatorKey)) : QvModelerGeometryCreatorPtr();
+}
+
+}  // namespace
+
+// The interface's own class when it was given a creation function, else the creator the
+// modeler module publishes, the module loaded first when it is not there.
+QvModelerGeometryCreatorPtr qvModelerGeometryCreator() {
+  if (QvModelerGeometryCreatorPtr own = creatorFrom(qvClassDictionary()->itemByName(u"QvModelerGeometryCreator")))
+    return own;
+  if (QvModelerGeometryCreatorPtr published = publishedCreator()) return published;
+  const QvRxDynamicLinkerPtr linker = qvDynamicLinker();
+  if (!linker || !linker->loadModule(kQvModelerGeometryModuleName, true)) return QvModelerGeometryCreatorPtr();
+  return publishedCreator();
 }

@@ -51,6 +51,8 @@ class QvModelerGeometryCreator : public QvRxObject {
 
 using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;
 
-// A creator made from the class registered under "QvModelerGeometryCreator", or null when no
-// modeler is there (the registered class makes nothing).
+// A creator: from the interface's own class when a creation function was given it, else from
+// the class the modeler module publishes in the service dictionary under
+// "QvModelerGeometryCreator" (the module loaded by name when the key is absent); null when no
+// modeler is there.
 QvModelerGeometryCreatorPtr qvModelerGeometryCreator();

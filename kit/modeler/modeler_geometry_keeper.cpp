@@ -177,7 +177,9 @@ QvResultCode QvModelerGeometryOnDemand::writeToStream(QvStreamBuf* stream, std::
     std::uint32_t held = 0;
     QvDummyModelerGeometry::readFromStream(nullptr, &held, true);
     const std::uint32_t form = qvAcisFormOf(formVersion), version = qvAcisVersionOf(formVersion);
-    if ((form == kQvAcisNoForm || form == qvAcisFormOf(held)) && (version == 0 || version == qvAcisVersionOf(held)))
+    // A newer version asked takes the kept bytes too: only making the data older needs the
+    // real body (whose header would carry the time of the save, so copies would not repeat).
+    if ((form == kQvAcisNoForm || form == qvAcisFormOf(held)) && (version == 0 || version >= qvAcisVersionOf(held)))
       return writeKept(stream, formVersion);
   }
   return forwardToRealBody(

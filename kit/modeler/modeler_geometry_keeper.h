@@ -56,8 +56,9 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   // Keeps the bytes; when the raw keeper finds no SAB end mark (83), the stream is read again
   // from where it was by a real body, and 83 is thrown on only when none can be made.
   QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) override;
-  // The kept bytes for the same flag, the form and version held (or none asked); else the real
-  // body writes, or, without one, the raw keeper answers.
+  // The kept bytes for the same flag, the form held (or none asked) and the version held or a
+  // newer one (or none asked); else the real body writes, or, without one, the raw keeper
+  // answers.
   QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
 
   bool getBodyTransform(QvGeTransform3d& transform) override;

@@ -5,7 +5,9 @@
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/shared_services.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/acis_dxf_lines.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
@@ -54,6 +56,16 @@ void QvDbModelerGeometryImpl::setBody(QvModelerGeometry* body) {
   modelerGeometry = QvModelerGeometryPtr(body);
   dropCaches();
   ++modificationCount;
+}
+
+QvResultCode QvDbModelerGeometryImpl::transformBy(const QvGeTransform3d& m) {
+  if (m.hasDegenerateAxes()) return eQvGeDegenerateGeometry;
+  if (!m.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
+  acquireBody()->applyTransform(m);
+  wireTransform = wireTransform * m;
+  for (QvDbModelerSilhouette& silhouette : silhouettes) silhouette.transform = silhouette.transform * m;
+  ++modificationCount;
+  return eQvOk;
 }
 
 void QvDbModelerGeometryImpl::dropCaches() {

@@ -28,6 +28,10 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvModelerGeometry* peekBody() const { return modelerGeometry.get(); }
   // Replaces the body (null for none) and drops the caches.
   void setBody(QvModelerGeometry* body);
+  // Moves the body by m, an evenly scaled turn (137 for other scaling, 147 for a matrix with a
+  // zero or two parallel axes); the stored wires and silhouettes follow through their
+  // transforms. 0 raises the modification count.
+  QvResultCode transformBy(const QvGeTransform3d& m);
 
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();

@@ -64,7 +64,9 @@ QvResultCode QvDbRegion::writeDxfFields(QvDbDxfFiler* filer) const {
   return qvModelerWriteDxf(*this, *regionImpl(), filer);
 }
 
-QvResultCode QvDbRegion::applyTransform(const QvGeTransform3d&) {
+QvResultCode QvDbRegion::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();
-  QV_NOT_BUILT("transforming a modeler body");
+  const QvResultCode code = regionImpl()->transformBy(m);
+  if (code == eQvOk) transformXData(m);
+  return code;
 }

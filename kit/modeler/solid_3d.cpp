@@ -84,8 +84,10 @@ QvResultCode QvDb3dSolid::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDb3dSolid::applyTransform(const QvGeTransform3d&) {
+QvResultCode QvDb3dSolid::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();
   solidImpl()->historyId = QvDbObjectId();
-  QV_NOT_BUILT("transforming a modeler body");
+  const QvResultCode code = solidImpl()->transformBy(m);
+  if (code == eQvOk) transformXData(m);
+  return code;
 }

@@ -37,7 +37,8 @@ class QvDb3dSolid : public QvDbEntity {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
-  // Clears the history id; moving the body is not built (code 3).
+  // Clears the history id and moves the body by an evenly scaled turn: 137 for other scaling,
+  // 147 for a degenerate matrix.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 };
 

@@ -126,16 +126,9 @@ double Null_curveDef::paramOf(const QvGePoint3d&) const { raise(ErrorCode::kBadD
 
 // ---- inline definitions
 
+// The intersection curves come with their subtypes.
 std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in) {
-  const std::string keyword = in.readIdentifier();
-  for (const CurveDefRow& row : kCurveDefRows) {
-    if (!equalsWithoutCase(keyword, row.keyword)) continue;
-    std::unique_ptr<CurveDef> definition = row.make(file);
-    definition->importFields(in);
-    return definition;
-  }
-  // The intersection curves come with their subtypes.
-  raise(equalsWithoutCase(keyword, "intcurve") ? ErrorCode::kCannotInterpret : ErrorCode::kBadData);
+  return readDefByKeyword<CurveDef>(file, in, kCurveDefRows, "intcurve");
 }
 
 void writeCurveDef(CurveDef& definition, StreamOut& out) {

@@ -93,6 +93,9 @@ class File {
   std::int32_t version() const { return header_.version; }
   bool standardForm() const { return standardForm_; }
   Entity* firstBody() const;
+  // A record not known at all, or one other than an attribute with a part not known: data
+  // that can only be written back in the form and version it was read in.
+  bool keepsUnreadRecords() const;
   bool hasSeveralBodies() const;
 
   // Reads SAT or SAB; the word gets the version and form read (with no stream: the model's

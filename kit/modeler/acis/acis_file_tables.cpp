@@ -1,5 +1,9 @@
-// The model's face, edge and vertex tables and its kind, found by walking the first body.
+// The model's face, edge and vertex tables and its kind, found by walking the first body, and
+// whether it keeps records it could not read.
 #include "kit/modeler/acis/acis_file.h"
+
+#include <algorithm>
+
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
 
@@ -89,6 +93,13 @@ std::int32_t File::modelKind() const {
   if (body == nullptr) return 0;
   if (body->isPlanarRegion()) return 3;
   return body->isClosedFaceBody() ? 2 : 1;
+}
+
+bool File::keepsUnreadRecords() const {
+  return std::any_of(entities_.begin(), entities_.end(), [](const std::unique_ptr<Entity>& entity) {
+    if (dynamic_cast<const UnknownEntity*>(entity.get()) != nullptr) return true;
+    return entity->unknownPart() != nullptr && entity->asAttrib() == nullptr;
+  });
 }
 
 }  // namespace ACIS

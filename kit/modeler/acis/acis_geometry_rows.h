@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
 #include "kit/modeler/acis/acis_entity.h"
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_keywords.h"
 
 namespace ACIS {
 
@@ -58,6 +61,20 @@ class GeometryDef : public BaseObject {
   std::array<QvGeInterval, 3> intervals_{QvGeInterval(), QvGeInterval(), QvGeInterval()};
   std::array<bool, 3> intervalsSpelled_{};  // their ends read as words (written so below version 200)
 };
+
+// A definition made by its keyword (any case) from a table of rows {keyword, make} and read
+// inline; code 3 for the keyword of a definition not built yet, 6 for any other.
+template <class Def, class Row, std::size_t N>
+std::unique_ptr<Def> readDefByKeyword(File& file, StreamIn& in, const Row (&rows)[N], const char* notBuilt) {
+  const std::string keyword = in.readIdentifier();
+  for (const Row& row : rows) {
+    if (!equalsWithoutCase(keyword, row.keyword)) continue;
+    std::unique_ptr<Def> definition = row.make(file);
+    definition->importFields(in);
+    return definition;
+  }
+  raise(equalsWithoutCase(keyword, notBuilt) ? ErrorCode::kCannotInterpret : ErrorCode::kBadData);
+}
 
 inline QvGePoint3d pointOf(const QvGeVector3d& v) { return {v.x, v.y, v.z}; }
 

@@ -225,16 +225,9 @@ bool TorusDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) co
 
 // ---- inline definitions
 
+// Spline surfaces come with their subtypes.
 std::unique_ptr<SurfaceDef> readSurfaceDef(File& file, StreamIn& in) {
-  const std::string keyword = in.readIdentifier();
-  for (const SurfaceDefRow& row : kSurfaceDefRows) {
-    if (!equalsWithoutCase(keyword, row.keyword)) continue;
-    std::unique_ptr<SurfaceDef> definition = row.make(file);
-    definition->importFields(in);
-    return definition;
-  }
-  // Spline surfaces come with their subtypes.
-  raise(equalsWithoutCase(keyword, "spline") ? ErrorCode::kCannotInterpret : ErrorCode::kBadData);
+  return readDefByKeyword<SurfaceDef>(file, in, kSurfaceDefRows, "spline");
 }
 
 void writeSurfaceDef(SurfaceDef& definition, StreamOut& out) {

@@ -15,7 +15,10 @@ namespace {
 
 using Counts = std::map<std::string, int>;
 
-std::string drawing(const std::string& name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
+// A drawing of the shared folder: DWG by name, DXF under the name with its folder.
+std::string drawing(const std::string& name) {
+  return std::string(testDrawingsDir()) + (name.find('/') == std::string::npos ? "/dwg/" : "/") + name;
+}
 
 // kitsat's lines: handle -> (form and version, counts, verdict).
 struct KitBody {
@@ -77,7 +80,7 @@ std::map<std::string, Counts> hctsatCounts(const std::string& out) {
 TEST(KittoolKitsat, EveryCorpusBodyWritesBackTheSameRecords) {
   std::map<std::string, int> forms;
   for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg", "r13-example.dwg", "r14-example.dwg",
-                           "r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
+                           "r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg", "dxf/3dsolids.dxf"}) {
     SCOPED_TRACE(name);
     const KittoolRun kit = kittoolRun("kitsat", drawing(name), false);
     ASSERT_EQ(kit.status, 0) << kit.out;
@@ -86,7 +89,7 @@ TEST(KittoolKitsat, EveryCorpusBodyWritesBackTheSameRecords) {
       ++forms[body.form.substr(0, 3) == "SAB" ? "SAB" : body.form];
     }
   }
-  EXPECT_EQ(forms, (std::map<std::string, int>{{"SAT 400", 3}, {"SAT 106", 9}, {"SAB", 9}}));
+  EXPECT_EQ(forms, (std::map<std::string, int>{{"SAT 400", 3}, {"SAT 106", 9}, {"SAT 700", 5}, {"SAB", 9}}));
 }
 
 TEST(KittoolKitsat, RecordCountsAgreeWithTheToolkitsParser) {

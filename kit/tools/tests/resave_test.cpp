@@ -293,28 +293,31 @@ std::vector<std::string> linesHolding(const std::string& text, const std::string
 // The 2004, 2007 and 2010 saves of the sample keep their solids' and region's models in a form
 // the R2000 copy cannot take: kitresave names each one on standard error, a line each, the same
 // entities the R2000 save of the sample holds with their models.
-TEST_F(KittoolResave, KitresaveNamesEverySolidAndRegionWhoseModelTheCopyLoses) {
-  const std::string twin = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
-  const KittoolRun twinDump = kittoolRun("hctdump", twin, false);
-  ASSERT_EQ(twinDump.status, 0);
-  std::vector<std::string> expected;
-  for (const char* kind : {"ENTITY 3DSOLID ", "ENTITY REGION ", "ENTITY BODY "})
-    for (const std::string& line : linesHolding(twinDump.out, kind))
-      if (line.rfind(kind, 0) == 0)
-        expected.push_back(line.substr(7) + ": its solid model could not be kept in the converted drawing");
-  std::sort(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 3u);  // two solids and a region
+// The 2004 and later samples hold the solids and the region of r2000-sample as SAB: their
+// R2000 copies hold them as SAT 400 with the records of r2000-sample's, and no model is lost.
+TEST_F(KittoolResave, KitresaveWritesTheSabSolidsOfNewerDrawingsAsTheSatOfR2000) {
+  // The toolkit's record dump; a zero's sign is left out (SAB data holds 0 where SAT has -0).
+  const auto records = [](const std::string& drawing) {
+    const KittoolRun run = kittoolRun("hctsat", drawing, false);
+    std::string text = run.out;
+    for (std::size_t at = 0; (at = text.find("-0", at)) != std::string::npos;) {
+      const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+      const bool alone = (at == 0 || text[at - 1] == ' ' || text[at - 1] == '(' || text[at - 1] == ',') &&
+                         (next == ',' || next == ')' || next == ' ' || next == '\n');
+      if (alone) text.erase(at, 1); else at += 2;
+    }
+    return text;
+  };
+  const std::string twin = records(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  ASSERT_EQ(linesHolding(twin, "version 400 result 4").size(), 3u);  // two solids and a region
   for (const char* drawing : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
     SCOPED_TRACE(drawing);
     const std::string input = std::string(testDrawingsDir()) + "/dwg/" + drawing;
     const std::string output = (folder_ / "out.dwg").string();
     const KittoolRun resave = kittoolRun("kitresave", input + " " + output);
     EXPECT_EQ(resave.status, 0) << resave.out;
-    std::vector<std::string> told;
-    for (const std::string& line : linesHolding(resave.out, "its solid model"))
-      told.push_back(line.substr(line.find(drawing) + std::string(drawing).size() + 2));
-    std::sort(told.begin(), told.end());
-    EXPECT_EQ(told, expected) << resave.out;
+    EXPECT_TRUE(linesHolding(resave.out, "its solid model").empty()) << resave.out;
+    EXPECT_EQ(records(output), twin);
     fs::remove(output);
   }
 }

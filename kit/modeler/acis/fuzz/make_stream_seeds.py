@@ -9,7 +9,8 @@ OUT = os.path.join(HERE, 'stream_seeds')
 
 # (name, version, records): each record a type name and its tokens; a token is
 # ('ptr', n), ('long', n), ('double', x), ('str', text), ('lit', word), ('log', bool),
-# ('pos', (x, y, z)), ('open',), ('close',), ('id', keyword), ('lost',) (a tag's true logical).
+# ('pos', (x, y, z)), ('vec', (x, y, z)), ('word', keyword, value) (a logical written as its
+# keyword in SAT), ('open',), ('close',), ('id', keyword), ('lost',) (a tag's true logical).
 HEAD = [('ptr', -1)]
 MODELS = [
     ('plain_106', 106, [
@@ -31,6 +32,35 @@ MODELS = [
         ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('lit', 'forward'), ('open',), ('id', 'exactsur'),
                                    ('double', 0.25), ('close',), ('lit', 'I'), ('lit', 'I')]),
     ]),
+    # One face on each analytic surface, edges on a line and a circle.
+    ('analytic_700', 700, [
+        ('body', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1)]),
+        ('edge', HEAD + [('long', -1), ('ptr', -1), ('ptr', 3), ('double', 0), ('ptr', 4), ('double', 2),
+                         ('ptr', -1), ('ptr', 5), ('word', 'forward', False), ('str', 'unknown')]),
+        ('edge', HEAD + [('long', -1), ('ptr', -1), ('ptr', 3), ('double', 0), ('ptr', 3), ('double', 6.25),
+                         ('ptr', -1), ('ptr', 6), ('word', 'reversed', True), ('str', 'unknown')]),
+        ('vertex', HEAD + [('long', -1), ('ptr', -1), ('ptr', 1), ('ptr', 11)]),
+        ('vertex', HEAD + [('long', -1), ('ptr', -1), ('ptr', 1), ('ptr', 12)]),
+        ('straight-curve', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.0, 0.0, 0.0)), ('vec', (1.0, 0.0, 0.0)),
+                                   ('word', 'I', False), ('word', 'I', False)]),
+        ('ellipse-curve', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.0, 0.0, 0.0)), ('vec', (0.0, 0.0, 1.0)),
+                                  ('vec', (1.0, 0.0, 0.0)), ('double', 0.5), ('word', 'F', True), ('double', 0),
+                                  ('word', 'F', True), ('double', 6.25)]),
+        ('plane-surface', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.0, 0.0, 0.0)), ('vec', (0.0, 0.0, 1.0)),
+                                  ('vec', (1.0, 0.0, 0.0)), ('word', 'forward_v', False)] + [('word', 'I', False)] * 4),
+        ('cone-surface', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.0, 0.0, 0.0)), ('vec', (0.0, 0.0, 1.0)),
+                                 ('vec', (2.0, 0.0, 0.0)), ('double', 1), ('word', 'I', False), ('word', 'I', False),
+                                 ('double', 0.6), ('double', 0.8), ('double', 2), ('word', 'forward', False)]
+                                + [('word', 'I', False)] * 4),
+        ('sphere-surface', HEAD + [('long', -1), ('ptr', -1), ('pos', (1.0, 1.0, 1.0)), ('double', 2),
+                                   ('vec', (1.0, 0.0, 0.0)), ('vec', (0.0, 0.0, 1.0)), ('word', 'forward_v', False)]
+                                  + [('word', 'I', False)] * 4),
+        ('torus-surface', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.0, 0.0, 0.0)), ('vec', (0.0, 0.0, 1.0)),
+                                  ('double', 2), ('double', 3), ('vec', (1.0, 0.0, 0.0)), ('word', 'forward_v', False)]
+                                 + [('word', 'I', False)] * 4),
+        ('point', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.5, 0.0, 0.0))]),
+        ('point', HEAD + [('long', -1), ('ptr', -1), ('pos', (1.0, 0.0, 0.0))]),
+    ]),
 ]
 
 
@@ -50,8 +80,10 @@ def sat_token(token, version):
         return 'T' if token[1] else 'F'
     if kind == 'lost':
         return 'origin_lost'
-    if kind == 'pos':
+    if kind in ('pos', 'vec'):
         return ' '.join('%.17g' % v for v in token[1])
+    if kind == 'word':
+        return token[1]
     return '{' if kind == 'open' else '}'
 
 
@@ -95,6 +127,10 @@ def sab_token(token):
         return b'\x0a'
     if kind == 'pos':
         return b'\x13' + struct.pack('<ddd', *token[1])
+    if kind == 'vec':
+        return b'\x14' + struct.pack('<ddd', *token[1])
+    if kind == 'word':
+        return b'\x0a' if token[2] else b'\x0b'
     return b'\x0f' if kind == 'open' else b'\x10'
 
 

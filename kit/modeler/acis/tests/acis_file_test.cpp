@@ -52,7 +52,7 @@ TEST(AcisFileTest, ToolkitSolidsReadAndWriteBackTheSameRecords) {
 }
 
 TEST(AcisFileTest, SeedModelsReadTheSameRecordsFromSatAndSab) {
-  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200"}) {
+  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200", "analytic_700"}) {
     File text, binary;
     std::uint32_t textWord = 0, binaryWord = 0;
     ASSERT_TRUE(readModel(text, seed(std::string(name) + ".sat"), &textWord)) << name;

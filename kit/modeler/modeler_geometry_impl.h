@@ -1,0 +1,54 @@
+// The modeler module's bodies and their creator: each body holds one ACIS model, read from
+// and written to SAT or SAB, and answers the entities' queries and changes from it.
+#pragma once
+
+#include <memory>
+
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/modeler_geometry.h"
+
+class QvModelerGeometryNRImpl : public QvModelerGeometry {
+  QV_RX_DECLARE_MEMBERS(QvModelerGeometryNRImpl)
+
+  // A stream: a new model read from it (one body), replacing the one held; 5 when the data
+  // cannot be read (the held model stays), 9 out of memory, 144 for any other failure. No
+  // stream: the held model's word into formVersion (144 without a model).
+  QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) override;
+  // The model in the form and version of the word (0 parts: its own); nothing without a model.
+  // 144 when the writing fails; 3, nothing written, for another version of a model holding
+  // records that are not built yet.
+  QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
+
+  bool getBodyTransform(QvGeTransform3d& transform) override;
+  // Composes the transform before every body's own.
+  void applyTransform(const QvGeTransform3d& transform) override;
+  bool hasTrueColorParts() override;
+  // The plane of a region's face, placed by the body's transform; 147 for a body that is no
+  // planar region.
+  QvResultCode planeOfRegion(QvGePlane& plane) override;
+  int bodyKind() override { return model_ ? model_->modelKind() : 0; }
+  // Curve lengths come with the kit curves' length measures.
+  QvResultCode getEdgeLengthSum(double&) override { return eQvNotImplementedYet; }
+  // Booleans come with the body builders.
+  QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
+  QvResultCode clearBody() override;
+
+  ACIS::File* acisFile() const { return model_.get(); }
+  void setAcisFile(std::unique_ptr<ACIS::File> model) { model_ = std::move(model); }
+
+ private:
+  std::unique_ptr<ACIS::File> model_;
+};
+
+class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
+  QV_RX_DECLARE_MEMBERS(QvModelerGeometryCreatorImpl)
+
+  // One body per body of the data; 5 when it cannot be read, 9 out of memory, 144 for any
+  // other failure (the bodies made so far stay appended).
+  QvResultCode createFromStream(std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
+                                bool flag) override;
+};
+
+// The classes the module registers, and their end.
+void qvRegisterModelerGeometryClasses();
+void qvUnregisterModelerGeometryClasses();

@@ -1,0 +1,158 @@
+// The modeler module's bodies and creator: the module publishing its creator, the creator's
+// result codes, reading that keeps the held model on failure, writing in other versions (and
+// refusing to where records are not built), the plane of a region and transforms.
+#include <vector>
+
+#include "kit/db/entities/entity_messages.h"
+#include "kit/ge/ge_messages.h"
+#include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/modeler/modeler_module.h"
+#include "kit/modeler/region.h"
+#include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/rx/runtime.h"
+
+namespace {
+
+const std::string kHeader700 = "700 0 1 0\n4 seed 12 ACIS 7.00 NT 3 now\n1 1e-06 1e-10\n";
+// A region: one face on the plane z = 5.
+const std::string kRegionRecords =
+    "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+    "face $-1 -1 $-1 $-1 $-1 $2 $-1 $4 forward single #\n"
+    "plane-surface $-1 -1 $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I #\n";
+const std::string kRegion700 = kHeader700 + kRegionRecords + "End-of-ACIS-data\n";
+
+class ModelerModuleTest : public StartedDwgModule {
+ protected:
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    module_.startModule();
+  }
+  void TearDown() override {
+    module_.stopModule();
+    StartedDwgModule::TearDown();
+  }
+
+  // The first body the creator makes from the text.
+  QvSmartPtr<QvModelerGeometryNRImpl> bodyOf(const std::string& text) {
+    std::vector<QvModelerGeometryPtr> bodies;
+    EXPECT_EQ(qvModelerGeometryCreator()->createFromStream(bodies, modelerStream(text).get(), true), eQvOk);
+    return bodies.empty() ? QvSmartPtr<QvModelerGeometryNRImpl>() : QvSmartPtr<QvModelerGeometryNRImpl>(bodies[0]);
+  }
+
+ private:
+  QvStaticRxObject<ModelerModule> module_;
+};
+
+TEST_F(ModelerModuleTest, TheCreatorIsFoundThroughTheServiceDictionaryAndGivesOneBodyPerBody) {
+  ASSERT_TRUE(qvServiceDictionary()->hasName(kQvModelerGeometryCreatorKey));
+  const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
+  ASSERT_TRUE(creator);
+  struct Row {
+    const char* what;
+    std::string text;
+    QvResultCode code;
+    std::size_t bodies;
+  };
+  const std::string twoBodies = kHeader700 +
+                                "body $-1 -1 $-1 $-1 $-1 $-1 #\nbody $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n";
+  const Row rows[] = {
+      {"a region", kRegion700, eQvOk, 1},
+      {"two bodies", twoBodies, eQvOk, 2},
+      {"a lump chain that comes back", kHeader700 + "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $1 $-1 $0 #\n" +
+                                           "End-of-ACIS-data\n", eQvInvalidInput, 0},
+      {"no ACIS data", "this is not a model at all\n", eQvInvalidInput, 0},
+  };
+  for (const Row& row : rows) {
+    std::vector<QvModelerGeometryPtr> bodies;
+    EXPECT_EQ(creator->createFromStream(bodies, modelerStream(row.text).get(), true), row.code) << row.what;
+    EXPECT_EQ(bodies.size(), row.bodies) << row.what;
+  }
+  std::vector<QvModelerGeometryPtr> bodies;
+  EXPECT_EQ(creator->createFromStream(bodies, nullptr, true), eQvInvalidInput);
+}
+
+TEST_F(ModelerModuleTest, AFailedReadKeepsTheHeldModel) {
+  auto body = bodyOf(kRegion700);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->readFromStream(modelerStream(kHeader700 + "body $-1 -1 $-1 $7 #\nEnd-of-ACIS-data\n").get(),
+                                 nullptr, true),
+            eQvInvalidInput);
+  std::uint32_t word = 0;
+  EXPECT_EQ(body->readFromStream(nullptr, &word, true), eQvOk);
+  EXPECT_EQ(qvAcisVersionOf(word), 700u);
+  EXPECT_EQ(body->bodyKind(), 3);
+  // Cleared, it has no word to tell.
+  EXPECT_EQ(body->clearBody(), eQvOk);
+  EXPECT_EQ(body->readFromStream(nullptr, &word, true), eQvGeGeneralModelingFailure);
+}
+
+TEST_F(ModelerModuleTest, ABodyWritesOtherVersionsOnlyWhenEveryRecordIsBuilt) {
+  auto region = bodyOf(kRegion700);
+  ASSERT_TRUE(region);
+  const std::string at400 = modelerWritten(*region, kQvAcisSat | 400);
+  EXPECT_NE(at400.find("plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I #"), std::string::npos) << at400;
+
+  // A record of a class not built: its own version only.
+  auto unread = bodyOf(kHeader700 + kRegionRecords + "law-curve $-1 -1 $-1 7 #\nEnd-of-ACIS-data\n");
+  ASSERT_TRUE(unread);
+  QvMemoryStreamPtr out = QvMemoryStream::newStream();
+  EXPECT_EQ(unread->writeToStream(out.get(), kQvAcisSat | 400, true), eQvNotImplementedYet);
+  EXPECT_EQ(out->length(), 0u);
+  EXPECT_NE(modelerWritten(*unread, kQvAcisSat | 700).find("law-curve $-1 -1 $-1 7 #"), std::string::npos);
+}
+
+TEST_F(ModelerModuleTest, ARegionTellsItsPlaneAndTransformsCompose) {
+  auto region = bodyOf(kRegion700);
+  ASSERT_TRUE(region);
+  QvGePlane plane;
+  ASSERT_EQ(region->planeOfRegion(plane), eQvOk);
+  EXPECT_TRUE(plane.pointOnPlane().equalsWithin({0, 0, 5}));
+  EXPECT_TRUE(plane.normal().equalsWithin({0, 0, 1}));
+
+  region->applyTransform(QvGeTransform3d::translation({1, 2, 3}));
+  region->applyTransform(QvGeTransform3d::uniformScaling(2));
+  QvGeTransform3d placed;
+  ASSERT_TRUE(region->getBodyTransform(placed));
+  EXPECT_TRUE(qvTransformTimesPoint3d(placed, {0, 0, 0}).equalsWithin({2, 4, 6}));
+  ASSERT_EQ(region->planeOfRegion(plane), eQvOk);
+  EXPECT_TRUE(plane.containsPoint({0, 0, 16}));
+
+  // A body that is no region has no plane.
+  auto solid = bodyOf(kHeader700 + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n");
+  EXPECT_EQ(solid->planeOfRegion(plane), eQvGeDegenerateGeometry);
+}
+
+TEST_F(ModelerModuleTest, EntitiesMoveTheirBodyByEvenlyScaledTurnsOnly) {
+  struct Row {
+    const char* what;
+    QvGeTransform3d matrix;
+    QvResultCode code;
+  };
+  const Row rows[] = {
+      {"an even scale about a point", QvGeTransform3d::uniformScaling(2, {1, 0, 0}), eQvOk},
+      {"a turn", QvGeTransform3d::rotation(0.5, {0, 0, 1}), eQvOk},
+      {"a stretch", QvGeTransform3d::scaling(1, 2, 1), eQvCannotScaleNonUniformly},
+      {"a flattening", QvGeTransform3d::scaling(1, 1, 0), eQvGeDegenerateGeometry},
+  };
+  for (const Row& row : rows) {
+    QvDbRegionPtr region = QvDbRegion::newInstance();
+    auto body = bodyOf(kRegion700);
+    ASSERT_TRUE(body);
+    region->setBody(body.get());
+    const std::int32_t before = region->modificationCount();
+    EXPECT_EQ(region->applyTransform(row.matrix), row.code) << row.what;
+    QvGeTransform3d placed;
+    if (row.code != eQvOk) {
+      EXPECT_EQ(region->modificationCount(), before) << row.what;
+      EXPECT_FALSE(body->getBodyTransform(placed)) << row.what;
+      continue;
+    }
+    EXPECT_EQ(region->modificationCount(), before + 1) << row.what;
+    ASSERT_TRUE(body->getBodyTransform(placed)) << row.what;
+    EXPECT_TRUE(qvTransformTimesPoint3d(placed, {3, 4, 5}).equalsWithin(qvTransformTimesPoint3d(row.matrix, {3, 4, 5})))
+        << row.what;
+  }
+}
+
+}  // namespace
