@@ -12,7 +12,8 @@
 namespace {
 
 constexpr std::int64_t kBlock = 1024;
-// Blocks after the last overlap the one after them by this much.
+// Each block overlaps the one after it by this much, so that a "SECTION" across their border is
+// whole in one of them.
 constexpr std::int64_t kOverlap = 20;
 // A "SECTION" nearer than this to the block's start is looked at again from this much earlier.
 constexpr std::int64_t kLeadRoom = 10;
@@ -35,12 +36,21 @@ std::int64_t codeLineStart(const std::array<char, kBlock>& block, std::int64_t f
   return kGiveUp;
 }
 
-// The place of the first "SECTION" in the block, its last byte left out; -1 for none.
+// The place of the last "SECTION" in the block (the search runs back from the end of the file,
+// so the last one is the nearest to it), the block's last byte left out; -1 for none.
 std::int64_t sectionIn(const std::array<char, kBlock>& block) {
   static constexpr char kText[] = "SECTION";
   const auto end = block.end() - 1;
-  const auto found = std::search(block.begin(), end, kText, kText + std::strlen(kText));
+  const auto found = std::find_end(block.begin(), end, kText, kText + std::strlen(kText));
   return found == end ? -1 : std::int64_t(found - block.begin());
+}
+
+// Where the k-th block searched (from 1) starts: the last block of the file first, each next
+// one overlapping it; the file's first block last, from 0; kGiveUp past that.
+std::int64_t blockStart(std::int64_t length, std::int64_t k) {
+  const std::int64_t start = length - kBlock - (k - 1) * (kBlock - kOverlap);
+  if (start >= 0) return start;
+  return start + (kBlock - kOverlap) > 0 ? 0 : kGiveUp;
 }
 
 }  // namespace
@@ -75,7 +85,7 @@ void QvDbDxfLoader::openDrawing(QvArray<std::uint8_t>& image) {
   const auto length = std::int64_t(stream_->length());
   if (length < kBlock || !previewVersionAllowed()) return;
   for (std::int64_t k = 1;; ++k) {
-    const std::int64_t start = length - kBlock * k + (k >= 2 ? kOverlap : 0);
+    const std::int64_t start = blockStart(length, k);
     if (start < 0) return;
     const std::int64_t item = sectionItemNear(start);
     if (item == kGiveUp) return;

@@ -95,6 +95,22 @@ TEST_F(DxfPreviewOnly, OnlyTextFilesOfAC1015AndLaterWithTheHeaderFirstGiveTheirP
   }
 }
 
+// Wherever the preview's "SECTION" falls (across the border of two blocks searched, in the
+// file's first kilobyte, after another section's in one block), a file of 1,024 bytes or more
+// gives its preview.
+TEST_F(DxfPreviewOnly, ThePreviewIsFoundWhereverItsSectionFalls) {
+  for (const int lineCount : {0, 3, 40}) {
+    for (int previewBytes = 300; previewBytes <= 1200; previewBytes += 3) {
+      const std::string file = fileSection("HEADER", dxfItems({{9, "$ACADVER"}, {1, "AC1015"}})) +
+                               fileSection("ENTITIES", lines(lineCount)) +
+                               fileSection("THUMBNAILIMAGE", previewChunks(previewBytes)) + dxfItems({{0, "EOF"}});
+      SCOPED_TRACE(testing::Message() << lineCount << " lines, " << previewBytes << " preview bytes, " << file.size()
+                                      << " file bytes");
+      EXPECT_EQ(int(previewOf(file).size()), file.size() < 1024 ? 0 : previewBytes);
+    }
+  }
+}
+
 TEST_F(DxfPreviewOnly, CorpusFiles) {
   const auto bytesOf = [](const char* name) {
     std::ifstream in(std::string(testDrawingsDir()) + "/dxf/" + name, std::ios::binary);
