@@ -231,6 +231,11 @@ void QvGrRecorder::setExtents(const QvGePoint3d& lower, const QvGePoint3d& upper
 
 // ---- geometry
 
+void QvGrRecorder::openWithPoints(std::int32_t type, std::initializer_list<QvGePoint3d> points) {
+  open(type);
+  for (const QvGePoint3d& at : points) point(placed(at));
+}
+
 void QvGrRecorder::writePoints(std::int32_t type, std::int32_t count, const QvGePoint3d* points) {
   open(type);
   int32(count);
@@ -254,16 +259,14 @@ void QvGrRecorder::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
 
 void QvGrRecorder::drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) {
   writeTraitChanges();
-  open(kCircle3);
-  for (const QvGePoint3d* at : {&first, &second, &third}) point(placed(*at));
+  openWithPoints(kCircle3, {first, second, third});
   close();
 }
 
 void QvGrRecorder::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
                                   std::int32_t arcKind) {
   writeTraitChanges();
-  open(kArc3);
-  for (const QvGePoint3d* at : {&start, &middle, &end}) point(placed(*at));
+  openWithPoints(kArc3, {start, middle, end});
   int32(arcKind);
   close();
 }
@@ -306,17 +309,13 @@ void QvGrRecorder::drawArc(const QvGePoint3d& center, double radius, const QvGeV
 
 void QvGrRecorder::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
   writeTraitChanges();
-  open(kXline);
-  point(placed(first));
-  point(placed(second));
+  openWithPoints(kXline, {first, second});
   close();
 }
 
 void QvGrRecorder::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
   writeTraitChanges();
-  open(kRay);
-  point(placed(base));
-  point(placed(through));
+  openWithPoints(kRay, {base, through});
   close();
 }
 
