@@ -6,6 +6,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/header/header_order.h"
@@ -24,6 +25,7 @@
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/versions/version_messages.h"
@@ -419,6 +421,22 @@ void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
 
 namespace {
 
+// What an entity's record carries as graphics: for a class numbered from the class section
+// what the services record (recorded, or kept), else what the entity keeps. An entity whose
+// recording fails goes out without graphics, reported with its handle and class.
+const QvArray<std::uint8_t>* graphicsOf(QvDbObject& object, int typeNumber, int version,
+                                        QvArray<std::uint8_t>& recorded) {
+  const QvDbGraphicsToWrite record = qvDbServices().graphicsToWrite;
+  if (typeNumber < QvDbDwgClassMap::kProxyEntityNumber || record == nullptr) return object.impl()->graphicsBytes();
+  try {
+    return record(object, version, recorded) ? &recorded : object.impl()->graphicsBytes();
+  } catch (const QvError& error) {
+    if (QvDbHostAppServices* services = object.database()->appServices())
+      services->warnCodeForObject(error.code(), object.objectId().handle(), object.runtimeClass()->className());
+    return nullptr;
+  }
+}
+
 // The graphics flag and, when there are graphics, their size and bytes.
 void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* graphics, int version) {
   const bool some = graphics != nullptr && graphics->length() != 0;
@@ -451,13 +469,16 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   // A proxy whose data goes out unchanged is written under the class it stands for.
   object->impl()->prepareForFiler(&bits);
   QvRxClass* saveAs = object->classToSaveAs(object->runtimeClass());
-  bits.writeObjectType(classMap_.classNumberForWrite(saveAs, version, fileClasses_));
+  const int typeNumber = classMap_.classNumberForWrite(saveAs, version, fileClasses_);
+  bits.writeObjectType(typeNumber);
   if (version >= 22 && version < 28) bits.reserveSizeField();
   bits.writeHandle(item.handle);
   bits.setCurrentHandle(item.handle);
   object->impl()->writeDwgXData(object, &bits);
-  // Entities write back the graphics they keep (none for most).
-  if (QvDbDwgClassMap::describesEntities(saveAs)) writeGraphics(bits, object->impl()->graphicsBytes(), version);
+  // Entities write back the graphics they keep (none for most), or graphics recorded now.
+  QvArray<std::uint8_t> recorded;
+  if (QvDbDwgClassMap::describesEntities(saveAs))
+    writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
   if (version <= 21) bits.reserveSizeField();
   try {
     object->writeDwgFields(&bits);

@@ -136,6 +136,10 @@ class QvDbPolyline : public QvDbCurve {
   void lineSegment3d(unsigned index, QvGeLineSeg3d& segment) const;
   void arcSegment2d(unsigned index, QvGeCircArc2d& arc) const;
   void arcSegment3d(unsigned index, QvGeCircArc3d& arc) const;
+  // Lines and arcs, one per segment (a polyline of one vertex: a line of no length), with the
+  // polyline's common properties, thickness and normal; widths are dropped. Arcs run
+  // counter-clockwise about the normal. 147 for a polyline without vertices.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   // Filled in its plane while FILLMODE is on, drawn whole through the geometry's polyline
   // primitive.
   bool drawWorld(QvGiWorldDraw* draw) const override;

@@ -16,6 +16,7 @@
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
 #include "kit/db/module/file_choice.h"
+#include "kit/db/module/graphics_to_write.h"
 #include "kit/db/module/proxy_dwg_items.h"
 #include "kit/db/module/proxy_dxf_items.h"
 #include "kit/db/module/standard_dictionaries.h"
@@ -130,6 +131,7 @@ void setServices(QvDwgModule&) {
   services.standardObjects = &qvEnsureStandardObjects;
   services.builtInClass = &isBuiltInClass;
   services.sysVarValue = &qvSysVarValueByName;
+  services.graphicsToWrite = &qvGraphicsToWrite;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

@@ -1,5 +1,6 @@
 #include "kit/db/proxy/graphics_recorder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "kit/db/core/database/database.h"
@@ -12,6 +13,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/clip_boundary.h"
 #include "kit/gi/polyline.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/wide_string.h"
@@ -229,6 +231,11 @@ void QvGrRecorder::setExtents(const QvGePoint3d& lower, const QvGePoint3d& upper
 
 // ---- geometry
 
+void QvGrRecorder::openWithPoints(std::int32_t type, std::initializer_list<QvGePoint3d> points) {
+  open(type);
+  for (const QvGePoint3d& at : points) point(placed(at));
+}
+
 void QvGrRecorder::writePoints(std::int32_t type, std::int32_t count, const QvGePoint3d* points) {
   open(type);
   int32(count);
@@ -252,16 +259,14 @@ void QvGrRecorder::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
 
 void QvGrRecorder::drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) {
   writeTraitChanges();
-  open(kCircle3);
-  for (const QvGePoint3d* at : {&first, &second, &third}) point(placed(*at));
+  openWithPoints(kCircle3, {first, second, third});
   close();
 }
 
 void QvGrRecorder::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
                                   std::int32_t arcKind) {
   writeTraitChanges();
-  open(kArc3);
-  for (const QvGePoint3d* at : {&start, &middle, &end}) point(placed(*at));
+  openWithPoints(kArc3, {start, middle, end});
   int32(arcKind);
   close();
 }
@@ -304,17 +309,13 @@ void QvGrRecorder::drawArc(const QvGePoint3d& center, double radius, const QvGeV
 
 void QvGrRecorder::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
   writeTraitChanges();
-  open(kXline);
-  point(placed(first));
-  point(placed(second));
+  openWithPoints(kXline, {first, second});
   close();
 }
 
 void QvGrRecorder::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
   writeTraitChanges();
-  open(kRay);
-  point(placed(base));
-  point(placed(through));
+  openWithPoints(kRay, {base, through});
   close();
 }
 
@@ -378,27 +379,87 @@ void QvGrRecorder::drawPline(const QvGiPolyline& pline, std::uint32_t, std::uint
   flush();
 }
 
-// Meshes and shells go out without their edge, face and vertex data (the three flag words 0).
+void QvGrRecorder::int16s(const std::vector<std::int16_t>& values) {
+  for (const std::int16_t value : values)
+    out_.insert(out_.end(), {std::uint8_t(std::uint16_t(value)), std::uint8_t(std::uint16_t(value) >> 8)});
+  if (values.size() % 2 != 0) out_.insert(out_.end(), {0, 0});
+}
+
+namespace {
+
+template <typename T, typename F>
+std::vector<std::int16_t> indexes(const T* values, std::int32_t count, F&& of) {
+  std::vector<std::int16_t> out;
+  for (std::int32_t i = 0; i < count; ++i) out.push_back(std::int16_t(of(values[i])));
+  return out;
+}
+
+}  // namespace
+
+void QvGrRecorder::writeEdgeData(const QvGiEdgeAttributes* edges, std::int32_t count) {
+  if (edges == nullptr) return int32(0);
+  int32((edges->colors ? 0x01 : 0) | (edges->layerIds ? 0x02 : 0) | (edges->linetypeIds ? 0x04 : 0) |
+        (edges->selectionMarkers ? 0x20 : 0) | (edges->visibility ? 0x40 : 0));
+  if (edges->colors) int16s(indexes(edges->colors, count, [](std::uint16_t c) { return c; }));
+  if (edges->layerIds)
+    int16s(indexes(edges->layerIds, count, [&](QvDbStub* layer) { return references_.layerIndexOf(layer); }));
+  if (edges->linetypeIds)
+    int16s(indexes(edges->linetypeIds, count, [&](QvDbStub* type) { return references_.linetypeIndexOf(type); }));
+  for (std::int32_t i = 0; edges->selectionMarkers && i < count; ++i) int32(edges->selectionMarkers[i]);
+  for (std::int32_t i = 0; edges->visibility && i < count; ++i) int32(edges->visibility[i]);
+}
+
+void QvGrRecorder::writeFaceData(const QvGiFaceAttributes* faces, std::int32_t count) {
+  if (faces == nullptr) return int32(0);
+  int32((faces->colors ? 0x01 : 0) | (faces->layerIds ? 0x02 : 0) | (faces->selectionMarkers ? 0x20 : 0) |
+        (faces->normals ? 0x80 : 0) | (faces->visibility ? 0x40 : 0));
+  if (faces->colors) int16s(indexes(faces->colors, count, [](std::uint16_t c) { return c; }));
+  if (faces->layerIds)
+    int16s(indexes(faces->layerIds, count, [&](QvDbStub* layer) { return references_.layerIndexOf(layer); }));
+  for (std::int32_t i = 0; faces->selectionMarkers && i < count; ++i) int32(faces->selectionMarkers[i]);
+  for (std::int32_t i = 0; faces->normals && i < count; ++i) vector(turned(faces->normals[i]));
+  for (std::int32_t i = 0; faces->visibility && i < count; ++i) int32(faces->visibility[i]);
+}
+
+void QvGrRecorder::writeVertexData(const QvGiVertexAttributes* vertices, std::int32_t count) {
+  if (vertices == nullptr) return int32(0);
+  int32((vertices->normals ? 0x80 : 0) | (vertices->orientation != 0 ? 0x400 : 0));
+  for (std::int32_t i = 0; vertices->normals && i < count; ++i) vector(turned(vertices->normals[i]));
+  if (vertices->orientation != 0) int32(vertices->orientation);
+}
+
 void QvGrRecorder::drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
-                            const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) {
+                            const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+                            const QvGiVertexAttributes* vertexData) {
   if (rows < 1 || columns < 1) return;
   writeTraitChanges();
   open(kMesh);
   int32(rows);
   int32(columns);
   for (std::int32_t i = 0; i < rows * columns; ++i) point(placed(vertices[i]));
-  for (int block = 0; block < 3; ++block) int32(0);
+  writeEdgeData(edges, rows * (columns - 1) + columns * (rows - 1));
+  writeFaceData(faces, (rows - 1) * (columns - 1));
+  writeVertexData(vertexData, rows * columns);
   close();
 }
 
+// The edges are the vertex indexes of every loop, the faces the loops that are no holes.
 void QvGrRecorder::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
-                             const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                             const QvGiVertexAttributes*) {
+                             const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+                             const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) {
+  std::int32_t edgeCount = 0;
+  std::int32_t faceCount = 0;
+  for (std::int32_t at = 0; at < faceListLength; at += std::abs(faceList[at]) + 1) {
+    edgeCount += std::abs(faceList[at]);
+    faceCount += faceList[at] > 0 ? 1 : 0;
+  }
   writeTraitChanges();
   writePoints(kShell, vertexCount, vertices);
   int32(faceListLength);
   for (std::int32_t i = 0; i < faceListLength; ++i) int32(faceList[i]);
-  for (int block = 0; block < 3; ++block) int32(0);
+  writeEdgeData(edges, edgeCount);
+  writeFaceData(faces, faceCount);
+  writeVertexData(vertexData, vertexCount);
   close();
 }
 

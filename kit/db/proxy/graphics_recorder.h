@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "kit/db/proxy/graphics_stream_replay.h"
@@ -80,6 +81,15 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   QvGePoint3d placed(const QvGePoint3d& value) const;
   QvGeVector3d turned(const QvGeVector3d& value) const;
   void writeTraitChanges();
+  // The edge, face and vertex data blocks of a mesh or shell: a flags word, then each array
+  // present (int16 arrays padded to 4 bytes).
+  void writeEdgeData(const QvGiEdgeAttributes* edges, std::int32_t count);
+  void writeFaceData(const QvGiFaceAttributes* faces, std::int32_t count);
+  void writeVertexData(const QvGiVertexAttributes* vertices, std::int32_t count);
+  void int16s(const std::vector<std::int16_t>& values);
+  // Opens a record of type and writes the points (placed); the caller closes it.
+  void openWithPoints(std::int32_t type, std::initializer_list<QvGePoint3d> points);
+  // Opens a record of type with the count and the points (placed); the caller closes it.
   void writePoints(std::int32_t type, std::int32_t count, const QvGePoint3d* points);
   void writeCurveSamples(const class QvGeCurve3d& curve);
 

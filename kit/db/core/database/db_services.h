@@ -78,6 +78,11 @@ using QvDbBuiltInClassCheck = bool (*)(const QvRxClass* cls);
 // for a name no variable has.
 using QvDbSysVarValue = QvResBufPtr (*)(QvDbDatabase& database, const QvString& name);
 
+// The graphics the DWG writer writes for an entity numbered from the class section (a proxy
+// or a class R2000 did not number): true with the bytes in out (recorded for version), false
+// when the graphics the entity keeps go out as they are. A drawing error reaches the caller.
+using QvDbGraphicsToWrite = bool (*)(const QvDbObject& entity, int version, QvArray<std::uint8_t>& out);
+
 // The members serve the core and the file layer (kit/db/versions, kit/db/dwg); an object area
 // reaches another through a protocol extension, or the object it needs lives lower.
 struct QvDbServices {
@@ -98,6 +103,7 @@ struct QvDbServices {
   QvDbStandardObjectsCheck standardObjects = nullptr;
   QvDbBuiltInClassCheck builtInClass = nullptr;
   QvDbSysVarValue sysVarValue = nullptr;
+  QvDbGraphicsToWrite graphicsToWrite = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -232,6 +234,57 @@ TEST_F(PolylineTest, SegmentsRunBetweenTheWorldPointsOfTheirVertices) {
   EXPECT_EQ(qvCodeThrownBy([&] { polyline->lineSegment3d(1, line); }), 5u);
   EXPECT_EQ(qvCodeThrownBy([&] { polyline->lineSegment3d(2, line); }), 28u);
   EXPECT_EQ(qvCodeThrownBy([&] { polyline->arcSegment3d(7, arc); }), 28u);
+}
+
+// Each piece runs between the world points of its segment's vertices: a line from start to
+// end, an arc from start to end when the bulge turns counter-clockwise and from end to start
+// when it turns clockwise (arcs always run counter-clockwise about the normal).
+TEST_F(PolylineTest, ExplodeGivesLinesAndArcsEndingAtTheVertices) {
+  struct Case {
+    const char* name;
+    QvGeVector3d normal;
+    std::vector<double> bulges;
+    bool closed;
+    std::vector<bool> arcs;
+  };
+  for (const Case& c : {
+           Case{"flat, open", {0, 0, 1}, {0, 0.5}, false, {false, true}},
+           Case{"flat, closed, clockwise", {0, 0, 1}, {-1, 0, 0.3}, true, {true, false, true}},
+           Case{"upside down", {0, 0, -1}, {0, 0.5, -0.5}, true, {false, true, true}},
+           Case{"tilted, bulge not finite", {1, 1, 1}, {std::numeric_limits<double>::infinity(), 2}, false, {false, true}},
+       }) {
+    SCOPED_TRACE(c.name);
+    QvDbPolylinePtr polyline = made();
+    polyline->assignNormal(c.normal.unitCopy());
+    polyline->polylineImpl()->bulges = c.bulges;
+    polyline->assignClosed(c.closed);
+    polyline->assignThickness(1.5);
+    QvArray<QvRxObjectPtr> pieces;
+    ASSERT_EQ(polyline->explode(pieces), 0u);
+    ASSERT_EQ(pieces.length(), c.arcs.size());
+    for (unsigned i = 0; i < pieces.length(); ++i) {
+      SCOPED_TRACE(i);
+      QvGePoint3d start, end, first, second;
+      polyline->worldPointOfVertex(i, first);
+      polyline->worldPointOfVertex((i + 1) % 3, second);
+      auto* curve = dynamic_cast<QvDbCurve*>(pieces[i].get());
+      ASSERT_NE(curve, nullptr);
+      EXPECT_EQ(dynamic_cast<QvDbArc*>(curve) != nullptr, bool(c.arcs[i]));
+      ASSERT_EQ(curve->startPoint(start), 0u);
+      ASSERT_EQ(curve->endPoint(end), 0u);
+      const bool clockwise = c.arcs[i] && c.bulges[i] < 0;
+      expectNear(start, clockwise ? second : first);
+      expectNear(end, clockwise ? first : second);
+      EXPECT_EQ(static_cast<QvDbEntity*>(curve)->layerId(), polyline->layerId());
+    }
+  }
+  QvDbPolylinePtr empty = make<QvDbPolyline>();
+  QvArray<QvRxObjectPtr> none;
+  EXPECT_EQ(empty->explode(none), 147u);
+  empty->insertVertex(0, {3, 4});
+  EXPECT_EQ(empty->explode(none), 0u);
+  ASSERT_EQ(none.length(), 1u);
+  EXPECT_NE(dynamic_cast<QvDbLine*>(none[0].get()), nullptr) << "a line of no length";
 }
 
 TEST_F(PolylineTest, MirroringKeepsThePlaneAndTurnsTheBulges) {

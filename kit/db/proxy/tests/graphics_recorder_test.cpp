@@ -10,6 +10,7 @@
 
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/gi/clip_boundary.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -38,8 +39,23 @@ void drawEveryKind(QvGiWorldDraw& draw) {
   g.drawXline({0, 0, 0}, {1, 1, 0});
   g.drawRay({2, 0, 0}, {3, 0, 0});
   const QvGePoint3d meshPoints[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  const std::int32_t markers[] = {1, 2, 3, 4};
+  const std::uint8_t visible[] = {1, 0, 1, 1};
+  const std::uint16_t colors[] = {5};
+  const QvGeVector3d up[] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  QvGiEdgeAttributes edges;
+  edges.selectionMarkers = markers;
+  edges.visibility = visible;
+  QvGiFaceAttributes faceData;
+  faceData.colors = colors;
+  faceData.normals = up;
+  QvGiVertexAttributes vertexData;
+  vertexData.normals = up;
+  vertexData.orientation = 1;
+  g.drawMesh(2, 2, meshPoints, &edges, &faceData, &vertexData);
   g.drawMesh(2, 2, meshPoints);
   const std::int32_t faces[] = {3, 0, 1, 2};
+  g.drawShell(3, square, 4, faces, &edges, &faceData);
   g.drawShell(3, square, 4, faces);
   g.drawText({1, 2, 3}, {0, 0, 1}, {1, 0, 0}, 2, 1, 0, QvString(u"Hi"));
   QvGiTextStyle style;
@@ -76,10 +92,14 @@ TEST_F(GraphicsRecorderTest, ReplayGivesTheCallsThatWereRecorded) {
   for (const std::int32_t version : {22, 23, 27, 29}) {
     SCOPED_TRACE(version);
     RecordingDraw direct;
+    direct.shellEdges = 3;
+    direct.shellFaces = 1;
     drawEveryKind(direct);
     QvGrRecorder recorder(version, QvGrStreamReferences());
     drawEveryKind(recorder);
     RecordingDraw again;
+    again.shellEdges = 3;
+    again.shellFaces = 1;
     EXPECT_EQ(replayed(recorder.stream(), again), direct.lines);
     const QvGiSubEntityTraitsData& a = again.traitsData();
     const QvGiSubEntityTraitsData& b = direct.traitsData();

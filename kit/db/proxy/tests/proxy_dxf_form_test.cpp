@@ -5,6 +5,9 @@
 // proxy groups end with a clear code.
 #include <gtest/gtest.h>
 
+#include "kit/db/proxy/graphics_stream_replay.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -114,6 +117,40 @@ std::vector<std::string> graphicsItems(const std::vector<std::string>& lines) {
   return items;
 }
 
+// A proxy entity's stored graphics items (the size, then the chunks) taken out of its record;
+// the bytes the chunks hold.
+std::vector<std::uint8_t> takeStoredGraphics(std::vector<std::string>& lines) {
+  std::vector<std::uint8_t> bytes;
+  bool proxyPart = false;
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == "100") proxyPart = lines[i + 1] == "AcDbProxyEntity";
+    const bool graphics = proxyPart && (lines[i] == "92" || (lines[i] == "310" && !kept.empty() && (kept[kept.size() - 2] == "92" || kept[kept.size() - 2] == "310#")));
+    if (!graphics) {
+      kept.insert(kept.end(), {lines[i], lines[i + 1]});
+      continue;
+    }
+    kept.insert(kept.end(), {lines[i] == "92" ? "92" : "310#", ""});
+    for (std::size_t at = 0; lines[i] == "310" && at + 1 < lines[i + 1].size(); at += 2)
+      bytes.push_back(std::uint8_t(std::stoi(lines[i + 1].substr(at, 2), nullptr, 16)));
+  }
+  std::vector<std::string> result;
+  for (std::size_t i = 0; i + 1 < kept.size(); i += 2)
+    if (kept[i] != "92" && kept[i] != "310#") result.insert(result.end(), {kept[i], kept[i + 1]});
+  lines = result;
+  return bytes;
+}
+
+// The drawing calls a stream replays (its traits aside). A styled text is taken without its
+// font: an R2000 stream names the font in one place where newer ones give typeface and file.
+std::vector<std::string> drawnBy(std::vector<std::uint8_t> stream) {
+  RecordingDraw draw;
+  EXPECT_TRUE(qvReplayGraphicsStream(stream, draw, QvGrStreamReferences()).framingIntact);
+  for (std::string& line : draw.lines)
+    if (line.starts_with("styled ")) line = line.substr(0, line.find(" flags"));
+  return draw.lines;
+}
+
 class ProxyDxfFormTest : public LoaderTest {
  protected:
   // A drawing read and audited with fixing, as a re-save reads it (the corpus drawings hold a
@@ -128,7 +165,9 @@ class ProxyDxfFormTest : public LoaderTest {
 };
 
 // Each drawing holds proxies of object and entity classes; an R2000 DWG copy keeps them under
-// the same classes with their DXF-form data, and both write the same DXF records for them.
+// the same classes with their DXF-form data, and both write the same DXF records for them,
+// but for the entities' graphics: a drawing read from DXF has them recorded again for the
+// copy, and they draw what the stored ones drew.
 TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
   const struct {
     const char* name;
@@ -166,7 +205,13 @@ TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
       std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(handle));
       SCOPED_TRACE(text);
       ASSERT_EQ(fromDxf.count(text), fromDwg.count(text));
-      if (fromDxf.count(text) != 0) EXPECT_EQ(beforeExtendedData(fromDxf.at(text)), beforeExtendedData(fromDwg.at(text)));
+      if (fromDxf.count(text) == 0) continue;
+      std::vector<std::string> original = beforeExtendedData(fromDxf.at(text));
+      std::vector<std::string> copied = beforeExtendedData(fromDwg.at(text));
+      const std::vector<std::uint8_t> stored = takeStoredGraphics(original);
+      const std::vector<std::uint8_t> recorded = takeStoredGraphics(copied);
+      EXPECT_EQ(original, copied);
+      EXPECT_EQ(drawnBy(recorded), drawnBy(stored));
     }
     copy.release();
     read.release();

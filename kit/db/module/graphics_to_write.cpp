@@ -1,0 +1,36 @@
+#include "kit/db/module/graphics_to_write.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/hatch/hatch.h"
+#include "kit/db/proxy/graphics_recorder.h"
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+// The source format of a drawing read by a DXF loader.
+constexpr std::int8_t kReadFromDxf = 1;
+
+bool keepsStoredGraphics(const QvDbProxyEntity& proxy, int version) {
+  if (proxy.proxyImpl()->graphics.length() <= 8) return false;
+  const QvDbDatabase* database = proxy.database();
+  if (database == nullptr) return true;
+  if (database->databaseImpl()->sourceFormat == kReadFromDxf) return false;
+  const int source = int(database->originalFileVersion());
+  return !(source > 23 && version < source);
+}
+
+}  // namespace
+
+bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8_t>& out) {
+  const auto* entity = dynamic_cast<const QvDbEntity*>(&object);
+  if (entity == nullptr) return false;
+  const QvRxClass* cls = object.runtimeClass();
+  if (cls == QvDbPolyline::staticClass() || cls == QvDbHatch::staticClass()) return false;
+  if (const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(entity); proxy != nullptr && keepsStoredGraphics(*proxy, version))
+    return false;
+  out = qvRecordGraphics(*entity, version);
+  return true;
+}

@@ -1,0 +1,93 @@
+// Graphics of proxy entities in a DWG save: stored graphics that draw something come back
+// drawing the same, empty ones are recorded as the empty stream, and an entity whose
+// recording fails goes out without graphics, reported, while the save goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/proxy/graphics_stream_replay.h"
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
+
+namespace {
+
+class KwriteProxyGraphicsTest : public KwriteTest {
+ protected:
+  // A drawing whose model space holds one proxy entity of class ExShape with graphics.
+  QvDbDatabasePtr drawingWithProxy(const std::vector<std::uint8_t>& graphics) {
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+    database->setAppServices(&services_);
+    QvProxyClassPtr cls = QvProxyClass::newInstance();
+    cls->setClassName(u"ExShape");
+    cls->setDxfRecordName(u"EX_SHAPE");
+    cls->setApplicationName(u"ExApp");
+    cls->setEntity(true);
+    cls->setVersions(25, 0);
+    QvDbProxyEntityPtr proxy = QvDbProxyEntity::newInstance();
+    proxy->proxyImpl()->setOriginalClass(cls.get());
+    proxy->proxyImpl()->formatVersion = 25;
+    for (const std::uint8_t byte : graphics) proxy->proxyImpl()->graphics.append(byte);
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    model->appendEntity(proxy.get());
+    return database;
+  }
+  // The graphics of the first proxy entity in model space of a drawing read from bytes.
+  std::vector<std::uint8_t> graphicsReadBack(std::vector<std::uint8_t>& bytes) {
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    QvDbBlockTableRecordPtr model(read->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+      QvDbProxyEntityPtr proxy = QvDbProxyEntityPtr::cast(it->entity(kQvDbForRead).get());
+      if (!proxy.isNull()) return {proxy->proxyImpl()->graphics.begin(), proxy->proxyImpl()->graphics.end()};
+    }
+    ADD_FAILURE() << "no proxy entity read back";
+    return {};
+  }
+  static std::vector<std::string> drawn(std::vector<std::uint8_t> graphics) {
+    RecordingDraw draw;
+    qvReplayGraphicsStream(graphics, draw, QvGrStreamReferences());
+    return draw.lines;
+  }
+  QvStaticRxObject<RecordingServices> services_;
+};
+
+std::vector<std::uint8_t> squareGraphics() {
+  StreamBuilder s;
+  s.open(14).int32(3).close();
+  s.open(6).int32(3).point(0, 0, 0).point(4, 0, 0).point(4, 4, 0).close();
+  return s.bytes;
+}
+
+TEST_F(KwriteProxyGraphicsTest, StoredGraphicsComeBackDrawingTheSame) {
+  QvDbDatabasePtr database = drawingWithProxy(squareGraphics());
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, 23);
+  EXPECT_EQ(drawn(graphicsReadBack(bytes)), drawn(squareGraphics()));
+  EXPECT_TRUE(services_.warnings.empty());
+}
+
+TEST_F(KwriteProxyGraphicsTest, EmptyGraphicsAreRecordedAsTheEmptyStream) {
+  QvDbDatabasePtr database = drawingWithProxy({});
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, 23);
+  EXPECT_EQ(graphicsReadBack(bytes), (std::vector<std::uint8_t>{8, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(KwriteProxyGraphicsTest, ARecordingThatFailsLeavesTheEntityWithoutGraphicsAndIsReported) {
+  QvDbDatabasePtr database = drawingWithProxy(squareGraphics());
+  QvDbServices failing = qvDbServices();
+  failing.graphicsToWrite = [](const QvDbObject&, int, QvArray<std::uint8_t>&) -> bool { throw QvError(eQvInvalidKey); };
+  std::vector<std::uint8_t> bytes;
+  {
+    QvDbServicesScope scope(failing);
+    bytes = kwriteBytes(*database, 23);
+  }
+  EXPECT_TRUE(graphicsReadBack(bytes).empty());
+  ASSERT_EQ(services_.warnings.size(), 1u);
+  EXPECT_NE(services_.warnings[0].find(u"Object of class AcDbProxyEntity, handle "), std::u16string::npos)
+      << std::string(services_.warnings[0].begin(), services_.warnings[0].end());
+}
+
+}  // namespace
