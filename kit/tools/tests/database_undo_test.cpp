@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/line.h"
@@ -125,6 +126,27 @@ TEST_F(DatabaseUndo, AnAbortAtDepthTwoKeepsTheChangesOfDepthOne) {
   EXPECT_EQ(dumpAll(*database_), start);
 }
 
+// An object held open across undo marks is recorded again in each step: the step that gives
+// it an extension dictionary takes the dictionary back with the add, so that the handle the
+// add gives back cannot leave the layer naming whatever object takes it next.
+TEST_F(DatabaseUndo, AnObjectHeldAcrossStepsIsRecordedInEach) {
+  const QvDbObjectPtr held = layerId(u"Walls").openObject(kQvDbForRead);
+  database_->startUndoMark();
+  setLayerColor(3);
+  const std::string coloured = dumpAll(*database_);
+  database_->startUndoMark();
+  setLayerColor(5);
+  {
+    QvDbObjectPtr layer = layerId(u"Walls").openObject(kQvDbForWrite);
+    layer->openOrCreateXrecord(u"MIREVAL_UNDO", -1);
+  }
+  database_->undo();
+  EXPECT_EQ(dumpAll(*database_), coloured);
+  putDictionaryEntry(u"MIREVAL_TAKES_THE_HANDLE");
+  QvDbObjectPtr layer = layerId(u"Walls").openObject(kQvDbForRead);
+  EXPECT_TRUE(layer->extensionDictionary().isNull());
+}
+
 TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
   QvDbDatabasePtr fresh = qvCreateDatabase(nullptr, true, 0);
   EXPECT_EQ(loaderCodeOf([&] { fresh->undo(); }), 289);
@@ -149,13 +171,17 @@ void expectSavedTwiceUnchanged(QvDbDatabase& database, int version) {
 }
 
 TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
-  for (const char* drawing : {"r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-ellipse.dwg", "r2000-leader.dwg",
-                              "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-spline.dwg"}) {
+  const std::pair<const char*, int> drawings[] = {
+      {"r2000-entities-2d.dwg", 23}, {"r2000-entities-3d.dwg", 23}, {"r2000-ellipse.dwg", 23},
+      {"r2000-leader.dwg", 23},      {"r2000-multiline.dwg", 23},   {"r2000-polyline.dwg", 23},
+      {"r2000-spline.dwg", 23},      {"r2000-text.dwg", 23},        {"r2000-sample.dwg", 23},
+      {"r14-sample.dwg", 21}};
+  for (const auto& [drawing, version] : drawings) {
     SCOPED_TRACE(drawing);
     std::vector<std::uint8_t> bytes = loaderCorpusBytes(drawing);
     const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
     QvDbDatabasePtr database = loaderRead(bytes, false);
-    expectSavedTwiceUnchanged(*database, 23);
+    expectSavedTwiceUnchanged(*database, version);
     database.release();
     kwriteForgetFileClasses(kept);
   }
