@@ -160,6 +160,21 @@ TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
   EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 0);  // nothing to redo: nothing happens
 }
 
+// The first line where two dumps part (with its neighbour), empty when they are equal: a whole
+// drawing's dumps are too long for a full difference to be worked out.
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+  std::istringstream a(actual);
+  std::istringstream e(expected);
+  std::string previous;
+  for (std::string left, right;;) {
+    const bool moreLeft = bool(std::getline(a, left));
+    const bool moreRight = bool(std::getline(e, right));
+    if (!moreLeft && !moreRight) return "";
+    if (!moreLeft || !moreRight || left != right) return previous + "\n< " + left + "\n> " + right;
+    previous = left;
+  }
+}
+
 // A save takes its preparation back: the database is afterwards as before (the handles of the
 // objects the preparation added given back too), so a second save writes the same bytes.
 void expectSavedTwiceUnchanged(QvDbDatabase& database, int version) {
@@ -167,7 +182,7 @@ void expectSavedTwiceUnchanged(QvDbDatabase& database, int version) {
   const std::vector<std::uint8_t> first = kwriteBytes(database, version);
   const std::vector<std::uint8_t> second = kwriteBytes(database, version);
   EXPECT_TRUE(first == second);
-  EXPECT_EQ(dumpAll(database), before);
+  EXPECT_EQ(firstDifference(dumpAll(database), before), "");
 }
 
 TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
