@@ -49,9 +49,12 @@ void QvDbAttributeImpl::writeLockXData(int version) {
 
 void QvDbAttributeImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbTextImpl::prepareForSave(object, fileKind, version);
+  const bool wasModified = hasState(kQvOpenGraphicsModified);
+  // Recorded like any change, so that the save's undo takes the lock data and the split back.
+  if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
+  if (!wasModified) clearState(kQvOpenGraphicsModified);
   writeLockXData(version);
   if (!isMultiline() || version > kLastVersionWithoutMultiline) return;
-  const bool wasModified = hasState(kQvOpenGraphicsModified);
   qvSplitMultilineAttribute(static_cast<QvDbAttributeBase&>(*object), version);
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }

@@ -390,6 +390,8 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   QV_NOT_BUILT_NOOP("MText saved as R12: explode into R12 entities");
   QV_NOT_BUILT_NOOP("MText paragraph formatting flattened for R2000 and older (needs the layout)");
   const bool wasModified = hasState(kQvOpenGraphicsModified);
+  // Recorded like any change, so that the save's undo takes the blocks and columns back out.
+  if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
   Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
   // A save before this one left its blocks: they are made again.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/line.h"
@@ -125,6 +126,27 @@ TEST_F(DatabaseUndo, AnAbortAtDepthTwoKeepsTheChangesOfDepthOne) {
   EXPECT_EQ(dumpAll(*database_), start);
 }
 
+// An object held open across undo marks is recorded again in each step: the step that gives
+// it an extension dictionary takes the dictionary back with the add, so that the handle the
+// add gives back cannot leave the layer naming whatever object takes it next.
+TEST_F(DatabaseUndo, AnObjectHeldAcrossStepsIsRecordedInEach) {
+  const QvDbObjectPtr held = layerId(u"Walls").openObject(kQvDbForRead);
+  database_->startUndoMark();
+  setLayerColor(3);
+  const std::string coloured = dumpAll(*database_);
+  database_->startUndoMark();
+  setLayerColor(5);
+  {
+    QvDbObjectPtr layer = layerId(u"Walls").openObject(kQvDbForWrite);
+    layer->openOrCreateXrecord(u"MIREVAL_UNDO", -1);
+  }
+  database_->undo();
+  EXPECT_EQ(dumpAll(*database_), coloured);
+  putDictionaryEntry(u"MIREVAL_TAKES_THE_HANDLE");
+  QvDbObjectPtr layer = layerId(u"Walls").openObject(kQvDbForRead);
+  EXPECT_TRUE(layer->extensionDictionary().isNull());
+}
+
 TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
   QvDbDatabasePtr fresh = qvCreateDatabase(nullptr, true, 0);
   EXPECT_EQ(loaderCodeOf([&] { fresh->undo(); }), 289);
@@ -138,6 +160,21 @@ TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
   EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 0);  // nothing to redo: nothing happens
 }
 
+// The first line where two dumps part (with its neighbour), empty when they are equal: a whole
+// drawing's dumps are too long for a full difference to be worked out.
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+  std::istringstream a(actual);
+  std::istringstream e(expected);
+  std::string previous;
+  for (std::string left, right;;) {
+    const bool moreLeft = bool(std::getline(a, left));
+    const bool moreRight = bool(std::getline(e, right));
+    if (!moreLeft && !moreRight) return "";
+    if (!moreLeft || !moreRight || left != right) return previous + "\n< " + left + "\n> " + right;
+    previous = left;
+  }
+}
+
 // A save takes its preparation back: the database is afterwards as before (the handles of the
 // objects the preparation added given back too), so a second save writes the same bytes.
 void expectSavedTwiceUnchanged(QvDbDatabase& database, int version) {
@@ -145,17 +182,21 @@ void expectSavedTwiceUnchanged(QvDbDatabase& database, int version) {
   const std::vector<std::uint8_t> first = kwriteBytes(database, version);
   const std::vector<std::uint8_t> second = kwriteBytes(database, version);
   EXPECT_TRUE(first == second);
-  EXPECT_EQ(dumpAll(database), before);
+  EXPECT_EQ(firstDifference(dumpAll(database), before), "");
 }
 
 TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
-  for (const char* drawing : {"r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-ellipse.dwg", "r2000-leader.dwg",
-                              "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-spline.dwg"}) {
+  const std::pair<const char*, int> drawings[] = {
+      {"r2000-entities-2d.dwg", 23}, {"r2000-entities-3d.dwg", 23}, {"r2000-ellipse.dwg", 23},
+      {"r2000-leader.dwg", 23},      {"r2000-multiline.dwg", 23},   {"r2000-polyline.dwg", 23},
+      {"r2000-spline.dwg", 23},      {"r2000-text.dwg", 23},        {"r2000-sample.dwg", 23},
+      {"r14-sample.dwg", 21}};
+  for (const auto& [drawing, version] : drawings) {
     SCOPED_TRACE(drawing);
     std::vector<std::uint8_t> bytes = loaderCorpusBytes(drawing);
     const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
     QvDbDatabasePtr database = loaderRead(bytes, false);
-    expectSavedTwiceUnchanged(*database, 23);
+    expectSavedTwiceUnchanged(*database, version);
     database.release();
     kwriteForgetFileClasses(kept);
   }

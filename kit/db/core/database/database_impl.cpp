@@ -36,6 +36,7 @@ void QvDbDatabaseImpl::giveHandleBack(QvDbStub* stub) {
 }
 
 void QvDbDatabaseImpl::takeHandleAgain(QvDbStub* stub) {
+  if (!stub->hasFlags(kQvStubHandleGivenBack)) return;
   stub->clearFlags(kQvStubHandleGivenBack);
   if (idTable_.handleSeed() <= stub->handle()) idTable_.setHandleSeed(stub->handle() + 1);
 }
@@ -43,15 +44,8 @@ void QvDbDatabaseImpl::takeHandleAgain(QvDbStub* stub) {
 QvDbStub* QvDbDatabaseImpl::stubForNewObject(QvDbHandle handle) {
   QvDbStub* stub = idTable_.findStub(handle);
   if (stub == nullptr) return idTable_.addStub(database(), handle);
-  if (!stub->hasFlags(kQvStubHandleGivenBack)) qvRaise(eQvHandleExists);
-  if (!stub->hasFlags(kQvStubErased)) {
-    // Its object came back another way: the handle stays its, the new object takes the next
-    // one free.
-    takeHandleAgain(stub);
-    while (idTable_.findStub(++handle) != nullptr) {
-    }
-    return idTable_.addStub(database(), handle);
-  }
+  // A given-back stub is erased: an object that comes back takes its handle again (erase).
+  if (!stub->hasFlags(kQvStubHandleGivenBack) || !stub->hasFlags(kQvStubErased)) qvRaise(eQvHandleExists);
   if (undoFiler && (undoFlags & kQvUndoReplaying) == 0) undoFiler->setRedoPartner(nullptr);
   takeHandleAgain(stub);
   stub->detachObject();  // whoever still holds the old object holds it without this id

@@ -114,7 +114,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // seed comes down over every marked stub at its top, so that the objects made next take the
   // same handles again (a save taken back leaves no gap in the handles).
   void giveHandleBack(QvDbStub* stub);
-  // A redone add takes its handle again: the mark goes and the seed rises above it.
+  // An object whose handle was given back comes back: the mark goes and the seed rises above
+  // it. Nothing for an unmarked stub.
   void takeHandleAgain(QvDbStub* stub);
   // The stub a new object takes at handle: a new one, or one whose handle was given back (the
   // redo that could bring its old object back is dropped). Code 15 when the handle is in use.
@@ -141,6 +142,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The transaction depth (0: none open) and the objects changed in the open transactions,
   // each held open with a reference until the outermost transaction ends.
   std::int32_t transactionDepth = 0;
+  // Counts the undo marks set outside transactions: the step an object's full record belongs to.
+  std::uint32_t undoStep = 0;
   std::vector<QvDbObjectPtr> enlisted;
   // The id mapping of a merge in progress and its prefix record id.
   QvDbIdMappingPtr idMappingInUse;

@@ -26,6 +26,7 @@ QvDbObjectId QvDbDatabase::addObject(QvDbObject* object, QvDbObjectId owner, QvD
   object->requireWriteAccess(false, true);
   object->recordAddUndo();
   part->fullRecordDepth_ = databaseImpl_->transactionDepth;
+  part->fullRecordStep_ = databaseImpl_->undoStep;
   return QvDbObjectId(stub);
 }
 

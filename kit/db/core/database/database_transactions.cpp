@@ -92,6 +92,7 @@ std::int32_t QvDbDatabase::transactionDepth() const { return databaseImpl_->tran
 void QvDbDatabase::startUndoMark() {
   if (databaseImpl_->transactionDepth != 0) qvRaise(eQvTransactionIsActive);
   undoFilerMade(*this).startMark(0);
+  ++databaseImpl_->undoStep;
 }
 
 void QvDbDatabase::undo() {

@@ -228,6 +228,7 @@ QvResultCode QvDbObject::erase(bool erasing) {
   requireWriteAccess(false, true);
   recordEraseUndo(erasing);
   impl_->setErasedBit(erasing);
+  if (!erasing) replayHandleOfAdd(false);  // an object whose add was undone may come back
   if (erasing && !qvDatabaseHasUndoFiler(impl_->database_) &&
       !impl_->hasState(kQvOpenEnlisted) && impl_->mayDeleteOnErase())
     leaveDatabaseOnErase();

@@ -72,9 +72,14 @@ void writeExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId dictionary) {
   if (!none) filer->writeHardOwner(dictionary);
 }
 
+// A record saying it has none leaves none: an undo record of an object that had no extension
+// dictionary takes back the one it was given since.
 void readExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId& dictionary) {
-  if (filer->dwgVersion() < kFlaggedExtDictVersion || !filer->readBoolean())
-    dictionary = filer->readHardOwner();
+  if (filer->dwgVersion() >= kFlaggedExtDictVersion && filer->readBoolean()) {
+    dictionary = QvDbObjectId();
+    return;
+  }
+  dictionary = filer->readHardOwner();
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   constexpr std::uint16_t kCarried = kQvOpenNew | kQvOpenErasedWhenOpened;
   to.openState_ = std::uint16_t((to.openState_ & ~kCarried) | (from.openState_ & kCarried));
   to.fullRecordDepth_ = std::exchange(from.fullRecordDepth_, 0);
+  to.fullRecordStep_ = from.fullRecordStep_;
   to.transactionMarkDepth_ = std::exchange(from.transactionMarkDepth_, 0);
   from.clearState(kQvOpenEnlisted);
   from.setState(kQvOpenNew);

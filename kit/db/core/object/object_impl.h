@@ -192,6 +192,9 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvDbObjectId id_;
   QvDbDatabase* database_ = nullptr;
   std::int32_t fullRecordDepth_ = 0;
+  // The undo step (the database's count of undo marks) of the object's last full record: an
+  // object held open across marks is recorded again in each step.
+  std::uint32_t fullRecordStep_ = 0;
   std::int32_t transactionMarkDepth_ = 0;
   std::int32_t nestingCount_ = 0;
   std::uint16_t openState_ = kQvOpenNewObject;

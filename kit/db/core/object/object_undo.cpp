@@ -54,7 +54,8 @@ void QvDbObject::requireWriteAccess(bool fullUndo, bool notify) {
   QvDbUndoFiler* undo = recordingFiler(database, depth);
   if (notify) noteTransactionChange(database, depth);
   const bool due = undo != nullptr && impl_->nestingCount_ == 0 &&
-                   ((state.undoFlags & kQvUndoRecordAgain) != 0 || impl_->fullRecordDepth_ < depth);
+                   ((state.undoFlags & kQvUndoRecordAgain) != 0 || impl_->fullRecordDepth_ < depth ||
+                    impl_->fullRecordStep_ != state.undoStep);
   if (!due) {
     state.undoFlags &= ~std::uint32_t(kQvUndoPartialOpen);
     return;
@@ -68,7 +69,10 @@ void QvDbObject::requireWriteAccess(bool fullUndo, bool notify) {
   else
     state.undoFlags |= kQvUndoPartialOpen;
   undo->beginObjectRecord(this, fullUndo);
-  if (fullUndo) impl_->fullRecordDepth_ = depth;
+  if (fullUndo) {
+    impl_->fullRecordDepth_ = depth;
+    impl_->fullRecordStep_ = state.undoStep;
+  }
   state.undoFlags &= ~std::uint32_t(kQvUndoRecordAgain);
 }
 
@@ -176,7 +180,8 @@ void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag
   }
 }
 
-// An undone add gives the object's handle back, a redone one takes it again.
+// An undone add gives the object's handle back; a redone add, or any unerase, takes it again
+// (nothing else may take the handle while its object is back).
 void QvDbObject::replayHandleOfAdd(bool undone) {
   QvDbStub* stub = impl_->id_.stub();
   if (stub == nullptr || impl_->database_ == nullptr) return;

@@ -1,5 +1,6 @@
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -14,7 +15,6 @@
 #include "kit/rx/runtime.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
-#include "kit/rx/error.h"
 
 namespace {
 
@@ -42,12 +42,6 @@ constexpr std::array<QvRxCreationFunction, sizeof...(Slots)> kwriteKeeperFunctio
 }
 
 constexpr auto kKeeperFunctions = kwriteKeeperFunctions(std::make_index_sequence<kKeeperSlots>());
-
-QvDwgFileSplitStream& kwriteRecordStream(QvDbDwgFiler* filer) {
-  auto* stream = dynamic_cast<QvDwgFileSplitStream*>(filer);
-  if (stream == nullptr) throw QvError(eQvNotApplicable);
-  return *stream;
-}
 
 // The bits of the handle fields at the start of handles (each a code byte and as many handle
 // bytes as its low half says), without the padding after the last one.
@@ -78,17 +72,52 @@ void KwriteRawKeeperImpl::convertForVersion(QvDbObject* object, int context, int
   lastVersion = version;
 }
 
+namespace {
+
+// Filers other than a file's record stream (undo, copy) take the kept bits as a count and
+// bytes. A count read back is never trusted to size the array: it grows as bytes arrive.
+void putBitsInMemory(QvDbDwgFiler* filer, const QvDwgBitArray& bits) {
+  filer->writeInt32(std::int32_t(bits.bitCount));
+  const std::uint32_t bytes = (bits.bitCount + 7) / 8;
+  if (bytes != 0) filer->writeBytes(bits.bytes.begin(), bytes);
+}
+
+void takeBitsFromMemory(QvDbDwgFiler* filer, QvDwgBitArray& bits) {
+  constexpr std::uint32_t kChunk = 4096;
+  bits.bitCount = std::uint32_t(filer->readInt32());
+  const std::uint32_t bytes = std::uint32_t((std::uint64_t(bits.bitCount) + 7) / 8);
+  bits.bytes.resize(0);
+  for (std::uint32_t done = 0; done < bytes;) {
+    const std::uint32_t chunk = std::min(kChunk, bytes - done);
+    bits.bytes.resize(done + chunk);
+    filer->readBytes(bits.bytes.mutableData() + done, chunk);
+    done += chunk;
+  }
+}
+
+}  // namespace
+
 void KwriteRawBits::take(QvDbDwgFiler* filer) {
-  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
-  stream.takeBits(data);
-  stream.takeHandleBits(handles);
+  auto* stream = dynamic_cast<QvDwgFileSplitStream*>(filer);
+  if (stream == nullptr) {
+    takeBitsFromMemory(filer, data);
+    takeBitsFromMemory(filer, handles);
+    return;
+  }
+  stream->takeBits(data);
+  stream->takeHandleBits(handles);
   handles.bitCount = kwriteHandleFieldBits(handles);
 }
 
 void KwriteRawBits::put(QvDbDwgFiler* filer) const {
-  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
-  stream.putBits(data);
-  stream.putHandleBits(handles);
+  auto* stream = dynamic_cast<QvDwgFileSplitStream*>(filer);
+  if (stream == nullptr) {
+    putBitsInMemory(filer, data);
+    putBitsInMemory(filer, handles);
+    return;
+  }
+  stream->putBits(data);
+  stream->putHandleBits(handles);
 }
 
 KwriteRawKeeper::KwriteRawKeeper(QvRxClass* cls) : QvDbObject(new KwriteRawKeeperImpl), class_(cls) {}
