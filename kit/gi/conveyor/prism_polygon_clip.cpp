@@ -72,7 +72,9 @@ bool clipUprightByRing(const Polygon& polygon, const std::vector<QvGePoint2d>& r
     return true;
   }
   cut = true;
-  for (const auto& [start, end] : stretches) {
+  for (const auto& stretch : stretches) {
+    const double start = stretch.first;
+    const double end = stretch.second;
     Polygon piece = polygon;
     bool any = false;
     keepSide(piece, scratch, [&](const QvGePoint3d& p) { return along(p) - start; }, any);
