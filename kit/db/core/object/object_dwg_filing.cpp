@@ -72,11 +72,11 @@ void writeExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId dictionary) {
   if (!none) filer->writeHardOwner(dictionary);
 }
 
-// A record saying it has none leaves none: an undo record of an object that had no extension
-// dictionary takes back the one it was given since.
+// A record saying it has none keeps the one the object holds, but for an undo record: the
+// object had no extension dictionary then, so the one it was given since is taken back.
 void readExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId& dictionary) {
   if (filer->dwgVersion() >= kFlaggedExtDictVersion && filer->readBoolean()) {
-    dictionary = QvDbObjectId();
+    if (filer->filerKind() == kQvUndoFiler) dictionary = QvDbObjectId();
     return;
   }
   dictionary = filer->readHardOwner();
