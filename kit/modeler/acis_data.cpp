@@ -176,6 +176,9 @@ void qvReadDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometryPtr& body, bool aci
 }
 
 QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, bool acisStreamFlag) {
+  // An on-demand holder may hand its place in the entity to the real body it makes while
+  // writing: it is held here until the write is done.
+  const QvModelerGeometryPtr keep(body);
   const int version = filer->dwgVersion();
   std::int16_t format = version <= kLastSatFormatVersion ? kSatFormat : kSabFormat;
   // A copy in memory (undo, audit, clone) keeps the form the body holds: nothing is converted.

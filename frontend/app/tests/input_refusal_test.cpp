@@ -205,8 +205,7 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
                                 0),
             0u)
       << folder.output;
-  // The sample warns about the solids whose models its re-saved copy could not keep.
-  EXPECT_TRUE(folder.output.ends_with("\n1 converted (1 with warnings), 1 failed, 0 not reached; "
+  EXPECT_TRUE(folder.output.ends_with("\n1 converted (0 with warnings), 1 failed, 0 not reached; "
                                       "PDFs in " + pdfs.string() + "\n"))
       << folder.output;
   EXPECT_NE(folder.errors.find(kCannotDecrypt), std::string::npos) << folder.errors;

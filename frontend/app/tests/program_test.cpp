@@ -45,14 +45,9 @@ TEST_F(ProgramTest, NewerDrawingIsConvertedThroughTheKitsResave) {
   EXPECT_TRUE(fs::is_regular_file(out));
 }
 
-// The 2004, 2007 and 2010 saves of the sample lose the models of two solids and a region in
-// the re-saved copy: the conversion completes and names each one in its warnings.
-TEST_F(ProgramTest, ResavedDrawingsNameEachSolidWhoseModelTheCopyLost) {
-  const std::vector<std::string> lost = {
-      "3DSOLID D65: its solid model could not be kept in the converted drawing.",
-      "REGION D69: its solid model could not be kept in the converted drawing.",
-      "3DSOLID D6A: its solid model could not be kept in the converted drawing.",
-  };
+// The 2004, 2007 and 2010 saves of the sample keep the models of their two solids and region
+// in the re-saved copy: the conversion warns of none.
+TEST_F(ProgramTest, ResavedDrawingsKeepTheirSolidsAndWarnOfNone) {
   for (const char* name : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
     SCOPED_TRACE(name);
     const fs::path drawing = kDrawings / "dwg" / name;
@@ -62,9 +57,7 @@ TEST_F(ProgramTest, ResavedDrawingsNameEachSolidWhoseModelTheCopyLost) {
     std::vector<std::string> told;
     for (const std::string& line : Lines(programtest::MessageLines(run.errors)))
       if (line.find("its solid model") != std::string::npos) told.push_back(line);
-    std::vector<std::string> expected;
-    for (const std::string& line : lost) expected.push_back("Mireval: " + drawing.string() + ": " + line);
-    EXPECT_EQ(told, expected) << run.errors;
+    EXPECT_EQ(told, std::vector<std::string>{}) << run.errors;
     fs::remove(out);
   }
 }

@@ -123,8 +123,8 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
 }
 
 // The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
-// sample's two solids and region, whose models the R2000 copy cannot keep, a line each.
-TEST(DrawingKit, ResaveHandsOnWhatTheCopyCouldNotKeep) {
+// sample's two solids and region now keep their models in the R2000 copy, so it has none.
+TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
   std::string error;
   std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
   ASSERT_TRUE(temp) << error;
@@ -134,11 +134,7 @@ TEST(DrawingKit, ResaveHandsOnWhatTheCopyCouldNotKeep) {
       ResaveAsOlderDwg(*kit, std::filesystem::path(testDrawingsDir()) / "dwg" / "r2010-sample.dwg",
                        folder / "out.dwg", "ACAD2000", "DWG", folder);
   ASSERT_TRUE(result.written) << result.reason;
-  EXPECT_EQ(result.warnings, (std::vector<std::string>{
-                                 "3DSOLID D65: its solid model could not be kept in the converted drawing",
-                                 "REGION D69: its solid model could not be kept in the converted drawing",
-                                 "3DSOLID D6A: its solid model could not be kept in the converted drawing",
-                             }));
+  EXPECT_EQ(result.warnings, std::vector<std::string>{});
 }
 
 }  // namespace

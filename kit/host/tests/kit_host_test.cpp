@@ -50,7 +50,7 @@ TEST_F(KitHost, StartLoadsTheDatabaseModuleOnceAndTheLastStopUnloadsIt) {
   EXPECT_EQ(qvDwgModuleObject(), nullptr);
 }
 
-TEST_F(KitHost, StaticMapHoldsTheBitmapAndRasterModules) {
+TEST_F(KitHost, StaticMapHoldsTheBitmapRasterAndModelerModules) {
   qvStartDrawingKit(system());
   QvRxDynamicLinkerPtr linker = qvDynamicLinker();
   QvSmartPtr<QvRxModule> bitmap = linker->loadModule(u"WinBitmap.gs", false);
@@ -61,8 +61,7 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapAndRasterModules) {
   bitmap.release();
   EXPECT_FALSE(linker->loadApplication(u"RasterProcessor", false).isNull());
   EXPECT_TRUE(linker->loadModule(u"RecomputeDimBlock", true).isNull());
-  EXPECT_EQ(qvCodeThrownBy([&] { linker->loadModule(u"ModelerGeometry", false); }),
-            eQvFileNotFound);
+  EXPECT_FALSE(linker->loadModule(u"ModelerGeometry", false).isNull());
   linker.release();
   qvStopDrawingKit();
   EXPECT_FALSE(qvIsKitRunning());
