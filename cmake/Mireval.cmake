@@ -27,18 +27,24 @@ if(MIREVAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 
+# The sanitizer builds link about a hundred programs of 150-200 MB each, and a machine's free
+# disk is not much more than that. Position-dependent programs carry no dynamic relocations
+# (a quarter of each, mostly for the sanitizers' own tables) and compressed line tables take
+# a third of their room.
+set(MIREVAL_SMALL_PROGRAMS -no-pie -Wl,--compress-debug-sections=zlib)
+
 if(MIREVAL_SANITIZE)
   # Line tables (-g1) are all a sanitizer report needs (functions, files, lines, inlined
   # frames); full debug information took about two fifths of this build's compile time.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer -g1)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined ${MIREVAL_SMALL_PROGRAMS})
 endif()
 
 if(MIREVAL_FUZZ)
   # Every object is instrumented for coverage; only fuzz targets link the driver.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined ${MIREVAL_SMALL_PROGRAMS})
 endif()
 
 # Adds each listed folder that has a CMakeLists.txt; the others are passed over.
