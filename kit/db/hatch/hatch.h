@@ -10,6 +10,7 @@
 #include "kit/db/core/object/color.h"
 #include "kit/db/entities/entity.h"
 #include "kit/ge/curve2d.h"
+#include "kit/ge/hatch/hatch_pattern_line.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/polyline2d.h"
 #include "kit/ge/transform2d.h"
@@ -18,14 +19,6 @@
 #include "kit/ge/vector3d.h"
 #include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
-
-// One line family of a pattern, already scaled, rotated and placed. Copies share the dashes.
-struct QvHatchPatternLine {
-  double angle = 0.0;  // radians
-  QvGePoint2d basePoint;
-  QvGeVector2d offset;
-  QvArray<double> dashes;  // > 0 drawn, < 0 gap, 0 a dot; empty for a continuous line
-};
 
 // Owned 2D edges of one loop, in boundary order.
 using QvHatchEdgeList = QvArray<QvGeCurve2d*>;

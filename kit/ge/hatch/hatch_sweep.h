@@ -1,0 +1,81 @@
+// The sweep under hatch stroking and filling. The boundary loops, flattened into straight
+// segments, are turned into a frame where the pattern lines run along the height (x is the
+// sweep coordinate); a sweep line moves from left to right over every segment end and every
+// crossing of two segments, and hands each strip between two such events, with the segments
+// crossing it ordered from bottom to top, to a catcher. Inside a strip no segment starts,
+// ends or crosses another, so every pattern line of the strip meets the same segments in the
+// same order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "kit/ge/point2d.h"
+#include "kit/ge/tolerance.h"
+
+// One straight boundary segment, tagged with the index of its loop.
+struct QvGeHatchSegment {
+  QvGePoint2d start;
+  QvGePoint2d end;
+  std::int32_t loop = 0;
+};
+
+// Bits of a loop's flags that the stroker reads (as the hatch loop type flags).
+inline constexpr std::int32_t kQvGeHatchLoopExternal = 0x1;
+inline constexpr std::int32_t kQvGeHatchLoopTextBox = 0x8;
+inline constexpr std::int32_t kQvGeHatchLoopOutermost = 0x10;
+inline constexpr std::int32_t kQvGeHatchLoopNotClosed = 0x20;
+inline constexpr std::int32_t kQvGeHatchLoopDuplicate = 0x100;
+
+// The closed loops of one stroking or filling: every segment's loop indexes loopFlags.
+struct QvGeHatchBoundary {
+  std::vector<QvGeHatchSegment> segments;
+  std::vector<std::int32_t> loopFlags;
+};
+
+// Island styles: parity everywhere, the outermost area only, the entire area.
+enum class QvGeHatchStyle : std::int32_t { kNormal = 0, kOuter = 1, kIgnore = 2 };
+
+// A boundary segment in the sweep frame, left end first.
+struct QvGeSwLnSegment {
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  double slope = 0.0;
+  std::int32_t loop = 0;
+  std::int32_t source = 0;  // index of the boundary segment it comes from
+
+  // The height at x, held at the ends' heights outside [x0, x1].
+  double yAt(double x) const;
+};
+
+// The sweep segments of a boundary. With axis 0 the sweep coordinate is x, with axis 1 it is
+// y. Segments whose extent along the sweep coordinate is below equalPoint (parallel to the
+// pattern lines), and segments with a coordinate that is not finite, are left out.
+std::vector<QvGeSwLnSegment> qvGeSwLnBuildSegments(const QvGeHatchBoundary& boundary, int axis,
+                                                   const QvGeTolerance& tol);
+
+// One inside span of a strip: the sweep segments bounding it from below and from above.
+struct QvGeHatchSpan {
+  std::int32_t lower = 0;
+  std::int32_t upper = 0;
+};
+
+// Pairs the segments crossing a strip (bottom to top) into inside spans by the island style.
+// Fill mode passes over not-closed loops, and in the normal style duplicate loops; stroke
+// mode in the normal style passes over the middle segment of an odd count. An unknown style
+// gives no spans.
+void qvGeHatchSpans(QvGeHatchStyle style, std::span<const std::int32_t> status,
+                    std::span<const QvGeSwLnSegment> segments, std::span<const std::int32_t> loopFlags,
+                    bool fill, std::vector<QvGeHatchSpan>& spans);
+
+// Called once per strip from x0 to x1 with the indices of the segments crossing it, ordered
+// bottom to top. Strips come in sweep order and do not overlap.
+using QvGeSwLnStripCatcher =
+    std::function<void(double x0, double x1, std::span<const std::int32_t> status)>;
+
+// Runs the sweep over the segments. End points within equalPoint along the sweep coordinate
+// are one event; crossings are found between the segments of each strip, those within
+// equalPoint of the strip's ends or of each other being one event too.
+void qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeTolerance& tol,
+                   const QvGeSwLnStripCatcher& catcher);
