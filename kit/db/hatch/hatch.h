@@ -1,7 +1,7 @@
 // The hatch: a planar entity filling the area its closed boundary loops bound with a pattern of
 // dashed line families, a solid colour or a two-colour gradient. Loops, seed points and pattern
 // lines are 2D, in the plane given by the unit normal and the elevation (the arbitrary-axis
-// frame). A read hatch keeps its pattern lines as stored; stroking and filling are not built.
+// frame). A read hatch keeps its pattern lines as stored; hatch_drawing.h draws its fill.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "kit/ge/vector3d.h"
 #include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
+
 
 // Owned 2D edges of one loop, in boundary order.
 using QvHatchEdgeList = QvArray<QvGeCurve2d*>;
@@ -173,6 +174,9 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   QvArray<double> gradientValues;
   QvGeVector2d originOffset;
   QvArray<QvHatchPatternLine> patternLines;
+  // What drawing has warned about already (bits of hatch_drawing.cpp), so that a hatch drawn
+  // twice (measured, then drawn) warns once.
+  mutable std::uint8_t drawingReports = 0;
 
  private:
   void readDwgLoops(QvDbObject* hatch, QvDbDwgFiler* filer);
@@ -243,6 +247,8 @@ class QvDbHatch : public QvDbEntity {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
   bool liesInPlane() const override { return true; }
+  // The pattern's dashes or the solid fill (hatch_drawing.h).
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   // A matrix that is not a uniform scale: 137, nothing changes.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // A copy outside any database moved by any matrix: under a stretch its circular arc edges

@@ -7,51 +7,16 @@
 #include <vector>
 
 #include "kit/db/hatch/hatch.h"
-#include "kit/ge/interval.h"
+#include "kit/db/hatch/hatch_loop_segments.h"
 
 namespace {
 
 constexpr double kSameCoordinate = 1e-10;
 
-struct Segment {
-  QvGePoint2d start;
-  QvGePoint2d end;
-};
+using Segment = QvGeHatchSegment;
 using Segments = std::vector<Segment>;
 
-// Joins consecutive points (repeated points give no segment).
-void appendChords(const QvGePoint2dArray& points, Segments& segments) {
-  for (std::uint32_t i = 1; i < points.length(); ++i)
-    if (points[i - 1].x != points[i].x || points[i - 1].y != points[i].y) segments.push_back({points[i - 1], points[i]});
-}
-
-void appendEdge(const QvGeCurve2d& edge, Segments& segments) {
-  if (edge.kind() == kLineSeg2d) {
-    QvGePoint2d start, end;
-    if (edge.hasStartPoint(start) && edge.hasEndPoint(end)) segments.push_back({start, end});
-    return;
-  }
-  if (edge.kind() != kCircArc2d && edge.kind() != kEllipArc2d && edge.kind() != kNurbCurve2d) return;
-  QvGeInterval interval;
-  edge.getInterval(interval);
-  QvGePoint2dArray points;
-  edge.addSamplePoints(interval.lowerBound(), interval.upperBound(), 0.0, points, nullptr);
-  if (points.isEmpty()) return;
-  points.at(points.length() - 1) = edge.evaluatePoint(interval.upperBound());
-  appendChords(points, segments);
-}
-
-Segments segmentsOf(const QvDbHatchImpl::Loop& loop) {
-  Segments segments;
-  if (loop.polyline) {
-    QvGePoint2dArray points;
-    loop.polyline->addSamplePoints(0.0, 0.0, 0.0, points, nullptr);
-    appendChords(points, segments);
-  } else if (loop.edges) {
-    for (const QvGeCurve2d* edge : *loop.edges) appendEdge(*edge, segments);
-  }
-  return segments;
-}
+Segments segmentsOf(const QvDbHatchImpl::Loop& loop) { return qvHatchLoopSegments(loop); }
 
 bool samePoint(const QvGePoint2d& a, const QvGePoint2d& b) {
   return std::fabs(a.x - b.x) <= kSameCoordinate && std::fabs(a.y - b.y) <= kSameCoordinate;

@@ -1,8 +1,7 @@
 // The MPolygon: a filled area drawn with its outline. Its closed polyline loops, pattern, solid
 // fill or gradient live in a hatch of its own that never joins a database; the MPolygon adds
 // a format code, a trailing value, the offset added to every loop vertex, and its own colour
-// for the outline while the inner hatch's colour fills. Drawing it is not built: it keeps the
-// graphics bytes its file record carried.
+// for the outline while the inner hatch's colour fills; it draws through hatch_drawing.h.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +67,8 @@ class QvDbMPolygon : public QvDbEntity {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
   bool liesInPlane() const override { return true; }
+  // Its outline in its own colour, then the inner hatch's fill in the fill colour.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   // Moves the inner hatch (a matrix that is not a uniform scale: 137, nothing changes).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // One closed lightweight polyline per loop, with the MPolygon's properties, plane and offset

@@ -1,0 +1,169 @@
+// Hatch fills through the drawing interfaces: the boundary flattened once, then stroked with
+// the pattern's families or filled, every point placed in the hatch's plane.
+#include "kit/db/hatch/hatch_drawing.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/hatch/hatch_loop_segments.h"
+#include "kit/db/hatch/hatch_messages.h"
+#include "kit/db/hatch/mpolygon.h"
+#include "kit/ge/extents3d.h"
+#include "kit/ge/hatch/hatch_dashes.h"
+#include "kit/ge/hatch/hatch_strokes.h"
+#include "kit/gi/context.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
+#include "kit/rx/host_app_services.h"
+
+namespace {
+
+// The hatch's plane: 2D points at its elevation, placed by its normal.
+class Plane {
+ public:
+  Plane(const QvDbHatchImpl& hatch, const QvGeVector2d& shift)
+      : toWorld_(QvGeTransform3d::planeToWorld(hatch.planeNormal)), elevation_(hatch.planeElevation),
+        shift_(shift) {}
+  QvGePoint3d place(const QvGePoint2d& p) const {
+    return qvTransformTimesPoint3d(toWorld_, QvGePoint3d(p.x + shift_.x, p.y + shift_.y, elevation_));
+  }
+  QvGePoint3d place(const QvGePoint3d& p) const { return place(QvGePoint2d(p.x, p.y)); }
+
+ private:
+  QvGeTransform3d toWorld_;
+  double elevation_;
+  QvGeVector2d shift_;
+};
+
+// Warns once per hatch and report, naming the owner by its handle.
+void reportOnce(const QvDbHatchImpl& hatch, const QvDbEntity& owner, std::uint8_t bit, QvResultCode code) {
+  if ((hatch.drawingReports & bit) != 0) return;
+  hatch.drawingReports |= bit;
+  QvDbDatabase* database = owner.database();
+  if (database == nullptr || database->appServices() == nullptr) return;
+  database->appServices()->warnCodeForObject(code, owner.objectId().handle(), QvString());
+}
+
+constexpr std::uint8_t kReportedDense = 0x1;
+constexpr std::uint8_t kReportedGradient = 0x2;
+
+// Hands the dashes to the geometry as two-point polylines (a dot's two points are equal); past
+// the piece limit it stops the stroking.
+class DashDrawer : public QvGeHatchDashTaker {
+ public:
+  DashDrawer(const Plane& plane, QvGiWorldDraw& draw, const QvGeVector3d& normal)
+      : plane_(plane), draw_(draw), normal_(normal) {}
+  bool takeDash(const QvGePoint2d& start, const QvGePoint2d& end) override {
+    if (pieces_ >= kQvHatchMostPieces) return false;
+    ++pieces_;
+    const QvGePoint3d ends[2] = {plane_.place(start), plane_.place(end)};
+    draw_.geometry().drawPolyline(2, ends, &normal_);
+    return true;
+  }
+
+ private:
+  const Plane& plane_;
+  QvGiWorldDraw& draw_;
+  QvGeVector3d normal_;
+  std::uint32_t pieces_ = 0;
+};
+
+void drawLoops(const QvGeHatchBoundary& boundary, const Plane& plane, const QvGeVector3d& normal,
+               QvGiWorldDraw& draw) {
+  std::vector<QvGePoint3d> points;
+  for (std::size_t i = 0; i < boundary.segments.size(); ++i) {
+    const QvGeHatchSegment& segment = boundary.segments[i];
+    if (points.empty()) points.push_back(plane.place(segment.start));
+    points.push_back(plane.place(segment.end));
+    const bool last = i + 1 == boundary.segments.size() || boundary.segments[i + 1].loop != segment.loop;
+    if (last) {
+      draw.geometry().drawPolyline(static_cast<std::int32_t>(points.size()), points.data(), &normal);
+      points.clear();
+    }
+  }
+}
+
+void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHatchBoundary& boundary,
+               const Plane& plane, QvGiWorldDraw& draw) {
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
+  if (hatch.gradientFill) {
+    // The shading is drawn in its first colour; without two colours the gradient is damaged.
+    if (hatch.gradientColors.length() < 2) reportOnce(hatch, owner, kReportedGradient, eQvHatchGradientDrawnSolid);
+    if (!hatch.gradientColors.isEmpty()) traits.setTrueColor(hatch.gradientColors[0].entityColor());
+  }
+  QvDbDatabase* base = owner.database() != nullptr ? owner.database() : draw.context()->database();
+  if (base != nullptr && !base->valueFILLMODE()) {
+    drawLoops(boundary, plane, hatch.planeNormal, draw);
+    return;
+  }
+  QvGeHatchFillMesh mesh;
+  qvGeFillHatch(boundary, static_cast<QvGeHatchStyle>(hatch.islandStyle), qvGeDefaultTolerance, mesh);
+  if (mesh.faces.empty()) return;
+  for (QvGePoint3d& vertex : mesh.vertices) vertex = plane.place(vertex);
+  traits.setFillPlane(&hatch.planeNormal);
+  traits.setFillType(kQvGiFillAlways);
+  draw.geometry().drawShell(static_cast<std::int32_t>(mesh.vertices.size()), mesh.vertices.data(),
+                            static_cast<std::int32_t>(mesh.faces.size()), mesh.faces.data());
+  traits.setFillPlane(nullptr);
+}
+
+// The host's MAXHATCHDENSITY (outside a database only the piece limit holds).
+std::uint32_t densityLimit(const QvDbEntity& owner) {
+  QvDbDatabase* database = owner.database();
+  if (database == nullptr || database->appServices() == nullptr) return kQvHatchMostPieces;
+  const std::int64_t limit = database->appServices()->readMAXHATCHDENSITY();
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(limit, 0, kQvHatchMostPieces));
+}
+
+void drawPattern(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHatchBoundary& boundary,
+                 const Plane& plane, QvGiWorldDraw& draw) {
+  QvGeHatchDashOptions options;
+  options.style = static_cast<QvGeHatchStyle>(hatch.islandStyle);
+  options.densityLimit = densityLimit(owner);
+  DashDrawer drawer(plane, draw, hatch.planeNormal);
+  const std::span<const QvHatchPatternLine> lines(hatch.patternLines.begin(), hatch.patternLines.end());
+  const QvGeHatchDashResult result = qvGeStrokeHatchWithDashes(lines, boundary, options, drawer);
+  if (result.stopped) drawLoops(boundary, plane, hatch.planeNormal, draw);
+  if (result.stopped || result.denseFamilies > 0) reportOnce(hatch, owner, kReportedDense, eQvHatchPatternTooDense);
+}
+
+}  // namespace
+
+void qvDrawHatchFill(const QvDbHatchImpl& hatch, const QvDbEntity& owner, QvGiWorldDraw& draw,
+                     const QvGeVector2d& shift) {
+  const QvGeHatchBoundary boundary = qvHatchBoundary(hatch);
+  if (boundary.segments.empty()) return;
+  const Plane plane(hatch, shift);
+  if (draw.regenerationKind() == kQvGiRegenExtents) {
+    QvGeExtents3d box;
+    for (const QvGeHatchSegment& segment : boundary.segments) box.addPoint(plane.place(segment.start));
+    draw.geometry().setExtents(box.minPoint(), box.maxPoint());
+    return;
+  }
+  if (hatch.solidFill || hatch.gradientFill)
+    drawSolid(hatch, owner, boundary, plane, draw);
+  else
+    drawPattern(hatch, owner, boundary, plane, draw);
+}
+
+void qvDrawHatchOutline(const QvDbHatchImpl& hatch, QvGiWorldDraw& draw, const QvGeVector2d& shift) {
+  drawLoops(qvHatchBoundary(hatch), Plane(hatch, shift), hatch.planeNormal, draw);
+}
+
+bool QvDbHatch::drawWorld(QvGiWorldDraw* draw) const {
+  qvDrawHatchFill(*hatchImpl(), *this, *draw);
+  return true;
+}
+
+bool QvDbMPolygon::drawWorld(QvGiWorldDraw* draw) const {
+  const QvDbMPolygonImpl& impl = *mpolygonImpl();
+  const QvDbHatchImpl& fill = impl.fill();
+  if (draw->regenerationKind() != kQvGiRegenExtents) {
+    qvDrawHatchOutline(fill, *draw, fill.originOffset);
+    draw->subEntityTraits().setTrueColor(impl.innerHatch->color().entityColor());
+  }
+  qvDrawHatchFill(fill, *this, *draw, fill.originOffset);
+  return true;
+}

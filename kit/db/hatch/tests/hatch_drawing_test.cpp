@@ -1,0 +1,239 @@
+// Hatches and MPolygons drawing themselves: pattern strokes, solid fills and gradients in the
+// hatch's plane, with the warnings of a pattern too dense and of a damaged gradient.
+#include "kit/db/hatch/hatch_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/hatch/mpolygon.h"
+#include "kit/gi/tests/world_draw_stub.h"
+
+namespace {
+
+struct Segment3 {
+  QvGePoint3d a, b;
+};
+
+// Keeps the polylines (as segments), the shells' covered area and colours, and the extents.
+class FillRecorder : public QvGiWorldDrawStub {
+ public:
+  std::uint32_t regenerationKind() const override { return kind; }
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, std::int32_t) override {
+    for (std::int32_t i = 1; i < count; ++i) segments.push_back({points[i - 1], points[i]});
+    if (count == 2) dashes.push_back({points[0], points[1]});
+    polylineColors.push_back(trueColor());
+  }
+  void drawShell(std::int32_t, const QvGePoint3d* vertices, std::int32_t length, const std::int32_t* faces,
+                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+    for (std::int32_t f = 0; f + 3 < length; f += 1 + std::abs(faces[f])) {
+      const QvGePoint3d &a = vertices[faces[f + 1]], &b = vertices[faces[f + 2]], &c = vertices[faces[f + 3]];
+      area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+      heights.push_back(a.z);
+    }
+    shellColor = trueColor();
+    filled = fillType() == kQvGiFillAlways;
+  }
+  void setExtents(const QvGePoint3d& low, const QvGePoint3d& high) override { box = {low, high}; }
+  // What a hatch never draws.
+  void pushModelTransform(const QvGeTransform3d&) override { ADD_FAILURE(); }
+  void pushModelTransformByNormal(const QvGeVector3d&) override { ADD_FAILURE(); }
+  void popModelTransform() override { ADD_FAILURE(); }
+  void drawCircle3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+  void drawCircle(const QvGePoint3d&, double, const QvGeVector3d&) override { ADD_FAILURE(); }
+  void drawArc3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&, std::int32_t) override {
+    ADD_FAILURE();
+  }
+  void drawArc(const QvGePoint3d&, double, const QvGeVector3d&, const QvGeVector3d&, double, std::int32_t) override {
+    ADD_FAILURE();
+  }
+  void drawPolygon(std::int32_t, const QvGePoint3d*) override { ADD_FAILURE(); }
+  void drawPline(const QvGiPolyline&, std::uint32_t, std::uint32_t) override { ADD_FAILURE(); }
+  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                const QvGiVertexAttributes*) override {
+    ADD_FAILURE();
+  }
+  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
+                      bool, const QvGiTextStyle&) override {
+    ADD_FAILURE();
+  }
+  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,
+                const QvString&) override {
+    ADD_FAILURE();
+  }
+  void drawXline(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+  void drawRay(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+  void drawNurbs(const QvGeNurbCurve3d&) override { ADD_FAILURE(); }
+  void drawEllipArc(const QvGeEllipArc3d&, const QvGePoint3d*, std::int32_t) override { ADD_FAILURE(); }
+  void drawDrawable(const QvGiDrawable*) override { ADD_FAILURE(); }
+  void pushClipBoundary(const QvGiClipBoundary&) override { ADD_FAILURE(); }
+  void popClipBoundary() override { ADD_FAILURE(); }
+  void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+
+  std::uint32_t kind = 0;
+  std::vector<Segment3> segments, dashes;
+  std::vector<std::uint32_t> polylineColors;
+  std::vector<double> heights;
+  double area = 0.0;
+  std::uint32_t shellColor = 0;
+  bool filled = false;
+  Segment3 box;
+};
+
+QvGePolyline2d square(double x0, double y0, double x1, double y1) {
+  QvGePolyline2d line;
+  for (const QvGePoint2d& p : {QvGePoint2d(x0, y0), {x1, y0}, {x1, y1}, {x0, y1}}) line.vertices().append(p);
+  line.setClosed(true);
+  return line;
+}
+
+// Upright lines x = 0.5 + k.
+QvArray<QvHatchPatternLine> uprightLines() {
+  QvHatchPatternLine line;
+  line.angle = std::numbers::pi / 2;
+  line.basePoint = {0.5, 0};
+  line.offset = {-1, 0};
+  QvArray<QvHatchPatternLine> lines;
+  lines.append(line);
+  return lines;
+}
+
+class HatchDrawingTest : public StartedDwgModule {
+ protected:
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    database_ = qvCreateDatabase(nullptr, true, 0);
+    database_->setAppServices(&services_);
+  }
+  void TearDown() override {
+    database_.release();
+    StartedDwgModule::TearDown();
+  }
+  template <class T>
+  QvSmartPtr<T> make() {
+    QvSmartPtr<T> made = T::newInstance();
+    database_->addObject(made.get());
+    made->applyDatabaseDefaults(database_.get());
+    return made;
+  }
+  // A hatch over the square 0..4 with the island 1..3, at elevation 2.
+  QvSmartPtr<QvDbHatch> islandHatch() {
+    QvSmartPtr<QvDbHatch> hatch = make<QvDbHatch>();
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, square(0, 0, 4, 4));
+    hatch->addBoundaryLoop(QvDbHatchImpl::kPolyline, square(1, 1, 3, 3));
+    hatch->assignElevation(2.0);
+    return hatch;
+  }
+  std::size_t warningsWith(const std::u16string& text) const {
+    return std::count_if(services_.warnings.begin(), services_.warnings.end(),
+                         [&](const std::u16string& w) { return w.find(text) != std::u16string::npos; });
+  }
+  QvStaticRxObject<RecordingServices> services_;
+  QvDbDatabasePtr database_;
+};
+
+TEST_F(HatchDrawingTest, PatternStrokesAroundTheIslandInThePlane) {
+  QvSmartPtr<QvDbHatch> hatch = islandHatch();
+  hatch->assignPatternLines(uprightLines());
+  FillRecorder draw;
+  EXPECT_TRUE(hatch->drawWorld(&draw));
+  std::vector<std::vector<double>> got;
+  for (const Segment3& s : draw.dashes) {
+    EXPECT_DOUBLE_EQ(s.a.z, 2.0);
+    got.push_back({s.a.x, std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)});
+  }
+  std::sort(got.begin(), got.end());
+  const std::vector<std::vector<double>> want = {{0.5, 0, 4}, {1.5, 0, 1}, {1.5, 3, 4},
+                                                 {2.5, 0, 1}, {2.5, 3, 4}, {3.5, 0, 4}};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(services_.warnings.empty());
+
+  FillRecorder extents;
+  extents.kind = kQvGiRegenExtents;
+  hatch->drawWorld(&extents);
+  EXPECT_TRUE(extents.dashes.empty());
+  EXPECT_EQ(extents.box.a, QvGePoint3d(0, 0, 2));
+  EXPECT_EQ(extents.box.b, QvGePoint3d(4, 4, 2));
+}
+
+TEST_F(HatchDrawingTest, TooDenseAPatternIsLeftOutWithOneWarning) {
+  QvSmartPtr<QvDbHatch> hatch = islandHatch();
+  hatch->assignPatternLines(uprightLines());
+  services_.writeMAXHATCHDENSITY(2);  // four lines cross the square
+  for (int pass = 0; pass < 2; ++pass) {  // measured, then drawn: one warning
+    FillRecorder draw;
+    hatch->drawWorld(&draw);
+    EXPECT_TRUE(draw.dashes.empty());
+  }
+  EXPECT_EQ(warningsWith(u"Hatch pattern too dense"), 1u);
+  EXPECT_EQ(services_.warnings.size(), 1u);
+}
+
+TEST_F(HatchDrawingTest, SolidFillCoversTheAreaWithoutTheIsland) {
+  QvSmartPtr<QvDbHatch> hatch = islandHatch();
+  hatch->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  FillRecorder draw;
+  hatch->drawWorld(&draw);
+  EXPECT_NEAR(draw.area, 16 - 4, 1e-9);
+  EXPECT_TRUE(draw.filled);
+  EXPECT_TRUE(std::all_of(draw.heights.begin(), draw.heights.end(), [](double z) { return z == 2.0; }));
+  EXPECT_TRUE(draw.segments.empty());
+}
+
+TEST_F(HatchDrawingTest, GradientWithoutTwoColoursDrawsSolidWithOneWarning) {
+  QvCmColor red;
+  red.setRGB(255, 0, 0);
+  QvCmColor green;
+  green.setRGB(0, 255, 0);
+  struct Case {
+    const char* name;
+    std::vector<QvCmColor> colours;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"no colours: the entity's colour", {}, true},
+      {"one colour: that colour", {red}, true},
+      {"two colours: the first", {red, green}, false},
+  };
+  for (const Case& c : cases) {
+    services_.warnings.clear();
+    QvSmartPtr<QvDbHatch> hatch = islandHatch();
+    hatch->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+    QvDbHatchImpl& impl = *hatch->hatchImpl();
+    impl.gradientFill = true;
+    impl.gradientName = u"LINEAR";
+    for (const QvCmColor& colour : c.colours) impl.gradientColors.append(colour);
+    for (int pass = 0; pass < 2; ++pass) {
+      FillRecorder draw;
+      const std::uint32_t before = draw.trueColor();
+      hatch->drawWorld(&draw);
+      EXPECT_NEAR(draw.area, 12, 1e-9) << c.name;
+      EXPECT_EQ(draw.shellColor, c.colours.empty() ? before : c.colours[0].entityColor()) << c.name;
+    }
+    EXPECT_EQ(warningsWith(u"Gradient hatch without two colours"), c.warns ? 1u : 0u) << c.name;
+  }
+}
+
+TEST_F(HatchDrawingTest, MPolygonDrawsItsOutlineAndItsShiftedFill) {
+  QvSmartPtr<QvDbMPolygon> polygon = make<QvDbMPolygon>();
+  polygon->hatch()->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, square(0, 0, 2, 1));
+  polygon->hatch()->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  polygon->mpolygonImpl()->fill().originOffset = {10, 20};
+  FillRecorder draw;
+  EXPECT_TRUE(polygon->drawWorld(&draw));
+  EXPECT_NEAR(draw.area, 2, 1e-9);
+  ASSERT_EQ(draw.segments.size(), 4u);  // the closed outline
+  double minX = 1e9, minY = 1e9;
+  for (const Segment3& s : draw.segments) minX = std::min(minX, s.a.x), minY = std::min(minY, s.a.y);
+  EXPECT_EQ(minX, 10);
+  EXPECT_EQ(minY, 20);
+}
+
+}  // namespace
