@@ -249,6 +249,10 @@ class QvDbHatch : public QvDbEntity {
   bool liesInPlane() const override { return true; }
   // The pattern's dashes or the solid fill (hatch_drawing.h).
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // Lines for the pattern's dashes (the outline's segments when the piece limit is reached)
+  // and 2D solids for a fill's triangles, with the hatch's properties; 0, or 147 (degenerate
+  // geometry) when nothing came out.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   // A matrix that is not a uniform scale: 137, nothing changes.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // A copy outside any database moved by any matrix: under a stretch its circular arc edges

@@ -3,6 +3,7 @@
 #include "kit/db/hatch/hatch_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -85,6 +86,31 @@ void drawLoops(const QvGeHatchBoundary& boundary, const Plane& plane, const QvGe
   }
 }
 
+// Whether the boundary is one chained loop whose mesh covers exactly its own area (so it
+// does not cross itself); its corners then, in order, at height 0.
+bool simpleLoop(const QvGeHatchBoundary& boundary, const QvGeHatchFillMesh& mesh, std::vector<QvGePoint3d>& corners) {
+  if (boundary.loopFlags.size() != 1 || boundary.segments.size() < 3) return false;
+  double loopArea = 0.0;
+  for (std::size_t i = 0; i < boundary.segments.size(); ++i) {
+    const QvGeHatchSegment& segment = boundary.segments[i];
+    const QvGeHatchSegment& next = boundary.segments[(i + 1) % boundary.segments.size()];
+    if (segment.end.x != next.start.x || segment.end.y != next.start.y) return false;
+    loopArea += segment.start.x * segment.end.y - segment.end.x * segment.start.y;
+    corners.emplace_back(segment.start.x, segment.start.y, 0.0);
+  }
+  double meshArea = 0.0;
+  for (std::size_t f = 0; f + 3 < mesh.faces.size(); f += 4) {
+    const QvGePoint3d& a = mesh.vertices[static_cast<std::size_t>(mesh.faces[f + 1])];
+    const QvGePoint3d& b = mesh.vertices[static_cast<std::size_t>(mesh.faces[f + 2])];
+    const QvGePoint3d& c = mesh.vertices[static_cast<std::size_t>(mesh.faces[f + 3])];
+    meshArea += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  loopArea = std::fabs(loopArea) / 2;
+  if (std::fabs(loopArea - meshArea) <= 1e-9 * std::max(1.0, loopArea)) return true;
+  corners.clear();
+  return false;
+}
+
 void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHatchBoundary& boundary,
                const Plane& plane, QvGiWorldDraw& draw) {
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
@@ -101,11 +127,21 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
   QvGeHatchFillMesh mesh;
   qvGeFillHatch(boundary, static_cast<QvGeHatchStyle>(hatch.islandStyle), qvGeDefaultTolerance, mesh);
   if (mesh.faces.empty()) return;
-  for (QvGePoint3d& vertex : mesh.vertices) vertex = plane.place(vertex);
+  std::vector<QvGePoint3d> corners;
+  std::vector<std::int32_t> face;
+  if (draw.regenerationKind() != kQvGiRegenExplode && simpleLoop(boundary, mesh, corners)) {
+    // One simple loop fills as one face (as the toolkit's copy draws it), not as triangles.
+    face.push_back(static_cast<std::int32_t>(corners.size()));
+    for (std::size_t i = 0; i < corners.size(); ++i) face.push_back(static_cast<std::int32_t>(i));
+  } else {
+    corners.assign(mesh.vertices.begin(), mesh.vertices.end());
+    face = std::move(mesh.faces);
+  }
+  for (QvGePoint3d& corner : corners) corner = plane.place(corner);
   traits.setFillPlane(&hatch.planeNormal);
   traits.setFillType(kQvGiFillAlways);
-  draw.geometry().drawShell(static_cast<std::int32_t>(mesh.vertices.size()), mesh.vertices.data(),
-                            static_cast<std::int32_t>(mesh.faces.size()), mesh.faces.data());
+  draw.geometry().drawShell(static_cast<std::int32_t>(corners.size()), corners.data(),
+                            static_cast<std::int32_t>(face.size()), face.data());
   traits.setFillPlane(nullptr);
 }
 

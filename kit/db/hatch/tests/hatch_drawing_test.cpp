@@ -13,7 +13,10 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/solid.h"
 #include "kit/db/hatch/mpolygon.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/gi/tests/world_draw_stub.h"
 
 namespace {
@@ -33,10 +36,16 @@ class FillRecorder : public QvGiWorldDrawStub {
   }
   void drawShell(std::int32_t, const QvGePoint3d* vertices, std::int32_t length, const std::int32_t* faces,
                  const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
-    for (std::int32_t f = 0; f + 3 < length; f += 1 + std::abs(faces[f])) {
-      const QvGePoint3d &a = vertices[faces[f + 1]], &b = vertices[faces[f + 2]], &c = vertices[faces[f + 3]];
-      area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-      heights.push_back(a.z);
+    for (std::int32_t f = 0; f < length; f += 1 + std::abs(faces[f])) {
+      const std::int32_t n = std::abs(faces[f]);
+      double twice = 0.0;
+      for (std::int32_t i = 0; i < n; ++i) {
+        const QvGePoint3d &a = vertices[faces[f + 1 + i]], &b = vertices[faces[f + 1 + (i + 1) % n]];
+        twice += a.x * b.y - b.x * a.y;
+        heights.push_back(a.z);
+      }
+      area += std::fabs(twice) / 2;
+      faceSizes.push_back(n);
     }
     shellColor = trueColor();
     filled = fillType() == kQvGiFillAlways;
@@ -81,6 +90,7 @@ class FillRecorder : public QvGiWorldDrawStub {
   std::vector<Segment3> segments, dashes;
   std::vector<std::uint32_t> polylineColors;
   std::vector<double> heights;
+  std::vector<std::int32_t> faceSizes;
   double area = 0.0;
   std::uint32_t shellColor = 0;
   bool filled = false;
@@ -185,6 +195,31 @@ TEST_F(HatchDrawingTest, SolidFillCoversTheAreaWithoutTheIsland) {
   EXPECT_TRUE(draw.filled);
   EXPECT_TRUE(std::all_of(draw.heights.begin(), draw.heights.end(), [](double z) { return z == 2.0; }));
   EXPECT_TRUE(draw.segments.empty());
+  EXPECT_TRUE(std::all_of(draw.faceSizes.begin(), draw.faceSizes.end(), [](std::int32_t n) { return n == 3; }));
+
+  // One loop that does not cross itself fills as one face; a bow tie as triangles.
+  struct Case {
+    const char* name;
+    std::vector<QvGePoint2d> corners;
+    std::vector<std::int32_t> faces;
+    double area;
+  };
+  const Case cases[] = {
+      {"square", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {4}, 16},
+      {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {3, 3}, 2},
+  };
+  for (const Case& c : cases) {
+    QvSmartPtr<QvDbHatch> one = make<QvDbHatch>();
+    QvGePolyline2d loop;
+    for (const QvGePoint2d& p : c.corners) loop.vertices().append(p);
+    loop.setClosed(true);
+    one->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, loop);
+    one->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+    FillRecorder fill;
+    one->drawWorld(&fill);
+    EXPECT_EQ(fill.faceSizes, c.faces) << c.name;
+    EXPECT_NEAR(fill.area, c.area, 1e-9) << c.name;
+  }
 }
 
 TEST_F(HatchDrawingTest, GradientWithoutTwoColoursDrawsSolidWithOneWarning) {
@@ -234,6 +269,41 @@ TEST_F(HatchDrawingTest, MPolygonDrawsItsOutlineAndItsShiftedFill) {
   for (const Segment3& s : draw.segments) minX = std::min(minX, s.a.x), minY = std::min(minY, s.a.y);
   EXPECT_EQ(minX, 10);
   EXPECT_EQ(minY, 20);
+}
+
+TEST_F(HatchDrawingTest, ExplodeGivesALinePerStrokeAndASolidPerTriangle) {
+  QvSmartPtr<QvDbHatch> pattern = islandHatch();
+  pattern->assignPatternLines(uprightLines());
+  FillRecorder draw;
+  pattern->drawWorld(&draw);
+  QvArray<QvRxObjectPtr> lines;
+  ASSERT_EQ(pattern->explode(lines), eQvOk);
+  ASSERT_EQ(lines.length(), draw.dashes.size());
+  for (std::uint32_t i = 0; i < lines.length(); ++i) {
+    QvSmartPtr<QvDbLine> line = lines[i];
+    ASSERT_FALSE(line.isNull());
+    EXPECT_EQ(line->startPoint(), draw.dashes[i].a);
+    EXPECT_EQ(line->endPoint(), draw.dashes[i].b);
+  }
+
+  QvSmartPtr<QvDbHatch> solid = islandHatch();
+  solid->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  QvArray<QvRxObjectPtr> solids;
+  ASSERT_EQ(solid->explode(solids), eQvOk);
+  double area = 0.0;
+  for (const QvRxObjectPtr& piece : solids) {
+    QvSmartPtr<QvDbSolid> triangle = piece;
+    ASSERT_FALSE(triangle.isNull());
+    const QvGePoint3d a = triangle->pointAt(0), b = triangle->pointAt(1), c = triangle->pointAt(2);
+    EXPECT_EQ(triangle->pointAt(3), c);
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  EXPECT_NEAR(area, 12, 1e-9);
+
+  QvSmartPtr<QvDbHatch> empty = make<QvDbHatch>();
+  QvArray<QvRxObjectPtr> nothing;
+  EXPECT_EQ(empty->explode(nothing), eQvGeDegenerateGeometry);
+  EXPECT_TRUE(nothing.isEmpty());
 }
 
 }  // namespace
