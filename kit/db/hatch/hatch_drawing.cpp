@@ -49,6 +49,7 @@ void reportOnce(const QvDbHatchImpl& hatch, const QvDbEntity& owner, std::uint8_
 
 constexpr std::uint8_t kReportedDense = 0x1;
 constexpr std::uint8_t kReportedGradient = 0x2;
+constexpr std::uint8_t kReportedTooComplex = 0x4;
 
 // Hands the dashes to the geometry as two-point polylines (a dot's two points are equal); past
 // the piece limit it stops the stroking.
@@ -125,7 +126,11 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
     return;
   }
   QvGeHatchFillMesh mesh;
-  qvGeFillHatch(boundary, static_cast<QvGeHatchStyle>(hatch.islandStyle), qvGeDefaultTolerance, mesh);
+  if (!qvGeFillHatch(boundary, static_cast<QvGeHatchStyle>(hatch.islandStyle), qvGeDefaultTolerance, mesh)) {
+    reportOnce(hatch, owner, kReportedTooComplex, eQvHatchFillTooComplex);
+    drawLoops(boundary, plane, hatch.planeNormal, draw);
+    return;
+  }
   if (mesh.faces.empty()) return;
   std::vector<QvGePoint3d> corners;
   std::vector<std::int32_t> face;

@@ -12,7 +12,8 @@ inline constexpr std::uint32_t kQvHatchMostPieces = 10000000;
 
 // Draws the fill of hatch. owner is the database object reported in warnings (once per
 // object and report: a pattern too dense, families left out or the piece limit reached; a
-// gradient without two colours drawn as a solid fill). An extents pass gets the boundary's box.
+// gradient without two colours drawn as a solid fill; a boundary crossing itself too often to
+// fill, drawn as its outline). An extents pass gets the boundary's box.
 // Every point is moved by shift in the plane first (an MPolygon's origin offset).
 void qvDrawHatchFill(const QvDbHatchImpl& hatch, const QvDbEntity& owner, QvGiWorldDraw& draw,
                      const QvGeVector2d& shift = {});

@@ -75,10 +75,11 @@ void qvGeStrokeHatch(const QvGeHatchBoundary& boundary, QvGeHatchStrokes& genera
   const std::vector<QvGeSwLnSegment> segments =
       qvGeSwLnBuildSegments(boundary, options.axis, options.tolerance);
   std::vector<QvGeHatchSpan> spans;
-  bool going = true;
-  qvGeSwLnSweep(segments, options.tolerance, [&](double x0, double x1, std::span<const std::int32_t> status) {
-    if (going) going = strokeStrip(x0, x1, status, segments, boundary, generator, options, spans, output);
-  });
+  const bool swept =
+      qvGeSwLnSweep(segments, options.tolerance, [&](double x0, double x1, std::span<const std::int32_t> status) {
+        return strokeStrip(x0, x1, status, segments, boundary, generator, options, spans, output);
+      });
+  if (!swept) output.truncated = true;
 }
 
 namespace {
@@ -119,14 +120,16 @@ class StripFiller {
       : segments_(segments), boundary_(boundary), style_(style), tolerance_(tolerance), mesh_(mesh),
         left_(tolerance), right_(tolerance) {}
 
-  void fill(double x0, double x1, std::span<const std::int32_t> status) {
-    if (!(x1 - tolerance_ > x0)) return;
+  // False once the mesh holds more triangles than the limit.
+  bool fill(double x0, double x1, std::span<const std::int32_t> status) {
+    if (!(x1 - tolerance_ > x0)) return true;
     right_.clear();
     spans_.clear();
     qvGeHatchSpans(style_, status, segments_, boundary_.loopFlags, true, spans_);
     for (const QvGeHatchSpan& span : spans_) fillSpan(span, x0, x1);
     left_.swap(right_);
     haveLeft_ = true;
+    return mesh_.faces.size() / 4 <= kQvGeHatchMostFillTriangles;
   }
 
  private:
@@ -222,12 +225,14 @@ void markBoundaryEdgesVisible(QvGeHatchFillMesh& mesh, const QvGeHatchBoundary& 
 
 }  // namespace
 
-void qvGeFillHatch(const QvGeHatchBoundary& boundary, QvGeHatchStyle style, const QvGeTolerance& tol,
-                   QvGeHatchFillMesh& mesh) {
+bool qvGeFillHatch(const QvGeHatchBoundary& boundary, QvGeHatchStyle style, const QvGeTolerance& tol,
+                   QvGeHatchFillMesh& mesh, std::size_t mostSteps) {
   const std::vector<QvGeSwLnSegment> segments = qvGeSwLnBuildSegments(boundary, 0, tol);
   StripFiller filler(segments, boundary, style, tol.equalPoint, mesh);
-  qvGeSwLnSweep(segments, tol, [&](double x0, double x1, std::span<const std::int32_t> status) {
-    filler.fill(x0, x1, status);
-  });
+  const bool swept = qvGeSwLnSweep(
+      segments, tol,
+      [&](double x0, double x1, std::span<const std::int32_t> status) { return filler.fill(x0, x1, status); },
+      mostSteps);
   markBoundaryEdgesVisible(mesh, boundary, tol);
+  return swept;
 }

@@ -61,6 +61,9 @@ struct QvGeHatchStroke {
   QvGePoint2d end;
 };
 
+// The most triangles one fill makes before it gives up.
+inline constexpr std::size_t kQvGeHatchMostFillTriangles = 1000000;
+
 // What one stroking call gives.
 struct QvGeHatchStrokeOutput {
   // The strokes, grouped by strip in sweep order, by span bottom to top, by position.
@@ -68,7 +71,8 @@ struct QvGeHatchStrokeOutput {
   // When asked for, the two boundary segments bounding each stroke (indices into the
   // boundary's segments), in step with the strokes.
   std::vector<std::pair<std::int32_t, std::int32_t>> spanPairs;
-  // Strokes given before the stroke limit was reached; more would have followed.
+  // Strokes given before the stroke limit or the sweep's step limit was reached; more would
+  // have followed.
   bool truncated = false;
 };
 
@@ -90,6 +94,8 @@ void qvGeStrokeHatch(const QvGeHatchBoundary& boundary, QvGeHatchStrokes& genera
 
 // Fills the inside of the boundary (sweep along x) into mesh: each span of each strip as one
 // or two triangles, neighbouring strips sharing their vertices; then the sides lying on
-// boundary segments parallel to the strip lines are made visible.
-void qvGeFillHatch(const QvGeHatchBoundary& boundary, QvGeHatchStyle style, const QvGeTolerance& tol,
-                   QvGeHatchFillMesh& mesh);
+// boundary segments parallel to the strip lines are made visible. False when the sweep
+// stopped after mostSteps or the mesh passed kQvGeHatchMostFillTriangles (a boundary crossing
+// itself too often): the mesh covers only part.
+bool qvGeFillHatch(const QvGeHatchBoundary& boundary, QvGeHatchStyle style, const QvGeTolerance& tol,
+                   QvGeHatchFillMesh& mesh, std::size_t mostSteps = kQvGeSwLnMostSteps);

@@ -138,7 +138,7 @@ std::size_t eventOf(const std::vector<double>& events, double x) {
 // segments cross; sorted, those within tolerance of each other merged.
 std::vector<double> crossingsInStrip(std::span<const QvGeSwLnSegment> segments,
                                      std::span<const std::int32_t> active, double x0, double x1,
-                                     double tolerance) {
+                                     double tolerance, std::size_t& stepsLeft) {
   struct Ends {
     double left, right;
   };
@@ -154,7 +154,7 @@ std::vector<double> crossingsInStrip(std::span<const QvGeSwLnSegment> segments,
   // Insertion sort by the right heights: each exchange is a pair whose order flips.
   std::vector<double> xs;
   for (std::size_t i = 1; i < ends.size(); ++i) {
-    for (std::size_t j = i; j > 0 && ends[j].right < ends[j - 1].right; --j) {
+    for (std::size_t j = i; j > 0 && ends[j].right < ends[j - 1].right && stepsLeft > 0; --j, --stepsLeft) {
       const Ends& below = ends[j - 1];
       const Ends& above = ends[j];
       const double d0 = below.left - above.left;    // <= 0
@@ -171,24 +171,34 @@ std::vector<double> crossingsInStrip(std::span<const QvGeSwLnSegment> segments,
   return merged;
 }
 
-void orderAt(std::span<const QvGeSwLnSegment> segments, double x, std::vector<std::int32_t>& status) {
-  std::sort(status.begin(), status.end(), [&](std::int32_t a, std::int32_t b) {
+// Orders the status bottom to top at x. A status still in the order of the neighbouring
+// sub-strip (nearly sorted: only the pairs crossing between them swap) is reordered by
+// insertion, in time linear in its size and its swaps.
+void orderAt(std::span<const QvGeSwLnSegment> segments, double x, std::vector<std::int32_t>& status, bool nearlySorted) {
+  const auto below = [&](std::int32_t a, std::int32_t b) {
     const QvGeSwLnSegment& sa = segments[static_cast<std::size_t>(a)];
     const QvGeSwLnSegment& sb = segments[static_cast<std::size_t>(b)];
     const double ya = sa.yAt(x), yb = sb.yAt(x);
     if (ya != yb) return ya < yb;
     if (sa.slope != sb.slope) return sa.slope < sb.slope;
     return a < b;
-  });
+  };
+  if (!nearlySorted) {
+    std::sort(status.begin(), status.end(), below);
+    return;
+  }
+  for (std::size_t i = 1; i < status.size(); ++i)
+    for (std::size_t j = i; j > 0 && below(status[j], status[j - 1]); --j) std::swap(status[j], status[j - 1]);
 }
 
 }  // namespace
 
-void qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeTolerance& tol,
-                   const QvGeSwLnStripCatcher& catcher) {
+bool qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeTolerance& tol,
+                   const QvGeSwLnStripCatcher& catcher, std::size_t mostSteps) {
   const double tolerance = tol.equalPoint;
   const std::vector<double> events = eventValues(segments, tolerance);
-  if (events.size() < 2) return;
+  if (events.size() < 2) return true;
+  std::size_t stepsLeft = mostSteps;
   // Segments by the event they start at; each is active until the event it ends at.
   std::vector<std::vector<std::int32_t>> starting(events.size());
   std::vector<std::size_t> endEvent(segments.size());
@@ -202,14 +212,20 @@ void qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeToleranc
     std::erase_if(active, [&](std::int32_t s) { return endEvent[static_cast<std::size_t>(s)] <= k; });
     active.insert(active.end(), starting[k].begin(), starting[k].end());
     const double x0 = events[k], x1 = events[k + 1];
-    std::vector<double> cuts = crossingsInStrip(segments, active, x0, x1, tolerance);
+    std::vector<double> cuts = crossingsInStrip(segments, active, x0, x1, tolerance, stepsLeft);
     cuts.push_back(x1);
     double from = x0;
+    status = active;
+    bool nearlySorted = false;
     for (double to : cuts) {
-      status = active;
-      orderAt(segments, from + (to - from) / 2, status);
-      catcher(from, to, status);
+      if (stepsLeft < active.size() + 1) return false;
+      stepsLeft -= active.size() + 1;
+      orderAt(segments, from + (to - from) / 2, status, nearlySorted);
+      nearlySorted = true;
+      if (!catcher(from, to, status)) return false;
       from = to;
     }
+    if (stepsLeft == 0) return false;
   }
+  return true;
 }

@@ -70,12 +70,17 @@ void qvGeHatchSpans(QvGeHatchStyle style, std::span<const std::int32_t> status,
                     bool fill, std::vector<QvGeHatchSpan>& spans);
 
 // Called once per strip from x0 to x1 with the indices of the segments crossing it, ordered
-// bottom to top. Strips come in sweep order and do not overlap.
+// bottom to top. Strips come in sweep order and do not overlap. False stops the sweep.
 using QvGeSwLnStripCatcher =
-    std::function<void(double x0, double x1, std::span<const std::int32_t> status)>;
+    std::function<bool(double x0, double x1, std::span<const std::int32_t> status)>;
+
+// The most steps (segments ordered in a strip, crossings found) one sweep takes by default:
+// a boundary crossing itself everywhere would otherwise take time and memory without bound.
+inline constexpr std::size_t kQvGeSwLnMostSteps = 10000000;
 
 // Runs the sweep over the segments. End points within equalPoint along the sweep coordinate
 // are one event; crossings are found between the segments of each strip, those within
-// equalPoint of the strip's ends or of each other being one event too.
-void qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeTolerance& tol,
-                   const QvGeSwLnStripCatcher& catcher);
+// equalPoint of the strip's ends or of each other being one event too. False when the sweep
+// stopped after mostSteps or at the catcher's word, the strips before having been caught.
+bool qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeTolerance& tol,
+                   const QvGeSwLnStripCatcher& catcher, std::size_t mostSteps = kQvGeSwLnMostSteps);

@@ -256,6 +256,26 @@ TEST_F(HatchDrawingTest, GradientWithoutTwoColoursDrawsSolidWithOneWarning) {
   }
 }
 
+TEST_F(HatchDrawingTest, BoundaryCrossingItselfEverywhereDrawsItsOutline) {
+  // A star whose 601 sides each cross most others: filling it would take time and memory
+  // growing with the square of its crossings.
+  QvSmartPtr<QvDbHatch> hatch = make<QvDbHatch>();
+  QvGePolyline2d star;
+  const int n = 601;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * std::numbers::pi * ((i * 300) % n) / n;
+    star.vertices().append({std::cos(a), std::sin(a)});
+  }
+  star.setClosed(true);
+  hatch->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, star);
+  hatch->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  FillRecorder draw;
+  hatch->drawWorld(&draw);
+  EXPECT_TRUE(draw.faceSizes.empty());
+  EXPECT_FALSE(draw.segments.empty());
+  EXPECT_EQ(warningsWith(u"crosses itself too often"), 1u);
+}
+
 TEST_F(HatchDrawingTest, MPolygonDrawsItsOutlineAndItsShiftedFill) {
   QvSmartPtr<QvDbMPolygon> polygon = make<QvDbMPolygon>();
   polygon->hatch()->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, square(0, 0, 2, 1));

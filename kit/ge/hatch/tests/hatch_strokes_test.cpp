@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "hatch_test_support.h"
 
@@ -270,6 +271,23 @@ TEST(HatchFillTest, SkippedLoopsAndClosedSidesAndCrossings) {
   QvGeHatchFillMesh tie;
   qvGeFillHatch(bowTie, QvGeHatchStyle::kNormal, qvGeDefaultTolerance, tie);
   EXPECT_NEAR(meshArea(tie), 2, 1e-12);
+}
+
+TEST(HatchFillTest, SweepStopsAtItsStepLimit) {
+  // A star polygon whose every side crosses most others: its strips grow with the square of
+  // its sides, and the sweep gives up at the step limit instead of growing without bound.
+  QvGeHatchBoundary star;
+  star.loopFlags.push_back(0);
+  const int n = 101;
+  for (int i = 0; i < n; ++i) {
+    const double a0 = 2 * std::numbers::pi * i / n, a1 = 2 * std::numbers::pi * ((i + 50) % n) / n;
+    star.segments.push_back({{std::cos(a0), std::sin(a0)}, {std::cos(a1), std::sin(a1)}, 0});
+  }
+  QvGeHatchFillMesh whole, part;
+  EXPECT_TRUE(qvGeFillHatch(star, QvGeHatchStyle::kNormal, qvGeDefaultTolerance, whole));
+  EXPECT_FALSE(qvGeFillHatch(star, QvGeHatchStyle::kNormal, qvGeDefaultTolerance, part, 20000));
+  EXPECT_LT(part.faces.size(), whole.faces.size());
+  EXPECT_LE(part.faces.size() / 4, 20000u);
 }
 
 }  // namespace
