@@ -1,0 +1,272 @@
+#include "kit/gi/simplifier/linetyper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/ge/polyline3d.h"
+#include "kit/gi/polyline.h"
+
+QvGiLinetyper::QvGiLinetyper(QvGiConveyorGeometry* destination)
+    : destination_(destination != nullptr ? destination : &empty_) {}
+
+void QvGiLinetyper::setDestination(QvGiConveyorGeometry* destination) {
+  destination_ = destination != nullptr ? destination : &empty_;
+}
+
+bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
+                               double shortest) {
+  applier_.loadPattern(pattern, scale);
+  QvGiLinetypePattern loaded = pattern;
+  const double cycle = std::abs(loaded.validCycleLength() * scale);
+  const bool broken = std::any_of(pattern.elements.begin(), pattern.elements.end(),
+                                  [](const QvGiLinetypeElement& e) {
+                                    return e.length < 0.0 || e.isSymbol();
+                                  });
+  dashing_ = broken && std::isfinite(cycle) && cycle > 1e-10 && !(cycle < shortest);
+  return dashing_;
+}
+
+// ---- Dashing a chain of points -----------------------------------------------------------
+
+void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
+                              const QvGeVector3d* normal, const QvGeVector3d* extrusion,
+                              std::int32_t closingMode) {
+  chain_ = points;
+  normal_ = normal;
+  extrusion_ = extrusion;
+  along_.assign(1, 0.0);
+  for (std::int32_t i = 1; i < count; ++i)
+    along_.push_back(along_.back() + points[i].distance(points[i - 1]));
+  // A chain whose length is not a number (a NaN, or coordinates so far apart that their
+  // distance overflows) cannot be measured: it goes on as it came.
+  if (!std::isfinite(along_.back())) {
+    chain_ = nullptr;
+    return destination_->onPolyline(count, points, normal, extrusion, -1);
+  }
+  const QvGePolyline3d curve(count, points);
+  const bool drawn = applier_.dashCurve(curve, *this, closingMode);
+  if (!drawn) {
+    const std::int32_t dots = closingMode == QvGiLinetypeApplier::kOpen ? count : 1;
+    for (std::int32_t i = 0; i < dots; ++i)
+      destination_->onPolyline(1, points + i, normal, extrusion, -1);
+  }
+  chain_ = nullptr;
+}
+
+// The point at a chord length along the chain and the segment holding it.
+QvGePoint3d QvGiLinetyper::pointAt(double param, std::size_t& segment) const {
+  const std::size_t last = along_.size() - 1;
+  if (last == 0 || !(param > 0.0)) {
+    segment = 0;
+    return chain_[0];
+  }
+  if (param >= along_[last]) {
+    segment = last;
+    return chain_[last];
+  }
+  segment = std::size_t(std::upper_bound(along_.begin(), along_.end(), param) - along_.begin()) - 1;
+  const double span = along_[segment + 1] - along_[segment];
+  const double f = span > 0.0 ? (param - along_[segment]) / span : 0.0;
+  return chain_[segment] + (chain_[segment + 1] - chain_[segment]) * f;
+}
+
+void QvGiLinetyper::putDot(double param) {
+  std::size_t segment = 0;
+  const QvGePoint3d point = pointAt(param, segment);
+  destination_->onPolyline(1, &point, normal_, extrusion_, -1);
+}
+
+void QvGiLinetyper::putDash(double from, double to) {
+  std::size_t first = 0, last = 0;
+  piece_.assign(1, pointAt(from, first));
+  const QvGePoint3d end = pointAt(to, last);
+  for (std::size_t i = first + 1; i <= last && i < along_.size(); ++i)
+    if (along_[i] > from && along_[i] < to) piece_.push_back(chain_[i]);
+  piece_.push_back(end);
+  destination_->onPolyline(std::int32_t(piece_.size()), piece_.data(), normal_, extrusion_, -1);
+}
+
+// ---- Entry points --------------------------------------------------------------------------
+
+void QvGiLinetyper::onPolyline(std::int32_t count, const QvGePoint3d* points,
+                               const QvGeVector3d* normal, const QvGeVector3d* extrusion,
+                               std::int32_t baseMarker) {
+  if (!dashing_ || count < 2)
+    return destination_->onPolyline(count, points, normal, extrusion, baseMarker);
+  dashChain(count, points, normal, extrusion, tessellationMode_);
+}
+
+void QvGiLinetyper::onPolygon(std::int32_t count, const QvGePoint3d* points,
+                              const QvGeVector3d* normal, const QvGeVector3d* extrusion) {
+  if (!dashing_ || count < 2 || isFillOn())
+    return destination_->onPolygon(count, points, normal, extrusion);
+  std::vector<QvGePoint3d> closed(points, points + count);
+  closed.push_back(points[0]);
+  dashChain(count + 1, closed.data(), normal, extrusion, QvGiLinetypeApplier::kFitClosed);
+}
+
+void QvGiLinetyper::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                             const QvGeVector3d* extrusion) {
+  if (!dashing_) return destination_->onCircle(center, radius, normal, extrusion);
+  tessellationMode_ = QvGiLinetypeApplier::kFitClosed;
+  QvGiGeometrySimplifier::onCircle(center, radius, normal, extrusion);
+  tessellationMode_ = QvGiLinetypeApplier::kOpen;
+}
+
+void QvGiLinetyper::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
+                                    const QvGePoint3d& third, const QvGeVector3d* extrusion) {
+  if (!dashing_) return destination_->onCircle3Points(first, second, third, extrusion);
+  tessellationMode_ = QvGiLinetypeApplier::kFitClosed;
+  QvGiGeometrySimplifier::onCircle3Points(first, second, third, extrusion);
+  tessellationMode_ = QvGiLinetypeApplier::kOpen;
+}
+
+void QvGiLinetyper::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                          const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
+                          const QvGeVector3d* extrusion) {
+  if (!dashing_)
+    return destination_->onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
+  QvGiGeometrySimplifier::onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
+}
+
+void QvGiLinetyper::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
+                                 const QvGePoint3d& end, std::int32_t arcKind,
+                                 const QvGeVector3d* extrusion) {
+  if (!dashing_) return destination_->onArc3Points(start, middle, end, arcKind, extrusion);
+  QvGiGeometrySimplifier::onArc3Points(start, middle, end, arcKind, extrusion);
+}
+
+void QvGiLinetyper::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
+                               std::int32_t arcKind, const QvGeVector3d* extrusion) {
+  if (!dashing_) return destination_->onEllipArc(arc, endPoints, arcKind, extrusion);
+  QvGiGeometrySimplifier::onEllipArc(arc, endPoints, arcKind, extrusion);
+}
+
+void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
+  if (!dashing_) return destination_->onNurbs(curve);
+  QvGiGeometrySimplifier::onNurbs(curve);
+}
+
+// A thin lightweight polyline is dashed along its segments: as one chain when its pattern runs
+// on across vertices (a closed one drawn whole starts and ends at its second vertex), else
+// segment by segment with the pattern starting afresh at each vertex. Arcs are dashed along
+// their samples. A wide polyline is drawn by the simplifier's band breakdown, its bands not
+// dashed.
+void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                            std::uint32_t firstSegment, std::uint32_t segmentCount) {
+  if (!dashing_) return destination_->onPline(polyline, transform, firstSegment, segmentCount);
+  const std::uint32_t vertices = polyline.vertexCount();
+  if (vertices < 2 || polyline.hasVertexWidths() || std::abs(polyline.uniformWidth()) > 1e-10)
+    return QvGiGeometrySimplifier::onPline(polyline, transform, firstSegment, segmentCount);
+  const bool closed = polyline.closed();
+  const std::uint32_t count = segmentCount != 0 ? segmentCount : vertices - (closed ? 0 : 1);
+  const bool whole = closed && firstSegment == 0 && count == vertices;
+  const std::uint64_t end =
+      std::min<std::uint64_t>(std::uint64_t(firstSegment) + count, closed ? vertices : vertices - 1);
+  QvGeVector3d normal = polyline.planeNormal();
+  if (transform != nullptr) {
+    int status = 0;
+    normal.applyTransform(*transform).normalizeWithStatus(qvGeDefaultTolerance, status);
+  }
+  const double thickness = polyline.thicknessValue();
+  const QvGeVector3d raised = normal * thickness;
+  const QvGeVector3d* extrusion = std::abs(thickness) > 1e-10 ? &raised : nullptr;
+  std::vector<std::uint32_t> order;
+  for (std::uint64_t i = firstSegment; i < end; ++i) order.push_back(std::uint32_t(i));
+  if (whole && order.size() > 1) std::rotate(order.begin(), order.begin() + 1, order.end());
+  std::vector<QvGePoint3d> chain;
+  if (polyline.continuousLinetype()) {
+    for (std::uint32_t segment : order) appendSegment(polyline, transform, segment, chain);
+    if (chain.size() > 1)
+      dashChain(std::int32_t(chain.size()), chain.data(), &normal, extrusion,
+                QvGiLinetypeApplier::kFitIfClosed);
+    return;
+  }
+  for (std::uint32_t segment : order) {
+    chain.clear();
+    appendSegment(polyline, transform, segment, chain);
+    if (chain.size() > 1)
+      dashChain(std::int32_t(chain.size()), chain.data(), &normal, extrusion,
+                QvGiLinetypeApplier::kOpen);
+  }
+}
+
+// Appends the points of one segment: a line's ends, an arc's samples within the deviation, a
+// vertex repeated in place twice; carried by the transform.
+void QvGiLinetyper::appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                                  std::uint32_t segment, std::vector<QvGePoint3d>& chain) {
+  const std::size_t from = chain.size();
+  switch (polyline.segmentKindAt(segment)) {
+    case QvGiPolyline::kLine: {
+      QvGeLineSeg3d line;
+      polyline.lineSegment3dAt(segment, line);
+      chain.insert(chain.end(), {line.startPoint(), line.endPoint()});
+      break;
+    }
+    case QvGiPolyline::kArc: {
+      QvGeCircArc3d arc;
+      polyline.arcSegment3dAt(segment, arc);
+      QvGeInterval interval;
+      arc.getInterval(interval);
+      QvGePoint3dArray samples;
+      arc.samplePoints(interval.lowerBound(), interval.upperBound(), deviation(0, arc.center()),
+                       samples);
+      chain.insert(chain.end(), samples.begin(), samples.end());
+      break;
+    }
+    default:
+      return;
+  }
+  if (transform != nullptr)
+    for (std::size_t i = from; i < chain.size(); ++i) chain[i].applyTransform(*transform);
+}
+
+// ---- Primitives that are never dashed ------------------------------------------------------
+
+void QvGiLinetyper::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
+  destination_->onXline(first, second);
+}
+
+void QvGiLinetyper::onRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+  destination_->onRay(base, through);
+}
+
+void QvGiLinetyper::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                           const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+                           const QvGiVertexAttributes* vertexData) {
+  destination_->onMesh(rows, columns, vertices, edges, faces, vertexData);
+}
+
+void QvGiLinetyper::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                            std::int32_t faceListLength, const std::int32_t* faceList,
+                            const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+                            const QvGiVertexAttributes* vertexData) {
+  destination_->onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
+}
+
+void QvGiLinetyper::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
+                           const QvGeVector3d& up, const char16_t* characters, std::int32_t count,
+                           bool raw, const QvGiTextStyle* style, const QvGeVector3d* extrusion) {
+  destination_->onText(position, direction, up, characters, count, raw, style, extrusion);
+}
+
+void QvGiLinetyper::onShape(const QvGePoint3d& position, const QvGeVector3d& direction,
+                            const QvGeVector3d& up, std::int32_t shapeNumber,
+                            const QvGiTextStyle* style, const QvGeVector3d* extrusion) {
+  destination_->onShape(position, direction, up, shapeNumber, style, extrusion);
+}
+
+void QvGiLinetyper::onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u,
+                                  const QvGeVector3d& v, const QvGiRasterImage* image,
+                                  const QvGePoint2d* boundary, std::uint32_t boundaryCount,
+                                  bool transparency, double brightness, double contrast,
+                                  double fade) {
+  destination_->onRasterImage(origin, u, v, image, boundary, boundaryCount, transparency,
+                              brightness, contrast, fade);
+}
+
+void QvGiLinetyper::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,
+                               const QvGeVector3d& v, const QvRxObject* metafile,
+                               bool deviceAligned, bool clippingAllowed) {
+  destination_->onMetafile(origin, u, v, metafile, deviceAligned, clippingAllowed);
+}

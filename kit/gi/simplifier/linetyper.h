@@ -1,0 +1,57 @@
+// QvGiLinetyper: the conveyor stage that lays a dashed linetype on the curves passing through
+// it. Lines, polylines, polygon outlines and lightweight polylines (segment by segment as the
+// simplifier breaks them down) are dashed along their points; circles, arcs, elliptical arcs
+// and NURBS curves are first sampled within the deviation and dashed along their samples, a
+// circle with its pattern stretched to fit the closed figure. Dashes and dots go on to the
+// destination as polylines (a dot as a one-point polyline). Without a dashed pattern (none
+// loaded, a continuous one, or one whose scaled cycle is shorter than the shortest length a
+// view can show) every primitive goes to the destination unchanged; so do filled polygons,
+// meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
+// and texts a complex linetype places in its dashes are not drawn yet.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/gi/simplifier/geometry_simplifier.h"
+#include "kit/gi/simplifier/linetype_applier.h"
+
+class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier::SegTaker {
+ public:
+  explicit QvGiLinetyper(QvGiConveyorGeometry* destination = nullptr);
+
+  void setDestination(QvGiConveyorGeometry* destination);
+  // Loads the pattern at the scale; answers whether curves are dashed from now on: not for a
+  // pattern without gaps or symbols, nor for one whose scaled cycle is below shortest.
+  bool setPattern(const QvGiLinetypePattern& pattern, double scale, double shortest = 0.0);
+  // Back to continuous lines.
+  void clearPattern() { dashing_ = false; }
+  bool isDashing() const { return dashing_; }
+
+  QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
+
+ private:
+  void putDot(double param) override;
+  void putDash(double from, double to) override;
+  void putSymbol(double, const QvGiLinetypeElement&) override {}
+  bool shouldStop() override { return isDrawAborted(); }
+  // Dashes the chain of points with the closing mode; a chain the pattern cannot be laid on
+  // and that has no visible dash gets a dot at each vertex.
+  void dashChain(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                 const QvGeVector3d* extrusion, std::int32_t closingMode);
+  QvGePoint3d pointAt(double param, std::size_t& segment) const;
+  void appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                     std::uint32_t segment, std::vector<QvGePoint3d>& chain);
+
+  QvGiConveyorGeometry* destination_;
+  QvGiEmptyGeometry empty_;
+  QvGiLinetypeApplier applier_;
+  bool dashing_ = false;
+  std::int32_t tessellationMode_ = QvGiLinetypeApplier::kOpen;
+  // The chain being dashed: its points and the chord length from its start to each of them.
+  const QvGePoint3d* chain_ = nullptr;
+  std::vector<double> along_;
+  const QvGeVector3d* normal_ = nullptr;
+  const QvGeVector3d* extrusion_ = nullptr;
+  std::vector<QvGePoint3d> piece_;
+};

@@ -1,0 +1,345 @@
+// Linetype patterns laid along curves: the applier's fit of whole cycles on open and closed
+// curves, its fallbacks to a continuous line, and the linetyper stage that dashes lines,
+// polylines, circles, arcs and lightweight polylines on their way to the destination.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/ge/ge_messages.h"
+#include "kit/ge/line3d.h"
+#include "kit/ge/polyline3d.h"
+#include "kit/gi/polyline.h"
+#include "kit/gi/simplifier/linetyper.h"
+#include "kit/rx/error.h"
+#include "kit/rx/rx_object.h"
+
+namespace {
+
+QvGiLinetypePattern patternOf(std::vector<double> lengths) {
+  QvGiLinetypePattern pattern;
+  pattern.flags = 0;
+  for (double length : lengths) {
+    QvGiLinetypeElement e;
+    e.length = length;
+    pattern.elements.push_back(e);
+  }
+  return pattern;
+}
+
+// What the applier reported: a dash as its two parameters, a dot as one.
+struct Reported {
+  std::vector<std::vector<double>> pieces;
+};
+
+class Taker : public QvGiLinetypeApplier::SegTaker, public Reported {
+ public:
+  void putDot(double param) override { pieces.push_back({param}); }
+  void putDash(double from, double to) override { pieces.push_back({from, to}); }
+  void putSymbol(double param, const QvGiLinetypeElement&) override { symbols.push_back(param); }
+  std::vector<double> symbols;
+};
+
+bool same(const QvGePoint3d& a, const QvGePoint3d& b) { return a.distance(b) < 1e-9; }
+
+QvGePolyline3d straight(double length) {
+  const QvGePoint3d ends[2] = {{0, 0, 0}, {length, 0, 0}};
+  return QvGePolyline3d(2, ends);
+}
+
+void expectPieces(const std::vector<std::vector<double>>& got,
+                  const std::vector<std::vector<double>>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    ASSERT_EQ(got[i].size(), want[i].size()) << "piece " << i;
+    for (std::size_t k = 0; k < want[i].size(); ++k)
+      EXPECT_NEAR(got[i][k], want[i][k], 1e-9) << "piece " << i;
+  }
+}
+
+struct FitCase {
+  const char* name;
+  std::vector<double> pattern;
+  double length;
+  std::int32_t mode;
+  std::vector<std::vector<double>> pieces;
+  bool drawn = true;
+};
+
+TEST(LinetypeApplier, LaysWholeCyclesAndSharesTheLeftoverBetweenTheEnds) {
+  const std::vector<FitCase> cases = {
+      // A dash-first pattern starts and ends with a dash of (a + r) / 2.
+      {"open dash gap", {0.5, -0.5}, 3.4, QvGiLinetypeApplier::kOpen,
+       {{0, 0.45}, {0.95, 1.45}, {1.95, 2.45}, {2.95, 3.4}}},
+      // Closed: three cycles stretched by 3.4 / 3.
+      {"closed dash gap", {0.5, -0.5}, 3.4, QvGiLinetypeApplier::kFitClosed,
+       {{0, 0.5 * 3.4 / 3}, {3.4 / 3, 1.5 * 3.4 / 3}, {2 * 3.4 / 3, 2.5 * 3.4 / 3}}},
+      // Dot and gap: a dot at each end, the outer gaps g + r / 2.
+      {"dot gap", {0, -0.25}, 1.1, QvGiLinetypeApplier::kOpen,
+       {{0}, {0.3}, {0.55}, {0.8}, {1.1}}},
+      // Dash, gap, dot, gap over an L shape of length 4 (the corner makes no difference).
+      {"dash dot", {1, -0.25, 0, -0.25}, 4.0, QvGiLinetypeApplier::kOpen,
+       {{0, 1}, {1.25}, {1.5, 2.5}, {2.75}, {3, 4}}},
+      // A solid pattern is one dash over the whole curve.
+      {"solid", {2.0}, 3.0, QvGiLinetypeApplier::kOpen, {{0, 3}}},
+      // A cycle longer than the curve: drawn solid.
+      {"longer than the curve", {5, -5}, 3.0, QvGiLinetypeApplier::kOpen, {{0, 3}}},
+      // Lengths that add up to nothing or are not numbers are never walked: solid when a dash
+      // shows, else declined.
+      {"zero cycle", {1e-12, -1e-12}, 3.0, QvGiLinetypeApplier::kOpen, {}, false},
+      {"NaN dash", {std::numeric_limits<double>::quiet_NaN(), -0.5}, 3.0,
+       QvGiLinetypeApplier::kOpen, {}, false},
+      {"NaN gap", {0.5, -std::numeric_limits<double>::quiet_NaN()}, 3.0,
+       QvGiLinetypeApplier::kOpen, {{0, 3}}},
+      {"infinite gap", {0.5, -std::numeric_limits<double>::infinity()}, 3.0,
+       QvGiLinetypeApplier::kOpen, {{0, 3}}},
+      // A curve too short to measure gets a dot at its start.
+      {"point", {0.5, -0.5}, 0.0, QvGiLinetypeApplier::kOpen, {{0}}},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvGiLinetypeApplier applier;
+    applier.loadPattern(patternOf(c.pattern), 1.0);
+    Taker taker;
+    EXPECT_EQ(applier.dashCurve(straight(c.length), taker, c.mode), c.drawn);
+    expectPieces(taker.pieces, c.pieces);
+  }
+}
+
+TEST(LinetypeApplier, ScaleStretchesThePatternAndClosedCurvesFitByTheirEnds) {
+  QvGiLinetypeApplier applier;
+  applier.loadPattern(patternOf({0.25, -0.25}), 2.0);
+  // A square of side 1 is closed, so closing mode 0 fits four cycles to it.
+  const QvGePoint3d square[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  Taker taker;
+  EXPECT_TRUE(applier.dashCurve(QvGePolyline3d(5, square), taker,
+                                QvGiLinetypeApplier::kFitIfClosed));
+  expectPieces(taker.pieces, {{0, 0.5}, {1, 1.5}, {2, 2.5}, {3, 3.5}});
+}
+
+TEST(LinetypeApplier, RepetitionsAreBoundedAndPastTheBoundTheCurveIsSolid) {
+  QvGiLinetypeApplier applier;
+  applier.loadPattern(patternOf({0.5, -0.5}), 1.0);
+  Taker atBound;
+  applier.dashCurve(straight(50000.0), atBound, QvGiLinetypeApplier::kOpen);
+  EXPECT_EQ(atBound.pieces.size(), 50001u);
+  Taker past;
+  applier.dashCurve(straight(50001.0), past, QvGiLinetypeApplier::kOpen);
+  expectPieces(past.pieces, {{0, 50001}});
+  // A far coordinate and a tiny scale: still one piece, not a walk of a billion dashes.
+  applier.loadPattern(patternOf({0.5, -0.5}), 1e-9);
+  const QvGePoint3d far[2] = {{1e12, 0, 0}, {1e12 + 10, 0, 0}};
+  Taker tiny;
+  applier.dashCurve(QvGePolyline3d(2, far), tiny, QvGiLinetypeApplier::kOpen);
+  EXPECT_EQ(tiny.pieces.size(), 1u);
+}
+
+TEST(LinetypeApplier, PatternsWithoutAVisibleDashDeclineAndLeadingGapsGetADot) {
+  QvGiLinetypeApplier applier;
+  // Gaps and dots only, on a curve shorter than one cycle: the caller decides.
+  applier.loadPattern(patternOf({0, -2}), 1.0);
+  Taker taker;
+  EXPECT_FALSE(applier.dashCurve(straight(1.0), taker, QvGiLinetypeApplier::kOpen));
+  EXPECT_TRUE(taker.pieces.empty());
+  // An empty pattern becomes one dot, which fits nothing.
+  applier.loadPattern(QvGiLinetypePattern{}, 1.0);
+  ASSERT_EQ(applier.pattern().elements.size(), 1u);
+  EXPECT_FALSE(applier.dashCurve(straight(1.0), taker, QvGiLinetypeApplier::kOpen));
+  // A pattern that starts with a gap gets a dot in front of it; a dash-first one is kept.
+  applier.loadPattern(patternOf({-0.2, 0.5}), 1.0);
+  ASSERT_EQ(applier.pattern().elements.size(), 3u);
+  EXPECT_EQ(applier.pattern().elements[0].length, 0.0);
+  applier.loadPattern(patternOf({0.5, -0.2}), 1.0);
+  EXPECT_EQ(applier.pattern().elements.size(), 2u);
+}
+
+TEST(LinetypeApplier, UnboundedCurveIsRefused) {
+  QvGiLinetypeApplier applier;
+  applier.loadPattern(patternOf({0.5, -0.5}), 1.0);
+  Taker taker;
+  const QvGeLine3d line(QvGePoint3d(0, 0, 0), QvGeVector3d(1, 0, 0));
+  try {
+    applier.dashCurve(line, taker, QvGiLinetypeApplier::kOpen);
+    ADD_FAILURE() << "an infinite line was dashed";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvGeDegenerateGeometry);
+  }
+}
+
+TEST(LinetypeApplier, SymbolsSitWhereTheirElementEndsAndNotPastTheCurve) {
+  QvGiLinetypePattern pattern = patternOf({1, -0.5, -0.5});
+  pattern.elements[1].flags = QvGiLinetypeElement::kText;
+  QvGiLinetypeApplier applier;
+  applier.loadPattern(pattern, 1.0);
+  Taker taker;
+  applier.dashCurve(straight(4.0), taker, QvGiLinetypeApplier::kFitClosed);
+  EXPECT_EQ(taker.symbols, (std::vector<double>{1.5, 3.5}));
+}
+
+// ---- The linetyper stage -------------------------------------------------------------------
+
+// Keeps the polylines that reach the end of the conveyor.
+class Sink : public QvGiGeometrySimplifier {
+ public:
+  void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
+    lines.emplace_back(points, points + count);
+  }
+  std::vector<std::vector<QvGePoint3d>> lines;
+};
+
+class LinetyperTest : public testing::Test {
+ protected:
+  LinetyperTest() : linetyper(&sink) {
+    QvGiDeviationTable deviations;
+    for (int kind = 0; kind < 5; ++kind) deviations.append(1e-3);
+    linetyper.setDeviation(deviations);
+  }
+  double length(const std::vector<QvGePoint3d>& line) const {
+    double sum = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) sum += line[i].distance(line[i - 1]);
+    return sum;
+  }
+  Sink sink;
+  QvGiLinetyper linetyper;
+};
+
+TEST_F(LinetyperTest, ContinuousOrTooFinePatternsLeaveLinesWhole) {
+  const QvGePoint3d line[2] = {{0, 0, 0}, {10, 0, 0}};
+  struct Case {
+    const char* name;
+    std::vector<double> pattern;
+    double shortest;
+  } cases[] = {{"no gaps", {1.0}, 0.0}, {"too fine", {0.5, -0.5}, 2.0}, {"empty", {}, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.lines.clear();
+    EXPECT_FALSE(linetyper.setPattern(patternOf(c.pattern), 1.0, c.shortest));
+    linetyper.onPolyline(2, line, nullptr, nullptr, -1);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].size(), 2u);
+  }
+}
+
+TEST_F(LinetyperTest, DashesKeepTheCornersTheyCross) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({1, -0.5}), 1.0));
+  const QvGePoint3d ell[3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  linetyper.onPolyline(3, ell, nullptr, nullptr, -1);
+  ASSERT_EQ(sink.lines.size(), 3u);
+  const std::vector<QvGePoint3d> corner = {{1.5, 0, 0}, {2, 0, 0}, {2, 0.5, 0}};
+  ASSERT_EQ(sink.lines[1].size(), corner.size());
+  for (std::size_t i = 0; i < corner.size(); ++i)
+    EXPECT_TRUE(same(sink.lines[1][i], corner[i])) << i;
+  EXPECT_TRUE(same(sink.lines[0].front(), {0, 0, 0}));
+  EXPECT_TRUE(same(sink.lines[2].back(), {2, 2, 0}));
+}
+
+TEST_F(LinetyperTest, CirclesFitWholeCyclesAndArcsEndWithEqualDashes) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0.5, -0.5}), 1.0));
+  linetyper.onCircle({0, 0, 0}, 1.0, {0, 0, 1}, nullptr);
+  // 2 pi is six cycles stretched to fit: six dashes of the same length.
+  ASSERT_EQ(sink.lines.size(), 6u);
+  for (const auto& dash : sink.lines) EXPECT_NEAR(length(dash), std::numbers::pi / 6, 1e-3);
+  sink.lines.clear();
+  linetyper.onArc({0, 0, 0}, 1.0, {0, 0, 1}, {1, 0, 0}, std::numbers::pi, 0, nullptr);
+  ASSERT_EQ(sink.lines.size(), 4u);
+  EXPECT_NEAR(length(sink.lines.front()), length(sink.lines.back()), 1e-6);
+  EXPECT_NEAR(length(sink.lines.front()), (0.5 + std::numbers::pi - 3) / 2, 1e-3);
+}
+
+TEST_F(LinetyperTest, GapsOnlyPatternPutsADotAtEveryVertex) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0, -20}), 1.0));
+  const QvGePoint3d chain[3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  linetyper.onPolyline(3, chain, nullptr, nullptr, -1);
+  ASSERT_EQ(sink.lines.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(sink.lines[i].size(), 1u);
+    EXPECT_TRUE(same(sink.lines[i][0], chain[i]));
+  }
+}
+
+TEST_F(LinetyperTest, BadCoordinatesDrawWithoutAWalk) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0.5, -0.5}), 1.0));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const QvGePoint3d broken[2] = {{0, 0, 0}, {nan, 0, 0}};
+  linetyper.onPolyline(2, broken, nullptr, nullptr, -1);
+  const QvGePoint3d far[2] = {{-1e300, 0, 0}, {1e300, 0, 0}};
+  linetyper.onPolyline(2, far, nullptr, nullptr, -1);
+  const QvGePoint3d overflowing[2] = {{-1.5e308, 0, 0}, {1.5e308, 0, 0}};
+  linetyper.onPolyline(2, overflowing, nullptr, nullptr, -1);
+  EXPECT_EQ(sink.lines.size(), 3u);
+}
+
+// A thin polyline of straight segments in the XY plane.
+class StraightPolyline : public QvStaticRxObject<QvGiPolyline> {
+ public:
+  std::vector<QvGePoint3d> points;
+  bool isClosed = false;
+  bool continuous = false;
+
+  std::uint32_t vertexCount() const override { return std::uint32_t(points.size()); }
+  bool closed() const override { return isClosed; }
+  QvGeVector3d planeNormal() const override { return {0, 0, 1}; }
+  double thicknessValue() const override { return 0; }
+  double uniformWidth() const override { return 0; }
+  bool hasVertexWidths() const override { return false; }
+  bool continuousLinetype() const override { return continuous; }
+  double elevationValue() const override { return 0; }
+  SegmentKind segmentKindAt(std::uint32_t i) const override {
+    return i < (isClosed ? points.size() : points.size() - 1) ? kLine : kPastTheEnd;
+  }
+  void lineSegment3dAt(std::uint32_t i, QvGeLineSeg3d& s) const override {
+    s = QvGeLineSeg3d(points[i], points[(i + 1) % points.size()]);
+  }
+  void lineSegment2dAt(std::uint32_t, QvGeLineSeg2d&) const override {}
+  void arcSegment3dAt(std::uint32_t, QvGeCircArc3d&) const override {}
+  void arcSegment2dAt(std::uint32_t, QvGeCircArc2d&) const override {}
+  void vertexPoint2dAt(std::uint32_t i, QvGePoint2d& p) const override {
+    p = {points[i].x, points[i].y};
+  }
+  double bulgeAt(std::uint32_t) const override { return 0; }
+  void widthsAt(std::uint32_t, double& a, double& b) const override { a = b = 0; }
+  const QvRxObject* sourceEntity() const override { return nullptr; }
+};
+
+TEST_F(LinetyperTest, LightweightPolylinesDashPerSegmentOrAcrossVertices) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({1, -0.5}), 1.0));
+  StraightPolyline pline;
+  pline.points = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  struct Case {
+    bool continuous;
+    std::vector<double> lengths;
+  } cases[] = {
+      // Each segment of 2 starts afresh: dashes of 0.75, gap, 0.75.
+      {false, {0.75, 0.75, 0.75, 0.75}},
+      // Across the corner: as the chain of length 4, the middle dash turning the corner.
+      {true, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.continuous ? "across vertices" : "per segment");
+    sink.lines.clear();
+    pline.continuous = c.continuous;
+    linetyper.onPline(pline, nullptr, 0, 0);
+    ASSERT_EQ(sink.lines.size(), c.lengths.size());
+    for (std::size_t i = 0; i < c.lengths.size(); ++i)
+      EXPECT_NEAR(length(sink.lines[i]), c.lengths[i], 1e-9) << i;
+  }
+}
+
+TEST_F(LinetyperTest, ClosedPolylineDrawnWholeStartsAtItsSecondVertex) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0.5, -0.5}), 1.0));
+  StraightPolyline square;
+  square.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  square.isClosed = true;
+  square.continuous = true;
+  linetyper.onPline(square, nullptr, 0, 0);
+  ASSERT_EQ(sink.lines.size(), 4u);
+  EXPECT_TRUE(same(sink.lines.front().front(), {1, 0, 0}));
+  EXPECT_TRUE(same(sink.lines.front().back(), {1, 0.5, 0}));
+  EXPECT_TRUE(same(sink.lines.back().front(), {0, 0, 0}));
+  EXPECT_TRUE(same(sink.lines.back().back(), {0.5, 0, 0}));
+}
+
+}  // namespace
