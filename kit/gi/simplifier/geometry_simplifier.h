@@ -15,6 +15,12 @@
 #include "kit/gi/conveyor/deviation.h"
 
 class QvGiConveyorContext;
+
+// The vertex normals of a mesh of rows x columns vertices, for smooth shading: each the unit
+// sum of the normals of the quads around it (across a seam where the mesh closes on itself);
+// zero where the quads around have none.
+std::vector<QvGeVector3d> qvGiMeshVertexNormals(std::int32_t rows, std::int32_t columns,
+                                                const QvGePoint3d* vertices);
 class QvGiSubEntityTraits;
 
 class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
@@ -86,6 +92,7 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   void beforeGeometry();
   const QvGePoint3d* vertices() const { return vertices_; }
   std::int32_t vertexCount() const { return vertexCount_; }
+  const QvGiVertexAttributes* vertexAttributes() const { return vertexAttributes_; }
 
  private:
   // A closed curve's samples as a polygon or a closed polyline.
@@ -117,6 +124,7 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   const QvGePoint3d* vertices_ = nullptr;
   const QvGiVertexAttributes* vertexAttributes_ = nullptr;
   std::vector<QvGePoint3d> buffer_;
+  std::vector<QvGeVector3d> meshNormals_;
   QvGiDeviationImpl deviation_;
   std::int32_t renderMode_ = 0;
   // Shells within shells: a filled face that comes back to onShell (through polygonAsShell) has
