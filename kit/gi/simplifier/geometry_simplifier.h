@@ -72,6 +72,11 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   // classes that take whole faces (polygonOutIndexed) instead of triangles.
   virtual void shellFacesAsPolygons(std::int32_t faceListLength, const std::int32_t* faceList,
                                     const QvGiFaceAttributes* faces, std::int32_t largestCount);
+  // A well-formed face with holes that shellFacesAsPolygons meets (its record: the outer loop,
+  // then the hole loops with negative counts; its plane's normal): as triangles of its plane by
+  // default. A class that fills rings itself takes the face whole here.
+  virtual void faceWithHolesOut(std::int32_t recordLength, const std::int32_t* record,
+                                const QvGeVector3d& normal);
   virtual void shellEdgesOut(std::int32_t faceListLength, const std::int32_t* faceList,
                              const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces);
   // One face record: its outer loop and its holes.
@@ -99,6 +104,9 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   void closedCurveOut(std::vector<QvGePoint3d>& points, const QvGeVector3d& normal,
                       const QvGeVector3d* extrusion);
   const QvGePoint3d* gathered(std::int32_t count, const std::int32_t* indices);
+  // The face's triangles, each an indexed polygon with edge numbers -1 and the normal.
+  void trianglesOfFace(std::int32_t recordLength, const std::int32_t* record,
+                       const QvGeVector3d& normal);
   void quickTextOut(const QvGePoint3d& position, const QvGeVector3d& direction,
                     const QvGeVector3d& up, const char16_t* characters, std::int32_t count,
                     bool raw, const QvGiTextStyle& style, const QvGeVector3d* extrusion);

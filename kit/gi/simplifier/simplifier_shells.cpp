@@ -343,12 +343,27 @@ void QvGiGeometrySimplifier::shellFacesAsPolygons(std::int32_t faceListLength,
     }
     const QvGeVector3d normal = qvGiFaceNormal(vertices(), record[0], record + 1);
     if (normal.isZeroWithin()) continue;
-    const std::int32_t noEdges[3] = {-1, -1, -1};
-    for (const std::array<std::int32_t, 3>& triangle :
-         qvGiTriangulateFace(vertices(), length, record, normal)) {
-      const std::int32_t face[4] = {3, triangle[0], triangle[1], triangle[2]};
-      polygonOutIndexed(face, noEdges, &normal);
+    if (length != record[0] + 1) {
+      faceWithHolesOut(length, record, normal);
+      continue;
     }
+    trianglesOfFace(length, record, normal);
+  }
+}
+
+void QvGiGeometrySimplifier::faceWithHolesOut(std::int32_t recordLength,
+                                              const std::int32_t* record,
+                                              const QvGeVector3d& normal) {
+  trianglesOfFace(recordLength, record, normal);
+}
+
+void QvGiGeometrySimplifier::trianglesOfFace(std::int32_t recordLength, const std::int32_t* record,
+                                             const QvGeVector3d& normal) {
+  const std::int32_t noEdges[3] = {-1, -1, -1};
+  for (const std::array<std::int32_t, 3>& triangle :
+       qvGiTriangulateFace(vertices(), recordLength, record, normal)) {
+    const std::int32_t face[4] = {3, triangle[0], triangle[1], triangle[2]};
+    polygonOutIndexed(face, noEdges, &normal);
   }
 }
 

@@ -277,6 +277,31 @@ TEST_F(Simplifying, ShellFacesAsPolygonsKeepSmallFacesWhole) {
       << "the five-cornered face, then the face with its hole";
 }
 
+// A class that fills rings itself takes a face with holes whole, with its plane's normal; the
+// faces around it go on as before.
+TEST_F(Simplifying, FacesWithHolesGoWholeToAClassThatTakesThem) {
+  class HoleTaker : public Recording {
+   public:
+    void faceWithHolesOut(std::int32_t length, const std::int32_t* record,
+                          const QvGeVector3d& normal) override {
+      keep({"holes", {}, {record, record + length}});
+      EXPECT_TRUE(normal == QvGeVector3d(0, 0, 1) || normal == QvGeVector3d(0, 0, -1));
+    }
+  } taker;
+  taker.setDrawContext(&vectorizer);
+  taker.recordIndexedPolygons = true;
+  const QvGePoint3d vertices[8] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                   {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}};
+  const std::int32_t faces[] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, -3, 4, 5, 6,  // two holes
+                                3, 0, 1, 2};
+  taker.setVertexData(8, vertices, nullptr);
+  taker.shellFacesAsPolygons(std::int32_t(std::size(faces)), faces, nullptr, 4);
+  ASSERT_EQ(taker.outputs.size(), 2u);
+  EXPECT_EQ(taker.outputs[0].kind, "holes");
+  EXPECT_EQ(taker.outputs[0].indices, std::vector<std::int32_t>(faces, faces + 14));
+  EXPECT_EQ(taker.outputs[1].kind, "indexed");
+}
+
 // Quick text: only the measured box of the text, outlined, and the fill type as it was.
 class QuickTextContext : public QvStaticRxObject<QvGiContext> {
  public:
