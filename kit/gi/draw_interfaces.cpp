@@ -1,6 +1,7 @@
 #include "kit/gi/core_class_members.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/layer_traits.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/gi/material_traits.h"
 #include "kit/gi/world_draw.h"
 
@@ -12,3 +13,5 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiWorldGeometry, QvGiWorldGeometry, QvGiGeometry)
 QV_GI_CORE_CLASS_MEMBERS(QvGiViewportGeometry, QvGiViewportGeometry, QvGiGeometry)
 QV_GI_CORE_CLASS_MEMBERS(QvGiLayerTraits, QvGiLayerTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiMaterialTraits, QvGiMaterialTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiLinetypeTraits, QvGiLinetypeTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiTextStyleTraits, QvGiTextStyleTraits, QvGiDrawableTraits)
