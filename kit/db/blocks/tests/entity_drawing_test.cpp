@@ -12,6 +12,8 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/drawing_extents.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/blocks/viewport.h"
@@ -341,6 +343,20 @@ TEST_F(DrawingZoomTest, ViewportRecordAuditZoomsARepairedViewToTheDrawing) {
     EXPECT_NEAR(view.centre.y, c.centre.y, 1e-9) << c.what;
     EXPECT_NEAR(view.height, c.zoomedHeight, 1e-9) << c.what;
   }
+}
+
+// An extents plot of model space plots the measured box: centred, the paper image origin is
+// where the view's target lies from the box's lower left corner.
+TEST_F(DrawingZoomTest, ExtentsPlotOfModelSpacePlotsTheMeasuredBox) {
+  addLine();
+  QvDbLayoutPtr model(database_->findLayout(u"Model").openObject(kQvDbForWrite));
+  ASSERT_FALSE(model.isNull());
+  QvDbPlotSettingsValidatorImpl* validator = &qvPlotSettingsValidator();
+  EXPECT_EQ(validator->assignCentered(model.get(), true), eQvOk);
+  EXPECT_EQ(validator->assignPlotType(model.get(), 1), eQvOk);
+  const double millimetres = model->plotPaperUnits() == 0 ? 25.4 : 1.0;
+  EXPECT_NEAR(model->paperImageOrigin().x, 2.0 * millimetres, 1e-9);
+  EXPECT_NEAR(model->paperImageOrigin().y, -1.0 * millimetres, 1e-9);
 }
 
 TEST_F(DrawingZoomTest, ViewportEntityKeepsItsShapeAndLooksAlongItsDirection) {
