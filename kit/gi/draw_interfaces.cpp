@@ -3,6 +3,7 @@
 #include "kit/gi/layer_traits.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/gi/material_traits.h"
+#include "kit/gi/viewport_traits.h"
 #include "kit/gi/world_draw.h"
 
 QV_GI_CORE_CLASS_MEMBERS(QvGiCommonDraw, QvGiCommonDraw, QvRxObject)
@@ -15,3 +16,4 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiLayerTraits, QvGiLayerTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiMaterialTraits, QvGiMaterialTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiLinetypeTraits, QvGiLinetypeTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiTextStyleTraits, QvGiTextStyleTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiViewportTraits, QvGiViewportTraits, QvGiDrawableTraits)

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -32,6 +33,7 @@
 #include "kit/gi/linetype_traits.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
+#include "kit/gi/viewport_traits.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/gi/vectorize/ext_calc.h"
@@ -287,6 +289,53 @@ TEST_F(EntityDrawingTest, TextStyleRecordsHandOverTheirStyleAndRefuseOtherTraits
   QvGiBaseVectorizer entity;
   QvGiSubEntityTraits& entityTraits = entity;
   EXPECT_EQ(qvCodeThrownBy([&] { standard->setDrawTraits(&entityTraits); }), eQvNotThatKindOfClass);
+}
+
+// Records the calls a view record makes on viewport traits, in order.
+class ViewportTraitsLog : public QvStaticRxObject<QvGiViewportTraits> {
+ public:
+  void setVisualStyle(QvDbStub* id) override { log.push_back(id != nullptr ? "style" : "style null"); }
+  void setSun(QvDbStub*) override { log.push_back("sun"); }
+  void setBackground(QvDbStub*) override { log.push_back("background"); }
+  void setDefaultLightingOn(bool on) override { log.push_back(on ? "lighting on" : "lighting off"); }
+  void setDefaultLightingType(std::uint8_t type) override {
+    log.push_back("type " + std::to_string(type));
+  }
+  void setAmbientLightColor(std::uint32_t color) override {
+    log.push_back("ambient " + std::to_string(color));
+  }
+  void setBrightness(double value) override { log.push_back("brightness " + std::to_string(int(value * 10))); }
+  void setContrast(double value) override { log.push_back("contrast " + std::to_string(int(value * 10))); }
+  void setRenderEnvironment(QvDbStub*) override { log.push_back("environment"); }
+  void setRenderSettings(QvDbStub*) override { log.push_back("settings"); }
+  std::vector<std::string> log;
+};
+
+TEST_F(EntityDrawingTest, ViewRecordsHandTheirLightingAndLooksToViewportTraits) {
+  QvSmartPtr<QvDbViewportTable> table(database_->viewportTableId().openObject(kQvDbForRead));
+  QvDbViewportTableRecordPtr view(table->activeRecordId().openObject(kQvDbForWrite));
+  ASSERT_FALSE(view.isNull());
+  QvDbViewportTableRecordImpl& data = *view->viewportImpl();
+  data.visualStyleId = table->objectId();  // any object stands for a visual style here
+  data.sunId = QvDbObjectId();
+  data.backgroundId = QvDbObjectId();
+  data.ambientColor.setRGB(1, 2, 3);
+  data.brightness = 0.5;
+  data.contrast = 0.25;
+  for (bool lighting : {true, false}) {
+    data.defaultLightingOn = lighting;
+    data.defaultLightingType = 2;
+    ViewportTraitsLog traits;
+    EXPECT_EQ(view->setDrawTraits(&traits), 0u);
+    std::vector<std::string> expected = {"style", lighting ? "lighting on" : "lighting off"};
+    if (lighting) expected.push_back("type 2");
+    expected.push_back("ambient " + std::to_string(0xC2010203u));  // by colour: red 1, green 2, blue 3
+    for (const char* rest : {"brightness 5", "contrast 2"}) expected.push_back(rest);
+    EXPECT_EQ(traits.log, expected) << "no sun, no background, no render dictionaries";
+  }
+  QvGiBaseVectorizer entity;
+  QvGiSubEntityTraits& entityTraits = entity;
+  EXPECT_EQ(view->setDrawTraits(&entityTraits), 0u) << "other traits get nothing";
 }
 
 // Views zoomed to the drawing: the box of model space as the extents calculator measures it,
