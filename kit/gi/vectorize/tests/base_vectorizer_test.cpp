@@ -201,6 +201,12 @@ TEST_F(MaterialTest, ByBlockAndByLayerMaterialsResolveToTheMaterialInForce) {
     EXPECT_EQ(resolvedMaterial, c.inForce.id) << c.what;
     EXPECT_EQ(effectiveColor, c.inForce.color) << c.what;
   }
+  // A drawable that sets no material takes none, whatever the one before it set.
+  entityMaterial = byBlock.id;
+  v.draw(block);
+  entityMaterial = nullptr;
+  v.draw(block);
+  EXPECT_EQ(resolvedMaterial, nullptr);
   v.endViewVectorization();
 }
 
