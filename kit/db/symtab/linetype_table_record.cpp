@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLinetypeTableRecord, QvDbSymbolTableRecord,
@@ -38,9 +42,49 @@ QvDbLinetypeTableRecord::QvDbLinetypeTableRecord()
 QvDbLinetypeTableRecord::QvDbLinetypeTableRecord(QvDbLinetypeTableRecordImpl* impl)
     : QvDbSymbolTableRecord(impl) {}
 
-std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
-  QV_NOT_BUILT_NOOP("drawing traits: hand the linetype's flags, dashes and pattern length to "
-                    "the Gi linetype traits");
+namespace {
+
+// The draw flag of the drawing's continuous, by-block or by-layer linetype record; 0 for another.
+std::uint32_t standardLinetypeFlag(const QvDbLinetypeTableRecord& record) {
+  QvDbDatabase* database = record.database();
+  if (database == nullptr) return 0;
+  const QvDbObjectPtr opened = database->linetypeTableId().openObject(kQvDbForRead);
+  const auto* table = dynamic_cast<const QvDbSymbolTable*>(opened.get());
+  if (table == nullptr) return 0;
+  const std::pair<const QvString*, std::uint32_t> standards[] = {
+      {&qvDbNameContinuous, kQvGiLinetypeContinuous},
+      {&qvDbNameByBlock, kQvGiLinetypeByBlock},
+      {&qvDbNameByLayer, kQvGiLinetypeByLayer}};
+  for (const auto& [name, flag] : standards)
+    if (table->lookupRecordId(*name) == record.objectId()) return flag;
+  return 0;
+}
+
+QvGiLinetypeElement elementOf(const QvLinetypeDash& dash) {
+  QvGiLinetypeElement element;
+  element.length = dash.dashLength;
+  element.symbolScale = dash.shapeScale;
+  element.rotation = dash.rotation;
+  element.flags = std::uint16_t(dash.elementType & QvLinetypeDash::kKnownTypeBits);
+  element.shapeNumber = std::uint16_t(dash.shapeNumber);
+  element.offset = dash.offset;
+  element.text = dash.text;
+  element.textStyle = dash.styleId.stub();
+  return element;
+}
+
+}  // namespace
+
+// The standard linetypes say which they are and nothing more; another hands over its elements
+// and the length of one cycle.
+std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits* traits) const {
+  if (const std::uint32_t flag = standardLinetypeFlag(*this); flag != 0) return flag;
+  const auto linetype = QvSmartPtr<QvGiLinetypeTraits>::cast(traits);
+  if (linetype.isNull()) return 0;
+  std::vector<QvGiLinetypeElement> elements;
+  for (const QvLinetypeDash& dash : linetypeImpl()->dashes) elements.push_back(elementOf(dash));
+  linetype->assignElements(elements);
+  linetype->assignCycleLength(patternLength());
   return 0;
 }
 

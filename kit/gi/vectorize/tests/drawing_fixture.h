@@ -50,17 +50,31 @@ class TestLayer : public TestDrawable {
     if (auto layer = QvSmartPtr<QvGiLayerTraits>::cast(traits); !layer.isNull()) {
       layer->setColor(color);
       layer->setLineweight(lineweight);
+      layer->setMaterial(material);
     }
     return flags;
   }
   std::uint32_t color = 0xC3000003;
   std::int32_t lineweight = 50;
+  QvDbStub* material = nullptr;
+};
+
+// A material hands over its base colour and its flags (by block, by layer or neither).
+class TestMaterial : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto material = QvSmartPtr<QvGiMaterialTraits>::cast(traits); !material.isNull())
+      material->setBaseColor({0, 1.0, color});
+    return flags;
+  }
+  std::uint32_t color = 0;
 };
 
 class TestContext : public QvStaticRxObject<QvGiContext> {
  public:
   QvGiDrawable* openDrawable(QvDbStub* id, QvSmartPtr<QvGiDrawable>& drawable) override {
     ++opened;
+    ++opens[id];
     auto found = objects.find(id);
     drawable = found != objects.end() ? found->second : nullptr;
     return drawable.get();
@@ -71,6 +85,7 @@ class TestContext : public QvStaticRxObject<QvGiContext> {
   std::map<QvDbStub*, QvGiDrawable*> objects;
   bool hideUnplotted = false;
   int opened = 0;
+  std::map<QvDbStub*, int> opens;
 };
 
 struct DrawnPrimitive {
