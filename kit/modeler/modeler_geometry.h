@@ -12,6 +12,7 @@
 #include "kit/modeler/acis/acis_version_word.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
+#include "kit/rx/date_time.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
@@ -23,6 +24,9 @@ class QvModelerGeometry : public QvRxObject {
   virtual QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) = 0;
   // Writes the body as the form and version asked (0 parts: as held).
   virtual QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) = 0;
+  // The universal time data made anew by writeToStream names as its date (a zero time: the
+  // moment of writing); a save hands the drawing's update time, so copies repeat.
+  virtual void setSaveTime(const QvDateTime& time) = 0;
 
   virtual bool getBodyTransform(QvGeTransform3d& transform) = 0;
   virtual void applyTransform(const QvGeTransform3d& transform) = 0;
@@ -35,6 +39,12 @@ class QvModelerGeometry : public QvRxObject {
   // A boolean combination with another body (mode 0 union, 1 intersection, 2 subtraction).
   virtual QvResultCode combine(int mode, QvModelerGeometry* other) = 0;
   virtual QvResultCode clearBody() = 0;
+  // The body made anew from a planar profile body: swept along the profile's normal by height
+  // with the taper angle, respectively turned by angle about the axis. 3 while the body
+  // builders are not there.
+  virtual QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) = 0;
+  virtual QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                                      const QvGeVector3d& axisDirection, double angle) = 0;
 };
 
 using QvModelerGeometryPtr = QvSmartPtr<QvModelerGeometry>;

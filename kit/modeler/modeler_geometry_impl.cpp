@@ -73,6 +73,7 @@ QvResultCode QvModelerGeometryNRImpl::writeToStream(QvStreamBuf* stream, std::ui
     return eQvNotImplementedYet;
   }
   return guarded([&]() -> QvResultCode {
+    model_->setSaveTime(saveTime_);
     model_->writeToStream(*stream, formVersion, flag);
     return eQvOk;
   });

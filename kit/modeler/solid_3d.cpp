@@ -21,11 +21,6 @@ void QvDb3dSolidImpl::dropCaches() {
   historyId = QvDbObjectId();
 }
 
-void QvDb3dSolidImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDbModelerGeometryImpl::prepareForSave(object, fileKind, version);
-  QV_NOT_BUILT_NOOP("the solid history's round-trip xrecord");
-}
-
 QvModelerGeometry* QvDb3dSolid::body() const {
   requireReadAccess();
   return solidImpl()->peekBody();
@@ -35,6 +30,19 @@ QvResultCode QvDb3dSolid::setBody(QvModelerGeometry* body) {
   requireWriteAccess();
   solidImpl()->setBody(body);
   return eQvOk;
+}
+
+QvResultCode QvDb3dSolid::extrudeProfile(const QvDbRegion* profile, double height, double taper) {
+  requireWriteAccess();
+  if (profile == nullptr || profile->isNull()) return eQvInvalidInput;
+  return solidImpl()->extrudeProfile(profile->body(), height, taper);
+}
+
+QvResultCode QvDb3dSolid::revolveProfile(const QvDbRegion* profile, const QvGePoint3d& axisPoint,
+                                         const QvGeVector3d& axisDirection, double angle) {
+  requireWriteAccess();
+  if (profile == nullptr || profile->isNull()) return eQvInvalidInput;
+  return solidImpl()->revolveProfile(profile->body(), axisPoint, axisDirection, angle);
 }
 
 QvDbObjectId QvDb3dSolid::historyId() const {

@@ -11,16 +11,18 @@
 
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
+#include "kit/modeler/acis/acis_sat_converter.h"
 #include "kit/modeler/acis/acis_version_word.h"
+#include "kit/rx/date_time.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/stream_buf.h"
 
 namespace ACIS {
 
-class File {
+class File : public ISATConverter, public QvIBrFile {
  public:
   File() { clear(); }
-  ~File();
+  ~File() override;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
@@ -88,6 +90,10 @@ class File {
   SubtypeObject* findSubtype(std::int32_t number) const;
   void resetSubtypeNumbers();
 
+  // The universal time the header's date names when the model is written; a zero time (the
+  // default) names the moment of writing. Kept across reads.
+  void setSaveTime(const QvDateTime& time) { saveTime_ = time; }
+
   FileHeader& header() { return header_; }
   const FileHeader& header() const { return header_; }
   std::int32_t version() const { return header_.version; }
@@ -104,7 +110,7 @@ class File {
   bool readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm, bool singleBody);
   // Writes the form and version of the word (version 0: the model's); throws on failure.
   void writeToStream(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm);
-  bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) {
+  bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) override {
     return readFromStream(stream, versionWord, standardForm, false);
   }
   // Reads data that may hold several bodies into new models appended to models, one a body
@@ -113,7 +119,22 @@ class File {
   static bool createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm,
                                std::vector<std::unique_ptr<File>>& models);
   // writeToStream answering false on any failure.
-  bool exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm);
+  bool exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm) override;
+  QvIBrFile* brepFile() override { return this; }
+
+  // The B-rep side (acis_file_brep.cpp). Lumps, shells, vertices and bodies follow in list
+  // order, wrapping round at the end (a lone record follows itself); faces and edges follow
+  // the model's tables and end there. The model answers kind 0, number 0.
+  QvIBrFile* owningBrepFile() const override { return const_cast<File*>(this); }
+  std::int32_t subentityId(std::int32_t& kind, std::int32_t& index) const override;
+  bool mayBeSubentity() const override { return false; }
+  void nextComplex(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextEdge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextFace(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextShell(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextVertex(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextBrep(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  QvIBrEntity* entityByIndex(int kind, std::int32_t number) override;
 
  private:
   void readRecords(StreamIn& in, bool singleBody);
@@ -136,6 +157,7 @@ class File {
   std::vector<std::int32_t> vertexTable_;
   std::int32_t subtypeCounter_ = 0;
   FileHeader header_;
+  QvDateTime saveTime_;
   bool standardForm_ = true;
   bool numbered_ = false;
   std::int32_t selectionMode_ = 0;

@@ -9,6 +9,7 @@
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/command_stack.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 
@@ -72,6 +73,23 @@ TEST_F(ModelerModuleTest, TheCreatorIsFoundThroughTheServiceDictionaryAndGivesOn
   EXPECT_EQ(creator->createFromStream(bodies, nullptr, true), eQvInvalidInput);
 }
 
+// The module's commands are on the stack while it runs and answer 3; its stop takes them off.
+TEST_F(ModelerModuleTest, TheModulesCommandsAreListedWhileItRunsAndAnswerNotBuilt) {
+  const QvEdCommandStackPtr stack = qvCommandStack();
+  ASSERT_TRUE(stack);
+  for (const char16_t* name : {u"ModelerProperties", u"acisIn"}) {
+    QvEdCommand* command = stack->findCommand(QvString(name), kQvCmdGlobalNames, QvString(kQvModelerCommandGroup));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(modelerCodeOf([&] { command->run(nullptr); }), eQvNotImplementedYet);
+  }
+  QvStaticRxObject<ModelerModule> second;
+  second.stopModule();
+  QvEdCommand* left = nullptr;
+  modelerCodeOf([&] { left = stack->findCommand(u"acisIn", kQvCmdGlobalNames, QvString(kQvModelerCommandGroup)); });
+  EXPECT_EQ(left, nullptr);
+  second.startModule();
+}
+
 TEST_F(ModelerModuleTest, AFailedReadKeepsTheHeldModel) {
   auto body = bodyOf(kRegion700);
   ASSERT_TRUE(body);
@@ -100,6 +118,30 @@ TEST_F(ModelerModuleTest, ABodyWritesOtherVersionsOnlyWhenEveryRecordIsBuilt) {
   EXPECT_EQ(unread->writeToStream(out.get(), kQvAcisSat | 400, true), eQvNotImplementedYet);
   EXPECT_EQ(out->length(), 0u);
   EXPECT_NE(modelerWritten(*unread, kQvAcisSat | 700).find("law-curve $-1 -1 $-1 7 #"), std::string::npos);
+}
+
+// R13 and R14 data go into an R2000 record as SAT 400, made by a body read for the save; the
+// header names the time the save hands over, so two saves give the same bytes.
+TEST_F(ModelerModuleTest, OlderDataSavedAsR2000IsMadeAnewAndDatedByTheSaveTime) {
+  auto region = bodyOf(kRegion700);
+  ASSERT_TRUE(region);
+  const std::string at106 = modelerWritten(*region, kQvAcisSat | 106);
+  ASSERT_EQ(at106.rfind("106 ", 0), 0u) << at106;
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  slot->readFromStream(modelerStream(at106).get(), nullptr, true);
+  QvDateTime updated;
+  updated.setCalendarDate(8, 4, 2005);
+  updated.setTimeOfDay(8, 53, 14, 250);
+  slot->setSaveTime(updated);
+
+  const std::string at400 = modelerWritten(*slot, kQvAcisSat | 400);
+  EXPECT_EQ(at400.rfind("400 ", 0), 0u) << at400;
+  EXPECT_NE(at400.find("24 Thu Aug  4 08:53:14 2005"), std::string::npos) << at400;
+  EXPECT_NE(at400.find("plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I #"), std::string::npos) << at400;
+  EXPECT_EQ(modelerWritten(*slot, kQvAcisSat | 400), at400);
+  // Its own version still copies the bytes read.
+  EXPECT_EQ(modelerWritten(*slot, kQvAcisSat | 106), at106);
 }
 
 TEST_F(ModelerModuleTest, ARegionTellsItsPlaneAndTransformsCompose) {

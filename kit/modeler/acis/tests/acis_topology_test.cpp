@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "kit/ge/ge_messages.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
@@ -198,6 +199,76 @@ TEST(AcisTopologyTest, TablesNumberTheFirstBodysFacesEdgesAndVertices) {
   EXPECT_EQ(dynamic_cast<Vertex*>(file.entityAt(12))->subentityIndex(), 2);
 }
 
+// The elements a walk of the model's B-rep side meets: the first, then each next until the
+// iterator comes back to the first.
+std::vector<QvIBrEntity*> brepWalk(File& file, void (File::*next)(QvIBrEntity*, QvIBrEntity*&)) {
+  std::vector<QvIBrEntity*> met;
+  QvIBrEntity* first = nullptr;
+  (file.*next)(nullptr, first);
+  if (first == nullptr) return met;
+  met.push_back(first);
+  QvIBrEntity* iterator = nullptr;
+  for (int guard = 0; guard < 50; ++guard) {
+    (file.*next)(first, iterator);
+    if (iterator == first) break;
+    met.push_back(iterator);
+  }
+  return met;
+}
+
+TEST(AcisTopologyTest, TheBrepSideStepsThroughTheModelsElements) {
+  File file;
+  ASSERT_TRUE(readModel(file, oneFaceBody(kPlaneRecord)));
+  ASSERT_EQ(file.brepFile(), &file);
+  const auto at = [&](std::int64_t index) -> QvIBrEntity* { return file.entityAt(index); };
+  struct Row {
+    const char* what;
+    void (File::*next)(QvIBrEntity*, QvIBrEntity*&);
+    std::vector<QvIBrEntity*> met;
+  };
+  const Row rows[] = {
+      {"faces by the table", &File::nextFace, {at(4)}},
+      {"edges by the table", &File::nextEdge, {at(8), at(9)}},
+      {"vertices in list order", &File::nextVertex, {at(10), at(12)}},
+      {"a lone lump follows itself", &File::nextComplex, {at(2)}},
+      {"shells", &File::nextShell, {at(3)}},
+      {"bodies", &File::nextBrep, {at(1)}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(brepWalk(file, row.next), row.met) << row.what;
+
+  // Vertices wrap round at the list's end; the last edge of the table gives start back.
+  QvIBrEntity* iterator = at(12);
+  file.nextVertex(at(12), iterator);
+  EXPECT_EQ(iterator, at(10));
+  iterator = at(9);
+  file.nextEdge(at(8), iterator);
+  EXPECT_EQ(iterator, at(8));
+
+  struct Number {
+    QvIBrEntity* element;
+    std::int32_t result, kind, index;
+  };
+  Face* unnumbered = file.make<Face>();
+  const Number numbers[] = {{at(4), 0, 1, 1}, {at(9), 0, 2, 2}, {at(12), 0, 3, 2},
+                            {&file, 0, 0, 0}, {at(2), 15, 0, 0}, {unnumbered, 3, 1, 0}};
+  for (const Number& number : numbers) {
+    std::int32_t kind = -1, index = -1;
+    EXPECT_EQ(number.element->subentityId(kind, index), number.result);
+    EXPECT_EQ(kind, number.kind);
+    EXPECT_EQ(index, number.index);
+    EXPECT_EQ(number.element->owningBrepFile(), &file);
+  }
+  // A face not in the table ends a face walk at once.
+  iterator = nullptr;
+  file.nextFace(unnumbered, iterator);
+  EXPECT_EQ(iterator, unnumbered);
+  EXPECT_EQ(file.entityByIndex(1, 1), at(4));
+  EXPECT_EQ(file.entityByIndex(3, 2), at(12));
+  EXPECT_EQ(file.entityByIndex(2, 3), nullptr);
+  EXPECT_EQ(file.entityByIndex(1, 0), nullptr);
+  EXPECT_EQ(file.entityByIndex(4, 1), nullptr);
+}
+
 TEST(AcisTopologyTest, TheModelsKindFollowsItsBodies) {
   struct Row {
     const char* what;
@@ -223,6 +294,84 @@ TEST(AcisTopologyTest, TheModelsKindFollowsItsBodies) {
   File file;
   ASSERT_TRUE(readModel(file, modelText(400, "edge $-1 $-1 $-1 $-1 $-1 forward #\n")));
   EXPECT_EQ(file.indexedEntity(2, 1), file.entityAt(1));
+}
+
+// A body of one face on the surface given (record 5), bounded by one loop of the coedges
+// given (records 6 on), whose edges, vertices, curves and points follow them.
+std::string boundedFaceBody(const std::string& surface, const std::string& boundary, bool withLoop = true) {
+  return modelText(400,
+                   "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                   "face $-1 $-1 $" + std::string(withLoop ? "4" : "-1") + " $2 $-1 $5 forward single #\n"
+                   "loop $-1 $-1 $6 $3 #\n" + surface + " #\n" + boundary,
+                   25);
+}
+
+// The rectangle (0, 0) to (4, 2) at z = 5: coedges 6-9, edges 10-13, vertices 14-17, lines
+// 18-21, points 22-25; the corners given.
+std::string rectangle(const char* const (&corners)[4]) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    text += "coedge $-1 $" + std::to_string(6 + (i + 1) % 4) + " $" + std::to_string(6 + (i + 3) % 4) + " $-1 $" +
+            std::to_string(10 + i) + " forward $4 $-1 #\n";
+  }
+  for (int i = 0; i < 4; ++i) {
+    text += "edge $-1 $" + std::to_string(14 + i) + " $" + std::to_string(14 + (i + 1) % 4) + " $" +
+            std::to_string(6 + i) + " $" + std::to_string(18 + i) + " forward #\n";
+  }
+  for (int i = 0; i < 4; ++i) text += "vertex $-1 $" + std::to_string(10 + i) + " $" + std::to_string(22 + i) + " #\n";
+  for (int i = 0; i < 4; ++i) text += "straight-curve $-1 0 0 5 1 0 0 I I #\n";
+  for (const char* corner : corners) text += std::string("point $-1 ") + corner + " #\n";
+  return text;
+}
+
+// A plane draws as far as its face's boundary reaches, 1 % of the span further at each end;
+// what bounds nothing leaves the plane unbounded with 147.
+TEST(AcisTopologyTest, AFaceBoundsItsPlaneByItsBoundary) {
+  const std::string plane = "plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I";
+  // A circle of radius 1 round the plane's origin: one coedge on one closed edge.
+  const std::string circle = "coedge $-1 $6 $6 $-1 $7 forward $4 $-1 #\nedge $-1 $8 $8 $6 $9 forward #\n"
+                             "vertex $-1 $7 $10 #\nellipse-curve $-1 0 0 5 0 0 1 1 0 0 1 I I #\npoint $-1 1 0 5 #\n";
+  const char* const corners[4] = {"0 0 5", "4 0 5", "4 2 5", "0 2 5"};
+  const char* const inLine[4] = {"0 0 5", "4 0 5", "1 0 5", "3 0 5"};
+  struct Row {
+    const char* what;
+    std::string text;
+    QvResultCode code;
+    double u[2], v[2];
+  };
+  const Row rows[] = {
+      {"a rectangle", boundedFaceBody(plane, rectangle(corners)), eQvOk, {-0.04, 4.04}, {-0.02, 2.02}},
+      {"a circle", boundedFaceBody(plane, circle), eQvOk, {-1.02, 1.02}, {-1.02, 1.02}},
+      {"a plane's own u axis turned", boundedFaceBody("plane-surface $-1 0 0 5 0 0 1 0 1 0 forward_v I I I I",
+                                                      rectangle(corners)), eQvOk, {-0.02, 2.02}, {-4.04, 0.04}},
+      {"no loops", boundedFaceBody(plane, rectangle(corners), false), eQvGeDegenerateGeometry, {}, {}},
+      {"a boundary along a line", boundedFaceBody(plane, rectangle(inLine)), eQvGeDegenerateGeometry, {}, {}},
+      {"a sphere", boundedFaceBody("sphere-surface $-1 0 0 0 1 1 0 0 0 0 1 forward_v I I I I", circle),
+       eQvGeDegenerateGeometry, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    File file;
+    ASSERT_TRUE(readModel(file, row.text));
+    auto* face = dynamic_cast<Face*>(file.indexedEntity(1, 1));
+    ASSERT_NE(face, nullptr);
+    QvGeInterval u, v;
+    EXPECT_EQ(face->boundedPlaneRanges(u, v), row.code);
+    QvGeInterval cachedU, cachedV;
+    face->getRanges(&cachedU, &cachedV);
+    EXPECT_EQ(cachedU.isBounded() && cachedV.isBounded(), row.code == eQvOk);
+    if (row.code != eQvOk) continue;
+    EXPECT_NEAR(u.lowerBound(), row.u[0], 1e-9);
+    EXPECT_NEAR(u.upperBound(), row.u[1], 1e-9);
+    EXPECT_NEAR(v.lowerBound(), row.v[0], 1e-9);
+    EXPECT_NEAR(v.upperBound(), row.v[1], 1e-9);
+    // Kept once worked out: ranges given to the face are answered as they are.
+    const QvGeInterval given(-7.0, 7.0);
+    face->setRanges(&given, nullptr);
+    EXPECT_EQ(face->boundedPlaneRanges(u, v), eQvOk);
+    EXPECT_EQ(u.upperBound(), 7.0);
+    EXPECT_NEAR(v.upperBound(), row.v[1], 1e-9);
+  }
 }
 
 TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
