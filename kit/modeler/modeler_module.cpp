@@ -1,5 +1,7 @@
 #include "kit/modeler/modeler_module.h"
 
+#include <cmath>
+
 #include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/rx/command_stack.h"
 #include "kit/rx/raise.h"
@@ -19,6 +21,26 @@ struct ModelerCommand {
 constexpr ModelerCommand kModelerCommands[] = {{u"ModelerProperties", runModelerProperties}, {u"acisIn", runAcisIn}};
 
 }  // namespace
+
+QvBrepTessellationSettings& qvBrepTessellationSettings() {
+  static QvBrepTessellationSettings settings;
+  return settings;
+}
+
+bool qvNormalToleranceOfFacetRes(double facetRes, double& normalTolerance) {
+  if (!(facetRes >= 0.01 && facetRes <= 10.0)) return false;
+  normalTolerance = 12.342 - 8.8289 * std::log10(facetRes);
+  return true;
+}
+
+QvResultCode ModelerModule::setTessellationSettings(const QvBrepTessellationSettings* settings) {
+  if (settings != nullptr) qvBrepTessellationSettings() = *settings;
+  return eQvOk;
+}
+
+void ModelerModule::tessellationSettings(QvBrepTessellationSettings* settings) const {
+  if (settings != nullptr) *settings = qvBrepTessellationSettings();
+}
 
 void ModelerModule::startModule() {
   qvRegisterModelerGeometryClasses();

@@ -90,6 +90,38 @@ TEST_F(ModelerModuleTest, TheModulesCommandsAreListedWhileItRunsAndAnswerNotBuil
   second.startModule();
 }
 
+// One record of settings serves the process: what the module is given every body reads, a
+// null record changes nothing; FACETRES gives the normal tolerance within 0.01 to 10 only.
+TEST_F(ModelerModuleTest, TessellationSettingsAreTheProcesssAndFacetResGivesTheNormalTolerance) {
+  const QvBrepTessellationSettings kept = qvBrepTessellationSettings();
+  QvStaticRxObject<ModelerModule> module;
+  QvBrepTessellationSettings settings;
+  module.tessellationSettings(&settings);
+  EXPECT_EQ(settings.countLimit, 10000);
+  EXPECT_EQ(settings.normalTolerance, 15.0);
+  EXPECT_EQ(settings.nurbsParam, 2);
+  EXPECT_FALSE(settings.useFacetRes);
+  settings.maxEdgeLength = 2.5;
+  settings.useFacetRes = true;
+  EXPECT_EQ(module.setTessellationSettings(&settings), eQvOk);
+  EXPECT_EQ(module.setTessellationSettings(nullptr), eQvOk);
+  EXPECT_EQ(qvBrepTessellationSettings().maxEdgeLength, 2.5);
+  EXPECT_TRUE(qvBrepTessellationSettings().useFacetRes);
+  module.setTessellationSettings(&kept);
+
+  const std::pair<double, double> rows[] = {{1.0, 12.342}, {0.5, 14.9998}, {10.0, 3.5131}, {0.01, 29.9998}};
+  for (const auto& [facetRes, tolerance] : rows) {
+    double got = 0.0;
+    EXPECT_TRUE(qvNormalToleranceOfFacetRes(facetRes, got)) << facetRes;
+    EXPECT_NEAR(got, tolerance, 5e-5) << facetRes;
+  }
+  for (const double outside : {0.0099, 20.0, -1.0}) {
+    double untouched = 7.0;
+    EXPECT_FALSE(qvNormalToleranceOfFacetRes(outside, untouched)) << outside;
+    EXPECT_EQ(untouched, 7.0);
+  }
+}
+
 TEST_F(ModelerModuleTest, AFailedReadKeepsTheHeldModel) {
   auto body = bodyOf(kRegion700);
   ASSERT_TRUE(body);
