@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/ge/curve3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
 #include "kit/modeler/acis/acis_sat_converter.h"
@@ -18,6 +19,8 @@
 #include "kit/rx/stream_buf.h"
 
 namespace ACIS {
+
+class Face;
 
 class File : public ISATConverter, public QvIBrFile {
  public:
@@ -85,6 +88,20 @@ class File : public ISATConverter, public QvIBrFile {
   // Every body at the front of the list (after an asmheader) copied into a model of its own;
   // false, nothing made, with fewer than two.
   bool splitBodies(std::vector<std::unique_ptr<File>>& models);
+  // The face of that number (kind 1 only) copied into a model of its own: one body, lump and
+  // shell holding the face and everything it references; null for another kind or number.
+  // The model itself is left as it was.
+  std::unique_ptr<File> extractIndexedFace(int kind, std::int32_t number);
+  // The curves of the wires' edges appended to curves; then one model a face of the face
+  // table, or, with no curves and one face only, that face's edge curves instead. True.
+  bool explode(std::vector<std::unique_ptr<File>>& models, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // The curves of the face's edges (kit curves bounded by the edges) appended; false when the
+  // face has no loop.
+  bool collectFaceCurves(Face& face, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // Moves the records and subtypes of the others to the end of this model (an asmheader of
+  // theirs dropped; they are left empty), brings the bodies forward and, with rewrite, reads
+  // the model again from its own SAB. True.
+  bool mergeModels(const std::vector<File*>& others, bool rewrite);
 
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;
@@ -148,6 +165,13 @@ class File : public ISATConverter, public QvIBrFile {
   void numberSelection();
   QvMemoryStreamPtr writeSelection();
   std::unique_ptr<File> extractBody(Entity& body);
+  std::unique_ptr<File> extractFace(Face& face);
+  void selectFaceWithOwners(Face& face);
+  void collectWireCurves(std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  bool explodeFaces(std::vector<std::unique_ptr<File>>& models, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // The selected records as a model of their own: numbered (prepare runs then), written as
+  // SAT text and read back; the model's own numbers are given back whatever happens.
+  std::unique_ptr<File> modelFromSelection(const std::function<void()>& prepare);
   void repairVertexEdges();
 
   std::vector<std::unique_ptr<Entity>> entities_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "kit/ge/ge_messages.h"
@@ -319,7 +320,18 @@ std::string rectangle(const char* const (&corners)[4]) {
             std::to_string(6 + i) + " $" + std::to_string(18 + i) + " forward #\n";
   }
   for (int i = 0; i < 4; ++i) text += "vertex $-1 $" + std::to_string(10 + i) + " $" + std::to_string(22 + i) + " #\n";
-  for (int i = 0; i < 4; ++i) text += "straight-curve $-1 0 0 5 1 0 0 I I #\n";
+  // Each line from its corner towards the next (along x when they meet).
+  for (int i = 0; i < 4; ++i) {
+    double from[3], to[3];
+    std::istringstream(corners[i]) >> from[0] >> from[1] >> from[2];
+    std::istringstream(corners[(i + 1) % 4]) >> to[0] >> to[1] >> to[2];
+    const double dx = to[0] - from[0], dy = to[1] - from[1];
+    const double length = std::hypot(dx, dy);
+    std::ostringstream line;
+    line << "straight-curve $-1 " << from[0] << ' ' << from[1] << ' ' << from[2] << ' '
+         << (length > 0 ? dx / length : 1.0) << ' ' << (length > 0 ? dy / length : 0.0) << " 0 I I #\n";
+    text += line.str();
+  }
   for (const char* corner : corners) text += std::string("point $-1 ") + corner + " #\n";
   return text;
 }
@@ -371,6 +383,96 @@ TEST(AcisTopologyTest, AFaceBoundsItsPlaneByItsBoundary) {
     EXPECT_EQ(face->boundedPlaneRanges(u, v), eQvOk);
     EXPECT_EQ(u.upperBound(), 7.0);
     EXPECT_NEAR(v.upperBound(), row.v[1], 1e-9);
+  }
+}
+
+// Two faces of one shell sharing one closed edge (the face after the asmheader: A at 4, B at
+// 5; the edge at 10 names A's coedge).
+const std::string kTwoFaces = modelText(400,
+                                        "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                                        "face $-1 $4 $5 $2 $-1 $11 forward single #\n"
+                                        "face $-1 $-1 $6 $2 $-1 $11 reversed single #\n"
+                                        "loop $-1 $-1 $7 $3 #\nloop $-1 $-1 $8 $4 #\n"
+                                        "coedge $-1 $7 $7 $8 $9 forward $5 $-1 #\n"
+                                        "coedge $-1 $8 $8 $7 $9 reversed $6 $-1 #\n"
+                                        "edge $-1 $10 $10 $7 $12 forward #\nvertex $-1 $9 $13 #\n"
+                                        "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+                                        "ellipse-curve $-1 0 0 0 0 0 1 1 0 0 1 I I #\npoint $-1 1 0 0 #\n",
+                                        14);
+
+// A face copied into a model of its own is its body's only face, with what it references;
+// the shared edge names the face's own coedge there, and the model copied from is unchanged.
+TEST(AcisTopologyTest, AFaceIsCopiedIntoAModelOfItsOwn) {
+  File file;
+  ASSERT_TRUE(readModel(file, kTwoFaces));
+  const std::string before = satRecords(file);
+  std::unique_ptr<File> copy = file.extractIndexedFace(1, 2);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(satRecords(file), before);
+  auto* body = dynamic_cast<Body*>(copy->firstBody());
+  ASSERT_NE(body, nullptr);
+  Face* face = body->firstLump()->firstShell()->firstFace();
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->next(), nullptr);
+  EXPECT_FALSE(face->isForward()) << "face B";
+  Coedge* coedge = face->firstLoop()->firstCoedge();
+  EXPECT_EQ(coedge->partner(), nullptr);
+  EXPECT_EQ(coedge->edge()->firstCoedge(), coedge);
+  EXPECT_EQ(copy->indexedEntity(1, 2), nullptr);
+  EXPECT_NE(copy->indexedEntity(3, 1), nullptr);
+
+  EXPECT_EQ(file.extractIndexedFace(2, 1), nullptr);
+  EXPECT_EQ(file.extractIndexedFace(1, 3), nullptr);
+}
+
+// A body of two faces explodes into two one-face models and no curves; one face alone gives
+// its edges' curves and no model.
+TEST(AcisTopologyTest, ExplodingGivesAModelAFaceOrTheCurvesOfALoneFace) {
+  File file;
+  ASSERT_TRUE(readModel(file, kTwoFaces));
+  std::vector<std::unique_ptr<File>> models;
+  std::vector<std::unique_ptr<QvGeCurve3d>> curves;
+  EXPECT_TRUE(file.explode(models, curves));
+  EXPECT_EQ(models.size(), 2u);
+  EXPECT_TRUE(curves.empty());
+
+  const char* const corners[4] = {"0 0 5", "4 0 5", "4 2 5", "0 2 5"};
+  File lone;
+  ASSERT_TRUE(readModel(lone, boundedFaceBody("plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I",
+                                              rectangle(corners))));
+  models.clear();
+  EXPECT_TRUE(lone.explode(models, curves));
+  EXPECT_TRUE(models.empty());
+  ASSERT_EQ(curves.size(), 4u);
+  // Each bounded by its edge: the second runs from (4, 0) to (4, 2).
+  EXPECT_EQ(curves[1]->kind(), kLineSeg3d);
+  QvGeInterval along;
+  QvGePoint3d start, end;
+  curves[1]->getIntervalAndEnds(along, start, end);
+  EXPECT_NEAR(start.distance(QvGePoint3d(4, 0, 5)), 0.0, 1e-12);
+  EXPECT_NEAR(end.distance(QvGePoint3d(4, 2, 5)), 0.0, 1e-12);
+}
+
+// Merged, the second model's records follow the first's, its asmheader dropped and its body
+// brought up among the bodies; it is left empty.
+TEST(AcisTopologyTest, ModelsMergeIntoOneWithTheirBodiesFirst) {
+  File file;
+  ASSERT_TRUE(readModel(file, kTwoFaces));
+  std::unique_ptr<File> first = file.extractIndexedFace(1, 1);
+  std::unique_ptr<File> second = file.extractIndexedFace(1, 2);
+  const std::size_t records = first->size() + second->size() - 1;
+  for (const bool rewrite : {false, true}) {
+    File merged;
+    ASSERT_TRUE(readModel(merged, written(*first, kQvAcisSat)));
+    File other;
+    ASSERT_TRUE(readModel(other, written(*second, kQvAcisSat)));
+    EXPECT_TRUE(merged.mergeModels({&other}, rewrite)) << rewrite;
+    EXPECT_EQ(other.size(), 0u);
+    EXPECT_EQ(merged.size(), records) << rewrite;
+    EXPECT_NE(dynamic_cast<Attrib_Unknown_AsmHeader*>(merged.entityAt(0)), nullptr);
+    EXPECT_TRUE(merged.entityAt(1)->isBody());
+    EXPECT_TRUE(merged.entityAt(2)->isBody());
+    EXPECT_EQ(merged.modelKind(), 2);
   }
 }
 
