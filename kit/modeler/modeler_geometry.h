@@ -57,6 +57,10 @@ class QvModelerGeometryCreator : public QvRxObject {
   // data, 9 out of memory, 144 on a failure of the modeler.
   virtual QvResultCode createFromStream(std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
                                         bool flag) = 0;
+  // The bodies written into one stream as one model in the form and version of the word: 5
+  // for no stream, a body's own failure as it is, 312 when a body's data cannot be read back.
+  virtual QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
+                                   std::uint32_t formVersion, bool flag) = 0;
 };
 
 using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;

@@ -1,5 +1,6 @@
 #include "kit/modeler/modeler_geometry_impl.h"
 
+#include <algorithm>
 #include <new>
 
 #include "kit/ge/ge_messages.h"
@@ -8,6 +9,7 @@
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/rx/error.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -140,6 +142,39 @@ QvResultCode QvModelerGeometryCreatorImpl::createFromStream(std::vector<QvModele
       body->setAcisFile(std::move(model));
       bodies.emplace_back(body.get());
     }
+    return eQvOk;
+  });
+}
+
+// Each body is written on its own (in its own version), read back into a model and moved into
+// one model, which is written as asked.
+QvResultCode QvModelerGeometryCreatorImpl::writeModels(const std::vector<QvModelerGeometryPtr>& bodies,
+                                                       QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
+  if (stream == nullptr) return eQvInvalidInput;
+  return guarded([&]() -> QvResultCode {
+    constexpr std::uint32_t kScratchPage = 2048;
+    QvMemoryStreamPtr scratch = QvMemoryStream::newStream(kScratchPage);
+    std::vector<std::unique_ptr<ACIS::File>> parts;
+    for (const QvModelerGeometryPtr& body : bodies) {
+      if (!body) continue;
+      scratch->rewind();
+      scratch->truncate();
+      if (const QvResultCode code = body->writeToStream(scratch.get(), 0, flag); code != eQvOk) return code;
+      scratch->rewind();
+      auto part = std::make_unique<ACIS::File>();
+      if (!part->readFromStream(scratch.get(), nullptr, flag, false)) return eQvExtendedError;
+      parts.push_back(std::move(part));
+    }
+    // The joined model takes the first part's header and the newest version read.
+    ACIS::File merged;
+    std::vector<ACIS::File*> others;
+    for (const auto& part : parts) {
+      if (others.empty()) merged.header() = part->header();
+      merged.header().version = std::max(merged.header().version, part->version());
+      others.push_back(part.get());
+    }
+    if (!merged.mergeModels(others, false)) return eQvExtendedError;
+    merged.writeToStream(*stream, formVersion, flag);
     return eQvOk;
   });
 }

@@ -54,6 +54,8 @@ class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
   // other failure (the bodies made so far stay appended).
   QvResultCode createFromStream(std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
                                 bool flag) override;
+  QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
+                           std::uint32_t formVersion, bool flag) override;
 };
 
 // The classes the module registers, and their end.

@@ -122,6 +122,27 @@ TEST_F(ModelerModuleTest, TessellationSettingsAreTheProcesssAndFacetResGivesTheN
   }
 }
 
+// Bodies written together make one model of both; what cannot be written or read back is
+// told by its code.
+TEST_F(ModelerModuleTest, TheCreatorWritesSeveralBodiesAsOneModel) {
+  const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
+  ASSERT_TRUE(creator);
+  const std::vector<QvModelerGeometryPtr> bodies = {QvModelerGeometryPtr(bodyOf(kRegion700).get()),
+                                                    QvModelerGeometryPtr(bodyOf(kRegion700).get())};
+  QvMemoryStreamPtr out = QvMemoryStream::newStream();
+  ASSERT_EQ(creator->writeModels(bodies, out.get(), kQvAcisSat | 700, true), eQvOk);
+  out->rewind();
+  std::vector<QvModelerGeometryPtr> back;
+  ASSERT_EQ(creator->createFromStream(back, out.get(), true), eQvOk);
+  ASSERT_EQ(back.size(), 2u);
+  for (const QvModelerGeometryPtr& body : back) EXPECT_EQ(body->bodyKind(), 3);
+
+  EXPECT_EQ(creator->writeModels(bodies, nullptr, 0, true), eQvInvalidInput);
+  // Bytes kept that are no ACIS data do not read back.
+  const std::vector<QvModelerGeometryPtr> unreadable = {modelerBody("this holds no ACIS data at all\n")};
+  EXPECT_EQ(creator->writeModels(unreadable, QvMemoryStream::newStream().get(), 0, true), eQvExtendedError);
+}
+
 TEST_F(ModelerModuleTest, AFailedReadKeepsTheHeldModel) {
   auto body = bodyOf(kRegion700);
   ASSERT_TRUE(body);

@@ -133,6 +133,9 @@ class FakeCreator : public QvModelerGeometryCreator {
     bodies.push_back(body);
     return 0;
   }
+  QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>&, QvStreamBuf*, std::uint32_t, bool) override {
+    return eQvNotImplementedYet;
+  }
 };
 
 QvRxObject* newFakeCreator() { return new QvRxObjectImpl<FakeCreator>(); }
