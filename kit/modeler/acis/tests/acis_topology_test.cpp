@@ -476,6 +476,42 @@ TEST(AcisTopologyTest, ModelsMergeIntoOneWithTheirBodiesFirst) {
   }
 }
 
+// Damaged topology that still reads: a partner ring of one, a loop without coedges, a vertex
+// without edge, a sphere of no radius. The model writes back what it read, and exploding it or
+// bounding its faces either works or fails with a code, leaving the model as it was.
+TEST(AcisTopologyTest, DamagedTopologyExplodesOrFailsWithoutChangingTheModel) {
+  const auto damaged = [](const std::string& from, const std::string& to) {
+    std::string text = kTwoFaces;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::pair<const char*, std::string> rows[] = {
+      {"a partner ring of one", damaged("coedge $-1 $7 $7 $8", "coedge $-1 $7 $7 $7")},
+      {"a loop without coedges", damaged("loop $-1 $-1 $7 $3", "loop $-1 $-1 $-1 $3")},
+      {"a vertex without edge", damaged("vertex $-1 $9 $13", "vertex $-1 $-1 $13")},
+      {"a sphere of no radius", damaged("plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v",
+                                        "sphere-surface $-1 0 0 0 0 1 0 0 0 0 1 forward_v")},
+  };
+  for (const auto& [what, text] : rows) {
+    SCOPED_TRACE(what);
+    File file;
+    ASSERT_TRUE(readModel(file, text));
+    const std::string before = satRecords(file);
+    std::vector<std::unique_ptr<File>> models;
+    std::vector<std::unique_ptr<QvGeCurve3d>> curves;
+    const int code = acisCodeOf([&] { file.explode(models, curves); });
+    EXPECT_TRUE(code == 0 || code == 6) << code;
+    for (std::int32_t number = 1; number <= 2; ++number) {
+      if (auto* face = dynamic_cast<Face*>(file.indexedEntity(1, number))) {
+        QvGeInterval u, v;
+        face->boundedPlaneRanges(u, v);
+      }
+    }
+    EXPECT_EQ(satRecords(file), before);
+  }
+}
+
 TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
   struct Row {
     const char* what;
