@@ -184,8 +184,7 @@ void qvReadDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometryPtr& body, bool aci
 }
 
 QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, bool acisStreamFlag) {
-  // An on-demand holder may hand its place in the entity to the real body it makes while
-  // writing: it is held here until the write is done.
+  // The body stays alive until the write is done, whatever its owner does meanwhile.
   const QvModelerGeometryPtr keep(body);
   qvGiveAcisSaveTime(filer, body);
   const int version = filer->dwgVersion();

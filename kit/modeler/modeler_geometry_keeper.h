@@ -68,7 +68,7 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   // none asked). Any other form or version is made by a body read from the kept bytes for
   // this write only (the holder keeps its bytes and its place); when no body can make it, a
   // newer version of the form held takes the kept bytes, and anything else is not written.
-  // 0, or the body's answer when it was asked for an older version and failed.
+  // Always 0.
   QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
 
   bool getBodyTransform(QvGeTransform3d& transform) override;

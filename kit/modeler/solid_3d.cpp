@@ -10,7 +10,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb3dSolid, QvDb3dSolidImpl)
 
 namespace {
 
-constexpr int kFirstHistoryVersion = 26;  // 2007
 constexpr int kHistoryGroup = 350;
 const char16_t kSolidMarker[] = u"AcDb3dSolid";
 
@@ -62,13 +61,13 @@ std::int32_t QvDb3dSolid::modificationCount() const {
 
 QvResultCode QvDb3dSolid::readDwgFields(QvDbDwgFiler* filer) {
   const QvResultCode code = qvModelerReadDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kFirstHistoryVersion) solidImpl()->historyId = filer->readHardOwner();
+  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion) solidImpl()->historyId = filer->readHardOwner();
   return code;
 }
 
 QvResultCode QvDb3dSolid::writeDwgFields(QvDbDwgFiler* filer) const {
   const QvResultCode code = qvModelerWriteDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kFirstHistoryVersion) filer->writeHardOwner(solidImpl()->historyId);
+  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion) filer->writeHardOwner(solidImpl()->historyId);
   return code;
 }
 
@@ -86,7 +85,7 @@ QvResultCode QvDb3dSolid::readDxfFields(QvDbDxfFiler* filer) {
 
 QvResultCode QvDb3dSolid::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = qvModelerWriteDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
-  if (filer->dwgVersion() < kFirstHistoryVersion) return eQvOk;
+  if (filer->dwgVersion() < kQvFirstSolidHistoryVersion) return eQvOk;
   filer->writeSubclassMarker(kSolidMarker);
   filer->writeObjectId(kHistoryGroup, solidImpl()->historyId);
   return eQvOk;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kFirstHistoryVersion = 26;      // 2007: the record holds the id
 constexpr int kLastVersionOfOldClasses = 27;  // 2007: history classes of later drawings go
 constexpr int kNewestFileVersion = 29;
 
@@ -107,7 +106,7 @@ bool QvDb3dSolidImpl::keepHistory(QvDbObject* object, int version) {
     historyId = QvDbObjectId();
     return false;
   }
-  if (version < kFirstHistoryVersion && qvKeepsRoundTripData(database())) {
+  if (version < kQvFirstSolidHistoryVersion && qvKeepsRoundTripData(database())) {
     takeHistoryItems(*object);
     qvAppendRoundTripItems(object, historyChain(*object, historyId));
   }
