@@ -16,6 +16,8 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
+class QvDbEntity;
+
 class QvModelerGeometry : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvModelerGeometry)
 
@@ -61,6 +63,12 @@ class QvModelerGeometryCreator : public QvRxObject {
   // for no stream, a body's own failure as it is, 312 when a body's data cannot be read back.
   virtual QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
                                    std::uint32_t formVersion, bool flag) = 0;
+  // The bodies of the 3D solids, bodies and regions among the entities (others, and those
+  // whose body gives no data, are passed over) written as one model, each part coloured as
+  // its entity where it has no colour of its own, in the units of the first entity's drawing
+  // (MEASUREMENT 1: 1, else 25.4 per drawing unit). Codes as writeModels.
+  virtual QvResultCode writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
+                                     std::uint32_t formVersion, bool flag) = 0;
 };
 
 using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;

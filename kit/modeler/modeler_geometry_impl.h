@@ -56,6 +56,8 @@ class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
                                 bool flag) override;
   QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
                            std::uint32_t formVersion, bool flag) override;
+  QvResultCode writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
+                             std::uint32_t formVersion, bool flag) override;
 };
 
 // The classes the module registers, and their end.

@@ -61,13 +61,15 @@ std::int32_t QvDb3dSolid::modificationCount() const {
 
 QvResultCode QvDb3dSolid::readDwgFields(QvDbDwgFiler* filer) {
   const QvResultCode code = qvModelerReadDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion) solidImpl()->historyId = filer->readHardOwner();
+  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion)
+    solidImpl()->historyId = filer->readHardOwner();
   return code;
 }
 
 QvResultCode QvDb3dSolid::writeDwgFields(QvDbDwgFiler* filer) const {
   const QvResultCode code = qvModelerWriteDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion) filer->writeHardOwner(solidImpl()->historyId);
+  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion)
+    filer->writeHardOwner(solidImpl()->historyId);
   return code;
 }
 

@@ -42,7 +42,8 @@ std::int64_t keptHandle(const QvDbObject& solid) {
 
 QvResBufPtr historyChain(const QvDbObject& solid, QvDbObjectId historyId) {
   QvResBufChainBuilder chain;
-  for (const HistoryItem& item : kHistoryItems) item.store(*chain.addKey(QvString(item.key), item.valueCode), solid, historyId);
+  for (const HistoryItem& item : kHistoryItems)
+    item.store(*chain.addKey(QvString(item.key), item.valueCode), solid, historyId);
   return chain.take();
 }
 

@@ -130,7 +130,8 @@ void File::collectWireCurves(std::vector<std::unique_ptr<QvGeCurve3d>>& curves) 
     const auto* wire = dynamic_cast<const Wire*>(entity.get());
     if (wire == nullptr) continue;
     std::unordered_set<const Coedge*> met;
-    for (Coedge* coedge = wire->firstCoedge(); coedge != nullptr && met.insert(coedge).second; coedge = coedge->next()) {
+    for (Coedge* coedge = wire->firstCoedge(); coedge != nullptr && met.insert(coedge).second;
+         coedge = coedge->next()) {
       appendCurve(coedge->edge(), curves);
       if (coedge->next() == coedge) break;
     }

@@ -3,6 +3,7 @@
 // refusing to where records are not built), the plane of a region and transforms.
 #include <vector>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/modeler_geometry_impl.h"
@@ -141,6 +142,31 @@ TEST_F(ModelerModuleTest, TheCreatorWritesSeveralBodiesAsOneModel) {
   // Bytes kept that are no ACIS data do not read back.
   const std::vector<QvModelerGeometryPtr> unreadable = {modelerBody("this holds no ACIS data at all\n")};
   EXPECT_EQ(creator->writeModels(unreadable, QvMemoryStream::newStream().get(), 0, true), eQvExtendedError);
+}
+
+// Entities are written as one model in the units of their drawing, each part coloured as
+// its entity; an entity without a modeler body is passed over.
+TEST_F(ModelerModuleTest, TheCreatorWritesEntitiesInTheirDrawingsUnitsAndColours) {
+  const std::pair<int, const char*> rows[] = {{0, "\r\n25.399999999999999 "}, {1, "\r\n1 "}};
+  for (const auto& [measurement, units] : rows) {
+    SCOPED_TRACE(measurement);
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, measurement);
+    QvSmartPtr<QvDbRegion> region = QvDbRegion::newInstance();
+    database->addObject(region.get());
+    region->setBody(bodyOf(kRegion700).get());
+    region->assignColorIndex(1);
+    QvSmartPtr<QvDbRegion> empty = QvDbRegion::newInstance();
+    database->addObject(empty.get());
+    QvMemoryStreamPtr out = QvMemoryStream::newStream();
+    ASSERT_EQ(qvModelerGeometryCreator()->writeEntities({empty.get(), region.get()}, out.get(), kQvAcisSat | 700, true),
+              eQvOk);
+    const std::string text = modelerBytesOf(out.get());
+    EXPECT_NE(text.find(units), std::string::npos) << text;
+    // The face takes the entity's colour index 1, and red as an RGB colour.
+    EXPECT_NE(text.find("color-adesk-attrib"), std::string::npos) << text;
+    EXPECT_NE(text.find("rgb_color-st-attrib"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 1 0 0 #"), std::string::npos) << text;
+  }
 }
 
 TEST_F(ModelerModuleTest, AFailedReadKeepsTheHeldModel) {

@@ -136,6 +136,9 @@ class FakeCreator : public QvModelerGeometryCreator {
   QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>&, QvStreamBuf*, std::uint32_t, bool) override {
     return eQvNotImplementedYet;
   }
+  QvResultCode writeEntities(const std::vector<QvDbEntity*>&, QvStreamBuf*, std::uint32_t, bool) override {
+    return eQvNotImplementedYet;
+  }
 };
 
 QvRxObject* newFakeCreator() { return new QvRxObjectImpl<FakeCreator>(); }
