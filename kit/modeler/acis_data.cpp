@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
@@ -95,6 +97,12 @@ bool bodyWrites(QvModelerGeometry* body, QvMemoryStream* stream, std::uint32_t w
 
 }  // namespace
 
+void qvGiveAcisSaveTime(const QvDbFiler* filer, QvModelerGeometry* body) {
+  const QvDbDatabase* database = filer->database();
+  if (database == nullptr || body == nullptr) return;
+  body->setSaveTime(database->databaseImpl()->header.tduupdate);
+}
+
 std::uint32_t qvDwgAcisVersion(int dwgVersion) {
   for (const AcisVersionRow& row : kAcisVersions)
     if (dwgVersion <= row.lastDwgVersion) return row.acisVersion;
@@ -176,9 +184,9 @@ void qvReadDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometryPtr& body, bool aci
 }
 
 QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, bool acisStreamFlag) {
-  // An on-demand holder may hand its place in the entity to the real body it makes while
-  // writing: it is held here until the write is done.
+  // The body stays alive until the write is done, whatever its owner does meanwhile.
   const QvModelerGeometryPtr keep(body);
+  qvGiveAcisSaveTime(filer, body);
   const int version = filer->dwgVersion();
   std::int16_t format = version <= kLastSatFormatVersion ? kSatFormat : kSabFormat;
   // A copy in memory (undo, audit, clone) keeps the form the body holds: nothing is converted.

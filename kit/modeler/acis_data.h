@@ -11,6 +11,11 @@
 #include "kit/modeler/modeler_geometry.h"
 #include "kit/rx/memory_stream.h"
 
+// Gives body the update time of the filer's drawing (TDUUPDATE, universal time) as the date of
+// data it makes anew while it is saved, so that saves of one drawing repeat byte for byte.
+// Nothing without a drawing or a body.
+void qvGiveAcisSaveTime(const QvDbFiler* filer, QvModelerGeometry* body);
+
 // The ACIS version of a drawing version: 106 up to R14 (21), 400 for R2000 (22, 23), 20800 for
 // 2004 (24, 25), 21200 for 2007 (26, 27), 21500 for 2010 (28, 29); code 5 above 29.
 std::uint32_t qvDwgAcisVersion(int dwgVersion);

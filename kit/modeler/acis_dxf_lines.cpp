@@ -94,6 +94,7 @@ std::string narrowOf(const QvString& value) {
 void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body) {
   filer->writeInt16(kVersionGroup, 1);
   if (body == nullptr) return;
+  qvGiveAcisSaveTime(filer, body);
   const std::uint32_t version = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(filer->dwgVersion()) : 0, body);
   writeLines(filer, body, kQvAcisSat | version, inFile(filer), true);
 }

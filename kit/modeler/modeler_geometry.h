@@ -12,8 +12,11 @@
 #include "kit/modeler/acis/acis_version_word.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
+#include "kit/rx/date_time.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
+
+class QvDbEntity;
 
 class QvModelerGeometry : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvModelerGeometry)
@@ -23,6 +26,9 @@ class QvModelerGeometry : public QvRxObject {
   virtual QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) = 0;
   // Writes the body as the form and version asked (0 parts: as held).
   virtual QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) = 0;
+  // The universal time data made anew by writeToStream names as its date (a zero time: the
+  // moment of writing); a save hands the drawing's update time, so copies repeat.
+  virtual void setSaveTime(const QvDateTime& time) = 0;
 
   virtual bool getBodyTransform(QvGeTransform3d& transform) = 0;
   virtual void applyTransform(const QvGeTransform3d& transform) = 0;
@@ -35,6 +41,12 @@ class QvModelerGeometry : public QvRxObject {
   // A boolean combination with another body (mode 0 union, 1 intersection, 2 subtraction).
   virtual QvResultCode combine(int mode, QvModelerGeometry* other) = 0;
   virtual QvResultCode clearBody() = 0;
+  // The body made anew from a planar profile body: swept along the profile's normal by height
+  // with the taper angle, respectively turned by angle about the axis. 3 while the body
+  // builders are not there.
+  virtual QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) = 0;
+  virtual QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                                      const QvGeVector3d& axisDirection, double angle) = 0;
 };
 
 using QvModelerGeometryPtr = QvSmartPtr<QvModelerGeometry>;
@@ -47,6 +59,16 @@ class QvModelerGeometryCreator : public QvRxObject {
   // data, 9 out of memory, 144 on a failure of the modeler.
   virtual QvResultCode createFromStream(std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
                                         bool flag) = 0;
+  // The bodies written into one stream as one model in the form and version of the word: 5
+  // for no stream, a body's own failure as it is, 312 when a body's data cannot be read back.
+  virtual QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
+                                   std::uint32_t formVersion, bool flag) = 0;
+  // The bodies of the 3D solids, bodies and regions among the entities (others, and those
+  // whose body gives no data, are passed over) written as one model, each part coloured as
+  // its entity where it has no colour of its own, in the units of the first entity's drawing
+  // (MEASUREMENT 1: 1, else 25.4 per drawing unit). Codes as writeModels.
+  virtual QvResultCode writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
+                                     std::uint32_t formVersion, bool flag) = 0;
 };
 
 using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;

@@ -1,13 +1,21 @@
 #include "kit/modeler/modeler_geometry_impl.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
+#include "kit/modeler/body.h"
+#include "kit/modeler/region.h"
+#include "kit/modeler/solid_3d.h"
 #include "kit/rx/error.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -73,6 +81,7 @@ QvResultCode QvModelerGeometryNRImpl::writeToStream(QvStreamBuf* stream, std::ui
     return eQvNotImplementedYet;
   }
   return guarded([&]() -> QvResultCode {
+    model_->setSaveTime(saveTime_);
     model_->writeToStream(*stream, formVersion, flag);
     return eQvOk;
   });
@@ -141,4 +150,135 @@ QvResultCode QvModelerGeometryCreatorImpl::createFromStream(std::vector<QvModele
     }
     return eQvOk;
   });
+}
+
+namespace {
+
+struct Part {
+  QvModelerGeometry* body;
+  const QvDbEntity* entity;  // null for a body given alone
+};
+
+// The body of a 3D solid, a body or a region; null for any other entity.
+QvModelerGeometry* bodyOfEntity(const QvDbEntity* entity) {
+  if (const auto* solid = dynamic_cast<const QvDb3dSolid*>(entity)) return solid->body();
+  if (const auto* body = dynamic_cast<const QvDbBody*>(entity)) return body->body();
+  if (const auto* region = dynamic_cast<const QvDbRegion*>(entity)) return region->body();
+  return nullptr;
+}
+
+std::int32_t packedRgb(const QvCmColor& color) {
+  return std::int32_t(color.red()) * 65536 + std::int32_t(color.green()) * 256 + std::int32_t(color.blue());
+}
+
+// The RGB a colour index stands for: the palette's, or for by layer the colour of the
+// entity's layer; false for by block and what names no colour.
+bool rgbOfIndex(std::int16_t index, const QvDbEntity& entity, std::int32_t& rgb) {
+  const auto number = std::uint16_t(index);
+  if (number == 0 || number > 256) return false;
+  if (number < 256) {
+    QvCmColor palette;
+    palette.setColorIndex(number);
+    rgb = packedRgb(palette);
+    return true;
+  }
+  const QvDbObjectPtr opened = entity.layerId().openObject(kQvDbForRead);
+  const auto* layer = dynamic_cast<const QvDbLayerTableRecord*>(opened.get());
+  if (layer == nullptr) return false;
+  const QvCmColor color = layer->color();
+  if (color.isByColor()) {
+    rgb = std::int32_t(color.entityColor());
+    return true;
+  }
+  QvCmColor palette;
+  palette.setColorIndex(color.colorIndex());
+  rgb = packedRgb(palette);
+  return true;
+}
+
+// The entity's colour for every face and edge that has none, then every coloured face and
+// edge also as an RGB colour; an error ends the walk, the part keeping what was set.
+void colourLikeEntity(ACIS::File& part, const QvDbEntity& entity) {
+  const QvCmColor color = entity.color();
+  if (color.isByColor())
+    part.setColorOfAll(std::int32_t(color.entityColor()), std::int16_t(color.colorIndex()), true, 3);
+  else if (color.isByLayer())
+    part.setColorOfAll(0, 256, true, 1);
+  else if (color.isByBlock())
+    part.setColorOfAll(0, 0, true, 1);
+  else if (color.colorMethod() == 0xC3)
+    part.setColorOfAll(0, std::int16_t(color.colorIndex()), true, 1);
+  try {
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      ACIS::Entity* record = part.entityAt(std::int64_t(i));
+      if (dynamic_cast<ACIS::Face*>(record) == nullptr && dynamic_cast<ACIS::Edge*>(record) == nullptr) continue;
+      std::int32_t rgb = 0;
+      std::int16_t index = 0;
+      if (!ACIS::trueColorOf(*record, rgb) && !(ACIS::colorIndexOf(*record, index) && rgbOfIndex(index, entity, rgb)))
+        continue;
+      ACIS::setColor(*record, rgb, 0, false, false, ACIS::kRgbColour);
+    }
+  } catch (const ACIS::ABException&) {
+  } catch (const QvError&) {
+  }
+  part.renumber();
+}
+
+// Each body is written on its own (in its own version) and read back into a model, coloured
+// as its entity; the models are moved into one, which is written as asked.
+QvResultCode writeParts(const std::vector<Part>& given, QvStreamBuf* stream, std::uint32_t formVersion, bool flag,
+                        const double* unitsScale) {
+  constexpr std::uint32_t kScratchPage = 2048;
+  QvMemoryStreamPtr scratch = QvMemoryStream::newStream(kScratchPage);
+  std::vector<std::unique_ptr<ACIS::File>> parts;
+  for (const Part& part : given) {
+    scratch->rewind();
+    scratch->truncate();
+    const QvResultCode code = part.body->writeToStream(scratch.get(), 0, flag);
+    // An entity whose body gives nothing is passed over; a body given alone answers for it.
+    if (part.entity != nullptr && (code != eQvOk || scratch->length() == 0)) continue;
+    if (code != eQvOk) return code;
+    scratch->rewind();
+    auto model = std::make_unique<ACIS::File>();
+    if (!model->readFromStream(scratch.get(), nullptr, flag, false)) return eQvExtendedError;
+    if (part.entity != nullptr) colourLikeEntity(*model, *part.entity);
+    parts.push_back(std::move(model));
+  }
+  // The joined model takes the first part's header and the newest version read.
+  ACIS::File merged;
+  std::vector<ACIS::File*> others;
+  for (const auto& part : parts) {
+    if (others.empty()) merged.header() = part->header();
+    merged.header().version = std::max(merged.header().version, part->version());
+    others.push_back(part.get());
+  }
+  if (!merged.mergeModels(others, false)) return eQvExtendedError;
+  if (unitsScale != nullptr) merged.header().unitsScale = *unitsScale;
+  merged.writeToStream(*stream, formVersion, flag);
+  return eQvOk;
+}
+
+}  // namespace
+
+QvResultCode QvModelerGeometryCreatorImpl::writeModels(const std::vector<QvModelerGeometryPtr>& bodies,
+                                                       QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
+  if (stream == nullptr) return eQvInvalidInput;
+  std::vector<Part> parts;
+  for (const QvModelerGeometryPtr& body : bodies) {
+    if (body) parts.push_back({body.get(), nullptr});
+  }
+  return guarded([&] { return writeParts(parts, stream, formVersion, flag, nullptr); });
+}
+
+QvResultCode QvModelerGeometryCreatorImpl::writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
+                                                         std::uint32_t formVersion, bool flag) {
+  if (stream == nullptr) return eQvInvalidInput;
+  std::vector<Part> parts;
+  std::optional<double> units;
+  for (const QvDbEntity* entity : entities) {
+    if (!units && entity != nullptr && entity->database() != nullptr)
+      units = entity->database()->valueMEASUREMENT() == 1 ? 1.0 : 25.4;
+    if (QvModelerGeometry* body = bodyOfEntity(entity)) parts.push_back({body, entity});
+  }
+  return guarded([&] { return writeParts(parts, stream, formVersion, flag, units ? &*units : nullptr); });
 }

@@ -18,6 +18,7 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   // 144 when the writing fails; 3, nothing written, for another version of a model holding
   // records that are not built yet.
   QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
+  void setSaveTime(const QvDateTime& time) override { saveTime_ = time; }
 
   bool getBodyTransform(QvGeTransform3d& transform) override;
   // Composes the transform before every body's own.
@@ -32,12 +33,18 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   // Booleans come with the body builders.
   QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
   QvResultCode clearBody() override;
+  // Sweeping and turning profiles come with the body builders.
+  QvResultCode extrudeProfile(QvModelerGeometry*, double, double) override { return eQvNotImplementedYet; }
+  QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
+    return eQvNotImplementedYet;
+  }
 
   ACIS::File* acisFile() const { return model_.get(); }
   void setAcisFile(std::unique_ptr<ACIS::File> model) { model_ = std::move(model); }
 
  private:
   std::unique_ptr<ACIS::File> model_;
+  QvDateTime saveTime_;
 };
 
 class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
@@ -47,6 +54,10 @@ class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
   // other failure (the bodies made so far stay appended).
   QvResultCode createFromStream(std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
                                 bool flag) override;
+  QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
+                           std::uint32_t formVersion, bool flag) override;
+  QvResultCode writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
+                             std::uint32_t formVersion, bool flag) override;
 };
 
 // The classes the module registers, and their end.

@@ -173,29 +173,38 @@ QvResultCode QvModelerGeometryOnDemand::readFromStream(QvStreamBuf* stream, std:
 
 QvResultCode QvModelerGeometryOnDemand::writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
   if (stream == nullptr) return eQvOk;
-  if (flag == acisStreamFlag_) {
-    std::uint32_t held = 0;
-    QvDummyModelerGeometry::readFromStream(nullptr, &held, true);
-    const std::uint32_t form = qvAcisFormOf(formVersion), version = qvAcisVersionOf(formVersion);
-    // A newer version asked takes the kept bytes too: only making the data older needs the
-    // real body (whose header would carry the time of the save, so copies would not repeat).
-    if ((form == kQvAcisNoForm || form == qvAcisFormOf(held)) && (version == 0 || version >= qvAcisVersionOf(held)))
-      return writeKept(stream, formVersion);
+  std::uint32_t held = 0;
+  QvDummyModelerGeometry::readFromStream(nullptr, &held, true);
+  const std::uint32_t form = qvAcisFormOf(formVersion), version = qvAcisVersionOf(formVersion);
+  if (flag == acisStreamFlag_ && (form == kQvAcisNoForm || form == qvAcisFormOf(held)) &&
+      (version == 0 || version == qvAcisVersionOf(held)))
+    return writeKept(stream, formVersion);
+  // Made anew in a scratch stream, so that a body failing half way leaves nothing behind.
+  if (const QvModelerGeometryPtr body = readKeptBody(true)) {
+    body->setSaveTime(saveTime());
+    QvMemoryStreamPtr made = QvMemoryStream::newStream(kPageSize);
+    if (body->writeToStream(made.get(), formVersion, flag) == eQvOk && made->length() > 0) {
+      made->rewind();
+      made->copyDataTo(stream);
+      return eQvOk;
+    }
   }
-  return forwardToRealBody(
-      *this, [&](QvModelerGeometry& real) { return real.writeToStream(stream, formVersion, flag); },
-      [&]() -> QvResultCode { return writeKept(stream, formVersion); });
+  return writeKept(stream, formVersion);
 }
 
-QvModelerGeometryPtr QvModelerGeometryOnDemand::createRealBody() {
+QvModelerGeometryPtr QvModelerGeometryOnDemand::readKeptBody(bool onlyOne) {
   const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
   if (!creator) return QvModelerGeometryPtr();
   std::vector<QvModelerGeometryPtr> bodies;
   keptData()->rewind();
   creator->createFromStream(bodies, keptData(), acisStreamFlag_);
-  if (bodies.empty() || !bodies.front()) return QvModelerGeometryPtr();
-  QvModelerGeometryPtr real = bodies.front();
-  if (ownerSlot_ != nullptr) *ownerSlot_ = real;
+  if (bodies.empty() || (onlyOne && bodies.size() > 1)) return QvModelerGeometryPtr();
+  return bodies.front();
+}
+
+QvModelerGeometryPtr QvModelerGeometryOnDemand::createRealBody() {
+  QvModelerGeometryPtr real = readKeptBody();
+  if (real && ownerSlot_ != nullptr) *ownerSlot_ = real;
   return real;
 }
 
@@ -225,6 +234,19 @@ QvResultCode QvModelerGeometryOnDemand::combine(int mode, QvModelerGeometry* oth
   const QvModelerGeometryPtr kept(other);
   return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.combine(mode, other); },
                            []() -> QvResultCode { return eQvNotImplementedYet; });
+}
+
+QvResultCode QvModelerGeometryOnDemand::extrudeProfile(QvModelerGeometry* profile, double height, double taper) {
+  const QvModelerGeometryPtr kept(profile);
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.extrudeProfile(profile, height, taper); },
+                           []() -> QvResultCode { return eQvNotImplementedYet; });
+}
+QvResultCode QvModelerGeometryOnDemand::revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                                                       const QvGeVector3d& axisDirection, double angle) {
+  const QvModelerGeometryPtr kept(profile);
+  return forwardToRealBody(
+      *this, [&](QvModelerGeometry& real) { return real.revolveProfile(profile, axisPoint, axisDirection, angle); },
+      []() -> QvResultCode { return eQvNotImplementedYet; });
 }
 
 QvModelerGeometryPtr qvNewModelerGeometryOnDemand(QvModelerGeometryPtr* slot) {

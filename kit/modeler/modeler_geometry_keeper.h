@@ -26,6 +26,8 @@ class QvDummyModelerGeometry : public QvModelerGeometry {
   // none or not older than the one held (the bytes cannot be made older); else writes nothing.
   // Always 0.
   QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
+  // Kept for a real body made to write (the bytes themselves never change).
+  void setSaveTime(const QvDateTime& time) override { saveTime_ = time; }
 
   bool getBodyTransform(QvGeTransform3d&) override { return false; }
   void applyTransform(const QvGeTransform3d&) override {}
@@ -35,6 +37,10 @@ class QvDummyModelerGeometry : public QvModelerGeometry {
   QvResultCode getEdgeLengthSum(double&) override { return eQvNotImplementedYet; }
   QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
   QvResultCode clearBody() override { return eQvNotImplementedYet; }
+  QvResultCode extrudeProfile(QvModelerGeometry*, double, double) override { return eQvNotImplementedYet; }
+  QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
+    return eQvNotImplementedYet;
+  }
 
   // The word of the kept bytes: -1 before any read, 0 after a read that kept nothing.
   std::int32_t heldFormVersion() const { return formVersion_; }
@@ -42,12 +48,14 @@ class QvDummyModelerGeometry : public QvModelerGeometry {
 
  protected:
   QvResultCode writeKept(QvStreamBuf* stream, std::uint32_t formVersion);
+  const QvDateTime& saveTime() const { return saveTime_; }
 
  private:
   void keepSab(QvStreamBuf* stream, std::uint32_t* formVersion);
 
   std::int32_t formVersion_ = -1;
   QvMemoryStreamPtr data_;
+  QvDateTime saveTime_;
 };
 
 class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
@@ -56,9 +64,11 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   // Keeps the bytes; when the raw keeper finds no SAB end mark (83), the stream is read again
   // from where it was by a real body, and 83 is thrown on only when none can be made.
   QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) override;
-  // The kept bytes for the same flag, the form held (or none asked) and the version held or a
-  // newer one (or none asked); else the real body writes, or, without one, the raw keeper
-  // answers.
+  // The kept bytes for the same flag, the form held (or none asked) and the version held (or
+  // none asked). Any other form or version is made by a body read from the kept bytes for
+  // this write only (the holder keeps its bytes and its place); when no body can make it, a
+  // newer version of the form held takes the kept bytes, and anything else is not written.
+  // Always 0.
   QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
 
   bool getBodyTransform(QvGeTransform3d& transform) override;
@@ -68,6 +78,9 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   int bodyKind() override;
   QvResultCode getEdgeLengthSum(double& length) override;
   QvResultCode combine(int mode, QvModelerGeometry* other) override;
+  QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
+  QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                              const QvGeVector3d& axisDirection, double angle) override;
   // Never forwarded: 3.
   QvResultCode clearBody() override { return eQvNotImplementedYet; }
 
@@ -75,6 +88,9 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   // into the owner's member in place of this holder; null when no creator or no body.
   QvModelerGeometryPtr createRealBody();
   void ensureRealBody() { createRealBody(); }
+  // A body read from the kept bytes by the creator (the first of those it makes), owned by the
+  // caller alone; null when no creator or no body, and with onlyOne when the bytes hold more.
+  QvModelerGeometryPtr readKeptBody(bool onlyOne = false);
 
   void bindOwnerSlot(QvModelerGeometryPtr* slot) { ownerSlot_ = slot; }
 

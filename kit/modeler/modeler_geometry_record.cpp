@@ -1,5 +1,7 @@
 #include "kit/modeler/modeler_geometry_record.h"
 
+#include <cmath>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/ids/handle_text.h"
@@ -66,6 +68,27 @@ QvResultCode QvDbModelerGeometryImpl::transformBy(const QvGeTransform3d& m) {
   for (QvDbModelerSilhouette& silhouette : silhouettes) silhouette.transform = silhouette.transform * m;
   ++modificationCount;
   return eQvOk;
+}
+
+QvResultCode QvDbModelerGeometryImpl::extrudeProfile(QvModelerGeometry* profile, double height, double taper) {
+  constexpr double kLeastHeight = 1e-6;
+  constexpr double kTaperLimit = 1.5707953267948966;  // pi/2 - 1e-6
+  if (profile == nullptr) return eQvInvalidInput;
+  if (std::abs(height) <= kLeastHeight || std::abs(taper) >= kTaperLimit) return eQvOutOfRange;
+  dropCaches();
+  return afterProfileOperation(acquireBody()->extrudeProfile(profile, height, taper));
+}
+
+QvResultCode QvDbModelerGeometryImpl::revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                                                     const QvGeVector3d& axisDirection, double angle) {
+  if (profile == nullptr) return eQvInvalidInput;
+  dropCaches();
+  return afterProfileOperation(acquireBody()->revolveProfile(profile, axisPoint, axisDirection, angle));
+}
+
+QvResultCode QvDbModelerGeometryImpl::afterProfileOperation(QvResultCode code) {
+  if (code == eQvOk) ++modificationCount;
+  return code == eQvOk || code == eQvNotImplementedYet ? code : eQvGeGeneralModelingFailure;
 }
 
 void QvDbModelerGeometryImpl::dropCaches() {

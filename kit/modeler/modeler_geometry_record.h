@@ -32,6 +32,13 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // zero or two parallel axes); the stored wires and silhouettes follow through their
   // transforms. 0 raises the modification count.
   QvResultCode transformBy(const QvGeTransform3d& m);
+  // The body made anew from the profile's body (5 for no profile body): by extrusion (145 for
+  // |height| <= 1e-6 or |taper| >= pi/2 - 1e-6), respectively by revolution. The caches go
+  // first; 0 raises the modification count, 3 (builders not there) passes on, any other
+  // failure of the body is 144.
+  QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper);
+  QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                              const QvGeVector3d& axisDirection, double angle);
 
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();
@@ -66,6 +73,7 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   std::int32_t modificationCount = 0;
 
  private:
+  QvResultCode afterProfileOperation(QvResultCode code);
   void readWireframe(QvDbDwgFiler* filer);
   void writeWireframe(QvDbDwgFiler* filer, bool bodyWritten) const;
   void readMaterials(QvDbDwgFiler* filer);

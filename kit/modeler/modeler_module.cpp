@@ -1,16 +1,68 @@
 #include "kit/modeler/modeler_module.h"
 
+#include <cmath>
+
 #include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/rx/command_stack.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 
+namespace {
+
+void runModelerProperties(QvEdCommandContext*) { QV_NOT_BUILT("the ModelerProperties command's tessellation prompts"); }
+void runAcisIn(QvEdCommandContext*) { QV_NOT_BUILT("the acisIn command: reading a SAT file into solids"); }
+
+struct ModelerCommand {
+  const char16_t* name;
+  QvEdCommandFunction run;
+};
+constexpr ModelerCommand kModelerCommands[] = {{u"ModelerProperties", runModelerProperties}, {u"acisIn", runAcisIn}};
+
+}  // namespace
+
+QvBrepTessellationSettings& qvBrepTessellationSettings() {
+  static QvBrepTessellationSettings settings;
+  return settings;
+}
+
+bool qvNormalToleranceOfFacetRes(double facetRes, double& normalTolerance) {
+  if (!(facetRes >= 0.01 && facetRes <= 10.0)) return false;
+  normalTolerance = 12.342 - 8.8289 * std::log10(facetRes);
+  return true;
+}
+
+QvResultCode ModelerModule::setTessellationSettings(const QvBrepTessellationSettings* settings) {
+  if (settings != nullptr) qvBrepTessellationSettings() = *settings;
+  return eQvOk;
+}
+
+void ModelerModule::tessellationSettings(QvBrepTessellationSettings* settings) const {
+  if (settings != nullptr) *settings = qvBrepTessellationSettings();
+}
+
 void ModelerModule::startModule() {
   qvRegisterModelerGeometryClasses();
   qvServiceDictionary()->setItem(kQvModelerGeometryCreatorKey, QvModelerGeometryCreatorImpl::staticClass());
+  if (const QvEdCommandStackPtr stack = qvCommandStack()) {
+    for (const ModelerCommand& command : kModelerCommands) {
+      const QvString name(command.name);
+      stack->registerNewCommand(QvString(kQvModelerCommandGroup), name, name, 0, command.run, this);
+    }
+  }
 }
 
 void ModelerModule::stopModule() {
+  if (const QvEdCommandStackPtr stack = qvCommandStack()) {
+    // A command already gone (the stack made after the start) is no failure of the stop.
+    for (const ModelerCommand& command : kModelerCommands) {
+      try {
+        stack->unregisterCommandNamed(QvString(kQvModelerCommandGroup), QvString(command.name));
+      } catch (const QvError&) {
+      }
+    }
+  }
   qvServiceDictionary()->removeByName(kQvModelerGeometryCreatorKey);
   qvUnregisterModelerGeometryClasses();
 }

@@ -10,7 +10,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb3dSolid, QvDb3dSolidImpl)
 
 namespace {
 
-constexpr int kFirstHistoryVersion = 26;  // 2007
 constexpr int kHistoryGroup = 350;
 const char16_t kSolidMarker[] = u"AcDb3dSolid";
 
@@ -19,11 +18,6 @@ const char16_t kSolidMarker[] = u"AcDb3dSolid";
 void QvDb3dSolidImpl::dropCaches() {
   QvDbModelerGeometryImpl::dropCaches();
   historyId = QvDbObjectId();
-}
-
-void QvDb3dSolidImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDbModelerGeometryImpl::prepareForSave(object, fileKind, version);
-  QV_NOT_BUILT_NOOP("the solid history's round-trip xrecord");
 }
 
 QvModelerGeometry* QvDb3dSolid::body() const {
@@ -35,6 +29,19 @@ QvResultCode QvDb3dSolid::setBody(QvModelerGeometry* body) {
   requireWriteAccess();
   solidImpl()->setBody(body);
   return eQvOk;
+}
+
+QvResultCode QvDb3dSolid::extrudeProfile(const QvDbRegion* profile, double height, double taper) {
+  requireWriteAccess();
+  if (profile == nullptr || profile->isNull()) return eQvInvalidInput;
+  return solidImpl()->extrudeProfile(profile->body(), height, taper);
+}
+
+QvResultCode QvDb3dSolid::revolveProfile(const QvDbRegion* profile, const QvGePoint3d& axisPoint,
+                                         const QvGeVector3d& axisDirection, double angle) {
+  requireWriteAccess();
+  if (profile == nullptr || profile->isNull()) return eQvInvalidInput;
+  return solidImpl()->revolveProfile(profile->body(), axisPoint, axisDirection, angle);
 }
 
 QvDbObjectId QvDb3dSolid::historyId() const {
@@ -54,13 +61,15 @@ std::int32_t QvDb3dSolid::modificationCount() const {
 
 QvResultCode QvDb3dSolid::readDwgFields(QvDbDwgFiler* filer) {
   const QvResultCode code = qvModelerReadDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kFirstHistoryVersion) solidImpl()->historyId = filer->readHardOwner();
+  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion)
+    solidImpl()->historyId = filer->readHardOwner();
   return code;
 }
 
 QvResultCode QvDb3dSolid::writeDwgFields(QvDbDwgFiler* filer) const {
   const QvResultCode code = qvModelerWriteDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kFirstHistoryVersion) filer->writeHardOwner(solidImpl()->historyId);
+  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion)
+    filer->writeHardOwner(solidImpl()->historyId);
   return code;
 }
 
@@ -78,7 +87,7 @@ QvResultCode QvDb3dSolid::readDxfFields(QvDbDxfFiler* filer) {
 
 QvResultCode QvDb3dSolid::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = qvModelerWriteDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
-  if (filer->dwgVersion() < kFirstHistoryVersion) return eQvOk;
+  if (filer->dwgVersion() < kQvFirstSolidHistoryVersion) return eQvOk;
   filer->writeSubclassMarker(kSolidMarker);
   filer->writeObjectId(kHistoryGroup, solidImpl()->historyId);
   return eQvOk;

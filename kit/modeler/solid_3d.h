@@ -4,16 +4,29 @@
 #pragma once
 
 #include "kit/modeler/modeler_geometry_record.h"
+#include "kit/modeler/region.h"
+
+// The first drawing version (2007) whose solid record holds the history id.
+inline constexpr int kQvFirstSolidHistoryVersion = 26;
 
 class QvDb3dSolidImpl : public QvDbModelerGeometryImpl {
  public:
   // The history id goes with the other caches.
   void dropCaches() override;
-  // Saved as R2000 or older with SAVEROUNDTRIP on, the history id would go into a round-trip
-  // xrecord; the history class is not built, so nothing is kept.
+  // Saved older than 2007 with SAVEROUNDTRIP on, the history id goes into the round-trip
+  // xrecord with the solid's handle; a history of a class newer than 2007 is dropped when
+  // saved as 2007 or older. The history object is prepared in turn.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load, the history id those items hold comes back when the handle kept is the
+  // solid's own; the items are taken out of the xrecord either way (an error on the way
+  // warns the host with its code).
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   QvDbObjectId historyId;
+
+ private:
+  // The history id made ready for a file of version; true when the history object stays.
+  bool keepHistory(QvDbObject* object, int version);
 };
 
 class QvDb3dSolid : public QvDbEntity {
@@ -29,6 +42,12 @@ class QvDb3dSolid : public QvDbEntity {
   QvDbObjectId historyId() const;
   void setHistoryId(QvDbObjectId id);
   std::int32_t modificationCount() const;
+  // The body made anew from the region: extruded by height with the taper angle (145 for
+  // |height| <= 1e-6 or |taper| >= pi/2 - 1e-6), respectively turned by angle about the axis.
+  // 5 for a null or empty region; 3 while the body builders are not there.
+  QvResultCode extrudeProfile(const QvDbRegion* profile, double height, double taper);
+  QvResultCode revolveProfile(const QvDbRegion* profile, const QvGePoint3d& axisPoint,
+                              const QvGeVector3d& axisDirection, double angle);
 
   // The entity part, the modeler record and, from 2007, the history id (a hard owner; DXF:
   // "AcDb3dSolid" and 350).

@@ -38,6 +38,8 @@ std::int32_t recordIndexOf(const Entity* entity) { return entity != nullptr ? en
 Entity::Entity(File& file) : BaseObject(file) {}
 Entity::~Entity() = default;
 
+QvIBrFile* Entity::owningBrepFile() const { return owningFile(); }
+
 void Entity::setUnknownPart(std::unique_ptr<UnknownPart> part) { unknownPart_ = std::move(part); }
 
 void Entity::importFields(StreamIn& in) {

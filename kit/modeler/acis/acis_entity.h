@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ge/brep_interfaces.h"
 #include "kit/modeler/acis/acis_pointer.h"
 #include "kit/modeler/acis/acis_stream.h"
 
@@ -35,11 +36,16 @@ class BaseObject {
   File* file_;
 };
 
-class Entity : public BaseObject {
+// Every record is also an element of the model's B-rep side; faces, edges and vertices tell
+// their numbers there.
+class Entity : public BaseObject, public QvIBrEntity {
  public:
   // Made through File::make, which gives it its record index.
   explicit Entity(File& file);
   ~Entity() override;
+
+  QvIBrFile* owningBrepFile() const override;
+  bool mayBeSubentity() const override { return false; }
 
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;

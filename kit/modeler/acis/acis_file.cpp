@@ -32,13 +32,20 @@ std::string acisVersionText(std::int32_t version) {
   return text;
 }
 
-std::string currentDateText() {
-  const QvString text = QvDateTime(QvDateTime::kUniversalNow).asText();
-  std::string date;
-  for (int i = 0; i < text.length(); ++i) {
-    if (text.c_str()[i] != u'\n') date.push_back(char(text.c_str()[i]));
-  }
-  return date;
+// The time as the C library's ctime prints it, without its line feed ("Wed Aug  4 08:53:14
+// 2005"); a zero time is the moment of writing. The fields are printed as held: the text does
+// not depend on the machine's time zone.
+std::string dateText(const QvDateTime& time) {
+  static const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const QvDateTime moment = time.dayNumber() != 0 ? time : QvDateTime(QvDateTime::kUniversalNow);
+  const int month = std::clamp<int>(moment.month(), 1, 12);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", kWeekdays[moment.weekday() % 7],
+                kMonths[month - 1], int(moment.day()), int(moment.hour()), int(moment.minute()),
+                int(moment.second()), int(moment.year()));
+  return text;
 }
 
 }  // namespace
@@ -287,7 +294,7 @@ void File::writeHeader(StreamOut& out) {
   if (out.version() < 200) return;
   header_.productId = "Quarvelline Alliance ACIS Builder";
   header_.acisVersionText = acisVersionText(out.version());
-  header_.date = currentDateText();
+  header_.date = dateText(saveTime_);
   out.writeHeaderInfo(header_);
 }
 

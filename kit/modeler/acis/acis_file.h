@@ -9,18 +9,23 @@
 #include <memory>
 #include <vector>
 
+#include "kit/ge/curve3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
+#include "kit/modeler/acis/acis_sat_converter.h"
 #include "kit/modeler/acis/acis_version_word.h"
+#include "kit/rx/date_time.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/stream_buf.h"
 
 namespace ACIS {
 
-class File {
+class Face;
+
+class File : public ISATConverter, public QvIBrFile {
  public:
   File() { clear(); }
-  ~File();
+  ~File() override;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
@@ -83,10 +88,28 @@ class File {
   // Every body at the front of the list (after an asmheader) copied into a model of its own;
   // false, nothing made, with fewer than two.
   bool splitBodies(std::vector<std::unique_ptr<File>>& models);
+  // The face of that number (kind 1 only) copied into a model of its own: one body, lump and
+  // shell holding the face and everything it references; null for another kind or number.
+  // The model itself is left as it was.
+  std::unique_ptr<File> extractIndexedFace(int kind, std::int32_t number);
+  // The curves of the wires' edges appended to curves; then one model a face of the face
+  // table, or, with no curves and one face only, that face's edge curves instead. True.
+  bool explode(std::vector<std::unique_ptr<File>>& models, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // The curves of the face's edges (kit curves bounded by the edges) appended; false when the
+  // face has no loop.
+  bool collectFaceCurves(Face& face, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // Moves the records and subtypes of the others to the end of this model (an asmheader of
+  // theirs dropped; they are left empty), brings the bodies forward and, with rewrite, reads
+  // the model again from its own SAB. True.
+  bool mergeModels(const std::vector<File*>& others, bool rewrite);
 
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;
   void resetSubtypeNumbers();
+
+  // The universal time the header's date names when the model is written; a zero time (the
+  // default) names the moment of writing. Kept across reads.
+  void setSaveTime(const QvDateTime& time) { saveTime_ = time; }
 
   FileHeader& header() { return header_; }
   const FileHeader& header() const { return header_; }
@@ -104,7 +127,7 @@ class File {
   bool readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm, bool singleBody);
   // Writes the form and version of the word (version 0: the model's); throws on failure.
   void writeToStream(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm);
-  bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) {
+  bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) override {
     return readFromStream(stream, versionWord, standardForm, false);
   }
   // Reads data that may hold several bodies into new models appended to models, one a body
@@ -113,7 +136,22 @@ class File {
   static bool createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm,
                                std::vector<std::unique_ptr<File>>& models);
   // writeToStream answering false on any failure.
-  bool exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm);
+  bool exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm) override;
+  QvIBrFile* brepFile() override { return this; }
+
+  // The B-rep side (acis_file_brep.cpp). Lumps, shells, vertices and bodies follow in list
+  // order, wrapping round at the end (a lone record follows itself); faces and edges follow
+  // the model's tables and end there. The model answers kind 0, number 0.
+  QvIBrFile* owningBrepFile() const override { return const_cast<File*>(this); }
+  std::int32_t subentityId(std::int32_t& kind, std::int32_t& index) const override;
+  bool mayBeSubentity() const override { return false; }
+  void nextComplex(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextEdge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextFace(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextShell(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextVertex(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextBrep(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  QvIBrEntity* entityByIndex(int kind, std::int32_t number) override;
 
  private:
   void readRecords(StreamIn& in, bool singleBody);
@@ -127,6 +165,13 @@ class File {
   void numberSelection();
   QvMemoryStreamPtr writeSelection();
   std::unique_ptr<File> extractBody(Entity& body);
+  std::unique_ptr<File> extractFace(Face& face);
+  void selectFaceWithOwners(Face& face);
+  void collectWireCurves(std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  bool explodeFaces(std::vector<std::unique_ptr<File>>& models, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // The selected records as a model of their own: numbered (prepare runs then), written as
+  // SAT text and read back; the model's own numbers are given back whatever happens.
+  std::unique_ptr<File> modelFromSelection(const std::function<void()>& prepare);
   void repairVertexEdges();
 
   std::vector<std::unique_ptr<Entity>> entities_;
@@ -136,6 +181,7 @@ class File {
   std::vector<std::int32_t> vertexTable_;
   std::int32_t subtypeCounter_ = 0;
   FileHeader header_;
+  QvDateTime saveTime_;
   bool standardForm_ = true;
   bool numbered_ = false;
   std::int32_t selectionMode_ = 0;

@@ -84,12 +84,11 @@ void File::repairVertexEdges() {
   }
 }
 
-std::unique_ptr<File> File::extractBody(Entity& body) {
-  collectReachable(&body);
-  selection_.insert(selection_.begin(), body.recordIndex());
+std::unique_ptr<File> File::modelFromSelection(const std::function<void()>& prepare) {
   QvMemoryStreamPtr text;
   try {
     numberSelection();
+    if (prepare) prepare();
     text = writeSelection();
   } catch (...) {
     renumber();
@@ -102,6 +101,12 @@ std::unique_ptr<File> File::extractBody(Entity& body) {
   if (!model->readFromStream(text.get(), nullptr, true, false)) raise(ErrorCode::kBadData);
   model->repairVertexEdges();
   return model;
+}
+
+std::unique_ptr<File> File::extractBody(Entity& body) {
+  collectReachable(&body);
+  selection_.insert(selection_.begin(), body.recordIndex());
+  return modelFromSelection(nullptr);
 }
 
 bool File::splitBodies(std::vector<std::unique_ptr<File>>& models) {

@@ -1,5 +1,6 @@
 #include "kit/modeler/acis/acis_text_tokens.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "kit/modeler/acis/acis_error.h"
@@ -32,17 +33,30 @@ std::string TextTokens::word(std::size_t max) {
   return text;
 }
 
+// An integer word is an optional sign and decimal digits, nothing else; a value beyond 32
+// bits is held at the nearest end.
 std::int32_t TextTokens::readLong() {
   const std::string text = word(kNumberWord);
+  const std::size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  if (digits == text.size()) raise(ErrorCode::kBadToken);
+  for (std::size_t i = digits; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') raise(ErrorCode::kBadToken);
+  }
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return std::int32_t(value);
 }
 
+// A real word is one finite decimal number with nothing after it.
 double TextTokens::readDouble() {
   const std::string text = word(kRealWord);
-  return qvTextToReal(text.c_str());
+  const char* end = nullptr;
+  const double value = qvTextToReal(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+    raise(ErrorCode::kBadToken);
+  }
+  return value;
 }
 
 std::string TextTokens::readCountedString(std::int32_t version) {

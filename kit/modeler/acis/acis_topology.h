@@ -9,8 +9,10 @@
 #include <span>
 #include <string>
 
+#include "kit/ge/interval.h"
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
+#include "kit/rx/result_codes.h"
 
 namespace ACIS {
 
@@ -49,6 +51,13 @@ class TopologyRecord : public Entity {
     return dynamic_cast<T*>(links_[slot].get());
   }
   Entity* link(std::size_t slot) const { return links_[slot].get(); }
+  // A face, edge or vertex on the B-rep side: its kind and number, 3 while it has none.
+  static std::int32_t numberedSubentity(std::int32_t ofKind, std::int32_t number, std::int32_t& kind,
+                                        std::int32_t& index) {
+    kind = ofKind;
+    index = number;
+    return number > 0 ? 0 : 3;
+  }
   void setLink(std::size_t slot, Entity* target) { links_[slot] = Pointer(target); }
 
  protected:
@@ -136,10 +145,29 @@ class Face : public TopologyRecord {
   bool isClosed() const;
   // The face's number in the model's face table, 0 until the model numbers its faces.
   std::int32_t subentityIndex() const { return subentityIndex_; }
+  std::int32_t subentityId(std::int32_t& kind, std::int32_t& index) const override {
+    return numberedSubentity(1, subentityIndex_, kind, index);
+  }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
 
+  // The parameter ranges that bound the face's plane for drawing (acis_face_ranges.cpp),
+  // worked out from the boundary on first demand and kept: the span of the boundary's
+  // extreme points along the plane's axes, 1 % wider at each end. 147 (both unbounded) for a
+  // face not on a plane, without loops, or whose boundary has no extent.
+  QvResultCode boundedPlaneRanges(QvGeInterval& u, QvGeInterval& v);
+  void getRanges(QvGeInterval* u, QvGeInterval* v) const;
+  void setRanges(const QvGeInterval* u, const QvGeInterval* v);
+  // For each direction the boundary point furthest along it (of the ends of line edges, the
+  // corners of an elliptic edge's box, else an edge's start vertex; the first met wins
+  // ties); false when the boundary offers no point.
+  bool extremeBoundaryPoints(std::span<const QvGeVector3d> directions, std::span<QvGePoint3d> out);
+
  private:
+  QvResultCode computePlaneRanges();
+
   std::int32_t subentityIndex_ = 0;
+  QvGeInterval uRange_{1e-12};
+  QvGeInterval vRange_{1e-12};
 };
 
 class Loop : public TopologyRecord {
@@ -214,6 +242,9 @@ class Edge : public TopologyRecord {
   // The coedges of the partner ring, from the first until null or back at it.
   std::size_t coedgeCount() const;
   std::int32_t subentityIndex() const { return subentityIndex_; }
+  std::int32_t subentityId(std::int32_t& kind, std::int32_t& index) const override {
+    return numberedSubentity(2, subentityIndex_, kind, index);
+  }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
 
  private:
@@ -245,6 +276,9 @@ class Vertex : public TopologyRecord {
   bool hasConsistentEdgeEnd() const;
   std::int32_t computeEdgeEnd() const;
   std::int32_t subentityIndex() const { return subentityIndex_; }
+  std::int32_t subentityId(std::int32_t& kind, std::int32_t& index) const override {
+    return numberedSubentity(3, subentityIndex_, kind, index);
+  }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
 
  private:

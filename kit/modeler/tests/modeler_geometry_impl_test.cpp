@@ -3,12 +3,14 @@
 // refusing to where records are not built), the plane of a region and transforms.
 #include <vector>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/command_stack.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 
@@ -72,6 +74,101 @@ TEST_F(ModelerModuleTest, TheCreatorIsFoundThroughTheServiceDictionaryAndGivesOn
   EXPECT_EQ(creator->createFromStream(bodies, nullptr, true), eQvInvalidInput);
 }
 
+// The module's commands are on the stack while it runs and answer 3; its stop takes them off.
+TEST_F(ModelerModuleTest, TheModulesCommandsAreListedWhileItRunsAndAnswerNotBuilt) {
+  const QvEdCommandStackPtr stack = qvCommandStack();
+  ASSERT_TRUE(stack);
+  for (const char16_t* name : {u"ModelerProperties", u"acisIn"}) {
+    QvEdCommand* command = stack->findCommand(QvString(name), kQvCmdGlobalNames, QvString(kQvModelerCommandGroup));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(modelerCodeOf([&] { command->run(nullptr); }), eQvNotImplementedYet);
+  }
+  QvStaticRxObject<ModelerModule> second;
+  second.stopModule();
+  QvEdCommand* left = nullptr;
+  modelerCodeOf([&] { left = stack->findCommand(u"acisIn", kQvCmdGlobalNames, QvString(kQvModelerCommandGroup)); });
+  EXPECT_EQ(left, nullptr);
+  second.startModule();
+}
+
+// One record of settings serves the process: what the module is given every body reads, a
+// null record changes nothing; FACETRES gives the normal tolerance within 0.01 to 10 only.
+TEST_F(ModelerModuleTest, TessellationSettingsAreTheProcesssAndFacetResGivesTheNormalTolerance) {
+  const QvBrepTessellationSettings kept = qvBrepTessellationSettings();
+  QvStaticRxObject<ModelerModule> module;
+  QvBrepTessellationSettings settings;
+  module.tessellationSettings(&settings);
+  EXPECT_EQ(settings.countLimit, 10000);
+  EXPECT_EQ(settings.normalTolerance, 15.0);
+  EXPECT_EQ(settings.nurbsParam, 2);
+  EXPECT_FALSE(settings.useFacetRes);
+  settings.maxEdgeLength = 2.5;
+  settings.useFacetRes = true;
+  EXPECT_EQ(module.setTessellationSettings(&settings), eQvOk);
+  EXPECT_EQ(module.setTessellationSettings(nullptr), eQvOk);
+  EXPECT_EQ(qvBrepTessellationSettings().maxEdgeLength, 2.5);
+  EXPECT_TRUE(qvBrepTessellationSettings().useFacetRes);
+  module.setTessellationSettings(&kept);
+
+  const std::pair<double, double> rows[] = {{1.0, 12.342}, {0.5, 14.9998}, {10.0, 3.5131}, {0.01, 29.9998}};
+  for (const auto& [facetRes, tolerance] : rows) {
+    double got = 0.0;
+    EXPECT_TRUE(qvNormalToleranceOfFacetRes(facetRes, got)) << facetRes;
+    EXPECT_NEAR(got, tolerance, 5e-5) << facetRes;
+  }
+  for (const double outside : {0.0099, 20.0, -1.0}) {
+    double untouched = 7.0;
+    EXPECT_FALSE(qvNormalToleranceOfFacetRes(outside, untouched)) << outside;
+    EXPECT_EQ(untouched, 7.0);
+  }
+}
+
+// Bodies written together make one model of both; what cannot be written or read back is
+// told by its code.
+TEST_F(ModelerModuleTest, TheCreatorWritesSeveralBodiesAsOneModel) {
+  const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
+  ASSERT_TRUE(creator);
+  const std::vector<QvModelerGeometryPtr> bodies = {QvModelerGeometryPtr(bodyOf(kRegion700).get()),
+                                                    QvModelerGeometryPtr(bodyOf(kRegion700).get())};
+  QvMemoryStreamPtr out = QvMemoryStream::newStream();
+  ASSERT_EQ(creator->writeModels(bodies, out.get(), kQvAcisSat | 700, true), eQvOk);
+  out->rewind();
+  std::vector<QvModelerGeometryPtr> back;
+  ASSERT_EQ(creator->createFromStream(back, out.get(), true), eQvOk);
+  ASSERT_EQ(back.size(), 2u);
+  for (const QvModelerGeometryPtr& body : back) EXPECT_EQ(body->bodyKind(), 3);
+
+  EXPECT_EQ(creator->writeModels(bodies, nullptr, 0, true), eQvInvalidInput);
+  // Bytes kept that are no ACIS data do not read back.
+  const std::vector<QvModelerGeometryPtr> unreadable = {modelerBody("this holds no ACIS data at all\n")};
+  EXPECT_EQ(creator->writeModels(unreadable, QvMemoryStream::newStream().get(), 0, true), eQvExtendedError);
+}
+
+// Entities are written as one model in the units of their drawing, each part coloured as
+// its entity; an entity without a modeler body is passed over.
+TEST_F(ModelerModuleTest, TheCreatorWritesEntitiesInTheirDrawingsUnitsAndColours) {
+  const std::pair<int, const char*> rows[] = {{0, "\r\n25.399999999999999 "}, {1, "\r\n1 "}};
+  for (const auto& [measurement, units] : rows) {
+    SCOPED_TRACE(measurement);
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, measurement);
+    QvSmartPtr<QvDbRegion> region = QvDbRegion::newInstance();
+    database->addObject(region.get());
+    region->setBody(bodyOf(kRegion700).get());
+    region->assignColorIndex(1);
+    QvSmartPtr<QvDbRegion> empty = QvDbRegion::newInstance();
+    database->addObject(empty.get());
+    QvMemoryStreamPtr out = QvMemoryStream::newStream();
+    ASSERT_EQ(qvModelerGeometryCreator()->writeEntities({empty.get(), region.get()}, out.get(), kQvAcisSat | 700, true),
+              eQvOk);
+    const std::string text = modelerBytesOf(out.get());
+    EXPECT_NE(text.find(units), std::string::npos) << text;
+    // The face takes the entity's colour index 1, and red as an RGB colour.
+    EXPECT_NE(text.find("color-adesk-attrib"), std::string::npos) << text;
+    EXPECT_NE(text.find("rgb_color-st-attrib"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 1 0 0 #"), std::string::npos) << text;
+  }
+}
+
 TEST_F(ModelerModuleTest, AFailedReadKeepsTheHeldModel) {
   auto body = bodyOf(kRegion700);
   ASSERT_TRUE(body);
@@ -100,6 +197,30 @@ TEST_F(ModelerModuleTest, ABodyWritesOtherVersionsOnlyWhenEveryRecordIsBuilt) {
   EXPECT_EQ(unread->writeToStream(out.get(), kQvAcisSat | 400, true), eQvNotImplementedYet);
   EXPECT_EQ(out->length(), 0u);
   EXPECT_NE(modelerWritten(*unread, kQvAcisSat | 700).find("law-curve $-1 -1 $-1 7 #"), std::string::npos);
+}
+
+// R13 and R14 data go into an R2000 record as SAT 400, made by a body read for the save; the
+// header names the time the save hands over, so two saves give the same bytes.
+TEST_F(ModelerModuleTest, OlderDataSavedAsR2000IsMadeAnewAndDatedByTheSaveTime) {
+  auto region = bodyOf(kRegion700);
+  ASSERT_TRUE(region);
+  const std::string at106 = modelerWritten(*region, kQvAcisSat | 106);
+  ASSERT_EQ(at106.rfind("106 ", 0), 0u) << at106;
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  slot->readFromStream(modelerStream(at106).get(), nullptr, true);
+  QvDateTime updated;
+  updated.setCalendarDate(8, 4, 2005);
+  updated.setTimeOfDay(8, 53, 14, 250);
+  slot->setSaveTime(updated);
+
+  const std::string at400 = modelerWritten(*slot, kQvAcisSat | 400);
+  EXPECT_EQ(at400.rfind("400 ", 0), 0u) << at400;
+  EXPECT_NE(at400.find("24 Thu Aug  4 08:53:14 2005"), std::string::npos) << at400;
+  EXPECT_NE(at400.find("plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I #"), std::string::npos) << at400;
+  EXPECT_EQ(modelerWritten(*slot, kQvAcisSat | 400), at400);
+  // Its own version still copies the bytes read.
+  EXPECT_EQ(modelerWritten(*slot, kQvAcisSat | 106), at106);
 }
 
 TEST_F(ModelerModuleTest, ARegionTellsItsPlaneAndTransformsCompose) {

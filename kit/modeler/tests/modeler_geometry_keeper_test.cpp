@@ -104,10 +104,16 @@ TEST_F(ModelerKeeperTest, WithoutAModelerTheHolderAnswersAsTheKeeper) {
 class FakeBody : public QvDummyModelerGeometry {
  public:
   int bodyKind() override { return 2; }
+  // A body that cannot make the data asked writes a little and fails.
   QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t, bool) override {
+    if (refusesToWrite) {
+      stream->putBytes("half", 4);
+      return eQvNotImplementedYet;
+    }
     stream->putBytes("converted", 9);
     return 0;
   }
+  static inline bool refusesToWrite = false;
   // Parses whatever it is given (to the stream's end).
   QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* word, bool) override {
     if (word != nullptr) *word = 0x020053FC;
@@ -127,6 +133,12 @@ class FakeCreator : public QvModelerGeometryCreator {
     bodies.push_back(body);
     return 0;
   }
+  QvResultCode writeModels(const std::vector<QvModelerGeometryPtr>&, QvStreamBuf*, std::uint32_t, bool) override {
+    return eQvNotImplementedYet;
+  }
+  QvResultCode writeEntities(const std::vector<QvDbEntity*>&, QvStreamBuf*, std::uint32_t, bool) override {
+    return eQvNotImplementedYet;
+  }
 };
 
 QvRxObject* newFakeCreator() { return new QvRxObjectImpl<FakeCreator>(); }
@@ -143,22 +155,39 @@ class ModelerCreatorTest : public ModelerKeeperTest {
   }
 };
 
-TEST_F(ModelerCreatorTest, TheRealBodyTakesTheHoldersPlaceOnFirstNeed) {
+TEST_F(ModelerCreatorTest, SavesInAnotherFormOrVersionAreMadeByABodyForThatWriteOnly) {
   QvModelerGeometryPtr slot;
   slot = qvNewModelerGeometryOnDemand(&slot);
   slot->readFromStream(modelerStream(kSat700).get(), nullptr, true);
-  // The same form and version: the kept bytes, no body made.
-  EXPECT_EQ(modelerWritten(*slot, 0x010002BC), kSat700);
-  EXPECT_NE(dynamic_cast<QvModelerGeometryOnDemand*>(slot.get()), nullptr);
-  // Another form: the real body writes, and now sits in the member.
-  EXPECT_EQ(modelerWritten(*slot, 0x02000000), "converted");
-  EXPECT_NE(dynamic_cast<FakeBody*>(slot.get()), nullptr);
+  struct Row {
+    std::uint32_t asked;
+    bool flag;
+    const char* written;  // null: the kept bytes
+  };
+  const Row rows[] = {
+      {0x010002BC, true, nullptr},       // the same form and version: the kept bytes
+      {0, true, nullptr},                // nothing asked: the kept bytes
+      {0x02000000, true, "converted"},   // another form
+      {0x01000190, true, "converted"},   // an older version
+      {0x01005214, true, "converted"},   // a newer version (as R13 data saved as R2000)
+      {0x010002BC, false, "converted"},  // another flag
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.asked);
+    EXPECT_EQ(modelerWritten(*slot, row.asked, row.flag), row.written != nullptr ? row.written : kSat700);
+    // The holder keeps its place and its bytes.
+    EXPECT_NE(dynamic_cast<QvModelerGeometryOnDemand*>(slot.get()), nullptr);
+  }
+  // A body that cannot make it: a newer version of the form held takes the kept bytes, and
+  // nothing the failing body wrote is left; an older version or another form writes nothing.
+  FakeBody::refusesToWrite = true;
+  EXPECT_EQ(modelerWritten(*slot, 0x01005214), kSat700);
+  EXPECT_EQ(modelerWritten(*slot, 0x01000190), "");
+  EXPECT_EQ(modelerWritten(*slot, 0x02000000), "");
+  FakeBody::refusesToWrite = false;
+  // A query needs the real body, which then sits in the member.
   EXPECT_EQ(slot->bodyKind(), 2);
-  // Another flag also asks the real body.
-  QvModelerGeometryPtr other;
-  other = qvNewModelerGeometryOnDemand(&other);
-  other->readFromStream(modelerStream(kSat700).get(), nullptr, true);
-  EXPECT_EQ(modelerWritten(*other, 0x010002BC, false), "converted");
+  EXPECT_NE(dynamic_cast<FakeBody*>(slot.get()), nullptr);
 }
 
 TEST_F(ModelerCreatorTest, AnUnknownSabEndMarkIsReadByTheRealBody) {

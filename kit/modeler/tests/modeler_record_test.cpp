@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/ge/ge_messages.h"
+#include "kit/rx/tests/kit_test_support.h"
 
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/region.h"
@@ -137,6 +141,136 @@ TEST_F(ModelerRecordTest, TheHistoryIdIsFiledFrom2007Only) {
     database->addObject(copy.get());
     copy->readDwgFields(&bits);
     EXPECT_EQ(copy->historyId() == historyId, kept);
+  }
+}
+
+// The items of the solid's round-trip xrecord as "code:value" words.
+std::vector<std::string> roundTripWords(QvDbObject* object, QvDbDatabase* database) {
+  std::vector<std::string> words;
+  QvRoundTripItems items(object);
+  for (const QvResBufPtr& item : items.items()) {
+    std::string value;
+    if (item->typeCode() == 102) {
+      for (const char16_t c : qvText(item->getString())) value.push_back(char(c));
+    }
+    if (item->typeCode() == 90) value = std::to_string(item->getInt32());
+    if (item->typeCode() == 360) value = std::to_string(item->getObjectId(database).handle());
+    words.push_back(std::to_string(item->typeCode()) + ":" + value);
+  }
+  return words;
+}
+
+// Saved older than 2007 the history id goes into the round-trip xrecord with the solid's
+// handle (once, however often it is saved); after a load it comes back to the solid whose
+// handle it names, the items taken out either way.
+TEST_F(ModelerRecordTest, TheHistoryIdTravelsThroughOlderFilesInTheRoundTripXrecord) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDb3dSolidPtr history = QvDb3dSolid::newInstance();
+  const QvDbObjectId historyId = database->addObject(history.get());
+  history.release();
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  database->addObject(solid.get());
+  solid->setHistoryId(historyId);
+  const std::string handle = std::to_string(solid->objectId().handle());
+  const std::vector<std::string> expected = {"102:ACAD_SOLID_HIST",  "360:" + std::to_string(historyId.handle()),
+                                             "102:ACAD_SOLID_HIST1", "90:0",
+                                             "102:ACAD_SOLID_HIST2", "90:" + handle};
+
+  solid->solidImpl()->prepareForSave(solid.get(), 0, 26);
+  EXPECT_TRUE(solid->extensionDictionary().isNull()) << "2007 files hold the id in the record";
+  for (int save = 0; save < 2; ++save) {
+    solid->objectId().stub()->clearFlags(kQvStubVisited);
+    solid->solidImpl()->prepareForSave(solid.get(), 0, 23);
+  }
+  EXPECT_EQ(roundTripWords(solid.get(), database.get()), expected);
+
+  // Another solid given these items (its handle differs) keeps no id; a run cut short neither.
+  const auto itemsNaming = [&](bool whole) {
+    QvResBufChainBuilder chain;
+    chain.addKey(u"ACAD_SOLID_HIST", 360)->setObjectId(historyId);
+    chain.addKey(u"ACAD_SOLID_HIST1", 90)->setInt32(0);
+    if (whole) chain.addKey(u"ACAD_SOLID_HIST2", 90)->setInt32(std::int32_t(solid->objectId().handle()));
+    return chain.take();
+  };
+  QvDb3dSolidPtr stranger = QvDb3dSolid::newInstance();
+  database->addObject(stranger.get());
+  qvAppendRoundTripItems(stranger.get(), itemsNaming(true));
+  QvDb3dSolidPtr cut = QvDb3dSolid::newInstance();
+  database->addObject(cut.get());
+  qvAppendRoundTripItems(cut.get(), itemsNaming(false));
+  for (QvDb3dSolid* other : {stranger.get(), cut.get()}) {
+    other->solidImpl()->convertForVersion(other, 0, 23);
+    EXPECT_TRUE(other->historyId().isNull());
+    EXPECT_TRUE(roundTripWords(other, database.get()).empty());
+  }
+
+  solid->setHistoryId(QvDbObjectId());
+  solid->solidImpl()->convertForVersion(solid.get(), 0, 23);
+  EXPECT_EQ(solid->historyId(), historyId);
+  // The emptied xrecord stays under its handle for the next save, as for every round-trip part.
+  EXPECT_TRUE(roundTripWords(solid.get(), database.get()).empty());
+}
+
+// A body answering the profile operations as told, counting the calls that reach it.
+class ProfileBody : public QvDummyModelerGeometry {
+ public:
+  QvResultCode extrudeProfile(QvModelerGeometry*, double, double) override { return reached(); }
+  QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
+    return reached();
+  }
+  QvResultCode reached() {
+    ++calls;
+    return answer;
+  }
+  QvResultCode answer = eQvOk;
+  int calls = 0;
+};
+
+// The profile and the sweep are checked before the body is asked; the caches go when it is,
+// and only a body made raises the modification count.
+TEST_F(ModelerRecordTest, ProfilesAreCheckedBeforeTheBodyIsMadeAnew) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvSmartPtr<QvDbRegion> region = QvDbRegion::newInstance();
+  database->addObject(region.get());
+  region->setBody(modelerBody(kSat).get());
+  QvSmartPtr<QvDbRegion> empty = QvDbRegion::newInstance();
+  database->addObject(empty.get());
+  struct Row {
+    const char* what;
+    const QvDbRegion* profile;
+    double height, taper;
+    QvResultCode bodyAnswer, code;
+  };
+  const Row rows[] = {
+      {"no region", nullptr, 1.0, 0.0, eQvOk, eQvInvalidInput},
+      {"a region without body", empty.get(), 1.0, 0.0, eQvOk, eQvInvalidInput},
+      {"a height within 1e-6 of nothing", region.get(), 1e-6, 0.0, eQvOk, eQvOutOfRange},
+      {"a taper at its bound", region.get(), 1.0, 1.5707953267948966, eQvOk, eQvOutOfRange},
+      {"a height just past the bound, downwards", region.get(), -2e-6, 0.0, eQvOk, eQvOk},
+      {"the body builders not there", region.get(), 1.0, 0.0, eQvNotImplementedYet, eQvNotImplementedYet},
+      {"the body failing", region.get(), 1.0, 0.0, eQvInvalidInput, eQvGeGeneralModelingFailure},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const bool extrude : {true, false}) {
+      QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+      database->addObject(solid.get());
+      QvSmartPtr<ProfileBody> body = QvSmartPtr<ProfileBody>::adopt(new QvRxObjectImpl<ProfileBody>());
+      body->answer = row.bodyAnswer;
+      solid->setBody(body.get());
+      solid->solidImpl()->isolineCount = 4;
+      const std::int32_t before = solid->modificationCount();
+      // A revolution checks no sweep: the height and taper rows reach its body.
+      const bool sweepRefused = row.code == eQvOutOfRange;
+      const QvResultCode expected = !extrude && sweepRefused ? row.bodyAnswer : row.code;
+      const QvResultCode code = extrude ? solid->extrudeProfile(row.profile, row.height, row.taper)
+                                        : solid->revolveProfile(row.profile, QvGePoint3d(), QvGeVector3d(0, 0, 1), 1.0);
+      EXPECT_EQ(code, expected) << extrude;
+      const bool reached = row.profile != nullptr && !row.profile->isNull() && (!extrude || !sweepRefused);
+      EXPECT_EQ(body->calls, reached ? 1 : 0) << extrude;
+      EXPECT_EQ(solid->solidImpl()->isolineCount, reached ? -1 : 4) << extrude;
+      EXPECT_EQ(solid->modificationCount(), before + (code == eQvOk ? 1 : 0)) << extrude;
+    }
   }
 }
 

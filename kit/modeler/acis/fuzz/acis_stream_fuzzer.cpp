@@ -1,13 +1,16 @@
 // Reads arbitrary bytes as an ACIS model (SAT text, or SAB after its signature). Only a false
 // answer may stop the read (never a crash, a hang or an unbounded allocation). A model read
 // must write back in its own form and version and read again into the same records, must
-// write as the other form too, and is cut into one model a body.
+// write as the other form too, is cut into one model a body, and exploded into one model a
+// face; the model exploded must write the same records afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_records.h"
+#include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 
 namespace {
@@ -61,5 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::unique_ptr<ACIS::File>> models;
   input->rewind();
   ACIS::File::createFromStream(input.get(), nullptr, true, models);
+  // A damaged model may fail to explode (an error thrown), but never changes by it.
+  models.clear();
+  std::vector<std::unique_ptr<QvGeCurve3d>> curves;
+  try {
+    model.explode(models, curves);
+  } catch (const ACIS::ABException&) {
+  } catch (const QvError&) {
+  }
+  if (recordsText(model) != before) std::abort();
   return 0;
 }

@@ -121,6 +121,21 @@ TEST(AcisStreamTest, HeaderFlagsFollowTheVersion) {
   EXPECT_EQ(sabOf(21500, [](StreamOut& out) { out.writeHeader(3, 1); }), le32(21500) + le32(0) + le32(1) + le32(24));
 }
 
+TEST(AcisStreamTest, SatNumbersReadInTheFormsWritersUse) {
+  struct Row {
+    const char* text;
+    double value;
+  };
+  const Row rows[] = {{"-12", -12}, {"+7", 7}, {"1e-010", 1e-10}, {"-.5", -0.5},
+                      {"9.9999999999999995e-007", 9.9999999999999995e-7}, {"3.", 3}};
+  for (const Row& row : rows) {
+    QvMemoryStreamPtr in = streamOf(std::string(row.text) + " 42 ");
+    const std::unique_ptr<StreamIn> reader = newSatReader(*in, 700);
+    EXPECT_EQ(reader->readDouble(), row.value) << row.text;
+    EXPECT_EQ(reader->readLong(), 42) << row.text;
+  }
+}
+
 TEST(AcisStreamTest, BadTokensFailWithTheirCodes) {
   struct Row {
     const char* what;
@@ -130,9 +145,19 @@ TEST(AcisStreamTest, BadTokensFailWithTheirCodes) {
     int code;
   };
   const auto readLong = [](StreamIn& in) { in.readLong(); };
+  const auto readDouble = [](StreamIn& in) { in.readDouble(); };
   const Row rows[] = {
       {"an integer of 30 digits", std::string(30, '1') + " ", false, readLong, 2},
-      {"a double of 60 characters", std::string(60, '2') + " ", false, [](StreamIn& in) { in.readDouble(); }, 2},
+      {"a double of 60 characters", std::string(60, '2') + " ", false, readDouble, 2},
+      {"an integer with letters after its digits", "12abc ", false, readLong, 2},
+      {"an integer written as a real", "2.0 ", false, readLong, 2},
+      {"a lone sign for an integer", "- ", false, readLong, 2},
+      {"no integer before the end", "  ", false, readLong, 2},
+      {"a real with two points", "1.2.3 ", false, readDouble, 2},
+      {"a real with a tail", "0.5x ", false, readDouble, 2},
+      {"a real that is a word", "nan ", false, readDouble, 2},
+      {"a real beyond every double", "1e999 ", false, readDouble, 2},
+      {"a SAB text block with a malformed integer", "\x12" + le32(3) + "4q ", true, readLong, 2},
       {"a pointer without its $", "12 ", false, [](StreamIn& in) { in.readPointer(); }, 2},
       {"a closing brace missing", "x ", false, [](StreamIn& in) { in.closeSubtype(); }, 2},
       {"a string longer than the data", "@99 abc ", false, [](StreamIn& in) { in.readCountedString(); }, 3},

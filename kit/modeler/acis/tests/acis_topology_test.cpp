@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
+#include "kit/ge/ge_messages.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
@@ -198,6 +200,76 @@ TEST(AcisTopologyTest, TablesNumberTheFirstBodysFacesEdgesAndVertices) {
   EXPECT_EQ(dynamic_cast<Vertex*>(file.entityAt(12))->subentityIndex(), 2);
 }
 
+// The elements a walk of the model's B-rep side meets: the first, then each next until the
+// iterator comes back to the first.
+std::vector<QvIBrEntity*> brepWalk(File& file, void (File::*next)(QvIBrEntity*, QvIBrEntity*&)) {
+  std::vector<QvIBrEntity*> met;
+  QvIBrEntity* first = nullptr;
+  (file.*next)(nullptr, first);
+  if (first == nullptr) return met;
+  met.push_back(first);
+  QvIBrEntity* iterator = nullptr;
+  for (int guard = 0; guard < 50; ++guard) {
+    (file.*next)(first, iterator);
+    if (iterator == first) break;
+    met.push_back(iterator);
+  }
+  return met;
+}
+
+TEST(AcisTopologyTest, TheBrepSideStepsThroughTheModelsElements) {
+  File file;
+  ASSERT_TRUE(readModel(file, oneFaceBody(kPlaneRecord)));
+  ASSERT_EQ(file.brepFile(), &file);
+  const auto at = [&](std::int64_t index) -> QvIBrEntity* { return file.entityAt(index); };
+  struct Row {
+    const char* what;
+    void (File::*next)(QvIBrEntity*, QvIBrEntity*&);
+    std::vector<QvIBrEntity*> met;
+  };
+  const Row rows[] = {
+      {"faces by the table", &File::nextFace, {at(4)}},
+      {"edges by the table", &File::nextEdge, {at(8), at(9)}},
+      {"vertices in list order", &File::nextVertex, {at(10), at(12)}},
+      {"a lone lump follows itself", &File::nextComplex, {at(2)}},
+      {"shells", &File::nextShell, {at(3)}},
+      {"bodies", &File::nextBrep, {at(1)}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(brepWalk(file, row.next), row.met) << row.what;
+
+  // Vertices wrap round at the list's end; the last edge of the table gives start back.
+  QvIBrEntity* iterator = at(12);
+  file.nextVertex(at(12), iterator);
+  EXPECT_EQ(iterator, at(10));
+  iterator = at(9);
+  file.nextEdge(at(8), iterator);
+  EXPECT_EQ(iterator, at(8));
+
+  struct Number {
+    QvIBrEntity* element;
+    std::int32_t result, kind, index;
+  };
+  Face* unnumbered = file.make<Face>();
+  const Number numbers[] = {{at(4), 0, 1, 1}, {at(9), 0, 2, 2}, {at(12), 0, 3, 2},
+                            {&file, 0, 0, 0}, {at(2), 15, 0, 0}, {unnumbered, 3, 1, 0}};
+  for (const Number& number : numbers) {
+    std::int32_t kind = -1, index = -1;
+    EXPECT_EQ(number.element->subentityId(kind, index), number.result);
+    EXPECT_EQ(kind, number.kind);
+    EXPECT_EQ(index, number.index);
+    EXPECT_EQ(number.element->owningBrepFile(), &file);
+  }
+  // A face not in the table ends a face walk at once.
+  iterator = nullptr;
+  file.nextFace(unnumbered, iterator);
+  EXPECT_EQ(iterator, unnumbered);
+  EXPECT_EQ(file.entityByIndex(1, 1), at(4));
+  EXPECT_EQ(file.entityByIndex(3, 2), at(12));
+  EXPECT_EQ(file.entityByIndex(2, 3), nullptr);
+  EXPECT_EQ(file.entityByIndex(1, 0), nullptr);
+  EXPECT_EQ(file.entityByIndex(4, 1), nullptr);
+}
+
 TEST(AcisTopologyTest, TheModelsKindFollowsItsBodies) {
   struct Row {
     const char* what;
@@ -223,6 +295,221 @@ TEST(AcisTopologyTest, TheModelsKindFollowsItsBodies) {
   File file;
   ASSERT_TRUE(readModel(file, modelText(400, "edge $-1 $-1 $-1 $-1 $-1 forward #\n")));
   EXPECT_EQ(file.indexedEntity(2, 1), file.entityAt(1));
+}
+
+// A body of one face on the surface given (record 5), bounded by one loop of the coedges
+// given (records 6 on), whose edges, vertices, curves and points follow them.
+std::string boundedFaceBody(const std::string& surface, const std::string& boundary, bool withLoop = true) {
+  return modelText(400,
+                   "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                   "face $-1 $-1 $" + std::string(withLoop ? "4" : "-1") + " $2 $-1 $5 forward single #\n"
+                   "loop $-1 $-1 $6 $3 #\n" + surface + " #\n" + boundary,
+                   25);
+}
+
+// The rectangle (0, 0) to (4, 2) at z = 5: coedges 6-9, edges 10-13, vertices 14-17, lines
+// 18-21, points 22-25; the corners given.
+std::string rectangle(const char* const (&corners)[4]) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    text += "coedge $-1 $" + std::to_string(6 + (i + 1) % 4) + " $" + std::to_string(6 + (i + 3) % 4) + " $-1 $" +
+            std::to_string(10 + i) + " forward $4 $-1 #\n";
+  }
+  for (int i = 0; i < 4; ++i) {
+    text += "edge $-1 $" + std::to_string(14 + i) + " $" + std::to_string(14 + (i + 1) % 4) + " $" +
+            std::to_string(6 + i) + " $" + std::to_string(18 + i) + " forward #\n";
+  }
+  for (int i = 0; i < 4; ++i) text += "vertex $-1 $" + std::to_string(10 + i) + " $" + std::to_string(22 + i) + " #\n";
+  // Each line from its corner towards the next (along x when they meet).
+  for (int i = 0; i < 4; ++i) {
+    double from[3], to[3];
+    std::istringstream(corners[i]) >> from[0] >> from[1] >> from[2];
+    std::istringstream(corners[(i + 1) % 4]) >> to[0] >> to[1] >> to[2];
+    const double dx = to[0] - from[0], dy = to[1] - from[1];
+    const double length = std::hypot(dx, dy);
+    std::ostringstream line;
+    line << "straight-curve $-1 " << from[0] << ' ' << from[1] << ' ' << from[2] << ' '
+         << (length > 0 ? dx / length : 1.0) << ' ' << (length > 0 ? dy / length : 0.0) << " 0 I I #\n";
+    text += line.str();
+  }
+  for (const char* corner : corners) text += std::string("point $-1 ") + corner + " #\n";
+  return text;
+}
+
+// A plane draws as far as its face's boundary reaches, 1 % of the span further at each end;
+// what bounds nothing leaves the plane unbounded with 147.
+TEST(AcisTopologyTest, AFaceBoundsItsPlaneByItsBoundary) {
+  const std::string plane = "plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I";
+  // A circle of radius 1 round the plane's origin: one coedge on one closed edge.
+  const std::string circle = "coedge $-1 $6 $6 $-1 $7 forward $4 $-1 #\nedge $-1 $8 $8 $6 $9 forward #\n"
+                             "vertex $-1 $7 $10 #\nellipse-curve $-1 0 0 5 0 0 1 1 0 0 1 I I #\npoint $-1 1 0 5 #\n";
+  const char* const corners[4] = {"0 0 5", "4 0 5", "4 2 5", "0 2 5"};
+  const char* const inLine[4] = {"0 0 5", "4 0 5", "1 0 5", "3 0 5"};
+  struct Row {
+    const char* what;
+    std::string text;
+    QvResultCode code;
+    double u[2], v[2];
+  };
+  const Row rows[] = {
+      {"a rectangle", boundedFaceBody(plane, rectangle(corners)), eQvOk, {-0.04, 4.04}, {-0.02, 2.02}},
+      {"a circle", boundedFaceBody(plane, circle), eQvOk, {-1.02, 1.02}, {-1.02, 1.02}},
+      {"a plane's own u axis turned", boundedFaceBody("plane-surface $-1 0 0 5 0 0 1 0 1 0 forward_v I I I I",
+                                                      rectangle(corners)), eQvOk, {-0.02, 2.02}, {-4.04, 0.04}},
+      {"no loops", boundedFaceBody(plane, rectangle(corners), false), eQvGeDegenerateGeometry, {}, {}},
+      {"a boundary along a line", boundedFaceBody(plane, rectangle(inLine)), eQvGeDegenerateGeometry, {}, {}},
+      {"a sphere", boundedFaceBody("sphere-surface $-1 0 0 0 1 1 0 0 0 0 1 forward_v I I I I", circle),
+       eQvGeDegenerateGeometry, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    File file;
+    ASSERT_TRUE(readModel(file, row.text));
+    auto* face = dynamic_cast<Face*>(file.indexedEntity(1, 1));
+    ASSERT_NE(face, nullptr);
+    QvGeInterval u, v;
+    EXPECT_EQ(face->boundedPlaneRanges(u, v), row.code);
+    QvGeInterval cachedU, cachedV;
+    face->getRanges(&cachedU, &cachedV);
+    EXPECT_EQ(cachedU.isBounded() && cachedV.isBounded(), row.code == eQvOk);
+    if (row.code != eQvOk) continue;
+    EXPECT_NEAR(u.lowerBound(), row.u[0], 1e-9);
+    EXPECT_NEAR(u.upperBound(), row.u[1], 1e-9);
+    EXPECT_NEAR(v.lowerBound(), row.v[0], 1e-9);
+    EXPECT_NEAR(v.upperBound(), row.v[1], 1e-9);
+    // Kept once worked out: ranges given to the face are answered as they are.
+    const QvGeInterval given(-7.0, 7.0);
+    face->setRanges(&given, nullptr);
+    EXPECT_EQ(face->boundedPlaneRanges(u, v), eQvOk);
+    EXPECT_EQ(u.upperBound(), 7.0);
+    EXPECT_NEAR(v.upperBound(), row.v[1], 1e-9);
+  }
+}
+
+// Two faces of one shell sharing one closed edge (the face after the asmheader: A at 4, B at
+// 5; the edge at 10 names A's coedge).
+const std::string kTwoFaces = modelText(400,
+                                        "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                                        "face $-1 $4 $5 $2 $-1 $11 forward single #\n"
+                                        "face $-1 $-1 $6 $2 $-1 $11 reversed single #\n"
+                                        "loop $-1 $-1 $7 $3 #\nloop $-1 $-1 $8 $4 #\n"
+                                        "coedge $-1 $7 $7 $8 $9 forward $5 $-1 #\n"
+                                        "coedge $-1 $8 $8 $7 $9 reversed $6 $-1 #\n"
+                                        "edge $-1 $10 $10 $7 $12 forward #\nvertex $-1 $9 $13 #\n"
+                                        "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+                                        "ellipse-curve $-1 0 0 0 0 0 1 1 0 0 1 I I #\npoint $-1 1 0 0 #\n",
+                                        14);
+
+// A face copied into a model of its own is its body's only face, with what it references;
+// the shared edge names the face's own coedge there, and the model copied from is unchanged.
+TEST(AcisTopologyTest, AFaceIsCopiedIntoAModelOfItsOwn) {
+  File file;
+  ASSERT_TRUE(readModel(file, kTwoFaces));
+  const std::string before = satRecords(file);
+  std::unique_ptr<File> copy = file.extractIndexedFace(1, 2);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(satRecords(file), before);
+  auto* body = dynamic_cast<Body*>(copy->firstBody());
+  ASSERT_NE(body, nullptr);
+  Face* face = body->firstLump()->firstShell()->firstFace();
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->next(), nullptr);
+  EXPECT_FALSE(face->isForward()) << "face B";
+  Coedge* coedge = face->firstLoop()->firstCoedge();
+  EXPECT_EQ(coedge->partner(), nullptr);
+  EXPECT_EQ(coedge->edge()->firstCoedge(), coedge);
+  EXPECT_EQ(copy->indexedEntity(1, 2), nullptr);
+  EXPECT_NE(copy->indexedEntity(3, 1), nullptr);
+
+  EXPECT_EQ(file.extractIndexedFace(2, 1), nullptr);
+  EXPECT_EQ(file.extractIndexedFace(1, 3), nullptr);
+}
+
+// A body of two faces explodes into two one-face models and no curves; one face alone gives
+// its edges' curves and no model.
+TEST(AcisTopologyTest, ExplodingGivesAModelAFaceOrTheCurvesOfALoneFace) {
+  File file;
+  ASSERT_TRUE(readModel(file, kTwoFaces));
+  std::vector<std::unique_ptr<File>> models;
+  std::vector<std::unique_ptr<QvGeCurve3d>> curves;
+  EXPECT_TRUE(file.explode(models, curves));
+  EXPECT_EQ(models.size(), 2u);
+  EXPECT_TRUE(curves.empty());
+
+  const char* const corners[4] = {"0 0 5", "4 0 5", "4 2 5", "0 2 5"};
+  File lone;
+  ASSERT_TRUE(readModel(lone, boundedFaceBody("plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I",
+                                              rectangle(corners))));
+  models.clear();
+  EXPECT_TRUE(lone.explode(models, curves));
+  EXPECT_TRUE(models.empty());
+  ASSERT_EQ(curves.size(), 4u);
+  // Each bounded by its edge: the second runs from (4, 0) to (4, 2).
+  EXPECT_EQ(curves[1]->kind(), kLineSeg3d);
+  QvGeInterval along;
+  QvGePoint3d start, end;
+  curves[1]->getIntervalAndEnds(along, start, end);
+  EXPECT_NEAR(start.distance(QvGePoint3d(4, 0, 5)), 0.0, 1e-12);
+  EXPECT_NEAR(end.distance(QvGePoint3d(4, 2, 5)), 0.0, 1e-12);
+}
+
+// Merged, the second model's records follow the first's, its asmheader dropped and its body
+// brought up among the bodies; it is left empty.
+TEST(AcisTopologyTest, ModelsMergeIntoOneWithTheirBodiesFirst) {
+  File file;
+  ASSERT_TRUE(readModel(file, kTwoFaces));
+  std::unique_ptr<File> first = file.extractIndexedFace(1, 1);
+  std::unique_ptr<File> second = file.extractIndexedFace(1, 2);
+  const std::size_t records = first->size() + second->size() - 1;
+  for (const bool rewrite : {false, true}) {
+    File merged;
+    ASSERT_TRUE(readModel(merged, written(*first, kQvAcisSat)));
+    File other;
+    ASSERT_TRUE(readModel(other, written(*second, kQvAcisSat)));
+    EXPECT_TRUE(merged.mergeModels({&other}, rewrite)) << rewrite;
+    EXPECT_EQ(other.size(), 0u);
+    EXPECT_EQ(merged.size(), records) << rewrite;
+    EXPECT_NE(dynamic_cast<Attrib_Unknown_AsmHeader*>(merged.entityAt(0)), nullptr);
+    EXPECT_TRUE(merged.entityAt(1)->isBody());
+    EXPECT_TRUE(merged.entityAt(2)->isBody());
+    EXPECT_EQ(merged.modelKind(), 2);
+  }
+}
+
+// Damaged topology that still reads: a partner ring of one, a loop without coedges, a vertex
+// without edge, a sphere of no radius. The model writes back what it read, and exploding it or
+// bounding its faces either works or fails with a code, leaving the model as it was.
+TEST(AcisTopologyTest, DamagedTopologyExplodesOrFailsWithoutChangingTheModel) {
+  const auto damaged = [](const std::string& from, const std::string& to) {
+    std::string text = kTwoFaces;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::pair<const char*, std::string> rows[] = {
+      {"a partner ring of one", damaged("coedge $-1 $7 $7 $8", "coedge $-1 $7 $7 $7")},
+      {"a loop without coedges", damaged("loop $-1 $-1 $7 $3", "loop $-1 $-1 $-1 $3")},
+      {"a vertex without edge", damaged("vertex $-1 $9 $13", "vertex $-1 $-1 $13")},
+      {"a sphere of no radius", damaged("plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v",
+                                        "sphere-surface $-1 0 0 0 0 1 0 0 0 0 1 forward_v")},
+  };
+  for (const auto& [what, text] : rows) {
+    SCOPED_TRACE(what);
+    File file;
+    ASSERT_TRUE(readModel(file, text));
+    const std::string before = satRecords(file);
+    std::vector<std::unique_ptr<File>> models;
+    std::vector<std::unique_ptr<QvGeCurve3d>> curves;
+    const int code = acisCodeOf([&] { file.explode(models, curves); });
+    EXPECT_TRUE(code == 0 || code == 6) << code;
+    for (std::int32_t number = 1; number <= 2; ++number) {
+      if (auto* face = dynamic_cast<Face*>(file.indexedEntity(1, number))) {
+        QvGeInterval u, v;
+        face->boundedPlaneRanges(u, v);
+      }
+    }
+    EXPECT_EQ(satRecords(file), before);
+  }
 }
 
 TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
