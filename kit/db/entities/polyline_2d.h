@@ -76,6 +76,10 @@ class QvDb2dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   // elevation and every vertex (positions in the new plane, widths scaled, bulges turned by a
   // mirror); 137 for other matrices, nothing changed.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The chain through a lightweight polyline made from this one (widths, arcs and linetype as
+  // it draws them); with SPLFRAME on, a spline-fit polyline adds the frame of its control
+  // points in the continuous linetype.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 };
 
 using QvDb2dPolylinePtr = QvSmartPtr<QvDb2dPolyline>;
