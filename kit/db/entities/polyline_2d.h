@@ -80,6 +80,10 @@ class QvDb2dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   // it draws them); with SPLFRAME on, a spline-fit polyline adds the frame of its control
   // points in the continuous linetype.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A line or arc per segment between the vertices that are no control points (a lone vertex:
+  // one line of no length), with the polyline's properties, normal and thickness; widths and
+  // fitting are not carried. 147 without such a vertex.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 using QvDb2dPolylinePtr = QvSmartPtr<QvDb2dPolyline>;

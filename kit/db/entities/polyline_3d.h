@@ -47,6 +47,9 @@ class QvDb3dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   // In the continuous linetype: the fit vertices as one chain, then the other vertices as the
   // frame (a simple polyline always, a spline-fit one while SPLFRAME is on).
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A line per segment between the vertices that are no control points, with the polyline's
+  // properties; 147 without such a vertex.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 class QvDbPolygonMeshImpl : public QvPolylineBaseImpl {

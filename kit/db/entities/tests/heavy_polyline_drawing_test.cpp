@@ -2,17 +2,21 @@
 // the spline frame while SPLFRAME is on), a 3D polyline as its fitted chain and frame, a polygon
 // mesh as the grid of its vertices (rows closed, short rows filled with hidden faces), a
 // polyface mesh as a shell of its face records; bad vertex lists draw nothing rather than fail.
+// The polylines explode into the lines and arcs of their segments.
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/entities/vertex_3d.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 
 namespace {
@@ -180,6 +184,43 @@ TEST_F(HeavyPolylineDrawingTest, PolyfaceMeshesDrawTheirFaceRecordsAsAShell) {
   // A face naming a vertex the mesh does not have, or too few vertices: nothing.
   EXPECT_TRUE(drawn(*polyface(4, {{1, 2, 9, 0}})).empty());
   EXPECT_TRUE(drawn(*polyface(2, {{1, 2, 0, 0}})).empty());
+}
+
+TEST_F(HeavyPolylineDrawingTest, PolylinesExplodeIntoTheirSegments) {
+  // A half circle of bulge 1 from (0, 0) to (10, 0) at elevation 2, then straight back, closed;
+  // the control point is passed over.
+  QvDb2dPolylinePtr flat = polyline2d({{0, 0, 1}, {10, 0}, {5, 9, 0, kControl}}, 2);
+  flat->markClosed();
+  flat->assignThickness(3);
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(flat->explode(pieces), 0u);
+  ASSERT_EQ(pieces.length(), 2);
+  auto* arc = dynamic_cast<QvDbArc*>(pieces[0].get());
+  ASSERT_NE(arc, nullptr);
+  QvGePoint3d start, end;
+  ASSERT_EQ(arc->startPoint(start), 0u);
+  ASSERT_EQ(arc->endPoint(end), 0u);
+  EXPECT_LE(start.distance({0, 0, 2}) + end.distance({10, 0, 2}), 1e-9) << "the arc runs from vertex to vertex";
+  EXPECT_NEAR(arc->radius(), 5, 1e-12);
+  EXPECT_EQ(arc->thickness(), 3);
+  auto* back = dynamic_cast<QvDbLine*>(pieces[1].get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->startPoint(), QvGePoint3d(10, 0, 2));
+  EXPECT_EQ(back->endPoint(), QvGePoint3d(0, 0, 2));
+
+  QvArray<QvRxObjectPtr> lines;
+  QvDb3dPolylinePtr open = polyline3d({{{0, 0, 0}, 0}, {{1, 2, 3}, kControlKind}, {{1, 0, 5}, 0}, {{1, 1, 1}, 0}});
+  ASSERT_EQ(open->explode(lines), 0u);
+  ASSERT_EQ(lines.length(), 2);
+  EXPECT_EQ(static_cast<QvDbLine*>(lines[1].get())->endPoint(), QvGePoint3d(1, 1, 1));
+
+  QvArray<QvRxObjectPtr> none;
+  EXPECT_EQ(polyline2d({})->explode(none), eQvGeDegenerateGeometry);
+  EXPECT_EQ(polyline3d({{{0, 0, 0}, kControlKind}})->explode(none), eQvGeDegenerateGeometry);
+  QvArray<QvRxObjectPtr> dot;
+  ASSERT_EQ(polyline2d({{4, 4}})->explode(dot), 0u);
+  ASSERT_EQ(dot.length(), 1);
+  EXPECT_EQ(static_cast<QvDbLine*>(dot[0].get())->startPoint(), static_cast<QvDbLine*>(dot[0].get())->endPoint());
 }
 
 }  // namespace
