@@ -1,12 +1,14 @@
 // How the heavy polylines draw: the 2D polyline through a lightweight polyline made from it
 // (plus its spline frame), the 3D polyline as its fitted chain and frame, the polygon mesh as a
-// mesh of its vertex grid and the polyface mesh as a shell of its face records.
+// mesh of its vertex grid and the polyface mesh as a shell of its face records; the meshes
+// explode into 3D faces.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/entities/face.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/polyline_2d.h"
@@ -19,6 +21,8 @@
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/ge/ge_messages.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -242,4 +246,58 @@ bool QvDbPolyFaceMesh::drawWorld(QvGiWorldDraw* draw) const {
   draw->geometry().drawShell(std::int32_t(points.size()), points.data(), std::int32_t(faceList.size()),
                              faceList.data(), &edges, &faces);
   return true;
+}
+
+QvResultCode QvDbPolygonMesh::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  MeshGrid grid;
+  if (!collectGrid(*this, grid)) return eQvGeDegenerateGeometry;
+  const bool closedInM = (meshImpl()->flags & QvPolylineBaseImpl::kClosed) != 0;
+  const int firstFillerRow = closedInM ? grid.rows - 3 : grid.rows - 2;
+  const auto at = [&](int row, int column) { return grid.points[std::size_t(row * grid.columns + column)]; };
+  for (int r = 0; r + 1 < grid.rows; ++r) {
+    for (int c = 0; c + 1 < grid.columns; ++c) {
+      if (grid.fillers > 0 && r >= firstFillerRow && c + 1 >= grid.columns - grid.fillers) continue;
+      QvDbFacePtr face = QvDbFace::newInstance();
+      face->copyPropertiesFrom(this, true);
+      face->setVertexAt(0, at(r, c));
+      face->setVertexAt(1, at(r, c + 1));
+      face->setVertexAt(2, at(r + 1, c + 1));
+      face->setVertexAt(3, at(r + 1, c));
+      pieces.append(QvRxObjectPtr(face));
+    }
+  }
+  return eQvOk;
+}
+
+// A face record naming a vertex the mesh does not have raises the invalid-index error.
+QvResultCode QvDbPolyFaceMesh::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  std::vector<QvGePoint3d> points;
+  std::vector<QvDbObjectPtr> faces;
+  for (QvDbObjectIteratorPtr it = iterateVertices(); !it->done(); it->step()) {
+    QvDbObjectPtr object = it->entity(kQvDbForRead);
+    if (auto* vertex = dynamic_cast<const QvDbPolyFaceMeshVertex*>(object.get())) points.push_back(vertex->position());
+    else if (dynamic_cast<const QvDbFaceRecord*>(object.get()) != nullptr) faces.push_back(object);
+  }
+  for (const QvDbObjectPtr& object : faces) {
+    const auto& record = static_cast<const QvDbFaceRecord&>(*object);
+    const std::array<std::int16_t, 4>& k = record.faceImpl()->indices;
+    if (k[0] == 0) continue;
+    QvDbFacePtr face = QvDbFace::newInstance();
+    face->copyPropertiesFrom(&record, true);
+    int corner = 0;
+    for (; corner < 4 && k[std::size_t(corner)] != 0; ++corner) {
+      const int index = std::abs(k[std::size_t(corner)]);
+      if (std::size_t(index) > points.size()) qvRaiseInvalidIndex();
+      face->setVertexAt(unsigned(corner), points[std::size_t(index - 1)]);
+      if (k[std::size_t(corner)] < 0) face->makeEdgeInvisibleAt(unsigned(corner));
+    }
+    for (int rest = corner; rest < 4; ++rest) {
+      face->setVertexAt(unsigned(rest), face->faceImpl()->corners[std::size_t(corner - 1)]);
+      if (k[std::size_t(corner - 1)] < 0) face->makeEdgeInvisibleAt(unsigned(rest));
+    }
+    pieces.append(QvRxObjectPtr(face));
+  }
+  return eQvOk;
 }

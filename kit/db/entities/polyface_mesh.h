@@ -105,6 +105,10 @@ class QvDbPolyFaceMesh : public QvDbHeavyPolyline<QvDbEntity> {
   // visibility. Fewer than three vertices, no face, or a face naming a vertex the mesh lacks
   // draw nothing.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A 3D face per face record of a nonzero first index, with the record's properties: its
+  // corners the vertices named (the last repeated up to four), an edge hidden by a negative
+  // index; 28 for a vertex the mesh does not have.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 using QvDbPolyFaceMeshPtr = QvSmartPtr<QvDbPolyFaceMesh>;

@@ -108,6 +108,9 @@ class QvDbPolygonMesh : public QvDbHeavyPolyline<QvDbEntity> {
   // vertices do not reach are dropped; a short last row is filled with points whose faces are
   // hidden; fewer than two rows or columns draw nothing.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A 3D face per face of that grid, those reaching filler points left out; 147 when there
+  // is no grid of two rows and columns.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 using QvDb3dPolylinePtr = QvSmartPtr<QvDb3dPolyline>;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/entities/arc.h"
+#include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_2d.h"
@@ -17,6 +18,7 @@
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/entities/vertex_3d.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/rx/error.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 
 namespace {
@@ -221,6 +223,28 @@ TEST_F(HeavyPolylineDrawingTest, PolylinesExplodeIntoTheirSegments) {
   ASSERT_EQ(polyline2d({{4, 4}})->explode(dot), 0u);
   ASSERT_EQ(dot.length(), 1);
   EXPECT_EQ(static_cast<QvDbLine*>(dot[0].get())->startPoint(), static_cast<QvDbLine*>(dot[0].get())->endPoint());
+}
+
+TEST_F(HeavyPolylineDrawingTest, MeshesExplodeIntoTheFacesTheyShow) {
+  constexpr std::uint16_t kMeshFlag = 16;
+  QvArray<QvRxObjectPtr> faces;
+  ASSERT_EQ(mesh(3, 4, 10, kMeshFlag)->explode(faces), 0u);
+  EXPECT_EQ(faces.length(), 4) << "the two faces reaching the filler points are left out";
+  auto* last = dynamic_cast<QvDbFace*>(faces[3].get());
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->faceImpl()->corners, (std::array<QvGePoint3d, 4>{{{0, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}}));
+  QvArray<QvRxObjectPtr> none;
+  EXPECT_EQ(mesh(3, 4, 3, kMeshFlag)->explode(none), eQvGeDegenerateGeometry);
+
+  QvArray<QvRxObjectPtr> records;
+  ASSERT_EQ(polyface(4, {{1, -2, 3, 0}, {0, 1, 2, 3}})->explode(records), 0u);
+  ASSERT_EQ(records.length(), 1);
+  const QvDbFaceImpl& triangle = *static_cast<QvDbFace*>(records[0].get())->faceImpl();
+  EXPECT_EQ(triangle.corners[3], triangle.corners[2]) << "a triangle repeats its last corner";
+  EXPECT_TRUE(triangle.isEdgeVisibleAt(0));
+  EXPECT_FALSE(triangle.isEdgeVisibleAt(1));
+  QvArray<QvRxObjectPtr> broken;
+  EXPECT_THROW(polyface(4, {{1, 2, 9, 0}})->explode(broken), QvError);
 }
 
 }  // namespace
