@@ -139,6 +139,13 @@ class QvDbBlockReference : public QvDbEntity {
   // scaling); its attributes move by the text's own step.
   QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
 
+  // The entity's traits; what the block draws takes its by-block values from them.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  // The block record through the block transform (its origin at the position), then the
+  // attributes (not for explode), all inside the clip of an enabled spatial filter; a block
+  // record that does not open draws nothing (block_drawing.cpp).
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+
  protected:
   // The DXF record under the subclass marker (the multiple insert files its own), and reading
   // it: false when the filer is not at the marker.
@@ -158,3 +165,10 @@ struct QvBlockTransformParts {
   QvGeVector3d normal{0.0, 0.0, 1.0};
 };
 QvBlockTransformParts qvDecomposeBlockTransform(const QvGeTransform3d& matrix);
+
+// Reads the clip boundary of a spatial filter for drawing (the filters live above the blocks;
+// the database module puts the reader in place): false, boundary untouched or not, when filter
+// is no spatial filter or is disabled.
+struct QvGiClipBoundary;
+using QvSpatialClipReader = bool (*)(const QvDbObject& filter, QvGiClipBoundary& boundary, bool plotting);
+QvSpatialClipReader& qvSpatialClipReader();

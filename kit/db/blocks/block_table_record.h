@@ -148,6 +148,12 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // R12 files define blocks in their BLOCKS section: not applicable (4).
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
 
+  // No traits of its own (block_drawing.cpp).
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  // Each live entity in append order as a nested drawable; a block drawn again from inside
+  // itself (a reference to itself) draws nothing the second time.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+
  private:
   QvDbObjectPtr marker(QvDbObjectId& id, const char16_t* className, QvDbOpenMode mode);
 };

@@ -40,6 +40,9 @@ class QvDbMInsertBlock : public QvDbBlockReference {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   // The reference's transform; the spacings scale by the matrix's largest axis scale.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The block once per cell, row by row (counts below 1 taken as 1; no more cells than the
+  // audit's bound), then the attributes once per cell; all inside the spatial clip.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 };
 
 using QvDbMInsertBlockPtr = QvSmartPtr<QvDbMInsertBlock>;

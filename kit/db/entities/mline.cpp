@@ -323,7 +323,7 @@ void QvDbMlineImpl::audit(QvDbObject* object, QvAuditInfo* info) {
         elementCount = std::uint8_t(styleCount);
         for (QvDbMlineVertex& vertex : vertices) vertex.elements.clear();
         forgetJustificationOffset();
-        QV_NOT_BUILT_NOOP("the default element parameters of the multiline's vertices");
+        fillDefaultElementParameters(qvMlineStyleView(opened.get()).styleLook());
       }
     }
   }
@@ -381,9 +381,9 @@ QV_ROW_GETTER(QvDbMline, QvDbMlineImpl, mlineImpl, start, startPoint)
 
 QvResultCode QvDbMline::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
-  QV_NOT_BUILT_NOOP("the multiline's directions and miters made again before a transform");
   requireWriteAccess();
   QvDbMlineImpl& impl = *mlineImpl();
+  impl.recompute();
   impl.start.applyTransform(matrix);
   transformVector(impl.normal, matrix);
   const double factor = matrix.largestAxisScale();
@@ -399,11 +399,6 @@ QvResultCode QvDbMline::applyTransform(const QvGeTransform3d& matrix) {
   }
   transformXData(matrix);
   return eQvOk;
-}
-
-bool QvDbMline::drawWorld(QvGiWorldDraw*) const {
-  QV_NOT_BUILT_NOOP("drawing the multiline's elements, fill, joints and caps");
-  return true;
 }
 
 // ---- filing

@@ -57,6 +57,19 @@ class QvDbMlineImpl : public QvDbEntityImpl {
   // The flags as files hold them: 1 set when there are vertices, bits above 8 dropped.
   std::uint16_t filedFlags() const;
 
+  // The geometry (mline_drawing.cpp). The offset of the line through the vertices in style
+  // units: 0 for zero justification, else the largest (top) or smallest (bottom) element
+  // offset; cached.
+  double offsetOfJustification(const QvDbMlineStyleLook& look);
+  // Every vertex's unit direction (zero ones from a neighbour) and miter (joints by
+  // qvMlineJointMiter, open ends turned by the style's angles); false without vertices.
+  bool recomputeDirectionsAndMiters(const QvDbMlineStyleLook& look);
+  // Vertices without element parameters get, per style element, the distance along the miter
+  // of its offset from the justification, times the scale.
+  void fillDefaultElementParameters(const QvDbMlineStyleLook& look);
+  // Both of the above through the style (the default style given first when there is none).
+  void recompute();
+
   double justificationOffset = kNotComputed;
   double scale = 1.0;
   QvGePoint3d start;
@@ -106,12 +119,19 @@ class QvDbMline : public QvDbEntity {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
-  // 137 for a matrix that is not uniformly scaled and orthogonal (nothing changed); the scale
-  // and every element parameter scale with the matrix.
+  // 137 for a matrix that is not uniformly scaled and orthogonal (nothing changed); the
+  // geometry is made again, then the scale and every element parameter scale with the matrix.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The fill (quadrilaterals per segment and half discs at open ends), the cap arcs of an open
+  // multiline, then per element the polylines of its stretches with the joint lines, each piece
+  // in its style element's colour and linetype. No vertex or a style that does not open: nothing.
   bool drawWorld(QvGiWorldDraw* draw) const override;
 };
 using QvDbMlinePtr = QvSmartPtr<QvDbMline>;
+
+// The unit miter at a joint of the incoming and the outgoing unit directions: to the left of
+// the outgoing one (seen along normal), straight joints included.
+QvGeVector3d qvMlineJointMiter(const QvGeVector3d& incoming, const QvGeVector3d& outgoing, const QvGeVector3d& normal);
 
 // The multiline's fields as rows (kitdump prints their groups).
 const QvFieldRows<QvDbMlineImpl>& qvMlineFields();

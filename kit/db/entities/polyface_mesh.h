@@ -100,6 +100,15 @@ class QvDbPolyFaceMesh : public QvDbHeavyPolyline<QvDbEntity> {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The box of the vertices (empty for none); 0.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  // A shell of the vertices and the face records in the continuous linetype: a negative index
+  // hides its edge (unless SPLFRAME is on); each face keeps its record's colour, layer and
+  // visibility. Fewer than three vertices, no face, or a face naming a vertex the mesh lacks
+  // draw nothing.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A 3D face per face record of a nonzero first index, with the record's properties: its
+  // corners the vertices named (the last repeated up to four), an edge hidden by a negative
+  // index; 28 for a vertex the mesh does not have.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 using QvDbPolyFaceMeshPtr = QvSmartPtr<QvDbPolyFaceMesh>;

@@ -76,6 +76,14 @@ class QvDb2dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   // elevation and every vertex (positions in the new plane, widths scaled, bulges turned by a
   // mirror); 137 for other matrices, nothing changed.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The chain through a lightweight polyline made from this one (widths, arcs and linetype as
+  // it draws them); with SPLFRAME on, a spline-fit polyline adds the frame of its control
+  // points in the continuous linetype.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A line or arc per segment between the vertices that are no control points (a lone vertex:
+  // one line of no length), with the polyline's properties, normal and thickness; widths and
+  // fitting are not carried. 147 without such a vertex.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 using QvDb2dPolylinePtr = QvSmartPtr<QvDb2dPolyline>;

@@ -44,6 +44,12 @@ class QvDb3dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
 
   // Every vertex by any matrix, then the extended data.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // In the continuous linetype: the fit vertices as one chain, then the other vertices as the
+  // frame (a simple polyline always, a spline-fit one while SPLFRAME is on).
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A line per segment between the vertices that are no control points, with the polyline's
+  // properties; 147 without such a vertex.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 class QvDbPolygonMeshImpl : public QvPolylineBaseImpl {
@@ -97,6 +103,14 @@ class QvDbPolygonMesh : public QvDbHeavyPolyline<QvDbEntity> {
 
   // Every vertex by any matrix, then the extended data.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // A mesh of the vertex grid in the continuous linetype: the smoothed surface's fit vertices
+  // (its control vertices while SPLFRAME is on) when it has them, else the plain ones. Rows the
+  // vertices do not reach are dropped; a short last row is filled with points whose faces are
+  // hidden; fewer than two rows or columns draw nothing.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // A 3D face per face of that grid, those reaching filler points left out; 147 when there
+  // is no grid of two rows and columns.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 };
 
 using QvDb3dPolylinePtr = QvSmartPtr<QvDb3dPolyline>;

@@ -10,7 +10,6 @@
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/module/standard_dictionaries.h"
-#include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -93,12 +92,11 @@ QvDbObjectPtr newRecordOfClass(const char16_t* className) {
   return QvDbObjectPtr(QvRxObjectPtr::adopt(cls->createInstance()));
 }
 
-// The multiline style "Standard" in its dictionary, and the current multiline style.
+// The current multiline style: the "Standard" style the new style dictionary holds.
 void addStandardMlineStyle(QvDbDatabase& database) {
   QvDbDatabaseImpl& r = *database.databaseImpl();
-  QvDbDictionaryPtr styles(r.mlineStyleDictionaryIdCache.safeOpenObject(kQvDbForWrite));
-  QvDbMlineStylePtr style = qvNewStandardMlineStyle(database.byLayerLinetypeId());
-  database.assignCMLSTYLE(styles->putEntry(qvDbNameStandard, style.get()));
+  QvDbDictionaryPtr styles(r.mlineStyleDictionaryIdCache.safeOpenObject(kQvDbForRead));
+  database.assignCMLSTYLE(styles->lookupId(QvString(qvDbNameStandard)));
 }
 
 // Layer "0", text style "Standard" and application "ACAD"; handle 0x13 is never given.

@@ -134,6 +134,7 @@ void setServices(QvDwgModule&) {
   services.graphicsToWrite = &qvGraphicsToWrite;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
+  qvSpatialClipReader() = &qvReadSpatialClip;
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -169,6 +170,7 @@ void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
+  qvSpatialClipReader() = nullptr;
   qvSetDbServices(QvDbServices());
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/rx/raise.h"
@@ -21,8 +22,12 @@ QvDbObjectId addPlotStyleNames(QvDbDictionary& named, const QvString& name) {
   return id;
 }
 
-void addStandardEntries(const QvString& name) {
-  if (name == qvDbNameAcadMlineStyle) QV_NOT_BUILT_NOOP("the \"Standard\" multiline style of a new style dictionary");
+// A new multiline style dictionary holds "Standard", so that multilines always find a style.
+void addStandardEntries(QvDbDatabase& database, QvDbObjectId id, const QvString& name) {
+  if (name == qvDbNameAcadMlineStyle) {
+    QvDbDictionaryPtr styles(id.safeOpenObject(kQvDbForWrite));
+    styles->putEntry(qvDbNameStandard, qvNewStandardMlineStyle(database.byLayerLinetypeId()).get());
+  }
   if (name == qvDbNameAcadScaleList) QV_NOT_BUILT_NOOP("the default annotation scales of a new scale list");
 }
 
@@ -32,6 +37,6 @@ QvDbObjectId qvMakeStandardDictionary(QvDbDatabase& database, const QvString& na
   QvDbDictionaryPtr named = openNamedForWrite(database);
   if (name == qvDbNameAcadPlotStyleName) return addPlotStyleNames(*named, name);
   const QvDbObjectId id = named->putEntry(name, QvDbDictionary::newInstance().get());
-  addStandardEntries(name);
+  addStandardEntries(database, id, name);
   return id;
 }

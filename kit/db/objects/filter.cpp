@@ -298,3 +298,11 @@ QvResultCode QvDbSpatialFilter::readDxfFields(QvDbDxfFiler* filer) {
   }
   return eQvOk;
 }
+
+bool qvReadSpatialClip(const QvDbObject& filter, QvGiClipBoundary& boundary, bool plotting) {
+  const auto* spatial = dynamic_cast<const QvDbSpatialFilter*>(&filter);
+  if (spatial == nullptr) return false;
+  bool enabled = false;
+  spatial->clipBoundaryDefinition(boundary, enabled, plotting);
+  return enabled;
+}

@@ -106,3 +106,7 @@ class QvDbSpatialFilter : public QvDbFilter {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 using QvDbSpatialFilterPtr = QvSmartPtr<QvDbSpatialFilter>;
+
+// The clip boundary of an enabled spatial filter, as block references draw inside it; false
+// for other objects and disabled filters.
+bool qvReadSpatialClip(const QvDbObject& filter, QvGiClipBoundary& boundary, bool plotting);

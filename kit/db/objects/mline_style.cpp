@@ -382,6 +382,18 @@ int QvDbMlineStyle::elementCount() const {
   return int(styleImpl()->elements.size());
 }
 
+QvDbMlineStyleLook QvDbMlineStyle::styleLook() const {
+  requireReadAccess();
+  const QvDbMlineStyleImpl& impl = *styleImpl();
+  QvDbMlineStyleLook look{.flags = impl.flags,
+                          .startAngle = impl.startAngle,
+                          .endAngle = impl.endAngle,
+                          .fillColor = impl.fillColor.entityColor()};
+  for (const QvDbMlineStyleElement& element : impl.elements)
+    look.elements.push_back({element.offset, element.color.entityColor(), element.linetype});
+  return look;
+}
+
 QvDbMlineStyleElement QvDbMlineStyle::element(int index) const {
   requireReadAccess();
   const auto& elements = styleImpl()->elements;

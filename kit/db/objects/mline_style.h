@@ -15,17 +15,6 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/entities/mline_style_view.h"
 
-// The flags, in memory and in DXF (the DWG form swaps some of them: qvMlineStyleFlagsToDwg).
-enum QvMlineStyleFlags : std::uint16_t {
-  kQvMlineFillOn = 0x1,
-  kQvMlineShowJoints = 0x2,
-  kQvMlineSquareStartCap = 0x10,
-  kQvMlineInnerArcStartCaps = 0x20,
-  kQvMlineOuterArcStartCap = 0x40,
-  kQvMlineSquareEndCap = 0x100,
-  kQvMlineInnerArcEndCaps = 0x200,
-  kQvMlineOuterArcEndCap = 0x400,
-};
 
 // The DWG form of the flags and back; bits outside the list above are dropped both ways.
 std::uint16_t qvMlineStyleFlagsToDwg(std::uint16_t flags);
@@ -88,6 +77,7 @@ class QvDbMlineStyle : public QvDbObject, public QvDbMlineStyleView {
 
   QvString styleName() const override { return name(); }
   int styleElementCount() const override { return elementCount(); }
+  QvDbMlineStyleLook styleLook() const override;
 
   // DWG: name, description, flags in their DWG form, fill colour, angles, the element count
   // (8 bits) and per element offset, colour and linetype (a file gives the linetype table's

@@ -8,6 +8,9 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/render/ole_counter.h"
 #include "kit/db/render/ole_stream_values.h"
+#include "kit/ge/extents3d.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -138,12 +141,16 @@ QvResultCode QvDbOle2Frame::applyTransform(const QvGeTransform3d& matrix) {
   return eQvOk;
 }
 
-bool QvDbOle2Frame::drawWorld(QvGiWorldDraw*) const {
+// The box of the corners; the item and its border are drawn per viewport, so only a measuring
+// pass is complete here.
+bool QvDbOle2Frame::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  QV_NOT_BUILT_NOOP("an OLE2 frame's extents handed to the world geometry");
-  return false;
+  QvGeExtents3d box;
+  for (const QvGePoint3d& corner : ole2FrameImpl()->corners) box.addPoint(corner);
+  draw->geometry().setExtents(box.minPoint(), box.maxPoint());
+  return draw->regenerationKind() == kQvGiRegenExtents;
 }
 
 void QvDbOle2Frame::drawViewport(QvGiViewportDraw*) const {
-  QV_NOT_BUILT_NOOP("an OLE2 frame's item on the device and its border by the OLEFRAME variable");
+  QV_NOT_BUILT_NOOP("an OLE2 frame's item on the device (Y01c, with the raster image) and its border by the OLEFRAME variable");
 }

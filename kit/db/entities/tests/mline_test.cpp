@@ -283,7 +283,12 @@ TEST_F(MlineTest, TheAuditRepairsJustificationStyleAndElementCount) {
   EXPECT_EQ(made->justification(), 0);
   EXPECT_EQ(made->styleId(), standardStyle());
   EXPECT_EQ(made->elementCount(), 2);
-  for (const QvDbMlineVertex& vertex : made->vertices()) EXPECT_TRUE(vertex.elements.empty());
+  // The vertices' parameters follow the new count: the style's offsets from the top element.
+  for (const QvDbMlineVertex& vertex : made->vertices()) {
+    ASSERT_EQ(vertex.elements.size(), 2u);
+    EXPECT_EQ(vertex.elements[0].segments.size(), 2u);
+    EXPECT_GT(vertex.elements[0].segments[0], vertex.elements[1].segments[0]);
+  }
 
   EntityAuditLog clean(true);
   QvDbMlinePtr sound = mline({{0, 0, 0}, {1, 0, 0}});

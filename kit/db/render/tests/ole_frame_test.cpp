@@ -19,6 +19,8 @@
 #include "kit/db/render/ole_frame.h"
 #include "kit/ge/transform3d.h"
 #include "kit/db/render/tests/ole_test_bytes.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -127,6 +129,20 @@ TEST_F(OleFrameTest, CornersComeInPublicOrderAndUnusableCoordinatesReadAsZero) {
   EXPECT_EQ(frame->applyTransform(move), eQvOk);
   EXPECT_EQ(frame->corners()[3].x, 16.0);
   EXPECT_EQ(frame->ole2FrameImpl()->corners[QvDbOle2FrameImpl::kLowerRight].x, 16.0);
+}
+
+// The world drawing hands over the box of the corners and is complete only for a measuring pass.
+TEST_F(OleFrameTest, TheWorldDrawingGivesTheBoxOfTheCorners) {
+  QvDbOle2FramePtr frame = QvDbOle2Frame::newInstance();
+  frame->setCorners({QvGePoint3d(1, 5, 0), QvGePoint3d(4, 5, 2), QvGePoint3d(1, 2, 0), QvGePoint3d(4, 2, 0)});
+  struct Measuring : RecordingDraw {
+    std::uint32_t regenerationKind() const override { return kQvGiRegenExtents; }
+  };
+  RecordingDraw screen;
+  EXPECT_FALSE(frame->drawWorld(&screen)) << "the viewport drawing follows";
+  EXPECT_EQ(screen.lines, (std::vector<std::string>{"extents 1,2,0 4,5,2"}));
+  Measuring measuring;
+  EXPECT_TRUE(frame->drawWorld(&measuring));
 }
 
 // An R14 record has neither the R2000 value nor flag 73: read as 0 and 1, and written as R2000
