@@ -193,6 +193,26 @@ TEST(DxfAsciiGroups, EveryPlaceOfAControlByteInAWordReadsAsByteByByte) {
   }
 }
 
+// A skimming walk keeps the names of codes 0 and 2 (trimmed) and converts no other value,
+// yet still ends where a full reading ends and refuses the same over-long line.
+TEST(DxfAsciiGroups, SkimmingKeepsNamesAndRefusesLongLines) {
+  GroupReader r("0\nSECTION \n2\nENTITIES\n10\n1.5\n1\n" + std::string(40, 'x') + "\n0\nENDSEC\n1\n" +
+                    std::string(kHctDxfMaxLineLength + 1, 'y') + "\n",
+                false);
+  ASSERT_TRUE(r.opened());
+  r.reader()->skim = 1;
+  const char* const names[] = {"SECTION", "ENTITIES", nullptr, nullptr, "ENDSEC"};
+  for (const char* name : names) {
+    ASSERT_EQ(r.read(), kHctDxfReadOk);
+    if (name != nullptr) EXPECT_STREQ(r.group().text, name);
+    if (r.group().code == 10) EXPECT_EQ(r.group().real, 0.0) << "skimmed, not converted";
+  }
+  EXPECT_EQ(r.group().code, 0);
+  hctSetLastError(0);
+  EXPECT_EQ(r.read(), kHctDxfReadFailed);
+  EXPECT_EQ(hctGetLastError(), kHctErrDxfLongLine);
+}
+
 // The line of a group counts every kind of line end the reader knows (LF, CR LF, CR, LF CR),
 // empty lines and comments included, and the reader goes on where it was.
 TEST(DxfAsciiGroups, TheLineOfAGroupCountsEveryLineEnd) {
