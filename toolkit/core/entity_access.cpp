@@ -354,6 +354,15 @@ BlobFields blobFields(const HctDrawing* drawing, HctEntityHeader* h, HctEntityDa
   return f;
 }
 
+// True when freeing an entity of the type needs its type data: a blob (or the host's image
+// data) is kept there. room is any entity data record: only the places of fields are taken.
+bool freeingNeedsData(const HctDrawing* drawing, uint16_t type, HctEntityData* room) {
+  HctEntityHeader probe{};
+  probe.type = type;
+  constexpr int kHeaderBlobs = 2;  // the header's extended data and reactors
+  return blobFields(drawing, &probe, room).count > kHeaderBlobs;
+}
+
 bool blobUsedBy(const BlobFields& f, const HctBlob* blob) {
   for (int i = 0; i < f.count; ++i)
     if (*f.fields[i] == blob) return true;
@@ -822,9 +831,12 @@ void hctFreeEntityList(HctDrawing* drawing, HctList* list) {
   auto* made = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   HctEntityData* data = made != nullptr ? made : &spare;
   for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
+    // Most entities keep no blob in their type data: their header alone says what to free.
     HctEntityHeader header;
-    if (!hctReadEntityRecord(node, &header, data, nullptr)) continue;
-    hctFreeEntityData(drawing, &header, data);
+    if (!hctReadEntityRecord(node, &header, nullptr, nullptr)) continue;
+    const bool withData = freeingNeedsData(drawing, header.type, data);
+    if (withData && !hctReadEntityRecord(node, &header, data, nullptr)) continue;
+    hctFreeEntityData(drawing, &header, withData ? data : nullptr);
     if (drawing != nullptr && hctLocateHandle(&drawing->handleMap, header.handle) == node)
       hctUnregisterHandle(&drawing->handleMap, header.handle);
   }

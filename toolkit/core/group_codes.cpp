@@ -1,7 +1,6 @@
 #include "toolkit/core/group_codes.h"
 
-#include <algorithm>
-#include <iterator>
+#include <array>
 
 namespace {
 
@@ -92,20 +91,33 @@ constexpr bool rowsCoverEveryCode() {
 }
 static_assert(rowsCoverEveryCode(), "the group-code rows must cover 0..1071 in order without gaps");
 
-// The row of a code from 0 to kLastCode.
-const CodeRow& rowOf(int code) {
-  return *std::partition_point(std::begin(kRows), std::end(kRows), [code](const CodeRow& r) { return r.last < code; });
+// The kinds of one code, spread from the rows: every group a reader reads asks for its kind,
+// so the answer is one index instead of a search through the rows.
+struct CodeKinds {
+  B blob;
+  D dxf;
+  D dxfBinary;
+};
+
+constexpr std::array<CodeKinds, kLastCode + 1> spreadRows() {
+  std::array<CodeKinds, kLastCode + 1> kinds{};
+  for (const CodeRow& r : kRows) {
+    for (int code = r.first; code <= r.last; ++code) kinds[code] = {r.blob, r.dxf, r.dxfBinary};
+  }
+  return kinds;
 }
+
+constexpr std::array<CodeKinds, kLastCode + 1> kCodeKinds = spreadRows();
 
 }  // namespace
 
 HctGroupValueKind hctGroupValueKind(int code) {
   if (code < 0 || code > kLastCode) return HctGroupValueKind::Unknown;
-  return rowOf(code).blob;
+  return kCodeKinds[code].blob;
 }
 
 HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile) {
   if (code > kLastCode) return HctDxfValueKind::text;
-  const CodeRow& r = rowOf(code);
-  return binaryFile ? r.dxfBinary : r.dxf;
+  const CodeKinds& kinds = kCodeKinds[code];
+  return binaryFile ? kinds.dxfBinary : kinds.dxf;
 }

@@ -12,13 +12,24 @@ struct HctHandle {
 };
 static_assert(sizeof(HctHandle) == 8, "a handle is eight bytes in every record");
 
-// Bytewise comparison: negative, zero or positive as a is below, equal to or above b.
-inline int hctHandleCompare(const HctHandle& a, const HctHandle& b) {
-  return std::memcmp(a.bytes, b.bytes, sizeof a.bytes);
+// The handle's eight bytes as one number, the first byte most significant: numbers order
+// as the bytes do. Handle maps compare handles on every look-up, so this stays inline
+// (a library call to compare eight bytes cost more than the look-up itself).
+inline uint64_t hctHandleOrderKey(const HctHandle& h) {
+  uint64_t key = 0;
+  for (const uint8_t byte : h.bytes) key = key << 8 | byte;
+  return key;
 }
 
-inline bool operator==(const HctHandle& a, const HctHandle& b) { return hctHandleCompare(a, b) == 0; }
-inline bool operator<(const HctHandle& a, const HctHandle& b) { return hctHandleCompare(a, b) < 0; }
+// Bytewise comparison: -1, 0 or 1 as a is below, equal to or above b.
+inline int hctHandleCompare(const HctHandle& a, const HctHandle& b) {
+  const uint64_t x = hctHandleOrderKey(a);
+  const uint64_t y = hctHandleOrderKey(b);
+  return (x > y) - (x < y);
+}
+
+inline bool operator==(const HctHandle& a, const HctHandle& b) { return hctHandleOrderKey(a) == hctHandleOrderKey(b); }
+inline bool operator<(const HctHandle& a, const HctHandle& b) { return hctHandleOrderKey(a) < hctHandleOrderKey(b); }
 
 // The null handle (eight zero bytes).
 inline constexpr HctHandle kHctNullHandle{};

@@ -43,6 +43,50 @@ size_t numberLength(const char* text) {
   return i;
 }
 
+// Decimal numbers of a drawing are mostly short ("7.5", "1250.0"). One of at most 19 digits
+// whose digits make an integer of at most 2^53 and whose power of ten is within 10^22 is
+// exact as that integer times or divided by that power (both exact doubles), and one IEEE
+// operation rounds the result correctly. True with *value for such a number pattern (as
+// numberLength measured it, without its sign); false for any other, which the full parser
+// reads.
+bool readShortDecimal(const char* text, size_t length, double* value) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMaxDigits = 19;  // 19 decimal digits never overflow 64 bits
+  constexpr int kMaxPower = 22;
+  constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
+  uint64_t digits = 0;
+  int count = 0;
+  int power = 0;
+  size_t i = 0;
+  bool afterPoint = false;
+  for (; i < length && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (++count > kMaxDigits) return false;
+    digits = digits * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (afterPoint) --power;
+  }
+  if (i < length) {  // the exponent: numberLength took it only with a digit after its sign
+    ++i;
+    const bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    int exponent = 0;
+    for (; i < length; ++i) {
+      if (exponent > 1000) return false;
+      exponent = exponent * 10 + (text[i] - '0');
+    }
+    power += negative ? -exponent : exponent;
+  }
+  if (digits > kLargestExactInteger || power < -kMaxPower || power > kMaxPower) return false;
+  const double integer = static_cast<double>(digits);
+  *value = power < 0 ? integer / kPowersOfTen[-power] : integer * kPowersOfTen[power];
+  return true;
+}
+
 // True when the number pattern (known to be out of the double range) is too large
 // rather than too small: the decimal position of its first non-zero digit plus its
 // exponent is positive.
@@ -183,6 +227,7 @@ double hctSysAtof(const char* text) {
   size_t length = numberLength(text);
   if (length == 0) return 0.0;
   double value = 0.0;
+  if (readShortDecimal(text, length, &value)) return negative ? -value : value;
   auto [end, error] = std::from_chars(text, text + length, value, std::chars_format::general);
   (void)end;
   if (error == std::errc::result_out_of_range) {

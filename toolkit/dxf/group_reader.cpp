@@ -1,6 +1,7 @@
 // The DXF group reader: ASCII lines and binary values, converted by the group code's kind.
 #include "toolkit/dxf/group_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -115,18 +116,46 @@ void trimName(HctDxfGroup* group) {
 
 // --- ASCII -------------------------------------------------------------------------------
 
+// The high bit of each byte of word that is below 32 (a control byte: TAB, CR, LF or one
+// that cuts the line). Only bytes above the lowest marked one can be marked wrongly (by the
+// borrow of the subtraction), so the lowest mark always points at the first control byte.
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+uint64_t controlBytes(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  return (word - 0x20 * kOnes) & ~word & kHighBits;
+}
+
+// Looks at the control byte at i: true when it ends the line, else notes it as the cut when
+// it is the first byte below 32 other than TAB.
+bool endsLine(const uint8_t* bytes, int64_t i, int64_t* cut) {
+  const uint8_t byte = bytes[i];
+  if (byte == '\r' || byte == '\n') return true;
+  if (byte != '\t' && *cut == -1) *cut = i;
+  return false;
+}
+
 // Where the line starting at start ends (its first CR or LF, or the end of the file), looking
 // at no more than the raw line limit and one byte; cut gets its first byte below 32 other
-// than TAB (the end when there is none).
+// than TAB (the end when there is none). Eight bytes are looked at a time, going straight
+// to the first control byte among them.
 int64_t findLineEnd(const HctDxfReader* reader, int64_t start, int64_t* cut) {
   const int64_t last = reader->size - start > kHctDxfRawLineLimit ? start + kHctDxfRawLineLimit + 1 : reader->size;
   const uint8_t* bytes = reader->bytes;
   int64_t i = start;
-  for (; i < last; ++i) {
-    const uint8_t byte = bytes[i];
-    if (byte >= 32 || byte == '\t') continue;
-    if (byte == '\r' || byte == '\n') break;
-    if (*cut == -1) *cut = i;
+  while (i + 8 <= last) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    const uint64_t marks = controlBytes(word);
+    if (marks == 0) {
+      i += 8;
+      continue;
+    }
+    i += std::countr_zero(marks) >> 3;  // byte k of a word is its bits 8k to 8k + 7
+    if (endsLine(bytes, i, cut)) break;
+    ++i;
+  }
+  for (; i < last && !(bytes[i] < 32 && endsLine(bytes, i, cut)); ++i) {
   }
   if (*cut == -1) *cut = i;
   return i;
@@ -139,8 +168,9 @@ HctDxfReadResult failLongLine() {
 }
 
 // Reads one line into text: CR, LF, CR LF and LF CR end it; it is cut at the first byte
-// below 32 other than TAB. End when nothing was left to read.
-HctDxfReadResult readLine(HctDxfReader* reader, char* text) {
+// below 32 other than TAB; *length gets the characters stored. End when nothing was left to
+// read.
+HctDxfReadResult readLine(HctDxfReader* reader, char* text, size_t* length) {
   const int64_t start = reader->position;
   if (start >= reader->size) return kHctDxfReadEnd;
   int64_t cut = -1;
@@ -149,6 +179,7 @@ HctDxfReadResult readLine(HctDxfReader* reader, char* text) {
   const int64_t stored = kept < kHctDxfMaxLineLength ? kept : kHctDxfMaxLineLength;
   std::memcpy(text, reader->bytes + start, static_cast<size_t>(stored));
   text[stored] = '\0';
+  *length = static_cast<size_t>(stored);
   if (kept > kHctDxfMaxLineLength || end - start > kHctDxfRawLineLimit) return failLongLine();
   reader->position = end;
   if (end < reader->size) {
@@ -159,8 +190,8 @@ HctDxfReadResult readLine(HctDxfReader* reader, char* text) {
   return kHctDxfReadOk;
 }
 
-bool hasLetter(const char* text) {
-  for (; *text != '\0'; ++text) {
+bool hasLetter(const char* text, const char* end) {
+  for (; text != end; ++text) {
     const char c = *text;
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
   }
@@ -176,19 +207,21 @@ HctDxfReadResult failCode() {
 HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
   HctDxfGroup* group = &reader->group;
   HctDxfReadResult result;
+  size_t length = 0;
   do {  // empty lines before the code are skipped
     reader->groupStart = hctDxfTell(reader);
-    result = readLine(reader, group->text);
+    result = readLine(reader, group->text, &length);
     if (result != kHctDxfReadOk) return result;
-  } while (group->text[0] == '\0');
-  if (hasLetter(group->text)) return failCode();
+  } while (length == 0);
+  const char* end = group->text + length;
+  if (hasLetter(group->text, end)) return failCode();
   const char* digits = group->text;
   while (*digits == ' ' || *digits == '\t') ++digits;
   uint32_t code = 0;
-  const auto parsed = std::from_chars(digits, digits + std::strlen(digits), code);
+  const auto parsed = std::from_chars(digits, end, code);
   if (parsed.ec != std::errc() || code > 0xFFFF) return failCode();
   group->code = static_cast<uint16_t>(code);
-  result = readLine(reader, group->text);
+  result = readLine(reader, group->text, &length);
   if (result != kHctDxfReadOk) return result;
   if (reader->skim != 0 && group->code != 0 && group->code != 2) return kHctDxfReadOk;
   decodeText(reader);

@@ -177,4 +177,30 @@ TEST(HandleAllocation, NextHandleGrowsWithCarryAndWraps) {
   EXPECT_TRUE(hctHandleIsNull(next));
 }
 
+// Handles order as unsigned numbers, first byte most significant: a top bit set is the
+// largest, not a negative number, and the first differing byte decides.
+TEST(HandleOrder, BytesCompareUnsignedFromTheFirst) {
+  struct Case {
+    uint64_t a, b;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {1, 2, -1},
+      {0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, -1},
+      {0xFF00000000000000ull, 0x00FFFFFFFFFFFFFFull, 1},
+      {0x0100000000000000ull, 0x00000000000000FFull, 1},
+      {0x00000000000000FFull, 0x0000000000000100ull, -1},
+      {~0ull, ~0ull, 0},
+  };
+  for (const Case& c : cases) {
+    const HctHandle a = hctHandleFromU64(c.a);
+    const HctHandle b = hctHandleFromU64(c.b);
+    EXPECT_EQ(hctHandleCompare(a, b), c.expected) << std::hex << c.a << " " << c.b;
+    EXPECT_EQ(hctHandleCompare(b, a), -c.expected) << std::hex << c.a << " " << c.b;
+    EXPECT_EQ(a < b, c.expected < 0) << std::hex << c.a << " " << c.b;
+    EXPECT_EQ(a == b, c.expected == 0) << std::hex << c.a << " " << c.b;
+  }
+}
+
 }  // namespace

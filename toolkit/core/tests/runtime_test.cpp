@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,6 +87,38 @@ TEST(RuntimeAtof, LeadingNumberWithoutLocale) {
   };
   for (const Case& c : cases) EXPECT_EQ(hctSysAtof(c.text), c.expected) << c.text;
   EXPECT_EQ(hctSysAtof(nullptr), 0.0);
+}
+
+// Every number is the double strtod gives, bit for bit: short numbers that take the quick
+// road and the ones just past its limits (more than 2^53, more than 19 digits, powers of
+// ten beyond 10^22, halfway cases, subnormals), then a sweep of printed doubles.
+TEST(RuntimeAtof, SameDoubleAsStrtod) {
+  const char* const cases[] = {
+      "0",        "-0",        "0.0",       "7.5",       "0.1",       "0.3",       "-1250.0",
+      "17.4",     "3.14159265358979",       "1e22",      "1e23",      "1e-22",     "1e-23",
+      "0.1e-21",  "12345e-27", "9007199254740992",      "9007199254740993",      "9007199254740993.0",
+      "18014398509481985",    "1234567890123456789",   "12345678901234567890",  "0.0000000000000000001",
+      "00000000000000000000001.5",      "2.2250738585072011e-308", "2.2250738585072014e-308",
+      "4.9e-324", "5e-324",    "2.4703282292062327e-324", "1.7976931348623157e308", "8.589973e9",
+      "89255e-22", "0.500000000000000166533453693773481063544750213623046875",
+      "9007199254740991e22",  "1234.5678e-3", "1e+5",    "1E-5",      "123.456e+007",
+  };
+  for (const char* text : cases) {
+    const double expected = std::strtod(text, nullptr);
+    const double got = hctSysAtof(text);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << ": " << got << " against " << expected;
+  }
+  uint64_t state = 0x9E3779B97F4A7C15ull;  // a fixed sequence: the same numbers on every run
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double magnitude = static_cast<double>(state >> 11) / 9007199254740992.0 * 1e6;
+    const char* const formats[] = {"%.17g", "%.6f", "%.3f", "%.15g", "%.1f"};
+    std::snprintf(text, sizeof text, formats[i % 5], (i % 2 == 0 ? 1 : -1) * magnitude / (1 << (i % 20)));
+    const double expected = std::strtod(text, nullptr);
+    const double got = hctSysAtof(text);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
 }
 
 TEST(RuntimeFiles, SizeKeepsThePositionAndGetcEnds) {

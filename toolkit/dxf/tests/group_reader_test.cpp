@@ -155,6 +155,64 @@ TEST(DxfAsciiGroups, LinesAreCutAndLimited) {
   EXPECT_EQ(end.read(), kHctDxfReadEnd);
 }
 
+// The reader looks at a line eight bytes at a time: a TAB, a cutting control byte or a line
+// end at every place of a word (and lines ending at the end of the file) give what a byte
+// by byte reading of the line gives. Bytes from 128 up are text, never control bytes.
+TEST(DxfAsciiGroups, EveryPlaceOfAControlByteInAWordReadsAsByteByByte) {
+  const std::string fill = "ab\xA0\xFF" "cdefghijklmnopqrstuvwxyz0123";
+  const char controls[] = {'\t', '\x01', '\x1F', '\r', '\n'};
+  for (int length = 0; length <= 20; ++length) {
+    for (int place = 0; place <= length; ++place) {
+      for (const char control : controls) {
+        if (control == '\r' && place == 0) continue;  // LF CR after the code line is one line end
+        std::string line = fill.substr(0, static_cast<size_t>(length));
+        line.insert(static_cast<size_t>(place), 1, control);
+        std::string expected;  // the line as a byte-by-byte reading keeps it
+        bool cut = false;
+        for (const char c : line) {
+          if (c == '\r' || c == '\n') break;
+          if (static_cast<unsigned char>(c) < 32 && c != '\t') cut = true;
+          if (!cut) expected += c;
+        }
+        const std::string where = std::to_string(length) + "/" + std::to_string(place) + "/" +
+                                  std::to_string(static_cast<int>(control));
+        GroupReader r("1\n" + line + "\n1\nnext\n", false);
+        ASSERT_EQ(r.read(), kHctDxfReadOk) << where;
+        EXPECT_EQ(r.group().text, expected) << where;
+        if (control != '\r' && control != '\n') {  // a line end in the line starts the next group there
+          ASSERT_EQ(r.read(), kHctDxfReadOk) << where;
+          EXPECT_STREQ(r.group().text, "next") << where;
+        }
+      }
+    }
+    if (length == 0) continue;  // no value line at all is the end of the data
+    GroupReader atEnd("1\n" + fill.substr(0, static_cast<size_t>(length)), false);
+    ASSERT_EQ(atEnd.read(), kHctDxfReadOk) << length;
+    EXPECT_EQ(atEnd.group().text, fill.substr(0, static_cast<size_t>(length))) << length;
+    EXPECT_EQ(atEnd.read(), kHctDxfReadEnd) << length;
+  }
+}
+
+// A skimming walk keeps the names of codes 0 and 2 (trimmed) and converts no other value,
+// yet still ends where a full reading ends and refuses the same over-long line.
+TEST(DxfAsciiGroups, SkimmingKeepsNamesAndRefusesLongLines) {
+  GroupReader r("0\nSECTION \n2\nENTITIES\n10\n1.5\n1\n" + std::string(40, 'x') + "\n0\nENDSEC\n1\n" +
+                    std::string(kHctDxfMaxLineLength + 1, 'y') + "\n",
+                false);
+  ASSERT_TRUE(r.opened());
+  r.reader()->skim = 1;
+  const char* const names[] = {"SECTION", "ENTITIES", nullptr, nullptr, "ENDSEC"};
+  for (const char* name : names) {
+    ASSERT_EQ(r.read(), kHctDxfReadOk);
+    if (name != nullptr) EXPECT_STREQ(r.group().text, name);
+    if (r.group().code == 10) EXPECT_EQ(r.group().real, 0.0) << "skimmed, not converted";
+  }
+  EXPECT_EQ(r.group().code, 0);
+  hctSetLastError(0);
+  EXPECT_EQ(r.read(), kHctDxfReadFailed);
+  EXPECT_EQ(hctGetLastError(), kHctErrDxfLongLine);
+}
+
 // The line of a group counts every kind of line end the reader knows (LF, CR LF, CR, LF CR),
 // empty lines and comments included, and the reader goes on where it was.
 TEST(DxfAsciiGroups, TheLineOfAGroupCountsEveryLineEnd) {
