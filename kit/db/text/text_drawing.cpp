@@ -199,7 +199,8 @@ void QvDbMText::drawInStyle(QvGiWorldDraw* draw, QvDbObjectId textStyle, QvDbDat
       if ((impl.backgroundFlags & 2) == 0) traits.setTrueColor(impl.backgroundColor.entityColor());
       traits.setFillType(1);
     }
-    if (impl.columnBreakCount == 1) drawTextBackground(geometry, impl, impl);
+    // Columns are told by their type: two columns leave the same break count as no columns.
+    if (impl.columnType == 0) drawTextBackground(geometry, impl, impl);
     else drawColumnBackgrounds(geometry, impl, impl);
     traits.setFillType(fill);
     traits.setTrueColor(entityColor);
