@@ -594,7 +594,7 @@ struct Layout {
 
   // ---- The whole layout ---------------------------------------------------------------------
 
-  void readItems(const QvGiTextStyle& base) {
+  void readItems(const QvGiTextStyle& base, bool intoParagraphs = true) {
     const QvString contents = data.contents;
     QvMTextIterator it(contents.c_str(), true, QvCodePageId(base.codePage()), fontOf(base),
                        dynamic_cast<const QvFont*>(base.bigFont().get()));
@@ -614,7 +614,7 @@ struct Layout {
       item.height = item.run.style.textSize();
       items.push_back(std::move(item));
     }
-    buildParagraphs(records);
+    if (intoParagraphs) buildParagraphs(records);
   }
 
   void run(const QvGiTextStyle& base) {
@@ -648,6 +648,120 @@ struct Layout {
     if (validAttachment && row == 2) pen.y += height;
     for (Paragraph& paragraph : paragraphs) placeParagraph(paragraph, pen, centred, right);
     if (!out.empty()) out.back().endsLine = false;
+  }
+
+  // ---- Vertical text -----------------------------------------------------------------------
+  //
+  // Characters are read top to bottom, one cell of 4/3 of their height each (the character and
+  // a third of a gap), the columns following each other along x. Each character is its own
+  // fragment, drawn upright at its place in the column.
+
+  struct VerticalColumn {
+    std::vector<Item*> items;
+    double length = 0.0;  // the cells, less the gap after the last and trailing blanks
+    double width = 0.0;   // the widest character's ink
+    double tallest = 0.0;
+  };
+
+  static double cell(const Item& item) { return item.height * 4.0 / 3.0; }
+
+  static double verticalExtent(const Item& item) {
+    return item.stacked() ? cell(item) : cell(item) * item.text.length();
+  }
+
+  double widestCharacter(const Item& item) const {
+    double widest = 0.0;
+    for (int i = 0; i < item.text.length(); ++i) {
+      const TextMeasure m = measureText(context, item.run.style, item.text.substring(i, 1));
+      widest = std::max(widest, m.high.x - m.low.x);
+    }
+    return widest;
+  }
+
+  std::vector<VerticalColumn> verticalColumns() {
+    std::vector<VerticalColumn> columns;
+    VerticalColumn open;
+    const bool limited = data.referenceWidth * 10.0 > data.textHeight;
+    const auto close = [&] {
+      if (open.items.empty()) return;
+      const Item& last = *open.items.back();
+      int blanks = 0;
+      for (int i = last.text.length(); i > 0 && isBlank(last.text.charAt(i - 1)); --i) ++blanks;
+      open.length -= last.height / 3.0 + blanks * cell(last);
+      columns.push_back(std::move(open));
+      open = VerticalColumn();
+    };
+    for (Item& item : items) {
+      const bool isBreak = !item.hasText() && (item.endsLine() || item.endsParagraph());
+      if (isBreak) {
+        if (open.items.empty()) columns.emplace_back().length = cell(item) - item.height / 3.0;
+        close();
+        continue;
+      }
+      if (!item.hasText()) continue;
+      if (limited && !open.items.empty() && open.length + verticalExtent(item) >= data.referenceWidth) close();
+      open.items.push_back(&item);
+      open.length += verticalExtent(item);
+      open.width = std::max(open.width, widestCharacter(item));
+      open.tallest = std::max(open.tallest, item.height);
+    }
+    close();
+    return columns;
+  }
+
+  double columnPitch(const VerticalColumn& column) const {
+    const double h = data.textHeight, f = data.lineSpacingFactor;
+    return data.lineSpacingStyle == 1 ? f * (h + (column.tallest - h) / 3.0 + column.width) : 2.0 * f * h;
+  }
+
+  // Every run cut into single characters: a column may end after any of them.
+  void splitIntoCharacters() {
+    ItemList characters;
+    for (Item& item : items) {
+      if (item.stacked() || item.text.length() <= 1) {
+        characters.push_back(std::move(item));
+        continue;
+      }
+      for (int i = 0; i < item.text.length(); ++i) {
+        Item single = item;
+        single.text = item.text.substring(i, 1);
+        characters.push_back(std::move(single));
+      }
+    }
+    items.swap(characters);
+  }
+
+  void runVertical(const QvGiTextStyle& base) {
+    readItems(base, false);
+    splitIntoCharacters();
+    data.columnBreakCount = 1;
+    const std::vector<VerticalColumn> columns = verticalColumns();
+    double total = 0.0, longest = 0.0;
+    for (const VerticalColumn& column : columns) total += columnPitch(column), longest = std::max(longest, column.length);
+    data.actualHeight = longest;
+    data.actualWidth = columns.empty() ? 0.0 : total - data.lineSpacingFactor * data.textHeight * 2.0 / 3.0;
+    const int horizontal = horizontalMode(), vertical = verticalMode();
+    double x = data.insertionPoint.x - (horizontal == 1 ? data.actualWidth / 2.0 : horizontal == 2 ? data.actualWidth : 0.0);
+    for (const VerticalColumn& column : columns) {
+      double y = data.insertionPoint.y + (vertical == 1 ? column.length / 2.0 : vertical == 2 ? column.length : 0.0);
+      for (const Item* item : column.items) {
+        if (item->stacked()) {
+          emitStack(*item, QvGePoint3d(x, y - item->height, data.insertionPoint.z), false);
+          y -= cell(*item);
+          continue;
+        }
+        for (int i = 0; i < item->text.length(); ++i) {
+          QvMTextFragmentData fragment = fragmentOf(*item, QvGePoint3d(x, y - item->height, data.insertionPoint.z), false);
+          fragment.text = item->text.substring(i, 1);
+          if (!isBlank(fragment.text.charAt(0))) out.push_back(std::move(fragment));
+          y -= cell(*item);
+        }
+      }
+      if (!out.empty()) out.back().endsLine = true;
+      x += columnPitch(column);
+    }
+    if (!out.empty()) out.back().endsLine = false;
+    toPlane();
   }
 
   // ---- Columns ------------------------------------------------------------------------------
@@ -782,6 +896,15 @@ QvResultCode layOutSafely(QvMTextFragments& fragments, Body body) {
 }
 
 }  // namespace
+
+QvResultCode qvLayOutMTextVertical(const QvGiContext& context, QvMTextRendererData& data,
+                                   const QvGiTextStyle& base, QvMTextFragments& fragments) {
+  return layOutSafely(fragments, [&] {
+    Layout layout(context, data);
+    layout.runVertical(base);
+    return std::move(layout.out);
+  });
+}
 
 QvResultCode qvLayOutMTextColumns(const QvGiContext& context, QvMTextRendererData& data,
                                   const QvMTextColumnSettings& columns, const QvGiTextStyle& base,

@@ -1,7 +1,7 @@
 // The layout of formatted text: contents read into runs (mtext_iterator.h), the runs grouped
 // into words, the words of each paragraph wrapped into lines to the reference width, the lines
 // spaced by the line spacing rules and aligned to the attachment point, and one fragment made
-// per run of one style on a line, in the text's plane. Horizontal text without columns.
+// per run of one style on a line, in the text's plane.
 //
 // Text is measured through the draw context's textExtents (ink box and end position of a run
 // in its style's units). The layout fills a scratch array and appends it to the caller's
@@ -23,6 +23,12 @@ class QvGiContext;
 // fragments untouched (9 out of memory).
 QvResultCode qvLayOutMText(const QvGiContext& context, QvMTextRendererData& data,
                            const QvGiTextStyle& base, QvMTextFragments& fragments);
+// Vertical text: characters read top to bottom in columns that follow each other along x, a
+// column ending at a line or paragraph break or where the reference width (when worth it) is
+// reached. Writes actualWidth, actualHeight (the longest column) and columnBreakCount (1).
+QvResultCode qvLayOutMTextVertical(const QvGiContext& context, QvMTextRendererData& data,
+                                   const QvGiTextStyle& base, QvMTextFragments& fragments);
+
 // What the column layout reads of an MText's columns.
 struct QvMTextColumnSettings {
   std::int32_t columnType = 0;  // 1 static, 2 dynamic

@@ -150,16 +150,19 @@ QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId t
                                       QvMTextFragments& fragments) const {
   const QvDbMTextImpl& impl = *mtextImpl();
   QvGiTextStyle base = drawingStyleOf(textStyle, database);
+  const bool vertical = qvIsVerticalText(base.isVertical(), impl.drawingDirection);
   base.setTextSize(impl.textHeight);
   base.setUpsideDown(false);
   base.setBackward(false);
-  base.setVertical(false);
+  base.setVertical(false);  // each character is placed by the layout
   base.loadFonts(database);
   // The entity's own data is written only by a layout that succeeded.
   QvMTextRendererData data = impl;
   QvMTextFragments made;
   QvResultCode result = 0;
-  if (impl.columnType != 0) {
+  if (vertical) {
+    result = qvLayOutMTextVertical(context, data, base, made);
+  } else if (impl.columnType != 0) {
     QvMTextColumnSettings columns;
     columns.columnType = impl.columnType;
     columns.columnAutoHeight = impl.columnAutoHeight;
@@ -176,7 +179,7 @@ QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId t
   written.actualHeight = data.actualHeight;
   written.actualWidth = data.actualWidth;
   written.columnBreakCount = data.columnBreakCount;
-  written.laidOutVertically = false;
+  written.laidOutVertically = vertical;
   fragments.insert(fragments.end(), made.begin(), made.end());
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ std::vector<std::string> placed(const QvMTextFragments& fragments) {
   std::vector<std::string> out;
   for (const QvMTextFragmentData& f : fragments) {
     char at[64];
-    std::snprintf(at, sizeof at, "@%.4g,%.4g", f.position.x + 0.0, f.position.y + 0.0);
+    const auto snap = [](double v) { return std::abs(v) < 1e-9 ? 0.0 : v; };
+    std::snprintf(at, sizeof at, "@%.4g,%.4g", snap(f.position.x), snap(f.position.y));
     out.push_back(fragmentText(f.text) + at + (f.endsLine ? "|" : ""));
   }
   return out;
@@ -285,6 +287,45 @@ TEST(MTextColumns, CentredColumnsStandAboutTheInsertionPoint) {
   // Anchors at x -6 and 6 (the middles of the columns); each line centred on its anchor and
   // raised by half its column's height.
   EXPECT_EQ(placed(fragments), (Placements{"ab@-6.6,-0.5|", "cd@5.4,-0.5"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Characters one cell of 4/3 of the height apart down each column; exactly spaced columns are
+// two heights apart; the box is the columns' pitches less two thirds of a height wide.
+TEST(MTextVertical, CharactersRunDownColumnsThatFollowAlongX) {
+  const struct {
+    const char* what;
+    std::u16string contents;
+    int attachment;
+    double width;
+    Placements fragments;
+    double actualWidth, actualHeight;
+  } cases[] = {
+      {"a break starts a column", u"ab\\Pc", 1, 0.0, {"a@0,-1", "b@0,-2.333|", "c@2,-1"}, 10.0 / 3.0, 7.0 / 3.0},
+      {"the width ends a column", u"abc", 1, 3.0, {"a@0,-1", "b@0,-2.333|", "c@2,-1"}, 10.0 / 3.0, 7.0 / 3.0},
+      {"bottom right: the columns end at the point", u"ab", 9, 0.0, {"a@-1.333,1.333", "b@-1.333,0"}, 4.0 / 3.0,
+       7.0 / 3.0},
+  };
+  static QvStaticRxObject<MonoContext> mono;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvMTextRendererData data;
+    data.contents = QvString(c.contents.c_str());
+    data.textHeight = 1.0;
+    data.lineSpacingStyle = 2;
+    data.referenceWidth = c.width;
+    data.attachment = std::uint8_t(c.attachment);
+    QvGiTextStyle base;
+    base.setTextSize(1.0);
+    QvMTextFragments fragments;
+    ASSERT_EQ(qvLayOutMTextVertical(mono, data, base, fragments), 0u);
+    EXPECT_EQ(placed(fragments), c.fragments);
+    EXPECT_NEAR(data.actualWidth, c.actualWidth, 1e-9);
+    EXPECT_NEAR(data.actualHeight, c.actualHeight, 1e-9);
+  }
 }
 
 }  // namespace
