@@ -429,7 +429,8 @@ void QvDbText::onClose() {
   QvDbEntity::onClose();
   if (!isModifiedFlag3() || isUndoing() || isErasedState()) return;
   QvDbDatabase* owner = database();
-  if (owner == nullptr || owner->isReadingFile()) return;
+  // An object loaded from its file (page by page after the read too) keeps its stored points.
+  if (owner == nullptr || owner->isReadingFile() || owner->impl()->nestingCount() != 0) return;
   adjustAlignment();
 }
 
