@@ -65,7 +65,7 @@ class DrawRecorder : public GeometryNothing {
   std::vector<std::string> drawn;
 };
 
-class TextDrawingTest : public EntityTest {
+class TextEntityDrawingTest : public EntityTest {
  protected:
   std::vector<std::string> drawnBy(const QvDbEntity& entity) {
     QvStaticRxObject<CellContext> context;
@@ -78,7 +78,7 @@ class TextDrawingTest : public EntityTest {
   }
 };
 
-TEST_F(TextDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
+TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
   QvDbMTextPtr made = make<QvDbMText>();
   made->assignContents(u"\\Lab  ");
   made->assignTextHeight(1.0);
@@ -92,7 +92,7 @@ TEST_F(TextDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualHeight, 1.2);
 }
 
-TEST_F(TextDrawingTest, StaticColumnsFillOneBoxPerColumn) {
+TEST_F(TextEntityDrawingTest, StaticColumnsFillOneBoxPerColumn) {
   QvDbMTextPtr made = make<QvDbMText>();
   made->assignContents(u"a\\Pb");
   made->assignTextHeight(1.0);
@@ -108,7 +108,7 @@ TEST_F(TextDrawingTest, StaticColumnsFillOneBoxPerColumn) {
                                       "text a @0,-1 h=1", "text b @5,-1 h=1"}));
 }
 
-TEST_F(TextDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
+TEST_F(TextEntityDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
   QvDbTextPtr text = make<QvDbText>();
   text->assignTextString(u"hi");
   text->assignHeight(-2.0);
