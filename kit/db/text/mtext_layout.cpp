@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <memory>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -273,8 +273,6 @@ double nextTabStop(const QvMTextParagraphProps& paragraph, double x, double text
   return (std::floor(x / interval + kZero) + 1.0) * interval;
 }
 
-struct Layout;
-
 struct Paragraph {
   QvMTextParagraphProps props;
   std::vector<Line> lines;
@@ -284,6 +282,7 @@ struct Layout {
   const QvGiContext& context;
   QvMTextRendererData& data;
   ItemList items;
+  ItemList pieces;  // the parts of words split between characters
   std::vector<Paragraph> paragraphs;
   QvMTextFragments out;
 
@@ -365,6 +364,41 @@ struct Layout {
     tab.trailingBlanks = 0.0;
   }
 
+  // A word too wide for a table cell, cut between characters: each piece as long as its ink
+  // fits the room left on its line (one character at least), every piece but the last ending
+  // its line.
+  void splitLongWord(const Chunk& word, Paragraph& paragraph, Line& line, double limit, double& penX) {
+    for (Item* item : word.items) {
+      if (item->stacked() || item->text.length() <= 1) {
+        line.appendChunk(Chunk{.items = {item}});
+        penX += item->advance;
+        continue;
+      }
+      QvString left = item->text;
+      while (!left.isEmpty()) {
+        Item piece = *item;
+        piece.text = left.substring(0, 1);
+        piece.measure(context);
+        int taken = 1;
+        while (taken < left.length()) {
+          Item longer = *item;
+          longer.text = left.substring(0, taken + 1);
+          longer.measure(context);
+          if (penX + longer.inkHighX > limit) break;
+          piece = std::move(longer);
+          ++taken;
+        }
+        pieces.push_back(std::move(piece));
+        line.appendChunk(Chunk{.items = {&pieces.back()}});
+        penX += pieces.back().advance;
+        left = left.substringFrom(taken);
+        if (left.isEmpty()) break;
+        finishLine(paragraph, line);
+        penX = 0.0;
+      }
+    }
+  }
+
   void finishLine(Paragraph& paragraph, Line& line) {
     paragraph.lines.push_back(line);
     line.reset();
@@ -398,6 +432,10 @@ struct Layout {
         continue;
       }
       if (std::abs(word.width) > kZero && line.empty()) {
+        if (data.inTableBlock) {
+          splitLongWord(word, paragraph, line, limit, penX);
+          continue;
+        }
         line.appendChunk(word);
         finishLine(paragraph, line);
         penX = 0.0;
@@ -427,6 +465,10 @@ struct Layout {
       if (lead.isTab()) {
         giveTabWidth(word, penX, props, true);
         word.measure(true);
+      }
+      if (data.inTableBlock && word.inkWidth > limit) {
+        splitLongWord(word, paragraph, line, limit, penX);
+        continue;
       }
       line.appendChunk(word);
       penX += word.width;

@@ -130,6 +130,27 @@ TEST(MTextLayout, WordsWrapOnlyWhenTheWidthIsWorthIt) {
   }
 }
 
+// In a table cell a word wider than the cell is cut between characters so that each piece's
+// ink fits; elsewhere it stands whole on a line of its own.
+TEST(MTextLayout, TableCellsCutWordsThatDoNotFit) {
+  for (const bool cell : {true, false}) {
+    SCOPED_TRACE(cell);
+    static QvStaticRxObject<MonoContext> mono;
+    QvMTextRendererData data;
+    data.contents = QvString(u"ab abcdefgh");
+    data.textHeight = 1.0;
+    data.referenceWidth = 3.1;
+    data.inTableBlock = cell;
+    QvGiTextStyle base;
+    base.setTextSize(1.0);
+    QvMTextFragments fragments;
+    ASSERT_EQ(qvLayOutMText(mono, data, base, fragments), 0u);
+    const Placements cut{"ab @0,-1|", "abcde@0,-2.667|", "fgh@0,-4.333"};
+    const Placements whole{"ab @0,-1|", "abcdefgh@0,-2.667"};
+    EXPECT_EQ(placed(fragments), cell ? cut : whole);
+  }
+}
+
 TEST(MTextLayout, StyleChangesSplitFragmentsAndStacksMakeTwoParts) {
   const LaidOut styled = layOut(u"ab {\\H2x;cd}", 1.0);
   ASSERT_EQ(styled.result, 0u);
