@@ -39,6 +39,19 @@ class QvGiContextForDbDatabase : public QvGiContext {
   bool hidesUnplottedLayers() const override { return hideUnplotted_; }
   void setHidesUnplottedLayers(bool hide) { hideUnplotted_ = hide; }
   QvDbStub* objectIdFromHandle(std::uint64_t handle) const override;
+  // Text through the style's fonts, loaded for the attached database.
+  void drawText(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
+                const QvGeVector3d& direction, const QvGeVector3d& up, const char16_t* characters,
+                std::int32_t count, bool raw, const QvGiTextStyle& style,
+                const QvGeVector3d* extrusion) override;
+  void drawTextRaw(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
+                   const QvGeVector3d& direction, const QvGeVector3d& up, char16_t character,
+                   const QvGiTextStyle& style, const QvGeVector3d* extrusion) override;
+  // The ink box in the style's units; an empty box (both corners at the origin) and the end
+  // position when nothing is inked.
+  void textExtents(const QvGiTextStyle& style, const char16_t* characters, std::int32_t count,
+                   bool raw, QvGePoint3d& minPoint, QvGePoint3d& maxPoint,
+                   QvGePoint3d* endPosition) const override;
 
  private:
   // The attached database, forgotten when the database goes.

@@ -462,6 +462,8 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
   const QvRxClass* cls = classOfType(std::int16_t(type));
+  // Raised before the object is made: its last reference, and so its close, goes inside.
+  QvDbNestingRaised nesting(*database());
   QvRxObjectPtr made = createObjectOf(*cls);
   if (!made) {
     stub->markClassNotBuilt(cls);
@@ -470,7 +472,6 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   }
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) needsRecovery();
-  QvDbNestingRaised nesting(*database());
   stub->setObject(object.get());
   stub->clearFlags(kQvStubLoadPending);
   object.release();

@@ -79,6 +79,8 @@ class QvDbAttributeBase : public QvDbText {
   bool hasFields() const { return false; }
   // The text's transform, and the multiline form's with it.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The multiline form in the attribute's style, else the single line.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
  protected:
   // The attribute part of the DWG record, after the text's (the definition's prompt follows).
@@ -100,6 +102,8 @@ class QvDbAttribute : public QvDbAttributeBase {
   // Takes the MText's contents as its text string (when not null) and holds the MText as its
   // multiline form.
   void attachEmbeddedMText(QvDbMText* mtext);
+  // Nothing while invisible.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   // Makes this attribute the value of definition (read access there): its text properties,
   // tag, flags and a copy of its multiline form, then transform.
   void assignFromDefinition(const QvDbAttributeBase& definition, const QvGeTransform3d& transform);
@@ -123,6 +127,8 @@ class QvDbAttributeDefinition : public QvDbAttributeBase {
 
   QvString prompt() const;
   void assignPrompt(const QvString& prompt);
+  // A constant definition shows its value; another its tag, only where it stands in a layout.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   // Only replaces the multiline form.
   void attachEmbeddedMText(QvDbMText* mtext);
 

@@ -9,8 +9,11 @@
 #include <cstdint>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/text/mtext_fragments.h"
 #include "kit/db/entities/entity.h"
 #include "kit/rx/shared_array.h"
+
+class QvGiContext;
 
 // Every value the layout of formatted text needs.
 struct QvMTextRendererData {
@@ -43,6 +46,13 @@ struct QvMTextRendererData {
   // (1, 0, 0) when too short, reported to info (when given) as one error found and fixed.
   void setXDirectionChecked(const QvGeVector3d& direction, QvAuditInfo* info, QvDbObject* record);
 };
+
+// The box of a laid-out text in its own frame (x along world x through the insertion point):
+// its top left corner, width and height, by the attachment.
+struct QvMTextBox {
+  double left = 0.0, top = 0.0, z = 0.0, width = 0.0, height = 0.0;
+};
+QvMTextBox qvMTextBox(const QvMTextRendererData& data);
 
 class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
  public:
@@ -171,6 +181,16 @@ class QvDbMText : public QvDbEntity {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The text style of database (its TEXTSTYLE) and its TEXTSIZE.
   void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+
+  // The contents laid out through context, appended to fragments; the entity and fragments
+  // stay as they were when the layout fails (its result code).
+  QvResultCode layOut(const QvGiContext& context, QvMTextFragments& fragments) const;
+  // The same in the given text style (an attribute's multiline form takes the attribute's).
+  QvResultCode layOutInStyle(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
+                             QvMTextFragments& fragments) const;
+  // Each fragment in its colour (by layer and by block: the entity's), with its decorations.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawInStyle(QvGiWorldDraw* draw, QvDbObjectId textStyle, QvDbDatabase* database) const;
 
  private:
   // The groups after the subclass marker; the text style only withStyle.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
@@ -16,6 +17,7 @@
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_messages.h"
+#include "kit/gi/font.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -310,36 +312,125 @@ void QvDbText::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
   textImpl()->height = database->valueTEXTSIZE();
 }
 
-// Without a font nothing can be measured: the modes that place the text by its width (centred,
-// right, aligned, middle and fit) keep their stored values. What needs only the height is done.
+namespace {
+
+// The string measured in the style (fonts loaded) through a drawing context of the database.
+struct AlignmentMeasure {
+  QvGePoint3d low, high, end;
+  double width = 0.0;  // a shape font's ink end, another font's advance
+};
+
+AlignmentMeasure measureForAlignment(QvGiTextStyle& style, const QvString& text, QvDbDatabase* database) {
+  style.loadFonts(database);
+  QvStaticRxObject<QvGiContextForDbDatabase> context(database);
+  AlignmentMeasure m;
+  context.textExtents(style, text.c_str(), text.length(), false, m.low, m.high, &m.end);
+  const QvFont* font = dynamic_cast<const QvFont*>(style.font().get());
+  m.width = font != nullptr && font->isShapeFont() ? m.high.x : m.end.x;
+  return m;
+}
+
+// The angle of d from reference about z, a half turn more for backward text, within 2 pi.
+double angleOf(const QvGeVector3d& d, const QvGeVector3d& reference, bool backward) {
+  double angle = reference.angleAroundReference(d, QvGeVector3d(0.0, 0.0, 1.0));
+  if (backward) angle += std::numbers::pi;
+  if (angle > kTwoPi) angle -= kTwoPi;
+  return angle;
+}
+
+}  // namespace
+
 void QvDbText::adjustAlignment(QvDbDatabase* database) {
   requireWriteAccess();
   QvDbTextImpl& impl = *textImpl();
   if (database == nullptr) database = impl.database();
   if (database == nullptr) qvRaise(eQvNoDatabase);
-  QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(impl.resolvedTextStyleId());
-  const bool vertical = style && style->isVertical();
-  const bool backward = impl.generationFlags & QvDbTextImpl::kMirroredInX || (style && style->isBackward());
-  const bool upsideDown = impl.generationFlags & QvDbTextImpl::kMirroredInY || (style && style->isUpsideDown());
-  if (impl.horizontalMode == 0 && (vertical || impl.verticalMode == 0)) {
-    impl.alignmentPoint = {0.0, 0.0};
-    return;
-  }
-  if (vertical || impl.horizontalMode != 0) return;
+  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(impl.resolvedTextStyleId());
+  QvGiTextStyle style = record ? record->drawingStyle() : QvGiTextStyle();
+  const bool backward = impl.generationFlags & QvDbTextImpl::kMirroredInX || style.isBackward();
+  const bool upsideDown = impl.generationFlags & QvDbTextImpl::kMirroredInY || style.isUpsideDown();
+  style.setObliquingAngle(0.0);
+  style.setTextSize(impl.height);
+  style.setXScale(impl.widthFactor);
+  style.setBackward(backward);
+  style.setUpsideDown(upsideDown);
+  const QvGePoint2d a = impl.alignmentPoint, p = impl.position;
+  const int h = impl.horizontalMode, v = impl.verticalMode;
+  const bool samePoints = QvGePoint3d(a.x, a.y, 0.0).equalsWithin(QvGePoint3d(p.x, p.y, 0.0));
   QvGeVector3d offset;
-  if (impl.verticalMode == 2) offset.y = -impl.height / 2.0;
-  if (impl.verticalMode == 3) offset.y = -impl.height;
+  const auto measure = [&] { return measureForAlignment(style, impl.text, database); };
+  if (style.isVertical()) {
+    if (h == 0) {
+      impl.alignmentPoint = {0.0, 0.0};
+      return;
+    }
+    if (h == 1 || h == 4 || h == 2) {
+      const AlignmentMeasure m = measure();
+      offset.y = h == 2 ? -(m.low.y + m.high.y) : -(m.low.y + m.high.y) / 2.0;
+    } else if (h == 3) {
+      if (samePoints) {
+        impl.rotation = 0.0;
+        const AlignmentMeasure m = measure();
+        impl.alignmentPoint = {a.x, a.y + m.low.y + m.high.y};
+        return;
+      }
+      style.setTextSize(1.0);
+      const AlignmentMeasure m = measure();
+      const QvGeVector3d d(p.x - a.x, p.y - a.y, 0.0);
+      impl.rotation = angleOf(d, QvGeVector3d(0.0, 1.0, 0.0), backward);
+      impl.widthFactor = 1.0;
+      if (std::abs(m.high.y - m.low.y) > 1e-10) impl.height = d.length() / (m.high.y - m.low.y);
+      return;
+    }
+  } else {
+    if (h == 0 && v == 0) {
+      impl.alignmentPoint = {0.0, 0.0};
+      return;
+    }
+    AlignmentMeasure m;
+    if (h == 1 || h == 4) {
+      m = measure();
+      offset.x = m.low.x >= 0.0 ? -m.width / 2.0 : -(m.width + m.low.x) / 2.0;
+    } else if (h == 2) {
+      m = measure();
+      offset.x = -m.width;
+    } else if (h == 3 || h == 5) {
+      if (samePoints) return;
+      style.setXScale(1.0);
+      if (h == 3) style.setTextSize(1.0);
+      const QvGeVector3d d(a.x - p.x, a.y - p.y, 0.0);
+      const double q = measure().width;
+      impl.rotation = angleOf(d, QvGeVector3d(1.0, 0.0, 0.0), backward);
+      if (h == 3) {
+        impl.widthFactor = 1.0;
+        if (std::abs(q) > 1e-10) impl.height = d.length() / q;
+      } else {
+        impl.widthFactor = std::abs(q) > 1e-10 ? d.length() / q : 1.0;
+      }
+      return;
+    }
+    const QvFont* font = dynamic_cast<const QvFont*>(style.font().get());
+    if (v == 1 && font != nullptr && font->ascent() != 0.0) {
+      offset.y = std::abs(font->descent()) / font->ascent() * style.textSize();
+    } else if (v == 2) {
+      offset.y = h == 4 ? -(m.low.y + m.high.y) / 2.0 : offset.y - impl.height / 2.0;
+    } else if (v == 3) {
+      offset.y -= impl.height;
+    }
+    if (h == 4 && v != 2) offset.y = -(m.low.y + m.high.y) / 2.0;
+  }
   if (backward) offset.x = -offset.x;
   if (upsideDown) offset.y = -offset.y;
   offset = qvTurnedAboutZ(offset, impl.rotation);
-  impl.position = {impl.alignmentPoint.x + offset.x, impl.alignmentPoint.y + offset.y};
+  impl.position = {a.x + offset.x, a.y + offset.y};
 }
 
 void QvDbText::onClose() {
   QvDbEntity::onClose();
   if (!isModifiedFlag3() || isUndoing() || isErasedState()) return;
   QvDbDatabase* owner = database();
-  if (owner == nullptr || owner->isReadingFile()) return;
+  // An object loaded from its file (page by page after the read too) keeps its stored points.
+  if (owner == nullptr || owner->isReadingFile() || owner->impl()->nestingCount() != 0) return;
   adjustAlignment();
 }
 

@@ -9,6 +9,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/ge/point2d.h"
+#include "kit/gi/text_style.h"
 
 class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
  public:
@@ -115,6 +116,13 @@ class QvDbText : public QvDbEntity {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The text style and height of database (its TEXTSTYLE and TEXTSIZE).
   void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+
+  // The style's fonts with the text's height, width factor, obliquing angle and mirrors.
+  QvGiTextStyle drawingStyle() const;
+  // The baseline's direction in world coordinates (the rotation in the plane of the normal).
+  QvGeVector3d direction() const;
+  // The string at the insertion point in the drawing style.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
  protected:
   // The first "AcDbText" part of the DXF record (the attributes follow it with their own).

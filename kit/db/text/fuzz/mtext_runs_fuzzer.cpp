@@ -1,7 +1,9 @@
 // Feeds arbitrary contents to the readers of drawing texts: the first byte picks the reading
 // (raw or decoding, MText or word mode, fields, code page), the rest is the text as 16-bit
 // units. Every run and every piece must stay inside the contents; the narrow readers get the
-// same bytes.
+// same bytes. The contents are laid out too (plainly, in columns and vertically), measured by a
+// stand-in that gives every character a cell: each layout succeeds (columns without a height
+// fail with 28) and places every fragment at a finite point.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/mtext_iterator.h"
+#include "kit/db/text/mtext_layout.h"
+#include "kit/gi/context.h"
 #include "kit/gi/text_iterator.h"
+#include "kit/gi/text_style.h"
 
 namespace {
 
@@ -81,6 +88,55 @@ void walkNarrow(const std::uint8_t* data, std::size_t size, QvCodePageId codePag
   check(total == text.length());
 }
 
+// Every character a cell 0.6 of the height wide, inked from the baseline to the height.
+class CellMeasure : public QvGiContext {
+ public:
+  void textExtents(const QvGiTextStyle& style, const char16_t*, std::int32_t count, bool, QvGePoint3d& low,
+                   QvGePoint3d& high, QvGePoint3d* end) const override {
+    const double w = 0.6 * style.textSize() * style.xScale();
+    low = QvGePoint3d();
+    high = QvGePoint3d(count * w, style.textSize(), 0.0);
+    if (end != nullptr) *end = QvGePoint3d(count * w, 0.0, 0.0);
+  }
+};
+
+void checkPlaced(const QvMTextFragments& fragments) {
+  for (const QvMTextFragmentData& f : fragments)
+    check(std::isfinite(f.position.x) && std::isfinite(f.position.y) && std::isfinite(f.position.z));
+}
+
+void layOut(const std::u16string& contents, std::uint8_t mode) {
+  static QvStaticRxObject<CellMeasure> measure;
+  QvMTextRendererData data;
+  data.contents = QvString(contents.c_str());
+  data.textHeight = (mode & 16) != 0 ? 0.0 : 2.5;
+  data.referenceWidth = double(mode % 5) * 4.0;
+  data.attachment = std::uint8_t(1 + mode % 9);
+  data.lineSpacingStyle = std::int16_t(1 + (mode >> 7));
+  data.hasFieldMarkers = (mode & 2) != 0;
+  data.definedHeight = 6.0;
+  QvGiTextStyle base;
+  base.setTextSize(data.textHeight);
+  QvMTextFragments fragments;
+  check(qvLayOutMText(measure, data, base, fragments) == 0);
+  checkPlaced(fragments);
+  QvMTextColumnSettings columns;
+  columns.columnType = 1 + (mode & 1);
+  columns.columnCount = 1 + mode % 3;
+  columns.columnWidth = 10.0;
+  columns.columnGutter = 1.0;
+  columns.columnAutoHeight = (mode & 32) != 0;
+  columns.columnHeights = {6.0, 3.0};
+  QvMTextFragments inColumns;
+  const QvResultCode result = qvLayOutMTextColumns(measure, data, columns, base, inColumns);
+  check(result == 0 || (result == eQvInvalidIndex && columns.columnType == 2 && !columns.columnAutoHeight));
+  if (result != 0) check(inColumns.empty());
+  checkPlaced(inColumns);
+  QvMTextFragments vertical;
+  check(qvLayOutMTextVertical(measure, data, base, vertical) == 0);
+  checkPlaced(vertical);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvTextFromAnsi(QvString(narrow.c_str(), narrow.length(), codePage), codePage, QvString(u"gbcbig"));
   walkText(contents, mode, codePage);
   walkNarrow(data + 2, size - 2, codePage);
+  layOut(contents, mode);
   return 0;
 }

@@ -171,7 +171,8 @@ TEST_F(TextTest, ObliqueAnglesAreReducedAndLimitedTo85Degrees) {
   }
 }
 
-// Without a font only the modes that need no measuring move a point.
+// No font is found here, so every string measures 0 wide: what moves is what the height and the
+// two points decide.
 TEST_F(TextTest, AlignmentOnClosePlacesWhatTheHeightAlonePlaces) {
   struct Case {
     int horizontal, vertical;
@@ -182,7 +183,7 @@ TEST_F(TextTest, AlignmentOnClosePlacesWhatTheHeightAlonePlaces) {
       {0, 0, start, {0, 0, 0}},        // left, baseline: the alignment point is reset
       {0, 2, {11.25, 0, 0}, target},   // middle: half the height below, turned by 90 degrees
       {0, 3, {12.5, 0, 0}, target},    // top: the height below
-      {2, 0, start, target},           // right: needs the measured width, kept
+      {2, 0, target, target},          // right: the (empty) width back from the point
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.horizontal << "/" << c.vertical);
@@ -196,6 +197,23 @@ TEST_F(TextTest, AlignmentOnClosePlacesWhatTheHeightAlonePlaces) {
   }
   QvDbTextPtr loose = QvDbText::newInstance();
   EXPECT_EQ(qvCodeThrownBy([&] { loose->adjustAlignment(); }), 122u);
+}
+
+// Aligned and fit texts turn to the line between their points and keep the insertion point;
+// an empty measure leaves the height (aligned) and makes the width factor 1 (fit).
+TEST_F(TextTest, AlignedAndFitTextsTurnToTheirSecondPoint) {
+  for (const int mode : {3, 5}) {
+    SCOPED_TRACE(mode);
+    QvDbTextPtr made = text(mode, 0);
+    made->assignWidthFactor(2.0);
+    made->assignPosition({1, 1, 0});
+    made->assignAlignmentPoint({1, 4, 0});
+    made->adjustAlignment();
+    expectNear(made->position(), {1, 1, 0});
+    EXPECT_NEAR(made->rotation(), kPi / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(made->height(), 2.5);
+    EXPECT_DOUBLE_EQ(made->widthFactor(), 1.0);
+  }
 }
 
 TEST_F(TextTest, AuditReportsEachBadValueAndRepairsWithTheDrawingsValues) {

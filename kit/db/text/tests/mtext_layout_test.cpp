@@ -1,0 +1,352 @@
+// MText contents laid out into fragments, measured by a monospaced stand-in for the fonts so
+// that every position can be worked out by hand: each character is 0.6 of the height wide, a
+// letter's ink fills its cell from the baseline to the height, "g" and "p" reach a quarter of
+// the height below, a blank has no ink.
+#include "kit/db/text/mtext_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/gi/context.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+class MonoContext : public QvGiContext {
+ public:
+  void textExtents(const QvGiTextStyle& style, const char16_t* characters, std::int32_t count, bool,
+                   QvGePoint3d& low, QvGePoint3d& high, QvGePoint3d* end) const override {
+    const std::u16string text(characters, count);
+    if (text == failOn) throw QvError(eQvInvalidIndex);
+    const double h = style.textSize(), w = 0.6 * h * style.xScale();
+    bool ink = false;
+    double lowX = 0, highX = 0, lowY = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u' ') continue;
+      if (!ink) lowX = i * w;
+      ink = true;
+      highX = (i + 1) * w;
+      if (text[i] == u'g' || text[i] == u'p') lowY = -0.25 * h;
+    }
+    low = ink ? QvGePoint3d(lowX, lowY, 0) : QvGePoint3d();
+    high = ink ? QvGePoint3d(highX, h, 0) : QvGePoint3d();
+    if (end != nullptr) *end = QvGePoint3d(text.size() * w, 0, 0);
+  }
+  std::u16string failOn = u"\x1";
+};
+
+struct LaidOut {
+  QvMTextRendererData data;
+  QvMTextFragments fragments;
+  QvResultCode result = 0;
+};
+
+LaidOut layOut(const std::u16string& contents, double height = 2.5, int attachment = 1,
+               double width = 0.0, int spacing = 1, const MonoContext* context = nullptr) {
+  static QvStaticRxObject<MonoContext> mono;
+  LaidOut out;
+  out.data.contents = QvString(contents.c_str());
+  out.data.textHeight = height;
+  out.data.attachment = std::uint8_t(attachment);
+  out.data.referenceWidth = width;
+  out.data.lineSpacingStyle = std::int16_t(spacing);
+  QvGiTextStyle base;
+  base.setTextSize(height);
+  out.result = qvLayOutMText(context != nullptr ? *context : mono, out.data, base, out.fragments);
+  return out;
+}
+
+std::string fragmentText(const QvString& text) {
+  std::string s;
+  for (int i = 0; i < text.length(); ++i) s += char(text.charAt(i));
+  return s;
+}
+
+// "text@x,y" per fragment, "|" appended when it ends its line.
+std::vector<std::string> placed(const QvMTextFragments& fragments) {
+  std::vector<std::string> out;
+  for (const QvMTextFragmentData& f : fragments) {
+    char at[64];
+    const auto snap = [](double v) { return std::abs(v) < 1e-9 ? 0.0 : v; };
+    std::snprintf(at, sizeof at, "@%.4g,%.4g", snap(f.position.x), snap(f.position.y));
+    out.push_back(fragmentText(f.text) + at + (f.endsLine ? "|" : ""));
+  }
+  return out;
+}
+
+using Placements = std::vector<std::string>;
+
+TEST(MTextLayout, LinesAreSpacedAlignedAndMeasured) {
+  const double h = 2.5, gap = 25.0 / 6.0;  // style 1 and 2 both step 5/3 h between lines of one height
+  const struct {
+    const char* what;
+    std::u16string contents;
+    int attachment, spacing;
+    Placements fragments;
+    double width, height;
+  } cases[] = {
+      {"one word at the top left", u"abc", 1, 1, {"abc@0,-2.5"}, 4.5, 2.5},
+      {"a descender adds to the height", u"abg", 1, 1, {"abg@0,-2.5"}, 4.5, 3.125},
+      {"middle centre: the box centred on the point", u"ab", 5, 1, {"ab@-1.5,-1.25"}, 3.0, 2.5},
+      {"bottom right: the line ends at the point", u"ab", 9, 1, {"ab@-3,0"}, 3.0, 2.5},
+      {"two paragraphs, at least", u"a\\Pb", 1, 1, {"a@0,-2.5|", "b@0,-6.667"}, 1.5, h + gap},
+      {"two paragraphs, exactly", u"a\\Pb", 1, 2, {"a@0,-2.5|", "b@0,-6.667"}, 1.5, h + gap + h / 3},
+      {"an empty paragraph keeps a line", u"a\\P\\Pb", 1, 1, {"a@0,-2.5|", "@0,-6.667|", "b@0,-10.83"}, 1.5,
+       h + 2 * gap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LaidOut out = layOut(c.contents, h, c.attachment, 0.0, c.spacing);
+    ASSERT_EQ(out.result, 0u);
+    EXPECT_EQ(placed(out.fragments), c.fragments);
+    EXPECT_NEAR(out.data.actualWidth, c.width, 1e-9);
+    EXPECT_NEAR(out.data.actualHeight, c.height, 1e-9);
+    EXPECT_EQ(out.data.columnBreakCount, 1);
+  }
+}
+
+TEST(MTextLayout, WordsWrapOnlyWhenTheWidthIsWorthIt) {
+  const struct {
+    const char* what;
+    std::u16string contents;
+    double width;
+    Placements fragments;
+  } cases[] = {
+      {"wraps at 7", u"aaa bbb", 7.0, {"aaa @0,-2.5|", "bbb@0,-6.667"}},
+      {"no wrapping at a tenth of the height", u"aaa bbb", 0.2, {"aaa bbb@0,-2.5"}},
+      {"no wrapping without a width", u"aaa bbb", 0.0, {"aaa bbb@0,-2.5"}},
+      {"a word wider than the width stands alone", u"aaaaaa b", 3.0, {"aaaaaa @0,-2.5|", "b@0,-6.667"}},
+      {"a line break", u"a\nb", 0.0, {"a@0,-2.5|", "b@0,-6.667"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LaidOut out = layOut(c.contents, 2.5, 1, c.width);
+    ASSERT_EQ(out.result, 0u);
+    EXPECT_EQ(placed(out.fragments), c.fragments);
+    EXPECT_FALSE(out.fragments.back().endsLine);
+  }
+}
+
+// In a table cell a word wider than the cell is cut between characters so that each piece's
+// ink fits; elsewhere it stands whole on a line of its own.
+TEST(MTextLayout, TableCellsCutWordsThatDoNotFit) {
+  for (const bool cell : {true, false}) {
+    SCOPED_TRACE(cell);
+    static QvStaticRxObject<MonoContext> mono;
+    QvMTextRendererData data;
+    data.contents = QvString(u"ab abcdefgh");
+    data.textHeight = 1.0;
+    data.referenceWidth = 3.1;
+    data.inTableBlock = cell;
+    QvGiTextStyle base;
+    base.setTextSize(1.0);
+    QvMTextFragments fragments;
+    ASSERT_EQ(qvLayOutMText(mono, data, base, fragments), 0u);
+    const Placements cut{"ab @0,-1|", "abcde@0,-2.667|", "fgh@0,-4.333"};
+    const Placements whole{"ab @0,-1|", "abcdefgh@0,-2.667"};
+    EXPECT_EQ(placed(fragments), cell ? cut : whole);
+  }
+}
+
+TEST(MTextLayout, StyleChangesSplitFragmentsAndStacksMakeTwoParts) {
+  const LaidOut styled = layOut(u"ab {\\H2x;cd}", 1.0);
+  ASSERT_EQ(styled.result, 0u);
+  // "ab " then "cd" twice as high, on the same baseline after the first run's advance.
+  EXPECT_EQ(placed(styled.fragments), (Placements{"ab @0,-2", "cd@1.8,-2"}));
+  EXPECT_DOUBLE_EQ(styled.fragments[1].style.textSize(), 2.0);
+
+  const LaidOut stacked = layOut(u"1\\S3/4;", 1.0);
+  ASSERT_EQ(stacked.result, 0u);
+  ASSERT_EQ(stacked.fragments.size(), 3u);
+  const QvMTextFragmentData &top = stacked.fragments[1], &bottom = stacked.fragments[2];
+  EXPECT_TRUE(top.isStackTop && !top.isStackBottom);
+  EXPECT_TRUE(bottom.isStackBottom && !bottom.isStackTop);
+  EXPECT_EQ(fragmentText(top.text), "3");
+  EXPECT_EQ(fragmentText(bottom.text), "4");
+  EXPECT_GT(top.position.y, bottom.position.y);
+  EXPECT_NEAR(top.position.x, bottom.position.x, 1e-9);
+  EXPECT_TRUE(bottom.overlined);  // the fraction bar
+  EXPECT_LT(top.style.textSize(), 1.0);
+}
+
+TEST(MTextLayout, UnderlineEndsAtTheLastVisibleCharacter) {
+  const LaidOut out = layOut(u"\\Labc   ", 1.0);
+  ASSERT_EQ(out.result, 0u);
+  ASSERT_EQ(out.fragments.size(), 1u);
+  const QvMTextFragmentData& f = out.fragments[0];
+  EXPECT_TRUE(f.underlined);
+  EXPECT_NEAR(f.underlinePoints[0].x, 0.0, 1e-9);
+  EXPECT_NEAR(f.underlinePoints[1].x, 1.8, 1e-9);
+  EXPECT_NEAR(f.underlinePoints[0].y, -1.0 - 0.2, 1e-9);
+}
+
+TEST(MTextLayout, TheTextTurnsAboutItsInsertionPoint) {
+  static QvStaticRxObject<MonoContext> mono;
+  QvMTextRendererData data;
+  data.contents = QvString(u"ab");
+  data.textHeight = 1.0;
+  data.insertionPoint = QvGePoint3d(10, 20, 0);
+  data.xDirection = QvGeVector3d(0, 1, 0);
+  QvGiTextStyle base;
+  base.setTextSize(1.0);
+  QvMTextFragments fragments;
+  ASSERT_EQ(qvLayOutMText(mono, data, base, fragments), 0u);
+  ASSERT_EQ(fragments.size(), 1u);
+  // Unturned at (10, 19): one down from the point; a quarter turn takes it to (11, 20).
+  EXPECT_NEAR(fragments[0].position.x, 11.0, 1e-9);
+  EXPECT_NEAR(fragments[0].position.y, 20.0, 1e-9);
+}
+
+// A layout that fails part way leaves the caller's fragments as they were and reports why.
+TEST(MTextLayout, AFailedLayoutAppendsNothing) {
+  QvStaticRxObject<MonoContext> failing;
+  failing.failOn = u"cd";
+  static QvStaticRxObject<MonoContext> mono;
+  QvMTextRendererData data;
+  data.contents = QvString(u"ab\\Pcd");
+  data.textHeight = 1.0;
+  QvGiTextStyle base;
+  base.setTextSize(1.0);
+  QvMTextFragments fragments(1);
+  fragments[0].text = QvString(u"kept");
+  EXPECT_EQ(qvLayOutMText(failing, data, base, fragments), eQvInvalidIndex);
+  ASSERT_EQ(fragments.size(), 1u);
+  EXPECT_EQ(fragmentText(fragments[0].text), "kept");
+  EXPECT_EQ(qvLayOutMText(mono, data, base, fragments), 0u);
+  EXPECT_EQ(fragments.size(), 3u);
+}
+
+TEST(MTextLayout, MalformedContentsLayOutWithoutFailing) {
+  for (const std::u16string contents : {u"{{{a", u"a}}}b", u"\\S1", u"\\H", u"\\", u"%<\\AcVar x", u"\\P\\P\\P", u""}) {
+    SCOPED_TRACE(std::string(contents.begin(), contents.end()));
+    for (double height : {0.0, 2.5}) {
+      const LaidOut out = layOut(contents, height, 5, 1.0);
+      EXPECT_EQ(out.result, 0u);
+      if (!out.fragments.empty()) {
+        EXPECT_FALSE(out.fragments.back().endsLine);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct ColumnCase {
+  const char* what;
+  int type, count;
+  bool automatic;
+  std::vector<double> heights;
+  QvResultCode result;
+  Placements fragments;
+  int breakCount;
+  double width, height;
+};
+
+// Five one-high lines; each after the first 5/3 below the one before.
+TEST(MTextColumns, LinesFlowIntoColumnsOfTheirHeights) {
+  const ColumnCase cases[] = {
+      {"static, all in the first of three", 1, 3, false, {}, 0,
+       {"a@0,-1|", "b@0,-2.667|", "c@0,-4.333|", "d@0,-6|", "e@0,-7.667"}, 2, 34.0, 20.0},
+      {"dynamic heights 4 then 2: the last column takes the rest", 2, 2, false, {4.0, 2.0}, 0,
+       {"a@0,-1|", "b@0,-2.667|", "c@12,-1|", "d@12,-2.667|", "e@12,-4.333"}, 1, 22.0, 4.0},
+      {"automatic height 4: as many columns as needed", 2, 0, true, {}, 0,
+       {"a@0,-1|", "b@0,-2.667|", "c@12,-1|", "d@12,-2.667|", "e@24,-1"}, 2, 34.0, 4.0},
+      {"a third column without a height", 2, 3, false, {4.0, 2.0}, eQvInvalidIndex, {"kept"}, 1, 0.0, 0.0},
+  };
+  static QvStaticRxObject<MonoContext> mono;
+  for (const ColumnCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvMTextRendererData data;
+    data.contents = QvString(u"a\\Pb\\Pc\\Pd\\Pe");
+    data.textHeight = 1.0;
+    data.definedHeight = c.automatic || c.type == 1 ? (c.type == 1 ? 20.0 : 4.0) : 0.0;
+    QvMTextColumnSettings columns;
+    columns.columnType = c.type;
+    columns.columnCount = c.count;
+    columns.columnAutoHeight = c.automatic;
+    columns.columnWidth = 10.0;
+    columns.columnGutter = 2.0;
+    columns.columnHeights = c.heights;
+    QvGiTextStyle base;
+    base.setTextSize(1.0);
+    QvMTextFragments fragments(1);
+    fragments[0].text = QvString(u"kept");
+    EXPECT_EQ(qvLayOutMTextColumns(mono, data, columns, base, fragments), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(placed(fragments), (Placements{"kept@0,0"}));
+      continue;
+    }
+    fragments.erase(fragments.begin());
+    EXPECT_EQ(placed(fragments), c.fragments);
+    EXPECT_EQ(data.columnBreakCount, c.breakCount);
+    EXPECT_NEAR(data.actualWidth, c.width, 1e-9);
+    EXPECT_NEAR(data.actualHeight, c.height, 1e-9);
+  }
+}
+
+TEST(MTextColumns, CentredColumnsStandAboutTheInsertionPoint) {
+  static QvStaticRxObject<MonoContext> mono;
+  QvMTextRendererData data;
+  data.contents = QvString(u"ab\\Pcd");
+  data.textHeight = 1.0;
+  data.definedHeight = 1.5;
+  data.attachment = 5;
+  QvMTextColumnSettings columns;
+  columns.columnType = 1;
+  columns.columnCount = 2;
+  columns.columnWidth = 10.0;
+  columns.columnGutter = 2.0;
+  QvGiTextStyle base;
+  base.setTextSize(1.0);
+  QvMTextFragments fragments;
+  ASSERT_EQ(qvLayOutMTextColumns(mono, data, columns, base, fragments), 0u);
+  // Anchors at x -6 and 6 (the middles of the columns); each line centred on its anchor and
+  // raised by half its column's height.
+  EXPECT_EQ(placed(fragments), (Placements{"ab@-6.6,-0.5|", "cd@5.4,-0.5"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Characters one cell of 4/3 of the height apart down each column; exactly spaced columns are
+// two heights apart; the box is the columns' pitches less two thirds of a height wide.
+TEST(MTextVertical, CharactersRunDownColumnsThatFollowAlongX) {
+  const struct {
+    const char* what;
+    std::u16string contents;
+    int attachment;
+    double width;
+    Placements fragments;
+    double actualWidth, actualHeight;
+  } cases[] = {
+      {"a break starts a column", u"ab\\Pc", 1, 0.0, {"a@0,-1", "b@0,-2.333|", "c@2,-1"}, 10.0 / 3.0, 7.0 / 3.0},
+      {"the width ends a column", u"abc", 1, 3.0, {"a@0,-1", "b@0,-2.333|", "c@2,-1"}, 10.0 / 3.0, 7.0 / 3.0},
+      {"bottom right: the columns end at the point", u"ab", 9, 0.0, {"a@-1.333,1.333", "b@-1.333,0"}, 4.0 / 3.0,
+       7.0 / 3.0},
+  };
+  static QvStaticRxObject<MonoContext> mono;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvMTextRendererData data;
+    data.contents = QvString(c.contents.c_str());
+    data.textHeight = 1.0;
+    data.lineSpacingStyle = 2;
+    data.referenceWidth = c.width;
+    data.attachment = std::uint8_t(c.attachment);
+    QvGiTextStyle base;
+    base.setTextSize(1.0);
+    QvMTextFragments fragments;
+    ASSERT_EQ(qvLayOutMTextVertical(mono, data, base, fragments), 0u);
+    EXPECT_EQ(placed(fragments), c.fragments);
+    EXPECT_NEAR(data.actualWidth, c.actualWidth, 1e-9);
+    EXPECT_NEAR(data.actualHeight, c.actualHeight, 1e-9);
+  }
+}
+
+}  // namespace

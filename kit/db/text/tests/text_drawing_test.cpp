@@ -1,0 +1,136 @@
+// The text entities drawn through a recording world draw whose context measures every character
+// 0.6 of the height wide and a letter's ink from the baseline to the height: MText draws its
+// background first, then each fragment and its decorations; attributes draw as their flags say.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
+#include "kit/gi/tests/world_draw_stub.h"
+#include "kit/gi/text_style.h"
+
+namespace {
+
+class CellContext : public QvGiContext {
+ public:
+  void textExtents(const QvGiTextStyle& style, const char16_t* characters, std::int32_t count, bool,
+                   QvGePoint3d& low, QvGePoint3d& high, QvGePoint3d* end) const override {
+    const double h = style.textSize(), w = 0.6 * h;
+    int first = -1, last = -1;
+    for (int i = 0; i < count; ++i)
+      if (characters[i] != u' ') (first < 0 ? first : last) = i, last = i;
+    low = first < 0 ? QvGePoint3d() : QvGePoint3d(first * w, 0, 0);
+    high = first < 0 ? QvGePoint3d() : QvGePoint3d((last + 1) * w, h, 0);
+    if (end != nullptr) *end = QvGePoint3d(count * w, 0, 0);
+  }
+};
+
+std::string xy(const QvGePoint3d& p) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.4g,%.4g", p.x + 0.0, p.y + 0.0);
+  return text;
+}
+
+class GeometryNothing : public QvGiWorldDrawStub {
+ public:
+  QV_GI_GEOMETRY_DRAWS_NOTHING
+  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
+};
+
+// "text S @x,y h=H", "polygon x,y ... fill=F" and "line x,y x,y", in the order drawn.
+class DrawRecorder : public GeometryNothing {
+ public:
+  void drawTextStyled(const QvGePoint3d& at, const QvGeVector3d&, const QvGeVector3d&, const char16_t* characters,
+                      std::int32_t count, bool, const QvGiTextStyle& style) override {
+    std::string text(characters, characters + count);
+    char size[32];
+    std::snprintf(size, sizeof size, " h=%g%s", style.textSize(), style.isBackward() ? " backward" : "");
+    drawn.push_back("text " + text + " @" + xy(at) + size);
+  }
+  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override {
+    std::string line = "polygon";
+    for (int i = 0; i < count; ++i) line += " " + xy(points[i]);
+    drawn.push_back(line + " fill=" + std::to_string(fillType()));
+  }
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, std::int32_t) override {
+    std::string line = "line";
+    for (int i = 0; i < count; ++i) line += " " + xy(points[i]);
+    drawn.push_back(line);
+  }
+  std::vector<std::string> drawn;
+};
+
+class TextEntityDrawingTest : public EntityTest {
+ protected:
+  std::vector<std::string> drawnBy(const QvDbEntity& entity) {
+    QvStaticRxObject<CellContext> context;
+    DrawRecorder draw;
+    draw.setContext(&context);
+    const std::uint32_t fill = draw.fillType();
+    entity.drawWorld(&draw);
+    EXPECT_EQ(draw.fillType(), fill);  // given back
+    return draw.drawn;
+  }
+};
+
+TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignContents(u"\\Lab  ");
+  made->assignTextHeight(1.0);
+  made->assignBackgroundFlags(1);
+  made->assignBackgroundScaleFactor(1.5);
+  // The box is 1.2 by 1.2 below the point (the underline reaches a fifth of the height below
+  // the baseline), grown by half the height on every side; the underline ends at the last letter.
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"polygon -0.5,0.5 1.7,0.5 1.7,-1.7 -0.5,-1.7 fill=1",
+                                                      "text ab   @0,-1 h=1", "line 0,-1.2 1.2,-1.2"}));
+  EXPECT_DOUBLE_EQ(made->mtextImpl()->actualWidth, 1.2);
+  EXPECT_DOUBLE_EQ(made->mtextImpl()->actualHeight, 1.2);
+}
+
+TEST_F(TextEntityDrawingTest, StaticColumnsFillOneBoxPerColumn) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignContents(u"a\\Pb");
+  made->assignTextHeight(1.0);
+  made->assignDefinedHeight(1.5);
+  made->assignColumnType(1);
+  made->assignColumnCount(2);
+  made->assignColumnWidth(4.0);
+  made->assignColumnGutter(1.0);
+  made->assignBackgroundFlags(1);
+  made->assignBackgroundScaleFactor(1.0);
+  EXPECT_EQ(drawnBy(*made),
+            (std::vector<std::string>{"polygon 0,0 0,-1.5 4,-1.5 4,0 fill=1", "polygon 5,0 5,-1.5 9,-1.5 9,0 fill=1",
+                                      "text a @0,-1 h=1", "text b @5,-1 h=1"}));
+}
+
+TEST_F(TextEntityDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
+  QvDbTextPtr text = make<QvDbText>();
+  text->assignTextString(u"hi");
+  text->assignHeight(-2.0);
+  text->assignWidthFactor(-1.0);
+  text->assignPosition({3, 4, 0});
+  EXPECT_EQ(drawnBy(*text), (std::vector<std::string>{"text hi @3,4 h=2 backward"}));
+
+  QvDbAttributePtr attribute = make<QvDbAttribute>();
+  attribute->assignTextString(u"value");
+  attribute->assignHeight(1.0);
+  EXPECT_EQ(drawnBy(*attribute), (std::vector<std::string>{"text value @0,0 h=1"}));
+  attribute->assignInvisible(true);
+  EXPECT_TRUE(drawnBy(*attribute).empty());
+  attribute->assignInvisible(false);
+
+  // The multiline form draws its laid-out lines instead of the single line.
+  QvDbMTextPtr lines = QvDbMText::newInstance();
+  lines->assignContents(u"one\\Ptwo");
+  lines->assignTextHeight(1.0);
+  lines->assignInsertionPoint({0, 10, 0});
+  attribute->attachEmbeddedMText(lines.get());
+  EXPECT_EQ(drawnBy(*attribute), (std::vector<std::string>{"text one @0,9 h=1", "text two @0,7.333 h=1"}));
+}
+
+}  // namespace

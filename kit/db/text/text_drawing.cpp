@@ -1,0 +1,252 @@
+// The drawing of the text entities: a single-line text as one styled text, a multi-line text
+// laid out into fragments and each fragment drawn with its decorations.
+#include <cmath>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/mtext_layout.h"
+#include "kit/db/text/text.h"
+#include "kit/db/text/text_entity_support.h"
+#include "kit/gi/context.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
+
+namespace {
+
+constexpr QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+
+// The drawing style of a text style record; the defaults when the id opens as none.
+QvGiTextStyle drawingStyleOf(QvDbObjectId id, QvDbDatabase* database) {
+  if (id.isNull() && database != nullptr) id = qvFirstTextStyleId(database);
+  const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(id);
+  return record ? record->drawingStyle() : QvGiTextStyle();
+}
+
+void drawSegment(QvGiGeometry& geometry, const QvGePoint3d (&points)[2]) {
+  geometry.drawPolyline(2, points);
+}
+
+// The text box frame: the text laid out along world x through p, turned into its plane.
+QvGeTransform3d textBoxFrame(const QvMTextRendererData& data) {
+  QvGeVector3d y = data.planeNormal.cross(data.xDirection);
+  y.normalizeReturningLength();
+  QvGeTransform3d frame;
+  frame.setFromFrame(QvGePoint3d(), data.xDirection, y, data.planeNormal);
+  const QvGeVector3d p = data.insertionPoint - QvGePoint3d();
+  return QvGeTransform3d::translation(p) * frame * QvGeTransform3d::translation(-p);
+}
+
+bool near(double value, double target) { return std::abs(value - target) <= 1e-10; }
+
+void drawBox(QvGiGeometry& geometry, QvGePoint3d (&corners)[4], const QvGeTransform3d& frame) {
+  for (QvGePoint3d& corner : corners) corner.applyTransform(frame);
+  geometry.drawPolygon(4, corners);
+}
+
+// The fill behind the whole text: its box grown by (factor - 1) times the height on every side;
+// the negative factors widen it to the left or raise its top.
+void drawTextBackground(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const QvMTextRendererData& data) {
+  double scale = impl.backgroundScaleFactor;
+  bool widened = false, raised = false;
+  if (scale < 0.0) {
+    widened = near(scale, -1.1) || near(scale, -1.25);
+    raised = near(scale, -2.2) || near(scale, -2.5);
+    scale = near(scale, -1.1) || near(scale, -2.2) ? 1.1 : 1.25;
+  }
+  const double m = (scale - 1.0) * data.textHeight;
+  const QvMTextBox box = qvMTextBox(data);
+  QvGePoint3d corners[4] = {{box.left - m, box.top + m, box.z}, {box.left + box.width + m, box.top + m, box.z},
+                            {box.left + box.width + m, box.top - box.height - m, box.z},
+                            {box.left - m, box.top - box.height - m, box.z}};
+  if (widened) corners[0].x -= 1.8 * data.textHeight, corners[3].x -= 1.8 * data.textHeight;
+  if (raised) corners[0].y += 0.8 * data.textHeight, corners[1].y += 0.8 * data.textHeight;
+  drawBox(geometry, corners, textBoxFrame(data));
+}
+
+// One rectangle per column.
+void drawColumnBackgrounds(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const QvMTextRendererData& data) {
+  const QvGePoint3d p = data.insertionPoint;
+  const double total = (impl.columnCount - 1) * impl.columnGutter + impl.columnCount * impl.columnWidth;
+  const int horizontal = data.horizontalMode(), vertical = data.verticalMode();
+  double x = horizontal == 1 ? p.x - total / 2.0 : horizontal == 2 ? p.x - total : p.x;
+  const double m = (impl.backgroundScaleFactor - 1.0) * data.textHeight;
+  const QvGeTransform3d frame = textBoxFrame(data);
+  for (int column = 0; column <= data.columnBreakCount; ++column) {
+    double h = data.definedHeight;
+    if (impl.columnType == 2 && !impl.columnAutoHeight) {
+      if (column >= int(impl.columnHeights.length())) return;  // no height: nothing to fill
+      if (!near(impl.columnHeights[column], 0.0)) h = impl.columnHeights[column];
+    }
+    const double t = vertical == 2 ? p.y + h / 2.0 : vertical == 1 ? p.y + h : p.y;
+    QvGePoint3d corners[4] = {{x - m, t + m, p.z}, {x - m, t - h - m, p.z},
+                              {x + impl.columnWidth + m, t - h - m, p.z}, {x + impl.columnWidth + m, t + m, p.z}};
+    drawBox(geometry, corners, frame);
+    x += impl.columnWidth + impl.columnGutter;
+  }
+}
+
+}  // namespace
+
+QvMTextBox qvMTextBox(const QvMTextRendererData& data) {
+  QvMTextBox box;
+  if (data.laidOutVertically) {
+    box.height = std::abs(data.referenceWidth) <= 1e-10 ? data.actualHeight : data.referenceWidth;
+    box.width = data.actualWidth;
+  } else {
+    box.height = std::abs(data.actualHeight) <= 1e-10 ? data.textHeight : data.actualHeight;
+    box.width = std::abs(data.referenceWidth) <= 1e-10 || data.columnBreakCount > 1 ? data.actualWidth
+                                                                                    : data.referenceWidth;
+  }
+  const int horizontal = data.horizontalMode(), vertical = data.verticalMode();
+  const double h = horizontal == 1 ? 0.5 : horizontal == 2 ? 1.0 : 0.0;
+  const double v = vertical == 2 ? 0.5 : vertical == 1 ? 1.0 : 0.0;
+  box.left = data.insertionPoint.x - box.width * h;
+  box.top = data.insertionPoint.y + box.height * v;
+  box.z = data.insertionPoint.z;
+  return box;
+}
+
+// ---- the single-line text
+
+QvGiTextStyle QvDbText::drawingStyle() const {
+  const QvDbTextImpl& impl = *textImpl();
+  QvGiTextStyle style = drawingStyleOf(impl.textStyleId, impl.database());
+  style.setTextSize(std::abs(impl.height));
+  style.setXScale(std::abs(impl.widthFactor));
+  style.setObliquingAngle(impl.oblique);
+  bool backward = (impl.generationFlags & QvDbTextImpl::kMirroredInX) != 0 || style.isBackward();
+  if (impl.widthFactor < -1e-10) backward = !backward;
+  style.setBackward(backward);
+  style.setUpsideDown((impl.generationFlags & QvDbTextImpl::kMirroredInY) != 0 || style.isUpsideDown());
+  return style;
+}
+
+QvGeVector3d QvDbText::direction() const {
+  const QvDbTextImpl& impl = *textImpl();
+  // A rotation this large is no angle a file means.
+  const double rotation = std::abs(impl.rotation) >= 1e10 ? 0.0 : impl.rotation;
+  return qvLinearPart(QvGeTransform3d::planeToWorld(impl.normal), qvTurnedAboutZ(kUnitX, rotation));
+}
+
+bool QvDbText::drawWorld(QvGiWorldDraw* draw) const {
+  const QvDbTextImpl& impl = *textImpl();
+  if (impl.text.isEmpty()) return true;
+  const QvGePoint3d at = impl.planeToWorld(impl.planePoint(impl.position));
+  draw->geometry().drawTextStyled(at, impl.normal, direction(), impl.text.c_str(), impl.text.length(), false,
+                                  drawingStyle());
+  return true;
+}
+
+// ---- the multi-line text
+
+QvResultCode QvDbMText::layOut(const QvGiContext& context, QvMTextFragments& fragments) const {
+  return layOutInStyle(context, mtextImpl()->textStyleId, mtextImpl()->database(), fragments);
+}
+
+QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
+                                      QvMTextFragments& fragments) const {
+  const QvDbMTextImpl& impl = *mtextImpl();
+  QvGiTextStyle base = drawingStyleOf(textStyle, database);
+  const bool vertical = qvIsVerticalText(base.isVertical(), impl.drawingDirection);
+  base.setTextSize(impl.textHeight);
+  base.setUpsideDown(false);
+  base.setBackward(false);
+  base.setVertical(false);  // each character is placed by the layout
+  base.loadFonts(database);
+  // The entity's own data is written only by a layout that succeeded.
+  QvMTextRendererData data = impl;
+  QvMTextFragments made;
+  QvResultCode result = 0;
+  if (vertical) {
+    result = qvLayOutMTextVertical(context, data, base, made);
+  } else if (impl.columnType != 0) {
+    QvMTextColumnSettings columns;
+    columns.columnType = impl.columnType;
+    columns.columnAutoHeight = impl.columnAutoHeight;
+    columns.columnCount = impl.columnCount;
+    columns.columnGutter = impl.columnGutter;
+    columns.columnWidth = impl.columnWidth;
+    columns.columnHeights.assign(impl.columnHeights.begin(), impl.columnHeights.end());
+    result = qvLayOutMTextColumns(context, data, columns, base, made);
+  } else {
+    result = qvLayOutMText(context, data, base, made);
+  }
+  if (result != 0) return result;
+  QvDbMTextImpl& written = *mtextImpl();
+  written.actualHeight = data.actualHeight;
+  written.actualWidth = data.actualWidth;
+  written.columnBreakCount = data.columnBreakCount;
+  written.laidOutVertically = vertical;
+  fragments.insert(fragments.end(), made.begin(), made.end());
+  return 0;
+}
+
+bool QvDbMText::drawWorld(QvGiWorldDraw* draw) const {
+  drawInStyle(draw, mtextImpl()->textStyleId, mtextImpl()->database());
+  return true;
+}
+
+void QvDbMText::drawInStyle(QvGiWorldDraw* draw, QvDbObjectId textStyle, QvDbDatabase* database) const {
+  QvMTextFragments fragments;
+  if (layOutInStyle(*draw->context(), textStyle, database, fragments) != 0) return;
+  const QvDbMTextImpl& impl = *mtextImpl();
+  QvGiGeometry& geometry = draw->geometry();
+  QvGiSubEntityTraits& traits = draw->subEntityTraits();
+  const std::uint32_t entityColor = traits.trueColor();
+  if (impl.backgroundFlags & 1) {
+    const std::uint32_t fill = traits.fillType();
+    if (draw->regenerationKind() != kQvGiRegenExtents) {
+      if ((impl.backgroundFlags & 2) == 0) traits.setTrueColor(impl.backgroundColor.entityColor());
+      traits.setFillType(1);
+    }
+    // Columns are told by their type: two columns leave the same break count as no columns.
+    if (impl.columnType == 0) drawTextBackground(geometry, impl, impl);
+    else drawColumnBackgrounds(geometry, impl, impl);
+    traits.setFillType(fill);
+    traits.setTrueColor(entityColor);
+  }
+  for (const QvMTextFragmentData& fragment : fragments) {
+    const std::uint8_t method = QvCmColorWord::methodOf(fragment.color.word);
+    traits.setTrueColor(method == kQvColorByLayer || method == kQvColorByBlock ? entityColor : fragment.color.word);
+    if (!fragment.isTab && !fragment.text.isEmpty()) {
+      geometry.drawTextStyled(fragment.position, impl.planeNormal, impl.xDirection, fragment.text.c_str(),
+                              fragment.text.length(), true, fragment.style);
+    }
+    if (fragment.underlined) drawSegment(geometry, fragment.underlinePoints);
+    if (fragment.overlined) drawSegment(geometry, fragment.overlinePoints);
+  }
+  traits.setTrueColor(entityColor);
+}
+
+// ---- attributes
+
+bool QvDbAttributeBase::drawWorld(QvGiWorldDraw* draw) const {
+  const QvDbAttributeImpl& impl = *attributeImpl();
+  if (impl.isMultiline()) {
+    impl.embeddedMText->drawInStyle(draw, impl.textStyleId, impl.database());
+    return true;
+  }
+  return QvDbText::drawWorld(draw);
+}
+
+bool QvDbAttribute::drawWorld(QvGiWorldDraw* draw) const {
+  if (attributeImpl()->flags & QvDbAttributeImpl::kInvisible) return true;
+  return QvDbAttributeBase::drawWorld(draw);
+}
+
+// A definition shows its tag where it stands in a layout; inside a block only a constant one
+// shows, with its value (the references show the others as their attributes).
+bool QvDbAttributeDefinition::drawWorld(QvGiWorldDraw* draw) const {
+  const QvDbAttributeImpl& impl = *attributeImpl();
+  if (impl.flags & QvDbAttributeImpl::kConstant) return QvDbAttributeBase::drawWorld(draw);
+  const QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForRead);
+  const auto* block = dynamic_cast<const QvDbBlockTableRecord*>(owner.get());
+  if (block == nullptr || !block->isLayout() || impl.tag.isEmpty()) return true;
+  const QvGePoint3d at = impl.planeToWorld(impl.planePoint(impl.position));
+  draw->geometry().drawTextStyled(at, impl.normal, direction(), impl.tag.c_str(), impl.tag.length(), false,
+                                  drawingStyle());
+  return true;
+}
