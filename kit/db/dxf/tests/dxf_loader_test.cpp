@@ -6,6 +6,8 @@
 // the event reactors' notices.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "kit/db/text/text.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -474,6 +477,23 @@ TEST_F(DxfLoaderTest, AnR12BlockMayInsertABlockDefinedAfterIt) {
   QvDbObjectPtr record;
   ASSERT_EQ(block.openObjectWithResult(record, kQvDbForRead), eQvOk);
   EXPECT_EQ(narrowOf(QvDbSymbolTableRecordPtr::cast(record.get())->recordName()), "INNER");
+}
+
+// Block records keep the numbered names the file gives them, whatever their place in the
+// table: a reference read in a block ahead of the one it names ("*U25", inserted from the
+// table block "*T16") finds it by that name, and further paper spaces keep theirs.
+TEST_F(DxfLoaderTest, BlockRecordsKeepTheirNumberedNames) {
+  std::ifstream in(std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf", std::ios::binary);
+  QvDbDatabasePtr database = read(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const struct {
+    QvDbHandle record;
+    const char* name;
+  } records[] = {{0x1496, "*U25"}, {0xA36, "*T16"}, {0x58, "*Paper_Space0"}, {0x5D, "*Paper_Space1"}, {0x529, "*D3"}};
+  for (const auto& r : records) EXPECT_EQ(recordNameOf(database->idFromHandle(r.record)), r.name);
+  QvDbObjectPtr opened = database->idFromHandle(0xA44).safeOpenObject(kQvDbForRead);
+  EXPECT_EQ(QvDbBlockReferencePtr::cast(opened.get())->blockTableRecord(), database->idFromHandle(0x1496));
+  for (const QvDbObjectPtr& reference : objectsOfClass(*database, u"AcDbBlockReference"))
+    EXPECT_FALSE(QvDbBlockReferencePtr::cast(reference.get())->blockTableRecord().isNull());
 }
 
 // An R12 viewport keeps its centre and size: its own groups come in one run with the entity's.
