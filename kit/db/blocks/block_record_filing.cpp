@@ -202,7 +202,13 @@ QvResultCode QvDbBlockTableRecord::readDxfFields(QvDbDxfFiler* filer) {
         break;
       }
       case 340: impl.layoutId = filer->readObjectId(); break;
-      case 331: filer->readObjectId(); break;
+      case 331: {
+        // The references the file lists, tables among them; a block reference read later
+        // finds itself listed already.
+        const QvDbObjectId reference = filer->readObjectId();
+        if (!reference.isNull()) impl.referenceIds.push_back(reference);
+        break;
+      }
       case 332: impl.nestedXrefIds.push_back(filer->readObjectId()); break;
       default: break;  // the item is read: a group this reader does not keep
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -175,6 +176,10 @@ TEST_F(DxfLoaderTest, HeaderDatesAndTimers) {
        2459632, 43200000, 1},
       {"universal, then local", loaderItems({{9, "$TDUCREATE"}, {40, "2459632.5"}, {9, "$TDCREATE"}, {40, "2459000.75"}}),
        local.dayNumber(), local.milliseconds(), 1},
+      // Sixteen digits hold a date to a tenth of a millisecond: it is taken to the nearest.
+      {"to the nearest millisecond", loaderItems({{9, "$TDUCREATE"}, {40, "2460462.413861678"}, {9, "$TDINDWG"}, {40, "0.000011574"}}),
+       2460462, 35757649, 1000},
+      {"rounded into the next day", loaderItems({{9, "$TDUCREATE"}, {40, "2460462.999999999"}}), 2460463, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -494,6 +499,24 @@ TEST_F(DxfLoaderTest, BlockRecordsKeepTheirNumberedNames) {
   EXPECT_EQ(QvDbBlockReferencePtr::cast(opened.get())->blockTableRecord(), database->idFromHandle(0x1496));
   for (const QvDbObjectPtr& reference : objectsOfClass(*database, u"AcDbBlockReference"))
     EXPECT_FALSE(QvDbBlockReferencePtr::cast(reference.get())->blockTableRecord().isNull());
+}
+
+// A block record keeps the references its file lists (a table, which no block reference
+// stands for, among them), each once and in the file's order, the block references read later
+// included.
+TEST_F(DxfLoaderTest, BlockRecordsKeepTheReferencesTheFileLists) {
+  std::ifstream in(std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf", std::ios::binary);
+  QvDbDatabasePtr database = read(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const auto listed = [&](QvDbHandle record) {
+    QvDbObjectPtr opened = database->idFromHandle(record).safeOpenObject(kQvDbForRead);
+    std::vector<QvDbHandle> handles;
+    for (QvDbObjectId id : QvDbBlockTableRecordPtr::cast(opened.get())->blockImpl()->referenceIds)
+      handles.push_back(id.handle());
+    return handles;
+  };
+  EXPECT_EQ(listed(0x570), (std::vector<QvDbHandle>{0x528}));
+  EXPECT_EQ(listed(0xA0B), (std::vector<QvDbHandle>{0xD2F, 0xA43, 0x149A, 0x149B}));
+  EXPECT_EQ(listed(0x1496), (std::vector<QvDbHandle>{0xA44}));
 }
 
 // An R12 viewport keeps its centre and size: its own groups come in one run with the entity's.
