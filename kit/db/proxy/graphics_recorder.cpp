@@ -128,6 +128,11 @@ QvGeVector3d QvGrRecorder::turned(const QvGeVector3d& value) const {
   return foldsTransforms() ? moved.applyTransform(folded_) : moved;
 }
 
+// A text's normal and direction stay unit vectors under a folded scale.
+QvGeVector3d QvGrRecorder::turnedUnit(const QvGeVector3d& value) const {
+  return foldsTransforms() ? turned(value).unitCopy() : value;
+}
+
 // ---- traits: written before geometry, each only when it differs from the last written
 
 void QvGrRecorder::writeTraitChanges() {
@@ -475,8 +480,8 @@ void QvGrRecorder::drawText(const QvGePoint3d& position, const QvGeVector3d& nor
   const double scale = foldsTransforms() ? folded_.largestAxisScale() : 1.0;
   open(wide ? kUnicodeText : kText);
   point(placed(position));
-  vector(turned(normal));
-  vector(turned(direction));
+  vector(turnedUnit(normal));
+  vector(turnedUnit(direction));
   dbl(height * scale);
   dbl(widthFactor);
   dbl(obliquingAngle);
@@ -493,8 +498,8 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
   const QvString text = count < 0 || count > whole.length() ? whole : QvString(characters, count);
   open(wide ? kUnicodeStyledText : kStyledText);
   point(placed(position));
-  vector(turned(normal));
-  vector(turned(direction));
+  vector(turnedUnit(normal));
+  vector(turnedUnit(direction));
   wide ? text16(out_, text) : text8(out_, text);
   int32(wide ? text.length() : text.narrowLength());
   int32(raw);

@@ -84,6 +84,7 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   // The world form of what is drawn under the folded transforms (identity from version 22).
   QvGePoint3d placed(const QvGePoint3d& value) const;
   QvGeVector3d turned(const QvGeVector3d& value) const;
+  QvGeVector3d turnedUnit(const QvGeVector3d& value) const;
   void writeTraitChanges();
   // The edge, face and vertex data blocks of a mesh or shell: a flags word, then each array
   // present (int16 arrays padded to 4 bytes).
