@@ -189,7 +189,9 @@ QvResultCode QvDbBlockTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   impl.nestedXrefIds.clear();
   while (!filer->atSubclassDataEnd()) {
     switch (filer->nextGroupCode()) {
-      case 2: impl.storeName(filer->readStringValue()); break;
+      // A numbered name ("*U25", "*Paper_Space0") is kept as the file has it: the references
+      // read later name the block by it.
+      case 2: impl.storeLoadedName(filer->readStringValue(), filer->dwgVersion()); break;
       case 70: impl.insertUnits = filer->readInt16(); break;
       case 280: impl.explodable = filer->readUInt8() != 0; break;
       case 281: impl.blockScaling = filer->readUInt8(); break;
@@ -200,7 +202,13 @@ QvResultCode QvDbBlockTableRecord::readDxfFields(QvDbDxfFiler* filer) {
         break;
       }
       case 340: impl.layoutId = filer->readObjectId(); break;
-      case 331: filer->readObjectId(); break;
+      case 331: {
+        // The references the file lists, tables among them; a block reference read later
+        // finds itself listed already.
+        const QvDbObjectId reference = filer->readObjectId();
+        if (!reference.isNull()) impl.referenceIds.push_back(reference);
+        break;
+      }
       case 332: impl.nestedXrefIds.push_back(filer->readObjectId()); break;
       default: break;  // the item is read: a group this reader does not keep
     }

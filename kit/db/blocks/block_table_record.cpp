@@ -290,7 +290,8 @@ std::vector<QvDbObjectId> QvDbBlockTableRecord::collectReferenceIds(bool directO
 
 bool qvAddBlockReference(QvDbBlockTableRecord* record, QvDbObjectId referenceId) {
   if (record == nullptr || referenceId.isNull()) return false;
-  record->blockImpl()->referenceIds.push_back(referenceId);
+  std::vector<QvDbObjectId>& ids = record->blockImpl()->referenceIds;
+  if (std::find(ids.begin(), ids.end(), referenceId) == ids.end()) ids.push_back(referenceId);
   if (record->isResidentId() && record->objectId().isErased()) record->impl()->setErasedBit(false);
   return true;
 }

@@ -139,6 +139,15 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
   classMap_.emplace();
   loadSections();
   if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
+  // An on-demand open answers with the header the drawing had when it was saved: the values
+  // kept for later versions are taken now (opening the records they need), not at the end.
+  if (partialLoad()) takeHeaderRoundTrips();
+}
+
+void QvDwgFileLoader::takeHeaderRoundTrips() {
+  if (headerRoundTripsTaken_ || database() == nullptr) return;
+  headerRoundTripsTaken_ = true;
+  qvReadHeaderRoundTrips(*database(), dwgVersion(), auditRecord());
 }
 
 const QvRxClass* QvDwgFileLoader::classByNumber(int number) const {
@@ -192,8 +201,9 @@ void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::
 
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
+  // The arrowhead names wait for the whole load: an on-demand open reads no block record for them.
   if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
-  if (database() != nullptr) qvReadHeaderRoundTrips(*database(), dwgVersion(), auditRecord());
+  takeHeaderRoundTrips();
   if (dwgVersion() <= kQvDwgVersionR2000 && database() != nullptr)
     if (const auto fromDwgProps = qvDbServices().summaryInfo.fromDwgProps) fromDwgProps(database());
 }

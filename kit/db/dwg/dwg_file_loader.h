@@ -97,6 +97,10 @@ class QvDwgFileLoader : public QvDwgInController {
   // Sets each arrowhead variable whose name names a block record to that record (after the
   // objects are loaded).
   void resolveDimensionBlockNames();
+  // The header's round-trip records read, once: at an on-demand open, else when the load
+  // completes.
+  void takeHeaderRoundTrips();
+  bool headerRoundTripsTaken_ = false;
   // One buffer per nesting depth of object loading (a deque: outer buffers never move).
   std::deque<QvArray<std::uint8_t>> buffers_;
   // The object map's entries (handle, offset) until checkObjectHandles has checked them.

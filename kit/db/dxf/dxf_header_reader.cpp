@@ -2,6 +2,7 @@
 #include "kit/db/dxf/dxf_structure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -177,16 +178,26 @@ void readChecked(HeaderContext& context, const char* name, QvDbObjectId& field, 
 }
 
 // A date is a real Julian date, a timer a real count of days; a value that is none (a NaN, a
-// day past 32 bits) is reported and the old value kept.
+// day past 32 bits) is reported and the old value kept. The value is taken to the nearest
+// millisecond: a date written with the digits a file gives it reads back as it was.
 bool readJulian(HeaderContext& context, const char* name, QvDateTime& field) {
+  constexpr double kMillisecondsPerDay = 86400000.0;
   QvDateTime value = field;
+  const double julian = context.filer.readDouble();
   try {
-    value.setJulianDate(context.filer.readDouble());
+    value.setJulianDate(julian);
   } catch (const QvError& error) {
     report(context, name, error);
     return false;
   }
-  field.setDayAndMilliseconds(value.dayNumber(), value.milliseconds());
+  if (julian < 0.0) return true;
+  const double whole = std::floor(julian);
+  const double milliseconds = std::round((julian - whole) * kMillisecondsPerDay);
+  if (milliseconds >= kMillisecondsPerDay) {
+    field.setDayAndMilliseconds(value.dayNumber() + 1, 0);
+  } else {
+    field.setDayAndMilliseconds(value.dayNumber(), std::uint32_t(milliseconds));
+  }
   return true;
 }
 template <class Check>

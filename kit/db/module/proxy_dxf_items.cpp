@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/dxf/dxf_proxy_filer.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
@@ -85,9 +86,14 @@ class ProxyDxfItems : public QvProxyDxfFormPE {
     items.finishWriting();
   }
 
+  // Extended data stored after the items (proxy data of R13 and R14 files keeps it there) goes
+  // to the object beside what the proxy handed over.
   QvResultCode readInto(const QvProxyStuff& stuff, QvDbObject* object) const override {
     StoredItems stored(stuff, object->database());
-    return object->readDxfFields(stored.filer());
+    QvDbDxfFiler* in = stored.filer();
+    if (const QvResultCode read = object->readDxfFields(in)) return read;
+    object->impl()->readDxfXData(object, in, false);
+    return eQvOk;
   }
 };
 

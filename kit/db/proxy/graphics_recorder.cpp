@@ -40,6 +40,11 @@ QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& ref
   out_.resize(8, 0);
 }
 
+QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references, const QvGeTransform3d& matrix)
+    : version_(version), moving_(true), references_(references), folded_(matrix) {
+  out_.resize(8, 0);
+}
+
 QvArray<std::uint8_t> QvGrRecorder::stream() const {
   QvArray<std::uint8_t> whole(QvArray<std::uint8_t>::size_type(out_.size()));
   std::vector<std::uint8_t> bytes = out_;
@@ -121,6 +126,11 @@ QvGePoint3d QvGrRecorder::placed(const QvGePoint3d& value) const {
 QvGeVector3d QvGrRecorder::turned(const QvGeVector3d& value) const {
   QvGeVector3d moved = value;
   return foldsTransforms() ? moved.applyTransform(folded_) : moved;
+}
+
+// A text's normal and direction stay unit vectors under a folded scale.
+QvGeVector3d QvGrRecorder::turnedUnit(const QvGeVector3d& value) const {
+  return foldsTransforms() ? turned(value).unitCopy() : value;
 }
 
 // ---- traits: written before geometry, each only when it differs from the last written
@@ -245,9 +255,9 @@ void QvGrRecorder::writePoints(std::int32_t type, std::int32_t count, const QvGe
 void QvGrRecorder::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                                 std::int32_t) {
   writeTraitChanges();
-  const bool withNormal = normal != nullptr && !foldsTransforms();
+  const bool withNormal = normal != nullptr && version_ > 21;
   writePoints(withNormal ? kNormalPolyline : kPolyline, count, points);
-  if (withNormal) vector(*normal);
+  if (withNormal) vector(moving_ ? turned(*normal).unitCopy() : *normal);
   close();
 }
 
@@ -342,7 +352,7 @@ void QvGrRecorder::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*, s
 // it; else its segments as polylines (arcs sampled), widths left out.
 void QvGrRecorder::drawPline(const QvGiPolyline& pline, std::uint32_t, std::uint32_t) {
   const auto* source = dynamic_cast<const QvDbPolyline*>(pline.sourceEntity());
-  if (version_ >= 24 && source != nullptr) {
+  if (version_ >= 24 && source != nullptr && !moving_) {
     writeTraitChanges();
     const QvArray<std::uint8_t> data = qvLwPolylineRecordData(*source);
     open(kLwPolyline);
@@ -470,8 +480,8 @@ void QvGrRecorder::drawText(const QvGePoint3d& position, const QvGeVector3d& nor
   const double scale = foldsTransforms() ? folded_.largestAxisScale() : 1.0;
   open(wide ? kUnicodeText : kText);
   point(placed(position));
-  vector(turned(normal));
-  vector(turned(direction));
+  vector(turnedUnit(normal));
+  vector(turnedUnit(direction));
   dbl(height * scale);
   dbl(widthFactor);
   dbl(obliquingAngle);
@@ -488,12 +498,13 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
   const QvString text = count < 0 || count > whole.length() ? whole : QvString(characters, count);
   open(wide ? kUnicodeStyledText : kStyledText);
   point(placed(position));
-  vector(turned(normal));
-  vector(turned(direction));
+  vector(turnedUnit(normal));
+  vector(turnedUnit(direction));
   wide ? text16(out_, text) : text8(out_, text);
   int32(wide ? text.length() : text.narrowLength());
   int32(raw);
-  for (const double value : {style.textSize(), style.xScale(), style.obliquingAngle(), style.trackingFactor()}) dbl(value);
+  const double size = style.textSize() * (foldsTransforms() ? folded_.largestAxisScale() : 1.0);
+  for (const double value : {size, style.xScale(), style.obliquingAngle(), style.trackingFactor()}) dbl(value);
   for (const std::uint16_t flag : {QvGiTextStyle::kBackward, QvGiTextStyle::kUpsideDown, QvGiTextStyle::kVertical,
                                    QvGiTextStyle::kUnderlined, QvGiTextStyle::kOverlined})
     int32((style.flags() & flag) != 0);
@@ -519,11 +530,25 @@ void QvGrRecorder::drawDrawable(const QvGiDrawable* drawable) {
   if (drawable != nullptr) drawable->drawWorld(this);
 }
 
-QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version) {
-  const QvGrDatabaseReferences references(entity.database());
-  QvGrRecorder recorder(version, references);
+namespace {
+
+QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entity) {
   entity.setDrawTraits(&recorder);
   recorder.startFromCurrentTraits();
   entity.drawWorld(&recorder);
   return recorder.stream();
+}
+
+}  // namespace
+
+QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version) {
+  const QvGrDatabaseReferences references(entity.database());
+  QvGrRecorder recorder(version, references);
+  return recordInto(recorder, entity);
+}
+
+QvArray<std::uint8_t> qvRecordGraphicsMoved(const QvDbEntity& entity, std::int32_t version, const QvGeTransform3d& matrix) {
+  const QvGrDatabaseReferences references(entity.database());
+  QvGrRecorder recorder(version, references, matrix);
+  return recordInto(recorder, entity);
 }

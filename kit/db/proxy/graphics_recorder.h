@@ -21,6 +21,10 @@ class QvDbEntity;
 class QvGrRecorder : public QvGiWorldDrawImpl {
  public:
   QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references);
+  // A recorder that moves everything drawn by matrix (a uniformly scaled turn): transforms are
+  // folded into the coordinates whatever the version, and polylines keep their normal where
+  // the version has them.
+  QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references, const QvGeTransform3d& matrix);
 
   // The stream: head (whole length, record count) and records.
   QvArray<std::uint8_t> stream() const;
@@ -68,7 +72,7 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
 
  private:
-  bool foldsTransforms() const { return version_ <= 21; }
+  bool foldsTransforms() const { return version_ <= 21 || moving_; }
   void open(std::int32_t type);
   void close();
   void int32(std::int32_t value);
@@ -80,6 +84,7 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   // The world form of what is drawn under the folded transforms (identity from version 22).
   QvGePoint3d placed(const QvGePoint3d& value) const;
   QvGeVector3d turned(const QvGeVector3d& value) const;
+  QvGeVector3d turnedUnit(const QvGeVector3d& value) const;
   void writeTraitChanges();
   // The edge, face and vertex data blocks of a mesh or shell: a flags word, then each array
   // present (int16 arrays padded to 4 bytes).
@@ -94,6 +99,7 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   void writeCurveSamples(const class QvGeCurve3d& curve);
 
   std::int32_t version_;
+  bool moving_ = false;
   const QvGrStreamReferences& references_;
   std::vector<std::uint8_t> out_;
   std::size_t recordStart_ = 0;
@@ -107,3 +113,6 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
 // draws with its own traits writes no trait record. Errors of the entity's drawing reach the
 // caller.
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version);
+// What the entity draws recorded moved by matrix (a uniformly scaled turn), for a file of
+// version; a proxy's stored graphics are replayed in full into the recording.
+QvArray<std::uint8_t> qvRecordGraphicsMoved(const QvDbEntity& entity, std::int32_t version, const QvGeTransform3d& matrix);

@@ -5,6 +5,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/proxy/graphics_recorder.h"
+#include "kit/db/proxy/proxy_entity_data.h"
 #include "kit/db/proxy/proxy_queries.h"
 #include "kit/db/proxy/stored_graphics.h"
 #include "kit/gi/context.h"
@@ -22,6 +24,8 @@ namespace {
 
 // Stored graphics of this size or less hold no record (the empty stream's head).
 constexpr std::uint32_t kEmptyGraphicsSize = 8;
+// The form graphics of an entity outside a database are recorded in.
+constexpr std::int32_t kNewestGraphicsVersion = 29;
 
 }  // namespace
 
@@ -93,7 +97,18 @@ QvResultCode QvDbProxyEntity::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal() || proxyImpl()->allowed(kQvProxyTransformAllowed) != eQvOk)
     return eQvCannotScaleNonUniformly;
   requireWriteAccess(true, true);
-  QV_NOT_BUILT("re-recording a proxy's stored graphics through a transform");
+  QvDbProxyEntityImpl& record = *proxyImpl();
+  // The stored graphics are re-recorded moved, in the form of the file they came from; they
+  // are replaced only once the whole recording has finished.
+  if (record.graphics.length() > kEmptyGraphicsSize) {
+    const QvDbDatabase* base = database();
+    const std::int32_t version = base != nullptr ? std::int32_t(base->originalFileVersion()) : kNewestGraphicsVersion;
+    QvArray<std::uint8_t> moved = qvRecordGraphicsMoved(*this, version, matrix);
+    record.graphics = moved;
+  }
+  qvAccumulateProxyEntityData(this, matrix);
+  transformXData(matrix);
+  return eQvOk;
 }
 
 void QvDbProxyEntity::cloneDeep(QvDbObject* owner, QvDbObjectPtr& clone, QvDbIdMapping& mapping, bool isPrimary) const {

@@ -58,7 +58,9 @@ class QvDbProxyEntity : public QvDbEntity {
   // 208 unless the proxy flags allow erasing.
   QvResultCode checkErase(bool erasing) const override;
   // 137 for a matrix that is not uniformly scaled and orthogonal, or when the proxy flags do
-  // not allow transforms.
+  // not allow transforms. Otherwise the stored graphics are recorded again moved, the matrix is
+  // added to the transform kept under "ACAD_PROXY_DATA" (which moves the entity made from the
+  // proxy once its class is at hand) and the extended data is moved.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // Without the cloning flag no clone and no error; else the entity's clone.
   void cloneDeep(QvDbObject* owner, QvDbObjectPtr& clone, QvDbIdMapping& mapping, bool isPrimary) const override;

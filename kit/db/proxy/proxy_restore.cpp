@@ -9,6 +9,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_entity_data.h"
 #include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/class_registration.h"
@@ -85,6 +86,7 @@ QvDbObjectPtr qvRestoreFromProxy(QvDbObject* proxy, const QvProxyStuff& stuff, c
       qvProxyConversion().replayDwgForm(proxy, made.get());
     }
     ownWhatMadeOwns(made.get());
+    qvApplyProxyEntityData(made.get());
   } catch (const QvError&) {
     if (proxy->objectId().isNull() && !made->objectId().isNull()) made->transferIdentityTo(proxy, true, true);
     reportFailure(controller, proxy, stuff);

@@ -124,12 +124,8 @@ struct ListedDifference {
 // A shape named in an R12 file needs its shape font to find its number; no font is read, so the
 // audit removes it.
 constexpr const char* kShapeByName = "a shape named without its font loses its number";
-// A block reference naming no block cannot go into a file: the audit removes it.
-constexpr const char* kBlockless = "a block reference naming no block is removed";
 const ListedDifference kListedDifferences[] = {
-    {"dxf/sample_AC1015_ascii.dxf", "INSERT: 14 -> 13", kBlockless},
     {"dxf/sample_AC1015_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    {"dxf/sample_AC1018_ascii.dxf", "INSERT: 14 -> 13", kBlockless},
     {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},

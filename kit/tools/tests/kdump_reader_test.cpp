@@ -147,6 +147,11 @@ const KdumpAllowed kKdumpAllowed[] = {
        if (p.oldFile)
          kdumpDropVariables(p, {"$ACADVER", "$DIMDSEP", "$INSUNITS", "$FINGERPRINTGUID", "$VERSIONGUID"}, true);
      }},
+    {"R14: the values an R14 file keeps for later versions in its round-trip records are the "
+     "kit's from the open on; hctdump prints the file's own",
+     [](KdumpPair& p) {
+       if (p.oldFile) kdumpDropVariables(p, {"$DIMLWD", "$DIMLWE"}, true);
+     }},
     {"arrowhead blocks: hctdump has names from R13-R14 files only (else \"\"), the kit ids of block "
      "records (not built: it prints their handles; R13-R14 names wait for them to resolve)",
      [](KdumpPair& p) { kdumpDropVariables(p, {"$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK"}, true); }},

@@ -6,10 +6,13 @@
 // the event reactors' notices.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -33,6 +36,7 @@
 #include "kit/db/text/text.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -172,6 +176,10 @@ TEST_F(DxfLoaderTest, HeaderDatesAndTimers) {
        2459632, 43200000, 1},
       {"universal, then local", loaderItems({{9, "$TDUCREATE"}, {40, "2459632.5"}, {9, "$TDCREATE"}, {40, "2459000.75"}}),
        local.dayNumber(), local.milliseconds(), 1},
+      // Sixteen digits hold a date to a tenth of a millisecond: it is taken to the nearest.
+      {"to the nearest millisecond", loaderItems({{9, "$TDUCREATE"}, {40, "2460462.413861678"}, {9, "$TDINDWG"}, {40, "0.000011574"}}),
+       2460462, 35757649, 1000},
+      {"rounded into the next day", loaderItems({{9, "$TDUCREATE"}, {40, "2460462.999999999"}}), 2460463, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -474,6 +482,41 @@ TEST_F(DxfLoaderTest, AnR12BlockMayInsertABlockDefinedAfterIt) {
   QvDbObjectPtr record;
   ASSERT_EQ(block.openObjectWithResult(record, kQvDbForRead), eQvOk);
   EXPECT_EQ(narrowOf(QvDbSymbolTableRecordPtr::cast(record.get())->recordName()), "INNER");
+}
+
+// Block records keep the numbered names the file gives them, whatever their place in the
+// table: a reference read in a block ahead of the one it names ("*U25", inserted from the
+// table block "*T16") finds it by that name, and further paper spaces keep theirs.
+TEST_F(DxfLoaderTest, BlockRecordsKeepTheirNumberedNames) {
+  std::ifstream in(std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf", std::ios::binary);
+  QvDbDatabasePtr database = read(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const struct {
+    QvDbHandle record;
+    const char* name;
+  } records[] = {{0x1496, "*U25"}, {0xA36, "*T16"}, {0x58, "*Paper_Space0"}, {0x5D, "*Paper_Space1"}, {0x529, "*D3"}};
+  for (const auto& r : records) EXPECT_EQ(recordNameOf(database->idFromHandle(r.record)), r.name);
+  QvDbObjectPtr opened = database->idFromHandle(0xA44).safeOpenObject(kQvDbForRead);
+  EXPECT_EQ(QvDbBlockReferencePtr::cast(opened.get())->blockTableRecord(), database->idFromHandle(0x1496));
+  for (const QvDbObjectPtr& reference : objectsOfClass(*database, u"AcDbBlockReference"))
+    EXPECT_FALSE(QvDbBlockReferencePtr::cast(reference.get())->blockTableRecord().isNull());
+}
+
+// A block record keeps the references its file lists (a table, which no block reference
+// stands for, among them), each once and in the file's order, the block references read later
+// included.
+TEST_F(DxfLoaderTest, BlockRecordsKeepTheReferencesTheFileLists) {
+  std::ifstream in(std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf", std::ios::binary);
+  QvDbDatabasePtr database = read(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const auto listed = [&](QvDbHandle record) {
+    QvDbObjectPtr opened = database->idFromHandle(record).safeOpenObject(kQvDbForRead);
+    std::vector<QvDbHandle> handles;
+    for (QvDbObjectId id : QvDbBlockTableRecordPtr::cast(opened.get())->blockImpl()->referenceIds)
+      handles.push_back(id.handle());
+    return handles;
+  };
+  EXPECT_EQ(listed(0x570), (std::vector<QvDbHandle>{0x528}));
+  EXPECT_EQ(listed(0xA0B), (std::vector<QvDbHandle>{0xD2F, 0xA43, 0x149A, 0x149B}));
+  EXPECT_EQ(listed(0x1496), (std::vector<QvDbHandle>{0xA44}));
 }
 
 // An R12 viewport keeps its centre and size: its own groups come in one run with the entity's.

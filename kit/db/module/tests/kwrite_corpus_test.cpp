@@ -856,13 +856,14 @@ TEST_F(KwriteCorpusTest, BlockDataXrecordsKeepTheirHandlesThroughAResave) {
 }
 
 // R13/R14 files name the arrowhead blocks; a complete load resolves the names to the block
-// records ("BOXBLANK" is the block "_BOXBLANK"), a load on demand reads no block record for it.
+// records ("BOXBLANK" is the block "_BOXBLANK"). A load on demand resolves no name, but takes
+// the same record from the id the file's round-trip records keep for later versions.
 TEST_F(KwriteCorpusTest, R14ArrowheadNamesResolveToTheirBlockRecordsWhenTheLoadCompletes) {
   keeperClasses_ = kwriteInstallRawKeeper();
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r14-sample.dwg");
   const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
   EXPECT_EQ(loaderRead(bytes, false)->valueDIMBLK().handle(), 0xC80u);
-  EXPECT_TRUE(loaderRead(bytes, true)->valueDIMBLK().isNull());
+  EXPECT_EQ(loaderRead(bytes, true)->valueDIMBLK().handle(), 0xC80u);
   kwriteForgetFileClasses(kept);
 }
 

@@ -82,3 +82,21 @@ TEST_F(LoaderTest, ObjectsOfClassesNotBuiltOpenAsProxiesOfTheirClass) {
   }
   EXPECT_GT(proxies, 0) << "the sample holds tables, multileaders and images";
 }
+
+// An on-demand open answers with the header the drawing had when saved: the values an R14
+// file keeps for later versions in its round-trip records are there before the load
+// completes, as after a whole read.
+TEST_F(LoaderTest, AnOnDemandOpenTakesTheHeadersRoundTripValues) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r14-sample.dwg");
+  QvDbDatabasePtr whole = loaderRead(bytes, false);
+  QvDbDatabasePtr opened = loaderRead(bytes, true);
+  ASSERT_NE(opened->fileController(), nullptr) << "still open on demand";
+  const QvDbDatabaseImpl& full = *whole->databaseImpl();
+  const QvDbDatabaseImpl& partial = *opened->databaseImpl();
+  EXPECT_EQ(partial.header.insunits, full.header.insunits);
+  EXPECT_EQ(partial.header.fingerprintguid, full.header.fingerprintguid);
+  EXPECT_EQ(partial.dimlwd, full.dimlwd);
+  EXPECT_NE(full.dimlwd, -2) << "the drawing keeps a later value than its version's";
+  opened->closeFileController();
+  EXPECT_EQ(partial.dimlwd, full.dimlwd) << "the completed load takes nothing twice";
+}

@@ -127,6 +127,36 @@ TEST_F(GraphicsRecorderTest, OlderVersionsFoldTransformsAndDropPolylineNormals) 
   }
 }
 
+// A recorder that moves what is drawn folds its matrix into every coordinate, whatever the
+// version: radii and text sizes scale with it, normals stay unit vectors, and polylines keep
+// their normal where the version has them.
+TEST_F(GraphicsRecorderTest, AMovingRecorderFoldsItsMatrixIntoWhatIsDrawn) {
+  struct Case {
+    std::int32_t version;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {
+           Case{21, {"polyline 14,0,0 16,0,0", "polyline 0,0,0 2,0,0", "circle 2,0,0 r6 0,0,1",
+                     "styled 2,0,0 0,0,1 1,0,0 'Hi' raw0 size8 x1 flags0"}},
+           Case{23, {"polyline 14,0,0 16,0,0 n0,0,1", "polyline 0,0,0 2,0,0 n0,0,1", "circle 2,0,0 r6 0,0,1",
+                     "styled 2,0,0 0,0,1 1,0,0 'Hi' raw0 size8 x1 flags0"}},
+       }) {
+    SCOPED_TRACE(c.version);
+    QvGrRecorder recorder(c.version, QvGrStreamReferences(), QvGeTransform3d::uniformScaling(2.0));
+    drawUnderATransform(recorder);
+    recorder.drawCircle({1, 0, 0}, 3, {0, 0, 1});
+    QvGiTextStyle style;
+    style.setTextSize(4);
+    recorder.drawTextStyled({1, 0, 0}, {0, 0, 1}, {1, 0, 0}, u"Hi", 2, false, style);
+    RecordingDraw again;
+    std::vector<std::string> lines = replayed(recorder.stream(), again);
+    // The styled text's line goes on with its font; its size is what counts here.
+    for (std::string& line : lines)
+      if (const std::size_t flags = line.find(" flags0"); flags != std::string::npos) line.resize(flags + 7);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST_F(GraphicsRecorderTest, TraitsAreWrittenOnlyWhereTheyChange) {
   const QvGePoint3d line[] = {{0, 0, 0}, {1, 0, 0}};
   struct Case {

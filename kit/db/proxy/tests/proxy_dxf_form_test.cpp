@@ -17,6 +17,8 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/ids/stub_btree.h"
+#include "kit/db/dwg/dwg_stream.h"
+#include "kit/db/dxf/dxf_proxy_filer.h"
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/loader_test_support.h"
@@ -353,6 +355,46 @@ TEST_F(ProxyDxfFormTest, AProxyOfABuiltClassTurnsBackIntoItsObject) {
     EXPECT_EQ(chain->next()->getInt16(), 7);
   }
   notBuilt.release();
+}
+
+// Extended data kept after the stored items (as proxy data of R13 and R14 files keeps it) goes
+// to the restored object, beside the extended data the proxy itself held.
+TEST_F(ProxyDxfFormTest, ExtendedDataAfterTheStoredItemsGoesToTheRestoredObject) {
+  QvRxClass* lineClass = const_cast<QvRxClass*>(qvFindRegisteredClass(u"AcDbLine"));
+  ASSERT_NE(lineClass, nullptr);
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  drawing->registerApplication(u"EXAPP");
+  QvDbProxyEntityPtr proxy = QvDbProxyEntity::newInstance();
+  QvDbProxyEntityImpl& stuff = *proxy->proxyImpl();
+  stuff.setOriginalClass(lineClass);
+  stuff.formatVersion = 21;
+  stuff.dataIsDxf = true;
+  FilerOver<QvDbAsciiDxfFiler> source(dxfItems({{100, "AcDbLine"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "4"},
+                                                 {21, "6"}, {31, "0"}, {1001, "EXAPP"}, {1000, "kept"},
+                                                 {1070, "12"}, {0, "ENDSEC"}}),
+                                       21);
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream data;
+  data.attachBuffer(&bytes);
+  std::vector<QvDbTypedId> ids;
+  {
+    QvStaticRxObject<QvDbProxyDxfFiler> items(drawing.get(), 21, data, data, &ids);
+    while (!source.filer->atObjectEnd()) items.copyItemFrom(source.filer.get());
+    items.finishWriting();
+  }
+  stuff.dataBitCount = data.position();
+  data.finishBuffer();
+  stuff.data = bytes;
+  const QvDbObjectId id = drawing->addObject(proxy.get());
+  QvDbObjectPtr made = qvRestoreFromProxy(proxy.get(), stuff);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(id.safeOpenObject(kQvDbForRead).get(), made.get());
+  QvResBufPtr xdata = made->xData(u"EXAPP");
+  ASSERT_TRUE(xdata);
+  std::vector<std::string> values;
+  for (QvResBuf* item = xdata.get(); item != nullptr; item = item->next().get())
+    values.push_back(std::to_string(item->typeCode()));
+  EXPECT_EQ(values, (std::vector<std::string>{"1001", "1000", "1070"}));
 }
 
 }  // namespace
