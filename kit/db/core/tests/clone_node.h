@@ -1,5 +1,5 @@
 // A test object that owns a child, points at another object and keeps a number, filed through
-// every DWG filer; its reading fails on request when it passes a translating filer.
+// every DWG filer, taking clones as members; its reading fails on request when it passes a translating filer.
 #pragma once
 
 #include "kit/db/core/filers/clone_filers.h"
@@ -30,6 +30,11 @@ class CloneNode : public QvDbObject {
     link = filer->readSoftPointer();
     weight = filer->readInt32();
     return eQvOk;
+  }
+
+  // A node keeps no list of members: a clone put into it only names it as its owner.
+  void addCloneToOwner(QvDbIdMappingPair&, QvDbObject* owner, QvDbIdMapping&) override {
+    setOwnerId(owner->objectId());
   }
 
   // A setter as the kit's classes write them: write access first (which records for undo).
