@@ -37,6 +37,12 @@ class CloneNode : public QvDbObject {
     setOwnerId(owner->objectId());
   }
 
+  // Changes itself as it closes while changeOnClose is set (as a text realigns itself).
+  void onClose() override {
+    QvDbObject::onClose();
+    if (changeOnClose && isWriteEnabled()) assignWeight(weight + 1);
+  }
+
   // A setter as the kit's classes write them: write access first (which records for undo).
   void assignWeight(std::int32_t value) {
     requireWriteAccess();
@@ -47,4 +53,5 @@ class CloneNode : public QvDbObject {
   QvDbObjectId link;
   std::int32_t weight = 0;
   static inline bool failReading = false;
+  static inline bool changeOnClose = false;
 };

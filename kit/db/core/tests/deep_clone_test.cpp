@@ -38,6 +38,7 @@ class DeepClone : public DatabaseObjectTest {
   }
   void TearDown() override {
     CloneNode::failReading = false;
+    CloneNode::changeOnClose = false;
     database_.release();
     QvResBuf::unregisterClass();
     CloneNode::unregisterClass();
@@ -171,6 +172,18 @@ TEST_F(DeepClone, ADeferredTranslationWaitsForTheNextCall) {
 
   qvSystemRegistry()->removeByName(u"QvRxEvent");
   editor->removeReactor(events.get());
+}
+
+// An object that changes itself as the end of the outermost transaction closes it is closed
+// for good, not enlisted again into a list nobody empties (which held a clone's text copies
+// open for write, so that the drawing could not be saved).
+TEST_F(DeepClone, AnObjectChangingAsTheTransactionClosesItStaysClosed) {
+  CloneNode::changeOnClose = true;
+  database_->startTransaction();
+  QvSmartPtr<CloneNode>(node_.safeOpenObject(kQvDbForWrite))->assignWeight(5);
+  database_->endTransaction();
+  EXPECT_FALSE(open(node_)->isWriteEnabled());
+  EXPECT_GT(open(node_)->weight, 5);  // changed as it closed
 }
 
 // An object handed over (as a save's substitute takes an id) comes back under its id by undo,

@@ -143,6 +143,9 @@ TEST_F(CloneAcceptance, ABlockWithAttributesCopiesWithinItsDrawing) {
   EXPECT_FALSE(kept.cloned);
   EXPECT_EQ(entitiesOf(block), entities);
 
+  // The copies closed with the clone (a text realigning itself as it closes stays closed), so
+  // the drawing saves.
+  EXPECT_EQ(kwriteToolkitCheck(kwriteBytes(*drawing, 23), "cloned-block.dwg"), 0);
 }
 
 // A layer written into a drawing that may hold its name, by duplicate-record policy: 1 maps the
