@@ -7,6 +7,7 @@
 #include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/header/header_change_notices.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_reactor.h"
@@ -38,7 +39,7 @@ QvCodePageId codePageOf(const QvDbDatabase* database) {
 }
 
 QvString numberedName(QvDbDatabase* database, std::int32_t n) {
-  QvDbHostAppServices* services = database->appServices();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   const QvFormatArg args[] = {n};
   return services != nullptr ? services->formatMessageArgs(eQvNumberedLayoutName, args)
                              : qvMessageText(eQvNumberedLayoutName, args);
@@ -279,15 +280,33 @@ void QvDbLayout::setLayoutName(const QvString& name) {
   impl.layoutName = name;
 }
 
+void QvDbLayout::putIntoDictionary(QvDbDictionary& dictionary) {
+  QvDbDatabase* database = dictionary.database();
+  std::int32_t n = dictionary.entryCount();
+  // Every turn takes a name that was not there before, so the loop ends within the entries.
+  while (dictionary.hasName(layoutImpl()->layoutName)) layoutImpl()->layoutName = numberedName(database, n++);
+  dictionary.putEntry(layoutImpl()->layoutName, this);
+  layoutImpl()->tabOrder = dictionary.entryCount() - 1;
+}
+
+void QvDbLayout::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
+  const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(owner);
+  if (!dictionary) {
+    QvDbObject::addCloneToOwner(pair, owner, mapping);
+    return;
+  }
+  const QvDbLayoutPtr source = QvDbLayoutPtr::cast(pair.key.openObject(kQvDbForRead).get());
+  QvDbIdMappingPair block{source ? source->blockTableRecordId() : QvDbObjectId()};
+  if (block.key.isNull() || !mapping.lookup(block) || !block.cloned) setBlockTableRecordId(QvDbObjectId());
+  removePersistentReactor(ownerId());
+  putIntoDictionary(*dictionary);
+}
+
 void QvDbLayout::addToLayoutDictionary(QvDbDatabase* database, QvDbObjectId blockRecordId) {
   requireWriteAccess();
   if (database == nullptr) qvRaise(eQvNoDatabase);
   QvDbDictionaryPtr dictionary(database->layoutDictionaryId(true).safeOpenObject(kQvDbForWrite));
-  std::int32_t n = dictionary->entryCount();
-  // Every turn takes a name that was not there before, so the loop ends within the entries.
-  while (dictionary->hasName(layoutImpl()->layoutName)) layoutImpl()->layoutName = numberedName(database, n++);
-  dictionary->putEntry(layoutImpl()->layoutName, this);
-  layoutImpl()->tabOrder = dictionary->entryCount() - 1;
+  putIntoDictionary(*dictionary);
   setBlockTableRecordId(blockRecordId);
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(blockRecordId.safeOpenObject(kQvDbForWrite).get());
   if (!block) qvRaise(eQvNotThatKindOfClass);

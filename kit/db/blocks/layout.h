@@ -59,6 +59,7 @@ class QvDbLayoutImpl : public QvDbPlotSettingsImpl {
   QvDbViewportLists viewportLists;
 };
 
+class QvDbDictionary;
 class QvDbLayout : public QvDbPlotSettings {
   QV_RX_DECLARE_MEMBERS(QvDbLayout)
 
@@ -126,6 +127,16 @@ class QvDbLayout : public QvDbPlotSettings {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+  // A clone put into a layout dictionary: bound to no block unless its source's block was
+  // cloned too, named "Layout n" (from the entry count up) when its name is taken, and last in
+  // the tab order. An owner that is no dictionary: the object base's rule.
+  void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
+
+ private:
+  // Puts the layout (open for write) into dictionary under its name, or the first free
+  // "Layout n" from the entry count up, with the last tab order.
+  void putIntoDictionary(QvDbDictionary& dictionary);
 };
 using QvDbLayoutPtr = QvSmartPtr<QvDbLayout>;
 

@@ -22,7 +22,9 @@ class QvDbLayoutManagerImpl : public QvDbLayoutManager {
   void eraseLayout(QvDbDatabase& database, const QvString& name) override;
   QvDbObjectId createLayout(QvDbDatabase& database, const QvString& name, QvDbObjectId* blockRecord) override;
   void changeLayoutName(QvDbDatabase& database, const QvString& oldName, const QvString& newName) override;
-  // Code 3 for a source: the database cannot clone objects yet.
+  // A copy of source (its block record with it) in database under newName, with newTabOrder
+  // unless that is 0; the copy's id, or the null id when the clone fails (nothing is left of
+  // it then). A deep clone within source's database, a wblock clone from another.
   QvDbObjectId copyLayout(QvDbDatabase& database, const QvDbLayout* source, const QvString& newName,
                           std::int32_t newTabOrder) override;
   void reservedFirst() override;

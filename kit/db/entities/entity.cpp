@@ -446,6 +446,16 @@ QvResultCode QvDbEntity::transformedCopy(const QvGeTransform3d& matrix, QvSmartP
 
 QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>&) const { QV_NOT_BUILT("exploding entities"); }
 
+void QvDbEntity::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
+  QvEntityContainer* list = qvEntityContainerOf(owner);
+  if (list == nullptr) {
+    QvDbObject::addCloneToOwner(pair, owner, mapping);
+    return;
+  }
+  owner->requireWriteAccess();
+  list->append(this);
+}
+
 void QvDbEntity::onHandOver(QvDbObject* newObject) {
   auto* replacement = dynamic_cast<QvDbEntity*>(newObject);
   if (replacement == nullptr) qvRaise(eQvNotThatKindOfClass);

@@ -154,6 +154,9 @@ class QvDbEntity : public QvDbObject {
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
   // The neighbour links go to the replacing entity (63 when it is none).
   void onHandOver(QvDbObject* newObject) override;
+  // A clone joins the entity list of owner (a block definition or a complex entity); an owner
+  // without one: the object base's rule.
+  void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
 
   // Setters: write access (62); getters: read access (61). passOn hands the change to owned
   // entities.

@@ -166,7 +166,7 @@ QvResultCode QvDbGroup::readDxfFields(QvDbDxfFiler* filer) {
 
 // ---- cloning and copies
 
-void QvDbGroup::addCloneToOwner(QvDbObject* owner, QvDbIdMapping&) {
+void QvDbGroup::addCloneToOwner(QvDbIdMappingPair&, QvDbObject* owner, QvDbIdMapping&) {
   const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(owner);
   if (!dictionary) qvRaise(eQvInvalidOwnerObject);
   removePersistentReactor(ownerId());

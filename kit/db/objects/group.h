@@ -57,7 +57,7 @@ class QvDbGroup : public QvDbObject {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   // On the clone: owner must be a dictionary (187 otherwise); the clone becomes unnamed and is
   // keyed from "*A".
-  void addCloneToOwner(QvDbObject* owner, QvDbIdMapping& mapping) override;
+  void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
   // A copy of a member open for write leaves the group.
   void copyNotice(const QvDbObject* source, const QvDbObject* copy) override;
 };

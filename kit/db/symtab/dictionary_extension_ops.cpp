@@ -26,6 +26,10 @@ class DictionaryOperations final : public QvDbExtensionDictionaryOps {
     QvDbDictionaryPtr opened = asDictionary(dictionary);
     if (!opened->lookupId(name).isNull()) opened->removeByName(name);
   }
+  bool putEntry(QvDbObject* dictionary, const QvString& name, QvDbObject* entry) override {
+    asDictionary(dictionary)->putEntry(name, entry);
+    return true;
+  }
 };
 
 DictionaryOperations operations;

@@ -6,6 +6,8 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/ids/id_mapping.h"
+#include "kit/db/symtab/record_names.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/raise.h"
@@ -95,8 +97,58 @@ QvResultCode QvDbSymbolTableRecord::checkErase(bool erasing) const {
   return eQvDuplicateRecordName;
 }
 
-void QvDbSymbolTableRecord::addCloneToOwner(QvDbObject*, QvDbIdMapping&) {
-  QV_NOT_BUILT("naming clones added to a table (deep clone)");
+namespace {
+
+constexpr int kSameRecordPolicy = 2;
+constexpr int kPrefixedNamePolicy = 4;
+constexpr int kStrippedNamePolicy = 5;
+// A table holds far fewer records: a name still taken after so many tries is refused.
+constexpr int kMaxNameTries = 1 << 20;
+
+// Adds record (a clone) to table: true when added. A name the table holds gives false: under
+// the prefixed-name policy the caller tries the next name; otherwise pair.value becomes the
+// record holding it, which under policy 2 the clone replaces by taking its id.
+bool addClonedRecord(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
+                     QvDbSymbolTableRecord& record) {
+  try {
+    table.addRecord(&record);
+    return true;
+  } catch (const QvError_DuplicateRecordName& duplicate) {
+    const int policy = mapping.duplicateRecordPolicy();
+    if (policy == 3 || policy == kPrefixedNamePolicy) return false;
+    pair.value = duplicate.recordId();
+    if (policy == kSameRecordPolicy) {
+      record.exchangeIdentityWith(pair.value, false, false);
+    } else {
+      QvDbDatabase* destination = mapping.destinationDatabase();
+      record.setOwnerId(destination != nullptr ? destination->impl()->objectId() : QvDbObjectId());
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+void QvDbSymbolTableRecord::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
+  QvDbSymbolTablePtr table = QvDbSymbolTablePtr::cast(owner);
+  if (!table) {
+    QvDbObject::addCloneToOwner(pair, owner, mapping);
+    return;
+  }
+  requireWriteAccess();
+  QvDbSymbolTableRecordImpl* record = recordImpl();
+  const int policy = mapping.duplicateRecordPolicy();
+  const int kind = mapping.cloneContext();
+  const QvString base = record->name();
+  if (policy == kPrefixedNamePolicy) {
+    for (int n = 0; n < kMaxNameTries; ++n) {
+      record->storeName(qvBoundRecordName(kind, policy, base, base, n, QvString()));
+      if (addClonedRecord(pair, *table, mapping, *this)) return;
+    }
+    qvRaise(eQvDuplicateRecordName);
+  }
+  if (policy == kStrippedNamePolicy) record->storeName(qvBoundRecordName(kind, policy, base, base, 0, QvString()));
+  addClonedRecord(pair, *table, mapping, *this);
 }
 
 void QvDbSymbolTableRecord::onSwapIdWith(QvDbObjectId, bool, bool) {

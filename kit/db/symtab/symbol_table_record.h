@@ -93,9 +93,12 @@ class QvDbSymbolTableRecord : public QvDbObject {
   // Erasing is always allowed; unerasing answers 104 when the owning table asks for unique
   // names and already has a live record of this name.
   QvResultCode checkErase(bool erasing) const override;
-  // Naming a clone added to a table waits for deep clone (not built: code 3); the names it
-  // gives are qvBoundRecordName's (record_names.h).
-  void addCloneToOwner(QvDbObject* clone, QvDbIdMapping& mapping) override;
+  // A clone (open for write) added to owner, a table, by the mapping's duplicate-record
+  // policy: 4 names it "$n$name" with the first n the table takes, 5 strips such a prefix,
+  // any other adds it as it is. A name the table holds maps the source to that record (pair
+  // .value): under policy 2 the clone takes the record's id, else the clone is left owned by
+  // the database. An owner that is no table: the object base's rule.
+  void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
   // Clears the owning table's sorted flag.
   void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) override;
 

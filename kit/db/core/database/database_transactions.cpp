@@ -1,4 +1,6 @@
 // Transactions, undo marks, undo and redo of a database, and the replay of its own records.
+#include <utility>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
@@ -27,6 +29,14 @@ void leaveTransaction(QvDbDatabaseImpl& state, std::int32_t below, bool outermos
   if (!outermost) return;
   std::vector<QvDbObjectPtr> objects = std::move(state.enlisted);
   state.enlisted.clear();
+  // The closes run outside the transaction: an object that changes itself as it closes (a text
+  // realigning itself) is not enlisted again into a list nobody empties, which would hold it
+  // open for write for good.
+  struct OutsideTransaction {
+    QvDbDatabaseImpl& state;
+    const std::int32_t depth;
+    ~OutsideTransaction() { state.transactionDepth = depth; }
+  } outside{state, std::exchange(state.transactionDepth, below)};
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     QvDbObject* object = it->get();
     object->impl()->clearState(kQvOpenEnlisted);

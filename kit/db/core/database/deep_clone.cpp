@@ -1,9 +1,12 @@
 #include "kit/db/core/database/deep_clone.h"
+#include "kit/rx/rx_class.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/filers/clone_filers.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/editor.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -23,31 +26,21 @@ QvDbObjectId newOwnerOf(QvDbObjectId owner, const QvDbIdMapping& mapping) {
   return owner;
 }
 
-// Each copy not yet in its owner is handed to it; a copy the owner did not keep (the pair now
-// names another object) goes to discarded.
-void attachClonesToOwners(QvDbIdMapping& mapping, std::vector<QvDbObjectPtr>& discarded) {
-  for (QvDbIdMapping::Iterator it = mapping.pairs(); !it.atEnd(); it.advance()) {
-    QvDbIdMappingPair pair = it.currentPair();
-    if (!pair.cloned || pair.ownerTranslated || pair.value.isNull()) continue;
-    QvDbObjectPtr copy = pair.value.safeOpenObject(kQvDbForWrite);
-    QvDbObjectPtr owner = newOwnerOf(copy->ownerId(), mapping).safeOpenObject(kQvDbForWrite);
-    copy->addCloneToOwner(owner.get(), mapping);
-    mapping.lookup(pair);
-    if (pair.value != copy->objectId()) {
-      discarded.push_back(copy);
-      QvDbObjectPtr kept = pair.value.openObject(kQvDbForRead);
-      if (!kept || !kept->isNewFlag1()) pair.cloned = false;
-    }
-    pair.ownerTranslated = true;
-    mapping.assign(pair);
-  }
+// Whether the copy's source owner is none, or a database (the origin's or the destination's).
+bool ownedByNoObject(const QvDbObject& copy, const QvDbIdMapping& mapping) {
+  const QvDbObjectId owner = copy.ownerId();
+  if (owner.isNull()) return true;
+  for (QvDbDatabase* database : {mapping.originDatabase(), mapping.destinationDatabase()})
+    if (database != nullptr && owner == database->impl()->objectId()) return true;
+  return false;
 }
 
 // The owner step and the translation of every copy; copies their owners did not keep are
 // translated too (their references let go) and leave the database for good.
-void finishClone(QvDbIdMapping& mapping) {
+void translateClones(QvDbIdMapping& mapping) {
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneTranslationStarting(mapping); });
   std::vector<QvDbObjectPtr> discarded;
-  attachClonesToOwners(mapping, discarded);
+  qvAttachClonesToOwners(mapping, &discarded);
   QvStaticRxObject<QvDbXlateFiler> filer(mapping);
   filer.translateMapping();
   while (!discarded.empty()) {
@@ -58,31 +51,168 @@ void finishClone(QvDbIdMapping& mapping) {
   }
 }
 
-// Clones each object of ids into owner through clone, inside a transaction of the destination
-// that a failure aborts.
-template <class Clone>
-void cloneInTransaction(const std::vector<QvDbObjectId>& ids, QvDbObjectId owner, QvDbIdMapping& mapping,
-                        Clone clone) {
-  QvDbDatabase& destination = *mapping.destinationDatabase();
-  destination.startTransaction();
+// Opens the clone's transaction on the destination when the mapping has none open.
+void startClone(QvDbDatabase& source, QvDbIdMapping& mapping) {
+  if (mapping.cloneOpen()) return;
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneStarting(&source, mapping); });
+  mapping.destinationDatabase()->startTransaction();
+  mapping.setCloneOpen(true);
+}
+
+void endClone(QvDbIdMapping& mapping) {
+  mapping.setCloneOpen(false);
+  mapping.destinationDatabase()->endTransaction();
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneEnded(mapping); });
+}
+
+
+// Runs step (the copies) and, unless deferred, the translation inside the clone's
+// transaction; any failure aborts the transaction and goes on to the caller.
+template <class Step>
+void runCloneStep(QvDbIdMapping& mapping, bool defer, Step step) {
   try {
-    for (const QvDbObjectId& id : ids) {
-      QvDbObjectPtr object = id.openObject(kQvDbForRead);
-      if (!object) continue;
-      clone(*object);
-      QvDbIdMappingPair pair{id};
-      if (mapping.lookup(pair) && pair.cloned && !pair.value.isNull())
-        QvDbObjectPtr(pair.value.safeOpenObject(kQvDbForWrite))->setOwnerId(owner);
-    }
-    finishClone(mapping);
+    step();
+    if (defer) return;
+    translateClones(mapping);
   } catch (...) {
-    destination.abortTransaction();
+    try {
+      qvAbortClone(mapping);
+    } catch (...) {  // the first failure is what the caller hears
+    }
     throw;
   }
-  destination.endTransaction();
+  endClone(mapping);
+}
+
+// Clones each object of ids through clone and gives the copies (or the copies made of them
+// before) owner as their owner.
+template <class Clone>
+void cloneEach(const std::vector<QvDbObjectId>& ids, QvDbObjectId owner, QvDbIdMapping& mapping, Clone clone) {
+  for (const QvDbObjectId& id : ids) {
+    QvDbObjectPtr object = id.openObject(kQvDbForRead);
+    if (!object) continue;
+    clone(*object);
+    QvDbIdMappingPair pair{id};
+    if (mapping.lookup(pair) && pair.cloned && !pair.value.isNull())
+      QvDbObjectPtr(pair.value.safeOpenObject(kQvDbForWrite))->setOwnerId(owner);
+  }
+}
+
+// ---- the standard objects of a wblock
+
+class StandardPairs {
+ public:
+  StandardPairs(QvDbIdMapping& mapping, QvDbDatabase& origin, QvDbDatabase& destination)
+      : mapping_(mapping), origin_(origin), destination_(destination) {}
+
+  void map(QvDbObjectId from, QvDbObjectId to) {
+    if (!from.isNull()) mapping_.assign({from, to, false, true});
+  }
+  // A table's pair, then its standard records' (the getters answer only for a table that is).
+  template <class Records>
+  void mapTable(QvDbObjectId (QvDbDatabase::*table)() const, Records records) {
+    if ((origin_.*table)().isNull() || (destination_.*table)().isNull()) return;
+    map((origin_.*table)(), (destination_.*table)());
+    records();
+  }
+  template <class Getter>
+  void mapRecord(Getter getter) {
+    map((origin_.*getter)(), (destination_.*getter)());
+  }
+  // A record of the origin's table by name onto the destination's of that name (none when the
+  // destination lacks it: the record is then copied when something needs it).
+  void mapNamed(QvDbObjectId (QvDbDatabase::*table)() const, const char16_t* name) {
+    const QvDbNamedLookups* lookups = qvNamedLookups();
+    if (lookups == nullptr) return;
+    const QvDbObjectId from = entryOf((origin_.*table)(), name, *lookups);
+    const QvDbObjectId to = entryOf((destination_.*table)(), name, *lookups);
+    if (!to.isNull()) map(from, to);
+  }
+  // A standard dictionary the origin has onto the destination's (made there with create).
+  void mapDictionary(QvDbObjectId (QvDbDatabase::*getter)(bool), bool create) {
+    const QvDbObjectId from = (origin_.*getter)(false);
+    if (!from.isNull()) map(from, (destination_.*getter)(create));
+  }
+
+ private:
+  static QvDbObjectId entryOf(QvDbObjectId container, const char16_t* name, const QvDbNamedLookups& lookups) {
+    const QvDbObjectPtr opened = container.openObject(kQvDbForRead);
+    return opened ? lookups.entryId(opened.get(), QvString(name)) : QvDbObjectId();
+  }
+
+  QvDbIdMapping& mapping_;
+  QvDbDatabase& origin_;
+  QvDbDatabase& destination_;
+};
+
+void mapStandardDictionaries(StandardPairs& pairs) {
+  pairs.mapDictionary(&QvDbDatabase::groupDictionaryId, true);
+  pairs.mapDictionary(&QvDbDatabase::layoutDictionaryId, true);
+  pairs.mapDictionary(&QvDbDatabase::plotSettingsDictionaryId, true);
+  pairs.mapDictionary(&QvDbDatabase::plotStyleNameDictionaryId, true);
+  pairs.mapDictionary(&QvDbDatabase::mlineStyleDictionaryId, true);
+  pairs.mapNamed(&QvDbDatabase::namedObjectsDictionaryId, u"ACAD_IMAGE_DICT");
+  pairs.mapDictionary(&QvDbDatabase::colorDictionaryId, false);
+  pairs.mapDictionary(&QvDbDatabase::materialDictionaryId, false);
+  pairs.mapDictionary(&QvDbDatabase::tableStyleDictionaryId, false);
+  pairs.mapDictionary(&QvDbDatabase::mleaderStyleDictionaryId, false);
+  pairs.mapDictionary(&QvDbDatabase::scaleListDictionaryId, false);
 }
 
 }  // namespace
+
+void qvAttachClonesToOwners(QvDbIdMapping& mapping, std::vector<QvDbObjectPtr>* discarded) {
+  if (discarded != nullptr) discarded->clear();
+  for (QvDbIdMapping::Iterator it = mapping.pairs(); !it.atEnd(); it.advance()) {
+    QvDbIdMappingPair pair = it.currentPair();
+    if (!pair.cloned || pair.ownerTranslated || pair.value.isNull()) continue;
+    QvDbObjectPtr copy = pair.value.safeOpenObject(kQvDbForWrite);
+    if (ownedByNoObject(*copy, mapping)) {
+      // An object no other object owns (the database's own) stays so in the destination.
+      copy->setOwnerId(mapping.destinationDatabase()->impl()->objectId());
+    } else {
+      QvDbObjectPtr owner = newOwnerOf(copy->ownerId(), mapping).safeOpenObject(kQvDbForWrite);
+      copy->addCloneToOwner(pair, owner.get(), mapping);
+    }
+    if (pair.value != copy->objectId()) {
+      if (discarded != nullptr) discarded->push_back(copy);
+      QvDbObjectPtr kept = pair.value.openObject(kQvDbForRead);
+      if (!kept || !kept->isNewFlag1()) pair.cloned = false;
+    }
+    pair.ownerTranslated = true;
+    mapping.assign(pair);
+  }
+}
+
+void qvMapStandardIds(QvDbIdMapping& mapping) {
+  QvDbDatabase* origin = mapping.originDatabase();
+  QvDbDatabase* destination = mapping.destinationDatabase();
+  if (destination == nullptr || destination == origin) return;
+  if (origin == nullptr) qvRaise(eQvNoDatabase);
+  QvDbIdMappingPair itself{origin->impl()->objectId()};
+  if (!itself.key.isNull() && mapping.lookup(itself) && itself.cloned) return;
+  StandardPairs pairs(mapping, *origin, *destination);
+  pairs.mapTable(&QvDbDatabase::layerTableId, [&] {
+    pairs.mapRecord(&QvDbDatabase::layerZeroId);
+    pairs.mapNamed(&QvDbDatabase::layerTableId, u"Defpoints");
+  });
+  pairs.mapTable(&QvDbDatabase::blockTableId, [&] {
+    pairs.mapRecord(&QvDbDatabase::modelSpaceId);
+    if (mapping.cloneContext() != kQvCloneWblock) pairs.map(origin->paperSpaceId(), destination->paperSpaceId());
+  });
+  pairs.mapTable(&QvDbDatabase::linetypeTableId, [&] {
+    pairs.mapRecord(&QvDbDatabase::continuousLinetypeId);
+    pairs.mapRecord(&QvDbDatabase::byBlockLinetypeId);
+    pairs.mapRecord(&QvDbDatabase::byLayerLinetypeId);
+  });
+  pairs.mapTable(&QvDbDatabase::dimStyleTableId, [] {});
+  pairs.mapTable(&QvDbDatabase::regAppTableId, [&] { pairs.mapRecord(&QvDbDatabase::acadRegAppId); });
+  pairs.mapTable(&QvDbDatabase::textStyleTableId, [] {});
+  pairs.mapTable(&QvDbDatabase::viewTableId, [] {});
+  pairs.mapTable(&QvDbDatabase::viewportTableId, [] {});
+  pairs.mapTable(&QvDbDatabase::ucsTableId, [] {});
+  pairs.mapTable(&QvDbDatabase::namedObjectsDictionaryId, [&] { mapStandardDictionaries(pairs); });
+}
 
 QvDbObjectPtr qvDeepCloneObject(const QvDbObject& object, QvDbIdMapping& mapping) {
   QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
@@ -99,34 +229,57 @@ QvDbObjectPtr qvWblockCloneObject(const QvDbObject& object, QvDbIdMapping& mappi
 }
 
 void qvDeepCloneObjects(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids, QvDbObjectId owner,
-                        QvDbIdMapping& mapping) {
+                        QvDbIdMapping& mapping, bool defer) {
   if (owner.isNull()) qvRaise(eQvOwnerNotSet);
   if (databaseOf(owner) != &database) qvRaise(eQvWrongDatabase);
   if (mapping.originDatabase() != nullptr && mapping.originDatabase() != &database) qvRaise(eQvWrongDatabase);
   if (ids.empty()) return;
-  mapping.setOriginDatabase(&database);
-  mapping.setDestinationDatabase(&database);
-  cloneInTransaction(ids, owner, mapping, [&](const QvDbObject& object) { qvDeepCloneObject(object, mapping); });
+  if (mapping.originDatabase() == nullptr) {
+    mapping.setOriginDatabase(&database);
+    mapping.setDestinationDatabase(&database);
+  }
+  startClone(database, mapping);
+  runCloneStep(mapping, defer, [&] {
+    cloneEach(ids, owner, mapping, [&](const QvDbObject& object) { qvDeepCloneObject(object, mapping); });
+  });
 }
 
 void qvWblockCloneObjects(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids, QvDbObjectId owner,
-                          QvDbIdMapping& mapping, int duplicatePolicy) {
+                          QvDbIdMapping& mapping, int duplicatePolicy, bool defer) {
   if (owner.isNull()) qvRaise(eQvOwnerNotSet);
   QvDbDatabase* destination = databaseOf(owner);
   if (mapping.originDatabase() != nullptr && mapping.destinationDatabase() != destination) qvRaise(eQvWrongDatabase);
   if (destination == nullptr) qvRaise(eQvNoDatabase);
   if (duplicatePolicy < 0 || duplicatePolicy >= 6) qvRaise(eQvInvalidInput);
   if (ids.empty()) return;
-  if (mapping.originDatabase() == nullptr) {
+  QvDbDatabase* notedOrigin = mapping.originDatabase();
+  if (notedOrigin == nullptr) {
     if (mapping.cloneContext() == kQvCloneDeep) mapping.setCloneContext(kQvCloneWblock);
     mapping.setDuplicateRecordPolicy(duplicatePolicy);
     mapping.setOriginDatabase(&database);
   }
   mapping.setDestinationDatabase(destination);
-  QV_NOT_BUILT_NOOP("the standard records of the source mapped onto the destination's");
-  cloneInTransaction(ids, owner, mapping, [&](const QvDbObject& object) {
-    QvDbIdMappingPair ownerPair{object.ownerId()};
-    if (!ownerPair.key.isNull() && !mapping.lookup(ownerPair)) mapping.assign({ownerPair.key, owner, false, true});
-    qvWblockCloneObject(object, mapping);
+  startClone(database, mapping);
+  runCloneStep(mapping, defer, [&] {
+    qvMapStandardIds(mapping);
+    if (notedOrigin != nullptr && notedOrigin != &database)
+      qvFireEvent([&](QvRxEventReactor& reactor) { reactor.wblockObjectsStarting(&database, mapping); });
+    cloneEach(ids, owner, mapping, [&](const QvDbObject& object) {
+      QvDbIdMappingPair ownerPair{object.ownerId()};
+      if (!ownerPair.key.isNull() && !mapping.lookup(ownerPair)) mapping.assign({ownerPair.key, owner, false, true});
+      qvWblockCloneObject(object, mapping);
+    });
   });
+}
+
+void qvAbortClone(QvDbIdMapping& mapping) {
+  if (!mapping.cloneOpen()) return;
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneAborted(mapping); });
+  mapping.setCloneOpen(false);
+  mapping.destinationDatabase()->abortTransaction();
+}
+
+void qvFinishClone(QvDbIdMapping& mapping) {
+  if (!mapping.cloneOpen()) return;
+  runCloneStep(mapping, false, [] {});
 }

@@ -19,41 +19,50 @@ QvDbCloneFiler::QvDbCloneFiler(QvDbIdMapping& mapping, bool wblock) : mapping_(m
 }
 
 void QvDbCloneFiler::writeSoftOwner(QvDbObjectId id) {
-  note(id);
+  note(id, true);
   QvDbDwgCopyFiler::writeSoftOwner(id);
 }
 
 void QvDbCloneFiler::writeHardOwner(QvDbObjectId id) {
-  note(id);
+  note(id, true);
   QvDbDwgCopyFiler::writeHardOwner(id);
 }
 
 void QvDbCloneFiler::writeHardPointer(QvDbObjectId id) {
-  if (wblock_) note(id);
+  if (wblock_) note(id, false);
   QvDbDwgCopyFiler::writeHardPointer(id);
 }
 
-// An object cloned already is not noted again: its copy is owned through this one.
-void QvDbCloneFiler::note(QvDbObjectId id) {
+void QvDbCloneFiler::noteReference(QvDbObjectId id, int referenceType) {
+  if (referenceType == kQvHardOwnerRef || (!wblock_ && referenceType == kQvSoftOwnerRef))
+    note(id, true);
+  else if (wblock_ && referenceType == kQvHardPointerRef)
+    note(id, false);
+}
+
+// An owned object is cloned as owned by the copy being made: its copy needs no placing in an
+// owner. An object pointed at is placed by the owner step. An object cloned already is not
+// noted again; owned, its copy is owned through this one.
+void QvDbCloneFiler::note(QvDbObjectId id, bool owned) {
   if (id.isNull() || id.isErased()) return;
-  QvDbIdMappingPair pair{id};
+  QvDbIdMappingPair pair{id, QvDbObjectId()};
   if (mapping_.lookup(pair)) {
-    if (pair.cloned && !pair.ownerTranslated) {
+    if (owned && pair.cloned && !pair.ownerTranslated) {
       pair.ownerTranslated = true;
       mapping_.assign(pair);
     }
     return;
   }
-  noted_.push_back(id);
+  noted_.push_back({id, owned});
 }
 
 void QvDbCloneFiler::cloneNotedObjects() {
-  for (const QvDbObjectId& id : noted_) {
+  for (const auto& [id, owned] : noted_) {
     QvDbObjectPtr object = id.openObject(kQvDbForRead);
     if (!object) continue;
     QvDbObjectPtr copy = wblock_ ? qvWblockCloneObject(*object, mapping_) : qvDeepCloneObject(*object, mapping_);
-    QvDbIdMappingPair pair{id};
-    if (copy && mapping_.lookup(pair)) {
+    QvDbIdMappingPair pair{id, QvDbObjectId()};
+    if (copy && owned && mapping_.lookup(pair)) {
       pair.ownerTranslated = true;
       mapping_.assign(pair);
     }

@@ -5,6 +5,7 @@
 // references point to the copies.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
@@ -21,17 +22,19 @@ class QvDbCloneFiler : public QvDbDwgCopyFiler {
   void writeSoftOwner(QvDbObjectId id) override;
   void writeHardOwner(QvDbObjectId id) override;
   void writeHardPointer(QvDbObjectId id) override;
+  // Notes id as a reference of the type written would be (nothing goes into the stream).
+  void noteReference(QvDbObjectId id, int referenceType) override;
 
   // Clones every noted object not cloned meanwhile, in the order noted, with the same mapping;
   // their copies stand in their copied owners.
   void cloneNotedObjects();
 
  private:
-  void note(QvDbObjectId id);
+  void note(QvDbObjectId id, bool owned);
 
   QvDbIdMapping& mapping_;
   bool wblock_;
-  std::vector<QvDbObjectId> noted_;
+  std::vector<std::pair<QvDbObjectId, bool>> noted_;  // the id, and whether it is owned
 };
 
 class QvDbXlateFiler : public QvDbDwgCopyFiler {

@@ -68,6 +68,10 @@ class QvDbIdMapping : public QvRxObject {
   // null id for none.
   virtual QvDbObjectId prefixRecordId() const { return prefix_; }
   void setPrefixRecordId(QvDbObjectId prefix) { prefix_ = prefix; }
+  // Whether the destination's transaction this mapping's clone started is still open (its
+  // translation deferred).
+  bool cloneOpen() const { return cloneOpen_; }
+  void setCloneOpen(bool open) { cloneOpen_ = open; }
 
   // The pairs in the order their keys were first assigned (a key removed and assigned again
   // is met twice). Code 145 for a step past the end.
@@ -94,6 +98,7 @@ class QvDbIdMapping : public QvRxObject {
   QvDbDatabase* origin_ = nullptr;
   QvDbDatabase* destination_ = nullptr;
   QvDbObjectId prefix_;
+  bool cloneOpen_ = false;
   std::vector<QvDbStub*> touched_;
 };
 

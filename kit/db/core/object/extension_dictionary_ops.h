@@ -20,6 +20,11 @@ class QvDbExtensionDictionaryOps {
   virtual void setHardOwnership(QvDbObject* dictionary, bool hard) = 0;
   // Removes the entry of name when there is one (open for write).
   virtual void removeEntryNamed(QvDbObject* dictionary, const QvString& name) = 0;
+  // Puts entry under name (dictionary open for write); false when the dictionary class gives
+  // no such operation.
+  virtual bool putEntry(QvDbObject* /*dictionary*/, const QvString& /*name*/, QvDbObject* /*entry*/) {
+    return false;
+  }
 };
 
 // The operations of the services record (db_services.h), or null.

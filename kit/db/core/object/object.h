@@ -27,6 +27,7 @@ class QvDbDwgFiler;
 class QvDbDxfFiler;
 class QvDbFiler;
 class QvDbIdMapping;
+struct QvDbIdMappingPair;
 class QvDbUndoFiler;
 
 class QvDbObject : public QvGiDrawable {
@@ -129,7 +130,13 @@ class QvDbObject : public QvGiDrawable {
   virtual void memberModified(const QvDbObject* member);
   // The close notices of an object open for write (see the class comment).
   virtual void sendCloseNotifications();
-  virtual void addCloneToOwner(QvDbObject* clone, QvDbIdMapping& mapping);
+  // Puts this clone into owner, its new owner; pair is the clone's (key the source object).
+  // The owner may keep another object instead: pair.value then names that object. The base
+  // takes dictionaries only (187 for any other owner): the clone goes in under the source's
+  // key (the mapping's prefix record name and "|" in front); a key the owner holds already
+  // maps the source to that entry, and under duplicate-record policy 2 the clone takes the
+  // entry's id, else the clone is left owned by the database.
+  virtual void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping);
 
   // Notices to a persistent reactor about an object it watches; nothing in the base.
   virtual void copyNotice(const QvDbObject* source, const QvDbObject* copy);

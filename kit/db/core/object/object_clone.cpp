@@ -4,8 +4,13 @@
 #include "kit/db/core/filers/clone_filers.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/database/named_lookups.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
@@ -22,7 +27,10 @@ QvDbObjectPtr newObjectLike(const QvDbObject& object) {
   const QvRxObjectPtr made = QvRxObjectPtr::adopt(object.runtimeClass()->createInstance());
   QvDbObjectPtr copy = QvDbObjectPtr::cast(made.get());
   if (!copy) qvRaise(eQvNotThatKindOfClass);
-  QV_NOT_BUILT_NOOP("the class a proxy stands for, copied into its clone");
+  // A proxy's copy stands for the same class.
+  const QvProxyClassLink* kept = object.impl()->proxyStuff();
+  if (QvProxyClassLink* link = copy->impl()->proxyStuff(); kept != nullptr && link != nullptr)
+    link->setOriginalClass(kept->originalClass());
   return copy;
 }
 
@@ -68,9 +76,53 @@ void QvDbObject::cloneForWblock(QvRxObject*, QvDbObjectPtr& clone, QvDbIdMapping
   clone = copy;
 }
 
-// A copy whose owner keeps no list of its members: the copy only names its new owner. Owners
-// that list members (dictionaries, block records, tables) take their copies themselves.
-void QvDbObject::addCloneToOwner(QvDbObject* owner, QvDbIdMapping&) {
+namespace {
+
+const QvString kAnonymousKey(u"*A");
+
+bool isAnonymousKey(const QvString& key) { return key.leftChars(2) == kAnonymousKey; }
+
+// The key a cloned dictionary entry goes in under: the source's key in its dictionary, with
+// the mapping's prefix record name and "|" in front; "*A" for an anonymous or unlisted one.
+QvString clonedEntryKey(QvDbObjectId source, const QvDbIdMapping& mapping, const QvDbNamedLookups& lookups) {
+  if (source.stub() == nullptr) return kAnonymousKey;
+  const QvDbObjectPtr sourceOwner = source.stub()->ownerId().openObject(kQvDbForRead);
+  if (!sourceOwner) return kAnonymousKey;
+  const QvString name = lookups.entryName(sourceOwner.get(), source);
+  if (name.isEmpty() || isAnonymousKey(name)) return kAnonymousKey;
+  const QvDbObjectId prefix = mapping.prefixRecordId();
+  const QvDbSymbolLookupOps* records = qvSymbolLookupOps();
+  if (prefix.isNull() || records == nullptr) return name;
+  QvString key = records->recordNameOfId(prefix);
+  return key.appendWide(u"|").append(name);
+}
+
+}  // namespace
+
+void QvDbObject::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
   if (owner == nullptr) qvRaise(eQvOwnerNotSet);
-  setOwnerId(owner->objectId());
+  const QvRxClass* dictionaryClass = qvDictionaryClass();
+  QvDbExtensionDictionaryOps* entries = qvExtensionDictionaryOps();
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  if (dictionaryClass == nullptr || !qvIsKindOf(owner, dictionaryClass) || entries == nullptr || lookups == nullptr)
+    qvRaise(eQvInvalidOwnerObject);
+  removePersistentReactor(ownerId());
+  const QvString key = clonedEntryKey(pair.key, mapping, *lookups);
+  const QvDbObjectId existing = isAnonymousKey(key) ? QvDbObjectId() : lookups->entryId(owner, key);
+  if (existing.isNull()) {
+    if (!entries->putEntry(owner, key, this)) qvRaise(eQvInvalidOwnerObject);
+    return;
+  }
+  pair.value = existing;
+  if (mapping.duplicateRecordPolicy() != 2) {
+    QvDbDatabase* destination = mapping.destinationDatabase();
+    setOwnerId(destination != nullptr ? destination->impl()->objectId() : QvDbObjectId());
+    return;
+  }
+  // The clone takes the entry's id: the entry, now under the clone's former id, leaves the
+  // owner's watch.
+  const QvDbObjectId former = objectId();
+  exchangeIdentityWith(existing, false, false);
+  QvDbObjectPtr(former.safeOpenObject(kQvDbForWrite))->removePersistentReactor(owner->objectId());
+  addPersistentReactor(owner->objectId());
 }

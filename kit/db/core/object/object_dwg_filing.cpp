@@ -6,7 +6,9 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/raise.h"
@@ -149,16 +151,20 @@ void QvDbObject::writeDwgRecord(QvDbDwgFiler* filer) const {
   const bool follows = filer->followsReferences();
   const int kind = filer->filerKind();
   if (!passesXDataAsResBufs(kind)) {
-    if (kind == kQvWblockCloneFiler && follows) {
-      QV_NOT_BUILT_NOOP("the application and layer records behind extended data of a clone");
-    }
+    // The application records go as hard pointers and the layers the items name are noted,
+    // so that a wblock clone takes them along.
     impl_->writeDwgXData(const_cast<QvDbObject*>(this), filer);
     return;
   }
-  const QvResBufPtr chain = impl_->xdataToResBuf(QvString(), false);
+  // A translation writes in the source's terms: a copy's layer items still hold the handles
+  // of the source's layers, which go out as their names.
+  QvDbDatabase* terms = kind == kQvIdXlateFiler && filer->database() != nullptr ? filer->database() : impl_->database_;
+  const QvResBufPtr chain = impl_->xdata_ ? impl_->xdata_->toResBuf(QvString(), false, terms) : QvResBufPtr();
   for (const QvResBuf* buffer = chain.get(); buffer; buffer = buffer->next().get()) {
-    if (follows && buffer->typeCode() == kAppNameCode)
-      QV_NOT_BUILT_NOOP("the registered application record an application name leads to");
+    if (follows && buffer->typeCode() == kAppNameCode) {
+      const QvDbObjectId application = qvRegAppIdOfName(impl_->database_, buffer->getString());
+      if (!application.isNull()) filer->noteReference(application, kQvHardPointerRef);
+    }
     qvWriteResBufToDwg(filer, buffer);
   }
   const QvResBufPtr end = QvResBuf::create(kEndOfBuffersCode);

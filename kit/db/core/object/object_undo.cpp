@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
@@ -132,6 +133,8 @@ void restoreReplaced(QvDbObject& current, QvDbDwgFiler* filer) {
   const QvRxObjectPtr made = QvRxObjectPtr::adopt(cls != nullptr ? cls->createInstance() : nullptr);
   QvDbObjectPtr restored = QvDbObjectPtr::cast(made.get());
   if (!restored) qvRaise(eQvNotThatKindOfClass);
+  if (QvProxyClassLink* proxy = restored->impl()->proxyStuff())
+    proxy->setOriginalClass(const_cast<QvRxClass*>(undo->readClassTag()));
   current.transferIdentityTo(restored.get(), false, false);
   restored->readDwgRecord(filer);
   QvStaticRxObject<QvOwnerIdUpdateFiler> owning(restored->objectId());
@@ -214,7 +217,8 @@ void qvRecordHandOverUndo(const QvDbObject& object) {
   undo->writeClassTag(QvDbObject::staticClass());
   undo->writeInt16(kUndoRestoreReplaced);
   undo->writeClassTag(object.runtimeClass());
-  QV_NOT_BUILT_NOOP("the class a proxy stands for, and an entity container's own undo data");
+  if (const QvProxyClassLink* proxy = object.impl()->proxyStuff()) undo->writeClassTag(proxy->originalClass());
+  QV_NOT_BUILT_NOOP("an entity container's own undo data");
   object.writeDwgRecord(undo);
 }
 

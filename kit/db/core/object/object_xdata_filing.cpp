@@ -57,14 +57,16 @@ void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
       else
         filer->writeHardPointer(appId);
       filer->writeBytes(entry.data, entry.dataLength);
-      if (filer->filerKind() == kQvIdFiler) noteXDataLayers(filer, entry);
+      if (filer->filerKind() == kQvIdFiler || filer->filerKind() == kQvWblockCloneFiler)
+        noteXDataLayers(filer, entry);
     }
   }
   filer->writeInt16(0);
 }
 
 // Layers that items name (1003) are hard pointers to whoever collects references, so a layer
-// that only extended data uses is kept and follows the object.
+// that only extended data uses is kept and follows the object; a wblock clone notes them
+// (its stream holds the items alone).
 void QvDbObjectImpl::noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntry& entry) {
   if (database_ == nullptr) return;
   QvXDataIterator item = xdata_->itemsOf(entry);
@@ -72,7 +74,11 @@ void QvDbObjectImpl::noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntr
     const int code = item.groupCode();
     if (qvDxfValueKind(code) == kQvDxfNoValue) return;
     if (code != kLayerCode || item.getHandle() == 0) continue;
-    filer->writeHardPointer(database_->idFromHandle(item.getHandle()));
+    const QvDbObjectId layer = database_->idFromHandle(item.getHandle());
+    if (filer->filerKind() == kQvIdFiler)
+      filer->writeHardPointer(layer);
+    else
+      filer->noteReference(layer, kQvHardPointerRef);
   }
 }
 

@@ -1,5 +1,5 @@
 // A test object that owns a child, points at another object and keeps a number, filed through
-// every DWG filer; its reading fails on request when it passes a translating filer.
+// every DWG filer, taking clones as members; its reading fails on request when it passes a translating filer.
 #pragma once
 
 #include "kit/db/core/filers/clone_filers.h"
@@ -32,6 +32,17 @@ class CloneNode : public QvDbObject {
     return eQvOk;
   }
 
+  // A node keeps no list of members: a clone put into it only names it as its owner.
+  void addCloneToOwner(QvDbIdMappingPair&, QvDbObject* owner, QvDbIdMapping&) override {
+    setOwnerId(owner->objectId());
+  }
+
+  // Changes itself as it closes while changeOnClose is set (as a text realigns itself).
+  void onClose() override {
+    QvDbObject::onClose();
+    if (changeOnClose && isWriteEnabled()) assignWeight(weight + 1);
+  }
+
   // A setter as the kit's classes write them: write access first (which records for undo).
   void assignWeight(std::int32_t value) {
     requireWriteAccess();
@@ -42,4 +53,5 @@ class CloneNode : public QvDbObject {
   QvDbObjectId link;
   std::int32_t weight = 0;
   static inline bool failReading = false;
+  static inline bool changeOnClose = false;
 };

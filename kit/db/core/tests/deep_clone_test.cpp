@@ -5,9 +5,12 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
+#include "kit/db/core/object/editor.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/tests/clone_node.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/rx/runtime.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 QV_RX_DEFINE_MEMBERS(CloneNode, QvDbObject, CloneNode::make)
@@ -35,6 +38,7 @@ class DeepClone : public DatabaseObjectTest {
   }
   void TearDown() override {
     CloneNode::failReading = false;
+    CloneNode::changeOnClose = false;
     database_.release();
     QvResBuf::unregisterClass();
     CloneNode::unregisterClass();
@@ -73,6 +77,8 @@ TEST_F(DeepClone, CopiesTakeWhatTheyOwnAndPointToTheCopies) {
   EXPECT_EQ(copied->ownerId(), owner_);
   EXPECT_EQ(open(childCopy)->ownerId(), copy);
   EXPECT_FALSE(copied->isNewFlag1());
+  EXPECT_FALSE(copied->isWriteEnabled()) << "the clone's transaction closed it";
+  EXPECT_FALSE(open(childCopy)->isWriteEnabled());
   EXPECT_EQ(database_->transactionDepth(), 0);
   // Every source maps once: cloning again copies nothing more.
   qvDeepCloneObjects(*database_, {node_}, owner_, *mapping);
@@ -115,6 +121,69 @@ TEST_F(DeepClone, AFailingTranslationLeavesTheCopyWhole) {
   EXPECT_EQ(qvCodeThrownBy([&] { qvDeepCloneObjects(*database_, {node_}, owner_, *failing); }), 5);
   EXPECT_EQ(database_->transactionDepth(), 0);
   EXPECT_EQ(open(node_)->child, child_);
+}
+
+// The clone events in the order heard.
+class CloneEvents : public QvRxEventReactor {
+ public:
+  void cloneStarting(QvDbDatabase*, QvDbIdMapping&) override { heard += "starting "; }
+  void cloneTranslationStarting(QvDbIdMapping&) override { heard += "translating "; }
+  void cloneAborted(QvDbIdMapping&) override { heard += "aborted "; }
+  void cloneEnded(QvDbIdMapping&) override { heard += "ended "; }
+  std::string heard;
+};
+
+// A deferred translation waits, inside the clone's open transaction, for the next call on the
+// same mapping, which translates the copies of both calls; the reactors hear one clone. A
+// failure aborts the transaction with its copies and is heard as such.
+TEST_F(DeepClone, ADeferredTranslationWaitsForTheNextCall) {
+  QvSmartPtr<QvEditorImpl> editor = QvEditorImpl::newInstance();
+  qvSystemRegistry()->setItem(u"QvRxEvent", editor.get(), nullptr);
+  auto events = QvSmartPtr<CloneEvents>::adopt(new QvRxObjectImpl<CloneEvents>());
+  editor->addReactor(events.get());
+
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  qvDeepCloneObjects(*database_, {node_}, owner_, *mapping, true);
+  EXPECT_EQ(events->heard, "starting ");
+  EXPECT_EQ(database_->transactionDepth(), 1);
+  const QvDbObjectId copy = valueOf(*mapping, node_);
+  EXPECT_EQ(open(copy)->child, child_);  // not translated yet
+  EXPECT_TRUE(open(copy)->isNewFlag1());
+
+  qvDeepCloneObjects(*database_, {sibling_}, owner_, *mapping);
+  EXPECT_EQ(events->heard, "starting translating ended ");
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  EXPECT_EQ(open(copy)->child, valueOf(*mapping, child_));
+  EXPECT_FALSE(open(copy)->isNewFlag1());
+  EXPECT_FALSE(valueOf(*mapping, sibling_).isNull());
+
+  // Nothing open to finish: nothing happens.
+  qvFinishClone(*mapping);
+  EXPECT_EQ(events->heard, "starting translating ended ");
+
+  events->heard.clear();
+  mapping.release();  // the pairs live in the stubs: one mapping at a time
+  QvDbIdMappingPtr failing = QvDbIdMapping::create();
+  CloneNode::failReading = true;
+  EXPECT_EQ(qvCodeThrownBy([&] { qvDeepCloneObjects(*database_, {node_}, owner_, *failing); }), 5);
+  EXPECT_EQ(events->heard, "starting translating aborted ");
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  EXPECT_TRUE(valueOf(*failing, node_).isErased());  // the abort took the copy back
+
+  qvSystemRegistry()->removeByName(u"QvRxEvent");
+  editor->removeReactor(events.get());
+}
+
+// An object that changes itself as the end of the outermost transaction closes it is closed
+// for good, not enlisted again into a list nobody empties (which held a clone's text copies
+// open for write, so that the drawing could not be saved).
+TEST_F(DeepClone, AnObjectChangingAsTheTransactionClosesItStaysClosed) {
+  CloneNode::changeOnClose = true;
+  database_->startTransaction();
+  QvSmartPtr<CloneNode>(node_.safeOpenObject(kQvDbForWrite))->assignWeight(5);
+  database_->endTransaction();
+  EXPECT_FALSE(open(node_)->isWriteEnabled());
+  EXPECT_GT(open(node_)->weight, 5);  // changed as it closed
 }
 
 // An object handed over (as a save's substitute takes an id) comes back under its id by undo,

@@ -177,8 +177,9 @@ TEST_F(GroupTest, ClonesGoIntoDictionariesAsUnnamedGroups) {
   QvDbGroupPtr clone = QvDbGroup::newInstance();
   clone->groupImpl()->unnamed = false;
   QvStaticRxObject<PlainMapping> mapping;
-  EXPECT_EQ(qvCodeThrownBy([&] { clone->addCloneToOwner(group().get(), mapping); }), eQvInvalidOwnerObject);
-  clone->addCloneToOwner(dictionary.get(), mapping);
+  QvDbIdMappingPair pair;
+  EXPECT_EQ(qvCodeThrownBy([&] { clone->addCloneToOwner(pair, group().get(), mapping); }), eQvInvalidOwnerObject);
+  clone->addCloneToOwner(pair, dictionary.get(), mapping);
   EXPECT_TRUE(clone->isAnonymous());
   const QvString key = dictionary->nameOf(clone->objectId());
   EXPECT_EQ(entityNarrow(key).substr(0, 2), "*A");

@@ -100,6 +100,22 @@ TEST_F(ProxyFlagsTest, DeepCloneWithoutTheFlagGivesNothingForEntitiesAndThrowsFo
   EXPECT_EQ(proxyThrownCode([&] { proxyObject(0)->cloneDeep(nullptr, clone, mapping_, true); }), eQvNotAllowedForProxy);
 }
 
+// An allowed clone of a proxy stands for the same class as its source, entity and object alike.
+TEST_F(ProxyFlagsTest, AClonedProxyStandsForItsSourcesClass) {
+  for (bool entity : {false, true}) {
+    SCOPED_TRACE(entity ? "entity" : "object");
+    QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+    mapping->setDestinationDatabase(database_.get());
+    const QvDbObjectPtr source = proxy(entity, kQvProxyCloningAllowed);
+    QvDbObjectPtr clone;
+    source->cloneDeep(nullptr, clone, *mapping, true);
+    ASSERT_TRUE(clone);
+    const QvRxClass* kept = source->impl()->proxyStuff()->originalClass();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(clone->impl()->proxyStuff()->originalClass(), kept);
+  }
+}
+
 TEST_F(ProxyFlagsTest, TransformNeedsTheFlagAndAUniformMatrix) {
   const QvGeTransform3d stretch = QvGeTransform3d::scaling(2.0, 1.0, 1.0);
   const QvGeTransform3d uniform = QvGeTransform3d::uniformScaling(2.0);
