@@ -1,8 +1,10 @@
 #include "kit/db/symtab/linetype_table_record.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLinetypeTableRecord, QvDbSymbolTableRecord,
@@ -38,9 +40,47 @@ QvDbLinetypeTableRecord::QvDbLinetypeTableRecord()
 QvDbLinetypeTableRecord::QvDbLinetypeTableRecord(QvDbLinetypeTableRecordImpl* impl)
     : QvDbSymbolTableRecord(impl) {}
 
-std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
-  QV_NOT_BUILT_NOOP("drawing traits: hand the linetype's flags, dashes and pattern length to "
-                    "the Gi linetype traits");
+namespace {
+
+bool isNamed(const QvString& name, std::u16string_view wanted) {
+  const char16_t* c = name.c_str();
+  for (char16_t w : wanted) {
+    char16_t k = *c++;
+    if (k >= u'A' && k <= u'Z') k = char16_t(k - u'A' + u'a');
+    if (w >= u'A' && w <= u'Z') w = char16_t(w - u'A' + u'a');
+    if (k != w) return false;
+  }
+  return *c == 0;
+}
+
+QvGiLinetypeElement elementOf(const QvLinetypeDash& dash) {
+  QvGiLinetypeElement element;
+  element.length = dash.dashLength;
+  element.symbolScale = dash.shapeScale;
+  element.rotation = dash.rotation;
+  element.flags = std::uint16_t(dash.elementType & QvLinetypeDash::kKnownTypeBits);
+  element.shapeNumber = std::uint16_t(dash.shapeNumber);
+  element.offset = dash.offset;
+  element.text = dash.text.c_str();
+  element.textStyle = dash.styleId.stub();
+  return element;
+}
+
+}  // namespace
+
+// The by-block and by-layer records answer their kind; any other writes its elements and its
+// pattern length into the linetype traits.
+std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  auto* taker = dynamic_cast<QvGiLinetypeTraits*>(traits);
+  if (taker == nullptr) return 0;
+  if (isNamed(recordName(), u"ByLayer")) return QvGiLinetypeTraits::kByLayer;
+  if (isNamed(recordName(), u"ByBlock")) return QvGiLinetypeTraits::kByBlock;
+  QvDbLinetypeTableRecordImpl& impl = *linetypeImpl();
+  taker->pattern.elements.clear();
+  for (const QvLinetypeDash& dash : impl.dashes) taker->pattern.elements.push_back(elementOf(dash));
+  taker->pattern.cycleLength = impl.patternLength();
+  taker->pattern.flags = QvGiLinetypePattern::kCycleLengthValid;
   return 0;
 }
 

@@ -26,6 +26,11 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   bool setPattern(const QvGiLinetypePattern& pattern, double scale, double shortest = 0.0);
   // Back to continuous lines.
   void clearPattern() { dashing_ = false; }
+  // With a draw context the linetyper follows the traits in force: before each primitive it
+  // loads their linetype (by block and by layer already resolved), laid at their linetype
+  // scale times the drawing's; patterns whose scaled cycle is below shortest draw
+  // continuous. Without a context the pattern set last holds.
+  void setShortestPattern(double shortest) { shortest_ = shortest; }
   bool isDashing() const { return dashing_; }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
@@ -40,6 +45,7 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   void dashChain(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                  const QvGeVector3d* extrusion, std::int32_t closingMode);
   QvGePoint3d pointAt(double param, std::size_t& segment) const;
+  void followTraits();
   void appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                      std::uint32_t segment, std::vector<QvGePoint3d>& chain);
 
@@ -47,6 +53,10 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   QvGiEmptyGeometry empty_;
   QvGiLinetypeApplier applier_;
   bool dashing_ = false;
+  bool followed_ = false;
+  QvDbStub* linetype_ = nullptr;
+  double scale_ = 1.0;
+  double shortest_ = 0.0;
   std::int32_t tessellationMode_ = QvGiLinetypeApplier::kOpen;
   // The chain being dashed: its points and the chord length from its start to each of them.
   const QvGePoint3d* chain_ = nullptr;

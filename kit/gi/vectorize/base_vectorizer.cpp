@@ -1,5 +1,7 @@
 #include "kit/gi/vectorize/base_vectorizer.h"
 
+#include "kit/gi/linetype_traits.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -169,6 +171,23 @@ void QvGiBaseVectorizer::resolveEffectiveTraits(const QvGiSubEntityTraitsData* p
   if ((traits.flags & kQvGiHiddenFrozen) == 0 && !isLayerVisible(loadedLayer_))
     traits.flags |= kQvGiHiddenFrozen;
   if ((traits.transparency >> 24) == 0) traits.transparency = layer.transparency;
+  resolveLinetype(parent, traits);
+}
+
+void QvGiBaseVectorizer::resolveLinetype(const QvGiSubEntityTraitsData* parent,
+                                         QvGiSubEntityTraitsData& traits) {
+  if (traits.linetype == nullptr || context() == nullptr) return;
+  auto found = linetypeKinds_.find(traits.linetype);
+  if (found == linetypeKinds_.end()) {
+    QvStaticRxObject<QvGiLinetypeTraits> loaded;
+    const std::uint32_t kind = qvGiLoadLinetype(*context(), traits.linetype, loaded) &
+                               (QvGiLinetypeTraits::kByBlock | QvGiLinetypeTraits::kByLayer);
+    found = linetypeKinds_.emplace(traits.linetype, kind).first;
+  }
+  if ((found->second & QvGiLinetypeTraits::kByLayer) != 0)
+    traits.linetype = layerTraitsData().linetype;
+  else if ((found->second & QvGiLinetypeTraits::kByBlock) != 0)
+    traits.linetype = parent != nullptr ? parent->linetype : nullptr;
 }
 
 template <class T>
