@@ -20,7 +20,12 @@ bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
   applier_.loadPattern(pattern, scale);
   QvGiLinetypePattern loaded = pattern;
   const double cycle = std::abs(loaded.validCycleLength() * scale);
-  dashing_ = pattern.isBroken() && std::isfinite(cycle) && cycle > 1e-10 && !(cycle < shortest);
+  // The shapes of a complex linetype are not drawn yet; without them its dashes are mere
+  // specks between blank gaps, so such a linetype draws as a continuous line meanwhile.
+  const bool shaped = std::any_of(
+      pattern.elements.begin(), pattern.elements.end(),
+      [](const QvGiLinetypeElement& e) { return (e.flags & QvGiLinetypeElement::kShape) != 0; });
+  dashing_ = !shaped && pattern.isBroken() && std::isfinite(cycle) && cycle > 1e-10 && !(cycle < shortest);
   return dashing_;
 }
 

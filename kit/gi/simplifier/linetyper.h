@@ -7,7 +7,8 @@
 // loaded, a continuous one, or one whose scaled cycle is shorter than the shortest length a
 // view can show) every primitive goes to the destination unchanged; so do filled polygons,
 // meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
-// and texts a complex linetype places in its dashes are not drawn yet.
+// and texts a complex linetype places in its dashes are not drawn yet: a linetype with texts
+// draws its dashes and gaps, one with shapes draws continuous.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
 
   void setDestination(QvGiConveyorGeometry* destination);
   // Loads the pattern at the scale; answers whether curves are dashed from now on: not for a
-  // pattern without gaps or symbols, nor for one whose scaled cycle is below shortest.
+  // pattern without gaps or symbols, one with shapes, nor one whose scaled cycle is below
+  // shortest.
   bool setPattern(const QvGiLinetypePattern& pattern, double scale, double shortest = 0.0);
   // Back to continuous lines.
   void clearPattern() { dashing_ = false; }

@@ -208,15 +208,23 @@ class LinetyperTest : public testing::Test {
 
 TEST_F(LinetyperTest, ContinuousOrTooFinePatternsLeaveLinesWhole) {
   const QvGePoint3d line[2] = {{0, 0, 0}, {10, 0, 0}};
+  // Shapes are not drawn: the specks of dashes between them would stand for the whole line.
+  QvGiLinetypePattern shaped = patternOf({1e-4, -0.2, -0.4});
+  shaped.elements[1].flags = QvGiLinetypeElement::kShape;
   struct Case {
     const char* name;
-    std::vector<double> pattern;
+    QvGiLinetypePattern pattern;
     double shortest;
-  } cases[] = {{"no gaps", {1.0}, 0.0}, {"too fine", {0.5, -0.5}, 2.0}, {"empty", {}, 0.0}};
+  } cases[] = {{"no gaps", patternOf({1.0}), 0.0},
+               {"too fine", patternOf({0.5, -0.5}), 2.0},
+               {"empty", patternOf({}), 0.0},
+               {"zero cycle", patternOf({0.0, -0.0}), 0.0},
+               {"NaN", patternOf({std::numeric_limits<double>::quiet_NaN(), -1}), 0.0},
+               {"shapes", shaped, 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink.lines.clear();
-    EXPECT_FALSE(linetyper.setPattern(patternOf(c.pattern), 1.0, c.shortest));
+    EXPECT_FALSE(linetyper.setPattern(c.pattern, 1.0, c.shortest));
     linetyper.onPolyline(2, line, nullptr, nullptr, -1);
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].size(), 2u);
