@@ -20,12 +20,13 @@ bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
   applier_.loadPattern(pattern, scale);
   QvGiLinetypePattern loaded = pattern;
   const double cycle = std::abs(loaded.validCycleLength() * scale);
-  // The shapes of a complex linetype are not drawn yet; without them its dashes are mere
-  // specks between blank gaps, so such a linetype draws as a continuous line meanwhile.
-  const bool shaped = std::any_of(
-      pattern.elements.begin(), pattern.elements.end(),
-      [](const QvGiLinetypeElement& e) { return (e.flags & QvGiLinetypeElement::kShape) != 0; });
-  dashing_ = !shaped && pattern.isBroken() && std::isfinite(cycle) && cycle > 1e-10 && !(cycle < shortest);
+  // A pattern shows when the whole cycle is at least shortest long and its average element
+  // twice that (a dot and a gap excepted); below, its pieces run together into a line.
+  const std::size_t count = pattern.elements.size();
+  const bool dotAndGap = count == 2 && pattern.elements[0].length == 0.0;
+  const double average = count > 0 ? cycle / double(count) : cycle;
+  dashing_ = pattern.isBroken() && std::isfinite(cycle) && cycle > 1e-10 &&
+             !(cycle < shortest) && (dotAndGap || !(average < 2.0 * shortest));
   return dashing_;
 }
 

@@ -4,11 +4,9 @@
 // and NURBS curves are first sampled within the deviation and dashed along their samples, a
 // circle with its pattern stretched to fit the closed figure. Dashes and dots go on to the
 // destination as polylines (a dot as a one-point polyline). Without a dashed pattern (none
-// loaded, a continuous one, or one whose scaled cycle is shorter than the shortest length a
-// view can show) every primitive goes to the destination unchanged; so do filled polygons,
+// loaded, a continuous one, or one too fine for the device to show) every primitive goes to the destination unchanged; so do filled polygons,
 // meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
-// and texts a complex linetype places in its dashes are not drawn yet: a linetype with texts
-// draws its dashes and gaps, one with shapes draws continuous.
+// and texts a complex linetype places in its dashes are not drawn yet.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +21,16 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
 
   void setDestination(QvGiConveyorGeometry* destination);
   // Loads the pattern at the scale; answers whether curves are dashed from now on: not for a
-  // pattern without gaps or symbols, one with shapes, nor one whose scaled cycle is below
-  // shortest.
+  // pattern without gaps or symbols, nor one whose scaled cycle is below shortest (the
+  // length of a device unit) or whose average element is below twice that, unless it is a
+  // dot and a gap.
   bool setPattern(const QvGiLinetypePattern& pattern, double scale, double shortest = 0.0);
   // Back to continuous lines.
   void clearPattern() { dashing_ = false; }
   // With a draw context the linetyper follows the traits in force: before each primitive it
   // loads their linetype (by block and by layer already resolved), laid at their linetype
-  // scale times the drawing's; patterns whose scaled cycle is below shortest draw
-  // continuous. Without a context the pattern set last holds.
+  // scale times the drawing's, with shortest as in setPattern. Without a context the pattern
+  // set last holds.
   void setShortestPattern(double shortest) { shortest_ = shortest; }
   bool isDashing() const { return dashing_; }
 

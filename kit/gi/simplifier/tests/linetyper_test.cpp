@@ -208,9 +208,6 @@ class LinetyperTest : public testing::Test {
 
 TEST_F(LinetyperTest, ContinuousOrTooFinePatternsLeaveLinesWhole) {
   const QvGePoint3d line[2] = {{0, 0, 0}, {10, 0, 0}};
-  // Shapes are not drawn: the specks of dashes between them would stand for the whole line.
-  QvGiLinetypePattern shaped = patternOf({1e-4, -0.2, -0.4});
-  shaped.elements[1].flags = QvGiLinetypeElement::kShape;
   struct Case {
     const char* name;
     QvGiLinetypePattern pattern;
@@ -220,7 +217,8 @@ TEST_F(LinetyperTest, ContinuousOrTooFinePatternsLeaveLinesWhole) {
                {"empty", patternOf({}), 0.0},
                {"zero cycle", patternOf({0.0, -0.0}), 0.0},
                {"NaN", patternOf({std::numeric_limits<double>::quiet_NaN(), -1}), 0.0},
-               {"shapes", shaped, 0.0}};
+               // Elements of 0.5 on average against a device unit of 0.3.
+               {"elements too fine", patternOf({0.0001, -0.5, -0.9999, -0.5}), 0.3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink.lines.clear();
@@ -229,6 +227,12 @@ TEST_F(LinetyperTest, ContinuousOrTooFinePatternsLeaveLinesWhole) {
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].size(), 2u);
   }
+}
+
+TEST_F(LinetyperTest, DotAndGapShowsWhileItsCycleDoes) {
+  EXPECT_TRUE(linetyper.setPattern(patternOf({0, -0.5}), 1.0, 0.3));
+  EXPECT_FALSE(linetyper.setPattern(patternOf({0, -0.5}), 1.0, 0.6));
+  EXPECT_FALSE(linetyper.setPattern(patternOf({0.1, -0.4}), 1.0, 0.3));
 }
 
 TEST_F(LinetyperTest, DashesKeepTheCornersTheyCross) {
