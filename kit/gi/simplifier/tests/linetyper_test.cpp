@@ -355,3 +355,58 @@ TEST_F(LinetyperTest, ClosedPolylineDrawnWholeStartsAtItsSecondVertex) {
 }
 
 }  // namespace
+
+// ---- Behind a vectorizer -------------------------------------------------------------------
+
+#include "kit/gi/vectorize/tests/drawing_fixture.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+
+namespace {
+
+class FollowingVectorizer : public QvGiBaseVectorizer {
+ public:
+  FollowingVectorizer() { setContext(&context); }
+  TestContext context;
+};
+
+class LinetyperTraitsTest : public KitRunTime {};
+
+// The linetyper lays the linetype of the traits in force at their scale, and steps aside for
+// a continuous one.
+TEST_F(LinetyperTraitsTest, FollowsTheLinetypeAndScaleInForce) {
+  int tags[2] = {};
+  TestLinetype dashed, continuous;
+  dashed.flags = continuous.flags = 0;
+  dashed.pattern = patternOf({0.1, -0.1});
+  dashed.id = testId(tags[0]);
+  continuous.id = testId(tags[1]);
+  FollowingVectorizer v;
+  v.context.objects[dashed.id] = &dashed;
+  v.context.objects[continuous.id] = &continuous;
+  Sink sink;
+  QvGiLinetyper linetyper(&sink);
+  linetyper.setDrawContext(&v);
+  v.outputConnector().setSink(&linetyper);
+  QvDbStub* linetype = nullptr;
+  double scale = 1.0;
+  TestDrawable entity;
+  entity.setTraits = [&](QvGiSubEntityTraits& t) {
+    t.setLinetype(linetype);
+    t.setLinetypeScale(scale);
+  };
+  entity.world = drawUnitLine;
+  const struct {
+    QvDbStub* linetype;
+    double scale;
+    std::size_t pieces;
+  } cases[] = {{dashed.id, 1.0, 6}, {dashed.id, 2.5, 3}, {continuous.id, 1.0, 1}, {nullptr, 1.0, 1}};
+  for (const auto& c : cases) {
+    linetype = c.linetype;
+    scale = c.scale;
+    sink.lines.clear();
+    v.draw(entity);
+    EXPECT_EQ(sink.lines.size(), c.pieces) << c.scale;
+  }
+}
+
+}  // namespace

@@ -141,6 +141,48 @@ TEST_F(BaseVectorizerTest, ByBlockValuesComeFromTheEnclosingDrawable) {
   }
 }
 
+TEST_F(BaseVectorizerTest, ByLayerAndByBlockLinetypesStandForTheLayersAndTheBlocks) {
+  layer.flags = kQvGiDrawPlotted;
+  int tags[4] = {};
+  TestLinetype byLayer, byBlock, dashed, layerDashed;
+  byLayer.flags = QvGiLinetypeTraits::kByLayer;
+  byBlock.flags = QvGiLinetypeTraits::kByBlock;
+  dashed.flags = layerDashed.flags = 0;
+  TestLinetype* linetypes[4] = {&byLayer, &byBlock, &dashed, &layerDashed};
+  for (int i = 0; i < 4; ++i) {
+    linetypes[i]->id = testId(tags[i]);
+    v.context.objects[linetypes[i]->id] = linetypes[i];
+  }
+  layer.linetype = layerDashed.id;
+  QvDbStub* nestedLinetype = nullptr;
+  TestDrawable nested;
+  nested.setTraits = [&](QvGiSubEntityTraits& t) {
+    t.setLayer(layer.id);
+    t.setLinetype(nestedLinetype);
+  };
+  nested.world = drawUnitLine;
+  TestDrawable block;
+  block.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+  block.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(dashed.id); };
+  block.world = [&](QvGiWorldDraw& draw) { draw.geometry().drawDrawable(&nested); };
+  const struct {
+    QvDbStub* own;
+    QvDbStub* drawn;
+  } cases[] = {{byLayer.id, layerDashed.id}, {byBlock.id, dashed.id}, {dashed.id, dashed.id},
+               {nullptr, nullptr}};
+  for (const auto& c : cases) {
+    nestedLinetype = c.own;
+    sink.drawn.clear();
+    v.draw(block);
+    ASSERT_EQ(sink.drawn.size(), 1u);
+    EXPECT_EQ(sink.drawn[0].linetype, c.drawn);
+  }
+  // Each linetype is asked for its kind once.
+  const int opened = v.context.opened;
+  v.draw(block);
+  EXPECT_LE(v.context.opened - opened, 1);
+}
+
 TEST_F(BaseVectorizerTest, NestedDrawablesOnAFrozenLayerAreHiddenButLightsDrawAtTopLevel) {
   layer.flags = kQvGiDrawPlotted | kQvGiDrawFrozen;
   TestDrawable light = entity;

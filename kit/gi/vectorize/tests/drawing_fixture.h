@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/gi/linetype_traits.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 
 // Ids are the addresses of these tags.
@@ -43,18 +44,30 @@ class TestDrawable : public QvGiDrawable {
   std::function<void(QvGiWorldDraw&)> world;
 };
 
-// A layer hands over its flags, colour and lineweight.
+// A layer hands over its flags, colour, lineweight and linetype.
 class TestLayer : public TestDrawable {
  public:
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
     if (auto layer = QvSmartPtr<QvGiLayerTraits>::cast(traits); !layer.isNull()) {
       layer->setColor(color);
       layer->setLineweight(lineweight);
+      layer->setLinetype(linetype);
     }
     return flags;
   }
   std::uint32_t color = 0xC3000003;
   std::int32_t lineweight = 50;
+  QvDbStub* linetype = nullptr;
+};
+
+// A linetype record: answers its kind flags (by block, by layer) and writes its pattern.
+class TestLinetype : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto* linetype = dynamic_cast<QvGiLinetypeTraits*>(traits)) linetype->pattern = pattern;
+    return flags;
+  }
+  QvGiLinetypePattern pattern;
 };
 
 class TestContext : public QvStaticRxObject<QvGiContext> {
@@ -78,6 +91,7 @@ struct DrawnPrimitive {
   std::vector<QvGePoint3d> points;
   std::uint32_t color = 0;
   std::int32_t lineweight = 0;
+  QvDbStub* linetype = nullptr;
   bool extruded = false;
 };
 
@@ -119,6 +133,7 @@ class Sink : public QvGiEmptyGeometry {
     if (points != nullptr) p.points.assign(points, points + count);
     p.color = traits.color;
     p.lineweight = traits.lineweight;
+    p.linetype = traits.linetype;
     p.extruded = extrusion != nullptr;
   }
   QvGiBaseVectorizer& from_;
