@@ -20,6 +20,11 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   explicit QvGiLinetyper(QvGiConveyorGeometry* destination = nullptr);
 
   void setDestination(QvGiConveyorGeometry* destination);
+  // The simplifier's, forgetting the linetype last followed.
+  void setDrawContext(QvGiConveyorContext* context) {
+    QvGiGeometrySimplifier::setDrawContext(context);
+    followed_ = false;
+  }
   // Loads the pattern at the scale; answers whether curves are dashed from now on: not for a
   // pattern without gaps or symbols, nor one whose scaled cycle is below shortest (the
   // length of a device unit) or whose average element is below twice that, unless it is a

@@ -77,6 +77,7 @@ void QvGiBaseVectorizer::beginViewVectorization() {
   requestedLayer_ = loadedLayer_ = nullptr;
   layerRequested_ = false;
   layerTaker_.reset();
+  linetypeKinds_.clear();
   current_ = nullptr;
   parentTraits_ = nullptr;
   dirty_ = true;
