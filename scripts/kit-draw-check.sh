@@ -7,7 +7,8 @@
 #                                  lies within 2 device units of the other's polyline)
 #   NAME: differs (N)              N calls differ; both traces are kept in the work folder
 #   NAME: not drawn: REASON        kitdraw failed (its line)
-# A polygon matches in any starting corner and either direction, a repeated corner aside.
+# A polygon matches in any starting corner and either direction, a repeated corner aside; a
+# polyPolygon ring by ring in order, each ring as a polygon.
 # Exits 0 when every file is the same, else 1.
 # Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [FILE...]
 #   --kinds  the DXF record names drawn by both (default: the kinds the kit draws so far)
@@ -61,6 +62,13 @@ def calls(path):
         elif words[0] == "polygon":
             v = [int(x) for x in words[1:]]
             out.append(("polygon", list(zip(v[0::2], v[1::2]))))
+        elif words[0] == "polyPolygon":
+            v, rings, at = [int(x) for x in words[1:]], [], 1
+            for _ in range(v[0]):
+                n = v[at]
+                rings.append(list(zip(v[at + 1:at + 1 + 2 * n:2], v[at + 2:at + 2 + 2 * n:2])))
+                at += 1 + 2 * n
+            out.append(("polyPolygon", rings))
         else:
             out.append((words[0], [int(x) for x in words[1:]]))
     return out
@@ -111,6 +119,9 @@ def compare(a, b):
         return "resampled" if ends and lies_on(x, y) and lies_on(y, x) else None
     if kind == "polygon":
         return "same" if same_cycle(corners(x), corners(y)) else None
+    if kind == "polyPolygon":
+        same = len(x) == len(y) and all(same_cycle(corners(p), corners(q)) for p, q in zip(x, y))
+        return "same" if same else None
     return "same" if len(x) == len(y) and all(abs(p - q) <= NEAR for p, q in zip(x, y)) else None
 
 def show(call):
@@ -119,6 +130,8 @@ def show(call):
     kind, values = call
     if kind in ("polyline", "polygon"):
         return kind + " " + " ".join("%d,%d" % p for p in values)
+    if kind == "polyPolygon":
+        return kind + " " + " | ".join(" ".join("%d,%d" % p for p in ring) for ring in values)
     return kind + " " + " ".join(str(v) for v in values)
 
 toolkit, kit = calls(sys.argv[1]), calls(sys.argv[2])

@@ -1,6 +1,9 @@
 #include "kit/gi/core_class_members.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/layer_traits.h"
+#include "kit/gi/linetype_traits.h"
+#include "kit/gi/material_traits.h"
+#include "kit/gi/viewport_traits.h"
 #include "kit/gi/world_draw.h"
 
 QV_GI_CORE_CLASS_MEMBERS(QvGiCommonDraw, QvGiCommonDraw, QvRxObject)
@@ -10,3 +13,7 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiGeometry, QvGiGeometry, QvRxObject)
 QV_GI_CORE_CLASS_MEMBERS(QvGiWorldGeometry, QvGiWorldGeometry, QvGiGeometry)
 QV_GI_CORE_CLASS_MEMBERS(QvGiViewportGeometry, QvGiViewportGeometry, QvGiGeometry)
 QV_GI_CORE_CLASS_MEMBERS(QvGiLayerTraits, QvGiLayerTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiMaterialTraits, QvGiMaterialTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiLinetypeTraits, QvGiLinetypeTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiTextStyleTraits, QvGiTextStyleTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiViewportTraits, QvGiViewportTraits, QvGiDrawableTraits)

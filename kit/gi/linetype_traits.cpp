@@ -21,15 +21,16 @@ bool QvGiLinetypePattern::isBroken() const {
   return false;
 }
 
-std::uint32_t qvGiLoadLinetype(QvGiContext& context, QvDbStub* id, QvGiLinetypeTraits& traits) {
+std::uint32_t qvGiLoadLinetype(QvGiContext& context, QvDbStub* id, QvGiLinetypePatternTraits& traits) {
   traits.pattern = QvGiLinetypePattern{};
+  traits.scale = 1.0;
   QvSmartPtr<QvGiDrawable> held;
   const QvGiDrawable* opened = id != nullptr ? context.openDrawable(id, held) : nullptr;
-  if (opened == nullptr) return QvGiLinetypeTraits::kContinuous;
+  if (opened == nullptr) return kQvGiLinetypeContinuous;
   std::uint32_t flags = qvGiDispatchSetDrawTraits(*opened, &traits);
-  const std::uint32_t kinds = QvGiLinetypeTraits::kByBlock | QvGiLinetypeTraits::kByLayer |
-                              QvGiLinetypeTraits::kContinuous;
+  const std::uint32_t kinds = kQvGiLinetypeByBlock | kQvGiLinetypeByLayer |
+                              kQvGiLinetypeContinuous;
   if ((flags & kinds) == 0 && traits.pattern.elements.empty())
-    flags |= QvGiLinetypeTraits::kContinuous;
+    flags |= kQvGiLinetypeContinuous;
   return flags;
 }

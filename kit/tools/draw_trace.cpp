@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
@@ -33,6 +34,8 @@ struct Figure {
   int color;
   int lineweight;
   std::vector<QvGePoint3d> points;
+  // A filled face with holes: the points of each ring, one after the other.
+  std::vector<int> ringCounts;
 };
 
 // Keeps the simplified figures with the colour and lineweight they were drawn with.
@@ -51,17 +54,33 @@ class FigureCollector : public QvGiGeometrySimplifier {
                      const QvGiFaceAttributes* faces) override {
     shellFacesAsPolygons(faceListLength, faceList, faces, std::numeric_limits<std::int32_t>::max());
   }
+  // A face with holes is filled as its rings at once, as a device fills it.
+  void faceWithHolesOut(std::int32_t recordLength, const std::int32_t* record,
+                        const QvGeVector3d&) override {
+    Figure& figure = newFigure(true, 0, nullptr);
+    for (std::int32_t at = 0; at < recordLength; at += std::abs(record[at]) + 1) {
+      const std::int32_t count = std::abs(record[at]);
+      figure.ringCounts.push_back(count);
+      for (std::int32_t k = 1; k <= count; ++k) figure.points.push_back(vertices()[record[at + k]]);
+    }
+  }
   std::vector<Figure> figures;
 
  private:
   void add(bool filled, std::int32_t count, const QvGePoint3d* points) {
-    if (count <= 0) return;
+    if (count > 0) newFigure(filled, count, points);
+  }
+  Figure& newFigure(bool filled, std::int32_t count, const QvGePoint3d* points) {
     const QvGiSubEntityTraitsData& traits = drawContext()->resolvedTraits();
     const int weight = traits.lineweight > 0
                            ? int(std::lround(traits.lineweight / 100.0 * kModelSpaceUnitsPerMillimetre))
                            : 0;
-    figures.push_back({filled, QvCmColorWord::colorIndexOf(traits.color), weight,
-                       {points, points + count}});
+    Figure& figure = figures.emplace_back();
+    figure.filled = filled;
+    figure.color = QvCmColorWord::colorIndexOf(traits.color);
+    figure.lineweight = weight;
+    if (points != nullptr) figure.points.assign(points, points + count);
+    return figure;
   }
 };
 
@@ -110,6 +129,10 @@ class TracePrinter {
   void figure(const Figure& f, const QvGeTransform3d& toDevice) {
     if (f.lineweight != lineweight_) out_ << "lineweight " << (lineweight_ = f.lineweight) << '\n';
     if (f.color != color_) out_ << "color " << (color_ = f.color) << '\n';
+    if (!f.ringCounts.empty()) {
+      rings(f, toDevice);
+      return;
+    }
     if (f.filled) {
       out_ << "polygon";
       for (const QvGePoint3d& p : f.points) {
@@ -134,6 +157,19 @@ class TracePrinter {
   }
 
  private:
+  void rings(const Figure& f, const QvGeTransform3d& toDevice) {
+    out_ << "polyPolygon " << f.ringCounts.size();
+    std::size_t at = 0;
+    for (const int count : f.ringCounts) {
+      out_ << ' ' << count;
+      for (int k = 0; k < count; ++k, ++at) {
+        const Device d = device(f.points[at], toDevice);
+        out_ << ' ' << d.x << ' ' << d.y;
+      }
+    }
+    out_ << '\n';
+    penKnown_ = false;
+  }
   struct Device {
     long x, y;
     bool operator!=(const Device& other) const { return x != other.x || y != other.y; }

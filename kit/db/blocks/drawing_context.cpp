@@ -4,7 +4,11 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/gi/text_style.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/host_app_services.h"
@@ -52,6 +56,18 @@ bool QvGiContextForDbDatabase::isTextFilled() const {
 
 double QvGiContextForDbDatabase::linetypeScale() const {
   return database() != nullptr ? database()->valueLTSCALE() : QvGiContext::linetypeScale();
+}
+
+void QvGiContextForDbDatabase::fillDefaultTextStyle(QvGiTextStyle& style) const {
+  if (database() == nullptr) return;
+  const QvDbObjectPtr opened = database()->textStyleTableId().safeOpenObject(kQvDbForRead);
+  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(opened.get());
+  if (table.isNull()) qvRaise(eQvNotThatKindOfClass);
+  const QvDbSymbolTableIteratorPtr first = table->createIterator();
+  if (first->done()) return;
+  const QvDbObjectPtr record = first->getRecordId().safeOpenObject(kQvDbForRead);
+  if (auto textStyle = QvSmartPtr<QvDbTextStyleTableRecord>::cast(record.get()); !textStyle.isNull())
+    style = textStyle->drawingStyle();
 }
 
 std::int32_t QvGiContextForDbDatabase::viewportCircleZoomPercent(QvDbStub* viewport) const {

@@ -27,6 +27,9 @@ class QvGiContextForDbDatabase : public QvGiContext {
   std::int32_t defaultLineweight() const override;
   bool isTextFilled() const override;
   double linetypeScale() const override;
+  // The drawing text style of the first live record of the drawing's text style table (not the
+  // current text style); the style is left as it was when there is none.
+  void fillDefaultTextStyle(QvGiTextStyle& style) const override;
   // The circle zoom percent of a viewport entity or the circle sides of a viewport record; 100
   // when the id does not open; NotThatKindOfClass for an object that is neither.
   std::int32_t viewportCircleZoomPercent(QvDbStub* viewport) const override;

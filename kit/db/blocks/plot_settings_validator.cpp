@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_extents.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
@@ -102,6 +103,22 @@ QvSmartPtr<QvDbAbstractViewTableRecord> deciderOf(QvDbDatabase& database, const 
   return view;
 }
 
+// The box of what model space draws, as the view sees it; an empty area when it draws nothing.
+QvPlotArea extentsSeenIn(QvDbDatabase& database, const ViewFrame& view) {
+  QvGeExtents3d box;
+  if (!qvMeasureModelSpace(database, box)) return {};
+  QvPlotArea area{1e300, 1e300, -1e300, -1e300};
+  const QvGePoint3d& a = box.minPoint();
+  const QvGePoint3d& b = box.maxPoint();
+  for (int corner = 0; corner < 8; ++corner) {
+    const QvGePoint3d p((corner & 1) != 0 ? b.x : a.x, (corner & 2) != 0 ? b.y : a.y,
+                        (corner & 4) != 0 ? b.z : a.z);
+    area = {std::min(area.minX, view.toX(p)), std::min(area.minY, view.toY(p)),
+            std::max(area.maxX, view.toX(p)), std::max(area.maxY, view.toY(p))};
+  }
+  return area;
+}
+
 // The plotted area of the page setup; false when the page setup stays as it is.
 bool plotAreaOf(QvDbDatabase& database, const Impl& impl, QvPlotArea& area) {
   const bool model = (impl.plotLayoutFlags & Impl::kModelType) != 0;
@@ -114,8 +131,8 @@ bool plotAreaOf(QvDbDatabase& database, const Impl& impl, QvPlotArea& area) {
       area = {-view.width / 2, -view.height / 2, view.width / 2, view.height / 2};
       break;
     case 1:
-      QV_NOT_BUILT_NOOP("the extents a view reports for what it shows");
-      if (!model) return false;
+      if (!model) return false;  // a paper layout's extents join with the paper layouts
+      area = extentsSeenIn(database, view);
       break;
     case 2:
       if (model && view.z == QvGeVector3d(0, 0, 1)) {

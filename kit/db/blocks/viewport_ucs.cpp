@@ -1,5 +1,6 @@
 // A viewport's UCS made the drawing's: the overall viewport's is the paper-space UCS, any
 // other viewport's the model-space UCS. Making a sheet current publishes them.
+#include "kit/db/blocks/drawing_extents.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
@@ -26,7 +27,7 @@ void makePlanView(QvDbViewport& viewport, const QvGeVector3d& normal, const QvGe
   viewport.setViewCenter(QvGePoint2d());
   viewport.setViewDirection(normal);
   viewport.setTwistAngle(xAxis.angleAroundReference(normal.somePerpendicular(), normal));
-  QV_NOT_BUILT_NOOP("the zoom to its extents of a viewport that follows the UCS");
+  qvZoomViewportToDrawing(viewport);
 }
 
 // The sheet's viewports but the overall one that follow the UCS become plan views of it.

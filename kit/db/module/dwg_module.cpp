@@ -150,6 +150,10 @@ void detachProxyExtensions(QvDwgModule&) {
 
 void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
 
+void attachDrawingExtents(QvDwgModule&) { qvAttachDrawingExtents(); }
+
+void detachDrawingExtents(QvDwgModule&) { qvDetachDrawingExtents(); }
+
 void attachDxfBlockLoading(QvDwgModule&) { qvAttachDxfBlockLoading(); }
 
 void detachDxfBlockLoading(QvDwgModule&) { qvDetachDxfBlockLoading(); }
@@ -200,6 +204,7 @@ constexpr StartStep kStartSteps[] = {
     {enterEditor, removeEditor},
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},
+    {attachDrawingExtents, detachDrawingExtents},
     {attachDxfBlockLoading, detachDxfBlockLoading},
     {attachDxfBlockWriting, detachDxfBlockWriting},
     {setServices, clearServices},

@@ -8,6 +8,8 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/symtab/audit_tally.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/gi/viewport_traits.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -350,8 +352,38 @@ QvResultCode QvDbAbstractViewTableRecord::writeDwgFields(QvDbDwgFiler* filer) co
   return eQvOk;
 }
 
-std::uint32_t QvDbAbstractViewTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
-  QV_NOT_BUILT_NOOP("the viewport traits: visual style, sun, background, lighting");
+namespace {
+
+// The object the named-objects dictionary keeps under name; null when there is none.
+QvDbStub* namedObject(QvDbDatabase* database, const char16_t* name) {
+  if (database == nullptr) return nullptr;
+  const QvDbObjectPtr opened = database->namedObjectsDictionaryId().openObject(kQvDbForRead);
+  const auto dictionary = QvSmartPtr<QvDbDictionary>::cast(opened.get());
+  if (dictionary.isNull()) return nullptr;
+  const QvDbObjectId id = dictionary->lookupId(QvString(name));
+  return id.isNull() || id.openObject(kQvDbForRead).isNull() ? nullptr : id.stub();
+}
+
+}  // namespace
+
+// The view's lighting and looks, to viewport traits; other traits get nothing. Ids are handed
+// over only when set; the lighting type only while default lighting is on.
+std::uint32_t QvDbAbstractViewTableRecord::setDrawTraits(QvGiDrawableTraits* traits) const {
+  const auto viewport = QvSmartPtr<QvGiViewportTraits>::cast(traits);
+  if (viewport.isNull()) return 0;
+  const QvDbAbstractViewTableRecordImpl& view = *viewImpl();
+  if (!view.visualStyleId.isNull()) viewport->setVisualStyle(view.visualStyleId.stub());
+  if (!view.sunId.isNull()) viewport->setSun(view.sunId.stub());
+  if (!view.backgroundId.isNull()) viewport->setBackground(view.backgroundId.stub());
+  viewport->setDefaultLightingOn(view.defaultLightingOn);
+  if (view.defaultLightingOn) viewport->setDefaultLightingType(view.defaultLightingType);
+  viewport->setAmbientLightColor(view.ambientColor.trueColorValue());
+  viewport->setBrightness(view.brightness);
+  viewport->setContrast(view.contrast);
+  if (QvDbStub* environment = namedObject(database(), u"ACAD_RENDER_ENVIRONMENT"))
+    viewport->setRenderEnvironment(environment);
+  if (QvDbStub* settings = namedObject(database(), u"ACAD_RENDER_ACTIVE_SETTINGS"))
+    viewport->setRenderSettings(settings);
   return 0;
 }
 

@@ -139,7 +139,8 @@ class QvDbAbstractViewTableRecord : public QvDbSymbolTableRecord {
   // reference instead of writing it.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // Passing lighting and visual style to the viewport traits waits for those traits: 0.
+  // Hands the view's visual style, sun, background, lighting, brightness, contrast and the
+  // drawing's render environment and settings to viewport traits; answers 0.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // View records are drawables themselves.
   QvGiDrawable* drawablePart() const override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/gi/linetype_traits.h"
@@ -53,6 +54,18 @@ bool isNamed(const QvString& name, std::u16string_view wanted) {
   return *c == 0;
 }
 
+// The draw flag of the continuous, by-block or by-layer linetype, known by its name whatever
+// its case (a table holds one record of each); 0 for another.
+std::uint32_t standardLinetypeFlag(const QvString& name) {
+  const std::pair<std::u16string_view, std::uint32_t> standards[] = {
+      {u"Continuous", kQvGiLinetypeContinuous},
+      {u"ByBlock", kQvGiLinetypeByBlock},
+      {u"ByLayer", kQvGiLinetypeByLayer}};
+  for (const auto& [standard, flag] : standards)
+    if (isNamed(name, standard)) return flag;
+  return 0;
+}
+
 QvGiLinetypeElement elementOf(const QvLinetypeDash& dash) {
   QvGiLinetypeElement element;
   element.length = dash.dashLength;
@@ -61,26 +74,24 @@ QvGiLinetypeElement elementOf(const QvLinetypeDash& dash) {
   element.flags = std::uint16_t(dash.elementType & QvLinetypeDash::kKnownTypeBits);
   element.shapeNumber = std::uint16_t(dash.shapeNumber);
   element.offset = dash.offset;
-  element.text = dash.text.c_str();
+  element.text = dash.text;
   element.textStyle = dash.styleId.stub();
   return element;
 }
 
 }  // namespace
 
-// The by-block and by-layer records answer their kind; any other writes its elements and its
-// pattern length into the linetype traits.
+// The standard linetypes say which they are and hand nothing over; another hands its elements
+// and the length of one cycle to linetype traits.
 std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits* traits) const {
   requireReadAccess();
-  auto* taker = dynamic_cast<QvGiLinetypeTraits*>(traits);
-  if (taker == nullptr) return 0;
-  if (isNamed(recordName(), u"ByLayer")) return QvGiLinetypeTraits::kByLayer;
-  if (isNamed(recordName(), u"ByBlock")) return QvGiLinetypeTraits::kByBlock;
-  QvDbLinetypeTableRecordImpl& impl = *linetypeImpl();
-  taker->pattern.elements.clear();
-  for (const QvLinetypeDash& dash : impl.dashes) taker->pattern.elements.push_back(elementOf(dash));
-  taker->pattern.cycleLength = impl.patternLength();
-  taker->pattern.flags = QvGiLinetypePattern::kCycleLengthValid;
+  if (const std::uint32_t flag = standardLinetypeFlag(recordName()); flag != 0) return flag;
+  const auto linetype = QvSmartPtr<QvGiLinetypeTraits>::cast(traits);
+  if (linetype.isNull()) return 0;
+  std::vector<QvGiLinetypeElement> elements;
+  for (const QvLinetypeDash& dash : linetypeImpl()->dashes) elements.push_back(elementOf(dash));
+  linetype->assignElements(elements);
+  linetype->assignCycleLength(linetypeImpl()->patternLength());
   return 0;
 }
 

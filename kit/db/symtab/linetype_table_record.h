@@ -98,7 +98,8 @@ class QvDbLinetypeTableRecord : public QvDbSymbolTableRecord {
   // Requires write access (62).
   void setDescription(const QvString& text);
 
-  // Waits for the drawing traits (the linetype traits): answers 0 and hands nothing over.
+  // The drawing's continuous, by-block and by-layer linetypes answer their draw flag and hand
+  // nothing over; another hands its elements and cycle length to linetype traits and answers 0.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
 
   // After the record base's part: description, pattern length, alignment, element count and

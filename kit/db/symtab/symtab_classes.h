@@ -17,6 +17,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/view_zoom.h"
 #include "kit/db/symtab/viewport_switch.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/db/symtab/xref_graph_node.h"

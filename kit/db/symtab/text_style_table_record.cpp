@@ -1,5 +1,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 
+#include "kit/gi/linetype_traits.h"
+
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -10,7 +12,9 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
@@ -304,8 +308,20 @@ QvGiTextStyle QvDbTextStyleTableRecord::drawingStyle() const {
 
 // ---- record: life cycle ----
 
-std::uint32_t QvDbTextStyleTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
-  QV_NOT_BUILT_NOOP("drawing traits: hand the text style to the traits");
+// The style with its fonts loaded for its drawing, in the drawing's code page; traits that
+// take no text style are refused (63).
+std::uint32_t QvDbTextStyleTableRecord::setDrawTraits(QvGiDrawableTraits* traits) const {
+  const auto taker = QvSmartPtr<QvGiTextStyleTraits>::cast(traits);
+  if (taker.isNull()) {
+    throw QvError_NotThatKindOfClass(traits != nullptr ? traits->runtimeClass() : nullptr,
+                                     QvGiTextStyleTraits::staticClass());
+  }
+  QvGiTextStyle style = drawingStyle();
+  if (QvDbDatabase* db = database()) {
+    style.loadFonts(db);
+    style.setCodePage(db->valueDWGCODEPAGE());
+  }
+  taker->assignTextStyle(style);
   return 0;
 }
 

@@ -127,7 +127,8 @@ class QvDbTextStyleTableRecord : public QvDbSymbolTableRecord {
   // A copy of the drawing text style named after the record.
   QvGiTextStyle drawingStyle() const;
 
-  // Waits for the drawing traits: answers 0 and draws nothing.
+  // Hands the drawing style, its fonts loaded for its drawing, to text style traits and answers
+  // 0; other traits are refused (63).
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // A modified record counts the change, registers its dependencies and forgets its fonts.
   void onClose() override;

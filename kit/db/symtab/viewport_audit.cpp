@@ -4,6 +4,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/symtab/audit_tally.h"
+#include "kit/db/symtab/view_zoom.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -30,6 +31,7 @@ bool auditAxis(QvGeVector3d& axis, const QvGeVector3d& fallback, bool fix) {
 }  // namespace
 
 void QvDbViewportTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  const double heightBefore = height;
   QvDbAbstractViewTableRecordImpl::audit(object, info);
   QvDbDatabase* db = database();
   const double spacing = db != nullptr && db->valueMEASUREMENT() == 1 ? 10.0 : 0.5;
@@ -65,8 +67,20 @@ void QvDbViewportTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     if (fix) {
       centre = {0, 0};
       info->markRegenWanted();
-      QV_NOT_BUILT_NOOP("zooming the viewport to the drawing's extents");
+      zoomToDrawing();
     }
   }
+  // A height the base audit repaired is the drawing's to decide.
+  if (fix && !(height == heightBefore)) zoomToDrawing();
   tally.book();
+}
+
+void QvDbViewportTableRecordImpl::zoomToDrawing() {
+  QvGeExtents3d box;
+  if (database() == nullptr || !qvModelSpaceExtents(*database(), box)) return;
+  QvDbViewFrame frame{target, direction, twist, centre, height, width};
+  frame.zoomTo(box);
+  centre = frame.centre;
+  height = frame.height;
+  width = frame.width;
 }

@@ -23,6 +23,9 @@ class QvDbViewportTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
   // The abstract record's audit, then snap and grid spacing (the default spacing by
   // MEASUREMENT), unit UCS axes and a centre within 1e10.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // The view centred on model space and just large enough to show it; as it was when model
+  // space draws nothing.
+  void zoomToDrawing();
 
   QvGePoint2d lowerLeft;
   QvGePoint2d upperRight{1, 1};

@@ -7,6 +7,7 @@
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/context.h"
+#include "kit/gi/conveyor/style_font.h"
 #include "kit/gi/text_style.h"
 #include "kit/gi/vectorize/conveyor_context.h"
 
@@ -295,7 +296,8 @@ void QvGiGeometrySimplifier::onText(const QvGePoint3d& position, const QvGeVecto
     quickTextOut(position, direction, up, characters, count, raw, *style, extrusion);
     return;
   }
-  if (style->isShapeFile() || traits_ == nullptr) {
+  // Shape fonts draw strokes, never filled; the font itself says which kind it is.
+  if (qvGiHasShapeFont(*style) || traits_ == nullptr) {
     drawing.drawText(*this, position, direction, up, characters, count, raw, *style, extrusion);
     return;
   }

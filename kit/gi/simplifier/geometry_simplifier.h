@@ -15,6 +15,12 @@
 #include "kit/gi/conveyor/deviation.h"
 
 class QvGiConveyorContext;
+
+// The vertex normals of a mesh of rows x columns vertices, for smooth shading: each the unit
+// sum of the normals of the quads around it (across a seam where the mesh closes on itself);
+// zero where the quads around have none.
+std::vector<QvGeVector3d> qvGiMeshVertexNormals(std::int32_t rows, std::int32_t columns,
+                                                const QvGePoint3d* vertices);
 class QvGiSubEntityTraits;
 
 class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
@@ -66,6 +72,11 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   // classes that take whole faces (polygonOutIndexed) instead of triangles.
   virtual void shellFacesAsPolygons(std::int32_t faceListLength, const std::int32_t* faceList,
                                     const QvGiFaceAttributes* faces, std::int32_t largestCount);
+  // A well-formed face with holes that shellFacesAsPolygons meets (its record: the outer loop,
+  // then the hole loops with negative counts; its plane's normal): as triangles of its plane by
+  // default. A class that fills rings itself takes the face whole here.
+  virtual void faceWithHolesOut(std::int32_t recordLength, const std::int32_t* record,
+                                const QvGeVector3d& normal);
   virtual void shellEdgesOut(std::int32_t faceListLength, const std::int32_t* faceList,
                              const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces);
   // One face record: its outer loop and its holes.
@@ -86,12 +97,16 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   void beforeGeometry();
   const QvGePoint3d* vertices() const { return vertices_; }
   std::int32_t vertexCount() const { return vertexCount_; }
+  const QvGiVertexAttributes* vertexAttributes() const { return vertexAttributes_; }
 
  private:
   // A closed curve's samples as a polygon or a closed polyline.
   void closedCurveOut(std::vector<QvGePoint3d>& points, const QvGeVector3d& normal,
                       const QvGeVector3d* extrusion);
   const QvGePoint3d* gathered(std::int32_t count, const std::int32_t* indices);
+  // The face's triangles, each an indexed polygon with edge numbers -1 and the normal.
+  void trianglesOfFace(std::int32_t recordLength, const std::int32_t* record,
+                       const QvGeVector3d& normal);
   void quickTextOut(const QvGePoint3d& position, const QvGeVector3d& direction,
                     const QvGeVector3d& up, const char16_t* characters, std::int32_t count,
                     bool raw, const QvGiTextStyle& style, const QvGeVector3d* extrusion);
@@ -117,6 +132,7 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   const QvGePoint3d* vertices_ = nullptr;
   const QvGiVertexAttributes* vertexAttributes_ = nullptr;
   std::vector<QvGePoint3d> buffer_;
+  std::vector<QvGeVector3d> meshNormals_;
   QvGiDeviationImpl deviation_;
   std::int32_t renderMode_ = 0;
   // Shells within shells: a filled face that comes back to onShell (through polygonAsShell) has

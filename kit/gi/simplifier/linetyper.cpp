@@ -40,9 +40,9 @@ void QvGiLinetyper::followTraits() {
   followed_ = true;
   linetype_ = traits.linetype;
   scale_ = scale;
-  QvStaticRxObject<QvGiLinetypeTraits> loaded;
-  const std::uint32_t kinds = QvGiLinetypeTraits::kByBlock | QvGiLinetypeTraits::kByLayer |
-                              QvGiLinetypeTraits::kContinuous;
+  QvStaticRxObject<QvGiLinetypePatternTraits> loaded;
+  const std::uint32_t kinds = kQvGiLinetypeByBlock | kQvGiLinetypeByLayer |
+                              kQvGiLinetypeContinuous;
   if ((qvGiLoadLinetype(*drawing, linetype_, loaded) & kinds) != 0)
     clearPattern();
   else

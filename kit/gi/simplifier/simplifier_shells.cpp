@@ -1,8 +1,11 @@
 // The half of the geometry simplifier that breaks meshes and shells into faces and edges, each
 // drawn with the colour, layer, linetype, marker, material, mapper and transparency its
 // attribute records give it, and left out when its record or its layer hides it.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <set>
 
 #include "kit/ge/geometry_error.h"
 #include "kit/gi/simplifier/face_triangulation.h"
@@ -26,7 +29,58 @@ const QvGeVector3d* faceNormal(const QvGiFaceAttributes* faces, std::int32_t fac
   return faces != nullptr && faces->normals != nullptr ? &faces->normals[face] : nullptr;
 }
 
+// The unit normal of a sum; a zero vector stays zero.
+QvGeVector3d unitOrZero(const QvGeVector3d& v) {
+  const double length = v.length();
+  return length > 0.0 ? v / length : QvGeVector3d();
+}
+
+// Which quad rows (or columns) a vertex row (or column) k touches, of n vertex rows: the ones on
+// either side, and across the seam when the mesh closes there. Each comes with whether it was
+// reached across the seam.
+std::vector<std::pair<std::int32_t, bool>> neighbourQuads(std::int32_t k, std::int32_t n, bool closed) {
+  std::vector<std::pair<std::int32_t, bool>> quads;
+  if (k - 1 >= 0) quads.emplace_back(k - 1, false);
+  if (k <= n - 2) quads.emplace_back(k, false);
+  if (closed && n >= 2 && k == 0) quads.emplace_back(n - 2, true);
+  if (closed && n >= 2 && k == n - 1) quads.emplace_back(0, true);
+  return quads;
+}
+
 }  // namespace
+
+std::vector<QvGeVector3d> qvGiMeshVertexNormals(std::int32_t rows, std::int32_t columns,
+                                                const QvGePoint3d* p) {
+  const auto at = [&](std::int32_t i, std::int32_t j) -> const QvGePoint3d& {
+    return p[std::size_t(i) * std::size_t(columns) + std::size_t(j)];
+  };
+  std::vector<QvGeVector3d> quads(std::size_t(std::max(rows - 1, 0)) * std::size_t(std::max(columns - 1, 0)));
+  for (std::int32_t i = 0; i + 1 < rows; ++i)
+    for (std::int32_t j = 0; j + 1 < columns; ++j) {
+      const QvGeVector3d a = unitOrZero((at(i, j + 1) - at(i, j)).cross(at(i + 1, j) - at(i, j)));
+      const QvGeVector3d b = unitOrZero((at(i + 1, j) - at(i + 1, j + 1))
+                                            .cross(at(i, j + 1) - at(i + 1, j + 1)));
+      quads[std::size_t(i) * std::size_t(columns - 1) + std::size_t(j)] = unitOrZero(a + b);
+    }
+  bool rowsClosed = columns >= 2, columnsClosed = rows >= 2;
+  for (std::int32_t i = 0; i < rows && rowsClosed; ++i) rowsClosed = at(i, 0) == at(i, columns - 1);
+  for (std::int32_t j = 0; j < columns && columnsClosed; ++j)
+    columnsClosed = at(0, j) == at(rows - 1, j);
+  std::vector<QvGeVector3d> normals(std::size_t(rows) * std::size_t(columns));
+  for (std::int32_t i = 0; i < rows; ++i)
+    for (std::int32_t j = 0; j < columns; ++j) {
+      std::set<std::size_t> taken;
+      QvGeVector3d sum;
+      for (const auto& [r, acrossRows] : neighbourQuads(i, rows, columnsClosed))
+        for (const auto& [c, acrossColumns] : neighbourQuads(j, columns, rowsClosed)) {
+          if (acrossRows && acrossColumns) continue;  // never across both seams at once
+          const std::size_t quad = std::size_t(r) * std::size_t(columns - 1) + std::size_t(c);
+          if (taken.insert(quad).second) sum = sum + quads[quad];
+        }
+      normals[std::size_t(i) * std::size_t(columns) + std::size_t(j)] = unitOrZero(sum);
+    }
+  return normals;
+}
 
 bool QvGiGeometrySimplifier::traitsHidden() {
   return context_ != nullptr && (context_->resolvedTraits().flags & 0x3) != 0;
@@ -68,6 +122,16 @@ void QvGiGeometrySimplifier::onMesh(std::int32_t rows, std::int32_t columns,
                                     const QvGiFaceAttributes* faces,
                                     const QvGiVertexAttributes* vertexData) {
   if (rows <= 0 || columns <= 0 || vertices == nullptr) return;
+  if (std::int64_t(rows) * columns > std::numeric_limits<std::int32_t>::max()) return;
+  // Smooth shading needs a normal at every vertex: made from the faces when none came along.
+  QvGiVertexAttributes computed;
+  if ((renderMode_ == 4 || renderMode_ == 6) && (vertexData == nullptr || vertexData->normals == nullptr)) {
+    meshNormals_ = qvGiMeshVertexNormals(rows, columns, vertices);
+    computed.normals = meshNormals_.data();
+    computed.orientation = -1;
+    computed.trueColors = vertexData != nullptr ? vertexData->trueColors : nullptr;
+    vertexData = &computed;
+  }
   setVertexData(rows * columns, vertices, vertexData);
   bool drawEdges = false;
   if (fillAndEdgeModes(drawEdges)) meshOut(rows, columns, faces);
@@ -279,12 +343,27 @@ void QvGiGeometrySimplifier::shellFacesAsPolygons(std::int32_t faceListLength,
     }
     const QvGeVector3d normal = qvGiFaceNormal(vertices(), record[0], record + 1);
     if (normal.isZeroWithin()) continue;
-    const std::int32_t noEdges[3] = {-1, -1, -1};
-    for (const std::array<std::int32_t, 3>& triangle :
-         qvGiTriangulateFace(vertices(), length, record, normal)) {
-      const std::int32_t face[4] = {3, triangle[0], triangle[1], triangle[2]};
-      polygonOutIndexed(face, noEdges, &normal);
+    if (length != record[0] + 1) {
+      faceWithHolesOut(length, record, normal);
+      continue;
     }
+    trianglesOfFace(length, record, normal);
+  }
+}
+
+void QvGiGeometrySimplifier::faceWithHolesOut(std::int32_t recordLength,
+                                              const std::int32_t* record,
+                                              const QvGeVector3d& normal) {
+  trianglesOfFace(recordLength, record, normal);
+}
+
+void QvGiGeometrySimplifier::trianglesOfFace(std::int32_t recordLength, const std::int32_t* record,
+                                             const QvGeVector3d& normal) {
+  const std::int32_t noEdges[3] = {-1, -1, -1};
+  for (const std::array<std::int32_t, 3>& triangle :
+       qvGiTriangulateFace(vertices(), recordLength, record, normal)) {
+    const std::int32_t face[4] = {3, triangle[0], triangle[1], triangle[2]};
+    polygonOutIndexed(face, noEdges, &normal);
   }
 }
 

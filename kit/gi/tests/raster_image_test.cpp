@@ -80,6 +80,8 @@ TEST_F(RasterServicesTest, OriginKindsAreSetWhereTheImageTakesThemElseWrapped) {
   const QvSmartPtr<QvGiRasterImage> wrapped = qvSetRasterImageOriginKind(*plain, 0);
   ASSERT_NE(wrapped.get(), plain.get());
   EXPECT_EQ(wrapped->runtimeClass(), QvGiRasterImageParam::staticClass());
+  EXPECT_EQ(QvGiRasterImageParam::staticClass()->parentClass(), QvGiRasterImage::staticClass())
+      << "an image whose kinds can be set is a raster image by its class too";
   EXPECT_EQ(wrapped->originKind(), 0);
   EXPECT_EQ(wrapped->bytesPerLine(), 4u) << "the rest is the source's";
   EXPECT_EQ(wrapped->auxiliaryKind(), -1);

@@ -80,12 +80,22 @@ void QvGiBaseVectorizer::beginViewVectorization() {
   linetypeKinds_.clear();
   current_ = nullptr;
   parentTraits_ = nullptr;
+  setMaterialCacheModes(QvGiTraitsCache::kKeepByBlockOrByLayer);
+  effectiveMaterial_ = nullptr;
   dirty_ = true;
 }
 
 void QvGiBaseVectorizer::endViewVectorization() {
+  setMaterialCacheModes(QvGiTraitsCache::kOff);
+  entityMaterial_.clear();
+  effectiveMaterialCache_.clear();
   current_ = nullptr;
   parentTraits_ = nullptr;
+}
+
+void QvGiBaseVectorizer::setMaterialCacheModes(std::uint32_t mode) {
+  entityMaterial_.setMode(mode);
+  effectiveMaterialCache_.setMode(mode);
 }
 
 std::uint32_t QvGiBaseVectorizer::resetEntityTraits(const QvGiDrawable& drawable) {
@@ -158,6 +168,11 @@ void QvGiBaseVectorizer::resolveEffectiveTraits(const QvGiSubEntityTraitsData* p
     traits.plotStyleNameKind = parent != nullptr ? parent->plotStyleNameKind : kQvGiPlotStyleByName;
     traits.plotStyleNameId = parent != nullptr ? parent->plotStyleNameId : nullptr;
   }
+  // The material flags are those of the material the drawable set; a drawable that set none
+  // keeps none, whatever the previous drawable's material said.
+  const std::uint32_t materialFlags = traits.material != nullptr ? entityMaterial_.flags() : 0;
+  if (parent != nullptr && (materialFlags & kQvGiMaterialByBlock) != 0)
+    takeMaterial(traits, parent->material);
   if ((traits.transparency >> 24) == 1)
     traits.transparency = parent != nullptr ? parent->transparency : kQvGiOpaqueTransparency;
   const QvGiLayerTraitsData& layer = layerTraitsData();
@@ -171,8 +186,14 @@ void QvGiBaseVectorizer::resolveEffectiveTraits(const QvGiSubEntityTraitsData* p
   }
   if ((traits.flags & kQvGiHiddenFrozen) == 0 && !isLayerVisible(loadedLayer_))
     traits.flags |= kQvGiHiddenFrozen;
+  if ((materialFlags & kQvGiMaterialByLayer) != 0 && layer.material != traits.material)
+    takeMaterial(traits, layer.material);
   if ((traits.transparency >> 24) == 0) traits.transparency = layer.transparency;
   resolveLinetype(parent, traits);
+  if (traits.material != effectiveMaterial_) {
+    effectiveMaterial_ = traits.material;
+    if (effectiveMaterial_ != nullptr) effectiveMaterialCache_.data() = entityMaterial_.data();
+  }
 }
 
 void QvGiBaseVectorizer::resolveLinetype(const QvGiSubEntityTraitsData* parent,
@@ -180,15 +201,30 @@ void QvGiBaseVectorizer::resolveLinetype(const QvGiSubEntityTraitsData* parent,
   if (traits.linetype == nullptr || context() == nullptr) return;
   auto found = linetypeKinds_.find(traits.linetype);
   if (found == linetypeKinds_.end()) {
-    QvStaticRxObject<QvGiLinetypeTraits> loaded;
+    QvStaticRxObject<QvGiLinetypePatternTraits> loaded;
     const std::uint32_t kind = qvGiLoadLinetype(*context(), traits.linetype, loaded) &
-                               (QvGiLinetypeTraits::kByBlock | QvGiLinetypeTraits::kByLayer);
+                               (kQvGiLinetypeByBlock | kQvGiLinetypeByLayer);
     found = linetypeKinds_.emplace(traits.linetype, kind).first;
   }
-  if ((found->second & QvGiLinetypeTraits::kByLayer) != 0)
+  if ((found->second & kQvGiLinetypeByLayer) != 0)
     traits.linetype = layerTraitsData().linetype;
-  else if ((found->second & QvGiLinetypeTraits::kByBlock) != 0)
+  else if ((found->second & kQvGiLinetypeByBlock) != 0)
     traits.linetype = parent != nullptr ? parent->linetype : nullptr;
+}
+
+// The material is loaded into the effective cache (kept for the view whatever its flags) and
+// made the effective material at once, so that the end of the resolution does not put the
+// drawable's own material traits over it.
+void QvGiBaseVectorizer::takeMaterial(QvGiSubEntityTraitsData& traits, QvDbStub* material) {
+  traits.material = material;
+  if (material == effectiveMaterial_) return;
+  effectiveMaterial_ = material;
+  if (material != nullptr) effectiveMaterialCache_.lookup(material, *context(), true);
+}
+
+const QvGiMaterialTraitsData& QvGiBaseVectorizer::effectiveMaterialTraits() {
+  resolvedTraits();
+  return effectiveMaterialCache_.data();
 }
 
 template <class T>
@@ -225,7 +261,9 @@ void QvGiBaseVectorizer::setPlotStyleName(std::uint32_t kind, QvDbStub* id) {
   change(traitsData().plotStyleNameId, id);
 }
 void QvGiBaseVectorizer::setMaterial(QvDbStub* material) {
+  if (traitsData().material == material) return;
   change(traitsData().material, material);
+  if (material != nullptr) entityMaterial_.lookup(material, *context(), false);
 }
 void QvGiBaseVectorizer::setMapper(const QvGiMappingSettings* mapper) {
   QvGiSubEntityTraitsData& data = traitsData();

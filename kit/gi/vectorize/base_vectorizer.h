@@ -16,6 +16,7 @@
 #include "kit/gi/text_style.h"
 #include "kit/gi/vectorize/conveyor_context.h"
 #include "kit/gi/vectorize/layer_traits_taker.h"
+#include "kit/gi/vectorize/material_traits_taker.h"
 #include "kit/gi/world_draw_impl.h"
 
 // The drawable being drawn, with the description of the one around it.
@@ -70,6 +71,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   // Loads a layer into the taker; the id of the layer that opened, or null.
   virtual QvDbStub* loadLayerTraits(QvDbStub* layer);
   virtual const QvGiLayerTraitsData& layerTraitsData() const { return layerTaker_.data(); }
+  // The traits of the material of the resolved traits (resolving first when they changed).
+  const QvGiMaterialTraitsData& effectiveMaterialTraits();
   virtual bool isLayerVisible(QvDbStub*) const { return true; }
   void invalidateEffectiveTraits() { dirty_ = true; }
   // Resolves traits in place against the enclosing drawable's resolved traits (null at top
@@ -201,6 +204,9 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   void loadLayerOf(QvGiSubEntityTraitsData& traits);
   // The by-block and by-layer linetypes stand for the parent's and the layer's.
   void resolveLinetype(const QvGiSubEntityTraitsData* parent, QvGiSubEntityTraitsData& traits);
+  // A material taken from the enclosing drawable or the layer becomes the effective one.
+  void takeMaterial(QvGiSubEntityTraitsData& traits, QvDbStub* material);
+  void setMaterialCacheModes(std::uint32_t mode);
   // The nested drawable's traits and drawing, under the draw flags of the one around it.
   void drawNested(const QvGiDrawable& drawable, QvGiDrawableDesc& desc, std::uint32_t parentFlags);
   void drawClipOutline(const QvGiClipBoundary& boundary);
@@ -215,6 +221,10 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   QvDbStub* loadedLayer_ = nullptr;
   bool layerRequested_ = false;
   QvGiLayerTraitsTaker layerTaker_{*this};
+  // The material the drawable set, and the material in force after resolution.
+  QvGiTraitsCache entityMaterial_;
+  QvGiTraitsCache effectiveMaterialCache_;
+  QvDbStub* effectiveMaterial_ = nullptr;
   std::int32_t marker_ = -1;
   std::int32_t previousMarker_ = -1;
   bool dirty_ = true;

@@ -7,9 +7,16 @@
 #include <array>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
+#include "kit/db/blocks/drawing_extents.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/plot_settings_validator.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
@@ -19,10 +26,16 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/text_style.h"
+#include "kit/gi/viewport_traits.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/tests/kit_test_support.h"
 #include "kit/gi/vectorize/ext_calc.h"
 
 namespace {
@@ -105,6 +118,32 @@ TEST_F(EntityDrawingTest, DefaultLineweightAndTextFillComeFromTheHost) {
 }
 
 // The context follows the database it is given and forgets one that goes.
+// Text drawn without a style of its own takes the first text style of the drawing, not the
+// current one; a context without a database leaves the style as it was.
+TEST_F(EntityDrawingTest, DefaultTextStyleIsTheDrawingsFirstTextStyle) {
+  QvSmartPtr<QvDbTextStyleTableRecord> later = QvDbTextStyleTableRecord::newInstance();
+  later->setRecordName(u"LATER");
+  later->setTextSize(7.0);
+  later->setXScale(3.0);
+  QvSmartPtr<QvDbTextStyleTable> table(database_->textStyleTableId().openObject(kQvDbForWrite));
+  database_->assignTEXTSTYLE(table->addRecord(later.get()));
+  later.release();
+  table.release();
+
+  QvStaticRxObject<QvGiContextForDbDatabase> context(database_.get());
+  QvGiTextStyle filled;
+  filled.setXScale(5.0);
+  context.fillDefaultTextStyle(filled);
+  EXPECT_EQ(filled.styleName(), QvString(u"Standard"));
+  EXPECT_EQ(filled.xScale(), 1.0);
+
+  QvStaticRxObject<QvGiContextForDbDatabase> detached;
+  QvGiTextStyle untouched;
+  untouched.setXScale(5.0);
+  detached.fillDefaultTextStyle(untouched);
+  EXPECT_EQ(untouched.xScale(), 5.0);
+}
+
 TEST_F(EntityDrawingTest, ContextLetsGoOfADatabaseThatGoes) {
   QvStaticRxObject<QvGiContextForDbDatabase> context(database_.get());
   QvDbDatabasePtr other = qvCreateDatabase(nullptr, true, 0);
@@ -165,6 +204,224 @@ TEST_F(EntityDrawingTest, MeasuredExtentsEqualTheEntitiesOwn) {
     EXPECT_LE(measured.minPoint().distance(own.minPoint()), 1e-9);
     EXPECT_LE(measured.maxPoint().distance(own.maxPoint()), 1e-9);
   }
+}
+
+// Records what linetype and text style records hand over.
+class RecordTraits : public QvGiLinetypeTraits, public QvGiTextStyleTraits {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  long referenceCount() const override { return 1; }
+  QvGiLinetypeTraits* linetypeSide() { return this; }
+  QvGiTextStyleTraits* textStyleSide() { return this; }
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override {
+    if (QvRxObject* answer = QvGiLinetypeTraits::queryProtocol(cls)) return answer;
+    return QvGiTextStyleTraits::queryProtocol(cls);
+  }
+  QvRxClass* runtimeClass() const override { return QvGiLinetypeTraits::staticClass(); }
+  double cycleLength() override { return cycle; }
+  std::vector<QvGiLinetypeElement> elements() const override { return given; }
+  double patternScale() const override { return 1.0; }
+  void assignElements(const std::vector<QvGiLinetypeElement>& elements) override {
+    given = elements;
+    ++assigned;
+  }
+  void assignPatternScale(double) override {}
+  void assignCycleLength(double length) override { cycle = length; }
+  void textStyle(QvGiTextStyle& out) const override { out = style; }
+  void assignTextStyle(const QvGiTextStyle& in) override {
+    style = in;
+    ++assigned;
+  }
+  std::vector<QvGiLinetypeElement> given;
+  double cycle = -1;
+  QvGiTextStyle style;
+  int assigned = 0;
+};
+
+TEST_F(EntityDrawingTest, LinetypeRecordsHandOverTheirPatternOrSayWhichStandardTheyAre) {
+  QvSmartPtr<QvDbLinetypeTable> table(database_->linetypeTableId().openObject(kQvDbForRead));
+  struct Case {
+    const char16_t* name;
+    std::uint32_t flags;
+  } const standards[] = {{u"Continuous", kQvGiLinetypeContinuous},
+                         {u"ByBlock", kQvGiLinetypeByBlock},
+                         {u"ByLayer", kQvGiLinetypeByLayer}};
+  RecordTraits traits;
+  for (const Case& c : standards) {
+    QvSmartPtr<QvDbLinetypeTableRecord> record(
+        table->lookupRecordId(c.name).openObject(kQvDbForRead));
+    ASSERT_FALSE(record.isNull());
+    EXPECT_EQ(record->setDrawTraits(traits.linetypeSide()), c.flags);
+  }
+  EXPECT_EQ(traits.assigned, 0) << "the standard linetypes hand nothing over";
+  table.release();
+
+  QvSmartPtr<QvDbLinetypeTableRecord> dashed = QvDbLinetypeTableRecord::newInstance();
+  dashed->setRecordName(u"DASHDOT");
+  QvLinetypeDash dash, gap, dot;
+  dash.dashLength = 1.0;
+  gap.dashLength = -0.25;
+  dot.elementType = QvLinetypeDash::kText | QvLinetypeDash::kTextInFile;
+  dot.text = u"GAS";
+  dashed->linetypeImpl()->dashes = {dash, gap, dot};
+  dashed->linetypeImpl()->invalidatePatternLength();  // the elements changed behind its back
+  QvSmartPtr<QvDbLinetypeTable> writable(database_->linetypeTableId().openObject(kQvDbForWrite));
+  writable->addRecord(dashed.get());
+  EXPECT_EQ(dashed->setDrawTraits(traits.linetypeSide()), 0u);
+  ASSERT_EQ(traits.given.size(), 3u);
+  EXPECT_EQ(traits.given[1].length, -0.25);
+  EXPECT_EQ(traits.given[2].flags, QvGiLinetypeElement::kText) << "the file's own bit stays behind";
+  EXPECT_EQ(traits.given[2].text, QvString(u"GAS"));
+  EXPECT_EQ(traits.cycle, 1.25) << "the dash and the gap";
+}
+
+TEST_F(EntityDrawingTest, TextStyleRecordsHandOverTheirStyleAndRefuseOtherTraits) {
+  QvSmartPtr<QvDbTextStyleTable> table(database_->textStyleTableId().openObject(kQvDbForRead));
+  QvSmartPtr<QvDbTextStyleTableRecord> standard(
+      table->lookupRecordId(u"Standard").openObject(kQvDbForRead));
+  ASSERT_FALSE(standard.isNull());
+  RecordTraits traits;
+  EXPECT_EQ(standard->setDrawTraits(traits.textStyleSide()), 0u);
+  EXPECT_EQ(traits.style.styleName(), QvString(u"Standard"));
+  EXPECT_TRUE(traits.style.isFontLoaded()) << "its fonts are loaded for its drawing";
+  EXPECT_EQ(traits.style.codePage(), database_->valueDWGCODEPAGE());
+  QvGiBaseVectorizer entity;
+  QvGiSubEntityTraits& entityTraits = entity;
+  EXPECT_EQ(qvCodeThrownBy([&] { standard->setDrawTraits(&entityTraits); }), eQvNotThatKindOfClass);
+}
+
+// Records the calls a view record makes on viewport traits, in order.
+class ViewportTraitsLog : public QvStaticRxObject<QvGiViewportTraits> {
+ public:
+  void setVisualStyle(QvDbStub* id) override { log.push_back(id != nullptr ? "style" : "style null"); }
+  void setSun(QvDbStub*) override { log.push_back("sun"); }
+  void setBackground(QvDbStub*) override { log.push_back("background"); }
+  void setDefaultLightingOn(bool on) override { log.push_back(on ? "lighting on" : "lighting off"); }
+  void setDefaultLightingType(std::uint8_t type) override {
+    log.push_back("type " + std::to_string(type));
+  }
+  void setAmbientLightColor(std::uint32_t color) override {
+    log.push_back("ambient " + std::to_string(color));
+  }
+  void setBrightness(double value) override { log.push_back("brightness " + std::to_string(int(value * 10))); }
+  void setContrast(double value) override { log.push_back("contrast " + std::to_string(int(value * 10))); }
+  void setRenderEnvironment(QvDbStub*) override { log.push_back("environment"); }
+  void setRenderSettings(QvDbStub*) override { log.push_back("settings"); }
+  std::vector<std::string> log;
+};
+
+TEST_F(EntityDrawingTest, ViewRecordsHandTheirLightingAndLooksToViewportTraits) {
+  QvSmartPtr<QvDbViewportTable> table(database_->viewportTableId().openObject(kQvDbForRead));
+  QvDbViewportTableRecordPtr view(table->activeRecordId().openObject(kQvDbForWrite));
+  ASSERT_FALSE(view.isNull());
+  QvDbViewportTableRecordImpl& data = *view->viewportImpl();
+  data.visualStyleId = table->objectId();  // any object stands for a visual style here
+  data.sunId = QvDbObjectId();
+  data.backgroundId = QvDbObjectId();
+  data.ambientColor.setRGB(1, 2, 3);
+  data.brightness = 0.5;
+  data.contrast = 0.25;
+  for (bool lighting : {true, false}) {
+    data.defaultLightingOn = lighting;
+    data.defaultLightingType = 2;
+    ViewportTraitsLog traits;
+    EXPECT_EQ(view->setDrawTraits(&traits), 0u);
+    std::vector<std::string> expected = {"style", lighting ? "lighting on" : "lighting off"};
+    if (lighting) expected.push_back("type 2");
+    expected.push_back("ambient " + std::to_string(0xC2010203u));  // by colour: red 1, green 2, blue 3
+    for (const char* rest : {"brightness 5", "contrast 2"}) expected.push_back(rest);
+    EXPECT_EQ(traits.log, expected) << "no sun, no background, no render dictionaries";
+  }
+  QvGiBaseVectorizer entity;
+  QvGiSubEntityTraits& entityTraits = entity;
+  EXPECT_EQ(view->setDrawTraits(&entityTraits), 0u) << "other traits get nothing";
+}
+
+// Views zoomed to the drawing: the box of model space as the extents calculator measures it,
+// seen through each view's camera, keeping the field's shape.
+class DrawingZoomTest : public EntityTest {
+ protected:
+  // A line of model space, from (-2, 1, 0) to (8, 5, 0) unless given.
+  void addLine(QvGePoint3d from = {-2, 1, 0}, QvGePoint3d to = {8, 5, 0}) {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->assignStartPoint(from);
+    line->assignEndPoint(to);
+    QvSmartPtr<QvDbBlockTableRecord> model(
+        database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    model->appendEntity(line.get());
+  }
+  QvDbViewportTableRecordPtr activeRecord() {
+    QvSmartPtr<QvDbViewportTable> table(database_->viewportTableId().openObject(kQvDbForRead));
+    return QvDbViewportTableRecordPtr(table->activeRecordId().openObject(kQvDbForWrite));
+  }
+};
+
+TEST_F(DrawingZoomTest, ModelSpaceIsMeasuredByWhatItDraws) {
+  QvGeExtents3d box;
+  EXPECT_FALSE(qvMeasureModelSpace(*database_, box)) << "an empty model space measures nothing";
+  addLine();
+  addLine({0, -3, 2}, {1, 0, 0});
+  ASSERT_TRUE(qvMeasureModelSpace(*database_, box));
+  EXPECT_TRUE(box.minPoint() == QvGePoint3d(-2, -3, 0));
+  EXPECT_TRUE(box.maxPoint() == QvGePoint3d(8, 5, 2));
+}
+
+TEST_F(DrawingZoomTest, ViewportRecordAuditZoomsARepairedViewToTheDrawing) {
+  addLine();
+  struct Case {
+    const char* what;
+    double height, centreX, width;
+    QvGePoint2d centre;
+    double zoomedHeight;
+  } const cases[] = {
+      {"no height", 0.0, 0.0, 2.0, {3, 3}, 5.0},            // 10 wide fits a field twice as wide
+      {"centre far away", 7.0, 1e12, 7.0, {3, 3}, 10.0},    // a square field: the width decides
+      {"sound view", 7.0, 1.0, 7.0, {1, 0}, 7.0},           // nothing repaired: not zoomed
+  };
+  for (const Case& c : cases) {
+    QvDbViewportTableRecordPtr record = activeRecord();
+    QvDbViewportTableRecordImpl& view = *record->viewportImpl();
+    view.height = c.height;
+    view.width = c.width;
+    view.centre = {c.centreX, 0};
+    QvAuditInfo fixing;
+    fixing.setFixErrors(true);
+    view.audit(record.get(), &fixing);
+    EXPECT_NEAR(view.centre.x, c.centre.x, 1e-9) << c.what;
+    EXPECT_NEAR(view.centre.y, c.centre.y, 1e-9) << c.what;
+    EXPECT_NEAR(view.height, c.zoomedHeight, 1e-9) << c.what;
+  }
+}
+
+// An extents plot of model space plots the measured box: centred, the paper image origin is
+// where the view's target lies from the box's lower left corner.
+TEST_F(DrawingZoomTest, ExtentsPlotOfModelSpacePlotsTheMeasuredBox) {
+  addLine();
+  QvDbLayoutPtr model(database_->findLayout(u"Model").openObject(kQvDbForWrite));
+  ASSERT_FALSE(model.isNull());
+  QvDbPlotSettingsValidatorImpl* validator = &qvPlotSettingsValidator();
+  EXPECT_EQ(validator->assignCentered(model.get(), true), eQvOk);
+  EXPECT_EQ(validator->assignPlotType(model.get(), 1), eQvOk);
+  const double millimetres = model->plotPaperUnits() == 0 ? 25.4 : 1.0;
+  EXPECT_NEAR(model->paperImageOrigin().x, 2.0 * millimetres, 1e-9);
+  EXPECT_NEAR(model->paperImageOrigin().y, -1.0 * millimetres, 1e-9);
+}
+
+TEST_F(DrawingZoomTest, ViewportEntityKeepsItsShapeAndLooksAlongItsDirection) {
+  addLine();
+  QvSmartPtr<QvDbViewport> viewport = make<QvDbViewport>();
+  viewport->setBorderWidth(4);
+  viewport->setBorderHeight(1);
+  qvZoomViewportToDrawing(*viewport);
+  EXPECT_NEAR(viewport->viewHeight(), 4.0, 1e-9) << "the line's height decides in a wide field";
+  EXPECT_NEAR(viewport->viewCenter().x, 3.0, 1e-9);
+  EXPECT_NEAR(viewport->viewCenter().y, 3.0, 1e-9);
+  // Seen from the side (along -Y), the line is 10 wide and flat: the width decides.
+  viewport->setViewDirection({0, -1, 0});
+  viewport->setBorderWidth(1);
+  qvZoomViewportToDrawing(*viewport);
+  EXPECT_NEAR(viewport->viewHeight(), 10.0, 1e-9);
 }
 
 // Keeps what the flat entities hand over: shells with their face lists and the resolved fill,

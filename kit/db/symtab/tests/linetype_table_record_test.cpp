@@ -136,7 +136,7 @@ TEST_F(LtypeRecord, ElementGettersCheckTheIndexAndHideTheNumberOfTexts) {
 }
 
 TEST_F(LtypeRecord, DrawTraitsHandOverThePatternOrTheByLayerAndByBlockKind) {
-  QvStaticRxObject<QvGiLinetypeTraits> traits;
+  QvStaticRxObject<QvGiLinetypePatternTraits> traits;
   QvDbLinetypeTableRecordPtr mixed = ltypeMixed();
   EXPECT_EQ(mixed->setDrawTraits(&traits), 0u);
   const QvGiLinetypePattern& pattern = traits.pattern;
@@ -149,8 +149,8 @@ TEST_F(LtypeRecord, DrawTraitsHandOverThePatternOrTheByLayerAndByBlockKind) {
   EXPECT_EQ(pattern.elements[2].text, u"GAS");
   EXPECT_EQ(pattern.elements[2].offset.y, -0.125);
   // The slot records answer their kind whatever the case of their name, and write nothing.
-  for (auto [name, kind] : {std::pair{u"ByLayer", QvGiLinetypeTraits::kByLayer},
-                            std::pair{u"BYBLOCK", QvGiLinetypeTraits::kByBlock}}) {
+  for (auto [name, kind] : {std::pair{u"ByLayer", kQvGiLinetypeByLayer},
+                            std::pair{u"BYBLOCK", kQvGiLinetypeByBlock}}) {
     traits.pattern = QvGiLinetypePattern{};
     EXPECT_EQ(ltypeRecord({ltypeDash(0.5), ltypeDash(-0.5)}, name)->setDrawTraits(&traits),
               std::uint32_t(kind));

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "kit/ge/geometry_error.h"
+#include "kit/gi/font.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/text_style.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 
 namespace {
@@ -275,6 +277,31 @@ TEST_F(Simplifying, ShellFacesAsPolygonsKeepSmallFacesWhole) {
       << "the five-cornered face, then the face with its hole";
 }
 
+// A class that fills rings itself takes a face with holes whole, with its plane's normal; the
+// faces around it go on as before.
+TEST_F(Simplifying, FacesWithHolesGoWholeToAClassThatTakesThem) {
+  class HoleTaker : public Recording {
+   public:
+    void faceWithHolesOut(std::int32_t length, const std::int32_t* record,
+                          const QvGeVector3d& normal) override {
+      keep({"holes", {}, {record, record + length}});
+      EXPECT_TRUE(normal == QvGeVector3d(0, 0, 1) || normal == QvGeVector3d(0, 0, -1));
+    }
+  } taker;
+  taker.setDrawContext(&vectorizer);
+  taker.recordIndexedPolygons = true;
+  const QvGePoint3d vertices[8] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                   {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}};
+  const std::int32_t faces[] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, -3, 4, 5, 6,  // two holes
+                                3, 0, 1, 2};
+  taker.setVertexData(8, vertices, nullptr);
+  taker.shellFacesAsPolygons(std::int32_t(std::size(faces)), faces, nullptr, 4);
+  ASSERT_EQ(taker.outputs.size(), 2u);
+  EXPECT_EQ(taker.outputs[0].kind, "holes");
+  EXPECT_EQ(taker.outputs[0].indices, std::vector<std::int32_t>(faces, faces + 14));
+  EXPECT_EQ(taker.outputs[1].kind, "indexed");
+}
+
 // Quick text: only the measured box of the text, outlined, and the fill type as it was.
 class QuickTextContext : public QvStaticRxObject<QvGiContext> {
  public:
@@ -308,6 +335,133 @@ TEST_F(Simplifying, QuickTextDrawsOnlyTheOutlinedBox) {
   EXPECT_TRUE(box[0] == QvGePoint3d(10, -0.5, 0));
   EXPECT_TRUE(box[2] == QvGePoint3d(16, 2, 0));
   EXPECT_EQ(vectorizer.traitsData().fillType, 1u) << "the fill type is back afterwards";
+  vectorizer.setContext(nullptr);
+}
+
+// Smooth shading: a mesh that brings no vertex normals gets them from its faces, across the
+// seam where it closes on itself; one that brings them keeps its own; flat modes make none.
+TEST(GiMeshVertexNormalsTest, NormalsAreTheFacesAroundEachVertexAcrossSeams) {
+  const double h = std::sqrt(0.5);
+  // A flat sheet of 2 x 3 vertices: every normal is the sheet's.
+  const QvGePoint3d sheet[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+  for (const QvGeVector3d& n : qvGiMeshVertexNormals(2, 3, sheet))
+    EXPECT_TRUE(n == QvGeVector3d(0, 0, 1));
+  // A square tube: two rows of five vertices, each row closing on itself. Every corner, the one
+  // on the seam too, takes the two walls beside it.
+  const QvGePoint3d ring[5] = {{1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+  QvGePoint3d tube[10];
+  for (int j = 0; j < 5; ++j) tube[j] = ring[j], tube[5 + j] = ring[j] + QvGeVector3d(0, 0, 1);
+  const std::vector<QvGeVector3d> normals = qvGiMeshVertexNormals(2, 5, tube);
+  const QvGeVector3d corners[5] = {{h, -h, 0}, {h, h, 0}, {-h, h, 0}, {-h, -h, 0}, {h, -h, 0}};
+  const double side = normals[1].dot(corners[1]) > 0 ? 1.0 : -1.0;  // the way the faces turn
+  for (int j = 0; j < 5; ++j)
+    for (int i : {0, 1})
+      EXPECT_TRUE(normals[std::size_t(i * 5 + j)] == corners[j] * side) << "vertex " << i << ", " << j;
+  // A degenerate mesh: every vertex in one place has no normal to give.
+  const QvGePoint3d point[4] = {};
+  for (const QvGeVector3d& n : qvGiMeshVertexNormals(2, 2, point)) EXPECT_TRUE(n == QvGeVector3d());
+}
+
+// Records the vertex normals each triangle of a mesh was handed with.
+class NormalsSeen : public QvGiGeometrySimplifier {
+ public:
+  void triangleOut(const std::int32_t*, const QvGeVector3d*) override {
+    const QvGiVertexAttributes* a = vertexAttributes();
+    normals = a != nullptr ? a->normals : nullptr;
+    orientation = a != nullptr ? a->orientation : 0;
+    colors = a != nullptr ? a->trueColors : nullptr;
+  }
+  const QvGeVector3d* normals = nullptr;
+  std::int32_t orientation = 0;
+  const std::uint32_t* colors = nullptr;
+};
+
+TEST(GiMeshVertexNormalsTest, SmoothShadedModesMakeNormalsOnlyWhenNoneCame) {
+  QvGiBaseVectorizer vectorizer;
+  vectorizer.setFillType(1);
+  NormalsSeen simplifier;
+  simplifier.setDrawContext(&vectorizer);
+  const QvGePoint3d square[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  const QvGeVector3d given[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  const std::uint32_t colors[4] = {1, 2, 3, 4};
+  QvGiVertexAttributes withNormals, colorsOnly;
+  withNormals.normals = given;
+  colorsOnly.trueColors = colors;
+  struct Case {
+    std::int32_t mode;
+    const QvGiVertexAttributes* data;
+    bool made;
+  } const cases[] = {{4, nullptr, true}, {6, &colorsOnly, true}, {4, &withNormals, false},
+                     {0, nullptr, false}, {3, &colorsOnly, false}};
+  for (const Case& c : cases) {
+    simplifier.setRenderMode(c.mode);
+    simplifier.normals = nullptr;
+    simplifier.onMesh(2, 2, square, nullptr, nullptr, c.data);
+    if (!c.made) {
+      EXPECT_EQ(simplifier.normals, c.data != nullptr ? c.data->normals : nullptr) << c.mode;
+      continue;
+    }
+    ASSERT_NE(simplifier.normals, nullptr) << c.mode;
+    EXPECT_TRUE(simplifier.normals[3] == QvGeVector3d(0, 0, 1)) << c.mode;
+    EXPECT_EQ(simplifier.orientation, -1);
+    EXPECT_EQ(simplifier.colors, c.data != nullptr ? colors : nullptr) << "the colours go along";
+  }
+}
+
+// A context that renders nothing but notes the fill type each text was handed over with.
+class FillNotingContext : public QvStaticRxObject<QvGiContext> {
+ public:
+  explicit FillNotingContext(QvGiBaseVectorizer& vectorizer) : vectorizer_(vectorizer) {}
+  void drawText(QvGiConveyorGeometry&, const QvGePoint3d&, const QvGeVector3d&,
+                const QvGeVector3d&, const char16_t*, std::int32_t, bool, const QvGiTextStyle&,
+                const QvGeVector3d*) override {
+    fillTypes.push_back(vectorizer_.resolvedTraits().fillType);
+  }
+  std::vector<std::uint32_t> fillTypes;
+
+ private:
+  QvGiBaseVectorizer& vectorizer_;
+};
+
+class StrokeFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kShapesVersion11; }
+  bool hasShape(std::uint32_t) const override { return true; }
+};
+class OutlineFont : public StrokeFont {
+ public:
+  std::uint32_t kindFlags() const override { return kTrueType; }
+  bool isShapeFont() const override { return false; }
+};
+
+// Outline fonts are filled as the drawing's text fill says; a shape font's strokes never are,
+// whatever the style's own shape flag says: the loaded font decides.
+TEST_F(Simplifying, TextIsFilledByTheKindOfItsLoadedFont) {
+  FillNotingContext context(vectorizer);
+  vectorizer.setContext(&context);
+  struct Case {
+    const char* what;
+    bool outlineFont, styleForShapes;
+    std::uint32_t fill;
+  } const cases[] = {
+      {"outline font", true, false, 1},
+      {"outline font in a style for shapes", true, true, 1},
+      {"shape font", false, false, 2},
+      {"shape font in a style for shapes", false, true, 2},
+  };
+  for (const Case& c : cases) {
+    QvGiTextStyle style;
+    style.setShapeFile(c.styleForShapes);
+    if (c.outlineFont)
+      style.setLoadedFont(QvSmartPtr<QvRxObject>(QvRxObjectImpl<OutlineFont>::createObject().get()));
+    else
+      style.setLoadedFont(QvSmartPtr<QvRxObject>(QvRxObjectImpl<StrokeFont>::createObject().get()));
+    context.fillTypes.clear();
+    simplifier.onText({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, u"a", 1, false, &style, nullptr);
+    ASSERT_EQ(context.fillTypes.size(), 1u) << c.what;
+    EXPECT_EQ(context.fillTypes[0], c.fill) << c.what;
+    EXPECT_EQ(vectorizer.traitsData().fillType, 2u) << c.what << ": the fill type is back";
+  }
   vectorizer.setContext(nullptr);
 }
 

@@ -409,4 +409,54 @@ TEST_F(LinetyperTraitsTest, FollowsTheLinetypeAndScaleInForce) {
   }
 }
 
+// A new draw context may hold another record under the same id: the linetyper forgets the
+// linetype it followed and loads it again from the new context.
+TEST_F(LinetyperTraitsTest, ANewDrawContextLoadsTheLinetypeAgain) {
+  int tag = 0;
+  TestLinetype dashed, continuous;
+  dashed.flags = continuous.flags = 0;
+  dashed.pattern = patternOf({0.1, -0.1});
+  dashed.id = continuous.id = testId(tag);
+  FollowingVectorizer first, second;
+  first.context.objects[dashed.id] = &dashed;
+  second.context.objects[continuous.id] = &continuous;
+  Sink sink;
+  QvGiLinetyper linetyper(&sink);
+  TestDrawable entity;
+  entity.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(dashed.id); };
+  entity.world = drawUnitLine;
+  const struct {
+    FollowingVectorizer* drawing;
+    std::size_t pieces;
+  } cases[] = {{&first, 6}, {&second, 1}, {&first, 6}};
+  for (const auto& c : cases) {
+    linetyper.setDrawContext(c.drawing);
+    c.drawing->outputConnector().setSink(&linetyper);
+    sink.lines.clear();
+    c.drawing->draw(entity);
+    EXPECT_EQ(sink.lines.size(), c.pieces) << (c.drawing == &first ? "first" : "second");
+  }
+}
+
+// Pattern traits keep what a record hands over; new elements without a cycle length have it
+// recomputed from their lengths, and the cycle length handed last stands.
+TEST_F(LinetyperTraitsTest, PatternTraitsKeepTheElementsCycleLengthAndScale) {
+  QvStaticRxObject<QvGiLinetypePatternTraits> traits;
+  QvGiLinetypeTraits& taker = traits;
+  EXPECT_EQ(taker.patternScale(), 1.0);
+  const QvGiLinetypePattern given = patternOf({1.0, -0.5, 0.0, -0.25});
+  taker.assignElements(given.elements);
+  EXPECT_EQ(taker.cycleLength(), 1.75) << "the sum of the absolute lengths";
+  taker.assignCycleLength(3.0);
+  EXPECT_EQ(taker.cycleLength(), 3.0);
+  EXPECT_EQ(traits.pattern.cycleLength, 3.0);
+  taker.assignElements({given.elements[0]});
+  EXPECT_EQ(taker.cycleLength(), 1.0) << "new elements drop the old cycle length";
+  taker.assignPatternScale(2.5);
+  EXPECT_EQ(taker.patternScale(), 2.5);
+  ASSERT_EQ(taker.elements().size(), 1u);
+  EXPECT_EQ(taker.elements()[0].length, 1.0);
+  EXPECT_TRUE(QvSmartPtr<QvGiLinetypeTraits>::cast(&traits).get() == &traits);
+}
+
 }  // namespace

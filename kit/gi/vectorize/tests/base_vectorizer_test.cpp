@@ -145,8 +145,8 @@ TEST_F(BaseVectorizerTest, ByLayerAndByBlockLinetypesStandForTheLayersAndTheBloc
   layer.flags = kQvGiDrawPlotted;
   int tags[4] = {};
   TestLinetype byLayer, byBlock, dashed, layerDashed;
-  byLayer.flags = QvGiLinetypeTraits::kByLayer;
-  byBlock.flags = QvGiLinetypeTraits::kByBlock;
+  byLayer.flags = kQvGiLinetypeByLayer;
+  byBlock.flags = kQvGiLinetypeByBlock;
   dashed.flags = layerDashed.flags = 0;
   TestLinetype* linetypes[4] = {&byLayer, &byBlock, &dashed, &layerDashed};
   for (int i = 0; i < 4; ++i) {
@@ -181,6 +181,140 @@ TEST_F(BaseVectorizerTest, ByLayerAndByBlockLinetypesStandForTheLayersAndTheBloc
   const int opened = v.context.opened;
   v.draw(block);
   EXPECT_LE(v.context.opened - opened, 1);
+}
+
+// A linetype's kind (by layer, by block or neither) is asked once per view: kept while the view
+// is drawn, forgotten when the next one starts.
+TEST_F(BaseVectorizerTest, LinetypeKindsAreKeptForTheViewAndAskedAgainAtTheNext) {
+  layer.flags = kQvGiDrawPlotted;
+  int tags[2] = {};
+  TestLinetype changing, layerDashed;
+  changing.id = testId(tags[0]);
+  layerDashed.id = testId(tags[1]);
+  v.context.objects[changing.id] = &changing;
+  v.context.objects[layerDashed.id] = &layerDashed;
+  changing.flags = kQvGiLinetypeByLayer;
+  layerDashed.flags = 0;
+  layer.linetype = layerDashed.id;
+  entity.setTraits = [&](QvGiSubEntityTraits& t) {
+    t.setLayer(layer.id);
+    t.setLinetype(changing.id);
+  };
+  v.beginViewVectorization();
+  v.draw(entity);
+  ASSERT_EQ(sink.drawn.size(), 1u);
+  EXPECT_EQ(sink.drawn.back().linetype, layerDashed.id);
+  changing.flags = 0;  // the record now answers as a plain linetype
+  v.draw(entity);
+  ASSERT_EQ(sink.drawn.size(), 2u);
+  EXPECT_EQ(sink.drawn.back().linetype, layerDashed.id) << "the kind learnt is kept for the view";
+  v.endViewVectorization();
+  v.beginViewVectorization();
+  v.draw(entity);
+  ASSERT_EQ(sink.drawn.size(), 3u);
+  EXPECT_EQ(sink.drawn.back().linetype, changing.id) << "a new view asks the linetype again";
+  v.endViewVectorization();
+}
+
+// Materials: the entity's own, the enclosing drawable's for a by-block material, the layer's for
+// a by-layer one; the effective material's traits are those of the material in force.
+class MaterialTest : public BaseVectorizerTest {
+ protected:
+  void SetUp() override {
+    BaseVectorizerTest::SetUp();
+    layer.flags = kQvGiDrawPlotted;
+    int* tags[] = {&ownTag, &byBlockTag, &byLayerTag, &layerMaterialTag, &blockMaterialTag};
+    TestMaterial* materials[] = {&own, &byBlock, &byLayer, &layerMaterial, &blockMaterial};
+    for (int i = 0; i < 5; ++i) {
+      materials[i]->id = testId(*tags[i]);
+      materials[i]->color = 0xC2000000u + std::uint32_t(i + 1);
+      v.context.objects[materials[i]->id] = materials[i];
+    }
+    byBlock.flags = kQvGiMaterialByBlock;
+    byLayer.flags = kQvGiMaterialByLayer;
+    layer.material = layerMaterial.id;
+    entity.setTraits = [this](QvGiSubEntityTraits& t) {
+      t.setLayer(layer.id);
+      t.setMaterial(entityMaterial);
+    };
+    entity.world = [this](QvGiWorldDraw&) {
+      resolvedMaterial = v.resolvedTraits().material;
+      effectiveColor = v.effectiveMaterialTraits().baseColor.color;
+    };
+    block.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+    block.setTraits = [this](QvGiSubEntityTraits& t) { t.setMaterial(blockMaterial.id); };
+    block.world = [this](QvGiWorldDraw& draw) { draw.geometry().drawDrawable(&entity); };
+  }
+  int ownTag = 0, byBlockTag = 0, byLayerTag = 0, layerMaterialTag = 0, blockMaterialTag = 0;
+  TestMaterial own, byBlock, byLayer, layerMaterial, blockMaterial;
+  TestDrawable block;
+  QvDbStub* entityMaterial = nullptr;
+  QvDbStub* resolvedMaterial = nullptr;
+  std::uint32_t effectiveColor = 0;
+};
+
+TEST_F(MaterialTest, ByBlockAndByLayerMaterialsResolveToTheMaterialInForce) {
+  struct Case {
+    const char* what;
+    const TestMaterial& set;
+    bool nested;
+    const TestMaterial& inForce;
+  } const cases[] = {
+      {"own material", own, false, own},
+      {"own material in a block", own, true, own},
+      {"by layer", byLayer, false, layerMaterial},
+      {"by block in a block", byBlock, true, blockMaterial},
+      {"by block at top level", byBlock, false, byBlock},
+      {"own material after a by-block one", own, true, own},
+  };
+  v.beginViewVectorization();
+  for (const Case& c : cases) {
+    entityMaterial = c.set.id;
+    resolvedMaterial = nullptr;
+    effectiveColor = 0;
+    v.draw(c.nested ? static_cast<const TestDrawable&>(block) : entity);
+    EXPECT_EQ(resolvedMaterial, c.inForce.id) << c.what;
+    EXPECT_EQ(effectiveColor, c.inForce.color) << c.what;
+  }
+  // A drawable that sets no material takes none, whatever the one before it set.
+  entityMaterial = byBlock.id;
+  v.draw(block);
+  entityMaterial = nullptr;
+  v.draw(block);
+  EXPECT_EQ(resolvedMaterial, nullptr);
+  v.endViewVectorization();
+}
+
+TEST_F(MaterialTest, ByBlockAndByLayerMaterialsAreOpenedOncePerViewPlainOnesEachTime) {
+  v.beginViewVectorization();
+  for (int round = 0; round < 3; ++round) {
+    for (QvDbStub* material : {own.id, byLayer.id}) {
+      entityMaterial = material;
+      v.draw(entity);
+    }
+  }
+  EXPECT_EQ(v.context.opens[own.id], 3) << "a plain material is not kept";
+  EXPECT_EQ(v.context.opens[byLayer.id], 1) << "a by-layer material is kept for the view";
+  EXPECT_EQ(v.context.opens[layerMaterial.id], 1);
+  v.endViewVectorization();
+
+  v.beginViewVectorization();
+  entityMaterial = byLayer.id;
+  v.draw(entity);
+  EXPECT_EQ(v.context.opens[byLayer.id], 2) << "the kept materials go with the view";
+  v.endViewVectorization();
+}
+
+TEST_F(MaterialTest, AMaterialThatDoesNotOpenLeavesTheTraitsInPlace) {
+  int missingTag = 0;
+  v.beginViewVectorization();
+  entityMaterial = own.id;
+  v.draw(entity);
+  entityMaterial = testId(missingTag);
+  v.draw(entity);
+  EXPECT_EQ(resolvedMaterial, testId(missingTag));
+  EXPECT_EQ(effectiveColor, own.color) << "nothing opened: the last material's traits stay";
+  v.endViewVectorization();
 }
 
 TEST_F(BaseVectorizerTest, NestedDrawablesOnAFrozenLayerAreHiddenButLightsDrawAtTopLevel) {

@@ -52,28 +52,47 @@ class TestLayer : public TestDrawable {
       layer->setColor(color);
       layer->setLineweight(lineweight);
       layer->setLinetype(linetype);
+      layer->setMaterial(material);
     }
     return flags;
   }
   std::uint32_t color = 0xC3000003;
   std::int32_t lineweight = 50;
   QvDbStub* linetype = nullptr;
+  QvDbStub* material = nullptr;
 };
 
-// A linetype record: answers its kind flags (by block, by layer) and writes its pattern.
+// A linetype record: answers its kind flags (by block, by layer) and hands over its pattern's
+// elements, and its cycle length when the pattern holds a valid one.
 class TestLinetype : public TestDrawable {
  public:
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
-    if (auto* linetype = dynamic_cast<QvGiLinetypeTraits*>(traits)) linetype->pattern = pattern;
+    if (auto linetype = QvSmartPtr<QvGiLinetypeTraits>::cast(traits); !linetype.isNull()) {
+      linetype->assignElements(pattern.elements);
+      if ((pattern.flags & QvGiLinetypePattern::kCycleLengthValid) != 0)
+        linetype->assignCycleLength(pattern.cycleLength);
+    }
     return flags;
   }
   QvGiLinetypePattern pattern;
+};
+
+// A material hands over its base colour and its flags (by block, by layer or neither).
+class TestMaterial : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto material = QvSmartPtr<QvGiMaterialTraits>::cast(traits); !material.isNull())
+      material->setBaseColor({0, 1.0, color});
+    return flags;
+  }
+  std::uint32_t color = 0;
 };
 
 class TestContext : public QvStaticRxObject<QvGiContext> {
  public:
   QvGiDrawable* openDrawable(QvDbStub* id, QvSmartPtr<QvGiDrawable>& drawable) override {
     ++opened;
+    ++opens[id];
     auto found = objects.find(id);
     drawable = found != objects.end() ? found->second : nullptr;
     return drawable.get();
@@ -84,6 +103,7 @@ class TestContext : public QvStaticRxObject<QvGiContext> {
   std::map<QvDbStub*, QvGiDrawable*> objects;
   bool hideUnplotted = false;
   int opened = 0;
+  std::map<QvDbStub*, int> opens;
 };
 
 struct DrawnPrimitive {
