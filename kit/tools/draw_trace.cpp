@@ -15,6 +15,7 @@
 #include "kit/db/entities/object_iterator.h"
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
+#include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/color_word.h"
@@ -228,7 +229,13 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / scale);
   collector.setDeviation(deviations);
-  drawing.outputConnector().setSink(&collector);
+  // Linetypes are laid in front of the collector; a pattern shorter than a device unit draws
+  // as a continuous line.
+  QvGiLinetyper linetyper(&collector);
+  linetyper.setDrawContext(&drawing);
+  linetyper.setDeviation(deviations);
+  linetyper.setShortestPattern(1.0 / scale);
+  drawing.outputConnector().setSink(&linetyper);
   drawAll(drawing, ids);
   QvGeExtents3d drawn;
   for (const Figure& figure : collector.figures)

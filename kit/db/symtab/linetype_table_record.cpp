@@ -1,11 +1,10 @@
 #include "kit/db/symtab/linetype_table_record.h"
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
-#include "kit/db/core/database/database.h"
-#include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/object_with_impl.h"
-#include "kit/db/symtab/symbol_table.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/rx/raise.h"
 
@@ -44,19 +43,26 @@ QvDbLinetypeTableRecord::QvDbLinetypeTableRecord(QvDbLinetypeTableRecordImpl* im
 
 namespace {
 
-// The draw flag of the drawing's continuous, by-block or by-layer linetype record; 0 for another.
-std::uint32_t standardLinetypeFlag(const QvDbLinetypeTableRecord& record) {
-  QvDbDatabase* database = record.database();
-  if (database == nullptr) return 0;
-  const QvDbObjectPtr opened = database->linetypeTableId().openObject(kQvDbForRead);
-  const auto* table = dynamic_cast<const QvDbSymbolTable*>(opened.get());
-  if (table == nullptr) return 0;
-  const std::pair<const QvString*, std::uint32_t> standards[] = {
-      {&qvDbNameContinuous, kQvGiLinetypeContinuous},
-      {&qvDbNameByBlock, kQvGiLinetypeByBlock},
-      {&qvDbNameByLayer, kQvGiLinetypeByLayer}};
-  for (const auto& [name, flag] : standards)
-    if (table->lookupRecordId(*name) == record.objectId()) return flag;
+bool isNamed(const QvString& name, std::u16string_view wanted) {
+  const char16_t* c = name.c_str();
+  for (char16_t w : wanted) {
+    char16_t k = *c++;
+    if (k >= u'A' && k <= u'Z') k = char16_t(k - u'A' + u'a');
+    if (w >= u'A' && w <= u'Z') w = char16_t(w - u'A' + u'a');
+    if (k != w) return false;
+  }
+  return *c == 0;
+}
+
+// The draw flag of the continuous, by-block or by-layer linetype, known by its name whatever
+// its case (a table holds one record of each); 0 for another.
+std::uint32_t standardLinetypeFlag(const QvString& name) {
+  const std::pair<std::u16string_view, std::uint32_t> standards[] = {
+      {u"Continuous", kQvGiLinetypeContinuous},
+      {u"ByBlock", kQvGiLinetypeByBlock},
+      {u"ByLayer", kQvGiLinetypeByLayer}};
+  for (const auto& [standard, flag] : standards)
+    if (isNamed(name, standard)) return flag;
   return 0;
 }
 
@@ -75,16 +81,17 @@ QvGiLinetypeElement elementOf(const QvLinetypeDash& dash) {
 
 }  // namespace
 
-// The standard linetypes say which they are and nothing more; another hands over its elements
-// and the length of one cycle.
+// The standard linetypes say which they are and hand nothing over; another hands its elements
+// and the length of one cycle to linetype traits.
 std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits* traits) const {
-  if (const std::uint32_t flag = standardLinetypeFlag(*this); flag != 0) return flag;
+  requireReadAccess();
+  if (const std::uint32_t flag = standardLinetypeFlag(recordName()); flag != 0) return flag;
   const auto linetype = QvSmartPtr<QvGiLinetypeTraits>::cast(traits);
   if (linetype.isNull()) return 0;
   std::vector<QvGiLinetypeElement> elements;
   for (const QvLinetypeDash& dash : linetypeImpl()->dashes) elements.push_back(elementOf(dash));
   linetype->assignElements(elements);
-  linetype->assignCycleLength(patternLength());
+  linetype->assignCycleLength(linetypeImpl()->patternLength());
   return 0;
 }
 

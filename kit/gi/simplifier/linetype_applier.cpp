@@ -17,14 +17,6 @@ double sumOfLengths(const std::vector<QvGiLinetypeElement>& elements) {
 
 }  // namespace
 
-double QvGiLinetypePattern::validCycleLength() {
-  if ((flags & kCycleLengthValid) == 0) {
-    cycleLength = sumOfLengths(elements);
-    flags |= kCycleLengthValid;
-  }
-  return cycleLength;
-}
-
 void QvGiLinetypeApplier::loadPattern(const QvGiLinetypePattern& pattern, double scale) {
   pattern_ = pattern;
   scale_ = scale;
@@ -87,10 +79,7 @@ bool QvGiLinetypeApplier::fitPattern() {
   if (!(start <= end - kTiny)) return false;
   const double length = lengthBetween(start, end);
   const auto& elements = pattern_.elements;
-  bool broken = false;
-  for (const QvGiLinetypeElement& e : elements)
-    broken = broken || e.length < 0.0 || e.isSymbol();
-  if (!broken) return false;
+  if (!pattern_.isBroken()) return false;
   double sum = sumOfLengths(elements);
   const double cycle = pattern_.validCycleLength();
   if (std::abs(sum - cycle) > kTiny && cycle > kTiny) sum = cycle;

@@ -6,39 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "kit/ge/curve3d.h"
 #include "kit/ge/interval.h"
-#include "kit/ge/point2d.h"
-
-class QvDbStub;
-
-// One element of a pattern: length > 0 a dash, 0 a dot, < 0 a gap of the absolute length.
-struct QvGiLinetypeElement {
-  enum Flags : std::uint16_t { kAbsoluteRotation = 1, kText = 2, kShape = 4 };
-  double length = 0.0;
-  double symbolScale = 0.0;
-  double rotation = 0.0;
-  std::uint16_t flags = 0;
-  std::uint16_t shapeNumber = 0;
-  QvGeVector2d offset;
-  std::u16string text;
-  QvDbStub* textStyle = nullptr;
-
-  bool isSymbol() const { return (flags & (kText | kShape)) != 0; }
-};
-
-struct QvGiLinetypePattern {
-  enum Flags : std::uint32_t { kCycleLengthValid = 4 };
-  std::uint32_t flags = kCycleLengthValid;
-  double cycleLength = 0.0;
-  std::vector<QvGiLinetypeElement> elements;
-
-  // The cycle length, recomputed as the sum of the absolute element lengths when not valid.
-  double validCycleLength();
-};
+#include "kit/gi/linetype_traits.h"
 
 class QvGiLinetypeApplier {
  public:

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "kit/ge/polyline3d.h"
+#include "kit/gi/conveyor/conveyor_context.h"
+#include "kit/gi/context.h"
 #include "kit/gi/polyline.h"
 
 QvGiLinetyper::QvGiLinetyper(QvGiConveyorGeometry* destination)
@@ -18,12 +20,33 @@ bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
   applier_.loadPattern(pattern, scale);
   QvGiLinetypePattern loaded = pattern;
   const double cycle = std::abs(loaded.validCycleLength() * scale);
-  const bool broken = std::any_of(pattern.elements.begin(), pattern.elements.end(),
-                                  [](const QvGiLinetypeElement& e) {
-                                    return e.length < 0.0 || e.isSymbol();
-                                  });
-  dashing_ = broken && std::isfinite(cycle) && cycle > 1e-10 && !(cycle < shortest);
+  // A pattern shows when the whole cycle is at least shortest long and its average element
+  // twice that (a dot and a gap excepted); below, its pieces run together into a line.
+  const std::size_t count = pattern.elements.size();
+  const bool dotAndGap = count == 2 && pattern.elements[0].length == 0.0;
+  const double average = count > 0 ? cycle / double(count) : cycle;
+  dashing_ = pattern.isBroken() && std::isfinite(cycle) && cycle > 1e-10 &&
+             !(cycle < shortest) && (dotAndGap || !(average < 2.0 * shortest));
   return dashing_;
+}
+
+void QvGiLinetyper::followTraits() {
+  QvGiConveyorContext* context = drawContext();
+  QvGiContext* drawing = context != nullptr ? context->giContext() : nullptr;
+  if (drawing == nullptr) return;
+  const QvGiSubEntityTraitsData& traits = context->resolvedTraits();
+  const double scale = traits.linetypeScale * drawing->linetypeScale();
+  if (followed_ && traits.linetype == linetype_ && scale == scale_) return;
+  followed_ = true;
+  linetype_ = traits.linetype;
+  scale_ = scale;
+  QvStaticRxObject<QvGiLinetypePatternTraits> loaded;
+  const std::uint32_t kinds = kQvGiLinetypeByBlock | kQvGiLinetypeByLayer |
+                              kQvGiLinetypeContinuous;
+  if ((qvGiLoadLinetype(*drawing, linetype_, loaded) & kinds) != 0)
+    clearPattern();
+  else
+    setPattern(loaded.pattern, scale, shortest_);
 }
 
 // ---- Dashing a chain of points -----------------------------------------------------------
@@ -91,6 +114,7 @@ void QvGiLinetyper::putDash(double from, double to) {
 void QvGiLinetyper::onPolyline(std::int32_t count, const QvGePoint3d* points,
                                const QvGeVector3d* normal, const QvGeVector3d* extrusion,
                                std::int32_t baseMarker) {
+  followTraits();
   if (!dashing_ || count < 2)
     return destination_->onPolyline(count, points, normal, extrusion, baseMarker);
   dashChain(count, points, normal, extrusion, tessellationMode_);
@@ -98,6 +122,7 @@ void QvGiLinetyper::onPolyline(std::int32_t count, const QvGePoint3d* points,
 
 void QvGiLinetyper::onPolygon(std::int32_t count, const QvGePoint3d* points,
                               const QvGeVector3d* normal, const QvGeVector3d* extrusion) {
+  followTraits();
   if (!dashing_ || count < 2 || isFillOn())
     return destination_->onPolygon(count, points, normal, extrusion);
   std::vector<QvGePoint3d> closed(points, points + count);
@@ -107,6 +132,7 @@ void QvGiLinetyper::onPolygon(std::int32_t count, const QvGePoint3d* points,
 
 void QvGiLinetyper::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                              const QvGeVector3d* extrusion) {
+  followTraits();
   if (!dashing_) return destination_->onCircle(center, radius, normal, extrusion);
   tessellationMode_ = QvGiLinetypeApplier::kFitClosed;
   QvGiGeometrySimplifier::onCircle(center, radius, normal, extrusion);
@@ -115,6 +141,7 @@ void QvGiLinetyper::onCircle(const QvGePoint3d& center, double radius, const QvG
 
 void QvGiLinetyper::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
                                     const QvGePoint3d& third, const QvGeVector3d* extrusion) {
+  followTraits();
   if (!dashing_) return destination_->onCircle3Points(first, second, third, extrusion);
   tessellationMode_ = QvGiLinetypeApplier::kFitClosed;
   QvGiGeometrySimplifier::onCircle3Points(first, second, third, extrusion);
@@ -124,6 +151,7 @@ void QvGiLinetyper::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d&
 void QvGiLinetyper::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                           const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
                           const QvGeVector3d* extrusion) {
+  followTraits();
   if (!dashing_)
     return destination_->onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
   QvGiGeometrySimplifier::onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
@@ -132,17 +160,20 @@ void QvGiLinetyper::onArc(const QvGePoint3d& center, double radius, const QvGeVe
 void QvGiLinetyper::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
                                  const QvGePoint3d& end, std::int32_t arcKind,
                                  const QvGeVector3d* extrusion) {
+  followTraits();
   if (!dashing_) return destination_->onArc3Points(start, middle, end, arcKind, extrusion);
   QvGiGeometrySimplifier::onArc3Points(start, middle, end, arcKind, extrusion);
 }
 
 void QvGiLinetyper::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
                                std::int32_t arcKind, const QvGeVector3d* extrusion) {
+  followTraits();
   if (!dashing_) return destination_->onEllipArc(arc, endPoints, arcKind, extrusion);
   QvGiGeometrySimplifier::onEllipArc(arc, endPoints, arcKind, extrusion);
 }
 
 void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
+  followTraits();
   if (!dashing_) return destination_->onNurbs(curve);
   QvGiGeometrySimplifier::onNurbs(curve);
 }
@@ -154,6 +185,7 @@ void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
 // dashed.
 void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                             std::uint32_t firstSegment, std::uint32_t segmentCount) {
+  followTraits();
   if (!dashing_) return destination_->onPline(polyline, transform, firstSegment, segmentCount);
   const std::uint32_t vertices = polyline.vertexCount();
   if (vertices < 2 || polyline.hasVertexWidths() || std::abs(polyline.uniformWidth()) > 1e-10)

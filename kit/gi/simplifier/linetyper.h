@@ -4,8 +4,7 @@
 // and NURBS curves are first sampled within the deviation and dashed along their samples, a
 // circle with its pattern stretched to fit the closed figure. Dashes and dots go on to the
 // destination as polylines (a dot as a one-point polyline). Without a dashed pattern (none
-// loaded, a continuous one, or one whose scaled cycle is shorter than the shortest length a
-// view can show) every primitive goes to the destination unchanged; so do filled polygons,
+// loaded, a continuous one, or one too fine for the device to show) every primitive goes to the destination unchanged; so do filled polygons,
 // meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
 // and texts a complex linetype places in its dashes are not drawn yet.
 #pragma once
@@ -21,11 +20,23 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   explicit QvGiLinetyper(QvGiConveyorGeometry* destination = nullptr);
 
   void setDestination(QvGiConveyorGeometry* destination);
+  // The simplifier's, forgetting the linetype last followed.
+  void setDrawContext(QvGiConveyorContext* context) {
+    QvGiGeometrySimplifier::setDrawContext(context);
+    followed_ = false;
+  }
   // Loads the pattern at the scale; answers whether curves are dashed from now on: not for a
-  // pattern without gaps or symbols, nor for one whose scaled cycle is below shortest.
+  // pattern without gaps or symbols, nor one whose scaled cycle is below shortest (the
+  // length of a device unit) or whose average element is below twice that, unless it is a
+  // dot and a gap.
   bool setPattern(const QvGiLinetypePattern& pattern, double scale, double shortest = 0.0);
   // Back to continuous lines.
   void clearPattern() { dashing_ = false; }
+  // With a draw context the linetyper follows the traits in force: before each primitive it
+  // loads their linetype (by block and by layer already resolved), laid at their linetype
+  // scale times the drawing's, with shortest as in setPattern. Without a context the pattern
+  // set last holds.
+  void setShortestPattern(double shortest) { shortest_ = shortest; }
   bool isDashing() const { return dashing_; }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
@@ -40,6 +51,7 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   void dashChain(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                  const QvGeVector3d* extrusion, std::int32_t closingMode);
   QvGePoint3d pointAt(double param, std::size_t& segment) const;
+  void followTraits();
   void appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                      std::uint32_t segment, std::vector<QvGePoint3d>& chain);
 
@@ -47,6 +59,10 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   QvGiEmptyGeometry empty_;
   QvGiLinetypeApplier applier_;
   bool dashing_ = false;
+  bool followed_ = false;
+  QvDbStub* linetype_ = nullptr;
+  double scale_ = 1.0;
+  double shortest_ = 0.0;
   std::int32_t tessellationMode_ = QvGiLinetypeApplier::kOpen;
   // The chain being dashed: its points and the chord length from its start to each of them.
   const QvGePoint3d* chain_ = nullptr;

@@ -1,5 +1,7 @@
 #include "kit/gi/vectorize/base_vectorizer.h"
 
+#include "kit/gi/linetype_traits.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -75,6 +77,7 @@ void QvGiBaseVectorizer::beginViewVectorization() {
   requestedLayer_ = loadedLayer_ = nullptr;
   layerRequested_ = false;
   layerTaker_.reset();
+  linetypeKinds_.clear();
   current_ = nullptr;
   parentTraits_ = nullptr;
   setMaterialCacheModes(QvGiTraitsCache::kKeepByBlockOrByLayer);
@@ -186,10 +189,27 @@ void QvGiBaseVectorizer::resolveEffectiveTraits(const QvGiSubEntityTraitsData* p
   if ((materialFlags & kQvGiMaterialByLayer) != 0 && layer.material != traits.material)
     takeMaterial(traits, layer.material);
   if ((traits.transparency >> 24) == 0) traits.transparency = layer.transparency;
+  resolveLinetype(parent, traits);
   if (traits.material != effectiveMaterial_) {
     effectiveMaterial_ = traits.material;
     if (effectiveMaterial_ != nullptr) effectiveMaterialCache_.data() = entityMaterial_.data();
   }
+}
+
+void QvGiBaseVectorizer::resolveLinetype(const QvGiSubEntityTraitsData* parent,
+                                         QvGiSubEntityTraitsData& traits) {
+  if (traits.linetype == nullptr || context() == nullptr) return;
+  auto found = linetypeKinds_.find(traits.linetype);
+  if (found == linetypeKinds_.end()) {
+    QvStaticRxObject<QvGiLinetypePatternTraits> loaded;
+    const std::uint32_t kind = qvGiLoadLinetype(*context(), traits.linetype, loaded) &
+                               (kQvGiLinetypeByBlock | kQvGiLinetypeByLayer);
+    found = linetypeKinds_.emplace(traits.linetype, kind).first;
+  }
+  if ((found->second & kQvGiLinetypeByLayer) != 0)
+    traits.linetype = layerTraitsData().linetype;
+  else if ((found->second & kQvGiLinetypeByBlock) != 0)
+    traits.linetype = parent != nullptr ? parent->linetype : nullptr;
 }
 
 // The material is loaded into the effective cache (kept for the view whatever its flags) and

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "kit/gi/conveyor/model_to_view.h"
 #include "kit/gi/drawable.h"
@@ -201,6 +202,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   template <class T>
   void change(T& field, const T& value);
   void loadLayerOf(QvGiSubEntityTraitsData& traits);
+  // The by-block and by-layer linetypes stand for the parent's and the layer's.
+  void resolveLinetype(const QvGiSubEntityTraitsData* parent, QvGiSubEntityTraitsData& traits);
   // A material taken from the enclosing drawable or the layer becomes the effective one.
   void takeMaterial(QvGiSubEntityTraitsData& traits, QvDbStub* material);
   void setMaterialCacheModes(std::uint32_t mode);
@@ -213,6 +216,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
 
   QvGiSubEntityTraitsData resolved_;
   QvDbStub* requestedLayer_ = nullptr;
+  // The by-block or by-layer answer of each linetype asked about.
+  std::unordered_map<QvDbStub*, std::uint32_t> linetypeKinds_;
   QvDbStub* loadedLayer_ = nullptr;
   bool layerRequested_ = false;
   QvGiLayerTraitsTaker layerTaker_{*this};

@@ -14,6 +14,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
@@ -131,6 +132,29 @@ TEST_F(LtypeRecord, ElementGettersCheckTheIndexAndHideTheNumberOfTexts) {
   for (int index : {3, -1}) {
     EXPECT_EQ(qvCodeThrownBy([&] { record->dashLength(index); }), eQvInvalidIndex) << index;
     EXPECT_EQ(qvCodeThrownBy([&] { record->textAt(index); }), eQvInvalidIndex) << index;
+  }
+}
+
+TEST_F(LtypeRecord, DrawTraitsHandOverThePatternOrTheByLayerAndByBlockKind) {
+  QvStaticRxObject<QvGiLinetypePatternTraits> traits;
+  QvDbLinetypeTableRecordPtr mixed = ltypeMixed();
+  EXPECT_EQ(mixed->setDrawTraits(&traits), 0u);
+  const QvGiLinetypePattern& pattern = traits.pattern;
+  ASSERT_EQ(pattern.elements.size(), 3u);
+  EXPECT_DOUBLE_EQ(pattern.cycleLength, 0.8);
+  EXPECT_EQ(pattern.elements[0].length, 0.5);
+  EXPECT_EQ(pattern.elements[1].flags, QvGiLinetypeElement::kShape | QvGiLinetypeElement::kAbsoluteRotation);
+  EXPECT_EQ(pattern.elements[1].shapeNumber, 132);
+  EXPECT_EQ(pattern.elements[1].textStyle, style_.stub());
+  EXPECT_EQ(pattern.elements[2].text, u"GAS");
+  EXPECT_EQ(pattern.elements[2].offset.y, -0.125);
+  // The slot records answer their kind whatever the case of their name, and write nothing.
+  for (auto [name, kind] : {std::pair{u"ByLayer", kQvGiLinetypeByLayer},
+                            std::pair{u"BYBLOCK", kQvGiLinetypeByBlock}}) {
+    traits.pattern = QvGiLinetypePattern{};
+    EXPECT_EQ(ltypeRecord({ltypeDash(0.5), ltypeDash(-0.5)}, name)->setDrawTraits(&traits),
+              std::uint32_t(kind));
+    EXPECT_TRUE(traits.pattern.elements.empty());
   }
 }
 

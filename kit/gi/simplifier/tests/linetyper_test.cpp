@@ -210,17 +210,29 @@ TEST_F(LinetyperTest, ContinuousOrTooFinePatternsLeaveLinesWhole) {
   const QvGePoint3d line[2] = {{0, 0, 0}, {10, 0, 0}};
   struct Case {
     const char* name;
-    std::vector<double> pattern;
+    QvGiLinetypePattern pattern;
     double shortest;
-  } cases[] = {{"no gaps", {1.0}, 0.0}, {"too fine", {0.5, -0.5}, 2.0}, {"empty", {}, 0.0}};
+  } cases[] = {{"no gaps", patternOf({1.0}), 0.0},
+               {"too fine", patternOf({0.5, -0.5}), 2.0},
+               {"empty", patternOf({}), 0.0},
+               {"zero cycle", patternOf({0.0, -0.0}), 0.0},
+               {"NaN", patternOf({std::numeric_limits<double>::quiet_NaN(), -1}), 0.0},
+               // Elements of 0.5 on average against a device unit of 0.3.
+               {"elements too fine", patternOf({0.0001, -0.5, -0.9999, -0.5}), 0.3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink.lines.clear();
-    EXPECT_FALSE(linetyper.setPattern(patternOf(c.pattern), 1.0, c.shortest));
+    EXPECT_FALSE(linetyper.setPattern(c.pattern, 1.0, c.shortest));
     linetyper.onPolyline(2, line, nullptr, nullptr, -1);
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].size(), 2u);
   }
+}
+
+TEST_F(LinetyperTest, DotAndGapShowsWhileItsCycleDoes) {
+  EXPECT_TRUE(linetyper.setPattern(patternOf({0, -0.5}), 1.0, 0.3));
+  EXPECT_FALSE(linetyper.setPattern(patternOf({0, -0.5}), 1.0, 0.6));
+  EXPECT_FALSE(linetyper.setPattern(patternOf({0.1, -0.4}), 1.0, 0.3));
 }
 
 TEST_F(LinetyperTest, DashesKeepTheCornersTheyCross) {
@@ -340,6 +352,111 @@ TEST_F(LinetyperTest, ClosedPolylineDrawnWholeStartsAtItsSecondVertex) {
   EXPECT_TRUE(same(sink.lines.front().back(), {1, 0.5, 0}));
   EXPECT_TRUE(same(sink.lines.back().front(), {0, 0, 0}));
   EXPECT_TRUE(same(sink.lines.back().back(), {0.5, 0, 0}));
+}
+
+}  // namespace
+
+// ---- Behind a vectorizer -------------------------------------------------------------------
+
+#include "kit/gi/vectorize/tests/drawing_fixture.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+
+namespace {
+
+class FollowingVectorizer : public QvGiBaseVectorizer {
+ public:
+  FollowingVectorizer() { setContext(&context); }
+  TestContext context;
+};
+
+class LinetyperTraitsTest : public KitRunTime {};
+
+// The linetyper lays the linetype of the traits in force at their scale, and steps aside for
+// a continuous one.
+TEST_F(LinetyperTraitsTest, FollowsTheLinetypeAndScaleInForce) {
+  int tags[2] = {};
+  TestLinetype dashed, continuous;
+  dashed.flags = continuous.flags = 0;
+  dashed.pattern = patternOf({0.1, -0.1});
+  dashed.id = testId(tags[0]);
+  continuous.id = testId(tags[1]);
+  FollowingVectorizer v;
+  v.context.objects[dashed.id] = &dashed;
+  v.context.objects[continuous.id] = &continuous;
+  Sink sink;
+  QvGiLinetyper linetyper(&sink);
+  linetyper.setDrawContext(&v);
+  v.outputConnector().setSink(&linetyper);
+  QvDbStub* linetype = nullptr;
+  double scale = 1.0;
+  TestDrawable entity;
+  entity.setTraits = [&](QvGiSubEntityTraits& t) {
+    t.setLinetype(linetype);
+    t.setLinetypeScale(scale);
+  };
+  entity.world = drawUnitLine;
+  const struct {
+    QvDbStub* linetype;
+    double scale;
+    std::size_t pieces;
+  } cases[] = {{dashed.id, 1.0, 6}, {dashed.id, 2.5, 3}, {continuous.id, 1.0, 1}, {nullptr, 1.0, 1}};
+  for (const auto& c : cases) {
+    linetype = c.linetype;
+    scale = c.scale;
+    sink.lines.clear();
+    v.draw(entity);
+    EXPECT_EQ(sink.lines.size(), c.pieces) << c.scale;
+  }
+}
+
+// A new draw context may hold another record under the same id: the linetyper forgets the
+// linetype it followed and loads it again from the new context.
+TEST_F(LinetyperTraitsTest, ANewDrawContextLoadsTheLinetypeAgain) {
+  int tag = 0;
+  TestLinetype dashed, continuous;
+  dashed.flags = continuous.flags = 0;
+  dashed.pattern = patternOf({0.1, -0.1});
+  dashed.id = continuous.id = testId(tag);
+  FollowingVectorizer first, second;
+  first.context.objects[dashed.id] = &dashed;
+  second.context.objects[continuous.id] = &continuous;
+  Sink sink;
+  QvGiLinetyper linetyper(&sink);
+  TestDrawable entity;
+  entity.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(dashed.id); };
+  entity.world = drawUnitLine;
+  const struct {
+    FollowingVectorizer* drawing;
+    std::size_t pieces;
+  } cases[] = {{&first, 6}, {&second, 1}, {&first, 6}};
+  for (const auto& c : cases) {
+    linetyper.setDrawContext(c.drawing);
+    c.drawing->outputConnector().setSink(&linetyper);
+    sink.lines.clear();
+    c.drawing->draw(entity);
+    EXPECT_EQ(sink.lines.size(), c.pieces) << (c.drawing == &first ? "first" : "second");
+  }
+}
+
+// Pattern traits keep what a record hands over; new elements without a cycle length have it
+// recomputed from their lengths, and the cycle length handed last stands.
+TEST_F(LinetyperTraitsTest, PatternTraitsKeepTheElementsCycleLengthAndScale) {
+  QvStaticRxObject<QvGiLinetypePatternTraits> traits;
+  QvGiLinetypeTraits& taker = traits;
+  EXPECT_EQ(taker.patternScale(), 1.0);
+  const QvGiLinetypePattern given = patternOf({1.0, -0.5, 0.0, -0.25});
+  taker.assignElements(given.elements);
+  EXPECT_EQ(taker.cycleLength(), 1.75) << "the sum of the absolute lengths";
+  taker.assignCycleLength(3.0);
+  EXPECT_EQ(taker.cycleLength(), 3.0);
+  EXPECT_EQ(traits.pattern.cycleLength, 3.0);
+  taker.assignElements({given.elements[0]});
+  EXPECT_EQ(taker.cycleLength(), 1.0) << "new elements drop the old cycle length";
+  taker.assignPatternScale(2.5);
+  EXPECT_EQ(taker.patternScale(), 2.5);
+  ASSERT_EQ(taker.elements().size(), 1u);
+  EXPECT_EQ(taker.elements()[0].length, 1.0);
+  EXPECT_TRUE(QvSmartPtr<QvGiLinetypeTraits>::cast(&traits).get() == &traits);
 }
 
 }  // namespace

@@ -141,6 +141,81 @@ TEST_F(BaseVectorizerTest, ByBlockValuesComeFromTheEnclosingDrawable) {
   }
 }
 
+TEST_F(BaseVectorizerTest, ByLayerAndByBlockLinetypesStandForTheLayersAndTheBlocks) {
+  layer.flags = kQvGiDrawPlotted;
+  int tags[4] = {};
+  TestLinetype byLayer, byBlock, dashed, layerDashed;
+  byLayer.flags = kQvGiLinetypeByLayer;
+  byBlock.flags = kQvGiLinetypeByBlock;
+  dashed.flags = layerDashed.flags = 0;
+  TestLinetype* linetypes[4] = {&byLayer, &byBlock, &dashed, &layerDashed};
+  for (int i = 0; i < 4; ++i) {
+    linetypes[i]->id = testId(tags[i]);
+    v.context.objects[linetypes[i]->id] = linetypes[i];
+  }
+  layer.linetype = layerDashed.id;
+  QvDbStub* nestedLinetype = nullptr;
+  TestDrawable nested;
+  nested.setTraits = [&](QvGiSubEntityTraits& t) {
+    t.setLayer(layer.id);
+    t.setLinetype(nestedLinetype);
+  };
+  nested.world = drawUnitLine;
+  TestDrawable block;
+  block.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+  block.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(dashed.id); };
+  block.world = [&](QvGiWorldDraw& draw) { draw.geometry().drawDrawable(&nested); };
+  const struct {
+    QvDbStub* own;
+    QvDbStub* drawn;
+  } cases[] = {{byLayer.id, layerDashed.id}, {byBlock.id, dashed.id}, {dashed.id, dashed.id},
+               {nullptr, nullptr}};
+  for (const auto& c : cases) {
+    nestedLinetype = c.own;
+    sink.drawn.clear();
+    v.draw(block);
+    ASSERT_EQ(sink.drawn.size(), 1u);
+    EXPECT_EQ(sink.drawn[0].linetype, c.drawn);
+  }
+  // Each linetype is asked for its kind once.
+  const int opened = v.context.opened;
+  v.draw(block);
+  EXPECT_LE(v.context.opened - opened, 1);
+}
+
+// A linetype's kind (by layer, by block or neither) is asked once per view: kept while the view
+// is drawn, forgotten when the next one starts.
+TEST_F(BaseVectorizerTest, LinetypeKindsAreKeptForTheViewAndAskedAgainAtTheNext) {
+  layer.flags = kQvGiDrawPlotted;
+  int tags[2] = {};
+  TestLinetype changing, layerDashed;
+  changing.id = testId(tags[0]);
+  layerDashed.id = testId(tags[1]);
+  v.context.objects[changing.id] = &changing;
+  v.context.objects[layerDashed.id] = &layerDashed;
+  changing.flags = kQvGiLinetypeByLayer;
+  layerDashed.flags = 0;
+  layer.linetype = layerDashed.id;
+  entity.setTraits = [&](QvGiSubEntityTraits& t) {
+    t.setLayer(layer.id);
+    t.setLinetype(changing.id);
+  };
+  v.beginViewVectorization();
+  v.draw(entity);
+  ASSERT_EQ(sink.drawn.size(), 1u);
+  EXPECT_EQ(sink.drawn.back().linetype, layerDashed.id);
+  changing.flags = 0;  // the record now answers as a plain linetype
+  v.draw(entity);
+  ASSERT_EQ(sink.drawn.size(), 2u);
+  EXPECT_EQ(sink.drawn.back().linetype, layerDashed.id) << "the kind learnt is kept for the view";
+  v.endViewVectorization();
+  v.beginViewVectorization();
+  v.draw(entity);
+  ASSERT_EQ(sink.drawn.size(), 3u);
+  EXPECT_EQ(sink.drawn.back().linetype, changing.id) << "a new view asks the linetype again";
+  v.endViewVectorization();
+}
+
 // Materials: the entity's own, the enclosing drawable's for a by-block material, the layer's for
 // a by-layer one; the effective material's traits are those of the material in force.
 class MaterialTest : public BaseVectorizerTest {

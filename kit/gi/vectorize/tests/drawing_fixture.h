@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/gi/linetype_traits.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 
 // Ids are the addresses of these tags.
@@ -43,20 +44,37 @@ class TestDrawable : public QvGiDrawable {
   std::function<void(QvGiWorldDraw&)> world;
 };
 
-// A layer hands over its flags, colour and lineweight.
+// A layer hands over its flags, colour, lineweight and linetype.
 class TestLayer : public TestDrawable {
  public:
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
     if (auto layer = QvSmartPtr<QvGiLayerTraits>::cast(traits); !layer.isNull()) {
       layer->setColor(color);
       layer->setLineweight(lineweight);
+      layer->setLinetype(linetype);
       layer->setMaterial(material);
     }
     return flags;
   }
   std::uint32_t color = 0xC3000003;
   std::int32_t lineweight = 50;
+  QvDbStub* linetype = nullptr;
   QvDbStub* material = nullptr;
+};
+
+// A linetype record: answers its kind flags (by block, by layer) and hands over its pattern's
+// elements, and its cycle length when the pattern holds a valid one.
+class TestLinetype : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto linetype = QvSmartPtr<QvGiLinetypeTraits>::cast(traits); !linetype.isNull()) {
+      linetype->assignElements(pattern.elements);
+      if ((pattern.flags & QvGiLinetypePattern::kCycleLengthValid) != 0)
+        linetype->assignCycleLength(pattern.cycleLength);
+    }
+    return flags;
+  }
+  QvGiLinetypePattern pattern;
 };
 
 // A material hands over its base colour and its flags (by block, by layer or neither).
@@ -93,6 +111,7 @@ struct DrawnPrimitive {
   std::vector<QvGePoint3d> points;
   std::uint32_t color = 0;
   std::int32_t lineweight = 0;
+  QvDbStub* linetype = nullptr;
   bool extruded = false;
 };
 
@@ -134,6 +153,7 @@ class Sink : public QvGiEmptyGeometry {
     if (points != nullptr) p.points.assign(points, points + count);
     p.color = traits.color;
     p.lineweight = traits.lineweight;
+    p.linetype = traits.linetype;
     p.extruded = extrusion != nullptr;
   }
   QvGiBaseVectorizer& from_;
