@@ -122,14 +122,26 @@ TEST_F(ModelerRecordTest, AWireframeClaimingMorePointsThanTheRecordHoldsIsDroppe
   }
 }
 
+// A new drawing's solid whose history is another solid of the drawing.
+struct SolidWithHistory {
+  SolidWithHistory() : database(qvCreateDatabase(nullptr, true, 0)) {
+    QvDb3dSolidPtr history = QvDb3dSolid::newInstance();
+    historyId = database->addObject(history.get());
+    history.release();
+    solid = QvDb3dSolid::newInstance();
+    database->addObject(solid.get());
+    solid->setHistoryId(historyId);
+  }
+  QvDbDatabasePtr database;
+  QvDbObjectId historyId;
+  QvDb3dSolidPtr solid;
+};
+
 TEST_F(ModelerRecordTest, TheHistoryIdIsFiledFrom2007Only) {
-  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  QvDb3dSolidPtr history = QvDb3dSolid::newInstance();
-  const QvDbObjectId historyId = database->addObject(history.get());
-  history.release();
-  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
-  database->addObject(solid.get());
-  solid->setHistoryId(historyId);
+  const SolidWithHistory made;
+  QvDbDatabase* const database = made.database.get();
+  const QvDbObjectId historyId = made.historyId;
+  const QvDb3dSolidPtr& solid = made.solid;
   for (const auto& [version, kept] : std::vector<std::pair<int, bool>>{{23, false}, {27, true}}) {
     SCOPED_TRACE(version);
     QvArray<std::uint8_t> buffer;
@@ -164,13 +176,10 @@ std::vector<std::string> roundTripWords(QvDbObject* object, QvDbDatabase* databa
 // handle (once, however often it is saved); after a load it comes back to the solid whose
 // handle it names, the items taken out either way.
 TEST_F(ModelerRecordTest, TheHistoryIdTravelsThroughOlderFilesInTheRoundTripXrecord) {
-  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  QvDb3dSolidPtr history = QvDb3dSolid::newInstance();
-  const QvDbObjectId historyId = database->addObject(history.get());
-  history.release();
-  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
-  database->addObject(solid.get());
-  solid->setHistoryId(historyId);
+  const SolidWithHistory made;
+  QvDbDatabase* const database = made.database.get();
+  const QvDbObjectId historyId = made.historyId;
+  const QvDb3dSolidPtr& solid = made.solid;
   const std::string handle = std::to_string(solid->objectId().handle());
   const std::vector<std::string> expected = {"102:ACAD_SOLID_HIST",  "360:" + std::to_string(historyId.handle()),
                                              "102:ACAD_SOLID_HIST1", "90:0",
@@ -182,7 +191,7 @@ TEST_F(ModelerRecordTest, TheHistoryIdTravelsThroughOlderFilesInTheRoundTripXrec
     solid->objectId().stub()->clearFlags(kQvStubVisited);
     solid->solidImpl()->prepareForSave(solid.get(), 0, 23);
   }
-  EXPECT_EQ(roundTripWords(solid.get(), database.get()), expected);
+  EXPECT_EQ(roundTripWords(solid.get(), database), expected);
 
   // Another solid given these items (its handle differs) keeps no id; a run cut short neither.
   const auto itemsNaming = [&](bool whole) {
@@ -201,14 +210,14 @@ TEST_F(ModelerRecordTest, TheHistoryIdTravelsThroughOlderFilesInTheRoundTripXrec
   for (QvDb3dSolid* other : {stranger.get(), cut.get()}) {
     other->solidImpl()->convertForVersion(other, 0, 23);
     EXPECT_TRUE(other->historyId().isNull());
-    EXPECT_TRUE(roundTripWords(other, database.get()).empty());
+    EXPECT_TRUE(roundTripWords(other, database).empty());
   }
 
   solid->setHistoryId(QvDbObjectId());
   solid->solidImpl()->convertForVersion(solid.get(), 0, 23);
   EXPECT_EQ(solid->historyId(), historyId);
   // The emptied xrecord stays under its handle for the next save, as for every round-trip part.
-  EXPECT_TRUE(roundTripWords(solid.get(), database.get()).empty());
+  EXPECT_TRUE(roundTripWords(solid.get(), database).empty());
 }
 
 // A body answering the profile operations as told, counting the calls that reach it.
