@@ -162,6 +162,22 @@ double heightOrTextSize(const QvDbTextImpl& impl, const QvDbFiler* filer) {
   return database->valueTEXTSIZE();
 }
 
+// A justified text whose file holds its alignment point also as insertion point (as some
+// writers leave it) is placed from the alignment point, as it is drawn; a text that cannot be
+// measured keeps its stored points.
+void placeFromAlignmentPoint(QvDbText& text, const QvDbTextImpl& impl, const QvDbFiler* filer) {
+  const int h = impl.horizontalMode;
+  if ((h == 0 && impl.verticalMode == 0) || h == 3 || h == 5) return;
+  const QvGePoint2d a = impl.alignmentPoint, p = impl.position;
+  if (!QvGePoint3d(a.x, a.y, 0.0).equalsWithin(QvGePoint3d(p.x, p.y, 0.0))) return;
+  QvDbDatabase* database = impl.database() != nullptr ? impl.database() : filer->database();
+  if (database == nullptr) return;
+  try {
+    text.adjustAlignment(database);
+  } catch (const QvError&) {
+  }
+}
+
 }  // namespace
 
 // ---- DWG
@@ -264,7 +280,10 @@ QvResultCode QvDbText::readDxfFields(QvDbDxfFiler* filer) {
       }
     }
   }
-  if (filer->filerKind() == kQvFileFiler) impl.height = heightOrTextSize(impl, filer);
+  if (filer->filerKind() == kQvFileFiler) {
+    impl.height = heightOrTextSize(impl, filer);
+    if (runtimeClass() == QvDbText::staticClass()) placeFromAlignmentPoint(*this, impl, filer);
+  }
   return eQvOk;
 }
 
@@ -333,5 +352,7 @@ QvResultCode QvDbText::readDxfR12Fields(QvDbDxfFiler* filer) {
   impl.alignmentPoint = {coordinates.points[1][0], coordinates.points[1][1]};
   impl.elevation = coordinates.hasElevation() && !coordinates.zRead[0] ? coordinates.elevation : (zRead ? lastZ : 0.0);
   impl.height = heightOrTextSize(impl, filer);
+  if (filer->filerKind() == kQvFileFiler && runtimeClass() == QvDbText::staticClass())
+    placeFromAlignmentPoint(*this, impl, filer);
   return eQvOk;
 }

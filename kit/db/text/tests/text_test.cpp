@@ -263,3 +263,27 @@ TEST_F(TextTest, TransformsScaleTheHeightAndKeepMirroredTextReadable) {
 }
 
 }  // namespace
+
+// A justified text whose file repeats the alignment point as insertion point is placed from the
+// alignment point; one with distinct points keeps what the file says.
+TEST_F(TextTest, DxfReadPlacesATextWhoseFileRepeatsTheAlignmentPoint) {
+  struct Case {
+    QvGePoint3d position, expected;
+  };
+  const QvGePoint3d target(10, 0, 0);
+  const Case cases[] = {
+      {target, {10, -2.5, 0}},      // top: placed the height below its point
+      {{3, 3, 0}, {3, 3, 0}},       // distinct points: kept
+  };
+  for (const bool r12 : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (r12 ? "R12 " : "") << c.position.x);
+      QvDbTextPtr source = text(0, 3);
+      source->assignPosition(c.position);
+      source->assignAlignmentPoint(target);
+      const std::vector<RecordedItem> items = r12 ? dxfItems(*source, kR12Dxf, true) : dxfItems(*source);
+      QvDbTextPtr read = dxfRead<QvDbText>(items, r12);
+      expectNear(read->position(), c.expected);
+    }
+  }
+}
