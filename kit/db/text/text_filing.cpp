@@ -162,14 +162,25 @@ double heightOrTextSize(const QvDbTextImpl& impl, const QvDbFiler* filer) {
   return database->valueTEXTSIZE();
 }
 
-// A justified text whose file holds its alignment point also as insertion point (as some
-// writers leave it) is placed from the alignment point, as it is drawn; a text that cannot be
-// measured keeps its stored points.
-void placeFromAlignmentPoint(QvDbText& text, const QvDbTextImpl& impl, const QvDbFiler* filer) {
+// Whether the stored values contradict the alignment point: a justified text that repeats it
+// as insertion point, or an aligned or fit text not turned towards it (as some writers leave
+// them).
+bool contradictsAlignmentPoint(const QvDbTextImpl& impl) {
   const int h = impl.horizontalMode;
-  if ((h == 0 && impl.verticalMode == 0) || h == 3 || h == 5) return;
+  if (h == 0 && impl.verticalMode == 0) return false;
   const QvGePoint2d a = impl.alignmentPoint, p = impl.position;
-  if (!QvGePoint3d(a.x, a.y, 0.0).equalsWithin(QvGePoint3d(p.x, p.y, 0.0))) return;
+  const QvGeVector3d d(a.x - p.x, a.y - p.y, 0.0);
+  if (h != 3 && h != 5) return d.length() <= 1e-10;
+  if (d.length() <= 1e-10) return false;
+  QvGeVector3d along(std::cos(impl.rotation), std::sin(impl.rotation), 0.0);
+  if (impl.generationFlags & QvDbTextImpl::kMirroredInX) along = -along;
+  return along.dot(d) < d.length() * (1.0 - 1e-9);
+}
+
+// A text whose file contradicts its alignment point is placed from that point, as it is drawn;
+// a text that cannot be measured keeps its stored values.
+void placeFromAlignmentPoint(QvDbText& text, const QvDbTextImpl& impl, const QvDbFiler* filer) {
+  if (!contradictsAlignmentPoint(impl)) return;
   QvDbDatabase* database = impl.database() != nullptr ? impl.database() : filer->database();
   if (database == nullptr) return;
   try {

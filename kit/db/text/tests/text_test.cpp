@@ -264,26 +264,37 @@ TEST_F(TextTest, TransformsScaleTheHeightAndKeepMirroredTextReadable) {
 
 }  // namespace
 
-// A justified text whose file repeats the alignment point as insertion point is placed from the
-// alignment point; one with distinct points keeps what the file says.
-TEST_F(TextTest, DxfReadPlacesATextWhoseFileRepeatsTheAlignmentPoint) {
+// A text whose file contradicts its alignment point (a justified text repeating it as insertion
+// point, an aligned text not turned towards it) is placed from that point; one whose values
+// agree keeps what the file says.
+TEST_F(TextTest, DxfReadPlacesATextWhoseFileContradictsTheAlignmentPoint) {
   struct Case {
-    QvGePoint3d position, expected;
+    int horizontal, vertical;
+    QvGePoint3d position;
+    double rotation;
+    QvGePoint3d expected;  // position after the read
+    double expectedRotation, expectedWidth;
   };
   const QvGePoint3d target(10, 0, 0);
   const Case cases[] = {
-      {target, {10, -2.5, 0}},      // top: placed the height below its point
-      {{3, 3, 0}, {3, 3, 0}},       // distinct points: kept
+      {0, 3, target, 0, {10, -2.5, 0}, 0, 2},       // top: placed the height below its point
+      {0, 3, {3, 3, 0}, 0, {3, 3, 0}, 0, 2},        // distinct points: kept
+      {3, 0, {10, -4, 0}, 0, {10, -4, 0}, kPi / 2, 1},        // aligned, not turned: turned
+      {3, 0, {10, -4, 0}, kPi / 2, {10, -4, 0}, kPi / 2, 2},  // aligned and turned: kept
   };
   for (const bool r12 : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << (r12 ? "R12 " : "") << c.position.x);
-      QvDbTextPtr source = text(0, 3);
+      SCOPED_TRACE(testing::Message() << (r12 ? "R12 " : "") << c.horizontal << " " << c.position.y);
+      QvDbTextPtr source = text(c.horizontal, c.vertical);
+      source->assignWidthFactor(2.0);
+      source->assignRotation(c.rotation);
       source->assignPosition(c.position);
       source->assignAlignmentPoint(target);
       const std::vector<RecordedItem> items = r12 ? dxfItems(*source, kR12Dxf, true) : dxfItems(*source);
       QvDbTextPtr read = dxfRead<QvDbText>(items, r12);
       expectNear(read->position(), c.expected);
+      EXPECT_NEAR(read->rotation(), c.expectedRotation, 1e-12);
+      EXPECT_DOUBLE_EQ(read->widthFactor(), c.expectedWidth);
     }
   }
 }
