@@ -245,12 +245,12 @@ void QvEntityContainer::walkLinks(QvAuditInfo* audit) {
   touched();
   const QvDbObjectId reached = walkForward(deferredFirstId_, ids_);
   if (reached != deferredLastId_) {
+    // The list is often built before any audit runs (the load's own steps walk it), so the
+    // entities past the break are taken back whether or not an audit record is there.
     reportBrokenLinks(audit, reached);
-    if (audit != nullptr) {
-      std::vector<QvDbObjectId> tail;
-      walkBackwardInto(deferredLastId_, reached, tail);
-      ids_.insert(ids_.end(), tail.rbegin(), tail.rend());
-    }
+    std::vector<QvDbObjectId> tail;
+    walkBackwardInto(deferredLastId_, reached, tail);
+    ids_.insert(ids_.end(), tail.rbegin(), tail.rend());
   }
   deferredFirstId_.setNull();
   deferredLastId_.setNull();

@@ -75,8 +75,9 @@ class QvEntityContainer : public QvOwnedEntities {
  private:
   bool ownerResident() const { return ownerImpl()->stub() != nullptr; }
   void buildPendingList();
-  // The walks of the linked form: forward from first, each entity visited once; the repairing
-  // walk then takes the entities it missed backward from the recorded last one.
+  // The walks of the linked form: forward from first, each entity visited once; when it stops
+  // short of the recorded last entity, the break is reported (to the audit record, else as a
+  // warning) and the entities it missed are taken backward from the last one.
   void walkLinks(QvAuditInfo* audit);
   QvDbObjectId walkForward(QvDbObjectId first, std::vector<QvDbObjectId>& walked);
   void walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, std::vector<QvDbObjectId>& tail);

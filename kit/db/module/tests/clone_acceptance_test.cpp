@@ -35,15 +35,19 @@ class References : public QvIdFiler {
   std::vector<QvDbObjectId> ids;
 };
 
-// The entity kinds and their counts hctdump lists under model space.
+// The entity kinds and their counts hctdump lists under model space, without the entities
+// owned by other entities (vertices, sequence ends, attributes), which the lists leave out.
 std::map<std::string, int> modelSpaceKinds(const std::string& dump) {
+  const std::set<std::string> owned = {"VERTEX", "SEQEND", "ATTRIB"};
   std::map<std::string, int> kinds;
   std::istringstream in(dump);
   bool inModel = false;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("BLOCK ", 0) == 0 || line.rfind("SECTION", 0) == 0 || line.rfind("ENDSEC", 0) == 0)
       inModel = line == "BLOCK \"*Model_Space\"";
-    if (inModel && line.rfind("ENTITY ", 0) == 0) ++kinds[line.substr(7, line.find(' ', 7) - 7)];
+    if (!inModel || line.rfind("ENTITY ", 0) != 0) continue;
+    const std::string kind = line.substr(7, line.find(' ', 7) - 7);
+    if (owned.count(kind) == 0) ++kinds[kind];
   }
   return kinds;
 }

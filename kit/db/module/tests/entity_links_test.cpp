@@ -1,10 +1,12 @@
 // The links of R13-R2000 entity lists: an entity writes its neighbours unless they are the
 // handles on either side of its own, a block's list writes its ends (up to R2000) or its ids
-// and count (2004 on), and a list whose next links stop early is completed by the audit.
+// and count (2004 on), a list whose next links stop early is completed from its last entity
+// backward, and a corpus drawing's model space lists every entity the toolkit lists in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,10 @@
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/tests/record_log_filer.h"
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/entities/entity_container.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
 
@@ -47,7 +52,7 @@ class EntityLinks : public StartedDwgModule {
  protected:
   void SetUp() override {
     StartedDwgModule::SetUp();
-    database_ = qvCreateDatabase(nullptr, true, 0);
+    database_ = qvCreateDatabase(&services_, true, 0);
   }
   void TearDown() override {
     database_ = nullptr;
@@ -74,6 +79,7 @@ class EntityLinks : public StartedDwgModule {
   static std::string pointer(QvDbObjectId id) {
     return id.isNull() ? std::string("SP null") : "SP " + std::string(qvHandleHexText(id.handle()).narrowText());
   }
+  QvStaticRxObject<RecordingServices> services_;
   QvDbDatabasePtr database_;
 };
 
@@ -111,12 +117,14 @@ TEST_F(EntityLinks, ListsWriteTheirEndsUpToR2000AndTheirIdsAndCountFrom2004) {
   EXPECT_EQ(listOf(25), (std::vector<std::string>{"HO " + ha, "HO " + hb, "I32 2"}));
 }
 
-// Lines a, b, c read as a linked list whose b names no next entity: a plain load lists a and
-// b; a load with audit also takes c through the previous links and reports it once.
-TEST_F(EntityLinks, AListWhoseLinksStopEarlyIsCompletedByTheAuditAndReportedOnce) {
+// Lines a, b, c read as a linked list whose b names no next entity: c is taken back through
+// the previous links whether or not the load audits (the load's own steps build lists before
+// any audit runs); the break is reported once, in the audit record or as a warning.
+TEST_F(EntityLinks, AListWhoseLinksStopEarlyIsCompletedAndTheBreakReportedOnce) {
   const QvDbObjectId a = addLine(), b = addLine(), c = addLine();
   for (const bool audited : {false, true}) {
     SCOPED_TRACE(audited ? "audited" : "plain");
+    services_.warnings.clear();
     const std::vector<std::pair<QvDbObjectId, std::pair<QvDbObjectId, QvDbObjectId>>> links = {
         {a, {{}, b}}, {b, {a, {}}}, {c, {b, {}}}};
     for (const auto& [id, neighbours] : links) {
@@ -132,10 +140,55 @@ TEST_F(EntityLinks, AListWhoseLinksStopEarlyIsCompletedByTheAuditAndReportedOnce
     reader.pointers = {a, c};
     QvDbBlockTableRecordPtr space = model();
     space->blockImpl()->entities.readDwgList(&reader);
-    const std::vector<QvDbObjectId> expected =
-        audited ? std::vector<QvDbObjectId>{a, b, c} : std::vector<QvDbObjectId>{a, b};
-    EXPECT_EQ(space->blockImpl()->entities.ids(), expected);
+    EXPECT_EQ(space->blockImpl()->entities.ids(), (std::vector<QvDbObjectId>{a, b, c}));
     EXPECT_EQ(info.errorsFoundCount(), audited ? 1 : 0);
+    EXPECT_EQ(services_.warnings.size(), audited ? 0u : 1u);
+  }
+}
+
+// The handles hctdump lists under model space, in order, without the entities owned by other
+// entities (vertices, sequence ends, attributes).
+std::vector<QvDbHandle> toolkitModelSpace(const std::string& dump) {
+  std::vector<QvDbHandle> handles;
+  std::istringstream in(dump);
+  bool inModel = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("BLOCK ", 0) == 0 || line.rfind("SECTION", 0) == 0 || line.rfind("ENDSEC", 0) == 0)
+      inModel = line == "BLOCK \"*Model_Space\"" || line == "BLOCK \"*MODEL_SPACE\"";
+    if (!inModel || line.rfind("ENTITY ", 0) != 0) continue;
+    std::istringstream fields(line.substr(7));
+    std::string kind, handle;
+    fields >> kind >> handle;
+    if (kind != "VERTEX" && kind != "SEQEND" && kind != "ATTRIB") handles.push_back(std::stoull(handle, nullptr, 16));
+  }
+  return handles;
+}
+
+// Corpus drawings read whole, with their classes not built made into proxies or kept by the
+// test keeper, with and without an audit: model space lists what the toolkit lists, in its
+// order. The keeper of an entity must read its links (the sample's meshes are such entities).
+TEST_F(KwriteTest, ModelSpaceOfALinkedFileListsEveryEntityTheToolkitLists) {
+  for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg", "r13-example.dwg"}) {
+    std::string dump;
+    ASSERT_EQ(kwriteRunHctdump(std::string(testDrawingsDir()) + "/dwg/" + name, &dump), 0) << name;
+    const std::vector<QvDbHandle> expected = toolkitModelSpace(dump);
+    ASSERT_FALSE(expected.empty()) << name;
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    for (const bool keep : {false, true}) {
+      const std::vector<QvString> kept = keep ? kwriteKeepFileClasses(bytes) : std::vector<QvString>();
+      for (const bool audited : {false, true}) {
+        SCOPED_TRACE(std::string(name) + (keep ? " kept" : " proxies") + (audited ? " audited" : " plain"));
+        QvDbDatabasePtr read = loaderRead(bytes, false);
+        QvDbAuditInfo info;
+        info.setFixErrors(true);
+        if (audited) read->audit(&info);
+        QvDbBlockTableRecordPtr space(read->modelSpaceId().openObject(kQvDbForRead));
+        std::vector<QvDbHandle> listed;
+        for (QvDbObjectId id : qvEntityContainerOf(space.get())->ids()) listed.push_back(id.handle());
+        EXPECT_EQ(listed, expected);
+      }
+      kwriteForgetFileClasses(kept);
+    }
   }
 }
 

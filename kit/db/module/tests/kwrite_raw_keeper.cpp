@@ -21,12 +21,14 @@ namespace {
 // One creation function per slot, each making a keeper of the class put into its slot.
 constexpr std::size_t kKeeperSlots = 1024;
 std::array<QvRxClass*, kKeeperSlots> keeperClasses{};
-// Whether entities' keepers file the common entity part (the keeper stands for the classes
-// not built only).
-bool entityKeepers = false;
+// Whether every class is kept raw: then entities' keepers keep their common part raw too.
+// Otherwise the keeper stands for classes not built only (installed ones or the file's own),
+// and an entity's keeper files the common part itself, so that the walks of entity lists
+// follow its links.
+bool everyClassRaw = false;
 
 QvRxObject* kwriteKeeperFor(QvRxClass* cls, bool entity) {
-  if (entity && entityKeepers) return new KwriteRawEntityKeeper(cls);
+  if (entity && !everyClassRaw) return new KwriteRawEntityKeeper(cls);
   return new KwriteRawKeeper(cls);
 }
 
@@ -173,7 +175,7 @@ void turnLayoutStepsOff() {
 
 std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
   std::vector<KwriteInstalledKeeper> installed;
-  entityKeepers = !everyClass;
+  everyClassRaw = everyClass;
   if (everyClass && !servicesBeforeEveryClass) turnLayoutStepsOff();
   const QvRxClass* object = QvDbObject::staticClass();
   QvRxDictionaryIteratorPtr it = qvClassDictionary()->newIterator(kQvDictIterEntries);
@@ -198,7 +200,7 @@ void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed) 
   }
   for (const KwriteInstalledKeeper& entry : installed) entry.cls->setCreationFunction(entry.before);
   keeperClasses.fill(nullptr);
-  entityKeepers = false;
+  everyClassRaw = false;
 }
 
 QvRxObject* KwriteKeptClass::createInstance() const {

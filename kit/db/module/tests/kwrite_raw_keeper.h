@@ -62,7 +62,8 @@ class KwriteRawEntityKeeper : public QvDbEntity {
   KwriteRawBits bits_;
 };
 
-// Stands for a class a drawing names that is not registered: objects of it are raw keepers.
+// Stands for a class a drawing names that is not registered: objects of it are raw keepers,
+// entities' keepers filing their common part (links included) unless every class is kept raw.
 class KwriteKeptClass : public QvProxyClass {
  public:
   QvRxObject* createInstance() const override;
