@@ -26,6 +26,9 @@ namespace {
 // Curves the sink has no entity for are sampled as finely as a display draws them.
 constexpr double kCurveDeviation = 1e-3;
 
+// Mesh sizes are 16-bit counts.
+constexpr std::int32_t kMeshLimit = 0x7fff;
+
 QvGeVector3d unitOr(const QvGeVector3d& vector, const QvGeVector3d& fallback) {
   const double length = vector.length();
   return length > 1e-100 && std::isfinite(length) ? vector / length : fallback;
@@ -230,6 +233,25 @@ void QvDbExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firs
   const std::uint32_t end = segmentCount == 0 ? std::uint32_t(pieces.length()) : firstSegment + segmentCount;
   for (std::uint32_t i = firstSegment; i < end && i < std::uint32_t(pieces.length()); ++i)
     if (auto* piece = dynamic_cast<QvDbEntity*>(pieces[i].get())) add(piece);
+}
+
+void QvDbExplodeSink::drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                               const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) {
+  if (vertices == nullptr || rows < 1 || columns < 1) return;
+  if (rows >= kMeshLimit || columns >= kMeshLimit) {
+    ++dropped_;
+    return;
+  }
+  QvSmartPtr<QvDbPolygonMesh> mesh = QvDbPolygonMesh::newInstance();
+  mesh->assignRowCount(std::int16_t(rows));
+  mesh->assignColumnCount(std::int16_t(columns));
+  for (std::int32_t i = 0; i < rows * columns; ++i) {
+    QvSmartPtr<QvDbPolygonMeshVertex> vertex = QvDbPolygonMeshVertex::newInstance();
+    vertex->assignPosition(vertices[i]);
+    applyTraits(*vertex);
+    mesh->appendMeshVertex(vertex.get());
+  }
+  add(mesh.get());
 }
 
 void QvDbExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {

@@ -6,7 +6,7 @@
 // entity takes the traits in force when it was drawn. Pushed model transforms carry what is
 // drawn into world coordinates; a piece that cannot be carried (a circle under a non-uniform
 // scale with no copy that takes it) and what the sink makes no entity of (texts, meshes,
-// shells, larger polygons) are left out, counted, and reported once per explode.
+// shells, larger polygons, meshes of 32767 rows or columns or more) are left out, counted, and reported once per explode.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +56,9 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
                     std::int32_t baseMarker) override;
   void drawPolygon(std::int32_t count, const QvGePoint3d* points) override;
   void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override;
-  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                const QvGiVertexAttributes*) override { ++dropped_; }
+  // A polygon mesh of rows x columns vertices (per-face data is not carried).
+  void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes*,
+                const QvGiFaceAttributes*, const QvGiVertexAttributes*) override;
   void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*, const QvGiEdgeAttributes*,
                  const QvGiFaceAttributes*, const QvGiVertexAttributes*) override { ++dropped_; }
   void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,

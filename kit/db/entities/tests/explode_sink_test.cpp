@@ -167,6 +167,27 @@ TEST_F(ExplodeSinkTest, PiecesTakeTheTraitsAndTransformsInForce) {
   }
 }
 
+TEST_F(ExplodeSinkTest, MeshesBecomePolygonMeshesUpToTheirSixteenBitSize) {
+  const QvGePoint3d grid[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, {0, 1, 0}, {1, 1, 2}, {2, 1, 0}};
+  sink_.pushModelTransform(QvGeTransform3d::translation({0, 0, 5}));
+  sink_.drawMesh(2, 3, grid, nullptr, nullptr, nullptr);
+  auto meshes = taken<QvDbPolygonMesh>();
+  ASSERT_TRUE(meshes.at(0));
+  EXPECT_EQ(meshes[0]->rowCount(), 2);
+  EXPECT_EQ(meshes[0]->columnCount(), 3);
+  std::vector<QvGePoint3d> at;
+  for (QvDbObjectIteratorPtr it = meshes[0]->iterateVertices(); !it->done(); it->step())
+    at.push_back(QvSmartPtr<QvDbPolygonMeshVertex>::cast(it->entity(kQvDbForRead).get())->position());
+  std::vector<QvGePoint3d> want(grid, grid + 6);
+  for (QvGePoint3d& point : want) point.z += 5;
+  expectSame(at, want);
+
+  // Sizes a mesh cannot hold leave nothing behind, counted.
+  sink_.drawMesh(0x7fff, 1, grid, nullptr, nullptr, nullptr);
+  EXPECT_EQ(sink_.droppedCount(), 1);
+  EXPECT_TRUE(taken<QvDbEntity>(eQvCannotExplode).empty());
+}
+
 // A circle under a non-uniform scale has no circle to become: it is left out, and the explode
 // says so once, however many were lost.
 TEST_F(ExplodeSinkTest, PiecesThatCannotBeCarriedAreLeftOutAndReportedOnce) {
