@@ -8,6 +8,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/ray.h"
 #include "kit/db/entities/solid.h"
@@ -252,6 +253,47 @@ void QvDbExplodeSink::drawMesh(std::int32_t rows, std::int32_t columns, const Qv
     mesh->appendMeshVertex(vertex.get());
   }
   add(mesh.get());
+}
+
+void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                                const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                                const QvGiVertexAttributes*) {
+  if (vertices == nullptr || faceList == nullptr || vertexCount < 1 || faceListLength < 1) return;
+  if (vertexCount >= kMeshLimit) {
+    ++dropped_;
+    return;
+  }
+  QvSmartPtr<QvDbPolyFaceMesh> mesh = QvDbPolyFaceMesh::newInstance();
+  for (std::int32_t i = 0; i < vertexCount; ++i) {
+    QvSmartPtr<QvDbPolyFaceMeshVertex> vertex = QvDbPolyFaceMeshVertex::newInstance();
+    vertex->assignPosition(vertices[i]);
+    applyTraits(*vertex);
+    mesh->appendVertex(vertex.get());
+  }
+  bool any = false;
+  for (std::int32_t at = 0; at < faceListLength;) {
+    // A negative count is a hole of the face before.
+    const std::int64_t raw = faceList[at];
+    const std::int64_t count = raw < 0 ? -raw : raw;
+    if (count > std::int64_t(faceListLength) - at - 1) {
+      ++dropped_;
+      break;
+    }
+    const std::int32_t* face = faceList + at + 1;
+    at += std::int32_t(count) + 1;
+    bool fits = raw >= 3 && raw <= 4;
+    for (std::int64_t i = 0; fits && i < count; ++i) fits = face[i] >= 0 && face[i] < vertexCount;
+    if (!fits) {
+      ++dropped_;
+      continue;
+    }
+    QvSmartPtr<QvDbFaceRecord> record = QvDbFaceRecord::newInstance();
+    applyTraits(*record);
+    for (std::int64_t i = 0; i < count; ++i) record->setVertexAt(int(i), std::int16_t(face[i] + 1));
+    mesh->appendFaceRecord(record.get());
+    any = true;
+  }
+  if (any) add(mesh.get());
 }
 
 void QvDbExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {

@@ -59,8 +59,11 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   // A polygon mesh of rows x columns vertices (per-face data is not carried).
   void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes*,
                 const QvGiFaceAttributes*, const QvGiVertexAttributes*) override;
-  void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*, const QvGiEdgeAttributes*,
-                 const QvGiFaceAttributes*, const QvGiVertexAttributes*) override { ++dropped_; }
+  // A polyface mesh of the shell's faces of three or four vertices; larger faces, holes and
+  // faces naming vertices the shell has not are left out, counted.
+  void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                 const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                 const QvGiVertexAttributes*) override;
   void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
                       bool, const QvGiTextStyle&) override { ++dropped_; }
   void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,

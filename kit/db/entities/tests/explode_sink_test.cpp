@@ -9,6 +9,7 @@
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/explode_sink.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/solid.h"
@@ -184,6 +185,35 @@ TEST_F(ExplodeSinkTest, MeshesBecomePolygonMeshesUpToTheirSixteenBitSize) {
 
   // Sizes a mesh cannot hold leave nothing behind, counted.
   sink_.drawMesh(0x7fff, 1, grid, nullptr, nullptr, nullptr);
+  EXPECT_EQ(sink_.droppedCount(), 1);
+  EXPECT_TRUE(taken<QvDbEntity>(eQvCannotExplode).empty());
+}
+
+// Faces of three or four vertices become face records; what a face record cannot hold, and a
+// face list running past its end, are left out and counted.
+TEST_F(ExplodeSinkTest, ShellsBecomePolyfaceMeshesOfTheirSmallFaces) {
+  const QvGePoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+  const std::int32_t faces[] = {4, 0, 1, 2, 3, 3, 1, 4, 2, 5, 0, 1, 4, 2, 3, 3, 0, 1, 9, -3, 0, 1, 2, 3, 0, 1};
+  sink_.drawShell(5, corners, std::int32_t(std::size(faces)), faces, nullptr, nullptr, nullptr);
+  EXPECT_EQ(sink_.droppedCount(), 4);
+  auto meshes = taken<QvDbPolyFaceMesh>();
+  ASSERT_TRUE(meshes.at(0));
+  std::vector<std::vector<int>> records;
+  int vertexCount = 0;
+  for (QvDbObjectIteratorPtr it = meshes[0]->iterateVertices(); !it->done(); it->step()) {
+    auto face = QvSmartPtr<QvDbFaceRecord>::cast(it->entity(kQvDbForRead).get());
+    if (!face) {
+      ++vertexCount;
+      continue;
+    }
+    records.push_back({});
+    for (int place = 0; place < 4; ++place) records.back().push_back(face->vertexAt(place));
+  }
+  EXPECT_EQ(vertexCount, 5);
+  EXPECT_EQ(records, (std::vector<std::vector<int>>{{1, 2, 3, 4}, {2, 5, 3, 0}}));
+
+  const std::int32_t hostile[] = {2147483647, 0, 1, 2};
+  sink_.drawShell(3, corners, 4, hostile, nullptr, nullptr, nullptr);
   EXPECT_EQ(sink_.droppedCount(), 1);
   EXPECT_TRUE(taken<QvDbEntity>(eQvCannotExplode).empty());
 }
