@@ -35,6 +35,12 @@ QvGeVector3d unitOr(const QvGeVector3d& vector, const QvGeVector3d& fallback) {
   return length > 1e-100 && std::isfinite(length) ? vector / length : fallback;
 }
 
+bool finite(const QvGePoint3d* points, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return false;
+  return true;
+}
+
 }  // namespace
 
 QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
@@ -106,6 +112,10 @@ void QvDbExplodeSink::popModelTransform() {
 }
 
 void QvDbExplodeSink::drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) {
+  if (!finite(&center, 1) || !std::isfinite(radius)) {
+    ++dropped_;
+    return;
+  }
   QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
   circle->assignCenter(center);
   circle->assignRadius(radius);
@@ -123,6 +133,10 @@ void QvDbExplodeSink::drawCircle3Points(const QvGePoint3d& first, const QvGePoin
 // The arc runs counter-clockwise about its normal: a negative sweep ends where it starts.
 void QvDbExplodeSink::drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                               const QvGeVector3d& startVector, double sweep, std::int32_t) {
+  if (!finite(&center, 1) || !std::isfinite(radius) || !std::isfinite(sweep)) {
+    ++dropped_;
+    return;
+  }
   const QvGeVector3d axis = unitOr(normal, qvGeZAxis3d);
   QvGeVector3d xAxis = qvGeXAxis3d;
   xAxis.applyTransform(QvGeTransform3d::planeToWorld(axis));
@@ -151,6 +165,10 @@ void QvDbExplodeSink::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d
 void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
                                    std::int32_t) {
   if (count < 2 || points == nullptr) return;
+  if (!finite(points, count)) {
+    ++dropped_;
+    return;
+  }
   if (count == 2) {
     QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
     line->assignStartPoint(points[0]);
@@ -199,7 +217,7 @@ void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points
 // Three or four points make a 2D solid, whose corners run in the crossed order 0 1 3 2.
 void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
   if (points == nullptr || count < 3) return;
-  if (count > 4) {
+  if (count > 4 || !finite(points, count)) {
     ++dropped_;
     return;
   }

@@ -1,6 +1,7 @@
 // The explode sink: what each primitive an entity draws becomes, the traits the pieces take,
 // model transforms carrying pieces into world coordinates, and the pieces that cannot be made
 // (left out, reported once per explode).
+#include <cmath>
 #include <vector>
 
 #include "kit/db/core/tests/recording_services.h"
@@ -93,6 +94,17 @@ TEST_F(ExplodeSinkTest, PolylinesBecomeLinesOrPlanarOrSpatialPolylines) {
   sink_.drawPolyline(4, skew, nullptr, -1);
   auto spatial = taken<QvDb3dPolyline>();
   ASSERT_TRUE(spatial.at(0));
+
+  // Points that are not finite make nothing: left out and counted.
+  const double nan = std::nan("");
+  const QvGePoint3d broken[] = {{0, 0, 0}, {nan, 1, 0}, {1, HUGE_VAL, 0}, {2, 2, nan}};
+  sink_.drawPolyline(4, broken, nullptr, -1);
+  sink_.drawPolyline(2, broken + 1, nullptr, -1);
+  sink_.drawPolygon(3, broken);
+  sink_.drawCircle(broken[1], 1, {0, 0, 1});
+  sink_.drawArc({0, 0, 0}, nan, {0, 0, 1}, {1, 0, 0}, 1, 0);
+  EXPECT_EQ(sink_.droppedCount(), 5);
+  EXPECT_TRUE(taken<QvDbEntity>(eQvCannotExplode).empty());
 
   const QvGePoint3d one[] = {{1, 1, 1}};
   sink_.drawPolyline(1, one, nullptr, -1);
