@@ -1,4 +1,5 @@
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/explode_sink.h"
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -444,7 +445,11 @@ QvResultCode QvDbEntity::transformedCopy(const QvGeTransform3d& matrix, QvSmartP
   return result;
 }
 
-QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>&) const { QV_NOT_BUILT("exploding entities"); }
+// An entity with no explode of its own comes apart into what it draws.
+QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  QvDbExplodeSink sink;
+  return sink.explodeEntity(*this, pieces);
+}
 
 void QvDbEntity::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
   QvEntityContainer* list = qvEntityContainerOf(owner);

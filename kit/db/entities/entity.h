@@ -222,7 +222,7 @@ class QvDbEntity : public QvDbObject {
   QvResultCode geometricExtents(QvGeExtents3d& extents) const;
   // Copies the entity and transforms the copy; the transform's code, and no copy on failure.
   virtual QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
-  // Explodes: not built in the base (code 3).
+  // Explodes into what the entity draws (153 when it draws nothing an entity can be made of).
   virtual QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const;
 
   // The neighbour links as the entity keeps them (null ids when none).

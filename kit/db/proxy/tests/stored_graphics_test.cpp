@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
@@ -119,6 +121,27 @@ TEST_F(StoredGraphicsTest, BrokenFramingKeepsWhatWasDrawnAndIsReportedOnce) {
   EXPECT_EQ(drawn(*entity, kQvGiRegenStandard), std::vector<std::string>{kStored});
   ASSERT_EQ(services_.warnings.size(), 1u);
   EXPECT_EQ(services_.warnings[0].find(u"Unexpected end of file\nObject of class ExThing, handle "), 0u);
+}
+
+// Explode draws the stored graphics into entities, pushed transforms applied.
+TEST_F(StoredGraphicsTest, AProxyExplodesIntoTheEntitiesOfItsGraphics) {
+  StreamBuilder more;
+  more.open(29).matrix(7).close();
+  more.open(2).point(1, 1, 0).dbl(5).point(0, 0, 1).close();
+  more.open(31).close();
+  const QvDbProxyEntityPtr entity = proxy(std::vector<std::uint8_t>(more.bytes.begin() + 8, more.bytes.end()));
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(entity->explode(pieces), 0u);
+  ASSERT_EQ(pieces.length(), 2);
+  const auto outline = QvSmartPtr<QvDb2dPolyline>::cast(pieces[0].get());
+  ASSERT_TRUE(outline);
+  EXPECT_DOUBLE_EQ(outline->elevation(), 1.0);
+  EXPECT_FALSE(outline->isClosedCurve());
+  const auto circle = QvSmartPtr<QvDbCircle>::cast(pieces[1].get());
+  ASSERT_TRUE(circle);
+  EXPECT_TRUE(circle->center().equalsWithin({8, 1, 0}));
+  EXPECT_DOUBLE_EQ(circle->radius(), 5.0);
+  EXPECT_TRUE(services_.warnings.empty());
 }
 
 }  // namespace

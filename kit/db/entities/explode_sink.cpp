@@ -1,0 +1,363 @@
+#include "kit/db/entities/explode_sink.h"
+
+#include <cmath>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline_3d.h"
+#include "kit/db/entities/ray.h"
+#include "kit/db/entities/solid.h"
+#include "kit/db/entities/vertex_2d.h"
+#include "kit/db/entities/vertex_3d.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_class.h"
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/plane_fitting.h"
+#include "kit/gi/polyline.h"
+
+namespace {
+
+// Curves the sink has no entity for are sampled as finely as a display draws them.
+constexpr double kCurveDeviation = 1e-3;
+
+// Mesh sizes are 16-bit counts.
+constexpr std::int32_t kMeshLimit = 0x7fff;
+
+QvGeVector3d unitOr(const QvGeVector3d& vector, const QvGeVector3d& fallback) {
+  const double length = vector.length();
+  return length > 1e-100 && std::isfinite(length) ? vector / length : fallback;
+}
+
+bool finite(const QvGePoint3d* points, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return false;
+  return true;
+}
+
+}  // namespace
+
+QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
+  entity.requireReadAccess();
+  results_.clear();
+  dropped_ = 0;
+  current_ = QvGeTransform3d();
+  stack_.clear();
+  traitsData() = QvGiSubEntityTraitsData();
+  entity.setDrawTraits(this);
+  entity.drawWorld(this);
+  return takePieces(pieces, &entity);
+}
+
+QvResultCode QvDbExplodeSink::takePieces(QvArray<QvRxObjectPtr>& pieces, const QvDbEntity* entity) {
+  for (const QvRxObjectPtr& piece : results_) pieces.append(piece);
+  if (dropped_ > 0 && entity != nullptr) report(*entity);
+  const bool any = !results_.empty();
+  results_.clear();
+  dropped_ = 0;
+  return any ? eQvOk : eQvCannotExplode;
+}
+
+void QvDbExplodeSink::report(const QvDbEntity& entity) const {
+  QvDbDatabase* database = entity.database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  services->warnCodeForObject(eQvCannotExplode, entity.objectId().handle(), entity.runtimeClass()->className());
+}
+
+void QvDbExplodeSink::applyTraits(QvDbEntity& piece) const {
+  const QvGiSubEntityTraitsData& traits = traitsData();
+  if (traits.layer != nullptr) piece.assignLayerId(QvDbObjectId(traits.layer), false, true);
+  piece.assignColorIndex(colorIndex(), false);
+  if (traits.linetype != nullptr) piece.assignLinetypeId(QvDbObjectId(traits.linetype), false);
+  piece.assignLinetypeScale(traits.linetypeScale, false);
+  piece.assignLineWeight(std::int16_t(traits.lineweight), false);
+  if (traits.plotStyleNameId != nullptr)
+    piece.assignPlotStyleNameId(std::uint8_t(traits.plotStyleNameKind), QvDbObjectId(traits.plotStyleNameId), false);
+}
+
+void QvDbExplodeSink::add(QvDbEntity* made) {
+  QvSmartPtr<QvDbEntity> piece(made);
+  if (current_ != QvGeTransform3d() && piece->transformWithOverrules(current_) != eQvOk) {
+    QvSmartPtr<QvDbEntity> copy;
+    if (piece->transformedCopy(current_, copy) != eQvOk || !copy) {
+      ++dropped_;
+      return;
+    }
+    piece = copy;
+  }
+  applyTraits(*piece);
+  results_.push_back(QvRxObjectPtr(piece));
+}
+
+void QvDbExplodeSink::pushModelTransform(const QvGeTransform3d& matrix) {
+  stack_.push_back(current_);
+  current_ = current_ * matrix;
+}
+
+void QvDbExplodeSink::pushModelTransformByNormal(const QvGeVector3d& normal) {
+  pushModelTransform(QvGeTransform3d::planeToWorld(normal));
+}
+
+void QvDbExplodeSink::popModelTransform() {
+  if (stack_.empty()) return;
+  current_ = stack_.back();
+  stack_.pop_back();
+}
+
+void QvDbExplodeSink::drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) {
+  if (!finite(&center, 1) || !std::isfinite(radius)) {
+    ++dropped_;
+    return;
+  }
+  QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+  circle->assignCenter(center);
+  circle->assignRadius(radius);
+  circle->assignNormal(unitOr(normal, qvGeZAxis3d));
+  circle->assignThickness(traitsData().thickness);
+  add(circle.get());
+}
+
+void QvDbExplodeSink::drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
+                                        const QvGePoint3d& third) {
+  const QvGeCircArc3d through(first, second, third);
+  drawCircle(through.center(), through.radius(), through.normal());
+}
+
+// The arc runs counter-clockwise about its normal: a negative sweep ends where it starts.
+void QvDbExplodeSink::drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                              const QvGeVector3d& startVector, double sweep, std::int32_t) {
+  if (!finite(&center, 1) || !std::isfinite(radius) || !std::isfinite(sweep)) {
+    ++dropped_;
+    return;
+  }
+  const QvGeVector3d axis = unitOr(normal, qvGeZAxis3d);
+  QvGeVector3d xAxis = qvGeXAxis3d;
+  xAxis.applyTransform(QvGeTransform3d::planeToWorld(axis));
+  const double from = xAxis.angleAroundReference(startVector, axis);
+  QvSmartPtr<QvDbArc> arc = QvDbArc::newInstance();
+  arc->assignCenter(center);
+  arc->assignRadius(radius);
+  arc->assignNormal(axis);
+  arc->assignThickness(traitsData().thickness);
+  arc->assignStartAngle(sweep > 0 ? from : from + sweep);
+  arc->assignEndAngle(sweep > 0 ? from + sweep : from);
+  add(arc.get());
+}
+
+void QvDbExplodeSink::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                                     std::int32_t arcKind) {
+  const QvGeCircArc3d through(start, middle, end);
+  const QvGeVector3d axis = through.normal();
+  const QvGeVector3d toStart = start - through.center(), toEnd = end - through.center();
+  double sweep = toStart.angleAroundReference(toEnd, axis);
+  if (sweep <= 0) sweep += 2 * M_PI;
+  drawArc(through.center(), through.radius(), axis, toStart, sweep, arcKind);
+}
+
+// Two points make a line; more make a closed or open polyline, 2D when they lie in one plane.
+void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
+                                   std::int32_t) {
+  if (count < 2 || points == nullptr) return;
+  if (!finite(points, count)) {
+    ++dropped_;
+    return;
+  }
+  if (count == 2) {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->assignStartPoint(points[0]);
+    line->assignEndPoint(points[1]);
+    line->assignThickness(traitsData().thickness);
+    add(line.get());
+    return;
+  }
+  const bool closed = points[count - 1].equalsWithin(points[0]);
+  const std::int32_t kept = closed ? count - 1 : count;
+  QvGeVector3d normal;
+  if (kept >= 3 && qvNormalOfPoints(points, kept, &normal) == kQvPlaneFitted) {
+    if (normal.isParallelWith(qvGeZAxis3d)) normal = qvGeZAxis3d;
+    QvGeTransform3d toPlane;
+    if (normal != qvGeZAxis3d) toPlane.makeWorldToPlane(normal);
+    QvGePoint3d first = points[0];
+    const double elevation = first.applyTransform(toPlane).z;
+    QvSmartPtr<QvDb2dPolyline> polyline = QvDb2dPolyline::newInstance();
+    polyline->assignNormal(normal);
+    polyline->assignElevation(elevation);
+    polyline->assignThickness(traitsData().thickness);
+    for (std::int32_t i = 0; i < kept; ++i) {
+      QvGePoint3d flat = points[i];
+      flat.applyTransform(toPlane);
+      flat.z = 0.0;
+      QvDb2dVertexPtr vertex = QvDb2dVertex::newInstance();
+      vertex->assignPosition(flat);
+      applyTraits(*vertex);
+      polyline->appendVertexEntity(vertex.get());
+    }
+    if (closed) polyline->markClosed();
+    add(polyline.get());
+    return;
+  }
+  QvSmartPtr<QvDb3dPolyline> polyline = QvDb3dPolyline::newInstance();
+  for (std::int32_t i = 0; i < kept; ++i) {
+    QvSmartPtr<QvDb3dPolylineVertex> vertex = QvDb3dPolylineVertex::newInstance();
+    vertex->assignPosition(points[i]);
+    applyTraits(*vertex);
+    polyline->appendVertexEntity(vertex.get());
+  }
+  if (closed) polyline->markClosed();
+  add(polyline.get());
+}
+
+// Three or four points make a 2D solid, whose corners run in the crossed order 0 1 3 2.
+void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
+  if (points == nullptr || count < 3) return;
+  if (count > 4 || !finite(points, count)) {
+    ++dropped_;
+    return;
+  }
+  QvSmartPtr<QvDbSolid> solid = QvDbSolid::newInstance();
+  QvGeVector3d normal;
+  if (qvNormalOfPoints(points, count, &normal) == kQvPlaneFitted) {
+    const QvGeVector3d turn = (points[1] - points[0]).cross(points[count - 1] - points[0]);
+    solid->assignNormal(unitOr(turn, normal));
+  }
+  solid->assignPointAt(0, points[0]);
+  solid->assignPointAt(1, points[1]);
+  solid->assignPointAt(3, points[2]);
+  solid->assignPointAt(2, points[count == 4 ? 3 : 2]);
+  add(solid.get());
+}
+
+// A whole lightweight polyline is copied; a part of one, or one of another source, gives the
+// lines and arcs of its segments.
+void QvDbExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
+  const auto* source = dynamic_cast<const QvDbPolyline*>(polyline.sourceEntity());
+  if (source != nullptr && firstSegment == 0 && segmentCount == 0) {
+    QvSmartPtr<QvDbPolyline> copy = QvDbPolyline::newInstance();
+    copy->assignFrom(source);
+    add(copy.get());
+    return;
+  }
+  QvArray<QvRxObjectPtr> pieces;
+  if (source == nullptr || source->explode(pieces) != eQvOk) {
+    ++dropped_;
+    return;
+  }
+  const std::uint32_t end = segmentCount == 0 ? std::uint32_t(pieces.length()) : firstSegment + segmentCount;
+  for (std::uint32_t i = firstSegment; i < end && i < std::uint32_t(pieces.length()); ++i)
+    if (auto* piece = dynamic_cast<QvDbEntity*>(pieces[i].get())) add(piece);
+}
+
+void QvDbExplodeSink::drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                               const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) {
+  if (vertices == nullptr || rows < 1 || columns < 1) return;
+  if (rows >= kMeshLimit || columns >= kMeshLimit) {
+    ++dropped_;
+    return;
+  }
+  QvSmartPtr<QvDbPolygonMesh> mesh = QvDbPolygonMesh::newInstance();
+  mesh->assignRowCount(std::int16_t(rows));
+  mesh->assignColumnCount(std::int16_t(columns));
+  for (std::int32_t i = 0; i < rows * columns; ++i) {
+    QvSmartPtr<QvDbPolygonMeshVertex> vertex = QvDbPolygonMeshVertex::newInstance();
+    vertex->assignPosition(vertices[i]);
+    applyTraits(*vertex);
+    mesh->appendMeshVertex(vertex.get());
+  }
+  add(mesh.get());
+}
+
+void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                                const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                                const QvGiVertexAttributes*) {
+  if (vertices == nullptr || faceList == nullptr || vertexCount < 1 || faceListLength < 1) return;
+  if (vertexCount >= kMeshLimit) {
+    ++dropped_;
+    return;
+  }
+  QvSmartPtr<QvDbPolyFaceMesh> mesh = QvDbPolyFaceMesh::newInstance();
+  for (std::int32_t i = 0; i < vertexCount; ++i) {
+    QvSmartPtr<QvDbPolyFaceMeshVertex> vertex = QvDbPolyFaceMeshVertex::newInstance();
+    vertex->assignPosition(vertices[i]);
+    applyTraits(*vertex);
+    mesh->appendVertex(vertex.get());
+  }
+  bool any = false;
+  for (std::int32_t at = 0; at < faceListLength;) {
+    // A negative count is a hole of the face before.
+    const std::int64_t raw = faceList[at];
+    const std::int64_t count = raw < 0 ? -raw : raw;
+    if (count > std::int64_t(faceListLength) - at - 1) {
+      ++dropped_;
+      break;
+    }
+    const std::int32_t* face = faceList + at + 1;
+    at += std::int32_t(count) + 1;
+    bool fits = raw >= 3 && raw <= 4;
+    for (std::int64_t i = 0; fits && i < count; ++i) fits = face[i] >= 0 && face[i] < vertexCount;
+    if (!fits) {
+      ++dropped_;
+      continue;
+    }
+    QvSmartPtr<QvDbFaceRecord> record = QvDbFaceRecord::newInstance();
+    applyTraits(*record);
+    for (std::int64_t i = 0; i < count; ++i) record->setVertexAt(int(i), std::int16_t(face[i] + 1));
+    mesh->appendFaceRecord(record.get());
+    any = true;
+  }
+  if (any) add(mesh.get());
+}
+
+void QvDbExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
+  QvSmartPtr<QvDbXline> line = QvDbXline::newInstance();
+  line->assignBasePoint(first);
+  line->assignUnitDir(unitOr(second - first, qvGeXAxis3d));
+  add(line.get());
+}
+
+void QvDbExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+  QvSmartPtr<QvDbRay> ray = QvDbRay::newInstance();
+  ray->assignBasePoint(base);
+  ray->assignUnitDir(unitOr(through - base, qvGeXAxis3d));
+  add(ray.get());
+}
+
+void QvDbExplodeSink::drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) {
+  const QvGePoint3d points[2] = {first, second};
+  drawPolyline(2, points, nullptr, -1);
+}
+
+void QvDbExplodeSink::drawCurveSamples(const QvGeCurve3d& curve) {
+  QvGeInterval range;
+  curve.getInterval(range);
+  QvGePoint3dArray samples;
+  curve.samplePointsOverRange(&range, kCurveDeviation, samples, nullptr);
+  if (samples.length() > 1) drawPolyline(std::int32_t(samples.length()), samples.begin(), nullptr, -1);
+}
+
+void QvDbExplodeSink::drawNurbs(const QvGeNurbCurve3d& curve) { drawCurveSamples(curve); }
+
+void QvDbExplodeSink::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*, std::int32_t) {
+  drawCurveSamples(arc);
+}
+
+// A nested entity comes out as a copy of itself carried by the transform in force; another
+// drawable draws into the sink.
+void QvDbExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
+  if (drawable == nullptr) return;
+  if (const auto* entity = dynamic_cast<const QvDbEntity*>(drawable)) {
+    QvSmartPtr<QvDbEntity> copy;
+    if (entity->transformedCopy(current_, copy) == eQvOk && copy)
+      results_.push_back(QvRxObjectPtr(copy));
+    else
+      ++dropped_;
+    return;
+  }
+  drawable->drawWorld(this);
+}

@@ -1,0 +1,93 @@
+// The explode sink: a world draw that turns what an entity draws into new entities that belong
+// to no database yet. Lines and polylines become lines, 2D polylines (planar) or 3D polylines,
+// polygons of three or four points 2D solids, circles and arcs their entities, construction
+// lines and rays theirs, a lightweight polyline drawn whole a copy of it, elliptical arcs and
+// NURBS curves sampled polylines, and a nested entity a transformed copy of itself. Each new
+// entity takes the traits in force when it was drawn. Pushed model transforms carry what is
+// drawn into world coordinates; a piece that cannot be carried (a circle under a non-uniform
+// scale with no copy that takes it) and what the sink makes no entity of (texts, meshes,
+// shells, larger polygons, meshes of 32767 rows or columns or more) are left out, counted, and reported once per explode.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/ge/transform3d.h"
+#include "kit/gi/world_draw_impl.h"
+#include "kit/rx/shared_array.h"
+#include "kit/rx/rx_object.h"
+
+#include "kit/db/entities/entity.h"
+
+class QvGeCurve3d;
+
+class QvDbExplodeSink : public QvGiWorldDrawImpl {
+ public:
+  QvDbExplodeSink() = default;
+
+  // Draws entity into the sink and appends the new entities to pieces in drawing order: eQvOk
+  // when at least one was appended, else 153 (pieces left as they were). Pieces left out are
+  // reported to the host services of the entity's database.
+  QvResultCode explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces);
+  // Appends the pieces drawn since the last take to pieces and starts afresh: eQvOk when there
+  // were any, else 153. Pieces left out meanwhile are reported for entity (when given) to the
+  // host services of its database.
+  QvResultCode takePieces(QvArray<QvRxObjectPtr>& pieces, const QvDbEntity* entity = nullptr);
+  // How many pieces were left out since the last take.
+  std::int32_t droppedCount() const { return dropped_; }
+
+  std::uint32_t regenerationKind() const override { return kQvGiRegenExplode; }
+  bool isDrawAborted() const override { return false; }
+  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
+  QvGeTransform3d modelToWorldTransform() const override { return current_; }
+  QvGeTransform3d worldToModelTransform() const override { return current_.inverted(); }
+
+  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
+  void pushModelTransform(const QvGeTransform3d& matrix) override;
+  void pushModelTransformByNormal(const QvGeVector3d& normal) override;
+  void popModelTransform() override;
+  void drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) override;
+  void drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) override;
+  void drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                      std::int32_t arcKind) override;
+  void drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal, const QvGeVector3d& startVector,
+               double sweep, std::int32_t arcKind) override;
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                    std::int32_t baseMarker) override;
+  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override;
+  void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override;
+  // A polygon mesh of rows x columns vertices (per-face data is not carried).
+  void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes*,
+                const QvGiFaceAttributes*, const QvGiVertexAttributes*) override;
+  // A polyface mesh of the shell's faces of three or four vertices; larger faces, holes and
+  // faces naming vertices the shell has not are left out, counted.
+  void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                 const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                 const QvGiVertexAttributes*) override;
+  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
+                      bool, const QvGiTextStyle&) override { ++dropped_; }
+  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,
+                const QvString&) override { ++dropped_; }
+  void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
+  void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
+  void drawNurbs(const QvGeNurbCurve3d& curve) override;
+  void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override;
+  void drawDrawable(const QvGiDrawable* drawable) override;
+  // Clip boundaries do not act on an explode.
+  void pushClipBoundary(const QvGiClipBoundary&) override {}
+  void popClipBoundary() override {}
+  void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
+
+ private:
+  // The common end of every piece: carried to world coordinates (in place, else as a copy),
+  // given the traits in force, and kept; left out and counted when it cannot be carried.
+  void add(QvDbEntity* made);
+  void applyTraits(QvDbEntity& piece) const;
+  void drawCurveSamples(const QvGeCurve3d& curve);
+  void report(const QvDbEntity& entity) const;
+
+  QvGeTransform3d current_;
+  std::vector<QvGeTransform3d> stack_;
+  std::vector<QvRxObjectPtr> results_;
+  std::int32_t dropped_ = 0;
+};
