@@ -16,13 +16,19 @@ constexpr int kMaxDepth = 40;
 bool isLeaf(const HctMapPage* page) { return page->children[0] == nullptr; }
 
 // Where key belongs in the page: the entry count when it is above the last entry (the
-// common case of ascending registration), else the first entry not below it.
+// common case of ascending registration), else the first entry not below it, found by
+// halving the sorted entries.
 int findPosition(const HctMapPage* page, const HctHandle& key) {
   int count = page->count;
   if (count == 0 || page->entries[count - 1].handle < key) return count;
-  int i = 0;
-  while (page->entries[i].handle < key) ++i;
-  return i;
+  int low = 0;
+  int high = count - 1;  // the last entry is not below key
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (page->entries[middle].handle < key) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 bool holdsAt(const HctMapPage* page, int position, const HctHandle& key) {
