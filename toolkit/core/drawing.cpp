@@ -85,6 +85,8 @@ int hctFreeDrawing(HctDrawing* drawing) {
   if (const HctDrawingFontsFreeProc freeFonts = hctReaderHooks().drawingFontsFree) freeFonts(drawing);
   for (int16_t i = 0; i < drawing->xrefCount && i < kHctMaxXrefDrawings; ++i) hctFreeDrawing(drawing->xrefDrawings[i]);
   drawing->xrefCount = 0;
+  // The whole map goes at once: freeing the lists then unregisters no handle one by one.
+  hctResetHandleMap(&drawing->handleMap);
   hctFreeObjects(drawing);
   hctFreeBlocks(drawing);  // every block's entity list but the two space lists
   hctFreeEntityList(drawing, drawing->modelSpace);
@@ -104,7 +106,6 @@ int hctFreeDrawing(HctDrawing* drawing) {
   hctFreeClasses(drawing);
   hctFreeLayers(drawing);
   hctFreeLinetypes(drawing);
-  hctResetHandleMap(&drawing->handleMap);
   hctReleaseBlob(&drawing->dxfBlockPositions);
   hctReleaseBlob(&drawing->dxfViewportPositions);
   hctStreamFree(drawing->deferredStream);
