@@ -21,9 +21,8 @@ void report(HctProgressProc progress, int64_t percent) {
 std::vector<HctHandle> customEntities(HctDrawing* drawing, HctList* list) {
   std::vector<HctHandle> handles;
   HctEntityHeader header{};
-  auto data = std::make_unique<HctEntityData>();
   hctRewindEntities(list);
-  while (hctNextEntity(list, &header, data.get())) {
+  while (hctNextEntity(list, &header, nullptr)) {  // the header says all that is asked
     if (header.type >= kHctEntProxy && !hctIsKnownClassType(drawing, header.type)) handles.push_back(header.handle);
     if (header.type == kHctEntEndBlk) break;
   }
