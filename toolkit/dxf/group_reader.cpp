@@ -167,20 +167,34 @@ HctDxfReadResult failLongLine() {
   return kHctDxfReadFailed;
 }
 
-// Reads one line into text: CR, LF, CR LF and LF CR end it; it is cut at the first byte
-// below 32 other than TAB; *length gets the characters stored. End when nothing was left to
-// read.
-HctDxfReadResult readLine(HctDxfReader* reader, char* text, size_t* length) {
+// The line at the reader's position, found where it lies: CR, LF, CR LF and LF CR end it;
+// it is cut at the first byte below 32 other than TAB.
+struct Line {
+  int64_t start;
+  int64_t kept;  // bytes before the cut
+};
+
+// Stores up to kHctDxfMaxLineLength characters of line as text; *length gets how many.
+void storeLine(const HctDxfReader* reader, const Line& line, char* text, size_t* length) {
+  const int64_t stored = line.kept < kHctDxfMaxLineLength ? line.kept : kHctDxfMaxLineLength;
+  std::memcpy(text, reader->bytes + line.start, static_cast<size_t>(stored));
+  text[stored] = '\0';
+  *length = static_cast<size_t>(stored);
+}
+
+// Takes one line and moves past its end. End when nothing was left to read; a line too long
+// fails, its first characters stored as the group's text.
+HctDxfReadResult takeLine(HctDxfReader* reader, Line* line) {
   const int64_t start = reader->position;
   if (start >= reader->size) return kHctDxfReadEnd;
   int64_t cut = -1;
   const int64_t end = findLineEnd(reader, start, &cut);
-  const int64_t kept = cut - start;
-  const int64_t stored = kept < kHctDxfMaxLineLength ? kept : kHctDxfMaxLineLength;
-  std::memcpy(text, reader->bytes + start, static_cast<size_t>(stored));
-  text[stored] = '\0';
-  *length = static_cast<size_t>(stored);
-  if (kept > kHctDxfMaxLineLength || end - start > kHctDxfRawLineLimit) return failLongLine();
+  *line = Line{start, cut - start};
+  if (line->kept > kHctDxfMaxLineLength || end - start > kHctDxfRawLineLimit) {
+    size_t length = 0;
+    storeLine(reader, *line, reader->group.text, &length);
+    return failLongLine();
+  }
   reader->position = end;
   if (end < reader->size) {
     const uint8_t byte = reader->bytes[reader->position++];
@@ -204,26 +218,39 @@ HctDxfReadResult failCode() {
   return kHctDxfReadFailed;
 }
 
-HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+// The group code: the first line that is not empty, read where it lies.
+HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   HctDxfGroup* group = &reader->group;
-  HctDxfReadResult result;
-  size_t length = 0;
+  Line line{};
   do {  // empty lines before the code are skipped
     reader->groupStart = hctDxfTell(reader);
-    result = readLine(reader, group->text, &length);
+    const HctDxfReadResult result = takeLine(reader, &line);
     if (result != kHctDxfReadOk) return result;
-  } while (length == 0);
-  const char* end = group->text + length;
-  if (hasLetter(group->text, end)) return failCode();
-  const char* digits = group->text;
-  while (*digits == ' ' || *digits == '\t') ++digits;
+  } while (line.kept == 0);
+  const char* text = reinterpret_cast<const char*>(reader->bytes + line.start);
+  const char* end = text + line.kept;
+  if (hasLetter(text, end)) return failCode();
+  while (text != end && (*text == ' ' || *text == '\t')) ++text;
   uint32_t code = 0;
-  const auto parsed = std::from_chars(digits, end, code);
+  const auto parsed = std::from_chars(text, end, code);
   if (parsed.ec != std::errc() || code > 0xFFFF) return failCode();
   group->code = static_cast<uint16_t>(code);
-  result = readLine(reader, group->text, &length);
+  return kHctDxfReadOk;
+}
+
+HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+  HctDxfGroup* group = &reader->group;
+  HctDxfReadResult result = readAsciiCode(reader);
   if (result != kHctDxfReadOk) return result;
-  if (reader->skim != 0 && group->code != 0 && group->code != 2) return kHctDxfReadOk;
+  Line line{};
+  result = takeLine(reader, &line);
+  if (result != kHctDxfReadOk) return result;
+  if (reader->skim != 0 && group->code != 0 && group->code != 2) {
+    group->text[0] = '\0';  // a skimmed value is passed over unread
+    return kHctDxfReadOk;
+  }
+  size_t length = 0;
+  storeLine(reader, line, group->text, &length);
   decodeText(reader);
   trimName(group);
   convertText(group, hctDxfValueKind(group->code, false));
@@ -373,7 +400,7 @@ bool skipSentinel(HctDxfReader* reader, int16_t versionIndex) {
   return true;
 }
 
-// Line ends among bytes, counted as readLine ends lines; afterEnd carries a line end whose
+// Line ends among bytes, counted as takeLine ends lines; afterEnd carries a line end whose
 // partner (LF after CR, CR after LF) may still follow, across calls.
 int64_t countLineEnds(const uint8_t* bytes, size_t count, int* afterEnd) {
   int64_t ends = 0;

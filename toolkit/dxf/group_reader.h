@@ -61,7 +61,7 @@ struct HctDxfReader {
   int64_t position;      // the byte the next read starts at
   uint8_t binary;        // 1 for a binary DXF file
   uint8_t twoByteCodes;  // binary files: group codes take two bytes
-  uint8_t skim;          // 1: ASCII values other than codes 0 and 2 are kept as text only
+  uint8_t skim;          // 1: ASCII values other than codes 0 and 2 are passed over
   int64_t size;          // bytes of the file
   int64_t dataStart;     // first byte after the binary sentinel (0 for ASCII)
   int64_t groupStart;    // position of the code of the group last read
@@ -94,8 +94,8 @@ void hctDxfCloseReader(HctDxfReader* reader);
 // Handle texts of more than 16 digits give the null handle. With utf8Text set, each text
 // value is decoded by hctDxfUtf8ToDrawingText (invalid bytes become "?"). Once dataEnd is set, nothing
 // at or past it is read (kHctDxfReadEnd), so bytes after the EOF group are never looked at.
-// With skim set, an ASCII group other than 0 and 2 keeps its raw text and no converted value
-// (for walks that only look for names); failures are the same.
+// With skim set, an ASCII group other than 0 and 2 keeps its code and no value (its text is
+// empty; for walks that only look for names); failures are the same.
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
 
 // Marks the current position as the end of the data (called just after the 0 "EOF" group).

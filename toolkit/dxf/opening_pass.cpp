@@ -101,7 +101,7 @@ bool scanTables(HctDxfState* state) {
 }
 
 // Walks a section to its ENDSEC, calling mark for every group 0 named name. Only names are
-// looked at, so the values of other groups are skimmed (kept as text, not converted).
+// looked at, so the values of other groups are passed over unread.
 template <typename Mark>
 bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
   state->reader.skim = 1;
