@@ -139,7 +139,7 @@ bool endsLine(const uint8_t* bytes, int64_t i, int64_t* cut) {
 // at no more than the raw line limit and one byte; cut gets its first byte below 32 other
 // than TAB (the end when there is none). Eight bytes are looked at a time, going straight
 // to the first control byte among them.
-int64_t findLineEnd(const HctDxfReader* reader, int64_t start, int64_t* cut) {
+[[gnu::noinline]] int64_t scanLineEnd(const HctDxfReader* reader, int64_t start, int64_t* cut) {
   const int64_t last = reader->size - start > kHctDxfRawLineLimit ? start + kHctDxfRawLineLimit + 1 : reader->size;
   const uint8_t* bytes = reader->bytes;
   int64_t i = start;
@@ -159,6 +159,23 @@ int64_t findLineEnd(const HctDxfReader* reader, int64_t start, int64_t* cut) {
   }
   if (*cut == -1) *cut = i;
   return i;
+}
+
+// As scanLineEnd; most lines are short, and when the first control byte of the first word
+// ends the line, that is all there is to look at.
+int64_t findLineEnd(const HctDxfReader* reader, int64_t start, int64_t* cut) {
+  if (reader->size - start >= 8) {
+    uint64_t word;
+    std::memcpy(&word, reader->bytes + start, sizeof word);
+    if (const uint64_t marks = controlBytes(word); marks != 0) {
+      const int64_t i = start + (std::countr_zero(marks) >> 3);
+      if (reader->bytes[i] == '\r' || reader->bytes[i] == '\n') {
+        *cut = i;
+        return i;
+      }
+    }
+  }
+  return scanLineEnd(reader, start, cut);
 }
 
 HctDxfReadResult failLongLine() {
@@ -229,11 +246,11 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   } while (line.kept == 0);
   const char* text = reinterpret_cast<const char*>(reader->bytes + line.start);
   const char* end = text + line.kept;
-  if (hasLetter(text, end)) return failCode();
   while (text != end && (*text == ' ' || *text == '\t')) ++text;
   uint32_t code = 0;
   const auto parsed = std::from_chars(text, end, code);
-  if (parsed.ec != std::errc() || code > 0xFFFF) return failCode();
+  // A letter anywhere refuses the line: only what follows the number can hold one.
+  if (parsed.ec != std::errc() || code > 0xFFFF || hasLetter(parsed.ptr, end)) return failCode();
   group->code = static_cast<uint16_t>(code);
   return kHctDxfReadOk;
 }
