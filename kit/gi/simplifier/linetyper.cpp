@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/ge/plane_fitting.h"
 #include "kit/ge/polyline3d.h"
 #include "kit/gi/conveyor/conveyor_context.h"
 #include "kit/gi/context.h"
+#include "kit/gi/drawable.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/gi/polyline.h"
 
 QvGiLinetyper::QvGiLinetyper(QvGiConveyorGeometry* destination)
@@ -57,6 +60,18 @@ void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
   chain_ = points;
   normal_ = normal;
   extrusion_ = extrusion;
+  int status = 1;
+  if (normal != nullptr) {
+    planeNormal_ = *normal;
+    planeNormal_.normalizeWithStatus(qvGeDefaultTolerance, status);
+  }
+  // A fitted normal faces up (its Z not negative), so that symbols on a chain drawn in the
+  // XY plane stand upright whichever way the chain turns.
+  if (status != 0 && qvNormalOfPoints(points, count, &planeNormal_) == kQvPlaneFitted) {
+    status = 0;
+    if (planeNormal_.z < 0.0) planeNormal_ = -planeNormal_;
+  }
+  hasPlaneNormal_ = status == 0;
   along_.assign(1, 0.0);
   for (std::int32_t i = 1; i < count; ++i)
     along_.push_back(along_.back() + points[i].distance(points[i - 1]));
@@ -107,6 +122,118 @@ void QvGiLinetyper::putDash(double from, double to) {
     if (along_[i] > from && along_[i] < to) piece_.push_back(chain_[i]);
   piece_.push_back(end);
   destination_->onPolyline(std::int32_t(piece_.size()), piece_.data(), normal_, extrusion_, -1);
+}
+
+// ---- Shapes and texts of a pattern ----------------------------------------------------------
+
+namespace {
+
+// Takes the style a text style record hands over.
+class StyleTaker : public QvGiTextStyleTraits {
+ public:
+  void textStyle(QvGiTextStyle& out) const override { out = style; }
+  void assignTextStyle(const QvGiTextStyle& in) override { style = in; }
+  QvGiTextStyle style;
+};
+
+bool finite(const QvGePoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+QvGeVector3d QvGiLinetyper::tangentAt(std::size_t segment) const {
+  const std::size_t last = along_.size() - 1;
+  if (segment >= last) segment = last > 0 ? last - 1 : 0;
+  // Forward to the next vertex that differs, else back to the last one that did.
+  for (std::size_t next = segment + 1; next <= last; ++next) {
+    QvGeVector3d step = chain_[next] - chain_[segment];
+    int status = 0;
+    step.normalizeWithStatus(qvGeDefaultTolerance, status);
+    if (status == 0) return step;
+  }
+  for (std::size_t before = segment; before-- > 0;) {
+    QvGeVector3d step = chain_[segment] - chain_[before];
+    int status = 0;
+    step.normalizeWithStatus(qvGeDefaultTolerance, status);
+    if (status == 0) return step;
+  }
+  return qvGeXAxis3d;
+}
+
+bool QvGiLinetyper::loadTextStyle(QvDbStub* id) {
+  if (styleLoaded_ && id == styleId_) return styleFound_;
+  QvGiConveyorContext* context = drawContext();
+  QvGiContext* drawing = context != nullptr ? context->giContext() : nullptr;
+  QvSmartPtr<QvGiDrawable> held;
+  const QvGiDrawable* opened =
+      drawing != nullptr && id != nullptr ? drawing->openDrawable(id, held) : nullptr;
+  QvStaticRxObject<StyleTaker> taker;
+  if (opened != nullptr) qvGiDispatchSetDrawTraits(*opened, &taker);
+  loadedStyle_ = opened != nullptr ? taker.style : QvGiTextStyle();
+  styleId_ = id;
+  styleLoaded_ = true;
+  styleFound_ = opened != nullptr;
+  return styleFound_;
+}
+
+bool QvGiLinetyper::prepareSymbolStyle(const QvGeVector3d& direction, double scale,
+                                       QvGeVector3d& directionOut, QvGeVector3d& upOut) {
+  workingStyle_ = loadedStyle_;
+  workingStyle_.setTextSize(1.0);
+  workingStyle_.setXScale(1.0);
+  workingStyle_.setObliquingAngle(0.0);
+  double s = scale;
+  if (!loadedStyle_.isShapeFile()) {
+    const double size = loadedStyle_.textSize();
+    s *= size == 0.0 ? 1.0 : size;
+  }
+  if (s == 0.0) s = 1.0;
+  if (!std::isfinite(s)) return false;
+  const QvGeVector3d unit = direction.unitCopy();
+  QvGeVector3d up = hasPlaneNormal_ ? planeNormal_.cross(unit) : unit.somePerpendicular();
+  int status = 0;
+  up.normalizeWithStatus(qvGeDefaultTolerance, status);
+  if (status != 0) up = unit.somePerpendicular();
+  directionOut = unit * s;
+  upOut = up * s;
+  if (workingStyle_.isBackward()) {
+    workingStyle_.setBackward(false);
+    directionOut = -directionOut;
+  }
+  if (workingStyle_.isUpsideDown()) {
+    workingStyle_.setUpsideDown(false);
+    upOut = -upOut;
+  }
+  return true;
+}
+
+// The symbol sits at the parameter, moved along the curve and across it (to its left) by the
+// element's offset, and is turned by the element's rotation about the plane normal.
+void QvGiLinetyper::putSymbol(double param, const QvGiLinetypeElement& element) {
+  if (chain_ == nullptr) return;
+  std::size_t segment = 0;
+  const QvGePoint3d at = pointAt(param, segment);
+  const QvGeVector3d tangent = tangentAt(segment);
+  QvGeVector3d up = hasPlaneNormal_ ? planeNormal_ : tangent.cross(tangent.somePerpendicular());
+  const QvGeVector3d left = up.cross(tangent);
+  const QvGePoint3d position = at + tangent * element.offset.x + left * element.offset.y;
+  // A symbol placed, turned or sized by numbers that are not finite is left out.
+  if (!finite(position) || !std::isfinite(element.rotation) ||
+      !std::isfinite(element.symbolScale) || !loadTextStyle(element.textStyle))
+    return;
+  const bool absolute = (element.flags & QvGiLinetypeElement::kAbsoluteRotation) != 0;
+  QvGeVector3d direction = absolute ? qvGeXAxis3d : tangent;
+  if (element.rotation != 0.0) direction.rotateAboutAxis(element.rotation, up);
+  QvGeVector3d directionOut, upOut;
+  if (!prepareSymbolStyle(direction, element.symbolScale, directionOut, upOut)) return;
+  if ((element.flags & QvGiLinetypeElement::kText) != 0) {
+    destination_->onText(position, directionOut, upOut, element.text.c_str(),
+                         element.text.length(), false, &workingStyle_, extrusion_);
+  } else {
+    destination_->onShape(position, directionOut, upOut, element.shapeNumber, &workingStyle_,
+                          extrusion_);
+  }
 }
 
 // ---- Entry points --------------------------------------------------------------------------

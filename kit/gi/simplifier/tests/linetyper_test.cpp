@@ -181,13 +181,32 @@ TEST(LinetypeApplier, SymbolsSitWhereTheirElementEndsAndNotPastTheCurve) {
 
 // ---- The linetyper stage -------------------------------------------------------------------
 
-// Keeps the polylines that reach the end of the conveyor.
+// A shape or text as it reached the destination, with the style it came in.
+struct Symbol {
+  QvGePoint3d position;
+  QvGeVector3d direction, up;
+  std::u16string text;
+  std::int32_t shape = -1;
+  QvGiTextStyle style;
+};
+
+// Keeps the polylines, shapes and texts that reach the end of the conveyor.
 class Sink : public QvGiGeometrySimplifier {
  public:
   void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
     lines.emplace_back(points, points + count);
   }
+  void onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+              const char16_t* characters, std::int32_t count, bool, const QvGiTextStyle* style,
+              const QvGeVector3d*) override {
+    symbols.push_back({position, direction, up, std::u16string(characters, count), -1, *style});
+  }
+  void onShape(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+               std::int32_t number, const QvGiTextStyle* style, const QvGeVector3d*) override {
+    symbols.push_back({position, direction, up, {}, number, *style});
+  }
   std::vector<std::vector<QvGePoint3d>> lines;
+  std::vector<Symbol> symbols;
 };
 
 class LinetyperTest : public testing::Test {
@@ -457,6 +476,144 @@ TEST_F(LinetyperTraitsTest, PatternTraitsKeepTheElementsCycleLengthAndScale) {
   ASSERT_EQ(taker.elements().size(), 1u);
   EXPECT_EQ(taker.elements()[0].length, 1.0);
   EXPECT_TRUE(QvSmartPtr<QvGiLinetypeTraits>::cast(&traits).get() == &traits);
+}
+
+// A text style record: hands its style to text style traits.
+class TestTextStyle : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto taker = QvSmartPtr<QvGiTextStyleTraits>::cast(traits); !taker.isNull())
+      taker->assignTextStyle(style);
+    return 0;
+  }
+  QvGiTextStyle style;
+};
+
+bool sameVector(const QvGeVector3d& a, const QvGeVector3d& b) { return (a - b).length() < 1e-9; }
+
+// Shapes and texts of a pattern sit where their gap ends, moved by their offset along the curve
+// and to its left, turned with the curve (or from the X axis when absolute), sized by their
+// scale (times the text height for a font) and drawn upright: a backward style reverses the
+// direction instead of passing the flag on, and width factor and obliquing are dropped.
+TEST_F(LinetyperTraitsTest, ShapesAndTextsFollowTheCurveAtTheirOffsets) {
+  int tags[3] = {};
+  TestTextStyle shapes, font;
+  shapes.id = testId(tags[0]);
+  shapes.style.setShapeFile(true);
+  shapes.style.setTextSize(7.0);
+  font.id = testId(tags[1]);
+  font.style.setTextSize(2.0);
+  font.style.setXScale(3.0);
+  font.style.setObliquingAngle(0.2);
+  font.style.setBackward(true);
+  QvGiLinetypeElement shape;
+  shape.length = -1;
+  shape.flags = QvGiLinetypeElement::kShape;
+  shape.shapeNumber = 132;
+  shape.symbolScale = 0.5;
+  shape.offset = {-0.5, 0.2};
+  shape.textStyle = shapes.id;
+  QvGiLinetypeElement text = shape;
+  text.flags = QvGiLinetypeElement::kText | QvGiLinetypeElement::kAbsoluteRotation;
+  text.text = u"GAS";
+  text.rotation = std::numbers::pi / 2;
+  text.textStyle = font.id;
+  const QvGePoint3d ell[3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  const QvGeVector3d x{1, 0, 0}, y{0, 1, 0};
+  struct Case {
+    const char* name;
+    QvGiLinetypeElement element;
+    // Expected at the two places the gap ends, 1.5 and 3.5 along the L.
+    QvGePoint3d positions[2];
+    QvGeVector3d directions[2], ups[2];
+  } cases[] = {
+      {"shape", shape, {{1.0, 0.2, 0}, {1.8, 1.0, 0}}, {x * 0.5, y * 0.5}, {y * 0.5, -x * 0.5}},
+      {"backward text", text, {{1.0, 0.2, 0}, {1.8, 1.0, 0}}, {-y, -y}, {-x, -x}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLinetype complex;
+    complex.id = testId(tags[2]);
+    complex.flags = 0;
+    complex.pattern.flags = 0;
+    QvGiLinetypeElement dash;
+    dash.length = 1;
+    complex.pattern.elements = {dash, c.element};
+    FollowingVectorizer v;
+    for (TestDrawable* record : std::initializer_list<TestDrawable*>{&shapes, &font, &complex})
+      v.context.objects[record->id] = record;
+    Sink sink;
+    QvGiLinetyper linetyper(&sink);
+    linetyper.setDrawContext(&v);
+    v.outputConnector().setSink(&linetyper);
+    TestDrawable entity;
+    entity.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(complex.id); };
+    entity.world = [&](QvGiWorldDraw& draw) { draw.geometry().drawPolyline(3, ell); };
+    v.draw(entity);
+    EXPECT_EQ(sink.lines.size(), 3u) << "the dashes are laid as well";
+    ASSERT_EQ(sink.symbols.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      const Symbol& got = sink.symbols[i];
+      EXPECT_TRUE(same(got.position, c.positions[i])) << i;
+      EXPECT_TRUE(sameVector(got.direction, c.directions[i])) << i;
+      EXPECT_TRUE(sameVector(got.up, c.ups[i])) << i;
+      EXPECT_EQ(got.shape, (c.element.flags & QvGiLinetypeElement::kShape) != 0 ? 132 : -1);
+      EXPECT_EQ(got.style.textSize(), 1.0);
+      EXPECT_EQ(got.style.xScale(), 1.0);
+      EXPECT_EQ(got.style.obliquingAngle(), 0.0);
+      EXPECT_FALSE(got.style.isBackward());
+    }
+    if (c.element.flags & QvGiLinetypeElement::kText) EXPECT_EQ(sink.symbols[0].text, u"GAS");
+  }
+}
+
+// A symbol whose text style does not open, or whose numbers are not finite, is left out while
+// the dashes around it are drawn.
+TEST_F(LinetyperTraitsTest, SymbolsThatCannotBePlacedAreLeftOut) {
+  int tags[2] = {};
+  TestLinetype complex;
+  complex.id = testId(tags[0]);
+  complex.flags = 0;
+  complex.pattern.flags = 0;
+  QvGiLinetypeElement dash, shape;
+  dash.length = 1;
+  shape.length = -1;
+  shape.flags = QvGiLinetypeElement::kShape;
+  shape.textStyle = testId(tags[1]);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    bool styleOpens;
+    double scale, rotation, offset;
+  } cases[] = {{"style missing", false, 1, 0, 0}, {"scale NaN", true, nan, 0, 0},
+               {"scale overflowing", true, 1e308, 0, 0}, {"rotation NaN", true, 1, nan, 0},
+               {"offset NaN", true, 1, 0, nan}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTextStyle style;
+    style.id = testId(tags[1]);
+    style.style.setTextSize(10.0);
+    FollowingVectorizer v;
+    v.context.objects[complex.id] = &complex;
+    if (c.styleOpens) v.context.objects[style.id] = &style;
+    shape.symbolScale = c.scale;
+    shape.rotation = c.rotation;
+    shape.offset = {c.offset, 0};
+    complex.pattern.elements = {dash, shape};
+    Sink sink;
+    QvGiLinetyper linetyper(&sink);
+    linetyper.setDrawContext(&v);
+    v.outputConnector().setSink(&linetyper);
+    TestDrawable entity;
+    entity.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(complex.id); };
+    entity.world = [](QvGiWorldDraw& draw) {
+      const QvGePoint3d ends[2] = {{0, 0, 0}, {4, 0, 0}};
+      draw.geometry().drawPolyline(2, ends);
+    };
+    v.draw(entity);
+    EXPECT_EQ(sink.lines.size(), 3u);
+    EXPECT_TRUE(sink.symbols.empty());
+  }
 }
 
 }  // namespace
