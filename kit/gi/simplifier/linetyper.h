@@ -3,7 +3,8 @@
 // simplifier breaks them down) are dashed along their points; circles, arcs, elliptical arcs
 // and NURBS curves are first sampled within the deviation and dashed along their samples, a
 // circle with its pattern stretched to fit the closed figure. Dashes and dots go on to the
-// destination as polylines (a dot as a one-point polyline). Without a dashed pattern (none
+// destination as polylines (a dot as a one-point polyline); on a wide lightweight polyline a
+// dash is the piece of its band, sent as a polygon, and a dot a bar across the band. Without a dashed pattern (none
 // loaded, a continuous one, or one too fine for the device to show) every primitive goes to the destination unchanged; so do filled polygons,
 // meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
 // and texts a complex linetype places along its elements go to the destination as shapes and
@@ -16,6 +17,7 @@
 
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/linetype_applier.h"
+#include "kit/ge/transform3d.h"
 #include "kit/gi/text_style.h"
 
 class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier::SegTaker {
@@ -69,6 +71,19 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   void followTraits();
   void appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                      std::uint32_t segment, std::vector<QvGePoint3d>& chain);
+  // The band of one wide segment, or of a uniformly wide chain; answers the factor by which
+  // lengths along the segment are measured longer (an arc's on the middle of its outer half).
+  double setSegmentBand(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                        std::uint32_t segment);
+  void setChainBand(double width, const QvGeTransform3d* transform);
+  // Dashes the chain with lengths measured factor times longer.
+  void dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvGeVector3d* normal,
+                         const QvGeVector3d* extrusion, std::int32_t closingMode, double factor);
+  // From the centre line at a chord length (on the segment given) to one edge of the band.
+  QvGeVector3d bandOffset(double param, std::size_t segment, const QvGePoint3d& point) const;
+  // The piece in piece_ (at the chord lengths in pieceAlong_) as polygons of its band, one per
+  // run of points without a repeated vertex.
+  void wideDashOut();
 
   QvGiConveyorGeometry* destination_;
   QvGiEmptyGeometry empty_;
@@ -88,6 +103,21 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   bool hasPlaneNormal_ = false;
   const QvGeVector3d* extrusion_ = nullptr;
   std::vector<QvGePoint3d> piece_;
+  std::vector<double> pieceAlong_;
+  std::vector<QvGePoint3d> outline_;
+  // The band of the wide polyline being dashed: none, a straight segment's (widths growing
+  // along it, across it by half), an arc segment's (along its radius), or a uniform width
+  // across the chain. The transform carries the polyline's coordinates to the chain's.
+  struct Band {
+    enum Kind { kNone, kLine, kArc, kChain } kind = kNone;
+    double startWidth = 0.0, endWidth = 0.0;
+    QvGeVector3d half;
+    QvGePoint3d center;
+    double radius = 0.0;
+    const QvGeTransform3d* transform = nullptr;
+    QvGeTransform3d inverse;
+  } band_;
+  double dashScale_ = 1.0;
   QvDbStub* styleId_ = nullptr;
   bool styleLoaded_ = false;
   bool styleFound_ = false;

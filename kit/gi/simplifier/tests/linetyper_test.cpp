@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -205,7 +206,12 @@ class Sink : public QvGiGeometrySimplifier {
                std::int32_t number, const QvGiTextStyle* style, const QvGeVector3d*) override {
     symbols.push_back({position, direction, up, {}, number, *style});
   }
+  void onPolygon(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
+                 const QvGeVector3d*) override {
+    polygons.emplace_back(points, points + count);
+  }
   std::vector<std::vector<QvGePoint3d>> lines;
+  std::vector<std::vector<QvGePoint3d>> polygons;
   std::vector<Symbol> symbols;
 };
 
@@ -303,35 +309,45 @@ TEST_F(LinetyperTest, BadCoordinatesDrawWithoutAWalk) {
   EXPECT_EQ(sink.lines.size(), 3u);
 }
 
-// A thin polyline of straight segments in the XY plane.
+// A polyline in the XY plane: straight segments, or arcs through a given middle point, with a
+// uniform width or widths at its vertices.
 class StraightPolyline : public QvStaticRxObject<QvGiPolyline> {
  public:
   std::vector<QvGePoint3d> points;
   bool isClosed = false;
   bool continuous = false;
+  double uniform = 0;
+  std::vector<std::pair<double, double>> widths;
+  std::map<std::uint32_t, QvGePoint3d> arcThrough;
 
   std::uint32_t vertexCount() const override { return std::uint32_t(points.size()); }
   bool closed() const override { return isClosed; }
   QvGeVector3d planeNormal() const override { return {0, 0, 1}; }
   double thicknessValue() const override { return 0; }
-  double uniformWidth() const override { return 0; }
-  bool hasVertexWidths() const override { return false; }
+  double uniformWidth() const override { return uniform; }
+  bool hasVertexWidths() const override { return !widths.empty(); }
   bool continuousLinetype() const override { return continuous; }
   double elevationValue() const override { return 0; }
   SegmentKind segmentKindAt(std::uint32_t i) const override {
-    return i < (isClosed ? points.size() : points.size() - 1) ? kLine : kPastTheEnd;
+    if (i >= (isClosed ? points.size() : points.size() - 1)) return kPastTheEnd;
+    return arcThrough.count(i) != 0 ? kArc : kLine;
   }
   void lineSegment3dAt(std::uint32_t i, QvGeLineSeg3d& s) const override {
     s = QvGeLineSeg3d(points[i], points[(i + 1) % points.size()]);
   }
   void lineSegment2dAt(std::uint32_t, QvGeLineSeg2d&) const override {}
-  void arcSegment3dAt(std::uint32_t, QvGeCircArc3d&) const override {}
+  void arcSegment3dAt(std::uint32_t i, QvGeCircArc3d& arc) const override {
+    arc = QvGeCircArc3d(points[i], arcThrough.at(i), points[(i + 1) % points.size()]);
+  }
   void arcSegment2dAt(std::uint32_t, QvGeCircArc2d&) const override {}
   void vertexPoint2dAt(std::uint32_t i, QvGePoint2d& p) const override {
     p = {points[i].x, points[i].y};
   }
   double bulgeAt(std::uint32_t) const override { return 0; }
-  void widthsAt(std::uint32_t, double& a, double& b) const override { a = b = 0; }
+  void widthsAt(std::uint32_t i, double& a, double& b) const override {
+    a = i < widths.size() ? widths[i].first : 0;
+    b = i < widths.size() ? widths[i].second : 0;
+  }
   const QvRxObject* sourceEntity() const override { return nullptr; }
 };
 
@@ -371,6 +387,89 @@ TEST_F(LinetyperTest, ClosedPolylineDrawnWholeStartsAtItsSecondVertex) {
   EXPECT_TRUE(same(sink.lines.front().back(), {1, 0.5, 0}));
   EXPECT_TRUE(same(sink.lines.back().front(), {0, 0, 0}));
   EXPECT_TRUE(same(sink.lines.back().back(), {0.5, 0, 0}));
+}
+
+// Twice the signed area of a polygon in the XY plane.
+double doubleArea(const std::vector<QvGePoint3d>& p) {
+  double sum = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const QvGePoint3d& a = p[i];
+    const QvGePoint3d& b = p[(i + 1) % p.size()];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum;
+}
+
+// On a wide polyline each dash is the piece of its band: its widths grow along a segment, a
+// uniform width runs across vertices (a dash turning a corner is cut there in two), and a dot
+// is a bar across the band.
+TEST_F(LinetyperTest, WidePolylinesDashTheirBand) {
+  StraightPolyline pline;
+  struct Case {
+    const char* name;
+    std::vector<QvGePoint3d> points;
+    double uniform;
+    std::vector<std::pair<double, double>> widths;
+    bool continuous;
+    std::vector<double> pattern;
+    std::vector<double> areas;  // of each dash polygon
+  } cases[] = {
+      // Dashes [0, 0.5], [1.5, 2.5], [3.5, 4] of width 1.
+      {"uniform", {{0, 0, 0}, {4, 0, 0}}, 1, {}, false, {1, -1}, {0.5, 1, 0.5}},
+      // Widths from 0 to 2: the middle dash runs from width 0.75 to 1.25.
+      {"tapered", {{0, 0, 0}, {4, 0, 0}}, 0, {{0, 2}}, false, {1, -1}, {0.0625, 1, 0.9375}},
+      // Dashes [0, 1], [1.5, 2.5], [3, 4] along an L of width 2, the middle one cut at the
+      // corner into two halves.
+      {"across a corner", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 2, {}, true, {1, -0.5},
+       {2, 1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.lines.clear();
+    sink.polygons.clear();
+    pline.points = c.points;
+    pline.uniform = c.uniform;
+    pline.widths = c.widths;
+    pline.continuous = c.continuous;
+    ASSERT_TRUE(linetyper.setPattern(patternOf(c.pattern), 1.0));
+    linetyper.onPline(pline, nullptr, 0, 0);
+    EXPECT_TRUE(sink.lines.empty());
+    ASSERT_EQ(sink.polygons.size(), c.areas.size());
+    for (std::size_t i = 0; i < c.areas.size(); ++i)
+      EXPECT_NEAR(std::abs(doubleArea(sink.polygons[i])) / 2, c.areas[i], 1e-9) << i;
+  }
+  // Dots and gaps: a bar across the band at each dot.
+  sink.polygons.clear();
+  pline.points = {{0, 0, 0}, {4, 0, 0}};
+  pline.uniform = 1;
+  pline.widths.clear();
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0, -1}), 1.0));
+  linetyper.onPline(pline, nullptr, 0, 0);
+  EXPECT_TRUE(sink.polygons.empty());
+  ASSERT_EQ(sink.lines.size(), 5u);
+  for (const auto& bar : sink.lines) {
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_NEAR(bar[0].distance(bar[1]), 1, 1e-9);
+    EXPECT_NEAR(bar[0].x, bar[1].x, 1e-9);
+  }
+}
+
+// A half circle of radius 1 with widths of 4: the widths are lowered to the diameter, so the
+// band runs from the centre out to radius 2, and dashes are measured on radius 2 (twice the
+// arc's length): four dashes where the centre line holds two.
+TEST_F(LinetyperTest, WideArcsMeasureOnTheirBandAndKeepWithinIt) {
+  StraightPolyline pline;
+  pline.points = {{0, 0, 0}, {2, 0, 0}};
+  pline.arcThrough[0] = {1, -1, 0};
+  pline.widths = {{4, 4}};
+  ASSERT_TRUE(linetyper.setPattern(patternOf({1, -1}), 1.0));
+  linetyper.onPline(pline, nullptr, 0, 0);
+  ASSERT_EQ(sink.polygons.size(), 4u);
+  for (const auto& polygon : sink.polygons)
+    for (const QvGePoint3d& p : polygon) {
+      const double r = p.distance({1, 0, 0});
+      EXPECT_TRUE(r < 1e-9 || std::abs(r - 2) < 3e-3) << r;  // chords stray by the deviation
+    }
 }
 
 }  // namespace
@@ -563,7 +662,9 @@ TEST_F(LinetyperTraitsTest, ShapesAndTextsFollowTheCurveAtTheirOffsets) {
       EXPECT_EQ(got.style.obliquingAngle(), 0.0);
       EXPECT_FALSE(got.style.isBackward());
     }
-    if (c.element.flags & QvGiLinetypeElement::kText) EXPECT_EQ(sink.symbols[0].text, u"GAS");
+    if ((c.element.flags & QvGiLinetypeElement::kText) != 0) {
+      EXPECT_EQ(sink.symbols[0].text, u"GAS");
+    }
   }
 }
 
