@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/hatch/hatch_gradient.h"
 #include "kit/db/hatch/hatch_loop_segments.h"
 #include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/mpolygon.h"
@@ -15,6 +16,7 @@
 #include "kit/ge/hatch/hatch_strokes.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/host_app_services.h"
@@ -112,14 +114,30 @@ bool simpleLoop(const QvGeHatchBoundary& boundary, const QvGeHatchFillMesh& mesh
   return false;
 }
 
+// The shading of a gradient over the mesh: a colour at each vertex and the triangles split
+// where a blend strays; false for a gradient without two colours or of an unknown kind, which
+// is reported and drawn as a solid fill in its first colour (the entity's without one).
+bool shadeGradient(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const Plane& plane, QvGiWorldDraw& draw,
+                   QvGeHatchFillMesh& mesh, std::vector<std::uint32_t>& colors) {
+  QvHatchGradient gradient;
+  if (!qvHatchGradientOf(hatch, mesh, gradient)) {
+    reportOnce(hatch, owner, kReportedGradient, eQvHatchGradientDrawnSolid);
+    if (!hatch.gradientColors.isEmpty())
+      draw.subEntityTraits().setTrueColor(hatch.gradientColors[0].entityColor());
+    return false;
+  }
+  const QvGePoint2d middle((gradient.low.x + gradient.high.x) / 2, (gradient.low.y + gradient.high.y) / 2);
+  double deviation = draw.deviation(0, plane.place(middle));
+  // Without a deviation, pieces stop shrinking at a thousandth of the fill's size.
+  if (!(deviation > 0.0) || !std::isfinite(deviation))
+    deviation = std::hypot(gradient.high.x - gradient.low.x, gradient.high.y - gradient.low.y) / 1000;
+  qvShadeHatchGradient(gradient, deviation, mesh, colors);
+  return true;
+}
+
 void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHatchBoundary& boundary,
                const Plane& plane, QvGiWorldDraw& draw) {
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
-  if (hatch.gradientFill) {
-    // The shading is drawn in its first colour; without two colours the gradient is damaged.
-    if (hatch.gradientColors.length() < 2) reportOnce(hatch, owner, kReportedGradient, eQvHatchGradientDrawnSolid);
-    if (!hatch.gradientColors.isEmpty()) traits.setTrueColor(hatch.gradientColors[0].entityColor());
-  }
   QvDbDatabase* base = owner.database() != nullptr ? owner.database() : draw.context()->database();
   if (base != nullptr && !base->valueFILLMODE()) {
     drawLoops(boundary, plane, hatch.planeNormal, draw);
@@ -132,9 +150,11 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
     return;
   }
   if (mesh.faces.empty()) return;
+  std::vector<std::uint32_t> colors;
+  const bool shaded = hatch.gradientFill && shadeGradient(hatch, owner, plane, draw, mesh, colors);
   std::vector<QvGePoint3d> corners;
   std::vector<std::int32_t> face;
-  if (draw.regenerationKind() != kQvGiRegenExplode && simpleLoop(boundary, mesh, corners)) {
+  if (!shaded && draw.regenerationKind() != kQvGiRegenExplode && simpleLoop(boundary, mesh, corners)) {
     // One simple loop fills as one face (as the toolkit's copy draws it), not as triangles.
     face.push_back(static_cast<std::int32_t>(corners.size()));
     for (std::size_t i = 0; i < corners.size(); ++i) face.push_back(static_cast<std::int32_t>(i));
@@ -143,10 +163,13 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
     face = std::move(mesh.faces);
   }
   for (QvGePoint3d& corner : corners) corner = plane.place(corner);
+  QvGiVertexAttributes shading;
+  shading.trueColors = colors.data();
   traits.setFillPlane(&hatch.planeNormal);
   traits.setFillType(kQvGiFillAlways);
   draw.geometry().drawShell(static_cast<std::int32_t>(corners.size()), corners.data(),
-                            static_cast<std::int32_t>(face.size()), face.data());
+                            static_cast<std::int32_t>(face.size()), face.data(), nullptr, nullptr,
+                            shaded ? &shading : nullptr);
   traits.setFillPlane(nullptr);
 }
 
