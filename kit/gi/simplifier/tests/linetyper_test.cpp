@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/polyline3d.h"
 #include "kit/gi/polyline.h"
@@ -284,6 +285,20 @@ TEST_F(LinetyperTest, CirclesFitWholeCyclesAndArcsEndWithEqualDashes) {
   ASSERT_EQ(sink.lines.size(), 4u);
   EXPECT_NEAR(length(sink.lines.front()), length(sink.lines.back()), 1e-6);
   EXPECT_NEAR(length(sink.lines.front()), (0.5 + std::numbers::pi - 3) / 2, 1e-3);
+  // A closed ellipse is dashed as its samples, open: whole cycles with the leftover shared by
+  // the dashes at its start and end, which meet at the end of its major axis.
+  sink.lines.clear();
+  const QvGeEllipArc3d ellipse({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
+  linetyper.onEllipArc(ellipse, nullptr, 0, nullptr);
+  double perimeter = 0;
+  for (const auto& dash : sink.lines) perimeter += length(dash);
+  perimeter += 9 * 0.5;  // the gaps
+  ASSERT_EQ(sink.lines.size(), 10u);
+  const double end = (0.5 + perimeter - 9) / 2;
+  EXPECT_NEAR(length(sink.lines.front()), end, 1e-9);
+  EXPECT_NEAR(length(sink.lines.back()), end, 1e-9);
+  EXPECT_TRUE(same(sink.lines.front().front(), {2, 0, 0}));
+  EXPECT_TRUE(same(sink.lines.back().back(), {2, 0, 0}));
 }
 
 TEST_F(LinetyperTest, GapsOnlyPatternPutsADotAtEveryVertex) {
