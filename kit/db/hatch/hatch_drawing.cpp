@@ -151,10 +151,12 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
   }
   if (mesh.faces.empty()) return;
   std::vector<std::uint32_t> colors;
-  const bool shaded = hatch.gradientFill && shadeGradient(hatch, owner, plane, draw, mesh, colors);
+  // Exploded pieces carry no colours of their own: a gradient explodes as its plain fill.
+  const bool exploding = draw.regenerationKind() == kQvGiRegenExplode;
+  const bool shaded = hatch.gradientFill && !exploding && shadeGradient(hatch, owner, plane, draw, mesh, colors);
   std::vector<QvGePoint3d> corners;
   std::vector<std::int32_t> face;
-  if (!shaded && draw.regenerationKind() != kQvGiRegenExplode && simpleLoop(boundary, mesh, corners)) {
+  if (!shaded && !exploding && simpleLoop(boundary, mesh, corners)) {
     // One simple loop fills as one face (as the toolkit's copy draws it), not as triangles.
     face.push_back(static_cast<std::int32_t>(corners.size()));
     for (std::size_t i = 0; i < corners.size(); ++i) face.push_back(static_cast<std::int32_t>(i));

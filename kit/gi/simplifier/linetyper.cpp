@@ -23,6 +23,8 @@ bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
                                double shortest) {
   applier_.loadPattern(pattern, scale);
   dashScale_ = scale;
+  symbols_ = std::any_of(pattern.elements.begin(), pattern.elements.end(),
+                         [](const QvGiLinetypeElement& e) { return e.isSymbol(); });
   QvGiLinetypePattern loaded = pattern;
   const double cycle = std::abs(loaded.validCycleLength() * scale);
   // A pattern shows when the whole cycle is at least shortest long and its average element
@@ -69,7 +71,7 @@ void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
   }
   // A fitted normal faces up (its Z not negative), so that symbols on a chain drawn in the
   // XY plane stand upright whichever way the chain turns.
-  if (status != 0 && qvNormalOfPoints(points, count, &planeNormal_) == kQvPlaneFitted) {
+  if (status != 0 && symbols_ && qvNormalOfPoints(points, count, &planeNormal_) == kQvPlaneFitted) {
     status = 0;
     if (planeNormal_.z < 0.0) planeNormal_ = -planeNormal_;
   }

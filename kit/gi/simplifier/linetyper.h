@@ -118,6 +118,8 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
     QvGeTransform3d inverse;
   } band_;
   double dashScale_ = 1.0;
+  // The pattern places shapes or texts (their frames need the chain's plane).
+  bool symbols_ = false;
   QvDbStub* styleId_ = nullptr;
   bool styleLoaded_ = false;
   bool styleFound_ = false;

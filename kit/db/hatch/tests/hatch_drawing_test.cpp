@@ -381,6 +381,20 @@ TEST_F(HatchDrawingTest, ExplodeGivesALinePerStrokeAndASolidPerTriangle) {
     area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
   }
   EXPECT_NEAR(area, 12, 1e-9);
+  // A gradient explodes as its plain fill: its shading's pieces would carry no colours.
+  QvSmartPtr<QvDbHatch> gradient = islandHatch();
+  gradient->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  QvDbHatchImpl& shading = *gradient->hatchImpl();
+  shading.gradientFill = true;
+  shading.gradientName = u"LINEAR";
+  QvCmColor black, white;
+  black.setRGB(0, 0, 0);
+  white.setRGB(255, 255, 255);
+  shading.gradientColors.append(black);
+  shading.gradientColors.append(white);
+  QvArray<QvRxObjectPtr> plain;
+  ASSERT_EQ(gradient->explode(plain), eQvOk);
+  EXPECT_EQ(plain.length(), solids.length());
 
   QvSmartPtr<QvDbHatch> empty = make<QvDbHatch>();
   QvArray<QvRxObjectPtr> nothing;
