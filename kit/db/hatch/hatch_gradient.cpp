@@ -16,6 +16,10 @@ namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
 
+// The most triangles one shading splits; a gradient needs far fewer at any size a device shows,
+// and past it what is left is drawn as it is.
+constexpr std::size_t kMostSplits = 200000;
+
 QvGeVector2d turned(QvGeVector2d v, double angle) { return v.rotateByAngle(angle); }
 
 double distance(const QvGePoint2d& a, const QvGePoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -156,7 +160,7 @@ void Shader::shade(const Triangle& t) {
   const bool onLine = along.cross(across).length() <= 1e-6 * along.length();
   if (count > 0 && onLine) return;
   // Past the bound nothing more is split: what is left is drawn as it is.
-  if (count == 0 || made_ >= kQvGeHatchMostFillTriangles) return emit(t);
+  if (count == 0 || made_ >= kMostSplits) return emit(t);
   ++made_;
   if (count == 1) {
     const int e = marked[0] ? 0 : marked[1] ? 1 : 2;

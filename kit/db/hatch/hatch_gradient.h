@@ -51,7 +51,7 @@ bool qvHatchGradientOf(const QvDbHatchImpl& hatch, const QvGeHatchFillMesh& mesh
 // Gives every vertex of the triangle mesh its gradient colour (colors, one per vertex) and
 // splits the triangles whose blend strays from the gradient, down to edges no longer than
 // deviation; a sliver that strays is left out. The mesh stays triangles with one visibility
-// flag per face edge, the edges splitting adds hidden. Splitting stops adding vertices past
-// the fill's triangle bound, the rest drawn as they are.
+// flag per face edge, the edges splitting adds hidden. Splitting stops past a bound on the
+// triangles split (200,000), the rest drawn as they are.
 void qvShadeHatchGradient(const QvHatchGradient& gradient, double deviation, QvGeHatchFillMesh& mesh,
                           std::vector<std::uint32_t>& colors);

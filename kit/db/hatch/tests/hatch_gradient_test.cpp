@@ -90,6 +90,25 @@ TEST(HatchGradientShading, EqualColoursAndShortEdgesLeaveTheMesh) {
   }
 }
 
+// A gradient that jumps from one end colour to the other (a cylinder shifted until its left
+// half is not a number, the jump at x 0) marks the triangles across the jump at every size:
+// with no deviation to stop at, they are split down to slivers, which are left out, and the
+// shading ends within its bound.
+TEST(HatchGradientShading, SplittingAcrossAJumpEnds) {
+  QvHatchGradient gradient = blackToWhite(100);
+  gradient.kind = QvHatchGradientKind::kCylinder;
+  gradient.shift = 2;
+  QvGeHatchFillMesh mesh = oneTriangle(100, 0);
+  mesh.vertices[0].x = -100;
+  std::vector<std::uint32_t> colors;
+  qvShadeHatchGradient(gradient, 0.0, mesh, colors);
+  EXPECT_EQ(colors.size(), mesh.vertices.size());
+  EXPECT_LE(mesh.vertices.size(), 3u + 7u * 200000u);
+  EXPECT_GT(mesh.faces.size(), 0u);
+  // What is left out lies along the jump: nearly all of the area stays.
+  EXPECT_NEAR(area(mesh), 100, 1.0);
+}
+
 // Values by kind at the middle and the corners of a box of 10 by 5, angle 0 and shift 0.
 TEST(HatchGradientShading, ValuesByKind) {
   QvString name(u"INVCYLINDER");
