@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/hatch/hatch_gradient.h"
 #include "kit/db/hatch/hatch_loop_segments.h"
 #include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/mpolygon.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/hatch/hatch_dashes.h"
+#include "kit/ge/hatch/hatch_gradient.h"
 #include "kit/ge/hatch/hatch_strokes.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/color_word.h"
 #include "kit/rx/host_app_services.h"
 
 namespace {
@@ -114,13 +115,33 @@ bool simpleLoop(const QvGeHatchBoundary& boundary, const QvGeHatchFillMesh& mesh
   return false;
 }
 
+// The gradient of a hatch over the box of the mesh; false when the hatch has fewer than two
+// gradient colours or a gradient name of no known kind. A colour neither by red, green and
+// blue nor by palette index counts as black.
+bool gradientOf(const QvDbHatchImpl& hatch, const QvGeHatchFillMesh& mesh, QvGeHatchGradient& gradient) {
+  if (hatch.gradientColors.length() < 2) return false;
+  gradient.kind = qvGeHatchGradientKind(hatch.gradientName, gradient.inverted);
+  if (gradient.kind == QvGeHatchGradientKind::kUnknown) return false;
+  gradient.angle = std::isfinite(hatch.patternAngle) ? hatch.patternAngle : 0.0;
+  gradient.shift = std::isfinite(hatch.gradientShift) ? hatch.gradientShift : 0.0;
+  for (int end = 0; end < 2; ++end) {
+    const QvCmColor& color = hatch.gradientColors[end];
+    const bool known = color.colorMethod() == kQvColorByColor || color.colorMethod() == kQvColorByAci;
+    gradient.ends[end][0] = known ? color.red() : 0;
+    gradient.ends[end][1] = known ? color.green() : 0;
+    gradient.ends[end][2] = known ? color.blue() : 0;
+  }
+  gradient.spanMesh(mesh);
+  return true;
+}
+
 // The shading of a gradient over the mesh: a colour at each vertex and the triangles split
 // where a blend strays; false for a gradient without two colours or of an unknown kind, which
 // is reported and drawn as a solid fill in its first colour (the entity's without one).
 bool shadeGradient(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const Plane& plane, QvGiWorldDraw& draw,
                    QvGeHatchFillMesh& mesh, std::vector<std::uint32_t>& colors) {
-  QvHatchGradient gradient;
-  if (!qvHatchGradientOf(hatch, mesh, gradient)) {
+  QvGeHatchGradient gradient;
+  if (!gradientOf(hatch, mesh, gradient)) {
     reportOnce(hatch, owner, kReportedGradient, eQvHatchGradientDrawnSolid);
     if (!hatch.gradientColors.isEmpty())
       draw.subEntityTraits().setTrueColor(hatch.gradientColors[0].entityColor());
@@ -131,7 +152,7 @@ bool shadeGradient(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const Pl
   // Without a deviation, pieces stop shrinking at a thousandth of the fill's size.
   if (!(deviation > 0.0) || !std::isfinite(deviation))
     deviation = std::hypot(gradient.high.x - gradient.low.x, gradient.high.y - gradient.low.y) / 1000;
-  qvShadeHatchGradient(gradient, deviation, mesh, colors);
+  qvGeShadeHatchGradient(gradient, deviation, mesh, colors);
   return true;
 }
 

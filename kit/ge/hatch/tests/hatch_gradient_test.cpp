@@ -1,6 +1,6 @@
 // Gradient shading of a fill mesh: triangles split until their corner colours blend closely
 // enough to the gradient, slivers left out, and equal end colours leaving the mesh as it was.
-#include "kit/db/hatch/hatch_gradient.h"
+#include "kit/ge/hatch/hatch_gradient.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-QvHatchGradient blackToWhite(double width) {
-  QvHatchGradient gradient;
-  gradient.kind = QvHatchGradientKind::kLinear;
+QvGeHatchGradient blackToWhite(double width) {
+  QvGeHatchGradient gradient;
+  gradient.kind = QvGeHatchGradientKind::kLinear;
   gradient.low = {0, 0};
   gradient.high = {width, 1};
   gradient.ends[1][0] = gradient.ends[1][1] = gradient.ends[1][2] = 255;
@@ -44,7 +44,7 @@ TEST(HatchGradientShading, SplitsUntilEachTriangleBlendsAndKeepsTheArea) {
   const double width = 100;
   QvGeHatchFillMesh mesh = oneTriangle(width);
   std::vector<std::uint32_t> colors;
-  qvShadeHatchGradient(blackToWhite(width), 1.0, mesh, colors);
+  qvGeShadeHatchGradient(blackToWhite(width), 1.0, mesh, colors);
   ASSERT_EQ(colors.size(), mesh.vertices.size());
   EXPECT_GT(mesh.vertices.size(), 3u);
   EXPECT_EQ(mesh.edgeVisibility.size(), 3 * (mesh.faces.size() / 4));
@@ -79,11 +79,11 @@ TEST(HatchGradientShading, EqualColoursAndShortEdgesLeaveTheMesh) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QvHatchGradient gradient = blackToWhite(100);
+    QvGeHatchGradient gradient = blackToWhite(100);
     if (c.equalEnds) gradient.ends[1][0] = gradient.ends[1][1] = gradient.ends[1][2] = 0;
     QvGeHatchFillMesh mesh = oneTriangle(100, 50);
     std::vector<std::uint32_t> colors;
-    qvShadeHatchGradient(gradient, c.deviation, mesh, colors);
+    qvGeShadeHatchGradient(gradient, c.deviation, mesh, colors);
     EXPECT_EQ(mesh.vertices.size(), 3u);
     EXPECT_EQ(colors.size(), 3u);
     EXPECT_EQ(mesh.faces.size(), 4 * c.faces);
@@ -95,13 +95,13 @@ TEST(HatchGradientShading, EqualColoursAndShortEdgesLeaveTheMesh) {
 // with no deviation to stop at, they are split down to slivers, which are left out, and the
 // shading ends within its bound.
 TEST(HatchGradientShading, SplittingAcrossAJumpEnds) {
-  QvHatchGradient gradient = blackToWhite(100);
-  gradient.kind = QvHatchGradientKind::kCylinder;
+  QvGeHatchGradient gradient = blackToWhite(100);
+  gradient.kind = QvGeHatchGradientKind::kCylinder;
   gradient.shift = 2;
   QvGeHatchFillMesh mesh = oneTriangle(100, 0);
   mesh.vertices[0].x = -100;
   std::vector<std::uint32_t> colors;
-  qvShadeHatchGradient(gradient, 0.0, mesh, colors);
+  qvGeShadeHatchGradient(gradient, 0.0, mesh, colors);
   EXPECT_EQ(colors.size(), mesh.vertices.size());
   EXPECT_LE(mesh.vertices.size(), 3u + 7u * 200000u);
   EXPECT_GT(mesh.faces.size(), 0u);
@@ -113,24 +113,24 @@ TEST(HatchGradientShading, SplittingAcrossAJumpEnds) {
 TEST(HatchGradientShading, ValuesByKind) {
   QvString name(u"INVCYLINDER");
   bool inverted = false;
-  EXPECT_EQ(qvHatchGradientKind(name, inverted), QvHatchGradientKind::kCylinder);
+  EXPECT_EQ(qvGeHatchGradientKind(name, inverted), QvGeHatchGradientKind::kCylinder);
   EXPECT_TRUE(inverted);
   struct Case {
-    QvHatchGradientKind kind;
+    QvGeHatchGradientKind kind;
     QvGePoint2d at;
     double value;
   } cases[] = {
-      {QvHatchGradientKind::kLinear, {5, 2.5}, 0.5},
-      {QvHatchGradientKind::kCurved, {5, 0}, 1.0},
-      {QvHatchGradientKind::kCylinder, {5, 2.5}, 1.0},
-      {QvHatchGradientKind::kCylinder, {0, 2.5}, 0.0},
-      {QvHatchGradientKind::kSpherical, {5, 2.5}, 1.0},
-      {QvHatchGradientKind::kSpherical, {0, 0}, 0.0},
-      {QvHatchGradientKind::kHemispherical, {5, 0}, 1.0},
-      {QvHatchGradientKind::kUnknown, {5, 2.5}, 0.0},
+      {QvGeHatchGradientKind::kLinear, {5, 2.5}, 0.5},
+      {QvGeHatchGradientKind::kCurved, {5, 0}, 1.0},
+      {QvGeHatchGradientKind::kCylinder, {5, 2.5}, 1.0},
+      {QvGeHatchGradientKind::kCylinder, {0, 2.5}, 0.0},
+      {QvGeHatchGradientKind::kSpherical, {5, 2.5}, 1.0},
+      {QvGeHatchGradientKind::kSpherical, {0, 0}, 0.0},
+      {QvGeHatchGradientKind::kHemispherical, {5, 0}, 1.0},
+      {QvGeHatchGradientKind::kUnknown, {5, 2.5}, 0.0},
   };
   for (const Case& c : cases) {
-    QvHatchGradient gradient;
+    QvGeHatchGradient gradient;
     gradient.kind = c.kind;
     gradient.high = {10, 5};
     EXPECT_NEAR(gradient.valueAt(c.at), c.value, 1e-12) << int(c.kind) << " at " << c.at.x << "," << c.at.y;

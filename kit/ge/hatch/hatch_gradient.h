@@ -10,10 +10,8 @@
 #include "kit/ge/point2d.h"
 #include "kit/rx/wide_string.h"
 
-class QvDbHatchImpl;
-
 // The gradient kinds by name; kUnknown for any other name.
-enum class QvHatchGradientKind : std::int32_t {
+enum class QvGeHatchGradientKind : std::int32_t {
   kUnknown = 0,
   kSpherical = 1,
   kHemispherical = 2,
@@ -24,11 +22,11 @@ enum class QvHatchGradientKind : std::int32_t {
 
 // The kind of a gradient name (compared exactly, with case); a name starting "INV" is the
 // inverted gradient of the rest of the name.
-QvHatchGradientKind qvHatchGradientKind(const QvString& name, bool& inverted);
+QvGeHatchGradientKind qvGeHatchGradientKind(const QvString& name, bool& inverted);
 
 // A gradient laid over a box of the hatch's plane.
-struct QvHatchGradient {
-  QvHatchGradientKind kind = QvHatchGradientKind::kUnknown;
+struct QvGeHatchGradient {
+  QvGeHatchGradientKind kind = QvGeHatchGradientKind::kUnknown;
   bool inverted = false;
   double angle = 0.0;  // radians
   double shift = 0.0;
@@ -40,18 +38,14 @@ struct QvHatchGradient {
   double valueAt(const QvGePoint2d& p) const;
   // The colour word (by red, green and blue) at p.
   std::uint32_t colorAt(const QvGePoint2d& p) const;
+  // Spans the box of the mesh's vertices (x and y).
+  void spanMesh(const QvGeHatchFillMesh& mesh);
 };
-
-// The gradient of a hatch over the box of the mesh's vertices; false when the hatch has fewer
-// than two gradient colours or a gradient name of no known kind. A colour neither by red,
-// green and blue nor by palette index counts as black.
-bool qvHatchGradientOf(const QvDbHatchImpl& hatch, const QvGeHatchFillMesh& mesh,
-                       QvHatchGradient& gradient);
 
 // Gives every vertex of the triangle mesh its gradient colour (colors, one per vertex) and
 // splits the triangles whose blend strays from the gradient, down to edges no longer than
 // deviation; a sliver that strays is left out. The mesh stays triangles with one visibility
 // flag per face edge, the edges splitting adds hidden. Splitting stops past a bound on the
 // triangles split (200,000), the rest drawn as they are.
-void qvShadeHatchGradient(const QvHatchGradient& gradient, double deviation, QvGeHatchFillMesh& mesh,
+void qvGeShadeHatchGradient(const QvGeHatchGradient& gradient, double deviation, QvGeHatchFillMesh& mesh,
                           std::vector<std::uint32_t>& colors);

@@ -1,6 +1,6 @@
 // Gradient shading: values by kind over the box of the fill, colours between the two ends,
 // and the fill's triangles split until each blends smoothly enough or is too small to split.
-#include "kit/db/hatch/hatch_gradient.h"
+#include "kit/ge/hatch/hatch_gradient.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,6 @@
 #include <numbers>
 #include <string_view>
 
-#include "kit/db/hatch/hatch.h"
 #include "kit/ge/vector2d.h"
 #include "kit/rx/color_word.h"
 
@@ -53,7 +52,7 @@ struct Triangle {
 
 class Shader {
  public:
-  Shader(const QvHatchGradient& gradient, double deviation, QvGeHatchFillMesh& mesh,
+  Shader(const QvGeHatchGradient& gradient, double deviation, QvGeHatchFillMesh& mesh,
          std::vector<std::uint32_t>& colors)
       : gradient_(gradient), deviation_(deviation), mesh_(mesh), colors_(colors) {}
 
@@ -75,7 +74,7 @@ class Shader {
                   const std::array<std::uint32_t, 3>& midColor);
   bool anyLonger(const Triangle& t) const;
 
-  const QvHatchGradient& gradient_;
+  const QvGeHatchGradient& gradient_;
   double deviation_;
   QvGeHatchFillMesh& mesh_;
   std::vector<std::uint32_t>& colors_;
@@ -220,20 +219,20 @@ void Shader::splitThree(const Triangle& t, const std::array<QvGePoint3d, 3>& mid
 
 }  // namespace
 
-QvHatchGradientKind qvHatchGradientKind(const QvString& name, bool& inverted) {
+QvGeHatchGradientKind qvGeHatchGradientKind(const QvString& name, bool& inverted) {
   std::u16string_view text(name.c_str(), std::size_t(name.length()));
   inverted = text.starts_with(u"INV");
   if (inverted) text.remove_prefix(3);
-  constexpr std::pair<std::u16string_view, QvHatchGradientKind> kinds[] = {
-      {u"SPHERICAL", QvHatchGradientKind::kSpherical}, {u"HEMISPHERICAL", QvHatchGradientKind::kHemispherical},
-      {u"CURVED", QvHatchGradientKind::kCurved},       {u"LINEAR", QvHatchGradientKind::kLinear},
-      {u"CYLINDER", QvHatchGradientKind::kCylinder}};
+  constexpr std::pair<std::u16string_view, QvGeHatchGradientKind> kinds[] = {
+      {u"SPHERICAL", QvGeHatchGradientKind::kSpherical}, {u"HEMISPHERICAL", QvGeHatchGradientKind::kHemispherical},
+      {u"CURVED", QvGeHatchGradientKind::kCurved},       {u"LINEAR", QvGeHatchGradientKind::kLinear},
+      {u"CYLINDER", QvGeHatchGradientKind::kCylinder}};
   for (const auto& [known, kind] : kinds)
     if (text == known) return kind;
-  return QvHatchGradientKind::kUnknown;
+  return QvGeHatchGradientKind::kUnknown;
 }
 
-double QvHatchGradient::valueAt(const QvGePoint2d& p) const {
+double QvGeHatchGradient::valueAt(const QvGePoint2d& p) const {
   const double w = high.x - low.x, h = high.y - low.y;
   const QvGePoint2d c(low.x + w / 2, low.y + h / 2);
   const double a = angle, s = shift;
@@ -241,14 +240,14 @@ double QvHatchGradient::valueAt(const QvGePoint2d& p) const {
   turnedBack.rotateAbout(-a, c);
   double t = 0.0;
   switch (kind) {
-    case QvHatchGradientKind::kSpherical: {
+    case QvGeHatchGradientKind::kSpherical: {
       const double r = (1 + 0.25 * std::sin(2 * a)) * std::max(w, h) / 2;
       const QvGeVector2d u = turned(QvGeVector2d(s / 2, -s / 2), a) * r;
       const QvGePoint2d moved(p.x + u.x, p.y + u.y);
       t = std::sin((r - distance(c, moved)) / r * kHalfPi);
       break;
     }
-    case QvHatchGradientKind::kHemispherical: {
+    case QvGeHatchGradientKind::kHemispherical: {
       const double d = (w + h) / 2;
       const QvGeVector2d u =
           std::abs(s) <= 1e-10
@@ -257,55 +256,42 @@ double QvHatchGradient::valueAt(const QvGePoint2d& p) const {
       t = std::sin((d - distance(QvGePoint2d(c.x + u.x, c.y + u.y), p)) / d * kHalfPi);
       break;
     }
-    case QvHatchGradientKind::kCurved:
+    case QvGeHatchGradientKind::kCurved:
       t = (h - (turnedBack.y - low.y)) / h;
       break;
-    case QvHatchGradientKind::kLinear:
+    case QvGeHatchGradientKind::kLinear:
       t = (turnedBack.x + s * w / 4 - low.x) / w;
       break;
-    case QvHatchGradientKind::kCylinder: {
+    case QvGeHatchGradientKind::kCylinder: {
       const double x = turnedBack.x + s * w / 4, d = w / 2;
       const double k = x >= c.x ? 1 + s / 2 : 1 - s / 2;
       t = std::sin((1 - std::abs(x - c.x) / (d * k)) * kHalfPi);
       break;
     }
-    case QvHatchGradientKind::kUnknown:
+    case QvGeHatchGradientKind::kUnknown:
       break;
   }
   t = !(t > 0.0) ? 0.0 : std::min(t, 1.0);
   return inverted ? 1.0 - t : t;
 }
 
-std::uint32_t QvHatchGradient::colorAt(const QvGePoint2d& p) const {
+std::uint32_t QvGeHatchGradient::colorAt(const QvGePoint2d& p) const {
   const double t = valueAt(p);
   int c[3];
   for (int k = 0; k < 3; ++k) c[k] = int(std::floor(t * ends[1][k] + (1 - t) * ends[0][k]));
   return wordOf(c[0], c[1], c[2]);
 }
 
-bool qvHatchGradientOf(const QvDbHatchImpl& hatch, const QvGeHatchFillMesh& mesh, QvHatchGradient& gradient) {
-  if (hatch.gradientColors.length() < 2) return false;
-  gradient.kind = qvHatchGradientKind(hatch.gradientName, gradient.inverted);
-  if (gradient.kind == QvHatchGradientKind::kUnknown) return false;
-  gradient.angle = std::isfinite(hatch.patternAngle) ? hatch.patternAngle : 0.0;
-  gradient.shift = std::isfinite(hatch.gradientShift) ? hatch.gradientShift : 0.0;
-  for (int end = 0; end < 2; ++end) {
-    const QvCmColor& color = hatch.gradientColors[end];
-    const bool known = color.colorMethod() == kQvColorByColor || color.colorMethod() == kQvColorByAci;
-    gradient.ends[end][0] = known ? color.red() : 0;
-    gradient.ends[end][1] = known ? color.green() : 0;
-    gradient.ends[end][2] = known ? color.blue() : 0;
-  }
+void QvGeHatchGradient::spanMesh(const QvGeHatchFillMesh& mesh) {
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
     const QvGePoint2d p(mesh.vertices[i].x, mesh.vertices[i].y);
-    if (i == 0) gradient.low = gradient.high = p;
-    gradient.low = {std::min(gradient.low.x, p.x), std::min(gradient.low.y, p.y)};
-    gradient.high = {std::max(gradient.high.x, p.x), std::max(gradient.high.y, p.y)};
+    if (i == 0) low = high = p;
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
   }
-  return true;
 }
 
-void qvShadeHatchGradient(const QvHatchGradient& gradient, double deviation, QvGeHatchFillMesh& mesh,
+void qvGeShadeHatchGradient(const QvGeHatchGradient& gradient, double deviation, QvGeHatchFillMesh& mesh,
                           std::vector<std::uint32_t>& colors) {
   Shader(gradient, deviation, mesh, colors).run();
 }
