@@ -96,9 +96,10 @@ void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     first.setColorIndex(gradientColors[0].colorIndex());
     storeColor(first, false);
   }
-  // Its extended data is qvHatchBlockSubstituteXData; the anonymous block ("*U" solid, "*X"
-  // pattern) of the exploded fill, the block reference carrying the data and the hand-over of
-  // the hatch's id wait for block references and stroking.
+  // Its extended data is qvHatchBlockSubstituteXData and its block's contents the hatch's
+  // explode; the anonymous block ("*U" solid, "*X" pattern) and the block reference carrying
+  // the data wait for the save's identity hand-over (a substitute offered in the base's
+  // before-save step still stops the save with code 3).
   if (version <= kQvDwgVersionR13c3) QV_NOT_BUILT_NOOP("the R13 block reference standing for a hatch");
   // Made before the object base prepares the extension dictionary, so the xrecord is
   // prepared with it.

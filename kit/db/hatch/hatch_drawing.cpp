@@ -12,11 +12,14 @@
 #include "kit/db/hatch/mpolygon.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/hatch/hatch_dashes.h"
+#include "kit/ge/hatch/hatch_gradient.h"
 #include "kit/ge/hatch/hatch_strokes.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/color_word.h"
 #include "kit/rx/host_app_services.h"
 
 namespace {
@@ -112,14 +115,50 @@ bool simpleLoop(const QvGeHatchBoundary& boundary, const QvGeHatchFillMesh& mesh
   return false;
 }
 
+// The gradient of a hatch over the box of the mesh; false when the hatch has fewer than two
+// gradient colours or a gradient name of no known kind. A colour neither by red, green and
+// blue nor by palette index counts as black.
+bool gradientOf(const QvDbHatchImpl& hatch, const QvGeHatchFillMesh& mesh, QvGeHatchGradient& gradient) {
+  if (hatch.gradientColors.length() < 2) return false;
+  gradient.kind = qvGeHatchGradientKind(hatch.gradientName, gradient.inverted);
+  if (gradient.kind == QvGeHatchGradientKind::kUnknown) return false;
+  gradient.angle = std::isfinite(hatch.patternAngle) ? hatch.patternAngle : 0.0;
+  gradient.shift = std::isfinite(hatch.gradientShift) ? hatch.gradientShift : 0.0;
+  for (int end = 0; end < 2; ++end) {
+    const QvCmColor& color = hatch.gradientColors[end];
+    const bool known = color.colorMethod() == kQvColorByColor || color.colorMethod() == kQvColorByAci;
+    gradient.ends[end][0] = known ? color.red() : 0;
+    gradient.ends[end][1] = known ? color.green() : 0;
+    gradient.ends[end][2] = known ? color.blue() : 0;
+  }
+  gradient.spanMesh(mesh);
+  return true;
+}
+
+// The shading of a gradient over the mesh: a colour at each vertex and the triangles split
+// where a blend strays; false for a gradient without two colours or of an unknown kind, which
+// is reported and drawn as a solid fill in its first colour (the entity's without one).
+bool shadeGradient(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const Plane& plane, QvGiWorldDraw& draw,
+                   QvGeHatchFillMesh& mesh, std::vector<std::uint32_t>& colors) {
+  QvGeHatchGradient gradient;
+  if (!gradientOf(hatch, mesh, gradient)) {
+    reportOnce(hatch, owner, kReportedGradient, eQvHatchGradientDrawnSolid);
+    if (!hatch.gradientColors.isEmpty())
+      draw.subEntityTraits().setTrueColor(hatch.gradientColors[0].entityColor());
+    return false;
+  }
+  const QvGePoint2d middle((gradient.low.x + gradient.high.x) / 2, (gradient.low.y + gradient.high.y) / 2);
+  double deviation = draw.deviation(0, plane.place(middle));
+  // Without a deviation, pieces stop shrinking at a thousandth of the fill's size.
+  if (!(deviation > 0.0) || !std::isfinite(deviation))
+    deviation = std::hypot(gradient.high.x - gradient.low.x, gradient.high.y - gradient.low.y) / 1000;
+  qvGeShadeHatchGradient(gradient, deviation, mesh, colors);
+  return true;
+}
+
 void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHatchBoundary& boundary,
                const Plane& plane, QvGiWorldDraw& draw) {
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
-  if (hatch.gradientFill) {
-    // The shading is drawn in its first colour; without two colours the gradient is damaged.
-    if (hatch.gradientColors.length() < 2) reportOnce(hatch, owner, kReportedGradient, eQvHatchGradientDrawnSolid);
-    if (!hatch.gradientColors.isEmpty()) traits.setTrueColor(hatch.gradientColors[0].entityColor());
-  }
   QvDbDatabase* base = owner.database() != nullptr ? owner.database() : draw.context()->database();
   if (base != nullptr && !base->valueFILLMODE()) {
     drawLoops(boundary, plane, hatch.planeNormal, draw);
@@ -132,9 +171,13 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
     return;
   }
   if (mesh.faces.empty()) return;
+  std::vector<std::uint32_t> colors;
+  // Exploded pieces carry no colours of their own: a gradient explodes as its plain fill.
+  const bool exploding = draw.regenerationKind() == kQvGiRegenExplode;
+  const bool shaded = hatch.gradientFill && !exploding && shadeGradient(hatch, owner, plane, draw, mesh, colors);
   std::vector<QvGePoint3d> corners;
   std::vector<std::int32_t> face;
-  if (draw.regenerationKind() != kQvGiRegenExplode && simpleLoop(boundary, mesh, corners)) {
+  if (!shaded && !exploding && simpleLoop(boundary, mesh, corners)) {
     // One simple loop fills as one face (as the toolkit's copy draws it), not as triangles.
     face.push_back(static_cast<std::int32_t>(corners.size()));
     for (std::size_t i = 0; i < corners.size(); ++i) face.push_back(static_cast<std::int32_t>(i));
@@ -143,10 +186,13 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
     face = std::move(mesh.faces);
   }
   for (QvGePoint3d& corner : corners) corner = plane.place(corner);
+  QvGiVertexAttributes shading;
+  shading.trueColors = colors.data();
   traits.setFillPlane(&hatch.planeNormal);
   traits.setFillType(kQvGiFillAlways);
   draw.geometry().drawShell(static_cast<std::int32_t>(corners.size()), corners.data(),
-                            static_cast<std::int32_t>(face.size()), face.data());
+                            static_cast<std::int32_t>(face.size()), face.data(), nullptr, nullptr,
+                            shaded ? &shading : nullptr);
   traits.setFillPlane(nullptr);
 }
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/ge/plane_fitting.h"
 #include "kit/ge/polyline3d.h"
 #include "kit/gi/conveyor/conveyor_context.h"
 #include "kit/gi/context.h"
+#include "kit/gi/drawable.h"
+#include "kit/gi/linetype_traits.h"
 #include "kit/gi/polyline.h"
+#include "kit/gi/simplifier/wide_polyline.h"
 
 QvGiLinetyper::QvGiLinetyper(QvGiConveyorGeometry* destination)
     : destination_(destination != nullptr ? destination : &empty_) {}
@@ -18,6 +22,9 @@ void QvGiLinetyper::setDestination(QvGiConveyorGeometry* destination) {
 bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
                                double shortest) {
   applier_.loadPattern(pattern, scale);
+  dashScale_ = scale;
+  symbols_ = std::any_of(pattern.elements.begin(), pattern.elements.end(),
+                         [](const QvGiLinetypeElement& e) { return e.isSymbol(); });
   QvGiLinetypePattern loaded = pattern;
   const double cycle = std::abs(loaded.validCycleLength() * scale);
   // A pattern shows when the whole cycle is at least shortest long and its average element
@@ -57,6 +64,18 @@ void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
   chain_ = points;
   normal_ = normal;
   extrusion_ = extrusion;
+  int status = 1;
+  if (normal != nullptr) {
+    planeNormal_ = *normal;
+    planeNormal_.normalizeWithStatus(qvGeDefaultTolerance, status);
+  }
+  // A fitted normal faces up (its Z not negative), so that symbols on a chain drawn in the
+  // XY plane stand upright whichever way the chain turns.
+  if (status != 0 && symbols_ && qvNormalOfPoints(points, count, &planeNormal_) == kQvPlaneFitted) {
+    status = 0;
+    if (planeNormal_.z < 0.0) planeNormal_ = -planeNormal_;
+  }
+  hasPlaneNormal_ = status == 0;
   along_.assign(1, 0.0);
   for (std::int32_t i = 1; i < count; ++i)
     along_.push_back(along_.back() + points[i].distance(points[i - 1]));
@@ -70,8 +89,7 @@ void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
   const bool drawn = applier_.dashCurve(curve, *this, closingMode);
   if (!drawn) {
     const std::int32_t dots = closingMode == QvGiLinetypeApplier::kOpen ? count : 1;
-    for (std::int32_t i = 0; i < dots; ++i)
-      destination_->onPolyline(1, points + i, normal, extrusion, -1);
+    for (std::int32_t i = 0; i < dots; ++i) putDot(along_[std::size_t(i)]);
   }
   chain_ = nullptr;
 }
@@ -96,17 +114,253 @@ QvGePoint3d QvGiLinetyper::pointAt(double param, std::size_t& segment) const {
 void QvGiLinetyper::putDot(double param) {
   std::size_t segment = 0;
   const QvGePoint3d point = pointAt(param, segment);
-  destination_->onPolyline(1, &point, normal_, extrusion_, -1);
+  if (band_.kind == Band::kNone) return destination_->onPolyline(1, &point, normal_, extrusion_, -1);
+  const QvGeVector3d e = bandOffset(param, segment, point);
+  const QvGePoint3d bar[2] = {point + e, point - e};
+  destination_->onPolyline(2, bar, normal_, extrusion_, -1);
 }
 
 void QvGiLinetyper::putDash(double from, double to) {
   std::size_t first = 0, last = 0;
   piece_.assign(1, pointAt(from, first));
+  pieceAlong_.assign(1, from);
   const QvGePoint3d end = pointAt(to, last);
-  for (std::size_t i = first + 1; i <= last && i < along_.size(); ++i)
-    if (along_[i] > from && along_[i] < to) piece_.push_back(chain_[i]);
+  for (std::size_t i = first + 1; i <= last && i < along_.size(); ++i) {
+    if (along_[i] > from && along_[i] < to) {
+      piece_.push_back(chain_[i]);
+      pieceAlong_.push_back(along_[i]);
+    }
+  }
   piece_.push_back(end);
+  pieceAlong_.push_back(to);
+  if (band_.kind != Band::kNone) return wideDashOut();
   destination_->onPolyline(std::int32_t(piece_.size()), piece_.data(), normal_, extrusion_, -1);
+}
+
+// ---- The band of wide polylines ------------------------------------------------------------
+
+QvGeVector3d QvGiLinetyper::bandOffset(double param, std::size_t segment,
+                                       const QvGePoint3d& point) const {
+  const double total = along_.back();
+  const double f = total > 0.0 ? std::clamp(param / total, 0.0, 1.0) : 0.0;
+  const double width = (1.0 - f) * band_.startWidth + f * band_.endWidth;
+  switch (band_.kind) {
+    case Band::kLine:
+      return band_.half * width;
+    case Band::kArc: {
+      QvGePoint3d own = point;
+      if (band_.transform != nullptr) own.applyTransform(band_.inverse);
+      QvGeVector3d half = (own - band_.center) * (0.5 / band_.radius);
+      if (band_.transform != nullptr) half.applyTransform(*band_.transform);
+      return half * width;
+    }
+    case Band::kChain: {
+      QvGeVector3d d = tangentAt(segment);
+      // The band keeps its width in the polyline's own units, scaled as the chain is.
+      if (band_.transform != nullptr) {
+        QvGeVector3d back = d;
+        const double m = back.applyTransform(band_.inverse).length();
+        if (m > 0.0) d = d / m;
+      }
+      return d.cross(planeNormal_) * (0.5 * width);
+    }
+    case Band::kNone:
+      break;
+  }
+  return {};
+}
+
+void QvGiLinetyper::wideDashOut() {
+  constexpr double kTolerance = 1e-10;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < piece_.size(); ++i) {
+    const bool ends = i + 1 == piece_.size() || std::abs(pieceAlong_[i + 1] - pieceAlong_[i]) <= kTolerance;
+    if (!ends) continue;
+    const std::size_t n = i + 1 - start;
+    // A run of one point is a repeated vertex between two runs that cover it.
+    if (n > 1) {
+      outline_.assign(2 * n, QvGePoint3d());
+      for (std::size_t k = 0; k < n; ++k) {
+        // The last point takes its width from its incoming side.
+        const double param = pieceAlong_[start + k] - (k + 1 == n ? kTolerance : 0.0);
+        std::size_t segment = 0;
+        pointAt(param, segment);
+        const QvGePoint3d& p = piece_[start + k];
+        const QvGeVector3d e = bandOffset(param, segment, p);
+        outline_[k] = p + e;
+        outline_[2 * n - 1 - k] = p - e;
+      }
+      destination_->onPolygon(std::int32_t(outline_.size()), outline_.data(), normal_, extrusion_);
+    }
+    start = i + 1;
+  }
+}
+
+void QvGiLinetyper::setChainBand(double width, const QvGeTransform3d* transform) {
+  band_ = Band{};
+  if (transform != nullptr && !transform->invertAffine(band_.inverse, 1e-300)) return;
+  band_.kind = Band::kChain;
+  band_.startWidth = band_.endWidth = width;
+  band_.transform = transform;
+}
+
+double QvGiLinetyper::setSegmentBand(const QvGiPolyline& polyline,
+                                     const QvGeTransform3d* transform, std::uint32_t segment) {
+  band_ = Band{};
+  if (transform != nullptr && !transform->invertAffine(band_.inverse, 1e-300)) return 1.0;
+  double start = 0.0, end = 0.0;
+  qvSegmentWidths(polyline, segment, start, end);
+  band_.startWidth = start;
+  band_.endWidth = end;
+  band_.transform = transform;
+  if (polyline.segmentKindAt(segment) == QvGiPolyline::kLine) {
+    QvGeLineSeg3d line;
+    polyline.lineSegment3dAt(segment, line);
+    QvGeVector3d across = polyline.planeNormal().cross(line.endPoint() - line.startPoint());
+    int status = 0;
+    across.normalizeWithStatus(qvGeDefaultTolerance, status);
+    band_.half = status == 0 ? across * 0.5 : QvGeVector3d();
+    if (transform != nullptr) band_.half.applyTransform(*transform);
+    band_.kind = Band::kLine;
+    return 1.0;
+  }
+  QvGeCircArc3d arc;
+  polyline.arcSegment3dAt(segment, arc);
+  const double radius = arc.radius();
+  if (!(radius > 0.0) || !std::isfinite(radius)) return 1.0;
+  // Widths past the arc's diameter would fold the band over its centre.
+  band_.startWidth = std::min(start, 2.0 * radius);
+  band_.endWidth = std::min(end, 2.0 * radius);
+  band_.center = arc.center();
+  band_.radius = radius;
+  band_.kind = Band::kArc;
+  const double c = std::min((start + end) * 0.25, radius);
+  return (radius + c) / radius;
+}
+
+void QvGiLinetyper::dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvGeVector3d* normal,
+                                      const QvGeVector3d* extrusion, std::int32_t closingMode,
+                                      double factor) {
+  if (chain.size() < 2) return;
+  if (factor == 1.0)
+    return dashChain(std::int32_t(chain.size()), chain.data(), normal, extrusion, closingMode);
+  // Lengths measured factor times longer: the same as a pattern factor times shorter.
+  const QvGiLinetypePattern loaded = applier_.pattern();
+  applier_.loadPattern(loaded, dashScale_ / factor);
+  dashChain(std::int32_t(chain.size()), chain.data(), normal, extrusion, closingMode);
+  applier_.loadPattern(loaded, dashScale_);
+}
+
+// ---- Shapes and texts of a pattern ----------------------------------------------------------
+
+namespace {
+
+// Takes the style a text style record hands over.
+class StyleTaker : public QvGiTextStyleTraits {
+ public:
+  void textStyle(QvGiTextStyle& out) const override { out = style; }
+  void assignTextStyle(const QvGiTextStyle& in) override { style = in; }
+  QvGiTextStyle style;
+};
+
+bool finite(const QvGePoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+QvGeVector3d QvGiLinetyper::tangentAt(std::size_t segment) const {
+  const std::size_t last = along_.size() - 1;
+  if (segment >= last) segment = last > 0 ? last - 1 : 0;
+  // Forward to the next vertex that differs, else back to the last one that did.
+  for (std::size_t next = segment + 1; next <= last; ++next) {
+    QvGeVector3d step = chain_[next] - chain_[segment];
+    int status = 0;
+    step.normalizeWithStatus(qvGeDefaultTolerance, status);
+    if (status == 0) return step;
+  }
+  for (std::size_t before = segment; before-- > 0;) {
+    QvGeVector3d step = chain_[segment] - chain_[before];
+    int status = 0;
+    step.normalizeWithStatus(qvGeDefaultTolerance, status);
+    if (status == 0) return step;
+  }
+  return qvGeXAxis3d;
+}
+
+bool QvGiLinetyper::loadTextStyle(QvDbStub* id) {
+  if (styleLoaded_ && id == styleId_) return styleFound_;
+  QvGiConveyorContext* context = drawContext();
+  QvGiContext* drawing = context != nullptr ? context->giContext() : nullptr;
+  QvSmartPtr<QvGiDrawable> held;
+  const QvGiDrawable* opened =
+      drawing != nullptr && id != nullptr ? drawing->openDrawable(id, held) : nullptr;
+  QvStaticRxObject<StyleTaker> taker;
+  if (opened != nullptr) qvGiDispatchSetDrawTraits(*opened, &taker);
+  loadedStyle_ = opened != nullptr ? taker.style : QvGiTextStyle();
+  styleId_ = id;
+  styleLoaded_ = true;
+  styleFound_ = opened != nullptr;
+  return styleFound_;
+}
+
+bool QvGiLinetyper::prepareSymbolStyle(const QvGeVector3d& direction, double scale,
+                                       QvGeVector3d& directionOut, QvGeVector3d& upOut) {
+  workingStyle_ = loadedStyle_;
+  workingStyle_.setTextSize(1.0);
+  workingStyle_.setXScale(1.0);
+  workingStyle_.setObliquingAngle(0.0);
+  double s = scale;
+  if (!loadedStyle_.isShapeFile()) {
+    const double size = loadedStyle_.textSize();
+    s *= size == 0.0 ? 1.0 : size;
+  }
+  if (s == 0.0) s = 1.0;
+  if (!std::isfinite(s)) return false;
+  const QvGeVector3d unit = direction.unitCopy();
+  QvGeVector3d up = hasPlaneNormal_ ? planeNormal_.cross(unit) : unit.somePerpendicular();
+  int status = 0;
+  up.normalizeWithStatus(qvGeDefaultTolerance, status);
+  if (status != 0) up = unit.somePerpendicular();
+  directionOut = unit * s;
+  upOut = up * s;
+  if (workingStyle_.isBackward()) {
+    workingStyle_.setBackward(false);
+    directionOut = -directionOut;
+  }
+  if (workingStyle_.isUpsideDown()) {
+    workingStyle_.setUpsideDown(false);
+    upOut = -upOut;
+  }
+  return true;
+}
+
+// The symbol sits at the parameter, moved along the curve and across it (to its left) by the
+// element's offset, and is turned by the element's rotation about the plane normal.
+void QvGiLinetyper::putSymbol(double param, const QvGiLinetypeElement& element) {
+  if (chain_ == nullptr) return;
+  std::size_t segment = 0;
+  const QvGePoint3d at = pointAt(param, segment);
+  const QvGeVector3d tangent = tangentAt(segment);
+  QvGeVector3d up = hasPlaneNormal_ ? planeNormal_ : tangent.cross(tangent.somePerpendicular());
+  const QvGeVector3d left = up.cross(tangent);
+  const QvGePoint3d position = at + tangent * element.offset.x + left * element.offset.y;
+  // A symbol placed, turned or sized by numbers that are not finite is left out.
+  if (!finite(position) || !std::isfinite(element.rotation) ||
+      !std::isfinite(element.symbolScale) || !loadTextStyle(element.textStyle))
+    return;
+  const bool absolute = (element.flags & QvGiLinetypeElement::kAbsoluteRotation) != 0;
+  QvGeVector3d direction = absolute ? qvGeXAxis3d : tangent;
+  if (element.rotation != 0.0) direction.rotateAboutAxis(element.rotation, up);
+  QvGeVector3d directionOut, upOut;
+  if (!prepareSymbolStyle(direction, element.symbolScale, directionOut, upOut)) return;
+  if ((element.flags & QvGiLinetypeElement::kText) != 0) {
+    destination_->onText(position, directionOut, upOut, element.text.c_str(),
+                         element.text.length(), false, &workingStyle_, extrusion_);
+  } else {
+    destination_->onShape(position, directionOut, upOut, element.shapeNumber, &workingStyle_,
+                          extrusion_);
+  }
 }
 
 // ---- Entry points --------------------------------------------------------------------------
@@ -178,17 +432,18 @@ void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
   QvGiGeometrySimplifier::onNurbs(curve);
 }
 
-// A thin lightweight polyline is dashed along its segments: as one chain when its pattern runs
-// on across vertices (a closed one drawn whole starts and ends at its second vertex), else
+// A lightweight polyline is dashed along its segments: as one chain when its pattern runs on
+// across vertices (a closed one drawn whole starts and ends at its second vertex), else
 // segment by segment with the pattern starting afresh at each vertex. Arcs are dashed along
-// their samples. A wide polyline is drawn by the simplifier's band breakdown, its bands not
-// dashed.
+// their samples. On a wide polyline the dashes are pieces of its band: a uniform width across
+// the chain, or each segment's widths growing from its start to its end, an arc's dashes
+// measured on the middle of its band's outer half.
 void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                             std::uint32_t firstSegment, std::uint32_t segmentCount) {
   followTraits();
   if (!dashing_) return destination_->onPline(polyline, transform, firstSegment, segmentCount);
   const std::uint32_t vertices = polyline.vertexCount();
-  if (vertices < 2 || polyline.hasVertexWidths() || std::abs(polyline.uniformWidth()) > 1e-10)
+  if (vertices < 2)
     return QvGiGeometrySimplifier::onPline(polyline, transform, firstSegment, segmentCount);
   const bool closed = polyline.closed();
   const std::uint32_t count = segmentCount != 0 ? segmentCount : vertices - (closed ? 0 : 1);
@@ -203,23 +458,33 @@ void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d*
   const double thickness = polyline.thicknessValue();
   const QvGeVector3d raised = normal * thickness;
   const QvGeVector3d* extrusion = std::abs(thickness) > 1e-10 ? &raised : nullptr;
+  const double uniform = polyline.uniformWidth();
+  const bool uniformlyWide = std::abs(uniform) > 1e-10;
+  const bool vertexWidths = polyline.hasVertexWidths();
   std::vector<std::uint32_t> order;
   for (std::uint64_t i = firstSegment; i < end; ++i) order.push_back(std::uint32_t(i));
   if (whole && order.size() > 1) std::rotate(order.begin(), order.begin() + 1, order.end());
   std::vector<QvGePoint3d> chain;
-  if (polyline.continuousLinetype()) {
+  struct BandReset {
+    Band& band;
+    ~BandReset() { band = Band{}; }
+  } reset{band_};
+  if (polyline.continuousLinetype() && !vertexWidths) {
     for (std::uint32_t segment : order) appendSegment(polyline, transform, segment, chain);
-    if (chain.size() > 1)
-      dashChain(std::int32_t(chain.size()), chain.data(), &normal, extrusion,
-                QvGiLinetypeApplier::kFitIfClosed);
+    if (uniformlyWide) {
+      double width = 0.0, same = 0.0;
+      qvSegmentWidths(polyline, order.empty() ? 0 : order.front(), width, same);
+      setChainBand(width, transform);
+    }
+    dashChainMeasured(chain, &normal, extrusion, QvGiLinetypeApplier::kFitIfClosed, 1.0);
     return;
   }
   for (std::uint32_t segment : order) {
     chain.clear();
     appendSegment(polyline, transform, segment, chain);
-    if (chain.size() > 1)
-      dashChain(std::int32_t(chain.size()), chain.data(), &normal, extrusion,
-                QvGiLinetypeApplier::kOpen);
+    const double factor =
+        uniformlyWide || vertexWidths ? setSegmentBand(polyline, transform, segment) : 1.0;
+    dashChainMeasured(chain, &normal, extrusion, QvGiLinetypeApplier::kOpen, factor);
   }
 }
 

@@ -3,10 +3,13 @@
 // simplifier breaks them down) are dashed along their points; circles, arcs, elliptical arcs
 // and NURBS curves are first sampled within the deviation and dashed along their samples, a
 // circle with its pattern stretched to fit the closed figure. Dashes and dots go on to the
-// destination as polylines (a dot as a one-point polyline). Without a dashed pattern (none
+// destination as polylines (a dot as a one-point polyline); on a wide lightweight polyline a
+// dash is the piece of its band, sent as a polygon, and a dot a bar across the band. Without a dashed pattern (none
 // loaded, a continuous one, or one too fine for the device to show) every primitive goes to the destination unchanged; so do filled polygons,
 // meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
-// and texts a complex linetype places in its dashes are not drawn yet.
+// and texts a complex linetype places along its elements go to the destination as shapes and
+// texts in the element's text style, turned with the curve (or from the X axis) and sized by
+// the element's scale.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/linetype_applier.h"
+#include "kit/ge/transform3d.h"
+#include "kit/gi/text_style.h"
 
 class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier::SegTaker {
  public:
@@ -24,6 +29,7 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   void setDrawContext(QvGiConveyorContext* context) {
     QvGiGeometrySimplifier::setDrawContext(context);
     followed_ = false;
+    styleLoaded_ = false;
   }
   // Loads the pattern at the scale; answers whether curves are dashed from now on: not for a
   // pattern without gaps or symbols, nor one whose scaled cycle is below shortest (the
@@ -44,16 +50,40 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
  private:
   void putDot(double param) override;
   void putDash(double from, double to) override;
-  void putSymbol(double, const QvGiLinetypeElement&) override {}
+  void putSymbol(double param, const QvGiLinetypeElement& element) override;
   bool shouldStop() override { return isDrawAborted(); }
   // Dashes the chain of points with the closing mode; a chain the pattern cannot be laid on
   // and that has no visible dash gets a dot at each vertex.
   void dashChain(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                  const QvGeVector3d* extrusion, std::int32_t closingMode);
   QvGePoint3d pointAt(double param, std::size_t& segment) const;
+  // The unit direction of the chain at a segment, coincident vertices skipped; the X axis on a
+  // chain that never leaves its first point.
+  QvGeVector3d tangentAt(std::size_t segment) const;
+  // Opens the text style record of id through the drawing context into the loaded style;
+  // answers whether it opened (the last id and answer are kept).
+  bool loadTextStyle(QvDbStub* id);
+  // The working style for one symbol and its direction and up vectors, sized by scale (times
+  // the style's height unless it is a shape file), the style's backward and upside-down flags
+  // turned into negated vectors; false for a size that is not finite.
+  bool prepareSymbolStyle(const QvGeVector3d& direction, double scale, QvGeVector3d& directionOut,
+                          QvGeVector3d& upOut);
   void followTraits();
   void appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                      std::uint32_t segment, std::vector<QvGePoint3d>& chain);
+  // The band of one wide segment, or of a uniformly wide chain; answers the factor by which
+  // lengths along the segment are measured longer (an arc's on the middle of its outer half).
+  double setSegmentBand(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                        std::uint32_t segment);
+  void setChainBand(double width, const QvGeTransform3d* transform);
+  // Dashes the chain with lengths measured factor times longer.
+  void dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvGeVector3d* normal,
+                         const QvGeVector3d* extrusion, std::int32_t closingMode, double factor);
+  // From the centre line at a chord length (on the segment given) to one edge of the band.
+  QvGeVector3d bandOffset(double param, std::size_t segment, const QvGePoint3d& point) const;
+  // The piece in piece_ (at the chord lengths in pieceAlong_) as polygons of its band, one per
+  // run of points without a repeated vertex.
+  void wideDashOut();
 
   QvGiConveyorGeometry* destination_;
   QvGiEmptyGeometry empty_;
@@ -68,6 +98,31 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   const QvGePoint3d* chain_ = nullptr;
   std::vector<double> along_;
   const QvGeVector3d* normal_ = nullptr;
+  // The plane normal of the chain for its symbols: the one given, else one fitted.
+  QvGeVector3d planeNormal_;
+  bool hasPlaneNormal_ = false;
   const QvGeVector3d* extrusion_ = nullptr;
   std::vector<QvGePoint3d> piece_;
+  std::vector<double> pieceAlong_;
+  std::vector<QvGePoint3d> outline_;
+  // The band of the wide polyline being dashed: none, a straight segment's (widths growing
+  // along it, across it by half), an arc segment's (along its radius), or a uniform width
+  // across the chain. The transform carries the polyline's coordinates to the chain's.
+  struct Band {
+    enum Kind { kNone, kLine, kArc, kChain } kind = kNone;
+    double startWidth = 0.0, endWidth = 0.0;
+    QvGeVector3d half;
+    QvGePoint3d center;
+    double radius = 0.0;
+    const QvGeTransform3d* transform = nullptr;
+    QvGeTransform3d inverse;
+  } band_;
+  double dashScale_ = 1.0;
+  // The pattern places shapes or texts (their frames need the chain's plane).
+  bool symbols_ = false;
+  QvDbStub* styleId_ = nullptr;
+  bool styleLoaded_ = false;
+  bool styleFound_ = false;
+  QvGiTextStyle loadedStyle_;
+  QvGiTextStyle workingStyle_;
 };

@@ -17,6 +17,7 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/hatch/mpolygon.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/tests/world_draw_stub.h"
 
 namespace {
@@ -34,8 +35,10 @@ class FillRecorder : public QvGiWorldDrawStub {
     if (count == 2) dashes.push_back({points[0], points[1]});
     polylineColors.push_back(trueColor());
   }
-  void drawShell(std::int32_t, const QvGePoint3d* vertices, std::int32_t length, const std::int32_t* faces,
-                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+  void drawShell(std::int32_t count, const QvGePoint3d* vertices, std::int32_t length, const std::int32_t* faces,
+                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes* data) override {
+    if (data != nullptr && data->trueColors != nullptr)
+      for (std::int32_t i = 0; i < count; ++i) vertexColors.push_back({vertices[i], data->trueColors[i]});
     for (std::int32_t f = 0; f < length; f += 1 + std::abs(faces[f])) {
       const std::int32_t n = std::abs(faces[f]);
       double twice = 0.0;
@@ -93,6 +96,7 @@ class FillRecorder : public QvGiWorldDrawStub {
   std::vector<std::int32_t> faceSizes;
   double area = 0.0;
   std::uint32_t shellColor = 0;
+  std::vector<std::pair<QvGePoint3d, std::uint32_t>> vertexColors;
   bool filled = false;
   Segment3 box;
 };
@@ -222,20 +226,23 @@ TEST_F(HatchDrawingTest, SolidFillCoversTheAreaWithoutTheIsland) {
   }
 }
 
-TEST_F(HatchDrawingTest, GradientWithoutTwoColoursDrawsSolidWithOneWarning) {
+// A damaged gradient (fewer than two colours, a name of no known kind) draws as a solid fill in
+// its first colour, or the entity's without one, and is reported once.
+TEST_F(HatchDrawingTest, DamagedGradientDrawsSolidWithOneWarning) {
   QvCmColor red;
   red.setRGB(255, 0, 0);
   QvCmColor green;
   green.setRGB(0, 255, 0);
   struct Case {
     const char* name;
+    std::u16string gradient;
     std::vector<QvCmColor> colours;
-    bool warns;
   };
   const Case cases[] = {
-      {"no colours: the entity's colour", {}, true},
-      {"one colour: that colour", {red}, true},
-      {"two colours: the first", {red, green}, false},
+      {"no colours: the entity's colour", u"LINEAR", {}},
+      {"one colour: that colour", u"LINEAR", {red}},
+      {"unknown kind", u"RADIAL", {red, green}},
+      {"kinds have their case", u"linear", {red, green}},
   };
   for (const Case& c : cases) {
     services_.warnings.clear();
@@ -243,7 +250,7 @@ TEST_F(HatchDrawingTest, GradientWithoutTwoColoursDrawsSolidWithOneWarning) {
     hatch->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
     QvDbHatchImpl& impl = *hatch->hatchImpl();
     impl.gradientFill = true;
-    impl.gradientName = u"LINEAR";
+    impl.gradientName = c.gradient.c_str();
     for (const QvCmColor& colour : c.colours) impl.gradientColors.append(colour);
     for (int pass = 0; pass < 2; ++pass) {
       FillRecorder draw;
@@ -251,8 +258,63 @@ TEST_F(HatchDrawingTest, GradientWithoutTwoColoursDrawsSolidWithOneWarning) {
       hatch->drawWorld(&draw);
       EXPECT_NEAR(draw.area, 12, 1e-9) << c.name;
       EXPECT_EQ(draw.shellColor, c.colours.empty() ? before : c.colours[0].entityColor()) << c.name;
+      EXPECT_TRUE(draw.vertexColors.empty()) << c.name;
     }
-    EXPECT_EQ(warningsWith(u"Gradient hatch without two colours"), c.warns ? 1u : 0u) << c.name;
+    EXPECT_EQ(warningsWith(u"Gradient hatch without two colours or a known gradient name"), 1u) << c.name;
+  }
+}
+
+// A gradient shades its fill: each vertex takes the colour of the gradient there, between its
+// two colours by kind, angle and inversion, and the fill still covers its area.
+TEST_F(HatchDrawingTest, GradientShadesEachVertexByItsKind) {
+  QvCmColor black, white, blue;
+  black.setRGB(0, 0, 0);
+  white.setRGB(255, 255, 255);
+  blue.setColorIndex(5);  // by palette: 0, 0, 255
+  const std::uint32_t first = 0xC2000000, second = 0xC2FFFFFF;
+  struct Case {
+    const char* name;
+    std::u16string gradient;
+    double angle;
+    // The colour on the left edge (x = 0), the right edge (x = 10), the bottom (y = 0) and the
+    // top (y = 5); 0 where the case does not say.
+    std::uint32_t left, right, bottom, top;
+    const QvCmColor* end;
+  };
+  const Case cases[] = {
+      {"linear", u"LINEAR", 0, first, second, 0, 0, &white},
+      {"inverted", u"INVLINEAR", 0, second, first, 0, 0, &white},
+      {"turned a half turn", u"LINEAR", std::numbers::pi, second, first, 0, 0, &white},
+      {"curved", u"CURVED", 0, 0, 0, second, first, &white},
+      {"to a palette colour", u"LINEAR", 0, first, 0xC20000FF, 0, 0, &blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbHatch> hatch = make<QvDbHatch>();
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, square(0, 0, 10, 5));
+    hatch->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+    QvDbHatchImpl& impl = *hatch->hatchImpl();
+    impl.gradientFill = true;
+    impl.gradientName = c.gradient.c_str();
+    impl.patternAngle = c.angle;
+    impl.gradientColors.append(black);
+    impl.gradientColors.append(*c.end);
+    FillRecorder draw;
+    hatch->drawWorld(&draw);
+    EXPECT_NEAR(draw.area, 50, 1e-9);
+    ASSERT_FALSE(draw.vertexColors.empty());
+    for (const auto& [p, colour] : draw.vertexColors) {
+      const std::pair<bool, std::uint32_t> edges[] = {{std::abs(p.x) < 1e-9, c.left},
+                                                      {std::abs(p.x - 10) < 1e-9, c.right},
+                                                      {std::abs(p.y) < 1e-9, c.bottom},
+                                                      {std::abs(p.y - 5) < 1e-9, c.top}};
+      for (const auto& [on, want] : edges) {
+        if (on && want != 0) {
+          EXPECT_EQ(colour, want) << p.x << "," << p.y;
+        }
+      }
+    }
+    EXPECT_TRUE(services_.warnings.empty());
   }
 }
 
@@ -319,6 +381,20 @@ TEST_F(HatchDrawingTest, ExplodeGivesALinePerStrokeAndASolidPerTriangle) {
     area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
   }
   EXPECT_NEAR(area, 12, 1e-9);
+  // A gradient explodes as its plain fill: its shading's pieces would carry no colours.
+  QvSmartPtr<QvDbHatch> gradient = islandHatch();
+  gradient->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  QvDbHatchImpl& shading = *gradient->hatchImpl();
+  shading.gradientFill = true;
+  shading.gradientName = u"LINEAR";
+  QvCmColor black, white;
+  black.setRGB(0, 0, 0);
+  white.setRGB(255, 255, 255);
+  shading.gradientColors.append(black);
+  shading.gradientColors.append(white);
+  QvArray<QvRxObjectPtr> plain;
+  ASSERT_EQ(gradient->explode(plain), eQvOk);
+  EXPECT_EQ(plain.length(), solids.length());
 
   QvSmartPtr<QvDbHatch> empty = make<QvDbHatch>();
   QvArray<QvRxObjectPtr> nothing;

@@ -1,7 +1,9 @@
-// Strokes, dashes and fills random boundaries with random patterns. The first byte picks the
-// island style and the loop flags' bits, the next bytes a pattern family (angle, spacing,
-// shift and up to four dashes), the rest the segments as signed 8-bit coordinates with their
-// loop. Every call must end, give strokes inside the boundary's box, and a well-formed mesh.
+// Strokes, dashes, fills and shades random boundaries with random patterns and gradients. The
+// first byte picks the island style and the loop flags' bits, the next bytes a pattern family
+// (angle, spacing, shift and up to four dashes) and, read again, a gradient (kind, angle,
+// shift, end colours, the length below which nothing is split), the rest the segments as signed
+// 8-bit coordinates with their loop. Every call must end, give strokes inside the boundary's
+// box, a well-formed mesh, and a shaded mesh of triangles with a colour for every vertex.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "kit/ge/hatch/hatch_dashes.h"
+#include "kit/ge/hatch/hatch_gradient.h"
 #include "kit/ge/hatch/hatch_strokes.h"
 
 namespace {
@@ -31,6 +34,32 @@ class BoxCheck : public QvGeHatchDashTaker {
 };
 
 double signedByte(std::uint8_t b) { return static_cast<double>(static_cast<std::int8_t>(b)); }
+
+// A mesh of triangles whose corners are vertices and with a flag for each edge.
+void checkMesh(const QvGeHatchFillMesh& mesh) {
+  std::size_t edges = 0;
+  for (std::size_t f = 0; f < mesh.faces.size(); f += 4, edges += 3) {
+    if (f + 3 >= mesh.faces.size() || mesh.faces[f] != 3) std::abort();
+    for (std::size_t k = 1; k <= 3; ++k)
+      if (static_cast<std::size_t>(mesh.faces[f + k]) >= mesh.vertices.size()) std::abort();
+  }
+  if (edges != mesh.edgeVisibility.size()) std::abort();
+}
+
+void shade(const std::uint8_t* data, QvGeHatchFillMesh& mesh) {
+  QvGeHatchGradient gradient;
+  gradient.kind = static_cast<QvGeHatchGradientKind>((data[0] >> 2) % 6);
+  gradient.inverted = (data[1] & 0x80) != 0;
+  gradient.angle = data[2] * 0.0245436926;
+  gradient.shift = signedByte(data[3]) / 64.0;
+  for (int end = 0; end < 2; ++end)
+    for (int c = 0; c < 3; ++c) gradient.ends[end][c] = data[4 + 3 * end + c];
+  gradient.spanMesh(mesh);
+  std::vector<std::uint32_t> colors;
+  qvGeShadeHatchGradient(gradient, (data[7] >> 4) / 4.0, mesh, colors);
+  if (colors.size() != mesh.vertices.size()) std::abort();
+  checkMesh(mesh);
+}
 
 }  // namespace
 
@@ -60,12 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   QvGeHatchFillMesh mesh;
   qvGeFillHatch(boundary, style, qvGeDefaultTolerance, mesh);
-  std::size_t edges = 0;
-  for (std::size_t f = 0; f < mesh.faces.size(); f += 4, edges += 3) {
-    if (mesh.faces[f] != 3) std::abort();
-    for (int k = 1; k <= 3; ++k)
-      if (static_cast<std::size_t>(mesh.faces[f + k]) >= mesh.vertices.size()) std::abort();
-  }
-  if (edges != mesh.edgeVisibility.size()) std::abort();
+  checkMesh(mesh);
+  if (!mesh.faces.empty()) shade(data, mesh);
   return 0;
 }

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/polyline3d.h"
 #include "kit/gi/polyline.h"
@@ -181,13 +183,37 @@ TEST(LinetypeApplier, SymbolsSitWhereTheirElementEndsAndNotPastTheCurve) {
 
 // ---- The linetyper stage -------------------------------------------------------------------
 
-// Keeps the polylines that reach the end of the conveyor.
+// A shape or text as it reached the destination, with the style it came in.
+struct Symbol {
+  QvGePoint3d position;
+  QvGeVector3d direction, up;
+  std::u16string text;
+  std::int32_t shape = -1;
+  QvGiTextStyle style;
+};
+
+// Keeps the polylines, shapes and texts that reach the end of the conveyor.
 class Sink : public QvGiGeometrySimplifier {
  public:
   void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
     lines.emplace_back(points, points + count);
   }
+  void onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+              const char16_t* characters, std::int32_t count, bool, const QvGiTextStyle* style,
+              const QvGeVector3d*) override {
+    symbols.push_back({position, direction, up, std::u16string(characters, count), -1, *style});
+  }
+  void onShape(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+               std::int32_t number, const QvGiTextStyle* style, const QvGeVector3d*) override {
+    symbols.push_back({position, direction, up, {}, number, *style});
+  }
+  void onPolygon(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
+                 const QvGeVector3d*) override {
+    polygons.emplace_back(points, points + count);
+  }
   std::vector<std::vector<QvGePoint3d>> lines;
+  std::vector<std::vector<QvGePoint3d>> polygons;
+  std::vector<Symbol> symbols;
 };
 
 class LinetyperTest : public testing::Test {
@@ -259,6 +285,20 @@ TEST_F(LinetyperTest, CirclesFitWholeCyclesAndArcsEndWithEqualDashes) {
   ASSERT_EQ(sink.lines.size(), 4u);
   EXPECT_NEAR(length(sink.lines.front()), length(sink.lines.back()), 1e-6);
   EXPECT_NEAR(length(sink.lines.front()), (0.5 + std::numbers::pi - 3) / 2, 1e-3);
+  // A closed ellipse is dashed as its samples, open: whole cycles with the leftover shared by
+  // the dashes at its start and end, which meet at the end of its major axis.
+  sink.lines.clear();
+  const QvGeEllipArc3d ellipse({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
+  linetyper.onEllipArc(ellipse, nullptr, 0, nullptr);
+  double perimeter = 0;
+  for (const auto& dash : sink.lines) perimeter += length(dash);
+  perimeter += 9 * 0.5;  // the gaps
+  ASSERT_EQ(sink.lines.size(), 10u);
+  const double end = (0.5 + perimeter - 9) / 2;
+  EXPECT_NEAR(length(sink.lines.front()), end, 1e-9);
+  EXPECT_NEAR(length(sink.lines.back()), end, 1e-9);
+  EXPECT_TRUE(same(sink.lines.front().front(), {2, 0, 0}));
+  EXPECT_TRUE(same(sink.lines.back().back(), {2, 0, 0}));
 }
 
 TEST_F(LinetyperTest, GapsOnlyPatternPutsADotAtEveryVertex) {
@@ -284,35 +324,45 @@ TEST_F(LinetyperTest, BadCoordinatesDrawWithoutAWalk) {
   EXPECT_EQ(sink.lines.size(), 3u);
 }
 
-// A thin polyline of straight segments in the XY plane.
+// A polyline in the XY plane: straight segments, or arcs through a given middle point, with a
+// uniform width or widths at its vertices.
 class StraightPolyline : public QvStaticRxObject<QvGiPolyline> {
  public:
   std::vector<QvGePoint3d> points;
   bool isClosed = false;
   bool continuous = false;
+  double uniform = 0;
+  std::vector<std::pair<double, double>> widths;
+  std::map<std::uint32_t, QvGePoint3d> arcThrough;
 
   std::uint32_t vertexCount() const override { return std::uint32_t(points.size()); }
   bool closed() const override { return isClosed; }
   QvGeVector3d planeNormal() const override { return {0, 0, 1}; }
   double thicknessValue() const override { return 0; }
-  double uniformWidth() const override { return 0; }
-  bool hasVertexWidths() const override { return false; }
+  double uniformWidth() const override { return uniform; }
+  bool hasVertexWidths() const override { return !widths.empty(); }
   bool continuousLinetype() const override { return continuous; }
   double elevationValue() const override { return 0; }
   SegmentKind segmentKindAt(std::uint32_t i) const override {
-    return i < (isClosed ? points.size() : points.size() - 1) ? kLine : kPastTheEnd;
+    if (i >= (isClosed ? points.size() : points.size() - 1)) return kPastTheEnd;
+    return arcThrough.count(i) != 0 ? kArc : kLine;
   }
   void lineSegment3dAt(std::uint32_t i, QvGeLineSeg3d& s) const override {
     s = QvGeLineSeg3d(points[i], points[(i + 1) % points.size()]);
   }
   void lineSegment2dAt(std::uint32_t, QvGeLineSeg2d&) const override {}
-  void arcSegment3dAt(std::uint32_t, QvGeCircArc3d&) const override {}
+  void arcSegment3dAt(std::uint32_t i, QvGeCircArc3d& arc) const override {
+    arc = QvGeCircArc3d(points[i], arcThrough.at(i), points[(i + 1) % points.size()]);
+  }
   void arcSegment2dAt(std::uint32_t, QvGeCircArc2d&) const override {}
   void vertexPoint2dAt(std::uint32_t i, QvGePoint2d& p) const override {
     p = {points[i].x, points[i].y};
   }
   double bulgeAt(std::uint32_t) const override { return 0; }
-  void widthsAt(std::uint32_t, double& a, double& b) const override { a = b = 0; }
+  void widthsAt(std::uint32_t i, double& a, double& b) const override {
+    a = i < widths.size() ? widths[i].first : 0;
+    b = i < widths.size() ? widths[i].second : 0;
+  }
   const QvRxObject* sourceEntity() const override { return nullptr; }
 };
 
@@ -352,6 +402,89 @@ TEST_F(LinetyperTest, ClosedPolylineDrawnWholeStartsAtItsSecondVertex) {
   EXPECT_TRUE(same(sink.lines.front().back(), {1, 0.5, 0}));
   EXPECT_TRUE(same(sink.lines.back().front(), {0, 0, 0}));
   EXPECT_TRUE(same(sink.lines.back().back(), {0.5, 0, 0}));
+}
+
+// Twice the signed area of a polygon in the XY plane.
+double doubleArea(const std::vector<QvGePoint3d>& p) {
+  double sum = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const QvGePoint3d& a = p[i];
+    const QvGePoint3d& b = p[(i + 1) % p.size()];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum;
+}
+
+// On a wide polyline each dash is the piece of its band: its widths grow along a segment, a
+// uniform width runs across vertices (a dash turning a corner is cut there in two), and a dot
+// is a bar across the band.
+TEST_F(LinetyperTest, WidePolylinesDashTheirBand) {
+  StraightPolyline pline;
+  struct Case {
+    const char* name;
+    std::vector<QvGePoint3d> points;
+    double uniform;
+    std::vector<std::pair<double, double>> widths;
+    bool continuous;
+    std::vector<double> pattern;
+    std::vector<double> areas;  // of each dash polygon
+  } cases[] = {
+      // Dashes [0, 0.5], [1.5, 2.5], [3.5, 4] of width 1.
+      {"uniform", {{0, 0, 0}, {4, 0, 0}}, 1, {}, false, {1, -1}, {0.5, 1, 0.5}},
+      // Widths from 0 to 2: the middle dash runs from width 0.75 to 1.25.
+      {"tapered", {{0, 0, 0}, {4, 0, 0}}, 0, {{0, 2}}, false, {1, -1}, {0.0625, 1, 0.9375}},
+      // Dashes [0, 1], [1.5, 2.5], [3, 4] along an L of width 2, the middle one cut at the
+      // corner into two halves.
+      {"across a corner", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 2, {}, true, {1, -0.5},
+       {2, 1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.lines.clear();
+    sink.polygons.clear();
+    pline.points = c.points;
+    pline.uniform = c.uniform;
+    pline.widths = c.widths;
+    pline.continuous = c.continuous;
+    ASSERT_TRUE(linetyper.setPattern(patternOf(c.pattern), 1.0));
+    linetyper.onPline(pline, nullptr, 0, 0);
+    EXPECT_TRUE(sink.lines.empty());
+    ASSERT_EQ(sink.polygons.size(), c.areas.size());
+    for (std::size_t i = 0; i < c.areas.size(); ++i)
+      EXPECT_NEAR(std::abs(doubleArea(sink.polygons[i])) / 2, c.areas[i], 1e-9) << i;
+  }
+  // Dots and gaps: a bar across the band at each dot.
+  sink.polygons.clear();
+  pline.points = {{0, 0, 0}, {4, 0, 0}};
+  pline.uniform = 1;
+  pline.widths.clear();
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0, -1}), 1.0));
+  linetyper.onPline(pline, nullptr, 0, 0);
+  EXPECT_TRUE(sink.polygons.empty());
+  ASSERT_EQ(sink.lines.size(), 5u);
+  for (const auto& bar : sink.lines) {
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_NEAR(bar[0].distance(bar[1]), 1, 1e-9);
+    EXPECT_NEAR(bar[0].x, bar[1].x, 1e-9);
+  }
+}
+
+// A half circle of radius 1 with widths of 4: the widths are lowered to the diameter, so the
+// band runs from the centre out to radius 2, and dashes are measured on radius 2 (twice the
+// arc's length): four dashes where the centre line holds two.
+TEST_F(LinetyperTest, WideArcsMeasureOnTheirBandAndKeepWithinIt) {
+  StraightPolyline pline;
+  pline.points = {{0, 0, 0}, {2, 0, 0}};
+  pline.arcThrough[0] = {1, -1, 0};
+  pline.widths = {{4, 4}};
+  ASSERT_TRUE(linetyper.setPattern(patternOf({1, -1}), 1.0));
+  linetyper.onPline(pline, nullptr, 0, 0);
+  ASSERT_EQ(sink.polygons.size(), 4u);
+  for (const auto& polygon : sink.polygons)
+    for (const QvGePoint3d& p : polygon) {
+      const double r = p.distance({1, 0, 0});
+      EXPECT_TRUE(r < 1e-9 || std::abs(r - 2) < 3e-3) << r;  // chords stray by the deviation
+    }
 }
 
 }  // namespace
@@ -457,6 +590,146 @@ TEST_F(LinetyperTraitsTest, PatternTraitsKeepTheElementsCycleLengthAndScale) {
   ASSERT_EQ(taker.elements().size(), 1u);
   EXPECT_EQ(taker.elements()[0].length, 1.0);
   EXPECT_TRUE(QvSmartPtr<QvGiLinetypeTraits>::cast(&traits).get() == &traits);
+}
+
+// A text style record: hands its style to text style traits.
+class TestTextStyle : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto taker = QvSmartPtr<QvGiTextStyleTraits>::cast(traits); !taker.isNull())
+      taker->assignTextStyle(style);
+    return 0;
+  }
+  QvGiTextStyle style;
+};
+
+bool sameVector(const QvGeVector3d& a, const QvGeVector3d& b) { return (a - b).length() < 1e-9; }
+
+// Shapes and texts of a pattern sit where their gap ends, moved by their offset along the curve
+// and to its left, turned with the curve (or from the X axis when absolute), sized by their
+// scale (times the text height for a font) and drawn upright: a backward style reverses the
+// direction instead of passing the flag on, and width factor and obliquing are dropped.
+TEST_F(LinetyperTraitsTest, ShapesAndTextsFollowTheCurveAtTheirOffsets) {
+  int tags[3] = {};
+  TestTextStyle shapes, font;
+  shapes.id = testId(tags[0]);
+  shapes.style.setShapeFile(true);
+  shapes.style.setTextSize(7.0);
+  font.id = testId(tags[1]);
+  font.style.setTextSize(2.0);
+  font.style.setXScale(3.0);
+  font.style.setObliquingAngle(0.2);
+  font.style.setBackward(true);
+  QvGiLinetypeElement shape;
+  shape.length = -1;
+  shape.flags = QvGiLinetypeElement::kShape;
+  shape.shapeNumber = 132;
+  shape.symbolScale = 0.5;
+  shape.offset = {-0.5, 0.2};
+  shape.textStyle = shapes.id;
+  QvGiLinetypeElement text = shape;
+  text.flags = QvGiLinetypeElement::kText | QvGiLinetypeElement::kAbsoluteRotation;
+  text.text = u"GAS";
+  text.rotation = std::numbers::pi / 2;
+  text.textStyle = font.id;
+  const QvGePoint3d ell[3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  const QvGeVector3d x{1, 0, 0}, y{0, 1, 0};
+  struct Case {
+    const char* name;
+    QvGiLinetypeElement element;
+    // Expected at the two places the gap ends, 1.5 and 3.5 along the L.
+    QvGePoint3d positions[2];
+    QvGeVector3d directions[2], ups[2];
+  } cases[] = {
+      {"shape", shape, {{1.0, 0.2, 0}, {1.8, 1.0, 0}}, {x * 0.5, y * 0.5}, {y * 0.5, -x * 0.5}},
+      {"backward text", text, {{1.0, 0.2, 0}, {1.8, 1.0, 0}}, {-y, -y}, {-x, -x}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLinetype complex;
+    complex.id = testId(tags[2]);
+    complex.flags = 0;
+    complex.pattern.flags = 0;
+    QvGiLinetypeElement dash;
+    dash.length = 1;
+    complex.pattern.elements = {dash, c.element};
+    FollowingVectorizer v;
+    for (TestDrawable* record : std::initializer_list<TestDrawable*>{&shapes, &font, &complex})
+      v.context.objects[record->id] = record;
+    Sink sink;
+    QvGiLinetyper linetyper(&sink);
+    linetyper.setDrawContext(&v);
+    v.outputConnector().setSink(&linetyper);
+    TestDrawable entity;
+    entity.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(complex.id); };
+    entity.world = [&](QvGiWorldDraw& draw) { draw.geometry().drawPolyline(3, ell); };
+    v.draw(entity);
+    EXPECT_EQ(sink.lines.size(), 3u) << "the dashes are laid as well";
+    ASSERT_EQ(sink.symbols.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      const Symbol& got = sink.symbols[i];
+      EXPECT_TRUE(same(got.position, c.positions[i])) << i;
+      EXPECT_TRUE(sameVector(got.direction, c.directions[i])) << i;
+      EXPECT_TRUE(sameVector(got.up, c.ups[i])) << i;
+      EXPECT_EQ(got.shape, (c.element.flags & QvGiLinetypeElement::kShape) != 0 ? 132 : -1);
+      EXPECT_EQ(got.style.textSize(), 1.0);
+      EXPECT_EQ(got.style.xScale(), 1.0);
+      EXPECT_EQ(got.style.obliquingAngle(), 0.0);
+      EXPECT_FALSE(got.style.isBackward());
+    }
+    if ((c.element.flags & QvGiLinetypeElement::kText) != 0) {
+      EXPECT_EQ(sink.symbols[0].text, u"GAS");
+    }
+  }
+}
+
+// A symbol whose text style does not open, or whose numbers are not finite, is left out while
+// the dashes around it are drawn.
+TEST_F(LinetyperTraitsTest, SymbolsThatCannotBePlacedAreLeftOut) {
+  int tags[2] = {};
+  TestLinetype complex;
+  complex.id = testId(tags[0]);
+  complex.flags = 0;
+  complex.pattern.flags = 0;
+  QvGiLinetypeElement dash, shape;
+  dash.length = 1;
+  shape.length = -1;
+  shape.flags = QvGiLinetypeElement::kShape;
+  shape.textStyle = testId(tags[1]);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    bool styleOpens;
+    double scale, rotation, offset;
+  } cases[] = {{"style missing", false, 1, 0, 0}, {"scale NaN", true, nan, 0, 0},
+               {"scale overflowing", true, 1e308, 0, 0}, {"rotation NaN", true, 1, nan, 0},
+               {"offset NaN", true, 1, 0, nan}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTextStyle style;
+    style.id = testId(tags[1]);
+    style.style.setTextSize(10.0);
+    FollowingVectorizer v;
+    v.context.objects[complex.id] = &complex;
+    if (c.styleOpens) v.context.objects[style.id] = &style;
+    shape.symbolScale = c.scale;
+    shape.rotation = c.rotation;
+    shape.offset = {c.offset, 0};
+    complex.pattern.elements = {dash, shape};
+    Sink sink;
+    QvGiLinetyper linetyper(&sink);
+    linetyper.setDrawContext(&v);
+    v.outputConnector().setSink(&linetyper);
+    TestDrawable entity;
+    entity.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(complex.id); };
+    entity.world = [](QvGiWorldDraw& draw) {
+      const QvGePoint3d ends[2] = {{0, 0, 0}, {4, 0, 0}};
+      draw.geometry().drawPolyline(2, ends);
+    };
+    v.draw(entity);
+    EXPECT_EQ(sink.lines.size(), 3u);
+    EXPECT_TRUE(sink.symbols.empty());
+  }
 }
 
 }  // namespace

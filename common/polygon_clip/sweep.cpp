@@ -1,4 +1,4 @@
-#include "toolkit/clip/detail/sweep.h"
+#include "common/polygon_clip/detail/sweep.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "toolkit/clip/detail/clip_memory.h"
+#include "common/polygon_clip/clip_memory.h"
 
 namespace hct_clip {
 namespace {

@@ -1,15 +1,14 @@
-#include "toolkit/clip/polygon.h"
+#include "common/polygon_clip/polygon.h"
 
 #include <cfloat>
 #include <deque>
 #include <exception>
 #include <limits>
 
-#include "toolkit/clip/detail/clip_memory.h"
-#include "toolkit/clip/polygon_glue.h"
-#include "toolkit/clip/detail/sweep.h"
-#include "toolkit/core/context.h"
-#include "toolkit/core/errors.h"
+#include "common/polygon_clip/clip_memory.h"
+#include "common/polygon_clip/polygon_glue.h"
+#include "common/polygon_clip/detail/sweep.h"
+#include "common/polygon_clip/clip_report.h"
 
 using hct_clip::HctClipEdge;
 using hct_clip::HctOutContour;
@@ -274,14 +273,14 @@ void setEmpty(HctPolygon* polygon) { *polygon = HctPolygon{0, nullptr, nullptr};
 
 int32_t hctPolygonClip(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPolygon* result) {
   if (!result) {
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   const bool aliased = result == subject || result == clip;
   if (!hct_clip::isValidOperation(op) || !hct_clip::isWellFormed(subject) ||
       !hct_clip::isWellFormed(clip)) {
     if (!aliased) setEmpty(result);
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   HctPolygon built{};
@@ -319,7 +318,7 @@ void hctPolygonFree(HctPolygon* polygon) {
 
 int32_t hctPolygonAddContour(HctPolygon* polygon, const HctVertexList* contour, int32_t hole) {
   if (!contour || contour->count < 0 || (contour->count > 0 && !contour->vertices)) {
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   return hctPolygonAppendContour(polygon, contour->count, contour->vertices, hole) ? 1 : 0;

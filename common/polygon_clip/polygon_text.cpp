@@ -1,4 +1,4 @@
-#include "toolkit/clip/detail/polygon_text.h"
+#include "common/polygon_clip/polygon_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,9 +7,8 @@
 #include <new>
 #include <system_error>
 
-#include "toolkit/clip/detail/clip_memory.h"
-#include "toolkit/core/context.h"
-#include "toolkit/core/errors.h"
+#include "common/polygon_clip/clip_memory.h"
+#include "common/polygon_clip/clip_report.h"
 
 namespace {
 
@@ -196,18 +195,18 @@ class PolygonTextReader {
   size_t vertexCapacity_ = 0;
 };
 
-// Sets the last error (and calls the fatal-error procedure) for a failed read.
+// Reports a failed read (and, for a bad item, its fatal code).
 void reportReadFailure(ReadStatus status) {
   switch (status) {
-    case ReadStatus::end: hctSetLastError(kHctErrEndOfFile); break;
+    case ReadStatus::end: hctClipReportFailure(kHctClipEndOfFile); break;
     case ReadStatus::noMemory: hctClipReportNoMemory(); break;
     case ReadStatus::outOfRange:
-      hctSetLastError(kHctErrGeneral);
-      hctReportFatal(5);
+      hctClipReportFailure(kHctClipFailed);
+      hctClipReportFatal(5);
       break;
     default:
-      hctSetLastError(kHctErrGeneral);
-      hctReportFatal(6);
+      hctClipReportFailure(kHctClipFailed);
+      hctClipReportFatal(6);
       break;
   }
 }
@@ -258,7 +257,7 @@ bool isWritable(const HctPolygon* polygon, bool holes) {
 
 int32_t hctPolygonRead(FILE* stream, int32_t readHoleFlags, HctPolygon* polygon) {
   if (!stream || !polygon) {
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   *polygon = HctPolygon{0, nullptr, nullptr};
@@ -282,6 +281,6 @@ int32_t hctPolygonWrite(FILE* stream, int32_t writeHoleFlags, const HctPolygon* 
     ok = writeInt(stream, contour.count) && (!holes || writeInt(stream, polygon->holeFlags[c]));
     for (int32_t i = 0; ok && i < contour.count; ++i) ok = writeVertex(stream, contour.vertices[i]);
   }
-  if (!ok) hctSetLastError(kHctErrGeneral);
+  if (!ok) hctClipReportFailure(kHctClipFailed);
   return ok ? 1 : 0;
 }

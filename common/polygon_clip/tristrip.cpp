@@ -1,13 +1,12 @@
-#include "toolkit/clip/tristrip.h"
+#include "common/polygon_clip/tristrip.h"
 
 #include <deque>
 #include <exception>
 #include <limits>
 
-#include "toolkit/clip/detail/clip_memory.h"
-#include "toolkit/clip/detail/sweep.h"
-#include "toolkit/core/context.h"
-#include "toolkit/core/errors.h"
+#include "common/polygon_clip/clip_memory.h"
+#include "common/polygon_clip/detail/sweep.h"
+#include "common/polygon_clip/clip_report.h"
 
 using hct_clip::HctClipEdge;
 using hct_clip::HctOutContour;
@@ -332,13 +331,13 @@ class StripBuilder final : public hct_clip::SweepOutput {
 int32_t hctTristripClip(int32_t op, const HctPolygon* subject, const HctPolygon* clip,
                         HctTristrip* result) {
   if (!result) {
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   *result = HctTristrip{0, nullptr};
   if (!hct_clip::isValidOperation(op) || !hct_clip::isWellFormed(subject) ||
       !hct_clip::isWellFormed(clip)) {
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   try {

@@ -1,13 +1,12 @@
-#include "toolkit/clip/polygon_glue.h"
+#include "common/polygon_clip/polygon_glue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "toolkit/clip/detail/clip_memory.h"
-#include "toolkit/core/context.h"
-#include "toolkit/core/errors.h"
+#include "common/polygon_clip/clip_memory.h"
+#include "common/polygon_clip/clip_report.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ HctVertexList* hctPolygonAppendContour(HctPolygon* polygon, int32_t count,
   if (!polygon || count < 0 || polygon->contourCount < 0 ||
       polygon->contourCount == std::numeric_limits<int32_t>::max() ||
       (polygon->contourCount > 0 && (!polygon->contours || !polygon->holeFlags))) {
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return nullptr;
   }
   const size_t oldCount = static_cast<size_t>(polygon->contourCount);
@@ -92,7 +91,7 @@ HctVertexList* hctPolygonAppendContour(HctPolygon* polygon, int32_t count,
 
 HctVertexList* hctPolygonFromVertices(HctPolygon* out, int32_t count, const HctVertex* vertices) {
   if (!out) {
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return nullptr;
   }
   setEmpty(out);
@@ -102,7 +101,7 @@ HctVertexList* hctPolygonFromVertices(HctPolygon* out, int32_t count, const HctV
 int32_t hctPolygonNew(HctPolygon* out, int32_t contourCount, const int32_t* vertexCounts) {
   if (!out || contourCount < 0 || (contourCount > 0 && !vertexCounts)) {
     if (out) setEmpty(out);
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   setEmpty(out);
@@ -120,7 +119,7 @@ int32_t hctPolygonCopy(HctPolygon* destination, const HctPolygon* source) {
   if (!destination || !source || source->contourCount < 0 ||
       (source->contourCount > 0 && !source->contours)) {
     if (destination) setEmpty(destination);
-    hctSetLastError(kHctErrGeneral);
+    hctClipReportFailure(kHctClipFailed);
     return 0;
   }
   setEmpty(destination);
@@ -129,7 +128,7 @@ int32_t hctPolygonCopy(HctPolygon* destination, const HctPolygon* source) {
     const int32_t hole = source->holeFlags ? source->holeFlags[c] : 0;
     if (contour.count > 0 && !contour.vertices) {
       hctPolygonFree(destination);
-      hctSetLastError(kHctErrGeneral);
+      hctClipReportFailure(kHctClipFailed);
       return 0;
     }
     if (!hctPolygonAppendContour(destination, contour.count, contour.vertices, hole)) {

@@ -1,11 +1,10 @@
-#include "toolkit/clip/detail/clip_memory.h"
+#include "common/polygon_clip/clip_memory.h"
 
 #include <atomic>
 #include <cstdlib>
 
-#include "toolkit/clip/polygon.h"
-#include "toolkit/core/context.h"
-#include "toolkit/core/errors.h"
+#include "common/polygon_clip/polygon.h"
+#include "common/polygon_clip/clip_report.h"
 
 namespace {
 // Process-wide: a test hook: one budget of allocations for the clipper, set around a call under
@@ -33,6 +32,6 @@ void hctClipFree(void* block) { std::free(block); }
 void hctClipSetAllocationLimit(int64_t count) { g_allocationsLeft.store(count < 0 ? -1 : count); }
 
 void hctClipReportNoMemory() {
-  hctSetLastError(kHctErrGeneral);
-  hctReportFatal(2);
+  hctClipReportFailure(kHctClipFailed);
+  hctClipReportFatal(2);
 }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "toolkit/clip/polygon.h"
+#include "common/polygon_clip/polygon.h"
 
 namespace hct_clip {
 
