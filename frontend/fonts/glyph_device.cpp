@@ -92,9 +92,13 @@ bool GlyphDevice::ResolveTrueTypeFace(HctGlyphFace& request) {
   if (std::string_view(request.faceName).empty()) {
     const std::string fileName(BaseFileName(std::string_view(request.fileName)));
     CopyName(request.fileName, fileName);
-    // A file the system lacks is asked for by its name: "arial.ttf" as "arial".
+    // A TrueType file the system lacks is asked for by its family: "arial.ttf" as "arial".
+    // Any other name that no font file starts with (a shape file the toolkit asks for as a
+    // TrueType font: "txt", "txt.shx") finds no face, so its text keeps the stroke font.
     const FontFace* face = catalog().FindByFileName(fileName);
-    const std::string faceName = face != nullptr ? face->fullName : std::string(FamilyOfFontName(fileName));
+    const std::string_view family = FamilyOfFontName(fileName);
+    const bool trueTypeFile = family.size() != fileName.size();
+    const std::string faceName = face != nullptr ? face->fullName : trueTypeFile ? std::string(family) : std::string();
     if (faceName.empty() || !CopyName(request.faceName, faceName)) {
       ClearNames(request);
       return false;

@@ -3,6 +3,9 @@
 //   make_init_data [--hershey FILE] OUTPUT   build the file from the Hershey simplex
 //                                            strokes, our GDT glyphs and glibc iconv
 //   make_init_data --verify FILE             check a file against the layout
+//   make_init_data [--hershey FILE] --simplex-header OUTPUT
+//                                            write the SIMPLEX font as a C++ header
+//                                            (the drawing kit's built-in text font)
 //
 // Exit status: 0 success, 1 failure (one line on stderr naming the file and the
 // reason), 2 usage error.
@@ -15,8 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/make_init_data/font_header_source.h"
+#include "tools/make_init_data/hershey_reader.h"
 #include "tools/make_init_data/init_data_file.h"
 #include "tools/make_init_data/init_data_verify.h"
+#include "tools/make_init_data/simplex_font.h"
 
 namespace {
 
@@ -33,8 +39,10 @@ constexpr int kExitUsage = 2;
 void printUsage(std::ostream& out) {
   out << "Usage: " << kProgram << " [--hershey FILE] OUTPUT\n"
       << "       " << kProgram << " --verify FILE\n"
+      << "       " << kProgram << " [--hershey FILE] --simplex-header OUTPUT\n"
       << "Writes the init data file OUTPUT (fonts SIMPLEX and GDT, code-page tables),\n"
-      << "or checks FILE against the init data layout.\n"
+      << "checks FILE against the init data layout, or writes the SIMPLEX font as a C++\n"
+      << "header OUTPUT.\n"
       << "  --hershey FILE  Hershey Roman simplex strokes (default " << kDefaultHershey << ")\n";
 }
 
@@ -92,6 +100,17 @@ int generateFile(const std::string& hershey, const std::string& output) {
   return kExitOk;
 }
 
+int generateSimplexHeader(const std::string& hershey, const std::string& output) {
+  try {
+    const std::string text = simplexFontHeader(buildSimplexFont(readHersheyFile(hershey)));
+    writeFileAtomically(output, std::vector<std::uint8_t>(text.begin(), text.end()));
+  } catch (const std::exception& e) {
+    std::cerr << output << ": " << e.what() << "\n";
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +118,7 @@ int main(int argc, char** argv) {
   std::string hershey = kDefaultHershey;
   std::string verify;
   std::string output;
+  bool simplexHeader = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     if (a == "--help" || a == "-h") {
@@ -108,6 +128,8 @@ int main(int argc, char** argv) {
     if (a == "--hershey" || a == "--verify") {
       if (i + 1 >= args.size()) return usageError(std::string(a) + " needs a file name");
       (a == "--hershey" ? hershey : verify) = args[++i];
+    } else if (a == "--simplex-header") {
+      simplexHeader = true;
     } else if (a.size() > 1 && a.front() == '-') {
       return usageError("unknown option " + std::string(a));
     } else if (output.empty()) {
@@ -118,8 +140,9 @@ int main(int argc, char** argv) {
   }
   if (!verify.empty()) {
     if (!output.empty()) return usageError("--verify takes no output file");
+    if (simplexHeader) return usageError("--verify and --simplex-header exclude each other");
     return verifyFile(verify);
   }
   if (output.empty()) return usageError("no output file");
-  return generateFile(hershey, output);
+  return simplexHeader ? generateSimplexHeader(hershey, output) : generateFile(hershey, output);
 }

@@ -58,6 +58,11 @@ TEST_F(InstalledGlyphDevice, ResolvesFacesAsTheEnumerationFindsThem) {
       {"face named as a file", "Arial.ttf", "", kBold | kItalic, "DejaVu Sans Bold Oblique", ""},
       {"no face: file not in the font list", "", "C:\\Fonts\\ARIAL.TTF", kBold, "DejaVu Sans Bold", "ARIAL.TTF"},
       {"missing face in a set no substitute holds", "Arial", "", Charset(134), "", ""},
+      // Names of shape files the toolkit asks for as faces once no shape file is found.
+      {"no face: a shape file no font file is named like", "", "txt.shx", -1, "", ""},
+      {"no face: a bare name no font file starts with", "", "txt", -1, "", ""},
+      {"no face: a bare name font files start with: the first in name order", "", "dejavusans", -1,
+       "DejaVu Sans Bold", "dejavusans"},
       {"no face and no file", "", "", -1, "", ""},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/module/dwg_proxy_filer.h"
+#include "kit/db/proxy/graphics_recorder.h"
+#include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -18,41 +20,65 @@ QvProxyStuff& proxyDataOf(const QvDbObject* proxy) {
   return *stuff;
 }
 
-QvSmartPtr<QvDbProxyObject> newProxyObject() {
-  const QvRxClass* cls = QvDbProxyObject::staticClass();
+// A new proxy of class Proxy (254 while its class is not registered).
+template <class Proxy>
+QvSmartPtr<Proxy> newProxy() {
+  const QvRxClass* cls = Proxy::staticClass();
   if (cls == nullptr || cls->creationFunction() == nullptr) qvRaise(eQvNotInitializedYet);
   QvRxObjectPtr made = QvRxObjectPtr::adopt(cls->createInstance());
-  return QvSmartPtr<QvDbProxyObject>::cast(made.get());
+  return QvSmartPtr<Proxy>::cast(made.get());
+}
+
+// Fills stuff with what object files after the part commonPart writes, as a file of version
+// keeps it, and the references of those fields.
+template <class CommonPart>
+void captureFields(QvDbObject* object, QvProxyStuff& stuff, int version, CommonPart commonPart) {
+  stuff.setOriginalClass(object->runtimeClass());
+  stuff.dataIsDxf = false;
+  stuff.formatVersion = version;
+  QvArray<std::uint8_t> buffer;
+  QvDwgProxyFiler filer(object->database(), version);
+  // The common part alone first, to learn where the class's own fields start.
+  filer.openForWrite(&buffer, nullptr);
+  if (const QvResultCode written = commonPart(filer)) qvRaise(written);
+  const std::uint32_t start = filer.position();
+  const std::size_t commonReferences = filer.references().size();
+  const bool separate = version >= kFirstSeparateStringVersion;
+  stuff.strings = QvArray<std::uint8_t>();
+  filer.openForWrite(&buffer, separate ? &stuff.strings : nullptr);
+  if (const QvResultCode written = object->writeDwgFields(&filer)) qvRaise(written);
+  stuff.stringBitCount = filer.stringBitCount();
+  const std::uint32_t total = filer.endMark();
+  filer.close();
+  std::vector<QvProxyReference> references = std::move(filer.references());
+  filer.openForRead(&buffer, total, nullptr, 0);
+  filer.seek(start, kQvSeekFromStart);
+  stuff.dataBitCount = filer.takeDataBits(stuff.data);
+  filer.close();
+  stuff.references.assign(references.begin() + std::ptrdiff_t(commonReferences), references.end());
 }
 
 class ProxyDwgItems : public QvDbProxyConversionPE {
  public:
   QvDbObjectPtr saveObjectAsProxy(QvDbObject* object, int version) const override {
-    QvSmartPtr<QvDbProxyObject> proxy = newProxyObject();
-    QvProxyStuff& stuff = *proxy->proxyImpl();
-    stuff.setOriginalClass(object->runtimeClass());
-    stuff.dataIsDxf = false;
-    stuff.formatVersion = version;
-    QvArray<std::uint8_t> buffer;
-    QvDwgProxyFiler filer(object->database(), version);
-    // The common part alone first, to learn where the class's own fields start.
-    filer.openForWrite(&buffer, nullptr);
-    if (const QvResultCode written = object->QvDbObject::writeDwgFields(&filer)) qvRaise(written);
-    const std::uint32_t start = filer.position();
-    const std::size_t commonReferences = filer.references().size();
-    const bool separate = version >= kFirstSeparateStringVersion;
-    stuff.strings = QvArray<std::uint8_t>();
-    filer.openForWrite(&buffer, separate ? &stuff.strings : nullptr);
-    if (const QvResultCode written = object->writeDwgFields(&filer)) qvRaise(written);
-    stuff.stringBitCount = filer.stringBitCount();
-    const std::uint32_t total = filer.endMark();
-    filer.close();
-    std::vector<QvProxyReference> references = std::move(filer.references());
-    filer.openForRead(&buffer, total, nullptr, 0);
-    filer.seek(start, kQvSeekFromStart);
-    stuff.dataBitCount = filer.takeDataBits(stuff.data);
-    filer.close();
-    stuff.references.assign(references.begin() + std::ptrdiff_t(commonReferences), references.end());
+    QvSmartPtr<QvDbProxyObject> proxy = newProxy<QvDbProxyObject>();
+    captureFields(object, *proxy->proxyImpl(), version,
+                  [&](QvDwgProxyFiler& filer) { return object->QvDbObject::writeDwgFields(&filer); });
+    return QvDbObjectPtr(proxy.get());
+  }
+
+  QvDbObjectPtr saveEntityAsProxy(QvDbObject* object, int version) const override {
+    auto* entity = dynamic_cast<QvDbEntity*>(object);
+    if (entity == nullptr) qvRaise(eQvInvalidInput);
+    QvSmartPtr<QvDbProxyEntity> proxy = newProxy<QvDbProxyEntity>();
+    proxy->copyPropertiesFrom(entity);
+    QvDbProxyEntityImpl& stuff = *proxy->proxyImpl();
+    captureFields(entity, stuff, version,
+                  [&](QvDwgProxyFiler& filer) { return entity->QvDbEntity::writeDwgFields(&filer); });
+    // The graphics the entity keeps, else what it draws.
+    const QvArray<std::uint8_t>* kept = entity->impl()->graphicsBytes();
+    stuff.graphics = kept != nullptr && !kept->isEmpty() ? *kept : qvRecordGraphics(*entity, version);
+    stuff.noteGraphicsKind(entity->database());
     return QvDbObjectPtr(proxy.get());
   }
 

@@ -409,6 +409,9 @@ void QvDbText::adjustAlignment(QvDbDatabase* database) {
       }
       return;
     }
+    // Bottom text rises by the font's depth below the baseline: the fonts are loaded for it
+    // also when nothing was measured.
+    if (v == 1) style.loadFonts(database);
     const QvFont* font = dynamic_cast<const QvFont*>(style.font().get());
     if (v == 1 && font != nullptr && font->ascent() != 0.0) {
       offset.y = std::abs(font->descent()) / font->ascent() * style.textSize();

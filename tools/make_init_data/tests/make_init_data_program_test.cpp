@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/make_init_data/font_header_source.h"
+#include "tools/make_init_data/hershey_reader.h"
 #include "tools/make_init_data/init_data_file.h"
+#include "tools/make_init_data/simplex_font.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 
@@ -111,6 +115,51 @@ TEST_F(MakeInitDataProgram, WritesExactlyTheSerialisedData) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left";
 }
 
+// The bytes of the header's kTable, and its number constants as "name=value" lines.
+std::pair<Bytes, std::string> tableOfHeader(const std::string& text) {
+  Bytes bytes;
+  std::string constants;
+  std::istringstream lines(text);
+  bool inTable = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("kTable[] = {") != std::string::npos) {
+      inTable = true;
+    } else if (inTable) {
+      for (std::size_t at = line.find("0x"); at != std::string::npos; at = line.find("0x", at + 2))
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(line.substr(at + 2, 2), nullptr, 16)));
+      inTable = line.find("};") == std::string::npos;
+    } else if (const std::size_t name = line.find(" k"); line.starts_with("inline constexpr") &&
+                                                         name != std::string::npos) {
+      const std::size_t equals = line.find(" = ", name);
+      constants += line.substr(name + 1, equals - name - 1) + "=" +
+                   line.substr(equals + 3, line.find(';') - equals - 3) + "\n";
+    }
+  }
+  return {bytes, constants};
+}
+
+TEST_F(MakeInitDataProgram, SimplexHeaderHoldsTheInitDataFontsShapeTable) {
+  const fs::path out = dir_ / "simplex_shape_font.h";
+  const RunResult made = run({"--hershey", MIREVAL_HERSHEY_SIMPLEX, "--simplex-header", out.string()});
+  ASSERT_EQ(made.status, 0) << made.errors;
+  const Bytes text = readAll(out);
+  const auto [table, constants] = tableOfHeader(std::string(text.begin(), text.end()));
+  const FontBlock simplex = buildInitData(MIREVAL_HERSHEY_SIMPLEX).simplex;
+  EXPECT_EQ(table, shapeTableBytes(simplex));
+  EXPECT_EQ(table.size(), kSimplexShapeCount * kIndexEntrySize + kSimplexBlockSize);
+  EXPECT_EQ(constants, "kShapeCount=100\nkDefinitionBytes=4998\nkAbove=21\nkBelow=6\n");
+  // The records come first, little-endian: shape 0 at 0, then the space.
+  EXPECT_EQ(Bytes(table.begin(), table.begin() + 8), (Bytes{0, 0, 0, 0, 0, 0, 32, 0}));
+
+  const RunResult noFont =
+      run({"--hershey", (dir_ / "missing.jhf").string(), "--simplex-header", (dir_ / "x.h").string()});
+  EXPECT_EQ(noFont.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "x.h"));
+  FontBlock broken = simplex;
+  broken.index.back().position = static_cast<std::uint32_t>(broken.data.size());
+  EXPECT_THROW(shapeTableBytes(broken), std::runtime_error);
+}
+
 TEST_F(MakeInitDataProgram, FailuresLeaveNoFileAndUsageErrorsExitTwo) {
   const fs::path out = dir_ / "cvt.dat";
   const RunResult noFont = run({"--hershey", (dir_ / "missing.jhf").string(), out.string()});
@@ -123,7 +172,8 @@ TEST_F(MakeInitDataProgram, FailuresLeaveNoFileAndUsageErrorsExitTwo) {
   EXPECT_TRUE(fs::is_empty(dir_));
 
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"--verify"}, {"--bogus", "x"}, {"a", "b"}, {"--verify", "a", "b"}}) {
+       std::vector<std::vector<std::string>>{{}, {"--verify"}, {"--bogus", "x"}, {"a", "b"}, {"--verify", "a", "b"},
+                                                {"--verify", "a", "--simplex-header"}, {"--simplex-header"}}) {
     EXPECT_EQ(run(args).status, 2) << (args.empty() ? "(none)" : args.front());
   }
 }

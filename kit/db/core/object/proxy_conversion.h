@@ -15,6 +15,10 @@ class QvDbProxyConversionPE : public QvRxObject {
   // as a file of version keeps it, with the references of those fields; object itself is not
   // changed (its extended data goes to the proxy with its id).
   virtual QvDbObjectPtr saveObjectAsProxy(QvDbObject* object, int version) const = 0;
+  // The same for an entity: a new proxy entity holding what entity files after its common
+  // entity part, with entity's common properties and graphics: those entity keeps, else what
+  // it draws recorded for version. 5 (thrown) when entity is no entity.
+  virtual QvDbObjectPtr saveEntityAsProxy(QvDbObject* entity, int version) const = 0;
   // The stored DWG-form data of proxy (resident, open for write) read into made (new, of the
   // proxy's class): proxy's common part, then the stored bits and references. proxy's id passes
   // to made before made reads; an error of the read is thrown (the caller gives the id back).

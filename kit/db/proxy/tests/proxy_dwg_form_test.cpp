@@ -14,9 +14,14 @@
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/proxy/graphics_stream_replay.h"
+#include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/proxy/proxy_restore.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/proxy/tests/proxy_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
@@ -168,6 +173,65 @@ TEST_F(ProxyDwgFormTest, AnR2000DxfSaveKeepsAnXrecordItsVersionCannotHold) {
       EXPECT_EQ(xrecordItemsOf(read.get()), "1=kept;420=16744448;");
     }
   }
+}
+
+// An entity saved as proxy data for R14 keeps its entity's properties, its fields after the
+// common entity part and what it draws; an R14 DXF file, text or binary, holds it as a proxy
+// entity record with those graphics, and reading the file gives the entity back. An object that
+// is no entity is refused.
+TEST_F(ProxyDwgFormTest, AnEntitySavedAsProxyGoesToAnR14DxfFileAndComesBack) {
+  for (const int fileType : {1, 2}) {
+    SCOPED_TRACE(fileType == 1 ? "text" : "binary");
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database.get());
+    line->assignStartPoint(QvGePoint3d(1, 2, 0));
+    line->assignEndPoint(QvGePoint3d(4, 6, 0));
+    ASSERT_EQ(line->assignColorIndex(3), eQvOk);
+    const QvDbObjectId id = QvDbBlockTableRecordPtr::cast(database->modelSpaceId().safeOpenObject(kQvDbForWrite).get())
+                                ->appendEntity(line.get());
+    QvDbObjectPtr saved = qvProxyConversion().saveEntityAsProxy(line.get(), 21);
+    auto* proxy = dynamic_cast<QvDbProxyEntity*>(saved.get());
+    ASSERT_NE(proxy, nullptr);
+    const QvDbProxyEntityImpl& stuff = *proxy->proxyImpl();
+    EXPECT_EQ(proxy->originalClassName(), QvString(u"AcDbLine"));
+    EXPECT_FALSE(stuff.dataIsDxf);
+    EXPECT_EQ(stuff.formatVersion, 21);
+    EXPECT_GT(stuff.dataBitCount, 0u);
+    EXPECT_EQ(proxy->colorIndex(), 3);
+    EXPECT_EQ(proxy->layerId(), line->layerId());
+    RecordingDraw draw;
+    QvArray<std::uint8_t> graphics = stuff.graphics;
+    qvReplayGraphicsStream(std::span<std::uint8_t>(graphics.mutableData(), graphics.length()), draw,
+                           QvGrStreamReferences());
+    EXPECT_EQ(draw.lines, std::vector<std::string>{"polyline 1,2,0 4,6,0"});
+
+    line->transferIdentityTo(proxy, true, true);
+    line.release();
+    saved.release();
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    database->writeFile(stream.get(), fileType, QvDbFileVersion(21), false);
+    std::vector<std::uint8_t> bytes(stream->length());
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("ACAD_PROXY_ENTITY"), std::string::npos);
+    EXPECT_NE(text.find("AcDbProxyEntity"), std::string::npos);
+
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+    const auto* back = dynamic_cast<const QvDbLine*>(read.get());
+    ASSERT_NE(back, nullptr) << read->runtimeClass()->className().narrowText();
+    EXPECT_EQ(back->startPoint(), QvGePoint3d(1, 2, 0));
+    EXPECT_EQ(back->endPoint(), QvGePoint3d(4, 6, 0));
+    EXPECT_EQ(back->colorIndex(), 3);
+    read.release();
+    copy.release();
+  }
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
+  namedObjects(*database, kQvDbForWrite)->putEntry(u"NOT AN ENTITY", xrecord.get());
+  EXPECT_EQ(proxyThrownCode([&] { qvProxyConversion().saveEntityAsProxy(xrecord.get(), 21); }), eQvInvalidInput);
 }
 
 }  // namespace

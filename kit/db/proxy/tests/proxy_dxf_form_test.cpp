@@ -25,9 +25,11 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_entity_data.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/proxy/proxy_restore.h"
 #include "kit/db/proxy/tests/proxy_test_support.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/memory_stream.h"
@@ -218,6 +220,52 @@ TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
     copy.release();
     read.release();
   }
+}
+
+// The transform a proxy entity keeps under "ACAD_PROXY_DATA" for the handle; false when the
+// object is no proxy entity or keeps none.
+bool keptTransformOf(QvDbDatabase& database, std::uint64_t handle, QvGeTransform3d& matrix) {
+  QvDbObjectPtr object = database.idFromHandle(QvDbHandle(handle)).safeOpenObject(kQvDbForRead);
+  if (dynamic_cast<QvDbProxyEntity*>(object.get()) == nullptr || object->extensionDictionary().isNull()) return false;
+  QvSmartPtr<QvDbDictionary> dictionary(object->extensionDictionary().safeOpenObject(kQvDbForRead));
+  QvDbObjectPtr entry = dictionary->openEntry(kQvProxyDataEntry, kQvDbForRead);
+  const auto* data = dynamic_cast<const QvDbProxyEntityData*>(entry.get());
+  if (data == nullptr) return false;
+  matrix = data->transform();
+  return true;
+}
+
+// A moved proxy entity keeps the transform it went through in every file it is saved to: read
+// back from an R2000 DWG, text DXF or binary DXF copy, and from a copy of that copy, the record
+// under "ACAD_PROXY_DATA" holds the same matrix (every entry set, those filed as angles too).
+TEST_F(ProxyDxfFormTest, AMovedProxysKeptTransformSurvivesSavedCopies) {
+  constexpr std::uint64_t kMultileader = 0x7B8;
+  std::vector<std::uint8_t> source = dxfCorpusBytes("sample_AC1015_ascii.dxf");
+  QvDbDatabasePtr read = readAudited(source);
+  QvGeTransform3d moved = qvTransformProduct(QvGeTransform3d::rotation(0.75, QvGeVector3d(1, 2, 3)),
+                                             QvGeTransform3d::translation(QvGeVector3d(12.5, -3.25, 7)));
+  moved = qvTransformProduct(moved, QvGeTransform3d::uniformScaling(1.5));
+  {
+    QvDbObjectPtr proxy = read->idFromHandle(QvDbHandle(kMultileader)).safeOpenObject(kQvDbForWrite);
+    ASSERT_NE(dynamic_cast<QvDbProxyEntity*>(proxy.get()), nullptr);
+    qvAccumulateProxyEntityData(proxy.get(), moved);
+  }
+  for (const int fileType : {0, 1, 2}) {
+    SCOPED_TRACE(fileType == 0 ? "DWG" : fileType == 1 ? "text DXF" : "binary DXF");
+    std::vector<std::uint8_t> written = proxyWrittenFile(*read, fileType);
+    QvDbDatabasePtr copy = loaderRead(written, false);
+    QvGeTransform3d kept;
+    ASSERT_TRUE(keptTransformOf(*copy, kMultileader, kept));
+    EXPECT_TRUE(kept.equalsWithin(moved, QvGeTolerance{1e-12, 1e-12}));
+    std::vector<std::uint8_t> again = proxyWrittenFile(*copy, fileType);
+    QvDbDatabasePtr copyOfCopy = loaderRead(again, false);
+    QvGeTransform3d keptAgain;
+    ASSERT_TRUE(keptTransformOf(*copyOfCopy, kMultileader, keptAgain));
+    EXPECT_TRUE(keptAgain.equalsWithin(kept, QvGeTolerance{1e-12, 1e-12}));
+    copyOfCopy.release();
+    copy.release();
+  }
+  read.release();
 }
 
 // Written to a DXF file of the data's own version, a proxy goes out as the record it was read

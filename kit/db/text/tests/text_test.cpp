@@ -8,7 +8,10 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/text.h"
+#include "kit/gi/font.h"
+#include "kit/gi/font_services.h"
 #include "kit/rx/error.h"
+#include "kit/rx/runtime.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -197,6 +200,49 @@ TEST_F(TextTest, AlignmentOnClosePlacesWhatTheHeightAlonePlaces) {
   }
   QvDbTextPtr loose = QvDbText::newInstance();
   EXPECT_EQ(qvCodeThrownBy([&] { loose->adjustAlignment(); }), 122u);
+}
+
+// A font 21 units above and 6 below the baseline that draws nothing, handed out for every style.
+class DeepFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kShapesVersion11; }
+  bool hasShape(std::uint32_t) const override { return false; }
+  double ascent() const override { return 21.0; }
+  double descent() const override { return 6.0; }
+};
+
+class DeepFontServices : public QvDbFontServices {
+ public:
+  void loadStyleFonts(QvGiTextStyle& style, QvDbDatabase*) override { style.setLoadedFont(QvSmartPtr<QvRxObject>(&font_)); }
+  QvString fontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvString bigFontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvSmartPtr<QvFont> defaultFont() override { return font(); }
+
+ private:
+  QvSmartPtr<QvFont> font() { return QvSmartPtr<QvFont>(&font_); }
+  QvStaticRxObject<DeepFont> font_;
+};
+
+// A bottom text rises by the font's depth below the baseline, also when it is left-aligned and
+// so never measured; a text the fonts leave without a font stays on its point.
+TEST_F(TextTest, BottomTextRisesByTheDepthOfItsFont) {
+  QvDbFontServices::registerClass();
+  QvStaticRxObject<DeepFontServices> services;
+  qvSystemRegistry()->setItem(kQvFontServicesName, &services);
+  for (const int horizontal : {0, 2}) {
+    SCOPED_TRACE(horizontal);
+    QvDbTextPtr made = text(horizontal, 1);
+    made->assignHeight(2.1);
+    made->assignAlignmentPoint({10, 0, 0});
+    made->adjustAlignment();
+    expectNear(made->position(), {10, 0.6, 0});
+  }
+  qvSystemRegistry()->removeByName(kQvFontServicesName);
+  QvDbFontServices::unregisterClass();
+  QvDbTextPtr fontless = text(0, 1);
+  fontless->assignAlignmentPoint({10, 0, 0});
+  fontless->adjustAlignment();
+  expectNear(fontless->position(), {10, 0, 0});
 }
 
 // Aligned and fit texts turn to the line between their points and keep the insertion point;

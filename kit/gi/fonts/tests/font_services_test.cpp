@@ -162,6 +162,17 @@ TEST_F(FontServicesTest, WithNothingFoundTheBuiltInFontsStandIn) {
     EXPECT_GT(advance.x, 0.0) << code;
   }
   EXPECT_DOUBLE_EQ(builtIn->ascent(), 21.0);
+  // It is the proportional simplex font, with its own small letters; the tolerance font draws
+  // its letters alike.
+  const auto advanceOf = [](QvFont& font, std::uint32_t code) {
+    RecordingSink sink;
+    QvGePoint2d advance;
+    font.drawCharacter(code, advance, &sink, {});
+    return std::pair(advance.x, sink.drawn);
+  };
+  EXPECT_LT(advanceOf(*builtIn, 'i').first * 2, advanceOf(*builtIn, 'W').first);
+  EXPECT_NE(advanceOf(*builtIn, 'a').second, advanceOf(*builtIn, 'A').second);
+  EXPECT_EQ(advanceOf(*table.gdtFont(), 'W'), advanceOf(*builtIn, 'W'));
   EXPECT_EQ(table.gdtFont()->kindFlags() & QvFont::kSymbolsLow, QvFont::kSymbolsLow);
   EXPECT_TRUE(table.gdtFont()->hasShape(131));
   EXPECT_FALSE(builtIn->hasShape(131));
