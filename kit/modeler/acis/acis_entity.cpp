@@ -1,6 +1,8 @@
 #include "kit/modeler/acis/acis_entity.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
@@ -57,14 +59,9 @@ void Entity::resolveReferences(bool) {
   if (unknownPart_) unknownPart_->resolveReferences();
 }
 
-void UnknownPart::importFields(StreamIn& in) {
-  version_ = in.version();
-  in.readValueList(items_);
-}
-
-void UnknownPart::resolveReferences() {
+void HeldValues::resolve(File& file) {
   if (resolved_) {
-    for (Entity* target : targets_) owningFile()->selectReference(target);
+    for (Entity* target : targets_) file.selectReference(target);
     return;
   }
   resolved_ = true;
@@ -72,18 +69,64 @@ void UnknownPart::resolveReferences() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].kind != kTagPointer) continue;
     Pointer pointer = Pointer::unresolved(std::atoi(items_[i].text.c_str()));
-    pointer.resolve(owningFile());
+    pointer.resolve(&file);
     targets_[i] = pointer.get();
   }
 }
 
-void UnknownPart::exportFields(StreamOut& out) {
+void HeldValues::renumber() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].kind != kTagPointer) continue;
     items_[i].text = std::to_string(recordIndexOf(i < targets_.size() ? targets_[i] : nullptr));
   }
+}
+
+void HeldValues::countSubtypes(File& file) const {
+  // Literals may hold several words (SAT data written as SAB goes in text blocks).
+  std::vector<std::string_view> words;
+  for (const ValueItem& item : items_) {
+    if (item.kind == kTagSubtypeOpen) {
+      words.emplace_back("{");
+    } else if (item.kind != kTagLiteral) {
+      words.emplace_back(item.text);
+    } else {
+      std::string_view text = item.text;
+      for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = text.find_first_not_of(' ', end);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "{" && !(i + 1 < words.size() && equalsWithoutCase(words[i + 1], "ref"))) file.nextSubtypeNumber();
+  }
+}
+
+void UnknownPart::importFields(StreamIn& in) {
+  version_ = in.version();
+  in.readValueList(values_.items());
+  values_.countSubtypes(*owningFile());
+}
+
+void UnknownPart::exportFields(StreamOut& out) {
+  values_.renumber();
+  values_.countSubtypes(*owningFile());
   if (out.isBinary()) out.beginTextBlock();
-  out.writeValueList(items_);
+  out.writeValueList(values_.items());
+}
+
+void SubUnknown::importFields(StreamIn& in) {
+  in.readSubtypeValueList(values_.items());
+  values_.countSubtypes(*owningFile());
+}
+
+void SubUnknown::exportFields(StreamOut& out) {
+  values_.renumber();
+  values_.countSubtypes(*owningFile());
+  out.writeValueList(values_.items());
+  // The closing brace is a binary token.
+  if (out.isBinary() && out.isTextMode()) out.endTextBlock();
 }
 
 std::string UnknownEntity::typeName(std::int32_t) const { return unknownPart() ? unknownPart()->name() : ""; }

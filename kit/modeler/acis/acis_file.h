@@ -116,8 +116,9 @@ class File : public ISATConverter, public QvIBrFile {
   std::int32_t version() const { return header_.version; }
   bool standardForm() const { return standardForm_; }
   Entity* firstBody() const;
-  // A record not known at all, or one other than an attribute with a part not known: data
-  // that can only be written back in the form and version it was read in.
+  // A record not known at all, one other than an attribute with a part not known, or a
+  // subtype holding data no class reads: data that can only be written back in the form and
+  // version it was read in.
   bool keepsUnreadRecords() const;
   bool hasSeveralBodies() const;
 

@@ -10,6 +10,7 @@
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -49,6 +50,7 @@ constexpr RegistryRow kRegistry[] = {
     {"transform", makeEntity<Transform>},
     {"straight-curve", makeEntity<Straight>},
     {"ellipse-curve", makeEntity<Ellipse>},
+    {"pcurve", makeEntity<PCurve>},
     {"plane-surface", makeEntity<Plane>},
     {"cone-surface", makeEntity<Cone>},
     {"sphere-surface", makeEntity<Sphere>},

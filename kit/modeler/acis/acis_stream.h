@@ -102,6 +102,9 @@ class StreamIn {
   [[noreturn]] virtual void skipSubtypeAndFail() = 0;
   // The tokens up to the record end (left unread).
   virtual void readValueList(ValueList& items) = 0;
+  // The tokens up to the brace that closes the subtype being read (left unread); braces of
+  // the subtypes inside are tokens too.
+  virtual void readSubtypeValueList(ValueList& items) = 0;
   // The four numbers of the header line into version, recordCount, bodyCount and flags.
   virtual void readHeader(FileHeader& header) = 0;
   virtual void expectHistoryEnd() = 0;

@@ -76,6 +76,7 @@ class SatStreamIn : public StreamIn {
   void skipToRecordEnd() override { text_.skipPast('#'); }
   [[noreturn]] void skipSubtypeAndFail() override { raise(ErrorCode::kCannotInterpret); }
   void readValueList(ValueList& items) override;
+  void readSubtypeValueList(ValueList& items) override;
   void readHeader(FileHeader& header) override;
   void expectHistoryEnd() override;
 
@@ -106,6 +107,19 @@ std::int32_t SatStreamIn::readRecordNumber() {
 void SatStreamIn::readValueList(ValueList& items) {
   for (int next = text_.peekNonBlank(); next >= 0 && next != '#'; next = text_.peekNonBlank()) readValueItem(items, next);
   if (text_.peekNonBlank() < 0) raise(ErrorCode::kBadToken);  // a record without its end
+}
+
+void SatStreamIn::readSubtypeValueList(ValueList& items) {
+  int depth = 0;
+  for (int next = text_.peekNonBlank(); next >= 0 && next != '#'; next = text_.peekNonBlank()) {
+    if (next == '}' && depth == 0) return;
+    readValueItem(items, next);
+    const ValueItem& read = items.back();
+    if (read.kind != kTagLiteral) continue;
+    if (read.text == "{") ++depth;
+    if (read.text == "}") --depth;
+  }
+  raise(ErrorCode::kBadToken);  // the record or the data ends inside the subtype
 }
 
 void SatStreamIn::readValueItem(ValueList& items, int next) {

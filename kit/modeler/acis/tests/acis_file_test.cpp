@@ -2,6 +2,7 @@
 // records, the header and the "asmheader" record across versions, writing back the same
 // records in either form, and damaged data refused with the model left empty.
 #include "kit/modeler/acis/acis_attrib.h"
+#include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_record_tokens.h"
 #include "kit/modeler/acis/acis_records.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
@@ -90,6 +91,44 @@ TEST(AcisFileTest, UnknownRecordsKeepTheirNameAndTailWithPointersRenumbered) {
   EXPECT_EQ(satRecords(file, 21500),
             "asmheader $-1 -1 @12 208.0.4.7009 #\r\nmystery $-1 -1 1.5 $2 $-1 word #\r\n"
             "Paint-Brand-attrib $-1 -1 $-1 $-1 $1 $1 7 #\r\nEnd-of-ACIS-data \r\n");
+}
+
+// Pcurves own subtypes of kinds no class reads yet: their tokens are kept, pointers among them
+// renumbered, and the subtypes written whole among them still take their numbers, so a later
+// "ref" finds the subtype it named.
+TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
+  const std::string records =
+      "pcurve $-1 0 forward { exppc 2 $2 { nested 1 } } 0.5 0 #\r\n"
+      "pcurve $-1 0 reversed { ref 0 } 0 0 #\r\n"
+      "point $-1 1 2 3 #\r\n"
+      "pcurve $-1 0 forward { other } 0 0 #\r\n"
+      "pcurve $-1 0 forward { ref 2 } 0 0 #\r\n"
+      "End-of-ACIS-data \r\n";
+  File file;
+  ASSERT_TRUE(readModel(file, std::string(kHeader400) + records));
+  auto pcurve = [&](std::int64_t index) { return dynamic_cast<PCurve*>(file.entityAt(index)); };
+  ASSERT_NE(pcurve(1), nullptr);
+  EXPECT_EQ(pcurve(2)->definition().subtype(), pcurve(1)->definition().subtype());
+  EXPECT_TRUE(pcurve(2)->definition().isReversed());
+  EXPECT_EQ(pcurve(5)->definition().subtype(), pcurve(4)->definition().subtype());
+  EXPECT_DOUBLE_EQ(pcurve(1)->definition().uOffset(), 0.5);
+  EXPECT_TRUE(file.keepsUnreadRecords());
+  EXPECT_EQ(satRecords(file), records);
+  EXPECT_EQ(satRecords(file, 21500).substr(0, 100),
+            "asmheader $-1 -1 @12 208.0.4.7009 #\r\npcurve $-1 -1 $-1 0 forward { exppc 2 $3 { nested 1 } } 0.5 0 #");
+  File binary;
+  ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab | 400)));
+  EXPECT_EQ(satRecords(binary), records);
+  // Below 105 a pcurve cannot hold its own definition.
+  EXPECT_EQ(acisCodeOf([&] { written(file, kQvAcisSat | 104); }), 6);
+  // A subtype left open at the record end fails the read.
+  File open;
+  EXPECT_FALSE(readModel(open, std::string(kHeader400) + "pcurve $-1 0 forward { exppc 2 #\nEnd-of-ACIS-data\n"));
+  // Inline, a pcurve definition is named by its keyword; a null one takes nothing.
+  QvMemoryStreamPtr stream = streamOf("NULL_PCURVE straight #");
+  const std::unique_ptr<StreamIn> in = newSatReader(*stream, 400);
+  EXPECT_EQ(std::string(readPCurveDef(file, *in)->keyword()), "null_pcurve");
+  EXPECT_EQ(acisCodeOf([&] { readPCurveDef(file, *in); }), 6);
 }
 
 TEST(AcisFileTest, HeaderCountsAndTheRecordCountOfTheText) {
@@ -212,11 +251,14 @@ TEST(AcisFileTest, SubtypesAreWrittenOnceAndThenByReference) {
   SubtypeObject* read = readSubtype(file, *reader);
   EXPECT_EQ(readSubtype(file, *reader), read);
   EXPECT_EQ(read->typeName(400), "exactsur");
-  // A reference to a number no subtype has is a null field; a subtype of unknown keyword that
-  // holds data fails at its closing brace.
-  QvMemoryStreamPtr more = streamOf("{ ref 5 } { oddkind 1 } ");
+  // A reference to a number no subtype has is a null field; a subtype of unknown keyword keeps
+  // the data it holds; one that the record ends in fails.
+  QvMemoryStreamPtr more = streamOf("{ ref 5 } { oddkind 1 } { open 2 #");
   const std::unique_ptr<StreamIn> next = newSatReader(*more, 400);
   EXPECT_EQ(readSubtype(file, *next), nullptr);
+  const SubUnknown* kept = dynamic_cast<SubUnknown*>(readSubtype(file, *next));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->items(), (ValueList{{kTagLiteral, "1"}}));
   EXPECT_EQ(acisCodeOf([&] { readSubtype(file, *next); }), 2);
 }
 

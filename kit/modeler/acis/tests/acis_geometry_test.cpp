@@ -66,6 +66,8 @@ TEST(AcisGeometryTest, RecordsReadAndWriteTheFieldsOfEachVersion) {
        "cone-surface $-1 0 0 0 0 0 1 3 0 0 0.5 I I 0.5 0.80000000000000004 3 forward I I I I #"},
       {"a sphere", 700, "sphere-surface $-1 -1 $-1 1 1 1 2.5 1 0 0 0 0 1 forward_v I I I I #", 700,
        "sphere-surface $-1 -1 $-1 1 1 1 2.5 1 0 0 0 0 1 forward_v I I I I #"},
+      {"a pcurve naming the second curve of an intersection curve", 700, "pcurve $-1 -1 $-1 -2 $-1 0.5 1.5 #", 400,
+       "pcurve $-1 -2 $-1 0.5 1.5 #"},
       {"a torus with a zero reference direction gets one", 400,
        "torus-surface $-1 0 0 0 0 0 1 5 1 0 0 0 forward_v I I I I #", 400,
        "torus-surface $-1 0 0 0 0 0 1 5 1 1 0 0 forward_v I I I I #"},
