@@ -38,7 +38,7 @@ class BaseObject {
 
 // Every record is also an element of the model's B-rep side; faces, edges and vertices tell
 // their numbers there.
-class Entity : public BaseObject, public QvIBrEntity {
+class Entity : public BaseObject, public virtual QvIBrEntity {
  public:
   // Made through File::make, which gives it its record index.
   explicit Entity(File& file);
