@@ -12,6 +12,7 @@
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
+#include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 
@@ -51,6 +52,9 @@ constexpr RegistryRow kRegistry[] = {
     {"straight-curve", makeEntity<Straight>},
     {"ellipse-curve", makeEntity<Ellipse>},
     {"pcurve", makeEntity<PCurve>},
+    {"eye_refinement", makeEntity<Refinement>},
+    {"refinement", makeEntity<Refinement>},
+    {"vertex_template", makeEntity<VertexTemplate>},
     {"plane-surface", makeEntity<Plane>},
     {"cone-surface", makeEntity<Cone>},
     {"sphere-surface", makeEntity<Sphere>},

@@ -110,6 +110,9 @@ class StreamIn {
   virtual void expectHistoryEnd() = 0;
 
   void readHeaderInfo(FileHeader& header);
+  // A count read before its items: code 3 when it is negative or more than the bytes left
+  // can hold (every item takes two bytes at least), before anything is sized by it.
+  void checkCount(std::int32_t count);
   // Answers whether the ends were spelled as words.
   bool readInterval(QvGeInterval& interval);
   QvGeTransform3d readMatrix();

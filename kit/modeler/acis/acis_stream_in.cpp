@@ -33,6 +33,12 @@ void StreamIn::readHeaderInfo(FileHeader& header) {
   header.normalTolerance = readDouble();
 }
 
+void StreamIn::checkCount(std::int32_t count) {
+  const std::uint64_t at = stream_.position(), length = stream_.length();
+  const std::uint64_t left = length > at ? length - at : 0;
+  if (count < 0 || std::uint64_t(count) > left / 2) raise(ErrorCode::kCannotInterpret);
+}
+
 bool StreamIn::readInterval(QvGeInterval& interval) {
   if (version() < 106) {
     const double lower = readDouble();

@@ -61,6 +61,20 @@ MODELS = [
         ('point', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.5, 0.0, 0.0))]),
         ('point', HEAD + [('long', -1), ('ptr', -1), ('pos', (1.0, 0.0, 0.0))]),
     ]),
+    # Pcurves owning a subtype no class reads (with a subtype and a pointer inside), sharing it,
+    # and naming an intersection curve's second curve; a refinement and a vertex template.
+    ('pcurves_700', 700, [
+        ('body', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1)]),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'forward', False), ('open',),
+                           ('id', 'exppc'), ('long', 2), ('ptr', 4), ('open',), ('id', 'nested'), ('double', 1.5),
+                           ('close',), ('close',), ('double', 0.5), ('double', 0)]),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'reversed', True), ('open',),
+                           ('id', 'ref'), ('long', 0), ('close',), ('double', 0), ('double', 0)]),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', -2), ('ptr', -1), ('double', 0.5), ('double', 1.5)]),
+        ('eye_refinement', HEAD + [('long', -1), ('str', 'grid '), ('long', 1), ('str', 'ntol'), ('double', 15),
+                                   ('str', 'gridar'), ('double', 0.5), ('str', 'end_fields')]),
+        ('vertex_template', HEAD + [('long', -1), ('long', 3), ('long', 7), ('long', 8), ('long', 9)]),
+    ]),
 ]
 
 

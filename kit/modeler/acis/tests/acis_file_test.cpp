@@ -5,6 +5,7 @@
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_record_tokens.h"
 #include "kit/modeler/acis/acis_records.h"
+#include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(AcisFileTest, ToolkitSolidsReadAndWriteBackTheSameRecords) {
 }
 
 TEST(AcisFileTest, SeedModelsReadTheSameRecordsFromSatAndSab) {
-  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200", "analytic_700"}) {
+  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200", "analytic_700", "pcurves_700"}) {
     File text, binary;
     std::uint32_t textWord = 0, binaryWord = 0;
     ASSERT_TRUE(readModel(text, seed(std::string(name) + ".sat"), &textWord)) << name;
@@ -129,6 +130,49 @@ TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
   const std::unique_ptr<StreamIn> in = newSatReader(*stream, 400);
   EXPECT_EQ(std::string(readPCurveDef(file, *in)->keyword()), "null_pcurve");
   EXPECT_EQ(acisCodeOf([&] { readPCurveDef(file, *in); }), 6);
+}
+
+// Refinements change their name and form at 107; vertex templates hold a counted list.
+TEST(AcisFileTest, RefinementsAndVertexTemplatesTakeTheFormOfTheirVersion) {
+  const auto model = [](std::int32_t version, const std::string& record) {
+    const std::string info = version >= 200 ? "@4 seed @12 ACIS 7.00 NT @3 now \n1 1e-06 1e-10 \n" : "";
+    return std::to_string(version) + " 0 1 0 \n" + info + record + "\nEnd-of-ACIS-data\n";
+  };
+  const std::string keywordForm =
+      "eye_refinement $-1 -1 @5 grid  1 @3 tri 1 @4 surf 0 @3 adj 0 @4 grad 0 @9 postcheck 0 @4 stol -1 "
+      "@4 ntol 15 @4 dsil 0 @8 flatness 0 @7 pixarea 0 @4 hmax 0 @6 gridar 0 @5 mgrid 512 @5 ugrid 0 @5 vgrid 0 "
+      "@10 end_fields #";
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string record;
+    std::uint32_t writtenAt;
+    std::string written;  // empty: the read fails
+  };
+  const Row rows[] = {
+      {"the keyword form comes back the same", 700, keywordForm, 700, keywordForm},
+      {"keywords in any order and case, the last of two kept, c values dropped", 700,
+       "eye_refinement $-1 -1 @4 NTOL 3 @3 cvx 9 @4 ntol 15 @4 Stol -1 @3 tri 1 @3 end #", 700, keywordForm},
+      {"below 107 nine values in a fixed order", 700, keywordForm, 106, "refinement $-1 0 0 0 0 -1 15 0 4 0 #"},
+      {"old values go to the keyword form with its defaults", 106, "refinement $-1 1 2 0.5 0.25 0.125 3 0.75 5 6 #",
+       700,
+       "eye_refinement $-1 -1 @5 grid  1 @3 tri 3 @4 surf 0 @3 adj 0 @4 grad 0 @9 postcheck 0 @4 stol 0.125 "
+       "@4 ntol 3 @4 dsil 0.25 @8 flatness 0.5 @7 pixarea 0.75 @4 hmax 0 @6 gridar 0 @5 mgrid 512 @5 ugrid 0 "
+       "@5 vgrid 0 @10 end_fields #"},
+      {"a keyword of two characters", 700, "eye_refinement $-1 -1 @2 gr 1 @10 end_fields #", 700, ""},
+      {"a keyword of no field", 700, "eye_refinement $-1 -1 @4 zoom 1 @10 end_fields #", 700, ""},
+      {"a vertex template", 700, "vertex_template $-1 -1 3 7 8 9 #", 700, "vertex_template $-1 -1 3 7 8 9 #"},
+      {"an empty vertex template", 700, "vertex_template $-1 -1 0 #", 400, "vertex_template $-1 0 #"},
+      {"a count the data cannot hold", 700, "vertex_template $-1 -1 99999999 1 #", 700, ""},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const bool read = readModel(file, model(row.version, row.record));
+    EXPECT_EQ(read, !row.written.empty()) << row.what;
+    if (!read || row.written.empty()) continue;
+    const std::string records = satRecords(file, row.writtenAt);
+    EXPECT_EQ(records.substr(0, records.find("\r\n")), row.written) << row.what;
+  }
 }
 
 TEST(AcisFileTest, HeaderCountsAndTheRecordCountOfTheText) {
