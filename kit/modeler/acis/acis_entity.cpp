@@ -81,7 +81,7 @@ void HeldValues::renumber() {
   }
 }
 
-void HeldValues::countSubtypes(File& file) const {
+void HeldValues::numberSubtypes(File& file, bool reading) {
   // Literals may hold several words (SAT data written as SAB goes in text blocks).
   std::vector<std::string_view> words;
   for (const ValueItem& item : items_) {
@@ -98,32 +98,38 @@ void HeldValues::countSubtypes(File& file) const {
       }
     }
   }
+  std::size_t held = 0;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "{" && !(i + 1 < words.size() && equalsWithoutCase(words[i + 1], "ref"))) file.nextSubtypeNumber();
+    if (words[i] != "{") continue;
+    const std::string_view keyword = i + 1 < words.size() ? words[i + 1] : std::string_view();
+    if (equalsWithoutCase(keyword, "ref")) continue;
+    if (reading) standIns_.push_back(file.makeSubtype<SubUnknown>(std::string(keyword)));
+    const std::int32_t number = file.nextSubtypeNumber();
+    if (held < standIns_.size()) standIns_[held++]->setNumber(number);
   }
 }
 
 void UnknownPart::importFields(StreamIn& in) {
   version_ = in.version();
   in.readValueList(values_.items());
-  values_.countSubtypes(*owningFile());
+  values_.numberSubtypes(*owningFile(), true);
 }
 
 void UnknownPart::exportFields(StreamOut& out) {
   values_.renumber();
-  values_.countSubtypes(*owningFile());
+  values_.numberSubtypes(*owningFile(), false);
   if (out.isBinary()) out.beginTextBlock();
   out.writeValueList(values_.items());
 }
 
 void SubUnknown::importFields(StreamIn& in) {
   in.readSubtypeValueList(values_.items());
-  values_.countSubtypes(*owningFile());
+  values_.numberSubtypes(*owningFile(), true);
 }
 
 void SubUnknown::exportFields(StreamOut& out) {
   values_.renumber();
-  values_.countSubtypes(*owningFile());
+  values_.numberSubtypes(*owningFile(), false);
   out.writeValueList(values_.items());
   // The closing brace is a binary token.
   if (out.isBinary() && out.isTextMode()) out.endTextBlock();

@@ -18,6 +18,7 @@ namespace ACIS {
 
 class Attrib;
 class File;
+class SubtypeObject;
 class UnknownPart;
 
 class BaseObject {
@@ -94,14 +95,17 @@ class HeldValues {
   // Pointer items become the numbers their targets are written under (-1 for none, or for a
   // record left out).
   void renumber();
-  // The file's subtype numbers moved past the subtypes written whole among the items, which
-  // took numbers when the data was written; "ref" subtypes among them keep pointing right.
-  void countSubtypes(File& file) const;
+  // The subtypes written whole among the items take their numbers as the data is read and
+  // written, so the "ref" subtypes among them and elsewhere keep pointing right: reading makes
+  // a stand-in subtype for each, which a "ref" of another record can name, and writing numbers
+  // the stand-ins again.
+  void numberSubtypes(File& file, bool reading);
 
  private:
   ValueList items_;
   std::vector<Entity*> targets_;  // by item; pointer items only, once resolved
   bool resolved_ = false;
+  std::vector<SubtypeObject*> standIns_;  // the file's
 };
 
 // The tail of a record that no class reads, kept as held values.

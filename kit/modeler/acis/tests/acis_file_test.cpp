@@ -120,6 +120,12 @@ TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
   File binary;
   ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab | 400)));
   EXPECT_EQ(satRecords(binary), records);
+  // A "ref" may name a subtype held inside a record no class reads.
+  const std::string inUnknown =
+      "mystery $-1 { exppc 2 { nested 1 } } #\r\npcurve $-1 0 forward { ref 1 } 0 0 #\r\nEnd-of-ACIS-data \r\n";
+  File held;
+  ASSERT_TRUE(readModel(held, std::string(kHeader400) + inUnknown));
+  EXPECT_EQ(satRecords(held), inUnknown);
   // Below 105 a pcurve cannot hold its own definition.
   EXPECT_EQ(acisCodeOf([&] { written(file, kQvAcisSat | 104); }), 6);
   // A subtype left open at the record end fails the read.
