@@ -24,7 +24,7 @@ constexpr PCurveDefRow kPCurveDefRows[] = {{"pcurve", makeDef<PCurveDef>}, {"nul
 
 void PCurveDef::importFields(StreamIn& in) {
   in.readLogical(reversed_);
-  subtype_ = readSubtype(*owningFile(), in);
+  subtype_ = requiredSubtype(*owningFile(), in);
   readOffsets(in);
 }
 
@@ -47,7 +47,7 @@ void PCurveDef::readOffsets(StreamIn& in) {
 void PCurveDef::writeOffsets(StreamOut& out) const { out.writeDouble(offsets_[0]).writeDouble(offsets_[1]); }
 
 std::unique_ptr<PCurveDef> readPCurveDef(File& file, StreamIn& in) {
-  return readDefByKeyword<PCurveDef>(file, in, kPCurveDefRows, "");
+  return readDefByKeyword<PCurveDef>(file, in, kPCurveDefRows);
 }
 
 void writePCurveDef(PCurveDef& definition, StreamOut& out) {

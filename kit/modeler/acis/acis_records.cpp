@@ -51,6 +51,7 @@ constexpr RegistryRow kRegistry[] = {
     {"transform", makeEntity<Transform>},
     {"straight-curve", makeEntity<Straight>},
     {"ellipse-curve", makeEntity<Ellipse>},
+    {"intcurve-curve", makeEntity<Intcurve>},
     {"pcurve", makeEntity<PCurve>},
     {"eye_refinement", makeEntity<Refinement>},
     {"refinement", makeEntity<Refinement>},
@@ -59,6 +60,7 @@ constexpr RegistryRow kRegistry[] = {
     {"cone-surface", makeEntity<Cone>},
     {"sphere-surface", makeEntity<Sphere>},
     {"torus-surface", makeEntity<Torus>},
+    {"spline-surface", makeEntity<Spline>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
     {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},
@@ -156,6 +158,12 @@ SubtypeObject* readSubtype(File& file, StreamIn& in) {
   subtype->importFields(in);
   if (in.version() >= 21500) subtype->importTrailingFlag(in);
   in.closeSubtype();
+  return subtype;
+}
+
+SubtypeObject* requiredSubtype(File& file, StreamIn& in) {
+  SubtypeObject* subtype = readSubtype(file, in);
+  if (subtype == nullptr) raise(ErrorCode::kBadData);
   return subtype;
 }
 

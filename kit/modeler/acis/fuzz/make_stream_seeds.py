@@ -29,8 +29,8 @@ MODELS = [
         ('vertex', [('ptr', 2), ('long', -1), ('ptr', -1), ('ptr', -1), ('long', 2), ('ptr', -1)]),
         ('vertedge-sys-attrib', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', 1),
                                         ('long', 1), ('ptr', -1), ('long', 2)]),
-        ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('lit', 'forward'), ('open',), ('id', 'exactsur'),
-                                   ('double', 0.25), ('close',), ('lit', 'I'), ('lit', 'I')]),
+        ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('word', 'forward', False), ('open',),
+                                   ('id', 'exactsur'), ('double', 0.25), ('close',)] + [('word', 'I', False)] * 4),
     ]),
     # One face on each analytic surface, edges on a line and a circle.
     ('analytic_700', 700, [

@@ -126,6 +126,9 @@ TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
   File held;
   ASSERT_TRUE(readModel(held, std::string(kHeader400) + inUnknown));
   EXPECT_EQ(satRecords(held), inUnknown);
+  // A pcurve cannot be without its subtype: a "ref" to no subtype fails the read.
+  File dangling;
+  EXPECT_FALSE(readModel(dangling, std::string(kHeader400) + "pcurve $-1 0 forward { ref 3 } 0 0 #\nEnd-of-ACIS-data\n"));
   // Below 105 a pcurve cannot hold its own definition.
   EXPECT_EQ(acisCodeOf([&] { written(file, kQvAcisSat | 104); }), 6);
   // A subtype left open at the record end fails the read.

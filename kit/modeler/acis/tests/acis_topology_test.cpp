@@ -590,7 +590,7 @@ TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches)
                                      "face $8 $-1 $-1 $4 $-1 $9 forward single #\n"
                                      "face $-1 $-1 $-1 $5 $-1 $10 reversed single #\n"
                                      "color-adesk-attrib $-1 $-1 $-1 $6 3 #\n" +
-                                         kPlaneRecord + " #\nspline-surface $-1 b $9 #\n",
+                                         kPlaneRecord + " #\nblob-surface $-1 b $9 #\n",
                                      11);
   std::vector<std::unique_ptr<File>> models;
   QvMemoryStreamPtr stream = streamOf(text);
@@ -600,17 +600,17 @@ TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches)
             "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
             "face $4 $-1 $-1 $2 $-1 $5 forward single #\r\ncolor-adesk-attrib $-1 $-1 $-1 $3 3 #\r\n" +
                 kPlaneRecord + " #\r\nEnd-of-ACIS-data \r\n");
-  // The spline's pointer reaches the plane: it comes along.
+  // The unknown record's pointer reaches the plane: it comes along.
   EXPECT_EQ(satRecords(*models[1]),
             "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
-            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\n" + kPlaneRecord + " #\r\nspline-surface $-1 b $4 #\r\n"
+            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\n" + kPlaneRecord + " #\r\nblob-surface $-1 b $4 #\r\n"
             "End-of-ACIS-data \r\n");
   // The model split keeps its records: written again it is what was read.
   File whole;
   ASSERT_TRUE(readModel(whole, text));
   std::vector<std::unique_ptr<File>> again;
   ASSERT_TRUE(whole.splitBodies(again));
-  EXPECT_NE(satRecords(whole).find("spline-surface $-1 b $9 #"), std::string::npos);
+  EXPECT_NE(satRecords(whole).find("blob-surface $-1 b $9 #"), std::string::npos);
   // One body: nothing split.
   File single;
   ASSERT_TRUE(readModel(single, oneFaceBody(kPlaneRecord)));
