@@ -135,6 +135,11 @@ class Null_curveDef : public CurveDef {
 std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in);
 void writeCurveDef(CurveDef& definition, StreamOut& out);
 
+class Curve;
+// A new curve record in the file for a kit line segment, circular or elliptic arc; code 3 for
+// a NURBS curve (its record needs a subtype not built yet), code 2 for any other kind.
+Curve* curveFromKitCurve(File& file, const QvGeCurve3d& curve);
+
 // The kinds a curve record reports.
 enum class CurveKind : std::int32_t { kStraight = 0, kEllipse = 1, kIntcurve = 2 };
 

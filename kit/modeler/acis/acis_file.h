@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "kit/ge/curve3d.h"
@@ -98,6 +99,11 @@ class File : public ISATConverter, public QvIBrFile {
   // The curves of the face's edges (kit curves bounded by the edges) appended; false when the
   // face has no loop.
   bool collectFaceCurves(Face& face, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // A one-face planar body bounded by the curves (acis_region_builder.cpp), given in order,
+  // each ending where the next begins: a vertex at each curve's start, an edge on each curve
+  // to the next vertex, one loop in the curves' order on a forward face. False, the model
+  // cleared, when the curves lie in no one plane or one has no record form.
+  bool buildPlanarRegion(std::span<const QvGeCurve3d* const> curves);
   // Moves the records and subtypes of the others to the end of this model (an asmheader of
   // theirs dropped; they are left empty), brings the bodies forward and, with rewrite, reads
   // the model again from its own SAB. True.

@@ -7,7 +7,10 @@
 #include <functional>
 #include <sstream>
 
+#include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/line3d.h"
+#include "kit/ge/polyline3d.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
@@ -760,6 +763,65 @@ TEST_F(AcisBrepSidesTest, SidesAnswerTheirOwnersCurvesColoursAndMaterials) {
   EXPECT_EQ(projection, 1);
   EXPECT_EQ(tiling, 2);
   EXPECT_EQ(autoTransform, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisRegionBuilderTest, AChainOfCurvesBecomesAOneFacePlanarBody) {
+  const QvGePoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<QvGeLineSeg3d> sides;
+  for (int i = 0; i < 4; ++i) sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+  std::vector<const QvGeCurve3d*> square;
+  for (const QvGeLineSeg3d& side : sides) square.push_back(&side);
+  File file;
+  ASSERT_TRUE(file.buildPlanarRegion(square));
+  EXPECT_EQ(file.modelKind(), 3);
+  auto* face = dynamic_cast<Face*>(file.indexedEntity(1, 1));
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->isForward());
+  Loop* loop = face->firstLoop();
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->coedgeCount(), 4u);
+  // The loop runs through the corners in the curves' order, each edge from one to the next.
+  Coedge* coedge = loop->startCoedge();
+  for (const QvGePoint3d& corner : corners) {
+    EXPECT_EQ(coedge->startVertex()->position(), corner);
+    EXPECT_EQ(coedge->edge()->curveKind(), kLineSeg3d);
+    coedge = coedge->next();
+  }
+  EXPECT_EQ(file.indexedEntity(3, 5), nullptr);
+  // Written as SAT 400 the body reads back with the same records.
+  File again;
+  ASSERT_TRUE(readModel(again, written(file, kQvAcisSat | 400)));
+  EXPECT_EQ(satRecords(again), satRecords(file, 400));
+
+  // A circle is one vertex and one edge closing on it.
+  const QvGeCircArc3d circle(QvGePoint3d(2, 0, 0), qvGeZAxis3d, 1.0);
+  const QvGeCurve3d* const round[] = {&circle};
+  ASSERT_TRUE(file.buildPlanarRegion(round));
+  auto* edge = dynamic_cast<Edge*>(file.indexedEntity(2, 1));
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->startVertex(), edge->endVertex());
+  EXPECT_EQ(edge->curveKind(), kEllipArc3d);
+  EXPECT_EQ(dynamic_cast<Face*>(file.indexedEntity(1, 1))->firstLoop()->coedgeCount(), 1u);
+  EXPECT_EQ(file.indexedEntity(2, 2), nullptr);
+
+  // Curves in two planes, and a kind without record form: no region, the model empty.
+  const QvGeLineSeg3d up(QvGePoint3d(0, 1, 0), QvGePoint3d(0, 1, 5));
+  std::vector<const QvGeCurve3d*> bent = square;
+  bent[2] = &up;
+  EXPECT_FALSE(file.buildPlanarRegion(bent));
+  EXPECT_EQ(file.size(), 0u);
+  EXPECT_FALSE(file.buildPlanarRegion({}));
+  QvGePoint3dArray points;
+  points.append(QvGePoint3d(0, 0, 0));
+  points.append(QvGePoint3d(1, 0, 0));
+  const QvGePolyline3d polyline(points);
+  const QvGeCurve3d* const other[] = {&polyline};
+  EXPECT_FALSE(file.buildPlanarRegion(other));
+  EXPECT_EQ(file.size(), 0u);
 }
 
 }  // namespace
