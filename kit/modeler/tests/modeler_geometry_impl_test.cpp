@@ -5,7 +5,10 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/arc.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/modeler_geometry_impl.h"
@@ -196,6 +199,18 @@ TEST_F(ModelerModuleTest, TheCreatorMakesARegionOfEachClosedLoopOfCurves) {
                                         lineOf({0, 1, 2}, {0, 0, 0})};
   const QvSmartPtr<QvDbLine> skew[] = {lineOf({0, 0, 0}, {1, 0, 0}), lineOf({1, 0, 0}, {1, 1, 1}),
                                       lineOf({1, 1, 1}, {0, 1, 0}), lineOf({0, 1, 0}, {0, 0, 0})};
+  // Closed curves of their own: a circle, a whole ellipse, a closed polyline with an arc.
+  QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+  circle->assignCenter(QvGePoint3d(3, 0, 0));
+  circle->assignRadius(1.0);
+  QvSmartPtr<QvDbEllipse> ellipse = QvDbEllipse::newInstance();
+  ellipse->set(QvGePoint3d(0, 3, 0), qvGeZAxis3d, QvGeVector3d(2, 0, 0), 0.5);
+  QvSmartPtr<QvDbPolyline> polyline = QvDbPolyline::newInstance();
+  polyline->insertVertex(0u, QvGePoint2d(0, 0));
+  polyline->insertVertex(1u, QvGePoint2d(2, 0), 1.0);
+  polyline->insertVertex(2u, QvGePoint2d(2, 2));
+  polyline->insertVertex(3u, QvGePoint2d(0, 2));
+  polyline->assignClosed(true);
   struct Row {
     const char* what;
     std::vector<QvDbEntity*> curves;
@@ -208,6 +223,7 @@ TEST_F(ModelerModuleTest, TheCreatorMakesARegionOfEachClosedLoopOfCurves) {
       {"a gap stops the chaining", {apart.get(), gap.get(), base.get(), back.get()}, eQvOk, 0},
       {"a tilted triangle", {tilted[0].get(), tilted[1].get(), tilted[2].get()}, eQvOk, 1},
       {"a skew quadrilateral", {skew[0].get(), skew[1].get(), skew[2].get(), skew[3].get()}, eQvInvalidInput, 0},
+      {"closed curves, each a loop", {circle.get(), ellipse.get(), polyline.get()}, eQvOk, 3},
   };
   for (const Row& row : rows) {
     std::vector<QvModelerGeometryPtr> regions;
