@@ -69,6 +69,11 @@ class QvModelerGeometryCreator : public QvRxObject {
   // (MEASUREMENT 1: 1, else 25.4 per drawing unit). Codes as writeModels.
   virtual QvResultCode writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
                                      std::uint32_t formVersion, bool flag) = 0;
+  // One planar region body a closed loop of the curve entities, appended to regions: 0; 5 when
+  // the curves make no planar closed loops or a loop makes no region, 9 out of memory, 144 on
+  // a failure of the modeler.
+  virtual QvResultCode regionsFromCurves(const std::vector<QvDbEntity*>& curves,
+                                         std::vector<QvModelerGeometryPtr>& regions) = 0;
 };
 
 using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;

@@ -12,6 +12,7 @@
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/body.h"
+#include "kit/modeler/modeler_curve_chains.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/rx/error.h"
@@ -147,6 +148,25 @@ QvResultCode QvModelerGeometryCreatorImpl::createFromStream(std::vector<QvModele
       if (!body) return eQvOutOfMemory;
       body->setAcisFile(std::move(model));
       bodies.emplace_back(body.get());
+    }
+    return eQvOk;
+  });
+}
+
+QvResultCode QvModelerGeometryCreatorImpl::regionsFromCurves(const std::vector<QvDbEntity*>& curves,
+                                                             std::vector<QvModelerGeometryPtr>& regions) {
+  return guarded([&]() -> QvResultCode {
+    std::vector<QvGeCurveLoop> loops;
+    if (qvChainCurveEntities(curves, loops) != eQvOk) return eQvInvalidInput;
+    for (const QvGeCurveLoop& loop : loops) {
+      std::vector<const QvGeCurve3d*> chain;
+      for (const auto& curve : loop) chain.push_back(curve.get());
+      auto model = std::make_unique<ACIS::File>();
+      if (!model->buildPlanarRegion(chain)) return eQvInvalidInput;
+      QvSmartPtr<QvModelerGeometryNRImpl> region = QvModelerGeometryNRImpl::newInstance();
+      if (!region) return eQvOutOfMemory;
+      region->setAcisFile(std::move(model));
+      regions.emplace_back(region.get());
     }
     return eQvOk;
   });

@@ -58,6 +58,8 @@ class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
                            std::uint32_t formVersion, bool flag) override;
   QvResultCode writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
                              std::uint32_t formVersion, bool flag) override;
+  QvResultCode regionsFromCurves(const std::vector<QvDbEntity*>& curves,
+                                 std::vector<QvModelerGeometryPtr>& regions) override;
 };
 
 // The classes the module registers, and their end.

@@ -11,8 +11,10 @@
 
 namespace {
 
-void runModelerProperties(QvEdCommandContext*) { QV_NOT_BUILT("the ModelerProperties command's tessellation prompts"); }
-void runAcisIn(QvEdCommandContext*) { QV_NOT_BUILT("the acisIn command: reading a SAT file into solids"); }
+void runModelerProperties(QvEdCommandContext*) {
+  QV_NOT_BUILT("the ModelerProperties command's tessellation prompts (M02c)");
+}
+void runAcisIn(QvEdCommandContext*) { QV_NOT_BUILT("the acisIn command: reading a SAT file into solids (M02c)"); }
 
 struct ModelerCommand {
   const char16_t* name;

@@ -9,15 +9,6 @@ namespace {
 
 Attrib* asAttribute(Entity* entity) { return entity != nullptr ? entity->asAttrib() : nullptr; }
 
-// At most as many items as the bytes left could hold, at least two bytes each (a SAT "$1" or
-// a SAB tag and value); a count beyond that is refused before anything is sized.
-void checkCount(StreamIn& in, std::int32_t count) {
-  QvStreamBuf& stream = in.stream();
-  const std::uint64_t at = stream.position(), length = stream.length();
-  const std::uint64_t left = length > at ? length - at : 0;
-  if (count < 0 || std::uint64_t(count) > left / 2) raise(ErrorCode::kCannotInterpret);
-}
-
 }  // namespace
 
 // ---- the chain, members of every entity
@@ -130,7 +121,7 @@ void Attrib_Tag::resolveReferences(bool collect) {
 void Attrib_Vertedge::importFields(StreamIn& in) {
   Attrib_Sys::importFields(in);
   const std::int32_t count = in.readLong();
-  checkCount(in, count);
+  in.checkCount(count);
   edges_.assign(std::size_t(count), Pointer());
   values_.resize(std::size_t(count), 2);
   for (std::int32_t i = 0; i < count; ++i) {

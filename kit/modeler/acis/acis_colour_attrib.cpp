@@ -188,6 +188,8 @@ bool materialOf(const Entity& face, std::int32_t& material) {
   return found != nullptr;
 }
 
+const Adesk_MaterialMapper* materialMapperOf(const Entity& face) { return firstOf<Adesk_MaterialMapper>(face); }
+
 void setMaterial(Entity& face, std::int32_t material) {
   for (Adesk_material* old : attributesOf<Adesk_material>(face)) removeAttribute(face, old);
   face.attachAttribute(face.owningFile()->make<Adesk_material>(material));

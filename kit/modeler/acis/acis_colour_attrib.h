@@ -118,6 +118,8 @@ void removeMaterialMappers(File& file);
 
 // The material of the first material attribute of a face's chain; false when none.
 bool materialOf(const Entity& face, std::int32_t& material);
+// The first material mapper of a face's chain; null when none.
+const Adesk_MaterialMapper* materialMapperOf(const Entity& face);
 // Replaces the face's material attributes by one of that material.
 void setMaterial(Entity& face, std::int32_t material);
 // Replaces the face's material mapper attributes by one of that matrix and those codes.

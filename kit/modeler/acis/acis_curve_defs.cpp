@@ -27,6 +27,9 @@ constexpr GeometryField kStraightFields[] = {{kPosition, 0, 0}, {kVector, 1, 0},
 constexpr GeometryField kEllipseFields[] = {{kPosition, 0, 0}, {kVector, 1, 0}, {kVector, 2, 0}, {kDouble, 0, 0},
                                             kCurveRange};
 constexpr GeometryField kDegenerateFields[] = {{kPosition, 0, 0}, kCurveRange};
+// The reversed logical, then below version 103 nothing more can be read or written.
+constexpr GeometryField kIntcurveFields[] = {{GeometryToken::kLogical, 0, 0}, {GeometryToken::kSubtype, 0, 103},
+                                             kCurveRange};
 
 struct CurveDefRow {
   const char* keyword;
@@ -40,6 +43,7 @@ std::unique_ptr<CurveDef> makeDef(File& file) {
 
 constexpr CurveDefRow kCurveDefRows[] = {
     {"ellipse", makeDef<EllipseDef>},
+    {"intcurve", makeDef<IntcurveDef>},
     {"straight", makeDef<StraightDef>},
     {"degenerate_curve", makeDef<Degenerate_curveDef>},
     {"null_curve", makeDef<Null_curveDef>},
@@ -113,6 +117,31 @@ std::unique_ptr<QvGeCurve3d> EllipseDef::createKitCurve(const QvGeInterval& inte
   return arc;
 }
 
+// ---- intersection curves
+
+IntcurveDef::IntcurveDef(File& file) : CurveDef(file) { logicals_[0] = Logical(kReversedForward, false); }
+
+std::span<const GeometryField> IntcurveDef::fields() const { return kIntcurveFields; }
+
+void IntcurveDef::importFields(StreamIn& in) {
+  CurveDef::importFields(in);
+  if (in.version() < 103) raise(ErrorCode::kBadData);
+}
+
+void IntcurveDef::exportFields(StreamOut& out) {
+  CurveDef::exportFields(out);
+  if (out.version() < 103) raise(ErrorCode::kBadData);
+}
+
+// No intersection-curve subtype is a class of its own yet: every subtype is one the curve
+// cannot evaluate.
+QvGePoint3d IntcurveDef::evaluatePoint(double) const { raise(ErrorCode::kNotOffered); }
+double IntcurveDef::startParam() const { raise(ErrorCode::kBadData); }
+double IntcurveDef::endParam() const { raise(ErrorCode::kBadData); }
+bool IntcurveDef::isClosed() const { raise(ErrorCode::kBadData); }
+double IntcurveDef::period() const { raise(ErrorCode::kBadData); }
+double IntcurveDef::paramOf(const QvGePoint3d&) const { raise(ErrorCode::kBadData); }
+
 // ---- the curves that are none
 
 std::span<const GeometryField> Degenerate_curveDef::fields() const { return kDegenerateFields; }
@@ -126,10 +155,7 @@ double Null_curveDef::paramOf(const QvGePoint3d&) const { raise(ErrorCode::kBadD
 
 // ---- inline definitions
 
-// The intersection curves come with their subtypes.
-std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in) {
-  return readDefByKeyword<CurveDef>(file, in, kCurveDefRows, "intcurve");
-}
+std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in) { return readDefByKeyword<CurveDef>(file, in, kCurveDefRows); }
 
 void writeCurveDef(CurveDef& definition, StreamOut& out) {
   out.writeIdentifier(definition.keyword());

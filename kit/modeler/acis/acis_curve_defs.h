@@ -78,6 +78,27 @@ class EllipseDef : public CurveDef {
   double ratio() const { return doubles_[0]; }
 };
 
+// An intersection curve: the reversed logical, a procedural subtype (from version 103; the
+// reader and the writer fail with code 6 below it) and the range. Evaluating it needs its
+// subtype's B-spline curve: a point is code 5, the parameters code 6, and it gives no kit
+// curve while the subtype is of no class built.
+class IntcurveDef : public CurveDef {
+ public:
+  explicit IntcurveDef(File& file);
+  const char* keyword() const override { return "intcurve"; }
+  std::span<const GeometryField> fields() const override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  QvGePoint3d evaluatePoint(double parameter) const override;
+  double startParam() const override;
+  double endParam() const override;
+  bool isClosed() const override;
+  double period() const override;
+  double paramOf(const QvGePoint3d& point) const override;
+  std::unique_ptr<QvGeCurve3d> createKitCurve(const QvGeInterval&) const override { return nullptr; }
+  bool isReversed() const { return logicals_[0].value(); }
+};
+
 // A curve shrunk to a point: it answers no point or parameter (code 5).
 class Degenerate_curveDef : public CurveDef {
  public:
@@ -110,9 +131,14 @@ class Null_curveDef : public CurveDef {
 };
 
 // A definition inline: the keyword, then the fields. Reading a keyword that names no curve
-// definition fails with code 6 ("intcurve" with code 3: not built yet).
+// definition fails with code 6.
 std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in);
 void writeCurveDef(CurveDef& definition, StreamOut& out);
+
+class Curve;
+// A new curve record in the file for a kit line segment, circular or elliptic arc; code 3 for
+// a NURBS curve (its record needs a subtype not built yet), code 2 for any other kind.
+Curve* curveFromKitCurve(File& file, const QvGeCurve3d& curve);
 
 // The kinds a curve record reports.
 enum class CurveKind : std::int32_t { kStraight = 0, kEllipse = 1, kIntcurve = 2 };
@@ -144,5 +170,6 @@ class CurveRecord : public Curve {
 
 using Straight = CurveRecord<StraightDef, CurveKind::kStraight>;
 using Ellipse = CurveRecord<EllipseDef, CurveKind::kEllipse>;
+using Intcurve = CurveRecord<IntcurveDef, CurveKind::kIntcurve>;
 
 }  // namespace ACIS

@@ -1,6 +1,8 @@
 #include "kit/modeler/acis/acis_entity.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
@@ -57,14 +59,9 @@ void Entity::resolveReferences(bool) {
   if (unknownPart_) unknownPart_->resolveReferences();
 }
 
-void UnknownPart::importFields(StreamIn& in) {
-  version_ = in.version();
-  in.readValueList(items_);
-}
-
-void UnknownPart::resolveReferences() {
+void HeldValues::resolve(File& file) {
   if (resolved_) {
-    for (Entity* target : targets_) owningFile()->selectReference(target);
+    for (Entity* target : targets_) file.selectReference(target);
     return;
   }
   resolved_ = true;
@@ -72,18 +69,70 @@ void UnknownPart::resolveReferences() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].kind != kTagPointer) continue;
     Pointer pointer = Pointer::unresolved(std::atoi(items_[i].text.c_str()));
-    pointer.resolve(owningFile());
+    pointer.resolve(&file);
     targets_[i] = pointer.get();
   }
 }
 
-void UnknownPart::exportFields(StreamOut& out) {
+void HeldValues::renumber() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].kind != kTagPointer) continue;
     items_[i].text = std::to_string(recordIndexOf(i < targets_.size() ? targets_[i] : nullptr));
   }
+}
+
+void HeldValues::numberSubtypes(File& file, bool reading) {
+  // Literals may hold several words (SAT data written as SAB goes in text blocks).
+  std::vector<std::string_view> words;
+  for (const ValueItem& item : items_) {
+    if (item.kind == kTagSubtypeOpen) {
+      words.emplace_back("{");
+    } else if (item.kind != kTagLiteral) {
+      words.emplace_back(item.text);
+    } else {
+      std::string_view text = item.text;
+      for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = text.find_first_not_of(' ', end);
+      }
+    }
+  }
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "{") continue;
+    const std::string_view keyword = i + 1 < words.size() ? words[i + 1] : std::string_view();
+    if (equalsWithoutCase(keyword, "ref")) continue;
+    if (reading) standIns_.push_back(file.makeSubtype<SubUnknown>(std::string(keyword)));
+    const std::int32_t number = file.nextSubtypeNumber();
+    if (held < standIns_.size()) standIns_[held++]->setNumber(number);
+  }
+}
+
+void UnknownPart::importFields(StreamIn& in) {
+  version_ = in.version();
+  in.readValueList(values_.items());
+  values_.numberSubtypes(*owningFile(), true);
+}
+
+void UnknownPart::exportFields(StreamOut& out) {
+  values_.renumber();
+  values_.numberSubtypes(*owningFile(), false);
   if (out.isBinary()) out.beginTextBlock();
-  out.writeValueList(items_);
+  out.writeValueList(values_.items());
+}
+
+void SubUnknown::importFields(StreamIn& in) {
+  in.readSubtypeValueList(values_.items());
+  values_.numberSubtypes(*owningFile(), true);
+}
+
+void SubUnknown::exportFields(StreamOut& out) {
+  values_.renumber();
+  values_.numberSubtypes(*owningFile(), false);
+  out.writeValueList(values_.items());
+  // The closing brace is a binary token.
+  if (out.isBinary() && out.isTextMode()) out.endTextBlock();
 }
 
 std::string UnknownEntity::typeName(std::int32_t) const { return unknownPart() ? unknownPart()->name() : ""; }

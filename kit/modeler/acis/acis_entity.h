@@ -18,6 +18,7 @@ namespace ACIS {
 
 class Attrib;
 class File;
+class SubtypeObject;
 class UnknownPart;
 
 class BaseObject {
@@ -38,7 +39,7 @@ class BaseObject {
 
 // Every record is also an element of the model's B-rep side; faces, edges and vertices tell
 // their numbers there.
-class Entity : public BaseObject, public QvIBrEntity {
+class Entity : public BaseObject, public virtual QvIBrEntity {
  public:
   // Made through File::make, which gives it its record index.
   explicit Entity(File& file);
@@ -82,28 +83,49 @@ class Entity : public BaseObject, public QvIBrEntity {
   std::unique_ptr<UnknownPart> unknownPart_;
 };
 
-// The tail of a record that no class reads: the tokens as read, with the pointers among them
-// turned into entities when the model resolves its references and renumbered on every write.
+// Tokens kept as read, with the pointers among them turned into entities when the model
+// resolves its references and renumbered on every write.
+class HeldValues {
+ public:
+  ValueList& items() { return items_; }
+  const ValueList& items() const { return items_; }
+  // Resolves the pointer items through the file once; later calls offer the targets to the
+  // file's selection again.
+  void resolve(File& file);
+  // Pointer items become the numbers their targets are written under (-1 for none, or for a
+  // record left out).
+  void renumber();
+  // The subtypes written whole among the items take their numbers as the data is read and
+  // written, so the "ref" subtypes among them and elsewhere keep pointing right: reading makes
+  // a stand-in subtype for each, which a "ref" of another record can name, and writing numbers
+  // the stand-ins again.
+  void numberSubtypes(File& file, bool reading);
+
+ private:
+  ValueList items_;
+  std::vector<Entity*> targets_;  // by item; pointer items only, once resolved
+  bool resolved_ = false;
+  std::vector<SubtypeObject*> standIns_;  // the file's
+};
+
+// The tail of a record that no class reads, kept as held values.
 class UnknownPart : public BaseObject {
  public:
   UnknownPart(File& file, std::string name) : BaseObject(file), name_(std::move(name)) {}
 
   // The components of the record's type name the model does not know.
   const std::string& name() const { return name_; }
-  const ValueList& items() const { return items_; }
+  const ValueList& items() const { return values_.items(); }
   std::int32_t version() const { return version_; }
   void importFields(StreamIn& in) override;
-  // Pointer items become the numbers their targets are written under (-1 for none, or for a
-  // record left out); on SAB the words go in a text block.
+  // The held values renumbered; on SAB the words go in a text block.
   void exportFields(StreamOut& out) override;
-  void resolveReferences();
+  void resolveReferences() { values_.resolve(*owningFile()); }
 
  private:
   std::string name_;
   std::int32_t version_ = 0;
-  ValueList items_;
-  std::vector<Entity*> targets_;  // by item; pointer items only, once resolved
-  bool resolved_ = false;
+  HeldValues values_;
 };
 
 // A record whose type name names no known class: everything after the entity head is kept.
@@ -136,6 +158,10 @@ class SubtypeObject : public BaseObject {
   // From version 21500, for the classes that carry it.
   virtual void importTrailingFlag(StreamIn&) {}
   virtual void exportTrailingFlag(StreamOut&) {}
+  // Called by the records that hold the subtype when the model resolves its references.
+  virtual void resolveReferences() {}
+  // Data read that no class interprets, which can only go back in the version and form read.
+  virtual bool keepsUnreadData() const { return false; }
 
   std::int32_t number() const { return number_; }
   void setNumber(std::int32_t number) { number_ = number; }
@@ -147,16 +173,22 @@ class SubtypeObject : public BaseObject {
   std::int32_t number_ = -1;
 };
 
-// A subtype whose keyword is not known: it keeps the keyword and holds no data.
+// A subtype whose keyword names no class built: it keeps the keyword and the tokens up to its
+// closing brace, written back as read (its pointers renumbered), so the records that hold it
+// keep their read -> write identity.
 class SubUnknown : public SubtypeObject {
  public:
   SubUnknown(File& file, std::string keyword) : SubtypeObject(file), keyword_(std::move(keyword)) {}
   std::string typeName(std::int32_t) const override { return keyword_; }
-  void importFields(StreamIn&) override {}
-  void exportFields(StreamOut&) override {}
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override { values_.resolve(*owningFile()); }
+  bool keepsUnreadData() const override { return !values_.items().empty(); }
+  const ValueList& items() const { return values_.items(); }
 
  private:
   std::string keyword_;
+  HeldValues values_;
 };
 
 std::int32_t recordIndexOf(const Entity* entity);

@@ -25,7 +25,7 @@ constexpr double kMargin = 0.01;  // of the span, added at each end
 // The points an edge offers: the ends of a line, the corners of an elliptic arc's box, else
 // its start vertex.
 void edgeCandidates(Edge& edge, std::vector<QvGePoint3d>& points) {
-  const auto* curve = dynamic_cast<const Curve*>(edge.curve());
+  const auto* curve = dynamic_cast<const Curve*>(edge.curveRecord());
   const CurveKind kind = curve != nullptr ? curve->curveKind() : CurveKind::kIntcurve;
   if (kind == CurveKind::kEllipse) {
     const QvGeInterval along(edge.orientedStartParam(), edge.orientedEndParam());

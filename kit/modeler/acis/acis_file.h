@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "kit/ge/curve3d.h"
@@ -98,6 +99,11 @@ class File : public ISATConverter, public QvIBrFile {
   // The curves of the face's edges (kit curves bounded by the edges) appended; false when the
   // face has no loop.
   bool collectFaceCurves(Face& face, std::vector<std::unique_ptr<QvGeCurve3d>>& curves);
+  // A one-face planar body bounded by the curves (acis_region_builder.cpp), given in order,
+  // each ending where the next begins: a vertex at each curve's start, an edge on each curve
+  // to the next vertex, one loop in the curves' order on a forward face. False, the model
+  // cleared, when the curves lie in no one plane or one has no record form.
+  bool buildPlanarRegion(std::span<const QvGeCurve3d* const> curves);
   // Moves the records and subtypes of the others to the end of this model (an asmheader of
   // theirs dropped; they are left empty), brings the bodies forward and, with rewrite, reads
   // the model again from its own SAB. True.
@@ -116,8 +122,9 @@ class File : public ISATConverter, public QvIBrFile {
   std::int32_t version() const { return header_.version; }
   bool standardForm() const { return standardForm_; }
   Entity* firstBody() const;
-  // A record not known at all, or one other than an attribute with a part not known: data
-  // that can only be written back in the form and version it was read in.
+  // A record not known at all, one other than an attribute with a part not known, or a
+  // subtype holding data no class reads: data that can only be written back in the form and
+  // version it was read in.
   bool keepsUnreadRecords() const;
   bool hasSeveralBodies() const;
 

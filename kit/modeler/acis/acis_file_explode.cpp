@@ -47,7 +47,7 @@ class LinkChanges {
 // The kit curve of an edge, bounded by the edge; null for an edge without a curve of a built
 // kind, or one that gives no kit curve.
 std::unique_ptr<QvGeCurve3d> edgeCurve(Edge& edge) {
-  const auto* record = dynamic_cast<const Curve*>(edge.curve());
+  const auto* record = dynamic_cast<const Curve*>(edge.curveRecord());
   if (record == nullptr) return nullptr;
   try {
     return record->definition().createKitCurve(QvGeInterval(edge.orientedStartParam(), edge.orientedEndParam()));

@@ -96,10 +96,13 @@ std::int32_t File::modelKind() const {
 }
 
 bool File::keepsUnreadRecords() const {
-  return std::any_of(entities_.begin(), entities_.end(), [](const std::unique_ptr<Entity>& entity) {
+  const bool unreadRecord = std::any_of(entities_.begin(), entities_.end(), [](const std::unique_ptr<Entity>& entity) {
     if (dynamic_cast<const UnknownEntity*>(entity.get()) != nullptr) return true;
     return entity->unknownPart() != nullptr && entity->asAttrib() == nullptr;
   });
+  return unreadRecord || std::any_of(subtypes_.begin(), subtypes_.end(), [](const std::unique_ptr<SubtypeObject>& subtype) {
+           return subtype->keepsUnreadData();
+         });
 }
 
 }  // namespace ACIS

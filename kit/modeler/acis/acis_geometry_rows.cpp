@@ -1,5 +1,7 @@
 #include "kit/modeler/acis/acis_geometry_rows.h"
 
+#include "kit/modeler/acis/acis_records.h"
+
 namespace ACIS {
 
 void GeometryDef::importFields(StreamIn& in) {
@@ -11,6 +13,7 @@ void GeometryDef::importFields(StreamIn& in) {
       case GeometryToken::kDouble: doubles_[field.slot] = in.readDouble(); break;
       case GeometryToken::kLogical: in.readLogical(logicals_[field.slot]); break;
       case GeometryToken::kInterval: intervalsSpelled_[field.slot] = in.readInterval(intervals_[field.slot]); break;
+      case GeometryToken::kSubtype: subtype_ = requiredSubtype(*owningFile(), in); break;
     }
   }
   afterImport(in);
@@ -27,8 +30,16 @@ void GeometryDef::exportFields(StreamOut& out) {
       case GeometryToken::kInterval:
         out.writeInterval(intervals_[field.slot], intervalsSpelled_[field.slot]);
         break;
+      case GeometryToken::kSubtype:
+        if (subtype_ == nullptr) raise(ErrorCode::kBadData);
+        writeSubtype(*subtype_, out);
+        break;
     }
   }
+}
+
+void GeometryDef::resolveReferences() {
+  if (subtype_ != nullptr) subtype_->resolveReferences();
 }
 
 void GeometryRecord::importFields(StreamIn& in) {
@@ -48,6 +59,7 @@ void GeometryRecord::exportFields(StreamOut& out) {
 void GeometryRecord::resolveReferences(bool collect) {
   Entity::resolveReferences(collect);
   resolve(extraRef_);
+  geometry().resolveReferences();
 }
 
 }  // namespace ACIS

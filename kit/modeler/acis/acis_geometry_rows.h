@@ -18,7 +18,9 @@
 
 namespace ACIS {
 
-enum class GeometryToken : std::uint8_t { kPosition, kVector, kDouble, kLogical, kInterval };
+// kSubtype: the definition's procedural subtype, framed in braces (a null one cannot be
+// written: code 6).
+enum class GeometryToken : std::uint8_t { kPosition, kVector, kDouble, kLogical, kInterval, kSubtype };
 
 struct GeometryField {
   GeometryToken token;
@@ -50,6 +52,10 @@ class GeometryDef : public BaseObject {
   // The keyword the definition is written under (the same in every version).
   virtual const char* keyword() const = 0;
   virtual std::span<const GeometryField> fields() const = 0;
+  // The procedural subtype (the file's), for the definitions that hold one; null when none.
+  SubtypeObject* subtype() const { return subtype_; }
+  // Resolves the pointers held in the subtype.
+  void resolveReferences();
 
  protected:
   // Called once the rows are read: the checks and repairs of a definition's values.
@@ -60,12 +66,13 @@ class GeometryDef : public BaseObject {
   std::array<Logical, 1> logicals_{Logical()};
   std::array<QvGeInterval, 3> intervals_{QvGeInterval(), QvGeInterval(), QvGeInterval()};
   std::array<bool, 3> intervalsSpelled_{};  // their ends read as words (written so below version 200)
+  SubtypeObject* subtype_ = nullptr;
 };
 
 // A definition made by its keyword (any case) from a table of rows {keyword, make} and read
-// inline; code 3 for the keyword of a definition not built yet, 6 for any other.
+// inline; code 6 for a keyword of no row.
 template <class Def, class Row, std::size_t N>
-std::unique_ptr<Def> readDefByKeyword(File& file, StreamIn& in, const Row (&rows)[N], const char* notBuilt) {
+std::unique_ptr<Def> readDefByKeyword(File& file, StreamIn& in, const Row (&rows)[N]) {
   const std::string keyword = in.readIdentifier();
   for (const Row& row : rows) {
     if (!equalsWithoutCase(keyword, row.keyword)) continue;
@@ -73,7 +80,7 @@ std::unique_ptr<Def> readDefByKeyword(File& file, StreamIn& in, const Row (&rows
     definition->importFields(in);
     return definition;
   }
-  raise(equalsWithoutCase(keyword, notBuilt) ? ErrorCode::kCannotInterpret : ErrorCode::kBadData);
+  raise(ErrorCode::kBadData);
 }
 
 inline QvGePoint3d pointOf(const QvGeVector3d& v) { return {v.x, v.y, v.z}; }

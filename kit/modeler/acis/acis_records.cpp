@@ -10,7 +10,9 @@
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
+#include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 
@@ -49,10 +51,16 @@ constexpr RegistryRow kRegistry[] = {
     {"transform", makeEntity<Transform>},
     {"straight-curve", makeEntity<Straight>},
     {"ellipse-curve", makeEntity<Ellipse>},
+    {"intcurve-curve", makeEntity<Intcurve>},
+    {"pcurve", makeEntity<PCurve>},
+    {"eye_refinement", makeEntity<Refinement>},
+    {"refinement", makeEntity<Refinement>},
+    {"vertex_template", makeEntity<VertexTemplate>},
     {"plane-surface", makeEntity<Plane>},
     {"cone-surface", makeEntity<Cone>},
     {"sphere-surface", makeEntity<Sphere>},
     {"torus-surface", makeEntity<Torus>},
+    {"spline-surface", makeEntity<Spline>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
     {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},
@@ -150,6 +158,12 @@ SubtypeObject* readSubtype(File& file, StreamIn& in) {
   subtype->importFields(in);
   if (in.version() >= 21500) subtype->importTrailingFlag(in);
   in.closeSubtype();
+  return subtype;
+}
+
+SubtypeObject* requiredSubtype(File& file, StreamIn& in) {
+  SubtypeObject* subtype = readSubtype(file, in);
+  if (subtype == nullptr) raise(ErrorCode::kBadData);
   return subtype;
 }
 

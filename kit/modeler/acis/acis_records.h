@@ -26,6 +26,9 @@ void writeEntityRecord(Entity& entity, StreamOut& out);
 // A subtype field: a new object, or with "ref" the one already read under that number (null
 // when there is none).
 SubtypeObject* readSubtype(File& file, StreamIn& in);
+// The same for a field a record cannot be written without: a "ref" to no subtype fails the
+// read with code 6.
+SubtypeObject* requiredSubtype(File& file, StreamIn& in);
 void writeSubtype(SubtypeObject& subtype, StreamOut& out);
 
 }  // namespace ACIS

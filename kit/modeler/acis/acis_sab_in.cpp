@@ -31,6 +31,7 @@ class SabStreamIn : public StreamIn {
   void skipToRecordEnd() override;
   [[noreturn]] void skipSubtypeAndFail() override;
   void readValueList(ValueList& items) override;
+  void readSubtypeValueList(ValueList& items) override;
   void readHeader(FileHeader& header) override;
   void expectHistoryEnd() override { raise(ErrorCode::kBadToken); }
 
@@ -239,6 +240,18 @@ void SabStreamIn::readValueList(ValueList& items) {
     readValueItem(items, next, depth);
   }
   if (depth != 0) raise(ErrorCode::kBadToken);
+}
+
+void SabStreamIn::readSubtypeValueList(ValueList& items) {
+  if (inTextBlock()) raise(ErrorCode::kBadToken);
+  int depth = 0;
+  for (;;) {
+    const std::uint8_t next = tag();
+    stream_.seek(-1, kQvSeekFromCurrent);
+    if (next == kTagRecordEnd) raise(ErrorCode::kBadToken);
+    if (next == kTagSubtypeClose && depth == 0) return;
+    readValueItem(items, next, depth);
+  }
 }
 
 std::string doubleText(double value) { return qvFormatGeneralText('g', value, 17, 0); }

@@ -102,11 +102,17 @@ class StreamIn {
   [[noreturn]] virtual void skipSubtypeAndFail() = 0;
   // The tokens up to the record end (left unread).
   virtual void readValueList(ValueList& items) = 0;
+  // The tokens up to the brace that closes the subtype being read (left unread); braces of
+  // the subtypes inside are tokens too.
+  virtual void readSubtypeValueList(ValueList& items) = 0;
   // The four numbers of the header line into version, recordCount, bodyCount and flags.
   virtual void readHeader(FileHeader& header) = 0;
   virtual void expectHistoryEnd() = 0;
 
   void readHeaderInfo(FileHeader& header);
+  // A count read before its items: code 3 when it is negative or more than the bytes left
+  // can hold (every item takes two bytes at least), before anything is sized by it.
+  void checkCount(std::int32_t count);
   // Answers whether the ends were spelled as words.
   bool readInterval(QvGeInterval& interval);
   QvGeTransform3d readMatrix();

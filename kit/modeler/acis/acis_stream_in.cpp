@@ -33,6 +33,12 @@ void StreamIn::readHeaderInfo(FileHeader& header) {
   header.normalTolerance = readDouble();
 }
 
+void StreamIn::checkCount(std::int32_t count) {
+  const std::uint64_t at = stream_.position(), length = stream_.length();
+  const std::uint64_t left = length > at ? length - at : 0;
+  if (count < 0 || std::uint64_t(count) > left / 2) raise(ErrorCode::kCannotInterpret);
+}
+
 bool StreamIn::readInterval(QvGeInterval& interval) {
   if (version() < 106) {
     const double lower = readDouble();
@@ -76,6 +82,7 @@ class SatStreamIn : public StreamIn {
   void skipToRecordEnd() override { text_.skipPast('#'); }
   [[noreturn]] void skipSubtypeAndFail() override { raise(ErrorCode::kCannotInterpret); }
   void readValueList(ValueList& items) override;
+  void readSubtypeValueList(ValueList& items) override;
   void readHeader(FileHeader& header) override;
   void expectHistoryEnd() override;
 
@@ -106,6 +113,19 @@ std::int32_t SatStreamIn::readRecordNumber() {
 void SatStreamIn::readValueList(ValueList& items) {
   for (int next = text_.peekNonBlank(); next >= 0 && next != '#'; next = text_.peekNonBlank()) readValueItem(items, next);
   if (text_.peekNonBlank() < 0) raise(ErrorCode::kBadToken);  // a record without its end
+}
+
+void SatStreamIn::readSubtypeValueList(ValueList& items) {
+  int depth = 0;
+  for (int next = text_.peekNonBlank(); next >= 0 && next != '#'; next = text_.peekNonBlank()) {
+    if (next == '}' && depth == 0) return;
+    readValueItem(items, next);
+    const ValueItem& read = items.back();
+    if (read.kind != kTagLiteral) continue;
+    if (read.text == "{") ++depth;
+    if (read.text == "}") --depth;
+  }
+  raise(ErrorCode::kBadToken);  // the record or the data ends inside the subtype
 }
 
 void SatStreamIn::readValueItem(ValueList& items, int next) {

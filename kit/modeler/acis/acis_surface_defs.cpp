@@ -33,7 +33,10 @@ constexpr GeometryField kSphereOwn[] = {{kPosition, 0, 0}, {kDouble, 0, 0}, {kVe
 constexpr GeometryField kTorusOwn[] = {{kPosition, 0, 0}, {kVector, 1, 0},   {kDouble, 0, 0},
                                        {kDouble, 1, 0},   {kVector, 2, 103}, {kLogical, 0, 103}};
 
+constexpr GeometryField kSplineOwn[] = {{kLogical, 0, 103}, {GeometryToken::kSubtype, 0, 0}};
+
 constexpr auto kPlaneFields = joinedRows(kPlaneOwn, kSurfaceRanges);
+constexpr auto kSplineFields = joinedRows(kSplineOwn, kSurfaceRanges);
 constexpr auto kConeFields = joinedRows(kConeOwn, kSurfaceRanges);
 constexpr auto kSphereFields = joinedRows(kSphereOwn, kSurfaceRanges);
 constexpr auto kTorusFields = joinedRows(kTorusOwn, kSurfaceRanges);
@@ -62,7 +65,7 @@ std::unique_ptr<SurfaceDef> makeDef(File& file) {
 
 constexpr SurfaceDefRow kSurfaceDefRows[] = {
     {"cone", makeDef<ConeDef>},   {"plane", makeDef<PlaneDef>}, {"sphere", makeDef<SphereDef>},
-    {"torus", makeDef<TorusDef>}, {"null_surface", makeDef<Null_surfaceDef>},
+    {"spline", makeDef<SplineDef>}, {"torus", makeDef<TorusDef>}, {"null_surface", makeDef<Null_surfaceDef>},
 };
 
 }  // namespace
@@ -71,6 +74,12 @@ void SurfaceDef::setRanges(const QvGeInterval& u, const QvGeInterval& v) {
   intervals_[0] = u;
   intervals_[1] = v;
 }
+
+// ---- spline
+
+SplineDef::SplineDef(File& file) : SurfaceDef(file) { logicals_[0] = Logical(kReversedForward, false); }
+
+std::span<const GeometryField> SplineDef::fields() const { return kSplineFields; }
 
 // ---- plane
 
@@ -227,7 +236,7 @@ bool TorusDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) co
 
 // Spline surfaces come with their subtypes.
 std::unique_ptr<SurfaceDef> readSurfaceDef(File& file, StreamIn& in) {
-  return readDefByKeyword<SurfaceDef>(file, in, kSurfaceDefRows, "spline");
+  return readDefByKeyword<SurfaceDef>(file, in, kSurfaceDefRows);
 }
 
 void writeSurfaceDef(SurfaceDef& definition, StreamOut& out) {

@@ -108,6 +108,20 @@ class TorusDef : public SurfaceDef {
   void afterImport(const StreamIn&) override;
 };
 
+// A procedural spline surface: the reversed logical (from version 103), the subtype and the
+// ranges. Its kit surface is the subtype's B-spline surface: none while the subtype is of no
+// class built.
+class SplineDef : public SurfaceDef {
+ public:
+  explicit SplineDef(File& file);
+  const char* keyword() const override { return "spline"; }
+  std::span<const GeometryField> fields() const override;
+  QvGeEntityKind kitKind() const override { return kNurbSurface; }
+  std::unique_ptr<QvGeSurface> createKitSurface() const override { return nullptr; }
+  bool projectPoint(const QvGePoint3d&, QvGePoint3d&) const override { return false; }
+  bool isReversed() const { return logicals_[0].value(); }
+};
+
 // No surface: nothing in the file, not even the ranges.
 class Null_surfaceDef : public SurfaceDef {
  public:
@@ -120,7 +134,7 @@ class Null_surfaceDef : public SurfaceDef {
 };
 
 // A definition inline: the keyword, then the fields. Reading a keyword that names no surface
-// definition fails with code 6 ("spline" with code 3: not built yet).
+// definition fails with code 6.
 std::unique_ptr<SurfaceDef> readSurfaceDef(File& file, StreamIn& in);
 void writeSurfaceDef(SurfaceDef& definition, StreamOut& out);
 
@@ -151,5 +165,6 @@ using Plane = SurfaceRecord<PlaneDef>;
 using Cone = SurfaceRecord<ConeDef>;
 using Sphere = SurfaceRecord<SphereDef>;
 using Torus = SurfaceRecord<TorusDef>;
+using Spline = SurfaceRecord<SplineDef>;
 
 }  // namespace ACIS

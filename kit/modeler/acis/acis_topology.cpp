@@ -250,7 +250,7 @@ Vertex* Edge::startVertex() const { return linkAs<Vertex>(1); }
 Vertex* Edge::endVertex() const { return linkAs<Vertex>(2); }
 Coedge* Edge::firstCoedge() const { return linkAs<Coedge>(3); }
 
-bool Edge::isDegenerate() const { return startVertex() == endVertex() && curve() == nullptr; }
+bool Edge::isDegenerate() const { return startVertex() == endVertex() && curveRecord() == nullptr; }
 
 std::size_t Edge::coedgeCount() const {
   std::size_t count = 0;
@@ -304,10 +304,10 @@ double paramOfVertex(const CurveDef& definition, const Vertex* vertex, double fa
 void Edge::computeParameters() {
   if (paramsKnown_) return;
   paramsKnown_ = true;
-  auto* record = dynamic_cast<Curve*>(curve());
+  auto* record = dynamic_cast<Curve*>(curveRecord());
   if (record == nullptr) {
     doubles_[0] = 0.0;
-    doubles_[1] = curve() != nullptr ? 1.0 : 0.0;
+    doubles_[1] = curveRecord() != nullptr ? 1.0 : 0.0;
     return;
   }
   const CurveDef& definition = record->definition();
@@ -342,14 +342,14 @@ void Edge::computeParameters() {
 
 double Edge::orientedStartParam() {
   computeParameters();
-  const auto* record = dynamic_cast<const Curve*>(curve());
+  const auto* record = dynamic_cast<const Curve*>(curveRecord());
   const bool swapped = !isForward() && record != nullptr && record->curveKind() != CurveKind::kIntcurve;
   return swapped ? -doubles_[1] : isForward() ? doubles_[0] : -doubles_[0];
 }
 
 double Edge::orientedEndParam() {
   computeParameters();
-  const auto* record = dynamic_cast<const Curve*>(curve());
+  const auto* record = dynamic_cast<const Curve*>(curveRecord());
   const bool swapped = !isForward() && record != nullptr && record->curveKind() != CurveKind::kIntcurve;
   return swapped ? -doubles_[0] : isForward() ? doubles_[1] : -doubles_[1];
 }

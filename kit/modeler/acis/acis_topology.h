@@ -77,7 +77,7 @@ class Coedge;
 class Edge;
 class Vertex;
 
-class Body : public TopologyRecord {
+class Body : public TopologyRecord, public QvIBrBrep {
  public:
   using TopologyRecord::TopologyRecord;
   std::string typeName(std::int32_t) const override { return "body"; }
@@ -90,12 +90,13 @@ class Body : public TopologyRecord {
   bool transformMatrix(QvGeTransform3d& matrix) const;
   // Hands m to the transform record, made first when the body has none.
   void setTransform(const QvGeTransform3d& m);
+  bool transform(QvGeTransform3d& matrix) const override { return transformMatrix(matrix); }
   // Every lump one shell of one face: on a plane, respectively passing Face::isClosed.
   bool isPlanarRegion() const;
   bool isClosedFaceBody() const;
 };
 
-class Lump : public TopologyRecord {
+class Lump : public TopologyRecord, public QvIBrComplex {
  public:
   using TopologyRecord::TopologyRecord;
   std::string typeName(std::int32_t) const override { return "lump"; }
@@ -103,9 +104,10 @@ class Lump : public TopologyRecord {
   Lump* next() const;
   Shell* firstShell() const;
   Body* body() const;
+  void nextShell(QvIBrEntity* start, QvIBrEntity*& iterator) override;
 };
 
-class Shell : public TopologyRecord {
+class Shell : public TopologyRecord, public QvIBrShell {
  public:
   using TopologyRecord::TopologyRecord;
   std::string typeName(std::int32_t) const override { return "shell"; }
@@ -114,6 +116,8 @@ class Shell : public TopologyRecord {
   Face* firstFace() const;
   Wire* firstWire() const;
   Lump* lump() const;
+  QvIBrComplex* owningComplex() const override;
+  void nextFace(QvIBrEntity* start, QvIBrEntity*& iterator) override;
 };
 
 class Wire : public TopologyRecord {
@@ -126,7 +130,7 @@ class Wire : public TopologyRecord {
   bool isInside() const { return logicals_[0].value(); }
 };
 
-class Face : public TopologyRecord {
+class Face : public TopologyRecord, public QvIBrFace {
  public:
   explicit Face(File& file);
   std::string typeName(std::int32_t) const override { return "face"; }
@@ -135,7 +139,7 @@ class Face : public TopologyRecord {
   Loop* firstLoop() const;
   Shell* shell() const;
   Entity* surface() const { return link(5); }
-  bool isForward() const { return !logicals_[0].value(); }
+  bool isForward() const override { return !logicals_[0].value(); }
   bool isDoubleSided() const { return logicals_[1].value(); }
   // Its surface stands for a plane (a plane record, or a cone flat enough to be one).
   bool liesOnPlane() const;
@@ -162,6 +166,16 @@ class Face : public TopologyRecord {
   // ties); false when the boundary offers no point.
   bool extremeBoundaryPoints(std::span<const QvGeVector3d> directions, std::span<QvGePoint3d> out);
 
+  // The B-rep side (acis_topology_brep.cpp).
+  bool surfaceKind(QvGeEntityKind& kind) const override;
+  QvIBrShell* owningShell() const override;
+  void nextLoop(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  bool trueColor(std::int32_t& color) const override;
+  bool colorIndex(std::int16_t& index) const override;
+  bool material(std::int32_t& material) const override;
+  bool materialMapper(QvGeTransform3d& matrix, std::uint8_t& projection, std::uint8_t& tiling,
+                      std::uint8_t& autoTransform) const override;
+
  private:
   QvResultCode computePlaneRanges();
 
@@ -170,7 +184,7 @@ class Face : public TopologyRecord {
   QvGeInterval vRange_{1e-12};
 };
 
-class Loop : public TopologyRecord {
+class Loop : public TopologyRecord, public QvIBrLoop {
  public:
   using TopologyRecord::TopologyRecord;
   std::string typeName(std::int32_t) const override { return "loop"; }
@@ -183,52 +197,70 @@ class Loop : public TopologyRecord {
   Coedge* startCoedge();
   // The coedges met walking next from the start coedge until null or back at it.
   std::size_t coedgeCount();
+  // The first coedge of the ring whose start vertex is the vertex, respectively that uses the
+  // edge; null when there is none.
+  Coedge* coedgeStartingAt(const Vertex* vertex);
+  Coedge* coedgeUsing(const Edge* edge);
+  // Some coedge of the ring has an edge that starts or ends at the vertex.
+  bool containsVertex(const Vertex* vertex);
+
+  // The B-rep side (acis_topology_brep.cpp).
+  QvIBrFace* owningFace() const override;
+  void nextCoedge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextVertex(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  QvIBrCoedge* coedgeOfEdge(const QvIBrEdge* edge) override;
+  std::unique_ptr<QvGeCurve3d> orientedCurveOfEdge(const QvIBrEdge* edge) override;
+  bool isCoedgeForward(const QvIBrCoedge* coedge) const override;
 
  private:
   Coedge* start_ = nullptr;
 };
 
-class Coedge : public TopologyRecord {
+class Vertex : public TopologyRecord, public QvIBrVertex {
  public:
-  explicit Coedge(File& file);
-  std::string typeName(std::int32_t) const override { return "coedge"; }
+  explicit Vertex(File& file);
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t) const override { return "vertex"; }
   std::span<const TopologyField> fields() const override;
-  Coedge* next() const;
-  Coedge* previous() const;
-  Coedge* partner() const;
   Edge* edge() const;
-  bool isForward() const { return !logicals_[0].value(); }
-  // The owner is a loop, or a wire for a coedge of a wire.
-  Loop* loop() const;
-  Wire* wire() const;
-  Entity* pcurve() const { return link(7); }
-  // The edge's start (end) vertex along the coedge; code 2 without edge.
-  Vertex* startVertex() const;
-  Vertex* endVertex() const;
+  Entity* pointRecord() const { return link(3); }
+  // The position of its point record; code 6 without one.
+  QvGePoint3d position() const override;
+  // 0: the start vertex of its edge, 1: its end vertex, 2: undetermined.
+  std::int32_t edgeEnd() const { return longs_[0]; }
+  bool hasConsistentEdgeEnd() const;
+  std::int32_t computeEdgeEnd() const;
+  std::int32_t subentityIndex() const { return subentityIndex_; }
+  std::int32_t subentityId(std::int32_t& kind, std::int32_t& index) const override {
+    return numberedSubentity(3, subentityIndex_, kind, index);
+  }
+  void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+  void nextEdge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  void nextLoop(QvIBrEntity* start, QvIBrEntity*& iterator) override;
 
  private:
-  Vertex* vertexAlong(bool atStart) const;
+  std::int32_t subentityIndex_ = 0;
 };
 
-class Tcoedge : public Coedge {
+class Tvertex : public Vertex {
  public:
-  using Coedge::Coedge;
-  std::string typeName(std::int32_t version) const override { return "tcoedge-" + Coedge::typeName(version); }
+  using Vertex::Vertex;
+  std::string typeName(std::int32_t version) const override { return "tvertex-" + Vertex::typeName(version); }
   std::span<const TopologyField> fields() const override;
 };
 
-class Edge : public TopologyRecord {
+class Edge : public TopologyRecord, public QvIBrEdge {
  public:
   explicit Edge(File& file);
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t) const override { return "edge"; }
   std::span<const TopologyField> fields() const override;
-  Vertex* startVertex() const;
-  Vertex* endVertex() const;
+  Vertex* startVertex() const override;
+  Vertex* endVertex() const override;
   Coedge* firstCoedge() const;
-  Entity* curve() const { return link(4); }
-  bool isForward() const { return !logicals_[0].value(); }
+  Entity* curveRecord() const { return link(4); }
+  bool isForward() const override { return !logicals_[0].value(); }
   double paramAtStart() const { return doubles_[0]; }
   double paramAtEnd() const { return doubles_[1]; }
   // The parameters along the curve's own direction: a reversed edge on a line or ellipse
@@ -247,6 +279,17 @@ class Edge : public TopologyRecord {
   }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
 
+  // The B-rep side (acis_topology_brep.cpp). The curve is the whole curve when the two
+  // vertices coincide (within the kit's default tolerance), else it runs between them.
+  QvGeEntityKind curveKind() const override;
+  std::unique_ptr<QvGeCurve3d> curve() override;
+  // The same, then reversed for a reversed edge.
+  std::unique_ptr<QvGeCurve3d> curveAlongEdge();
+  void nextCoedge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  bool hasColorAttribute(unsigned kinds) const override;
+  bool trueColor(std::int32_t& color) const override;
+  bool colorIndex(std::int16_t& index) const override;
+
  private:
   void computeParameters();
 
@@ -261,34 +304,36 @@ class Tedge : public Edge {
   std::span<const TopologyField> fields() const override;
 };
 
-class Vertex : public TopologyRecord {
+class Coedge : public TopologyRecord, public QvIBrCoedge {
  public:
-  explicit Vertex(File& file);
-  void exportFields(StreamOut& out) override;
-  std::string typeName(std::int32_t) const override { return "vertex"; }
+  explicit Coedge(File& file);
+  std::string typeName(std::int32_t) const override { return "coedge"; }
   std::span<const TopologyField> fields() const override;
-  Edge* edge() const;
-  Entity* pointRecord() const { return link(3); }
-  // The position of its point record; code 6 without one.
-  QvGePoint3d position() const;
-  // 0: the start vertex of its edge, 1: its end vertex, 2: undetermined.
-  std::int32_t edgeEnd() const { return longs_[0]; }
-  bool hasConsistentEdgeEnd() const;
-  std::int32_t computeEdgeEnd() const;
-  std::int32_t subentityIndex() const { return subentityIndex_; }
-  std::int32_t subentityId(std::int32_t& kind, std::int32_t& index) const override {
-    return numberedSubentity(3, subentityIndex_, kind, index);
-  }
-  void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+  Coedge* next() const;
+  Coedge* previous() const;
+  Coedge* partner() const;
+  Edge* edge() const override;
+  bool isForward() const { return !logicals_[0].value(); }
+  // The owner is a loop, or a wire for a coedge of a wire.
+  Loop* loop() const;
+  Wire* wire() const;
+  Entity* pcurve() const { return link(7); }
+  // The edge's start (end) vertex along the coedge; code 2 without edge.
+  Vertex* startVertex() const;
+  Vertex* endVertex() const;
+  // The edge's curve as the coedge runs along it; null without edge or curve.
+  std::unique_ptr<QvGeCurve3d> orientedCurve();
+  QvIBrLoop* owningLoop() const override;
+  void nextCoedgeOfEdge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
 
  private:
-  std::int32_t subentityIndex_ = 0;
+  Vertex* vertexAlong(bool atStart) const;
 };
 
-class Tvertex : public Vertex {
+class Tcoedge : public Coedge {
  public:
-  using Vertex::Vertex;
-  std::string typeName(std::int32_t version) const override { return "tvertex-" + Vertex::typeName(version); }
+  using Coedge::Coedge;
+  std::string typeName(std::int32_t version) const override { return "tcoedge-" + Coedge::typeName(version); }
   std::span<const TopologyField> fields() const override;
 };
 

@@ -10,9 +10,10 @@ namespace {
 
 // The kind of kit surface the face lies on; kExternalBoundedSurface without a surface record
 // of a built class.
-QvGeEntityKind surfaceKind(const Face& face) {
-  const auto* surface = dynamic_cast<const Surface*>(face.surface());
-  return surface != nullptr ? surface->definition().kitKind() : kExternalBoundedSurface;
+QvGeEntityKind surfaceKindOf(const Face& face) {
+  QvGeEntityKind kind = kExternalBoundedSurface;
+  face.surfaceKind(kind);
+  return kind;
 }
 
 // Every lump of the body holds one shell holding one face that passes the test; no lump fails.
@@ -38,11 +39,11 @@ bool Body::isClosedFaceBody() const {
   return everyLumpIsOneFace(*this, [](const Face& face) { return face.isClosed(); });
 }
 
-bool Face::liesOnPlane() const { return surfaceKind(*this) == kPlane; }
+bool Face::liesOnPlane() const { return surfaceKindOf(*this) == kPlane; }
 
 bool Face::isClosed() const {
   if (firstLoop() == nullptr)
-    return surface() == nullptr || surfaceKind(*this) == kSphere || surfaceKind(*this) == kTorus;
+    return surface() == nullptr || surfaceKindOf(*this) == kSphere || surfaceKindOf(*this) == kTorus;
   enum class Verdict { kOpen, kPass, kFail } verdict = Verdict::kOpen;
   walkChain(firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) {
     if (verdict != Verdict::kOpen) return;

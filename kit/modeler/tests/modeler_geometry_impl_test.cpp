@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/ellipse.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/modeler_geometry_impl.h"
@@ -166,6 +171,65 @@ TEST_F(ModelerModuleTest, TheCreatorWritesEntitiesInTheirDrawingsUnitsAndColours
     EXPECT_NE(text.find("color-adesk-attrib"), std::string::npos) << text;
     EXPECT_NE(text.find("rgb_color-st-attrib"), std::string::npos) << text;
     EXPECT_NE(text.find(" 1 0 0 #"), std::string::npos) << text;
+  }
+}
+
+QvSmartPtr<QvDbLine> lineOf(const QvGePoint3d& start, const QvGePoint3d& end) {
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  line->assignStartPoint(start);
+  line->assignEndPoint(end);
+  return line;
+}
+
+// Curve entities chain into closed planar loops, each a region; a loop left open is dropped,
+// a curve starting away from the last end stops the chaining, a loop off one plane fails.
+TEST_F(ModelerModuleTest, TheCreatorMakesARegionOfEachClosedLoopOfCurves) {
+  const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
+  ASSERT_TRUE(creator);
+  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();  // from (1,0,0) over the top to (0,0,0)
+  back->assignCenter(QvGePoint3d(0.5, 0, 0));
+  back->assignRadius(0.5);
+  back->assignStartAngle(0.0);
+  back->assignEndAngle(3.141592653589793);
+  const QvSmartPtr<QvDbLine> base = lineOf({0, 0, 0}, {1, 0, 0});
+  const QvSmartPtr<QvDbLine> apart = lineOf({5, 5, 0}, {6, 5, 0});
+  const QvSmartPtr<QvDbLine> gap = lineOf({6.5, 5, 0}, {7, 5, 0});
+  // A triangle in a tilted plane, and a quadrilateral whose corners lie in no one plane.
+  const QvSmartPtr<QvDbLine> tilted[] = {lineOf({0, 0, 0}, {1, 0, 1}), lineOf({1, 0, 1}, {0, 1, 2}),
+                                        lineOf({0, 1, 2}, {0, 0, 0})};
+  const QvSmartPtr<QvDbLine> skew[] = {lineOf({0, 0, 0}, {1, 0, 0}), lineOf({1, 0, 0}, {1, 1, 1}),
+                                      lineOf({1, 1, 1}, {0, 1, 0}), lineOf({0, 1, 0}, {0, 0, 0})};
+  // Closed curves of their own: a circle, a whole ellipse, a closed polyline with an arc.
+  QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+  circle->assignCenter(QvGePoint3d(3, 0, 0));
+  circle->assignRadius(1.0);
+  QvSmartPtr<QvDbEllipse> ellipse = QvDbEllipse::newInstance();
+  ellipse->set(QvGePoint3d(0, 3, 0), qvGeZAxis3d, QvGeVector3d(2, 0, 0), 0.5);
+  QvSmartPtr<QvDbPolyline> polyline = QvDbPolyline::newInstance();
+  polyline->insertVertex(0u, QvGePoint2d(0, 0));
+  polyline->insertVertex(1u, QvGePoint2d(2, 0), 1.0);
+  polyline->insertVertex(2u, QvGePoint2d(2, 2));
+  polyline->insertVertex(3u, QvGePoint2d(0, 2));
+  polyline->assignClosed(true);
+  struct Row {
+    const char* what;
+    std::vector<QvDbEntity*> curves;
+    QvResultCode code;
+    std::size_t regions;
+  };
+  const Row rows[] = {
+      {"a line and an arc back", {base.get(), back.get()}, eQvOk, 1},
+      {"a chain left open after a loop", {base.get(), back.get(), apart.get()}, eQvOk, 1},
+      {"a gap stops the chaining", {apart.get(), gap.get(), base.get(), back.get()}, eQvOk, 0},
+      {"a tilted triangle", {tilted[0].get(), tilted[1].get(), tilted[2].get()}, eQvOk, 1},
+      {"a skew quadrilateral", {skew[0].get(), skew[1].get(), skew[2].get(), skew[3].get()}, eQvInvalidInput, 0},
+      {"closed curves, each a loop", {circle.get(), ellipse.get(), polyline.get()}, eQvOk, 3},
+  };
+  for (const Row& row : rows) {
+    std::vector<QvModelerGeometryPtr> regions;
+    EXPECT_EQ(creator->regionsFromCurves(row.curves, regions), row.code) << row.what;
+    EXPECT_EQ(regions.size(), row.regions) << row.what;
+    for (const QvModelerGeometryPtr& region : regions) EXPECT_EQ(region->bodyKind(), 3) << row.what;
   }
 }
 

@@ -139,6 +139,9 @@ class FakeCreator : public QvModelerGeometryCreator {
   QvResultCode writeEntities(const std::vector<QvDbEntity*>&, QvStreamBuf*, std::uint32_t, bool) override {
     return eQvNotImplementedYet;
   }
+  QvResultCode regionsFromCurves(const std::vector<QvDbEntity*>&, std::vector<QvModelerGeometryPtr>&) override {
+    return eQvNotImplementedYet;
+  }
 };
 
 QvRxObject* newFakeCreator() { return new QvRxObjectImpl<FakeCreator>(); }

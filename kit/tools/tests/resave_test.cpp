@@ -322,4 +322,16 @@ TEST_F(KittoolResave, KitresaveWritesTheSabSolidsOfNewerDrawingsAsTheSatOfR2000)
   }
 }
 
+// The SAT 700 solids of 3dsolids.dxf carry refinement records: they reach the R2000 copy as
+// SAT 400, every one parsed by the toolkit.
+TEST_F(KittoolResave, KitresaveWritesTheSat700SolidsOfADxfFileAsSat400) {
+  const std::string input = std::string(testDrawingsDir()) + "/dxf/3dsolids.dxf";
+  const std::string output = (folder_ / "solids.dwg").string();
+  const KittoolRun resave = kittoolRun("kitresave", input + " " + output);
+  EXPECT_EQ(resave.status, 0) << resave.out;
+  EXPECT_TRUE(linesHolding(resave.out, "its solid model").empty()) << resave.out;
+  EXPECT_EQ(linesHolding(kittoolRun("hctsat", output, false).out, "version 400 result 4").size(), 5u);
+  fs::remove(output);
+}
+
 }  // namespace

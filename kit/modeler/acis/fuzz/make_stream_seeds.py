@@ -29,8 +29,8 @@ MODELS = [
         ('vertex', [('ptr', 2), ('long', -1), ('ptr', -1), ('ptr', -1), ('long', 2), ('ptr', -1)]),
         ('vertedge-sys-attrib', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', 1),
                                         ('long', 1), ('ptr', -1), ('long', 2)]),
-        ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('lit', 'forward'), ('open',), ('id', 'exactsur'),
-                                   ('double', 0.25), ('close',), ('lit', 'I'), ('lit', 'I')]),
+        ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('word', 'forward', False), ('open',),
+                                   ('id', 'exactsur'), ('double', 0.25), ('close',)] + [('word', 'I', False)] * 4),
     ]),
     # One face on each analytic surface, edges on a line and a circle.
     ('analytic_700', 700, [
@@ -60,6 +60,20 @@ MODELS = [
                                  + [('word', 'I', False)] * 4),
         ('point', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.5, 0.0, 0.0))]),
         ('point', HEAD + [('long', -1), ('ptr', -1), ('pos', (1.0, 0.0, 0.0))]),
+    ]),
+    # Pcurves owning a subtype no class reads (with a subtype and a pointer inside), sharing it,
+    # and naming an intersection curve's second curve; a refinement and a vertex template.
+    ('pcurves_700', 700, [
+        ('body', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1)]),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'forward', False), ('open',),
+                           ('id', 'exppc'), ('long', 2), ('ptr', 4), ('open',), ('id', 'nested'), ('double', 1.5),
+                           ('close',), ('close',), ('double', 0.5), ('double', 0)]),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'reversed', True), ('open',),
+                           ('id', 'ref'), ('long', 0), ('close',), ('double', 0), ('double', 0)]),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', -2), ('ptr', -1), ('double', 0.5), ('double', 1.5)]),
+        ('eye_refinement', HEAD + [('long', -1), ('str', 'grid '), ('long', 1), ('str', 'ntol'), ('double', 15),
+                                   ('str', 'gridar'), ('double', 0.5), ('str', 'end_fields')]),
+        ('vertex_template', HEAD + [('long', -1), ('long', 3), ('long', 7), ('long', 8), ('long', 9)]),
     ]),
 ]
 

@@ -2,8 +2,10 @@
 // records, the header and the "asmheader" record across versions, writing back the same
 // records in either form, and damaged data refused with the model left empty.
 #include "kit/modeler/acis/acis_attrib.h"
+#include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_record_tokens.h"
 #include "kit/modeler/acis/acis_records.h"
+#include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
 namespace {
@@ -52,7 +54,7 @@ TEST(AcisFileTest, ToolkitSolidsReadAndWriteBackTheSameRecords) {
 }
 
 TEST(AcisFileTest, SeedModelsReadTheSameRecordsFromSatAndSab) {
-  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200", "analytic_700"}) {
+  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200", "analytic_700", "pcurves_700"}) {
     File text, binary;
     std::uint32_t textWord = 0, binaryWord = 0;
     ASSERT_TRUE(readModel(text, seed(std::string(name) + ".sat"), &textWord)) << name;
@@ -90,6 +92,96 @@ TEST(AcisFileTest, UnknownRecordsKeepTheirNameAndTailWithPointersRenumbered) {
   EXPECT_EQ(satRecords(file, 21500),
             "asmheader $-1 -1 @12 208.0.4.7009 #\r\nmystery $-1 -1 1.5 $2 $-1 word #\r\n"
             "Paint-Brand-attrib $-1 -1 $-1 $-1 $1 $1 7 #\r\nEnd-of-ACIS-data \r\n");
+}
+
+// Pcurves own subtypes of kinds no class reads yet: their tokens are kept, pointers among them
+// renumbered, and the subtypes written whole among them still take their numbers, so a later
+// "ref" finds the subtype it named.
+TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
+  const std::string records =
+      "pcurve $-1 0 forward { exppc 2 $2 { nested 1 } } 0.5 0 #\r\n"
+      "pcurve $-1 0 reversed { ref 0 } 0 0 #\r\n"
+      "point $-1 1 2 3 #\r\n"
+      "pcurve $-1 0 forward { other } 0 0 #\r\n"
+      "pcurve $-1 0 forward { ref 2 } 0 0 #\r\n"
+      "End-of-ACIS-data \r\n";
+  File file;
+  ASSERT_TRUE(readModel(file, std::string(kHeader400) + records));
+  auto pcurve = [&](std::int64_t index) { return dynamic_cast<PCurve*>(file.entityAt(index)); };
+  ASSERT_NE(pcurve(1), nullptr);
+  EXPECT_EQ(pcurve(2)->definition().subtype(), pcurve(1)->definition().subtype());
+  EXPECT_TRUE(pcurve(2)->definition().isReversed());
+  EXPECT_EQ(pcurve(5)->definition().subtype(), pcurve(4)->definition().subtype());
+  EXPECT_DOUBLE_EQ(pcurve(1)->definition().uOffset(), 0.5);
+  EXPECT_TRUE(file.keepsUnreadRecords());
+  EXPECT_EQ(satRecords(file), records);
+  EXPECT_EQ(satRecords(file, 21500).substr(0, 100),
+            "asmheader $-1 -1 @12 208.0.4.7009 #\r\npcurve $-1 -1 $-1 0 forward { exppc 2 $3 { nested 1 } } 0.5 0 #");
+  File binary;
+  ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab | 400)));
+  EXPECT_EQ(satRecords(binary), records);
+  // A "ref" may name a subtype held inside a record no class reads.
+  const std::string inUnknown =
+      "mystery $-1 { exppc 2 { nested 1 } } #\r\npcurve $-1 0 forward { ref 1 } 0 0 #\r\nEnd-of-ACIS-data \r\n";
+  File held;
+  ASSERT_TRUE(readModel(held, std::string(kHeader400) + inUnknown));
+  EXPECT_EQ(satRecords(held), inUnknown);
+  // A pcurve cannot be without its subtype: a "ref" to no subtype fails the read.
+  File dangling;
+  EXPECT_FALSE(readModel(dangling, std::string(kHeader400) + "pcurve $-1 0 forward { ref 3 } 0 0 #\nEnd-of-ACIS-data\n"));
+  // Below 105 a pcurve cannot hold its own definition.
+  EXPECT_EQ(acisCodeOf([&] { written(file, kQvAcisSat | 104); }), 6);
+  // A subtype left open at the record end fails the read.
+  File open;
+  EXPECT_FALSE(readModel(open, std::string(kHeader400) + "pcurve $-1 0 forward { exppc 2 #\nEnd-of-ACIS-data\n"));
+  // Inline, a pcurve definition is named by its keyword; a null one takes nothing.
+  QvMemoryStreamPtr stream = streamOf("NULL_PCURVE straight #");
+  const std::unique_ptr<StreamIn> in = newSatReader(*stream, 400);
+  EXPECT_EQ(std::string(readPCurveDef(file, *in)->keyword()), "null_pcurve");
+  EXPECT_EQ(acisCodeOf([&] { readPCurveDef(file, *in); }), 6);
+}
+
+// Refinements change their name and form at 107; vertex templates hold a counted list.
+TEST(AcisFileTest, RefinementsAndVertexTemplatesTakeTheFormOfTheirVersion) {
+  const auto model = [](std::int32_t version, const std::string& record) {
+    const std::string info = version >= 200 ? "@4 seed @12 ACIS 7.00 NT @3 now \n1 1e-06 1e-10 \n" : "";
+    return std::to_string(version) + " 0 1 0 \n" + info + record + "\nEnd-of-ACIS-data\n";
+  };
+  const std::string keywordForm =
+      "eye_refinement $-1 -1 @5 grid  1 @3 tri 1 @4 surf 0 @3 adj 0 @4 grad 0 @9 postcheck 0 @4 stol -1 "
+      "@4 ntol 15 @4 dsil 0 @8 flatness 0 @7 pixarea 0 @4 hmax 0 @6 gridar 0 @5 mgrid 512 @5 ugrid 0 @5 vgrid 0 "
+      "@10 end_fields #";
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string record;
+    std::uint32_t writtenAt;
+    std::string written;  // empty: the read fails
+  };
+  const Row rows[] = {
+      {"the keyword form comes back the same", 700, keywordForm, 700, keywordForm},
+      {"keywords in any order and case, the last of two kept, c values dropped", 700,
+       "eye_refinement $-1 -1 @4 NTOL 3 @3 cvx 9 @4 ntol 15 @4 Stol -1 @3 tri 1 @3 end #", 700, keywordForm},
+      {"below 107 nine values in a fixed order", 700, keywordForm, 106, "refinement $-1 0 0 0 0 -1 15 0 4 0 #"},
+      {"old values go to the keyword form with its defaults", 106, "refinement $-1 1 2 0.5 0.25 0.125 3 0.75 5 6 #",
+       700,
+       "eye_refinement $-1 -1 @5 grid  1 @3 tri 3 @4 surf 0 @3 adj 0 @4 grad 0 @9 postcheck 0 @4 stol 0.125 "
+       "@4 ntol 3 @4 dsil 0.25 @8 flatness 0.5 @7 pixarea 0.75 @4 hmax 0 @6 gridar 0 @5 mgrid 512 @5 ugrid 0 "
+       "@5 vgrid 0 @10 end_fields #"},
+      {"a keyword of two characters", 700, "eye_refinement $-1 -1 @2 gr 1 @10 end_fields #", 700, ""},
+      {"a keyword of no field", 700, "eye_refinement $-1 -1 @4 zoom 1 @10 end_fields #", 700, ""},
+      {"a vertex template", 700, "vertex_template $-1 -1 3 7 8 9 #", 700, "vertex_template $-1 -1 3 7 8 9 #"},
+      {"an empty vertex template", 700, "vertex_template $-1 -1 0 #", 400, "vertex_template $-1 0 #"},
+      {"a count the data cannot hold", 700, "vertex_template $-1 -1 99999999 1 #", 700, ""},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const bool read = readModel(file, model(row.version, row.record));
+    EXPECT_EQ(read, !row.written.empty()) << row.what;
+    if (!read || row.written.empty()) continue;
+    const std::string records = satRecords(file, row.writtenAt);
+    EXPECT_EQ(records.substr(0, records.find("\r\n")), row.written) << row.what;
+  }
 }
 
 TEST(AcisFileTest, HeaderCountsAndTheRecordCountOfTheText) {
@@ -212,11 +304,14 @@ TEST(AcisFileTest, SubtypesAreWrittenOnceAndThenByReference) {
   SubtypeObject* read = readSubtype(file, *reader);
   EXPECT_EQ(readSubtype(file, *reader), read);
   EXPECT_EQ(read->typeName(400), "exactsur");
-  // A reference to a number no subtype has is a null field; a subtype of unknown keyword that
-  // holds data fails at its closing brace.
-  QvMemoryStreamPtr more = streamOf("{ ref 5 } { oddkind 1 } ");
+  // A reference to a number no subtype has is a null field; a subtype of unknown keyword keeps
+  // the data it holds; one that the record ends in fails.
+  QvMemoryStreamPtr more = streamOf("{ ref 5 } { oddkind 1 } { open 2 #");
   const std::unique_ptr<StreamIn> next = newSatReader(*more, 400);
   EXPECT_EQ(readSubtype(file, *next), nullptr);
+  const SubUnknown* kept = dynamic_cast<SubUnknown*>(readSubtype(file, *next));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->items(), (ValueList{{kTagLiteral, "1"}}));
   EXPECT_EQ(acisCodeOf([&] { readSubtype(file, *next); }), 2);
 }
 

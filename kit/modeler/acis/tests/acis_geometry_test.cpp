@@ -66,6 +66,15 @@ TEST(AcisGeometryTest, RecordsReadAndWriteTheFieldsOfEachVersion) {
        "cone-surface $-1 0 0 0 0 0 1 3 0 0 0.5 I I 0.5 0.80000000000000004 3 forward I I I I #"},
       {"a sphere", 700, "sphere-surface $-1 -1 $-1 1 1 1 2.5 1 0 0 0 0 1 forward_v I I I I #", 700,
        "sphere-surface $-1 -1 $-1 1 1 1 2.5 1 0 0 0 0 1 forward_v I I I I #"},
+      {"a spline surface keeps its subtype", 700, "spline-surface $-1 -1 $-1 forward { exactsur 0.25 } I I I I #",
+       700, "spline-surface $-1 -1 $-1 forward { exactsur 0.25 } I I I I #"},
+      {"a spline surface before 106 has no ranges", 105, "spline-surface $-1 reversed { exactsur 1 } #", 105,
+       "spline-surface $-1 reversed { exactsur 1 } #"},
+      {"an intersection curve keeps its subtype and range", 700,
+       "intcurve-curve $-1 -1 $-1 reversed { exactcur 1 { ref 0 } } F 0 F 2 #", 700,
+       "intcurve-curve $-1 -1 $-1 reversed { exactcur 1 { ref 0 } } F 0 F 2 #"},
+      {"a pcurve naming the second curve of an intersection curve", 700, "pcurve $-1 -1 $-1 -2 $-1 0.5 1.5 #", 400,
+       "pcurve $-1 -2 $-1 0.5 1.5 #"},
       {"a torus with a zero reference direction gets one", 400,
        "torus-surface $-1 0 0 0 0 0 1 5 1 0 0 0 forward_v I I I I #", 400,
        "torus-surface $-1 0 0 0 0 0 1 5 1 1 0 0 forward_v I I I I #"},
@@ -135,6 +144,30 @@ TEST(AcisGeometryTest, CurveDefinitionsAnswerTheirParameters) {
   EXPECT_EQ(acisCodeOf([&] { point.paramOf({}); }), 5);
 }
 
+// Intersection curves and spline surfaces hold subtypes of kinds no class reads yet: they keep
+// the model to its own version and answer no geometry.
+TEST(AcisGeometryTest, ProceduralDefinitionsKeepTheModelToItsVersionAndGiveNoGeometry) {
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(700, "intcurve-curve $-1 -1 $-1 forward { exactcur 1 } I I #\n"
+                                           "spline-surface $-1 -1 $-1 forward { exactsur 1 } I I I I #\n")));
+  EXPECT_TRUE(file.keepsUnreadRecords());
+  const auto& curve = definitionOf<IntcurveDef>(file);
+  EXPECT_EQ(acisCodeOf([&] { curve.evaluatePoint(0.5); }), 5);
+  EXPECT_EQ(acisCodeOf([&] { curve.startParam(); }), 6);
+  EXPECT_EQ(acisCodeOf([&] { curve.paramOf(QvGePoint3d()); }), 6);
+  EXPECT_EQ(curve.createKitCurve(QvGeInterval()), nullptr);
+  EXPECT_EQ(recordOf<Curve>(file).curveKind(), CurveKind::kIntcurve);
+  const auto& surface = definitionOf<SplineDef>(file);
+  EXPECT_EQ(surface.kitKind(), kNurbSurface);
+  EXPECT_EQ(surface.createKitSurface(), nullptr);
+  ASSERT_NE(surface.subtype(), nullptr);
+  EXPECT_EQ(surface.subtype()->typeName(700), "exactsur");
+  // Made in memory without a subtype, a spline cannot be written.
+  File made;
+  made.make<Spline>();
+  EXPECT_EQ(acisCodeOf([&] { written(made, kQvAcisSat | 700); }), 6);
+}
+
 TEST(AcisGeometryTest, ConesTellTheirKindAndSurfacesProjectPoints) {
   struct Row {
     const char* what;
@@ -196,7 +229,8 @@ TEST(AcisGeometryTest, InlineDefinitionsReadByKeywordInAnyCase) {
       {"a straight line before 106 has no range", 105, "straight 0 0 0 1 0 0", 0},
       {"a keyword in capitals", 700, "ELLIPSE 0 0 0 0 0 1 1 0 0 1 I I", 0},
       {"a name that is no curve", 700, "parabola 0 0 0", 6},
-      {"an intersection curve is not built", 700, "intcurve forward", 3},
+      {"an intersection curve keeps its subtype", 700, "intcurve forward { exactcur 1 } I I", 0},
+      {"an intersection curve before 103", 102, "intcurve forward", 6},
       {"a range end that is no logical", 700, "straight 0 0 0 1 0 0 X I", 2},
   };
   for (const Row& row : rows) {
@@ -206,6 +240,7 @@ TEST(AcisGeometryTest, InlineDefinitionsReadByKeywordInAnyCase) {
     std::unique_ptr<CurveDef> definition;
     EXPECT_EQ(acisCodeOf([&] { definition = readCurveDef(file, *in); }), row.code) << row.what;
     if (row.code != 0) continue;
+    file.resetSubtypeNumbers();  // as the model does after a read
     QvMemoryStreamPtr out = QvMemoryStream::newStream();
     auto writer = newSatWriter(*out, row.version, 1e-10);
     writeCurveDef(*definition, *writer);

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
+#include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/line3d.h"
+#include "kit/ge/polyline3d.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
@@ -589,7 +593,7 @@ TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches)
                                      "face $8 $-1 $-1 $4 $-1 $9 forward single #\n"
                                      "face $-1 $-1 $-1 $5 $-1 $10 reversed single #\n"
                                      "color-adesk-attrib $-1 $-1 $-1 $6 3 #\n" +
-                                         kPlaneRecord + " #\nspline-surface $-1 b $9 #\n",
+                                         kPlaneRecord + " #\nblob-surface $-1 b $9 #\n",
                                      11);
   std::vector<std::unique_ptr<File>> models;
   QvMemoryStreamPtr stream = streamOf(text);
@@ -599,22 +603,225 @@ TEST(AcisTopologyTest, DataOfTwoBodiesReadsIntoOneModelABodyWithWhatEachReaches)
             "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
             "face $4 $-1 $-1 $2 $-1 $5 forward single #\r\ncolor-adesk-attrib $-1 $-1 $-1 $3 3 #\r\n" +
                 kPlaneRecord + " #\r\nEnd-of-ACIS-data \r\n");
-  // The spline's pointer reaches the plane: it comes along.
+  // The unknown record's pointer reaches the plane: it comes along.
   EXPECT_EQ(satRecords(*models[1]),
             "body $-1 $1 $-1 $-1 #\r\nlump $-1 $-1 $2 $0 #\r\nshell $-1 $-1 $-1 $3 $-1 $1 #\r\n"
-            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\n" + kPlaneRecord + " #\r\nspline-surface $-1 b $4 #\r\n"
+            "face $-1 $-1 $-1 $2 $-1 $5 reversed single #\r\n" + kPlaneRecord + " #\r\nblob-surface $-1 b $4 #\r\n"
             "End-of-ACIS-data \r\n");
   // The model split keeps its records: written again it is what was read.
   File whole;
   ASSERT_TRUE(readModel(whole, text));
   std::vector<std::unique_ptr<File>> again;
   ASSERT_TRUE(whole.splitBodies(again));
-  EXPECT_NE(satRecords(whole).find("spline-surface $-1 b $9 #"), std::string::npos);
+  EXPECT_NE(satRecords(whole).find("blob-surface $-1 b $9 #"), std::string::npos);
   // One body: nothing split.
   File single;
   ASSERT_TRUE(readModel(single, oneFaceBody(kPlaneRecord)));
   EXPECT_FALSE(single.splitBodies(again));
   EXPECT_EQ(again.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two faces of one shell: a triangle (three straight edges, the third used reversed) and a
+// face of one coedge, the partner of the triangle's first.
+const char* const kFacesSharingAnEdge =
+    "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+    "face $-1 $4 $5 $2 $-1 $20 forward single #\nface $-1 $-1 $6 $2 $-1 $20 reversed single #\n"
+    "loop $-1 $-1 $7 $3 #\nloop $-1 $-1 $10 $4 #\n"
+    "coedge $-1 $8 $9 $10 $11 forward $5 $-1 #\ncoedge $-1 $9 $7 $-1 $12 forward $5 $-1 #\n"
+    "coedge $-1 $7 $8 $-1 $13 reversed $5 $-1 #\ncoedge $-1 $10 $10 $7 $11 reversed $6 $-1 #\n"
+    "edge $-1 $14 $15 $7 $17 forward #\nedge $-1 $15 $16 $8 $18 forward #\nedge $-1 $14 $16 $9 $19 forward #\n"
+    "vertex $-1 $11 $21 #\nvertex $-1 $12 $22 #\nvertex $-1 $13 $23 #\n"
+    "straight-curve $-1 0 0 0 1 0 0 I I #\nstraight-curve $-1 1 0 0 -1 1 0 I I #\n"
+    "straight-curve $-1 0 0 0 0 1 0 I I #\nplane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+    "point $-1 0 0 0 #\npoint $-1 1 0 0 #\npoint $-1 0 1 0 #\n";
+
+// The elements a "next" operation gives from no start on, until it comes back to the first.
+std::vector<const QvIBrEntity*> walkOf(const std::function<void(QvIBrEntity*, QvIBrEntity*&)>& next) {
+  std::vector<const QvIBrEntity*> met;
+  QvIBrEntity* first = nullptr;
+  next(nullptr, first);
+  if (first == nullptr) return met;
+  met.push_back(first);
+  QvIBrEntity* iterator = nullptr;
+  for (int guard = 0; guard < 20; ++guard) {
+    next(first, iterator);
+    if (iterator == first) break;
+    met.push_back(iterator);
+  }
+  return met;
+}
+
+class AcisBrepSidesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(readModel(file_, std::string("400 0 1 0 \n4 seed 12 ACIS 1.00 NT 3 now \n1 1e-06 1e-10 \n") +
+                                     kFacesSharingAnEdge + "End-of-ACIS-data\n"));
+  }
+  // The record written at that index (the asmheader comes first in the model).
+  template <class T = Entity>
+  T* at(std::int64_t index) {
+    return dynamic_cast<T*>(file_.entityAt(index + 1));
+  }
+  std::vector<const QvIBrEntity*> records(std::initializer_list<std::int64_t> indices) {
+    std::vector<const QvIBrEntity*> list;
+    for (std::int64_t index : indices) list.push_back(at(index));
+    return list;
+  }
+
+  File file_;
+};
+
+TEST_F(AcisBrepSidesTest, EachSideWalksItsChainOrRingAndEndsWhereItBegan) {
+  using std::placeholders::_1;
+  using std::placeholders::_2;
+  struct Row {
+    const char* what;
+    std::function<void(QvIBrEntity*, QvIBrEntity*&)> next;
+    std::vector<const QvIBrEntity*> met;
+  };
+  const Row rows[] = {
+      {"a lump's shells", std::bind(&Lump::nextShell, at<Lump>(1), _1, _2), records({2})},
+      {"a shell's faces", std::bind(&Shell::nextFace, at<Shell>(2), _1, _2), records({3, 4})},
+      {"a face's loops", std::bind(&Face::nextLoop, at<Face>(3), _1, _2), records({5})},
+      {"a loop's ring", std::bind(&Loop::nextCoedge, at<Loop>(5), _1, _2), records({7, 8, 9})},
+      {"a loop's vertices along the coedges", std::bind(&Loop::nextVertex, at<Loop>(5), _1, _2), records({14, 15, 16})},
+      {"a loop of one coedge", std::bind(&Loop::nextVertex, at<Loop>(6), _1, _2), records({15})},
+      {"an edge's partner ring", std::bind(&Edge::nextCoedge, at<Edge>(11), _1, _2), records({7, 10})},
+      {"a coedge's partners", std::bind(&Coedge::nextCoedgeOfEdge, at<Coedge>(10), _1, _2), records({10, 7})},
+      {"the edges at a vertex", std::bind(&Vertex::nextEdge, at<Vertex>(14), _1, _2), records({11, 13})},
+      {"the loops at a vertex", std::bind(&Vertex::nextLoop, at<Vertex>(16), _1, _2), records({5})},
+      {"the loops at a shared vertex", std::bind(&Vertex::nextLoop, at<Vertex>(15), _1, _2), records({5, 6})},
+  };
+  for (const Row& row : rows) EXPECT_EQ(walkOf(row.next), row.met) << row.what;
+}
+
+TEST_F(AcisBrepSidesTest, SidesAnswerTheirOwnersCurvesColoursAndMaterials) {
+  Face& face = *at<Face>(3);
+  QvGeEntityKind kind = kEntity2d;
+  EXPECT_TRUE(face.surfaceKind(kind));
+  EXPECT_EQ(kind, kPlane);
+  EXPECT_FALSE(at<Face>(4)->isForward());
+  EXPECT_EQ(face.owningShell(), at<Shell>(2));
+  EXPECT_EQ(at<Shell>(2)->owningComplex(), at<Lump>(1));
+  Loop& loop = *at<Loop>(5);
+  EXPECT_EQ(loop.owningFace(), &face);
+  EXPECT_EQ(loop.coedgeOfEdge(at<Edge>(12)), at<Coedge>(8));
+  EXPECT_EQ(at<Loop>(6)->coedgeOfEdge(at<Edge>(12)), nullptr);
+  EXPECT_FALSE(loop.isCoedgeForward(at<Coedge>(9)));
+  EXPECT_EQ(at<Coedge>(9)->owningLoop(), &loop);
+  EXPECT_EQ(at<Coedge>(9)->edge(), at<Edge>(13));
+  QvGeTransform3d matrix;
+  EXPECT_FALSE(at<Body>(0)->transform(matrix));
+
+  // The edge's curve runs along the curve between its vertices; the reversed coedge's runs
+  // the other way.
+  Edge& edge = *at<Edge>(13);
+  EXPECT_EQ(edge.curveKind(), kLineSeg3d);
+  QvGeInterval interval;
+  QvGePoint3d start, end;
+  edge.curve()->getIntervalAndEnds(interval, start, end);
+  EXPECT_EQ(start, QvGePoint3d(0, 0, 0));
+  EXPECT_EQ(end, QvGePoint3d(0, 1, 0));
+  loop.orientedCurveOfEdge(&edge)->getIntervalAndEnds(interval, start, end);
+  EXPECT_EQ(start, QvGePoint3d(0, 1, 0));
+  EXPECT_EQ(end, QvGePoint3d(0, 0, 0));
+  EXPECT_EQ(at<Loop>(6)->orientedCurveOfEdge(&edge), nullptr);
+
+  // An edge without colour of its own shows the true colour of its first coedge's face; its
+  // own index and true colour come first.
+  Edge& first = *at<Edge>(11);
+  std::int32_t colour = 0;
+  std::int16_t index = 0;
+  EXPECT_FALSE(first.trueColor(colour));
+  face.attachAttribute(file_.make<Adesk_attached_truecolor>(0x112233));
+  EXPECT_TRUE(face.trueColor(colour));
+  EXPECT_TRUE(first.trueColor(colour));
+  EXPECT_EQ(colour, 0x112233);
+  EXPECT_FALSE(first.hasColorAttribute(kIndexColour | kTrueColour));
+  first.attachAttribute(file_.make<Adesk_attached_color>(std::int16_t(9)));
+  EXPECT_TRUE(first.hasColorAttribute(kIndexColour));
+  EXPECT_TRUE(first.colorIndex(index));
+  EXPECT_EQ(index, 9);
+  EXPECT_FALSE(face.colorIndex(index));
+
+  std::int32_t material = 0;
+  std::uint8_t projection = 0, tiling = 0, autoTransform = 0;
+  EXPECT_FALSE(face.material(material));
+  EXPECT_FALSE(face.materialMapper(matrix, projection, tiling, autoTransform));
+  ASSERT_TRUE(file_.setFaceMaterial(1, 1, 40));
+  const std::int32_t codes[3] = {1, 2, 3};
+  const QvGeTransform3d scaled = QvGeTransform3d::uniformScaling(2.0);
+  ASSERT_TRUE(file_.setFaceMaterialMapper(1, 1, scaled, codes));
+  EXPECT_TRUE(face.material(material));
+  EXPECT_EQ(material, 40);
+  ASSERT_TRUE(face.materialMapper(matrix, projection, tiling, autoTransform));
+  EXPECT_EQ(matrix, scaled);
+  EXPECT_EQ(projection, 1);
+  EXPECT_EQ(tiling, 2);
+  EXPECT_EQ(autoTransform, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisRegionBuilderTest, AChainOfCurvesBecomesAOneFacePlanarBody) {
+  const QvGePoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<QvGeLineSeg3d> sides;
+  for (int i = 0; i < 4; ++i) sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+  std::vector<const QvGeCurve3d*> square;
+  for (const QvGeLineSeg3d& side : sides) square.push_back(&side);
+  File file;
+  ASSERT_TRUE(file.buildPlanarRegion(square));
+  EXPECT_EQ(file.modelKind(), 3);
+  auto* face = dynamic_cast<Face*>(file.indexedEntity(1, 1));
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->isForward());
+  Loop* loop = face->firstLoop();
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->coedgeCount(), 4u);
+  // The loop runs through the corners in the curves' order, each edge from one to the next.
+  Coedge* coedge = loop->startCoedge();
+  for (const QvGePoint3d& corner : corners) {
+    EXPECT_EQ(coedge->startVertex()->position(), corner);
+    EXPECT_EQ(coedge->edge()->curveKind(), kLineSeg3d);
+    coedge = coedge->next();
+  }
+  EXPECT_EQ(file.indexedEntity(3, 5), nullptr);
+  // Written as SAT 400 the body reads back with the same records.
+  File again;
+  ASSERT_TRUE(readModel(again, written(file, kQvAcisSat | 400)));
+  EXPECT_EQ(satRecords(again), satRecords(file, 400));
+
+  // A circle is one vertex and one edge closing on it.
+  const QvGeCircArc3d circle(QvGePoint3d(2, 0, 0), qvGeZAxis3d, 1.0);
+  const QvGeCurve3d* const round[] = {&circle};
+  ASSERT_TRUE(file.buildPlanarRegion(round));
+  auto* edge = dynamic_cast<Edge*>(file.indexedEntity(2, 1));
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->startVertex(), edge->endVertex());
+  EXPECT_EQ(edge->curveKind(), kEllipArc3d);
+  EXPECT_EQ(dynamic_cast<Face*>(file.indexedEntity(1, 1))->firstLoop()->coedgeCount(), 1u);
+  EXPECT_EQ(file.indexedEntity(2, 2), nullptr);
+
+  // Curves in two planes, and a kind without record form: no region, the model empty.
+  const QvGeLineSeg3d up(QvGePoint3d(0, 1, 0), QvGePoint3d(0, 1, 5));
+  std::vector<const QvGeCurve3d*> bent = square;
+  bent[2] = &up;
+  EXPECT_FALSE(file.buildPlanarRegion(bent));
+  EXPECT_EQ(file.size(), 0u);
+  EXPECT_FALSE(file.buildPlanarRegion({}));
+  QvGePoint3dArray points;
+  points.append(QvGePoint3d(0, 0, 0));
+  points.append(QvGePoint3d(1, 0, 0));
+  const QvGePolyline3d polyline(points);
+  const QvGeCurve3d* const other[] = {&polyline};
+  EXPECT_FALSE(file.buildPlanarRegion(other));
+  EXPECT_EQ(file.size(), 0u);
 }
 
 }  // namespace
