@@ -93,8 +93,10 @@ void QvDbExplodeSink::add(QvDbEntity* made) {
     piece = copy;
   }
   applyTraits(*piece);
-  results_.push_back(QvRxObjectPtr(piece));
+  keep(*piece);
 }
+
+void QvDbExplodeSink::keep(QvDbEntity& piece) { results_.push_back(QvRxObjectPtr(&piece)); }
 
 void QvDbExplodeSink::pushModelTransform(const QvGeTransform3d& matrix) {
   stack_.push_back(current_);
@@ -347,17 +349,25 @@ void QvDbExplodeSink::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*
   drawCurveSamples(arc);
 }
 
-// A nested entity comes out as a copy of itself carried by the transform in force; another
-// drawable draws into the sink.
+// A nested entity comes out as a copy of itself carried by the transform in force (when the
+// transform is one its class cannot take, as what it draws); another drawable draws into the
+// sink.
 void QvDbExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr) return;
   if (const auto* entity = dynamic_cast<const QvDbEntity*>(drawable)) {
     QvSmartPtr<QvDbEntity> copy;
     if (entity->transformedCopy(current_, copy) == eQvOk && copy)
-      results_.push_back(QvRxObjectPtr(copy));
+      keep(*copy);
     else
-      ++dropped_;
+      drawNested(*entity);
     return;
   }
   drawable->drawWorld(this);
+}
+
+void QvDbExplodeSink::drawNested(const QvDbEntity& entity) {
+  const QvGiSubEntityTraitsData saved = traitsData();
+  entity.setDrawTraits(this);
+  entity.drawWorld(this);
+  traitsData() = saved;
 }

@@ -4,7 +4,8 @@
 // lines and rays theirs, a lightweight polyline drawn whole a copy of it, elliptical arcs and
 // NURBS curves sampled polylines, and a nested entity a transformed copy of itself. Each new
 // entity takes the traits in force when it was drawn. Pushed model transforms carry what is
-// drawn into world coordinates; a piece that cannot be carried (a circle under a non-uniform
+// drawn into world coordinates; a nested entity that cannot be copied so draws into the sink
+// in its own traits; a piece that cannot be carried (a circle under a non-uniform
 // scale with no copy that takes it) and what the sink makes no entity of (texts, meshes,
 // shells, larger polygons, meshes of 32767 rows or columns or more) are left out, counted, and reported once per explode.
 #pragma once
@@ -72,11 +73,19 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
   void drawNurbs(const QvGeNurbCurve3d& curve) override;
   void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override;
+  // A nested entity: its transformed copy, else what it draws; another drawable draws.
   void drawDrawable(const QvGiDrawable* drawable) override;
   // Clip boundaries do not act on an explode.
   void pushClipBoundary(const QvGiClipBoundary&) override {}
   void popClipBoundary() override {}
   void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
+
+ protected:
+  // Keeps a finished piece as it is (the copies of nested entities, the pieces made of
+  // primitives once carried and given the traits).
+  virtual void keep(QvDbEntity& piece);
+  // Draws a nested entity into the sink in its own traits (those in force come back after).
+  void drawNested(const QvDbEntity& entity);
 
  private:
   // The common end of every piece: carried to world coordinates (in place, else as a copy),

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/db/blocks/block_classes.h"
+#include "kit/db/blocks/block_explode.h"
 #include "kit/db/core/core_classes.h"
 #include "kit/db/dims/dimension_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
@@ -26,6 +27,7 @@
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
+#include "kit/db/text/attribute.h"
 #include "kit/db/text/text_classes.h"
 #include "kit/gi/conveyor/conveyor_classes.h"
 #include "kit/modeler/modeler_classes.h"
@@ -135,6 +137,7 @@ void setServices(QvDwgModule&) {
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
   qvSpatialClipReader() = &qvReadSpatialClip;
+  qvAttributeTextMaker() = &qvTextOfAttribute;
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -171,6 +174,7 @@ void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
   qvSpatialClipReader() = nullptr;
+  qvAttributeTextMaker() = nullptr;
   qvSetDbServices(QvDbServices());
 }
 

@@ -34,6 +34,8 @@ class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   // the height with it. A mirroring matrix toggles a mirror flag when mirrorText is set
   // (upside down when mirrorInY), else moves the text so that it stays readable.
   void transformBy(const QvGeTransform3d& matrix, bool mirrorText, bool mirrorInY);
+  // Takes source's text: its plane, points, sizes, angles, mirrors, string, style and modes.
+  void takeTextFrom(const QvDbTextImpl& source);
 
   // The point in entity coordinates with the elevation as z, and a world point taken into
   // entity coordinates (the elevation becomes its z).
