@@ -21,6 +21,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/plane_fitting.h"
 #include "kit/gi/polyline.h"
+#include "kit/gi/text_style.h"
 
 namespace {
 
@@ -41,10 +42,15 @@ bool finite(const QvGePoint3d* points, std::int32_t count) {
   return true;
 }
 
+QvExplodeTextMaker textMaker = nullptr;
+
 }  // namespace
+
+QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
 
 QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
   entity.requireReadAccess();
+  database_ = entity.database();
   results_.clear();
   dropped_ = 0;
   current_ = QvGeTransform3d();
@@ -314,6 +320,51 @@ void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* ver
     any = true;
   }
   if (any) add(mesh.get());
+}
+
+void QvDbExplodeSink::drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal,
+                                     const QvGeVector3d& direction, const char16_t* characters, std::int32_t count,
+                                     bool raw, const QvGiTextStyle& style) {
+  if (characters == nullptr) return;
+  QvDrawnText drawn;
+  drawn.position = position;
+  drawn.normal = normal;
+  drawn.direction = direction;
+  drawn.text = count < 0 ? QvString(characters) : QvString(characters, count);
+  drawn.raw = raw;
+  drawn.height = style.textSize();
+  drawn.widthFactor = style.xScale();
+  drawn.oblique = style.obliquingAngle();
+  drawn.style = &style;
+  addText(drawn);
+}
+
+void QvDbExplodeSink::drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                               double height, double widthFactor, double oblique, const QvString& text) {
+  QvDrawnText drawn;
+  drawn.position = position;
+  drawn.normal = normal;
+  drawn.direction = direction;
+  drawn.text = text;
+  drawn.height = height;
+  drawn.widthFactor = widthFactor;
+  drawn.oblique = oblique;
+  addText(drawn);
+}
+
+// A text whose place or size is not finite, or drawn while no maker is in place, is left out.
+void QvDbExplodeSink::addText(const QvDrawnText& given) {
+  QvDrawnText drawn = given;
+  drawn.thickness = traitsData().thickness;
+  const bool usable = finite(&drawn.position, 1) && std::isfinite(drawn.normal.length()) &&
+                      std::isfinite(drawn.direction.length()) && std::isfinite(drawn.height) &&
+                      std::isfinite(drawn.widthFactor) && std::isfinite(drawn.oblique);
+  if (!usable || qvExplodeTextMaker() == nullptr) {
+    ++dropped_;
+    return;
+  }
+  QvDbEntityPtr text = qvExplodeTextMaker()(database_, drawn);
+  if (text) add(text.get());
 }
 
 void QvDbExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {

@@ -138,6 +138,7 @@ void setServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
   qvSpatialClipReader() = &qvReadSpatialClip;
   qvAttributeTextMaker() = &qvTextOfAttribute;
+  qvExplodeTextMaker() = &qvTextOfDrawnString;
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -175,6 +176,7 @@ void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
   qvSpatialClipReader() = nullptr;
   qvAttributeTextMaker() = nullptr;
+  qvExplodeTextMaker() = nullptr;
   qvSetDbServices(QvDbServices());
 }
 
