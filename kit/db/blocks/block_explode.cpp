@@ -4,8 +4,10 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
@@ -13,6 +15,10 @@ namespace {
 
 const char16_t kAttributeDefinitionClass[] = u"AcDbAttributeDefinition";
 const char16_t kExplodedBlockName[] = u"*X";
+// The last version of R12 files.
+constexpr int kLastR12Version = 16;
+// Segments per quarter turn of a curve saved as R12 when no host says.
+constexpr std::int16_t kDefaultR12Accuracy = 8;
 
 // Lineweights as the files keep them.
 constexpr std::int16_t kLineWeightByLayer = -1;
@@ -123,13 +129,27 @@ QvDbBlockReferencePtr referenceToNewBlock(QvDbEntity& entity, const QvArray<QvRx
   return reference;
 }
 
+// The pieces of entity for a file of version: R12 kinds only for an R12 file, sampled as the
+// host's R12 save accuracy and deviation ask.
+QvArray<QvRxObjectPtr> piecesFor(const QvDbEntity& entity, int version) {
+  QvArray<QvRxObjectPtr> pieces;
+  if (version > kLastR12Version) {
+    QvDbExplodeSink sink;
+    sink.explodeEntity(entity, pieces);
+    return pieces;
+  }
+  QvDbDatabase* database = entity.database();
+  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  QvDbR12ExplodeSink sink(services != nullptr ? services->readR12SaveAccuracy() : kDefaultR12Accuracy,
+                          services != nullptr ? services->readR12SaveDeviation() : 0.0);
+  sink.explodeEntity(entity, pieces);
+  return pieces;
+}
+
 }  // namespace
 
 QvDbEntityPtr qvExplodeEntity(QvDbEntity& entity, int version, bool replace) {
-  (void)version;
-  QvArray<QvRxObjectPtr> pieces;
-  QvDbExplodeSink sink;
-  sink.explodeEntity(entity, pieces);
+  const QvArray<QvRxObjectPtr> pieces = piecesFor(entity, version);
   if (pieces.isEmpty()) {
     entity.erase(true);
     return {};

@@ -106,6 +106,12 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
 
  protected:
+  // The common end of every piece: carried to world coordinates (in place, else as a copy),
+  // given the traits in force, and kept; left out and counted when it cannot be carried.
+  void add(QvDbEntity* made);
+  // Counts a piece left out.
+  void drop() { ++dropped_; }
+  QvDbDatabase* database() const { return database_; }
   // Keeps a finished piece as it is (the copies of nested entities, the pieces made of
   // primitives once carried and given the traits).
   virtual void keep(QvDbEntity& piece);
@@ -113,9 +119,6 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   void drawNested(const QvDbEntity& entity);
 
  private:
-  // The common end of every piece: carried to world coordinates (in place, else as a copy),
-  // given the traits in force, and kept; left out and counted when it cannot be carried.
-  void add(QvDbEntity* made);
   void applyTraits(QvDbEntity& piece) const;
   void drawCurveSamples(const QvGeCurve3d& curve);
   void addText(const QvDrawnText& drawn);

@@ -10,7 +10,9 @@
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -283,6 +285,22 @@ TEST_F(BlockExplodeTest, ExplodeForAFileReplacesTheEntityByItsPieces) {
   int count = 0;
   for (QvDbObjectIteratorPtr it = anonymous->newEntityIterator(); !it->done(); it->step()) ++count;
   EXPECT_EQ(count, 2);
+}
+
+// For an R12 file an ellipse becomes a polyline of the R12 save accuracy's points (8 per quarter
+// turn) in its place.
+TEST_F(BlockExplodeTest, ExplodeForAnR12FileTurnsAnEllipseIntoAPolyline) {
+  QvSmartPtr<QvDbEllipse> ellipse = make<QvDbEllipse>();
+  ellipse->set({1, 2, 0}, {0, 0, 1}, {4, 0, 0}, 0.5);
+  const QvDbObjectId id = ellipse->objectId();
+  EXPECT_FALSE(qvExplodeEntity(*ellipse, kR12Dxf, true));
+  ellipse.release();
+  QvSmartPtr<QvDb2dPolyline> outline(id.safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(outline);
+  EXPECT_TRUE(outline->isClosedCurve());
+  int count = 0;
+  for (QvDbObjectIteratorPtr it = outline->iterateVertices(); !it->done(); it->step()) ++count;
+  EXPECT_EQ(count, 32);
 }
 
 }  // namespace
