@@ -7,6 +7,7 @@
 
 #include "kit/db/blocks/block_classes.h"
 #include "kit/db/blocks/block_explode.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/core_classes.h"
 #include "kit/db/dims/dimension_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
@@ -23,6 +24,7 @@
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/objects/object_classes.h"
+#include "kit/db/objects/sortents_table.h"
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
@@ -139,6 +141,7 @@ void setServices(QvDwgModule&) {
   qvSpatialClipReader() = &qvReadSpatialClip;
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
+  qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -177,6 +180,7 @@ void clearServices(QvDwgModule&) {
   qvSpatialClipReader() = nullptr;
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
+  qvSortedEntityIteratorMaker() = nullptr;
   qvSetDbServices(QvDbServices());
 }
 
