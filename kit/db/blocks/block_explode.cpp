@@ -84,8 +84,7 @@ void QvDbBlockExplodeSink::keep(QvDbEntity& piece) {
 QvResultCode QvDbBlockReference::explode(QvArray<QvRxObjectPtr>& pieces) const {
   requireReadAccess();
   QvSmartPtr<QvDbBlockTableRecord> block(blockTableRecord().openObject(kQvDbForRead));
-  if (!block) qvRaise(eQvNotThatKindOfClass);
-  if (!block->isExplodable()) return eQvCannotExplode;
+  if (!block || !block->isExplodable()) return eQvCannotExplode;
   QvDbExplodeSink sink;
   return sink.explodeEntity(*this, pieces);
 }

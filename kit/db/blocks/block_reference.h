@@ -139,7 +139,8 @@ class QvDbBlockReference : public QvDbEntity {
   // scaling); its attributes move by the text's own step.
   QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
   // The block's entities as transformed copies, attribute definitions among them, keeping
-  // their own values (block_explode.cpp); 153 when the block may not be exploded.
+  // their own values (block_explode.cpp); 153 when the block may not be exploded or does not
+  // open.
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   // The block's entities with layer "0" and by-block values resolved against the reference,
   // attribute definitions left out, then a text for each attribute.

@@ -252,6 +252,10 @@ void QvDbExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firs
     add(copy.get());
     return;
   }
+  addSegments(source, firstSegment, segmentCount);
+}
+
+void QvDbExplodeSink::addSegments(const QvDbPolyline* source, std::uint32_t firstSegment, std::uint32_t segmentCount) {
   QvArray<QvRxObjectPtr> pieces;
   if (source == nullptr || source->explode(pieces) != eQvOk) {
     ++dropped_;

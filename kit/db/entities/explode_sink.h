@@ -19,6 +19,7 @@
 
 #include "kit/db/entities/entity.h"
 
+class QvDbPolyline;
 class QvGeCurve3d;
 class QvGiTextStyle;
 
@@ -109,6 +110,8 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   // The common end of every piece: carried to world coordinates (in place, else as a copy),
   // given the traits in force, and kept; left out and counted when it cannot be carried.
   void add(QvDbEntity* made);
+  // The lines and arcs of segmentCount segments of source from firstSegment (0: all of them).
+  void addSegments(const QvDbPolyline* source, std::uint32_t firstSegment, std::uint32_t segmentCount);
   // Counts a piece left out.
   void drop() { ++dropped_; }
   QvDbDatabase* database() const { return database_; }

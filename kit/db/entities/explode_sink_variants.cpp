@@ -30,15 +30,7 @@ void QvDbR12ExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& thr
 
 // Never a copy: the lines and arcs of the segments asked for.
 void QvDbR12ExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
-  const auto* source = dynamic_cast<const QvDbPolyline*>(polyline.sourceEntity());
-  QvArray<QvRxObjectPtr> pieces;
-  if (source == nullptr || source->explode(pieces) != eQvOk) {
-    drop();
-    return;
-  }
-  const std::uint32_t end = segmentCount == 0 ? std::uint32_t(pieces.length()) : firstSegment + segmentCount;
-  for (std::uint32_t i = firstSegment; i < end && i < std::uint32_t(pieces.length()); ++i)
-    if (auto* piece = dynamic_cast<QvDbEntity*>(pieces[i].get())) add(piece);
+  addSegments(dynamic_cast<const QvDbPolyline*>(polyline.sourceEntity()), firstSegment, segmentCount);
 }
 
 QvGePoint3dArray QvDbR12ExplodeSink::samples(const QvGeCurve3d& curve, std::int64_t count) const {

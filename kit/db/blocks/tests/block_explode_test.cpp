@@ -108,6 +108,7 @@ TEST_F(BlockExplodeTest, PlainExplodeMovesTheBlocksEntitiesAndKeepsTheirOwnValue
   block()->blockImpl()->explodable = false;
   QvArray<QvRxObjectPtr> none;
   EXPECT_EQ(inserted->explode(none), eQvCannotExplode);
+  EXPECT_EQ(make<QvDbBlockReference>()->explode(none), eQvCannotExplode) << "no block";
   EXPECT_TRUE(none.isEmpty());
 }
 
