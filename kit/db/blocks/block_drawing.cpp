@@ -12,6 +12,7 @@
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ bool QvDbBlockTableRecord::drawWorld(QvGiWorldDraw* draw) const {
   QvDbBlockTableRecordImpl& impl = *blockImpl();
   if ((impl.blockFlags & QvDbBlockTableRecordImpl::kDrawing) != 0) return true;
   impl.blockFlags |= QvDbBlockTableRecordImpl::kDrawing;
+  const std::uint8_t external = QvDbBlockTableRecordImpl::kXref | QvDbBlockTableRecordImpl::kOverlay;
+  if ((impl.flags() & external) != 0 && (impl.blockFlags & QvDbBlockTableRecordImpl::kUnloaded) == 0)
+    QV_NOT_BUILT_NOOP("an external reference's drawing loaded into its block before it draws (Z01b)");
   struct Guard {
     QvDbBlockTableRecordImpl& impl;
     ~Guard() { impl.blockFlags &= ~QvDbBlockTableRecordImpl::kDrawing; }
