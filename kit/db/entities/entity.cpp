@@ -451,10 +451,7 @@ QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>& pieces) const {
   return sink.explodeEntity(*this, pieces);
 }
 
-QvResultCode QvDbEntity::explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const {
-  QvDbExplodeSink sink;
-  return sink.explodeEntity(*this, pieces);
-}
+QvResultCode QvDbEntity::explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const { return QvDbEntity::explode(pieces); }
 
 void QvDbEntity::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
   QvEntityContainer* list = qvEntityContainerOf(owner);
