@@ -6,11 +6,13 @@
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/minsert_block.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/clip_boundary.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -81,6 +83,18 @@ void drawAttributes(const QvDbBlockReference& reference, QvGiWorldDraw* draw, bo
 
 QvSpatialClipReader spatialClipReader = nullptr;
 
+// SORTENTS bit asking for the draw order on a display.
+constexpr std::int32_t kSortsForRegeneration = 0x10;
+
+// Whether block's entities draw in their draw order: not for an explode, else as SORTENTS of
+// the drawing (the context's, else the block's) asks.
+bool usesDrawOrder(const QvDbBlockTableRecord& block, QvGiWorldDraw* draw) {
+  if (draw->regenerationKind() == kQvGiRegenExplode) return false;
+  QvDbDatabase* database = draw->context() != nullptr ? draw->context()->database() : nullptr;
+  if (database == nullptr) database = block.database();
+  return database != nullptr && (database->valueSORTENTS() & kSortsForRegeneration) != 0;
+}
+
 }  // namespace
 
 QvSpatialClipReader& qvSpatialClipReader() { return spatialClipReader; }
@@ -92,12 +106,16 @@ bool QvDbBlockTableRecord::drawWorld(QvGiWorldDraw* draw) const {
   QvDbBlockTableRecordImpl& impl = *blockImpl();
   if ((impl.blockFlags & QvDbBlockTableRecordImpl::kDrawing) != 0) return true;
   impl.blockFlags |= QvDbBlockTableRecordImpl::kDrawing;
+  const std::uint8_t external = QvDbBlockTableRecordImpl::kXref | QvDbBlockTableRecordImpl::kOverlay;
+  if ((impl.flags() & external) != 0 && (impl.blockFlags & QvDbBlockTableRecordImpl::kUnloaded) == 0)
+    QV_NOT_BUILT_NOOP("an external reference's drawing loaded into its block before it draws (Z01b)");
   struct Guard {
     QvDbBlockTableRecordImpl& impl;
     ~Guard() { impl.blockFlags &= ~QvDbBlockTableRecordImpl::kDrawing; }
   } guard{impl};
   auto* self = const_cast<QvDbBlockTableRecord*>(this);
-  for (QvDbObjectIteratorPtr it = self->newEntityIterator(); !it->done(); it->step()) {
+  for (QvDbObjectIteratorPtr it = self->newEntityIterator(true, true, usesDrawOrder(*this, draw)); !it->done();
+       it->step()) {
     if (draw->isDrawAborted()) break;
     QvDbObjectPtr entity = it->entity(kQvDbForRead);
     if (entity) draw->geometry().drawDrawable(entity.get());

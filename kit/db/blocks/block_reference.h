@@ -138,6 +138,13 @@ class QvDbBlockReference : public QvDbEntity {
   // The copy takes any orthogonal matrix (non-uniform too, unless the block requires uniform
   // scaling); its attributes move by the text's own step.
   QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
+  // The block's entities as transformed copies, attribute definitions among them, keeping
+  // their own values (block_explode.cpp); 153 when the block may not be exploded or does not
+  // open.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
+  // The block's entities with layer "0" and by-block values resolved against the reference,
+  // attribute definitions left out, then a text for each attribute.
+  QvResultCode explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const override;
 
   // The entity's traits; what the block draws takes its by-block values from them.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;

@@ -10,6 +10,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/case_mapping.h"
@@ -165,8 +166,28 @@ QvDbObjectId QvDbBlockTableRecord::appendEntity(QvDbEntity* entity) {
   return id;
 }
 
-QvDbObjectIteratorPtr QvDbBlockTableRecord::newEntityIterator(bool forward, bool skipErased) {
+namespace {
+
+const char16_t kDrawOrderEntry[] = u"ACAD_SORTENTS";
+
+QvSortedEntityIteratorMaker sortedEntityIteratorMaker = nullptr;
+
+}  // namespace
+
+QvSortedEntityIteratorMaker& qvSortedEntityIteratorMaker() { return sortedEntityIteratorMaker; }
+
+QvDbObjectIteratorPtr QvDbBlockTableRecord::newEntityIterator(bool forward, bool skipErased, bool sorted) {
   requireReadAccess();
+  if (sorted && qvSortedEntityIteratorMaker() != nullptr) {
+    QvDbObjectPtr extension = extensionDictionary().openObject(kQvDbForRead);
+    auto* dictionary = dynamic_cast<QvDbDictionary*>(extension.get());
+    QvDbObjectPtr table = dictionary != nullptr ? dictionary->lookupId(QvString(kDrawOrderEntry)).openObject(kQvDbForRead)
+                                                : QvDbObjectPtr();
+    if (table) {
+      if (QvDbObjectIteratorPtr inOrder = qvSortedEntityIteratorMaker()(*table, objectId(), forward, skipErased))
+        return inOrder;
+    }
+  }
   return blockImpl()->entities.newIterator(forward, skipErased);
 }
 

@@ -105,8 +105,9 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
 
   // Appends entity (write access): its id, or null while the record is outside a database.
   QvDbObjectId appendEntity(QvDbEntity* entity);
-  // The entities in append order.
-  QvDbObjectIteratorPtr newEntityIterator(bool forward = true, bool skipErased = true);
+  // The entities in append order, or, when sorted and the record's extension dictionary holds
+  // a draw-order table ("ACAD_SORTENTS"), in draw order.
+  QvDbObjectIteratorPtr newEntityIterator(bool forward = true, bool skipErased = true, bool sorted = false);
   // The markers opened in mode; made when missing and the record is in a database (null
   // outside one).
   QvDbObjectPtr blockBegin(QvDbOpenMode mode);
@@ -168,3 +169,9 @@ bool qvIsSpaceBlockName(const QvString& name);
 // Whether name is an anonymous name of the standard form for version ("*U12", "*D3"...), and
 // the full and the base name it splits into.
 bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& baseName, int version);
+
+// Walks a block's entities in the order of a draw-order table (which lives above the blocks; the
+// database module puts the maker in place): null when table is no draw-order table.
+using QvSortedEntityIteratorMaker = QvDbObjectIteratorPtr (*)(QvDbObject& table, QvDbObjectId block, bool forward,
+                                                              bool skipErased);
+QvSortedEntityIteratorMaker& qvSortedEntityIteratorMaker();

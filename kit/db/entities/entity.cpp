@@ -451,6 +451,8 @@ QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>& pieces) const {
   return sink.explodeEntity(*this, pieces);
 }
 
+QvResultCode QvDbEntity::explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const { return QvDbEntity::explode(pieces); }
+
 void QvDbEntity::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
   QvEntityContainer* list = qvEntityContainerOf(owner);
   if (list == nullptr) {

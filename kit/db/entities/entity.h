@@ -224,6 +224,10 @@ class QvDbEntity : public QvDbObject {
   virtual QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
   // Explodes into what the entity draws (153 when it draws nothing an entity can be made of).
   virtual QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const;
+  // Explodes into the geometry the entity shows: what it draws, here as for explode; a block
+  // reference gives its block's entities with their by-block values resolved and its
+  // attributes as texts.
+  virtual QvResultCode explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const;
 
   // The neighbour links as the entity keeps them (null ids when none).
   QvDbObjectId previousEntityId() const;

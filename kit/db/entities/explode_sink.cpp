@@ -21,6 +21,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/plane_fitting.h"
 #include "kit/gi/polyline.h"
+#include "kit/gi/text_style.h"
 
 namespace {
 
@@ -41,10 +42,15 @@ bool finite(const QvGePoint3d* points, std::int32_t count) {
   return true;
 }
 
+QvExplodeTextMaker textMaker = nullptr;
+
 }  // namespace
+
+QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
 
 QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
   entity.requireReadAccess();
+  database_ = entity.database();
   results_.clear();
   dropped_ = 0;
   current_ = QvGeTransform3d();
@@ -93,8 +99,10 @@ void QvDbExplodeSink::add(QvDbEntity* made) {
     piece = copy;
   }
   applyTraits(*piece);
-  results_.push_back(QvRxObjectPtr(piece));
+  keep(*piece);
 }
+
+void QvDbExplodeSink::keep(QvDbEntity& piece) { results_.push_back(QvRxObjectPtr(&piece)); }
 
 void QvDbExplodeSink::pushModelTransform(const QvGeTransform3d& matrix) {
   stack_.push_back(current_);
@@ -244,6 +252,10 @@ void QvDbExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firs
     add(copy.get());
     return;
   }
+  addSegments(source, firstSegment, segmentCount);
+}
+
+void QvDbExplodeSink::addSegments(const QvDbPolyline* source, std::uint32_t firstSegment, std::uint32_t segmentCount) {
   QvArray<QvRxObjectPtr> pieces;
   if (source == nullptr || source->explode(pieces) != eQvOk) {
     ++dropped_;
@@ -314,6 +326,51 @@ void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* ver
   if (any) add(mesh.get());
 }
 
+void QvDbExplodeSink::drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal,
+                                     const QvGeVector3d& direction, const char16_t* characters, std::int32_t count,
+                                     bool raw, const QvGiTextStyle& style) {
+  if (characters == nullptr) return;
+  QvDrawnText drawn;
+  drawn.position = position;
+  drawn.normal = normal;
+  drawn.direction = direction;
+  drawn.text = count < 0 ? QvString(characters) : QvString(characters, count);
+  drawn.raw = raw;
+  drawn.height = style.textSize();
+  drawn.widthFactor = style.xScale();
+  drawn.oblique = style.obliquingAngle();
+  drawn.style = &style;
+  addText(drawn);
+}
+
+void QvDbExplodeSink::drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                               double height, double widthFactor, double oblique, const QvString& text) {
+  QvDrawnText drawn;
+  drawn.position = position;
+  drawn.normal = normal;
+  drawn.direction = direction;
+  drawn.text = text;
+  drawn.height = height;
+  drawn.widthFactor = widthFactor;
+  drawn.oblique = oblique;
+  addText(drawn);
+}
+
+// A text whose place or size is not finite, or drawn while no maker is in place, is left out.
+void QvDbExplodeSink::addText(const QvDrawnText& given) {
+  QvDrawnText drawn = given;
+  drawn.thickness = traitsData().thickness;
+  const bool usable = finite(&drawn.position, 1) && std::isfinite(drawn.normal.length()) &&
+                      std::isfinite(drawn.direction.length()) && std::isfinite(drawn.height) &&
+                      std::isfinite(drawn.widthFactor) && std::isfinite(drawn.oblique);
+  if (!usable || qvExplodeTextMaker() == nullptr) {
+    ++dropped_;
+    return;
+  }
+  QvDbEntityPtr text = qvExplodeTextMaker()(database_, drawn);
+  if (text) add(text.get());
+}
+
 void QvDbExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
   QvSmartPtr<QvDbXline> line = QvDbXline::newInstance();
   line->assignBasePoint(first);
@@ -347,17 +404,25 @@ void QvDbExplodeSink::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*
   drawCurveSamples(arc);
 }
 
-// A nested entity comes out as a copy of itself carried by the transform in force; another
-// drawable draws into the sink.
+// A nested entity comes out as a copy of itself carried by the transform in force (when the
+// transform is one its class cannot take, as what it draws); another drawable draws into the
+// sink.
 void QvDbExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr) return;
   if (const auto* entity = dynamic_cast<const QvDbEntity*>(drawable)) {
     QvSmartPtr<QvDbEntity> copy;
     if (entity->transformedCopy(current_, copy) == eQvOk && copy)
-      results_.push_back(QvRxObjectPtr(copy));
+      keep(*copy);
     else
-      ++dropped_;
+      drawNested(*entity);
     return;
   }
   drawable->drawWorld(this);
+}
+
+void QvDbExplodeSink::drawNested(const QvDbEntity& entity) {
+  const QvGiSubEntityTraitsData saved = traitsData();
+  entity.setDrawTraits(this);
+  entity.drawWorld(this);
+  traitsData() = saved;
 }

@@ -1,12 +1,12 @@
 // The explode sink: a world draw that turns what an entity draws into new entities that belong
 // to no database yet. Lines and polylines become lines, 2D polylines (planar) or 3D polylines,
-// polygons of three or four points 2D solids, circles and arcs their entities, construction
+// polygons of three or four points 2D solids, texts single-line texts, circles and arcs their entities, construction
 // lines and rays theirs, a lightweight polyline drawn whole a copy of it, elliptical arcs and
 // NURBS curves sampled polylines, and a nested entity a transformed copy of itself. Each new
 // entity takes the traits in force when it was drawn. Pushed model transforms carry what is
-// drawn into world coordinates; a piece that cannot be carried (a circle under a non-uniform
-// scale with no copy that takes it) and what the sink makes no entity of (texts, meshes,
-// shells, larger polygons, meshes of 32767 rows or columns or more) are left out, counted, and reported once per explode.
+// drawn into world coordinates; a nested entity that cannot be copied so draws into the sink
+// in its own traits; a piece that cannot be carried (a circle under a non-uniform
+// scale with no copy that takes it) and what the sink makes no entity of (larger polygons, meshes of 32767 rows or columns or more) are left out, counted, and reported once per explode.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,31 @@
 
 #include "kit/db/entities/entity.h"
 
+class QvDbPolyline;
 class QvGeCurve3d;
+class QvGiTextStyle;
+
+// A string drawn into the explode sink, in model coordinates: its baseline start, plane and
+// direction, its size (height, width factor, obliquing angle) and the drawing style when it
+// was drawn with one, the thickness in force, and whether it is raw (its control codes are
+// not to be read).
+struct QvDrawnText {
+  QvGePoint3d position;
+  QvGeVector3d normal;
+  QvGeVector3d direction;
+  QvString text;
+  bool raw = false;
+  double height = 1.0;
+  double widthFactor = 1.0;
+  double oblique = 0.0;
+  double thickness = 0.0;
+  const QvGiTextStyle* style = nullptr;
+};
+
+// Makes the text entity of a drawn string in database (texts live above the entities; the
+// database module puts the maker in place): null for a string of spaces only.
+using QvExplodeTextMaker = QvDbEntityPtr (*)(QvDbDatabase* database, const QvDrawnText& drawn);
+QvExplodeTextMaker& qvExplodeTextMaker();
 
 class QvDbExplodeSink : public QvGiWorldDrawImpl {
  public:
@@ -33,6 +57,8 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   // were any, else 153. Pieces left out meanwhile are reported for entity (when given) to the
   // host services of its database.
   QvResultCode takePieces(QvArray<QvRxObjectPtr>& pieces, const QvDbEntity* entity = nullptr);
+  // The database the pieces are made for (set by explodeEntity from the entity's).
+  void setDatabase(QvDbDatabase* database) { database_ = database; }
   // How many pieces were left out since the last take.
   std::int32_t droppedCount() const { return dropped_; }
 
@@ -64,28 +90,44 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
                  const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
                  const QvGiVertexAttributes*) override;
-  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
-                      bool, const QvGiTextStyle&) override { ++dropped_; }
-  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,
-                const QvString&) override { ++dropped_; }
+  // A single-line text (left out, counted, while no text maker is in place).
+  void drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                      const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle& style) override;
+  void drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                double height, double widthFactor, double oblique, const QvString& text) override;
   void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
   void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
   void drawNurbs(const QvGeNurbCurve3d& curve) override;
   void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override;
+  // A nested entity: its transformed copy, else what it draws; another drawable draws.
   void drawDrawable(const QvGiDrawable* drawable) override;
   // Clip boundaries do not act on an explode.
   void pushClipBoundary(const QvGiClipBoundary&) override {}
   void popClipBoundary() override {}
   void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
 
- private:
+ protected:
   // The common end of every piece: carried to world coordinates (in place, else as a copy),
   // given the traits in force, and kept; left out and counted when it cannot be carried.
   void add(QvDbEntity* made);
+  // The lines and arcs of segmentCount segments of source from firstSegment (0: all of them).
+  void addSegments(const QvDbPolyline* source, std::uint32_t firstSegment, std::uint32_t segmentCount);
+  // Counts a piece left out.
+  void drop() { ++dropped_; }
+  QvDbDatabase* database() const { return database_; }
+  // Keeps a finished piece as it is (the copies of nested entities, the pieces made of
+  // primitives once carried and given the traits).
+  virtual void keep(QvDbEntity& piece);
+  // Draws a nested entity into the sink in its own traits (those in force come back after).
+  void drawNested(const QvDbEntity& entity);
+
+ private:
   void applyTraits(QvDbEntity& piece) const;
   void drawCurveSamples(const QvGeCurve3d& curve);
+  void addText(const QvDrawnText& drawn);
   void report(const QvDbEntity& entity) const;
 
+  QvDbDatabase* database_ = nullptr;
   QvGeTransform3d current_;
   std::vector<QvGeTransform3d> stack_;
   std::vector<QvRxObjectPtr> results_;

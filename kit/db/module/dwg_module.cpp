@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "kit/db/blocks/block_classes.h"
+#include "kit/db/blocks/block_explode.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/core_classes.h"
 #include "kit/db/dims/dimension_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
@@ -22,10 +24,12 @@
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/objects/object_classes.h"
+#include "kit/db/objects/sortents_table.h"
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
+#include "kit/db/text/attribute.h"
 #include "kit/db/text/text_classes.h"
 #include "kit/gi/conveyor/conveyor_classes.h"
 #include "kit/modeler/modeler_classes.h"
@@ -135,6 +139,9 @@ void setServices(QvDwgModule&) {
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
   qvSpatialClipReader() = &qvReadSpatialClip;
+  qvAttributeTextMaker() = &qvTextOfAttribute;
+  qvExplodeTextMaker() = &qvTextOfDrawnString;
+  qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -171,6 +178,9 @@ void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
   qvSpatialClipReader() = nullptr;
+  qvAttributeTextMaker() = nullptr;
+  qvExplodeTextMaker() = nullptr;
+  qvSortedEntityIteratorMaker() = nullptr;
   qvSetDbServices(QvDbServices());
 }
 

@@ -293,3 +293,9 @@ bool QvDbSortedEntitiesIterator::seekIdFrom(QvDbObjectId id, bool forward, bool 
   skipErased_ = skipErased;
   return seekId(id);
 }
+
+QvDbObjectIteratorPtr qvSortedEntityIterator(QvDbObject& table, QvDbObjectId block, bool forward, bool skipErased) {
+  auto* sortents = dynamic_cast<QvDbSortentsTable*>(&table);
+  if (sortents == nullptr) return nullptr;
+  return std::make_unique<QvDbSortedEntitiesIterator>(sortents, block, forward, skipErased);
+}

@@ -102,3 +102,6 @@ class QvDbSortedEntitiesIterator final : public QvDbObjectIterator {
   bool forward_ = true;
   bool skipErased_ = true;
 };
+
+// The entities of block in the draw order of table; null when table is no draw-order table.
+QvDbObjectIteratorPtr qvSortedEntityIterator(QvDbObject& table, QvDbObjectId block, bool forward, bool skipErased);

@@ -160,20 +160,7 @@ void QvDbAttribute::assignFromDefinition(const QvDbAttributeBase& definition, co
   const QvDbAttributeImpl& source = *definition.attributeImpl();
   if (!(source.normal.length() > 1e-10)) qvRaise(eQvInvalidInput);
   QvDbAttributeImpl& impl = *attributeImpl();
-  static_cast<QvDbTextImpl&>(impl).normal = source.normal;
-  impl.position = source.position;
-  impl.alignmentPoint = source.alignmentPoint;
-  impl.elevation = source.elevation;
-  impl.storeThickness(source.thicknessValue);
-  impl.oblique = source.oblique;
-  impl.rotation = source.rotation;
-  impl.height = source.height;
-  impl.widthFactor = source.widthFactor;
-  impl.generationFlags = source.generationFlags;
-  impl.text = source.text;
-  impl.textStyleId = source.textStyleId;
-  impl.horizontalMode = source.horizontalMode;
-  impl.verticalMode = source.verticalMode;
+  impl.takeTextFrom(source);
   impl.fieldLength = source.fieldLength;
   impl.tag = source.tag;
   impl.flags = std::uint8_t((impl.flags & ~(QvDbAttributeImpl::kFiledFlags | QvDbAttributeImpl::kLockPosition)) |
@@ -200,4 +187,25 @@ void QvDbAttributeDefinition::assignPrompt(const QvString& prompt) {
 void QvDbAttributeDefinition::attachEmbeddedMText(QvDbMText* mtext) {
   requireWriteAccess();
   attributeImpl()->embeddedMText = QvDbMTextPtr(mtext);
+}
+
+// ---- exploded attributes
+
+QvDbEntityPtr qvTextOfAttribute(const QvDbEntity& entity) {
+  const auto* attribute = dynamic_cast<const QvDbAttributeBase*>(&entity);
+  if (attribute == nullptr) qvRaise(eQvNotThatKindOfClass);
+  attribute->requireReadAccess();
+  const QvDbAttributeImpl& source = *attribute->attributeImpl();
+  QvDbEntityPtr made;
+  if (source.embeddedMText) {
+    made = QvDbEntityPtr::cast(source.embeddedMText->duplicate().get());
+    if (!made) qvRaise(eQvNotThatKindOfClass);
+  } else {
+    QvDbTextPtr text = QvDbText::newInstance();
+    text->textImpl()->takeTextFrom(source);
+    made = QvDbEntityPtr(text.get());
+  }
+  made->copyPropertiesFrom(attribute, true);
+  if ((source.flags & QvDbAttributeImpl::kInvisible) != 0) made->assignVisibility(1, true);
+  return made;
 }

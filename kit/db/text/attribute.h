@@ -143,3 +143,8 @@ class QvDbAttributeDefinition : public QvDbAttributeBase {
 
 using QvDbAttributePtr = QvSmartPtr<QvDbAttribute>;
 using QvDbAttributeDefinitionPtr = QvSmartPtr<QvDbAttributeDefinition>;
+
+// The text an attribute stands for in the explode of its block reference: a text of its text
+// data, or a copy of its multiline form, with its common properties; invisible when the
+// attribute is. 63 for an entity that is no attribute.
+QvDbEntityPtr qvTextOfAttribute(const QvDbEntity& attribute);

@@ -103,6 +103,23 @@ QvGePoint2d QvDbTextImpl::storePlanePoint(const QvGePoint3d& world) {
   return {inPlane.x, inPlane.y};
 }
 
+void QvDbTextImpl::takeTextFrom(const QvDbTextImpl& source) {
+  normal = source.normal;
+  position = source.position;
+  alignmentPoint = source.alignmentPoint;
+  elevation = source.elevation;
+  thicknessValue = source.thicknessValue;
+  oblique = source.oblique;
+  rotation = source.rotation;
+  height = source.height;
+  widthFactor = source.widthFactor;
+  generationFlags = source.generationFlags;
+  text = source.text;
+  textStyleId = source.textStyleId;
+  horizontalMode = source.horizontalMode;
+  verticalMode = source.verticalMode;
+}
+
 void QvDbTextImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbEntityImpl::audit(object, info);
   QvDbHostAppServices* services = servicesOf(*this);

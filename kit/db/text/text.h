@@ -34,6 +34,8 @@ class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   // the height with it. A mirroring matrix toggles a mirror flag when mirrorText is set
   // (upside down when mirrorInY), else moves the text so that it stays readable.
   void transformBy(const QvGeTransform3d& matrix, bool mirrorText, bool mirrorInY);
+  // Takes source's text: its plane, points, sizes, angles, mirrors, string, style and modes.
+  void takeTextFrom(const QvDbTextImpl& source);
 
   // The point in entity coordinates with the elevation as z, and a world point taken into
   // entity coordinates (the elevation becomes its z).
@@ -149,3 +151,11 @@ QvDbObjectId qvTextStyleIdByName(QvDbDatabase* database, const QvString& name);
 // the filer (122 with neither); a name not found keeps current and, with an audit record,
 // reports "Text Style (name)" as an error found and fixed.
 QvDbObjectId qvReadDxfTextStyle(QvDbObject* record, QvDbDxfFiler* filer, QvDbObjectId current);
+
+// The single-line text the explode makes of a drawn string (explode_sink.h): its plane,
+// rotation, size and mirrors from the drawing, the string without its trailing spaces (control
+// codes of a raw string kept literal, underline and overline as codes in front) in the text
+// style of that name, else the first whose fonts and flags match, else a new "EXPLODED<n>"
+// record made for them. Null for a string of spaces only.
+struct QvDrawnText;
+QvDbEntityPtr qvTextOfDrawnString(QvDbDatabase* database, const QvDrawnText& drawn);

@@ -8,6 +8,7 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/sortents_table.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -247,4 +248,35 @@ TEST_F(IdBufferAndDrawOrderTest, IdBufferAndDrawOrderTravelThroughAnR2000File) {
     EXPECT_EQ(walk(*order), (std::vector<QvDbObjectId>{readB, readA}));
   }
   EXPECT_EQ(kwriteBytes(*read), bytes);
+}
+
+// A block draws its entities in draw order while SORTENTS asks for it on a display, in append
+// order otherwise and for an explode.
+TEST_F(IdBufferAndDrawOrderTest, BlocksDrawInDrawOrderWhereSortentsAsks) {
+  class Drawn : public RecordingDraw {
+   public:
+    std::uint32_t regenerationKind() const override { return kind; }
+    void drawDrawable(const QvGiDrawable* drawable) override {
+      ids.push_back(dynamic_cast<const QvDbObject*>(drawable)->objectId());
+    }
+    std::uint32_t kind = kQvGiRegenStandard;
+    std::vector<QvDbObjectId> ids;
+  };
+  const QvDbObjectId a = addLine(1.0);
+  const QvDbObjectId b = addLine(2.0);
+  openTable(addSortentsTable())->setSortHandle(a, b.handle() + 1);
+  struct Case {
+    std::int16_t sortents;
+    std::uint32_t kind;
+    std::vector<QvDbObjectId> order;
+  };
+  for (const Case& c : {Case{127, kQvGiRegenStandard, {b, a}}, Case{0x10, kQvGiRegenStandard, {b, a}},
+                        Case{0x6f, kQvGiRegenStandard, {a, b}}, Case{127, kQvGiRegenExplode, {a, b}}}) {
+    SCOPED_TRACE(testing::Message() << "SORTENTS " << c.sortents << " kind " << c.kind);
+    database_->assignSORTENTS(c.sortents);
+    Drawn draw;
+    draw.kind = c.kind;
+    modelSpace().openObject(kQvDbForRead)->drawWorld(&draw);
+    EXPECT_EQ(draw.ids, c.order);
+  }
 }

@@ -1,0 +1,105 @@
+#include "kit/db/entities/explode_sink_variants.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/point.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/entities/spline.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/tolerance.h"
+#include "kit/gi/polyline.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+// Curves sampled for an R12 file take at most this many points.
+constexpr std::int64_t kMostSamples = 32767;
+
+constexpr double kQuartersPerRadian = 2.0 / M_PI;
+
+}  // namespace
+
+// ---- R12 kinds
+
+void QvDbR12ExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) { drawRay(first, second); }
+
+void QvDbR12ExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) { drawWorldLine(base, through); }
+
+// Never a copy: the lines and arcs of the segments asked for.
+void QvDbR12ExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
+  addSegments(dynamic_cast<const QvDbPolyline*>(polyline.sourceEntity()), firstSegment, segmentCount);
+}
+
+QvGePoint3dArray QvDbR12ExplodeSink::samples(const QvGeCurve3d& curve, std::int64_t count) const {
+  count = std::clamp<std::int64_t>(count, 2, kMostSamples);
+  QvGeInterval range;
+  curve.getInterval(range);
+  QvGePoint3dArray points;
+  if (deviation_ > 0.0) curve.samplePointsOverRange(&range, deviation_, points, nullptr);
+  if (points.length() >= count) return points;
+  points = QvGePoint3dArray();
+  const double from = range.lowerBound(), to = range.upperBound();
+  if (!std::isfinite(from) || !std::isfinite(to)) return points;
+  for (std::int64_t i = 0; i < count; ++i) points.append(curve.evaluatePoint(from + (to - from) * double(i) / double(count - 1)));
+  return points;
+}
+
+void QvDbR12ExplodeSink::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) {
+  const double sweep = arc.endAngle() - arc.startAngle();
+  if (!std::isfinite(sweep)) {
+    drop();
+    return;
+  }
+  QvGePoint3dArray points = samples(arc, std::int64_t(std::floor(accuracy_ * sweep * kQuartersPerRadian + 1.5)));
+  if (points.length() < 2) {
+    drop();
+    return;
+  }
+  if (endPoints != nullptr) {
+    points.setAt(0, endPoints[0]);
+    points.setAt(points.length() - 1, endPoints[1]);
+  }
+  if (arcKind == 1) points.append(arc.center());
+  if (arcKind == 1 || arcKind == 2) points.append(points[0]);
+  drawPolyline(std::int32_t(points.length()), points.begin(), nullptr, -1);
+}
+
+void QvDbR12ExplodeSink::drawNurbs(const QvGeNurbCurve3d& curve) {
+  if (curve.controlPointCount() < 1) return;
+  const QvGePoint3dArray points = samples(curve, std::int64_t(accuracy_) * (curve.controlPointCount() - 1) + 1);
+  if (points.length() < 2) {
+    drop();
+    return;
+  }
+  drawPolyline(std::int32_t(points.length()), points.begin(), nullptr, -1);
+}
+
+// ---- dimensions and leaders
+
+void QvDbDimensionExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
+  const auto* point = dynamic_cast<const QvDbPoint*>(drawable);
+  if (point != nullptr && point->runtimeClass() == QvDbPoint::staticClass()) return;
+  QvDbExplodeSink::drawDrawable(drawable);
+}
+
+void QvDbLeaderExplodeSink::drawNurbs(const QvGeNurbCurve3d& curve) {
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint3dArray controlPoints;
+  QvGeDoubleArray weights;
+  curve.getDefinition(degree, rational, periodic, knots, controlPoints, weights);
+  knots.setTolerance(1e-9);
+  QvSmartPtr<QvDbSpline> spline = QvDbSpline::newInstance();
+  try {
+    spline->assignNurbs(degree, rational, curve.isClosed(), periodic, controlPoints, knots, weights,
+                        qvGeDefaultTolerance.equalPoint);
+  } catch (const QvError&) {
+    drop();
+    return;
+  }
+  add(spline.get());
+}

@@ -1,0 +1,47 @@
+// The explode sink for the explodes that want other pieces than the plain one.
+//
+// - For an R12 file only R12 kinds come out: construction lines and rays become lines between
+//   their two points, a lightweight polyline the lines and arcs of its segments, elliptical arcs
+//   and NURBS curves polylines of as many points as the host's R12 save accuracy asks (segments
+//   per quarter turn; per control span for a NURBS curve), finer where the R12 save deviation
+//   asks for more.
+// - A dimension's block: its definition points leave nothing.
+// - A leader: its curve becomes a spline.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/entities/explode_sink.h"
+#include "kit/ge/curve3d.h"
+
+class QvDbR12ExplodeSink : public QvDbExplodeSink {
+ public:
+  // accuracy: segments per quarter turn (at least one); deviation: the largest distance of a
+  // chord from its curve (0: none asked for).
+  QvDbR12ExplodeSink(std::int16_t accuracy, double deviation) : accuracy_(accuracy < 1 ? 1 : accuracy), deviation_(deviation) {}
+
+  void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
+  void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
+  void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override;
+  void drawNurbs(const QvGeNurbCurve3d& curve) override;
+  // An open arc as a polyline, a sector closed through the centre, a chord closed.
+  void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override;
+
+ private:
+  // At least count points of curve from its start to its end (the deviation's when more).
+  QvGePoint3dArray samples(const QvGeCurve3d& curve, std::int64_t count) const;
+
+  std::int16_t accuracy_;
+  double deviation_;
+};
+
+class QvDbDimensionExplodeSink : public QvDbExplodeSink {
+ public:
+  void drawDrawable(const QvGiDrawable* drawable) override;
+};
+
+class QvDbLeaderExplodeSink : public QvDbExplodeSink {
+ public:
+  // A spline of the curve's control data (left out, counted, when the data cannot make one).
+  void drawNurbs(const QvGeNurbCurve3d& curve) override;
+};
