@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "kit/db/annotation/annotation_classes.h"
 #include "kit/db/blocks/block_classes.h"
 #include "kit/db/core/core_classes.h"
 #include "kit/db/dims/dimension_classes.h"
