@@ -23,6 +23,14 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbLeaderObjectContextData, "AcDbLeaderObjectContext
                            QvDbLeaderObjectContextData::constructInstance, 27, 0, 0x481,
                            u"ACDB_LEADEROBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbBlkRefObjectContextData, "AcDbBlkRefObjectContextData", QvDbAnnotScaleObjectContextData,
+                           QvDbBlkRefObjectContextData::constructInstance, 27, 0, 0x481,
+                           u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlkRefObjectContextData, QvDbBlkRefObjectContextDataImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbFcfObjectContextData, "AcDbFcfObjectContextData", QvDbAnnotScaleObjectContextData,
+                           QvDbFcfObjectContextData::constructInstance, 27, 0, 0x481,
+                           u"ACDB_FCFOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcfObjectContextData, QvDbFcfObjectContextDataImpl)
 
 namespace {
 
@@ -96,6 +104,32 @@ QV_FIELD_ROWS_BEGIN(QvDbLeaderObjectContextDataImpl)
 QV_FIELD_ROWS_END(kLeaderDataFields)
 }  // namespace leader_rows
 using leader_rows::kLeaderDataFields;
+
+// ---- block reference: the same order in DWG and DXF
+
+namespace blkref_rows {
+QV_FIELD_ROWS_BEGIN(QvDbBlkRefObjectContextDataImpl)
+    {QV_MEMBER(rotation), .type = QvFieldType::kAngle, .dxf = 50, .dwg = kQvDwgPlain, .dump = 1},
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dump = 2},
+    {QV_MEMBER(scale.sx), .type = QvFieldType::kReal, .dxf = 41, .dwg = kQvDwgPlain, .dump = 3,
+     .byDefault = QvFieldValue::of(1.0)},
+    {QV_MEMBER(scale.sy), .type = QvFieldType::kReal, .dxf = 42, .dwg = kQvDwgPlain, .dump = 4,
+     .byDefault = QvFieldValue::of(1.0)},
+    {QV_MEMBER(scale.sz), .type = QvFieldType::kReal, .dxf = 43, .dwg = kQvDwgPlain, .dump = 5,
+     .byDefault = QvFieldValue::of(1.0)},
+QV_FIELD_ROWS_END(kBlkRefDataFields)
+}  // namespace blkref_rows
+using blkref_rows::kBlkRefDataFields;
+
+// ---- feature control frame
+
+namespace fcf_rows {
+QV_FIELD_ROWS_BEGIN(QvDbFcfObjectContextDataImpl)
+    {QV_MEMBER(location), .type = QvFieldType::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dump = 1},
+    {QV_MEMBER(direction), .type = QvFieldType::kVector3d, .dxf = 11, .dwg = kQvDwgPlain, .dump = 2},
+QV_FIELD_ROWS_END(kFcfDataFields)
+}  // namespace fcf_rows
+using fcf_rows::kFcfDataFields;
 
 template <class Impl>
 QvFieldContext<Impl> contextOf(Impl& impl, const QvDbObject* record) {
@@ -265,4 +299,58 @@ void QvDbLeaderObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
 }
 void QvDbLeaderObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
   kLeaderDataFields.writeDxf(contextOf(*leaderDataImpl(), this), filer);
+}
+
+// ---- block reference
+
+QV_ROW_GETTER(QvDbBlkRefObjectContextData, QvDbBlkRefObjectContextDataImpl, blkRefDataImpl, position, position)
+QV_ROW_SETTER(QvDbBlkRefObjectContextData, QvDbBlkRefObjectContextDataImpl, blkRefDataImpl, kBlkRefDataFields, position,
+              setPosition)
+QV_ROW_GETTER(QvDbBlkRefObjectContextData, QvDbBlkRefObjectContextDataImpl, blkRefDataImpl, rotation, rotation)
+QV_ROW_SETTER(QvDbBlkRefObjectContextData, QvDbBlkRefObjectContextDataImpl, blkRefDataImpl, kBlkRefDataFields, rotation,
+              setRotation)
+
+QvGeScale3d QvDbBlkRefObjectContextData::scaleFactors() const {
+  requireReadAccess();
+  return blkRefDataImpl()->scale;
+}
+
+void QvDbBlkRefObjectContextData::setScaleFactors(const QvGeScale3d& value) {
+  requireWriteAccess();
+  blkRefDataImpl()->scale = value;
+}
+
+void QvDbBlkRefObjectContextData::readClassDwg(QvDbDwgFiler* filer) {
+  auto context = contextOf(*blkRefDataImpl(), this);
+  kBlkRefDataFields.readDwg(context, filer);
+}
+void QvDbBlkRefObjectContextData::writeClassDwg(QvDbDwgFiler* filer) const {
+  kBlkRefDataFields.writeDwg(*blkRefDataImpl(), filer);
+}
+void QvDbBlkRefObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
+  auto context = contextOf(*blkRefDataImpl(), this);
+  kBlkRefDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+}
+void QvDbBlkRefObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
+  kBlkRefDataFields.writeDxf(contextOf(*blkRefDataImpl(), this), filer);
+}
+
+// ---- feature control frame
+
+QV_ROW_GETTER(QvDbFcfObjectContextData, QvDbFcfObjectContextDataImpl, fcfDataImpl, location, location)
+QV_ROW_SETTER(QvDbFcfObjectContextData, QvDbFcfObjectContextDataImpl, fcfDataImpl, kFcfDataFields, location, setLocation)
+QV_ROW_GETTER(QvDbFcfObjectContextData, QvDbFcfObjectContextDataImpl, fcfDataImpl, direction, direction)
+QV_ROW_SETTER(QvDbFcfObjectContextData, QvDbFcfObjectContextDataImpl, fcfDataImpl, kFcfDataFields, direction, setDirection)
+
+void QvDbFcfObjectContextData::readClassDwg(QvDbDwgFiler* filer) {
+  auto context = contextOf(*fcfDataImpl(), this);
+  kFcfDataFields.readDwg(context, filer);
+}
+void QvDbFcfObjectContextData::writeClassDwg(QvDbDwgFiler* filer) const { kFcfDataFields.writeDwg(*fcfDataImpl(), filer); }
+void QvDbFcfObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
+  auto context = contextOf(*fcfDataImpl(), this);
+  kFcfDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+}
+void QvDbFcfObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
+  kFcfDataFields.writeDxf(contextOf(*fcfDataImpl(), this), filer);
 }

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/object_context_data.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
+#include "kit/ge/scale3d.h"
 #include "kit/ge/vector3d.h"
 
 class QvDbAnnotScaleObjectContextDataImpl : public QvDbObjectContextDataImpl {
@@ -129,3 +130,62 @@ class QvDbLeaderObjectContextData : public QvDbAnnotScaleObjectContextData {
   void writeClassDxf(QvDbDxfFiler* filer) const override;
 };
 using QvDbLeaderObjectContextDataPtr = QvSmartPtr<QvDbLeaderObjectContextData>;
+
+// The placement of a block reference at one annotation scale.
+class QvDbBlkRefObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl {
+ public:
+  double rotation = 0.0;
+  QvGePoint3d position;
+  QvGeScale3d scale;
+};
+
+class QvDbBlkRefObjectContextData : public QvDbAnnotScaleObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbBlkRefObjectContextData)
+
+  explicit QvDbBlkRefObjectContextData(QvDbBlkRefObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbBlkRefObjectContextDataImpl* blkRefDataImpl() const {
+    return static_cast<QvDbBlkRefObjectContextDataImpl*>(impl());
+  }
+
+  QvGePoint3d position() const;
+  void setPosition(const QvGePoint3d& value);
+  double rotation() const;
+  void setRotation(double value);
+  QvGeScale3d scaleFactors() const;
+  void setScaleFactors(const QvGeScale3d& value);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbBlkRefObjectContextDataPtr = QvSmartPtr<QvDbBlkRefObjectContextData>;
+
+// The placement of a feature control frame at one annotation scale.
+class QvDbFcfObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl {
+ public:
+  QvGePoint3d location;
+  QvGeVector3d direction{0.0, 0.0, 0.0};  // zero until taken from a frame
+};
+
+class QvDbFcfObjectContextData : public QvDbAnnotScaleObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbFcfObjectContextData)
+
+  explicit QvDbFcfObjectContextData(QvDbFcfObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbFcfObjectContextDataImpl* fcfDataImpl() const { return static_cast<QvDbFcfObjectContextDataImpl*>(impl()); }
+
+  QvGePoint3d location() const;
+  void setLocation(const QvGePoint3d& value);
+  QvGeVector3d direction() const;
+  void setDirection(const QvGeVector3d& value);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbFcfObjectContextDataPtr = QvSmartPtr<QvDbFcfObjectContextData>;

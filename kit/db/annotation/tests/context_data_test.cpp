@@ -85,6 +85,38 @@ TEST_F(ContextDataTest, LeaderDataRoundTripsInEveryVersionAndForm) {
   EXPECT_EQ(qvCodeThrownBy([&] { leader->removeLastVertex(); }), eQvInvalidIndex);
 }
 
+TEST_F(ContextDataTest, BlockReferenceAndFrameDataRoundTripInEveryVersionAndForm) {
+  QvDbBlkRefObjectContextDataPtr reference = boundTo<QvDbBlkRefObjectContextData>(u"1:4");
+  EXPECT_EQ(reference->scaleFactors(), QvGeScale3d(1, 1, 1));
+  reference->setPosition(QvGePoint3d(1, 2, 3));
+  reference->setRotation(1.25);
+  reference->setScaleFactors(QvGeScale3d(2, 3, 4));
+  QvDbFcfObjectContextDataPtr frame = boundTo<QvDbFcfObjectContextData>(u"1:4");
+  EXPECT_EQ(frame->direction(), QvGeVector3d(0, 0, 0));
+  frame->setLocation(QvGePoint3d(5, 6, 7));
+  frame->setDirection(QvGeVector3d(0, 1, 0));
+  std::vector<QvDbBlkRefObjectContextDataPtr> references;
+  std::vector<QvDbFcfObjectContextDataPtr> frames;
+  for (int version : {23, 27, 29}) {
+    references.push_back(dwgRecordCopy(*reference, version));
+    frames.push_back(dwgRecordCopy(*frame, version));
+  }
+  references.push_back(dxfObject<QvDbBlkRefObjectContextData>(dxfItems(*reference)));
+  frames.push_back(dxfObject<QvDbFcfObjectContextData>(dxfItems(*frame)));
+  for (const QvDbBlkRefObjectContextDataPtr& copy : references) {
+    EXPECT_EQ(copy->position(), QvGePoint3d(1, 2, 3));
+    EXPECT_DOUBLE_EQ(copy->rotation(), 1.25);
+    EXPECT_EQ(copy->scaleFactors(), QvGeScale3d(2, 3, 4));
+    EXPECT_EQ(copy->scaleId(), reference->scaleId());
+  }
+  for (const QvDbFcfObjectContextDataPtr& copy : frames) {
+    EXPECT_EQ(copy->location(), QvGePoint3d(5, 6, 7));
+    EXPECT_EQ(copy->direction(), QvGeVector3d(0, 1, 0));
+  }
+  EXPECT_EQ(ownCodes(dxfItems(*reference)), (std::vector<int>{340, 50, 10, 41, 42, 43}));
+  EXPECT_EQ(ownCodes(dxfItems(*frame)), (std::vector<int>{340, 10, 11}));
+}
+
 TEST_F(ContextDataTest, TheDxfVersionFollowsTheFileVersion) {
   QvDbTextObjectContextDataPtr text = boundTo<QvDbTextObjectContextData>(u"1:1");
   const auto versionWritten = [&](int version) {

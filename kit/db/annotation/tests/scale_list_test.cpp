@@ -11,6 +11,7 @@
 #include "kit/db/annotation/scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/header/sysvar_errors.h"
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -164,6 +165,43 @@ TEST_F(ScaleListTest, AFreeNameIsNumberedAndAnEqualScaleFound) {
   }
   list->putEntry(u"other", QvDbXrecord::newInstance().get());
   EXPECT_EQ(qvCodeThrownBy([&] { qvFindFreeScaleName(u"x", *list, *scale(u"x", 1, 1)); }), eQvNotThatKindOfClass);
+}
+
+TEST_F(ScaleListTest, ACloneTakesAFreeNameOrMapsOntoAnEqualScale) {
+  QvDbDictionaryPtr list = QvDbDictionary::newInstance();
+  database_->addObject(list.get());
+  const QvDbObjectId existing = list->putEntry(u"A0", scale(u"1:1", 1, 1).get());
+  const struct {
+    double drawing;
+    const char16_t* name;
+    bool added;
+  } cases[] = {{1, u"1:1", false}, {2, u"1:1(1)", true}};
+  for (const auto& c : cases) {
+    QvDbScalePtr clone = scale(u"1:1", 1, c.drawing);
+    QvSmartPtr<QvDbIdMapping> mapping = QvDbIdMapping::create();
+    QvDbIdMappingPair pair{clone->objectId(), clone->objectId(), true, false};
+    clone->addCloneToOwner(pair, list.get(), *mapping);
+    EXPECT_EQ(list->hasId(clone->objectId()), c.added) << c.drawing;
+    EXPECT_EQ(pair.value, c.added ? clone->objectId() : existing) << c.drawing;
+    EXPECT_EQ(clone->scaleName(), c.name) << c.drawing;
+  }
+  QvDbScalePtr orphan = scale(u"x", 1, 1);
+  QvSmartPtr<QvDbIdMapping> mapping = QvDbIdMapping::create();
+  QvDbIdMappingPair pair{orphan->objectId(), orphan->objectId(), true, false};
+  EXPECT_EQ(qvCodeThrownBy([&] { orphan->addCloneToOwner(pair, QvDbXrecord::newInstance().get(), *mapping); }),
+            eQvInvalidOwnerObject);
+}
+
+TEST_F(ScaleListTest, SavesOlderThanR13DropTheScales) {
+  const struct {
+    int version;
+    bool erased;
+  } cases[] = {{16, true}, {21, false}, {23, false}};  // no host services: round-trip data kept
+  for (const auto& c : cases) {
+    QvDbScalePtr made = scale(u"1:5", 1, 5);
+    made->impl()->prepareForSave(made.get(), 0, c.version);
+    EXPECT_EQ(made->objectId().isErased(), c.erased) << c.version;
+  }
 }
 
 TEST_F(ScaleListTest, CannoscaleTakesOnlyAListedScaleAndMakesItCurrent) {

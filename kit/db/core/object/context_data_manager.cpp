@@ -91,7 +91,7 @@ QvResultCode QvDbContextDataSet::setDefaultContext(const QvDbObjectContext* cont
 
 void QvDbContextDataSet::eraseResident(QvDbObjectId id) {
   QvDbObjectPtr resident;
-  if (id.openObjectWithResult(resident, kQvDbForWrite, true) == eQvOk && !resident->isErasedState()) resident->erase();
+  if (id.openObjectWithResult(resident, kQvDbForWrite, true) == eQvOk && !resident->objectId().isErased()) resident->erase();
 }
 
 QvResultCode QvDbContextDataSet::removeContext(const QvDbObjectContext* context) {
@@ -175,7 +175,7 @@ void QvDbContextDataManager::prepareDictionaries(QvDbObject* entity) {
     for (auto& [identifier, entry] : set->entries()) {
       QvDbObjectPtr resident;
       if (entry.dataId.isNull()) continue;
-      if (entry.dataId.openObjectWithResult(resident, kQvDbForWrite, true) != eQvOk || resident->isErasedState() ||
+      if (entry.dataId.openObjectWithResult(resident, kQvDbForWrite, true) != eQvOk || resident->objectId().isErased() ||
           resident->ownerId() != set->setDictionaryId())
         entry.dataId = QvDbObjectId();
     }
