@@ -15,6 +15,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -205,6 +206,27 @@ TEST_F(ContextDataTest, TheManagerWritesItsSetsUnderTheExtensionDictionaryAndLoa
   EXPECT_EQ(read->removeContext(scale(u"1:2").get()), eQvKeyNotFound);
   EXPECT_TRUE(read->defaultEntry()->matchesContext(scale(u"1:1").get()));
   EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](QvDbObjectId id) { return id.isErased(); }), 1);
+}
+
+TEST_F(ContextDataTest, BadSetsAndDataOfErasedScalesAreHandled) {
+  // Data whose scale was erased has no context: a set does not take it.
+  QvDbTextObjectContextDataPtr orphan = boundTo<QvDbTextObjectContextData>(u"1:8");
+  QvDbObjectPtr(orphan->scaleId().safeOpenObject(kQvDbForWrite))->erase();
+  QvDbContextDataSet set(kQvAnnotationScalesCollection);
+  set.addContextData(orphan.get());
+  set.addContextData(nullptr);
+  EXPECT_TRUE(set.entries().empty());
+  EXPECT_EQ(qvCodeThrownBy([&] { set.addContextData(QvDbXrecord::newInstance().get()); }), eQvNotThatKindOfClass);
+
+  // A set entry of the manager dictionary that is no dictionary.
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  line->createExtensionDictionary();
+  const QvDbDictionaryPtr extension(line->extensionDictionary().safeOpenObject(kQvDbForWrite));
+  QvDbDictionaryPtr manager = QvDbDictionary::newInstance();
+  extension->putEntry(u"AcDbContextDataManager", manager.get());
+  manager->putEntry(kQvAnnotationScalesCollection, QvDbXrecord::newInstance().get());
+  QvDbContextDataManager loaded;
+  EXPECT_EQ(qvCodeThrownBy([&] { loaded.loadFromObject(line.get()); }), eQvNotThatKindOfClass);
 }
 
 }  // namespace
