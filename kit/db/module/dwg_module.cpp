@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "kit/db/annotation/annotation_classes.h"
 #include "kit/db/blocks/block_classes.h"
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_table_record.h"

@@ -1,5 +1,6 @@
 #include "kit/db/module/standard_dictionaries.h"
 
+#include "kit/db/annotation/default_scale_list.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/objects/mline_style.h"
@@ -28,12 +29,18 @@ void addStandardEntries(QvDbDatabase& database, QvDbObjectId id, const QvString&
     QvDbDictionaryPtr styles(id.safeOpenObject(kQvDbForWrite));
     styles->putEntry(qvDbNameStandard, qvNewStandardMlineStyle(database.byLayerLinetypeId()).get());
   }
-  if (name == qvDbNameAcadScaleList) QV_NOT_BUILT_NOOP("the default annotation scales of a new scale list");
+}
+
+// A new scale list holds the default scales, "1:1" the current one.
+QvDbObjectId makeScaleList(QvDbDatabase& database) {
+  qvCreateDefaultScaleList(database);
+  return openNamedForWrite(database)->lookupId(QvString(qvDbNameAcadScaleList));
 }
 
 }  // namespace
 
 QvDbObjectId qvMakeStandardDictionary(QvDbDatabase& database, const QvString& name) {
+  if (name == qvDbNameAcadScaleList) return makeScaleList(database);
   QvDbDictionaryPtr named = openNamedForWrite(database);
   if (name == qvDbNameAcadPlotStyleName) return addPlotStyleNames(*named, name);
   const QvDbObjectId id = named->putEntry(name, QvDbDictionary::newInstance().get());

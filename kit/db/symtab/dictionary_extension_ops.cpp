@@ -30,6 +30,13 @@ class DictionaryOperations final : public QvDbExtensionDictionaryOps {
     asDictionary(dictionary)->putEntry(name, entry);
     return true;
   }
+  std::vector<std::pair<QvString, QvDbObjectId>> liveEntries(const QvDbObject* dictionary) const override {
+    std::vector<std::pair<QvString, QvDbObjectId>> entries;
+    const QvDbDictionaryPtr opened = asDictionary(dictionary);
+    for (QvDbDictionaryIteratorPtr it = opened->createIterator(kQvDictionaryItemOrder); !it->done(); it->next())
+      entries.emplace_back(it->name(), it->objectId());
+    return entries;
+  }
 };
 
 DictionaryOperations operations;

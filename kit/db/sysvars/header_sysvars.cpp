@@ -1,5 +1,6 @@
 // The general header variables by name: thunks over the database's typed accessors.
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/sysvars/sysvar_families.h"
 #include "kit/db/sysvars/sysvar_registration.h"
@@ -27,15 +28,20 @@ constexpr QvSysVarRow kHeaderRows[] = {
 QvResBufPtr annotationScaleName(QvDbDatabase* database) {
   database->scaleListDictionaryId(true);
   QvResBufPtr buffer = QvResBuf::create(kQvResBufNone);
-  if (database->valueCANNOSCALE()) QV_NOT_BUILT("the name of an annotation scale");
-  qvSysVarStringToResBuf(QvString(), *buffer);
+  const QvDbObjectContextPtr current(database->valueCANNOSCALE());
+  qvSysVarStringToResBuf(current ? current->getName() : QvString(), *buffer);
   return buffer;
 }
 
+// The scale of the name becomes current; a name the scale list lacks is the variable's error.
 void setAnnotationScaleByName(QvDbDatabase* database, const QvResBuf* value) {
   database->scaleListDictionaryId(true);
-  value->getString();
-  QV_NOT_BUILT("annotation scales found by name");
+  const QvString name = value->getString();
+  QvDbObjectContextCollection* scales =
+      database->objectContextManager()->collectionByName(kQvAnnotationScalesCollection);
+  const QvDbObjectContextPtr scale = scales != nullptr ? scales->contextByName(name) : QvDbObjectContextPtr();
+  if (!scale) throw qvMakeSysvarError(QvString(u"CANNOSCALE"));
+  database->assignCANNOSCALE(QvSmartPtr<QvRxObject>(scale.get()));
 }
 
 }  // namespace

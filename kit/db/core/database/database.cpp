@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -18,6 +19,30 @@ QvDbDatabase::QvDbDatabase() : QvDbObject(new QvDbDatabaseImpl) {
   objectPart->transactionMarkDepth_ = -1;
   own->setObject(this);
   own->setFlags(kQvStubOwnDatabaseMark);
+  registerContextCollections();
+}
+
+// The annotation scales and their views, made by class name: a kit started without the
+// annotation classes (a test of the core alone) gives the database no collection.
+void QvDbDatabase::registerContextCollections() {
+  struct Registered {
+    const char16_t* name;
+    const char16_t* className;
+  };
+  static constexpr Registered kCollections[] = {
+      {kQvAnnotationScalesCollection, u"QvDbAnnotationScaleCollection"},
+      {kQvAnnotationScaleViewsCollection, u"QvDbAnnotationScaleViewCollection"}};
+  for (const Registered& row : kCollections) {
+    const QvRxClass* made = qvFindRegisteredClass(row.className);
+    if (made == nullptr) continue;
+    const QvDbObjectContextCollectionPtr collection(QvRxObjectPtr::adopt(made->createInstance()));
+    collection->bindDatabase(this);
+    databaseImpl_->contextManager()->registerContextCollection(row.name, collection.get());
+  }
+}
+
+QvDbObjectContextManagerPtr QvDbDatabase::objectContextManager() const {
+  return QvDbObjectContextManagerPtr(databaseImpl_->contextManager());
 }
 
 QvDbDatabase::~QvDbDatabase() {

@@ -11,6 +11,7 @@
 #include "kit/db/core/header/header_var_kinds.h"
 #include "kit/db/core/header/header_var_rows.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/shared_array.h"
 
@@ -179,6 +180,9 @@ class QvDbDatabase : public QvDbObject {
   QvDbObjectId regAppTableId() const;
   QvDbObjectId vxTableId() const;
   QvDbObjectId namedObjectsDictionaryId() const;
+  // The object context manager (a reference added): it holds the annotation scale collection
+  // and its view collection once the annotation classes are registered.
+  QvDbObjectContextManagerPtr objectContextManager() const;
   // The font table open for write; when the database holds none, a new one (made through the
   // "AcDbFontTable" descriptor: 254 while it is not registered) is added without owner and
   // kept.
@@ -248,6 +252,8 @@ class QvDbDatabase : public QvDbObject {
                            QvDbObjectId namedUcs, std::int16_t orthoView);
 
  private:
+  void registerContextCollections();
+
   QvDbDatabaseImpl* databaseImpl_;
 };
 

@@ -1,6 +1,7 @@
 #include "kit/db/core/database/database_impl.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/ids/id_messages.h"
 #include "kit/db/core/ids/stub.h"
@@ -10,6 +11,13 @@
 
 QvDbDatabaseImpl::QvDbDatabaseImpl() : contextManager_(QvDbObjectContextManager::newInstance()) {
   ++nestingCount_;  // no undo recording until the default contents are made
+}
+
+void QvDbDatabaseImpl::storeHeaderCANNOSCALE(QvRxObject* scale) {
+  header.cannoscale = QvRxObjectPtr(scale);
+  const QvDbObjectContextPtr context = QvDbObjectContextPtr::cast(scale);
+  QvDbObjectContextCollection* scales = contextManager_->collectionByName(kQvAnnotationScalesCollection);
+  if (context && scales != nullptr) scales->setCurrentContext(context.get());
 }
 
 QvDbDatabaseImpl::~QvDbDatabaseImpl() {

@@ -85,9 +85,10 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
 #include "kit/db/core/header/header_vars.def"
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) QV_RAW_STORE_##KIND(NAME, , FIELD)
 #include "kit/db/core/header/dim_vars.def"
-  // CANNOSCALE: holds scale (null allowed) and releases the one held before. Making it the
-  // current scale of the "ACDB_ANNOTATIONSCALES" collection waits for the collections.
-  void storeHeaderCANNOSCALE(QvRxObject* scale) { header.cannoscale = QvRxObjectPtr(scale); }
+  // CANNOSCALE: holds scale (null allowed) and releases the one held before; a scale context
+  // also becomes the current context of the "ACDB_ANNOTATIONSCALES" collection (a refusal of
+  // the collection is passed over).
+  void storeHeaderCANNOSCALE(QvRxObject* scale);
 #undef QV_RAW_STORE
 #undef QV_RAW_STORE_Real
 #undef QV_RAW_STORE_Flag

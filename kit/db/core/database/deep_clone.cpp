@@ -156,7 +156,9 @@ void mapStandardDictionaries(StandardPairs& pairs) {
   pairs.mapDictionary(&QvDbDatabase::materialDictionaryId, false);
   pairs.mapDictionary(&QvDbDatabase::tableStyleDictionaryId, false);
   pairs.mapDictionary(&QvDbDatabase::mleaderStyleDictionaryId, false);
-  pairs.mapDictionary(&QvDbDatabase::scaleListDictionaryId, false);
+  // Scales come along with what refers to them (annotative data in extension dictionaries):
+  // a destination without a scale list gets its own, default scales and all, to take them.
+  pairs.mapDictionary(&QvDbDatabase::scaleListDictionaryId, true);
 }
 
 }  // namespace

@@ -63,18 +63,15 @@ namespace {
 
 void requireHeaderWrite(QvDbDatabase* database) { database->requireWriteAccess(false, true); }
 
-// Write access, then the entry that gives the replaced value back (code 0: none; the current
-// annotation scale keeps none yet).
+// Write access, then the entry that gives the replaced value back (code 0: none).
 template <class T>
 void requireHeaderWrite(QvDbDatabase* database, std::int16_t undoCode, const T& replaced) {
   requireHeaderWrite(database);
-  if constexpr (!std::is_same_v<T, QV_HEADER_TYPE(AnnoScale)>) {
-    QvDbUndoFiler* undo = undoCode != 0 ? database->undoFilerIfRecording() : nullptr;
-    if (undo == nullptr) return;
-    undo->writeClassTag(QvDbDatabase::staticClass());
-    undo->writeInt16(undoCode);
-    qvWriteHeaderUndoValue(*undo, replaced);
-  }
+  QvDbUndoFiler* undo = undoCode != 0 ? database->undoFilerIfRecording() : nullptr;
+  if (undo == nullptr) return;
+  undo->writeClassTag(QvDbDatabase::staticClass());
+  undo->writeInt16(undoCode);
+  qvWriteHeaderUndoValue(*undo, replaced);
 }
 
 template <class T>
@@ -171,9 +168,16 @@ struct HeaderUndoRow {
   HeaderReplayer replay;
 };
 
-// The current annotation scale is replayed by name, which its entry does not keep yet.
+template <class T>
+T replayedValue(QvDbDatabase& database, QvDbDwgFiler& filer) {
+  if constexpr (std::is_same_v<T, QV_HEADER_TYPE(AnnoScale)>)
+    return qvReadAnnotationScaleUndo(database, filer);
+  else
+    return qvReadHeaderUndoValue<T>(filer);
+}
+
 #define QV_IF_REPLAYED(KIND, ...) QV_IF_REPLAYED_##KIND(__VA_ARGS__)
-#define QV_IF_REPLAYED_AnnoScale(...)
+#define QV_IF_REPLAYED_AnnoScale(...) __VA_ARGS__
 #define QV_IF_REPLAYED_Real(...) __VA_ARGS__
 #define QV_IF_REPLAYED_Flag(...) __VA_ARGS__
 #define QV_IF_REPLAYED_UInt8(...) __VA_ARGS__
@@ -188,7 +192,7 @@ struct HeaderUndoRow {
 #define QV_IF_REPLAYED_Text(...) __VA_ARGS__
 #define QV_HEADER_UNDO_ROW(NAME, KIND, UNDO)                                                     \
   {UNDO, [](QvDbDatabase& database, QvDbDwgFiler& filer) {                                       \
-     database.assign##NAME(qvReadHeaderUndoValue<QV_HEADER_TYPE(KIND)>(filer));                 \
+     database.assign##NAME(replayedValue<QV_HEADER_TYPE(KIND)>(database, filer));               \
    }},
 
 const HeaderUndoRow kHeaderUndoRows[] = {
@@ -209,4 +213,17 @@ bool qvReplayHeaderUndo(QvDbDatabase& database, std::int16_t code, QvDbDwgFiler&
       return true;
     }
   return false;
+}
+
+void qvWriteHeaderUndoValue(QvDbDwgFiler& f, const QvSmartPtr<QvRxObject>& scale) {
+  const QvDbObjectContextPtr context = QvDbObjectContextPtr::cast(scale.get());
+  f.writeString(context ? context->getName() : QvString());
+}
+
+QvSmartPtr<QvRxObject> qvReadAnnotationScaleUndo(QvDbDatabase& database, QvDbDwgFiler& f) {
+  const QvString name = f.readString();
+  QvDbObjectContextCollection* scales =
+      database.objectContextManager()->collectionByName(kQvAnnotationScalesCollection);
+  if (name.isEmpty() || scales == nullptr) return QvSmartPtr<QvRxObject>();
+  return QvSmartPtr<QvRxObject>(scales->contextByName(name).get());
 }

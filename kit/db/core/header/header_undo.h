@@ -22,6 +22,11 @@ inline void qvWriteHeaderUndoValue(QvDbDwgFiler& f, const QvGeVector3d& v) { f.w
 inline void qvWriteHeaderUndoValue(QvDbDwgFiler& f, QvDbObjectId v) { f.writeSoftPointer(v); }
 inline void qvWriteHeaderUndoValue(QvDbDwgFiler& f, const QvCmColor& v) { v.writeDwg(&f); }
 inline void qvWriteHeaderUndoValue(QvDbDwgFiler& f, const QvString& v) { f.writeString(v); }
+// The current annotation scale travels by name (empty for none).
+void qvWriteHeaderUndoValue(QvDbDwgFiler& f, const QvSmartPtr<QvRxObject>& scale);
+// The annotation scale of the name read, from the "ACDB_ANNOTATIONSCALES" collection of
+// database; null for an empty name or one the collection no longer holds.
+QvSmartPtr<QvRxObject> qvReadAnnotationScaleUndo(QvDbDatabase& database, QvDbDwgFiler& f);
 
 template <class T>
 T qvReadHeaderUndoValue(QvDbDwgFiler& f) {

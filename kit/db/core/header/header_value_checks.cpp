@@ -167,3 +167,15 @@ void qvCheckHeaderValue(QvDbDatabase* database, const char*, std::uint8_t value,
     QV_NOT_BUILT("the layout switch of TILEMODE without the database module");
   database->setCurrentLayoutById(layouts->layoutOfBlock(space));
 }
+
+void qvCheckHeaderValue(QvDbDatabase* database, const char* name, const QvSmartPtr<QvRxObject>& value,
+                        QvAnnoScaleCheck) {
+  if (!value) return;
+  const QvDbObjectContextPtr context = QvDbObjectContextPtr::cast(value.get());
+  if (!context) refuse(name);
+  QvDbObjectContextCollection* scales =
+      database->objectContextManager()->collectionByName(kQvAnnotationScalesCollection);
+  if (scales == nullptr) return;
+  if (!scales->hasContext(context->getName())) refuse(name);
+  scales->setCurrentContext(context.get());
+}

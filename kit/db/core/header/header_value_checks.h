@@ -51,8 +51,7 @@ struct QvEntryCheck {
 };
 // TILEMODE: a change switches the current layout.
 struct QvLayoutCheck {};
-// CANNOSCALE: no check. The scale is stored as given and read back as stored; the scale list
-// and the collection's active context come with the annotation scales.
+// CANNOSCALE: an annotation scale context of the drawing's scale list (or null).
 struct QvAnnoScaleCheck {};
 
 // The check of a table row: QV_HEADER_CHECK(Range, 0, 2) is QvRangeCheck{0, 2}.
@@ -114,7 +113,9 @@ void qvCheckHeaderValue(QvDbDatabase* database, const char* name, const QvDbObje
 // record) and its layout made current through the layout operations. The stored value passes.
 void qvCheckHeaderValue(QvDbDatabase* database, const char* name, std::uint8_t value,
                         QvLayoutCheck);
-template <class T>
-void qvCheckHeaderValue(const QvDbDatabase*, const char*, const T&, QvAnnoScaleCheck) {
-  QV_NOT_BUILT_NOOP("the scale list and active context behind CANNOSCALE");
-}
+// A current annotation scale must be a context whose name the annotation scale collection
+// holds (the scale list is made when missing); it then becomes the collection's current
+// context. Another object or an unlisted name: the variable's error. Null passes, and so does
+// any context while the database has no collection (the annotation classes not registered).
+void qvCheckHeaderValue(QvDbDatabase* database, const char* name, const QvSmartPtr<QvRxObject>& value,
+                        QvAnnoScaleCheck);

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "kit/db/core/ids/object_id.h"
+#include "kit/rx/wide_string.h"
 
 class QvDbObject;
 class QvRxClass;
-class QvString;
 
 class QvDbExtensionDictionaryOps {
  public:
@@ -24,6 +28,11 @@ class QvDbExtensionDictionaryOps {
   // no such operation.
   virtual bool putEntry(QvDbObject* /*dictionary*/, const QvString& /*name*/, QvDbObject* /*entry*/) {
     return false;
+  }
+  // The live entries (name and id) in the order they were added (dictionary open for read);
+  // none when the dictionary class gives no such operation.
+  virtual std::vector<std::pair<QvString, QvDbObjectId>> liveEntries(const QvDbObject* /*dictionary*/) const {
+    return {};
   }
 };
 

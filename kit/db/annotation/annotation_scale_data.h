@@ -1,0 +1,191 @@
+// Context data whose context is an annotation scale, stored as the id of the scale object, and
+// the data classes of the annotative kinds built on it (text, leader).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/core/object/object_context_data.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/scale3d.h"
+#include "kit/ge/vector3d.h"
+
+class QvDbAnnotScaleObjectContextDataImpl : public QvDbObjectContextDataImpl {
+ public:
+  QvDbObjectId scaleId;
+};
+
+class QvDbAnnotScaleObjectContextData : public QvDbObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbAnnotScaleObjectContextData)
+
+  explicit QvDbAnnotScaleObjectContextData(QvDbAnnotScaleObjectContextDataImpl* impl) : QvDbObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbAnnotScaleObjectContextDataImpl* annotScaleImpl() const {
+    return static_cast<QvDbAnnotScaleObjectContextDataImpl*>(impl());
+  }
+
+  QvDbObjectId scaleId() const;
+  // The held context; else one made from the scale object's name by the drawing's
+  // "ACDB_ANNOTATIONSCALES" collection and held from then on. Null when the scale does not
+  // open; 63 when it opens as another class.
+  QvDbObjectContext* contextObject() const override;
+  // Stores context's identifier as the scale id (the held context is left alone).
+  void setContextObject(QvDbObjectContext* context) override;
+  // The scale object's ratio: 20 (out untouched) when the scale id does not open, 63 when it
+  // opens as another class.
+  QvResultCode getScaleFactor(double& out) const;
+
+  // The scale id (83 when it is null: the class's values are then not read), then the class's.
+  QvResultCode dwgInContextFields(QvDbDwgFiler* filer) override;
+  void dwgOutContextFields(QvDbDwgFiler* filer) const override;
+  // The subclass "AcDbAnnotScaleObjectContextData" with the scale id (340), then the class's
+  // groups in the same subclass. A record without the subclass keeps a null id; a subclass not
+  // starting with 340 is refused with 69.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+ protected:
+  // The class's own values, after the scale id.
+  virtual void readClassDwg(QvDbDwgFiler*) {}
+  virtual void writeClassDwg(QvDbDwgFiler*) const {}
+  virtual void readClassDxf(QvDbDxfFiler*) {}
+  virtual void writeClassDxf(QvDbDxfFiler*) const {}
+};
+using QvDbAnnotScaleObjectContextDataPtr = QvSmartPtr<QvDbAnnotScaleObjectContextData>;
+
+// The placement of a single-line text (or attribute) at one annotation scale; the points lie in
+// the text's plane.
+class QvDbTextObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl {
+ public:
+  std::int16_t horizontalMode = 0;
+  double rotation = 0.0;
+  QvGePoint2d alignmentPoint;
+  QvGePoint2d position;
+};
+
+class QvDbTextObjectContextData : public QvDbAnnotScaleObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbTextObjectContextData)
+
+  explicit QvDbTextObjectContextData(QvDbTextObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbTextObjectContextDataImpl* textDataImpl() const { return static_cast<QvDbTextObjectContextDataImpl*>(impl()); }
+
+  std::int16_t horizontalMode() const;
+  void setHorizontalMode(std::int16_t value);
+  double rotation() const;
+  void setRotation(double value);
+  QvGePoint2d alignmentPoint() const;
+  void setAlignmentPoint(const QvGePoint2d& value);
+  QvGePoint2d position() const;
+  void setPosition(const QvGePoint2d& value);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbTextObjectContextDataPtr = QvSmartPtr<QvDbTextObjectContextData>;
+
+// The geometry of a leader at one annotation scale.
+class QvDbLeaderObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl {
+ public:
+  std::vector<QvGePoint3d> vertices;
+  QvGeVector3d annotationOffset;
+  QvGeVector3d blockOffset;
+  QvGeVector3d horizontalDirection;
+  bool hooklineFlag = false;
+};
+
+class QvDbLeaderObjectContextData : public QvDbAnnotScaleObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbLeaderObjectContextData)
+
+  explicit QvDbLeaderObjectContextData(QvDbLeaderObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbLeaderObjectContextDataImpl* leaderDataImpl() const { return static_cast<QvDbLeaderObjectContextDataImpl*>(impl()); }
+
+  std::vector<QvGePoint3d> pointsArray() const;
+  void setVertices(const std::vector<QvGePoint3d>& vertices);
+  std::int32_t vertexCount() const;
+  // 5 (thrown) for an index outside the vertices.
+  QvGePoint3d vertexAt(std::int32_t index) const;
+  void setVertexAt(std::int32_t index, const QvGePoint3d& point);
+  void appendVertex(const QvGePoint3d& point);
+  // 28 (thrown) without a vertex.
+  void removeLastVertex();
+  QvGeVector3d annotationOffset() const;
+  void setAnnotationOffset(const QvGeVector3d& value);
+  QvGeVector3d blockOffset() const;
+  void setBlockOffset(const QvGeVector3d& value);
+  QvGeVector3d horizontalDirection() const;
+  void setHorizontalDirection(const QvGeVector3d& value);
+  bool hooklineFlag() const;
+  void setHooklineFlag(bool value);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbLeaderObjectContextDataPtr = QvSmartPtr<QvDbLeaderObjectContextData>;
+
+// The placement of a block reference at one annotation scale.
+class QvDbBlkRefObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl {
+ public:
+  double rotation = 0.0;
+  QvGePoint3d position;
+  QvGeScale3d scale;
+};
+
+class QvDbBlkRefObjectContextData : public QvDbAnnotScaleObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbBlkRefObjectContextData)
+
+  explicit QvDbBlkRefObjectContextData(QvDbBlkRefObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbBlkRefObjectContextDataImpl* blkRefDataImpl() const {
+    return static_cast<QvDbBlkRefObjectContextDataImpl*>(impl());
+  }
+
+  QvGePoint3d position() const;
+  void setPosition(const QvGePoint3d& value);
+  double rotation() const;
+  void setRotation(double value);
+  QvGeScale3d scaleFactors() const;
+  void setScaleFactors(const QvGeScale3d& value);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbBlkRefObjectContextDataPtr = QvSmartPtr<QvDbBlkRefObjectContextData>;
+
+// The placement of a feature control frame at one annotation scale.
+class QvDbFcfObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl {
+ public:
+  QvGePoint3d location;
+  QvGeVector3d direction{0.0, 0.0, 0.0};  // zero until taken from a frame
+};
+
+class QvDbFcfObjectContextData : public QvDbAnnotScaleObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbFcfObjectContextData)
+
+  explicit QvDbFcfObjectContextData(QvDbFcfObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbFcfObjectContextDataImpl* fcfDataImpl() const { return static_cast<QvDbFcfObjectContextDataImpl*>(impl()); }
+
+  QvGePoint3d location() const;
+  void setLocation(const QvGePoint3d& value);
+  QvGeVector3d direction() const;
+  void setDirection(const QvGeVector3d& value);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbFcfObjectContextDataPtr = QvSmartPtr<QvDbFcfObjectContextData>;

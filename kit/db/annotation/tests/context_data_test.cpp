@@ -1,0 +1,232 @@
+// Context data: the common record (version, default flag, scale id), the text and leader data
+// in DWG and DXF, and the context data manager's sets written under an entity's extension
+// dictionary and loaded back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "kit/db/annotation/annotation_scale.h"
+#include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/context_data_manager.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+class ContextDataTest : public ObjectTest {
+ protected:
+  QvDbObjectContextPtr scale(const char16_t* name) {
+    return database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(name);
+  }
+  template <class T>
+  QvSmartPtr<T> boundTo(const char16_t* name) {
+    QvSmartPtr<T> data = add<T>();
+    data->setContextObject(scale(name).get());
+    return data;
+  }
+  static RecordedItem item(int code, std::int64_t integer = 0) {
+    RecordedItem made;
+    made.code = code;
+    made.integer = integer;
+    return made;
+  }
+};
+
+TEST_F(ContextDataTest, TextDataRoundTripsInEveryVersionAndForm) {
+  QvDbTextObjectContextDataPtr text = boundTo<QvDbTextObjectContextData>(u"1:2");
+  text->setDefaultEntry(true);
+  text->setHorizontalMode(4);
+  text->setRotation(0.5);
+  text->setPosition(QvGePoint2d(1, 2));
+  text->setAlignmentPoint(QvGePoint2d(3, 4));
+  std::vector<QvDbTextObjectContextDataPtr> copies;
+  for (int version : {23, 27, 29}) copies.push_back(dwgRecordCopy(*text, version));
+  copies.push_back(dxfObject<QvDbTextObjectContextData>(dxfItems(*text)));
+  for (const QvDbTextObjectContextDataPtr& copy : copies) {
+    EXPECT_TRUE(copy->isDefaultEntry());
+    EXPECT_EQ(copy->scaleId(), text->scaleId());
+    EXPECT_EQ(copy->horizontalMode(), 4);
+    EXPECT_DOUBLE_EQ(copy->rotation(), 0.5);
+    EXPECT_EQ(copy->position(), QvGePoint2d(1, 2));
+    EXPECT_EQ(copy->alignmentPoint(), QvGePoint2d(3, 4));
+    EXPECT_TRUE(copy->matchesContext(scale(u"1:2").get()));
+    double factor = 0;
+    EXPECT_EQ(copy->getScaleFactor(factor), eQvOk);
+    EXPECT_DOUBLE_EQ(factor, 0.5);
+  }
+  EXPECT_EQ(ownCodes(dxfItems(*text)), (std::vector<int>{340, 70, 50, 10, 11}));
+}
+
+TEST_F(ContextDataTest, LeaderDataRoundTripsInEveryVersionAndForm) {
+  QvDbLeaderObjectContextDataPtr leader = boundTo<QvDbLeaderObjectContextData>(u"1:50");
+  leader->setVertices({QvGePoint3d(0, 0, 0), QvGePoint3d(5, 5, 0), QvGePoint3d(9, 5, 0)});
+  leader->setHorizontalDirection(QvGeVector3d(1, 0, 0));
+  leader->setBlockOffset(QvGeVector3d(0, 1, 0));
+  leader->setAnnotationOffset(QvGeVector3d(0, 0, 2));
+  leader->setHooklineFlag(true);
+  std::vector<QvDbLeaderObjectContextDataPtr> copies;
+  for (int version : {23, 27, 29}) copies.push_back(dwgRecordCopy(*leader, version));
+  copies.push_back(dxfObject<QvDbLeaderObjectContextData>(dxfItems(*leader)));
+  for (const QvDbLeaderObjectContextDataPtr& copy : copies) {
+    EXPECT_EQ(copy->pointsArray(), leader->pointsArray());
+    EXPECT_EQ(copy->horizontalDirection(), QvGeVector3d(1, 0, 0));
+    EXPECT_EQ(copy->blockOffset(), QvGeVector3d(0, 1, 0));
+    EXPECT_EQ(copy->annotationOffset(), QvGeVector3d(0, 0, 2));
+    EXPECT_TRUE(copy->hooklineFlag());
+  }
+  EXPECT_EQ(qvCodeThrownBy([&] { leader->vertexAt(3); }), eQvInvalidInput);
+  leader->setVertices({});
+  EXPECT_EQ(qvCodeThrownBy([&] { leader->removeLastVertex(); }), eQvInvalidIndex);
+}
+
+TEST_F(ContextDataTest, BlockReferenceAndFrameDataRoundTripInEveryVersionAndForm) {
+  QvDbBlkRefObjectContextDataPtr reference = boundTo<QvDbBlkRefObjectContextData>(u"1:4");
+  EXPECT_EQ(reference->scaleFactors(), QvGeScale3d(1, 1, 1));
+  reference->setPosition(QvGePoint3d(1, 2, 3));
+  reference->setRotation(1.25);
+  reference->setScaleFactors(QvGeScale3d(2, 3, 4));
+  QvDbFcfObjectContextDataPtr frame = boundTo<QvDbFcfObjectContextData>(u"1:4");
+  EXPECT_EQ(frame->direction(), QvGeVector3d(0, 0, 0));
+  frame->setLocation(QvGePoint3d(5, 6, 7));
+  frame->setDirection(QvGeVector3d(0, 1, 0));
+  std::vector<QvDbBlkRefObjectContextDataPtr> references;
+  std::vector<QvDbFcfObjectContextDataPtr> frames;
+  for (int version : {23, 27, 29}) {
+    references.push_back(dwgRecordCopy(*reference, version));
+    frames.push_back(dwgRecordCopy(*frame, version));
+  }
+  references.push_back(dxfObject<QvDbBlkRefObjectContextData>(dxfItems(*reference)));
+  frames.push_back(dxfObject<QvDbFcfObjectContextData>(dxfItems(*frame)));
+  for (const QvDbBlkRefObjectContextDataPtr& copy : references) {
+    EXPECT_EQ(copy->position(), QvGePoint3d(1, 2, 3));
+    EXPECT_DOUBLE_EQ(copy->rotation(), 1.25);
+    EXPECT_EQ(copy->scaleFactors(), QvGeScale3d(2, 3, 4));
+    EXPECT_EQ(copy->scaleId(), reference->scaleId());
+  }
+  for (const QvDbFcfObjectContextDataPtr& copy : frames) {
+    EXPECT_EQ(copy->location(), QvGePoint3d(5, 6, 7));
+    EXPECT_EQ(copy->direction(), QvGeVector3d(0, 1, 0));
+  }
+  EXPECT_EQ(ownCodes(dxfItems(*reference)), (std::vector<int>{340, 50, 10, 41, 42, 43}));
+  EXPECT_EQ(ownCodes(dxfItems(*frame)), (std::vector<int>{340, 10, 11}));
+}
+
+TEST_F(ContextDataTest, TheDxfVersionFollowsTheFileVersion) {
+  QvDbTextObjectContextDataPtr text = boundTo<QvDbTextObjectContextData>(u"1:1");
+  const auto versionWritten = [&](int version) {
+    for (const RecordedItem& written : dxfItems(*text, version))
+      if (written.code == 70) return written.integer;
+    return std::int64_t(-1);
+  };
+  EXPECT_EQ(versionWritten(29), 4);
+  EXPECT_EQ(text->version(), 4);
+  EXPECT_EQ(versionWritten(27), 3);
+  EXPECT_EQ(text->version(), 3);
+}
+
+TEST_F(ContextDataTest, DamagedRecordsAreRefused) {
+  // A null scale id in DWG: 83, the class's values unread.
+  QvDbTextObjectContextDataPtr unbound = add<QvDbTextObjectContextData>();
+  KindedCopyFiler filer(kQvCopyFiler, kR2000);
+  ASSERT_EQ(unbound->writeDwgFields(&filer), 0u);
+  filer.seek(0, 0);
+  EXPECT_EQ(add<QvDbTextObjectContextData>()->readDwgFields(&filer), eQvObjectImproperlyRead);
+
+  // The annotation-scale subclass not starting with 340: 69. Without the subclasses the
+  // record keeps its initial values.
+  MarkerDxfFiler bad;
+  bad.version = kR2000;
+  RecordedItem marker = item(100);
+  marker.text = u"AcDbAnnotScaleObjectContextData";
+  bad.items = {marker, item(70, 1)};
+  EXPECT_EQ(add<QvDbTextObjectContextData>()->readDxfFields(&bad), eQvBadDxfSequence);
+  QvDbTextObjectContextDataPtr bare = dxfObject<QvDbTextObjectContextData>({});
+  EXPECT_EQ(bare->version(), 3);
+  EXPECT_FALSE(bare->isDefaultEntry());
+  EXPECT_TRUE(bare->scaleId().isNull());
+  double factor = 7;
+  EXPECT_EQ(bare->getScaleFactor(factor), eQvNullObjectPointer);
+  EXPECT_EQ(factor, 7.0);
+  EXPECT_FALSE(bare->matchesContext(scale(u"1:1").get()));
+}
+
+TEST_F(ContextDataTest, TheManagerWritesItsSetsUnderTheExtensionDictionaryAndLoadsThemBack) {
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  QvDbContextDataManager manager;
+  EXPECT_EQ(manager.saveToObject(line.get()), eQvOk);
+  EXPECT_TRUE(line->extensionDictionary().isNull()) << "no sets, no dictionary";
+
+  auto set = std::make_unique<QvDbContextDataSet>(kQvAnnotationScalesCollection);
+  for (const char16_t* name : {u"1:1", u"1:2"}) {
+    QvDbTextObjectContextDataPtr data = QvDbTextObjectContextData::newInstance();
+    data->setContextObject(scale(name).get());
+    data->setHorizontalMode(name[2] == u'1' ? 1 : 2);
+    set->addContextData(data.get());
+  }
+  ASSERT_EQ(set->entries().size(), 2u);
+  EXPECT_EQ(set->setDefaultContext(scale(u"1:4").get()), eQvKeyNotFound);
+  EXPECT_EQ(set->setDefaultContext(scale(u"1:2").get()), eQvOk);
+  ASSERT_EQ(manager.addSet(std::move(set)), eQvOk);
+  auto duplicate = std::make_unique<QvDbContextDataSet>(kQvAnnotationScalesCollection);
+  EXPECT_EQ(manager.addSet(std::move(duplicate)), eQvDuplicateKey);
+  EXPECT_TRUE(duplicate) << "a refused set stays the caller's";
+
+  EXPECT_EQ(manager.saveToObject(line.get()), eQvOk);
+  const QvDbDictionaryPtr extension(line->extensionDictionary().safeOpenObject(kQvDbForRead));
+  const QvDbDictionaryPtr managerDictionary(extension->openEntry(u"AcDbContextDataManager", kQvDbForRead));
+  const QvDbDictionaryPtr setDictionary(managerDictionary->openEntry(kQvAnnotationScalesCollection, kQvDbForRead));
+  EXPECT_EQ(setDictionary->entryCount(), 2);
+  EXPECT_TRUE(setDictionary->hasName(u"*A1"));
+  std::vector<QvDbObjectId> resident;
+  for (const auto& [identifier, entry] : manager.findSet(kQvAnnotationScalesCollection)->entries()) {
+    EXPECT_TRUE(setDictionary->hasId(entry.dataId));
+    resident.push_back(entry.dataId);
+  }
+  EXPECT_EQ(manager.saveToObject(line.get()), eQvOk);
+  EXPECT_EQ(QvDbDictionaryPtr(setDictionary->objectId().safeOpenObject(kQvDbForRead))->entryCount(), 2)
+      << "a second write only updates the resident objects";
+
+  QvDbContextDataManager loaded;
+  loaded.loadFromObject(line.get());
+  QvDbContextDataSet* read = loaded.findSet(kQvAnnotationScalesCollection);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->entries().size(), 2u);
+  EXPECT_EQ(QvDbTextObjectContextDataPtr(read->findByContext(scale(u"1:1").get()))->horizontalMode(), 1);
+  EXPECT_EQ(read->defaultEntry()->contextObject()->getName(), u"1:2");
+
+  // Removing the default erases its resident object and passes the mark on.
+  EXPECT_EQ(read->removeContext(scale(u"1:2").get()), eQvOk);
+  EXPECT_EQ(read->removeContext(scale(u"1:2").get()), eQvKeyNotFound);
+  EXPECT_TRUE(read->defaultEntry()->matchesContext(scale(u"1:1").get()));
+  EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](QvDbObjectId id) { return id.isErased(); }), 1);
+}
+
+TEST_F(ContextDataTest, BadSetsAndDataOfErasedScalesAreHandled) {
+  // Data whose scale was erased has no context: a set does not take it.
+  QvDbTextObjectContextDataPtr orphan = boundTo<QvDbTextObjectContextData>(u"1:8");
+  QvDbObjectPtr(orphan->scaleId().safeOpenObject(kQvDbForWrite))->erase();
+  QvDbContextDataSet set(kQvAnnotationScalesCollection);
+  set.addContextData(orphan.get());
+  set.addContextData(nullptr);
+  EXPECT_TRUE(set.entries().empty());
+  EXPECT_EQ(qvCodeThrownBy([&] { set.addContextData(QvDbXrecord::newInstance().get()); }), eQvNotThatKindOfClass);
+
+  // A set entry of the manager dictionary that is no dictionary.
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  line->createExtensionDictionary();
+  const QvDbDictionaryPtr extension(line->extensionDictionary().safeOpenObject(kQvDbForWrite));
+  QvDbDictionaryPtr manager = QvDbDictionary::newInstance();
+  extension->putEntry(u"AcDbContextDataManager", manager.get());
+  manager->putEntry(kQvAnnotationScalesCollection, QvDbXrecord::newInstance().get());
+  QvDbContextDataManager loaded;
+  EXPECT_EQ(qvCodeThrownBy([&] { loaded.loadFromObject(line.get()); }), eQvNotThatKindOfClass);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "kit/db/core/object/object_context_data.h"
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbObjectContextData, QvDbObject, nullptr)
+
+namespace {
+
+const char16_t kContextDataMarker[] = u"AcDbObjectContextData";
+constexpr int kLastVersionOfThree = 27;  // files up to 2007 take record version 3 at most
+
+using Impl = QvDbObjectContextDataImpl;
+using Context = QvFieldContext<Impl>;
+
+std::int16_t dxfVersionFor(std::int16_t stored, int fileVersion) {
+  if (fileVersion > kLastVersionOfThree) return 4;
+  return stored < 4 ? stored : 3;
+}
+
+void writeVersionDxf(const Context& context, QvDbDxfFiler* filer, int group) {
+  context.impl.version = dxfVersionFor(context.impl.version, filer->dwgVersion());
+  filer->writeInt16(group, context.impl.version);
+}
+
+QV_FIELD_ROWS_BEGIN(QvDbObjectContextDataImpl)
+    {QV_MEMBER(version), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain, .dump = 1,
+     .byDefault = QvFieldValue::of(std::int32_t(3)), .hand = {.writeDxf = writeVersionDxf}},
+    {QV_MEMBER(isDefault), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dump = 2},
+QV_FIELD_ROWS_END(kContextDataFields)
+
+}  // namespace
+
+bool QvDbObjectContextData::isDefaultEntry() const {
+  requireReadAccess();
+  return contextDataImpl()->isDefault;
+}
+
+void QvDbObjectContextData::setDefaultEntry(bool value) {
+  requireWriteAccess();
+  contextDataImpl()->isDefault = value;
+}
+
+std::int16_t QvDbObjectContextData::version() const {
+  requireReadAccess();
+  return contextDataImpl()->version;
+}
+
+QvDbObjectContext* QvDbObjectContextData::contextObject() const { return contextDataImpl()->context.get(); }
+
+bool QvDbObjectContextData::matchesContext(const QvDbObjectContext* context) const {
+  const QvDbObjectContext* own = contextObject();
+  return own != nullptr && context != nullptr && own->uniqueIdentifier() == context->uniqueIdentifier();
+}
+
+void QvDbObjectContextData::setContextObject(QvDbObjectContext* context) {
+  contextDataImpl()->context = QvDbObjectContextPtr(context);
+}
+
+void QvDbObjectContextData::clearContextObject() { contextDataImpl()->context = QvDbObjectContextPtr(); }
+
+QvResultCode QvDbObjectContextData::dwgInContextFields(QvDbDwgFiler*) { return eQvOk; }
+void QvDbObjectContextData::dwgOutContextFields(QvDbDwgFiler*) const {}
+
+QvDbObjectContextData* QvDbObjectContextData::castOrThrow(QvDbObject* object) {
+  if (!qvIsKindOf(object, staticClass()))
+    qvRaiseNotThatKindOfClass(object != nullptr ? object->runtimeClass() : nullptr, staticClass());
+  return static_cast<QvDbObjectContextData*>(object);
+}
+
+QvResultCode QvDbObjectContextData::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  kContextDataFields.writeDwg(*contextDataImpl(), filer);
+  dwgOutContextFields(filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbObjectContextData::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  Context context{*contextDataImpl(), this, false};
+  kContextDataFields.readDwg(context, filer);
+  return dwgInContextFields(filer);
+}
+
+QvResultCode QvDbObjectContextData::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(kContextDataMarker);
+  kContextDataFields.writeDxf({*contextDataImpl(), const_cast<QvDbObjectContextData*>(this), false}, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbObjectContextData::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kContextDataMarker)) return eQvOk;
+  Context context{*contextDataImpl(), this, false};
+  kContextDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+  return eQvOk;
+}
