@@ -11,7 +11,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
-namespace {
+namespace visual_style_tests {
 
 constexpr int kR2007 = 27;
 constexpr int kR2010 = 29;
@@ -168,4 +168,4 @@ TEST_F(VisualStyleTest, AMalformedRoundTripEntryEndsTheWalk) {
   EXPECT_EQ(saved.at(58)->getString(), QvString(u"RTVSPropertyOp1x"));
 }
 
-}  // namespace
+}  // namespace visual_style_tests
