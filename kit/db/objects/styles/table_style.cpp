@@ -8,6 +8,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -15,7 +16,9 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -389,6 +392,47 @@ QvDbTableStyleImpl::QvDbTableStyleImpl() {
   tableCellStyle = make(kMade[kRowRecords]);
 }
 
+namespace {
+
+QvDbObjectId firstTextStyleOf(QvDbDatabase& database) {
+  const QvDbObjectPtr opened = database.textStyleTableId().openObject(kQvDbForRead);
+  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(opened.get());
+  if (!table) return {};
+  const QvDbSymbolTableIteratorPtr records = table->createIterator();
+  return records->done() ? QvDbObjectId() : records->getRecordId();
+}
+
+bool isTextStyle(QvDbObjectId id) {
+  try {
+    const QvDbObjectPtr opened = id.openObject(kQvDbForRead);
+    return !QvSmartPtr<QvDbTextStyleTableRecord>::cast(opened.get()).isNull();
+  } catch (const QvError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void QvDbTableStyleImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbObjectImpl::audit(object, info);
+  if (database() == nullptr) qvRaise(eQvNoDatabase);
+  requireRowRecords(*this);
+  QvDbHostAppServices* services = database()->appServices();
+  const QvDbObjectId first = firstTextStyleOf(*database());
+  int errors = 0;
+  for (int i = 0; i < kRowRecords; ++i) {
+    QvDbObjectId& style = cellStyles[std::size_t(i)].textStyleId;
+    if (isTextStyle(style)) continue;
+    ++errors;
+    info->printObjectError(object, qvAuditMessage(services, eQvTextStyleNameText, qvAuditIdText(style)),
+                           qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSetToDefaultText));
+    if (info->shouldFixErrors()) style = first;
+  }
+  if (errors == 0) return;
+  info->countErrorsFound(errors);
+  if (info->shouldFixErrors()) info->countErrorsFixed(errors);
+}
+
 int QvDbTableStyleImpl::rowRecordIndex(std::int32_t rowType) const {
   const char16_t* name = rowType == kQvTableDataRow     ? u"_DATA"
                          : rowType == kQvTableTitleRow  ? u"_TITLE"
@@ -651,13 +695,7 @@ void QvDbTableStyle::applyDatabaseDefaults(QvDbDatabase* database) {
   impl.titleRowHidden = impl.headerRowHidden = false;
   impl.styleFlags = 0;
   requireRowRecords(impl);
-  const QvDbObjectPtr opened = database->textStyleTableId().openObject(kQvDbForRead);
-  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(opened.get());
-  QvDbObjectId firstTextStyle;
-  if (table) {
-    const QvDbSymbolTableIteratorPtr records = table->createIterator();
-    if (!records->done()) firstTextStyle = records->getRecordId();
-  }
+  const QvDbObjectId firstTextStyle = firstTextStyleOf(*database);
   const QvDbObjectId byBlock = database->byBlockLinetypeId();
   for (int i = 0; i < kRowRecords; ++i) {
     Record& record = impl.cellStyles[std::size_t(i)];

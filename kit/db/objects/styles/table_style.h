@@ -75,6 +75,10 @@ class QvDbTableStyleImpl : public QvDbObjectImpl {
  public:
   QvDbTableStyleImpl();
 
+  // The text styles of the three row records must open as text style records: each that does
+  // not is reported and, when fixing, set to the database's first text style (122 without a
+  // database).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
   // The record a row type is bound to by name ("_DATA", "_TITLE", "_HEADER"); -1 for another
   // row type or a missing name.
   int rowRecordIndex(std::int32_t rowType) const;

@@ -175,4 +175,19 @@ TEST_F(TableStyleTest, DxfRecordsReadBackAndAnExtraRecordChangesNothing) {
   EXPECT_DOUBLE_EQ(read->rowTextHeight(kQvTableTitleRow), 0.25);
 }
 
+// A row record whose text style is no text style record is reported, and set to the first text
+// style when the audit fixes.
+TEST_F(TableStyleTest, TheAuditMendsTextStylesThatAreNoTextStyles) {
+  const QvDbTableStyleSmartPtr style = standard();
+  style->styleImpl()->cellStyles[2].textStyleId = database_->layerZeroId();
+  for (const bool fix : {false, true}) {
+    EntityAuditLog log(fix);
+    style->styleImpl()->audit(style.get(), &log);
+    ASSERT_EQ(log.lines.size(), 1u) << fix;
+    EXPECT_EQ(log.lines[0].rfind("Text Style (", 0), 0u) << log.lines[0];
+    EXPECT_EQ(log.errorsFoundCount(), 1);
+    EXPECT_EQ(style->rowTextStyle(kQvTableHeaderRow) == database_->valueTEXTSTYLE(), fix);
+  }
+}
+
 }  // namespace table_style_tests
