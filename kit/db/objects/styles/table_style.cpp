@@ -205,6 +205,27 @@ void readIdentity(Record& record, QvDbDwgFiler* filer) {
   record.name = filer->readString();
 }
 
+// The style's own values, which the 2010 form of a file leaves out; copies and undo keep them
+// after the records.
+void writeDwgKept(const Impl& impl, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) return;
+  filer->writeInt32(impl.rowFlow);
+  filer->writeInt16(impl.styleFlags);
+  filer->writeDouble(impl.horizontalMargin);
+  filer->writeDouble(impl.verticalMargin);
+  filer->writeBoolean(impl.titleRowHidden);
+  filer->writeBoolean(impl.headerRowHidden);
+}
+void readDwgKept(Impl& impl, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) return;
+  impl.rowFlow = filer->readInt32();
+  impl.styleFlags = filer->readInt16();
+  impl.horizontalMargin = filer->readDouble();
+  impl.verticalMargin = filer->readDouble();
+  impl.titleRowHidden = filer->readBoolean();
+  impl.headerRowHidden = filer->readBoolean();
+}
+
 void writeDwg2010(const Impl& impl, QvDbDwgFiler* filer) {
   filer->writeUInt8(impl.extraByte);
   filer->writeString(impl.description);
@@ -221,6 +242,7 @@ void writeDwg2010(const Impl& impl, QvDbDwgFiler* filer) {
     record.writeDwg(filer);
     writeIdentity(record, filer);
   }
+  writeDwgKept(impl, filer);
 }
 
 // Each record block goes by its id: 1 the title, 2 the header, 3 the data record; any other is
@@ -252,6 +274,7 @@ void readDwg2010(Impl& impl, QvDbDwgFiler* filer) {
     }
   }
   impl.cellStyles = std::move(records);
+  readDwgKept(impl, filer);
 }
 
 // ---- DXF

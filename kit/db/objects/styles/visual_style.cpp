@@ -213,6 +213,10 @@ void writeDwg2010(Impl& impl, QvDbDwgFiler* filer) {
     writeDwgValue(row.get(impl), row.type, widthFrom2010(row.type), filer);
     filer->writeInt16(impl.operations[std::size_t(i)]);
   }
+  // Copies and undo keep what only the older forms file.
+  if (filer->filerKind() == kQvFileFiler) return;
+  filer->writeInt16(std::int16_t(impl.look.edgeStyle().edgeStyleApply()));
+  filer->writeDouble(impl.extraReal);
 }
 
 void readDwg2010(Context& context, QvDbDwgFiler* filer) {
@@ -224,6 +228,9 @@ void readDwg2010(Context& context, QvDbDwgFiler* filer) {
     row.set(context, readDwgValue(row.type, widthFrom2010(row.type), filer, context.recordId()), filer);
     impl.operations[std::size_t(i)] = filer->readInt16();
   }
+  if (filer->filerKind() == kQvFileFiler) return;
+  impl.look.edgeStyle().setEdgeStyleApply(filer->readInt16());
+  impl.extraReal = filer->readDouble();
 }
 
 // ---- DXF

@@ -116,6 +116,18 @@ TEST_F(TableStyleTest, DwgFormsKeepWhatTheirVersionCarries) {
   }
 }
 
+// A file's 2010 form leaves out the style's own values; a copy (undo, clones) keeps them.
+TEST_F(TableStyleTest, CopiesOfThe2010FormKeepTheStylesOwnValues) {
+  const QvDbTableStyleSmartPtr source = sample();
+  source->setHorizontalMargin(0.3);
+  source->setRowFlow(1);
+  source->setTitleRowHidden(true);
+  const QvDbTableStyleSmartPtr copy = dwgRecordCopy(*source, kR2010);
+  EXPECT_DOUBLE_EQ(copy->horizontalMargin(), 0.3);
+  EXPECT_EQ(copy->rowFlow(), 1);
+  EXPECT_TRUE(copy->titleRowHidden());
+}
+
 TEST_F(TableStyleTest, The2010FormPlacesRecordsByTheirIds) {
   const QvDbTableStyleSmartPtr source = sample();
   auto& records = source->styleImpl()->cellStyles;

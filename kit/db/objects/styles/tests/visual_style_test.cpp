@@ -65,6 +65,8 @@ TEST_F(VisualStyleTest, ANewDatabaseHoldsTheBuiltInStylesWithTheirPresets) {
   }
 }
 
+// The forms by version; a copy (undo, clones) of the 2010 form also keeps what only the older
+// forms file, the extra real among it.
 TEST_F(VisualStyleTest, DwgFormsKeepTheirWidthsAndTheOperationsOnlyFrom2010) {
   const struct {
     int version;
@@ -74,7 +76,7 @@ TEST_F(VisualStyleTest, DwgFormsKeepTheirWidthsAndTheOperationsOnlyFrom2010) {
   } cases[] = {
       {kR2000, 12.0, 0.0, 1},
       {kR2007, 12.0, 2.5, 1},
-      {kR2010, 12.75, 0.0, 4},
+      {kR2010, 12.75, 2.5, 4},
   };
   const QvDbVisualStylePtr source = sample();
   for (const auto& c : cases) {
