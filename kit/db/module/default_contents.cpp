@@ -10,6 +10,8 @@
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/module/standard_dictionaries.h"
+#include "kit/db/objects/styles/table_style.h"
+#include "kit/db/objects/styles/visual_style.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -251,7 +253,9 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();
   if (!road.reading) {
     qvAddActiveViewport(database, measurement);
-    QV_NOT_BUILT_NOOP("the default visual styles and materials");
+    qvCreateDefaultVisualStyles(database);
+    qvAddStandardTableStyle(database);
+    QV_NOT_BUILT_NOOP("the default materials");
   }
   nameCurrentRecords(database, road, dimStyle);
   stampCreation(r);

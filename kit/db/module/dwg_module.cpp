@@ -26,6 +26,7 @@
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/objects/object_classes.h"
 #include "kit/db/objects/sortents_table.h"
+#include "kit/db/objects/styles/style_classes.h"
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"

@@ -10,6 +10,7 @@
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/ge/tolerance.h"
 #include "kit/rx/raise.h"

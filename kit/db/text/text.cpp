@@ -16,6 +16,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/font.h"
 #include "kit/rx/raise.h"

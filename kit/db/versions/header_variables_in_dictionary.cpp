@@ -130,6 +130,11 @@ bool sameValue(Form form, const Value& a, const Value& b) {
     case Form::Bool: return a.integer == b.integer;
     case Form::Real: return a.real == b.real;
     case Form::Point2d: return a.point.isWithinTolerance(b.point);
+    case Form::TableStyle: {
+      // A style's name as its dictionary keeps it: letter case makes no other style.
+      QvString left = a.text, right = b.text;
+      return left.makeUpper() == right.makeUpper();
+    }
     default: return a.text == b.text;
   }
 }
@@ -160,11 +165,11 @@ QvDbDictionaryPtr openNamed(QvDbDatabase& database, QvDbOpenMode mode) {
   return QvDbDictionaryPtr::cast(id.isErased() ? nullptr : id.openObject(mode).get());
 }
 
-// The current table and multileader styles stay as the file had them: their styles' objects
-// cannot be opened while those classes are not built, so a header id could not name them.
+// The current multileader style stays as the file had it: its style's objects cannot be
+// opened while that class is not built, so a header id could not name it.
 bool isStyle(const Row& row) {
-  if (row.form != Form::TableStyle && row.form != Form::MLeaderStyle) return false;
-  QV_NOT_BUILT_NOOP("the current table and multileader styles through the variable dictionary");
+  if (row.form != Form::MLeaderStyle) return false;
+  QV_NOT_BUILT_NOOP("the current multileader style through the variable dictionary (the multileader style)");
   return true;
 }
 

@@ -45,10 +45,16 @@ class SaveTakenBack {
   SaveTakenBack(const SaveTakenBack&) = delete;
   SaveTakenBack& operator=(const SaveTakenBack&) = delete;
 
+  // A take-back that fails part way (memory running out) leaves the save's changes whole and
+  // its records in place: one more go takes them back.
   void takeBack() {
     if (!pending_) return;
     pending_ = false;
-    database_.undo();
+    try {
+      database_.undo();
+    } catch (const QvError&) {
+      database_.undo();
+    }
   }
 
  private:

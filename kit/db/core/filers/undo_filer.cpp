@@ -1,5 +1,7 @@
 #include "kit/db/core/filers/undo_filer.h"
 
+#include <exception>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
 #include "kit/rx/raise.h"
@@ -75,6 +77,22 @@ void QvDbUndoFiler::noteReplayedMark(std::int32_t mark) {
 }
 
 void QvDbUndoFiler::replayToMark(std::int32_t mark) {
+  // A replay that fails before it needed an older page leaves the records where they were, so
+  // that a later replay (after the caller took back what this one did) starts over.
+  struct Kept {
+    QvDbUndoFiler& filer;
+    const std::int64_t lastRecord;
+    const std::int32_t currentMark;
+    const std::size_t pages;
+    const bool pending;
+    const int unwinding;
+    ~Kept() {
+      if (std::uncaught_exceptions() <= unwinding || filer.pages_.size() != pages) return;
+      filer.lastRecord_ = lastRecord;
+      filer.currentMark_ = currentMark;
+      filer.pending_ = pending;
+    }
+  } kept{*this, lastRecord_, currentMark_, pages_.size(), pending_, std::uncaught_exceptions()};
   currentMark_ = -1;
   std::uint64_t recordEnd = length();
   do {

@@ -295,4 +295,20 @@ TEST_F(DictionaryVariablesTest, The2007DimensionVariablesComeBackFromTheirRecord
   EXPECT_TRUE(after->hasName(u"ACAD_2007HEADERVARS_RT"));
 }
 
+// The current table style travels by its name: a saved R2000 copy names it, and the copy's
+// header takes it back as the style of that name.
+TEST_F(DictionaryVariablesTest, TheCurrentTableStyleComesBackByItsName) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  database->assignCTABLESTYLE(
+      QvDbDictionaryPtr(database->tableStyleDictionaryId().safeOpenObject(kQvDbForRead))->lookupId(u"Standard"));
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, 23);
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  EXPECT_EQ(storedText(*read, u"CTABLESTYLE"), u"Standard");
+  const QvDbObjectId standard =
+      QvDbDictionaryPtr(read->tableStyleDictionaryId().safeOpenObject(kQvDbForRead))->lookupId(u"Standard");
+  EXPECT_FALSE(standard.isNull());
+  EXPECT_EQ(read->valueCTABLESTYLE(), standard);
+}
+
 }  // namespace
+

@@ -65,9 +65,7 @@ class RegistryHeaderChecks : public KitRunTime {
 // variable's very table or one of the entries of its very dictionary (which is made when the
 // drawing has none); anything else is refused and the variable keeps its value.
 TEST_F(RegistryHeaderChecks, IdVariablesTakeOnlyRecordsOfTheirTableOrEntriesOfTheirDictionary) {
-  // Stand-ins for classes that are no built-in row: registered under their names.
-  QvRxClass* tableStyle = qvRegisterClassDescriptor(u"AcDbTableStyle", QvDbObject::staticClass(),
-                                                    nullptr, 23, 0, 0, u"TABLESTYLE", u"");
+  // A stand-in for a class that is no built-in row: registered under its name.
   QvRxClass* leaderStyle = qvRegisterClassDescriptor(
       u"AcDbMLeaderStyle", QvDbObject::staticClass(), nullptr, 23, 0, 0, u"MLEADERSTYLE", u"");
   database_ = qvCreateDatabase(nullptr, true, 0);
@@ -127,19 +125,18 @@ TEST_F(RegistryHeaderChecks, IdVariablesTakeOnlyRecordsOfTheirTableOrEntriesOfTh
     EXPECT_EQ(c.value(db), held);
   }
   qvUnregisterClassDescriptor(leaderStyle);
-  qvUnregisterClassDescriptor(tableStyle);
 }
 
 // A dictionary variable's dictionary is made when the drawing has none; the id given is then
 // no entry of it.
 TEST_F(RegistryHeaderChecks, EntryCheckMakesTheMissingDictionary) {
-  QvRxClass* tableStyle = qvRegisterClassDescriptor(u"AcDbTableStyle", QvDbObject::staticClass(),
-                                                    nullptr, 23, 0, 0, u"TABLESTYLE", u"");
+  QvRxClass* leaderStyle = qvRegisterClassDescriptor(u"AcDbMLeaderStyle", QvDbObject::staticClass(),
+                                                     nullptr, 23, 0, 0, u"MLEADERSTYLE", u"");
   database_ = qvCreateDatabase(nullptr, true, 0);
-  ASSERT_TRUE(database_->tableStyleDictionaryId().isNull());
-  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCTABLESTYLE(add(u"AcDbTableStyle")); }), eQvInvalidInput);
-  EXPECT_FALSE(database_->tableStyleDictionaryId().isNull());
-  qvUnregisterClassDescriptor(tableStyle);
+  ASSERT_TRUE(database_->mleaderStyleDictionaryId().isNull());
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCMLEADERSTYLE(add(u"AcDbMLeaderStyle")); }), eQvInvalidInput);
+  EXPECT_FALSE(database_->mleaderStyleDictionaryId().isNull());
+  qvUnregisterClassDescriptor(leaderStyle);
 }
 
 // A TILEMODE change opens the space block it switches to, which must be a block record, and

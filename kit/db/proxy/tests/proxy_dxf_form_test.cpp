@@ -176,18 +176,18 @@ TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
   const struct {
     const char* name;
     int version;
-    const char* objectHandle;  // a table style
-  } cases[] = {{"sample_AC1015_ascii.dxf", 23, "87"},
-               {"sample_AC1018_ascii.dxf", 25, "87"},
-               {"sample_AC1024_binary.dxf", 29, "87"}};
+    const char* objectHandle;  // a material
+  } cases[] = {{"sample_AC1015_ascii.dxf", 23, "96"},
+               {"sample_AC1018_ascii.dxf", 25, "96"},
+               {"sample_AC1024_binary.dxf", 29, "96"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> source = dxfCorpusBytes(c.name);
     QvDbDatabasePtr read = readAudited(source);
     const std::map<QvDbHandle, Kept> proxies = proxiesOf(*read);
-    const auto tableStyle = proxies.find(QvDbHandle(std::stoull(c.objectHandle, nullptr, 16)));
-    ASSERT_NE(tableStyle, proxies.end());
-    EXPECT_EQ(tableStyle->second, (Kept{u"AcDbTableStyle", true, c.version}));
+    const auto material = proxies.find(QvDbHandle(std::stoull(c.objectHandle, nullptr, 16)));
+    ASSERT_NE(material, proxies.end());
+    EXPECT_EQ(material->second, (Kept{u"AcDbMaterial", true, c.version}));
     int entities = 0;
     for (const auto& [handle, kept] : proxies) {
       EXPECT_TRUE(kept.dataIsDxf);

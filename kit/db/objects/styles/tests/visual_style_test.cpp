@@ -1,0 +1,173 @@
+// Visual style objects: the built-in styles of a new database, the DWG and DXF forms before and
+// after 2010, and the property operations carried through older files.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/objects/styles/visual_style.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace visual_style_tests {
+
+constexpr int kR2007 = 27;
+constexpr int kR2010 = 29;
+
+class VisualStyleTest : public ObjectTest {
+ protected:
+  // A style with values off every preset: a brightness with a fraction, wide edge values and
+  // one operation other than 1.
+  QvDbVisualStylePtr sample() {
+    QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+    style->assignDescription(QvString(u"Mine"));
+    style->assignType(9);
+    QvGiVisualStyle& look = style->visualStyleForWrite();
+    look.displayStyle().setBrightness(12.75);
+    look.edgeStyle().setHaloGap(300, true);
+    look.edgeStyle().setIntersectionLinetype(5);
+    look.faceStyle().monoColor().setEntityColor(0xC3000003);
+    style->styleImpl()->extraReal = 2.5;
+    style->assignPropertyOperation(26, 4);
+    return style;
+  }
+  static const QvGiVisualStyle& lookOf(const QvDbVisualStyle& style) { return style.visualStyle(); }
+};
+
+TEST_F(VisualStyleTest, ANewDatabaseHoldsTheBuiltInStylesWithTheirPresets) {
+  const struct {
+    const char16_t* description;
+    std::int32_t type;
+    bool internalUse;
+  } cases[] = {
+      {u"Flat", 0, true},         {u"FlatWithEdges", 1, true}, {u"Gouraud", 2, true},
+      {u"GouraudWithEdges", 3, true}, {u"2dWireframe", 4, false}, {u"3dWireframe", 5, false},
+      {u"3D Hidden", 6, false},   {u"Basic", 7, true},          {u"Realistic", 8, false},
+      {u"Conceptual", 9, false},  {u"Dim", 11, true},           {u"Brighten", 12, true},
+      {u"Thicken", 13, true},     {u"Linepattern", 14, true},   {u"Facepattern", 15, true},
+      {u"ColorChange", 16, true},
+  };
+  QvDbDictionaryPtr styles(database_->visualStyleDictionaryId().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(styles->entryCount(), int(std::size(cases)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const QvDbObjectPtr opened = styles->openEntry(QvString(c.description), kQvDbForRead);
+    const QvDbVisualStylePtr style = QvDbVisualStylePtr::cast(opened.get());
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->description(), QvString(c.description));
+    EXPECT_EQ(style->type(), c.type);
+    EXPECT_EQ(style->isInternalUseOnly(), c.internalUse);
+    QvStaticRxObject<QvGiVisualStyleRecord> preset;
+    preset.configureForType(c.type);
+    EXPECT_TRUE(style->visualStyle().isEqualTo(preset));
+  }
+}
+
+// The forms by version; a copy (undo, clones) of the 2010 form also keeps what only the older
+// forms file, the extra real among it.
+TEST_F(VisualStyleTest, DwgFormsKeepTheirWidthsAndTheOperationsOnlyFrom2010) {
+  const struct {
+    int version;
+    double brightness;
+    double extraReal;
+    std::int16_t operation;
+  } cases[] = {
+      {kR2000, 12.0, 0.0, 1},
+      {kR2007, 12.0, 2.5, 1},
+      {kR2010, 12.75, 2.5, 4},
+  };
+  const QvDbVisualStylePtr source = sample();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    const QvDbVisualStylePtr copy = dwgRecordCopy(*source, c.version);
+    EXPECT_EQ(copy->description(), QvString(u"Mine"));
+    EXPECT_EQ(copy->type(), 9);
+    EXPECT_DOUBLE_EQ(lookOf(*copy).displayStyle().brightness(), c.brightness);
+    EXPECT_DOUBLE_EQ(copy->styleImpl()->extraReal, c.extraReal);
+    EXPECT_EQ(copy->propertyOperation(26), c.operation);
+    EXPECT_EQ(lookOf(*copy).edgeStyle().intersectionLinetype(), 5);
+    EXPECT_EQ(lookOf(*copy).faceStyle().monoColor().entityColor(), 0xC3000003u);
+    // The halo gap is 8 bits wide before 2010.
+    EXPECT_EQ(lookOf(*copy).edgeStyle().haloGap(), c.version == kR2010 ? 300 : 300 % 256);
+    EXPECT_EQ(lookOf(*copy).edgeStyle().edgeModifiers(), lookOf(*source).edgeStyle().edgeModifiers());
+  }
+}
+
+TEST_F(VisualStyleTest, DxfFormsWriteOperationsAfterEachPropertyFrom2010) {
+  const QvDbVisualStylePtr source = sample();
+  for (int version : {kR2000, kR2010}) {
+    SCOPED_TRACE(version);
+    const std::vector<RecordedItem> items = dxfItems(*source, version);
+    const std::vector<int> codes = ownCodes(items);
+    const bool form2010 = version == kR2010;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 176), form2010 ? 28 : 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 45), form2010 ? 0 : 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 174), form2010 ? 0 : 1);
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(codes[0], 2);
+    EXPECT_EQ(codes[1], 70);
+    const QvDbVisualStylePtr copy = dxfObject<QvDbVisualStyle>(items, version);
+    EXPECT_TRUE(lookOf(*copy).isEqualTo(lookOf(*source)));
+    EXPECT_EQ(copy->propertyOperation(26), form2010 ? 4 : 1);
+    EXPECT_EQ(copy->propertyOperation(25), 1);
+  }
+}
+
+TEST_F(VisualStyleTest, ARecordWithoutItsMarkerKeepsTheDefaults) {
+  RecordedItem description;
+  description.code = 2;
+  description.text = QvString(u"x");
+  const QvDbVisualStylePtr read = dxfObject<QvDbVisualStyle>({description});
+  EXPECT_TRUE(read->description().isEmpty());
+}
+
+TEST_F(VisualStyleTest, OperationsTravelThroughTheRoundTripRecordOfOlderFiles) {
+  const QvDbVisualStylePtr style = sample();
+  style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+  EXPECT_TRUE(QvRoundTripItems(style.get()).found());
+  style->assignPropertyOperation(26, 1);
+  style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+  EXPECT_EQ(style->propertyOperation(26), 4);
+  EXPECT_FALSE(QvRoundTripItems(style.get()).found());
+  EXPECT_TRUE(style->extensionDictionary().isNull());
+  EXPECT_FALSE(style->xData(QvString(u"ACAD")));
+}
+
+TEST_F(VisualStyleTest, ASecondSaveReplacesTheOperationsOfTheFirst) {
+  const QvDbVisualStylePtr style = sample();
+  style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+  const std::size_t once = QvRoundTripItems(style.get()).size();
+  style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+  EXPECT_EQ(QvRoundTripItems(style.get()).size(), once);
+  EXPECT_EQ(once, 56u);
+}
+
+// The walk takes pairs up to the first entry it does not understand; a record that holds more
+// than the operations keeps all of it, and a save renews the operations where they stand.
+TEST_F(VisualStyleTest, AMalformedRoundTripEntryEndsTheWalk) {
+  const QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(u"NewerProperty"), 70)->setInt16(9);
+  chain.addKey(QvString(u"RTVSPropertyOp0"), 70)->setInt16(3);
+  chain.addKey(QvString(u"RTVSPropertyOp1x"), 70)->setInt16(5);
+  chain.addKey(QvString(u"RTVSPropertyOp2"), 70)->setInt16(6);
+  qvAppendRoundTripItems(style.get(), chain.take());
+  style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+  EXPECT_EQ(style->propertyOperation(0), 3);
+  EXPECT_EQ(style->propertyOperation(1), 1);
+  EXPECT_EQ(style->propertyOperation(2), 1);
+  EXPECT_EQ(QvRoundTripItems(style.get()).size(), 8u);
+
+  style->assignPropertyOperation(0, 4);
+  style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+  const QvRoundTripItems saved(style.get());
+  ASSERT_EQ(saved.size(), 2u + 56u + 4u);
+  EXPECT_EQ(saved.at(0)->getString(), QvString(u"NewerProperty"));
+  EXPECT_EQ(saved.at(2)->getString(), QvString(u"RTVSPropertyOp0"));
+  EXPECT_EQ(saved.at(3)->getInt16(), 4);
+  EXPECT_EQ(saved.at(58)->getString(), QvString(u"RTVSPropertyOp1x"));
+}
+
+}  // namespace visual_style_tests

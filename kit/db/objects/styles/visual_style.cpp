@@ -1,0 +1,538 @@
+#include "kit/db/objects/styles/visual_style.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbVisualStyle, "AcDbVisualStyle", QvDbObject, QvDbVisualStyle::constructInstance, 26,
+                           0, 0xFFF, u"VISUALSTYLE", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbVisualStyle, QvDbVisualStyleImpl)
+
+namespace {
+
+using Impl = QvDbVisualStyleImpl;
+using Context = QvFieldContext<Impl>;
+using Row = QvFieldRow<Impl>;
+
+const char16_t kStyleMarker[] = u"AcDbVisualStyle";
+constexpr int kVersion2007 = 27;  // the last version of the 2007 forms
+constexpr std::int16_t kFixedColorIndex = 5;
+
+// ---- colours between the drawing interfaces and the filers
+
+QvCmColor fileColor(const QvGiStyleColor& color) {
+  QvCmColor made;
+  try {
+    made.setEntityColor(color.entityColor());
+  } catch (const QvError&) {
+    // A word no colour method knows stays by layer.
+  }
+  made.setNames(color.colorName, color.bookName);
+  return made;
+}
+
+QvGiStyleColor styleColor(const QvCmColor& color) {
+  QvGiStyleColor made;
+  made.word = QvCmColorWord(color.entityColor());
+  made.colorName = color.colorName();
+  made.bookName = color.bookName();
+  return made;
+}
+
+QvFieldValue valueOf(const QvGiStyleColor& color) { return QvFieldValue::of(fileColor(color)); }
+template <class T>
+QvFieldValue valueOf(T value) {
+  return qvFieldValueOf(value);
+}
+
+// A property row: the value read through the part's getter and stored through its setter
+// (setters with an enable flag get false: the modifier bits come from their own groups).
+#define QV_STYLE_PROPERTY(NAME, PART, SET)                                                            \
+  .member = #NAME, .get = [](Impl& impl) { return valueOf(std::as_const(impl.look).PART().NAME()); }, \
+  .set = [](Context& context, QvFieldValue v, const QvDbFiler*) {                                     \
+    auto& part = context.impl.look.PART();                                                            \
+    SET;                                                                                              \
+  }
+
+// The properties in the order of their operation numbers (the DXF order).
+QV_FIELD_ROWS_BEGIN(QvDbVisualStyleImpl)
+{QV_STYLE_PROPERTY(lightingModel, faceStyle, part.setLightingModel(v.integer)), .type = QvFieldType::kInt16, .dxf = 71},
+{QV_STYLE_PROPERTY(lightingQuality, faceStyle, part.setLightingQuality(v.integer)), .type = QvFieldType::kInt16, .dxf = 72},
+{QV_STYLE_PROPERTY(faceColorMode, faceStyle, part.setFaceColorMode(v.integer)), .type = QvFieldType::kInt16, .dxf = 73},
+{QV_STYLE_PROPERTY(faceModifiers, faceStyle, part.setFaceModifiers(std::uint32_t(v.integer))), .type = QvFieldType::kInt32, .dxf = 90},
+{QV_STYLE_PROPERTY(opacity, faceStyle, part.setOpacity(v.real, false)), .type = QvFieldType::kReal, .dxf = 40},
+{QV_STYLE_PROPERTY(specular, faceStyle, part.setSpecular(v.real, false)), .type = QvFieldType::kReal, .dxf = 41},
+{QV_STYLE_PROPERTY(monoColor, faceStyle, part.setMonoColor(styleColor(v.color), false)), .type = QvFieldType::kColour, .dxf = 63},
+{QV_STYLE_PROPERTY(edgeModel, edgeStyle, part.setEdgeModel(v.integer)), .type = QvFieldType::kInt16, .dxf = 74},
+{QV_STYLE_PROPERTY(edgeStyles, edgeStyle, part.setEdgeStyles(std::uint32_t(v.integer))), .type = QvFieldType::kInt32, .dxf = 91},
+{QV_STYLE_PROPERTY(intersectionColor, edgeStyle, part.setIntersectionColor(styleColor(v.color))), .type = QvFieldType::kColour, .dxf = 64},
+{QV_STYLE_PROPERTY(obscuredColor, edgeStyle, part.setObscuredColor(styleColor(v.color))), .type = QvFieldType::kColour, .dxf = 65},
+{QV_STYLE_PROPERTY(obscuredLinetype, edgeStyle, part.setObscuredLinetype(v.integer)), .type = QvFieldType::kInt16, .dxf = 75},
+{QV_STYLE_PROPERTY(intersectionLinetype, edgeStyle, part.setIntersectionLinetype(v.integer)), .type = QvFieldType::kInt16, .dxf = 175},
+{QV_STYLE_PROPERTY(creaseAngle, edgeStyle, part.setCreaseAngle(v.real)), .type = QvFieldType::kReal, .dxf = 42},
+{QV_STYLE_PROPERTY(edgeModifiers, edgeStyle, part.setEdgeModifiers(std::uint32_t(v.integer))), .type = QvFieldType::kInt32, .dxf = 92},
+{QV_STYLE_PROPERTY(edgeColor, edgeStyle, part.setEdgeColor(styleColor(v.color), false)), .type = QvFieldType::kColour, .dxf = 66},
+{QV_STYLE_PROPERTY(edgeOpacity, edgeStyle, part.setEdgeOpacity(v.real, false)), .type = QvFieldType::kReal, .dxf = 43},
+{QV_STYLE_PROPERTY(edgeWidth, edgeStyle, part.setEdgeWidth(v.integer, false)), .type = QvFieldType::kInt16, .dxf = 76},
+{QV_STYLE_PROPERTY(overhang, edgeStyle, part.setOverhang(v.integer, false)), .type = QvFieldType::kInt16, .dxf = 77},
+{QV_STYLE_PROPERTY(jitter, edgeStyle, part.setJitter(v.integer, false)), .type = QvFieldType::kInt16, .dxf = 78},
+{QV_STYLE_PROPERTY(silhouetteColor, edgeStyle, part.setSilhouetteColor(styleColor(v.color))), .type = QvFieldType::kColour, .dxf = 67},
+{QV_STYLE_PROPERTY(silhouetteWidth, edgeStyle, part.setSilhouetteWidth(std::int16_t(v.integer))), .type = QvFieldType::kInt16, .dxf = 79},
+{QV_STYLE_PROPERTY(haloGap, edgeStyle, part.setHaloGap(v.integer, false)), .type = QvFieldType::kInt16, .dxf = 170},
+{QV_STYLE_PROPERTY(isolineCount, edgeStyle, part.setIsolineCount(std::int16_t(v.integer))), .type = QvFieldType::kInt16, .dxf = 171},
+{QV_STYLE_PROPERTY(hidePrecision, edgeStyle, part.setHidePrecision(v.integer != 0)), .type = QvFieldType::kBool, .dxf = 290},
+{QV_STYLE_PROPERTY(displaySettings, displayStyle, part.setDisplaySettings(std::uint32_t(v.integer))), .type = QvFieldType::kInt32, .dxf = 93},
+{QV_STYLE_PROPERTY(brightness, displayStyle, part.setBrightness(v.real)), .type = QvFieldType::kReal, .dxf = 44},
+{QV_STYLE_PROPERTY(shadowType, displayStyle, part.setShadowType(v.integer)), .type = QvFieldType::kInt16, .dxf = 173},
+QV_FIELD_ROWS_END(kPropertyRows)
+
+// The style's own values, and the groups that stand beside the properties.
+namespace own {
+QV_FIELD_ROWS_BEGIN(QvDbVisualStyleImpl)
+{QV_MEMBER(description), .type = QvFieldType::kText, .dxf = 2},
+{QV_MEMBER(type), .type = QvFieldType::kInt16, .dxf = 70},
+{QV_MEMBER(revision), .type = QvFieldType::kInt16, .dxf = 177},
+{QV_MEMBER(internalUse), .type = QvFieldType::kBool, .dxf = 291},
+{QV_MEMBER(extraReal), .type = QvFieldType::kReal, .dxf = 45},
+{QV_STYLE_PROPERTY(edgeStyleApply, edgeStyle, part.setEdgeStyleApply(v.integer)), .type = QvFieldType::kInt16, .dxf = 174},
+// A colour every record carries before the mono colour; read and dropped.
+{.member = "fixedColor",
+ .get = [](Impl&) {
+   QvCmColor fixed;
+   fixed.setColorIndex(kFixedColorIndex);
+   return QvFieldValue::of(fixed);
+ },
+ .set = [](Context&, QvFieldValue, const QvDbFiler*) {}, .type = QvFieldType::kColour, .dxf = 62},
+// A property's operation number, after the property's group.
+{.member = "operation", .type = QvFieldType::kInt16, .dxf = 176},
+QV_FIELD_ROWS_END(kStyleRows)
+}  // namespace own
+using own::kStyleRows;
+
+#undef QV_STYLE_PROPERTY
+
+const Row& styleRow(const char* member) {
+  const std::vector<Row>& rows = kStyleRows.rows();
+  return *std::find_if(rows.begin(), rows.end(), [member](const Row& row) { return std::strcmp(row.member, member) == 0; });
+}
+const Row& propertyRow(int property) { return kPropertyRows.rows()[std::size_t(property)]; }
+
+// ---- DWG
+
+// A value in a DWG width of its own: a real filed as a whole number is truncated towards zero
+// (NaN gives 0, the ends of the 32-bit range bound the rest), and read back as that number.
+void writeDwgValue(QvFieldValue value, QvFieldType from, QvFieldType as, QvDbDwgFiler* filer) {
+  if (from == QvFieldType::kReal && as == QvFieldType::kInt32) {
+    constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+    value.integer = std::isnan(value.real) ? 0 : std::int32_t(std::trunc(std::clamp(value.real, kLeast, kMost)));
+  }
+  qvWriteFieldDwg(QvFieldForm{.type = as, .dwg = kQvDwgPlain}, value, filer);
+}
+
+QvFieldValue readDwgValue(QvFieldType into, QvFieldType as, QvDbDwgFiler* filer, QvDbObjectId record) {
+  QvFieldValue value = qvReadFieldDwg(QvFieldForm{.type = as, .dwg = kQvDwgPlain}, filer, record);
+  if (into == QvFieldType::kReal && as == QvFieldType::kInt32) value.real = value.integer;
+  return value;
+}
+
+// The 2010 form files every integer in 32 bits.
+QvFieldType widthFrom2010(QvFieldType type) {
+  return type == QvFieldType::kInt16 || type == QvFieldType::kUInt8 ? QvFieldType::kInt32 : type;
+}
+
+// An item of the 2007 form: a property (0-27) or one of the style's values, in its width.
+enum : int { kEdgeApply = 100, kExtraReal, kInternalUse };
+struct Item2007 {
+  int what;
+  QvFieldType as;
+};
+constexpr QvFieldType kI16 = QvFieldType::kInt16;
+constexpr QvFieldType kI32 = QvFieldType::kInt32;
+constexpr QvFieldType kReal = QvFieldType::kReal;
+constexpr QvFieldType kColour = QvFieldType::kColour;
+constexpr Item2007 kItems2007[] = {
+    {0, kI32},  {1, kI32},  {2, kI32},  {4, kReal}, {5, kReal}, {6, kColour}, {3, kI32},
+    {7, kI32},  {8, kI32},  {9, kColour}, {10, kColour}, {11, kI32}, {13, kReal}, {14, kI32},
+    {15, kColour}, {16, kReal}, {17, kI16}, {18, kI16}, {19, kI32}, {20, kColour}, {21, kI16},
+    {22, QvFieldType::kUInt8}, {23, kI16}, {24, QvFieldType::kBool}, {kEdgeApply, kI16}, {12, kI16},
+    {25, kI32}, {26, kI32}, {27, kI32}, {kExtraReal, kReal}, {kInternalUse, QvFieldType::kBool},
+};
+
+const Row& rowOf2007(const Item2007& item) {
+  switch (item.what) {
+    case kEdgeApply: return styleRow("edgeStyleApply");
+    case kExtraReal: return styleRow("extraReal");
+    case kInternalUse: return styleRow("internalUse");
+    default: return propertyRow(item.what);
+  }
+}
+
+bool hasItem2007(const Item2007& item, int version) { return item.what != kExtraReal || version == kVersion2007; }
+
+void writeDwg2007(Impl& impl, QvDbDwgFiler* filer) {
+  const int version = filer->dwgVersion();
+  for (const Item2007& item : kItems2007) {
+    if (!hasItem2007(item, version)) continue;
+    const Row& row = rowOf2007(item);
+    writeDwgValue(row.get(impl), row.type, item.as, filer);
+  }
+}
+
+void readDwg2007(Context& context, QvDbDwgFiler* filer) {
+  const int version = filer->dwgVersion();
+  for (const Item2007& item : kItems2007) {
+    if (!hasItem2007(item, version)) continue;
+    const Row& row = rowOf2007(item);
+    row.set(context, readDwgValue(row.type, item.as, filer, context.recordId()), filer);
+  }
+}
+
+void writeDwg2010(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt16(impl.revision);
+  filer->writeBoolean(impl.internalUse);
+  for (int i = 0; i < Impl::kPropertyCount; ++i) {
+    const Row& row = propertyRow(i);
+    writeDwgValue(row.get(impl), row.type, widthFrom2010(row.type), filer);
+    filer->writeInt16(impl.operations[std::size_t(i)]);
+  }
+  // Copies and undo keep what only the older forms file.
+  if (filer->filerKind() == kQvFileFiler) return;
+  filer->writeInt16(std::int16_t(impl.look.edgeStyle().edgeStyleApply()));
+  filer->writeDouble(impl.extraReal);
+}
+
+void readDwg2010(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  impl.revision = filer->readInt16();
+  impl.internalUse = filer->readBoolean();
+  for (int i = 0; i < Impl::kPropertyCount; ++i) {
+    const Row& row = propertyRow(i);
+    row.set(context, readDwgValue(row.type, widthFrom2010(row.type), filer, context.recordId()), filer);
+    impl.operations[std::size_t(i)] = filer->readInt16();
+  }
+  if (filer->filerKind() == kQvFileFiler) return;
+  impl.look.edgeStyle().setEdgeStyleApply(filer->readInt16());
+  impl.extraReal = filer->readDouble();
+}
+
+// ---- DXF
+
+// The properties the fixed colour comes before and the edge part's value after (before 2010).
+constexpr int kMonoColor = 6;
+constexpr int kHidePrecision = 24;
+
+void writeRow(const Context& context, const Row& row, QvDbDxfFiler* filer) {
+  qvWriteFieldDxf(row.form(), row.get(context.impl), filer);
+}
+
+void writeDxfProperties(const Context& context, QvDbDxfFiler* filer) {
+  const bool form2010 = filer->dwgVersion() > kVersion2007;
+  const Row& operation = styleRow("operation");
+  for (int i = 0; i < Impl::kPropertyCount; ++i) {
+    if (i == kMonoColor) writeRow(context, styleRow("fixedColor"), filer);
+    writeRow(context, propertyRow(i), filer);
+    const QvFieldValue number = QvFieldValue::of(std::int32_t(context.impl.operations[std::size_t(i)]));
+    if (form2010) qvWriteFieldDxf(operation.form(), number, filer);
+    if (!form2010 && i == kHidePrecision) writeRow(context, styleRow("edgeStyleApply"), filer);
+  }
+}
+
+// The property whose group code is code; -1 for none.
+int propertyTaking(int code) {
+  for (int i = 0; i < Impl::kPropertyCount; ++i)
+    if (qvFieldTakesDxf(propertyRow(i).form(), code)) return i;
+  return -1;
+}
+
+// After a property's group of a 2010 record: its operation when the next group holds one.
+void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
+  if (filer->dwgVersion() <= kVersion2007 || filer->atSubclassDataEnd()) return;
+  const Row& operation = styleRow("operation");
+  if (filer->nextGroupCode() != operation.dxf) {
+    filer->pushBackItem();
+    return;
+  }
+  context.impl.operations[std::size_t(property)] =
+      std::int16_t(qvReadFieldDxf(operation.form(), filer, context.recordId()).integer);
+}
+
+void readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (const int property = propertyTaking(code); property >= 0) {
+      const Row& row = propertyRow(property);
+      row.set(context, qvReadFieldDxf(row.form(), filer, context.recordId()), filer);
+      readOperation(context, filer, property);
+    } else if (code == styleRow("operation").dxf || !kStyleRows.readDxf(context, filer, code)) {
+      qvSkipDxfGroup(filer);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- the object
+
+QvString QvDbVisualStyle::description() const {
+  requireReadAccess();
+  return styleImpl()->description;
+}
+void QvDbVisualStyle::assignDescription(const QvString& description) {
+  requireWriteAccess();
+  styleImpl()->description = description;
+}
+std::int32_t QvDbVisualStyle::type() const {
+  requireReadAccess();
+  return styleImpl()->type;
+}
+void QvDbVisualStyle::assignType(std::int32_t type) {
+  requireWriteAccess();
+  styleImpl()->look.configureForType(type);
+  styleImpl()->type = type;
+}
+bool QvDbVisualStyle::isInternalUseOnly() const {
+  requireReadAccess();
+  return styleImpl()->internalUse;
+}
+void QvDbVisualStyle::assignInternalUseOnly(bool internalUse) {
+  requireWriteAccess();
+  styleImpl()->internalUse = internalUse;
+}
+const QvGiVisualStyle& QvDbVisualStyle::visualStyle() const {
+  requireReadAccess();
+  return styleImpl()->look;
+}
+QvGiVisualStyle& QvDbVisualStyle::visualStyleForWrite() {
+  requireWriteAccess();
+  return styleImpl()->look;
+}
+std::int16_t QvDbVisualStyle::propertyOperation(int property) const {
+  requireReadAccess();
+  if (property < 0 || property >= QvDbVisualStyleImpl::kPropertyCount) qvRaise(eQvInvalidIndex);
+  return styleImpl()->operations[std::size_t(property)];
+}
+void QvDbVisualStyle::assignPropertyOperation(int property, std::int16_t operation) {
+  requireWriteAccess();
+  if (property < 0 || property >= QvDbVisualStyleImpl::kPropertyCount) qvRaise(eQvInvalidIndex);
+  styleImpl()->operations[std::size_t(property)] = operation;
+}
+
+QvResultCode QvDbVisualStyle::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
+  Impl& impl = *styleImpl();
+  filer->writeString(impl.description);
+  filer->writeInt32(impl.type);
+  if (filer->dwgVersion() > kVersion2007) {
+    writeDwg2010(impl, filer);
+  } else {
+    writeDwg2007(impl, filer);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbVisualStyle::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
+  Context context{*styleImpl(), this, false};
+  context.impl.description = filer->readString();
+  context.impl.type = filer->readInt32();
+  if (filer->dwgVersion() > kVersion2007) {
+    readDwg2010(context, filer);
+  } else {
+    readDwg2007(context, filer);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbVisualStyle::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(kStyleMarker);
+  const Context context{*styleImpl(), const_cast<QvDbVisualStyle*>(this), false};
+  const bool form2010 = filer->dwgVersion() > kVersion2007;
+  kStyleRows.writeDxfRows(context, filer, {"description", "type"});
+  if (form2010) kStyleRows.writeDxfRows(context, filer, {"revision", "internalUse"});
+  writeDxfProperties(context, filer);
+  if (!form2010) kStyleRows.writeDxfRows(context, filer, {"internalUse", "extraReal"});
+  return eQvOk;
+}
+
+QvResultCode QvDbVisualStyle::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(kStyleMarker)) return eQvOk;
+  Context context{*styleImpl(), this, false};
+  readDxfGroups(context, filer);
+  return eQvOk;
+}
+
+// ---- round trips
+
+namespace {
+
+const char16_t kSavedByApp[] = u"ACAD";
+const char16_t kSavedByMark[] = u"AcDbSavedByObjectVersion";
+const char16_t kOperationKey[] = u"RTVSPropertyOp";
+constexpr std::size_t kOperationKeyLength = std::size(kOperationKey) - 1;
+
+// The item code of an operation in the round-trip record: the type's group.
+int operationItemCode() { return styleRow("type").dxf; }
+
+// The extended data of the saved-by mark: the application, its text and its number 0.
+void markSavedByObjectVersion(QvDbObject* object) {
+  QvResBufPtr app = QvResBuf::create(kQvXDataAppName);
+  app->setString(QvString(kSavedByApp));
+  QvResBufPtr text = QvResBuf::create(kQvXDataText);
+  text->setString(QvString(kSavedByMark));
+  QvResBufPtr number = qvNewResBufInt16(kQvXDataInt16, 0);
+  app->setNext(text.get());
+  text->setNext(number.get());
+  object->setXData(app.get());
+}
+
+// Takes the mark and the item after it out of the "ACAD" data, keeping the rest.
+void dropSavedByObjectVersion(QvDbObject* object) {
+  const QvResBufPtr app = object->xData(QvString(kSavedByApp));
+  if (!app) return;
+  QvResBuf* before = app.get();
+  for (QvResBufPtr item = app->next(); item; before = item.get(), item = item->next()) {
+    if (item->typeCode() != kQvXDataText || item->getString() != QvString(kSavedByMark)) continue;
+    const QvResBufPtr after = item->next();
+    before->setNext(after ? after->next().get() : nullptr);
+    object->setXData(app.get());
+    return;
+  }
+}
+
+QvResBufPtr operationChain(const Impl& impl) {
+  QvResBufChainBuilder chain;
+  for (int i = 0; i < Impl::kPropertyCount; ++i) {
+    QvString key;
+    key.format(u"%ls%d", kOperationKey, i);
+    chain.addKey(key, operationItemCode())->setInt16(impl.operations[std::size_t(i)]);
+  }
+  return chain.take();
+}
+
+// The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
+// (newer files keep their own items before them); anything else ends it. The first and the
+// end of the items taken.
+std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const QvRoundTripItems& items) {
+  QvString first;
+  first.format(u"%ls0", kOperationKey);
+  const std::size_t start = items.findKey(first);
+  if (start == QvRoundTripItems::npos) return {0, 0};
+  std::size_t at = start;
+  for (; at + 1 < items.size() && items.nextMarker(at) == at; at += 2) {
+    const QvString text = items.at(at)->getString();
+    if (!text.startsWith(kOperationKey) || text.length() <= int(kOperationKeyLength)) break;
+    int property = 0;
+    for (int i = int(kOperationKeyLength); i < text.length() && property < Impl::kPropertyCount; ++i) {
+      const char16_t digit = text.charAt(i);
+      property = digit >= u'0' && digit <= u'9' ? property * 10 + (digit - u'0') : Impl::kPropertyCount;
+    }
+    const QvResBufPtr value = items.valueAfter(at, operationItemCode());
+    if (property >= Impl::kPropertyCount || !value) break;
+    impl.operations[std::size_t(property)] = value->getInt16();
+  }
+  return {start, at};
+}
+
+// Erases the emptied round-trip xrecord and lets an empty extension dictionary go.
+void dropRoundTripXrecord(QvDbObject* object) {
+  QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
+  if (!extension) return;
+  const QvString name(kQvRoundTripXrecordName);
+  if (const QvDbObjectPtr xrecord = extension->openEntry(name, kQvDbForWrite)) {
+    extension->removeByName(name);
+    xrecord->erase();
+  }
+  extension.release();
+  object->releaseExtensionDictionary();
+}
+
+}  // namespace
+
+void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  if (version > kVersion2007) return;
+  if (version <= kQvDwgVersionR2004) markSavedByObjectVersion(object);
+  const bool keep = qvKeepsRoundTripData(database());
+  if (version <= kQvDwgVersionR14) {
+    if (!keep) object->erase();
+    return;
+  }
+  if (!keep) return;
+  // Operations a record already holds (from the file read, or an earlier save) are renewed
+  // where they stand, between the items of newer properties the kit keeps as they were.
+  QvRoundTripItems items(object);
+  Impl scratch;
+  const auto [start, end] = takeOperations(scratch, items);
+  if (start == end) {
+    qvAppendRoundTripItems(object, operationChain(*this));
+    return;
+  }
+  std::vector<QvResBufPtr> renewed;
+  for (std::size_t i = 0; i < start; ++i) renewed.push_back(items.at(i));
+  for (QvResBufPtr item = operationChain(*this); item; item = item->next()) renewed.push_back(item);
+  for (std::size_t i = end; i < items.size(); ++i) renewed.push_back(items.at(i));
+  for (std::size_t i = 0; i < renewed.size(); ++i)
+    renewed[i]->setNext(i + 1 < renewed.size() ? renewed[i + 1].get() : nullptr);
+  items.assign(renewed.front());
+  items.store();
+}
+
+// The operations come back from the record; a record that held nothing else goes, one that
+// also holds items of newer properties stays as it is (a save renews the operations in it).
+void QvDbVisualStyleImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbObjectImpl::convertForVersion(object, context, version);
+  if (isBeingSaved()) return;
+  dropSavedByObjectVersion(object);
+  QvRoundTripItems items(object);
+  if (!items.found()) return;
+  const auto [start, end] = takeOperations(*this, items);
+  if (start == 0 && end == items.size() && end > 0) dropRoundTripXrecord(object);
+}
+
+void qvCreateDefaultVisualStyles(QvDbDatabase& database) {
+  struct BuiltIn {
+    const char16_t* description;
+    std::int32_t type;
+    bool internalUse;
+  };
+  static constexpr BuiltIn kBuiltIn[] = {
+      {u"Flat", 0, true},         {u"FlatWithEdges", 1, true}, {u"Gouraud", 2, true},
+      {u"GouraudWithEdges", 3, true}, {u"2dWireframe", 4, false}, {u"3dWireframe", 5, false},
+      {u"3D Hidden", 6, false},   {u"Basic", 7, true},          {u"Realistic", 8, false},
+      {u"Conceptual", 9, false},  {u"Dim", 11, true},           {u"Brighten", 12, true},
+      {u"Thicken", 13, true},     {u"Linepattern", 14, true},   {u"Facepattern", 15, true},
+      {u"ColorChange", 16, true},
+  };
+  QvDbDictionaryPtr dictionary(database.visualStyleDictionaryId(true).safeOpenObject(kQvDbForWrite));
+  for (const BuiltIn& builtIn : kBuiltIn) {
+    QvDbVisualStylePtr style = QvDbVisualStyle::newInstance();
+    style->assignDescription(QvString(builtIn.description));
+    style->assignType(builtIn.type);
+    style->assignInternalUseOnly(builtIn.internalUse);
+    dictionary->putEntry(QvString(builtIn.description), style.get());
+  }
+}
