@@ -179,6 +179,9 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The version of the file the database was read from, and its maintenance release.
   QvDbFileVersion originalVersion = 29;
   std::int32_t originalMaintenance = 6;
+  // The version the database stands for now (a save's target while it prepares and writes).
+  QvDbFileVersion currentVersion = 29;
+  std::int32_t currentMaintenance = 6;
   // The first of the file header's value pairs (the host services' new-database tag).
   std::int32_t databaseTag = 0;
   // The general header variables (the dimension variables are the QvDimensionInfo part).
