@@ -193,6 +193,12 @@ void expectSavedTwiceUnchanged(QvDbDatabase& database, int version) {
 }
 
 TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
+  // A drawing built through the API has no variable dictionary: the save adds one and takes
+  // it back.
+  for (const int version : {23, 21}) {
+    SCOPED_TRACE(version);
+    expectSavedTwiceUnchanged(*database_, version);
+  }
   const std::pair<const char*, int> drawings[] = {
       {"r2000-entities-2d.dwg", 23}, {"r2000-entities-3d.dwg", 23}, {"r2000-ellipse.dwg", 23},
       {"r2000-leader.dwg", 23},      {"r2000-multiline.dwg", 23},   {"r2000-polyline.dwg", 23},
