@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/object/editor.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -333,6 +334,35 @@ TEST_F(DatabaseUndo, ASaveThatFailsLeavesTheDrawingAsItWas) {
   }
   database.release();
   kwriteForgetFileClasses(kept);
+}
+
+// The save and partial-load notices in the order heard.
+class FileEvents : public QvRxEventReactor {
+ public:
+  void saveStarting(QvDbDatabase*, const QvString&) override { heard += "save "; }
+  void saveEnded(QvDbDatabase*, const QvString&) override { heard += "ended "; }
+  void saveAborted(QvDbDatabase*) override { heard += "aborted "; }
+  void partialLoadStarting(QvDbDatabase*) override { heard += "partial "; }
+  std::string heard;
+};
+
+// The event reactors hear a save begin and how it ended, and a load on demand begin.
+TEST_F(DatabaseUndo, TheEventReactorsHearSavesAndPartialLoads) {
+  const QvSmartPtr<QvRxEvent> service = qvRxEventService();
+  ASSERT_TRUE(service);
+  auto events = QvSmartPtr<FileEvents>::adopt(new QvRxObjectImpl<FileEvents>());
+  service->addReactor(events.get());
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  EXPECT_EQ(events->heard, "save ended ");
+  events->heard.clear();
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 3, 23); }), 5);  // no such file type
+  EXPECT_EQ(events->heard, "save aborted ");
+  events->heard.clear();
+  QvDbDatabasePtr partial = loaderRead(bytes, true);
+  QvDbDatabasePtr whole = loaderRead(bytes, false);
+  EXPECT_EQ(events->heard, "partial ");
+  service->removeReactor(events.get());
 }
 
 // An undone add gives its handle back: the next object takes it. A redo first takes it again;
