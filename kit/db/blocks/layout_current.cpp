@@ -175,12 +175,12 @@ void setFlag(std::uint16_t& flags, std::uint16_t flag, bool on) {
   flags = on ? std::uint16_t(flags | flag) : std::uint16_t(flags & ~flag);
 }
 
-// Runs store on the layout's record when there is a layout. Not while undo or redo replays
-// records: each layout changed by the change replayed has a record of its own, and the header
-// may go back while another layout is current.
+// Runs store on the layout's record when there is a layout. Not while an undo, a redo or an
+// abort replays records: each layout changed by the change replayed has a record of its own,
+// and the header may go back while another layout is current.
 template <class Store>
 void update(const QvDbDatabase* database, bool model, Store store) {
-  if (qvDatabaseIsUndoing(database)) return;
+  if (qvDatabaseIsReplaying(database)) return;
   if (QvDbLayoutPtr layout = layoutOf(database, model)) {
     layout->requireWriteAccess();
     store(*layout->layoutImpl(), *database);

@@ -217,7 +217,8 @@ TEST_F(DatabaseUndo, SavedTwiceTheDatabaseIsUnchanged) {
 }
 
 // Each layout of a read drawing made current, undone and redone: the whole drawing is as
-// before the switch after the undo and as after it after the redo.
+// before the switch after the undo and as after it after the redo; a further switch inside a
+// transaction that is aborted changes nothing.
 TEST_F(DatabaseUndo, ALayoutSwitchIsUndoneAndRedoneWhole) {
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
@@ -239,6 +240,11 @@ TEST_F(DatabaseUndo, ALayoutSwitchIsUndoneAndRedoneWhole) {
     EXPECT_EQ(firstDifference(dumpAll(*database), start), "");
     database->redo();
     EXPECT_EQ(firstDifference(dumpAll(*database), switched), "");
+    // A switch back inside a transaction that is aborted leaves the drawing as switched.
+    database->startTransaction();
+    database->setCurrentLayout(layouts.front() == layout ? layouts.back() : layouts.front());
+    database->abortTransaction();
+    EXPECT_EQ(firstDifference(dumpAll(*database), switched), "") << "aborted";
   }
   database.release();
   kwriteForgetFileClasses(kept);

@@ -37,6 +37,7 @@ enum QvDbUndoFlag : std::uint32_t {
   kQvUndoPartialOpen = 0x2,  // a partial record is open: operation records may follow
   kQvUndoRecordAgain = 0x4,  // the next change records again (set by addObject)
   kQvUndoRecordingOff = 0x8, // switched off: nothing is recorded
+  kQvUndoAborting = 0x10,    // an abort replays records back to its transaction's start
 };
 
 // The neighbour links of an entity whose class is not built, read from its common part.

@@ -109,6 +109,14 @@ void QvDbDatabase::abortTransaction() {
   if (QvDbUndoFiler* undo = undoFiler()) {
     const QvDbUndoFilerPtr held(undo);
     const QvDbNestingRaised quiet(*this);
+    struct Aborting {
+      std::uint32_t& flags;
+      const bool outer;
+      ~Aborting() {
+        if (outer) flags &= ~std::uint32_t(kQvUndoAborting);
+      }
+    } aborting{state.undoFlags, (state.undoFlags & kQvUndoAborting) == 0};
+    state.undoFlags |= kQvUndoAborting;
     try {
       undo->replayToMark(state.transactionDepth);
     } catch (...) {
