@@ -124,6 +124,7 @@ void QvDbBlockTableRecordImpl::takeShortName(QvDbSymbolTableRecord* record, cons
     QvDbSymbolTableRecordImpl::takeShortName(record, shortName, version);
     return;
   }
+  record->requireWriteAccess();  // the save takes the name back with the rest of its changes
   storeLoadedName(shortName, version);
 }
 

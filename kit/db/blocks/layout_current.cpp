@@ -6,6 +6,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_links.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -174,9 +175,12 @@ void setFlag(std::uint16_t& flags, std::uint16_t flag, bool on) {
   flags = on ? std::uint16_t(flags | flag) : std::uint16_t(flags & ~flag);
 }
 
-// Runs store on the layout's record when there is a layout.
+// Runs store on the layout's record when there is a layout. Not while an undo, a redo or an
+// abort replays records: each layout changed by the change replayed has a record of its own,
+// and the header may go back while another layout is current.
 template <class Store>
 void update(const QvDbDatabase* database, bool model, Store store) {
+  if (qvDatabaseIsReplaying(database)) return;
   if (QvDbLayoutPtr layout = layoutOf(database, model)) {
     layout->requireWriteAccess();
     store(*layout->layoutImpl(), *database);

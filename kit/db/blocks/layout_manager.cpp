@@ -113,14 +113,17 @@ void makePaperSpaceBlock(QvDbDatabase& database, QvDbObjectId block) {
 }
 
 // The layout stays open until the switch is done: its close sends the notices it keeps.
+// The undo record names the layout current before and, when the switch moves another block
+// into the paper-space place or shows model space, the paper-space block before it.
 void setCurrentLayoutById(QvDbDatabase& database, QvDbObjectId id) {
-  if (id == activeLayoutId(database)) return;
+  const QvDbObjectId previous = activeLayoutId(database);
+  if (id == previous) return;
   const QvDbLayoutPtr layout = openLayout(id, kQvDbForRead);
   const QvDbObjectId block = layout->blockTableRecordId();
   const bool model = block == database.modelSpaceId();
-  database.requireWriteAccess();
-  QV_NOT_BUILT_NOOP("the undo record of the current layout and paper-space block");
-  if (!model && block != database.paperSpaceId()) makePaperSpaceBlock(database, block);
+  const QvDbObjectId paperSpace = database.paperSpaceId();
+  database.recordCurrentLayoutUndo(previous, block != paperSpace ? paperSpace : QvDbObjectId());
+  if (!model && block != paperSpace) makePaperSpaceBlock(database, block);
   if ((database.valueTILEMODE() != 0) != model) switchTileMode(database, model, *layout->layoutImpl());
   qvMakeLayoutCurrentInDatabase(database, id);
 }
@@ -306,6 +309,7 @@ const QvDbLayoutOps& qvLayoutOps() {
     made.changeLayoutName = &changeLayoutName;
     made.activeLayoutId = &activeLayoutId;
     made.layoutOfBlock = &layoutOfBlock;
+    made.makePaperSpaceBlock = &makePaperSpaceBlock;
     made.createDefaultLayouts = &afterLoad;
     made.auditLayoutDictionary = &qvAuditLayoutDictionary;
     return made;

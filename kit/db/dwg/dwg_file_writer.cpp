@@ -423,7 +423,8 @@ namespace {
 
 // What an entity's record carries as graphics: for a class numbered from the class section
 // what the services record (recorded, or kept), else what the entity keeps. An entity whose
-// recording fails goes out without graphics, reported with its handle and class.
+// recording fails goes out without graphics, reported with its handle and class; memory
+// running out fails the save instead.
 const QvArray<std::uint8_t>* graphicsOf(QvDbObject& object, int typeNumber, int version,
                                         QvArray<std::uint8_t>& recorded) {
   const QvDbGraphicsToWrite record = qvDbServices().graphicsToWrite;
@@ -431,6 +432,7 @@ const QvArray<std::uint8_t>* graphicsOf(QvDbObject& object, int typeNumber, int 
   try {
     return record(object, version, recorded) ? &recorded : object.impl()->graphicsBytes();
   } catch (const QvError& error) {
+    if (error.code() == eQvOutOfMemory) throw;
     if (QvDbHostAppServices* services = object.database()->appServices())
       services->warnCodeForObject(error.code(), object.objectId().handle(), object.runtimeClass()->className());
     return nullptr;

@@ -233,6 +233,22 @@ void QvEntityContainer::readDwgList(QvDbDwgFiler* filer) {
   ids_ = std::move(read);
 }
 
+void QvEntityContainer::writeUndoData(QvDbDwgFiler* filer) {
+  buildPendingList();
+  filer->writeInt32(std::int32_t(ids_.size()));
+  for (QvDbObjectId id : ids_) filer->writeSoftPointer(id);
+}
+
+void QvEntityContainer::readUndoData(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvUnexpectedEof);
+  std::vector<QvDbObjectId> read;
+  read.reserve(std::size_t(count));
+  for (std::int32_t i = 0; i < count; ++i) read.push_back(filer->readSoftPointer());
+  clear();
+  ids_ = std::move(read);
+}
+
 // ---- the linked form
 
 void QvEntityContainer::buildPendingList() {

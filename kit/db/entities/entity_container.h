@@ -56,6 +56,9 @@ class QvEntityContainer : public QvOwnedEntities {
   // 83 before anything changes.
   void writeDwgList(QvDbDwgFiler* filer);
   void readDwgList(QvDbDwgFiler* filer);
+  // Every id of the list, erased ones included, counted.
+  void writeUndoData(QvDbDwgFiler* filer) override;
+  void readUndoData(QvDbDwgFiler* filer) override;
   // The list audit: a pending linked list is built by the repairing walk; an id listed twice
   // (677) and an entity of a class the owner does not take (680) are reported and, when
   // fixing, removed.

@@ -81,6 +81,16 @@ void QvEntitySeqEndContainer::readDwgTail(QvDbDwgFiler* filer) {
   if (filer->filerKind() != kQvCopyFiler && filer->filerKind() != kQvUndoFiler) sequenceEndId = read;
 }
 
+void QvEntitySeqEndContainer::writeUndoData(QvDbDwgFiler* filer) {
+  QvEntityContainer::writeUndoData(filer);
+  filer->writeSoftPointer(sequenceEndId);
+}
+
+void QvEntitySeqEndContainer::readUndoData(QvDbDwgFiler* filer) {
+  QvEntityContainer::readUndoData(filer);
+  sequenceEndId = filer->readSoftPointer();
+}
+
 void QvEntitySeqEndContainer::writeDxfSequence(QvDbDxfFiler* filer) {
   if (filer->filerKind() != kQvFileFiler) return;
   for (QvDbObjectId id : ids()) {

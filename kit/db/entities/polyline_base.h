@@ -31,6 +31,9 @@ class QvEntitySeqEndContainer : public QvEntityContainer {
   // copy filers).
   void writeDwgTail(QvDbDwgFiler* filer);
   void readDwgTail(QvDbDwgFiler* filer);
+  // The list's undo data, then the sequence end.
+  void writeUndoData(QvDbDwgFiler* filer) override;
+  void readUndoData(QvDbDwgFiler* filer) override;
   // File filers get the full record of every live entity, then the sequence end's.
   void writeDxfSequence(QvDbDxfFiler* filer);
   // The records after the owner's, up to and with "SEQEND" (any case): each loaded by the

@@ -125,6 +125,9 @@ void QvDbBlockTable::makePaperSpaceBlock(QvDbObjectId id) {
   const QvDbObjectId former = table.paperSpaceId;
   const QvDbSymbolTableRecordPtr formerRecord = openRecordForWrite(former);
   const QvDbSymbolTableRecordPtr record = openRecordForWrite(id);
+  // Both records change their names: recorded for undo as any change is.
+  formerRecord->requireWriteAccess();
+  record->requireWriteAccess();
   const QvDbSymbolTableImpl::Position item = table.index()[entry];
   table.replaceItem(item, former);
   table.paperSpaceId = id;

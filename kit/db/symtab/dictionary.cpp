@@ -145,9 +145,8 @@ void QvDbDictionary::setMergeStyle(int style) { dictionaryImpl()->mergeStyle = s
 void QvDbDictionary::eraseNotice(const QvDbObject* object, bool erasing) {
   if (!erasing || object == nullptr || object->isUndoing()) return;
   requireNotifyAccess();
-  QvDbDictionaryImpl* dictionary = dictionaryImpl();
-  const std::size_t position = dictionary->findId(object->impl()->objectId());
-  if (position != QvDbDictionaryImpl::kNotFound) dictionary->removeAt(position);
+  // Removed as any entry is, recorded for undo: undoing the erase brings the entry back.
+  removeById(object->impl()->objectId());
 }
 
 void QvDbDictionary::auxiliaryNotice(const QvDbObject*) { requireNotifyAccess(); }

@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/versions/color_material_round_trip.h"
 #include "kit/db/versions/dictionary_variables.h"
@@ -252,7 +251,8 @@ void qvSaveHeaderVarsForOlderVersion(QvDbDatabase& database) {
   QvDbDictionaryPtr named = openNamed(database, kQvDbForRead);
   if (!named) return;
   {
-    const QvDbNestingRaised nesting(database);
+    // Recorded for undo as any change of the save's preparation: the save takes all of it
+    // back, the variable dictionary it may add too.
     QvDbDictionaryPtr variables = openVariableDictionary(*named);
     const bool adds = addsRoundTripRecords(database);
     if (!variables && adds) {
@@ -286,8 +286,7 @@ void qvSaveHeaderVarsForNewerVersion(QvDbDatabase& database) {
     if (!named) return;
     variables = openVariableDictionary(*named);
   }
-  const QvDbNestingRaised nesting(database);
-  for (const Row& row : kRows)
+  for (const Row& row : kRows)  // recorded for undo: the save takes the values back
     if (row.newer) saveVariable(database, variables, row);
 }
 

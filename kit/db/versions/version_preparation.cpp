@@ -10,7 +10,9 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/blocks/layout.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
@@ -34,6 +36,65 @@ bool savesRoundTrip(const QvDbDatabase& database) {
 bool keepsR14HeaderRoundTrip(const QvDbDatabase& database, int fileType, int version) {
   if (!savesRoundTrip(database) || database.namedObjectsDictionaryId().isErased()) return false;
   return fileType == 0 || (fileType == 1 && version > kQvDwgVersionR13);
+}
+
+// The maintenance release a file of version carries.
+std::int32_t maintenanceRelease(int version) {
+  switch (version) {
+    case kQvDwgVersionR14: return 9;
+    case kQvDwgVersionR2000: return 6;
+    case 27: return 25;  // 2007
+    case kQvDwgVersionNewest: return kQvDwgMaintenanceNewest;
+    default: return 0;
+  }
+}
+
+using DictionaryGetter = QvDbObjectId (QvDbDatabase::*)(bool);
+
+// Erases each of the standard dictionaries that is there and opens (none is made).
+void eraseDictionaries(QvDbDatabase& database, std::initializer_list<DictionaryGetter> getters) {
+  for (const DictionaryGetter getter : getters) {
+    const QvDbObjectPtr dictionary = (database.*getter)(false).openObject(kQvDbForWrite);
+    if (dictionary) dictionary->erase(true);
+  }
+}
+
+// A DXF file of R13 or R14 keeps model space and one paper space and no layouts: the layout
+// dictionary is emptied and the blocks of the other paper layouts are erased.
+void unlistLayouts(QvDbDatabase& database) {
+  const auto layouts = QvDbDictionaryPtr::cast(database.layoutDictionaryId(false).openObject(kQvDbForWrite).get());
+  if (!layouts) return;
+  const QvDbObjectId model = database.modelSpaceId();
+  const QvDbObjectId paper = database.paperSpaceId();
+  std::vector<QvDbObjectId> entries;
+  for (QvDbDictionaryIteratorPtr it = layouts->createIterator(kQvDictionaryItemOrder); !it->done(); it->next())
+    entries.push_back(it->objectId());
+  for (const QvDbObjectId entry : entries) {
+    const auto layout = QvDbLayoutPtr::cast(entry.safeOpenObject(kQvDbForRead, true).get());
+    const QvDbObjectId block = layout ? layout->blockTableRecordId() : QvDbObjectId();
+    if (!block.isNull() && block != model && block != paper) block.safeOpenObject(kQvDbForWrite)->erase(true);
+    layouts->removeById(entry);
+  }
+}
+
+// What files of older versions cannot hold: the dictionaries of newer objects, kept while
+// SAVEROUNDTRIP is on (their data goes into round-trip records); for R13 and R14 without it the
+// layouts, the plot settings and the plot style names, and in a DXF file of those versions no
+// layouts are listed and no plot style names kept. The save takes all of it back.
+void dropWhatOlderVersionsLack(QvDbDatabase& database, int fileType, int version) {
+  if (database.namedObjectsDictionaryId().isErased()) return;
+  if (version <= kQvDwgVersionR2004 && !savesRoundTrip(database))
+    eraseDictionaries(database, {&QvDbDatabase::visualStyleDictionaryId});
+  if (version <= kQvDwgVersionR2000 && !savesRoundTrip(database))
+    eraseDictionaries(database, {&QvDbDatabase::colorDictionaryId, &QvDbDatabase::materialDictionaryId,
+                                 &QvDbDatabase::tableStyleDictionaryId, &QvDbDatabase::mleaderStyleDictionaryId});
+  if (version > kQvDwgVersionR14 || version <= kQvDwgVersionR12) return;
+  if (!savesRoundTrip(database))
+    eraseDictionaries(database, {&QvDbDatabase::layoutDictionaryId, &QvDbDatabase::plotSettingsDictionaryId,
+                                 &QvDbDatabase::plotStyleNameDictionaryId});
+  else if (fileType != 0)
+    unlistLayouts(database);
+  if (fileType != 0) eraseDictionaries(database, {&QvDbDatabase::plotStyleNameDictionaryId});
 }
 
 void registerNamed(QvDbDatabase& database, std::initializer_list<const char16_t*> names) {
@@ -99,7 +160,9 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
     meter.stopMeter();
     throw;
   }
-  QV_NOT_BUILT_NOOP("the database's current file version and maintenance release, recorded for undo");
+  std::int32_t maintenance = 0;
+  if (database->fileVersion(&maintenance) != version || maintenance != maintenanceRelease(version))
+    database->setFileVersionPair(version, maintenanceRelease(version));
   meter.stopMeter();
 }
 
@@ -107,10 +170,13 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   // DWG files up to R2000 carry the viewport entity header table of the current layout.
   if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= 23 && rebuild)
     rebuild(*database);
+  dropWhatOlderVersionsLack(*database, fileType, version);
   if (version <= kQvDwgVersionR14) {
     if (version > kQvDwgVersionR12 && keepsR14HeaderRoundTrip(*database, fileType, version))
       qvWriteR14HeaderRoundTrip(*database);
-    QV_NOT_BUILT_NOOP("the long dependent names and the dictionaries R13 and R14 files leave out");
+    if (version > kQvDwgVersionR12 && fileType != 0)
+      eraseDictionaries(*database, {&QvDbDatabase::tableStyleDictionaryId});
+    QV_NOT_BUILT_NOOP("long names of records depending on external references, marked for the save (Z01b)");
   }
   if (!database->namedObjectsDictionaryId().isErased()) {
     if (version > kQvDwgVersionR2000)

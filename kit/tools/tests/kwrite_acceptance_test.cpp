@@ -109,17 +109,17 @@ TEST_F(KwriteAcceptance, ReadBackAndWrittenAgainEveryRecordKeepsEveryGroup) {
   EXPECT_EQ(firstDump.substr(tables), built.str());
 }
 
-// The front end's name for the save is the save, arguments and all (an R14 file is shorter).
-// Without SAVEROUNDTRIP: while the save's preparation is not taken back, a second save in an
-// older version still comes out one byte longer than the first with round trips on.
+// The front end's name for the save is the save, arguments and all, with the round-trip
+// records an R14 file gets on every save: each save takes its own back, so the second writes
+// what the first did.
 TEST_F(KwriteAcceptance, WriteToStreamIsWriteFile) {
-  QvStaticRxObject<QvDbHostAppServices> services;
-  services.writeSAVEROUNDTRIP(false);
-  database_->databaseImpl()->hostServices = &services;
+  if (database_->impl()->nestingCount() > 0) database_->adjustNestingCount(false);  // recording on, as for a drawing read
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
   database_->writeToStream(stream.get(), 0, 21, false);
-  EXPECT_EQ(stream->length(), kwriteBytes(*database_, 21).size());
-  database_->databaseImpl()->hostServices = nullptr;
+  std::vector<std::uint8_t> first(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(first.data(), std::uint32_t(first.size()));
+  EXPECT_TRUE(first == kwriteBytes(*database_, 21));
 }
 
 TEST_F(KwriteAcceptance, KitresaveWritesASoundFileAndNothingElse) {

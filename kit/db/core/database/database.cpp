@@ -103,6 +103,11 @@ QvDbFileVersion QvDbDatabase::originalFileVersion(std::int32_t* maintenance) con
   return databaseImpl_->originalVersion;
 }
 
+QvDbFileVersion QvDbDatabase::fileVersion(std::int32_t* maintenance) const {
+  if (maintenance != nullptr) *maintenance = databaseImpl_->currentMaintenance;
+  return databaseImpl_->currentVersion;
+}
+
 QvDbHandle QvDbDatabase::handseed() const { return databaseImpl_->nextHandle(); }
 
 bool QvDbDatabase::isReadingFile() const { return databaseImpl_->readingFile; }

@@ -100,6 +100,15 @@ class QvDbDatabase : public QvDbObject {
 
   // The version of the file the database was read from (29 and maintenance 6 for none).
   QvDbFileVersion originalFileVersion(std::int32_t* maintenance = nullptr) const;
+  // The version the database stands for now and its maintenance release: 29 and 6, except
+  // while a save prepares it for the version it writes. Setting the pair records the pair it
+  // replaces for undo (code 62 unless the database is open for write).
+  QvDbFileVersion fileVersion(std::int32_t* maintenance = nullptr) const;
+  void setFileVersionPair(std::int32_t version, std::int32_t maintenance);
+  // The undo record of a switch of the current layout: the layout current before it and the
+  // paper-space block it displaced (null when the paper-space block stays). Replay makes that
+  // layout current again and, when it is the model layout, that block the paper-space block.
+  void recordCurrentLayoutUndo(QvDbObjectId layout, QvDbObjectId paperSpaceBlock);
 
   // Files.
   // Reads the drawing of stream into this database (one made without default contents): the

@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/database/finishing_read.h"
 #include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/object/editor.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -105,7 +106,7 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   controller->setAuditRecord(auditInfo);
   controller->setPassword(password);
   controller->setPartialLoad(partialLoad && controller->isReady() && auditInfo == nullptr);
-  QV_NOT_BUILT_NOOP("the partial-open notice to the event reactors");
+  if (controller->partialLoad()) qvFireEvent([&](QvRxEventReactor& r) { r.partialLoadStarting(this); });
   try {
     impl.readingFile = true;
     controller->attachDatabase(this, meterOf(*this));
@@ -154,10 +155,11 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
   if (fileType == 0 && version <= 16) savePreview = false;
   if (fileType != 0 && version <= 21) savePreview = false;
   if (stream == nullptr) qvRaise(eQvInvalidInput);
-  QV_NOT_BUILT_NOOP("the begin-save and save-complete notices to the event reactors");
-  closeFileController();
-  if (fileType < 0 || fileType > 2) qvRaise(eQvInvalidInput);
-  {
+  const QvString fileName = qvStreamFileName(*stream);
+  qvFireEvent([&](QvRxEventReactor& r) { r.saveStarting(this, fileName); });
+  try {
+    closeFileController();
+    if (fileType < 0 || fileType > 2) qvRaise(eQvInvalidInput);
     SaveTakenBack takenBack(*this);
     {
       const SavingMark saving(databaseImpl_->savingFile);
@@ -167,8 +169,12 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
         qvWriteDxfStream(this, stream, version, fileType, savePreview, dxfPrecision);
     }
     takenBack.takeBack();
+  } catch (...) {
+    qvFireEvent([&](QvRxEventReactor& r) { r.saveAborted(this); });
+    throw;
   }
-  databaseImpl_->fileName = qvStreamFileName(*stream);
+  databaseImpl_->fileName = fileName;
+  qvFireEvent([&](QvRxEventReactor& r) { r.saveEnded(this, fileName); });
 }
 
 void QvDbDatabase::writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVersion version,

@@ -37,6 +37,7 @@ enum QvDbUndoFlag : std::uint32_t {
   kQvUndoPartialOpen = 0x2,  // a partial record is open: operation records may follow
   kQvUndoRecordAgain = 0x4,  // the next change records again (set by addObject)
   kQvUndoRecordingOff = 0x8, // switched off: nothing is recorded
+  kQvUndoAborting = 0x10,    // an abort replays records back to its transaction's start
 };
 
 // The neighbour links of an entity whose class is not built, read from its common part.
@@ -180,6 +181,9 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The version of the file the database was read from, and its maintenance release.
   QvDbFileVersion originalVersion = 29;
   std::int32_t originalMaintenance = 6;
+  // The version the database stands for now (a save's target while it prepares and writes).
+  QvDbFileVersion currentVersion = 29;
+  std::int32_t currentMaintenance = 6;
   // The first of the file header's value pairs (the host services' new-database tag).
   std::int32_t databaseTag = 0;
   // The general header variables (the dimension variables are the QvDimensionInfo part).

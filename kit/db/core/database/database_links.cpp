@@ -19,3 +19,7 @@ bool qvDatabaseHasUndoFiler(const QvDbDatabase* database) {
 bool qvDatabaseIsUndoing(const QvDbDatabase* database) {
   return database != nullptr && (database->databaseImpl()->undoFlags & kQvUndoReplaying) != 0;
 }
+
+bool qvDatabaseIsReplaying(const QvDbDatabase* database) {
+  return database != nullptr && (database->databaseImpl()->undoFlags & (kQvUndoReplaying | kQvUndoAborting)) != 0;
+}

@@ -16,3 +16,5 @@ QvDbPager* qvDatabasePager(const QvDbDatabase* database);
 bool qvDatabaseHasUndoFiler(const QvDbDatabase* database);
 // True while the database replays undo records.
 bool qvDatabaseIsUndoing(const QvDbDatabase* database);
+// True while records are replayed, by an undo, a redo or an abort.
+bool qvDatabaseIsReplaying(const QvDbDatabase* database);

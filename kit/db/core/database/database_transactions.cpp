@@ -4,6 +4,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/header/header_undo.h"
 #include "kit/rx/raise.h"
@@ -13,6 +14,29 @@ namespace {
 
 // The database's own opcodes besides the header entries.
 constexpr std::int16_t kMarkOpcode = 0;
+constexpr std::int16_t kFileVersionOpcode = 1;
+constexpr std::int16_t kCurrentLayoutOpcode = 2;
+
+// Starts an operation entry of the database: its write access with a partial record, then
+// the class tag and opcode when records are taken; null when they are not.
+QvDbUndoFiler* beginDatabaseRecord(QvDbDatabase& database, std::int16_t opcode) {
+  database.requireWriteAccess(false, true);
+  QvDbUndoFiler* undo = database.undoFilerIfRecording();
+  if (undo == nullptr) return nullptr;
+  undo->writeClassTag(QvDbDatabase::staticClass());
+  undo->writeInt16(opcode);
+  return undo;
+}
+
+// The layout current before a switch comes back; with the model layout back, the block that
+// was the paper-space block before the switch is again.
+void replayCurrentLayout(QvDbDatabase& database, QvDbDwgFiler& filer) {
+  const QvDbObjectId layout = filer.readSoftPointer();
+  const QvDbObjectId paperSpaceBlock = filer.readSoftPointer();
+  database.setCurrentLayoutById(layout);
+  if (paperSpaceBlock.isNull() || database.valueTILEMODE() == 0) return;
+  if (paperSpaceBlock != database.paperSpaceId()) qvDbServices().layouts->makePaperSpaceBlock(database, paperSpaceBlock);
+}
 
 QvDbUndoFiler& undoFilerMade(QvDbDatabase& database) {
   QvDbUndoFilerPtr& held = database.databaseImpl()->undoFiler;
@@ -85,6 +109,14 @@ void QvDbDatabase::abortTransaction() {
   if (QvDbUndoFiler* undo = undoFiler()) {
     const QvDbUndoFilerPtr held(undo);
     const QvDbNestingRaised quiet(*this);
+    struct Aborting {
+      std::uint32_t& flags;
+      const bool outer;
+      ~Aborting() {
+        if (outer) flags &= ~std::uint32_t(kQvUndoAborting);
+      }
+    } aborting{state.undoFlags, (state.undoFlags & kQvUndoAborting) == 0};
+    state.undoFlags |= kQvUndoAborting;
     try {
       undo->replayToMark(state.transactionDepth);
     } catch (...) {
@@ -175,5 +207,31 @@ void QvDbDatabase::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classT
     if (auto* undo = dynamic_cast<QvDbUndoFiler*>(filer)) undo->noteReplayedMark(mark);
     return;
   }
+  if (opcode == kFileVersionOpcode) {
+    const std::int16_t version = filer->readInt16();
+    setFileVersionPair(version, filer->readInt16());
+    return;
+  }
+  if (opcode == kCurrentLayoutOpcode) {
+    replayCurrentLayout(*this, *filer);
+    return;
+  }
   qvReplayHeaderUndo(*this, opcode, *filer);  // other opcodes are not used: nothing happens
+}
+
+void QvDbDatabase::setFileVersionPair(std::int32_t version, std::int32_t maintenance) {
+  QvDbDatabaseImpl& state = *databaseImpl_;
+  if (QvDbUndoFiler* undo = beginDatabaseRecord(*this, kFileVersionOpcode)) {
+    undo->writeInt16(std::int16_t(state.currentVersion));
+    undo->writeInt16(std::int16_t(state.currentMaintenance));
+  }
+  state.currentVersion = version;
+  state.currentMaintenance = maintenance;
+}
+
+void QvDbDatabase::recordCurrentLayoutUndo(QvDbObjectId layout, QvDbObjectId paperSpaceBlock) {
+  if (QvDbUndoFiler* undo = beginDatabaseRecord(*this, kCurrentLayoutOpcode)) {
+    undo->writeSoftPointer(layout);
+    undo->writeSoftPointer(paperSpaceBlock);
+  }
 }

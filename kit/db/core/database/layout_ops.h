@@ -19,6 +19,8 @@ struct QvDbLayoutOps {
   std::int32_t (*layoutCount)(QvDbDatabase& database) = nullptr;
   void (*changeLayoutName)(QvDbDatabase& database, const QvString& oldName, const QvString& newName) = nullptr;
   QvDbObjectId (*activeLayoutId)(QvDbDatabase& database) = nullptr;
+  // Makes block the block table's paper-space block (code 2 when it is no record of the table).
+  void (*makePaperSpaceBlock)(QvDbDatabase& database, QvDbObjectId block) = nullptr;
   // The layout of a block record (its open's code; 63 when it is no block record).
   QvDbObjectId (*layoutOfBlock)(QvDbObjectId block) = nullptr;
   // The repair pass every load runs: "Model" and a paper layout made when missing, entries

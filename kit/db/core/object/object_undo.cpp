@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/owned_entities.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -137,6 +138,7 @@ void restoreReplaced(QvDbObject& current, QvDbDwgFiler* filer) {
     proxy->setOriginalClass(const_cast<QvRxClass*>(undo->readClassTag()));
   current.transferIdentityTo(restored.get(), false, false);
   restored->readDwgRecord(filer);
+  if (QvOwnedEntities* entities = restored->impl()->entityContainer()) entities->readUndoData(filer);
   QvStaticRxObject<QvOwnerIdUpdateFiler> owning(restored->objectId());
   restored->writeDwgFields(&owning);
 }
@@ -218,7 +220,7 @@ void qvRecordHandOverUndo(const QvDbObject& object) {
   undo->writeInt16(kUndoRestoreReplaced);
   undo->writeClassTag(object.runtimeClass());
   if (const QvProxyClassLink* proxy = object.impl()->proxyStuff()) undo->writeClassTag(proxy->originalClass());
-  QV_NOT_BUILT_NOOP("an entity container's own undo data");
   object.writeDwgRecord(undo);
+  if (QvOwnedEntities* entities = object.impl()->entityContainer()) entities->writeUndoData(undo);
 }
 

@@ -133,6 +133,34 @@ TEST_F(PolylineConversionTest, HandingTheIdOverLeavesTheHeavyPolylineOutsideTheD
   EXPECT_TRUE(source->objectId().isNull());
 }
 
+// The heavy polyline made again by undoing the hand-over owns its vertices and its sequence
+// end again: the list is no part of its undo state and travels beside it.
+TEST_F(PolylineConversionTest, UndoingAHandOverGivesTheHeavyPolylineItsVertices) {
+  if (database_->impl()->nestingCount() > 0) database_->adjustNestingCount(false);  // recording on
+  QvDb2dPolylinePtr source = heavy({{0, 0}, {0, 0}, {0, 0}});
+  const QvDbObjectId id = source->objectId();
+  std::vector<QvDbObjectId> owned;
+  for (const QvDb2dVertexPtr& vertex : verticesOf(*source)) owned.push_back(vertex->objectId());
+  ASSERT_TRUE(source->polylineImpl()->vertices.ensureSequenceEnd(*source));
+  const QvDbObjectId sequenceEnd = source->polylineImpl()->vertices.sequenceEndId;
+  owned.push_back(sequenceEnd);
+  source.release();
+  database_->startUndoMark();
+  {
+    QvDb2dPolylinePtr opened(id.openObject(kQvDbForWrite));
+    ASSERT_EQ(QvDbPolyline::newInstance()->makeFrom2dPolyline(opened.get(), true), 0u);
+  }
+  EXPECT_TRUE(QvDbObjectId(owned.front()).openObject(kQvDbForRead)->ownerId().isNull());
+  database_->undo();
+  QvDb2dPolylinePtr back(id.openObject(kQvDbForRead));
+  ASSERT_TRUE(back);
+  std::vector<QvDbObjectId> after;
+  for (const QvDb2dVertexPtr& vertex : verticesOf(*back)) after.push_back(vertex->objectId());
+  after.push_back(back->polylineImpl()->vertices.sequenceEndId);
+  EXPECT_EQ(after, owned);
+  for (QvDbObjectId part : owned) EXPECT_EQ(part.openObject(kQvDbForRead)->ownerId(), id);
+}
+
 TEST_F(PolylineConversionTest, LightweightPolylinesBecomeHeavyWithOneVertexEach) {
   struct Case {
     const char* name;

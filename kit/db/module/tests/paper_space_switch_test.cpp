@@ -138,6 +138,42 @@ TEST_F(PaperSpaceSwitch, MakingLayoutsCurrentSwapsTheirBlocksIntoPaperSpace) {
   }
 }
 
+// Each switch is an undo step of its own: undoing the steps one by one gives back the layout,
+// the paper-space block and TILEMODE before each, and redoing them brings each switch back.
+TEST_F(PaperSpaceSwitch, UndoAndRedoTakeSwitchesBackAndForth) {
+  struct State {
+    std::u16string current;
+    std::int16_t tileMode;
+    std::u16string names;
+    bool operator==(const State&) const = default;
+  };
+  const std::vector<const char16_t*> layouts(std::begin(kPaperLayouts), std::end(kPaperLayouts));
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  database->createLayout(u"Extra");
+  if (database->impl()->nestingCount() > 0) database->adjustNestingCount(false);  // recording on
+  const auto state = [&] {
+    expectAgreement(*database, layouts);
+    return State{qvText(database->currentLayoutName(true)), database->valueTILEMODE(), blockNames(*database, layouts)};
+  };
+  std::vector<State> states{state()};
+  for (const char16_t* step : {u"Layout2", u"Extra", u"Model", u"Layout1", u"Layout2"}) {
+    database->startUndoMark();
+    makeCurrent(*database, step);
+    states.push_back(state());
+    ASSERT_EQ(states.back().current, step);
+  }
+  for (std::size_t at = states.size() - 1; at > 0; --at) {
+    SCOPED_TRACE(qvPathToUtf8(QvString(states[at].current.c_str())));
+    database->undo();
+    EXPECT_TRUE(state() == states[at - 1]) << "undone";
+  }
+  for (std::size_t at = 1; at < states.size(); ++at) {
+    SCOPED_TRACE(qvPathToUtf8(QvString(states[at].current.c_str())));
+    database->redo();
+    EXPECT_TRUE(state() == states[at]) << "redone";
+  }
+}
+
 // Erasing the current paper layout while model space is shown: the last other paper layout
 // takes paper space, model space stays shown and the tabs close up.
 TEST_F(PaperSpaceSwitch, ErasingTheCurrentPaperLayoutHandsPaperSpaceOn) {
