@@ -3,6 +3,8 @@
 // background first, then each fragment and its decorations; attributes draw as their flags say.
 #include <gtest/gtest.h>
 
+#include "kit/db/fields/field.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -90,6 +92,25 @@ TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
                                                       "text ab   @0,-1 h=1", "line 0,-1.2 1.2,-1.2"}));
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualWidth, 1.2);
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualHeight, 1.2);
+}
+
+// An MText shows the text of its "TEXT" field: attaching a text field makes its text the
+// contents, and the drawing takes the field's children's texts as they are when drawn.
+TEST_F(TextEntityDrawingTest, MTextDrawsTheTextOfItsTextField) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignContents(u"stale");
+  made->assignTextHeight(1.0);
+  QvDbFieldPtr child = QvDbField::newInstance();
+  child->setFieldCode(QvString(u"\\AcVar Login"));
+  child->setValueText(QvString(u"anna"));
+  QvDbFieldPtr text = QvDbField::newInstance();
+  std::vector<QvDbField*> children = {child.get()};
+  database_->addObject(text.get());
+  text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%"), kQvFieldCodeTextField, &children);
+  made->setField(QvString(u"TEXT"), text.get());
+  EXPECT_EQ(entityNarrow(made->contents()), "by anna");
+  child->setValueText(QvString(u"bob"));
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text by  @0,-1 h=1", "text bob @1.8,-1 h=1"}));
 }
 
 TEST_F(TextEntityDrawingTest, StaticColumnsFillOneBoxPerColumn) {
