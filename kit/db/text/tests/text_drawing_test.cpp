@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/db/fields/field.h"
+#include "kit/db/text/rtext.h"
 
 #include <cstdio>
 #include <string>
@@ -111,6 +112,18 @@ TEST_F(TextEntityDrawingTest, MTextDrawsTheTextOfItsTextField) {
   EXPECT_EQ(entityNarrow(made->contents()), "by anna");
   child->setValueText(QvString(u"bob"));
   EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text by  @0,-1 h=1", "text bob @1.8,-1 h=1"}));
+}
+
+// A reactive text draws as MText from its position; plain text keeps its code characters.
+TEST_F(TextEntityDrawingTest, RTextDrawsItsTextAsMText) {
+  QvDbRTextPtr made = make<QvDbRText>();
+  made->assignContents(u"a{\\Pb}");
+  made->assignFlags(kQvRTextExpression);
+  made->assignHeight(1.0);
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text a @0,-1 h=1", "text { @0.6,-1 h=1", "text \\ @1.2,-1 h=1",
+                                                      "text Pb @1.8,-1 h=1", "text } @3,-1 h=1"}));
+  made->assignFlags(kQvRTextExpression | kQvRTextFormatted);
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text a @0,-1 h=1", "text b @0,-2.667 h=1"}));
 }
 
 TEST_F(TextEntityDrawingTest, StaticColumnsFillOneBoxPerColumn) {
