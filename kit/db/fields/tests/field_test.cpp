@@ -10,6 +10,7 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/rx/host_app_services.h"
 
 namespace {
 
@@ -277,6 +278,40 @@ TEST_F(ObjectFieldsTest, EntriesOfAnotherKindAreRefused) {
   } catch (const QvError& error) {
     EXPECT_EQ(error.code(), 63u);
   }
+}
+
+// Saved as R2000 without round-trip data, fields leave their dictionary and the field list
+// leaves the named objects dictionary; a child field goes with its parent (its owner is no
+// dictionary). With round-trip data, or for 2004, everything stays.
+TEST_F(ObjectFieldsTest, SavingAsR2000WithoutRoundTripDataDropsFields) {
+  QvStaticRxObject<QvDbHostAppServices> services;
+  QvDbHostAppServices* before = database_->appServices();
+  database_->setAppServices(&services);
+  struct Case {
+    bool roundTrip;
+    int version;
+    bool kept;
+  };
+  for (const Case& c : {Case{true, kR2000, true}, Case{false, kR2004, true}, Case{false, kR2000, false}}) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : ""));
+    services.writeSAVEROUNDTRIP(c.roundTrip);
+    QvDbLinePtr line = make<QvDbLine>();
+    QvDbFieldPtr text = QvDbField::newInstance();
+    line->setField(QvString(u"Text"), text.get());
+    QvDbFieldPtr child = QvDbField::newInstance();
+    text->setField(QvString(), child.get());
+    const QvDbObjectId fieldsId = line->fieldDictionaryId();
+    for (QvDbObject* object : std::initializer_list<QvDbObject*>{child.get(), text.get()})
+      object->impl()->prepareForSave(object, 0, c.version);
+    QvDbFieldListPtr list = qvOpenFieldList(database_.get(), kQvDbForWrite);
+    ASSERT_TRUE(list);
+    list->impl()->prepareForSave(list.get(), 0, c.version);
+    list.release();
+    EXPECT_EQ(QvDbDictionaryPtr(fieldsId.safeOpenObject(kQvDbForRead))->entryCount(), c.kept ? 1 : 0);
+    EXPECT_EQ(named()->hasName(QvString(u"ACAD_FIELDLIST")), c.kept);
+    EXPECT_EQ(child->ownerId(), text->objectId());
+  }
+  database_->setAppServices(before);
 }
 
 // ---- the field list
