@@ -19,3 +19,4 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/database/file_dependencies.h"

@@ -1,6 +1,12 @@
 #include "kit/db/dwg/dwg_named_section_writer.h"
 
+#include <algorithm>
+
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_dependencies.h"
+#include "kit/db/dwg/dwg_controller_texts.h"
+#include "kit/db/dwg/dwg_wide_texts.h"
 #include "kit/db/dwg/dwg_file_opening.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_summary_section.h"
@@ -65,11 +71,46 @@ void QvDwgNamedSectionWriter::writeContentSections() {
   writeTo(stream());
 }
 
+// The features, then every entry the host finds, each refreshed: its texts, its feature's
+// place, time stamp, size, whether it affects graphics and its count. A drawing that never
+// made its manager has none.
 void QvDwgNamedSectionWriter::writeFileDepList() {
   QvStreamBuf* list = beginNamedSection(u"AcDb:FileDepList");
   if (list == nullptr) return;
-  qvDwgWriteLittle(*list, 0, 4);  // no features
-  qvDwgWriteLittle(*list, 0, 4);  // no entries
+  if (!database()->databaseImpl()->fileDependencies) {
+    qvDwgWriteLittle(*list, 0, 4);
+    qvDwgWriteLittle(*list, 0, 4);
+  } else {
+    QvFileDependencyManagerPtr manager = database()->fileDependencyManager();
+    const std::vector<QvString> features = manager->collectFeatures();
+    qvDwgWriteLittle(*list, features.size(), 4);
+    for (const QvString& feature : features) putLongText(*list, feature);
+    manager->startIteration();
+    qvDwgWriteLittle(*list, std::uint64_t(manager->entryCount()), 4);
+    for (std::int32_t index = manager->nextEntryIndex(); index != 0; index = manager->nextEntryIndex()) {
+      QvFileDependencyInfoPtr entry;
+      if (manager->entryAt(index, entry) != 0) continue;
+      for (const QvString* text : {&entry->fileName, &entry->foundFolder, &entry->fingerprintGuid, &entry->versionGuid})
+        putLongText(*list, *text);
+      const auto feature = std::find(features.begin(), features.end(), entry->feature);
+      qvDwgWriteLittle(*list, std::uint64_t(feature - features.begin()), 4);
+      qvDwgWriteLittle(*list, std::uint32_t(entry->timeStamp), 4);
+      qvDwgWriteLittle(*list, entry->fileSize, 4);
+      qvDwgWriteLittle(*list, entry->affectsGraphics ? 1 : 0, 2);
+      qvDwgWriteLittle(*list, std::uint32_t(entry->referenceCount), 4);
+    }
+  }
   list->truncate();
   writeTo(stream());
+}
+
+// Wide from 2007 on, narrow before.
+void QvDwgNamedSectionWriter::putLongText(QvStreamBuf& out, const QvString& text) {
+  if (dwgVersion() > kQvDwgVersionR2004) qvDwgWriteWideLongText(out, text);
+  else qvDwgWriteLongText(out, text);
+}
+
+std::int32_t QvDwgNamedSectionWriter::fileDependencyCount() {
+  if (!database()->databaseImpl()->fileDependencies) return 0;
+  return database()->fileDependencyManager()->entryCount();
 }

@@ -47,8 +47,12 @@ class QvDwgNamedSectionWriter : public QvDwgFileWriter {
   // "AcDb:AuxHeader", "AcDb:Header" in this order, each skipped when it was not created; the
   // file stream is written to afterwards.
   void writeContentSections();
-  // "AcDb:FileDepList": no features, no entries.
+  // "AcDb:FileDepList": the features and entries of the database's file dependencies.
   void writeFileDepList();
+  // The entries the list will hold (the page size grows with them).
+  std::int32_t fileDependencyCount();
+  // A long text of the list in the version's form.
+  void putLongText(QvStreamBuf& out, const QvString& text);
 
  private:
   std::optional<QvDbSummaryRecord> summary_;

@@ -71,8 +71,10 @@ void QvDwgR18FileWriter::createSections() {
     obtainCrypt();
     if (!crypt()->initialize(security)) throw QvError(eQvHostCannotDecrypt);
   }
-  QV_NOT_BUILT_NOOP("file dependency entries (the FileDepList page size grows with them)");
-  addSection(u"AcDb:FileDepList", kSmallPageSize, kStored, kNeverEncrypted);
+  // 128 bytes an entry when there is more than one.
+  const std::int32_t dependencies = fileDependencyCount();
+  addSection(u"AcDb:FileDepList", dependencies > 1 ? kSmallPageSize * std::uint32_t(dependencies) : kSmallPageSize,
+             kStored, kNeverEncrypted);
   if (const std::uint64_t project = takeMacroProject(); project != 0)
     addSection(u"AcDb:VBAProject", pageSizeFor(project + kMacroProjectRoom), kStored, kNeverEncrypted);
   addSection(u"AcDb:AppInfo", kSmallPageSize, kStored, 0);

@@ -21,6 +21,7 @@ constexpr std::uint64_t kPlain = 1;
 constexpr std::uint64_t kInterleaved = 4;
 constexpr std::uint64_t kNoPreviewPageSize = 1024;
 constexpr std::uint64_t kNoDependenciesPageSize = 256;
+constexpr std::uint64_t kDependencyPageUnit = 128;
 // The room a macro project's section adds to its bytes.
 constexpr std::uint64_t kMacroProjectRoom = 128;
 // The kit's version as the application information gives it.
@@ -106,7 +107,8 @@ void QvDwgR21FileWriter::createSections() {
   const QvDbDatabaseImpl& impl = *database()->databaseImpl();
   std::uint64_t previewBytes = 0;
   for (const QvArray<std::uint8_t>& image : impl.preview) previewBytes += image.length();
-  QV_NOT_BUILT_NOOP("file dependency entries (the FileDepList page size grows with them)");
+  // One and a half pages of 128 bytes an entry from two entries on.
+  const std::int32_t dependencies = fileDependencyCount();
   const bool summary = takeSummaryInfo();
   const std::uint64_t project = takeMacroProject();
   for (const SectionRow& row : kSections) {
@@ -120,6 +122,8 @@ void QvDwgR21FileWriter::createSections() {
     std::uint64_t pageSize = row.pageSize;
     if (row.made == Made::WithMacroProject) pageSize = roundUp32(project + kMacroProjectRoom);
     if (pageSize == 0) pageSize = previewBytes == 0 ? kNoPreviewPageSize : roundUp32(previewBytes + 64);
+    if (QvString(row.name) == QvString(u"AcDb:FileDepList") && dependencies >= 2)
+      pageSize = std::uint64_t(dependencies + dependencies / 2) * kDependencyPageUnit;
     addSection(row.name, row.hashCode, pageSize, encryption, row.encoding, row.compressed)->startWriting();
   }
   if (protect) {

@@ -16,6 +16,7 @@
 #include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/entities/entity_classes.h"
+#include "kit/db/fields/field_classes.h"
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
 #include "kit/db/module/file_choice.h"
@@ -138,6 +139,7 @@ void setServices(QvDwgModule&) {
   services.builtInClass = &isBuiltInClass;
   services.sysVarValue = &qvSysVarValueByName;
   services.graphicsToWrite = &qvGraphicsToWrite;
+  services.fields = qvObjectFieldOps();
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
   qvSpatialClipReader() = &qvReadSpatialClip;
@@ -173,6 +175,9 @@ void attachDxfBlockWriting(QvDwgModule&) { qvAttachDxfBlockWriting(); }
 void detachDxfBlockWriting(QvDwgModule&) { qvDetachDxfBlockWriting(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
+
+void publishFieldEngine(QvDwgModule&) { qvPublishFieldEngine(); }
+void withdrawFieldEngine(QvDwgModule&) { qvWithdrawFieldEngine(); }
 
 void registerSystemVariables(QvDwgModule&) { qvRegisterSystemVariables(); }
 void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
@@ -222,6 +227,7 @@ constexpr StartStep kStartSteps[] = {
     {attachDxfBlockLoading, detachDxfBlockLoading},
     {attachDxfBlockWriting, detachDxfBlockWriting},
     {setServices, clearServices},
+    {publishFieldEngine, withdrawFieldEngine},
     {registerSystemVariables, unregisterSystemVariables},
 };
 #undef QV_CREATES_NOTHING

@@ -1,5 +1,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 
+#include "kit/db/core/database/file_dependencies.h"
+
 #include "kit/gi/linetype_traits.h"
 
 #include "kit/db/core/object/audit_info.h"
@@ -53,16 +55,21 @@ QvResBufPtr appendItem(QvResBuf* last, int code) {
 
 // ---- file dependencies ----
 
-void QvFontFileDependency::enter(QvDbDatabase* database, bool registerEntry) {
-  if (registerEntry && database != nullptr)
-    QV_NOT_BUILT_NOOP("file dependency list: remove the old entry, add the new one");
+// The list holds the name while the dependency is registered and knows it: a new name takes
+// the old one's place.
+void QvFontFileDependency::enter(QvDbDatabase* database, bool registerEntry, const QvString& name) {
+  if (registerEntry && database != nullptr) {
+    QvFileDependencyManagerPtr list = database->fileDependencyManager();
+    if (registered && !fileName.isEmpty()) list->removeEntry(feature, fileName);
+    if (!name.isEmpty()) list->addEntry(feature, name, true);
+  }
   if (!registerEntry || database != nullptr) registered = true;
 }
 
 void QvFontFileDependency::update(const QvString& name, QvDbDatabase* database,
                                   bool registerEntry) {
   if (name.isEmpty() && fileName.isEmpty() && !facePending_) return;
-  enter(database, registerEntry);
+  enter(database, registerEntry, name);
   fileName = name;
   facePending_ = false;
 }
@@ -74,7 +81,7 @@ void QvFontFileDependency::updateFor(const QvGiTextStyle& style, QvDbDatabase* d
     update(qvStyleFontDependencyName(style, database), database, registerEntry);
     return;
   }
-  enter(database, registerEntry);
+  enter(database, registerEntry, QvString());
   fileName = QvString();
   facePending_ = true;
   typeface_ = style.typeface();
@@ -90,11 +97,14 @@ const QvString& QvFontFileDependency::resolvedFileName(QvDbDatabase* database) {
   face.setFontDescriptor(descriptor_);
   fileName = qvStyleFontDependencyName(face, database);
   facePending_ = false;
+  if (registered && database != nullptr && !fileName.isEmpty())
+    database->fileDependencyManager()->addEntry(feature, fileName, true);
   return fileName;
 }
 
 void QvFontFileDependency::unregister(QvDbDatabase* database) {
-  if (registered && database != nullptr) QV_NOT_BUILT_NOOP("file dependency list: remove");
+  if (registered && database != nullptr && !fileName.isEmpty())
+    database->fileDependencyManager()->removeEntry(feature, fileName);
   registered = false;
 }
 
@@ -329,7 +339,8 @@ void QvDbTextStyleTableRecord::onClose() {
   QvDbTextStyleTableRecordImpl& impl = *styleImpl();
   if (isUndoRecorded()) {
     ++impl.changeCount;
-    if (QvDbDatabase* db = database()) {
+    // An erased style left the list in its erase check and stays out of it.
+    if (QvDbDatabase* db = database(); db != nullptr && !isErasedState()) {
       if (!impl.fontDependency.registered) impl.fontDependency.updateFor(impl.style, db, true);
       if (!impl.bigFontDependency.registered)
         impl.bigFontDependency.update(qvStyleBigFontDependencyName(impl.style), db, true);

@@ -36,7 +36,7 @@ class QvFontFileDependency {
 
  private:
   // Registered with the database's list (once it exists).
-  void enter(QvDbDatabase* database, bool registerEntry);
+  void enter(QvDbDatabase* database, bool registerEntry, const QvString& name);
 
   // The face still to be found: its typeface, descriptor word and the style's font file.
   bool facePending_ = false;

@@ -165,6 +165,13 @@ class QvDbMText : public QvDbEntity {
 
   // DWG: the record of each version, the column block for filers other than files. DXF:
   // "AcDbMText", contents cut into pieces of 250 characters.
+  // Attaching a text field with children makes its evaluated text the contents; the layout
+  // shows the text of the field under "TEXT" in place of the contents.
+  QvDbObjectId setField(const QvString& name, QvDbObject* field) override;
+  QvResultCode removeField(QvDbObjectId fieldId) override;
+  // The contents the layout shows: the text of the field under "TEXT" in field markers.
+  void substituteTextField(QvMTextRendererData& data) const;
+
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

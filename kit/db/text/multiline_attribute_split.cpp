@@ -9,6 +9,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/fields/field.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/text/mtext_iterator.h"
@@ -21,6 +23,10 @@ namespace {
 
 const char16_t kXrecordName[] = u"ACAD_MLATT";
 const char16_t kEmbeddedMarker[] = u"Embedded Object";
+// The property name of a text's field, and the one the multiline form's field waits under while
+// the pieces carry its parts.
+const char16_t kTextFieldName[] = u"TEXT";
+const char16_t kSplitFieldName[] = u"MATT_ATTR_FIELDS";
 constexpr std::int16_t kAttributeKind = 2;
 constexpr std::int16_t kDefinitionKind = 4;
 // Line advance of single-spaced MText, in text heights.
@@ -55,6 +61,74 @@ void placePiece(QvDbAttributeBase& piece, const QvGePoint3d& location) {
   const QvGeVector3d offset = location - piece.position();
   piece.assignPosition(location);
   piece.assignAlignmentPoint(piece.alignmentPoint() + offset);
+}
+
+// ---- the text field across the pieces
+
+// Renames the field entry from to to in object's field dictionary; whether there was one.
+bool moveFieldEntry(QvDbObject& object, const char16_t* from, const char16_t* to) {
+  if (object.fieldDictionaryId().isNull()) return false;
+  QvDbDictionaryPtr fields(object.openFieldDictionary(kQvDbForWrite));
+  if (!fields->hasName(QvString(from))) return false;
+  fields->removeByName(QvString(to));
+  return fields->renameEntry(QvString(from), QvString(to));
+}
+
+QvString childPlaceholder(std::int32_t index) {
+  QvString text;
+  return text.format(u"%%<\\_FldIdx %d>%%", index);
+}
+
+// The positions of the paragraph breaks of code that lie outside every field expression (an
+// expression runs from "%<" to the first ">%" after it).
+std::vector<int> breaksOutsideFields(const QvString& code) {
+  std::vector<int> breaks;
+  for (int at = code.findText(u"\\P"); at >= 0; at = code.findTextFrom(u"\\P", at + 2)) breaks.push_back(at);
+  for (int open = code.findText(u"%<"); open >= 0;) {
+    const int close = code.findTextFrom(u">%", open + 2);
+    if (close < 0) break;
+    std::erase_if(breaks, [open, close](int at) { return at > open && at < close; });
+    open = code.findTextFrom(u"%<", close + 2);
+  }
+  return breaks;
+}
+
+// Piece's field for one slice of the source's code: the source's children the slice embeds,
+// duplicated and numbered from 0 for the piece; next counts the children across the slices.
+void assignPieceField(QvDbAttributeBase& piece, QvString slice, const QvDbField& source, std::int32_t& next) {
+  std::vector<QvDbFieldPtr> children;
+  for (int open = slice.findText(u"%<"); open >= 0; open = slice.findTextFrom(u"%<", open + 2)) {
+    const std::int32_t own = std::int32_t(children.size());
+    if (next != own) slice.replaceText(childPlaceholder(next).c_str(), childPlaceholder(own).c_str());
+    QvDbFieldPtr child = source.getChild(next, kQvDbForRead);
+    if (!child) qvRaise(eQvInvalidIndex);
+    children.push_back(QvDbFieldPtr::cast(child->duplicate().get()));
+    ++next;
+  }
+  QvDbFieldPtr field = QvDbField::newInstance();
+  piece.setField(QvString(kTextFieldName), field.get());
+  std::vector<QvDbField*> attached;
+  for (const QvDbFieldPtr& child : children) attached.push_back(child.get());
+  field->setFieldCode(slice, kQvFieldCodeTextField, &attached);
+}
+
+// The field kept under the split name shared out: one slice of its code per piece, cut at the
+// paragraph breaks outside field expressions (28 when the pieces are fewer than the slices).
+void shareOutField(QvDbAttributeBase& object, const std::vector<PiecePtr>& pieces) {
+  const QvDbObjectId id = object.fieldId(QvString(kSplitFieldName));
+  if (id.isNull()) return;
+  QvDbFieldPtr source = QvDbFieldPtr::cast(id.safeOpenObject(kQvDbForRead).get());
+  if (!source) return;
+  const QvString code = source->fieldCode();
+  const std::vector<int> breaks = breaksOutsideFields(code);
+  if (breaks.size() + 1 > pieces.size()) qvRaise(eQvInvalidIndex);
+  std::int32_t next = 0;
+  int start = 0;
+  for (std::size_t i = 0; i <= breaks.size(); ++i) {
+    const int end = i < breaks.size() ? breaks[i] : code.length();
+    assignPieceField(*pieces[i], code.substring(start, end - start), *source, next);
+    start = end + 2;
+  }
 }
 
 // ---- taking apart
@@ -280,7 +354,7 @@ QvString qvAttributePieceTag(const QvString& tag, int number) {
 void qvSplitMultilineAttribute(QvDbAttributeBase& object, int version) {
   QvDbAttributeImpl& impl = *object.attributeImpl();
   if (!impl.embeddedMText || object.database() == nullptr || object.objectId().isNull()) return;
-  QV_NOT_BUILT_NOOP("the text field moved under MATT_ATTR_FIELDS and shared out among the pieces");
+  moveFieldEntry(object, kTextFieldName, kSplitFieldName);
   QvDbObjectPtr owner = pieceOwner(object);
   if (!owner) return;
   const QvDbMTextPtr mtext = impl.embeddedMText;
@@ -294,6 +368,7 @@ void qvSplitMultilineAttribute(QvDbAttributeBase& object, int version) {
     for (const QvAttributeFragment& fragment : fragments) splitter.fill(fragment);
   }
   writeRecord(object, *mtext, tag, splitter.pieces());
+  shareOutField(object, splitter.pieces());
 }
 
 void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
@@ -317,6 +392,9 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
   impl.embeddedMText = record.mtext;
   // The record stays, emptied, so that the next cut files it under the handle it had.
   xrecord->assignData(nullptr);
-  QV_NOT_BUILT_NOOP("the field kept under MATT_ATTR_FIELDS put back under TEXT");
+  if (!object.fieldId(QvString(kSplitFieldName)).isNull()) {
+    object.removeFieldByName(QvString(kTextFieldName));
+    moveFieldEntry(object, kSplitFieldName, kTextFieldName);
+  }
   QV_NOT_BUILT_NOOP("the annotation scales of the multiline form taken from the attribute's context data");
 }

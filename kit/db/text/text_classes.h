@@ -3,5 +3,6 @@
 
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/rtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"

@@ -4,6 +4,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/fields/field.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/mtext_layout.h"
@@ -142,6 +143,38 @@ bool QvDbText::drawWorld(QvGiWorldDraw* draw) const {
 
 // ---- the multi-line text
 
+namespace {
+
+const char16_t kTextFieldName[] = u"TEXT";
+constexpr std::int32_t kEvaluatedTextInMarkers = kQvFieldCodeEvaluatedText | kQvFieldCodeWrapped;
+constexpr std::int32_t kEvaluatedText = kQvFieldCodeEvaluatedText;
+
+}  // namespace
+
+// A resident MText with a field under "TEXT" shows the field's text between field markers (63
+// when the entry is no field).
+void QvDbMText::substituteTextField(QvMTextRendererData& data) const {
+  if (objectId().isNull() || !hasFields()) return;
+  const QvDbObjectPtr entry = openField(QvString(kTextFieldName), kQvDbForRead);
+  if (!entry) return;
+  const QvDbFieldPtr field(entry);
+  data.contents = field->fieldCode(kEvaluatedTextInMarkers);
+  data.hasFieldMarkers = true;
+}
+
+QvDbObjectId QvDbMText::setField(const QvString& name, QvDbObject* field) {
+  requireWriteAccess();
+  const QvDbObjectId id = QvDbEntity::setField(name, field);
+  const QvDbFieldPtr attached = QvDbFieldPtr::cast(field);
+  if (attached && attached->isTextField()) mtextImpl()->contents = attached->fieldCode(kEvaluatedText);
+  return id;
+}
+
+QvResultCode QvDbMText::removeField(QvDbObjectId fieldId) {
+  requireWriteAccess();
+  return QvDbEntity::removeField(fieldId);
+}
+
 QvResultCode QvDbMText::layOut(const QvGiContext& context, QvMTextFragments& fragments) const {
   return layOutInStyle(context, mtextImpl()->textStyleId, mtextImpl()->database(), fragments);
 }
@@ -158,6 +191,7 @@ QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId t
   base.loadFonts(database);
   // The entity's own data is written only by a layout that succeeded.
   QvMTextRendererData data = impl;
+  substituteTextField(data);
   QvMTextFragments made;
   QvResultCode result = 0;
   if (vertical) {

@@ -30,6 +30,7 @@ class QvResBuf;
 inline constexpr std::int32_t kQvFirstDrawingClassNumber = 500;
 inline constexpr std::int32_t kQvLastDrawingClassNumber = 0xFFFF;
 
+class QvFileDependencyManager;
 class QvDbDatabase : public QvDbObject {
   QV_RX_DECLARE_MEMBERS(QvDbDatabase)
 
@@ -144,6 +145,8 @@ class QvDbDatabase : public QvDbObject {
   QvDbFilerController* fileController() const;
   // The name of the file last read or written (empty for none).
   QvString filename() const;
+  // The files the drawing depends on: its manager, made on first use.
+  QvSmartPtr<QvFileDependencyManager> fileDependencyManager();
 
   // Objects and handles.
   // Makes object resident under owner with handle (0: the next free handle). The null id for a

@@ -209,6 +209,7 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The entities changed in each block whose indexes are kept up to date, noted since their
   // last update; made by the first block watched.
   QvRxObjectPtr watchedBlocks;
+  QvRxObjectPtr fileDependencies;  // the file dependency manager, made on first use
   // The names of the header round-trip entries a load of an R13/R14 file read into the header
   // (and took out of their dictionary), in their reading order; the next audit says them.
   std::vector<QvString> headerRoundTripTaken;

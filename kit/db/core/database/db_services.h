@@ -8,6 +8,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/layout_ops.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/object/field_ops.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
@@ -104,6 +105,7 @@ struct QvDbServices {
   QvDbBuiltInClassCheck builtInClass = nullptr;
   QvDbSysVarValue sysVarValue = nullptr;
   QvDbGraphicsToWrite graphicsToWrite = nullptr;
+  QvDbFieldOps fields;
 };
 
 // Puts services in place (a default-made record removes every one).

@@ -9,6 +9,10 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/named_lookups.h"
 
 // Abstract: its descriptor creates nothing (drawing version 19).
 QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, 19)
@@ -144,15 +148,68 @@ void QvDbObject::substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& rep
   replacementId.setNull();
 }
 
-QvDbObjectId QvDbObject::setField(const QvString&, QvDbObject*) {
-  QV_NOT_BUILT("fields attached to objects");
+QvDbObjectId QvDbObject::setField(const QvString& name, QvDbObject* field) {
+  requireWriteAccess();
+  const QvDbFieldOps& fields = qvDbServices().fields;
+  if (fields.attach == nullptr) qvRaise(eQvNotInitializedYet);
+  return fields.attach(this, name, field);
 }
 
-QvResultCode QvDbObject::removeFieldByName(const QvString&) {
-  QV_NOT_BUILT("fields attached to objects");
+QvDbObjectId QvDbObject::removeFieldByName(const QvString& name) {
+  requireWriteAccess();
+  const QvDbObjectId id = fieldId(name);
+  if (!id.isNull()) removeField(id);
+  return id;
 }
 
-QvResultCode QvDbObject::removeField(QvDbObjectId) { QV_NOT_BUILT("fields attached to objects"); }
+QvResultCode QvDbObject::removeField(QvDbObjectId fieldId) {
+  requireWriteAccess();
+  const QvDbFieldOps& fields = qvDbServices().fields;
+  if (fields.detach == nullptr) qvRaise(eQvNotInitializedYet);
+  fields.detach(this, fieldId);
+  return eQvOk;
+}
+
+namespace {
+
+const char16_t kFieldDictionaryName[] = u"ACAD_FIELD";
+
+// The entry of name in dictionary (a dictionary, else 63).
+QvDbObjectId dictionaryEntry(QvDbObjectId dictionary, const QvString& name) {
+  QvDbObjectPtr opened = dictionary.safeOpenObject(kQvDbForRead);
+  QvRxClass* dictionaryClass = qvDictionaryClass();
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  if (dictionaryClass == nullptr || lookups == nullptr) qvRaise(eQvNotInitializedYet);
+  if (!qvIsKindOf(opened.get(), dictionaryClass)) qvRaiseNotThatKindOfClass(opened->runtimeClass(), dictionaryClass);
+  return lookups->entryId(opened.get(), name);
+}
+
+}  // namespace
+
+QvDbObjectId QvDbObject::fieldDictionaryId() const {
+  requireReadAccess();
+  const QvDbObjectId extension = extensionDictionary();
+  if (extension.isNull()) return QvDbObjectId();
+  return dictionaryEntry(extension, QvString(kFieldDictionaryName));
+}
+
+QvDbObjectPtr QvDbObject::openFieldDictionary(QvDbOpenMode mode) const {
+  const QvDbObjectId id = fieldDictionaryId();
+  return id.isNull() ? QvDbObjectPtr() : id.safeOpenObject(mode);
+}
+
+bool QvDbObject::hasFields() const { return !fieldDictionaryId().isNull(); }
+
+QvDbObjectId QvDbObject::fieldId(const QvString& name) const {
+  const QvDbObjectId dictionary = fieldDictionaryId();
+  if (dictionary.isNull()) return QvDbObjectId();
+  return dictionaryEntry(dictionary, name);
+}
+
+QvDbObjectPtr QvDbObject::openField(const QvString& name, QvDbOpenMode mode) const {
+  const QvDbObjectId id = fieldId(name);
+  return id.isNull() ? QvDbObjectPtr() : id.safeOpenObject(mode);
+}
 
 QvRxClass* QvDbObject::classToSaveAs(QvRxClass* cls) const { return impl_->classToSaveAs(cls); }
 

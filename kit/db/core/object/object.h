@@ -159,10 +159,23 @@ class QvDbObject : public QvGiDrawable {
   virtual void substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId,
                                  int version) const;
   virtual QvGiDrawable* drawablePart() const { return nullptr; }
-  // Fields attached to the object.
+  // Fields attached to the object, kept in the "ACAD_FIELD" dictionary of its extension
+  // dictionary under property names (any letter case). setField makes the field resident,
+  // attaches it (the dictionaries made when missing) and lists it in the drawing's field list:
+  // the field's id. removeField takes it off (the field dictionary goes with its last field)
+  // and out of the list. Write access; 254 while the fields are not there.
   virtual QvDbObjectId setField(const QvString& name, QvDbObject* field);
-  virtual QvResultCode removeFieldByName(const QvString& name);
+  // The id of the field removed; null when name has none.
+  virtual QvDbObjectId removeFieldByName(const QvString& name);
   virtual QvResultCode removeField(QvDbObjectId fieldId);
+  // Read access. The field dictionary's id (null without one; 63 when the extension
+  // dictionary is no dictionary), the dictionary opened in mode, whether there is one; the
+  // field under name and the field opened in mode (null when absent).
+  QvDbObjectId fieldDictionaryId() const;
+  QvDbObjectPtr openFieldDictionary(QvDbOpenMode mode) const;
+  bool hasFields() const;
+  QvDbObjectId fieldId(const QvString& name) const;
+  QvDbObjectPtr openField(const QvString& name, QvDbOpenMode mode) const;
   // The class the object is saved as: the implementation's answer (the argument in the base).
   virtual QvRxClass* classToSaveAs(QvRxClass* cls) const;
   virtual std::uint32_t auxiliaryClassQuery() const { return 3; }

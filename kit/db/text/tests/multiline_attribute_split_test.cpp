@@ -12,6 +12,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/entities/xdata_items.h"
+#include "kit/db/fields/field.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/result_codes.h"
@@ -180,6 +181,44 @@ TEST_F(AttributePiecesTest, ThePiecesArePutTogetherAgainAfterALoad) {
   save(*attribute, kR2000);
   EXPECT_EQ(xrecordOf(*attribute)->objectId(), xrecordId);
   EXPECT_EQ(spelledItems(*attribute).front(), "70 2");
+}
+
+// The text field goes with the lines: each piece gets the slice of the code its line shows,
+// with the children that slice embeds numbered from 0; the whole field waits under its own
+// name and is the text field again after a load.
+TEST_F(AttributePiecesTest, TheTextFieldIsSharedOutAmongThePiecesAndComesBack) {
+  QvDbAttributePtr attribute = multilineAttribute(u"by anna\\Pline two bob\\Pthird");
+  auto childOf = [](const char16_t* code) {
+    QvDbFieldPtr child = QvDbField::newInstance();
+    child->setFieldCode(QvString(code));
+    return child;
+  };
+  QvDbFieldPtr login = childOf(u"\\AcVar Login"), author = childOf(u"\\AcVar Author");
+  QvDbFieldPtr text = QvDbField::newInstance();
+  const QvDbObjectId textId = attribute->setField(QvString(u"TEXT"), text.get());
+  std::vector<QvDbField*> children = {login.get(), author.get()};
+  text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%\\Pline two %<\\_FldIdx 1>%\\Pthird"), kQvFieldCodeTextField, &children);
+  text.release();
+
+  save(*attribute, kR2000);
+  const auto pieces = listed(false);
+  ASSERT_EQ(pieces.size(), 3u);
+  const char* codes[] = {"by %<\\_FldIdx 0>%", "line two %<\\_FldIdx 0>%", "third"};
+  const char* childCodes[] = {"\\AcVar Login", "\\AcVar Author", nullptr};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QvDbFieldPtr piece = QvDbFieldPtr::cast(pieces[i]->openField(QvString(u"TEXT"), kQvDbForRead).get());
+    ASSERT_TRUE(piece);
+    EXPECT_NE(piece->objectId(), textId);
+    EXPECT_EQ(entityNarrow(piece->fieldCode()), codes[i]);
+    EXPECT_EQ(piece->childCount(), childCodes[i] != nullptr ? 1 : 0);
+    if (childCodes[i] != nullptr) EXPECT_EQ(entityNarrow(piece->getChild(0, kQvDbForRead)->fieldCode()), childCodes[i]);
+  }
+  EXPECT_EQ(attribute->fieldId(QvString(u"MATT_ATTR_FIELDS")), textId);
+
+  load(*attribute);
+  EXPECT_EQ(attribute->fieldId(QvString(u"TEXT")), textId);
+  EXPECT_TRUE(attribute->fieldId(QvString(u"MATT_ATTR_FIELDS")).isNull());
 }
 
 // An MText without text is not cut: the object keeps its tag and the xrecord counts no

@@ -3,6 +3,9 @@
 // background first, then each fragment and its decorations; attributes draw as their flags say.
 #include <gtest/gtest.h>
 
+#include "kit/db/fields/field.h"
+#include "kit/db/text/rtext.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -90,6 +93,37 @@ TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
                                                       "text ab   @0,-1 h=1", "line 0,-1.2 1.2,-1.2"}));
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualWidth, 1.2);
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualHeight, 1.2);
+}
+
+// An MText shows the text of its "TEXT" field: attaching a text field makes its text the
+// contents, and the drawing takes the field's children's texts as they are when drawn.
+TEST_F(TextEntityDrawingTest, MTextDrawsTheTextOfItsTextField) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignContents(u"stale");
+  made->assignTextHeight(1.0);
+  QvDbFieldPtr child = QvDbField::newInstance();
+  child->setFieldCode(QvString(u"\\AcVar Login"));
+  child->setValueText(QvString(u"anna"));
+  QvDbFieldPtr text = QvDbField::newInstance();
+  std::vector<QvDbField*> children = {child.get()};
+  database_->addObject(text.get());
+  text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%"), kQvFieldCodeTextField, &children);
+  made->setField(QvString(u"TEXT"), text.get());
+  EXPECT_EQ(entityNarrow(made->contents()), "by anna");
+  child->setValueText(QvString(u"bob"));
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text by  @0,-1 h=1", "text bob @1.8,-1 h=1"}));
+}
+
+// A reactive text draws as MText from its position; plain text keeps its code characters.
+TEST_F(TextEntityDrawingTest, RTextDrawsItsTextAsMText) {
+  QvDbRTextPtr made = make<QvDbRText>();
+  made->assignContents(u"a{\\Pb}");
+  made->assignFlags(kQvRTextExpression);
+  made->assignHeight(1.0);
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text a @0,-1 h=1", "text { @0.6,-1 h=1", "text \\ @1.2,-1 h=1",
+                                                      "text Pb @1.8,-1 h=1", "text } @3,-1 h=1"}));
+  made->assignFlags(kQvRTextExpression | kQvRTextFormatted);
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text a @0,-1 h=1", "text b @0,-2.667 h=1"}));
 }
 
 TEST_F(TextEntityDrawingTest, StaticColumnsFillOneBoxPerColumn) {

@@ -1,0 +1,213 @@
+#include "kit/db/core/database/file_dependencies.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
+
+QV_RX_DEFINE_MEMBERS(QvFileDependencyInfo, QvRxObject, QvFileDependencyInfo::constructInstance)
+QV_RX_DEFINE_MEMBERS(QvFileDependencyManager, QvRxObject, nullptr)
+
+namespace {
+
+constexpr std::int32_t kCopiedIndex = 0x10000;
+
+// The kind of file the host is told to look for.
+int hintFor(const QvString& feature) {
+  if (feature == QvString(kQvXrefDependency)) return kQvFindDrawing;
+  if (feature == QvString(kQvTextDependency)) return kQvFindAnyFont;
+  if (feature == QvString(kQvImageDependency)) return kQvFindBesideDrawing;
+  return 0;
+}
+
+}  // namespace
+
+QvRxObject* QvFileDependencyInfo::constructInstance() {
+  return QvRxObjectImpl<QvFileDependencyInfo>::createObject().detach();
+}
+
+QvString QvFileDependencyInfo::location() const {
+  if (foundFolder.isEmpty()) return fileName;
+  return QvString(foundFolder).append(foundFileName);
+}
+
+std::u16string QvFileDependencyManager::keyOf(const QvString& feature, const QvString& fileName) {
+  return std::u16string(feature.c_str(), std::size_t(feature.length())) +
+         std::u16string(fileName.c_str(), std::size_t(fileName.length()));
+}
+
+QvFileDependencyManager::Slot& QvFileDependencyManager::slotAt(std::int32_t index) {
+  if (index > kCopiedIndex) index -= kCopiedIndex;
+  if (index < 0 || std::size_t(index) >= slots_.size()) qvRaise(eQvInvalidIndex);
+  return slots_[std::size_t(index)];
+}
+
+std::int32_t QvFileDependencyManager::addEntry(const QvString& feature, const QvString& fileName, bool affectsGraphics,
+                                               bool noIncrement) {
+  const std::u16string key = keyOf(feature, fileName);
+  const auto found = indexOfKey_.find(key);
+  if (found != indexOfKey_.end()) {
+    Slot& slot = slots_[std::size_t(found->second)];
+    if (slot.entry) {
+      if (!noIncrement) ++slot.entry->referenceCount;
+      return found->second;
+    }
+  }
+  QvFileDependencyInfoPtr entry = QvRxObjectImpl<QvFileDependencyInfo>::createObject();
+  entry->fileName = fileName;
+  entry->feature = feature;
+  entry->affectsGraphics = affectsGraphics;
+  entry->referenceCount = 1;
+  entry->modified = true;
+  std::int32_t index = 0;
+  if (found != indexOfKey_.end()) {
+    index = found->second;
+  } else {
+    index = std::int32_t(slots_.size());
+    slots_.push_back(Slot{key, nullptr});
+    indexOfKey_.emplace(key, index);
+  }
+  entry->index = index;
+  slots_[std::size_t(index)].entry = entry;
+  ++pendingSearches_;
+  return index;
+}
+
+// The host locates the file once: its name part is kept, and its folder when the path is
+// not the name given.
+bool QvFileDependencyManager::located(Slot& slot) {
+  QvFileDependencyInfo& entry = *slot.entry;
+  if (!entry.foundFileName.isEmpty()) return true;
+  --pendingSearches_;
+  QvDbHostAppServices* host = database_ != nullptr ? database_->appServices() : nullptr;
+  const QvString drawing = database_ != nullptr ? database_->filename() : QvString();
+  const QvString path = host != nullptr ? host->locateFile(entry.fileName, drawing, hintFor(entry.feature)) : QvString();
+  if (path.isEmpty()) {
+    slot.entry.release();
+    return false;
+  }
+  const int cut = std::max(path.findLastChar(u'\\'), path.findLastChar(u'/'));
+  entry.foundFileName = cut >= 0 ? path.substringFrom(cut + 1) : path;
+  if (path != entry.fileName && cut >= 0) entry.foundFolder = path.leftChars(cut + 1);
+  return true;
+}
+
+bool QvFileDependencyManager::refreshed(QvFileDependencyInfo& entry) {
+  QvRxSystemServices* services = qvSystemServices();
+  if (services == nullptr) return false;
+  const QvString where = entry.location();
+  const std::int32_t stamp = std::int32_t(services->fileModificationTime(where));
+  const std::uint32_t size = std::uint32_t(services->fileSize(where));
+  const bool changed = stamp != entry.timeStamp || size != entry.fileSize;
+  entry.timeStamp = stamp;
+  entry.fileSize = size;
+  return changed;
+}
+
+QvResultCode QvFileDependencyManager::fetched(Slot& slot, QvFileDependencyInfoPtr& entry, bool useCached) {
+  if (!slot.entry) return eQvInvalidIndex;
+  entry = slot.entry;
+  if (useCached) return eQvOk;
+  if (!located(slot)) {
+    entry.release();
+    return eQvKeyNotFound;
+  }
+  if (refreshed(*entry)) entry->modified = true;
+  return eQvOk;
+}
+
+QvResultCode QvFileDependencyManager::entryAt(std::int32_t index, QvFileDependencyInfoPtr& entry, bool useCached) {
+  return fetched(slotAt(index), entry, useCached);
+}
+
+QvResultCode QvFileDependencyManager::findEntry(const QvString& feature, const QvString& fileName,
+                                                QvFileDependencyInfoPtr& entry, bool useCached) {
+  const auto found = indexOfKey_.find(keyOf(feature, fileName));
+  if (found == indexOfKey_.end() || !slots_[std::size_t(found->second)].entry) return eQvKeyNotFound;
+  return fetched(slots_[std::size_t(found->second)], entry, useCached);
+}
+
+QvResultCode QvFileDependencyManager::refreshEntryAt(std::int32_t index) {
+  Slot& slot = slotAt(index);
+  if (!slot.entry) return eQvInvalidIndex;
+  if (!located(slot)) return eQvKeyNotFound;
+  refreshed(*slot.entry);
+  slot.entry->modified = false;
+  return eQvOk;
+}
+
+QvResultCode QvFileDependencyManager::refreshEntry(const QvString& feature, const QvString& fileName) {
+  const auto found = indexOfKey_.find(keyOf(feature, fileName));
+  if (found == indexOfKey_.end() || !slots_[std::size_t(found->second)].entry) return eQvKeyNotFound;
+  return refreshEntryAt(found->second);
+}
+
+QvResultCode QvFileDependencyManager::removeEntryAt(std::int32_t index, bool force) {
+  Slot& slot = slotAt(index);
+  QvFileDependencyInfoPtr entry;
+  const QvResultCode result = fetched(slot, entry, true);
+  if (entry && (--entry->referenceCount < 1 || force)) slot.entry.release();
+  return result;
+}
+
+QvResultCode QvFileDependencyManager::removeEntry(const QvString& feature, const QvString& fileName, bool force) {
+  const auto found = indexOfKey_.find(keyOf(feature, fileName));
+  if (found == indexOfKey_.end() || !slots_[std::size_t(found->second)].entry) return eQvKeyNotFound;
+  return removeEntryAt(found->second, force);
+}
+
+std::int32_t QvFileDependencyManager::entryCount() {
+  std::int32_t count = 0;
+  for (Slot& slot : slots_) {
+    if (!slot.entry) continue;
+    if (pendingSearches_ > 0 && !located(slot)) continue;
+    ++count;
+  }
+  pendingSearches_ = 0;
+  return count;
+}
+
+void QvFileDependencyManager::startIteration(const QvString& feature, bool modifiedOnly, bool affectsGraphicsOnly,
+                                             bool) {
+  walking_ = true;
+  walkAt_ = 0;
+  walkFeature_ = feature;
+  walkModifiedOnly_ = modifiedOnly;
+  walkGraphicsOnly_ = affectsGraphicsOnly;
+}
+
+// Referenced drawings' own dependencies are not walked: their entries are the xref entries.
+std::int32_t QvFileDependencyManager::nextEntryIndex() {
+  if (!walking_) return 0;
+  while (++walkAt_ < slots_.size()) {
+    Slot& slot = slots_[walkAt_];
+    if (!slot.entry || !located(slot)) continue;
+    const QvFileDependencyInfo& entry = *slot.entry;
+    if (walkModifiedOnly_ && !entry.modified) continue;
+    if (walkGraphicsOnly_ && !entry.affectsGraphics) continue;
+    if (!walkFeature_.isEmpty() && walkFeature_ != entry.feature) continue;
+    return std::int32_t(walkAt_);
+  }
+  walking_ = false;
+  return 0;
+}
+
+std::vector<QvString> QvFileDependencyManager::collectFeatures() {
+  std::vector<QvString> features;
+  for (const Slot& slot : slots_) {
+    if (!slot.entry) continue;
+    bool seen = false;
+    for (const QvString& feature : features) seen = seen || feature == slot.entry->feature;
+    if (!seen) features.push_back(slot.entry->feature);
+  }
+  return features;
+}
+
+QvFileDependencyManagerPtr QvDbDatabase::fileDependencyManager() {
+  QvRxObjectPtr& held = databaseImpl()->fileDependencies;
+  if (!held) held = QvRxObjectImpl<QvFileDependencyManager>::createObject(this);
+  return QvFileDependencyManagerPtr(static_cast<QvFileDependencyManager*>(held.get()));
+}

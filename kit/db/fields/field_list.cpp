@@ -1,0 +1,163 @@
+#include "kit/db/fields/field_list.h"
+
+#include <algorithm>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbFieldList, "AcDbFieldList", QvDbObject, QvDbFieldList::constructInstance, 25, 0, 1152,
+                           u"FIELDLIST", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFieldList, QvDbFieldListImpl)
+
+const char16_t kQvFieldListEntry[] = u"ACAD_FIELDLIST";
+
+namespace {
+
+using Impl = QvDbFieldListImpl;
+using Context = QvFieldContext<Impl>;
+
+const char16_t kIdSetMarker[] = u"AcDbIdSet";
+const char16_t kFieldListMarker[] = u"AcDbFieldList";
+
+// Ids read from a file are kept only when they name an object.
+void keepLive(Impl& impl, QvDbObjectId id) {
+  if (!id.isNull() && id.hasObject()) impl.ids.push_back(id);
+}
+
+void writeDxfCount(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt32(group, std::int32_t(context.impl.ids.size()));
+}
+bool readDxfCount(Context&, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readInt32();  // the ids that follow are counted as they come
+  return true;
+}
+void writeDxfIds(const Context& context, QvDbDxfFiler* filer, int group) {
+  for (QvDbObjectId id : context.impl.ids) filer->writeObjectId(group, id);
+}
+bool readDxfId(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  keepLive(context.impl, filer->readObjectId());
+  return true;
+}
+
+// DWG: count, flag, then the ids.
+void writeDwgCount(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt32(std::int32_t(impl.ids.size())); }
+void readDwgCount(Context& context, QvDbDwgFiler* filer) {
+  context.impl.idsToRead = qvDwgReadIdCount(filer);
+}
+void writeDwgIds(Impl& impl, QvDbDwgFiler* filer) {
+  for (QvDbObjectId id : impl.ids) filer->writeSoftPointer(id);
+}
+void readDwgIds(Context& context, QvDbDwgFiler* filer) {
+  for (std::int32_t i = 0; i < context.impl.idsToRead; ++i) keepLive(context.impl, filer->readSoftPointer());
+}
+
+QV_FIELD_ROWS_BEGIN(QvDbFieldListImpl)
+    {.member = "count", .dxf = 90, .dwg = kQvDwgPlain, .dwgPlace = 1,
+     .hand = {.writeDwg = writeDwgCount, .readDwg = readDwgCount, .writeDxf = writeDxfCount, .readDxf = readDxfCount}},
+    {QV_MEMBER(listFlag), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {.member = "ids", .dxf = 330, .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .hand = {.writeDwg = writeDwgIds, .readDwg = readDwgIds, .writeDxf = writeDxfIds, .readDxf = readDxfId}},
+QV_FIELD_ROWS_END(kFieldListRows)
+
+}  // namespace
+
+void QvDbFieldListImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  const bool keeps = version > kQvDwgVersionR2000 || (version > kQvDwgVersionR12 && qvKeepsRoundTripData(database()));
+  if (keeps) {
+    QvDbObjectImpl::prepareForSave(object, fileKind, version);
+    return;
+  }
+  const QvDbObjectId owner = object->ownerId();
+  if (owner.isNull()) return;
+  QvDbDictionaryPtr(owner.safeOpenObject(kQvDbForWrite))->removeById(object->objectId());
+}
+
+void QvDbFieldList::addField(QvDbObjectId id) {
+  requireWriteAccess();
+  std::vector<QvDbObjectId>& ids = fieldListImpl()->ids;
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+std::int32_t QvDbFieldList::fieldCount() const {
+  requireReadAccess();
+  return std::int32_t(fieldListImpl()->ids.size());
+}
+
+QvDbObjectId QvDbFieldList::fieldAt(std::int32_t index) const {
+  requireReadAccess();
+  const std::vector<QvDbObjectId>& ids = fieldListImpl()->ids;
+  if (index < 0 || std::size_t(index) >= ids.size()) return QvDbObjectId();
+  return ids[std::size_t(index)];
+}
+
+QvResultCode QvDbFieldList::removeField(QvDbObjectId id) {
+  requireWriteAccess();
+  std::vector<QvDbObjectId>& ids = fieldListImpl()->ids;
+  const auto found = std::find(ids.begin(), ids.end(), id);
+  if (found != ids.end()) ids.erase(found);
+  return eQvOk;
+}
+
+QvResultCode QvDbFieldList::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  kFieldListRows.writeDwg(*fieldListImpl(), filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbFieldList::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  fieldListImpl()->ids.clear();
+  Context context{*fieldListImpl(), this, false};
+  kFieldListRows.readDwg(context, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbFieldList::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(QvString(kIdSetMarker));
+  const Context context{*fieldListImpl(), const_cast<QvDbFieldList*>(this), false};
+  kFieldListRows.writeDxf(context, filer);
+  filer->writeSubclassMarker(QvString(kFieldListMarker));
+  return eQvOk;
+}
+
+QvResultCode QvDbFieldList::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(QvString(kIdSetMarker))) return eQvOk;
+  fieldListImpl()->ids.clear();
+  Context context{*fieldListImpl(), this, false};
+  kFieldListRows.readDxfSubclass(context, filer, [](int) { return false; });
+  filer->atSubclassMarker(QvString(kFieldListMarker));
+  return eQvOk;
+}
+
+QvDbFieldListPtr qvOpenFieldList(QvDbDatabase* database, QvDbOpenMode mode) {
+  if (database == nullptr) return nullptr;
+  QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  const QvDbObjectId id = named->lookupId(QvString(kQvFieldListEntry));
+  if (id.isNull()) return nullptr;
+  return QvDbFieldListPtr(id.safeOpenObject(mode));
+}
+
+void qvListField(QvDbDatabase* database, QvDbObjectId id) {
+  if (database == nullptr) return;
+  QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  if (!named->hasName(QvString(kQvFieldListEntry))) {
+    QvDbFieldListPtr made = QvDbFieldList::newInstance();
+    named->putEntry(QvString(kQvFieldListEntry), made.get());
+  }
+  QvDbFieldListPtr list(named->lookupId(QvString(kQvFieldListEntry)).safeOpenObject(kQvDbForWrite));
+  list->addField(id);
+}

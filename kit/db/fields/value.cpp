@@ -1,0 +1,528 @@
+#include "kit/db/fields/value.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/gi/text_iterator.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/real_format.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvValue, QvRxObject, QvValue::constructInstance)
+
+QvRxObject* QvValue::constructInstance() { return QvRxObjectImpl<QvValue>::createObject().detach(); }
+
+QvValuePtr qvNewValue() { return QvValue::newInstance(); }
+
+namespace {
+
+using Impl = QvValueImpl;
+using Context = QvFieldContext<Impl>;
+
+constexpr int kLastVersionWithoutFlags = kQvDwgVersionR2004;
+constexpr int kDxfPieceLength = 250;
+constexpr std::uint32_t kOldDateBytes = 8;
+constexpr std::uint32_t kDateRecordBytes = 16;
+constexpr std::uint32_t kPoint2dBytes = 16;
+constexpr std::uint32_t kPoint3dBytes = 24;
+const char16_t kEndMarker[] = u"ACVALUE_END";
+
+bool withFlags(int version) { return version > kLastVersionWithoutFlags; }
+bool notSet(const Impl& impl) { return (impl.flags & kQvValueNotSet) != 0; }
+
+// The payload a data type starts from when a 2007 or later file says none was stored.
+void resetPayload(Impl& impl) {
+  switch (impl.dataType) {
+    case kQvValueInt32: impl.integer = 0; break;
+    case kQvValueReal: impl.real = 0.0; break;
+    case kQvValueText: impl.text.makeEmpty(); break;
+    case kQvValueDate: impl.seconds = 0; break;
+    case kQvValuePoint3d: impl.point = QvGePoint3d(); break;
+    default: break;
+  }
+}
+
+// ---- little-endian bytes
+
+void putLittle(std::vector<std::uint8_t>& out, std::uint64_t bits, int count) {
+  for (int i = 0; i < count; ++i) out.push_back(std::uint8_t(bits >> (8 * i)));
+}
+std::uint64_t takeLittle(const std::vector<std::uint8_t>& in, std::size_t at, int count) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < count && at + std::size_t(i) < in.size(); ++i) bits |= std::uint64_t(in[at + std::size_t(i)]) << (8 * i);
+  return bits;
+}
+void putDouble(std::vector<std::uint8_t>& out, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  putLittle(out, bits, 8);
+}
+// A coordinate of a point record: zero, subnormal, infinite and not-a-number read as 0.0.
+double takeCoordinate(const std::vector<std::uint8_t>& in, std::size_t at) {
+  const std::uint64_t bits = takeLittle(in, at, 8);
+  const std::uint64_t exponent = (bits >> 52) & 0x7ff;
+  if (exponent == 0 || exponent == 0x7ff) return 0.0;
+  double value = 0.0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::vector<std::uint8_t> pointBytes(const Impl& impl, bool withZ) {
+  std::vector<std::uint8_t> out;
+  putDouble(out, impl.point.x);
+  putDouble(out, impl.point.y);
+  if (withZ) putDouble(out, impl.point.z);
+  return out;
+}
+void pointFromBytes(Impl& impl, const std::vector<std::uint8_t>& bytes, bool withZ) {
+  impl.point = QvGePoint3d(takeCoordinate(bytes, 0), takeCoordinate(bytes, 8), withZ ? takeCoordinate(bytes, 16) : 0.0);
+}
+
+std::vector<std::uint8_t> secondsBytes(std::int64_t seconds) {
+  std::vector<std::uint8_t> out;
+  putLittle(out, std::uint64_t(seconds), 8);
+  return out;
+}
+
+// ---- DWG
+
+QvCodePageId drawingCodePage(const QvDbFiler* filer) {
+  QvDbDatabase* database = filer->database();
+  return database != nullptr ? QvCodePageId(database->valueDWGCODEPAGE()) : QvCodePageId(0);
+}
+
+void writeCounted(QvDbDwgFiler* filer, const std::vector<std::uint8_t>& bytes) {
+  filer->writeInt32(std::int32_t(bytes.size()));
+  if (!bytes.empty()) filer->writeBytes(bytes.data(), std::uint32_t(bytes.size()));
+}
+// A byte count and its bytes; a count below 0 or beyond what the filer holds is damage.
+std::vector<std::uint8_t> readCounted(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  std::vector<std::uint8_t> bytes(std::size_t(count), 0);
+  if (count != 0) filer->readBytes(bytes.data(), std::uint32_t(count));
+  return bytes;
+}
+
+// Texts go out as a narrow text with its zero byte into files of 2004 and older, as UTF-16
+// with a zero character everywhere else; a reader takes the form its writer chose.
+bool narrowText(const QvDbDwgFiler* filer) {
+  return filer->filerKind() == kQvFileFiler && !withFlags(filer->dwgVersion());
+}
+void writeText(QvDbDwgFiler* filer, const QvString& text) {
+  std::vector<std::uint8_t> bytes;
+  if (narrowText(filer)) {
+    const QvAnsiString narrow = text.narrowForm(drawingCodePage(filer));
+    bytes.assign(narrow.c_str(), narrow.c_str() + narrow.length());
+    bytes.push_back(0);
+  } else {
+    for (int i = 0; i < text.length(); ++i) putLittle(bytes, text.charAt(i), 2);
+    putLittle(bytes, 0, 2);
+  }
+  writeCounted(filer, bytes);
+}
+QvString readText(QvDbDwgFiler* filer) {
+  const std::vector<std::uint8_t> bytes = readCounted(filer);
+  if (narrowText(filer)) {
+    if (bytes.size() <= 1) return QvString();
+    return QvString(reinterpret_cast<const char*>(bytes.data()), int(bytes.size() - 1), drawingCodePage(filer));
+  }
+  const std::size_t units = bytes.size() / 2;
+  if (units <= 1) return QvString();
+  QvString text;
+  for (std::size_t i = 0; i + 1 < units; ++i) text.appendChar(char16_t(takeLittle(bytes, 2 * i, 2)));
+  return text;
+}
+
+void writeDwgPayload(Impl& impl, QvDbDwgFiler* filer) {
+  const int version = filer->dwgVersion();
+  if (withFlags(version) && notSet(impl)) return;
+  switch (impl.dataType) {
+    case kQvValueUnknown: filer->writeInt32(0); break;
+    case kQvValueInt32: filer->writeInt32(impl.integer); break;
+    case kQvValueReal: filer->writeDouble(impl.real); break;
+    case kQvValueText: writeText(filer, impl.text); break;
+    case kQvValueDate:
+      writeCounted(filer, withFlags(version) ? qvDateRecordFromSeconds(impl.seconds) : secondsBytes(impl.seconds));
+      break;
+    case kQvValuePoint2d: writeCounted(filer, pointBytes(impl, false)); break;
+    case kQvValuePoint3d: writeCounted(filer, pointBytes(impl, true)); break;
+    case kQvValueObjectId: filer->writeSoftPointer(impl.id); break;
+    case kQvValueUntyped:
+      if (!withFlags(version)) filer->writeInt32(0);
+      else writeCounted(filer, impl.bytes);
+      break;
+    default: break;
+  }
+}
+
+void readDwgPayload(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  const int version = filer->dwgVersion();
+  if (withFlags(version) && notSet(impl)) {
+    resetPayload(impl);
+    return;
+  }
+  switch (impl.dataType) {
+    case kQvValueUnknown:
+    case kQvValueInt32: impl.integer = filer->readInt32(); break;
+    case kQvValueReal: impl.real = filer->readDouble(); break;
+    case kQvValueUntyped:
+      impl.dataType = kQvValueText;
+      impl.text = readText(filer);
+      break;
+    case kQvValueText: impl.text = readText(filer); break;
+    case kQvValueDate: {
+      const std::vector<std::uint8_t> bytes = readCounted(filer);
+      if (bytes.empty()) impl.seconds = 0;
+      else impl.seconds = withFlags(version) ? qvSecondsFromDateRecord(bytes) : std::int64_t(takeLittle(bytes, 0, 8));
+      break;
+    }
+    case kQvValuePoint2d: pointFromBytes(impl, readCounted(filer), false); break;
+    case kQvValuePoint3d: pointFromBytes(impl, readCounted(filer), true); break;
+    case kQvValueObjectId: impl.id = filer->readSoftPointer(); break;
+    default: break;
+  }
+}
+
+// ---- DXF
+
+// 512 goes out as 0 into files that keep no flags.
+std::int32_t writtenDataType(const Impl& impl, int version) {
+  return impl.dataType == kQvValueUntyped && !withFlags(version) ? kQvValueUnknown : impl.dataType;
+}
+
+void writeDxfDataType(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt32(group, writtenDataType(context.impl, filer->dwgVersion()));
+}
+bool readDxfDataType(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  Impl& impl = context.impl;
+  impl.dataType = filer->readInt32();
+  if (withFlags(filer->dwgVersion()) && notSet(impl)) resetPayload(impl);
+  return true;
+}
+
+void writeDxfInteger(const Context& context, QvDbDxfFiler* filer, int group) {
+  const std::int32_t type = writtenDataType(context.impl, filer->dwgVersion());
+  if (type == kQvValueUnknown) filer->writeInt32(group, 0);
+  if (type == kQvValueInt32) filer->writeInt32(group, context.impl.integer);
+}
+bool readDxfInteger(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.integer = filer->readInt32();
+  context.impl.payloadDone = true;
+  return true;
+}
+
+void writeDxfReal(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.dataType == kQvValueReal) filer->writeDouble(group, context.impl.real);
+}
+bool readDxfReal(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.real = filer->readDouble();
+  context.impl.payloadDone = true;
+  return true;
+}
+
+// A text of 250 characters or more goes out in pieces cut by the text iterator, which keeps
+// codes and escapes whole: every piece but the last under the leading group, the last under
+// the closing one.
+std::vector<QvString> textPieces(const QvString& text) {
+  std::vector<QvString> pieces;
+  if (text.length() < kDxfPieceLength) {
+    pieces.push_back(text);
+    return pieces;
+  }
+  QvTextIterator iterator(text.c_str(), text.length(), false, QvCodePageId(0), nullptr, nullptr);
+  QvString piece;
+  while (iterator.nextChunk(kDxfPieceLength, piece) != 0) pieces.push_back(piece);
+  return pieces;
+}
+void writeDxfLeadingPieces(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.dataType != kQvValueText) return;
+  const std::vector<QvString> pieces = textPieces(context.impl.text);
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) filer->writeString(group, pieces[i]);
+}
+bool readDxfLeadingPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.text.append(filer->readStringValue());
+  return true;
+}
+void writeDxfLastPiece(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.dataType != kQvValueText) return;
+  filer->writeString(group, textPieces(context.impl.text).back());
+}
+bool readDxfLastPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.text.append(filer->readStringValue());
+  context.impl.dataType = kQvValueText;
+  context.impl.payloadDone = true;
+  return true;
+}
+
+std::vector<std::uint8_t> dateBytes(const Impl& impl, int version) {
+  return withFlags(version) ? qvDateRecordFromSeconds(impl.seconds) : secondsBytes(impl.seconds);
+}
+void writeDxfByteCount(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.dataType == kQvValueDate)
+    filer->writeInt32(group, std::int32_t(withFlags(filer->dwgVersion()) ? kDateRecordBytes : kOldDateBytes));
+}
+bool readDxfByteCount(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readInt32();  // the bytes that follow say their own length
+  return true;
+}
+void writeDxfBytes(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.dataType != kQvValueDate) return;
+  const std::vector<std::uint8_t> bytes = dateBytes(context.impl, filer->dwgVersion());
+  filer->writeBinaryChunk(group, bytes.data(), std::uint32_t(bytes.size()));
+}
+bool readDxfBytes(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  QvBinaryData read;
+  filer->readBinaryChunk(read);
+  Impl& impl = context.impl;
+  if (impl.dataType == kQvValueDate) {
+    const std::vector<std::uint8_t> bytes(read.begin(), read.end());
+    impl.seconds = withFlags(filer->dwgVersion()) ? qvSecondsFromDateRecord(bytes) : std::int64_t(takeLittle(bytes, 0, 8));
+  }
+  impl.payloadDone = true;
+  return true;
+}
+
+void writeDxfPoint(const Context& context, QvDbDxfFiler* filer, int group) {
+  const Impl& impl = context.impl;
+  if (impl.dataType == kQvValuePoint2d) filer->writePoint3d(group, QvGePoint3d(impl.point.x, impl.point.y, 0.0));
+  if (impl.dataType == kQvValuePoint3d) filer->writePoint3d(group, impl.point);
+}
+bool readDxfPoint(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const QvGePoint3d read = filer->readPoint3d();
+  Impl& impl = context.impl;
+  impl.point = impl.dataType == kQvValuePoint2d ? QvGePoint3d(read.x, read.y, 0.0) : read;
+  impl.payloadDone = true;
+  return true;
+}
+
+void writeDxfId(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.dataType == kQvValueObjectId) filer->writeObjectId(group, context.impl.id);
+}
+bool readDxfId(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.id = filer->readObjectId();
+  context.impl.payloadDone = true;
+  return true;
+}
+
+void writeDxfEnd(const Context&, QvDbDxfFiler* filer, int group) { filer->writeString(group, QvString(kEndMarker)); }
+bool readDxfEnd(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readStringValue();
+  context.impl.ended = true;
+  return true;
+}
+
+void writeDwgDataType(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt32(writtenDataType(impl, filer->dwgVersion())); }
+void readDwgDataType(Context& context, QvDbDwgFiler* filer) { context.impl.dataType = filer->readInt32(); }
+
+constexpr QvFieldVersions kWithFlags{kLastVersionWithoutFlags, INT_MAX};
+
+// DXF order; the DWG order is flags, data type, payload, unit type, format, display text.
+QV_FIELD_ROWS_BEGIN(QvValueImpl)
+    {QV_MEMBER(flags), .type = QvFieldType::kInt32, .dxf = 93, .dxfVersions = kWithFlags, .dwg = kQvDwgPlain,
+     .dwgVersions = kWithFlags, .dwgPlace = 1},
+    {.member = "dataType", .dxf = 90, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .hand = {.writeDwg = writeDwgDataType, .readDwg = readDwgDataType, .writeDxf = writeDxfDataType,
+              .readDxf = readDxfDataType}},
+    {.member = "payload", .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .hand = {.writeDwg = writeDwgPayload, .readDwg = readDwgPayload}},
+    {.member = "integer", .dxf = 91, .hand = {.writeDxf = writeDxfInteger, .readDxf = readDxfInteger}},
+    {.member = "real", .dxf = 140, .hand = {.writeDxf = writeDxfReal, .readDxf = readDxfReal}},
+    {.member = "textPieces", .dxf = 2, .hand = {.writeDxf = writeDxfLeadingPieces, .readDxf = readDxfLeadingPiece}},
+    {.member = "text", .dxf = 1, .hand = {.writeDxf = writeDxfLastPiece, .readDxf = readDxfLastPiece}},
+    {.member = "byteCount", .dxf = 92, .hand = {.writeDxf = writeDxfByteCount, .readDxf = readDxfByteCount}},
+    {.member = "bytes", .dxf = 310, .hand = {.writeDxf = writeDxfBytes, .readDxf = readDxfBytes}},
+    {.member = "point", .dxf = 11, .hand = {.writeDxf = writeDxfPoint, .readDxf = readDxfPoint}},
+    {.member = "id", .dxf = 330, .hand = {.writeDxf = writeDxfId, .readDxf = readDxfId}},
+    {QV_MEMBER(unitType), .type = QvFieldType::kInt32, .dxf = 94, .dxfVersions = kWithFlags, .dwg = kQvDwgPlain,
+     .dwgVersions = kWithFlags, .dwgPlace = 4},
+    {QV_MEMBER(format), .type = QvFieldType::kText, .dxf = 300, .dxfVersions = kWithFlags, .dwg = kQvDwgPlain,
+     .dwgVersions = kWithFlags, .dwgPlace = 5},
+    {QV_MEMBER(displayText), .type = QvFieldType::kText, .dxf = 302, .dxfVersions = kWithFlags, .dwg = kQvDwgPlain,
+     .dwgVersions = kWithFlags, .dwgPlace = 6},
+    {.member = "end", .dxf = 304, .dxfVersions = kWithFlags, .hand = {.writeDxf = writeDxfEnd, .readDxf = readDxfEnd}},
+QV_FIELD_ROWS_END(kValueFields)
+
+// ---- dates: days from the civil calendar and back (universal time both ways)
+
+std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t monthPart = (5 * dayOfYear + 2) / 153;
+  day = int(dayOfYear - (153 * monthPart + 2) / 5 + 1);
+  month = int(monthPart < 10 ? monthPart + 3 : monthPart - 9);
+  year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr int kRealDigits = 15;
+
+}  // namespace
+
+std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds) {
+  std::int64_t days = seconds / kSecondsPerDay;
+  std::int64_t ofDay = seconds % kSecondsPerDay;
+  if (ofDay < 0) {
+    ofDay += kSecondsPerDay;
+    --days;
+  }
+  std::int64_t year = 0;
+  int month = 0;
+  int day = 0;
+  civilFromDays(days, year, month, day);
+  std::vector<std::uint8_t> record;
+  for (std::int64_t field : {year, std::int64_t(month), std::int64_t(0), std::int64_t(day), ofDay / 3600,
+                             ofDay / 60 % 60, ofDay % 60, std::int64_t(0)})
+    putLittle(record, std::uint64_t(field), 2);
+  return record;
+}
+
+std::int64_t qvSecondsFromDateRecord(const std::vector<std::uint8_t>& record) {
+  if (record.size() < kDateRecordBytes) qvRaise(eQvInvalidIndex);
+  auto field = [&record](int index) { return int(takeLittle(record, std::size_t(2 * index), 2)); };
+  const int year = field(0);
+  const int month = field(1);
+  const int day = field(3);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year <= 0) qvRaise(eQvOutOfRange);
+  return daysFromCivil(year, month, day) * kSecondsPerDay + std::int64_t(field(4)) * 3600 +
+         std::int64_t(field(5)) * 60 + field(6);
+}
+
+// ---- the value
+
+void QvValue::stored(std::int32_t dataType) {
+  impl_.dataType = dataType;
+  impl_.flags &= ~kQvValueNotSet;
+}
+
+bool QvValue::getString(QvString& out) const {
+  if (impl_.dataType != kQvValueText) return false;
+  out = impl_.text;
+  return true;
+}
+
+bool QvValue::getInt32(std::int32_t& out) const {
+  if (impl_.dataType != kQvValueInt32) return false;
+  out = impl_.integer;
+  return true;
+}
+
+QvString QvValue::stringValue() const { return impl_.dataType == kQvValueText ? impl_.text : QvString(); }
+
+bool QvValue::setString(const QvString& text) {
+  impl_.text = text;
+  stored(kQvValueText);
+  return true;
+}
+
+void QvValue::setInt32(std::int32_t value) {
+  impl_.integer = value;
+  stored(kQvValueInt32);
+}
+
+bool QvValue::setDouble(double value) {
+  impl_.real = value;
+  stored(kQvValueReal);
+  return true;
+}
+
+bool QvValue::setDate(std::int64_t seconds) {
+  impl_.seconds = seconds;
+  stored(kQvValueDate);
+  return true;
+}
+
+void QvValue::setPoint2d(double x, double y) {
+  impl_.point = QvGePoint3d(x, y, 0.0);
+  stored(kQvValuePoint2d);
+}
+
+void QvValue::setPoint3d(const QvGePoint3d& point) {
+  impl_.point = point;
+  stored(kQvValuePoint3d);
+}
+
+void QvValue::setObjectId(QvDbObjectId id) {
+  impl_.id = id;
+  stored(kQvValueObjectId);
+}
+
+QvString QvValue::formatDisplayText() {
+  impl_.displayText.makeEmpty();
+  formatWith(impl_.format, impl_.displayText);
+  return impl_.displayText;
+}
+
+// The "%" format language of fields and table cells comes with the evaluators; until then a
+// value shows its payload plainly.
+bool QvValue::formatWith(const QvString&, QvString& out) const {
+  out.makeEmpty();
+  switch (impl_.dataType) {
+    case kQvValueText: out = impl_.text; return true;
+    case kQvValueInt32: out = QvString(std::to_string(impl_.integer).c_str(), QvCodePageId(0)); return true;
+    case kQvValueReal: out = qvFormatGeneral('g', impl_.real, kRealDigits, 0); return true;
+    default: return false;
+  }
+}
+
+QvResultCode QvValue::writeDwgFields(QvDbDwgFiler* filer) const {
+  kValueFields.writeDwg(impl_, filer);
+  return eQvOk;
+}
+
+QvResultCode QvValue::readDwgFields(QvDbDwgFiler* filer) {
+  impl_.flags = 0;
+  Context context{impl_, nullptr, false};
+  kValueFields.readDwg(context, filer);
+  return eQvOk;
+}
+
+QvResultCode QvValue::writeDxfFields(QvDbDxfFiler* filer) const {
+  const Context context{impl_, nullptr, false};
+  kValueFields.writeDxf(context, filer);
+  return eQvOk;
+}
+
+// Files of 2004 and older end the value with its payload; later ones with the end marker.
+QvResultCode QvValue::readDxfFields(QvDbDxfFiler* filer) {
+  impl_.flags = 0;
+  impl_.text.makeEmpty();
+  impl_.payloadDone = false;
+  impl_.ended = false;
+  const bool untilMarker = withFlags(filer->dwgVersion());
+  Context context{impl_, nullptr, false};
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (!kValueFields.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
+    if (untilMarker ? impl_.ended : impl_.payloadDone) break;
+  }
+  return eQvOk;
+}

@@ -1,0 +1,125 @@
+// The typed value a field keeps (and, later, table cells): a payload of one kind (a 32-bit
+// integer, a real, a text, a date, a 2D or 3D point, an object id or raw bytes), the data type
+// that says which, a unit type, the format that steers its display text, the display text
+// last made, and flags. It files itself in the drawing format's layout: files before 2007 keep
+// the data type and the payload only; 2007 and later add flags, unit type, format and display
+// text (and in DXF the end marker).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/core/ids/object_id.h"
+#include "kit/ge/point3d.h"
+#include "kit/rx/rx_members.h"
+#include "kit/rx/rx_object.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbDwgFiler;
+class QvDbDxfFiler;
+
+// What a value's payload is read as.
+enum QvValueDataType : std::int32_t {
+  kQvValueUnknown = 0,
+  kQvValueInt32 = 1,
+  kQvValueReal = 2,
+  kQvValueText = 4,
+  kQvValueDate = 8,  // seconds since 1 January 1970, universal time
+  kQvValuePoint2d = 16,
+  kQvValuePoint3d = 32,
+  kQvValueObjectId = 64,
+  kQvValueUntyped = 512,  // a new value's type; raw bytes when it has a payload
+};
+
+// Flag bit: no payload has been stored.
+inline constexpr std::int32_t kQvValueNotSet = 1;
+
+// The value's record: the payload slots (the data type says which one holds the payload) and
+// the rest. Reading state (whether the payload read is complete, whether the end marker came)
+// lives here too, so that the filing rows reach it.
+struct QvValueImpl {
+  std::int32_t dataType = kQvValueUntyped;
+  std::int32_t unitType = 0;
+  QvString format;
+  QvString displayText;
+  std::int32_t flags = 3;
+  std::int32_t integer = 0;
+  double real = 0.0;
+  QvString text;
+  std::int64_t seconds = 0;
+  QvGePoint3d point;
+  QvDbObjectId id;
+  std::vector<std::uint8_t> bytes;
+
+  // While reading DXF: the bytes a byte count announced, whether the payload is whole, whether
+  // the end marker was read.
+  std::vector<std::uint8_t> readBuffer;
+  bool payloadDone = false;
+  bool ended = false;
+  int filerVersion = 0;
+};
+
+class QvValue : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvValue)
+
+  QvValue() = default;
+  static QvRxObject* constructInstance();
+
+  std::int32_t dataType() const { return impl_.dataType; }
+  bool hasDataType() const { return impl_.dataType != kQvValueUnknown; }
+  std::int32_t unitType() const { return impl_.unitType; }
+  void setUnitType(std::int32_t unitType) { impl_.unitType = unitType; }
+  std::int32_t flags() const { return impl_.flags; }
+  QvString format() const { return impl_.format; }
+  void setFormat(const QvString& format) { impl_.format = format; }
+  QvString displayText() const { return impl_.displayText; }
+
+  // The payload when the data type is that kind: true and out filled, else false.
+  bool getString(QvString& out) const;
+  bool getInt32(std::int32_t& out) const;
+  // The text of a text value, else empty.
+  QvString stringValue() const;
+  double realValue() const { return impl_.real; }
+  std::int64_t dateValue() const { return impl_.seconds; }
+  QvGePoint3d pointValue() const { return impl_.point; }
+  QvDbObjectId objectIdValue() const { return impl_.id; }
+
+  // Each stores the payload, sets the data type and clears kQvValueNotSet.
+  bool setString(const QvString& text);
+  void setInt32(std::int32_t value);
+  bool setDouble(double value);
+  bool setDate(std::int64_t seconds);
+  void setPoint2d(double x, double y);
+  void setPoint3d(const QvGePoint3d& point);
+  void setObjectId(QvDbObjectId id);
+
+  // Formats the payload with the value's format into the display text and answers it.
+  QvString formatDisplayText();
+  // The payload as display text under format: texts as they are, integers in decimal, reals
+  // in the shortest form that reads back; false (out empty) for the kinds that show no text.
+  bool formatWith(const QvString& format, QvString& out) const;
+
+  virtual QvResultCode readDwgFields(QvDbDwgFiler* filer);
+  virtual QvResultCode writeDwgFields(QvDbDwgFiler* filer) const;
+  virtual QvResultCode readDxfFields(QvDbDxfFiler* filer);
+  virtual QvResultCode writeDxfFields(QvDbDxfFiler* filer) const;
+
+  QvValueImpl& valueImpl() { return impl_; }
+  const QvValueImpl& valueImpl() const { return impl_; }
+
+ private:
+  // Stores a payload of data type (clears kQvValueNotSet).
+  void stored(std::int32_t dataType);
+
+  mutable QvValueImpl impl_;
+};
+using QvValuePtr = QvSmartPtr<QvValue>;
+
+// A new value through the class (254 while it is not registered).
+QvValuePtr qvNewValue();
+
+// The 16-byte date record of 2007 and later files (year, month, day of week, day, hour,
+// minute, second, milliseconds, each 16 bits little-endian) for seconds since 1970, and back
+// (28 for a record shorter than 16 bytes, 145 for a month, day or year out of range).
+std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds);
+std::int64_t qvSecondsFromDateRecord(const std::vector<std::uint8_t>& record);
