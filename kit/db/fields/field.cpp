@@ -326,6 +326,29 @@ QvString QvDbField::fieldCode(std::int32_t options) const {
   return text;
 }
 
+
+namespace {
+
+// The evaluator the engine has for the field (by the field's evaluator id, else the one that
+// takes the field, whose id the field then keeps), initialized for it and the field marked
+// compiled; null, with the field marked as having none, when the engine has no evaluator.
+QvFdFieldEvaluator* takeEvaluator(QvDbField* field, Impl& impl) {
+  QvFdFieldEnginePtr engine = qvFieldEngineModule();
+  QvString id = impl.evaluatorId;
+  QvFdFieldEvaluator* evaluator = nullptr;
+  if (engine) evaluator = id.isEmpty() ? engine->findEvaluatorForField(field, id) : engine->findEvaluatorById(id);
+  if (evaluator == nullptr) {
+    impl.evaluationStatus = kQvFieldEvaluatorNotFound;
+    return nullptr;
+  }
+  if (impl.evaluatorId.isEmpty()) impl.evaluatorId = id;
+  evaluator->initialize(field);
+  impl.state = kQvFieldStateCompiled;
+  return evaluator;
+}
+
+}  // namespace
+
 QvResultCode QvDbField::setFieldCode(const QvString& code, std::int32_t flags, const std::vector<QvDbField*>* children) {
   requireReadAccess();
   Impl& impl = *fieldImpl();
@@ -355,17 +378,8 @@ QvResultCode QvDbField::setFieldCode(const QvString& code, std::int32_t flags, c
     for (QvDbField* child : *children) setField(QvString(), child);
   impl.state = kQvFieldStateInitial;
   // Compiling: the engine's evaluator, told the field, compiles it against the database.
-  QvFdFieldEnginePtr engine = qvFieldEngineModule();
-  QvString id = impl.evaluatorId;
-  QvFdFieldEvaluator* evaluator = nullptr;
-  if (engine) evaluator = id.isEmpty() ? engine->findEvaluatorForField(this, id) : engine->findEvaluatorById(id);
-  if (evaluator == nullptr) {
-    impl.evaluationStatus = kQvFieldEvaluatorNotFound;
-    return eQvOk;
-  }
-  if (impl.evaluatorId.isEmpty()) impl.evaluatorId = id;
-  evaluator->initialize(this);
-  impl.state = kQvFieldStateCompiled;
+  QvFdFieldEvaluator* evaluator = takeEvaluator(this, impl);
+  if (evaluator == nullptr) return eQvOk;
   QvStaticRxObject<QvFdFieldResult> result;
   const QvResultCode compiled = evaluator->compile(this, impl.database(), &result);
   if (compiled == eQvOk && result.status() == kQvFieldEvaluationSuccess) {
@@ -381,17 +395,8 @@ QvResultCode QvDbField::setFieldCode(const QvString& code, std::int32_t flags, c
 QvResultCode QvDbField::evaluate(std::int32_t context) {
   requireWriteAccess();
   Impl& impl = *fieldImpl();
-  QvFdFieldEnginePtr engine = qvFieldEngineModule();
-  QvString id = impl.evaluatorId;
-  QvFdFieldEvaluator* evaluator = nullptr;
-  if (engine) evaluator = id.isEmpty() ? engine->findEvaluatorForField(this, id) : engine->findEvaluatorById(id);
-  if (evaluator == nullptr) {
-    impl.evaluationStatus = kQvFieldEvaluatorNotFound;
-    return eQvOk;
-  }
-  if (impl.evaluatorId.isEmpty()) impl.evaluatorId = id;
-  evaluator->initialize(this);
-  impl.state = kQvFieldStateCompiled;
+  QvFdFieldEvaluator* evaluator = takeEvaluator(this, impl);
+  if (evaluator == nullptr) return eQvOk;
   QvStaticRxObject<QvFdFieldResult> result;
   const QvResultCode evaluated = evaluator->evaluate(this, context, impl.database(), &result);
   if (evaluated == eQvOk && result.status() == kQvFieldEvaluationSuccess) {
