@@ -132,8 +132,10 @@ uint8_t FirstCoveredCharset(const FontFace& face) {
 // fontconfig loses a few bytes while it parses its configuration files (seen with 2.14);
 // they are not ours to free, so sanitizer builds do not report them. (The unwinder stops
 // inside the library, so only its name identifies these allocations; every object of ours
-// that fontconfig allocates is released through a unique_ptr above.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// that fontconfig allocates is released through a unique_ptr above.) The drawing kit's host
+// services, which read fontconfig's font folders, say the same: a program holding both keeps
+// either one.
+extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 FontCatalog FontCatalog::FromFontconfig() {
