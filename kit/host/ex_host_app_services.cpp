@@ -35,13 +35,8 @@ void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
     if (it->is_directory(error)) folders.push_back(qvPathFromUtf8(it->path().string()));
 }
 
-}  // namespace
-
-ExHostAppServices::ExHostAppServices() : fonts_(std::make_unique<QvFontConfiguration>()) {}
-
-ExHostAppServices::~ExHostAppServices() = default;
-
-std::vector<QvString> ExHostAppServices::systemFontFolders() {
+// fontconfig's font folders and the folders below them, as its configuration says now.
+std::vector<QvString> readFontFolders() {
   std::vector<QvString> folders;
   FcConfig* config = FcInitLoadConfig();
   if (config == nullptr) return folders;
@@ -52,6 +47,18 @@ std::vector<QvString> ExHostAppServices::systemFontFolders() {
   }
   FcConfigDestroy(config);
   return folders;
+}
+
+}  // namespace
+
+ExHostAppServices::ExHostAppServices() : fonts_(std::make_unique<QvFontConfiguration>()) {}
+
+ExHostAppServices::~ExHostAppServices() = default;
+
+std::vector<QvString> ExHostAppServices::systemFontFolders() {
+  std::lock_guard<std::mutex> guard(answersLock_);
+  if (!fontFolders_) fontFolders_ = readFontFolders();
+  return *fontFolders_;
 }
 
 bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,

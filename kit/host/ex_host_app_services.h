@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -20,7 +21,7 @@ class ExHostAppServices : public QvDbHostAppServices {
   ExHostAppServices(const ExHostAppServices&) = delete;
   ExHostAppServices& operator=(const ExHostAppServices&) = delete;
   ~ExHostAppServices() override;
-  // fontconfig's font folders and the folders below them.
+  // fontconfig's font folders and the folders below them, read once for the services' life.
   std::vector<QvString> systemFontFolders() override;
   // fontconfig's best match on family, weight and slant, when its family is the typeface
   // (compared without case) or a substitute the font configuration names for that typeface
@@ -38,6 +39,7 @@ class ExHostAppServices : public QvDbHostAppServices {
 
   std::mutex answersLock_;
   std::map<FaceAsked, QvString> answers_;
+  std::optional<std::vector<QvString>> fontFolders_;
   std::unique_ptr<QvFontConfiguration> fonts_;
 };
 
