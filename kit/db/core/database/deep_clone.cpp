@@ -51,16 +51,26 @@ void translateClones(QvDbIdMapping& mapping) {
   }
 }
 
-// Opens the clone's transaction on the destination when the mapping has none open.
+// The database objects move out of: the origin of a move into another database, else none.
+QvDbDatabase* movedFrom(const QvDbIdMapping& mapping) {
+  QvDbDatabase* origin = mapping.originDatabase();
+  if (mapping.cloneContext() != kQvCloneMove || origin == mapping.destinationDatabase()) return nullptr;
+  return origin;
+}
+
+// Opens the clone's transaction on the destination when the mapping has none open; a move
+// opens one on the origin too, so that an abort gives the origin its objects back.
 void startClone(QvDbDatabase& source, QvDbIdMapping& mapping) {
   if (mapping.cloneOpen()) return;
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneStarting(&source, mapping); });
   mapping.destinationDatabase()->startTransaction();
+  if (QvDbDatabase* origin = movedFrom(mapping)) origin->startTransaction();
   mapping.setCloneOpen(true);
 }
 
 void endClone(QvDbIdMapping& mapping) {
   mapping.setCloneOpen(false);
+  if (QvDbDatabase* origin = movedFrom(mapping)) origin->endTransaction();
   mapping.destinationDatabase()->endTransaction();
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneEnded(mapping); });
 }
@@ -278,6 +288,7 @@ void qvAbortClone(QvDbIdMapping& mapping) {
   if (!mapping.cloneOpen()) return;
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneAborted(mapping); });
   mapping.setCloneOpen(false);
+  if (QvDbDatabase* origin = movedFrom(mapping)) origin->abortTransaction();
   mapping.destinationDatabase()->abortTransaction();
 }
 

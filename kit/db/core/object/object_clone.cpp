@@ -1,7 +1,11 @@
 // Cloning one object: the base clone slots make the copy in the mapping's destination, carry
 // the state over through a clone filer, record the pair and clone what the object owns.
+#include <vector>
+
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/clone_filers.h"
+#include "kit/db/core/filers/id_filer.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/database/named_lookups.h"
@@ -34,15 +38,34 @@ QvDbObjectPtr newObjectLike(const QvDbObject& object) {
   return copy;
 }
 
-// The copy reads the source's state through filer, gets its pair and the untranslated mark,
-// and then the objects the source owns are cloned.
-void fillCopy(const QvDbObject& source, QvDbObject& copy, QvDbCloneFiler& filer, QvDbIdMapping& mapping) {
-  source.writeDwgRecord(&filer);
+// The copy reads the source's state back from filer (written into it already), gets its pair
+// under key (the source's id) and the untranslated mark, and then the objects the source owns
+// are cloned.
+void fillCopy(QvDbObjectId key, QvDbObject& copy, QvDbCloneFiler& filer, QvDbIdMapping& mapping) {
   filer.seek(0, kQvSeekFromStart);
   copy.readDwgRecord(&filer);
-  mapping.assign({source.objectId(), copy.objectId(), true, false});
+  mapping.assign({key, copy.objectId(), true, false});
   copy.impl()->setState(kQvOpenCloneUntranslated);
   filer.cloneNotedObjects();
+}
+
+// An object that moves to another database leaves its own first: a stand-in of its class takes
+// its id there and is erased at once. The hand-over keeps the object's whole state in the
+// origin's undo, so undoing there (or aborting the clone) brings it back under the id.
+// What the object owns stays owned by the id it leaves until it moves after it, and the
+// origin's transaction lets go of the object (the destination's takes it).
+void leaveOrigin(QvDbObject& object) {
+  object.upgradeToWrite();
+  const QvDbObjectId former = object.objectId();
+  QvDbDatabase* origin = object.database();
+  if (former.isNull() || origin == nullptr) return;
+  const QvDbObjectPtr standIn = newObjectLike(object);
+  object.transferIdentityTo(standIn.get(), false, false);
+  std::erase_if(origin->databaseImpl()->enlisted,
+                [&](const QvDbObjectPtr& held) { return held.get() == &object; });
+  QvStaticRxObject<QvOwnerIdUpdateFiler> owning(former);
+  object.writeDwgFields(&owning);
+  if (const QvResultCode veto = standIn->erase(true)) qvRaise(veto);
 }
 
 }  // namespace
@@ -55,7 +78,8 @@ void QvDbObject::cloneDeep(QvDbObject*, QvDbObjectPtr& clone, QvDbIdMapping& map
   QvDbObjectPtr copy = newObjectLike(*this);
   destination->addObject(copy.get());
   QvStaticRxObject<QvDbCloneFiler> filer(mapping, false);
-  fillCopy(*this, *copy, filer, mapping);
+  writeDwgRecord(&filer);
+  fillCopy(impl_->id_, *copy, filer, mapping);
   clone = copy;
 }
 
@@ -68,11 +92,18 @@ void QvDbObject::cloneForWblock(QvRxObject*, QvDbObjectPtr& clone, QvDbIdMapping
   if (clonedBefore(impl_->id_, mapping)) return;
   QvDbDatabase* destination = mapping.destinationDatabase();
   if (destination == nullptr) qvRaise(eQvNoDatabase);
-  if (mapping.cloneContext() == kQvCloneMove) QV_NOT_BUILT("moving an object into another database");
-  QvDbObjectPtr copy = newObjectLike(*this);
-  destination->addObject(copy.get());
+  const QvDbObjectId key = impl_->id_;
   QvStaticRxObject<QvDbCloneFiler> filer(mapping, true);
-  fillCopy(*this, *copy, filer, mapping);
+  writeDwgRecord(&filer);
+  QvDbObjectPtr copy;
+  if (mapping.cloneContext() == kQvCloneMove) {
+    copy = QvDbObjectPtr(const_cast<QvDbObject*>(this));  // the object itself is the clone
+    leaveOrigin(*copy);
+  } else {
+    copy = newObjectLike(*this);
+  }
+  destination->addObject(copy.get());
+  fillCopy(key, *copy, filer, mapping);
   clone = copy;
 }
 

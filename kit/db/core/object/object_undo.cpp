@@ -106,7 +106,10 @@ void QvDbObject::beginOperationRecord(QvDbUndoFiler* undo, std::int16_t opcode) 
 
 void QvDbObject::recordTransactionDepths() {
   QvDbDatabase* database = impl_->database_;
-  QvDbUndoFiler* undo = database != nullptr ? database->undoFiler() : nullptr;
+  // Nothing while the database records nothing: an abort replays its own filer meanwhile, and a
+  // record written there would move the replay off the record it reads.
+  QvDbUndoFiler* undo =
+      database != nullptr ? recordingFiler(database, database->databaseImpl()->transactionDepth) : nullptr;
   if (undo == nullptr || impl_->id_.isNull()) return;
   undo->beginObjectRecord(this, false);
   beginOperationRecord(undo, kUndoTransactionDepths);

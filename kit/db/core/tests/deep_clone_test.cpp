@@ -209,4 +209,86 @@ TEST_F(DeepClone, UndoGivesAHandedOverObjectItsIdBack) {
   EXPECT_EQ(open(node_)->weight, 99);
 }
 
+// A move into another database takes the objects themselves: the same object, with what it
+// owns, stands under new ids there, its reference to the moved child translated; the origin
+// keeps an erased stand-in under each old id, and its undo brings the objects back under them.
+TEST_F(DeepClone, AMovedObjectLeavesItsDatabaseAndComesBackByUndo) {
+  QvDbDatabasePtr other = newDatabase();
+  other->adjustNestingCount(false);
+  const QvDbObjectId home = other->addObject(CloneNode::create().get());
+  const QvDbObject* moving = open(node_).get();
+  database_->startUndoMark();
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  mapping->setCloneContext(kQvCloneMove);
+  qvWblockCloneObjects(*database_, {node_}, home, *mapping, 1);
+  const QvDbObjectId moved = valueOf(*mapping, node_);
+  const QvDbObjectId movedChild = valueOf(*mapping, child_);
+  ASSERT_FALSE(moved.isNull());
+  ASSERT_FALSE(movedChild.isNull());
+  EXPECT_EQ(moved.stub()->database(), other.get());
+  {
+    QvSmartPtr<CloneNode> there = open(moved);
+    EXPECT_EQ(there.get(), moving);
+    EXPECT_EQ(there->weight, 3);
+    EXPECT_EQ(there->child, movedChild);
+    EXPECT_EQ(there->ownerId(), home);
+    EXPECT_FALSE(there->isNewFlag1());
+  }
+  EXPECT_EQ(open(movedChild)->ownerId(), moved);
+  EXPECT_TRUE(node_.isErased());
+  EXPECT_TRUE(child_.isErased());
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  EXPECT_EQ(other->transactionDepth(), 0);
+
+  mapping.release();
+  database_->undo();
+  {
+    QvSmartPtr<CloneNode> back = open(node_);
+    EXPECT_EQ(back->weight, 3);
+    EXPECT_EQ(back->child, child_);
+    EXPECT_EQ(back->link, sibling_);
+    EXPECT_EQ(back->ownerId(), owner_);
+  }
+  EXPECT_EQ(open(child_)->ownerId(), node_);
+  other.release();
+}
+
+// A move that fails in its translation gives the origin its objects back (the clone's
+// transactions on both databases are aborted) and leaves nothing in the destination.
+TEST_F(DeepClone, AFailedMoveLeavesBothDatabasesAsBefore) {
+  QvDbDatabasePtr other = newDatabase();
+  other->adjustNestingCount(false);
+  const QvDbObjectId home = other->addObject(CloneNode::create().get());
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  mapping->setCloneContext(kQvCloneMove);
+  CloneNode::failReading = true;
+  EXPECT_EQ(qvCodeThrownBy([&] { qvWblockCloneObjects(*database_, {node_}, home, *mapping, 1); }), 5);
+  EXPECT_EQ(database_->transactionDepth(), 0);
+  EXPECT_EQ(other->transactionDepth(), 0);
+  EXPECT_TRUE(valueOf(*mapping, node_).isErased());
+  mapping.release();
+  {
+    QvSmartPtr<CloneNode> back = open(node_);
+    EXPECT_EQ(back->weight, 3);
+    EXPECT_EQ(back->child, child_);
+    EXPECT_EQ(back->link, sibling_);
+  }
+  EXPECT_EQ(open(child_)->ownerId(), node_);
+  other.release();
+}
+
+// An aborted transaction gives a handed-over object its id back too (the abort replays the
+// records of the transaction while the object taking the id back is enlisted again).
+TEST_F(DeepClone, AnAbortGivesAHandedOverObjectItsIdBack) {
+  database_->startTransaction();
+  {
+    QvDbObjectPtr node = child_.safeOpenObject(kQvDbForWrite);
+    QvSmartPtr<CloneNode> substitute = CloneNode::create();
+    substitute->weight = 99;
+    node->transferIdentityTo(substitute.get(), false, false);
+  }
+  database_->abortTransaction();
+  EXPECT_EQ(open(child_)->weight, 2);
+}
+
 }  // namespace deep_clone_tests
