@@ -1,5 +1,9 @@
 #include "kit/db/annotation/annotation_scale_data.h"
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 #include "kit/db/annotation/scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -31,6 +35,10 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbFcfObjectContextData, "AcDbFcfObjectContextData",
                            QvDbFcfObjectContextData::constructInstance, 27, 0, 0x481,
                            u"ACDB_FCFOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcfObjectContextData, QvDbFcfObjectContextDataImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMTextObjectContextData, "AcDbMTextObjectContextData", QvDbAnnotScaleObjectContextData,
+                           QvDbMTextObjectContextData::constructInstance, 27, 0, 0x481,
+                           u"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMTextObjectContextData, QvDbMTextObjectContextDataImpl)
 
 namespace {
 
@@ -130,6 +138,105 @@ QV_FIELD_ROWS_BEGIN(QvDbFcfObjectContextDataImpl)
 QV_FIELD_ROWS_END(kFcfDataFields)
 }  // namespace fcf_rows
 using fcf_rows::kFcfDataFields;
+
+// ---- MText: the same order in DWG and DXF. A record without columns ends at the column type,
+// one with auto height at the flow flag.
+
+using MTextImpl = QvDbMTextObjectContextDataImpl;
+using MTextContext = QvFieldContext<MTextImpl>;
+
+// A 32-bit DWG value of a narrower member (the member takes its low bits).
+template <auto Member>
+void writeLongDwg(MTextImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt32(std::int32_t(impl.*Member));
+}
+template <auto Member>
+void readLongDwg(MTextContext& context, QvDbDwgFiler* filer) {
+  using Value = std::remove_cvref_t<decltype(context.impl.*Member)>;
+  context.impl.*Member = Value(filer->readInt32());
+}
+// The column count: the low 16 bits, sign-extended.
+void readColumnCountDwg(MTextContext& context, QvDbDwgFiler* filer) {
+  context.impl.columnCount = std::int16_t(std::uint16_t(filer->readInt32()));
+}
+// A DXF flag: 1 or 0; set exactly when the value read is 1.
+template <auto Member>
+bool readFlagDxf(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.*Member = filer->readInt16() == 1;
+  return true;
+}
+template <auto Member>
+void writeFlagDxf(const MTextContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, context.impl.*Member ? 1 : 0);
+}
+
+bool hasColumns(const MTextImpl& impl) { return impl.columnType != 0; }
+bool hasHeights(const MTextImpl& impl) { return impl.columnType != 0 && !impl.columnAutoHeight; }
+
+// The first column-count heights (28 when fewer are kept); read back as exactly that many (83
+// for a negative count or one larger than what is left of the record).
+void writeHeightsDwg(MTextImpl& impl, QvDbDwgFiler* filer) {
+  if (impl.columnCount <= 0) return;
+  if (impl.columnHeights.length() < std::uint32_t(impl.columnCount)) qvRaise(eQvInvalidIndex);
+  for (std::int32_t i = 0; i < impl.columnCount; ++i) filer->writeDouble(impl.columnHeights[std::uint32_t(i)]);
+}
+void readHeightsDwg(MTextContext& context, QvDbDwgFiler* filer) {
+  const std::int32_t count = context.impl.columnCount;
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  QvArray<double>& heights = context.impl.columnHeights;
+  heights.resize(std::uint32_t(count));
+  for (std::uint32_t i = 0; i < std::uint32_t(count); ++i) heights.setAt(i, filer->readDouble());
+}
+void writeHeightsDxf(const MTextContext& context, QvDbDxfFiler* filer, int group) {
+  const MTextImpl& impl = context.impl;
+  const std::uint32_t count = std::min(impl.columnHeights.length(), std::uint32_t(std::max(impl.columnCount, 0)));
+  for (std::uint32_t i = 0; i < count; ++i) filer->writeDouble(group, impl.columnHeights[i]);
+}
+bool readHeightDxf(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.columnHeights.append(filer->readDouble());
+  return true;
+}
+// Heights that do not match the count: the array takes the count, new columns the defined
+// height.
+void matchHeightsToCount(MTextContext& context, QvDbFiler*) {
+  MTextImpl& impl = context.impl;
+  if (!hasHeights(impl)) return;
+  const std::uint32_t count = std::uint32_t(std::max(impl.columnCount, 0));
+  if (impl.columnHeights.length() != count) impl.columnHeights.resize(count, impl.definedHeight);
+}
+
+namespace mtext_rows {
+QV_FIELD_ROWS_BEGIN(QvDbMTextObjectContextDataImpl)
+    {QV_MEMBER(attachment), .type = QvFieldType::kUInt8, .dxf = 70, .dwg = kQvDwgPlain, .dump = 1,
+     .byDefault = QvFieldValue::of(std::int32_t(1)),
+     .hand = {.writeDwg = writeLongDwg<&MTextImpl::attachment>, .readDwg = readLongDwg<&MTextImpl::attachment>}},
+    {QV_MEMBER(xDirection), .type = QvFieldType::kVector3d, .dxf = 10, .dwg = kQvDwgPlain, .dump = 2},
+    {QV_MEMBER(insertionPoint), .type = QvFieldType::kPoint3d, .dxf = 11, .dwg = kQvDwgPlain, .dump = 3},
+    {QV_MEMBER(referenceWidth), .type = QvFieldType::kReal, .dxf = 40, .dwg = kQvDwgPlain, .dump = 4},
+    {QV_MEMBER(definedHeight), .type = QvFieldType::kReal, .dxf = 41, .dwg = kQvDwgPlain, .dump = 5},
+    {QV_MEMBER(actualWidth), .type = QvFieldType::kReal, .dxf = 42, .dwg = kQvDwgPlain, .dump = 6},
+    {QV_MEMBER(actualHeight), .type = QvFieldType::kReal, .dxf = 43, .dwg = kQvDwgPlain, .dump = 7},
+    {QV_MEMBER(columnType), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgPlain, .dump = 8,
+     .hand = {.writeDwg = writeLongDwg<&MTextImpl::columnType>, .readDwg = readLongDwg<&MTextImpl::columnType>}},
+    {QV_MEMBER(columnCount), .present = hasColumns, .type = QvFieldType::kInt16, .dxf = 72, .dwg = kQvDwgPlain,
+     .dump = 9, .hand = {.writeDwg = writeLongDwg<&MTextImpl::columnCount>, .readDwg = readColumnCountDwg}},
+    {QV_MEMBER(columnWidth), .present = hasColumns, .type = QvFieldType::kReal, .dxf = 44, .dwg = kQvDwgPlain,
+     .dump = 10},
+    {QV_MEMBER(columnGutter), .present = hasColumns, .type = QvFieldType::kReal, .dxf = 45, .dwg = kQvDwgPlain,
+     .dump = 11},
+    {QV_MEMBER(columnAutoHeight), .present = hasColumns, .type = QvFieldType::kBool, .dxf = 73, .dwg = kQvDwgPlain,
+     .dump = 12, .hand = {.writeDxf = writeFlagDxf<&MTextImpl::columnAutoHeight>,
+                          .readDxf = readFlagDxf<&MTextImpl::columnAutoHeight>}},
+    {QV_MEMBER(columnFlowReversed), .present = hasColumns, .type = QvFieldType::kBool, .dxf = 74,
+     .dwg = kQvDwgPlain, .dump = 13, .hand = {.writeDxf = writeFlagDxf<&MTextImpl::columnFlowReversed>,
+                                              .readDxf = readFlagDxf<&MTextImpl::columnFlowReversed>}},
+    {.member = "columnHeights", .present = hasHeights, .dxf = 46, .dwg = kQvDwgPlain, .dump = 14,
+     .hand = {writeHeightsDwg, readHeightsDwg, writeHeightsDxf, readHeightDxf}},
+QV_FIELD_ROWS_END_AFTER(kMTextDataFields, matchHeightsToCount)
+}  // namespace mtext_rows
+using mtext_rows::kMTextDataFields;
 
 template <class Impl>
 QvFieldContext<Impl> contextOf(Impl& impl, const QvDbObject* record) {
@@ -353,4 +460,99 @@ void QvDbFcfObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
 }
 void QvDbFcfObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
   kFcfDataFields.writeDxf(contextOf(*fcfDataImpl(), this), filer);
+}
+
+// ---- MText
+
+void QvDbMTextObjectContextData::assignFrom(const QvRxObject* other) {
+  if (other != nullptr && other->runtimeClass() == staticClass()) {
+    QvDbObject::assignFrom(other);
+    return;
+  }
+  if (other == nullptr || other->runtimeClass() != QvDbMText::staticClass()) return;
+  requireWriteAccess();
+  const QvDbMTextImpl& from = *static_cast<const QvDbMText*>(other)->mtextImpl();
+  MTextImpl& to = *mtextDataImpl();
+  static_cast<QvMTextRendererData&>(to) = from;
+  to.columnType = from.columnType;
+  to.columnAutoHeight = from.columnAutoHeight;
+  to.columnCount = from.columnCount;
+  to.columnFlowReversed = from.columnFlowReversed;
+  to.columnGutter = from.columnGutter;
+  to.columnWidth = from.columnWidth;
+  to.columnHeights = from.columnHeights;
+  to.columnEntityIds = from.columnEntityIds;
+  to.columnTexts = from.columnTexts;
+}
+
+QV_ROW_GETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, attachment, value70)
+QV_ROW_SETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, kMTextDataFields, attachment, setValue70)
+QV_ROW_SETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, kMTextDataFields, insertionPoint, setVector11)
+QV_ROW_GETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, xDirection, direction)
+QV_ROW_SETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, kMTextDataFields, xDirection, setDirection)
+QV_ROW_SETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, kMTextDataFields, definedHeight, setValue41)
+QV_ROW_GETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, columnType, columnType)
+QV_ROW_GETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, columnCount, columnCount)
+QV_ROW_GETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, columnFlowReversed, columnFlowReversed)
+
+bool QvDbMTextObjectContextData::hasColumnHeights() const {
+  requireReadAccess();
+  return !mtextDataImpl()->columnAutoHeight;
+}
+
+double QvDbMTextObjectContextData::columnHeight(std::int32_t index) const {
+  requireReadAccess();
+  const QvArray<double>& heights = mtextDataImpl()->columnHeights;
+  if (index < 0 || std::uint32_t(index) >= heights.length()) qvRaise(eQvInvalidIndex);
+  return heights[std::uint32_t(index)];
+}
+
+bool QvDbMTextObjectContextData::scaleFactorOf(double& factor) const {
+  const QvDbObjectId id = mtextDataImpl()->scaleId;
+  if (id.isNull() || id.isErased()) return false;
+  const QvDbObjectPtr opened(id.safeOpenObject(kQvDbForRead));
+  factor = QvDbScale::castOrThrow(opened.get())->scale();
+  return true;
+}
+
+double QvDbMTextObjectContextData::scaledDefinedHeight() const {
+  requireReadAccess();
+  double factor = 0.0;
+  return scaleFactorOf(factor) ? mtextDataImpl()->definedHeight * factor : 0.0;
+}
+
+double QvDbMTextObjectContextData::scaledReferenceWidth() const {
+  requireReadAccess();
+  double factor = 0.0;
+  return scaleFactorOf(factor) ? mtextDataImpl()->referenceWidth * factor : 0.0;
+}
+
+void QvDbMTextObjectContextData::setScaledDefinedHeight(double value) {
+  double factor = 0.0;
+  if (!scaleFactorOf(factor) || std::fabs(factor) <= 1e-10) return;
+  requireWriteAccess();
+  mtextDataImpl()->definedHeight = value / factor;
+}
+
+void QvDbMTextObjectContextData::setScaledReferenceWidth(double value) {
+  double factor = 0.0;
+  if (!scaleFactorOf(factor) || std::fabs(factor) <= 1e-10) return;
+  requireWriteAccess();
+  mtextDataImpl()->referenceWidth = value / factor;
+}
+
+void QvDbMTextObjectContextData::readClassDwg(QvDbDwgFiler* filer) {
+  auto context = contextOf(*mtextDataImpl(), this);
+  kMTextDataFields.readDwg(context, filer);
+}
+void QvDbMTextObjectContextData::writeClassDwg(QvDbDwgFiler* filer) const {
+  kMTextDataFields.writeDwg(*mtextDataImpl(), filer);
+}
+void QvDbMTextObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
+  auto context = contextOf(*mtextDataImpl(), this);
+  context.impl.columnHeights.resize(0);
+  kMTextDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+}
+void QvDbMTextObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
+  kMTextDataFields.writeDxf(contextOf(*mtextDataImpl(), this), filer);
 }
