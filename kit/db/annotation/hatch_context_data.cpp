@@ -18,6 +18,10 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbHatchScaleContextData, "AcDbHatchScaleContextData
                            QvDbHatchScaleContextData::constructInstance, 27, 0, 0x481,
                            u"ACDB_HATCHSCALECONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbHatchScaleContextData, QvDbHatchScaleContextDataImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbHatchViewContextData, "AcDbHatchViewContextData", QvDbHatchScaleContextData,
+                           QvDbHatchViewContextData::constructInstance, 27, 0, 0x481,
+                           u"ACDB_HATCHVIEWCONTEXTDATA_CLASS", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbHatchViewContextData, QvDbHatchViewContextDataImpl)
 
 namespace {
 
@@ -178,6 +182,20 @@ QV_FIELD_ROWS_END(kHatchDataFields)
 }  // namespace hatch_rows
 using hatch_rows::kHatchDataFields;
 
+// The view's values: the same order in DWG and DXF.
+namespace view_rows {
+QV_FIELD_ROWS_BEGIN(QvDbHatchViewContextDataImpl)
+    {QV_MEMBER(viewObjectId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dxf = 330,
+     .dwg = kQvDwgPlain, .dump = 1},
+    {QV_MEMBER(viewDirection), .type = QvFieldType::kVector3d, .dxf = 10, .dwg = kQvDwgPlain, .dump = 2},
+    {QV_MEMBER(viewAngle), .type = QvFieldType::kAngle, .dxf = 51, .dwg = kQvDwgPlain, .dump = 3},
+    {QV_MEMBER(viewFlag), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dump = 4},
+QV_FIELD_ROWS_END(kHatchViewFields)
+}  // namespace view_rows
+using view_rows::kHatchViewFields;
+
+const char16_t kHatchViewMarker[] = u"AcDbHatchViewContextData";
+
 int groupOf(const char* member) {
   for (const QvFieldRow<Impl>& row : kHatchDataFields.rows())
     if (std::strcmp(row.member, member) == 0) return row.dxf;
@@ -262,4 +280,31 @@ void QvDbHatchScaleContextData::readClassDxf(QvDbDxfFiler* filer) {
 void QvDbHatchScaleContextData::writeClassDxf(QvDbDxfFiler* filer) const {
   filer->writeSubclassMarker(kHatchDataMarker);
   kHatchDataFields.writeDxf(Context{*hatchDataImpl(), const_cast<QvDbHatchScaleContextData*>(this), false}, filer);
+}
+
+// ---- view data
+
+void QvDbHatchViewContextData::assignFrom(const QvRxObject* other) {
+  if (other != nullptr && other->runtimeClass() == staticClass()) QvDbObject::assignFrom(other);
+}
+
+void QvDbHatchViewContextData::readClassDwg(QvDbDwgFiler* filer) {
+  QvDbHatchScaleContextData::readClassDwg(filer);
+  QvFieldContext<QvDbHatchViewContextDataImpl> context{*viewDataImpl(), this, false};
+  kHatchViewFields.readDwg(context, filer);
+}
+void QvDbHatchViewContextData::writeClassDwg(QvDbDwgFiler* filer) const {
+  QvDbHatchScaleContextData::writeClassDwg(filer);
+  kHatchViewFields.writeDwg(*viewDataImpl(), filer);
+}
+void QvDbHatchViewContextData::readClassDxf(QvDbDxfFiler* filer) {
+  QvDbHatchScaleContextData::readClassDxf(filer);
+  if (!filer->atSubclassMarker(kHatchViewMarker)) return;
+  QvFieldContext<QvDbHatchViewContextDataImpl> context{*viewDataImpl(), this, false};
+  kHatchViewFields.readDxfSubclass(context, filer, [](int) { return false; });
+}
+void QvDbHatchViewContextData::writeClassDxf(QvDbDxfFiler* filer) const {
+  QvDbHatchScaleContextData::writeClassDxf(filer);
+  filer->writeSubclassMarker(kHatchViewMarker);
+  kHatchViewFields.writeDxf({*viewDataImpl(), const_cast<QvDbHatchViewContextData*>(this), false}, filer);
 }

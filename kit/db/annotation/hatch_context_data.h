@@ -60,3 +60,32 @@ class QvDbHatchScaleContextData : public QvDbAnnotScaleObjectContextData {
   void writeClassDxf(QvDbDxfFiler* filer) const override;
 };
 using QvDbHatchScaleContextDataPtr = QvSmartPtr<QvDbHatchScaleContextData>;
+
+// A hatch's data for one annotation-scale view: the hatch scale data and the view's object,
+// direction, angle and flag, which are only kept, copied and filed.
+class QvDbHatchViewContextDataImpl : public QvDbHatchScaleContextDataImpl {
+ public:
+  QvDbObjectId viewObjectId;
+  QvGeVector3d viewDirection{0.0, 0.0, 0.0};
+  double viewAngle = 0.0;
+  bool viewFlag = false;
+};
+
+class QvDbHatchViewContextData : public QvDbHatchScaleContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbHatchViewContextData)
+
+  explicit QvDbHatchViewContextData(QvDbHatchViewContextDataImpl* impl) : QvDbHatchScaleContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbHatchViewContextDataImpl* viewDataImpl() const { return static_cast<QvDbHatchViewContextDataImpl*>(impl()); }
+
+  // Another object of the class: the ordinary copy; anything else (a hatch too) changes nothing.
+  void assignFrom(const QvRxObject* other) override;
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  // The view's subclass follows the hatch data's; a record without it keeps the view values.
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbHatchViewContextDataPtr = QvSmartPtr<QvDbHatchViewContextData>;

@@ -155,4 +155,52 @@ TEST_F(HatchContextDataTest, TakesAHatchsPatternScaledAndKeepsTheStrokeCache) {
   EXPECT_EQ(keptEnds[0], QvGePoint2d(1, 0));
 }
 
+TEST_F(HatchContextDataTest, ViewDataRoundTripsBehindTheHatchData) {
+  QvDbHatchViewContextDataPtr view = add<QvDbHatchViewContextData>();
+  view->setContextObject(
+      database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:4").get());
+  view->setPatternScale(4.0);
+  view->setLoops(threeLoops());
+  QvDbHatchViewContextDataImpl& impl = *view->viewDataImpl();
+  impl.viewObjectId = view->scaleId();
+  impl.viewDirection = QvGeVector3d(0, 1, 0);
+  impl.viewAngle = 0.25;
+  impl.viewFlag = true;
+  std::vector<QvDbHatchViewContextDataPtr> copies;
+  for (int version : {23, 27, 29}) copies.push_back(dwgRecordCopy(*view, version));
+  std::vector<RecordedItem> items = dxfItems(*view);
+  copies.push_back(dxfObject<QvDbHatchViewContextData>(items));
+  // A group the view does not read, between its direction and angle, is passed over.
+  RecordedItem stray;
+  stray.code = 40;
+  stray.real = 9.0;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (it->code == 51) {
+      items.insert(it.base() - 1, stray);
+      break;
+    }
+  }
+  copies.push_back(dxfObject<QvDbHatchViewContextData>(items));
+  for (const QvDbHatchViewContextDataPtr& copy : copies) {
+    const QvDbHatchViewContextDataImpl& read = *copy->viewDataImpl();
+    EXPECT_EQ(copy->patternScale(), 4.0);
+    EXPECT_EQ(copy->loops().length(), 3u);
+    EXPECT_EQ(read.viewObjectId, view->scaleId());
+    EXPECT_EQ(read.viewDirection, QvGeVector3d(0, 1, 0));
+    EXPECT_DOUBLE_EQ(read.viewAngle, 0.25);
+    EXPECT_TRUE(read.viewFlag);
+  }
+  EXPECT_EQ(ownCodes(dxfItems(*add<QvDbHatchViewContextData>())), (std::vector<int>{330, 10, 51, 290}));
+
+  // A hatch copies nothing into view data; other view data copies everything.
+  QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
+  hatch->hatchImpl()->patternScale = 7.0;
+  view->assignFrom(hatch.get());
+  EXPECT_EQ(view->patternScale(), 4.0);
+  QvDbHatchViewContextDataPtr other = add<QvDbHatchViewContextData>();
+  other->assignFrom(view.get());
+  EXPECT_EQ(other->patternScale(), 4.0);
+  EXPECT_TRUE(other->viewDataImpl()->viewFlag);
+}
+
 }  // namespace
