@@ -8,10 +8,12 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/text/attribute.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -39,6 +41,10 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbMTextObjectContextData, "AcDbMTextObjectContextDa
                            QvDbMTextObjectContextData::constructInstance, 27, 0, 0x481,
                            u"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMTextObjectContextData, QvDbMTextObjectContextDataImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMTextAttributeObjectContextData, "AcDbMTextAttributeObjectContextData",
+                           QvDbTextObjectContextData, QvDbMTextAttributeObjectContextData::constructInstance, 27, 0,
+                           0x481, u"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMTextAttributeObjectContextData, QvDbMTextAttributeObjectContextDataImpl)
 
 namespace {
 
@@ -237,6 +243,55 @@ QV_FIELD_ROWS_BEGIN(QvDbMTextObjectContextDataImpl)
 QV_FIELD_ROWS_END_AFTER(kMTextDataFields, matchHeightsToCount)
 }  // namespace mtext_rows
 using mtext_rows::kMTextDataFields;
+
+// ---- multiline attribute: after the text values, whether MText data is embedded, then its
+// whole record (in DXF after the literal "Embedded Object").
+
+using AttributeImpl = QvDbMTextAttributeObjectContextDataImpl;
+using AttributeContext = QvFieldContext<AttributeImpl>;
+
+const char16_t kEmbeddedObjectText[] = u"Embedded Object";
+
+void writeEmbeddedDwg(AttributeImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeBoolean(bool(impl.embeddedObject));
+  if (bool(impl.embeddedObject)) impl.embeddedObject->writeDwgFields(filer);
+}
+void readEmbeddedDwg(AttributeContext& context, QvDbDwgFiler* filer) {
+  context.impl.embeddedObject = nullptr;
+  if (!filer->readBoolean()) return;
+  context.impl.embeddedObject = QvDbMTextObjectContextData::newInstance();
+  if (QvResultCode result = context.impl.embeddedObject->readDwgFields(filer)) qvRaise(result);
+}
+void writePresentDxf(const AttributeContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, bool(context.impl.embeddedObject) ? 1 : 0);
+}
+// The flag only announces what follows.
+bool readPresentDxf(AttributeContext&, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readInt16();
+  return true;
+}
+void writeEmbeddedDxf(const AttributeContext& context, QvDbDxfFiler* filer, int group) {
+  if (!context.impl.embeddedObject) return;
+  filer->writeString(group, kEmbeddedObjectText);
+  context.impl.embeddedObject->writeDxfFields(filer);
+}
+bool readEmbeddedDxf(AttributeContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readStringValue();
+  context.impl.embeddedObject = QvDbMTextObjectContextData::newInstance();
+  context.impl.embeddedObject->readDxfFields(filer);
+  return true;
+}
+
+namespace attribute_rows {
+QV_FIELD_ROWS_BEGIN(QvDbMTextAttributeObjectContextDataImpl)
+    {.member = "embeddedPresent", .dxf = 290, .hand = {.writeDxf = writePresentDxf, .readDxf = readPresentDxf}},
+    {.member = "embeddedObject", .dxf = 101, .dwg = kQvDwgPlain,
+     .hand = {writeEmbeddedDwg, readEmbeddedDwg, writeEmbeddedDxf, readEmbeddedDxf}},
+QV_FIELD_ROWS_END(kAttributeDataFields)
+}  // namespace attribute_rows
+using attribute_rows::kAttributeDataFields;
 
 template <class Impl>
 QvFieldContext<Impl> contextOf(Impl& impl, const QvDbObject* record) {
@@ -555,4 +610,50 @@ void QvDbMTextObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
 }
 void QvDbMTextObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
   kMTextDataFields.writeDxf(contextOf(*mtextDataImpl(), this), filer);
+}
+
+// ---- multiline attribute
+
+void QvDbMTextAttributeObjectContextData::assignFrom(const QvRxObject* other) {
+  if (other != nullptr && other->runtimeClass() == staticClass()) {
+    QvDbObject::assignFrom(other);
+    return;
+  }
+  if (other == nullptr || !qvIsKindOf(other, QvDbAttributeBase::staticClass())) return;
+  const auto* attribute = static_cast<const QvDbAttributeBase*>(other);
+  if (!attribute->isMultiline()) return;
+  requireWriteAccess();
+  QvDbMTextObjectContextDataPtr taken = QvDbMTextObjectContextData::newInstance();
+  taken->assignFrom(attribute->embeddedMText().get());
+  attributeDataImpl()->embeddedObject = taken;
+}
+
+QvDbMTextObjectContextDataPtr QvDbMTextAttributeObjectContextData::embeddedObject() const {
+  return attributeDataImpl()->embeddedObject;
+}
+
+void QvDbMTextAttributeObjectContextData::setEmbeddedObject(QvDbMTextObjectContextData* data) {
+  requireWriteAccess();
+  attributeDataImpl()->embeddedObject = data;
+}
+
+void QvDbMTextAttributeObjectContextData::readClassDwg(QvDbDwgFiler* filer) {
+  QvDbTextObjectContextData::readClassDwg(filer);
+  auto context = contextOf(*attributeDataImpl(), this);
+  kAttributeDataFields.readDwg(context, filer);
+}
+void QvDbMTextAttributeObjectContextData::writeClassDwg(QvDbDwgFiler* filer) const {
+  QvDbTextObjectContextData::writeClassDwg(filer);
+  kAttributeDataFields.writeDwg(*attributeDataImpl(), filer);
+}
+void QvDbMTextAttributeObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
+  auto text = contextOf(static_cast<QvDbTextObjectContextDataImpl&>(*attributeDataImpl()), this);
+  auto attribute = contextOf(*attributeDataImpl(), this);
+  attribute.impl.embeddedObject = nullptr;
+  kTextDataFields.readDxfSubclass(
+      text, filer, [&](int code) { return kAttributeDataFields.readDxf(attribute, filer, code); });
+}
+void QvDbMTextAttributeObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
+  QvDbTextObjectContextData::writeClassDxf(filer);
+  kAttributeDataFields.writeDxf(contextOf(*attributeDataImpl(), this), filer);
 }

@@ -254,3 +254,38 @@ class QvDbMTextObjectContextData : public QvDbAnnotScaleObjectContextData {
   bool scaleFactorOf(double& factor) const;
 };
 using QvDbMTextObjectContextDataPtr = QvSmartPtr<QvDbMTextObjectContextData>;
+
+// A possibly multiline attribute's data at one annotation scale: the single-line text values
+// and, for the multiline form, an MText data object this one alone owns and files inside its
+// own record.
+class QvDbMTextAttributeObjectContextDataImpl : public QvDbTextObjectContextDataImpl {
+ public:
+  QvDbMTextObjectContextDataPtr embeddedObject;
+};
+
+class QvDbMTextAttributeObjectContextData : public QvDbTextObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbMTextAttributeObjectContextData)
+
+  explicit QvDbMTextAttributeObjectContextData(QvDbMTextAttributeObjectContextDataImpl* impl)
+      : QvDbTextObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbMTextAttributeObjectContextDataImpl* attributeDataImpl() const {
+    return static_cast<QvDbMTextAttributeObjectContextDataImpl*>(impl());
+  }
+
+  // Another object of the class: the ordinary copy. An attribute or attribute definition in
+  // its multiline form: new MText data taken from its MText (a single-line one keeps the
+  // embedded data). Anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
+
+  // The embedded MText data (whatever the open state), or null.
+  QvDbMTextObjectContextDataPtr embeddedObject() const;
+  void setEmbeddedObject(QvDbMTextObjectContextData* data);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbMTextAttributeObjectContextDataPtr = QvSmartPtr<QvDbMTextAttributeObjectContextData>;

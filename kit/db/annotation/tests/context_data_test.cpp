@@ -16,6 +16,7 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -246,6 +247,56 @@ TEST_F(ContextDataTest, MTextDataTakesAnMTextsLayoutAndScalesItsSizes) {
   unbound->setScaledDefinedHeight(1.0);
   EXPECT_EQ(unbound->scaledDefinedHeight(), 0.0);
   EXPECT_EQ(unbound->mtextDataImpl()->definedHeight, 4.0);
+}
+
+TEST_F(ContextDataTest, MultilineAttributeDataCarriesItsMTextDataInsideItsRecord) {
+  QvDbMTextAttributeObjectContextDataPtr data = boundTo<QvDbMTextAttributeObjectContextData>(u"1:2");
+  data->setRotation(0.75);
+  data->setPosition(QvGePoint2d(1, 1));
+  EXPECT_FALSE(data->embeddedObject());
+  EXPECT_EQ(ownCodes(dxfItems(*data)), (std::vector<int>{340, 70, 50, 10, 11, 290}));
+
+  QvDbMTextObjectContextDataPtr embedded = QvDbMTextObjectContextData::newInstance();
+  embedded->setContextObject(scale(u"1:2").get());
+  embedded->setValue70(3);
+  embedded->setVector11(QvGePoint3d(4, 5, 6));
+  data->setEmbeddedObject(embedded.get());
+  std::vector<QvDbMTextAttributeObjectContextDataPtr> copies;
+  for (int version : {23, 27, 29}) copies.push_back(dwgRecordCopy(*data, version));
+  copies.push_back(dxfObject<QvDbMTextAttributeObjectContextData>(dxfItems(*data)));
+  for (const QvDbMTextAttributeObjectContextDataPtr& copy : copies) {
+    EXPECT_DOUBLE_EQ(copy->rotation(), 0.75);
+    EXPECT_EQ(copy->position(), QvGePoint2d(1, 1));
+    const QvDbMTextObjectContextDataPtr read = copy->embeddedObject();
+    ASSERT_TRUE(read);
+    EXPECT_NE(read.get(), embedded.get());
+    EXPECT_EQ(read->scaleId(), embedded->scaleId());
+    EXPECT_EQ(read->value70(), 3);
+    EXPECT_EQ(read->mtextDataImpl()->insertionPoint, QvGePoint3d(4, 5, 6));
+  }
+  // Reading a record without embedded data drops what the object held.
+  data->setEmbeddedObject(nullptr);
+  const std::vector<RecordedItem> bare = dxfItems(*data);
+  MarkerDxfFiler filer;
+  filer.items = bare;
+  ASSERT_EQ(copies.back()->readDxfFields(&filer), eQvOk);
+  EXPECT_FALSE(copies.back()->embeddedObject());
+}
+
+TEST_F(ContextDataTest, MultilineAttributeDataTakesTheAttributesMText) {
+  QvSmartPtr<QvDbAttribute> attribute = QvDbAttribute::newInstance();
+  QvDbMTextAttributeObjectContextDataPtr data = boundTo<QvDbMTextAttributeObjectContextData>(u"1:1");
+  data->assignFrom(attribute.get());
+  EXPECT_FALSE(data->embeddedObject()) << "a single-line attribute embeds nothing";
+  QvSmartPtr<QvDbMText> mtext = QvDbMText::newInstance();
+  mtext->mtextImpl()->attachment = 9;
+  attribute->attachEmbeddedMText(mtext.get());
+  data->assignFrom(attribute.get());
+  ASSERT_TRUE(data->embeddedObject());
+  EXPECT_EQ(data->embeddedObject()->value70(), 9);
+  const QvDbMTextObjectContextDataPtr first = data->embeddedObject();
+  data->assignFrom(QvDbAttribute::newInstance().get());
+  EXPECT_EQ(data->embeddedObject().get(), first.get()) << "a single-line source keeps the embedded data";
 }
 
 TEST_F(ContextDataTest, TheDxfVersionFollowsTheFileVersion) {
