@@ -149,3 +149,108 @@ void QvDbDimensionObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
   kDimensionDataFields.writeDxf({*dimensionDataImpl(), const_cast<QvDbDimensionObjectContextData*>(this), false},
                                 filer);
 }
+
+// ---- the dimension kinds
+
+namespace {
+
+using KindImpl = QvDbDimensionKindObjectContextDataImpl;
+using KindContext = QvFieldContext<KindImpl>;
+
+// Points 11 .. 13, each filed when the kind keeps it.
+namespace kind_rows {
+QV_FIELD_ROWS_BEGIN(QvDbDimensionKindObjectContextDataImpl)
+    {QV_MEMBER(point11), .present = [](const KindImpl&) { return true; }, .type = QvFieldType::kPoint3d, .dxf = 11,
+     .dwg = kQvDwgPlain, .dump = 1},
+    {QV_MEMBER(point12), .present = [](const KindImpl& impl) { return impl.pointCount >= 2; },
+     .type = QvFieldType::kPoint3d, .dxf = 12, .dwg = kQvDwgPlain, .dump = 2},
+    {QV_MEMBER(point13), .present = [](const KindImpl& impl) { return impl.pointCount >= 3; },
+     .type = QvFieldType::kPoint3d, .dxf = 13, .dwg = kQvDwgPlain, .dump = 3},
+QV_FIELD_ROWS_END(kKindDataFields)
+}  // namespace kind_rows
+using kind_rows::kKindDataFields;
+
+const char16_t kRadialMarker[] = u"AcDbRadialDimensionObjectContextData";
+
+// The kinds: class, registered name, DXF record name, marker and point count.
+template <class Kind>
+QvRxObject* constructKind(int points) {
+  QvRxObject* made = QvObjectWithImpl<Kind, KindImpl>::constructInstance();
+  static_cast<Kind*>(made)->kindDataImpl()->pointCount = points;
+  return made;
+}
+
+}  // namespace
+
+#define QV_DEFINE_DIMENSION_KIND_DATA(Class, Parent, Name, Record, Marker, Points)                         \
+  QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Class::constructInstance, 27, 0, 0x481, Record,           \
+                             u"ObjectDBX Classes")                                                          \
+  QvRxObject* Class::constructInstance() { return constructKind<Class>(Points); }                           \
+  const char16_t* Class::kindMarker() const { return Marker; }
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbAlignedDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbAlignedDimensionObjectContextData", u"ACDB_ALDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbAlignedDimensionObjectContextData", 1)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbAngularDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbAngularDimensionObjectContextData", u"ACDB_ANGDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbAngularDimensionObjectContextData", 1)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbDiametricDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbDiametricDimensionObjectContextData", u"ACDB_DMDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbDiametricDimensionObjectContextData", 2)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbOrdinateDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbOrdinateDimensionObjectContextData", u"ACDB_ORDDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbOrdinateDimensionObjectContextData", 2)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbRadialDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbRadialDimensionObjectContextData", u"ACDB_RADIMOBJECTCONTEXTDATA_CLASS",
+                              kRadialMarker, 1)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbRadialDimensionLargeObjectContextData, QvDbRadialDimensionObjectContextData,
+                              "AcDbRadialDimensionLargeObjectContextData", u"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbRadialDimensionLargeObjectContextData", 3)
+#undef QV_DEFINE_DIMENSION_KIND_DATA
+
+void QvDbDimensionKindObjectContextDataImpl::transformBy(const QvGeTransform3d& matrix) {
+  QvDbDimensionObjectContextDataImpl::transformBy(matrix);
+  for (QvGePoint3d* point : {&point11, &point12, &point13}) point->applyTransform(matrix);
+}
+
+QV_ROW_GETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, point11, getPoint11)
+QV_ROW_SETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, kKindDataFields, point11, setPoint11)
+QV_ROW_GETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, point12, getPoint12)
+QV_ROW_SETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, kKindDataFields, point12, setPoint12)
+QV_ROW_GETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, point13, getPoint13)
+QV_ROW_SETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, kKindDataFields, point13, setPoint13)
+
+void QvDbDimensionKindObjectContextData::readClassDwg(QvDbDwgFiler* filer) {
+  QvDbDimensionObjectContextData::readClassDwg(filer);
+  KindContext context{*kindDataImpl(), this, false};
+  kKindDataFields.readDwg(context, filer);
+}
+void QvDbDimensionKindObjectContextData::writeClassDwg(QvDbDwgFiler* filer) const {
+  QvDbDimensionObjectContextData::writeClassDwg(filer);
+  kKindDataFields.writeDwg(*kindDataImpl(), filer);
+}
+
+// The jogged radial data files point 11 under the radial marker, then its own two points.
+void QvDbDimensionKindObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
+  QvDbDimensionObjectContextData::readClassDxf(filer);
+  KindContext context{*kindDataImpl(), this, false};
+  const bool large = kindDataImpl()->pointCount == 3;
+  if (large) {
+    if (!filer->atSubclassMarker(kRadialMarker)) return;
+    kKindDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+  }
+  if (!filer->atSubclassMarker(kindMarker())) return;
+  kKindDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+}
+void QvDbDimensionKindObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
+  QvDbDimensionObjectContextData::writeClassDxf(filer);
+  const KindContext context{*kindDataImpl(), const_cast<QvDbDimensionKindObjectContextData*>(this), false};
+  if (kindDataImpl()->pointCount == 3) {
+    filer->writeSubclassMarker(kRadialMarker);
+    kKindDataFields.writeDxfRows(context, filer, {"point11"});
+    filer->writeSubclassMarker(kindMarker());
+    kKindDataFields.writeDxfRows(context, filer, {"point12", "point13"});
+    return;
+  }
+  filer->writeSubclassMarker(kindMarker());
+  kKindDataFields.writeDxf(context, filer);
+}

@@ -78,3 +78,62 @@ class QvDbDimensionObjectContextData : public QvDbAnnotScaleObjectContextData {
   void writeClassDxf(QvDbDxfFiler* filer) const override;
 };
 using QvDbDimensionObjectContextDataPtr = QvSmartPtr<QvDbDimensionObjectContextData>;
+
+// The definition points a dimension kind keeps per scale, named by the DXF group its subclass
+// files them under; each kind files its own (one to three).
+class QvDbDimensionKindObjectContextDataImpl : public QvDbDimensionObjectContextDataImpl {
+ public:
+  // The text position, then every point the kind keeps.
+  void transformBy(const QvGeTransform3d& matrix) override;
+
+  int pointCount = 1;  // points 11 .. 13 the kind keeps
+  QvGePoint3d point11;
+  QvGePoint3d point12;
+  QvGePoint3d point13;
+};
+
+// What the kinds share: the points' accessors and filing after the dimension's values. Not a
+// class of its own in the drawing: each kind below is registered under the dimension data.
+class QvDbDimensionKindObjectContextData : public QvDbDimensionObjectContextData {
+ public:
+  explicit QvDbDimensionKindObjectContextData(QvDbDimensionKindObjectContextDataImpl* impl)
+      : QvDbDimensionObjectContextData(impl) {}
+  QvDbDimensionKindObjectContextDataImpl* kindDataImpl() const {
+    return static_cast<QvDbDimensionKindObjectContextDataImpl*>(impl());
+  }
+
+  QvGePoint3d getPoint11() const;
+  void setPoint11(const QvGePoint3d& point);
+  QvGePoint3d getPoint12() const;
+  void setPoint12(const QvGePoint3d& point);
+  QvGePoint3d getPoint13() const;
+  void setPoint13(const QvGePoint3d& point);
+
+ protected:
+  // The kind's subclass marker (the jogged radial data files the radial one first).
+  virtual const char16_t* kindMarker() const = 0;
+
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+
+#define QV_DIMENSION_KIND_DATA(Class, Parent)                                                       \
+  class Class : public Parent {                                                                     \
+    QV_RX_DECLARE_MEMBERS(Class)                                                                    \
+                                                                                                    \
+    explicit Class(QvDbDimensionKindObjectContextDataImpl* impl) : Parent(impl) {}                  \
+    static QvRxObject* constructInstance();                                                         \
+                                                                                                    \
+   protected:                                                                                       \
+    const char16_t* kindMarker() const override;                                                    \
+  };                                                                                                \
+  using Class##Ptr = QvSmartPtr<Class>;
+QV_DIMENSION_KIND_DATA(QvDbAlignedDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbAngularDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbDiametricDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbOrdinateDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbRadialDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbRadialDimensionLargeObjectContextData, QvDbRadialDimensionObjectContextData)
+#undef QV_DIMENSION_KIND_DATA
