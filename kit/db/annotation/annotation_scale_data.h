@@ -1,5 +1,6 @@
 // Context data whose context is an annotation scale, stored as the id of the scale object, and
-// the data classes of the annotative kinds built on it (text, leader).
+// the data classes of the annotative kinds built on it (text, leader, block reference, frame, MText,
+// multiline attribute).
 #pragma once
 
 #include <cstdint>
