@@ -5,4 +5,6 @@
 #include "kit/db/annotation/annotation_scale.h"
 #include "kit/db/annotation/annotation_scale_collection.h"
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/annotation/dimension_context_data.h"
+#include "kit/db/annotation/hatch_context_data.h"
 #include "kit/db/annotation/scale.h"

@@ -1,15 +1,18 @@
 // Context data whose context is an annotation scale, stored as the id of the scale object, and
-// the data classes of the annotative kinds built on it (text, leader).
+// the data classes of the annotative kinds built on it (text, leader, block reference, frame, MText,
+// multiline attribute).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "kit/db/core/object/object_context_data.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/scale3d.h"
 #include "kit/ge/vector3d.h"
+#include "kit/rx/shared_array.h"
 
 class QvDbAnnotScaleObjectContextDataImpl : public QvDbObjectContextDataImpl {
  public:
@@ -189,3 +192,101 @@ class QvDbFcfObjectContextData : public QvDbAnnotScaleObjectContextData {
   void writeClassDxf(QvDbDxfFiler* filer) const override;
 };
 using QvDbFcfObjectContextDataPtr = QvSmartPtr<QvDbFcfObjectContextData>;
+
+// The layout of an MText at one annotation scale: the MText's layout record and its columns.
+// Only the location, direction, sizes, attachment and columns are filed; the rest is taken
+// from an MText by assignFrom and kept by the object through copies and reads.
+class QvDbMTextObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl, public QvMTextRendererData {
+ public:
+  std::int32_t columnType = 0;  // 0: no columns
+  bool columnAutoHeight = false;
+  std::int32_t columnCount = 0;  // a 16-bit value
+  bool columnFlowReversed = false;
+  double columnGutter = 0.0;
+  double columnWidth = 0.0;
+  QvArray<double> columnHeights;  // filed only when auto height is off
+  QvArray<QvDbObjectId> columnEntityIds;
+  QvArray<QvString> columnTexts;
+};
+
+class QvDbMTextObjectContextData : public QvDbAnnotScaleObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbMTextObjectContextData)
+
+  explicit QvDbMTextObjectContextData(QvDbMTextObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbMTextObjectContextDataImpl* mtextDataImpl() const {
+    return static_cast<QvDbMTextObjectContextDataImpl*>(impl());
+  }
+
+  // Another object of the class: the ordinary copy. An MText (not a class derived from it):
+  // its whole layout record and columns. Anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
+
+  std::uint8_t value70() const;  // the attachment
+  void setValue70(std::uint8_t attachment);
+  void setVector11(const QvGePoint3d& location);
+  QvGeVector3d direction() const;
+  void setDirection(const QvGeVector3d& value);
+  void setValue41(double definedHeight);
+  std::int32_t columnType() const;
+  std::int32_t columnCount() const;
+  bool columnFlowReversed() const;
+  // Whether column heights are kept (auto height off).
+  bool hasColumnHeights() const;
+  // 28 (thrown) for an index outside the heights.
+  double columnHeight(std::int32_t index) const;
+  // The defined height and reference width times the scale's factor: 0 when the scale id
+  // names no object; thrown when it does not open (63 for another class).
+  double scaledDefinedHeight() const;
+  double scaledReferenceWidth() const;
+  // Store the value divided by the factor; nothing when the scale is missing or its factor
+  // is zero.
+  void setScaledDefinedHeight(double value);
+  void setScaledReferenceWidth(double value);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+
+ private:
+  // The scale's factor, or false when the scale id names no object.
+  bool scaleFactorOf(double& factor) const;
+};
+using QvDbMTextObjectContextDataPtr = QvSmartPtr<QvDbMTextObjectContextData>;
+
+// A possibly multiline attribute's data at one annotation scale: the single-line text values
+// and, for the multiline form, an MText data object this one alone owns and files inside its
+// own record.
+class QvDbMTextAttributeObjectContextDataImpl : public QvDbTextObjectContextDataImpl {
+ public:
+  QvDbMTextObjectContextDataPtr embeddedObject;
+};
+
+class QvDbMTextAttributeObjectContextData : public QvDbTextObjectContextData {
+  QV_RX_DECLARE_MEMBERS(QvDbMTextAttributeObjectContextData)
+
+  explicit QvDbMTextAttributeObjectContextData(QvDbMTextAttributeObjectContextDataImpl* impl)
+      : QvDbTextObjectContextData(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbMTextAttributeObjectContextDataImpl* attributeDataImpl() const {
+    return static_cast<QvDbMTextAttributeObjectContextDataImpl*>(impl());
+  }
+
+  // Another object of the class: the ordinary copy. An attribute or attribute definition in
+  // its multiline form: new MText data taken from its MText (a single-line one keeps the
+  // embedded data). Anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
+
+  // The embedded MText data (whatever the open state), or null.
+  QvDbMTextObjectContextDataPtr embeddedObject() const;
+  void setEmbeddedObject(QvDbMTextObjectContextData* data);
+
+ protected:
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+using QvDbMTextAttributeObjectContextDataPtr = QvSmartPtr<QvDbMTextAttributeObjectContextData>;

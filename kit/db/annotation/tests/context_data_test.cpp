@@ -16,6 +16,9 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -116,6 +119,184 @@ TEST_F(ContextDataTest, BlockReferenceAndFrameDataRoundTripInEveryVersionAndForm
   }
   EXPECT_EQ(ownCodes(dxfItems(*reference)), (std::vector<int>{340, 50, 10, 41, 42, 43}));
   EXPECT_EQ(ownCodes(dxfItems(*frame)), (std::vector<int>{340, 10, 11}));
+}
+
+// MText data: the record ends at the column type without columns and at the flow flag with
+// auto height; column heights follow otherwise.
+TEST_F(ContextDataTest, MTextDataRoundTripsInEveryVersionAndForm) {
+  struct Case {
+    std::int32_t type;
+    bool autoHeight;
+    std::vector<double> heights;
+    std::vector<int> codes;
+  };
+  const std::vector<int> layout{340, 70, 10, 11, 40, 41, 42, 43, 71};
+  const std::vector<int> columns{72, 44, 45, 73, 74};
+  const auto join = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {0, false, {}, layout},
+      {1, true, {}, join(layout, columns)},
+      {2, false, {1.5, 2.5, 3.5}, join(join(layout, columns), {46, 46, 46})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    QvDbMTextObjectContextDataPtr data = boundTo<QvDbMTextObjectContextData>(u"1:2");
+    data->setValue70(5);
+    data->setDirection(QvGeVector3d(0, 1, 0));
+    data->setVector11(QvGePoint3d(1, 2, 3));
+    data->setValue41(4.0);
+    QvDbMTextObjectContextDataImpl& impl = *data->mtextDataImpl();
+    impl.referenceWidth = 10.0;
+    impl.actualWidth = 9.0;
+    impl.actualHeight = 3.0;
+    impl.columnType = c.type;
+    impl.columnAutoHeight = c.autoHeight;
+    impl.columnFlowReversed = c.type != 0;
+    impl.columnCount = std::int32_t(c.type == 0 ? 0 : 3);
+    impl.columnWidth = 2.0;
+    impl.columnGutter = 0.5;
+    for (double height : c.heights) impl.columnHeights.append(height);
+    std::vector<QvDbMTextObjectContextDataPtr> copies;
+    for (int version : {23, 27, 29}) copies.push_back(dwgRecordCopy(*data, version));
+    copies.push_back(dxfObject<QvDbMTextObjectContextData>(dxfItems(*data)));
+    for (const QvDbMTextObjectContextDataPtr& copy : copies) {
+      const QvDbMTextObjectContextDataImpl& read = *copy->mtextDataImpl();
+      EXPECT_EQ(copy->scaleId(), data->scaleId());
+      EXPECT_EQ(copy->value70(), 5);
+      EXPECT_EQ(copy->direction(), QvGeVector3d(0, 1, 0));
+      EXPECT_EQ(read.insertionPoint, QvGePoint3d(1, 2, 3));
+      EXPECT_EQ(read.referenceWidth, 10.0);
+      EXPECT_EQ(read.definedHeight, 4.0);
+      EXPECT_EQ(read.actualWidth, 9.0);
+      EXPECT_EQ(read.actualHeight, 3.0);
+      EXPECT_EQ(copy->columnType(), c.type);
+      EXPECT_EQ(copy->columnCount(), c.type == 0 ? 0 : 3);
+      EXPECT_EQ(copy->columnFlowReversed(), c.type != 0);
+      EXPECT_EQ(copy->hasColumnHeights(), !c.autoHeight);
+      EXPECT_EQ(read.columnWidth, c.type == 0 ? 0.0 : 2.0);
+      EXPECT_EQ(std::vector<double>(read.columnHeights.begin(), read.columnHeights.end()), c.heights);
+    }
+    EXPECT_EQ(ownCodes(dxfItems(*data)), c.codes);
+  }
+}
+
+TEST_F(ContextDataTest, MTextDataHeightsFollowTheColumnCount) {
+  QvDbMTextObjectContextDataPtr data = boundTo<QvDbMTextObjectContextData>(u"1:1");
+  data->setValue41(7.0);
+  QvDbMTextObjectContextDataImpl& impl = *data->mtextDataImpl();
+  impl.columnType = 2;
+  impl.columnCount = 3;
+  impl.columnHeights.append(1.0);
+  impl.columnHeights.append(2.0);
+  // Fewer heights than columns cannot be written to DWG.
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              KindedCopyFiler filer(kQvCopyFiler, 27);
+              data->writeDwgFields(&filer);
+            }),
+            eQvInvalidIndex);
+  // DXF: the heights read are fitted to the count, new ones taking the defined height.
+  QvDbMTextObjectContextDataPtr read = dxfObject<QvDbMTextObjectContextData>(dxfItems(*data));
+  EXPECT_EQ(std::vector<double>(read->mtextDataImpl()->columnHeights.begin(), read->mtextDataImpl()->columnHeights.end()),
+            (std::vector<double>{1.0, 2.0, 7.0}));
+  EXPECT_EQ(read->columnHeight(2), 7.0);
+  EXPECT_EQ(qvCodeThrownBy([&] { read->columnHeight(3); }), eQvInvalidIndex);
+  EXPECT_EQ(qvCodeThrownBy([&] { read->columnHeight(-1); }), eQvInvalidIndex);
+  impl.columnCount = 1;
+  read = dxfObject<QvDbMTextObjectContextData>(dxfItems(*data));
+  EXPECT_EQ(read->mtextDataImpl()->columnHeights.length(), 1u);
+}
+
+TEST_F(ContextDataTest, MTextDataTakesAnMTextsLayoutAndScalesItsSizes) {
+  QvSmartPtr<QvDbMText> mtext = QvDbMText::newInstance();
+  QvDbMTextImpl& source = *mtext->mtextImpl();
+  source.contents = u"two\\Plines";
+  source.textHeight = 2.5;
+  source.attachment = 7;
+  source.definedHeight = 6.0;
+  source.referenceWidth = 8.0;
+  source.columnType = 1;
+  source.columnCount = 2;
+  source.columnAutoHeight = true;
+  QvDbMTextObjectContextDataPtr data = boundTo<QvDbMTextObjectContextData>(u"1:2");
+  data->assignFrom(mtext.get());
+  const QvDbMTextObjectContextDataImpl& taken = *data->mtextDataImpl();
+  EXPECT_EQ(taken.contents, source.contents);
+  EXPECT_EQ(taken.textHeight, 2.5);
+  EXPECT_EQ(data->value70(), 7);
+  EXPECT_EQ(data->columnCount(), 2);
+
+  // Another class changes nothing; a copy through the files leaves the unfiled values alone.
+  data->assignFrom(QvDbText::newInstance().get());
+  EXPECT_EQ(data->value70(), 7);
+  QvDbMTextObjectContextDataPtr copy = dwgRecordCopy(*data, 29);
+  EXPECT_EQ(copy->mtextDataImpl()->textHeight, 0.0);
+  EXPECT_EQ(copy->value70(), 7);
+
+  // Scaled sizes go through the factor of 1:2; without a scale they read 0 and are not set.
+  EXPECT_DOUBLE_EQ(data->scaledDefinedHeight(), 3.0);
+  EXPECT_DOUBLE_EQ(data->scaledReferenceWidth(), 4.0);
+  data->setScaledDefinedHeight(5.0);
+  data->setScaledReferenceWidth(1.0);
+  EXPECT_DOUBLE_EQ(taken.definedHeight, 10.0);
+  EXPECT_DOUBLE_EQ(taken.referenceWidth, 2.0);
+  QvDbMTextObjectContextDataPtr unbound = add<QvDbMTextObjectContextData>();
+  unbound->setValue41(4.0);
+  unbound->setScaledDefinedHeight(1.0);
+  EXPECT_EQ(unbound->scaledDefinedHeight(), 0.0);
+  EXPECT_EQ(unbound->mtextDataImpl()->definedHeight, 4.0);
+}
+
+TEST_F(ContextDataTest, MultilineAttributeDataCarriesItsMTextDataInsideItsRecord) {
+  QvDbMTextAttributeObjectContextDataPtr data = boundTo<QvDbMTextAttributeObjectContextData>(u"1:2");
+  data->setRotation(0.75);
+  data->setPosition(QvGePoint2d(1, 1));
+  EXPECT_FALSE(data->embeddedObject());
+  EXPECT_EQ(ownCodes(dxfItems(*data)), (std::vector<int>{340, 70, 50, 10, 11, 290}));
+
+  QvDbMTextObjectContextDataPtr embedded = QvDbMTextObjectContextData::newInstance();
+  embedded->setContextObject(scale(u"1:2").get());
+  embedded->setValue70(3);
+  embedded->setVector11(QvGePoint3d(4, 5, 6));
+  data->setEmbeddedObject(embedded.get());
+  std::vector<QvDbMTextAttributeObjectContextDataPtr> copies;
+  for (int version : {23, 27, 29}) copies.push_back(dwgRecordCopy(*data, version));
+  copies.push_back(dxfObject<QvDbMTextAttributeObjectContextData>(dxfItems(*data)));
+  for (const QvDbMTextAttributeObjectContextDataPtr& copy : copies) {
+    EXPECT_DOUBLE_EQ(copy->rotation(), 0.75);
+    EXPECT_EQ(copy->position(), QvGePoint2d(1, 1));
+    const QvDbMTextObjectContextDataPtr read = copy->embeddedObject();
+    ASSERT_TRUE(read);
+    EXPECT_NE(read.get(), embedded.get());
+    EXPECT_EQ(read->scaleId(), embedded->scaleId());
+    EXPECT_EQ(read->value70(), 3);
+    EXPECT_EQ(read->mtextDataImpl()->insertionPoint, QvGePoint3d(4, 5, 6));
+  }
+  // Reading a record without embedded data drops what the object held.
+  data->setEmbeddedObject(nullptr);
+  const std::vector<RecordedItem> bare = dxfItems(*data);
+  MarkerDxfFiler filer;
+  filer.items = bare;
+  ASSERT_EQ(copies.back()->readDxfFields(&filer), eQvOk);
+  EXPECT_FALSE(copies.back()->embeddedObject());
+}
+
+TEST_F(ContextDataTest, MultilineAttributeDataTakesTheAttributesMText) {
+  QvSmartPtr<QvDbAttribute> attribute = QvDbAttribute::newInstance();
+  QvDbMTextAttributeObjectContextDataPtr data = boundTo<QvDbMTextAttributeObjectContextData>(u"1:1");
+  data->assignFrom(attribute.get());
+  EXPECT_FALSE(data->embeddedObject()) << "a single-line attribute embeds nothing";
+  QvSmartPtr<QvDbMText> mtext = QvDbMText::newInstance();
+  mtext->mtextImpl()->attachment = 9;
+  attribute->attachEmbeddedMText(mtext.get());
+  data->assignFrom(attribute.get());
+  ASSERT_TRUE(data->embeddedObject());
+  EXPECT_EQ(data->embeddedObject()->value70(), 9);
+  const QvDbMTextObjectContextDataPtr first = data->embeddedObject();
+  data->assignFrom(QvDbAttribute::newInstance().get());
+  EXPECT_EQ(data->embeddedObject().get(), first.get()) << "a single-line source keeps the embedded data";
 }
 
 TEST_F(ContextDataTest, TheDxfVersionFollowsTheFileVersion) {
