@@ -520,10 +520,7 @@ void QvDbFcfObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
 // ---- MText
 
 void QvDbMTextObjectContextData::assignFrom(const QvRxObject* other) {
-  if (other != nullptr && other->runtimeClass() == staticClass()) {
-    QvDbObject::assignFrom(other);
-    return;
-  }
+  if (qvAssignFromOwnClass(this, other, staticClass())) return;
   if (other == nullptr || other->runtimeClass() != QvDbMText::staticClass()) return;
   requireWriteAccess();
   const QvDbMTextImpl& from = *static_cast<const QvDbMText*>(other)->mtextImpl();
@@ -615,10 +612,7 @@ void QvDbMTextObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
 // ---- multiline attribute
 
 void QvDbMTextAttributeObjectContextData::assignFrom(const QvRxObject* other) {
-  if (other != nullptr && other->runtimeClass() == staticClass()) {
-    QvDbObject::assignFrom(other);
-    return;
-  }
+  if (qvAssignFromOwnClass(this, other, staticClass())) return;
   if (other == nullptr || !qvIsKindOf(other, QvDbAttributeBase::staticClass())) return;
   const auto* attribute = static_cast<const QvDbAttributeBase*>(other);
   if (!attribute->isMultiline()) return;

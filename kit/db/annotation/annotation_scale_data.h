@@ -19,6 +19,14 @@ class QvDbAnnotScaleObjectContextDataImpl : public QvDbObjectContextDataImpl {
   QvDbObjectId scaleId;
 };
 
+// Copies other whole into data when other is of ownClass (the caller's own class), as context
+// data of one kind copy each other; true when it did.
+inline bool qvAssignFromOwnClass(QvDbObject* data, const QvRxObject* other, const QvRxClass* ownClass) {
+  if (other == nullptr || other->runtimeClass() != ownClass) return false;
+  data->QvDbObject::assignFrom(other);
+  return true;
+}
+
 class QvDbAnnotScaleObjectContextData : public QvDbObjectContextData {
   QV_RX_DECLARE_MEMBERS(QvDbAnnotScaleObjectContextData)
 

@@ -205,10 +205,7 @@ int groupOf(const char* member) {
 }  // namespace
 
 void QvDbHatchScaleContextData::assignFrom(const QvRxObject* other) {
-  if (other != nullptr && other->runtimeClass() == staticClass()) {
-    QvDbObject::assignFrom(other);
-    return;
-  }
+  if (qvAssignFromOwnClass(this, other, staticClass())) return;
   if (other == nullptr || other->runtimeClass() != QvDbHatch::staticClass()) return;
   requireWriteAccess();
   const QvDbHatchImpl& hatch = *static_cast<const QvDbHatch*>(other)->hatchImpl();
@@ -285,7 +282,7 @@ void QvDbHatchScaleContextData::writeClassDxf(QvDbDxfFiler* filer) const {
 // ---- view data
 
 void QvDbHatchViewContextData::assignFrom(const QvRxObject* other) {
-  if (other != nullptr && other->runtimeClass() == staticClass()) QvDbObject::assignFrom(other);
+  qvAssignFromOwnClass(this, other, staticClass());
 }
 
 void QvDbHatchViewContextData::readClassDwg(QvDbDwgFiler* filer) {
