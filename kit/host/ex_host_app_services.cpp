@@ -35,17 +35,18 @@ void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
     if (it->is_directory(error)) folders.push_back(qvPathFromUtf8(it->path().string()));
 }
 
-// fontconfig's font folders and the folders below them, as its configuration says now.
+// fontconfig's font folders and the folders below them, as the process's configuration says.
+// That configuration is shared with whoever else in the program asks fontconfig (the front end
+// loads it for its own fonts): loading a private copy cost as much again.
 std::vector<QvString> readFontFolders() {
   std::vector<QvString> folders;
-  FcConfig* config = FcInitLoadConfig();
+  FcConfig* config = FcConfigGetCurrent();
   if (config == nullptr) return folders;
   if (FcStrList* list = FcConfigGetFontDirs(config)) {
     while (FcChar8* folder = FcStrListNext(list))
       addFolderTree(reinterpret_cast<const char*>(folder), folders);
     FcStrListDone(list);
   }
-  FcConfigDestroy(config);
   return folders;
 }
 

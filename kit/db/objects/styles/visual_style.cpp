@@ -457,6 +457,20 @@ std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const QvRoundTrip
   return {start, at};
 }
 
+// Whether the record's operations, from start to end, are impl's, each under its own key in
+// its place: a save then leaves the record as it is.
+bool holdsOperations(const Impl& impl, const QvRoundTripItems& items, std::size_t start, std::size_t end) {
+  if (end - start != 2 * std::size_t(Impl::kPropertyCount)) return false;
+  for (int i = 0; i < Impl::kPropertyCount; ++i) {
+    const std::size_t at = start + 2 * std::size_t(i);
+    QvString key;
+    key.format(u"%ls%d", kOperationKey, i);
+    if (items.at(at)->getString() != key || items.at(at + 1)->getInt16() != impl.operations[std::size_t(i)])
+      return false;
+  }
+  return true;
+}
+
 // Erases the emptied round-trip xrecord and lets an empty extension dictionary go.
 void dropRoundTripXrecord(QvDbObject* object) {
   QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
@@ -491,6 +505,7 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
     qvAppendRoundTripItems(object, operationChain(*this));
     return;
   }
+  if (holdsOperations(*this, items, start, end)) return;
   std::vector<QvResBufPtr> renewed;
   for (std::size_t i = 0; i < start; ++i) renewed.push_back(items.at(i));
   for (QvResBufPtr item = operationChain(*this); item; item = item->next()) renewed.push_back(item);

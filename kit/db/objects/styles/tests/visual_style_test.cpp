@@ -142,6 +142,13 @@ TEST_F(VisualStyleTest, ASecondSaveReplacesTheOperationsOfTheFirst) {
   style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
   EXPECT_EQ(QvRoundTripItems(style.get()).size(), once);
   EXPECT_EQ(once, 56u);
+  // A save after an operation changed renews it (one that finds the same operations leaves the
+  // record as it is).
+  style->assignPropertyOperation(26, 2);
+  style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+  const QvRoundTripItems saved(style.get());
+  ASSERT_EQ(saved.size(), 56u);
+  EXPECT_EQ(saved.at(2 * 26 + 1)->getInt16(), 2);
 }
 
 // The walk takes pairs up to the first entry it does not understand; a record that holds more
