@@ -8,20 +8,6 @@
 #include "kit/gi/fonts/face_match.h"
 #include "kit/rx/file_path.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MIREVAL_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MIREVAL_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef MIREVAL_LEAK_CHECKS
-// fontconfig loses a few bytes while it parses its configuration files (seen with 2.14, when
-// its cache is made); they are not ours to free, so sanitizer builds do not report them. The
-// front end's font catalogue says the same: a program holding both keeps either one.
-extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace {
 
 // The folder and every folder below it (fonts are kept in nested folders here, where the
@@ -40,13 +26,14 @@ void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
 // loads it for its own fonts): loading a private copy cost as much again.
 std::vector<QvString> readFontFolders() {
   std::vector<QvString> folders;
-  FcConfig* config = FcConfigGetCurrent();
+  FcConfig* config = FcConfigReference(nullptr);
   if (config == nullptr) return folders;
   if (FcStrList* list = FcConfigGetFontDirs(config)) {
     while (FcChar8* folder = FcStrListNext(list))
       addFolderTree(reinterpret_cast<const char*>(folder), folders);
     FcStrListDone(list);
   }
+  FcConfigDestroy(config);
   return folders;
 }
 

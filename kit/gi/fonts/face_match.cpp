@@ -2,6 +2,21 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MIREVAL_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIREVAL_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef MIREVAL_LEAK_CHECKS
+// fontconfig's configuration is the program's, kept until the process ends, and fontconfig loses
+// a few bytes while it parses its files (seen with 2.14, when its cache is made): neither is
+// ours to free, so sanitizer builds do not report them. The front end's font catalogue says
+// the same: a program holding both keeps either one.
+extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
@@ -34,7 +49,7 @@ QvFontConfiguration::~QvFontConfiguration() {
 
 bool QvFontConfiguration::match(const std::string& family, bool bold, bool italic,
                                 QvFaceMatch& match) {
-  std::call_once(loaded_, [this] { config_ = FcInitLoadConfigAndFonts(); });
+  std::call_once(loaded_, [this] { config_ = FcConfigReference(nullptr); });
   FcConfig* config = config_;
   if (family.empty() || config == nullptr) return false;
   Pattern pattern(FcPatternCreate(), FcPatternDestroy);

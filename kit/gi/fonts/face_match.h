@@ -18,8 +18,8 @@ struct QvFaceMatch {
   bool named = false;
 };
 
-// The fonts fontconfig knows, loaded on first use and freed with their holder (the process's
-// default configuration would outlive the kit).
+// The fonts fontconfig knows: the program's configuration (loaded on first use when nobody
+// has loaded it yet; a second copy would cost as much again), held until the holder goes.
 class QvFontConfiguration {
  public:
   QvFontConfiguration() = default;
