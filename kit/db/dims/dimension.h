@@ -121,8 +121,8 @@ class QvDbDimension : public QvDbEntity {
   void assignBlockInsertionPoint(const QvGePoint3d& point);
   void resetBlockPlacement();
 
-  // The block is rebuilt by the recompute module, which is not in the kit: a request warns
-  // the host once ("module absent") and leaves the stored block as it is.
+  // Rebuilds the block through the recompute module (dimension_recompute.h). Without the
+  // module, or when the rebuild fails, the host is warned once and the stored block stays.
   void recomputeBlock(bool force = false);
 
   // Each dimension variable of dim_vars.def: value<NAME>() the effective value (read access),
