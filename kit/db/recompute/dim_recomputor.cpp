@@ -152,7 +152,7 @@ void QvDimRecomputor::addExtensionLine(const QvGePoint3d& from, const QvGePoint3
 }
 
 void QvDimRecomputor::addArrowhead(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
-                                   const QvDimVars& vars, QvDbObjectId block) const {
+                                   const QvDimVars& vars, QvDbObjectId block, bool secondEnd) const {
   const double a = qvScaled(vars, vars.dimasz);
   if (!block.isNull()) {
     const auto reference = made<QvDbBlockReference>();
@@ -167,7 +167,7 @@ void QvDimRecomputor::addArrowhead(const QvGePoint3d& tip, const QvGeVector3d& d
     entities.push_back(QvSmartPtr<QvDbEntity>(reference.get()));
     return;
   }
-  const QvGeVector3d p = qvPerpendicular(direction);  // Z x direction, normalised
+  const QvGeVector3d p = secondEnd ? -qvPerpendicular(direction) : qvPerpendicular(direction);
   const QvGePoint3d base = tip + direction * a;
   const auto solid = made<QvDbSolid>();
   solid->assignColor(vars.dimclrd);
@@ -185,7 +185,7 @@ void QvDimRecomputor::addArrowhead1(const QvGePoint3d& tip, const QvGeVector3d& 
 
 void QvDimRecomputor::addArrowhead2(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
                                     const QvDimVars& vars) const {
-  if (vars.dimsd2 == 0) addArrowhead(tip, direction, entities, vars, arrowBlockOf(vars, 1));
+  if (vars.dimsd2 == 0) addArrowhead(tip, direction, entities, vars, arrowBlockOf(vars, 1), true);
 }
 
 bool QvDimRecomputor::isZeroLengthArrow(QvDbObjectId block) {

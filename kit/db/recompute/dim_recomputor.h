@@ -76,9 +76,11 @@ class QvDimRecomputor {
   void addExtensionLine(const QvGePoint3d& from, const QvGePoint3d& to, QvDimEntityList& entities,
                         const QvDimVars& vars, double extra, const QvGeVector3d& fallback, double angle) const;
   // The arrowhead at tip pointing along direction: a reference to block, or the closed filled
-  // solid for a null block.
+  // solid for a null block. The solid's first corner lies left of the arrow's body, seen from
+  // the tip, at the first end and right of it at the second: for both ends the side left of
+  // the dimension line's run from the first end to the second.
   void addArrowhead(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
-                    const QvDimVars& vars, QvDbObjectId block) const;
+                    const QvDimVars& vars, QvDbObjectId block, bool secondEnd = false) const;
   void addArrowhead1(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
                      const QvDimVars& vars) const;
   void addArrowhead2(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,

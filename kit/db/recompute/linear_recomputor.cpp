@@ -145,6 +145,7 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
   QvAlignedRecomputorEngine engine;
   const QvGeTransform3d toPlane = worldToPlane(), toWorld = planeToWorld();
   engine.definitionPoint = definitionPoint;
+  const double lineHeight = QvGePoint3d(definitionPoint).applyTransform(toPlane).z;
   engine.extLine1Origin = firstExtensionOrigin;
   engine.extLine2Origin = secondExtensionOrigin;
   engine.transformToPlane(toPlane);
@@ -241,9 +242,12 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
     }
     text->assignAttachmentKeepingText(textAttachPoint);
   }
-  addDefinitionPoint(engine.extLine1Origin, entities);
-  addDefinitionPoint(engine.extLine2Origin, entities);
-  addDefinitionPoint(engine.definitionPoint, entities);
+  // The definition points keep the heights of the points they mark (the lines lie at 0).
+  const QvGePoint3d origin1 = QvGePoint3d(firstExtensionOrigin).applyTransform(toPlane);
+  const QvGePoint3d origin2 = QvGePoint3d(secondExtensionOrigin).applyTransform(toPlane);
+  addDefinitionPoint({engine.extLine1Origin.x, engine.extLine1Origin.y, origin1.z}, entities);
+  addDefinitionPoint({engine.extLine2Origin.x, engine.extLine2Origin.y, origin2.z}, entities);
+  addDefinitionPoint({engine.definitionPoint.x, engine.definitionPoint.y, lineHeight}, entities);
 }
 
 void QvAlignedDimRecomputor::addDimensionLine(QvAlignedRecomputorEngine& engine, QvDimEntityList& entities,

@@ -177,7 +177,8 @@ void QvOrdinateDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars
     entities.push_back(QvSmartPtr<QvDbEntity>(text.get()));
     addTextFrame(vars, *text, entities);
   }
-  addDefinitionPoint(f, entities);
-  addDefinitionPoint(t, entities);
-  addDefinitionPoint(o, entities);
+  // The definition points keep the heights of the points they mark (the lines lie at 0).
+  addDefinitionPoint(QvGePoint3d(featurePoint).applyTransform(toPlane), entities);
+  addDefinitionPoint({t.x, t.y, tz}, entities);
+  addDefinitionPoint(QvGePoint3d(definitionPoint).applyTransform(toPlane), entities);
 }

@@ -9,6 +9,7 @@
 #include "kit/db/entities/point.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/ordinate_recomputor.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -52,9 +53,27 @@ const Attachment kAttachments[] = {
     {&QvDbRadialDimensionLarge::staticClass, &laterPE},
 };
 
+// Override lists of older files name the arrowheads (groups 5, 6 and 7) where later ones give
+// the block (342, 343, 344): a name with no block override in the list stands for its block.
+void takeNamedArrowheads(const QvDbDimension& dimension, QvDimVars& vars) {
+  struct Named {
+    int nameGroup, idGroup;
+    QvDbObjectId QvDimensionInfo::*field;
+  };
+  static const Named kNamed[] = {{5, QvDimVarGroup::DIMBLK, &QvDimensionInfo::dimblk},
+                                 {6, QvDimVarGroup::DIMBLK1, &QvDimensionInfo::dimblk1},
+                                 {7, QvDimVarGroup::DIMBLK2, &QvDimensionInfo::dimblk2}};
+  for (const Named& named : kNamed) {
+    const QvResBufPtr name = qvDimOverrideBeforeDamage(dimension, named.nameGroup);
+    if (name.isNull() || !qvDimOverrideBeforeDamage(dimension, named.idGroup).isNull()) continue;
+    vars.*named.field = qvArrowheadBlockId(name->getString(), dimension.database());
+  }
+}
+
 // The effective variables of dimension, DIMSCALE 0 read as 1.
 QvDimVars effectiveVars(const QvDbDimension& dimension) {
   QvDimVars vars = qvEffectiveDimVarsOf(dimension.styleId(), dimension);
+  takeNamedArrowheads(dimension, vars);
   if (std::abs(vars.dimscale) <= 1e-10) vars.dimscale = 1.0;
   return vars;
 }
