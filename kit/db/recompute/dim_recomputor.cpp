@@ -103,9 +103,17 @@ std::u16string QvDimRecomputor::composeMeasurementText(const QvDimVars& vars) {
 QvDbObjectId QvDimRecomputor::arrowBlockOf(const QvDimVars& vars, int arrow) {
   if (vars.dimsah != 0) {
     const QvDbObjectId own = arrow == 0 ? vars.dimblk1 : vars.dimblk2;
-    if (!own.isNull()) return own;
+    if (!own.isNull()) return openableBlock(own);
   }
-  return vars.dimblk;
+  return openableBlock(vars.dimblk);
+}
+
+QvDbObjectId QvDimRecomputor::openableBlock(QvDbObjectId block) {
+  // An arrowhead block that does not open (erased, or no block at all) draws the built-in
+  // closed filled arrow.
+  if (block.isNull()) return block;
+  const QvDbObjectPtr opened = block.openObject(kQvDbForRead);
+  return QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get()) ? block : QvDbObjectId();
 }
 
 QvSmartPtr<QvDbEntity> QvDimRecomputor::makeLine(const QvGePoint3d& from, const QvGePoint3d& to,

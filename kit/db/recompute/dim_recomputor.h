@@ -98,7 +98,10 @@ class QvDimRecomputor {
   void addDefinitionPoint(const QvGePoint3d& at, QvDimEntityList& entities);
   QvDbObjectId defpointsLayerId();
   void horizontalAxes(QvGeVector3d& x, QvGeVector3d& y) const;
+  // The block of arrow 0 or 1: DIMBLK1 or DIMBLK2 with DIMSAH when set, else DIMBLK.
   static QvDbObjectId arrowBlockOf(const QvDimVars& vars, int arrow);
+  // block when it opens as a block record, else the null id.
+  static QvDbObjectId openableBlock(QvDbObjectId block);
 
   QvDimTextFaults faults_;
 

@@ -173,8 +173,8 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
   if (second) gap = std::abs(gap);
   engine.setTextParams(vars.dimjust, vars.dimtad, gap);
   // Arrowheads: sizes along the line, ticks.
-  const QvDbObjectId block1 = vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk;
-  const QvDbObjectId block2 = vars.dimsah != 0 ? vars.dimblk2 : vars.dimblk;
+  const QvDbObjectId block1 = openableBlock(vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk);
+  const QvDbObjectId block2 = openableBlock(vars.dimsah != 0 ? vars.dimblk2 : vars.dimblk);
   const double tick = qvScaled(vars, vars.dimtsz);
   double size1 = qvScaled(vars, vars.dimasz), size2 = size1, fit = size1;
   if ((block1.isNull() && !nearZero(tick)) || isZeroLengthArrow(block1)) size1 = 0.0;
@@ -322,7 +322,8 @@ void QvAlignedDimRecomputor::addArrowheads(QvAlignedRecomputorEngine& engine, Qv
     const double h = tick / std::cos(std::numbers::pi / 4.0);
     entities.push_back(dimLine(tip + d * h, tip - d * h, vars));
   };
-  const QvDbObjectId block1 = arrowBlockOf(vars, 0), block2 = arrowBlockOf(vars, 1);
+  const QvDbObjectId block1 = openableBlock(vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk);
+  const QvDbObjectId block2 = openableBlock(vars.dimsah != 0 ? vars.dimblk2 : vars.dimblk);
   if (block1.isNull() && !nearZero(tick)) {
     tickLine(engine.dimLineStart, engine.arrowDirection1);
   } else if (vars.dimsd1 == 0 || engine.dimLinePieceCount != 0) {

@@ -18,11 +18,16 @@
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/recompute_module.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/db/text/mtext.h"
 #include "kit/rx/dynamic_linker.h"
+#include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 
 namespace {
@@ -93,6 +98,14 @@ class RecomputeTest : public StartedDwgModule {
         return std::string(c.c_str(), c.c_str() + c.length());
       }
     return "";
+  }
+  QvDbObjectId erasedStyle() {
+    QvSmartPtr<QvDbDimStyleTableRecord> record = QvDbDimStyleTableRecord::newInstance();
+    record->setRecordName(u"Gone");
+    auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->dimStyleTableId().safeOpenObject(kQvDbForWrite).get());
+    const QvDbObjectId id = table->addRecord(record.get());
+    record->erase(true);
+    return id;
   }
   QvStaticRxObject<WarningHost> host_;
   QvDbDatabasePtr database_;
@@ -191,6 +204,7 @@ TEST_F(RecomputeTest, DegenerateInputBuildsABlock) {
       {"line point on the origin", [](QvDbRotatedDimension& d) { d.assignDimensionLineAnchor({10, 0, 0}); }},
       {"huge oblique angle", [](QvDbRotatedDimension& d) { d.assignExtensionObliqueAngle(1e12); }},
       {"text style id of another table", [this](QvDbRotatedDimension& d) { d.assignDIMTXSTY(database_->layerTableId()); }},
+      {"erased style", [this](QvDbRotatedDimension& d) { d.assignStyleId(erasedStyle()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,6 +217,24 @@ TEST_F(RecomputeTest, DegenerateInputBuildsABlock) {
     ASSERT_GE(built.size(), 3u);
     EXPECT_EQ(built.substr(built.size() - 3), "PPP");
   }
+}
+
+// Arrowhead blocks that do not open (no block record, or erased) draw the built-in arrow; an
+// arrowhead block that opens is referenced, scaled by DIMASZ and turned with the line.
+TEST_F(RecomputeTest, ArrowheadsThatDoNotOpenDrawTheBuiltInArrow) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->assignDIMBLK(database_->layerTableId());
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLSSTPPP");
+  dimension->assignDIMBLK(qvArrowheadBlockId(u"_Dot", database_.get()));
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLBBTPPP");
+  const auto second = QvSmartPtr<QvDbBlockReference>::cast(blockEntities(*dimension)[5].get());
+  ASSERT_TRUE(second);
+  EXPECT_NEAR(second->scaleFactors()[0], 0.18, 1e-12);
+  EXPECT_NEAR(second->rotation(), 0.0, 1e-12);  // the second end points back along the line
+  expectNear(second->position(), {10, 4, 0});
 }
 
 TEST_F(RecomputeTest, KindsOfTheLaterItemKeepTheirBlockWithAWarning) {
@@ -238,6 +270,43 @@ TEST_F(RecomputeTest, OrdinateMeasuresItsAxisAndLeadsToTheText) {
   dimension->assignMeasuresY();
   dimension->recomputeBlock();
   EXPECT_NEAR(dimension->measurement(), 3.0, 1e-12);
+}
+
+// A rotated recomputor that fails after it has built part of the block.
+class FailingRecomputor : public QvRotatedDimRecomputor {
+ public:
+  void buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) override {
+    QvRotatedDimRecomputor::buildDimBlock(entities, vars);
+    definitionPoint = {99.0, 99.0, 0.0};
+    qvRaise(eQvInvalidInput);
+  }
+};
+
+class FailingRecomputePE : public QvDbDimRecomputePEImpl {
+ public:
+  std::unique_ptr<QvDimRecomputor> createRecomputor() const override { return std::make_unique<FailingRecomputor>(); }
+};
+
+// A rebuild that fails leaves the dimension and its old block as they were.
+TEST_F(RecomputeTest, FailedRebuildKeepsTheOldBlockAndPoints) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->recomputeBlock();
+  const QvDbObjectId block = dimension->blockId();
+  const std::string before = kinds(*dimension);
+  std::vector<QvDbHandle> handles;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension)) handles.push_back(e->handleOf());
+  dimension->assignSecondExtensionOrigin({20, 0, 0});
+  dimension->assignDimensionLineAnchor({7, 4, 0});
+  QvStaticRxObject<FailingRecomputePE> failing;
+  EXPECT_THROW(failing.rebuildDimBlock(dimension.get(), nullptr), QvError);
+  EXPECT_EQ(dimension->blockId(), block);
+  EXPECT_EQ(kinds(*dimension), before);
+  std::vector<QvDbHandle> after;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension)) after.push_back(e->handleOf());
+  EXPECT_EQ(after, handles);
+  expectNear(dimension->dimensionLineAnchor(), {7, 4, 0});
+  EXPECT_NEAR(dimension->measurement(), 10.0, 1e-12);
 }
 
 }  // namespace
