@@ -237,6 +237,21 @@ TEST_F(RecomputeTest, ArrowheadsThatDoNotOpenDrawTheBuiltInArrow) {
   expectNear(second->position(), {10, 4, 0});
 }
 
+// Measuring again and composing a text leave the block alone.
+TEST_F(RecomputeTest, MeasurementAndTextWithoutTheBlock) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 5, 0}, {3, 8, 0});
+  const QvSmartPtr<QvDbDimensionRecomputePE> recompute = qvDimensionRecomputePE(dimension.get());
+  ASSERT_TRUE(recompute);
+  recompute->refreshMeasurement(dimension.get());
+  EXPECT_NEAR(dimension->measurement(), 10.0, 1e-12);
+  expectNear(dimension->dimensionLineAnchor(), {10, 8, 0});
+  QvString text;
+  recompute->composeMeasurementText(dimension.get(), text, 2.5, u"L=<> mm");
+  EXPECT_EQ(text, QvString(u"L=\\A1;2.5000 mm"));
+  EXPECT_TRUE(dimension->blockId().isNull());
+}
+
 TEST_F(RecomputeTest, KindsOfTheLaterItemKeepTheirBlockWithAWarning) {
   loadModule();
   auto dimension = make<QvDbRadialDimension>();
