@@ -13,7 +13,12 @@ constexpr char16_t kInchMark = u'"';
 constexpr int kMostDigits = 16;
 constexpr int kMostFractionPower = 16;
 
-std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string wide(const std::string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out.push_back(char16_t(static_cast<unsigned char>(c)));
+  return out;
+}
 std::u16string number(long long value) { return wide(std::to_string(value)); }
 std::u16string height(double value) { return wide(qvFixedText(value, 6)); }
 std::u16string toWide(const QvString& text) { return std::u16string(text.c_str(), std::size_t(text.length())); }
@@ -37,7 +42,7 @@ std::u16string formatDecimal(bool suppressLeading, bool suppressTrailing, int pr
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();
   }
-  if (text.empty()) text = "0";
+  if (text.empty()) text.push_back('0');
   std::u16string out = wide(text);
   if (separator != 0) std::replace(out.begin(), out.end(), u'.', separator);
   return out;

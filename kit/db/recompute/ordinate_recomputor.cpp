@@ -89,7 +89,6 @@ void QvOrdinateDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars
   const double tz = t.z;
   t.z = 0.0;
   const QvGePoint3d f = flat(QvGePoint3d(featurePoint).applyTransform(toPlane));
-  const QvGePoint3d o = flat(QvGePoint3d(definitionPoint).applyTransform(toPlane));
   QvGeVector3d hx, hy;
   horizontalAxes(hx, hy);
   QvGeVector3d a = measuresX ? hy : hx;
