@@ -173,6 +173,61 @@ TEST_F(RecomputeTest, LinearBlockHoldsItsEntitiesInDrawingOrder) {
   EXPECT_NEAR(arrow->pointAt(2).x, 0.0, 1e-9);
 }
 
+// The first extension line from its origin (0, 0) up to the line at y = 4 under the
+// variables that shape it.
+TEST_F(RecomputeTest, ExtensionLinesFollowTheirVariables) {
+  loadModule();
+  struct Case {
+    const char* name;
+    std::function<void(QvDbRotatedDimension&)> set;
+    QvGePoint3d start, end;
+  } cases[] = {
+      {"DIMEXO and DIMEXE", [](QvDbRotatedDimension&) {}, {0, 0.0625, 0}, {0, 4.18, 0}},
+      {"fixed length", [](QvDbRotatedDimension& d) { d.assignDIMFXLON(1); d.assignDIMFXL(1.0); }, {0, 3, 0}, {0, 4.18, 0}},
+      {"fixed length longer than the line",
+       [](QvDbRotatedDimension& d) { d.assignDIMFXLON(1); d.assignDIMFXL(5.0); }, {0, 0.0625, 0}, {0, 4.18, 0}},
+      {"DIMSCALE 2", [](QvDbRotatedDimension& d) { d.assignDIMSCALE(2.0); }, {0, 0.125, 0}, {0, 4.36, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+    c.set(*dimension);
+    dimension->recomputeBlock();
+    const auto line = QvSmartPtr<QvDbLine>::cast(blockEntities(*dimension)[0].get());
+    ASSERT_TRUE(line);
+    expectNear(line->startPoint(), c.start);
+    expectNear(line->endPoint(), c.end);
+  }
+}
+
+// Text split at "\X": two texts, the first above the line and the second below it, the line
+// broken between them (DIMTAD 0), framed by four lines with a negative DIMGAP; a text the user
+// moved keeps one text with a paragraph break.
+TEST_F(RecomputeTest, SplitTextGoesAboveAndBelowTheLine) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->assignUserText(u"<>\\XB");
+  dimension->assignDIMTOLJ(0);
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLSSTTPPP");
+  std::vector<QvSmartPtr<QvDbMText>> texts;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension))
+    if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) texts.push_back(t);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->contents(), QvString(u"10.0000"));
+  EXPECT_EQ(texts[1]->contents(), QvString(u"B"));
+  EXPECT_GT(texts[0]->insertionPoint().y, 4.0);
+  EXPECT_LT(texts[1]->insertionPoint().y, 4.0);
+  dimension->assignDIMGAP(-0.09);
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLSSTTLLLLPPP");
+  dimension->keepTextLocation();
+  dimension->assignTextLocation({5, 6, 0});
+  dimension->recomputeBlock();
+  EXPECT_EQ(std::string(kinds(*dimension)).find("TT"), std::string::npos);
+  EXPECT_NE(text(*dimension).find("\\P"), std::string::npos);
+}
+
 TEST_F(RecomputeTest, RebuildKeepsTheHandlesOfTheEntitiesItReplaces) {
   loadModule();
   auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
