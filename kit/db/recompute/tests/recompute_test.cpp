@@ -342,6 +342,42 @@ TEST_F(RecomputeTest, OrdinateMeasuresItsAxisAndLeadsToTheText) {
   EXPECT_NEAR(dimension->measurement(), 3.0, 1e-12);
 }
 
+// DIMTAD 1 lifts the text off the leader, which runs on under it; a text the user moved under
+// DIMTMOVE 0 takes the leader's end to its box, under DIMTMOVE 2 the leader keeps its tip.
+TEST_F(RecomputeTest, OrdinateLeaderEndsAtItsText) {
+  loadModule();
+  auto make = [this] {
+    auto dimension = this->make<QvDbOrdinateDimension>();
+    dimension->assignFeaturePoint({5, 3, 0});
+    dimension->assignLeaderTip({6, 10, 0});
+    dimension->assignMeasuresX();
+    dimension->assignDIMTOLJ(0);
+    return dimension;
+  };
+  auto lastLine = [this](const QvDbDimension& d) {
+    return QvSmartPtr<QvDbLine>::cast(blockEntities(d)[2].get());
+  };
+  auto above = make();
+  above->assignDIMTAD(1);
+  above->recomputeBlock();
+  ASSERT_TRUE(lastLine(*above));
+  EXPECT_GT(lastLine(*above)->endPoint().y, 10.0);  // on under the text, away from the feature
+  auto moved = make();
+  moved->keepTextLocation();
+  moved->assignTextLocation({6, 14, 0});
+  moved->recomputeBlock();
+  EXPECT_NEAR(moved->leaderTip().x, 6.0, 1e-9);
+  EXPECT_LT(moved->leaderTip().y, 14.0);
+  EXPECT_GT(moved->leaderTip().y, 12.0);
+  auto free = make();
+  free->assignDIMTMOVE(2);
+  free->keepTextLocation();
+  free->assignTextLocation({6, 14, 0});
+  free->recomputeBlock();
+  expectNear(free->leaderTip(), {6, 10, 0});
+  expectNear(lastLine(*free)->endPoint(), {6, 10, 0});
+}
+
 // A rotated recomputor that fails after it has built part of the block.
 class FailingRecomputor : public QvRotatedDimRecomputor {
  public:
