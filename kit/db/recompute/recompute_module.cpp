@@ -78,10 +78,11 @@ QvDimVars effectiveVars(const QvDbDimension& dimension) {
   return vars;
 }
 
-// The dimension's block opened for write, or a new "*D" block it now names.
+// The dimension's own block opened for write, or a new "*D" block it now names (also in place
+// of a block it shares with another dimension, or one that is erased).
 QvSmartPtr<QvDbBlockTableRecord> blockFor(QvDbDimension& dimension, QvDbDatabase& database) {
   const QvDbObjectId id = dimension.blockId();
-  if (!id.isNull()) {
+  if (!id.isNull() && dimension.isOwnBlock()) {
     const QvDbObjectPtr opened = id.openObject(kQvDbForWrite);
     if (auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get())) return block;
   }
