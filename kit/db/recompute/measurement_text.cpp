@@ -68,13 +68,15 @@ struct Fraction {
 
 Fraction fractionOf(double value, int precision, double roundoff) {
   if (std::abs(roundoff) > 1e-10) value = roundTo(value, roundoff);
+  // Whole numbers beyond 2^62 (and values that are no number) have no fraction to show.
+  if (!std::isfinite(value) || std::abs(value) >= 4.6e18) value = 0.0;
   const bool negative = value < 0.0;
   Fraction f;
   f.denominator = 1LL << std::clamp(precision, 0, kMostFractionPower);
   const double d = double(f.denominator);
   const double x = qvRoundHalfUp(std::abs(value) * d) / d;
   const double whole = std::floor(x);
-  f.whole = std::abs(whole) < 9e18 ? static_cast<long long>(whole) : 0;
+  f.whole = static_cast<long long>(whole);
   f.numerator = static_cast<long long>(qvRoundHalfUp((x - whole) * d));
   while (f.numerator != 0 && f.numerator % 2 == 0) {
     f.numerator /= 2;
@@ -147,7 +149,7 @@ std::u16string formatArchitectural(double value, const QvDistanceFormat& format,
 
 std::u16string formatEngineering(double value, const QvDistanceFormat& format) {
   const double feetValue = std::floor(value / 12.0);
-  const long long feet = std::abs(feetValue) < 9e18 ? static_cast<long long>(feetValue) : 0;
+  const long long feet = std::abs(feetValue) < 4.6e18 ? static_cast<long long>(feetValue) : 0;
   const std::u16string inches = formatDecimal((format.zeroSuppression & 4) != 0, (format.zeroSuppression & 8) != 0,
                                               format.precision, std::fmod(value, 12.0), format.roundoff, 0);
   return feet != 0 ? number(feet) + u"'-" + inches + kInchMark : inches + kInchMark;

@@ -2,7 +2,9 @@
 // tolerances and limits, alternate units, DIMPOST and the text override, each case one row.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "kit/db/core/header/dimension_info.h"
@@ -108,6 +110,21 @@ TEST(MeasurementTextTest, UnknownFormatsFallBackAndAreReported) {
   EXPECT_EQ(narrow(qvBuildMeasurementText(1.5, u"", vars, false, &faults)), "1{\\H1.000000x;\\S1/2;}");
   EXPECT_TRUE(faults.unknownFraction);
   EXPECT_FALSE(faults.unknownUnit);
+}
+
+// Values no drawing means (from damaged files) still give a text, in every format.
+TEST(MeasurementTextTest, ValuesOutOfRangeStillGiveAText) {
+  for (double value : {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    for (int unit = 1; unit <= 6; ++unit) {
+      SCOPED_TRACE(std::to_string(value) + " unit " + std::to_string(unit));
+      QvDimensionInfo vars = imperial();
+      vars.dimlunit = std::int16_t(unit);
+      vars.dimdec = 32767;
+      vars.dimalt = 1;
+      vars.dimaltf = 1e300;
+      EXPECT_FALSE(qvBuildMeasurementText(value, u"", vars, false).empty());
+    }
+  }
 }
 
 // The numbers never take the process locale's separator.
