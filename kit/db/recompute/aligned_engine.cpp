@@ -670,40 +670,145 @@ void QvAlignedRecomputorEngine::buildLeaderAtText(const QvGePoint3d& from, const
   leaderEnd = dimLineMidpoint;
 }
 
-// DIMTMOVE 1: the text stands where the user put it; away from the line a leader from its
-// landing runs to the dimension line's midpoint.
+// DIMTMOVE 1: the text stands where the user put it: near the line beyond an arrow it is
+// hooked to the line's extension, farther away a leader joins it to the line.
 void QvAlignedRecomputorEngine::placeMovedTextWithLeader(double /*fitSize*/, double extensionBeyond) {
   const QvGePoint3d q = textLocation;
   textDirection = dimDirection;
-  const double halfH = textHeight(true) / 2.0;
-  const double s1 = abscissa(dimLineStart), s2 = abscissa(dimLineEnd);
-  const double t = abscissa(textLocation), y = ordinate(textLocation);
-  const bool far = std::abs(y) - extensionBeyond - halfH > 0.0;
-  const bool near = s1 < t && t < s2 && !far;
-  textInside = near;
-  if (!textRotated) textHorizontal = (near && dimtih) || (!near && dimtoh);
-  leaderTextDirection = textDirection;
-  if (textHorizontal) {
-    textDirection = horizontalX;
-    leaderTextDirection = textLocation.x >= dimLineMidpoint.x ? horizontalX : -horizontalX;
-  } else if (!textRotated && far) {
-    leaderTextDirection = y < 0.0 ? -dimDirection : dimDirection;
-  }
-  hasLeader = !near && far;
+  const bool done = decideLeader(extensionBeyond);
   measureFit(false, true, true);
   breakDimLine = false;
   arrowsInside = arrowsFit;
   dimLinePieceCount = 1;
-  if (!textHorizontal) makeTextDirectionReadable();
-  const double f0 = textOffsetFromLine();
-  computeTextOffsetDirection();
-  if (hasLeader) textLocation = textLocation + leaderTextDirection * (textWidth(false) / 2.0);
-  textLocation = textLocation + textOffsetDirection * textOffsetFromLine();
-  if (textInside && dimtad == 0 && std::abs(f0) <= 1e-10) {
-    breakDimLine = true;
-    dimLinePieceCount = 2;
+  if (done || hookLinePresent) {
+    makeTextDirectionReadable();
+    return;
+  }
+  const bool alongLine = !textHorizontal && !textRotated;
+  if (textHorizontal || alongLine) {  // rotated text keeps its place
+    if (alongLine) makeTextDirectionReadable();
+    if (textHorizontal) textDirection = horizontalX;
+    const double before = textOffsetFromLine();
+    computeTextOffsetDirection();
+    if (hasLeader) textLocation = textLocation + leaderTextDirection * (textWidth(false) / 2.0);
+    const double offset = textOffsetFromLine();
+    textLocation = textLocation + textOffsetDirection * offset;
+    const bool onLine = textHorizontal ? dimtad < 2 && std::abs(offset) <= 1e-10
+                                       : dimtad == 0 && std::abs(before) <= 1e-10;
+    if (textInside && onLine) {
+      breakDimLine = true;
+      dimLinePieceCount = 2;
+    }
   }
   if (hasLeader) buildLeaderAtText(q, leaderTextDirection);
+}
+
+bool QvAlignedRecomputorEngine::decideLeader(double extensionBeyond) {
+  const double halfH = textHeight(true) / 2.0, halfW = textWidth(true) / 2.0;
+  const double s1 = abscissa(dimLineStart), s2 = abscissa(dimLineEnd);
+  const double t = abscissa(textLocation), y = ordinate(textLocation);
+  leaderTextDirection = textDirection;
+  const bool far = std::abs(y) - extensionBeyond - halfH > 0.0;
+  const bool between = s1 < t && t < s2;
+  const bool near = between && !far;
+  textInside = near;
+  if (!textRotated) textHorizontal = (near && dimtih) || (!near && dimtoh);
+  const QvGeVector3d towardsText = textLocation.x >= dimLineMidpoint.x ? horizontalX : -horizontalX;
+  if (textHorizontal) {
+    textDirection = horizontalX;
+    leaderTextDirection = towardsText;
+  }
+  hasLeader = false;
+  if (near) return false;
+  // Close to the line beyond an arrow: a hook along the line's extension.
+  auto hookWhenBeyond = [&] {
+    if (t + arrowFitSize + halfW < s1) {
+      hookTextToLine(dimLineStart, t + halfW - s1, y);
+    } else if (t - halfW - arrowFitSize > s2) {
+      hookTextToLine(dimLineEnd, t - halfW - s2, y);
+    }
+  };
+  if (!textHorizontal && !textRotated) {
+    if (!far) {
+      hookWhenBeyond();
+    } else {
+      hasLeader = true;
+      leaderTextDirection = y < 0.0 ? -dimDirection : dimDirection;
+    }
+    return false;
+  }
+  if (between) {
+    hasLeader = true;
+    return false;
+  }
+  QvGePoint3d corner;
+  if (!qvIntersectLines(dimLineMidpoint, dimDirection, flat(textLocation), horizontalX, corner)) {
+    if (far) {
+      hasLeader = true;
+    } else {
+      hookWhenBeyond();
+    }
+    return false;
+  }
+  corner.z = 0.0;
+  const double a = abscissa(corner);
+  if (s1 < a && a < s2) {
+    hasLeader = true;
+    leaderTextDirection = towardsText;
+  } else if ((t > 0.0 && a < 0.0) || (t < 0.0 && a > 0.0)) {
+    hasLeader = true;
+  } else if (a >= s2) {
+    if (y >= 0.0 && far) {
+      hasLeader = true;
+    } else {
+      leaderTextDirection = unit(flat(textLocation) - corner);
+      buildLeaderViaLine(dimLineEnd, corner);
+      return true;
+    }
+  } else if (y > 0.0 || !far) {
+    leaderTextDirection = unit(flat(textLocation) - corner);
+    buildLeaderViaLine(dimLineStart, corner);
+    return true;
+  } else {
+    hasLeader = true;
+  }
+  return false;
+}
+
+void QvAlignedRecomputorEngine::hookTextToLine(const QvGePoint3d& tip, double alongLine, double offset) {
+  hookLinePresent = true;
+  hookStart = tip;
+  hookEnd = tip + dimDirection * alongLine;
+  const QvGeVector3d n = qvPerpendicular(dimDirection);
+  textLocation = textLocation - n * offset;
+  if (dimtad == 0) return;
+  textLocation = textLocation + n * (textHeight(true) / 2.0 + (textFramed ? gap : 0.0));
+  hookEnd = hookEnd + dimDirection * (alongLine >= 0.0 ? textWidth(true) : -textWidth(true));
+}
+
+void QvAlignedRecomputorEngine::buildLeaderViaLine(const QvGePoint3d& tip, const QvGePoint3d& corner) {
+  leaderEnd = tip;
+  leaderBend = corner;
+  hasLeader = true;
+  const double halfH = textHeight(true) / 2.0, halfW = textWidth(true) / 2.0;
+  const double c = corner.distance(flat(textLocation));
+  const bool lifted = dimtad != 0 && !textRotated;
+  const double lift = halfH + (textFramed ? gap : 0.0);
+  const QvGeVector3d& d = leaderTextDirection;
+  if (halfW + arrowFitSize > c) {
+    textLocation = corner + d * (halfW + arrowFitSize);
+    if (lifted) {
+      leaderStart = corner + d * (arrowFitSize + 2.0 * halfW);
+      textLocation = textLocation + horizontalY * lift;
+    } else {
+      leaderStart = corner + d * arrowFitSize;
+    }
+  } else if (lifted) {
+    leaderStart = corner + d * (c + halfW);
+    textLocation = textLocation + horizontalY * lift;
+  } else {
+    leaderStart = corner + d * (c - halfW);
+  }
 }
 
 void QvAlignedRecomputorEngine::classifyFreeText(double extensionBeyond) {

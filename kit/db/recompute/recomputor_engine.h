@@ -150,6 +150,11 @@ class QvAlignedRecomputorEngine : public QvRecomputorEngine {
   void classifyMovedText();
   void moveDimLineThroughText(const QvGePoint3d& point);
   void buildLeaderAtText(const QvGePoint3d& from, const QvGeVector3d& direction);
+  // DIMTMOVE 1: whether the text stands near the line, hooked to it or led to it; true when a
+  // leader by way of the line's extension has placed everything.
+  bool decideLeader(double extensionBeyond);
+  void hookTextToLine(const QvGePoint3d& tip, double alongLine, double offset);
+  void buildLeaderViaLine(const QvGePoint3d& tip, const QvGePoint3d& corner);
   void classifyFreeText(double extensionBeyond);
   // Abscissa and ordinate of point in the line frame (origin the midpoint, x along the line).
   double abscissa(const QvGePoint3d& point) const;

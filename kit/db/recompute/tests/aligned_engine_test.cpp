@@ -117,6 +117,17 @@ TEST(AlignedEngineTest, MovedTextFollowsItsRule) {
   EXPECT_NEAR(leader.leaderEnd.x, 5.0, 1e-9);
   EXPECT_NEAR(leader.leaderEnd.y, 1.0, 1e-9);
   EXPECT_NEAR(leader.extLine2Foot.y, 1.0, 1e-9);
+  // DIMTMOVE 1: close to the line beyond the second arrow, no leader: a hook along the line's
+  // extension to the text's near edge, the text snapped onto that extension.
+  const QvGePoint3d beside{14.0, 1.2, 0.0};
+  QvAlignedRecomputorEngine hooked = engineFor(10.0, 2.0, 0, &beside);
+  hooked.userPositioned = true;
+  hooked.placeMovedText(1, kArrow, beyond);
+  EXPECT_FALSE(hooked.hasLeader);
+  ASSERT_TRUE(hooked.hookLinePresent);
+  EXPECT_NEAR(hooked.hookStart.x, 10.0, 1e-9);
+  EXPECT_NEAR(hooked.hookEnd.x, 14.0 - 1.0 - kGap, 1e-9);
+  EXPECT_NEAR(hooked.textLocation.y, 1.0, 1e-9);
   // DIMTMOVE 2: the text stands free; no leader, no hook, the line whole.
   QvAlignedRecomputorEngine free = engineFor(10.0, 2.0, 0, &far);
   free.userPositioned = true;
