@@ -1,5 +1,6 @@
 #include "kit/host/static_module_map.h"
 
+#include "kit/db/recompute/recompute_module.h"
 #include "kit/host/db_root_module.h"
 #include "kit/modeler/modeler_module.h"
 
@@ -16,6 +17,7 @@ const QvRxStaticModuleEntry staticModules[] = {
     {u"RasterProcessor.tlx", rasterEntry},
     {kQvDbRootModuleName, qvDbRootModuleEntry},
     {kQvModelerGeometryModuleName, qvModelerModuleEntry},
+    {kQvRecomputeDimBlockModuleName, qvRecomputeDimBlockModuleEntry},
     {nullptr, nullptr},
 };
 

@@ -1,6 +1,8 @@
 // Re-saving a drawing: read and audited first, then written in place of the output.
 #include "kit/tools/resave.h"
 
+#include "kit/tools/recompute_dimensions.h"
+
 #include <filesystem>
 
 #include "common/paths/same_file.h"
@@ -48,7 +50,7 @@ int qvResaveFileType(const std::string& output, bool binary) {
 }
 
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
-                            std::vector<std::string>* findings, int fileType) {
+                            std::vector<std::string>* findings, int fileType, bool recomputeDimensions) {
   // Checked first: written over, the input would lose what an R2000 copy cannot carry.
   if (pathsNameSameFile(input, output)) return pathOutputIsInputText(output);
   if (isEmptyFile(input)) return failure(input, "the file is empty");
@@ -60,6 +62,7 @@ std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input,
     return failure(input, reasonOf(error));
   }
   try {
+    if (recomputeDimensions) qvRecomputeDimensions(*database);
     session.writeReplacing(*database, qvPathFromUtf8(output), kQvResaveVersion, fileType);
   } catch (const QvError_FileException& error) {
     return failure(output, reasonOf(error));  // the output cannot take the drawing

@@ -1,4 +1,5 @@
 #include "kit/db/dims/dimension.h"
+#include "kit/db/dims/dimension_recompute.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension_older_versions.h"
 #include "kit/db/dims/dimension_overrides.h"
@@ -226,7 +227,9 @@ void QvDbDimension::resetBlockPlacement() {
 void QvDbDimension::recomputeBlock(bool) {
   requireWriteAccess();
   try {
-    QV_NOT_BUILT("the dimension block recompute module");
+    const QvSmartPtr<QvDbDimensionRecomputePE> recompute = qvDimensionRecomputePE(this);
+    if (!recompute) QV_NOT_BUILT("the dimension block recompute module");
+    recompute->rebuildDimBlock(this, nullptr);
   } catch (const QvError& error) {
     QvDbDatabase* owner = database();
     if (owner != nullptr && owner->appServices() != nullptr) owner->appServices()->warnError(error);

@@ -15,6 +15,7 @@
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/scale3d.h"
+#include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
 
 struct QvDimensionKindRows;
@@ -121,8 +122,8 @@ class QvDbDimension : public QvDbEntity {
   void assignBlockInsertionPoint(const QvGePoint3d& point);
   void resetBlockPlacement();
 
-  // The block is rebuilt by the recompute module, which is not in the kit: a request warns
-  // the host once ("module absent") and leaves the stored block as it is.
+  // Rebuilds the block through the recompute module (dimension_recompute.h). Without the
+  // module, or when the rebuild fails, the host is warned once and the stored block stays.
   void recomputeBlock(bool force = false);
 
   // Each dimension variable of dim_vars.def: value<NAME>() the effective value (read access),
@@ -131,6 +132,14 @@ class QvDbDimension : public QvDbEntity {
   QV_HEADER_TYPE(KIND) value##NAME() const;                  \
   void assign##NAME(const QV_HEADER_TYPE(KIND) & value);
 #include "kit/db/core/header/dim_vars.def"
+
+  // The matrix the block is drawn with: the block rotation about z, its scale, the move to the
+  // block insertion point at the elevation, then the plane of the normal into the world.
+  QvGeTransform3d blockTransform() const;
+  // A dimension draws its "*D" block with the block transform; entities of colour and
+  // lineweight by block take the dimension's. Nothing while it has no block.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   bool liesInPlane() const override { return true; }
   // 137 (nothing changes) for a matrix that is not uniformly scaled and orthogonal.

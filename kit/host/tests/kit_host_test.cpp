@@ -8,6 +8,8 @@
 #include "kit/db/module/dwg_module.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/host/kit_start.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/dimension_recompute.h"
 #include "kit/host/static_module_map.h"
 #include "kit/gi/font_services.h"
 #include "kit/gi/fonts/font_table.h"
@@ -50,7 +52,7 @@ TEST_F(KitHost, StartLoadsTheDatabaseModuleOnceAndTheLastStopUnloadsIt) {
   EXPECT_EQ(qvDwgModuleObject(), nullptr);
 }
 
-TEST_F(KitHost, StaticMapHoldsTheBitmapRasterAndModelerModules) {
+TEST_F(KitHost, StaticMapHoldsTheBitmapRasterModelerAndRecomputeModules) {
   qvStartDrawingKit(system());
   QvRxDynamicLinkerPtr linker = qvDynamicLinker();
   QvSmartPtr<QvRxModule> bitmap = linker->loadModule(u"WinBitmap.gs", false);
@@ -60,7 +62,10 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapRasterAndModelerModules) {
             eQvNotImplementedYet);
   bitmap.release();
   EXPECT_FALSE(linker->loadApplication(u"RasterProcessor", false).isNull());
-  EXPECT_TRUE(linker->loadModule(u"RecomputeDimBlock", true).isNull());
+  // The dimension block recompute gives every dimension class its extension.
+  EXPECT_FALSE(linker->loadModule(kQvRecomputeDimBlockModuleName, false).isNull());
+  EXPECT_NE(QvDbRotatedDimension::staticClass()->findProtocolExtension(QvDbDimensionRecomputePE::staticClass()),
+            nullptr);
   EXPECT_FALSE(linker->loadModule(u"ModelerGeometry", false).isNull());
   linker.release();
   qvStopDrawingKit();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/tools/tests/kittool_run.h"
@@ -84,6 +85,50 @@ TEST(KittoolKitdraw, StraightKindsMatchTheToolkitCallForCall) {
     ASSERT_EQ(toolkit.status, 0);
     expectSameCalls(kit.out, toolkit.out);
   }
+}
+
+// A trace whose polygons are written from their smallest corner on, in the direction of the
+// smaller neighbour, repeated corners dropped: the same polygon walked from another corner or
+// the other way round reads the same.
+std::string canonicalPolygons(const std::string& trace) {
+  std::string out;
+  for (const std::string& line : traceLines(trace)) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    if (verb != "polygon") {
+      out += line + "\n";
+      continue;
+    }
+    std::vector<std::pair<long, long>> corners;
+    for (long x = 0, y = 0; in >> x >> y;)
+      if (corners.empty() || corners.back() != std::make_pair(x, y)) corners.emplace_back(x, y);
+    while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
+    const std::size_t n = corners.size();
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < n; ++i)
+      if (corners[i] < corners[start]) start = i;
+    const bool backwards = n > 2 && corners[(start + n - 1) % n] < corners[(start + 1) % n];
+    out += "polygon";
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto& c = corners[backwards ? (start + n - k) % n : (start + k) % n];
+      out += " " + std::to_string(c.first) + " " + std::to_string(c.second);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// A dimension draws its "*D" block: lines, arrowhead solids and definition points, as the
+// toolkit draws them.
+TEST(KittoolKitdraw, DimensionsDrawThroughTheirBlocks) {
+  const std::string arguments = "--kinds DIMENSION " + kitdrawFile("r2000-entities-2d.dwg");
+  const KittoolRun kit = kittoolRun("kitdraw", arguments, false);
+  const KittoolRun toolkit = kittoolRun("hctdraw", arguments, false);
+  ASSERT_EQ(kit.status, 0);
+  ASSERT_EQ(toolkit.status, 0);
+  EXPECT_GE(traceLines(kit.out).size(), 10u) << kit.out;
+  expectSameCalls(canonicalPolygons(kit.out), canonicalPolygons(toolkit.out));
 }
 
 }  // namespace

@@ -1,0 +1,298 @@
+#include "kit/db/recompute/dim_recomputor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <numbers>
+
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/point.h"
+#include "kit/db/entities/solid.h"
+#include "kit/db/recompute/recomputor_engine.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr QvGeVector3d kZ{0.0, 0.0, 1.0};
+
+std::u16string lower(std::u16string text) {
+  for (char16_t& c : text) c = char16_t(std::towlower(wchar_t(c)));
+  return text;
+}
+
+std::u16string wide(const QvString& text) { return std::u16string(text.c_str(), std::size_t(text.length())); }
+
+template <class T>
+QvSmartPtr<T> made() {
+  QvSmartPtr<T> entity = T::newInstance();
+  if (entity.isNull()) qvRaise(eQvNotInitializedYet);
+  return entity;
+}
+
+// Whether the dimension's owner is a paper-space layout block.
+bool ownedByPaperSpace(const QvDbDimension& dimension) {
+  const QvDbObjectId owner = dimension.ownerId();
+  if (owner.isNull()) return false;
+  const QvDbObjectPtr opened = owner.openObject(kQvDbForRead);
+  const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
+  if (!block || !block->isLayout()) return false;
+  return lower(wide(block->recordName())).rfind(u"*model_space", 0) != 0;
+}
+
+}  // namespace
+
+void QvDimRecomputor::readFromDimension(const QvDbDimension& dimension) {
+  linetypeId = dimension.linetypeId();
+  linetypeScale = dimension.linetypeScale();
+  lineWeight = dimension.lineWeight();
+  database = dimension.database();
+  dimlfac = dimension.valueDIMLFAC();
+  if (ownedByPaperSpace(dimension)) {
+    dimlfac = std::abs(dimlfac);
+  } else if (dimlfac < 0.0) {
+    dimlfac = 1.0;
+  }
+  normal = dimension.normalVector();
+  userTextPosition = !dimension.usesDefaultTextLocation();
+  textOverride = wide(dimension.userText());
+  textPosition = dimension.textLocation().applyTransform(worldToPlane());
+  horizontalDirection = dimension.horizontalDirection();
+  textRotation = dimension.textRotation();
+  if (std::abs(textRotation) <= 1e-5 || std::abs(textRotation) > 1e10) textRotation = 0.0;
+  const QvDbDimensionImpl& impl = *dimension.dimensionImpl();
+  textSpacingStyle = impl.lineSpacingStyle;
+  textSpacingFactor = impl.lineSpacingFactor;
+  textAttachPoint = impl.attachmentPoint;
+  dimtfill = dimension.valueDIMTFILL();
+  dimtfillclr = dimension.valueDIMTFILLCLR();
+  dimfxlon = dimension.valueDIMFXLON() != 0;
+  dimfxl = dimension.valueDIMSCALE() * dimension.valueDIMFXL();
+  dimLinetypeId = dimension.valueDIMLTYPE();
+  if (dimLinetypeId.isNull()) dimLinetypeId = linetypeId;
+  extLine1LinetypeId = dimension.valueDIMLTEX1();
+  if (extLine1LinetypeId.isNull()) extLine1LinetypeId = dimLinetypeId;
+  extLine2LinetypeId = dimension.valueDIMLTEX2();
+  if (extLine2LinetypeId.isNull()) extLine2LinetypeId = dimLinetypeId;
+  flipArrow1 = dimension.flipArrow1();
+  flipArrow2 = dimension.flipArrow2();
+}
+
+void QvDimRecomputor::writeToDimension(QvDbDimension& dimension) const {
+  QvGePoint3d world = textPosition;
+  dimension.assignTextLocation(world.applyTransform(planeToWorld()));
+}
+
+std::u16string QvDimRecomputor::composeMeasurementText(const QvDimVars& vars) {
+  const bool metric = database != nullptr && database->valueMEASUREMENT() != 0;
+  std::u16string text = qvBuildMeasurementText(measurement, textOverride, vars, metric, &faults_);
+  const std::size_t split = text.find(u"\\X");
+  if (split != std::u16string::npos) text[split + 1] = u'P';
+  return text;
+}
+
+QvDbObjectId QvDimRecomputor::arrowBlockOf(const QvDimVars& vars, int arrow) {
+  if (vars.dimsah != 0) {
+    const QvDbObjectId own = arrow == 0 ? vars.dimblk1 : vars.dimblk2;
+    if (!own.isNull()) return openableBlock(own);
+  }
+  return openableBlock(vars.dimblk);
+}
+
+QvDbObjectId QvDimRecomputor::openableBlock(QvDbObjectId block) {
+  // An arrowhead block that does not open (erased, or no block at all) draws the built-in
+  // closed filled arrow.
+  if (block.isNull()) return block;
+  const QvDbObjectPtr opened = block.openObject(kQvDbForRead);
+  return QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get()) ? block : QvDbObjectId();
+}
+
+QvSmartPtr<QvDbEntity> QvDimRecomputor::makeLine(const QvGePoint3d& from, const QvGePoint3d& to,
+                                                  const QvCmColor& color, std::int32_t weight,
+                                                  QvDbObjectId linetype) const {
+  const auto line = made<QvDbLine>();
+  line->assignStartPoint(from);
+  line->assignEndPoint(to);
+  line->assignColor(color);
+  line->assignLineWeight(std::int16_t(weight));
+  if (!linetype.isNull()) line->assignLinetypeId(linetype);
+  line->assignLinetypeScale(linetypeScale);
+  return QvSmartPtr<QvDbEntity>(line.get());
+}
+
+void QvDimRecomputor::addExtensionLine(const QvGePoint3d& from, const QvGePoint3d& to, QvDimEntityList& entities,
+                                       const QvDimVars& vars, double extra, const QvGeVector3d& fallback,
+                                       double angle) const {
+  double exe = qvScaled(vars, vars.dimexe), exo = qvScaled(vars, vars.dimexo);
+  if (std::abs(angle) > 1e-10) {
+    const double s = angle <= std::numbers::pi ? std::sin(std::abs(angle)) : std::sin(std::abs(std::numbers::pi - angle));
+    if (std::abs(s) > 1e-10) {
+      exe /= s;
+      exo /= s;
+    }
+  }
+  const QvGeVector3d d = to - from;
+  const double length = d.length();
+  QvGePoint3d start, end;
+  if (length > 1e-10) {
+    const QvGeVector3d u = d / length;
+    if (dimfxlon && exo + dimfxl < length) {
+      start = to - u * dimfxl;
+    } else {
+      start = from + u * exo;
+    }
+    end = to + u * exe;
+    if (std::abs(extra) > 1e-10) end = end + u * (extra + 2.0 * qvScaled(vars, vars.dimgap));
+  } else {
+    start = from + fallback * exo;
+    end = to + fallback * exe;
+  }
+  entities.push_back(makeLine(start, end, vars.dimclre, vars.dimlwe, QvDbObjectId()));
+}
+
+void QvDimRecomputor::addArrowhead(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
+                                   const QvDimVars& vars, QvDbObjectId block, bool secondEnd) const {
+  const double a = qvScaled(vars, vars.dimasz);
+  if (!block.isNull()) {
+    const auto reference = made<QvDbBlockReference>();
+    reference->assignLineWeight(std::int16_t(vars.dimlwd));
+    reference->assignColor(vars.dimclrd);
+    reference->setBlockTableRecord(block);
+    if (std::abs(a) > 1e-10) reference->setScaleFactors({a, a, a});
+    reference->setPosition(tip);
+    double rotation = std::atan2(-direction.y, -direction.x);
+    if (rotation < 0.0) rotation += 2.0 * std::numbers::pi;
+    reference->setRotation(rotation);
+    entities.push_back(QvSmartPtr<QvDbEntity>(reference.get()));
+    return;
+  }
+  const QvGeVector3d p = secondEnd ? -qvPerpendicular(direction) : qvPerpendicular(direction);
+  const QvGePoint3d base = tip + direction * a;
+  const auto solid = made<QvDbSolid>();
+  solid->assignColor(vars.dimclrd);
+  solid->assignPointAt(0, base + p * (a / 6.0));
+  solid->assignPointAt(1, base - p * (a / 6.0));
+  solid->assignPointAt(2, tip);
+  solid->assignPointAt(3, tip);
+  entities.push_back(QvSmartPtr<QvDbEntity>(solid.get()));
+}
+
+void QvDimRecomputor::addArrowhead1(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
+                                    const QvDimVars& vars) const {
+  if (vars.dimsd1 == 0) addArrowhead(tip, direction, entities, vars, arrowBlockOf(vars, 0));
+}
+
+void QvDimRecomputor::addArrowhead2(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
+                                    const QvDimVars& vars) const {
+  if (vars.dimsd2 == 0) addArrowhead(tip, direction, entities, vars, arrowBlockOf(vars, 1), true);
+}
+
+bool QvDimRecomputor::isZeroLengthArrow(QvDbObjectId block) {
+  if (block.isNull()) return false;
+  const std::u16string name = lower(wide(qvArrowheadNameOfId(block)));
+  for (const char16_t* known : {u"none", u"oblique", u"archtick", u"dotsmall", u"integral", u"small"})
+    if (name == known) return true;
+  return false;
+}
+
+void QvDimRecomputor::setTextProperties(QvDbMText& text, const QvDimVars& vars) const {
+  text.applyDatabaseDefaults(database);
+  QvDbObjectId style = vars.dimtxsty;
+  if (style.isNull() && database != nullptr) style = qvFirstTextStyleId(database);
+  double fixedHeight = 0.0;
+  if (!style.isNull()) {
+    const QvDbObjectPtr opened = style.openObject(kQvDbForRead);
+    auto record = QvSmartPtr<QvDbTextStyleTableRecord>::cast(opened.get());
+    if (!record && database != nullptr) {
+      style = qvFirstTextStyleId(database);
+      record = QvSmartPtr<QvDbTextStyleTableRecord>::cast(style.openObject(kQvDbForRead).get());
+    }
+    if (record) {
+      fixedHeight = record->textSize();
+      text.assignTextStyleId(style);
+    }
+  }
+  text.assignReferenceWidth(0.0);
+  text.assignColor(vars.dimclrt);
+  const double heightValue = std::abs(fixedHeight) > 1e-10 ? vars.dimscale * fixedHeight : qvScaled(vars, vars.dimtxt);
+  text.assignTextHeight(std::abs(heightValue));
+  text.assignAttachment(5);
+  text.assignLineSpacingStyle(textSpacingStyle == 2 ? 2 : 1);
+  text.assignLineSpacingFactor(textSpacingFactor > 0.0 ? textSpacingFactor : 1.0);
+  text.assignLineWeight(lineWeight);
+  if (dimtfill != 0) {
+    int flags = 1;
+    if ((dimtfill & 1) != 0) flags |= 2;
+    text.assignBackgroundFlags(flags);
+    const bool metric = database != nullptr && database->valueMEASUREMENT() == 1;
+    text.assignBackgroundScaleFactor(metric ? 1.1 : 1.25);
+    if ((dimtfill & 2) != 0) text.assignBackgroundColor(dimtfillclr);
+  }
+}
+
+QvSmartPtr<QvDbMText> QvDimRecomputor::createTextEntity(const QvDimVars& vars) {
+  if (textOverride == u" ") return {};
+  auto text = made<QvDbMText>();
+  setTextProperties(*text, vars);
+  text->assignInsertionPoint({textPosition.x, textPosition.y, 0.0});
+  const std::u16string contents = composeMeasurementText(vars);
+  text->assignContents(QvString(contents.c_str(), int(contents.size())));
+  return text;
+}
+
+void QvDimRecomputor::addTextFrame(const QvDimVars& vars, QvDbMText& text, QvDimEntityList& entities) const {
+  const double g = qvScaled(vars, vars.dimgap);
+  if (g >= 0.0) return;
+  QvGePoint3d min, max;
+  if (!qvMTextExtents(text, database, min, max)) return;
+  const QvGePoint3d at = text.insertionPoint();
+  const QvGeVector3d direction = text.xDirection();
+  const double angle = std::atan2(direction.y, direction.x);
+  const double m = std::abs(g);
+  const QvGePoint3d corners[4] = {{min.x - m, min.y - m, 0.0}, {max.x + m, min.y - m, 0.0},
+                                  {max.x + m, max.y + m, 0.0}, {min.x - m, max.y + m, 0.0}};
+  QvGePoint3d turned[4];
+  for (int i = 0; i < 4; ++i) {
+    const QvGeVector3d v = qvTurnedZ(corners[i] - QvGePoint3d(at.x, at.y, 0.0), angle);
+    turned[i] = QvGePoint3d(at.x, at.y, 0.0) + v;
+  }
+  for (int i = 0; i < 4; ++i) entities.push_back(makeLine(turned[i], turned[(i + 1) % 4], vars.dimclrd, vars.dimlwd, linetypeId));
+}
+
+QvDbObjectId QvDimRecomputor::defpointsLayerId() {
+  if (!defpoints_.isNull() || database == nullptr) return defpoints_;
+  const QvDbObjectPtr opened = database->layerTableId().safeOpenObject(kQvDbForRead);
+  const auto layers = QvSmartPtr<QvDbSymbolTable>::cast(opened.get());
+  if (!layers) return defpoints_;
+  defpoints_ = layers->lookupRecordId(u"Defpoints");
+  if (!defpoints_.isNull()) return defpoints_;
+  const QvDbObjectPtr writable = database->layerTableId().safeOpenObject(kQvDbForWrite);
+  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(writable.get());
+  const auto record = made<QvDbLayerTableRecord>();
+  record->setRecordName(u"Defpoints");
+  defpoints_ = table->addRecord(record.get());
+  return defpoints_;
+}
+
+void QvDimRecomputor::addDefinitionPoint(const QvGePoint3d& at, QvDimEntityList& entities) {
+  const auto point = made<QvDbPoint>();
+  point->assignPosition(at);
+  point->assignColorIndex(0);
+  const QvDbObjectId layer = defpointsLayerId();
+  if (!layer.isNull()) point->assignLayerId(layer);
+  entities.push_back(QvSmartPtr<QvDbEntity>(point.get()));
+}
+
+void QvDimRecomputor::horizontalAxes(QvGeVector3d& x, QvGeVector3d& y) const {
+  x = qvTurnedZ({1.0, 0.0, 0.0}, -horizontalDirection);
+  y = qvTurnedZ({0.0, 1.0, 0.0}, -horizontalDirection);
+}

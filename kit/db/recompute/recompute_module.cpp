@@ -1,0 +1,187 @@
+#include "kit/db/recompute/recompute_module.h"
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/arc_dimension.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/entities/object_iterator.h"
+#include "kit/db/entities/point.h"
+#include "kit/db/recompute/linear_recomputor.h"
+#include "kit/db/recompute/ordinate_recomputor.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+template <class Recomputor>
+class KindRecomputePE : public QvDbDimRecomputePEImpl {
+ public:
+  std::unique_ptr<QvDimRecomputor> createRecomputor() const override { return std::make_unique<Recomputor>(); }
+};
+
+// A kind whose recomputor comes with the second dimension recompute item (C02).
+class NotBuiltRecomputePE : public QvDbDimRecomputePEImpl {
+ public:
+  std::unique_ptr<QvDimRecomputor> createRecomputor() const override {
+    QV_NOT_BUILT("the recompute of radial, diametric, jogged, angular and arc length dimensions (C02)");
+  }
+};
+
+QvStaticRxObject<KindRecomputePE<QvAlignedDimRecomputor>> alignedPE;
+QvStaticRxObject<KindRecomputePE<QvRotatedDimRecomputor>> rotatedPE;
+QvStaticRxObject<KindRecomputePE<QvOrdinateDimRecomputor>> ordinatePE;
+QvStaticRxObject<NotBuiltRecomputePE> laterPE;
+
+struct Attachment {
+  QvRxClass* (*cls)();
+  QvDbDimRecomputePEImpl* extension;
+};
+
+const Attachment kAttachments[] = {
+    {&QvDbAlignedDimension::staticClass, &alignedPE},
+    {&QvDbRotatedDimension::staticClass, &rotatedPE},
+    {&QvDb2LineAngularDimension::staticClass, &laterPE},
+    {&QvDb3PointAngularDimension::staticClass, &laterPE},
+    {&QvDbRadialDimension::staticClass, &laterPE},
+    {&QvDbDiametricDimension::staticClass, &laterPE},
+    {&QvDbOrdinateDimension::staticClass, &ordinatePE},
+    {&QvDbArcDimension::staticClass, &laterPE},
+    {&QvDbRadialDimensionLarge::staticClass, &laterPE},
+};
+
+// Override lists of older files name the arrowheads (groups 5, 6 and 7) where later ones give
+// the block (342, 343, 344): a name with no block override in the list stands for its block.
+void takeNamedArrowheads(const QvDbDimension& dimension, QvDimVars& vars) {
+  struct Named {
+    int nameGroup, idGroup;
+    QvDbObjectId QvDimensionInfo::*field;
+  };
+  static const Named kNamed[] = {{5, QvDimVarGroup::DIMBLK, &QvDimensionInfo::dimblk},
+                                 {6, QvDimVarGroup::DIMBLK1, &QvDimensionInfo::dimblk1},
+                                 {7, QvDimVarGroup::DIMBLK2, &QvDimensionInfo::dimblk2}};
+  for (const Named& named : kNamed) {
+    const QvResBufPtr name = qvDimOverrideBeforeDamage(dimension, named.nameGroup);
+    if (name.isNull() || !qvDimOverrideBeforeDamage(dimension, named.idGroup).isNull()) continue;
+    vars.*named.field = qvArrowheadBlockId(name->getString(), dimension.database());
+  }
+}
+
+// The effective variables of dimension, DIMSCALE 0 read as 1.
+QvDimVars effectiveVars(const QvDbDimension& dimension) {
+  QvDimVars vars = qvEffectiveDimVarsOf(dimension.styleId(), dimension);
+  takeNamedArrowheads(dimension, vars);
+  if (std::abs(vars.dimscale) <= 1e-10) vars.dimscale = 1.0;
+  return vars;
+}
+
+// The dimension's own block opened for write, or a new "*D" block it now names (also in place
+// of a block it shares with another dimension, or one that is erased).
+QvSmartPtr<QvDbBlockTableRecord> blockFor(QvDbDimension& dimension, QvDbDatabase& database) {
+  const QvDbObjectId id = dimension.blockId();
+  if (!id.isNull() && dimension.isOwnBlock()) {
+    const QvDbObjectPtr opened = id.openObject(kQvDbForWrite);
+    if (auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get())) return block;
+  }
+  QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
+  block->setRecordName(u"*D");
+  const QvDbObjectPtr table = database.blockTableId().safeOpenObject(kQvDbForWrite);
+  const auto blocks = QvSmartPtr<QvDbSymbolTable>::cast(table.get());
+  if (!blocks) qvRaise(eQvNotThatKindOfClass);
+  dimension.assignBlockId(blocks->addRecord(block.get()));
+  return block;
+}
+
+// The block's entities become entities: the first ones take over the identities of the old
+// ones in order, the rest are appended, old ones left over are erased.
+void replaceContents(QvDbBlockTableRecord& block, const QvDimEntityList& entities) {
+  std::size_t next = 0;
+  QvDbObjectIteratorPtr walk = block.newEntityIterator(true, true);
+  std::vector<QvDbObjectPtr> leftOver;
+  for (; !walk->done(); walk->step(true, true)) {
+    QvDbObjectPtr old = walk->entity(kQvDbForWrite);
+    if (!old) continue;
+    if (next < entities.size()) {
+      old->transferIdentityTo(entities[next++].get(), true, true);
+    } else {
+      leftOver.push_back(old);
+    }
+  }
+  for (; next < entities.size(); ++next) block.appendEntity(entities[next].get());
+  for (const QvDbObjectPtr& old : leftOver) old->erase(true);
+}
+
+}  // namespace
+
+void QvDbDimRecomputePEImpl::refreshMeasurement(QvDbDimension* dimension) const {
+  if (dimension == nullptr) qvRaise(eQvInvalidInput);
+  const QvDimVars vars = effectiveVars(*dimension);
+  const std::unique_ptr<QvDimRecomputor> recomputor = createRecomputor();
+  recomputor->readFromDimension(*dimension);
+  recomputor->measurement = -1.0;
+  recomputor->preprocessPoints(vars);
+  recomputor->computeMeasurement(vars);
+  dimension->assignMeasurement(recomputor->measurement);
+  recomputor->writeToDimension(*dimension);
+}
+
+void QvDbDimRecomputePEImpl::rebuildDimBlock(QvDbDimension* dimension, QvDbObject* contextData) const {
+  if (dimension == nullptr) qvRaise(eQvInvalidInput);
+  if (contextData != nullptr) QV_NOT_BUILT("the block of a dimension's annotation scale (N01)");
+  QvDimVars vars = effectiveVars(*dimension);
+  const std::unique_ptr<QvDimRecomputor> recomputor = createRecomputor();
+  recomputor->readFromDimension(*dimension);
+  recomputor->measurement = -1.0;
+  recomputor->preprocessPoints(vars);
+  recomputor->computeMeasurement(vars);
+  QvDimEntityList entities;
+  recomputor->buildDimBlock(entities, vars);
+  // Nothing of the dimension or its block has changed until the whole list is built.
+  recomputor->writeToDimension(*dimension);
+  dimension->assignMeasurement(recomputor->measurement);
+  QvDbDatabase* database = dimension->database();
+  if (database == nullptr) return;
+  const QvDbObjectId layer = dimension->layerId();
+  for (const QvSmartPtr<QvDbEntity>& entity : entities) {
+    if (!layer.isNull() && !QvSmartPtr<QvDbPoint>::cast(entity.get())) entity->assignLayerId(layer);
+  }
+  QvSmartPtr<QvDbBlockTableRecord> block = blockFor(*dimension, *database);
+  replaceContents(*block, entities);
+  dimension->resetBlockPlacement();
+}
+
+void QvDbDimRecomputePEImpl::composeMeasurementText(QvDbDimension* dimension, QvString& text, double measurement,
+                                                    const QvString& textOverride) const {
+  if (dimension == nullptr) qvRaise(eQvInvalidInput);
+  const QvDimVars vars = effectiveVars(*dimension);
+  const std::unique_ptr<QvDimRecomputor> recomputor = createRecomputor();
+  recomputor->readFromDimension(*dimension);
+  recomputor->measurement = measurement;
+  recomputor->textOverride = std::u16string(textOverride.c_str(), std::size_t(textOverride.length()));
+  const std::u16string composed = recomputor->composeMeasurementText(vars);
+  text = QvString(composed.c_str(), int(composed.size()));
+}
+
+void QvRecomputeDimBlockModule::startModule() {
+  const QvRxClass* protocol = QvDbDimensionRecomputePE::staticClass();
+  if (protocol == nullptr || QvDbDimension::staticClass() == nullptr) qvRaise(eQvNotInitializedYet);
+  for (const Attachment& row : kAttachments) {
+    QvRxClass* cls = row.cls();
+    if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+  }
+  for (const Attachment& row : kAttachments) row.cls()->attachProtocolExtension(protocol, row.extension);
+}
+
+void QvRecomputeDimBlockModule::stopModule() {
+  const QvRxClass* protocol = QvDbDimensionRecomputePE::staticClass();
+  if (protocol == nullptr) return;
+  for (const Attachment& row : kAttachments)
+    if (QvRxClass* cls = row.cls()) cls->detachProtocolExtension(protocol);
+}
+
+QvRxModule* qvRecomputeDimBlockModuleEntry(const QvString& name) {
+  return new QvRxStaticModule<QvRecomputeDimBlockModule>(name);
+}

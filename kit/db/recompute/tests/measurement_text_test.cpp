@@ -1,0 +1,138 @@
+// The measurement text: unit formats, precision, rounding, zero suppression, fractions,
+// tolerances and limits, alternate units, DIMPOST and the text override, each case one row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "kit/db/core/header/dimension_info.h"
+#include "kit/db/recompute/measurement_text.h"
+
+namespace {
+
+std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+struct TextCase {
+  const char* name;
+  double value;
+  std::function<void(QvDimensionInfo&)> set;
+  const char* expected;
+  const char16_t* override = u"";
+  bool metric = false;
+};
+
+QvDimensionInfo imperial() {
+  QvDimensionInfo vars;
+  vars.resetDefaults(0);
+  vars.dimtolj = 0;  // the imperial default aligns stacks; the rows that want it say so
+  return vars;
+}
+
+TEST(MeasurementTextTest, EachFormatWritesTheValueAsTheDimensionShowsIt) {
+  const TextCase cases[] = {
+      {"decimal rounded to DIMRND", 1.13, [](auto& v) { v.dimdec = 2; v.dimrnd = 0.25; }, "1.25"},
+      {"DIMRND with trailing zeros off", 1.13, [](auto& v) { v.dimdec = 2; v.dimrnd = 0.25; v.dimzin = 8; }, "1.25"},
+      {"trailing zeros and the point go", 2.0, [](auto& v) { v.dimdec = 2; v.dimzin = 8; }, "2"},
+      {"leading zero goes", 0.5, [](auto& v) { v.dimdec = 4; v.dimzin = 4; }, ".5000"},
+      {"leading and trailing zeros go", 0.5, [](auto& v) { v.dimdec = 4; v.dimzin = 12; }, ".5"},
+      {"decimal separator", 12.5, [](auto& v) { v.dimdec = 2; v.dimdsep = u','; }, "12,50"},
+      {"precision 0", 12.4, [](auto& v) { v.dimdec = 0; }, "12"},
+      {"precision 8", 1.0 / 3.0, [](auto& v) { v.dimdec = 8; }, "0.33333333"},
+      {"negative precision counts as 0", 7.6, [](auto& v) { v.dimdec = -3; }, "8"},
+      {"rounds up to the next unit", 9.996, [](auto& v) { v.dimdec = 2; }, "10.00"},
+      {"scientific", 15.0, [](auto& v) { v.dimlunit = 1; v.dimdec = 2; }, "1.50E+01"},
+      {"fraction stacked", 2.375, [](auto& v) { v.dimlunit = 5; v.dimdec = 4; v.dimfrac = 0; }, "2{\\H1.000000x;\\S3/8;}"},
+      {"fraction diagonal", 2.375, [](auto& v) { v.dimlunit = 5; v.dimdec = 4; v.dimfrac = 1; }, "2{\\H1.000000x;\\S3#8;}"},
+      {"fraction not stacked", 2.375, [](auto& v) { v.dimlunit = 5; v.dimdec = 4; v.dimfrac = 2; }, "2 3/8"},
+      {"fraction rounds up to a whole", 0.99, [](auto& v) { v.dimlunit = 5; v.dimdec = 2; }, "1"},
+      {"architectural", 62.5, [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 0; v.dimfrac = 2; }, "5'-2 1/2\""},
+      {"architectural whole feet", 60.0, [](auto& v) { v.dimlunit = 4; v.dimzin = 0; }, "5'"},
+      {"architectural whole feet, DIMZIN 2", 60.0, [](auto& v) { v.dimlunit = 4; v.dimzin = 2; }, "5'"},
+      {"architectural zero inches kept", 60.0, [](auto& v) { v.dimlunit = 4; v.dimzin = 1; }, "5'-0\""},
+      {"architectural inches alone", 6.0, [](auto& v) { v.dimlunit = 4; v.dimzin = 0; }, "6\""},
+      {"architectural zero feet kept", 6.0, [](auto& v) { v.dimlunit = 4; v.dimzin = 1; }, "0'-6\""},
+      {"architectural rounds up to a foot", 11.99, [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 0; }, "1'"},
+      {"engineering", 30.5, [](auto& v) { v.dimlunit = 3; v.dimdec = 1; }, "2'-6.5\""},
+      {"engineering inches alone", 6.5, [](auto& v) { v.dimlunit = 3; v.dimdec = 1; }, "6.5\""},
+      {"engineering keeps the point", 30.5, [](auto& v) { v.dimlunit = 3; v.dimdec = 1; v.dimdsep = u','; }, "2'-6.5\""},
+      {"symmetrical tolerance", 1.0,
+       [](auto& v) { v.dimtol = 1; v.dimtp = v.dimtm = 0.1; v.dimtdec = 2; }, "1.0000%%p0.10"},
+      {"deviation, metric zero", 1.0,
+       [](auto& v) { v.dimtol = 1; v.dimtp = 0.1; v.dimtm = 0.0; v.dimtdec = 2; v.dimtzin = 0; },
+       "1.0000\\S+0.10^ 0.00;", u"", true},
+      {"deviation, imperial zero", 1.0,
+       [](auto& v) { v.dimtol = 1; v.dimtp = 0.1; v.dimtm = 0.0; v.dimtdec = 2; v.dimtzin = 0; },
+       "1.0000\\S+0.10^-0.00;"},
+      {"limits", 10.0,
+       [](auto& v) { v.dimlim = 1; v.dimtp = 0.1; v.dimtm = 0.2; v.dimtdec = 2; v.dimtfac = 0.7; v.dimtxt = 2.5; },
+       "{\\H1.750000;\\S10.10^9.80;}"},
+      {"suffix around the placeholder", 12.0, [](auto& v) { v.dimdec = 0; v.dimpost = u"<> mm"; }, "12 mm"},
+      {"suffix without a placeholder", 12.0, [](auto& v) { v.dimdec = 0; v.dimpost = u"mm"; }, "12mm"},
+      {"prefix and suffix", 12.0, [](auto& v) { v.dimdec = 0; v.dimpost = u"R<>!"; }, "R12!"},
+      {"alternate units", 1.0, [](auto& v) { v.dimalt = 1; v.dimaltf = 25.4; v.dimdec = 2; v.dimaltd = 2; }, "1.00 [25.40]"},
+      {"alternate units rounded", 1.0,
+       [](auto& v) { v.dimalt = 1; v.dimaltf = 25.4; v.dimdec = 2; v.dimaltd = 2; v.dimaltrnd = 0.5; }, "1.00 [25.50]"},
+      {"alternate architectural from DIMALTU 7", 30.0,
+       [](auto& v) { v.dimalt = 1; v.dimaltf = 1.0; v.dimdec = 0; v.dimaltu = 7; v.dimaltz = 0; }, "30 [2'-6\"]"},
+      {"override with the placeholder", 4.0, [](auto& v) { v.dimdec = 1; }, "L=4.0", u"L=<>"},
+      {"override without the placeholder", 4.0, [](auto& v) { v.dimalt = 1; }, "X", u"X"},
+      {"DIMTOLJ code", 4.0, [](auto& v) { v.dimdec = 0; v.dimtolj = 1; }, "\\A1;4"},
+      {"DIMTOLJ code before an override", 4.0, [](auto& v) { v.dimtolj = 1; }, "\\A1;X", u"X"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDimensionInfo vars = imperial();
+    c.set(vars);
+    EXPECT_EQ(narrow(qvBuildMeasurementText(c.value, c.override, vars, c.metric)), c.expected);
+  }
+}
+
+// A damaged drawing's unknown unit format still shows its measurement (in decimal), and an
+// unknown fraction format a horizontal stack; both are reported to the caller.
+TEST(MeasurementTextTest, UnknownFormatsFallBackAndAreReported) {
+  for (int unit : {0, 7, 99}) {
+    SCOPED_TRACE(unit);
+    QvDimensionInfo vars = imperial();
+    vars.dimlunit = std::int16_t(unit);
+    vars.dimdec = 2;
+    QvDimTextFaults faults;
+    EXPECT_EQ(narrow(qvBuildMeasurementText(3.5, u"", vars, false, &faults)), "3.50");
+    EXPECT_TRUE(faults.unknownUnit);
+    EXPECT_EQ(faults.unit, unit);
+  }
+  QvDimensionInfo vars = imperial();
+  vars.dimlunit = 5;
+  vars.dimdec = 1;
+  vars.dimfrac = 9;
+  QvDimTextFaults faults;
+  EXPECT_EQ(narrow(qvBuildMeasurementText(1.5, u"", vars, false, &faults)), "1{\\H1.000000x;\\S1/2;}");
+  EXPECT_TRUE(faults.unknownFraction);
+  EXPECT_FALSE(faults.unknownUnit);
+}
+
+// Values no drawing means (from damaged files) still give a text, in every format.
+TEST(MeasurementTextTest, ValuesOutOfRangeStillGiveAText) {
+  for (double value : {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    for (int unit = 1; unit <= 6; ++unit) {
+      SCOPED_TRACE(std::to_string(value) + " unit " + std::to_string(unit));
+      QvDimensionInfo vars = imperial();
+      vars.dimlunit = std::int16_t(unit);
+      vars.dimdec = 32767;
+      vars.dimalt = 1;
+      vars.dimaltf = 1e300;
+      EXPECT_FALSE(qvBuildMeasurementText(value, u"", vars, false).empty());
+    }
+  }
+}
+
+// The numbers never take the process locale's separator.
+TEST(MeasurementTextTest, NumbersIgnoreTheProcessLocale) {
+  EXPECT_EQ(qvFixedText(1234.5, 2), "1234.50");
+  EXPECT_EQ(qvFixedText(-0.004, 2), "-0.00");
+  EXPECT_DOUBLE_EQ(qvRoundHalfUp(2.5), 3.0);
+  EXPECT_DOUBLE_EQ(qvRoundHalfUp(-2.5), -2.0);
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// Rebuilding dimension blocks in a database: the module's extensions, what each linear and
+// ordinate block holds and in which order, the points written back, the handles the block
+// keeps, and the answers without the module or for kinds not built.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/object_iterator.h"
+#include "kit/db/entities/point.h"
+#include "kit/db/entities/solid.h"
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/recompute/linear_recomputor.h"
+#include "kit/db/recompute/recompute_module.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/text/mtext.h"
+#include "kit/rx/dynamic_linker.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
+
+namespace {
+
+class WarningHost : public QvDbHostAppServices {
+ public:
+  void warnText(const QvString& text) override { warnings.emplace_back(text.c_str(), std::size_t(text.length())); }
+  std::vector<std::u16string> warnings;
+};
+
+class RecomputeTest : public StartedDwgModule {
+ protected:
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    database_ = qvCreateDatabase(&host_, true, 0);
+  }
+  void TearDown() override {
+    database_.release();
+    if (loaded_) qvDynamicLinker()->unloadModule(kQvRecomputeDimBlockModuleName);
+    StartedDwgModule::TearDown();
+  }
+  void loadModule() {
+    qvDynamicLinker()->registerModule(qvRecomputeDimBlockModuleEntry(kQvRecomputeDimBlockModuleName), false);
+    loaded_ = true;
+  }
+  template <class T>
+  QvSmartPtr<T> make() {
+    QvSmartPtr<T> made = T::newInstance();
+    database_->addObject(made.get());
+    made->applyDatabaseDefaults(database_.get());
+    return made;
+  }
+  QvSmartPtr<QvDbRotatedDimension> rotated(double angle, QvGePoint3d a, QvGePoint3d b, QvGePoint3d line) {
+    auto dimension = make<QvDbRotatedDimension>();
+    dimension->assignLineAngle(angle);
+    dimension->assignFirstExtensionOrigin(a);
+    dimension->assignSecondExtensionOrigin(b);
+    dimension->assignDimensionLineAnchor(line);
+    return dimension;
+  }
+  // The block's entities opened for read, in order.
+  std::vector<QvDbObjectPtr> blockEntities(const QvDbDimension& dimension) {
+    std::vector<QvDbObjectPtr> out;
+    const QvDbObjectPtr opened = dimension.blockId().openObject(kQvDbForRead);
+    auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
+    if (!block) return out;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step(true, true))
+      out.push_back(it->entity(kQvDbForRead));
+    return out;
+  }
+  // One letter per entity: L line, S solid, B block reference, T text, P point.
+  std::string kinds(const QvDbDimension& dimension) {
+    std::string out;
+    for (const QvDbObjectPtr& e : blockEntities(dimension)) {
+      if (QvSmartPtr<QvDbLine>::cast(e.get())) out += 'L';
+      else if (QvSmartPtr<QvDbSolid>::cast(e.get())) out += 'S';
+      else if (QvSmartPtr<QvDbBlockReference>::cast(e.get())) out += 'B';
+      else if (QvSmartPtr<QvDbMText>::cast(e.get())) out += 'T';
+      else if (QvSmartPtr<QvDbPoint>::cast(e.get())) out += 'P';
+      else out += '?';
+    }
+    return out;
+  }
+  std::string text(const QvDbDimension& dimension) {
+    for (const QvDbObjectPtr& e : blockEntities(dimension))
+      if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) {
+        const QvString c = t->contents();
+        return std::string(c.c_str(), c.c_str() + c.length());
+      }
+    return "";
+  }
+  QvDbObjectId erasedStyle() {
+    QvSmartPtr<QvDbDimStyleTableRecord> record = QvDbDimStyleTableRecord::newInstance();
+    record->setRecordName(u"Gone");
+    auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->dimStyleTableId().safeOpenObject(kQvDbForWrite).get());
+    const QvDbObjectId id = table->addRecord(record.get());
+    record->erase(true);
+    return id;
+  }
+  QvStaticRxObject<WarningHost> host_;
+  QvDbDatabasePtr database_;
+  bool loaded_ = false;
+};
+
+void expectNear(const QvGePoint3d& a, const QvGePoint3d& b, double tol = 1e-9) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST_F(RecomputeTest, WithoutTheModuleTheBlockStaysAndTheHostIsWarnedOnce) {
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 5, 0}, {3, 8, 0});
+  const QvDbObjectId before = dimension->blockId();
+  dimension->recomputeBlock();
+  EXPECT_EQ(dimension->blockId(), before);
+  ASSERT_EQ(host_.warnings.size(), 1u);
+  EXPECT_NE(host_.warnings[0].find(u"recompute module"), std::u16string::npos);
+  EXPECT_DOUBLE_EQ(dimension->measurement(), -1.0);
+}
+
+TEST_F(RecomputeTest, RotatedDimensionMeasuresAlongItsAngleAndMovesItsLinePoint) {
+  loadModule();
+  struct Case {
+    double angle;
+    double measured;
+    QvGePoint3d anchor;
+  } cases[] = {{0.0, 10.0, {10, 8, 0}}, {std::numbers::pi / 2.0, 5.0, {10, 8, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    auto dimension = rotated(c.angle, {0, 0, 0}, {10, 5, 0}, {3, 8, 0});
+    dimension->recomputeBlock();
+    EXPECT_TRUE(host_.warnings.empty());
+    EXPECT_NEAR(dimension->measurement(), c.measured, 1e-9);
+    if (c.angle == 0.0) expectNear(dimension->dimensionLineAnchor(), c.anchor);
+    EXPECT_FALSE(dimension->blockId().isNull());
+  }
+}
+
+// Extension lines, the dimension line broken by the text, two closed filled arrowheads, the
+// text, then the three definition points on Defpoints with colour by block.
+TEST_F(RecomputeTest, LinearBlockHoldsItsEntitiesInDrawingOrder) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLSSTPPP");
+  EXPECT_EQ(text(*dimension), "\\A1;10.0000");  // the style's DIMTOLJ 1
+  const std::vector<QvDbObjectPtr> entities = blockEntities(*dimension);
+  const auto last = QvSmartPtr<QvDbPoint>::cast(entities.back().get());
+  ASSERT_TRUE(last);
+  expectNear(last->position(), {10, 4, 0});
+  EXPECT_EQ(last->colorIndex(), 0);
+  const QvDbObjectPtr layer = last->layerId().openObject(kQvDbForRead);
+  EXPECT_EQ(QvSmartPtr<QvDbLayerTableRecord>::cast(layer.get())->recordName(), QvString(u"Defpoints"));
+  // The first extension line starts DIMEXO off its origin and ends DIMEXE past the line.
+  const auto ext1 = QvSmartPtr<QvDbLine>::cast(entities[0].get());
+  ASSERT_TRUE(ext1);
+  expectNear(ext1->startPoint(), {0, 0.0625, 0});
+  expectNear(ext1->endPoint(), {0, 4.18, 0});
+  // The solid's base sits DIMASZ from its tip and is DIMASZ / 3 wide.
+  const auto arrow = QvSmartPtr<QvDbSolid>::cast(entities[4].get());
+  ASSERT_TRUE(arrow);
+  EXPECT_NEAR(arrow->pointAt(0).distance(arrow->pointAt(1)), 0.18 / 3.0, 1e-9);
+  EXPECT_NEAR(arrow->pointAt(2).x, 0.0, 1e-9);
+}
+
+// The first extension line from its origin (0, 0) up to the line at y = 4 under the
+// variables that shape it.
+TEST_F(RecomputeTest, ExtensionLinesFollowTheirVariables) {
+  loadModule();
+  struct Case {
+    const char* name;
+    std::function<void(QvDbRotatedDimension&)> set;
+    QvGePoint3d start, end;
+  } cases[] = {
+      {"DIMEXO and DIMEXE", [](QvDbRotatedDimension&) {}, {0, 0.0625, 0}, {0, 4.18, 0}},
+      {"fixed length", [](QvDbRotatedDimension& d) { d.assignDIMFXLON(1); d.assignDIMFXL(1.0); }, {0, 3, 0}, {0, 4.18, 0}},
+      {"fixed length longer than the line",
+       [](QvDbRotatedDimension& d) { d.assignDIMFXLON(1); d.assignDIMFXL(5.0); }, {0, 0.0625, 0}, {0, 4.18, 0}},
+      {"DIMSCALE 2", [](QvDbRotatedDimension& d) { d.assignDIMSCALE(2.0); }, {0, 0.125, 0}, {0, 4.36, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+    c.set(*dimension);
+    dimension->recomputeBlock();
+    const auto line = QvSmartPtr<QvDbLine>::cast(blockEntities(*dimension)[0].get());
+    ASSERT_TRUE(line);
+    expectNear(line->startPoint(), c.start);
+    expectNear(line->endPoint(), c.end);
+  }
+}
+
+// Text split at "\X": two texts, the first above the line and the second below it, the line
+// broken between them (DIMTAD 0), framed by four lines with a negative DIMGAP; a text the user
+// moved keeps one text with a paragraph break.
+TEST_F(RecomputeTest, SplitTextGoesAboveAndBelowTheLine) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->assignUserText(u"<>\\XB");
+  dimension->assignDIMTOLJ(0);
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLSSTTPPP");
+  std::vector<QvSmartPtr<QvDbMText>> texts;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension))
+    if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) texts.push_back(t);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->contents(), QvString(u"10.0000"));
+  EXPECT_EQ(texts[1]->contents(), QvString(u"B"));
+  EXPECT_GT(texts[0]->insertionPoint().y, 4.0);
+  EXPECT_LT(texts[1]->insertionPoint().y, 4.0);
+  dimension->assignDIMGAP(-0.09);
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLSSTTLLLLPPP");
+  dimension->keepTextLocation();
+  dimension->assignTextLocation({5, 6, 0});
+  dimension->recomputeBlock();
+  EXPECT_EQ(std::string(kinds(*dimension)).find("TT"), std::string::npos);
+  EXPECT_NE(text(*dimension).find("\\P"), std::string::npos);
+}
+
+TEST_F(RecomputeTest, RebuildKeepsTheHandlesOfTheEntitiesItReplaces) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->recomputeBlock();
+  std::vector<QvDbHandle> first;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension)) first.push_back(e->handleOf());
+  const QvDbObjectId block = dimension->blockId();
+  // A text of one blank drops the text and the break in the line: two entities fewer, the
+  // rest keep their handles in order.
+  dimension->assignUserText(u" ");
+  dimension->recomputeBlock();
+  EXPECT_EQ(dimension->blockId(), block);
+  EXPECT_EQ(kinds(*dimension), "LLLSSPPP");
+  std::vector<QvDbHandle> second;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension)) second.push_back(e->handleOf());
+  ASSERT_EQ(second.size(), first.size() - 2);
+  for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(second[i], first[i]);
+}
+
+TEST_F(RecomputeTest, DegenerateInputBuildsABlock) {
+  loadModule();
+  struct Case {
+    const char* name;
+    std::function<void(QvDbRotatedDimension&)> set;
+  } cases[] = {
+      {"equal origins", [](QvDbRotatedDimension& d) { d.assignSecondExtensionOrigin({0, 0, 0}); }},
+      {"DIMSCALE 0", [](QvDbRotatedDimension& d) { d.assignDIMSCALE(0.0); }},
+      {"text height 0", [](QvDbRotatedDimension& d) { d.assignDIMTXT(0.0); }},
+      {"line point on the origin", [](QvDbRotatedDimension& d) { d.assignDimensionLineAnchor({10, 0, 0}); }},
+      {"huge oblique angle", [](QvDbRotatedDimension& d) { d.assignExtensionObliqueAngle(1e12); }},
+      {"text style id of another table", [this](QvDbRotatedDimension& d) { d.assignDIMTXSTY(database_->layerTableId()); }},
+      {"erased style", [this](QvDbRotatedDimension& d) { d.assignStyleId(erasedStyle()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+    c.set(*dimension);
+    dimension->recomputeBlock();
+    EXPECT_TRUE(host_.warnings.empty());
+    host_.warnings.clear();
+    const std::string built = kinds(*dimension);
+    ASSERT_GE(built.size(), 3u);
+    EXPECT_EQ(built.substr(built.size() - 3), "PPP");
+  }
+}
+
+// Arrowhead blocks that do not open (no block record, or erased) draw the built-in arrow; an
+// arrowhead block that opens is referenced, scaled by DIMASZ and turned with the line.
+TEST_F(RecomputeTest, ArrowheadsThatDoNotOpenDrawTheBuiltInArrow) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->assignDIMBLK(database_->layerTableId());
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLSSTPPP");
+  dimension->assignDIMBLK(qvArrowheadBlockId(u"_Dot", database_.get()));
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLLBBTPPP");
+  const auto second = QvSmartPtr<QvDbBlockReference>::cast(blockEntities(*dimension)[5].get());
+  ASSERT_TRUE(second);
+  EXPECT_NEAR(second->scaleFactors()[0], 0.18, 1e-12);
+  EXPECT_NEAR(second->rotation(), 0.0, 1e-12);  // the second end points back along the line
+  expectNear(second->position(), {10, 4, 0});
+}
+
+// Measuring again and composing a text leave the block alone.
+TEST_F(RecomputeTest, MeasurementAndTextWithoutTheBlock) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 5, 0}, {3, 8, 0});
+  const QvSmartPtr<QvDbDimensionRecomputePE> recompute = qvDimensionRecomputePE(dimension.get());
+  ASSERT_TRUE(recompute);
+  recompute->refreshMeasurement(dimension.get());
+  EXPECT_NEAR(dimension->measurement(), 10.0, 1e-12);
+  expectNear(dimension->dimensionLineAnchor(), {10, 8, 0});
+  QvString text;
+  recompute->composeMeasurementText(dimension.get(), text, 2.5, u"L=<> mm");
+  EXPECT_EQ(text, QvString(u"L=\\A1;2.5000 mm"));
+  EXPECT_TRUE(dimension->blockId().isNull());
+}
+
+TEST_F(RecomputeTest, KindsOfTheLaterItemKeepTheirBlockWithAWarning) {
+  loadModule();
+  auto dimension = make<QvDbRadialDimension>();
+  dimension->assignRadiusPoint({3, 0, 0});
+  const QvDbObjectId before = dimension->blockId();
+  dimension->recomputeBlock();
+  EXPECT_EQ(dimension->blockId(), before);
+  ASSERT_EQ(host_.warnings.size(), 1u);
+  EXPECT_NE(host_.warnings[0].find(u"C02"), std::u16string::npos);
+}
+
+// X datum: the leader runs along Y from the feature point through its jog to the text.
+TEST_F(RecomputeTest, OrdinateMeasuresItsAxisAndLeadsToTheText) {
+  loadModule();
+  auto dimension = make<QvDbOrdinateDimension>();
+  dimension->assignOrdinateOrigin({0, 0, 0});
+  dimension->assignFeaturePoint({5, 3, 0});
+  dimension->assignLeaderTip({6, 10, 0});
+  dimension->assignMeasuresX();
+  dimension->recomputeBlock();
+  EXPECT_NEAR(dimension->measurement(), 5.0, 1e-12);
+  EXPECT_EQ(kinds(*dimension), "LLLTPPP");
+  EXPECT_EQ(text(*dimension), "\\A1;5.0000");
+  const std::vector<QvDbObjectPtr> entities = blockEntities(*dimension);
+  const auto first = QvSmartPtr<QvDbLine>::cast(entities[0].get());
+  const auto last = QvSmartPtr<QvDbLine>::cast(entities[2].get());
+  ASSERT_TRUE(first && last);
+  expectNear(first->startPoint(), {5, 3.0625, 0});  // DIMEXO above the feature point
+  expectNear(last->endPoint(), {6, 10, 0});         // the leader ends at its tip (DIMTAD 0)
+  EXPECT_NEAR(last->startPoint().x, 6.0, 1e-9);
+  dimension->assignMeasuresY();
+  dimension->recomputeBlock();
+  EXPECT_NEAR(dimension->measurement(), 3.0, 1e-12);
+}
+
+// DIMTAD 1 lifts the text off the leader, which runs on under it; a text the user moved under
+// DIMTMOVE 0 takes the leader's end to its box, under DIMTMOVE 2 the leader keeps its tip.
+TEST_F(RecomputeTest, OrdinateLeaderEndsAtItsText) {
+  loadModule();
+  auto make = [this] {
+    auto dimension = this->make<QvDbOrdinateDimension>();
+    dimension->assignFeaturePoint({5, 3, 0});
+    dimension->assignLeaderTip({6, 10, 0});
+    dimension->assignMeasuresX();
+    dimension->assignDIMTOLJ(0);
+    return dimension;
+  };
+  auto lastLine = [this](const QvDbDimension& d) {
+    return QvSmartPtr<QvDbLine>::cast(blockEntities(d)[2].get());
+  };
+  auto above = make();
+  above->assignDIMTAD(1);
+  above->recomputeBlock();
+  ASSERT_TRUE(lastLine(*above));
+  EXPECT_GT(lastLine(*above)->endPoint().y, 10.0);  // on under the text, away from the feature
+  auto moved = make();
+  moved->keepTextLocation();
+  moved->assignTextLocation({6, 14, 0});
+  moved->recomputeBlock();
+  EXPECT_NEAR(moved->leaderTip().x, 6.0, 1e-9);
+  EXPECT_LT(moved->leaderTip().y, 14.0);
+  EXPECT_GT(moved->leaderTip().y, 12.0);
+  auto free = make();
+  free->assignDIMTMOVE(2);
+  free->keepTextLocation();
+  free->assignTextLocation({6, 14, 0});
+  free->recomputeBlock();
+  expectNear(free->leaderTip(), {6, 10, 0});
+  expectNear(lastLine(*free)->endPoint(), {6, 10, 0});
+}
+
+// A rotated recomputor that fails after it has built part of the block.
+class FailingRecomputor : public QvRotatedDimRecomputor {
+ public:
+  void buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) override {
+    QvRotatedDimRecomputor::buildDimBlock(entities, vars);
+    definitionPoint = {99.0, 99.0, 0.0};
+    qvRaise(eQvInvalidInput);
+  }
+};
+
+class FailingRecomputePE : public QvDbDimRecomputePEImpl {
+ public:
+  std::unique_ptr<QvDimRecomputor> createRecomputor() const override { return std::make_unique<FailingRecomputor>(); }
+};
+
+// A rebuild that fails leaves the dimension and its old block as they were.
+TEST_F(RecomputeTest, FailedRebuildKeepsTheOldBlockAndPoints) {
+  loadModule();
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  dimension->recomputeBlock();
+  const QvDbObjectId block = dimension->blockId();
+  const std::string before = kinds(*dimension);
+  std::vector<QvDbHandle> handles;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension)) handles.push_back(e->handleOf());
+  dimension->assignSecondExtensionOrigin({20, 0, 0});
+  dimension->assignDimensionLineAnchor({7, 4, 0});
+  QvStaticRxObject<FailingRecomputePE> failing;
+  EXPECT_THROW(failing.rebuildDimBlock(dimension.get(), nullptr), QvError);
+  EXPECT_EQ(dimension->blockId(), block);
+  EXPECT_EQ(kinds(*dimension), before);
+  std::vector<QvDbHandle> after;
+  for (const QvDbObjectPtr& e : blockEntities(*dimension)) after.push_back(e->handleOf());
+  EXPECT_EQ(after, handles);
+  expectNear(dimension->dimensionLineAnchor(), {7, 4, 0});
+  EXPECT_NEAR(dimension->measurement(), 10.0, 1e-12);
+}
+
+}  // namespace
