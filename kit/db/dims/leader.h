@@ -13,6 +13,8 @@
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
 
+class QvGeNurbCurve3d;
+
 class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
  public:
   static constexpr std::uint8_t kNoAnnotation = 3;
@@ -62,6 +64,10 @@ class QvDbLeader : public QvDbCurve {
   QvDbObjectId annotationId() const;
   QvGeVector3d annotationDirection() const;
 
+  // The path, its arrowhead and hook line (only the vertices' box for the extents).
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
+
   // Vertices, plane and offsets move with matrix; the text width and height scale with the
   // annotation's direction and the one across it.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -76,6 +82,11 @@ class QvDbLeader : public QvDbCurve {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
+
+// The spline through the path's points, from the first segment's direction to the annotation's
+// (the last segment's without an annotation), repeated points passed over; false for fewer than
+// two distinct points.
+bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve);
 
 // The leader's DXF rows.
 template <class Impl>

@@ -1,0 +1,213 @@
+// Leaders drawing themselves: the built-in arrowhead and the path trimmed under it, arrowhead
+// blocks a line runs through, the hook line, the line carried under a text on top, spline paths
+// and the extents of the vertices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/arrowhead_blocks.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/leader.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/gi/tests/world_draw_stub.h"
+
+namespace {
+
+using Points = std::vector<QvGePoint3d>;
+
+// Keeps the polylines, polygons (with the fill type they were drawn in), curves and nested
+// drawables; fails on any other primitive.
+class LeaderRecorder : public QvGiWorldDrawStub {
+ public:
+  std::uint32_t regenerationKind() const override { return kind; }
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, std::int32_t) override {
+    polylines.emplace_back(points, points + count);
+  }
+  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override {
+    polygons.emplace_back(points, points + count);
+    filled = fillType() == kQvGiFillAlways;
+  }
+  void drawNurbs(const QvGeNurbCurve3d&) override { ++curves; }
+  void drawDrawable(const QvGiDrawable*) override { ++drawables; }
+  void setExtents(const QvGePoint3d& low, const QvGePoint3d& high) override { box = {low, high}; }
+  void pushModelTransform(const QvGeTransform3d&) override { ADD_FAILURE(); }
+  void pushModelTransformByNormal(const QvGeVector3d&) override { ADD_FAILURE(); }
+  void popModelTransform() override { ADD_FAILURE(); }
+  void drawCircle3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+  void drawCircle(const QvGePoint3d&, double, const QvGeVector3d&) override { ADD_FAILURE(); }
+  void drawArc3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&, std::int32_t) override {
+    ADD_FAILURE();
+  }
+  void drawArc(const QvGePoint3d&, double, const QvGeVector3d&, const QvGeVector3d&, double, std::int32_t) override {
+    ADD_FAILURE();
+  }
+  void drawPline(const QvGiPolyline&, std::uint32_t, std::uint32_t) override { ADD_FAILURE(); }
+  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                const QvGiVertexAttributes*) override {
+    ADD_FAILURE();
+  }
+  void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*, const QvGiEdgeAttributes*,
+                 const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+    ADD_FAILURE();
+  }
+  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
+                      bool, const QvGiTextStyle&) override {
+    ADD_FAILURE();
+  }
+  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,
+                const QvString&) override {
+    ADD_FAILURE();
+  }
+  void drawXline(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+  void drawRay(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+  void drawEllipArc(const QvGeEllipArc3d&, const QvGePoint3d*, std::int32_t) override { ADD_FAILURE(); }
+  void pushClipBoundary(const QvGiClipBoundary&) override { ADD_FAILURE(); }
+  void popClipBoundary() override { ADD_FAILURE(); }
+  void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
+
+  // The path: the polylines after the arrowhead's outline, chained.
+  Points path() const {
+    Points chained;
+    for (const Points& line : polylines) {
+      if (line.size() != 2) continue;
+      if (chained.empty()) chained.push_back(line[0]);
+      chained.push_back(line[1]);
+    }
+    return chained;
+  }
+
+  std::uint32_t kind = kQvGiRegenStandard;
+  std::vector<Points> polylines, polygons;
+  bool filled = false;
+  int curves = 0;
+  int drawables = 0;
+  std::pair<QvGePoint3d, QvGePoint3d> box;
+};
+
+class LeaderDrawingTest : public EntityTest {
+ protected:
+  // A leader through points (the default style: arrow size 0.18, gap 0.09, no text on top).
+  QvSmartPtr<QvDbLeader> leaderThrough(const Points& points) {
+    QvSmartPtr<QvDbLeader> leader = make<QvDbLeader>();
+    for (const QvGePoint3d& point : points) leader->addVertex(point);
+    return leader;
+  }
+  static void draw(const QvDbLeader& leader, LeaderRecorder& recorder) { EXPECT_TRUE(leader.drawWorld(&recorder)); }
+  static void expectPoint(const QvGePoint3d& actual, const QvGePoint3d& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.z, expected.z, 1e-9);
+  }
+};
+
+// The arrowhead needs a first segment of twice its size; the path then starts at its back.
+TEST_F(LeaderDrawingTest, TheBuiltInArrowheadSitsOnLongEnoughFirstSegments) {
+  const struct {
+    double length;
+    bool arrow;
+  } cases[] = {{1.0, true}, {0.37, true}, {0.35, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    LeaderRecorder recorder;
+    draw(*leaderThrough({{0.0, 0.0, 0.0}, {0.0, c.length, 0.0}}), recorder);
+    ASSERT_EQ(recorder.polygons.size(), c.arrow ? 1u : 0u);
+    const Points path = recorder.path();
+    ASSERT_EQ(path.size(), 2u);
+    expectPoint(path[0], {0.0, c.arrow ? 0.18 : 0.0, 0.0});
+    if (!c.arrow) continue;
+    // Tip at the first vertex, the back a sixth of the size to each side; its outline first.
+    const Points& triangle = recorder.polygons[0];
+    expectPoint(triangle[1], {0.0, 0.0, 0.0});
+    expectPoint(triangle[0], {0.03, 0.18, 0.0});
+    expectPoint(triangle[2], {-0.03, 0.18, 0.0});
+    EXPECT_TRUE(recorder.filled);
+    ASSERT_EQ(recorder.polylines[0].size(), 4u);
+    expectPoint(recorder.polylines[0][0], recorder.polylines[0][3]);
+  }
+}
+
+// An arrowhead block is inserted at the first vertex; the path stops short of it unless a line
+// runs through that kind of arrowhead.
+TEST_F(LeaderDrawingTest, ArrowheadBlocksTrimThePathByTheirKind) {
+  const struct {
+    const char16_t* block;
+    double start;
+  } cases[] = {{u"_Oblique", 0.0}, {u"Oblique", 0.0}, {u"_Closed", 0.18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.block, c.block + std::char_traits<char16_t>::length(c.block)));
+    const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}});
+    qvOverrideDIMLDRBLK(*leader, qvBuildArrowheadBlock(*database_, QvString(c.block)));
+    LeaderRecorder recorder;
+    draw(*leader, recorder);
+    EXPECT_EQ(recorder.drawables, 1);
+    EXPECT_TRUE(recorder.polygons.empty());
+    expectPoint(recorder.path()[0], {c.start, 0.0, 0.0});
+  }
+}
+
+// The hook line ends at the last vertex, coming along the annotation's direction (against it
+// when the hook does not run on X); a text on top carries the line on by the gap and the text's
+// width.
+TEST_F(LeaderDrawingTest, HookLineAndTheLineUnderATextOnTop) {
+  const struct {
+    const char* name;
+    bool hook, onX;
+    std::int16_t textAbove;
+    Points tail;  // the path's last points
+  } cases[] = {
+      {"hook against X", true, false, 0, {{1.82, 1.0, 0.0}, {2.0, 1.0, 0.0}}},
+      {"hook on X", true, true, 0, {{2.18, 1.0, 0.0}, {2.0, 1.0, 0.0}}},
+      {"text on top", false, false, 1, {{2.0, 1.0, 0.0}, {3.59, 1.0, 0.0}}},
+      {"hook and text on top", true, false, 1, {{1.82, 1.0, 0.0}, {2.0, 1.0, 0.0}, {3.59, 1.0, 0.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, 1.0, 0.0}});
+    QvDbLeaderImpl& impl = *leader->leaderImpl();
+    impl.annotationType = 0;
+    impl.hookLinePresent = c.hook;
+    impl.hookLineOnXDir = c.onX;
+    impl.textWidth = 1.5;
+    qvOverrideDIMTAD(*leader, c.textAbove);
+    LeaderRecorder recorder;
+    draw(*leader, recorder);
+    const Points path = recorder.path();
+    ASSERT_GE(path.size(), c.tail.size());
+    for (std::size_t i = 0; i < c.tail.size(); ++i)
+      expectPoint(path[path.size() - c.tail.size() + i], c.tail[i]);
+  }
+}
+
+TEST_F(LeaderDrawingTest, SplinePathsNeedTwoDistinctPoints) {
+  const struct {
+    Points points;
+    int curves;
+  } cases[] = {{{{0.0, 0.0, 0.0}, {1.0, 1.0, 0.0}, {2.0, 1.0, 0.0}}, 1},
+               {{{0.0, 0.0, 0.0}, {1e-12, 0.0, 0.0}}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.curves);
+    const QvSmartPtr<QvDbLeader> leader = make<QvDbLeader>();
+    leader->leaderImpl()->vertices = c.points;
+    leader->useSplinePath();
+    LeaderRecorder recorder;
+    draw(*leader, recorder);
+    EXPECT_EQ(recorder.curves, c.curves);
+  }
+}
+
+// Asked for its extents, a leader gives the box of its vertices alone.
+TEST_F(LeaderDrawingTest, ExtentsAreTheBoxOfTheVertices) {
+  const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, -1.0, 0.0}, {3.0, 4.0, 0.0}});
+  LeaderRecorder recorder;
+  recorder.kind = kQvGiRegenExtents;
+  EXPECT_TRUE(leader->drawWorld(&recorder));
+  EXPECT_TRUE(recorder.polylines.empty() && recorder.polygons.empty());
+  expectPoint(recorder.box.first, {0.0, -1.0, 0.0});
+  expectPoint(recorder.box.second, {3.0, 4.0, 0.0});
+}
+
+}  // namespace
