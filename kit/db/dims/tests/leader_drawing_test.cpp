@@ -11,82 +11,11 @@
 #include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/dims/tests/drawing_recorder.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/ge/nurb_curve.h"
-#include "kit/gi/tests/world_draw_stub.h"
 
 namespace {
-
-using Points = std::vector<QvGePoint3d>;
-
-// Keeps the polylines, polygons (with the fill type they were drawn in), curves and nested
-// drawables; fails on any other primitive.
-class LeaderRecorder : public QvGiWorldDrawStub {
- public:
-  std::uint32_t regenerationKind() const override { return kind; }
-  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, std::int32_t) override {
-    polylines.emplace_back(points, points + count);
-  }
-  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override {
-    polygons.emplace_back(points, points + count);
-    filled = fillType() == kQvGiFillAlways;
-  }
-  void drawNurbs(const QvGeNurbCurve3d&) override { ++curves; }
-  void drawDrawable(const QvGiDrawable*) override { ++drawables; }
-  void setExtents(const QvGePoint3d& low, const QvGePoint3d& high) override { box = {low, high}; }
-  void pushModelTransform(const QvGeTransform3d&) override { ADD_FAILURE(); }
-  void pushModelTransformByNormal(const QvGeVector3d&) override { ADD_FAILURE(); }
-  void popModelTransform() override { ADD_FAILURE(); }
-  void drawCircle3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
-  void drawCircle(const QvGePoint3d&, double, const QvGeVector3d&) override { ADD_FAILURE(); }
-  void drawArc3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&, std::int32_t) override {
-    ADD_FAILURE();
-  }
-  void drawArc(const QvGePoint3d&, double, const QvGeVector3d&, const QvGeVector3d&, double, std::int32_t) override {
-    ADD_FAILURE();
-  }
-  void drawPline(const QvGiPolyline&, std::uint32_t, std::uint32_t) override { ADD_FAILURE(); }
-  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                const QvGiVertexAttributes*) override {
-    ADD_FAILURE();
-  }
-  void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*, const QvGiEdgeAttributes*,
-                 const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
-    ADD_FAILURE();
-  }
-  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
-                      bool, const QvGiTextStyle&) override {
-    ADD_FAILURE();
-  }
-  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,
-                const QvString&) override {
-    ADD_FAILURE();
-  }
-  void drawXline(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
-  void drawRay(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
-  void drawEllipArc(const QvGeEllipArc3d&, const QvGePoint3d*, std::int32_t) override { ADD_FAILURE(); }
-  void pushClipBoundary(const QvGiClipBoundary&) override { ADD_FAILURE(); }
-  void popClipBoundary() override { ADD_FAILURE(); }
-  void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override { ADD_FAILURE(); }
-
-  // The path: the polylines after the arrowhead's outline, chained.
-  Points path() const {
-    Points chained;
-    for (const Points& line : polylines) {
-      if (line.size() != 2) continue;
-      if (chained.empty()) chained.push_back(line[0]);
-      chained.push_back(line[1]);
-    }
-    return chained;
-  }
-
-  std::uint32_t kind = kQvGiRegenStandard;
-  std::vector<Points> polylines, polygons;
-  bool filled = false;
-  int curves = 0;
-  int drawables = 0;
-  std::pair<QvGePoint3d, QvGePoint3d> box;
-};
 
 class LeaderDrawingTest : public EntityTest {
  protected:
@@ -96,7 +25,7 @@ class LeaderDrawingTest : public EntityTest {
     for (const QvGePoint3d& point : points) leader->addVertex(point);
     return leader;
   }
-  static void draw(const QvDbLeader& leader, LeaderRecorder& recorder) { EXPECT_TRUE(leader.drawWorld(&recorder)); }
+  static void draw(const QvDbLeader& leader, DrawingRecorder& recorder) { EXPECT_TRUE(leader.drawWorld(&recorder)); }
   static void expectPoint(const QvGePoint3d& actual, const QvGePoint3d& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-9);
     EXPECT_NEAR(actual.y, expected.y, 1e-9);
@@ -112,7 +41,7 @@ TEST_F(LeaderDrawingTest, TheBuiltInArrowheadSitsOnLongEnoughFirstSegments) {
   } cases[] = {{1.0, true}, {0.37, true}, {0.35, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    LeaderRecorder recorder;
+    DrawingRecorder recorder;
     draw(*leaderThrough({{0.0, 0.0, 0.0}, {0.0, c.length, 0.0}}), recorder);
     ASSERT_EQ(recorder.polygons.size(), c.arrow ? 1u : 0u);
     const Points path = recorder.path();
@@ -141,7 +70,7 @@ TEST_F(LeaderDrawingTest, ArrowheadBlocksTrimThePathByTheirKind) {
     SCOPED_TRACE(std::string(c.block, c.block + std::char_traits<char16_t>::length(c.block)));
     const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}});
     qvOverrideDIMLDRBLK(*leader, qvBuildArrowheadBlock(*database_, QvString(c.block)));
-    LeaderRecorder recorder;
+    DrawingRecorder recorder;
     draw(*leader, recorder);
     EXPECT_EQ(recorder.drawables, 1);
     EXPECT_TRUE(recorder.polygons.empty());
@@ -173,7 +102,7 @@ TEST_F(LeaderDrawingTest, HookLineAndTheLineUnderATextOnTop) {
     impl.hookLineOnXDir = c.onX;
     impl.textWidth = 1.5;
     qvOverrideDIMTAD(*leader, c.textAbove);
-    LeaderRecorder recorder;
+    DrawingRecorder recorder;
     draw(*leader, recorder);
     const Points path = recorder.path();
     ASSERT_GE(path.size(), c.tail.size());
@@ -193,7 +122,7 @@ TEST_F(LeaderDrawingTest, SplinePathsNeedTwoDistinctPoints) {
     const QvSmartPtr<QvDbLeader> leader = make<QvDbLeader>();
     leader->leaderImpl()->vertices = c.points;
     leader->useSplinePath();
-    LeaderRecorder recorder;
+    DrawingRecorder recorder;
     draw(*leader, recorder);
     EXPECT_EQ(recorder.curves, c.curves);
   }
@@ -202,7 +131,7 @@ TEST_F(LeaderDrawingTest, SplinePathsNeedTwoDistinctPoints) {
 // Asked for its extents, a leader gives the box of its vertices alone.
 TEST_F(LeaderDrawingTest, ExtentsAreTheBoxOfTheVertices) {
   const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, -1.0, 0.0}, {3.0, 4.0, 0.0}});
-  LeaderRecorder recorder;
+  DrawingRecorder recorder;
   recorder.kind = kQvGiRegenExtents;
   EXPECT_TRUE(leader->drawWorld(&recorder));
   EXPECT_TRUE(recorder.polylines.empty() && recorder.polygons.empty());
