@@ -125,8 +125,9 @@ void drawArrowhead(const QvDbLeader& leader, const Style& style, const Points& p
   for (int i = 0; i < 3; ++i) triangle[i] = QvGePoint3d(kArrowTriangle[i]).applyTransform(place);
   const QvDbDatabase* database = draw.context()->database();
   const bool fill = database == nullptr || database->valueFILLMODE();
-  if (fill) {
-    // A filled arrowhead keeps its outline under the fill, from the tip round.
+  if (fill && draw.regenerationKind() != kQvGiRegenExplode) {
+    // A filled arrowhead shows its outline under the fill, from the tip round (an explode makes
+    // the one solid).
     const QvGePoint3d outline[] = {triangle[1], triangle[2], triangle[0], triangle[1]};
     geometry.drawPolyline(4, outline, &impl.normal);
   }

@@ -12,6 +12,8 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/solid.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/ge/nurb_curve.h"
 
@@ -126,6 +128,16 @@ TEST_F(LeaderDrawingTest, SplinePathsNeedTwoDistinctPoints) {
     draw(*leader, recorder);
     EXPECT_EQ(recorder.curves, c.curves);
   }
+}
+
+// An exploded leader is its arrowhead's solid and its path's lines.
+TEST_F(LeaderDrawingTest, ExplodeGivesTheArrowheadSolidAndThePathLines) {
+  const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {2.0, 1.0, 0.0}});
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(leader->explode(pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 3);
+  EXPECT_TRUE(pieces[0]->runtimeClass()->isDescendantOf(QvDbSolid::staticClass()));
+  for (int i = 1; i < 3; ++i) EXPECT_TRUE(pieces[i]->runtimeClass()->isDescendantOf(QvDbLine::staticClass())) << i;
 }
 
 // Asked for its extents, a leader gives the box of its vertices alone.
