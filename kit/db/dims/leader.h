@@ -64,6 +64,20 @@ class QvDbLeader : public QvDbCurve {
   QvDbObjectId annotationId() const;
   QvGeVector3d annotationDirection() const;
 
+  // The curve of the path: the parameter runs from 0 at the first vertex by 1 per segment on a
+  // straight path, along the fitted spline on a spline path (147 when none fits); 147 for a
+  // leader of fewer than two vertices, 5 outside the curve, 28 (thrown) for a parameter past the
+  // last vertex by less than 1; no second derivative (4).
+  QvResultCode endParameter(double& parameter) const override;
+  QvResultCode startPoint(QvGePoint3d& point) const override;
+  QvResultCode endPoint(QvGePoint3d& point) const override;
+  QvResultCode pointAtParameter(double parameter, QvGePoint3d& point) const override;
+  QvResultCode parameterAtPoint(const QvGePoint3d& point, double& parameter) const override;
+  QvResultCode distanceAtParameter(double parameter, double& distance) const override;
+  QvResultCode parameterAtDistance(double distance, double& parameter) const override;
+  QvResultCode firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
+  QvResultCode secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
+
   // The path, its arrowhead and hook line (only the vertices' box for the extents).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
