@@ -17,7 +17,7 @@
 set -uo pipefail
 build=$1
 shift
-kinds=LINE,ARC,CIRCLE,ELLIPSE,SPLINE,POINT,SOLID,TRACE,3DFACE
+kinds=LINE,ARC,CIRCLE,ELLIPSE,SPLINE,POINT,SOLID,TRACE,3DFACE,LEADER
 if [ "${1:-}" = "--kinds" ]; then
   kinds=$2
   shift 2

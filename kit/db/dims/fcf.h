@@ -35,6 +35,10 @@ class QvDbFcf : public QvDbEntity {
   void assignDimStyleId(const QvDbObjectId& id);
   QvDbObjectId dimStyleId() const;
 
+  // Its text in boxes and the boxes' lines (the outline's box for the extents); a frame whose
+  // text gives no row draws nothing.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+
   // 137 (nothing changes) for a matrix that is not uniformly scaled and orthogonal; else the
   // location, direction and normal move and DIMGAP and DIMTXT are overridden scaled.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

@@ -13,6 +13,8 @@
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
 
+class QvGeNurbCurve3d;
+
 class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
  public:
   static constexpr std::uint8_t kNoAnnotation = 3;
@@ -62,6 +64,24 @@ class QvDbLeader : public QvDbCurve {
   QvDbObjectId annotationId() const;
   QvGeVector3d annotationDirection() const;
 
+  // The curve of the path: the parameter runs from 0 at the first vertex by 1 per segment on a
+  // straight path, along the fitted spline on a spline path (147 when none fits); 147 for a
+  // leader of fewer than two vertices, 5 outside the curve, 28 (thrown) for a parameter past the
+  // last vertex by less than 1; no second derivative (4).
+  QvResultCode endParameter(double& parameter) const override;
+  QvResultCode startPoint(QvGePoint3d& point) const override;
+  QvResultCode endPoint(QvGePoint3d& point) const override;
+  QvResultCode pointAtParameter(double parameter, QvGePoint3d& point) const override;
+  QvResultCode parameterAtPoint(const QvGePoint3d& point, double& parameter) const override;
+  QvResultCode distanceAtParameter(double parameter, double& distance) const override;
+  QvResultCode parameterAtDistance(double distance, double& parameter) const override;
+  QvResultCode firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
+  QvResultCode secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
+
+  // The path, its arrowhead and hook line (only the vertices' box for the extents).
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
+
   // Vertices, plane and offsets move with matrix; the text width and height scale with the
   // annotation's direction and the one across it.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -76,6 +96,11 @@ class QvDbLeader : public QvDbCurve {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
+
+// The spline through the path's points, from the first segment's direction to the annotation's
+// (the last segment's without an annotation), repeated points passed over; false for fewer than
+// two distinct points.
+bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve);
 
 // The leader's DXF rows.
 template <class Impl>

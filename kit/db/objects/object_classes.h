@@ -9,6 +9,7 @@
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/index.h"
 #include "kit/db/objects/layer_index.h"
+#include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/mline_style.h"
 #include "kit/db/objects/named_color.h"
 #include "kit/db/objects/raster_image_def.h"

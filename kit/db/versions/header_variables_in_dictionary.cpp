@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/versions/color_material_round_trip.h"
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/rx/error.h"
-#include "kit/rx/raise.h"
 
 namespace {
 
@@ -129,7 +129,8 @@ bool sameValue(Form form, const Value& a, const Value& b) {
     case Form::Bool: return a.integer == b.integer;
     case Form::Real: return a.real == b.real;
     case Form::Point2d: return a.point.isWithinTolerance(b.point);
-    case Form::TableStyle: {
+    case Form::TableStyle:
+    case Form::MLeaderStyle: {
       // A style's name as its dictionary keeps it: letter case makes no other style.
       QvString left = a.text, right = b.text;
       return left.makeUpper() == right.makeUpper();
@@ -164,18 +165,10 @@ QvDbDictionaryPtr openNamed(QvDbDatabase& database, QvDbOpenMode mode) {
   return QvDbDictionaryPtr::cast(id.isErased() ? nullptr : id.openObject(mode).get());
 }
 
-// The current multileader style stays as the file had it: its style's objects cannot be
-// opened while that class is not built, so a header id could not name it.
-bool isStyle(const Row& row) {
-  if (row.form != Form::MLeaderStyle) return false;
-  QV_NOT_BUILT_NOOP("the current multileader style through the variable dictionary (the multileader style)");
-  return true;
-}
-
 // Stores the header's value of row unless the stored value (the absent one without an entry)
 // is the same; the variable, and the dictionary, are made only when a value is stored.
 void saveVariable(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row& row) {
-  if (isStyle(row) || qvHeldByAnotherClass(variables, row.name)) return;
+  if (qvHeldByAnotherClass(variables, row.name)) return;
   const Value header = row.get(database);
   QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variables, row.name, kQvDbForRead);
   Value current = row.absentValue();
@@ -192,10 +185,18 @@ void saveVariable(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Ro
 // refuses is reported and its variable erased. A text that gives no value changes nothing.
 void loadVariable(QvDbDatabase& database, QvDbDictionary& variables, const Row& row, QvAuditInfo* audit) {
   QvDbDictionaryVarPtr variable = openVariable(variables, row.name);
-  if (!variable || isStyle(row)) return;
+  if (!variable) return;
   try {
     Value value;
-    if (readStored(*variable, row.form, value)) row.set(database, value);
+    if (!readStored(*variable, row.form, value)) return;
+    if (row.form == Form::MLeaderStyle) {
+      // Found by its name among the entries of its dictionary, the style is stored as a header
+      // read from a file stores it: the setter's check would open the style, and opening it reads
+      // every multileader that watches it while the drawing is being opened.
+      database.databaseImpl()->storeHeaderCMLEADERSTYLE(qvMLeaderStyleIdOf(value.text, database));
+      return;
+    }
+    row.set(database, value);
   } catch (const QvError&) {
     qvReportBadStoredVariable(database, row.name, variable.get(), audit);
   }

@@ -9,6 +9,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/objects/mleader_style.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/versions/color_material_round_trip.h"
 #include "kit/db/versions/dictionary_variables.h"
@@ -295,19 +296,36 @@ TEST_F(DictionaryVariablesTest, The2007DimensionVariablesComeBackFromTheirRecord
   EXPECT_TRUE(after->hasName(u"ACAD_2007HEADERVARS_RT"));
 }
 
-// The current table style travels by its name: a saved R2000 copy names it, and the copy's
-// header takes it back as the style of that name.
-TEST_F(DictionaryVariablesTest, TheCurrentTableStyleComesBackByItsName) {
+// The current table and multileader styles travel by their names: a saved R2000 copy names
+// them, and the copy's header takes them back as the styles of those names. The multileader
+// style keeps its values, its 2010 attachment through its round-trip record.
+TEST_F(DictionaryVariablesTest, TheCurrentStylesComeBackByTheirNames) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   database->assignCTABLESTYLE(
       QvDbDictionaryPtr(database->tableStyleDictionaryId().safeOpenObject(kQvDbForRead))->lookupId(u"Standard"));
+  {
+    QvDbMLeaderStylePtr callouts = QvDbMLeaderStyle::newInstance();
+    callouts->postToDatabase(database.get(), QvString(u"Callouts"));
+    callouts->setDatabaseDefaults();
+    callouts->setTextHeight(0.4);
+    callouts->setTopTextAttachment(3);
+    database->assignCMLEADERSTYLE(callouts->objectId());
+  }
   std::vector<std::uint8_t> bytes = kwriteBytes(*database, 23);
+  std::string dump;
+  ASSERT_EQ(kwriteToolkitCheck(bytes, "n02-styles.dwg", &dump), 0) << dump;
   QvDbDatabasePtr read = loaderRead(bytes, false);
   EXPECT_EQ(storedText(*read, u"CTABLESTYLE"), u"Standard");
+  EXPECT_EQ(storedText(*read, u"CMLEADERSTYLE"), u"Callouts");
   const QvDbObjectId standard =
       QvDbDictionaryPtr(read->tableStyleDictionaryId().safeOpenObject(kQvDbForRead))->lookupId(u"Standard");
   EXPECT_FALSE(standard.isNull());
   EXPECT_EQ(read->valueCTABLESTYLE(), standard);
+  const QvDbMLeaderStylePtr callouts(read->valueCMLEADERSTYLE().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(callouts->name(), QvString(u"Callouts"));
+  EXPECT_DOUBLE_EQ(callouts->textHeight(), 0.4);
+  EXPECT_EQ(callouts->topTextAttachment(), 3);
+  EXPECT_EQ(callouts->textStyleId(), read->valueTEXTSTYLE());
 }
 
 }  // namespace

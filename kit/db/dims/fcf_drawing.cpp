@@ -1,0 +1,238 @@
+// How a feature control frame draws: its text read as rows (line feeds or "\P") of boxes ("%%v"
+// ends a box), each box's text measured and placed half a text height's gap inside its box and
+// centred on the row's line, then the boxes' lines: a vertical line at each box edge and the
+// row's top and bottom lines. Everything is laid out around the location in the world's x and y
+// and turned onto the frame's direction and normal.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/mtext_iterator.h"
+#include "kit/db/text/text.h"
+#include "kit/db/text/text_entity_support.h"
+#include "kit/ge/extents3d.h"
+#include "kit/ge/transform3d.h"
+#include "kit/gi/context.h"
+#include "kit/gi/font.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
+
+namespace {
+
+constexpr double kZero = 1e-10;
+
+// One box's text: its runs' texts, styles and places.
+struct Fragment {
+  QvGiTextStyle style;
+  QvGePoint3d position;
+  QvString text;
+};
+
+// The text read as rows of boxes: a box is the text between two separators of one row.
+using Row = std::vector<QvString>;
+
+std::vector<Row> rowsOf(const QvString& text) {
+  std::vector<std::vector<std::u16string>> read(1, std::vector<std::u16string>(1));
+  const char16_t* c = text.c_str();
+  const int length = text.length();
+  for (int i = 0; i < length; ++i) {
+    const bool paragraph = c[i] == u'\\' && i + 1 < length && c[i + 1] == u'P';
+    if (c[i] == u'\n' || paragraph) {
+      read.emplace_back(1);
+      i += paragraph ? 1 : 0;
+    } else if (c[i] == u'%' && i + 2 < length && c[i + 1] == u'%' && (c[i + 2] == u'v' || c[i + 2] == u'V')) {
+      read.back().emplace_back();
+      i += 2;
+    } else {
+      read.back().back().push_back(c[i]);
+    }
+  }
+  std::vector<Row> rows;
+  for (const auto& boxes : read) {
+    Row& row = rows.emplace_back();
+    for (const std::u16string& box : boxes) row.emplace_back(box.c_str());
+  }
+  return rows;
+}
+
+// The laid-out frame: fragments in the frame's own x and y around the location, per row the x
+// of its vertical lines, and the rows' half height.
+struct Layout {
+  std::vector<Fragment> fragments;
+  std::vector<std::vector<double>> rows;
+  double halfHeight = 0.0;
+  double halfGap = 0.0;
+};
+
+QvGiTextStyle baseStyleOf(const QvDbFcf& frame, double textSize, double scale) {
+  const QvDbObjectId dimStyle = frame.fcfImpl()->dimStyleId;
+  QvDbObjectId textStyle = qvEffectiveDIMTXSTY(dimStyle, frame);
+  QvDbDatabase* database = frame.database();
+  if (textStyle.isNull() && database != nullptr) textStyle = qvFirstTextStyleId(database);
+  const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(textStyle);
+  QvGiTextStyle style = record ? record->drawingStyle() : QvGiTextStyle();
+  if (std::fabs(style.textSize()) <= kZero) style.setTextSize((textSize == 0.0 ? 1.0 : textSize) * scale);
+  style.loadFonts(database);
+  return style;
+}
+
+// The runs of one box's text in the base style.
+std::vector<TextProps> runsOf(const QvString& text, const QvGiTextStyle& base, QvDbDatabase* database) {
+  QvMTextIterator reader(text.c_str(), false, QvCodePageId(base.codePage()),
+                         dynamic_cast<const QvFont*>(base.font().get()),
+                         dynamic_cast<const QvFont*>(base.bigFont().get()));
+  reader.setDatabase(database);
+  std::vector<TextProps> runs;
+  std::deque<TextProps> styles(1);
+  styles.back().style = base;
+  std::vector<QvMTextParagraphProps> paragraphs;
+  reader.readRuns(runs, styles, paragraphs, false);
+  return runs;
+}
+
+// Lays the boxes of one row out from x, the row's line at y; answers whether a box had text.
+bool layOutRow(const Row& row, const QvGiContext& context, const QvGiTextStyle& base, QvDbDatabase* database,
+               const QvGePoint3d& start, Layout& layout) {
+  std::vector<double> edges;
+  double x = start.x;
+  for (const QvString& box : row) {
+    bool hasText = false;
+    double trailing = 0.0;
+    for (TextProps& run : runsOf(box, base, database)) {
+      const QvString text = run.text();
+      if (text.isEmpty()) continue;
+      QvGePoint3d low, high, end;
+      context.textExtents(run.style, text.c_str(), text.length(), false, low, high, &end);
+      if (!hasText) {
+        if (edges.empty()) edges.push_back(x);
+        x += layout.halfGap - low.x;
+      }
+      const QvGePoint3d position(x, start.y - run.style.textSize() * 0.5, start.z);
+      layout.fragments.push_back({run.style, position, text});
+      trailing = std::max(0.0, end.x - high.x);
+      x += end.x;
+      hasText = true;
+    }
+    if (!hasText) continue;
+    x += layout.halfGap - trailing;
+    edges.push_back(x);
+  }
+  const bool anyText = !edges.empty();
+  if (!anyText) edges = {start.x, start.x + base.textSize()};
+  layout.rows.push_back(edges);
+  return anyText;
+}
+
+Layout layOut(const QvDbFcf& frame, const QvGiContext& context) {
+  const QvDbFcfImpl& impl = *frame.fcfImpl();
+  double scale = qvEffectiveDIMSCALE(impl.dimStyleId, frame);
+  if (std::fabs(scale) <= kZero) scale = 1.0;
+  const double textSize = qvEffectiveDIMTXT(impl.dimStyleId, frame);
+  Layout layout;
+  layout.halfGap = 0.5 * textSize * scale;
+  layout.halfHeight = textSize * scale;
+  const QvGiTextStyle base = baseStyleOf(frame, textSize, scale);
+  QvGePoint3d line = impl.location;
+  bool lastHadText = true;
+  for (const Row& row : rowsOf(impl.text)) {
+    lastHadText = layOutRow(row, context, base, frame.database(), line, layout);
+    line.y -= 2.0 * layout.halfHeight;
+  }
+  // A trailing empty row is dropped.
+  if (!lastHadText && layout.rows.size() > 1) layout.rows.pop_back();
+  return layout;
+}
+
+// Turns the frame's own x and y about the location onto its direction and normal.
+QvGeTransform3d frameTransform(const QvDbFcfImpl& impl) {
+  const QvGeVector3d y = impl.normal.cross(impl.direction).unitCopy();
+  const QvGeVector3d origin = impl.location.asVector();
+  QvGeTransform3d frame;
+  frame.setFromFrame(QvGePoint3d(), impl.direction, y, impl.normal);
+  return QvGeTransform3d::translation(origin) * frame * QvGeTransform3d::translation(-origin);
+}
+
+// The frame's outline from its top left corner round its right side to its bottom left corner
+// (the left side closes it), turned onto the frame.
+std::vector<QvGePoint3d> outlineOf(const QvDbFcfImpl& impl, const Layout& layout) {
+  const double z = impl.location.z;
+  double y = impl.location.y + layout.halfHeight;
+  std::vector<QvGePoint3d> points{{layout.rows[0][0], y, z}};
+  for (const std::vector<double>& row : layout.rows) {
+    const double bottom = y - 2.0 * layout.halfHeight;
+    const QvGePoint3d topRight(row.back(), y, z), bottomRight(row.back(), bottom, z);
+    if (topRight == points.back()) {
+      points.back() = bottomRight;
+    } else {
+      points.push_back(topRight);
+      points.push_back(bottomRight);
+    }
+    y = bottom;
+  }
+  points.emplace_back(layout.rows.back().front(), y, z);
+  const QvGeTransform3d place = frameTransform(impl);
+  for (QvGePoint3d& point : points) point.applyTransform(place);
+  return points;
+}
+
+void drawLine(QvGiGeometry& geometry, const QvGeTransform3d& place, QvGePoint3d from, QvGePoint3d to) {
+  const QvGePoint3d line[] = {from.applyTransform(place), to.applyTransform(place)};
+  geometry.drawPolyline(2, line);
+}
+
+// A colour of the style, the frame's own where the style's is by block.
+std::uint32_t colorValue(const QvCmColor& styleColor, const QvDbFcf& frame) {
+  return (styleColor.isByBlock() ? frame.color() : styleColor).trueColorValue();
+}
+
+void drawLayout(const QvDbFcf& frame, const Layout& layout, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
+  const QvDbFcfImpl& impl = *frame.fcfImpl();
+  const QvGeTransform3d place = frameTransform(impl);
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
+  traits.setTrueColor(colorValue(qvEffectiveDIMCLRT(impl.dimStyleId, frame), frame));
+  for (const Fragment& fragment : layout.fragments) {
+    QvGePoint3d position = fragment.position;
+    geometry.drawTextStyled(position.applyTransform(place), impl.normal, impl.direction, fragment.text.c_str(),
+                            fragment.text.length(), false, fragment.style);
+  }
+  traits.setTrueColor(colorValue(qvEffectiveDIMCLRD(impl.dimStyleId, frame), frame));
+  traits.setLinetype(frame.linetypeId().stub());
+  const double z = impl.location.z;
+  double y = impl.location.y + layout.halfHeight;
+  if (layout.fragments.empty()) {
+    drawLine(geometry, place, {layout.rows[0][0], y, z}, {layout.rows[0][1], y, z});
+    return;
+  }
+  for (const std::vector<double>& row : layout.rows) {
+    const double bottom = y - 2.0 * layout.halfHeight;
+    for (const double x : row) drawLine(geometry, place, {x, y, z}, {x, bottom, z});
+    if (row.size() < 2) continue;
+    drawLine(geometry, place, {row.front(), y, z}, {row.back(), y, z});
+    drawLine(geometry, place, {row.front(), bottom, z}, {row.back(), bottom, z});
+    y = bottom;
+  }
+}
+
+}  // namespace
+
+bool QvDbFcf::drawWorld(QvGiWorldDraw* draw) const {
+  requireReadAccess();
+  const Layout layout = layOut(*this, *draw->context());
+  if (layout.rows.empty()) return true;
+  if (draw->regenerationKind() != kQvGiRegenExtents) {
+    drawLayout(*this, layout, *draw, draw->geometry());
+    return true;
+  }
+  QvGeExtents3d box;
+  for (const QvGePoint3d& point : outlineOf(*fcfImpl(), layout)) box.addPoint(point);
+  draw->geometry().setExtents(box.minPoint(), box.maxPoint());
+  return true;
+}

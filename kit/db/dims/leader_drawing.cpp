@@ -1,0 +1,224 @@
+// How a leader draws: in its dimension style's line colour, the hook line and the line carried
+// under a text on top, the arrowhead (the DIMLDRBLK block, else a filled triangle) at the
+// first vertex with the path trimmed under it, then the path, straight segment by segment or
+// as a spline fitted through the vertices (its control frame too while SPLFRAME is on).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/arrowhead_blocks.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/leader.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/transform3d.h"
+#include "kit/gi/context.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
+
+namespace {
+
+using Impl = QvDbLeaderImpl;
+using Points = std::vector<QvGePoint3d>;
+
+constexpr double kZero = 1e-10;
+constexpr std::uint8_t kTextAnnotation = 0;
+const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+// The built-in arrowhead: a triangle of unit length and a sixth of that to each side, its tip
+// at the origin, pointing toward +X.
+const QvGePoint3d kArrowTriangle[] = {{-1.0, 1.0 / 6.0, 0.0}, {0.0, 0.0, 0.0}, {-1.0, -1.0 / 6.0, 0.0}};
+
+// The values of the leader's dimension style (with its overrides) the drawing uses.
+struct Style {
+  QvCmColor lineColor;
+  double arrowSize = 0.0;
+  double gap = 0.0;
+  double scale = 1.0;
+  std::int16_t textAbove = 0;
+  QvDbObjectId arrowBlock;
+};
+
+Style styleOf(const QvDbLeader& leader) {
+  const QvDbObjectId id = leader.leaderImpl()->dimStyleId;
+  Style style;
+  style.lineColor = qvEffectiveDIMCLRD(id, leader);
+  style.scale = qvEffectiveDIMSCALE(id, leader);
+  style.arrowSize = qvEffectiveDIMASZ(id, leader);
+  if (std::fabs(style.scale) > kZero) style.arrowSize *= style.scale;
+  style.gap = qvEffectiveDIMGAP(id, leader);
+  style.textAbove = qvEffectiveDIMTAD(id, leader);
+  style.arrowBlock = qvEffectiveDIMLDRBLK(id, leader);
+  return style;
+}
+
+bool isZero(double value) { return std::fabs(value) <= kZero; }
+
+// The hook line and the line under a text on top; answers how many points were added. The hook
+// line runs from the last vertex moved by the arrow size to the last vertex; the line under the
+// text goes on from there by the gap and the text's width.
+int addHookAndUnderline(const Impl& impl, const Style& style, Points& points) {
+  const bool textOnTop = style.textAbove != 0 && impl.annotationType == kTextAnnotation;
+  const bool underline = textOnTop && style.gap > 0.0;
+  if (!impl.hookLinePresent && !textOnTop) return 0;
+  const QvGeVector3d& x = impl.horizontalDirection;
+  const double side = impl.hookLineOnXDir ? 1.0 : -1.0;
+  const QvGePoint3d last = points.back();
+  int added = 0;
+  if (impl.hookLinePresent || !underline) {
+    points.push_back(last);
+    ++added;
+  }
+  if (impl.hookLinePresent) points[points.size() - 2] = last + x * (style.arrowSize * side);
+  if (underline) {
+    points.push_back(last - x * ((std::fabs(style.gap) * style.scale + impl.textWidth) * side));
+    ++added;
+  }
+  return added;
+}
+
+// Whether the first segment leaves room for the arrowhead (twice its size).
+bool hasRoomForArrow(const Impl& impl, const Style& style, const Points& points) {
+  return impl.hasArrowhead && !isZero(style.arrowSize) &&
+         points[0].distance(points[1]) >= 2.0 * style.arrowSize;
+}
+
+// The X axis of the leader's plane.
+QvGeVector3d planeXAxis(const QvGeVector3d& normal) {
+  if (normal == kUnitZ) return kUnitX;
+  QvGeVector3d axis = kUnitX;
+  axis.applyTransform(QvGeTransform3d::planeToWorld(normal));
+  return axis;
+}
+
+QvDbBlockTableRecordPtr arrowBlockRecord(const Style& style) {
+  if (style.arrowBlock.isNull()) return {};
+  return QvDbBlockTableRecordPtr::cast(style.arrowBlock.safeOpenObject(kQvDbForRead).get());
+}
+
+void drawArrowhead(const QvDbLeader& leader, const Style& style, const Points& points, QvGiCommonDraw& draw,
+                   QvGiGeometry& geometry) {
+  const Impl& impl = *leader.leaderImpl();
+  if (!hasRoomForArrow(impl, style, points)) return;
+  const double angle = planeXAxis(impl.normal).angleAroundReference(points[0] - points[1], impl.normal);
+  const double s = style.arrowSize;
+  if (const QvDbBlockTableRecordPtr block = arrowBlockRecord(style)) {
+    QvDbBlockReferencePtr arrow = QvDbBlockReference::newInstance();
+    arrow->setBlockTableRecord(style.arrowBlock);
+    arrow->assignLayerId(leader.layerId());
+    arrow->assignColor(style.lineColor);
+    arrow->setPosition(points[0]);
+    arrow->setScaleFactors({s, s, s});
+    arrow->setNormal(impl.normal);
+    arrow->setRotation(angle);
+    geometry.drawDrawable(arrow.get());
+    return;
+  }
+  const QvGeTransform3d place = QvGeTransform3d::translation(points[0].asVector()) *
+                                QvGeTransform3d::uniformScaling(s) * QvGeTransform3d::planeToWorld(impl.normal) *
+                                QvGeTransform3d::rotation(angle, kUnitZ);
+  QvGePoint3d triangle[3];
+  for (int i = 0; i < 3; ++i) triangle[i] = QvGePoint3d(kArrowTriangle[i]).applyTransform(place);
+  const QvDbDatabase* database = draw.context()->database();
+  const bool fill = database == nullptr || database->valueFILLMODE();
+  if (fill && draw.regenerationKind() != kQvGiRegenExplode) {
+    // A filled arrowhead shows its outline under the fill, from the tip round (an explode makes
+    // the one solid).
+    const QvGePoint3d outline[] = {triangle[1], triangle[2], triangle[0], triangle[1]};
+    geometry.drawPolyline(4, outline, &impl.normal);
+  }
+  draw.subEntityTraits().setFillType(fill ? kQvGiFillAlways : kQvGiFillNever);
+  geometry.drawPolygon(3, triangle);
+}
+
+// The path starts at the arrowhead's back, unless the arrowhead is one a line runs through.
+void trimUnderArrowhead(const Impl& impl, const Style& style, Points& points) {
+  if (!hasRoomForArrow(impl, style, points)) return;
+  if (!style.arrowBlock.isNull() && qvIsNonTrimmingArrowhead(qvArrowheadNameOfId(style.arrowBlock))) return;
+  points[0] = points[0] - (points[0] - points[1]).unitCopy() * style.arrowSize;
+}
+
+void drawSegment(QvGiGeometry& geometry, const QvGePoint3d& from, const QvGePoint3d& to, const QvGeVector3d& normal) {
+  const QvGePoint3d segment[] = {from, to};
+  geometry.drawPolyline(2, segment, &normal);
+}
+
+// The points added after the vertices run straight; the spline ends where they start.
+void drawSplinePath(const QvDbLeader& leader, Points points, int added, QvGiCommonDraw& draw,
+                    QvGiGeometry& geometry) {
+  const Impl& impl = *leader.leaderImpl();
+  for (std::size_t i = points.size() - std::size_t(added); i < points.size(); ++i)
+    drawSegment(geometry, points[i - 1], points[i], impl.normal);
+  points.resize(points.size() - std::size_t(added));
+  QvGeNurbCurve3d curve;
+  if (!qvFitLeaderSpline(impl, points, curve)) return;
+  geometry.drawNurbs(curve);
+  QvDbDatabase* database = leader.database() != nullptr ? leader.database() : draw.context()->database();
+  if (draw.regenerationKind() == kQvGiRegenExplode || database == nullptr || !database->valueSPLFRAME()) return;
+  QvGePoint3dArray controls;
+  for (int i = 0; i < curve.controlPointCount(); ++i) controls.append(curve.controlPointAt(i));
+  draw.subEntityTraits().setLinetype(database->continuousLinetypeId().stub());
+  geometry.drawPolyline(std::int32_t(controls.length()), controls.begin());
+}
+
+void drawLeader(const QvDbLeader& leader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
+  const Impl& impl = *leader.leaderImpl();
+  Points points = impl.vertices;
+  if (points.size() < 2) return;
+  const Style style = styleOf(leader);
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
+  if (!style.lineColor.isByBlock())
+    traits.setTrueColor(style.lineColor.trueColorValue());
+  else if (impl.byBlockColorIndex != -1)
+    traits.setColorIndex(std::uint16_t(impl.byBlockColorIndex));
+  const int added = addHookAndUnderline(impl, style, points);
+  drawArrowhead(leader, style, points, draw, geometry);
+  trimUnderArrowhead(impl, style, points);
+  if (impl.isSplinePath) {
+    drawSplinePath(leader, points, added, draw, geometry);
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) drawSegment(geometry, points[i], points[i + 1], impl.normal);
+}
+
+}  // namespace
+
+bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve) {
+  QvGeVector3d endTangent;
+  if (impl.annotationId.isErased())
+    endTangent = points.back() - points[points.size() - 2];
+  else
+    endTangent = impl.hookLineOnXDir ? -impl.horizontalDirection : impl.horizontalDirection;
+  QvGePoint3dArray kept;
+  for (const QvGePoint3d& point : points)
+    if (kept.isEmpty() || point != kept[kept.length() - 1]) kept.append(point);
+  if (kept.length() < 2) return false;
+  curve.setFitData(kept, kept[1] - kept[0], endTangent, qvGeDefaultTolerance);
+  return true;
+}
+
+bool QvDbLeader::drawWorld(QvGiWorldDraw* draw) const {
+  requireReadAccess();
+  const Impl& impl = *leaderImpl();
+  if (draw->regenerationKind() == kQvGiRegenExtents) {
+    if (impl.vertices.empty()) return true;
+    QvGePoint3d low(1e20, 1e20, 1e20), high(-1e20, -1e20, -1e20);
+    for (const QvGePoint3d& point : impl.vertices) {
+      low = QvGePoint3d(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
+      high = QvGePoint3d(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
+    }
+    draw->geometry().setExtents(low, high);
+    return true;
+  }
+  drawLeader(*this, *draw, draw->geometry());
+  return true;
+}
+
+void QvDbLeader::drawViewport(QvGiViewportDraw* draw) const {
+  requireReadAccess();
+  drawLeader(*this, *draw, draw->viewportGeometry());
+}

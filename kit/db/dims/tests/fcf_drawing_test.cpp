@@ -1,0 +1,105 @@
+// Feature control frames drawing themselves: rows and boxes read from the text, the lines of
+// boxes with text only, empty and trailing rows, and the frame turned onto its direction. The
+// draw context measures nothing, so each box is two half gaps (one text height) wide.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/tests/drawing_recorder.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+
+namespace {
+
+// A line as its two ends in the frame's own x and y (the location at the origin).
+struct Line {
+  double x0, y0, x1, y1;
+};
+
+class FcfDrawingTest : public EntityTest {
+ protected:
+  QvSmartPtr<QvDbFcf> frameOf(const char16_t* text, const QvGeVector3d& direction = {1.0, 0.0, 0.0}) {
+    QvSmartPtr<QvDbFcf> frame = make<QvDbFcf>();
+    frame->setText(QvString(text));
+    frame->setNormalAndDirection({0.0, 0.0, 1.0}, direction);
+    return frame;
+  }
+  static void expectLines(const DrawingRecorder& recorder, const std::vector<Line>& lines) {
+    ASSERT_EQ(recorder.polylines.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Points& drawn = recorder.polylines[i];
+      ASSERT_EQ(drawn.size(), 2u);
+      EXPECT_NEAR(drawn[0].x, lines[i].x0, 1e-9);
+      EXPECT_NEAR(drawn[0].y, lines[i].y0, 1e-9);
+      EXPECT_NEAR(drawn[1].x, lines[i].x1, 1e-9);
+      EXPECT_NEAR(drawn[1].y, lines[i].y1, 1e-9);
+    }
+  }
+};
+
+// Text height 0.18: the half gap is 0.09, a row 0.36 high, its line 0.18 below the top.
+TEST_F(FcfDrawingTest, BoxesWithTextGetLines) {
+  const std::vector<Line> twoBoxes = {{0.0, 0.18, 0.0, -0.18},  {0.18, 0.18, 0.18, -0.18}, {0.36, 0.18, 0.36, -0.18},
+                                      {0.0, 0.18, 0.36, 0.18},  {0.0, -0.18, 0.36, -0.18}};
+  const std::vector<Line> oneBox = {{0.0, 0.18, 0.0, -0.18}, {0.18, 0.18, 0.18, -0.18}, {0.0, 0.18, 0.18, 0.18},
+                                    {0.0, -0.18, 0.18, -0.18}};
+  std::vector<Line> twoRows = oneBox;
+  for (const Line& line : oneBox) twoRows.push_back({line.x0, line.y0 - 0.36, line.x1, line.y1 - 0.36});
+  const struct {
+    const char16_t* text;
+    std::vector<Line> lines;
+    std::size_t texts;
+  } cases[] = {
+      {u"A%%vB", twoBoxes, 2},
+      {u"A%%v%%VB", twoBoxes, 2},
+      {u"%%vA%%vB%%v", twoBoxes, 2},
+      {u"A", oneBox, 1},
+      {u"A\n", oneBox, 1},
+      {u"A\nB", twoRows, 2},
+      {u"A\\PB", twoRows, 2},
+      {u"%%v", {{0.0, 0.18, 0.18, 0.18}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+    DrawingRecorder recorder;
+    EXPECT_TRUE(frameOf(c.text)->drawWorld(&recorder));
+    expectLines(recorder, c.lines);
+    EXPECT_EQ(recorder.texts.size(), c.texts);
+  }
+}
+
+// An empty row between two rows is one box a text height wide.
+TEST_F(FcfDrawingTest, AnEmptyRowBetweenRowsIsOneTextHeightWide) {
+  DrawingRecorder recorder;
+  frameOf(u"A\n\nB")->drawWorld(&recorder);
+  ASSERT_EQ(recorder.polylines.size(), 12u);
+  EXPECT_NEAR(recorder.polylines[5][0].x, 0.18, 1e-9);
+  EXPECT_NEAR(recorder.polylines[5][0].y, -0.18, 1e-9);
+  EXPECT_NEAR(recorder.polylines[5][1].y, -0.54, 1e-9);
+}
+
+TEST_F(FcfDrawingTest, TheFrameTurnsOntoItsDirection) {
+  DrawingRecorder recorder;
+  frameOf(u"A", {0.0, 1.0, 0.0})->drawWorld(&recorder);
+  // The frame's x runs along world y, its y against world x.
+  expectLines(recorder, {{-0.18, 0.0, 0.18, 0.0}, {-0.18, 0.18, 0.18, 0.18}, {-0.18, 0.0, -0.18, 0.18},
+                         {0.18, 0.0, 0.18, 0.18}});
+  ASSERT_EQ(recorder.texts.size(), 1u);
+  EXPECT_NEAR(recorder.texts[0].first.x, 0.09, 1e-9);
+  EXPECT_NEAR(recorder.texts[0].first.y, 0.09, 1e-9);
+}
+
+TEST_F(FcfDrawingTest, ExtentsAreTheOutlinesBox) {
+  DrawingRecorder recorder;
+  recorder.kind = kQvGiRegenExtents;
+  frameOf(u"A%%vB\nC")->drawWorld(&recorder);
+  EXPECT_TRUE(recorder.polylines.empty());
+  EXPECT_NEAR(recorder.box.first.x, 0.0, 1e-9);
+  EXPECT_NEAR(recorder.box.first.y, -0.54, 1e-9);
+  EXPECT_NEAR(recorder.box.second.x, 0.36, 1e-9);
+  EXPECT_NEAR(recorder.box.second.y, 0.18, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Leaders drawing themselves: the built-in arrowhead and the path trimmed under it, arrowhead
+// blocks a line runs through, the hook line, the line carried under a text on top, spline paths
+// and the extents of the vertices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/arrowhead_blocks.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/leader.h"
+#include "kit/db/dims/tests/drawing_recorder.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/solid.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/ge/nurb_curve.h"
+
+namespace {
+
+class LeaderDrawingTest : public EntityTest {
+ protected:
+  // A leader through points (the default style: arrow size 0.18, gap 0.09, no text on top).
+  QvSmartPtr<QvDbLeader> leaderThrough(const Points& points) {
+    QvSmartPtr<QvDbLeader> leader = make<QvDbLeader>();
+    for (const QvGePoint3d& point : points) leader->addVertex(point);
+    return leader;
+  }
+  static void draw(const QvDbLeader& leader, DrawingRecorder& recorder) { EXPECT_TRUE(leader.drawWorld(&recorder)); }
+  static void expectPoint(const QvGePoint3d& actual, const QvGePoint3d& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.z, expected.z, 1e-9);
+  }
+};
+
+// The arrowhead needs a first segment of twice its size; the path then starts at its back.
+TEST_F(LeaderDrawingTest, TheBuiltInArrowheadSitsOnLongEnoughFirstSegments) {
+  const struct {
+    double length;
+    bool arrow;
+  } cases[] = {{1.0, true}, {0.37, true}, {0.35, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    DrawingRecorder recorder;
+    draw(*leaderThrough({{0.0, 0.0, 0.0}, {0.0, c.length, 0.0}}), recorder);
+    ASSERT_EQ(recorder.polygons.size(), c.arrow ? 1u : 0u);
+    const Points path = recorder.path();
+    ASSERT_EQ(path.size(), 2u);
+    expectPoint(path[0], {0.0, c.arrow ? 0.18 : 0.0, 0.0});
+    if (!c.arrow) continue;
+    // Tip at the first vertex, the back a sixth of the size to each side; its outline first.
+    const Points& triangle = recorder.polygons[0];
+    expectPoint(triangle[1], {0.0, 0.0, 0.0});
+    expectPoint(triangle[0], {0.03, 0.18, 0.0});
+    expectPoint(triangle[2], {-0.03, 0.18, 0.0});
+    EXPECT_TRUE(recorder.filled);
+    ASSERT_EQ(recorder.polylines[0].size(), 4u);
+    expectPoint(recorder.polylines[0][0], recorder.polylines[0][3]);
+  }
+}
+
+// An arrowhead block is inserted at the first vertex; the path stops short of it unless a line
+// runs through that kind of arrowhead.
+TEST_F(LeaderDrawingTest, ArrowheadBlocksTrimThePathByTheirKind) {
+  const struct {
+    const char16_t* block;
+    double start;
+  } cases[] = {{u"_Oblique", 0.0}, {u"Oblique", 0.0}, {u"_Closed", 0.18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.block, c.block + std::char_traits<char16_t>::length(c.block)));
+    const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}});
+    qvOverrideDIMLDRBLK(*leader, qvBuildArrowheadBlock(*database_, QvString(c.block)));
+    DrawingRecorder recorder;
+    draw(*leader, recorder);
+    EXPECT_EQ(recorder.drawables, 1);
+    EXPECT_TRUE(recorder.polygons.empty());
+    expectPoint(recorder.path()[0], {c.start, 0.0, 0.0});
+  }
+}
+
+// The hook line ends at the last vertex, coming along the annotation's direction (against it
+// when the hook does not run on X); a text on top carries the line on by the gap and the text's
+// width.
+TEST_F(LeaderDrawingTest, HookLineAndTheLineUnderATextOnTop) {
+  const struct {
+    const char* name;
+    bool hook, onX;
+    std::int16_t textAbove;
+    Points tail;  // the path's last points
+  } cases[] = {
+      {"hook against X", true, false, 0, {{1.82, 1.0, 0.0}, {2.0, 1.0, 0.0}}},
+      {"hook on X", true, true, 0, {{2.18, 1.0, 0.0}, {2.0, 1.0, 0.0}}},
+      {"text on top", false, false, 1, {{2.0, 1.0, 0.0}, {3.59, 1.0, 0.0}}},
+      {"hook and text on top", true, false, 1, {{1.82, 1.0, 0.0}, {2.0, 1.0, 0.0}, {3.59, 1.0, 0.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, 1.0, 0.0}});
+    QvDbLeaderImpl& impl = *leader->leaderImpl();
+    impl.annotationType = 0;
+    impl.hookLinePresent = c.hook;
+    impl.hookLineOnXDir = c.onX;
+    impl.textWidth = 1.5;
+    qvOverrideDIMTAD(*leader, c.textAbove);
+    DrawingRecorder recorder;
+    draw(*leader, recorder);
+    const Points path = recorder.path();
+    ASSERT_GE(path.size(), c.tail.size());
+    for (std::size_t i = 0; i < c.tail.size(); ++i)
+      expectPoint(path[path.size() - c.tail.size() + i], c.tail[i]);
+  }
+}
+
+TEST_F(LeaderDrawingTest, SplinePathsNeedTwoDistinctPoints) {
+  const struct {
+    Points points;
+    int curves;
+  } cases[] = {{{{0.0, 0.0, 0.0}, {1.0, 1.0, 0.0}, {2.0, 1.0, 0.0}}, 1},
+               {{{0.0, 0.0, 0.0}, {1e-12, 0.0, 0.0}}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.curves);
+    const QvSmartPtr<QvDbLeader> leader = make<QvDbLeader>();
+    leader->leaderImpl()->vertices = c.points;
+    leader->useSplinePath();
+    DrawingRecorder recorder;
+    draw(*leader, recorder);
+    EXPECT_EQ(recorder.curves, c.curves);
+  }
+}
+
+// An exploded leader is its arrowhead's solid and its path's lines.
+TEST_F(LeaderDrawingTest, ExplodeGivesTheArrowheadSolidAndThePathLines) {
+  const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {2.0, 1.0, 0.0}});
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(leader->explode(pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 3);
+  EXPECT_TRUE(pieces[0]->runtimeClass()->isDescendantOf(QvDbSolid::staticClass()));
+  for (int i = 1; i < 3; ++i) EXPECT_TRUE(pieces[i]->runtimeClass()->isDescendantOf(QvDbLine::staticClass())) << i;
+}
+
+// Asked for its extents, a leader gives the box of its vertices alone.
+TEST_F(LeaderDrawingTest, ExtentsAreTheBoxOfTheVertices) {
+  const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, -1.0, 0.0}, {3.0, 4.0, 0.0}});
+  DrawingRecorder recorder;
+  recorder.kind = kQvGiRegenExtents;
+  EXPECT_TRUE(leader->drawWorld(&recorder));
+  EXPECT_TRUE(recorder.polylines.empty() && recorder.polygons.empty());
+  expectPoint(recorder.box.first, {0.0, -1.0, 0.0});
+  expectPoint(recorder.box.second, {3.0, 4.0, 0.0});
+}
+
+}  // namespace
