@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kit/db/dwg/dwg_real_bits.h"
+#include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"

@@ -12,6 +12,7 @@
 #include "kit/db/dwg/dwg_r18_file_writer.h"
 #include "kit/db/dwg/dwg_r21_file_loader.h"
 #include "kit/db/dwg/dwg_r21_file_writer.h"
+#include "kit/db/dwg/r12/r12_file_controller.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
@@ -43,8 +44,7 @@ QvDwgFileLoader* newLoaderFor(QvDbFileVersion version) {
 }
 
 QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
-  if (version <= 16) QV_NOT_BUILT("the R12 loaders");
-  if (recover) QV_NOT_BUILT("the recovering DWG reader");
+  if (recover) QV_NOT_BUILT("the recovering DWG reader (Z01a's recovery half)");
   QvDwgFileLoader* loader = newLoaderFor(version);
   loader->setDwgVersion(version, 0);
   return QvDbFilerControllerPtr::adopt(loader);
@@ -80,6 +80,9 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   const QvDbFileVersion version =
       qvDbFileVersionFromName(lead.substr(0, kStampLength).c_str());
   if (version == kQvDbFileVersionUnknown) qvRaise(eQvInvalidDwgVersion);
+  // R12 and older files are read whole by their own reader, which hands on a controller of
+  // another kind; the recovering read of such files is not built yet.
+  if (version <= 16 && !recover) return qvDwgR12CreateFileController(stream);
   QvDbFilerControllerPtr controller = dwgLoaderFor(version, recover);
   static_cast<QvDwgFileController*>(controller.get())->setStream(stream);
   return controller;

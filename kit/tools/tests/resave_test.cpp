@@ -58,7 +58,6 @@ class KittoolResave : public ::testing::Test {
 };
 
 TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
-  const std::string r12 = std::string(testDrawingsDir()) + "/dwg/r11-entities-2d.dwg";
   const std::string output = (folder_ / "out.dwg").string();
   struct Case {
     std::string input;
@@ -71,6 +70,8 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
   const std::string folder = (folder_ / "folder.dwg").string();
   fs::create_directory(folder);
   const std::string noModelSpace = testDataDir() + "/no-model-space-block.dwg";
+  const std::string cutR12 = (folder_ / "cut-r12.dwg").string();
+  std::ofstream(cutR12, std::ios::binary) << "AC1009" << std::string(100, '\0');
   const Case cases[] = {
       {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ",
        "(No such file or directory)"},
@@ -78,8 +79,8 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
       // Made by an earlier writer: its header names no model space block the reader finds.
       {noModelSpace, output, noModelSpace + ": ", "Null object Id: the model space block (*Model_Space)"},
       {folder, output, folder + ": ", "Can't open file: \"" + folder + "\" (not a regular file)"},
-      // A stub's text reaches the line: what is missing, not a blanket "cannot read".
-      {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
+      // The reader's own text reaches the line, not a blanket "cannot read".
+      {cutR12, output, cutR12 + ": ", "Dwg object improperly read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " -> " + c.output);
@@ -92,7 +93,7 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     std::stringstream bytes;
     bytes << kept.rdbuf();
     EXPECT_EQ(bytes.str(), "previous");
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"empty.dwg", "folder.dwg", "out.dwg"}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"cut-r12.dwg", "empty.dwg", "folder.dwg", "out.dwg"}));
   }
 }
 

@@ -4,20 +4,10 @@
 #include <bit>
 #include <string>
 
+#include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
-
-namespace {
-
-// Zero, subnormal, infinite and NaN values (exponent bits all clear or all set) read as 0.0.
-double usableReal(std::uint64_t bits) {
-  const std::uint64_t exponent = bits >> 52 & 0x7FF;
-  if (exponent == 0 || exponent == 0x7FF) return 0.0;
-  return std::bit_cast<double>(bits);
-}
-
-}  // namespace
 
 QvStreamBuf& QvFlatFiler::streamBuf() const {
   if (stream_.isNull()) qvRaise(eQvNullObjectPointer);
@@ -68,7 +58,7 @@ std::uint8_t QvFlatFiler::readUInt8() { return streamBuf().getByte(); }
 std::int16_t QvFlatFiler::readInt16() { return std::int16_t(readUnsigned(2)); }
 std::int32_t QvFlatFiler::readInt32() { return std::int32_t(readUnsigned(4)); }
 std::int64_t QvFlatFiler::readInt64() { return std::int64_t(readUnsigned(8)); }
-double QvFlatFiler::readDouble() { return usableReal(readUnsigned(8)); }
+double QvFlatFiler::readDouble() { return qvDwgSaneReal(readUnsigned(8)); }
 
 QvDbHandle QvFlatFiler::readHandle() {
   std::uint8_t bytes[8];

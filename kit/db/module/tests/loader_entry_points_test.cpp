@@ -24,7 +24,9 @@ TEST_F(LoaderTest, TheFirstBytesPickTheReader) {
       {"AC1024", 169},   // the 2010 loader likewise
       {"AC1021", 169},   // the 2007 loader: shorter than its header block
       {"AC701a", 169},   // the 2007 pre-release likewise
-      {"AC1009", 3},     // the R12 loader is not built
+      {"AC1009", 83},    // the R12 reader: a file cut inside its header
+      {"AC1003", 83},
+      {"AC2.10", 42},    // older than R2.6
       {"  0\nSECTION\n", 67},  // DXF: the zeros after the section's name are no group code
       {"AutoCAD Binary DXF\r\n\x1a", 46},  // binary DXF that ends inside its first group
       {"", 46},                   // an empty file is read as DXF and ends at once

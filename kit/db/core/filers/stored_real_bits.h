@@ -1,4 +1,5 @@
-// The bit pattern of a double as DWG records store it, and the rule that reads stored reals.
+// The bit pattern of a double as drawing files store it, and the rule that reads stored reals
+// (the bit-coded DWG records and the flat records alike).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,16 @@
+// Fuzzes the R12 drawing reader: any bytes give DXF text or the kit's error, never a read past
+// them, a hang or memory out of proportion to them.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/rx/error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    qvR12DwgToDxfText(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const QvError&) {
+  }
+  return 0;
+}

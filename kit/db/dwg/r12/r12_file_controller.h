@@ -1,0 +1,10 @@
+// The controller that reads a DWG file of version code 16 or below: the file is read whole,
+// its records handed on as R12 DXF text, and the DXF loader reads that text into the database.
+#pragma once
+
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/rx/stream_buf.h"
+
+// The loader of the R12-or-older DWG file in stream. Code 202 for a file too large or
+// damaged, 317 for a version below 8, and the reader's codes for damaged records.
+QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream);

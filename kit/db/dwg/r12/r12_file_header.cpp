@@ -1,0 +1,333 @@
+// The file header and the header variables of an R12 drawing.
+#include <algorithm>
+#include <cstdio>
+
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/versions/version_messages.h"
+#include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/rx/code_page_table.h"
+#include "kit/rx/file_version.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr std::uint32_t kLow30Bits = 0x3FFFFFFF;
+
+enum class Width { point3, point2, int16, real, byte, angle, date, text };
+
+// A header variable at its file offset, read when the version code is above aboveVersion and
+// the header count at least minCount.
+struct HeaderRow {
+  std::uint16_t offset;
+  Width width;
+  const char* name;
+  int aboveVersion = 0;
+  int minCount = 0;
+  std::uint8_t textWidth = 0;
+};
+
+constexpr HeaderRow kHeaderRows[] = {
+    {0x5E, Width::point3, "$INSBASE"},
+    {0x76, Width::int16, "$PLINEGEN", 13},
+    {0x78, Width::point3, "$EXTMIN"},
+    {0x90, Width::point3, "$EXTMAX"},
+    {0xA8, Width::point2, "$LIMMIN"},
+    {0xB8, Width::point2, "$LIMMAX"},
+    {0x128, Width::int16, "$ORTHOMODE"},
+    {0x12A, Width::int16, "$REGENMODE"},
+    {0x12C, Width::int16, "$FILLMODE"},
+    {0x12E, Width::int16, "$QTEXTMODE"},
+    {0x132, Width::real, "$LTSCALE"},
+    {0x13A, Width::real, "$TEXTSIZE"},
+    {0x142, Width::real, "$TRACEWID"},
+    {0x156, Width::byte, "$PSLTSCALE", 15},
+    {0x164, Width::int16, "$LUNITS"},
+    {0x166, Width::int16, "$LUPREC"},
+    {0x17A, Width::real, "$SKETCHINC"},
+    {0x182, Width::real, "$FILLETRAD"},
+    {0x18A, Width::int16, "$AUNITS"},
+    {0x18C, Width::int16, "$AUPREC"},
+    {0x192, Width::int16, "$ATTMODE"},
+    {0x1A3, Width::real, "$DIMSCALE"},
+    {0x1AB, Width::real, "$DIMASZ"},
+    {0x1B3, Width::real, "$DIMEXO"},
+    {0x1BB, Width::real, "$DIMDLI"},
+    {0x1C3, Width::real, "$DIMEXE"},
+    {0x1CB, Width::real, "$DIMTP"},
+    {0x1D3, Width::real, "$DIMTM"},
+    {0x1DB, Width::real, "$DIMTXT"},
+    {0x1E3, Width::real, "$DIMCEN"},
+    {0x1EB, Width::real, "$DIMTSZ"},
+    {0x1F3, Width::byte, "$DIMTOL"},
+    {0x1F4, Width::byte, "$DIMLIM"},
+    {0x1F5, Width::byte, "$DIMTIH"},
+    {0x1F6, Width::byte, "$DIMTOH"},
+    {0x1F7, Width::byte, "$DIMSE1"},
+    {0x1F8, Width::byte, "$DIMSE2"},
+    {0x1F9, Width::byte, "$DIMTAD"},
+    {0x1FA, Width::int16, "$LIMCHECK"},
+    {0x229, Width::real, "$ELEVATION"},
+    {0x231, Width::real, "$THICKNESS"},
+    {0x2E5, Width::byte, "$DIMZIN"},
+    {0x2E6, Width::real, "$DIMRND"},
+    {0x2EE, Width::real, "$DIMDLE"},
+    {0x2F6, Width::text, "$DIMBLK", 0, 0, 31},
+    {0x31B, Width::int16, "$CECOLOR"},
+    {0x31F, Width::date, "$TDCREATE"},
+    {0x327, Width::date, "$TDUPDATE"},
+    {0x32F, Width::date, "$TDINDWG"},
+    {0x337, Width::date, "$TDUSRTIMER"},
+    {0x33F, Width::int16, "$USRTIMER"},
+    {0x343, Width::int16, "$SKPOLY"},
+    {0x353, Width::angle, "$ANGBASE"},
+    {0x35B, Width::int16, "$ANGDIR"},
+    {0x35D, Width::int16, "$PDMODE"},
+    {0x35F, Width::real, "$PDSIZE"},
+    {0x367, Width::real, "$PLINEWID"},
+    {0x3A1, Width::byte, "$DIMALT", 9},
+    {0x3A2, Width::byte, "$DIMALTD", 9},
+    {0x3A3, Width::byte, "$DIMASO", 9},
+    {0x3A4, Width::byte, "$DIMSHO", 9},
+    {0x3A5, Width::text, "$DIMPOST", 9, 0, 16},
+    {0x3B5, Width::text, "$DIMAPOST", 9, 0, 16},
+    {0x3C5, Width::real, "$DIMALTF", 9},
+    {0x3CD, Width::real, "$DIMLFAC", 9},
+    {0x3D5, Width::int16, "$SPLINESEGS", 10},
+    {0x3D7, Width::int16, "$SPLFRAME", 10},
+    {0x3DD, Width::real, "$CHAMFERA", 10},
+    {0x3E5, Width::real, "$CHAMFERB", 10},
+    {0x3ED, Width::int16, "$MIRRTEXT", 10, 81},
+    {0x3FB, Width::point3, "$UCSORG", 11},
+    {0x413, Width::point3, "$UCSXDIR", 11},
+    {0x42B, Width::point3, "$UCSYDIR", 11},
+    {0x47D, Width::byte, "$DIMTOFL", 11},
+    {0x47E, Width::text, "$DIMBLK1", 11, 0, 32},
+    {0x49F, Width::text, "$DIMBLK2", 11, 0, 32},
+    {0x4C0, Width::byte, "$DIMSAH", 11},
+    {0x4C1, Width::byte, "$DIMTIX", 11},
+    {0x4C2, Width::byte, "$DIMSOXD", 11},
+    {0x4C3, Width::real, "$DIMTVP", 11},
+    {0x4F6, Width::int16, "$SURFU", 11},
+    {0x4F8, Width::int16, "$SURFV", 11},
+    {0x4FA, Width::int16, "$SURFTYPE", 11},
+    {0x4FC, Width::int16, "$SURFTAB1", 11},
+    {0x4FE, Width::int16, "$SURFTAB2", 11},
+    {0x50C, Width::int16, "$SPLINETYPE", 11},
+    {0x531, Width::int16, "$DIMCLRD", 13},
+    {0x533, Width::int16, "$DIMCLRE", 13},
+    {0x535, Width::int16, "$DIMCLRT", 13},
+    {0x537, Width::int16, "$SHADEDGE", 13},
+    {0x539, Width::int16, "$SHADEDIF", 13},
+    {0x53B, Width::int16, "$UNITMODE", 13},
+    {0x5DF, Width::real, "$DIMTFAC", 13},
+    {0x5E7, Width::point3, "$PUCSORG", 13},
+    {0x5FF, Width::point3, "$PUCSXDIR", 13},
+    {0x617, Width::point3, "$PUCSYDIR", 13},
+    {0x631, Width::int16, "$TILEMODE", 13},
+    {0x633, Width::int16, "$PLIMCHECK", 13},
+    {0x637, Width::point3, "$PEXTMIN", 13},
+    {0x64F, Width::point3, "$PEXTMAX", 13},
+    {0x667, Width::point2, "$PLIMMIN", 13},
+    {0x677, Width::point2, "$PLIMMAX", 13},
+    {0x687, Width::point3, "$PINSBASE", 13},
+    {0x6A9, Width::int16, "$MAXACTVP", 13},
+    {0x6AB, Width::real, "$DIMGAP", 13},
+    {0x6B3, Width::real, "$PELEVATION", 13},
+    {0x6BB, Width::int16, "$VISRETAIN", 13, 205},
+};
+
+// The user variables: read when the version code is above 9 or the header count above 104.
+constexpr std::uint16_t kUserVariables = 0x36F;
+
+// The byte after the last header variable a file of version carries.
+std::size_t headerEnd(int version) {
+  if (version <= 10) return 0x3D5;
+  if (version <= 11) return 0x3EF;
+  if (version <= 13) return 0x51E;
+  return 0x6BF;
+}
+
+void writeRow(QvR12ByteCursor& cursor, const HeaderRow& row, QvR12DxfGroups& out) {
+  cursor.seek(row.offset);
+  out.text(9, row.name);
+  switch (row.width) {
+    case Width::point3: {
+      const double x = cursor.real(), y = cursor.real();
+      out.point(10, x, y, cursor.real());
+      break;
+    }
+    case Width::point2: {
+      const double x = cursor.real();
+      out.point(10, x, cursor.real());
+      break;
+    }
+    case Width::int16: out.integer(70, cursor.i16()); break;
+    case Width::byte: out.integer(70, cursor.u8()); break;
+    case Width::real: out.real(40, cursor.real()); break;
+    case Width::angle: out.real(50, cursor.real() * kDegreesPerRadian); break;
+    case Width::text: out.text(1, cursor.fixedText(row.textWidth)); break;
+    case Width::date: {
+      const std::int32_t day = cursor.i32();
+      const std::uint32_t milliseconds = std::min<std::uint32_t>(cursor.u32(), 86399999);
+      out.real(40, double(day) + double(milliseconds) / 86400000.0);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void QvR12DrawingReader::readVersion() {
+  const std::string_view lead = cursor_.bytes(6);
+  if (lead[0] != 'A' || lead[1] != 'C') qvRaise(eQvObjectImproperlyRead);
+  stamp_ = std::string(lead);
+  const QvDbFileVersion version = qvDbFileVersionFromName(stamp_.c_str());
+  if (version == kQvDbFileVersionUnknown || version > 16) qvRaise(eQvObjectImproperlyRead);
+  if (version <= 7) qvRaise(eQvInvalidDwgVersion);
+  version_ = int(version);
+}
+
+QvR12TableDescriptor QvR12DrawingReader::readDescriptor(QvR12ByteCursor& cursor, bool shortCount) const {
+  QvR12TableDescriptor descriptor;
+  descriptor.recordSize = cursor.i16();
+  descriptor.count = cursor.u32();
+  if (shortCount) descriptor.count &= 0xFFFF;
+  descriptor.address = cursor.u32();
+  return descriptor;
+}
+
+// A table must lie inside the file, whole, with records big enough for their common part.
+void QvR12DrawingReader::checkDescriptor(int table, const QvR12TableDescriptor& descriptor) const {
+  if (descriptor.count == 0) return;
+  constexpr std::int16_t kCommonPart = 33;
+  if (descriptor.recordSize < kCommonPart) qvRaise(eQvObjectImproperlyRead);
+  const std::uint64_t bytes = std::uint64_t(descriptor.recordSize) * descriptor.count;
+  if (descriptor.address > file_.size() || bytes > file_.size() - descriptor.address) qvRaise(eQvObjectImproperlyRead);
+  static_cast<void>(table);
+}
+
+void QvR12DrawingReader::readLayout() {
+  cursor_.seek(0x11);
+  headerCount_ = cursor_.i16();
+  if ((version_ == 12 || version_ == 13) && headerCount_ < 160) headerCount_ = 160;
+  cursor_.seek(0x14);
+  entityStart_ = cursor_.u32();
+  entityEnd_ = cursor_.u32();
+  blockStart_ = cursor_.u32();
+  blockSize_ = cursor_.u32() & kLow30Bits;
+  extraStart_ = cursor_.u32();
+  extraSize_ = cursor_.u32() & kLow30Bits;
+  if (extraStart_ == 0) extraStart_ = blockStart_ + blockSize_;
+  const std::size_t size = file_.size();
+  const auto inside = [size](std::size_t start, std::size_t length) { return start <= size && length <= size - start; };
+  if (!inside(entityStart_, 0) || !inside(entityEnd_, 0) || !inside(blockStart_, blockSize_) ||
+      !inside(extraStart_, extraSize_))
+    qvRaise(eQvObjectImproperlyRead);
+  const bool shortCount = version_ <= 10;
+  for (const int table : {kQvR12Blocks, kQvR12Layers, kQvR12TextStyles, kQvR12Linetypes, kQvR12Views})
+    descriptors_[table] = readDescriptor(cursor_, shortCount);
+  const struct {
+    int table;
+    std::uint16_t offset;
+    int aboveVersion;
+  } later[] = {{kQvR12Ucs, 0x3EF, 11}, {kQvR12Viewports, 0x500, 11}, {kQvR12RegApps, 0x512, 13},
+               {kQvR12DimStyles, 0x522, 13}, {kQvR12ViewportHeaders, 0x69F, 13}};
+  for (const auto& row : later) {
+    if (version_ <= row.aboveVersion) continue;
+    if (row.table == kQvR12RegApps && headerCount_ <= 159) continue;
+    cursor_.seek(row.offset);
+    descriptors_[row.table] = readDescriptor(cursor_, false);
+  }
+  for (int table = kQvR12Blocks; table < kQvR12TableCount; ++table) checkDescriptor(table, descriptors_[table]);
+}
+
+void QvR12DrawingReader::readHeaderVariables() {
+  if (file_.size() < headerEnd(version_)) qvRaise(eQvObjectImproperlyRead);
+  header_.text(9, "$ACADVER");
+  header_.text(1, stamp_);
+  for (const HeaderRow& row : kHeaderRows)
+    if (version_ > row.aboveVersion && headerCount_ >= row.minCount) writeRow(cursor_, row, header_);
+  cursor_.seek(0x194);
+  std::string menu = cursor_.fixedText(15);
+  cursor_.seek(0x1FC);
+  menu += cursor_.fixedText(45);
+  header_.text(9, "$MENU");
+  header_.text(1, menu);
+  if (version_ > 9 || headerCount_ > 104) {
+    cursor_.seek(kUserVariables);
+    for (const char* name : {"$USERI1", "$USERI2", "$USERI3", "$USERI4", "$USERI5"}) {
+      header_.text(9, name);
+      header_.integer(70, cursor_.i16());
+    }
+    for (const char* name : {"$USERR1", "$USERR2", "$USERR3", "$USERR4", "$USERR5"}) {
+      header_.text(9, name);
+      header_.real(40, cursor_.real());
+    }
+  }
+  std::int16_t treeDepth = 0;
+  if (version_ >= 16) {
+    cursor_.seek(0x158);
+    treeDepth = cursor_.i16();
+  }
+  header_.text(9, "$TREEDEPTH");
+  header_.integer(70, treeDepth == 0 ? 3020 : treeDepth);
+  cursor_.seek(0x14A);
+  currentLayer_ = cursor_.i16();
+  cursor_.seek(0x18E);
+  currentStyle_ = cursor_.i16();
+  cursor_.seek(0x31D);
+  currentLinetype_ = cursor_.i16();
+  if (version_ > 11) {
+    cursor_.seek(0x4EC);
+    handles_ = (cursor_.u16() & 0xFF) != 0;
+    std::uint64_t seed = 0;
+    for (const char byte : cursor_.bytes(8)) seed = seed << 8 | std::uint8_t(byte);
+    if (handles_) {
+      header_.text(9, "$HANDSEED");
+      char hex[24];
+      std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(seed));
+      header_.text(5, hex);
+    }
+  }
+  if (version_ > 13) {
+    cursor_.seek(0x3F9);
+    const std::int16_t codePage = cursor_.i16();
+    if (codePage >= 1 && codePage <= 44) {
+      header_.text(9, "$DWGCODEPAGE");
+      header_.text(3, qvCodePageTableName(QvCodePageId(codePage)));
+    }
+    cursor_.seek(0x52C);
+    currentDimStyle_ = cursor_.i16();
+  }
+}
+
+void QvR12DrawingReader::writeHeader(QvR12DxfGroups& out) {
+  out.append(header_);
+  const struct {
+    const char* name;
+    int table;
+    std::int16_t index;
+    int code;
+  } current[] = {{"$CLAYER", kQvR12Layers, currentLayer_, 8},
+                 {"$TEXTSTYLE", kQvR12TextStyles, currentStyle_, 7},
+                 {"$DIMSTYLE", kQvR12DimStyles, currentDimStyle_, 2}};
+  for (const auto& row : current) {
+    auto& records = tables_[row.table];
+    if (row.index < 0 || std::size_t(row.index) >= records.size()) continue;
+    records[std::size_t(row.index)].referenced = true;
+    out.text(9, row.name);
+    out.text(row.code, records[std::size_t(row.index)].name);
+  }
+  const bool oneByte = version_ <= 13;
+  const std::int16_t linetype = currentLinetype_;
+  auto& linetypes = tables_[kQvR12Linetypes];
+  if (linetype == 32766 || (oneByte && linetype == 255)) {
+    out.text(9, "$CELTYPE");
+    out.text(6, "BYBLOCK");
+  } else if (linetype >= 0 && linetype != 32767 && !(oneByte && linetype == 256) &&
+             std::size_t(linetype) < linetypes.size()) {
+    out.text(9, "$CELTYPE");
+    linetypes[std::size_t(linetype)].referenced = true;
+    out.text(6, linetypes[std::size_t(linetype)].name);
+  }
+}

@@ -1,0 +1,239 @@
+// The R12 drawing reader over small files built here and over the corpus's R12-and-older
+// drawings: the DXF text it hands on, and the errors damaged files give.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/rx/error.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+using Groups = std::vector<std::pair<int, std::string>>;
+
+void put16(std::string& bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = char(value & 0xFF);
+  bytes[at + 1] = char(value >> 8);
+}
+void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(value >> (8 * i) & 0xFF);
+}
+std::string le16(std::uint16_t value) { return {char(value & 0xFF), char(value >> 8)}; }
+std::string le32(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  put32(bytes, 0, value);
+  return bytes;
+}
+std::string real(double value) {
+  std::string bytes(8, '\0');
+  std::memcpy(bytes.data(), &value, 8);
+  return bytes;
+}
+std::string reals(std::initializer_list<double> values) {
+  std::string bytes;
+  for (const double value : values) bytes += real(value);
+  return bytes;
+}
+std::string text(const std::string& value) { return le16(std::uint16_t(value.size())) + value; }
+
+// One entity record of a version-16 file: framing, body and a check value (not verified).
+std::string entity(int kind, std::uint8_t flag, std::uint16_t option, const std::string& body, std::int16_t layer = 0) {
+  std::string record;
+  record += char(kind);
+  record += char(flag);
+  record += le16(std::uint16_t(8 + body.size() + 2));
+  record += le16(std::uint16_t(layer));
+  record += le16(option);
+  return record + body + le16(0);
+}
+
+// A layer record of a version-16 file (41 bytes).
+std::string layer(const std::string& name, std::int16_t colour, std::uint8_t flags = 0) {
+  std::string record(1, char(flags));
+  std::string field = name;
+  field.resize(32, '\0');
+  record += field + le16(0xFFFF) + le16(std::uint16_t(colour)) + le16(0x7FFF) + le16(0);
+  return record;
+}
+
+constexpr std::size_t kHeaderEnd = 0x6BF;
+constexpr std::uint32_t kLayerTable = 0x36;  // the file header's descriptor of table 3
+
+// A version-16 file: the header, the entity records, then the layer table.
+std::string r12File(const std::string& entities, const std::vector<std::string>& layers = {layer("0", 7)}) {
+  std::string bytes(kHeaderEnd, '\0');
+  std::memcpy(bytes.data(), "AC1009", 6);
+  put16(bytes, 0x11, 205);
+  const std::uint32_t entityStart = kHeaderEnd;
+  const std::uint32_t entityEnd = entityStart + std::uint32_t(entities.size());
+  bytes += entities;
+  const std::uint32_t layerStart = std::uint32_t(bytes.size());
+  for (const std::string& record : layers) bytes += record;
+  put32(bytes, 0x14, entityStart);
+  put32(bytes, 0x18, entityEnd);
+  put32(bytes, 0x1C, std::uint32_t(bytes.size()));  // an empty block section at the end
+  put16(bytes, kLayerTable, 41);
+  put32(bytes, kLayerTable + 2, std::uint32_t(layers.size()));
+  put32(bytes, kLayerTable + 6, layerStart);
+  return bytes;
+}
+
+Groups groupsOf(const std::string& dxf) {
+  Groups groups;
+  std::istringstream in(dxf);
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+    groups.emplace_back(std::stoi(code), value);
+  return groups;
+}
+
+// The entities of a section ("ENTITIES", or a block's name), each its groups from its 0 group.
+std::vector<Groups> entitiesOf(const std::string& dxf) {
+  std::vector<Groups> entities;
+  bool inside = false;
+  for (const auto& [code, value] : groupsOf(dxf)) {
+    if (code == 2 && value == "ENTITIES") inside = true;
+    if (!inside) continue;
+    if (code == 0 && value == "ENDSEC") break;
+    if (code == 0) entities.emplace_back();
+    if (!entities.empty()) entities.back().emplace_back(code, value);
+  }
+  return entities;
+}
+
+std::string valueOf(const Groups& groups, int code) {
+  for (const auto& [c, value] : groups)
+    if (c == code) return value;
+  return "(none)";
+}
+
+int errorOf(const std::string& file) {
+  try {
+    qvR12DwgToDxfText(file);
+  } catch (const QvError& error) {
+    return int(error.code());
+  }
+  return 0;
+}
+
+std::string corpus(const std::string& name) {
+  std::ifstream in(std::string(testDrawingsDir()) + "/dwg/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+// What the toolkit reads from each of the corpus's R12-and-older drawings: entities by kind in
+// model space (an insert's attributes and a polyline's vertices counted under their kinds).
+TEST(R12DrawingReader, CorpusDrawingsHoldTheirEntities) {
+  const struct {
+    const char* name;
+    std::map<std::string, int> kinds;
+  } cases[] = {
+      {"r2.6-entities.dwg", {{"3DFACE", 1}, {"ARC", 1}, {"ATTDEF", 1}, {"ATTRIB", 1}, {"CIRCLE", 1}, {"DIMENSION", 1},
+                             {"INSERT", 2}, {"LINE", 2}, {"POINT", 1}, {"POLYLINE", 1}, {"SEQEND", 2}, {"SHAPE", 1},
+                             {"SOLID", 1}, {"TEXT", 1}, {"TRACE", 1}, {"VERTEX", 3}}},
+      {"r11-entities-2d.dwg", {{"ARC", 1}, {"ATTDEF", 1}, {"ATTRIB", 1}, {"CIRCLE", 1}, {"DIMENSION", 1}, {"INSERT", 2},
+                               {"LINE", 1}, {"POINT", 1}, {"POLYLINE", 1}, {"SEQEND", 2}, {"SHAPE", 1}, {"SOLID", 1},
+                               {"TEXT", 1}, {"TRACE", 1}, {"VERTEX", 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, int> kinds;
+    for (const Groups& e : entitiesOf(qvR12DwgToDxfText(corpus(c.name)))) ++kinds[e.front().second];
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
+// Z values: a line of a version-16 file whose flag says its points are flat has Z 0; an arc
+// keeps its elevation and turns its radian angles into degrees; an erased record is skipped
+// whole.
+TEST(R12DrawingReader, EntityFieldsBecomeTheirGroups) {
+  const std::string flatLine = entity(1, 0x04, 0, reals({1, 2, 3, 4}));
+  const std::string erased = entity(1 | 0x80, 0, 0, reals({9, 9, 9, 9, 9, 9}));
+  const std::string arc = entity(8, 0x04, 0, reals({2.5, 5, 6, 1, 0, 1.5707963267948966}));
+  const std::vector<Groups> entities = entitiesOf(qvR12DwgToDxfText(r12File(flatLine + erased + arc)));
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(valueOf(entities[0], 0), "LINE");
+  EXPECT_EQ(valueOf(entities[0], 31), "0");
+  EXPECT_EQ(valueOf(entities[0], 11), "3");
+  EXPECT_EQ(valueOf(entities[1], 0), "ARC");
+  EXPECT_EQ(valueOf(entities[1], 30), "2.5");
+  EXPECT_EQ(valueOf(entities[1], 51), "90");
+}
+
+// Layers: a second "A" takes the name A_1 (its index in the table), a colour of -3 is layer
+// colour 3 switched off, a colour outside 1..255 becomes 7.
+TEST(R12DrawingReader, LayerRecordsSettleNamesAndColours) {
+  const std::string dxf = qvR12DwgToDxfText(r12File("", {layer("A", -3), layer("A", 300), layer("", 5)}));
+  std::vector<std::pair<std::string, std::string>> layers;
+  const Groups groups = groupsOf(dxf);
+  for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+    if (groups[i] == std::pair<int, std::string>(0, "LAYER")) layers.emplace_back(groups[i + 1].second, groups[i + 3].second);
+  EXPECT_EQ(layers, (std::vector<std::pair<std::string, std::string>>{{"A", "-3"}, {"A_1", "7"}, {"$TEMP_REC2", "5"}}));
+}
+
+// A vertex with no polyline open is dropped; a polyline whose run ends without its sequence end
+// is closed all the same.
+TEST(R12DrawingReader, SequencesStayWhole) {
+  const std::string vertex = entity(20, 0, 0, reals({1, 1}));
+  const std::string polyline = entity(19, 0, 0, "");
+  const std::vector<Groups> entities = entitiesOf(qvR12DwgToDxfText(r12File(vertex + polyline + vertex)));
+  std::vector<std::string> kinds;
+  for (const Groups& e : entities) kinds.push_back(e.front().second);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"POLYLINE", "VERTEX", "SEQEND"}));
+}
+
+// Damaged files give an error, never a read past the bytes or an endless walk.
+TEST(R12DrawingReader, DamagedFilesAreRefused) {
+  constexpr int kImproperlyRead = 83, kInvalidInput = 5, kInvalidIndex = 28, kInvalidVersion = 42;
+  const std::string line = entity(1, 0, 0, reals({1, 2, 3, 4, 5, 6}));
+  std::string tableBeyondFile = r12File(line);
+  put32(tableBeyondFile, kLayerTable + 2, 0x10000000);
+  std::string zeroRecordSize = r12File(line);
+  put16(zeroRecordSize, kLayerTable, 0);
+  std::string shortRecord = r12File(line);
+  put16(shortRecord, kHeaderEnd + 2, 6);
+  std::string longRecord = r12File(line);
+  put16(longRecord, kHeaderEnd + 2, 0xFFFF);
+  std::string early = r12File(line);
+  std::memcpy(early.data(), "AC2.10", 6);
+  std::string sectionBeyondFile = r12File(line);
+  put32(sectionBeyondFile, 0x1C, 0x7FFFFFF0);
+  std::string jumpToItself = entity(18, 0, 0, "");
+  jumpToItself = jumpToItself.substr(0, 4) + le32(kHeaderEnd);
+  const struct {
+    const char* what;
+    std::string file;
+    int code;
+  } cases[] = {
+      {"a table beyond the file", tableBeyondFile, kImproperlyRead},
+      {"a table of records of size 0", zeroRecordSize, kImproperlyRead},
+      {"a record shorter than its framing", shortRecord, kInvalidInput},
+      {"a record longer than the file", longRecord, kImproperlyRead},
+      {"a version below 8", early, kInvalidVersion},
+      {"a block section beyond the file", sectionBeyondFile, kImproperlyRead},
+      {"a file cut inside its header", r12File(line).substr(0, 0x300), kImproperlyRead},
+      {"entity kind 0", r12File(entity(0, 0, 0, "")), kImproperlyRead},
+      {"entity kind 5", r12File(entity(5, 0, 0, "")), kImproperlyRead},
+      {"entity kind 10", r12File(entity(10, 0, 0, "")), kImproperlyRead},
+      {"entity kind 25", r12File(entity(25, 0, 0, "")), kImproperlyRead},
+      {"a negative text length", r12File(entity(7, 0, 0, reals({0, 0, 1}) + le16(0xFFFE))), kImproperlyRead},
+      {"a text longer than its record", r12File(entity(7, 0, 0, reals({0, 0, 1}) + text("ab").substr(0, 3))),
+       kImproperlyRead},
+      {"a layer index past the layers", r12File(entity(1, 0, 0, reals({1, 2, 3, 4, 5, 6}), 4)), kInvalidIndex},
+      {"a dimension of type 7", r12File(entity(23, 0, 0x0002, le16(0xFFFF) + reals({0, 0, 0, 0, 0}) + "\x27")),
+       kInvalidIndex},
+      {"a jump to itself", r12File(jumpToItself), kImproperlyRead},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.file), c.code) << c.what;
+}
