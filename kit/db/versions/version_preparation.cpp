@@ -131,8 +131,9 @@ void prepareTheRest(QvDbDatabase& database, int fileType, int version) {
   }
 }
 
-// After a DXF load: the header variables the file kept in its round-trip records come back,
-// and the dimension variables older files lack take the values those versions stood for.
+// After a DXF or R12 DWG load (the same steps for both): the header variables the file kept in
+// its round-trip records come back, and the dimension variables older files lack take the values
+// those versions stood for.
 void restoreAfterDxfLoad(QvDbDatabase& database) {
   const int version = int(database.originalFileVersion());
   qvReadHeaderRoundTrips(database, version, nullptr);
@@ -145,7 +146,6 @@ void restoreAfterDxfLoad(QvDbDatabase& database) {
 
 void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
-  if (restore && fileType == 0) QV_NOT_BUILT("restoring a database after an R12 DWG load");
   QvDbConversionMeter& meter = database->databaseImpl()->conversionMeter;
   meter.setOwner(database);
   meter.startMeter(QvString());

@@ -172,6 +172,20 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   }
 }
 
+// The corpus's DWG drawings of R2.6 to R12, which the toolkit reads itself: each copy is a sound
+// R2000 file holding the blocks and entities the toolkit finds in the original.
+TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsHoldWhatTheOriginalsHold) {
+  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
+                           "r11-entities-3d.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string copy = resaved(name);
+    if (copy.empty()) continue;
+    const DumpSummary original = summaryOf(output("hctdump", corpusDrawing(name)));
+    EXPECT_FALSE(original.entities.empty());
+    EXPECT_EQ(differences(original, summaryOf(output("hctdump", copy))), listedFor(name));
+  }
+}
+
 // The corpus's DXF files of R12 to 2010, text and binary (records of classes the kit has not
 // built go into the copy as proxies): each re-saves as an R2000 copy the toolkit finds sound,
 // holding the entities per kind that kitdump finds in the file itself.

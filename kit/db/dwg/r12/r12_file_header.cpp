@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 constexpr std::uint32_t kLow30Bits = 0x3FFFFFFF;
 
 enum class Width { point3, point2, int16, real, byte, angle, date, text };
@@ -164,7 +163,7 @@ void writeRow(QvR12ByteCursor& cursor, const HeaderRow& row, QvR12DxfGroups& out
     case Width::int16: out.integer(70, cursor.i16()); break;
     case Width::byte: out.integer(70, cursor.u8()); break;
     case Width::real: out.real(40, cursor.real()); break;
-    case Width::angle: out.real(50, cursor.real() * kDegreesPerRadian); break;
+    case Width::angle: out.real(50, cursor.real()); break;  // the header keeps radians
     case Width::text: out.text(1, cursor.fixedText(row.textWidth)); break;
     case Width::date: {
       const std::int32_t day = cursor.i32();
