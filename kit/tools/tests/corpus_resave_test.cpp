@@ -129,6 +129,12 @@ const ListedDifference kListedDifferences[] = {
     {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    // The R12 reader hands its drawing on as R12 DXF text, where a shape goes by its name.
+    {"r2.6-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r9-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r10-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r11-entities-2d.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r11-entities-3d.dwg", "SHAPE: 1 -> 0", kShapeByName},
 };
 
 // Drawings that are the same drawing as another one saved otherwise (binary, another version),
