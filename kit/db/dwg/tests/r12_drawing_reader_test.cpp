@@ -64,11 +64,20 @@ std::string layer(const std::string& name, std::int16_t colour, std::uint8_t fla
   return record;
 }
 
-constexpr std::size_t kHeaderEnd = 0x6BF;
-constexpr std::uint32_t kLayerTable = 0x36;  // the file header's descriptor of table 3
+// A registered application record of a version-16 file (37 bytes).
+std::string application(const std::string& name) {
+  std::string field = name;
+  field.resize(32, '\0');
+  return std::string(1, '\0') + field + le16(0xFFFF) + le16(0);
+}
 
-// A version-16 file: the header, the entity records, then the layer table.
-std::string r12File(const std::string& entities, const std::vector<std::string>& layers = {layer("0", 7)}) {
+constexpr std::size_t kHeaderEnd = 0x6BF;
+constexpr std::uint32_t kLayerTable = 0x36;         // the file header's descriptor of table 3
+constexpr std::uint32_t kApplicationTable = 0x512;  // the header variables' descriptor of table 8
+
+// A version-16 file: the header, the entity records, then the layer and application tables.
+std::string r12File(const std::string& entities, const std::vector<std::string>& layers = {layer("0", 7)},
+                    const std::vector<std::string>& applications = {}) {
   std::string bytes(kHeaderEnd, '\0');
   std::memcpy(bytes.data(), "AC1009", 6);
   put16(bytes, 0x11, 205);
@@ -77,6 +86,11 @@ std::string r12File(const std::string& entities, const std::vector<std::string>&
   bytes += entities;
   const std::uint32_t layerStart = std::uint32_t(bytes.size());
   for (const std::string& record : layers) bytes += record;
+  const std::uint32_t applicationStart = std::uint32_t(bytes.size());
+  for (const std::string& record : applications) bytes += record;
+  put16(bytes, kApplicationTable, 37);
+  put32(bytes, kApplicationTable + 2, std::uint32_t(applications.size()));
+  put32(bytes, kApplicationTable + 6, applicationStart);
   put32(bytes, 0x14, entityStart);
   put32(bytes, 0x18, entityEnd);
   put32(bytes, 0x1C, std::uint32_t(bytes.size()));  // an empty block section at the end
@@ -169,6 +183,25 @@ TEST(R12DrawingReader, EntityFieldsBecomeTheirGroups) {
   EXPECT_EQ(valueOf(entities[1], 0), "ARC");
   EXPECT_EQ(valueOf(entities[1], 30), "2.5");
   EXPECT_EQ(valueOf(entities[1], 51), "90");
+}
+
+// Extended data: application and layer indexes become names, one-byte texts and typed values
+// their groups; data that does not begin with an application is dropped; an unknown code and an
+// application past the table are refused.
+TEST(R12DrawingReader, ExtendedDataBecomesItsGroups) {
+  const auto withData = [](const std::string& data) {
+    std::string record = entity(2, 0x40, 0, "\x02" + le16(std::uint16_t(data.size())) + data + reals({1, 2, 3}));
+    put16(record, 2, std::uint16_t(record.size()));
+    return r12File(record, {layer("0", 7), layer("WALLS", 1)}, {application("ACAD"), application("MINE")});
+  };
+  const std::string data = std::string("\x01") + le16(1) + std::string("\x00\x02hi", 4) + "\x03" + le16(1) + "\x02\x01" + "\x46" +
+                           le16(42) + "\x28" + real(2.5);
+  const Groups point = entitiesOf(qvR12DwgToDxfText(withData(data))).at(0);
+  const Groups tail(point.end() - 6, point.end());
+  EXPECT_EQ(tail, (Groups{{1001, "MINE"}, {1000, "hi"}, {1003, "WALLS"}, {1002, "}"}, {1070, "42"}, {1040, "2.5"}}));
+  EXPECT_EQ(valueOf(entitiesOf(qvR12DwgToDxfText(withData(std::string("\x00\x02hi", 4)))).at(0), 1000), "(none)");
+  EXPECT_EQ(errorOf(withData(std::string("\x01") + le16(1) + "\x07")), 67);
+  EXPECT_EQ(errorOf(withData(std::string("\x01") + le16(2))), 28);
 }
 
 // Layers: a second "A" takes the name A_1 (its index in the table), a colour of -3 is layer
