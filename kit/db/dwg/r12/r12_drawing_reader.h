@@ -121,6 +121,7 @@ class QvR12DrawingReader {
   void readText(QvR12ByteCursor& body, QvR12DxfGroups& out);
   void readAttributeDefinition(QvR12ByteCursor& body, QvR12DxfGroups& out);
   void readAttribute(QvR12ByteCursor& body, QvR12DxfGroups& out);
+  void readAttributeFields(QvR12ByteCursor& body, QvR12DxfGroups& out, bool definition);
   void readTextOptions(QvR12ByteCursor& body, QvR12DxfGroups& out, int base, int verticalCode);
   void readCorners(QvR12ByteCursor& body, QvR12DxfGroups& out);
   void readFace(QvR12ByteCursor& body, QvR12DxfGroups& out);

@@ -206,22 +206,20 @@ void QvR12DrawingReader::readText(QvR12ByteCursor& body, QvR12DxfGroups& out) {
 }
 
 void QvR12DrawingReader::readAttributeDefinition(QvR12ByteCursor& body, QvR12DxfGroups& out) {
-  const double x = body.real(), y = body.real();
-  out.point(10, x, y, record_.elevation);
-  out.real(40, body.real());
-  out.text(1, body.text());
-  out.text(3, body.text());
-  out.text(2, body.text());
-  out.integer(70, body.u8());
-  if ((record_.option & 0x0001) != 0) out.integer(73, body.u8());
-  readTextOptions(body, out, 0x0002, 74);
+  readAttributeFields(body, out, true);
 }
 
 void QvR12DrawingReader::readAttribute(QvR12ByteCursor& body, QvR12DxfGroups& out) {
+  readAttributeFields(body, out, false);
+}
+
+// An attribute and its definition: the definition adds a prompt after the value.
+void QvR12DrawingReader::readAttributeFields(QvR12ByteCursor& body, QvR12DxfGroups& out, bool definition) {
   const double x = body.real(), y = body.real();
   out.point(10, x, y, record_.elevation);
   out.real(40, body.real());
   out.text(1, body.text());
+  if (definition) out.text(3, body.text());
   out.text(2, body.text());
   out.integer(70, body.u8());
   if ((record_.option & 0x0001) != 0) out.integer(73, body.u8());
