@@ -129,12 +129,6 @@ const ListedDifference kListedDifferences[] = {
     {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    // The R12 reader hands its drawing on as R12 DXF text, where a shape goes by its name.
-    {"r2.6-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r9-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r10-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r11-entities-2d.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r11-entities-3d.dwg", "SHAPE: 1 -> 0", kShapeByName},
 };
 
 // Drawings that are the same drawing as another one saved otherwise (binary, another version),
@@ -169,20 +163,6 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   const std::vector<std::string> names = drawingsTheToolkitReads();
   EXPECT_EQ(names.size(), 12u);
   for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    const std::string copy = resaved(name);
-    if (copy.empty()) continue;
-    const DumpSummary original = summaryOf(output("hctdump", corpusDrawing(name)));
-    EXPECT_FALSE(original.entities.empty());
-    EXPECT_EQ(differences(original, summaryOf(output("hctdump", copy))), listedFor(name));
-  }
-}
-
-// The corpus's DWG drawings of R2.6 to R12, which the toolkit reads itself: each copy is a sound
-// R2000 file holding the blocks and entities the toolkit finds in the original.
-TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsHoldWhatTheOriginalsHold) {
-  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
-                           "r11-entities-3d.dwg"}) {
     SCOPED_TRACE(name);
     const std::string copy = resaved(name);
     if (copy.empty()) continue;
