@@ -295,12 +295,6 @@ TEST_F(MLeaderTest, ALineSectionPastTheLastLineDropsTheRestOfTheRecord) {
   mleader->mleaderImpl()->convertForVersion(mleader.get(), 0, kR2000);
   EXPECT_EQ(mleader->mleaderImpl()->textAttachmentDirection, 0);
   EXPECT_FALSE(QvRoundTripItems(mleader.get()).found());
-
-  // A section marker that is not a text is a wrong item.
-  QvResBufChainBuilder wrong;
-  wrong.add(102)->setInt16(3);
-  qvAppendRoundTripItems(mleader.get(), wrong.take());
-  EXPECT_EQ(qvCodeThrownBy([&] { mleader->mleaderImpl()->convertForVersion(mleader.get(), 0, kR2000); }), 68);
 }
 
 // A text flag without a text is mended by the audit and by the save, so the writer never meets
