@@ -79,22 +79,6 @@ void readAlwaysLeft(Context& context, QvDbDwgFiler* filer) {
   if (holdsNewerFields(context, filer)) context.impl.textAlignAlwaysLeft = filer->readBoolean();
 }
 
-// A DXF colour group holds the colour's 32-bit word. A word of a colour method a style keeps
-// (by layer, by block, by index, true colour, by pen, foreground, none) is taken; any other,
-// and a word the method refuses, gives by layer.
-QvCmColor colorOfDxfWord(std::uint32_t word) {
-  const std::uint32_t method = word >> 24;
-  QvCmColor color;
-  const bool known = method >= 0xC0 && method <= 0xC8 && method != 0xC4 && method != 0xC6 && method != 0xC7;
-  if (!known) return color;
-  try {
-    color.setEntityColor(word);
-  } catch (const QvError&) {
-    return QvCmColor();
-  }
-  return color;
-}
-
 template <QvCmColor Impl::*Member>
 void writeDxfColor(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeInt32(group, std::int32_t((context.impl.*Member).entityColor()));
@@ -102,7 +86,7 @@ void writeDxfColor(const Context& context, QvDbDxfFiler* filer, int group) {
 template <QvCmColor Impl::*Member>
 bool readDxfColor(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  qvKeepColor(context.impl.*Member, colorOfDxfWord(std::uint32_t(filer->readInt32())));
+  qvKeepColor(context.impl.*Member, qvColorOfDxfWord(std::uint32_t(filer->readInt32())));
   return true;
 }
 template <QvCmColor Impl::*Member>
@@ -223,19 +207,6 @@ bool takeGroup(QvRoundTripItems& items, Impl* restore) {
   return true;
 }
 
-// Erases the round-trip xrecord emptied of its items and lets an empty extension dictionary go.
-void dropEmptyRoundTripXrecord(QvDbObject* object) {
-  const QvDbDictionaryPtr extension =
-      QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
-  if (!extension) return;
-  const QvString name(kQvRoundTripXrecordName);
-  if (const QvDbObjectPtr xrecord = extension->openEntry(name, kQvDbForWrite)) {
-    extension->removeByName(name);
-    xrecord->erase();
-  }
-  object->releaseExtensionDictionary();
-}
-
 // The style's group: its key and the 2010 values off their defaults; null when all are at them.
 QvResBufPtr roundTripChain(const Impl& impl) {
   QvResBufChainBuilder chain;
@@ -263,6 +234,20 @@ QvDbDictionaryPtr ownerDictionary(const QvDbObject& style, QvDbOpenMode mode) {
 }  // namespace
 
 const QvFieldRows<QvDbMLeaderStyleImpl>& qvMLeaderStyleFields() { return kStyleFields; }
+
+QvCmColor qvColorOfDxfWord(std::uint32_t word) {
+  const std::uint32_t method = word >> 24;
+  QvCmColor color;
+  const bool known = method >= 0xC0 && method <= 0xC8 && method != 0xC4 && method != 0xC6 && method != 0xC7;
+  if (!known) return color;
+  try {
+    color.setEntityColor(word);
+  } catch (const QvError&) {
+    return QvCmColor();
+  }
+  return color;
+}
+
 
 void qvMarkMLeaderStyleVersion(QvDbObject* style) {
   const QvString app(kQvMLeaderStyleVersionApp);
@@ -364,7 +349,7 @@ void QvDbMLeaderStyleImpl::convertForVersion(QvDbObject* object, int context, in
   QvRoundTripItems items(object);
   if (!takeGroup(items, this)) return;
   items.store();
-  if (items.size() == 0) dropEmptyRoundTripXrecord(object);
+  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
 }
 
 // ---- the style

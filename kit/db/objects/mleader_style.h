@@ -185,5 +185,9 @@ using QvDbMLeaderStylePtr = QvSmartPtr<QvDbMLeaderStyle>;
 // 2; a style without the mark gets it (the application registered in its database); any other
 // content of the application's data stays.
 void qvMarkMLeaderStyleVersion(QvDbObject* style);
+// A DXF colour group's 32-bit word: a word of a colour method a style or multileader keeps (by
+// layer, by block, by index, true colour, by pen, foreground, none) is taken; any other, and a
+// word the method refuses, gives by layer.
+QvCmColor qvColorOfDxfWord(std::uint32_t word);
 // The rows of the style's fields.
 const QvFieldRows<QvDbMLeaderStyleImpl>& qvMLeaderStyleFields();

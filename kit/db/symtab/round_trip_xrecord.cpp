@@ -142,3 +142,15 @@ void QvRoundTripItems::store() {
   // the handle it had.
   qvAssignXrecordItems(xrecord_.get(), chainOf(items_).get());
 }
+
+void qvDropEmptyRoundTripXrecord(QvDbObject* object) {
+  const QvDbDictionaryPtr extension =
+      QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
+  if (!extension) return;
+  const QvString name(kQvRoundTripXrecordName);
+  if (const QvDbObjectPtr xrecord = extension->openEntry(name, kQvDbForWrite)) {
+    extension->removeByName(name);
+    xrecord->erase();
+  }
+  object->releaseExtensionDictionary();
+}

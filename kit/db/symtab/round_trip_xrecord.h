@@ -27,6 +27,10 @@ void qvAppendRoundTripItems(QvDbObject* object, const QvResBufPtr& chain);
 // The same with chain put before the items already there.
 void qvPrependRoundTripItems(QvDbObject* object, const QvResBufPtr& chain);
 
+// Erases object's round-trip xrecord (emptied of its items by a load) and lets an empty extension
+// dictionary go.
+void qvDropEmptyRoundTripXrecord(QvDbObject* object);
+
 // A chain grown at its end.
 class QvResBufChainBuilder {
  public:

@@ -1,0 +1,150 @@
+// The multileader: one content (a multi-line text or a block reference) tied to any number of
+// leaders, each with its dogleg and leader lines ending in arrowheads. Its look comes from a
+// multileader style; the entity keeps its own value of every style property and a word of
+// override bits saying which of its own values win. The geometry, already laid out, lives in
+// its default context record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/annotation/mleader_context.h"
+#include "kit/db/entities/entity.h"
+
+// The override bits of the entity's word (bit i is 1 << i).
+enum MLeaderOverrideBit : int {
+  kMLeaderLineTypeBit = 0,
+  kMLeaderLineColorBit = 1,
+  kMLeaderLinetypeBit = 2,
+  kMLeaderLineWeightBit = 3,
+  kMLeaderEnableLandingBit = 4,
+  kMLeaderLandingGapBit = 5,
+  kMLeaderEnableDoglegBit = 6,
+  kMLeaderDoglegLengthBit = 7,
+  kMLeaderArrowheadBit = 8,
+  kMLeaderArrowheadSizeBit = 9,
+  kMLeaderContentTypeBit = 10,
+  kMLeaderTextStyleBit = 11,
+  kMLeaderTextLeftAttachmentBit = 12,
+  kMLeaderTextAngleTypeBit = 13,
+  kMLeaderTextAlignmentBit = 14,
+  kMLeaderTextColorBit = 15,
+  kMLeaderTextHeightBit = 16,
+  kMLeaderEnableFrameTextBit = 17,
+  kMLeaderDefaultMTextBit = 18,
+  kMLeaderBlockContentBit = 19,
+  kMLeaderBlockColorBit = 20,
+  kMLeaderBlockScaleBit = 21,
+  kMLeaderBlockRotationBit = 22,
+  kMLeaderBlockConnectionBit = 23,
+  kMLeaderScaleBit = 24,
+  kMLeaderTextRightAttachmentBit = 25,
+  kMLeaderTextTopAttachmentBit = 28,
+  kMLeaderTextBottomAttachmentBit = 29,
+};
+
+struct MLeaderArrowheadEntry {
+  bool isDefault = false;
+  QvDbObjectId arrowheadId;
+};
+
+struct MLeaderBlockLabel {
+  QvDbObjectId attributeDefinitionId;
+  QvString text;
+  std::int16_t uiIndex = 0;
+  double width = 0.0;
+};
+
+class QvDbMLeaderImpl : public QvDbEntityImpl {
+ public:
+  // A new multileader: its default context with an arrowhead size of 4 and the plane of the
+  // world's x and y axes.
+  QvDbMLeaderImpl();
+
+  void setOverride(int index, bool on);
+  bool isOverridden(int index) const;
+
+  // The entity's audit, then a text or block flag that its content does not bear out (one
+  // error; the flags follow the content when fixing) and leader lines without vertices (one
+  // error; taken out when fixing).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Older files: nothing for 2010 and later; for R2000 to 2007 the flags are reconciled with
+  // the content and the values only 2010 files hold go into the round-trip record; R14 and
+  // older files get no multileader.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a read: the version mark, and the values of the round-trip record taken back.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  QvDbMLeaderAnnotContextImpl defaultContext;
+  std::int16_t version = 2;
+  std::vector<MLeaderBlockLabel> blockLabels;
+  std::vector<MLeaderArrowheadEntry> arrowheads;
+  std::int16_t contentType = 0;
+  std::int32_t overrideFlags = 0;
+  QvDbObjectId styleId;
+  std::int16_t leaderLineType = 1;
+  QvCmColor leaderLineColor;
+  QvDbObjectId leaderLinetypeId;
+  std::int32_t leaderLineWeight = -2;
+  bool enableDogleg = true;
+  bool enableLanding = true;
+  // A multileader made in code takes its style's; one neither read nor set has the imperial
+  // default of a new style.
+  double doglegLength = 0.36;
+  QvDbObjectId arrowheadId;
+  double arrowheadSize = 4.0;
+  QvDbObjectId textStyleId;
+  std::int16_t textAngleType = 0;
+  QvCmColor textColor;
+  bool enableFrameText = false;
+  QvDbObjectId blockContentId;
+  QvCmColor blockColor;
+  QvGeVector3d blockScale{1.0, 1.0, 1.0};
+  double blockRotation = 0.0;
+  std::int16_t blockConnectionType = 0;
+  bool enableAnnotationScale = false;
+  bool textDirectionNegative = false;
+  std::int16_t textAlignInIpe = 0;
+  std::int16_t textAttachmentPoint = 1;
+  double scale = 1.0;
+  std::int16_t textAttachmentDirection = 0;
+};
+
+class QvDbMLeader : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbMLeader)
+
+  explicit QvDbMLeader(QvDbMLeaderImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbMLeaderImpl* mleaderImpl() const { return static_cast<QvDbMLeaderImpl*>(impl()); }
+
+  // Read access (61).
+  bool isOverridden(int bit) const;
+  std::int16_t valueLeaderLineType() const;
+  double valueArrowheadSize() const;
+  double valueLandingGap() const;
+  // True when the dogleg is on and its length above 0.
+  bool valueEnableDogleg() const;
+  std::int16_t valueContentType() const;
+  // Side 1 left, 2 right, 3 top, 4 bottom (5 for another).
+  std::int16_t valueTextAttachmentType(int side) const;
+  // Write access (62): stores the side's type and sets its override bit.
+  void assignTextAttachmentType(std::int16_t type, int side);
+
+  // Leaders, arrowheads, doglegs and the content as laid out in the default context; for the
+  // extents only the leader vertices.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
+  // A uniformly scaled, orthogonal matrix moves every point, direction and the content (137
+  // for another, nothing changed).
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The content's extents and the leader vertices with their arrowheads.
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+
+  // DWG: the entity's items, the context body among them; the arrowhead list up to 2007, the
+  // version and the newer attachments from 2010. DXF: "AcDbMLeader" with the context section.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbMLeaderPtr = QvSmartPtr<QvDbMLeader>;

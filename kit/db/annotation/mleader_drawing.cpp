@@ -1,0 +1,417 @@
+// How a multileader draws: per leader its lines, each from its arrowhead (a block, else the
+// filled triangle, with the line trimmed under it unless the block is one a line runs through)
+// to the dogleg's start, straight or fitted as a spline, then the dogleg; then the content, a
+// block reference or a multi-line text with its frame. Values whose override bit is clear come
+// from the style; without a style that opens, from the entity itself. Nothing is scaled here:
+// the context holds its sizes already.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kit/db/annotation/mleader.h"
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/arrowhead_blocks.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/objects/mleader_style.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/text/mtext.h"
+#include "kit/ge/extents3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/transform3d.h"
+#include "kit/gi/context.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+using Impl = QvDbMLeaderImpl;
+using Context = QvDbMLeaderAnnotContextImpl;
+using Points = std::vector<QvGePoint3d>;
+
+constexpr double kShortestDogleg = 1e-8;
+constexpr double kZero = 1e-10;
+constexpr double kFrameMargin = 0.2;
+constexpr std::int16_t kInvisibleLeader = 0;
+constexpr std::int16_t kSplineLeader = 2;
+const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+// The built-in arrowhead: unit length, a sixth to each side, its tip at the origin toward +X.
+const QvGePoint3d kArrowTriangle[] = {{-1.0, 1.0 / 6.0, 0.0}, {0.0, 0.0, 0.0}, {-1.0, -1.0 / 6.0, 0.0}};
+// Selection markers.
+constexpr std::int32_t kArrowMarker = 1;
+constexpr std::int32_t kLineMarker = 5001;
+constexpr std::int32_t kDoglegMarker = 10001;
+constexpr std::int32_t kTextMarker = 15001;
+constexpr std::int32_t kFrameMarker = 15002;
+constexpr std::int32_t kBlockMarker = 15004;
+
+// The values drawing takes from the entity or its style.
+struct Effective {
+  QvCmColor lineColor;
+  bool lineColorOwn = false;  // the leader colour replaces the traits' colour
+  QvDbObjectId linetypeId;
+  std::int32_t lineWeight = -2;
+  QvCmColor textColor;
+  QvCmColor blockColor;
+  QvGeVector3d blockScale{1.0, 1.0, 1.0};
+  double blockRotation = 0.0;
+};
+
+bool usesTraitColor(const QvCmColor& color) {
+  const std::uint8_t method = color.colorMethod();
+  return method == kQvColorByLayer || method == kQvColorByBlock || method == kQvColorNone;
+}
+
+Effective effectiveValues(const Impl& impl, const Context& context) {
+  Effective values;
+  qvKeepColor(values.lineColor, impl.leaderLineColor);
+  values.linetypeId = impl.leaderLinetypeId;
+  values.lineWeight = impl.leaderLineWeight;
+  qvKeepColor(values.textColor, impl.textColor);
+  qvKeepColor(values.blockColor, impl.blockColor);
+  values.blockScale = impl.blockScale;
+  values.blockRotation = impl.blockRotation;
+  if (const MLContent_Block* block = context.blockContent()) {
+    qvKeepColor(values.blockColor, block->color);
+    values.blockScale = block->scale;
+    values.blockRotation = block->rotation;
+  }
+  if (const MLContent_Text* text = context.textContent()) qvKeepColor(values.textColor, text->color);
+  QvDbObjectPtr opened;
+  const QvDbMLeaderStylePtr style =
+      !impl.styleId.isNull() && impl.styleId.openObjectWithResult(opened, kQvDbForRead) == eQvOk
+          ? QvDbMLeaderStylePtr::cast(opened.get())
+          : QvDbMLeaderStylePtr();
+  if (style) {
+    const QvDbMLeaderStyleImpl& own = *style->styleImpl();
+    if (!impl.isOverridden(kMLeaderLineColorBit)) qvKeepColor(values.lineColor, own.leaderLineColor);
+    if (!impl.isOverridden(kMLeaderLinetypeBit)) values.linetypeId = own.leaderLinetypeId;
+    if (!impl.isOverridden(kMLeaderLineWeightBit)) values.lineWeight = own.leaderLineWeight;
+    if (!impl.isOverridden(kMLeaderTextColorBit)) qvKeepColor(values.textColor, own.textColor);
+    if (!impl.isOverridden(kMLeaderBlockColorBit)) qvKeepColor(values.blockColor, own.blockColor);
+    if (!impl.isOverridden(kMLeaderBlockScaleBit)) values.blockScale = {own.blockScaleX, own.blockScaleY, own.blockScaleZ};
+    if (!impl.isOverridden(kMLeaderBlockRotationBit)) values.blockRotation = own.blockRotation;
+  }
+  values.lineColorOwn = impl.isOverridden(kMLeaderLineColorBit) || !usesTraitColor(values.lineColor);
+  return values;
+}
+
+void setTraitColor(QvGiSubEntityTraits& traits, const QvCmColor& color) {
+  if (color.isByIndex())
+    traits.setColorIndex(std::uint16_t(color.entityColor() & 0xFFFF));
+  else
+    traits.setTrueColor(color.entityColor());
+}
+
+// ---- leaders
+
+bool showsDogleg(const Impl& impl, const MLeaderRoot& root) {
+  return impl.enableDogleg && root.doglegLength >= kShortestDogleg && impl.leaderLineType != kSplineLeader;
+}
+QvGePoint3d doglegEnd(const MLeaderRoot& root) { return root.connectionPoint + root.doglegDirection * root.doglegLength; }
+
+// The line's points: its vertices, then where it meets its leader (the dogleg's start when the
+// dogleg shows, else its end).
+Points pointList(const Impl& impl, const MLeaderRoot& root, const MLeaderLine& line) {
+  Points points = line.vertices;
+  points.push_back(showsDogleg(impl, root) ? root.connectionPoint : doglegEnd(root));
+  return points;
+}
+
+// The arrowhead block of a line by its index among the entity's arrowhead list.
+QvDbObjectId arrowheadBlockOf(const Impl& impl, const MLeaderLine& line) {
+  const std::size_t count = impl.arrowheads.size();
+  const std::int32_t index = line.lineIndex;
+  if (count == 0 || index < 0 || index > 1) return impl.arrowheadId;
+  const bool firstDefault = impl.arrowheads.front().isDefault;
+  const QvDbObjectId first = impl.arrowheads.front().arrowheadId;
+  const QvDbObjectId last = impl.arrowheads.back().arrowheadId;
+  if (count == 1) return (index == 0) == firstDefault ? impl.arrowheadId : first;
+  if (index == 0) return firstDefault ? first : last;
+  return firstDefault ? last : first;
+}
+
+QvDbObjectId openingBlock(QvDbObjectId id) {
+  if (id.isNull()) return id;
+  QvDbObjectPtr opened;
+  if (id.openObjectWithResult(opened, kQvDbForRead) != eQvOk || !QvDbBlockTableRecordPtr::cast(opened.get()))
+    return QvDbObjectId();
+  return id;
+}
+
+// The x axis of the plane of normal.
+QvGeVector3d planeXAxis(const QvGeVector3d& normal) {
+  if (normal == kUnitZ) return kUnitX;
+  QvGeVector3d axis = kUnitX;
+  axis.applyTransform(QvGeTransform3d::planeToWorld(normal));
+  return axis;
+}
+
+// Draws the arrowhead of a line at its first point and moves that point back by the size
+// unless the block is one a line runs through. Nothing for a zero size or a first segment
+// shorter than twice the size.
+void drawArrowhead(const QvDbMLeader& mleader, const Context& context, const MLeaderLine& line,
+                   const Effective& values, Points& points, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
+  const double size = context.arrowheadSize;
+  if (std::fabs(size) <= kZero || points.size() < 2) return;
+  const QvGeVector3d back = points[0] - points[1];
+  if (back.length() < 2.0 * size) return;
+  const QvGeVector3d normal = context.planeNormal();
+  const double angle = planeXAxis(normal).angleAroundReference(back, normal);
+  const QvDbObjectId block = openingBlock(arrowheadBlockOf(*mleader.mleaderImpl(), line));
+  bool trims = true;
+  if (!block.isNull()) {
+    QvDbBlockReferencePtr arrow = QvDbBlockReference::newInstance();
+    arrow->setBlockTableRecord(block);
+    arrow->assignLayerId(mleader.layerId());
+    arrow->assignColor(values.lineColor);
+    arrow->setPosition(points[0]);
+    arrow->setScaleFactors({size, size, size});
+    arrow->setNormal(normal);
+    arrow->setRotation(angle);
+    geometry.drawDrawable(arrow.get());
+    trims = !qvIsNonTrimmingArrowhead(qvArrowheadNameOfId(block));
+  } else {
+    const QvGeTransform3d place = QvGeTransform3d::translation(points[0].asVector()) *
+                                  QvGeTransform3d::planeToWorld(normal) * QvGeTransform3d::rotation(angle, kUnitZ) *
+                                  QvGeTransform3d::uniformScaling(size);
+    QvGePoint3d triangle[3];
+    for (int i = 0; i < 3; ++i) triangle[i] = QvGePoint3d(kArrowTriangle[i]).applyTransform(place);
+    const QvDbDatabase* database = draw.context()->database();
+    const bool fill = database == nullptr || database->valueFILLMODE();
+    draw.subEntityTraits().setFillType(fill ? kQvGiFillAlways : kQvGiFillNever);
+    geometry.drawPolygon(3, triangle);
+  }
+  if (trims) points[0] = points[0] - back.unitCopy() * size;
+}
+
+void drawSplineLine(const QvDbMLeader& mleader, const MLeaderRoot& root, Points points, QvGiCommonDraw& draw,
+                    QvGiGeometry& geometry) {
+  QvGePoint3dArray kept;
+  for (const QvGePoint3d& point : points)
+    if (kept.isEmpty() || !point.equalsWithin(kept[kept.length() - 1])) kept.append(point);
+  if (kept.length() < 2) return;
+  QvGeNurbCurve3d curve;
+  curve.setFitData(kept, kept[1] - kept[0], root.doglegDirection, qvGeDefaultTolerance);
+  geometry.drawNurbs(curve);
+  QvDbDatabase* database = mleader.database() != nullptr ? mleader.database() : draw.context()->database();
+  if (draw.regenerationKind() == kQvGiRegenExplode || database == nullptr || !database->valueSPLFRAME()) return;
+  if (curve.controlPointCount() == 0) return;
+  QvGePoint3dArray controls;
+  for (int i = 0; i < curve.controlPointCount(); ++i) controls.append(curve.controlPointAt(i));
+  draw.subEntityTraits().setLinetype(database->continuousLinetypeId().stub());
+  geometry.drawPolyline(std::int32_t(controls.length()), controls.begin());
+}
+
+void drawLeaders(const QvDbMLeader& mleader, const Context& context, const Effective& values, QvGiCommonDraw& draw,
+                 QvGiGeometry& geometry) {
+  const Impl& impl = *mleader.mleaderImpl();
+  if (impl.leaderLineType == kInvisibleLeader) return;
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
+  const QvGeVector3d normal = context.planeNormal();
+  for (const MLeaderRoot& root : context.leaderRoots) {
+    traits.setSelectionMarker(root.leaderIndex + kDoglegMarker);
+    for (const MLeaderLine& line : root.leaderLines) {
+      // A line without vertices has nothing to draw; the audit reports it.
+      if (line.vertices.empty()) continue;
+      traits.setSelectionMarker(line.lineIndex + kArrowMarker);
+      Points points = pointList(impl, root, line);
+      drawArrowhead(mleader, context, line, values, points, draw, geometry);
+      traits.setSelectionMarker(line.lineIndex + kLineMarker);
+      if (!values.linetypeId.isNull()) traits.setLinetype(values.linetypeId.stub());
+      traits.setLineweight(values.lineWeight);
+      if (impl.leaderLineType == kSplineLeader)
+        drawSplineLine(mleader, root, points, draw, geometry);
+      else
+        geometry.drawPolyline(std::int32_t(points.size()), points.data(), &normal);
+    }
+    if (showsDogleg(impl, root)) {
+      traits.setSelectionMarker(root.leaderIndex + kDoglegMarker);
+      const QvGePoint3d landing[] = {root.connectionPoint, doglegEnd(root)};
+      geometry.drawPolyline(2, landing, &normal);
+    }
+  }
+}
+
+// ---- content
+
+QvDbBlockReferencePtr blockReferenceOf(const QvDbMLeader& mleader, const Context& context, const Effective& values) {
+  const MLContent_Block* content = context.blockContent();
+  if (content == nullptr || openingBlock(content->blockRecordId).isNull()) return {};
+  QvDbBlockReferencePtr reference = QvDbBlockReference::newInstance();
+  reference->setBlockTableRecord(content->blockRecordId);
+  reference->assignLayerId(mleader.layerId());
+  reference->assignColor(values.blockColor);
+  reference->setPosition(content->location);
+  if (!content->normal.isZeroWithin()) reference->setNormal(content->normal.unitCopy());
+  reference->setScaleFactors({values.blockScale.x, values.blockScale.y, values.blockScale.z});
+  reference->setRotation(values.blockRotation);
+  return reference;
+}
+
+// The multi-line text of the content; null without a text content. An alignment outside 1-3
+// is refused (4).
+QvSmartPtr<QvDbMText> mtextOf(const QvDbMLeader& mleader, const Context& context, const Effective& values) {
+  const MLContent_Text* content = context.textContent();
+  if (content == nullptr) return {};
+  if (content->alignment < 1 || content->alignment > 3) qvRaise(eQvNotApplicable);
+  QvSmartPtr<QvDbMText> text = QvDbMText::newInstance();
+  if (!content->normal.isZeroWithin()) text->assignPlaneNormal(content->normal.unitCopy());
+  if (!content->direction.isZeroWithin()) text->assignXDirection(content->direction.unitCopy());
+  text->assignInsertionPoint(content->location);
+  if (!content->textStyleId.isNull()) text->assignTextStyleId(content->textStyleId);
+  text->assignColor(values.textColor);
+  text->assignHorizontalMode(content->alignment - 1);
+  if (context.textHeight > 0.0) text->assignTextHeight(context.textHeight);
+  text->assignDrawingDirection(content->flowDirection);
+  if (content->lineSpacingFactor > 0.0) text->assignLineSpacingFactor(content->lineSpacingFactor);
+  text->assignLineSpacingStyle(content->lineSpacingStyle == 2 ? 2 : 1);
+  if (std::floor(content->boundaryWidth) != 0.0) text->assignReferenceWidth(content->boundaryWidth);
+  text->assignContents(content->text);
+  text->assignLayerId(mleader.layerId());
+  return text;
+}
+
+// The frame around the text's extents in its own plane, a fifth of the text height off it.
+void drawFrame(const QvDbMText& text, const Context& context, QvGiGeometry& geometry) {
+  QvGeExtents3d box;
+  if (text.computeExtents(box) != eQvOk || !box.isValidExtents()) return;
+  const QvGeVector3d normal = text.planeNormal();
+  const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(normal);
+  QvGePoint3d low = box.minPoint(), high = box.maxPoint();
+  low.applyTransform(toPlane);
+  high.applyTransform(toPlane);
+  const double margin = kFrameMargin * context.textHeight;
+  const double z = low.z;
+  QvGePoint3d corners[] = {{low.x - margin, high.y + margin, z}, {high.x + margin, high.y + margin, z},
+                           {high.x + margin, low.y - margin, z}, {low.x - margin, low.y - margin, z},
+                           {low.x - margin, high.y + margin, z}};
+  const QvGeTransform3d toWorld = QvGeTransform3d::planeToWorld(normal);
+  for (QvGePoint3d& corner : corners) corner.applyTransform(toWorld);
+  geometry.drawPolyline(5, corners, &normal);
+}
+
+void drawContent(const QvDbMLeader& mleader, const Context& context, const Effective& values,
+                 std::uint32_t startColor, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
+  const Impl& impl = *mleader.mleaderImpl();
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
+  traits.setTrueColor(startColor);
+  if (const QvDbBlockReferencePtr reference = blockReferenceOf(mleader, context, values)) {
+    if (draw.regenerationKind() == kQvGiRegenExplode && values.blockColor.isByBlock())
+      reference->assignColor(QvCmColor(kQvColorByLayer));
+    traits.setSelectionMarker(kBlockMarker);
+    geometry.drawDrawable(reference.get());
+    return;
+  }
+  const QvSmartPtr<QvDbMText> text = mtextOf(mleader, context, values);
+  if (text.isNull()) return;
+  if (impl.enableFrameText && impl.leaderLineType != kInvisibleLeader) {
+    if (impl.isOverridden(kMLeaderLineColorBit) || !usesTraitColor(values.lineColor)) setTraitColor(traits, values.lineColor);
+    traits.setSelectionMarker(kFrameMarker);
+    drawFrame(*text, context, geometry);
+    traits.setTrueColor(startColor);
+  }
+  traits.setSelectionMarker(kTextMarker);
+  geometry.drawDrawable(text.get());
+}
+
+void drawMLeader(const QvDbMLeader& mleader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
+  const Impl& impl = *mleader.mleaderImpl();
+  const Context& context = impl.defaultContext;
+  const Effective values = effectiveValues(impl, context);
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
+  const std::uint32_t startColor = traits.trueColor();
+  if (impl.leaderLineType != kInvisibleLeader && values.lineColorOwn) setTraitColor(traits, values.lineColor);
+  drawLeaders(mleader, context, values, draw, geometry);
+  drawContent(mleader, context, values, startColor, draw, geometry);
+}
+
+void addLeaderVertices(const Context& context, QvGeExtents3d& extents) {
+  for (const MLeaderRoot& root : context.leaderRoots)
+    for (const MLeaderLine& line : root.leaderLines)
+      for (const QvGePoint3d& vertex : line.vertices) extents.addPoint(vertex);
+}
+
+void transformContext(Context& context, const QvGeTransform3d& matrix) {
+  for (MLeaderRoot& root : context.leaderRoots) {
+    root.connectionPoint.applyTransform(matrix);
+    root.doglegDirection.applyTransform(matrix);
+    for (MLeaderLine& line : root.leaderLines)
+      for (QvGePoint3d& vertex : line.vertices) vertex.applyTransform(matrix);
+  }
+  context.contentBasePoint.applyTransform(matrix);
+  context.planeOrigin.applyTransform(matrix);
+  context.planeXDirection.applyTransform(matrix);
+  context.planeYDirection.applyTransform(matrix);
+  if (MLContent_Text* text = context.textContent()) {
+    text->location.applyTransform(matrix);
+    text->normal.applyTransform(matrix);
+    text->direction.applyTransform(matrix);
+    if (!text->normal.isZeroWithin()) text->normal = text->normal.unitCopy();
+    if (!text->direction.isZeroWithin()) text->direction = text->direction.unitCopy();
+  }
+  if (MLContent_Block* block = context.blockContent()) {
+    block->location.applyTransform(matrix);
+    QvGeVector3d x = planeXAxis(block->normal.isZeroWithin() ? kUnitZ : block->normal.unitCopy());
+    x.applyTransform(QvGeTransform3d::rotation(block->rotation, block->normal.isZeroWithin() ? kUnitZ : block->normal.unitCopy()));
+    x.applyTransform(matrix);
+    block->normal.applyTransform(matrix);
+    if (!block->normal.isZeroWithin()) block->normal = block->normal.unitCopy();
+    QvGeVector3d unit = kUnitX;
+    const double factor = unit.applyTransform(matrix).length();
+    block->scale = block->scale * factor;
+    block->rotation = planeXAxis(block->normal.isZeroWithin() ? kUnitZ : block->normal).angleAroundReference(
+        x, block->normal.isZeroWithin() ? kUnitZ : block->normal);
+  }
+}
+
+}  // namespace
+
+bool QvDbMLeader::drawWorld(QvGiWorldDraw* draw) const {
+  requireReadAccess();
+  if (draw->regenerationKind() == kQvGiRegenExtents) {
+    QvGeExtents3d extents;
+    addLeaderVertices(mleaderImpl()->defaultContext, extents);
+    if (extents.isValidExtents()) draw->geometry().setExtents(extents.minPoint(), extents.maxPoint());
+    return true;
+  }
+  drawMLeader(*this, *draw, draw->geometry());
+  return true;
+}
+
+void QvDbMLeader::drawViewport(QvGiViewportDraw* draw) const {
+  requireReadAccess();
+  drawMLeader(*this, *draw, draw->viewportGeometry());
+}
+
+QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
+  requireReadAccess();
+  const Context& context = mleaderImpl()->defaultContext;
+  const Effective values = effectiveValues(*mleaderImpl(), context);
+  QvGeExtents3d content;
+  if (const QvDbBlockReferencePtr reference = blockReferenceOf(*this, context, values)) {
+    if (reference->computeExtents(content) == eQvOk && content.isValidExtents()) {
+      extents.addPoint(content.minPoint());
+      extents.addPoint(content.maxPoint());
+    }
+  } else if (const QvSmartPtr<QvDbMText> text = mtextOf(*this, context, values)) {
+    if (text->computeExtents(content) == eQvOk && content.isValidExtents()) {
+      extents.addPoint(content.minPoint());
+      extents.addPoint(content.maxPoint());
+    }
+  }
+  addLeaderVertices(context, extents);
+  return extents.isValidExtents() ? eQvOk : eQvInvalidExtents;
+}
+
+QvResultCode QvDbMLeader::applyTransform(const QvGeTransform3d& matrix) {
+  requireWriteAccess();
+  if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
+  transformContext(mleaderImpl()->defaultContext, matrix);
+  transformXData(matrix);
+  return eQvOk;
+}

@@ -1,0 +1,393 @@
+// Multileaders: the defaults of a new one, the content records, the DWG and DXF forms of 2007 and
+// 2010 (what each version carries), damaged counts, the round-trip record of older files, the
+// content flags a save reconciles, and the drawing of leaders, arrowheads, doglegs and content.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/db/annotation/mleader.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/dims/tests/drawing_recorder.h"
+#include "kit/db/objects/mleader_style.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/ge/transform3d.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+constexpr int kR2007 = 27;
+constexpr int kR2010 = 29;
+
+MLeaderLine lineOf(std::initializer_list<QvGePoint3d> vertices, std::int32_t index = 0) {
+  MLeaderLine line;
+  line.vertices = vertices;
+  line.lineIndex = index;
+  return line;
+}
+
+class MLeaderTest : public ObjectTest {
+ protected:
+  // The class is not in the module's manifest yet: the test registers it for its run.
+  void SetUp() override {
+    ObjectTest::SetUp();
+    if (QvDbMLeader::staticClass() == nullptr) {
+      QvDbMLeader::registerClass();
+      registered_ = true;
+    }
+  }
+  void TearDown() override {
+    database_.release();  // its multileaders go before their class
+    if (registered_) QvDbMLeader::unregisterClass();
+    ObjectTest::TearDown();
+  }
+  bool registered_ = false;
+
+  // A multileader with a text, one leader of one line from (0, 0) to a dogleg at (10, 5) going
+  // +X by 2, and values off their defaults.
+  QvDbMLeaderPtr sample() {
+    QvDbMLeaderPtr mleader = add<QvDbMLeader>();
+    QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+    QvDbMLeaderAnnotContextImpl& context = impl.defaultContext;
+    context.arrowheadSize = 1.0;
+    context.landingGap = 0.5;
+    context.textHeight = 2.5;
+    context.textLeftAttachment = 3;
+    context.textRightAttachment = 4;
+    context.textTopAttachment = 2;
+    context.textBottomAttachment = 7;
+    MLeaderRoot& root = context.leaderRoots.emplace_back();
+    root.connectionPoint = {10, 5, 0};
+    root.doglegDirection = {1, 0, 0};
+    root.doglegLength = 2.0;
+    root.attachmentDirection = 1;
+    root.leaderLines.push_back(lineOf({{0, 0, 0}}));
+    root.leaderLines.back().overrideFlags = kMLeaderLineWeightOverride;
+    root.leaderLines.back().lineWeight = 35;
+    auto& text = static_cast<MLContent_Text&>(*context.ensureContent(kMLContentText));
+    text.text = QvString(u"NOTE");
+    text.location = {12.5, 6, 0};
+    text.direction = {1, 0, 0};
+    text.normal = {0, 0, 1};
+    text.alignment = 1;
+    impl.arrowheads.push_back({true, database_->layerZeroId()});
+    impl.blockLabels.push_back({QvDbObjectId(), QvString(u"A1"), 3, 1.5});
+    impl.textAttachmentDirection = 1;
+    impl.overrideFlags = 1 << kMLeaderLineColorBit;
+    impl.doglegLength = 2.0;
+    return mleader;
+  }
+};
+
+TEST_F(MLeaderTest, ANewMultileaderHasTheDocumentedDefaults) {
+  const QvDbMLeaderPtr mleader = QvDbMLeader::newInstance();
+  const QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  EXPECT_EQ(impl.leaderLineType, 1);
+  EXPECT_TRUE(impl.leaderLineColor.isByBlock());
+  EXPECT_TRUE(impl.textColor.isByBlock());
+  EXPECT_EQ(impl.leaderLineWeight, -2);
+  EXPECT_TRUE(impl.enableLanding && impl.enableDogleg);
+  EXPECT_DOUBLE_EQ(impl.arrowheadSize, 4.0);
+  EXPECT_DOUBLE_EQ(impl.defaultContext.arrowheadSize, 4.0);
+  EXPECT_EQ(impl.textAttachmentPoint, 1);
+  EXPECT_DOUBLE_EQ(impl.scale, 1.0);
+  EXPECT_TRUE(impl.defaultContext.leaderRoots.empty());
+  EXPECT_EQ(impl.defaultContext.contentKind, kMLContentNone);
+  EXPECT_EQ(impl.defaultContext.textTopAttachment, 9);
+  EXPECT_EQ(impl.defaultContext.textBottomAttachment, 9);
+  EXPECT_EQ(impl.overrideFlags, 0);
+  EXPECT_EQ(impl.defaultContext.planeNormal(), QvGeVector3d(0, 0, 1));
+}
+
+TEST_F(MLeaderTest, ContentRecordsFollowTheKindAskedFor) {
+  QvDbMLeaderAnnotContextImpl context;
+  context.ensureContent(kMLContentBlock);
+  ASSERT_NE(context.blockContent(), nullptr);
+  EXPECT_TRUE(context.hasBlock);
+  CMLContent* text = context.ensureContent(kMLContentText);
+  EXPECT_EQ(context.blockContent(), nullptr);
+  EXPECT_TRUE(context.hasText);
+  EXPECT_FALSE(context.hasBlock);
+  EXPECT_EQ(context.ensureContent(kMLContentText), text) << "the same kind again keeps the content";
+  EXPECT_EQ(context.ensureContent(7), nullptr);
+  EXPECT_EQ(context.contentKind, kMLContentNone);
+
+  QvDbMLeaderAnnotContextImpl target;
+  target.ensureContent(kMLContentText);
+  target = context;
+  EXPECT_EQ(target.content, nullptr) << "a copy of a record without content has none";
+  target = target;
+  EXPECT_EQ(target.contentKind, kMLContentNone);
+
+  context.leaderRoots.resize(2);
+  context.leaderRoots[0].leaderLines = {lineOf({}, 7), lineOf({}, 8)};
+  context.leaderRoots[1].leaderLines = {lineOf({}, 9), lineOf({}, 10), lineOf({}, 11)};
+  ASSERT_NE(qvMLeaderLineByOrdinal(context, 3), nullptr);
+  EXPECT_EQ(qvMLeaderLineByOrdinal(context, 3)->lineIndex, 10);
+  EXPECT_EQ(qvMLeaderLineByOrdinal(context, 5), nullptr);
+}
+
+// 2007 records carry the arrowhead list; 2010 records the version, the attachment direction,
+// the top and bottom attachments and the leader lines' own values instead.
+TEST_F(MLeaderTest, DwgFormsKeepWhatTheirVersionCarries) {
+  const QvDbMLeaderPtr source = sample();
+  for (const int version : {kR2000, kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    const QvDbMLeaderPtr copy = dwgRecordCopy(*source, version);
+    const QvDbMLeaderImpl& impl = *copy->mleaderImpl();
+    const QvDbMLeaderAnnotContextImpl& context = impl.defaultContext;
+    const bool newer = version == kR2010;
+    ASSERT_EQ(context.leaderRoots.size(), 1u);
+    ASSERT_EQ(context.leaderRoots[0].leaderLines.size(), 1u);
+    EXPECT_EQ(context.leaderRoots[0].connectionPoint, QvGePoint3d(10, 5, 0));
+    EXPECT_DOUBLE_EQ(context.leaderRoots[0].doglegLength, 2.0);
+    EXPECT_EQ(context.leaderRoots[0].attachmentDirection, newer ? 1 : 0);
+    EXPECT_EQ(context.leaderRoots[0].leaderLines[0].lineWeight, newer ? 35 : -2);
+    ASSERT_NE(context.textContent(), nullptr);
+    EXPECT_EQ(context.textContent()->text, QvString(u"NOTE"));
+    EXPECT_EQ(context.textContent()->leftAttachmentCopy, 3);
+    EXPECT_EQ(context.textRightAttachment, 4);
+    EXPECT_EQ(context.textTopAttachment, newer ? 2 : 9);
+    EXPECT_EQ(context.textBottomAttachment, newer ? 7 : 9);
+    EXPECT_EQ(impl.textAttachmentDirection, newer ? 1 : 0);
+    EXPECT_EQ(impl.arrowheads.size(), newer ? 0u : 1u);
+    ASSERT_EQ(impl.blockLabels.size(), 1u);
+    EXPECT_EQ(impl.blockLabels[0].text, QvString(u"A1"));
+    EXPECT_EQ(impl.overrideFlags, 1 << kMLeaderLineColorBit);
+  }
+}
+
+TEST_F(MLeaderTest, BlockContentRoundTripsInDwgAndDxf) {
+  const QvDbMLeaderPtr source = sample();
+  auto& block = static_cast<MLContent_Block&>(*source->mleaderImpl()->defaultContext.ensureContent(kMLContentBlock));
+  block.blockRecordId = database_->modelSpaceId();
+  block.scale = {2, 3, 4};
+  block.transform[3] = 7.0;
+  block.transform[15] = 1.0;
+  const QvDbMLeaderPtr fromDwg = dwgRecordCopy(*source, kR2010);
+  const QvDbMLeaderPtr fromDxf = dxfObject<QvDbMLeader>(dxfItems(*source, kR2010), kR2010);
+  for (const QvDbMLeaderPtr& copy : {fromDwg, fromDxf}) {
+    const MLContent_Block* read = copy->mleaderImpl()->defaultContext.blockContent();
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(copy->mleaderImpl()->defaultContext.hasText);
+    EXPECT_EQ(read->blockRecordId, database_->modelSpaceId());
+    EXPECT_EQ(read->scale, QvGeVector3d(2, 3, 4));
+    EXPECT_DOUBLE_EQ(read->transform[3], 7.0);
+  }
+}
+
+TEST_F(MLeaderTest, DxfFormsReadBackWithTheirSections) {
+  const QvDbMLeaderPtr source = sample();
+  source->mleaderImpl()->defaultContext.leaderRoots.emplace_back();  // a root without lines
+  for (const int version : {kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    const std::vector<RecordedItem> items = dxfItems(*source, version);
+    const auto count = [&](int code) {
+      return std::count_if(items.begin(), items.end(), [&](const RecordedItem& item) { return item.code == code; });
+    };
+    EXPECT_EQ(count(270), version == kR2010 ? 1 : 0);
+    EXPECT_EQ(count(302), 3) << "two roots and a label";
+    const QvDbMLeaderPtr copy = dxfObject<QvDbMLeader>(items, version);
+    const QvDbMLeaderImpl& impl = *copy->mleaderImpl();
+    ASSERT_EQ(impl.defaultContext.leaderRoots.size(), 2u);
+    EXPECT_TRUE(impl.defaultContext.leaderRoots[1].leaderLines.empty());
+    ASSERT_EQ(impl.defaultContext.leaderRoots[0].leaderLines.size(), 1u);
+    EXPECT_EQ(impl.defaultContext.leaderRoots[0].leaderLines[0].vertices.size(), 1u);
+    ASSERT_NE(impl.defaultContext.textContent(), nullptr);
+    EXPECT_EQ(impl.defaultContext.textContent()->text, QvString(u"NOTE"));
+    EXPECT_EQ(impl.defaultContext.textRightAttachment, 4);
+    EXPECT_EQ(impl.arrowheads.size(), 1u);
+    ASSERT_EQ(impl.blockLabels.size(), 1u);
+    EXPECT_EQ(impl.blockLabels[0].uiIndex, 3);
+    EXPECT_EQ(impl.blockLabels[0].text, QvString(u"A1"));
+    EXPECT_EQ(impl.defaultContext.textTopAttachment, version == kR2010 ? 2 : 9);
+  }
+  // A 2010 record must open with its version.
+  std::vector<RecordedItem> items = dxfItems(*source, kR2010);
+  items.erase(std::find_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 270; }));
+  MarkerDxfFiler filer;
+  filer.version = kR2010;
+  filer.items = items;
+  EXPECT_EQ(add<QvDbMLeader>()->readDxfFields(&filer), eQvInvalidInput);
+}
+
+// Counts are checked against what is left before anything is sized by them.
+TEST_F(MLeaderTest, DamagedCountsAreRefusedBeforeAnythingIsSized) {
+  for (const int field : {0, 1, 2}) {
+    SCOPED_TRACE(field);
+    KindedCopyFiler filer(kQvCopyFiler, kR2010);
+    if (field > 0) {
+      filer.writeInt32(1);  // one root
+      filer.writeBoolean(false);
+      filer.writeBoolean(false);
+      filer.writePoint3d({});
+      filer.writeVector3d({});
+      filer.writeInt32(0);
+      filer.writeInt32(0);
+      filer.writeDouble(0);
+    }
+    if (field > 1) filer.writeInt32(1);  // one line
+    filer.writeInt32(0x3FFFFFFF);
+    filer.seek(0, 0);
+    QvDbMLeaderAnnotContextImpl context;
+    EXPECT_EQ(qvCodeThrownBy([&] { context.readDwgContext(&filer); }), eQvObjectImproperlyRead);
+  }
+}
+
+TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
+  const QvDbMLeaderPtr source = sample();
+  QvDbMLeaderAnnotContextImpl& context = source->mleaderImpl()->defaultContext;
+  context.leaderRoots.push_back(context.leaderRoots[0]);
+  context.leaderRoots[1].leaderLines.push_back(lineOf({{1, 1, 0}}));
+  context.leaderRoots[1].leaderLines[0].overrideFlags = 0;
+  context.leaderRoots[1].leaderLines[1].overrideFlags = kMLeaderLineArrowSizeOverride;
+  context.leaderRoots[1].leaderLines[1].arrowSize = 0.75;
+  source->mleaderImpl()->prepareForSave(source.get(), 0, kR2000);
+  source->mleaderImpl()->prepareForSave(source.get(), 0, kR2007);
+  const QvRoundTripItems saved(source.get());
+  ASSERT_TRUE(saved.found());
+  std::vector<QvString> keys;
+  for (std::size_t at = saved.nextMarker(0); at < saved.size(); at = saved.nextMarker(at + 1))
+    keys.push_back(saved.at(at)->getString());
+  const std::vector<QvString> expected = {QvString(u"ROUNDTRIP_MLCONTEXT"), QvString(u"Leaderline0"),
+                                          QvString(u"Leaderline1"), QvString(u"ACAD_ROUNDTRIP_2010_MLEADER")};
+  EXPECT_EQ(keys, expected) << "a second save renews the sections";
+  EXPECT_EQ(saved.valueAfter(saved.findKey(QvString(u"Leaderline1")), 91)->getInt32(), 2)
+      << "a line section names the line's running position";
+
+  // What a 2007 record lost comes back from the record, which goes.
+  const QvDbMLeaderPtr copy = dwgRecordCopy(*source, kR2007);
+  QvRoundTripItems items(source.get());
+  qvAppendRoundTripItems(copy.get(), items.chain());
+  copy->mleaderImpl()->convertForVersion(copy.get(), 0, kR2007);
+  const QvDbMLeaderImpl& impl = *copy->mleaderImpl();
+  EXPECT_EQ(impl.textAttachmentDirection, 1);
+  EXPECT_EQ(impl.defaultContext.textTopAttachment, 2);
+  EXPECT_EQ(impl.defaultContext.textBottomAttachment, 7);
+  EXPECT_EQ(impl.defaultContext.leaderRoots[1].attachmentDirection, 1);
+  EXPECT_EQ(impl.defaultContext.leaderRoots[0].leaderLines[0].lineWeight, 35);
+  EXPECT_DOUBLE_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].arrowSize, 0.75);
+  EXPECT_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].overrideFlags, kMLeaderLineArrowSizeOverride);
+  EXPECT_FALSE(QvRoundTripItems(copy.get()).found());
+  const QvResBufPtr mark = copy->xData(QvString(u"ACAD_MLEADERVER"));
+  ASSERT_TRUE(mark && mark->next());
+  EXPECT_EQ(mark->next()->getInt16(), 2);
+
+  // At their defaults the newer values need no record.
+  const QvDbMLeaderPtr plain = add<QvDbMLeader>();
+  plain->mleaderImpl()->prepareForSave(plain.get(), 0, kR2000);
+  EXPECT_FALSE(QvRoundTripItems(plain.get()).found());
+}
+
+TEST_F(MLeaderTest, ALineSectionPastTheLastLineDropsTheRestOfTheRecord) {
+  const QvDbMLeaderPtr mleader = sample();
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(u"Leaderline0"), 91)->setInt32(5);
+  chain.add(93)->setInt32(1);
+  chain.addKey(QvString(u"ACAD_ROUNDTRIP_2010_MLEADER"), 272)->setInt16(1);
+  qvAppendRoundTripItems(mleader.get(), chain.take());
+  mleader->mleaderImpl()->textAttachmentDirection = 0;
+  mleader->mleaderImpl()->convertForVersion(mleader.get(), 0, kR2000);
+  EXPECT_EQ(mleader->mleaderImpl()->textAttachmentDirection, 0);
+  EXPECT_FALSE(QvRoundTripItems(mleader.get()).found());
+}
+
+// A text flag without a text is mended by the audit and by the save, so the writer never meets
+// it; the writer itself refuses it.
+TEST_F(MLeaderTest, ContentFlagsAreReconciledBeforeWriting) {
+  const QvDbMLeaderPtr mleader = sample();
+  QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
+  context.ensureContent(kMLContentBlock);
+  context.hasText = true;
+  KindedCopyFiler filer(kQvCopyFiler, kR2000);
+  EXPECT_EQ(qvCodeThrownBy([&] { mleader->writeDwgFields(&filer); }), eQvIllegalEntityType);
+
+  QvAuditInfo info;
+  info.setFixErrors(false);
+  mleader->mleaderImpl()->audit(mleader.get(), &info);
+  EXPECT_EQ(info.errorsFoundCount(), 1);
+  EXPECT_TRUE(context.hasText) << "reported, not fixed";
+
+  mleader->mleaderImpl()->prepareForSave(mleader.get(), 0, kR2000);
+  EXPECT_FALSE(context.hasText);
+  EXPECT_TRUE(context.hasBlock);
+  const QvDbMLeaderPtr copy = dwgRecordCopy(*mleader, kR2000);
+  EXPECT_NE(copy->mleaderImpl()->defaultContext.blockContent(), nullptr);
+}
+
+// The leader: its arrowhead at the first vertex, the line from the arrowhead's back to the
+// dogleg's start, the dogleg; then the text. A line without vertices is left out.
+TEST_F(MLeaderTest, DrawsLeadersArrowheadsDoglegsAndText) {
+  const struct {
+    double arrowSize, doglegLength;
+    bool dogleg;
+    std::size_t polygons;
+    QvGePoint3d lineStart, lineEnd;
+  } cases[] = {
+      {1.0, 2.0, true, 1, {0.8944271909999159, 0.4472135954999579, 0}, {10, 5, 0}},
+      {0.0, 2.0, true, 0, {0, 0, 0}, {10, 5, 0}},
+      {1.0, 0.0, false, 1, {0.8944271909999159, 0.4472135954999579, 0}, {10, 5, 0}},
+      {6.0, 2.0, true, 0, {0, 0, 0}, {10, 5, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.arrowSize << " " << c.doglegLength);
+    const QvDbMLeaderPtr mleader = sample();
+    QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
+    context.arrowheadSize = c.arrowSize;
+    context.leaderRoots[0].doglegLength = c.doglegLength;
+    context.leaderRoots[0].leaderLines.push_back(lineOf({}, 1));
+    DrawingRecorder recorder;
+    EXPECT_TRUE(mleader->drawWorld(&recorder));
+    EXPECT_EQ(recorder.polygons.size(), c.polygons);
+    ASSERT_EQ(recorder.polylines.size(), c.dogleg ? 2u : 1u);
+    const Points& line = recorder.polylines[0];
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_TRUE(line[0].equalsWithin(c.lineStart)) << line[0].x << " " << line[0].y;
+    EXPECT_EQ(line[1], c.lineEnd);
+    if (c.dogleg) EXPECT_EQ(recorder.polylines[1], Points({{10, 5, 0}, {12, 5, 0}}));
+    EXPECT_EQ(recorder.drawables, 1) << "the text";
+  }
+}
+
+TEST_F(MLeaderTest, ContentAndLeadersFollowTheirSwitches) {
+  const QvDbMLeaderPtr mleader = sample();
+  QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  impl.leaderLineType = 0;
+  DrawingRecorder invisible;
+  mleader->drawWorld(&invisible);
+  EXPECT_TRUE(invisible.polylines.empty() && invisible.polygons.empty());
+  EXPECT_EQ(invisible.drawables, 1) << "the content is drawn without leaders";
+
+  impl.leaderLineType = 1;
+  impl.defaultContext.textContent()->alignment = 4;
+  DrawingRecorder refused;
+  EXPECT_EQ(qvCodeThrownBy([&] { mleader->drawWorld(&refused); }), eQvNotApplicable);
+
+  impl.defaultContext.clearContent();
+  DrawingRecorder leadersOnly;
+  mleader->drawWorld(&leadersOnly);
+  EXPECT_EQ(leadersOnly.drawables, 0);
+  EXPECT_EQ(leadersOnly.polylines.size(), 2u);
+}
+
+TEST_F(MLeaderTest, TransformMovesPointsAndKeepsSizes) {
+  const QvDbMLeaderPtr mleader = sample();
+  EXPECT_EQ(mleader->applyTransform(QvGeTransform3d::scaling(2, 1, 1)), eQvCannotScaleNonUniformly);
+  ASSERT_EQ(mleader->applyTransform(QvGeTransform3d::uniformScaling(2)), eQvOk);
+  const QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
+  EXPECT_EQ(context.leaderRoots[0].connectionPoint, QvGePoint3d(20, 10, 0));
+  EXPECT_EQ(context.textContent()->location, QvGePoint3d(25, 12, 0));
+  EXPECT_EQ(context.textContent()->direction, QvGeVector3d(1, 0, 0));
+  EXPECT_DOUBLE_EQ(context.arrowheadSize, 1.0);
+  DrawingRecorder recorder;
+  mleader->drawWorld(&recorder);
+  ASSERT_EQ(recorder.polylines.size(), 2u);
+  EXPECT_EQ(recorder.polylines[1], Points({{20, 10, 0}, {24, 10, 0}})) << "the dogleg doubles with its direction";
+}
+
+}  // namespace
