@@ -9,14 +9,8 @@
 
 namespace {
 
-std::u16string wide(const std::string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char c : text) out.push_back(char16_t(static_cast<unsigned char>(c)));
-  return out;
-}
-std::u16string number(long long value) { return wide(std::to_string(value)); }
-std::u16string height(double value) { return wide(qvFixedText(value, 6)); }
+std::u16string number(long long value) { return qvAsciiWide(std::to_string(value)); }
+std::u16string height(double value) { return qvAsciiWide(qvFixedText(value, 6)); }
 std::u16string toWide(const QvString& text) { return std::u16string(text.c_str(), std::size_t(text.length())); }
 
 std::u16string toleranceValue(double value, const QvValueTextFormat& format, bool escaped, bool plain,

@@ -11,12 +11,7 @@ constexpr char16_t kInchMark = u'"';
 constexpr int kMostDigits = 16;
 constexpr int kMostFractionPower = 16;
 
-std::u16string wide(const std::string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char c : text) out.push_back(char16_t(static_cast<unsigned char>(c)));
-  return out;
-}
+std::u16string wide(const std::string& text) { return qvAsciiWide(text); }
 std::u16string number(long long value) { return wide(std::to_string(value)); }
 std::u16string height(double value) { return wide(qvFixedText(value, 6)); }
 
@@ -153,6 +148,13 @@ std::u16string formatEngineering(double value, const QvDistanceFormat& format) {
 }
 
 }  // namespace
+
+std::u16string qvAsciiWide(const std::string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out.push_back(char16_t(static_cast<unsigned char>(c)));
+  return out;
+}
 
 double qvRoundHalfUp(double x) {
   const double whole = std::floor(x);

@@ -34,5 +34,7 @@ std::u16string qvFormatDistance(double value, const QvDistanceFormat& format, Qv
 
 // Round half up: floor(x) + 1 when the fraction is at least one half.
 double qvRoundHalfUp(double x);
+// ASCII text as UTF-16.
+std::u16string qvAsciiWide(const std::string& text);
 // Fixed notation with digits decimals; "0" for a value that is no finite number.
 std::string qvFixedText(double value, int digits);

@@ -11,6 +11,7 @@
 #include "kit/db/fields/field_clock.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/host_app_services.h"
+#include "tests/support/fixed_time_zone.h"
 
 namespace {
 
@@ -156,28 +157,17 @@ TEST(Diesel, LimitsAreBounded) {
 
 std::int64_t fixedNow() { return 1205485507; }  // Friday 14 March 2008, 09:05:07 universal time
 
+// The field clock at a fixed time, read in universal time.
 class FixedClock {
  public:
-  FixedClock() : previous_(qvSetFieldClock(fixedNow)) {
-    const char* zone = std::getenv("TZ");
-    hadZone_ = zone != nullptr;
-    if (hadZone_) zone_ = zone;
-    setenv("TZ", "UTC0", 1);
-    tzset();
-  }
-  ~FixedClock() {
-    qvSetFieldClock(previous_);
-    if (hadZone_) setenv("TZ", zone_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
+  FixedClock() : previous_(qvSetFieldClock(fixedNow)) {}
+  ~FixedClock() { qvSetFieldClock(previous_); }
   FixedClock(const FixedClock&) = delete;
   FixedClock& operator=(const FixedClock&) = delete;
 
  private:
+  FixedTimeZone zone_{"UTC0"};
   QvFieldClock previous_;
-  bool hadZone_ = false;
-  std::string zone_;
 };
 
 // EDTIME's pictures for a fixed time; TIME the clock's seconds.

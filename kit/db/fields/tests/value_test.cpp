@@ -8,31 +8,9 @@
 
 #include "kit/db/fields/value.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "tests/support/fixed_time_zone.h"
 
 namespace {
-
-// TZ set for a scope, the previous setting restored after it.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 class ValueTest : public ObjectTest {
  protected:
@@ -242,7 +220,7 @@ TEST_F(ValueTest, ShortRecordsAreDamage) {
 TEST_F(ValueTest, ADateKeepsItsSecondsInEveryTimeZone) {
   for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "JST-9"}) {
     SCOPED_TRACE(zone);
-    ScopedTimeZone scoped(zone);
+    FixedTimeZone scoped(zone);
     QvValuePtr value = made();
     value->setDate(1215000000);  // a summer date: daylight saving in force where it exists
     for (int version : {kR2007, kR2010}) {
@@ -304,7 +282,7 @@ const FormatCase kFormats[] = {
 
 // The display text of each data type under the format codes, in universal time.
 TEST_F(ValueTest, FormatsShowTheirPayload) {
-  ScopedTimeZone scoped("UTC0");
+  FixedTimeZone scoped("UTC0");
   for (const FormatCase& c : kFormats) {
     SCOPED_TRACE(c.name);
     QvValuePtr value = made();
@@ -326,7 +304,7 @@ TEST_F(ValueTest, ValuesWithoutATypeShowNoText) {
 
 // A date is shown in local time.
 TEST_F(ValueTest, DatesShowLocalTime) {
-  ScopedTimeZone scoped("JST-9");
+  FixedTimeZone scoped("JST-9");
   QvValuePtr value = made();
   value->setDate(1205485507);
   value->setFormat(QvString(u"HH:mm"));
