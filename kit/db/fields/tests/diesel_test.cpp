@@ -216,7 +216,7 @@ class DieselDrawingTest : public StartedDwgModule {
     database_.release();
     StartedDwgModule::TearDown();
   }
-  OfferingHost host_;
+  QvStaticRxObject<OfferingHost> host_;
   QvDbDatabasePtr database_;
 };
 

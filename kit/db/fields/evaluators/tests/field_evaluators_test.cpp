@@ -21,10 +21,11 @@ std::u16string text(const QvString& s) { return std::u16string(s.c_str(), std::s
 
 std::int64_t fixedNow() { return 1205485507; }
 
-class FieldEvaluatorTest : public KwriteTest {
+class FieldEvaluatorTest : public LoaderTest {
  protected:
   void SetUp() override {
-    KwriteTest::SetUp();
+    LoaderTest::SetUp();
+    database_ = qvCreateDatabase(nullptr, true, 0);
     previousClock_ = qvSetFieldClock(fixedNow);
     engine_ = qvFieldEngineModule();
     ASSERT_TRUE(engine_);
@@ -35,7 +36,7 @@ class FieldEvaluatorTest : public KwriteTest {
     qvDynamicLinker()->unloadModule(kQvFieldEvaluatorModuleName);
     qvSetFieldClock(previousClock_);
     engine_.release();
-    KwriteTest::TearDown();
+    LoaderTest::TearDown();
   }
   // A field of code in the test's database, compiled.
   QvDbFieldPtr field(const char16_t* code) {
@@ -62,8 +63,12 @@ TEST_F(FieldEvaluatorTest, TheModuleRegistersItsLoaderWhileStarted) {
                         Case{u"acdiesel", u"AcDiesel"}, Case{u"AcVar ", nullptr}, Case{u"", nullptr}}) {
     SCOPED_TRACE(std::string(QvString(c.id).narrowForm(QvCodePageId(0)).c_str()));
     QvFdFieldEvaluator* found = loader->evaluatorById(QvString(c.id));
-    if (c.own == nullptr) EXPECT_EQ(found, nullptr);
-    else ASSERT_NE(found, nullptr), EXPECT_EQ(text(found->evaluatorId()), c.own);
+    if (c.own == nullptr) {
+      EXPECT_EQ(found, nullptr);
+      continue;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(text(found->evaluatorId()), c.own);
   }
   EXPECT_NE(loader->evaluatorById(QvString(u"AcVar")), loader->evaluatorById(QvString(u"AcVar.16.2")));
   qvDynamicLinker()->unloadModule(kQvFieldEvaluatorModuleName);
@@ -78,13 +83,16 @@ TEST_F(FieldEvaluatorTest, FieldsFindTheEvaluatorOfTheirCode) {
   struct Case {
     const char16_t* code;
     const char16_t* id;
+    std::int32_t status;
   };
-  for (const Case& c : {Case{u"\\AcVar Date", u"AcVar"}, Case{u"\\AcVar.16.2 Date", u"AcVar.16.2"},
-                        Case{u"\\AcDiesel $(+,1,2)", u"AcDiesel"}, Case{u"\\AcObjProp Object.Length", u""}}) {
+  for (const Case& c : {Case{u"\\AcVar Date", u"AcVar", kQvFieldEvaluationSuccess},
+                        Case{u"\\AcVar.16.2 Date", u"AcVar.16.2", kQvFieldEvaluationSuccess},
+                        Case{u"\\AcDiesel $(+,1,2)", u"AcDiesel", kQvFieldEvaluationSuccess},
+                        Case{u"\\AcObjProp Object.Length", u"AcObjProp", kQvFieldEvaluatorNotFound}}) {
     SCOPED_TRACE(std::string(QvString(c.code).narrowForm(QvCodePageId(0)).c_str()));
     QvDbFieldPtr made = field(c.code);
     EXPECT_EQ(text(made->evaluatorId()), c.id);
-    EXPECT_EQ(made->evaluationStatus(), *c.id == 0 ? kQvFieldEvaluatorNotFound : kQvFieldEvaluationSuccess);
+    EXPECT_EQ(made->evaluationStatus(), c.status);
   }
   QvString id(u"kept");
   EXPECT_EQ(engine_->evaluatorLoader(loadersBefore_)->evaluatorForField(field(u"plain").get(), id), nullptr);
@@ -153,7 +161,6 @@ TEST_F(FieldEvaluatorTest, ADieselFieldWithoutItsExpressionFails) {
 // An MText whose text field embeds a variable field and a DIESEL field shows their evaluated
 // texts, and keeps them through an R2000 save read back.
 TEST_F(FieldEvaluatorTest, AnMTextShowsEvaluatedFieldsThroughR2000) {
-  kwriteBuild();
   QvDbMTextPtr made = QvDbMText::newInstance();
   made->applyDatabaseDefaults(database_.get());
   made->assignContents(u"placeholder");
@@ -176,7 +183,8 @@ TEST_F(FieldEvaluatorTest, AnMTextShowsEvaluatedFieldsThroughR2000) {
   variable.release();
   diesel.release();
 
-  QvDbDatabasePtr back = loaderRead(kwriteBytes(*database_, 23), false);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr back = loaderRead(bytes, false);
   QvDbBlockTableRecordPtr model(back->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
   int read = 0;
   for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
