@@ -231,6 +231,9 @@ TEST_F(DieselDrawingTest, GetVarReadsTheDrawing) {
               database_.get());
   database_->assignLUPREC(2);
   expectTable({{u"$(getvar,dimscale)", u"1.00", 0}}, database_.get());
+  // A text longer than a result gives the overflow mark and stops the evaluation.
+  database_->assignPROJECTNAME(QvString(repeated(u'p', 240).c_str()));
+  expectTable({{u"a$(getvar,projectname)b", u"a $(++)", 22}}, database_.get());
 }
 
 // GETENV answers only what the host offers: the process environment stays unread.
