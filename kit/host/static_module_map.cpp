@@ -1,5 +1,6 @@
 #include "kit/host/static_module_map.h"
 
+#include "kit/db/fields/evaluators/field_evaluator_module.h"
 #include "kit/db/recompute/recompute_module.h"
 #include "kit/host/db_root_module.h"
 #include "kit/modeler/modeler_module.h"
@@ -18,6 +19,7 @@ const QvRxStaticModuleEntry staticModules[] = {
     {kQvDbRootModuleName, qvDbRootModuleEntry},
     {kQvModelerGeometryModuleName, qvModelerModuleEntry},
     {kQvRecomputeDimBlockModuleName, qvRecomputeDimBlockModuleEntry},
+    {kQvFieldEvaluatorModuleName, qvExFieldEvaluatorEntry},
     {nullptr, nullptr},
 };
 

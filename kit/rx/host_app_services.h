@@ -41,6 +41,10 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   virtual QvString productName() const { return u"Mireval drawing kit"; }
   virtual QvString companyName() const { return u"Tolvan Software"; }
   virtual QvString versionText() const { return u"3.02"; }
+  // A variable the host offers to a drawing's expressions (DIESEL's GETENV), found by name
+  // without case: false when it offers none of that name. A drawing never reads the process
+  // environment itself; these services offer none.
+  virtual bool environmentVariable(const QvString& /*name*/, QvString& /*value*/) { return false; }
   virtual QvString messageText(QvResultCode code) { return formatMessageArgs(code, {}); }
   virtual QvString formatMessageArgs(QvResultCode code, QvFormatArgs args);
   // Warnings go to the host (nothing here).

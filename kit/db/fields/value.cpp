@@ -1,5 +1,8 @@
 #include "kit/db/fields/value.h"
 
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/fields/value_format.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -79,7 +82,13 @@ std::vector<std::uint8_t> pointBytes(const Impl& impl, bool withZ) {
   if (withZ) putDouble(out, impl.point.z);
   return out;
 }
+// A record shorter than the bytes its reader takes is damage.
+void requireBytes(const std::vector<std::uint8_t>& bytes, std::uint32_t count) {
+  if (bytes.size() < count) qvRaise(eQvObjectImproperlyRead);
+}
+
 void pointFromBytes(Impl& impl, const std::vector<std::uint8_t>& bytes, bool withZ) {
+  requireBytes(bytes, withZ ? kPoint3dBytes : kPoint2dBytes);
   impl.point = QvGePoint3d(takeCoordinate(bytes, 0), takeCoordinate(bytes, 8), withZ ? takeCoordinate(bytes, 16) : 0.0);
 }
 
@@ -87,6 +96,13 @@ std::vector<std::uint8_t> secondsBytes(std::int64_t seconds) {
   std::vector<std::uint8_t> out;
   putLittle(out, std::uint64_t(seconds), 8);
   return out;
+}
+
+// The seconds of a date's bytes: 8 bytes of seconds before 2007, a date record from then on.
+std::int64_t secondsFromBytes(const std::vector<std::uint8_t>& bytes, int version) {
+  if (withFlags(version)) return qvSecondsFromDateRecord(bytes);
+  requireBytes(bytes, kOldDateBytes);
+  return std::int64_t(takeLittle(bytes, 0, 8));
 }
 
 // ---- DWG
@@ -179,8 +195,7 @@ void readDwgPayload(Context& context, QvDbDwgFiler* filer) {
     case kQvValueText: impl.text = readText(filer); break;
     case kQvValueDate: {
       const std::vector<std::uint8_t> bytes = readCounted(filer);
-      if (bytes.empty()) impl.seconds = 0;
-      else impl.seconds = withFlags(version) ? qvSecondsFromDateRecord(bytes) : std::int64_t(takeLittle(bytes, 0, 8));
+      impl.seconds = bytes.empty() ? 0 : secondsFromBytes(bytes, version);
       break;
     }
     case kQvValuePoint2d: pointFromBytes(impl, readCounted(filer), false); break;
@@ -289,8 +304,7 @@ bool readDxfBytes(Context& context, QvDbDxfFiler* filer, int group, int code) {
   filer->readBinaryChunk(read);
   Impl& impl = context.impl;
   if (impl.dataType == kQvValueDate) {
-    const std::vector<std::uint8_t> bytes(read.begin(), read.end());
-    impl.seconds = withFlags(filer->dwgVersion()) ? qvSecondsFromDateRecord(bytes) : std::int64_t(takeLittle(bytes, 0, 8));
+    impl.seconds = secondsFromBytes(std::vector<std::uint8_t>(read.begin(), read.end()), filer->dwgVersion());
   }
   impl.payloadDone = true;
   return true;
@@ -383,7 +397,6 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
 }
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr int kRealDigits = 15;
 
 }  // namespace
 
@@ -406,7 +419,8 @@ std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds) {
 }
 
 std::int64_t qvSecondsFromDateRecord(const std::vector<std::uint8_t>& record) {
-  if (record.size() < kDateRecordBytes) qvRaise(eQvInvalidIndex);
+  if (record.empty()) qvRaise(eQvInvalidIndex);
+  requireBytes(record, kDateRecordBytes);
   auto field = [&record](int index) { return int(takeLittle(record, std::size_t(2 * index), 2)); };
   const int year = field(0);
   const int month = field(1);
@@ -481,16 +495,43 @@ QvString QvValue::formatDisplayText() {
   return impl_.displayText;
 }
 
-// The "%" format language of fields and table cells comes with the evaluators; until then a
-// value shows its payload plainly.
-bool QvValue::formatWith(const QvString&, QvString& out) const {
-  out.makeEmpty();
+bool QvValue::formatWith(const QvString& format, QvString& out) const {
   switch (impl_.dataType) {
-    case kQvValueText: out = impl_.text; return true;
-    case kQvValueInt32: out = QvString(std::to_string(impl_.integer).c_str(), QvCodePageId(0)); return true;
-    case kQvValueReal: out = qvFormatGeneral('g', impl_.real, kRealDigits, 0); return true;
+    case kQvValueInt32: formatInteger(format, out); return true;
+    case kQvValueReal: formatReal(format, out); return true;
+    case kQvValueText:
+      out = impl_.text;
+      qvFormatFileName(out, format);
+      qvApplyTextCase(out, format);
+      return true;
+    case kQvValueDate: {
+      QvDateTime date;
+      date.setFromTimeT(impl_.seconds);
+      date.universalToLocal();
+      qvFormatDateTime(date, format.isEmpty() ? QvString(u"%#c") : format, out);
+      return true;
+    }
+    case kQvValuePoint2d: return qvFormatPointValue(out, format, QvGePoint3d(impl_.point.x, impl_.point.y, 0.0));
+    case kQvValuePoint3d: return qvFormatPointValue(out, format, impl_.point);
+    case kQvValueObjectId: out = qvHandleHexText(impl_.id.handle()); return true;
     default: return false;
   }
+}
+
+void QvValue::formatInteger(const QvString& format, QvString& out) const {
+  if (format.findText(u"%by") >= 0) qvFormatBytes(format, impl_.integer, out);
+  else if (format.findText(u"%bl") >= 0) qvFormatBoolean(format, impl_.integer, out);
+  else if (format.findChar(u'%') < 0) out.format(u"%d", impl_.integer);
+  else out.format(format.c_str(), impl_.integer);
+}
+
+// A format with units or a precision of its own is a distance's (a field completes a real's
+// empty format with "%pr" and the drawing's precision); other formats are printf-style.
+void QvValue::formatReal(const QvString& format, QvString& out) const {
+  const bool distance = format.findText(u"%lu") >= 0 || format.findText(u"%au") >= 0 || format.findText(u"%pr") >= 0;
+  if (distance) qvFormatDistanceValue(format, out, impl_.real);
+  else if (!format.isEmpty() && format.findChar(u'q') < 0) out.format(format.c_str(), impl_.real);
+  else out.format(u"%g", impl_.real);
 }
 
 QvResultCode QvValue::writeDwgFields(QvDbDwgFiler* filer) const {

@@ -95,8 +95,8 @@ class QvValue : public QvRxObject {
 
   // Formats the payload with the value's format into the display text and answers it.
   QvString formatDisplayText();
-  // The payload as display text under format: texts as they are, integers in decimal, reals
-  // in the shortest form that reads back; false (out empty) for the kinds that show no text.
+  // The payload as display text under format (its codes: value_format.h) written into out;
+  // false, with out untouched, for the data types that show no text (Unknown, Untyped).
   bool formatWith(const QvString& format, QvString& out) const;
 
   virtual QvResultCode readDwgFields(QvDbDwgFiler* filer);
@@ -110,6 +110,8 @@ class QvValue : public QvRxObject {
  private:
   // Stores a payload of data type (clears kQvValueNotSet).
   void stored(std::int32_t dataType);
+  void formatInteger(const QvString& format, QvString& out) const;
+  void formatReal(const QvString& format, QvString& out) const;
 
   mutable QvValueImpl impl_;
 };
@@ -120,6 +122,7 @@ QvValuePtr qvNewValue();
 
 // The 16-byte date record of 2007 and later files (year, month, day of week, day, hour,
 // minute, second, milliseconds, each 16 bits little-endian) for seconds since 1970, and back
-// (28 for a record shorter than 16 bytes, 145 for a month, day or year out of range).
+// (28 for an empty record, 83 for one shorter than 16 bytes, 145 for a month, day or year out
+// of range). Both take the record as universal time: a record written and read back is the same.
 std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds);
 std::int64_t qvSecondsFromDateRecord(const std::vector<std::uint8_t>& record);

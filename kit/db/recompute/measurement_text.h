@@ -7,31 +7,9 @@
 
 #include <string>
 
+#include "kit/db/core/header/distance_text.h"
+
 class QvDimensionInfo;
-
-// What a formatting met that it could not honour: a unit format outside 1-6 (measured in
-// decimal instead) or a fraction format outside 0-2 (a horizontal stack instead).
-struct QvDimTextFaults {
-  bool unknownUnit = false;
-  bool unknownFraction = false;
-  int unit = 0;
-  int fraction = 0;
-};
-
-// How one distance is written.
-struct QvDistanceFormat {
-  int unit = 2;            // 1 scientific, 2 decimal, 3 engineering, 4 architectural, 5 fractional, 6 desktop
-  int precision = 4;       // decimal places, or the power of two of the fraction denominator
-  double roundoff = 0.0;
-  int zeroSuppression = 0; // DIMZIN bits
-  char16_t separator = 0;  // 0 keeps '.'
-  int fraction = 0;        // 0 horizontal stack, 1 diagonal stack, 2 not stacked
-  bool escapedSlash = false;
-  bool plainSlash = false;
-  double stackHeight = 1.0;
-};
-
-std::u16string qvFormatDistance(double value, const QvDistanceFormat& format, QvDimTextFaults* faults = nullptr);
 
 // How a value with its limits or tolerance and DIMPOST is written.
 struct QvValueTextFormat {
@@ -55,8 +33,3 @@ std::u16string qvFormatValueText(double value, const QvValueTextFormat& format, 
 // holds no "<>", else the override with every "<>" standing for the formatted value.
 std::u16string qvBuildMeasurementText(double measurement, const std::u16string& textOverride,
                                       const QvDimensionInfo& vars, bool metric, QvDimTextFaults* faults = nullptr);
-
-// Round half up: floor(x) + 1 when the fraction is at least one half.
-double qvRoundHalfUp(double x);
-// A real fixed-point with digits decimals ("%.*f"), whatever the locale.
-std::string qvFixedText(double value, int digits);

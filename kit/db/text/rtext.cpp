@@ -10,6 +10,7 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/fields/diesel.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
@@ -121,8 +122,9 @@ bool readFileText(const QvString& path, QvString& out) {
 
 QvString QvDbRTextImpl::resolvedText() const {
   if ((flags & kQvRTextExpression) != 0) {
-    QV_NOT_BUILT_NOOP("DIESEL evaluation of reactive text expressions (the field evaluator module): the stored expression is shown");
-    return contents;
+    QvString text;
+    qvDieselEvaluate(contents, text, database());
+    return text;
   }
   QvString text;
   if (!readFileText(contents, text)) return QvString(kQvRTextFileError);

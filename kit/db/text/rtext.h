@@ -27,7 +27,8 @@ class QvDbRTextImpl : public QvDbEntityImpl {
   std::int16_t flags = 0;
   QvString contents;
 
-  // The text to show: the file's text, or the error text.
+  // The text to show: the expression evaluated against the drawing, or the file's text, or
+  // the error text.
   QvString resolvedText() const;
   // The style: the database's first when none is set.
   QvDbObjectId resolvedTextStyleId();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/rx/tests/kit_test_support.h"
+#include "tests/support/fixed_time_zone.h"
 
 namespace {
 
@@ -26,29 +27,6 @@ QvDateTime at(std::uint32_t day, std::uint32_t milliseconds = 0) {
   value.setDayAndMilliseconds(day, milliseconds);
   return value;
 }
-
-// Runs the time zone rules of TZ for its life.
-class FixedTimeZone {
- public:
-  explicit FixedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    hadZone_ = old != nullptr;
-    if (hadZone_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~FixedTimeZone() {
-    if (hadZone_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool hadZone_;
-  std::string old_;
-};
 
 TEST(DateTime, DayNumbersAndCalendarDatesConvertBothWays) {
   struct Case {

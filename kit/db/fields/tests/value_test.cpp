@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "kit/db/fields/value.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "tests/support/fixed_time_zone.h"
 
 namespace {
 
@@ -79,7 +83,7 @@ const Payload kPayloads[] = {
 // Every payload survives DWG (files and other filers, before and after 2007) and DXF.
 TEST_F(ValueTest, EveryPayloadSurvivesDwgAndDxfOfBothLayouts) {
   for (const Payload& payload : kPayloads) {
-    for (int version : {kR2004, kR2010}) {
+    for (int version : {kR2000, kR2004, kR2007, kR2010}) {
       SCOPED_TRACE(std::string(payload.name) + " " + std::to_string(version));
       QvValuePtr value = made();
       payload.set(*value);
@@ -89,7 +93,7 @@ TEST_F(ValueTest, EveryPayloadSurvivesDwgAndDxfOfBothLayouts) {
       for (const QvValuePtr& copy : copies) {
         EXPECT_EQ(copy->dataType(), value->dataType());
         payload.check(*copy);
-        EXPECT_EQ(copy->format(), version == kR2010 ? QvString(u"%lu2") : QvString());
+        EXPECT_EQ(copy->format(), version >= kR2007 ? QvString(u"%lu2") : QvString());
       }
     }
   }
@@ -162,6 +166,149 @@ TEST_F(ValueTest, DateRecordsAreCalendarDates) {
   bad[2] = 13;
   EXPECT_THROW(qvSecondsFromDateRecord(bad), QvError);
   EXPECT_THROW(qvSecondsFromDateRecord({1, 2, 3}), QvError);
+}
+
+QvBinaryData nineBytes() {
+  QvBinaryData bytes;
+  for (int i = 0; i < 9; ++i) bytes.append(1);
+  return bytes;
+}
+
+std::uint32_t codeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+// Records shorter than what their reader takes are damage (83), never a read past them: a
+// date record, an old date's seconds and point data, in DWG and in DXF.
+TEST_F(ValueTest, ShortRecordsAreDamage) {
+  struct Case {
+    const char* name;
+    int version;
+    std::int32_t dataType;
+    std::uint32_t bytes;
+  };
+  const Case cases[] = {{"date record", kR2010, kQvValueDate, 15},
+                        {"old seconds", kR2004, kQvValueDate, 7},
+                        {"2D point", kR2010, kQvValuePoint2d, 15},
+                        {"3D point", kR2004, kQvValuePoint3d, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KindedCopyFiler filer(kQvCopyFiler, c.version);
+    if (c.version > kR2004) filer.writeInt32(0);
+    filer.writeInt32(c.dataType);
+    filer.writeInt32(std::int32_t(c.bytes));
+    const std::vector<std::uint8_t> bytes(c.bytes, 0x40);
+    filer.writeBytes(bytes.data(), c.bytes);
+    filer.seek(0, 0);
+    QvValuePtr value = made();
+    EXPECT_EQ(codeOf([&] { value->readDwgFields(&filer); }), 83u);
+  }
+  MarkerDxfFiler filer;
+  filer.version = kR2010;
+  filer.items = {{.code = 90, .integer = kQvValueDate}, {.code = 310, .bytes = nineBytes()}};
+  QvValuePtr value = made();
+  EXPECT_EQ(codeOf([&] { value->readDxfFields(&filer); }), 83u);
+}
+
+// The date record is universal time both ways: a date written and read back keeps its seconds
+// whatever the time zone.
+TEST_F(ValueTest, ADateKeepsItsSecondsInEveryTimeZone) {
+  for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "JST-9"}) {
+    SCOPED_TRACE(zone);
+    FixedTimeZone scoped(zone);
+    QvValuePtr value = made();
+    value->setDate(1215000000);  // a summer date: daylight saving in force where it exists
+    for (int version : {kR2007, kR2010}) {
+      EXPECT_EQ(dwgCopy(*value, kQvFileFiler, version)->dateValue(), 1215000000);
+      EXPECT_EQ(dxfCopy(dxfItems(*value, version), version)->dateValue(), 1215000000);
+    }
+  }
+}
+
+struct FormatCase {
+  const char* name;
+  void (*set)(QvValue& value);
+  const char16_t* format;
+  const char16_t* shown;
+};
+
+const FormatCase kFormats[] = {
+    {"bytes in kilobytes", [](QvValue& v) { v.setInt32(1536); }, u"%.1f KB%by2", u"1.5 KB"},
+    {"bytes without a format left", [](QvValue& v) { v.setInt32(1536); }, u"%by1", u""},
+    {"flag as no", [](QvValue& v) { v.setInt32(0); }, u"%bl2", u"No"},
+    {"flag as enabled", [](QvValue& v) { v.setInt32(-3); }, u"%bl4", u"Enabled"},
+    {"flag of an unknown pair", [](QvValue& v) { v.setInt32(9); }, u"%bl7", u"1"},
+    {"flag in upper case", [](QvValue& v) { v.setInt32(1); }, u"%tc1%bl3", u"ON"},
+    {"integer plain", [](QvValue& v) { v.setInt32(42); }, u"", u"42"},
+    {"integer, text without codes", [](QvValue& v) { v.setInt32(42); }, u"abc", u"42"},
+    {"integer printf", [](QvValue& v) { v.setInt32(42); }, u"[%05d]", u"[00042]"},
+    {"integer, a text conversion", [](QvValue& v) { v.setInt32(42); }, u"%s", u"<?>"},
+    {"real plain", [](QvValue& v) { v.setDouble(2.5); }, u"", u"2.5"},
+    {"real printf", [](QvValue& v) { v.setDouble(2.5); }, u"%.2f", u"2.50"},
+    {"real percent", [](QvValue& v) { v.setDouble(12.5); }, u"%.1f%%", u"12.5%"},
+    {"real with q", [](QvValue& v) { v.setDouble(2.5); }, u"%.2fq0", u"2.5"},
+    {"real with a precision alone", [](QvValue& v) { v.setDouble(2.5); }, u"%pr3", u"2.500"},
+    {"decimal", [](QvValue& v) { v.setDouble(1234.5); }, u"%lu2%pr2", u"1234.50"},
+    {"decimal, comma, zeros dropped", [](QvValue& v) { v.setDouble(0.5); }, u"%lu2%pr3%zs12%ds44", u",5"},
+    {"architectural", [](QvValue& v) { v.setDouble(14.5); }, u"%lu4%pr1", u"1'-2 1/2\""},
+    {"fractional", [](QvValue& v) { v.setDouble(2.75); }, u"%lu5%pr2", u"2 3/4"},
+    {"scientific", [](QvValue& v) { v.setDouble(1500.0); }, u"%lu1%pr2", u"1.50E+03"},
+    {"prefix and suffix", [](QvValue& v) { v.setDouble(3.0); }, u"%lu2%pr2%ps[Area: , m]", u"Area: 3.00 m"},
+    {"factor zero", [](QvValue& v) { v.setDouble(3.0); }, u"%lu2%pr1%ct3", u"0.0"},
+    {"factor given", [](QvValue& v) { v.setDouble(2.0); }, u"%lu2%pr1%ct8[25.4]", u"50.8"},
+    {"3D point, y alone", [](QvValue& v) { v.setPoint3d(QvGePoint3d(1, 2, 3)); }, u"%pr1", u"2.0"},
+    {"3D point, all", [](QvValue& v) { v.setPoint3d(QvGePoint3d(1, 2, 3)); }, u"%pr0%pt7", u"1,2,3"},
+    {"2D point, x and y with ;", [](QvValue& v) { v.setPoint2d(1, 2); }, u"%pr0%pt3%ls59", u"1;2"},
+    {"file name", [](QvValue& v) { v.setString(u"C:\\dwg\\plan.dwg"); }, u"%fn2", u"plan"},
+    {"file name with extension", [](QvValue& v) { v.setString(u"C:\\dwg\\plan.dwg"); }, u"%fn6", u"plan.dwg"},
+    {"folder", [](QvValue& v) { v.setString(u"C:\\dwg\\plan.dwg"); }, u"%fn0", u"C:\\dwg"},
+    {"whole path", [](QvValue& v) { v.setString(u"C:\\dwg\\plan.dwg"); }, u"%fn7", u"C:\\dwg\\plan.dwg"},
+    {"no folder", [](QvValue& v) { v.setString(u"plan.dwg"); }, u"%fn2", u"plan"},
+    {"upper case", [](QvValue& v) { v.setString(u"road"); }, u"%tc1", u"ROAD"},
+    {"first upper", [](QvValue& v) { v.setString(u"road"); }, u"%tc3", u"Road"},
+    {"date, default", [](QvValue& v) { v.setDate(1205485507); }, u"", u"Friday, March 14, 2008 9:05:07"},
+    {"date, C pictures", [](QvValue& v) { v.setDate(1205485507); }, u"%d.%m.%Y %H:%M %a %#d", u"14.03.2008 09:05 Fri 14"},
+    {"date, short C form", [](QvValue& v) { v.setDate(1205485507); }, u"%c", u"3/14/08 9:05:07"},
+    {"date, Windows pictures", [](QvValue& v) { v.setDate(1205485507); }, u"dd.MM.yyyy HH:mm", u"14.03.2008 09:05"},
+    {"date, names and 12 hours", [](QvValue& v) { v.setDate(1205530000); }, u"dddd d MMM yy h:mm tt",
+     u"Friday 14 Mar 08 9:26 PM"},
+    {"date, time first", [](QvValue& v) { v.setDate(1205485507); }, u"H:mm:ss, M/d", u"3/14 9:05:07,"},
+};
+
+// The display text of each data type under the format codes, in universal time.
+TEST_F(ValueTest, FormatsShowTheirPayload) {
+  FixedTimeZone scoped("UTC0");
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(c.name);
+    QvValuePtr value = made();
+    c.set(*value);
+    value->setFormat(QvString(c.format));
+    EXPECT_EQ(value->formatDisplayText(), QvString(c.shown));
+    EXPECT_EQ(value->displayText(), QvString(c.shown));
+  }
+}
+
+// Untyped and unknown values show nothing and say so; the output keeps what it held.
+TEST_F(ValueTest, ValuesWithoutATypeShowNoText) {
+  QvValuePtr value = made();
+  QvString out(u"kept");
+  EXPECT_FALSE(value->formatWith(QvString(), out));
+  EXPECT_EQ(out, QvString(u"kept"));
+  EXPECT_TRUE(value->formatDisplayText().isEmpty());
+}
+
+// A date is shown in local time.
+TEST_F(ValueTest, DatesShowLocalTime) {
+  FixedTimeZone scoped("JST-9");
+  QvValuePtr value = made();
+  value->setDate(1205485507);
+  value->setFormat(QvString(u"HH:mm"));
+  EXPECT_EQ(value->formatDisplayText(), QvString(u"18:05"));
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ TEST_F(RTextTest, AFileShowsItsTextOrTheErrorText) {
     made->assignContents(wide(c.path));
     EXPECT_EQ(made->shownText(), QvString(c.shown));
   }
-  // An expression is shown as stored until an evaluator takes it.
+  // An expression shows its value, evaluated against the drawing.
   QvDbRTextPtr expression = make<QvDbRText>();
-  expression->assignContents(u"$(getvar, dwgname)");
+  expression->assignContents(u"scale $(getvar, dimscale) of $(+,1,2)");
   expression->assignFlags(kQvRTextExpression);
-  EXPECT_EQ(expression->shownText(), QvString(u"$(getvar, dwgname)"));
+  EXPECT_EQ(expression->shownText(), QvString(u"scale 1.0000 of 3"));
 }
 
 TEST_F(RTextTest, ATransformMovesAndScalesButKeepsTheRotation) {

@@ -124,6 +124,8 @@ TEST_F(TextEntityDrawingTest, RTextDrawsItsTextAsMText) {
                                                       "text Pb @1.8,-1 h=1", "text } @3,-1 h=1"}));
   made->assignFlags(kQvRTextExpression | kQvRTextFormatted);
   EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text a @0,-1 h=1", "text b @0,-2.667 h=1"}));
+  made->assignContents(u"$(getvar,dimscale)");
+  EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text 1.0000 @0,-1 h=1"}));
 }
 
 TEST_F(TextEntityDrawingTest, StaticColumnsFillOneBoxPerColumn) {

@@ -1,0 +1,268 @@
+// The variable evaluator: "%<\AcVar name>%" fields show drawing properties, facts of the
+// drawing's file and layout, the clock, custom properties and system variables.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/plot_settings.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/fields/diesel.h"
+#include "kit/db/fields/evaluators/field_evaluators.h"
+#include "kit/db/fields/field.h"
+#include "kit/db/fields/field_clock.h"
+#include "kit/db/objects/summary_info.h"
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
+
+QV_RX_DEFINE_MEMBERS(QvVarEvaluator, QvEvaluatorBase, QvVarEvaluator::constructInstance)
+
+QvRxObject* QvVarEvaluator::constructInstance() { return QvRxObjectImpl<QvVarEvaluator>::createObject().detach(); }
+
+namespace {
+
+constexpr std::int32_t kPlotContext = 4;
+constexpr char16_t kNotSupported[] = u"Variable not supported";
+constexpr char16_t kNoUserName[] = u"User name not obtained";
+constexpr char16_t kCustomPrefix[] = u"CustomDP.";
+constexpr int kCustomPrefixLength = 9;
+
+bool sameName(const QvString& a, const char16_t* b) {
+  QvString left = a, right(b);
+  return left.makeUpper() == right.makeUpper();
+}
+
+struct Source {
+  QvDbDatabase* database;
+  std::int32_t context;
+  QvValue& value;
+};
+
+void summaryText(const Source& s, QvString (QvDbDatabaseSummaryInfo::*text)() const) {
+  if (s.database == nullptr) return;
+  const QvDbDatabaseSummaryInfoPtr info = qvDatabaseSummaryInfo(s.database);
+  if (info) s.value.setString(((*info).*text)());
+}
+
+// The layout of the current space, opened for read as plot settings; null when there is none.
+QvSmartPtr<QvDbPlotSettings> currentLayout(QvDbDatabase* database) {
+  if (database == nullptr) return {};
+  try {
+    const QvDbObjectPtr space = database->currentSpaceId().openObject(kQvDbForRead);
+    const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(space.get());
+    if (!block) return {};
+    const QvDbObjectPtr layout = block->layoutId().openObject(kQvDbForRead);
+    return QvSmartPtr<QvDbPlotSettings>::cast(layout.get());
+  } catch (const QvError&) {
+    return {};
+  }
+}
+
+void layoutFact(const Source& s, const std::function<void(QvDbPlotSettings&, QvValue&)>& fact) {
+  const QvSmartPtr<QvDbPlotSettings> layout = currentLayout(s.database);
+  if (layout) fact(*layout, s.value);
+}
+
+void plotScale(QvDbPlotSettings& layout, QvValue& value) {
+  double numerator = 1.0, denominator = 1.0;
+  layout.customPrintScale(numerator, denominator);
+  value.setDouble(layout.useStandardScale() ? layout.stdScale() : numerator / denominator);
+}
+
+void plotOrientation(QvDbPlotSettings& layout, QvValue& value) {
+  static constexpr const char16_t* kOrientations[] = {u"Portrait", u"Landscape", u"Portrait (upside-down)",
+                                                      u"Landscape (upside-down)"};
+  const int rotation = layout.plotRotation();
+  value.setString(rotation >= 0 && rotation <= 3 ? QvString(kOrientations[rotation]) : QvString());
+}
+
+QvString fileName(const Source& s) { return s.database != nullptr ? s.database->filename() : QvString(); }
+
+// A fact of the drawing's file; nothing without a file name.
+void fileFact(const Source& s, const std::function<void(QvRxSystemServices&, const QvString&, QvValue&)>& fact) {
+  const QvString name = fileName(s);
+  QvRxSystemServices* services = qvSystemServices();
+  if (!name.isEmpty() && services != nullptr) fact(*services, name, s.value);
+}
+
+struct Variable {
+  const char16_t* name;
+  void (*take)(const Source& s);
+  bool servedWithoutValue;
+};
+
+const Variable kVariables[] = {
+    {u"Date", [](const Source& s) { s.value.setDate(qvFieldNow()); }, false},
+    {u"PlotDate", [](const Source& s) { if ((s.context & kPlotContext) != 0) s.value.setDate(qvFieldNow()); }, true},
+    {u"Author", [](const Source& s) { summaryText(s, &QvDbDatabaseSummaryInfo::author); }, false},
+    {u"Comments", [](const Source& s) { summaryText(s, &QvDbDatabaseSummaryInfo::comments); }, false},
+    {u"HyperlinkBase", [](const Source& s) { summaryText(s, &QvDbDatabaseSummaryInfo::hyperlinkBase); }, false},
+    {u"Keywords", [](const Source& s) { summaryText(s, &QvDbDatabaseSummaryInfo::keywords); }, false},
+    {u"LastSavedBy", [](const Source& s) { summaryText(s, &QvDbDatabaseSummaryInfo::lastSavedBy); }, false},
+    {u"Subject", [](const Source& s) { summaryText(s, &QvDbDatabaseSummaryInfo::subject); }, false},
+    {u"Title", [](const Source& s) { summaryText(s, &QvDbDatabaseSummaryInfo::title); }, false},
+    {u"DeviceName",
+     [](const Source& s) { layoutFact(s, [](QvDbPlotSettings& l, QvValue& v) { v.setString(l.plotCfgName()); }); },
+     false},
+    {u"PageSetupName",
+     [](const Source& s) { layoutFact(s, [](QvDbPlotSettings& l, QvValue& v) { v.setString(l.plotSettingsName()); }); },
+     false},
+    {u"PaperSize",
+     [](const Source& s) { layoutFact(s, [](QvDbPlotSettings& l, QvValue& v) { v.setString(l.canonicalMediaName()); }); },
+     false},
+    {u"PlotStyleTable",
+     [](const Source& s) { layoutFact(s, [](QvDbPlotSettings& l, QvValue& v) { v.setString(l.currentStyleSheet()); }); },
+     false},
+    {u"PlotScale", [](const Source& s) { layoutFact(s, plotScale); }, false},
+    {u"PlotOrientation", [](const Source& s) { layoutFact(s, plotOrientation); }, false},
+    {u"CreateDate",
+     [](const Source& s) {
+       fileFact(s, [](QvRxSystemServices& sys, const QvString& n, QvValue& v) { v.setDate(sys.fileCreationTime(n)); });
+     },
+     true},
+    {u"SaveDate",
+     [](const Source& s) {
+       fileFact(s, [](QvRxSystemServices& sys, const QvString& n, QvValue& v) { v.setDate(sys.fileModificationTime(n)); });
+     },
+     true},
+    {u"FileName", [](const Source& s) { s.value.setString(fileName(s)); }, false},
+    {u"FileSize",
+     [](const Source& s) {
+       fileFact(s, [](QvRxSystemServices& sys, const QvString& n, QvValue& v) { v.setInt32(std::int32_t(sys.fileSize(n))); });
+     },
+     true},
+};
+
+void customProperty(const Source& s, const QvString& name) {
+  if (s.database == nullptr) return;
+  const QvDbDatabaseSummaryInfoPtr info = qvDatabaseSummaryInfo(s.database);
+  QvString text;
+  if (info && info->customProperty(name.substringFrom(kCustomPrefixLength), text)) s.value.setString(text);
+}
+
+// A system variable's value by its type: references as the names of their records.
+void systemVariable(const Source& s, const QvString& name) {
+  if (s.database == nullptr) return;
+  QvResBufPtr value;
+  try {
+    value = s.database->valueByName(name);
+  } catch (const QvError&) {
+    return;
+  }
+  if (!value) return;
+  switch (value->typeCode()) {
+    case 1:
+    case 5005: s.value.setString(value->getString()); break;
+    case 5002: s.value.setPoint2d(value->getPoint3d().x, value->getPoint3d().y); break;
+    case 5009: s.value.setPoint3d(value->getPoint3d()); break;
+    case 290: s.value.setInt32(value->getBool() ? 1 : 0); break;
+    case 5011: s.value.setInt32(value->getColor().colorIndex()); break;
+    case 5008:
+      s.value.setDouble(value->getDouble());
+      s.value.setUnitType(2);
+      break;
+    default:
+      switch (qvDxfValueKind(value->typeCode())) {
+        case kQvDxfInt8:
+        case kQvDxfInt16:
+        case kQvDxfInt32: s.value.setInt32(value->getInt32()); break;
+        case kQvDxfReal:
+        case kQvDxfAngle: s.value.setDouble(value->getDouble()); break;
+        case kQvDxfText:
+        case kQvDxfName: s.value.setString(value->getString()); break;
+        default:
+          // References and handles show as the names of the records they stand for.
+          s.value.setString(qvSystemVariableText(*s.database, *value));
+          break;
+      }
+  }
+}
+
+}  // namespace
+
+QvString QvVarEvaluator::evaluatorIdFor(QvDbField* field) {
+  if (codeHolds(field, u"%<\\AcVar ")) return QvString(u"AcVar");
+  if (codeHolds(field, u"%<\\AcVar.16.2 ")) return QvString(u"AcVar.16.2");
+  return QvString();
+}
+
+QvResultCode QvVarEvaluator::compile(QvDbField* field, QvDbDatabase*, QvFdFieldResult* result) {
+  storeArgument(field, kQvFieldVariableKey);
+  result->setEvaluationStatus(kQvFieldEvaluationSuccess);
+  return eQvOk;
+}
+
+QvResultCode QvVarEvaluator::evaluate(QvDbField* field, std::int32_t context, QvDbDatabase* database,
+                                      QvFdFieldResult* result) {
+  const QvValuePtr variable = field->getData(QvString(kQvFieldVariableKey));
+  if (!variable) {
+    result->setEvaluationStatus(kQvFieldEvaluationFailed);
+    return eQvInvalidInput;
+  }
+  const QvString name = variable->stringValue();
+  QvValuePtr value = QvValue::newInstance();
+  const Source source{database, context, *value};
+  bool served = false;
+  if (sameName(name, u"Login")) {
+    // The converting machine's account is not a drawing's to show.
+    result->setEvaluationStatus(kQvFieldEvaluationFailed, 0, QvString(kNoUserName));
+    return eQvOk;
+  }
+  bool known = false;
+  for (const Variable& row : kVariables) {
+    if (!sameName(name, row.name)) continue;
+    row.take(source);
+    served = row.servedWithoutValue;
+    known = true;
+    break;
+  }
+  if (!known && sameName(name.leftChars(kCustomPrefixLength), kCustomPrefix)) {
+    customProperty(source, name);
+    served = true;
+  } else if (!known) {
+    QvString upper = name;
+    systemVariable(source, upper.makeUpper());
+  }
+  if (value->dataType() == kQvValueUntyped && !served) {
+    result->setEvaluationStatus(kQvFieldEvaluationFailed, 0, QvString(kNotSupported));
+    return eQvOk;
+  }
+  result->setFieldValue(value);
+  result->setEvaluationStatus(kQvFieldEvaluationSuccess);
+  return eQvOk;
+}
+
+namespace {
+
+QvString unitsFormat(int units, int precision) {
+  return QvString().format(u"%%lu%d%%pr%d", units, precision);
+}
+
+// A real's format completed from the drawing: "%au5" asks for the angular units, "q0" for the
+// linear ones, "q1" for the alternate dimension units.
+QvString realFormat(const QvString& format, QvDbDatabase* database) {
+  if (format.findChar(u'q') < 0) {
+    if (format.findText(u"%au5") < 0) return format;
+    return database != nullptr ? unitsFormat(database->valueAUNITS(), database->valueAUPREC()) : QvString(u"%g");
+  }
+  if (database == nullptr) return QvString(u"%g");
+  if (format.findText(u"q0") >= 0) return unitsFormat(database->valueLUNITS(), database->valueLUPREC());
+  if (format.findText(u"q1") >= 0) return unitsFormat(database->valueDIMALTU(), database->valueDIMALTD());
+  return QvString(u"%g");
+}
+
+}  // namespace
+
+QvResultCode QvVarEvaluator::format(QvDbField* field, QvString& text) {
+  QvValuePtr value;
+  const QvResultCode code = field->getValue(value);
+  if (code != eQvOk) return code;
+  text.makeEmpty();
+  QvString format = field->getFormat();
+  if (value->dataType() == kQvValueReal) format = realFormat(format, field->database());
+  return value->formatWith(format, text) ? eQvOk : eQvNotImplementedYet;  // no text to show
+}
