@@ -9,6 +9,7 @@
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
@@ -143,17 +144,58 @@ void writeEntityRecord(Entity& entity, StreamOut& out) {
   out.endRecord();
 }
 
+namespace {
+
+// Subtypes hold curves and surfaces that hold subtypes again: a deeper nesting is damage.
+constexpr int kMaxSubtypeDepth = 64;
+
+class SubtypeDepth {
+ public:
+  explicit SubtypeDepth(StreamIn& in) : depth_(in.subtypeDepth()) {
+    if (++depth_ > kMaxSubtypeDepth) raise(ErrorCode::kCannotInterpret);
+  }
+  ~SubtypeDepth() { --depth_; }
+  SubtypeDepth(const SubtypeDepth&) = delete;
+  SubtypeDepth& operator=(const SubtypeDepth&) = delete;
+
+ private:
+  int& depth_;
+};
+
+class BeingRead {
+ public:
+  explicit BeingRead(SubtypeObject& subtype) : subtype_(subtype) { subtype_.setBeingRead(true); }
+  ~BeingRead() { subtype_.setBeingRead(false); }
+  BeingRead(const BeingRead&) = delete;
+  BeingRead& operator=(const BeingRead&) = delete;
+
+ private:
+  SubtypeObject& subtype_;
+};
+
+// The subtype of a class built for the keyword, else one that keeps its data unread.
+SubtypeObject* makeSubtype(File& file, const std::string& keyword) {
+  if (SubtypeObject* known = makeIntCur(file, keyword)) return known;
+  return file.makeSubtype<SubUnknown>(keyword);
+}
+
+}  // namespace
+
 SubtypeObject* readSubtype(File& file, StreamIn& in) {
+  const SubtypeDepth depth(in);
   in.openSubtype();
   const std::string keyword = in.readIdentifier();
   if (equalsWithoutCase(keyword, "ref")) {
     const std::int32_t number = in.readLong();
     in.closeSubtype();
-    return file.findSubtype(number);
+    SubtypeObject* found = file.findSubtype(number);
+    // A subtype referring to itself from inside its own data.
+    if (found != nullptr && found->isBeingRead()) raise(ErrorCode::kBadData);
+    return found;
   }
-  // No subtype class is built yet: every keyword makes an unknown subtype.
-  SubtypeObject* subtype = file.makeSubtype<SubUnknown>(keyword);
+  SubtypeObject* subtype = makeSubtype(file, keyword);
   subtype->setNumber(file.nextSubtypeNumber());
+  const BeingRead reading(*subtype);
   subtype->beginImport(in);
   subtype->importFields(in);
   if (in.version() >= 21500) subtype->importTrailingFlag(in);

@@ -82,6 +82,8 @@ class StreamIn {
   bool standardForm() const { return standardForm_; }
   void setStandardForm(bool standardForm) { standardForm_ = standardForm; }
   QvStreamBuf& stream() { return stream_; }
+  // How many subtypes are open around the token being read.
+  int& subtypeDepth() { return subtypeDepth_; }
 
   virtual std::int32_t readLong() = 0;
   virtual double readDouble() = 0;
@@ -124,6 +126,7 @@ class StreamIn {
   bool binary_;
   std::int32_t version_;
   bool standardForm_ = true;
+  int subtypeDepth_ = 0;
 };
 
 class StreamOut {
