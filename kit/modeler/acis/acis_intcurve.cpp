@@ -120,6 +120,7 @@ void Int_cur::importFields(StreamIn& in) {
     in.readEnum(approxLevel_);
   }
   range_ = QvGeInterval(1e-12);
+  rangeSpelled_ = false;
   switch (approxLevel_.value()) {
     case Enum::kApproxFull:
       approximation_->importFields(in);
@@ -133,11 +134,11 @@ void Int_cur::importFields(StreamIn& in) {
       if (summary_.count() > 0) range_.setBounds(summary_.values().front(), summary_.values().back());
       break;
     default:
-      in.readInterval(range_);
+      rangeSpelled_ = in.readInterval(range_);
       in.readEnum(closure_);
   }
   readSurfacesAndPcurves(in);
-  if (in.version() >= 107) in.readInterval(storedRange_);
+  if (in.version() >= 107) storedRange_.read(in);
   if (in.version() >= 300) discontinuities_.importFields(in);
   trailingValue_ = in.version() >= 21200 ? in.readLong() : 0;
 }
@@ -156,11 +157,14 @@ void Int_cur::exportFields(StreamOut& out) {
     summary_.exportFields(out);
     out.writeDouble(fitTolerance_).writeEnum(closure_);
   } else {
-    out.writeEnum(approxLevel_).writeInterval(range_).writeEnum(closure_);
+    out.writeEnum(approxLevel_).writeInterval(range_, rangeSpelled_).writeEnum(closure_);
   }
   out.newLine();
   writeSurfacesAndPcurves(out);
-  if (out.version() >= 107) out.writeInterval(storedRange_).newLine();
+  if (out.version() >= 107) {
+    storedRange_.write(out);
+    out.newLine();
+  }
   if (out.version() >= 300) discontinuities_.exportFields(out);
   if (out.version() >= 21200) out.writeLong(trailingValue_);
 }
@@ -236,14 +240,14 @@ Exact_int_cur::Exact_int_cur(File& file, const QvGeNurbCurve3d& curve) : Exact_i
 void Exact_int_cur::importFields(StreamIn& in) {
   Int_cur::importFields(in);
   for (Enum::IntCurveExtendType& type : extendTypes_) type.setValue(4);
-  if (in.version() >= 201) in.readInterval(exactRange_);
+  if (in.version() >= 201) exactRange_.read(in);
   if (in.version() < 21500) return;
   for (Enum::IntCurveExtendType& type : extendTypes_) in.readEnum(type);
 }
 
 void Exact_int_cur::exportFields(StreamOut& out) {
   Int_cur::exportFields(out);
-  if (out.version() >= 201) out.writeInterval(exactRange_);
+  if (out.version() >= 201) exactRange_.write(out);
   if (out.version() < 21500) return;
   for (const Enum::IntCurveExtendType& type : extendTypes_) out.writeEnum(type);
 }
@@ -364,18 +368,19 @@ Off_surf_int_cur::Off_surf_int_cur(File& file) : BaseCurveIntCur(file, kOffSurfN
 
 void Off_surf_int_cur::importFields(StreamIn& in) {
   Int_cur::importFields(in);
-  in.readInterval(ranges_[0]);
-  in.readInterval(ranges_[1]);
+  ranges_[0].read(in);
+  ranges_[1].read(in);
   readBaseCurve(in);
-  in.readInterval(ranges_[2]);
+  ranges_[2].read(in);
   for (double& value : values_) value = in.readDouble();
 }
 
 void Off_surf_int_cur::exportFields(StreamOut& out) {
   Int_cur::exportFields(out);
-  out.writeInterval(ranges_[0]).writeInterval(ranges_[1]);
+  ranges_[0].write(out);
+  ranges_[1].write(out);
   writeBaseCurve(out);
-  out.writeInterval(ranges_[2]);
+  ranges_[2].write(out);
   for (double value : values_) out.writeDouble(value);
 }
 

@@ -72,10 +72,11 @@ class Int_cur : public SubtypeObject {
   Summary_BS3_Curve summary_;
   double fitTolerance_ = 0.0;
   QvGeInterval range_{1e-12};
+  bool rangeSpelled_ = false;
   Enum::Bs_BigForm closure_;
   std::unique_ptr<SurfaceDef> surface1_, surface2_;
   BS2_Curve pcurve1_, pcurve2_;
-  QvGeInterval storedRange_{1e-12};
+  KeptInterval storedRange_;
   Discontinuity_info discontinuities_;
   std::int32_t trailingValue_ = 0;
 };
@@ -90,7 +91,7 @@ class Exact_int_cur : public Int_cur {
   void exportFields(StreamOut& out) override;
 
  private:
-  QvGeInterval exactRange_{1e-12};  // from version 201
+  KeptInterval exactRange_;  // from version 201
   Enum::IntCurveExtendType extendTypes_[2] = {Enum::IntCurveExtendType(4), Enum::IntCurveExtendType(4)};
 };
 
@@ -157,7 +158,7 @@ class Off_surf_int_cur : public BaseCurveIntCur {
   void exportFields(StreamOut& out) override;
 
  private:
-  QvGeInterval ranges_[3] = {QvGeInterval(1e-12), QvGeInterval(1e-12), QvGeInterval(1e-12)};
+  KeptInterval ranges_[3];
   double values_[3] = {0.0, 0.0, 1.0};
 };
 

@@ -75,14 +75,15 @@ Surface_law_data::~Surface_law_data() = default;
 void Surface_law_data::importFields(StreamIn& in) {
   surface_.reset();
   surface_ = readSurfaceDef(*owningFile(), in);
-  in.readInterval(ranges_[0]);
-  in.readInterval(ranges_[1]);
+  ranges_[0].read(in);
+  ranges_[1].read(in);
 }
 
 void Surface_law_data::exportFields(StreamOut& out) {
   if (surface_ == nullptr) raise(ErrorCode::kBadData);
   writeSurfaceDef(*surface_, out);
-  out.writeInterval(ranges_[0]).writeInterval(ranges_[1]);
+  ranges_[0].write(out);
+  ranges_[1].write(out);
 }
 
 void Surface_law_data::resolveReferences() {

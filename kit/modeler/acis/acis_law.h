@@ -71,7 +71,7 @@ class Surface_law_data : public Law_Data {
 
  private:
   std::unique_ptr<SurfaceDef> surface_;
-  QvGeInterval ranges_[2] = {QvGeInterval(1e-12), QvGeInterval(1e-12)};
+  KeptInterval ranges_[2];
 };
 
 class LawDef : public BaseObject {

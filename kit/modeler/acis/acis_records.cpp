@@ -11,6 +11,7 @@
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_par_cur.h"
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_refinement.h"
@@ -176,6 +177,7 @@ class BeingRead {
 // The subtype of a class built for the keyword, else one that keeps its data unread.
 SubtypeObject* makeSubtype(File& file, const std::string& keyword) {
   if (SubtypeObject* known = makeIntCur(file, keyword)) return known;
+  if (SubtypeObject* known = makeParCur(file, keyword)) return known;
   return file.makeSubtype<SubUnknown>(keyword);
 }
 

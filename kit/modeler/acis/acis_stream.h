@@ -180,6 +180,15 @@ class StreamOut {
   bool standardForm_ = true;
 };
 
+// An interval kept with whether its ends were read as words, so that it is written back so
+// below version 200.
+struct KeptInterval {
+  QvGeInterval interval{1e-12};
+  bool spelled = false;
+  void read(StreamIn& in) { spelled = in.readInterval(interval); }
+  void write(StreamOut& out) const { out.writeInterval(interval, spelled); }
+};
+
 // SAT reads from version (400 until the header says otherwise), SAB from version 0.
 std::unique_ptr<StreamIn> newSatReader(QvStreamBuf& stream, std::int32_t version = 400);
 std::unique_ptr<StreamIn> newSabReader(QvStreamBuf& stream);

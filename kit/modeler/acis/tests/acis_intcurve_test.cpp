@@ -8,6 +8,8 @@
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_law.h"
+#include "kit/modeler/acis/acis_par_cur.h"
+#include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
 namespace {
@@ -283,6 +285,50 @@ TEST(AcisIntcurveTest, LawsKeepTheirTextAndItems) {
   EXPECT_EQ(law.expression(), "2");
   law.setVector(QvGeVector3d(0, 0, 0));
   EXPECT_EQ(law.expression(), "VEC(0,0,0)");
+}
+
+TEST(AcisIntcurveTest, ParameterCurvesReadAsTheirClasses) {
+  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string record;
+    const char* name;  // the identifier from 21200
+  };
+  const Row rows[] = {
+      {"an explicit curve without a curve", 400, "pcurve $-1 0 forward { exppc nullbs 0 " + plane + " } 0 0 #",
+       "exp_par_cur"},
+      {"a law curve keeps its range to the last digit", 700,
+       "pcurve $-1 -1 $-1 0 forward { lawpc nubs 1 open 2 0 1 1 1 0 0 1 1 0 null_surface @1 X 0 0.10000000000000001 "
+       "0.30000000000000004 } 0 0 #",
+       "law_par_cur"},
+      {"an implicit curve on an intersection curve's first surface", 400,
+       "pcurve $-1 0 forward { imppc forward { exactcur " + std::string(kLine) + " 0 " + plane +
+           " null_surface nubs 1 open 2 0 1 1 1 0 0 1 1 nullbs I I 0 0 0 I I } I I surf1 } 0 0 #",
+       "imp_par_cur"},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(row.version, row.record + "\n"))) << row.what;
+    auto* pcurve = dynamic_cast<PCurve*>(file.entityAt(1));
+    ASSERT_NE(pcurve, nullptr) << row.what;
+    const auto* curve = dynamic_cast<const Par_cur*>(pcurve->definition().subtype());
+    ASSERT_NE(curve, nullptr) << row.what;
+    EXPECT_EQ(curve->typeName(21200), row.name) << row.what;
+    EXPECT_EQ(words(satRecords(file)), words(row.record + "\nEnd-of-ACIS-data")) << row.what;
+    ASSERT_NE(curve->surface(), nullptr) << row.what;
+  }
+  // Before 200 the implicit curve's choice of surface may be a number: 1 is the first.
+  const std::string old = "pcurve $-1 0 forward { imppc forward { exactcur " + std::string(kLine) + " 0 " + plane +
+                          " null_surface nubs 1 open 2 0 1 1 1 0 0 1 1 nullbs I I } I I 1 } 0 0 #";
+  File again;
+  ASSERT_TRUE(readModel(again, modelOf(150, old + "\n")));
+  EXPECT_EQ(words(satRecords(again)), words(old + "\nEnd-of-ACIS-data"));
+  const auto& implicit = dynamic_cast<const Imp_par_cur&>(*dynamic_cast<PCurve*>(again.entityAt(1))->definition().subtype());
+  EXPECT_TRUE(implicit.onFirstSurface());
+  ASSERT_NE(implicit.paramCurve(), nullptr);
+  EXPECT_EQ(implicit.paramCurve()->controlPointCount(), 2);
+  EXPECT_EQ(implicit.surface()->keyword(), std::string("plane"));
 }
 
 }  // namespace
