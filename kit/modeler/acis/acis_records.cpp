@@ -17,6 +17,7 @@
 #include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
+#include "kit/rx/error.h"
 
 namespace ACIS {
 
@@ -174,11 +175,20 @@ class BeingRead {
   SubtypeObject& subtype_;
 };
 
-// The subtype of a class built for the keyword, else one that keeps its data unread.
-SubtypeObject* makeSubtype(File& file, const std::string& keyword) {
+// The subtype of a class built for the keyword; null when there is none.
+SubtypeObject* makeKnownSubtype(File& file, const std::string& keyword) {
   if (SubtypeObject* known = makeIntCur(file, keyword)) return known;
-  if (SubtypeObject* known = makeParCur(file, keyword)) return known;
-  return file.makeSubtype<SubUnknown>(keyword);
+  return makeParCur(file, keyword);
+}
+
+// The data up to the closing brace, read by the subtype numbered as given.
+void readSubtypeData(SubtypeObject& subtype, std::int32_t number, StreamIn& in) {
+  subtype.setNumber(number);
+  const BeingRead reading(subtype);
+  subtype.beginImport(in);
+  subtype.importFields(in);
+  if (in.version() >= 21500) subtype.importTrailingFlag(in);
+  in.closeSubtype();
 }
 
 }  // namespace
@@ -195,13 +205,27 @@ SubtypeObject* readSubtype(File& file, StreamIn& in) {
     if (found != nullptr && found->isBeingRead()) raise(ErrorCode::kBadData);
     return found;
   }
-  SubtypeObject* subtype = makeSubtype(file, keyword);
-  subtype->setNumber(file.nextSubtypeNumber());
-  const BeingRead reading(*subtype);
-  subtype->beginImport(in);
-  subtype->importFields(in);
-  if (in.version() >= 21500) subtype->importTrailingFlag(in);
-  in.closeSubtype();
+  const std::int32_t number = file.nextSubtypeNumber();
+  const File::SubtypeMark made = file.subtypeMark();
+  std::uint64_t place = 0;
+  if (SubtypeObject* known = makeKnownSubtype(file, keyword)) {
+    // Data that does not fit its class (older writers left fields out) is kept whole as the
+    // data of an unknown subtype, as it was before the class was built; a reader that cannot
+    // go back fails.
+    const bool canReturn = in.markPlace(place);
+    try {
+      readSubtypeData(*known, number, in);
+      return known;
+    } catch (const ABException&) {
+      if (!canReturn) throw;
+    } catch (const QvError&) {
+      if (!canReturn) throw;
+    }
+    file.returnToSubtypeMark(made);
+    in.returnToPlace(place);
+  }
+  SubtypeObject* subtype = file.makeSubtype<SubUnknown>(keyword);
+  readSubtypeData(*subtype, number, in);
   return subtype;
 }
 

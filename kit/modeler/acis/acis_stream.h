@@ -84,6 +84,13 @@ class StreamIn {
   QvStreamBuf& stream() { return stream_; }
   // How many subtypes are open around the token being read.
   int& subtypeDepth() { return subtypeDepth_; }
+  // The place of the next token, to read again from there; false where the reader cannot go
+  // back (inside a SAB text block).
+  virtual bool markPlace(std::uint64_t& place) {
+    place = stream_.position();
+    return true;
+  }
+  virtual void returnToPlace(std::uint64_t place) { stream_.seek(std::int64_t(place), kQvSeekFromStart); }
 
   virtual std::int32_t readLong() = 0;
   virtual double readDouble() = 0;

@@ -210,7 +210,9 @@ TEST(AcisIntcurveTest, ReadingSetsTheRangeAndTheParametersTheDataLeaves) {
   EXPECT_EQ(acisCodeOf([&] { intcurveOf(helix).paramOf(QvGePoint3d()); }), 6);
 }
 
-TEST(AcisIntcurveTest, DamagedOrLoopingDataFailsTheRead) {
+// Data that does not fit its class (damaged, looping, nested without end, or left short by an
+// older writer) is kept whole as unknown data, as before the classes were built.
+TEST(AcisIntcurveTest, DataThatDoesNotFitItsClassIsKeptWhole) {
   const std::string none = kNoSurfaces;
   // An offset curve whose base curve is an offset curve, depth times over.
   const std::function<std::string(int)> nested = [&](int depth) -> std::string {
@@ -221,13 +223,15 @@ TEST(AcisIntcurveTest, DamagedOrLoopingDataFailsTheRead) {
   struct Row {
     const char* what;
     std::string subtype;
-    bool reads;
+    bool asClass = false;  // else kept whole
+    bool keepsData = true;  // some data of the model is kept unread
   };
   const Row rows[] = {
       {"curves nested a few times", "offsetintcur nullbs 0 " + none + " I I 0 0 0 " + nested(8) +
-                                        " 0 0 0 0 0 8 null_law 8 null_law", true},
+                                        " 0 0 0 0 0 8 null_law 8 null_law", true, false},
+      // The deepest is kept whole.
       {"curves nested without end", "offsetintcur nullbs 0 " + none + " I I 0 0 0 " + nested(200) +
-                                        " 0 0 0 0 0 8 null_law 8 null_law", false},
+                                        " 0 0 0 0 0 8 null_law 8 null_law", true},
       {"a law whose curve is the law curve itself",
        "lawintcur nullbs 0 " + none + " I I 0 0 0 0 1 1 X 1 4 EDGE intcurve forward { ref 0 } I I 0 1 0", false},
       {"a surface that is none of the table", "exactcur " + std::string(kLine) + " 0 cylinder null_surface nullbs nullbs I I 0 0 0 I I",
@@ -236,11 +240,16 @@ TEST(AcisIntcurveTest, DamagedOrLoopingDataFailsTheRead) {
       {"more laws than the record holds", "lawintcur nullbs 0 " + none + " I I 0 0 0 0 1 1 X 99999999 0", false},
       {"a helix without pitch", "helixintcur F 0 F 1 0 0 0 1 0 0 0 1 0 0 0 0 0", false},
       {"a helix without radius", "helixintcur F 0 F 1 0 0 0 0 0 0 0 1 0 0 0 1 0", false},
+      {"an exact curve of 400 without its range and discontinuities",
+       "exactcur " + std::string(kLine) + " 0 " + none + " I I", false},
   };
   for (const Row& row : rows) {
     File file;
-    EXPECT_EQ(readModel(file, modelOf(400, curveHead(400) + "forward { " + row.subtype + " } I I #\n")), row.reads)
-        << row.what;
+    const std::string record = curveHead(400) + "forward { " + row.subtype + " } I I #";
+    ASSERT_TRUE(readModel(file, modelOf(400, record + "\n"))) << row.what;
+    EXPECT_EQ(dynamic_cast<const Int_cur*>(intcurveOf(file).subtype()) != nullptr, row.asClass) << row.what;
+    EXPECT_EQ(file.keepsUnreadRecords(), row.keepsData) << row.what;
+    EXPECT_EQ(curveRecords(satRecords(file)), words(record + "\nEnd-of-ACIS-data")) << row.what;
   }
 }
 
