@@ -36,18 +36,9 @@ std::string formatted(const char* format, double a, double b = 0.0, double c = 0
 
 // ---- items
 
-void Transform_Law_Data::importFields(StreamIn& in) {
-  transform_ = in.readMatrix();
-  scale_ = in.readDouble();
-  in.readLogical(rotate_);
-  in.readLogical(reflect_);
-  in.readLogical(shear_);
-}
+void Transform_Law_Data::importFields(StreamIn& in) { transform_.read(in); }
 
-void Transform_Law_Data::exportFields(StreamOut& out) {
-  out.writeMatrix(transform_).writeDouble(scale_);
-  out.writeLogical(rotate_).writeLogical(reflect_).writeLogical(shear_);
-}
+void Transform_Law_Data::exportFields(StreamOut& out) { transform_.write(out); }
 
 Curve_law_data::Curve_law_data(File& file) : Law_Data(file) {}
 Curve_law_data::~Curve_law_data() = default;

@@ -10,6 +10,7 @@
 #include "kit/ge/interval.h"
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
+#include "kit/modeler/acis/acis_point_transform.h"
 
 namespace ACIS {
 
@@ -31,15 +32,10 @@ class Transform_Law_Data : public Law_Data {
   const char* keyword() const override { return "TRANS"; }
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
-  const QvGeTransform3d& transform() const { return transform_; }
-  double scale() const { return scale_; }
+  const TransformFields& transform() const { return transform_; }
 
  private:
-  QvGeTransform3d transform_;
-  double scale_ = 1.0;
-  Logical rotate_{{"rotate", "no_rotate"}};
-  Logical reflect_{{"reflect", "no_reflect"}};
-  Logical shear_{{"shear", "no_shear"}};
+  TransformFields transform_;
 };
 
 // "EDGE": a curve definition and two parameters.
