@@ -1,11 +1,13 @@
 #include "kit/modeler/acis/acis_curve_defs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include "kit/ge/line3d.h"
 #include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_keywords.h"
 
 namespace ACIS {
@@ -133,14 +135,57 @@ void IntcurveDef::exportFields(StreamOut& out) {
   if (out.version() < 103) raise(ErrorCode::kBadData);
 }
 
-// No intersection-curve subtype is a class of its own yet: every subtype is one the curve
-// cannot evaluate.
+const Int_cur& IntcurveDef::intersectionCurve() const {
+  const auto* curve = dynamic_cast<const Int_cur*>(subtype_);
+  if (curve == nullptr) raise(ErrorCode::kBadData);
+  return *curve;
+}
+
+const BS3_Curve& IntcurveDef::approximation() const {
+  const BS3_Curve* curve = intersectionCurve().approximationCurve();
+  if (curve == nullptr) raise(ErrorCode::kBadData);
+  return *curve;
+}
+
+// Points come from the records that use the curve, through its kit curve.
 QvGePoint3d IntcurveDef::evaluatePoint(double) const { raise(ErrorCode::kNotOffered); }
-double IntcurveDef::startParam() const { raise(ErrorCode::kBadData); }
-double IntcurveDef::endParam() const { raise(ErrorCode::kBadData); }
-bool IntcurveDef::isClosed() const { raise(ErrorCode::kBadData); }
-double IntcurveDef::period() const { raise(ErrorCode::kBadData); }
-double IntcurveDef::paramOf(const QvGePoint3d&) const { raise(ErrorCode::kBadData); }
+double IntcurveDef::startParam() const { return approximation().knots().firstKnot(); }
+double IntcurveDef::endParam() const { return approximation().knots().lastKnot(); }
+bool IntcurveDef::isClosed() const { return intersectionCurve().isClosed(); }
+double IntcurveDef::period() const { return intersectionCurve().parameterLength(); }
+
+double IntcurveDef::paramOf(const QvGePoint3d& point) const {
+  if (!isReversed()) return intersectionCurve().parameterOf(point);
+  const std::unique_ptr<QvGeNurbCurve3d> reversed = nurbCurve();
+  if (reversed == nullptr) raise(ErrorCode::kBadData);
+  // The reversed copy answers within a tolerance widened by the size of its control points.
+  QvGeTolerance tolerance = qvGeDefaultTolerance;
+  if (reversed->controlPointCount() > 0) {
+    QvGePoint3d low(1e20, 1e20, 1e20), high(-1e20, -1e20, -1e20);
+    for (int i = 0; i < reversed->controlPointCount(); ++i) {
+      const QvGePoint3d point = reversed->controlPointAt(i);
+      low = QvGePoint3d(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
+      high = QvGePoint3d(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
+    }
+    tolerance.equalPoint = high.distance(low) * qvGeDefaultTolerance.equalPoint * 100.0;
+  }
+  return reversed->parameterOf(point, tolerance);
+}
+
+std::unique_ptr<QvGeNurbCurve3d> IntcurveDef::nurbCurve() const {
+  const BS3_Curve* curve = intersectionCurve().approximationCurve();
+  if (curve == nullptr) return nullptr;
+  auto copy = std::make_unique<QvGeNurbCurve3d>(curve->kitCurve());
+  if (isReversed()) copy->reverseParameter();
+  return copy;
+}
+
+std::unique_ptr<QvGeCurve3d> IntcurveDef::createKitCurve(const QvGeInterval& interval) const {
+  if (dynamic_cast<const Int_cur*>(subtype_) == nullptr) return nullptr;
+  std::unique_ptr<QvGeNurbCurve3d> curve = nurbCurve();
+  if (curve != nullptr && interval.isBounded()) curve->setInterval(interval);
+  return curve;
+}
 
 // ---- the curves that are none
 

@@ -7,6 +7,7 @@
 
 #include "kit/ge/curve3d.h"
 #include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
 #include "kit/modeler/acis/acis_geometry_rows.h"
 
 namespace ACIS {
@@ -78,10 +79,13 @@ class EllipseDef : public CurveDef {
   double ratio() const { return doubles_[0]; }
 };
 
+class BS3_Curve;
+class Int_cur;
+
 // An intersection curve: the reversed logical, a procedural subtype (from version 103; the
-// reader and the writer fail with code 6 below it) and the range. Evaluating it needs its
-// subtype's B-spline curve: a point is code 5, the parameters code 6, and it gives no kit
-// curve while the subtype is of no class built.
+// reader and the writer fail with code 6 below it) and the range. It answers through the
+// approximating B-spline curve of its subtype: code 6 when the subtype is no intersection
+// curve or (for the parameter range) has no approximation. Points are not offered (code 5).
 class IntcurveDef : public CurveDef {
  public:
   explicit IntcurveDef(File& file);
@@ -90,13 +94,26 @@ class IntcurveDef : public CurveDef {
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   QvGePoint3d evaluatePoint(double parameter) const override;
+  // The first and last knot of the approximation.
   double startParam() const override;
   double endParam() const override;
   bool isClosed() const override;
+  // The approximation's knot range; 0 without one.
   double period() const override;
+  // A reversed curve answers on the reversed approximation.
   double paramOf(const QvGePoint3d& point) const override;
-  std::unique_ptr<QvGeCurve3d> createKitCurve(const QvGeInterval&) const override { return nullptr; }
+  // A copy of nurbCurve, its interval set when the one given is bounded; null without one or
+  // when the subtype is no intersection curve.
+  std::unique_ptr<QvGeCurve3d> createKitCurve(const QvGeInterval& interval) const override;
+  // The approximation's kit curve, reversed when the definition is; null without one; code 6
+  // when the subtype is no intersection curve.
+  std::unique_ptr<QvGeNurbCurve3d> nurbCurve() const;
   bool isReversed() const { return logicals_[0].value(); }
+  // Code 6 when the subtype is none.
+  const Int_cur& intersectionCurve() const;
+
+ private:
+  const BS3_Curve& approximation() const;
 };
 
 // A curve shrunk to a point: it answers no point or parameter (code 5).

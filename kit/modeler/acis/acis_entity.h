@@ -165,12 +165,16 @@ class SubtypeObject : public BaseObject {
 
   std::int32_t number() const { return number_; }
   void setNumber(std::int32_t number) { number_ = number; }
+  // Set while its own data is read: a "ref" to it from inside that data is a loop.
+  bool isBeingRead() const { return beingRead_; }
+  void setBeingRead(bool reading) { beingRead_ = reading; }
 
  protected:
   Logical trailingFlag_{Logical::kTF};
 
  private:
   std::int32_t number_ = -1;
+  bool beingRead_ = false;
 };
 
 // A subtype whose keyword names no class built: it keeps the keyword and the tokens up to its

@@ -110,6 +110,11 @@ SubtypeObject* File::findSubtype(std::int32_t number) const {
   return nullptr;
 }
 
+void File::returnToSubtypeMark(const SubtypeMark& mark) {
+  if (mark.count < subtypes_.size()) subtypes_.erase(subtypes_.begin() + std::ptrdiff_t(mark.count), subtypes_.end());
+  subtypeCounter_ = mark.counter;
+}
+
 void File::resetSubtypeNumbers() {
   for (const auto& subtype : subtypes_) subtype->setNumber(-1);
   subtypeCounter_ = 0;

@@ -111,6 +111,14 @@ class File : public ISATConverter, public QvIBrFile {
 
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;
+  // Where the subtypes stand, and going back there: the subtypes made since are deleted and
+  // the numbers they took given out again.
+  struct SubtypeMark {
+    std::size_t count;
+    std::int32_t counter;
+  };
+  SubtypeMark subtypeMark() const { return {subtypes_.size(), subtypeCounter_}; }
+  void returnToSubtypeMark(const SubtypeMark& mark);
   void resetSubtypeNumbers();
 
   // The universal time the header's date names when the model is written; a zero time (the

@@ -2,6 +2,7 @@
 // enumerations written by name (SAT from version 106) or by number (older SAT, and SAB).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -98,6 +99,32 @@ class Bs_BigSing : public Base {
   explicit Bs_BigSing(std::int32_t value = 0);
   std::span<const Entry> table() const override;
 };
+
+// An enumeration over a fixed table; a value outside it starts as the first entry.
+template <const auto& Table>
+class TableEnum : public Base {
+ public:
+  explicit TableEnum(std::int32_t value = 0) { value_ = value >= 0 && std::size_t(value) < Table.size() ? value : 0; }
+  std::span<const Entry> table() const override { return Table; }
+};
+
+inline constexpr std::array<Entry, 4> kBsFormTable{{{"open", 0}, {"closed", 1}, {"periodic", 2}, {"unknown", 3}}};
+inline constexpr std::array<Entry, 4> kBsSingTable{{{"none", 0}, {"low", 1}, {"high", 2}, {"both", 3}}};
+inline constexpr std::array<Entry, 5> kApproxLevelTable{
+    {{"full", 0}, {"summary", 1}, {"none", 2}, {"historical", 3}, {"optimal", 4}}};
+inline constexpr std::array<Entry, 5> kIntCurveExtendTable{
+    {{"EXTEND_213", 0}, {"EXTEND_213_G2", 1}, {"EXTEND_214_G2", 2}, {"EXTEND_G1", 3}, {"UNEXTENDED", 4}}};
+inline constexpr std::array<Entry, 2> kCurveExtensionTable{{{"curvature", 0}, {"tangent", 1}}};
+
+// Closure and singularity of B-spline data in one direction.
+using Bs_Form = TableEnum<kBsFormTable>;
+using Bs_Sing = TableEnum<kBsSingTable>;
+// What of an approximating curve or surface a procedural record holds.
+using Save_Approx_Level = TableEnum<kApproxLevelTable>;
+enum ApproxLevel : std::int32_t { kApproxFull = 0, kApproxSummary = 1, kApproxNone = 2 };
+// How an exact intersection curve is extended at its ends, and how a subset curve is.
+using IntCurveExtendType = TableEnum<kIntCurveExtendTable>;
+using CurveExtensionType = TableEnum<kCurveExtensionTable>;
 
 }  // namespace Enum
 

@@ -23,32 +23,40 @@ void Point::resolveReferences(bool collect) {
   resolve(extraRef_);
 }
 
-void Transform::importFields(StreamIn& in) {
-  Entity::importFields(in);
-  matrix_ = in.readMatrix();
-  scale_ = in.readDouble();
-  in.readLogical(rotate_);
-  in.readLogical(reflect_);
-  in.readLogical(shear_);
+void TransformFields::read(StreamIn& in) {
+  matrix = in.readMatrix();
+  scale = in.readDouble();
+  in.readLogical(rotate);
+  in.readLogical(reflect);
+  in.readLogical(shear);
 }
 
-// SAB keeps the values as tagged tokens, as the SAB data of the drawings holds them (a reader
-// also takes them from a text block).
+void TransformFields::write(StreamOut& out) const {
+  out.writeMatrix(matrix).writeDouble(scale);
+  out.writeLogical(rotate).writeLogical(reflect).writeLogical(shear);
+}
+
+void Transform::importFields(StreamIn& in) {
+  Entity::importFields(in);
+  fields_.read(in);
+}
+
 void Transform::exportFields(StreamOut& out) {
   Entity::exportFields(out);
-  out.writeMatrix(matrix_).writeDouble(scale_);
-  out.writeLogical(rotate_).writeLogical(reflect_).writeLogical(shear_);
+  fields_.write(out);
 }
 
 QvGeTransform3d Transform::fullMatrix() const {
-  return scale_ == 1.0 ? matrix_ : matrix_ * QvGeTransform3d::uniformScaling(scale_);
+  return fields_.scale == 1.0 ? fields_.matrix : fields_.matrix * QvGeTransform3d::uniformScaling(fields_.scale);
 }
 
 void Transform::setFullMatrix(const QvGeTransform3d& m) {
-  matrix_ = m;
-  scale_ = matrix_.largestAxisScale();
-  if (std::fabs(scale_) > 1e-10) matrix_ = matrix_ * QvGeTransform3d::uniformScaling(1.0 / scale_);
-  reflect_.setValue(matrix_.determinant3() < 0.0);
+  fields_.matrix = m;
+  fields_.scale = fields_.matrix.largestAxisScale();
+  if (std::fabs(fields_.scale) > 1e-10) {
+    fields_.matrix = fields_.matrix * QvGeTransform3d::uniformScaling(1.0 / fields_.scale);
+  }
+  fields_.reflect.setValue(fields_.matrix.determinant3() < 0.0);
 }
 
 }  // namespace ACIS

@@ -24,6 +24,20 @@ class Point : public Entity {
   std::int32_t keptLong_ = 0;  // only in streams not of the standard form
 };
 
+// A transform as records write it: the matrix free of scale, the scale, and whether it
+// rotates, reflects and shears.
+struct TransformFields {
+  QvGeTransform3d matrix;
+  double scale = 1.0;
+  Logical rotate{{"rotate", "no_rotate"}};
+  Logical reflect{{"reflect", "no_reflect"}};
+  Logical shear{{"shear", "no_shear"}};
+  void read(StreamIn& in);
+  // SAB keeps the values as tagged tokens, as the SAB data of the drawings holds them (a reader
+  // also takes them from a text block).
+  void write(StreamOut& out) const;
+};
+
 class Transform : public Entity {
  public:
   using Entity::Entity;
@@ -31,9 +45,9 @@ class Transform : public Entity {
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t) const override { return "transform"; }
 
-  const QvGeTransform3d& matrix() const { return matrix_; }
-  double scale() const { return scale_; }
-  bool reflects() const { return reflect_.value(); }
+  const QvGeTransform3d& matrix() const { return fields_.matrix; }
+  double scale() const { return fields_.scale; }
+  bool reflects() const { return fields_.reflect.value(); }
   // The matrix with the scale applied.
   QvGeTransform3d fullMatrix() const;
   // Takes m split into a matrix free of scale (when its largest axis is longer than 1e-10) and
@@ -43,11 +57,7 @@ class Transform : public Entity {
   void applyTransform(const QvGeTransform3d& m) { setFullMatrix(m * fullMatrix()); }
 
  private:
-  QvGeTransform3d matrix_;
-  double scale_ = 1.0;
-  Logical rotate_{{"rotate", "no_rotate"}};
-  Logical reflect_{{"reflect", "no_reflect"}};
-  Logical shear_{{"shear", "no_shear"}};
+  TransformFields fields_;
 };
 
 }  // namespace ACIS

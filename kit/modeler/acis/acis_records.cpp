@@ -9,12 +9,15 @@
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_par_cur.h"
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
+#include "kit/rx/error.h"
 
 namespace ACIS {
 
@@ -143,21 +146,86 @@ void writeEntityRecord(Entity& entity, StreamOut& out) {
   out.endRecord();
 }
 
+namespace {
+
+// Subtypes hold curves and surfaces that hold subtypes again: a deeper nesting is damage.
+constexpr int kMaxSubtypeDepth = 64;
+
+class SubtypeDepth {
+ public:
+  explicit SubtypeDepth(StreamIn& in) : depth_(in.subtypeDepth()) {
+    if (++depth_ > kMaxSubtypeDepth) raise(ErrorCode::kCannotInterpret);
+  }
+  ~SubtypeDepth() { --depth_; }
+  SubtypeDepth(const SubtypeDepth&) = delete;
+  SubtypeDepth& operator=(const SubtypeDepth&) = delete;
+
+ private:
+  int& depth_;
+};
+
+class BeingRead {
+ public:
+  explicit BeingRead(SubtypeObject& subtype) : subtype_(subtype) { subtype_.setBeingRead(true); }
+  ~BeingRead() { subtype_.setBeingRead(false); }
+  BeingRead(const BeingRead&) = delete;
+  BeingRead& operator=(const BeingRead&) = delete;
+
+ private:
+  SubtypeObject& subtype_;
+};
+
+// The subtype of a class built for the keyword; null when there is none.
+SubtypeObject* makeKnownSubtype(File& file, const std::string& keyword) {
+  if (SubtypeObject* known = makeIntCur(file, keyword)) return known;
+  return makeParCur(file, keyword);
+}
+
+// The data up to the closing brace, read by the subtype numbered as given.
+void readSubtypeData(SubtypeObject& subtype, std::int32_t number, StreamIn& in) {
+  subtype.setNumber(number);
+  const BeingRead reading(subtype);
+  subtype.beginImport(in);
+  subtype.importFields(in);
+  if (in.version() >= 21500) subtype.importTrailingFlag(in);
+  in.closeSubtype();
+}
+
+}  // namespace
+
 SubtypeObject* readSubtype(File& file, StreamIn& in) {
+  const SubtypeDepth depth(in);
   in.openSubtype();
   const std::string keyword = in.readIdentifier();
   if (equalsWithoutCase(keyword, "ref")) {
     const std::int32_t number = in.readLong();
     in.closeSubtype();
-    return file.findSubtype(number);
+    SubtypeObject* found = file.findSubtype(number);
+    // A subtype referring to itself from inside its own data.
+    if (found != nullptr && found->isBeingRead()) raise(ErrorCode::kBadData);
+    return found;
   }
-  // No subtype class is built yet: every keyword makes an unknown subtype.
+  const std::int32_t number = file.nextSubtypeNumber();
+  const File::SubtypeMark made = file.subtypeMark();
+  std::uint64_t place = 0;
+  if (SubtypeObject* known = makeKnownSubtype(file, keyword)) {
+    // Data that does not fit its class (older writers left fields out) is kept whole as the
+    // data of an unknown subtype, as it was before the class was built; a reader that cannot
+    // go back fails.
+    const bool canReturn = in.markPlace(place);
+    try {
+      readSubtypeData(*known, number, in);
+      return known;
+    } catch (const ABException&) {
+      if (!canReturn) throw;
+    } catch (const QvError&) {
+      if (!canReturn) throw;
+    }
+    file.returnToSubtypeMark(made);
+    in.returnToPlace(place);
+  }
   SubtypeObject* subtype = file.makeSubtype<SubUnknown>(keyword);
-  subtype->setNumber(file.nextSubtypeNumber());
-  subtype->beginImport(in);
-  subtype->importFields(in);
-  if (in.version() >= 21500) subtype->importTrailingFlag(in);
-  in.closeSubtype();
+  readSubtypeData(*subtype, number, in);
   return subtype;
 }
 

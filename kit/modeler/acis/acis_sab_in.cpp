@@ -34,6 +34,12 @@ class SabStreamIn : public StreamIn {
   void readSubtypeValueList(ValueList& items) override;
   void readHeader(FileHeader& header) override;
   void expectHistoryEnd() override { raise(ErrorCode::kBadToken); }
+  bool markPlace(std::uint64_t& place) override { return !inTextBlock() && StreamIn::markPlace(place); }
+  void returnToPlace(std::uint64_t place) override {
+    textBytesLeft_ = 0;
+    text_.clearLimit();
+    StreamIn::returnToPlace(place);
+  }
 
  private:
   std::uint8_t tag();

@@ -82,6 +82,15 @@ class StreamIn {
   bool standardForm() const { return standardForm_; }
   void setStandardForm(bool standardForm) { standardForm_ = standardForm; }
   QvStreamBuf& stream() { return stream_; }
+  // How many subtypes are open around the token being read.
+  int& subtypeDepth() { return subtypeDepth_; }
+  // The place of the next token, to read again from there; false where the reader cannot go
+  // back (inside a SAB text block).
+  virtual bool markPlace(std::uint64_t& place) {
+    place = stream_.position();
+    return true;
+  }
+  virtual void returnToPlace(std::uint64_t place) { stream_.seek(std::int64_t(place), kQvSeekFromStart); }
 
   virtual std::int32_t readLong() = 0;
   virtual double readDouble() = 0;
@@ -124,6 +133,7 @@ class StreamIn {
   bool binary_;
   std::int32_t version_;
   bool standardForm_ = true;
+  int subtypeDepth_ = 0;
 };
 
 class StreamOut {
@@ -175,6 +185,15 @@ class StreamOut {
   std::int32_t version_;
   double integerTolerance_;
   bool standardForm_ = true;
+};
+
+// An interval kept with whether its ends were read as words, so that it is written back so
+// below version 200.
+struct KeptInterval {
+  QvGeInterval interval{1e-12};
+  bool spelled = false;
+  void read(StreamIn& in) { spelled = in.readInterval(interval); }
+  void write(StreamOut& out) const { out.writeInterval(interval, spelled); }
 };
 
 // SAT reads from version (400 until the header says otherwise), SAB from version 0.

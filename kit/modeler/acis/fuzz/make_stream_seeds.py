@@ -10,8 +10,23 @@ OUT = os.path.join(HERE, 'stream_seeds')
 # (name, version, records): each record a type name and its tokens; a token is
 # ('ptr', n), ('long', n), ('double', x), ('str', text), ('lit', word), ('log', bool),
 # ('pos', (x, y, z)), ('vec', (x, y, z)), ('word', keyword, value) (a logical written as its
-# keyword in SAT), ('open',), ('close',), ('id', keyword), ('lost',) (a tag's true logical).
+# keyword in SAT), ('open',), ('close',), ('id', keyword), ('lost',) (a tag's true logical),
+# ('enum', keyword, value) (an enumeration: its keyword in SAT, its value in SAB).
 HEAD = [('ptr', -1)]
+# Pieces of intersection curves: a straight approximation over 0 to 10 at the level "full"
+# with its fit tolerance, a plane, a straight parameter-space curve, no curve, no surfaces, the
+# stored range and three empty discontinuity lists, an unbounded range.
+UNBOUNDED = [('word', 'I', False), ('word', 'I', False)]
+NULLBS = [('id', 'nullbs')]
+LINE = [('id', 'nubs'), ('long', 1), ('enum', 'open', 0), ('long', 2), ('double', 0), ('long', 1), ('double', 10),
+        ('long', 1), ('double', 0), ('double', 0), ('double', 0), ('double', 10), ('double', 0), ('double', 0)]
+FULL_LINE = [('enum', 'full', 0)] + LINE + [('double', 0.001)]
+PLANE = [('id', 'plane'), ('pos', (0, 0, 0)), ('vec', (0, 0, 1)), ('vec', (1, 0, 0)),
+         ('word', 'forward_v', False)] + UNBOUNDED + UNBOUNDED
+PCURVE = [('id', 'nubs'), ('long', 1), ('enum', 'open', 0), ('long', 2), ('double', 0), ('long', 1), ('double', 10),
+          ('long', 1), ('double', 0), ('double', 0), ('double', 10), ('double', 0)]
+NO_SURFACES = [('id', 'null_surface'), ('id', 'null_surface')] + NULLBS + NULLBS
+COMMON_TAIL = UNBOUNDED + [('long', 0), ('long', 0), ('long', 0)]
 MODELS = [
     ('plain_106', 106, [
         ('body', HEAD + [('ptr', 1), ('ptr', -1), ('ptr', -1)]),
@@ -66,7 +81,7 @@ MODELS = [
     ('pcurves_700', 700, [
         ('body', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1)]),
         ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'forward', False), ('open',),
-                           ('id', 'exppc'), ('long', 2), ('ptr', 4), ('open',), ('id', 'nested'), ('double', 1.5),
+                           ('id', 'oddpc'), ('long', 2), ('ptr', 4), ('open',), ('id', 'nested'), ('double', 1.5),
                            ('close',), ('close',), ('double', 0.5), ('double', 0)]),
         ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'reversed', True), ('open',),
                            ('id', 'ref'), ('long', 0), ('close',), ('double', 0), ('double', 0)]),
@@ -74,6 +89,36 @@ MODELS = [
         ('eye_refinement', HEAD + [('long', -1), ('str', 'grid '), ('long', 1), ('str', 'ntol'), ('double', 15),
                                    ('str', 'gridar'), ('double', 0.5), ('str', 'end_fields')]),
         ('vertex_template', HEAD + [('long', -1), ('long', 3), ('long', 7), ('long', 8), ('long', 9)]),
+    ]),
+    # Intersection curves of several members: a full approximation between two planes with a
+    # parameter-space curve, a summary, a helix and a law curve; pcurves holding explicit and
+    # implicit parameter curves.
+    ('intcurves_700', 700, [
+        ('body', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1), ('ptr', -1)]),
+        ('intcurve-curve', HEAD + [('long', -1), ('ptr', -1), ('word', 'forward', False), ('open',),
+                                   ('id', 'surfintcur')] + FULL_LINE + PLANE + PLANE + PCURVE + NULLBS + COMMON_TAIL
+         + [('close',)] + UNBOUNDED),
+        ('intcurve-curve', HEAD + [('long', -1), ('ptr', -1), ('word', 'reversed', True), ('open',),
+                                   ('id', 'exactcur'), ('enum', 'summary', 1), ('long', 3), ('double', 0),
+                                   ('double', 0.5), ('double', 1), ('double', 0.01), ('enum', 'OPEN', 0)]
+         + NO_SURFACES + COMMON_TAIL + UNBOUNDED + [('close',)] + UNBOUNDED),
+        ('intcurve-curve', HEAD + [('long', -1), ('ptr', -1), ('word', 'forward', False), ('open',),
+                                   ('id', 'helixintcur'), ('word', 'F', True), ('double', 0), ('word', 'F', True),
+                                   ('double', 12.5), ('pos', (0, 0, 0)), ('vec', (2, 0, 0)), ('vec', (0, 2, 0)),
+                                   ('vec', (0, 0, 1)), ('double', 0), ('close',)] + UNBOUNDED),
+        ('intcurve-curve', HEAD + [('long', -1), ('ptr', -1), ('word', 'forward', False), ('open',),
+                                   ('id', 'lawintcur'), ('enum', 'none', 2), ('word', 'F', True), ('double', 0),
+                                   ('word', 'F', True), ('double', 1), ('enum', 'OPEN', 0)] + NO_SURFACES
+         + COMMON_TAIL + [('str', 'VEC(X,0,0)'), ('long', 1), ('str', 'EDGE'), ('id', 'straight'),
+                          ('pos', (0, 0, 0)), ('vec', (1, 0, 0))] + UNBOUNDED
+         + [('double', 0), ('double', 1), ('long', 0), ('close',)] + UNBOUNDED),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'forward', False), ('open',),
+                           ('id', 'exppc')] + PCURVE + [('double', 0)] + PLANE
+         + [('close',), ('double', 0), ('double', 0)]),
+        ('pcurve', HEAD + [('long', -1), ('ptr', -1), ('long', 0), ('word', 'forward', False), ('open',),
+                           ('id', 'imppc'), ('word', 'forward', False), ('open',), ('id', 'ref'), ('long', 0),
+                           ('close',)] + UNBOUNDED + [('word', 'surf1', True), ('close',), ('double', 0),
+                                                       ('double', 0)]),
     ]),
 ]
 
@@ -96,7 +141,7 @@ def sat_token(token, version):
         return 'origin_lost'
     if kind in ('pos', 'vec'):
         return ' '.join('%.17g' % v for v in token[1])
-    if kind == 'word':
+    if kind in ('word', 'enum'):
         return token[1]
     return '{' if kind == 'open' else '}'
 
@@ -145,6 +190,8 @@ def sab_token(token):
         return b'\x14' + struct.pack('<ddd', *token[1])
     if kind == 'word':
         return b'\x0a' if token[2] else b'\x0b'
+    if kind == 'enum':
+        return b'\x15' + struct.pack('<i', token[2])
     return b'\x0f' if kind == 'open' else b'\x10'
 
 

@@ -54,7 +54,8 @@ TEST(AcisFileTest, ToolkitSolidsReadAndWriteBackTheSameRecords) {
 }
 
 TEST(AcisFileTest, SeedModelsReadTheSameRecordsFromSatAndSab) {
-  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200", "analytic_700", "pcurves_700"}) {
+  for (const char* name : {"plain_106", "attributes_400", "vertedge_21200", "analytic_700", "pcurves_700",
+                           "intcurves_700"}) {
     File text, binary;
     std::uint32_t textWord = 0, binaryWord = 0;
     ASSERT_TRUE(readModel(text, seed(std::string(name) + ".sat"), &textWord)) << name;
@@ -99,7 +100,7 @@ TEST(AcisFileTest, UnknownRecordsKeepTheirNameAndTailWithPointersRenumbered) {
 // "ref" finds the subtype it named.
 TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
   const std::string records =
-      "pcurve $-1 0 forward { exppc 2 $2 { nested 1 } } 0.5 0 #\r\n"
+      "pcurve $-1 0 forward { oddpc 2 $2 { nested 1 } } 0.5 0 #\r\n"
       "pcurve $-1 0 reversed { ref 0 } 0 0 #\r\n"
       "point $-1 1 2 3 #\r\n"
       "pcurve $-1 0 forward { other } 0 0 #\r\n"
@@ -116,13 +117,13 @@ TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
   EXPECT_TRUE(file.keepsUnreadRecords());
   EXPECT_EQ(satRecords(file), records);
   EXPECT_EQ(satRecords(file, 21500).substr(0, 100),
-            "asmheader $-1 -1 @12 208.0.4.7009 #\r\npcurve $-1 -1 $-1 0 forward { exppc 2 $3 { nested 1 } } 0.5 0 #");
+            "asmheader $-1 -1 @12 208.0.4.7009 #\r\npcurve $-1 -1 $-1 0 forward { oddpc 2 $3 { nested 1 } } 0.5 0 #");
   File binary;
   ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab | 400)));
   EXPECT_EQ(satRecords(binary), records);
   // A "ref" may name a subtype held inside a record no class reads.
   const std::string inUnknown =
-      "mystery $-1 { exppc 2 { nested 1 } } #\r\npcurve $-1 0 forward { ref 1 } 0 0 #\r\nEnd-of-ACIS-data \r\n";
+      "mystery $-1 { oddpc 2 { nested 1 } } #\r\npcurve $-1 0 forward { ref 1 } 0 0 #\r\nEnd-of-ACIS-data \r\n";
   File held;
   ASSERT_TRUE(readModel(held, std::string(kHeader400) + inUnknown));
   EXPECT_EQ(satRecords(held), inUnknown);
@@ -133,7 +134,7 @@ TEST(AcisFileTest, PcurvesKeepSubtypesNoClassReadsWithTheirPointersAndNumbers) {
   EXPECT_EQ(acisCodeOf([&] { written(file, kQvAcisSat | 104); }), 6);
   // A subtype left open at the record end fails the read.
   File open;
-  EXPECT_FALSE(readModel(open, std::string(kHeader400) + "pcurve $-1 0 forward { exppc 2 #\nEnd-of-ACIS-data\n"));
+  EXPECT_FALSE(readModel(open, std::string(kHeader400) + "pcurve $-1 0 forward { oddpc 2 #\nEnd-of-ACIS-data\n"));
   // Inline, a pcurve definition is named by its keyword; a null one takes nothing.
   QvMemoryStreamPtr stream = streamOf("NULL_PCURVE straight #");
   const std::unique_ptr<StreamIn> in = newSatReader(*stream, 400);

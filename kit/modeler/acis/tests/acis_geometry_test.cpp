@@ -20,13 +20,6 @@ using namespace ACIS;
 
 constexpr double kPi = std::numbers::pi;
 
-// A model of that version holding the records given.
-std::string modelOf(std::int32_t version, const std::string& records) {
-  std::string text = std::to_string(version) + " 0 1 0 \n";
-  if (version >= 200) text += "4 seed 12 ACIS 1.00 NT 3 now \n1 1e-06 1e-10 \n";
-  return text + records + "End-of-ACIS-data\n";
-}
-
 // The first record of the model written as SAT of the version, without its line end.
 std::string firstRecord(File& file, std::uint32_t version) {
   const std::string records = satRecords(file, version);
@@ -71,8 +64,8 @@ TEST(AcisGeometryTest, RecordsReadAndWriteTheFieldsOfEachVersion) {
       {"a spline surface before 106 has no ranges", 105, "spline-surface $-1 reversed { exactsur 1 } #", 105,
        "spline-surface $-1 reversed { exactsur 1 } #"},
       {"an intersection curve keeps its subtype and range", 700,
-       "intcurve-curve $-1 -1 $-1 reversed { exactcur 1 { ref 0 } } F 0 F 2 #", 700,
-       "intcurve-curve $-1 -1 $-1 reversed { exactcur 1 { ref 0 } } F 0 F 2 #"},
+       "intcurve-curve $-1 -1 $-1 reversed { unknowncur 1 { ref 0 } } F 0 F 2 #", 700,
+       "intcurve-curve $-1 -1 $-1 reversed { unknowncur 1 { ref 0 } } F 0 F 2 #"},
       {"a pcurve naming the second curve of an intersection curve", 700, "pcurve $-1 -1 $-1 -2 $-1 0.5 1.5 #", 400,
        "pcurve $-1 -2 $-1 0.5 1.5 #"},
       {"a torus with a zero reference direction gets one", 400,
@@ -144,11 +137,11 @@ TEST(AcisGeometryTest, CurveDefinitionsAnswerTheirParameters) {
   EXPECT_EQ(acisCodeOf([&] { point.paramOf({}); }), 5);
 }
 
-// Intersection curves and spline surfaces hold subtypes of kinds no class reads yet: they keep
-// the model to its own version and answer no geometry.
+// Intersection curves and spline surfaces holding subtypes of kinds no class reads keep the
+// model to its own version and answer no geometry.
 TEST(AcisGeometryTest, ProceduralDefinitionsKeepTheModelToItsVersionAndGiveNoGeometry) {
   File file;
-  ASSERT_TRUE(readModel(file, modelOf(700, "intcurve-curve $-1 -1 $-1 forward { exactcur 1 } I I #\n"
+  ASSERT_TRUE(readModel(file, modelOf(700, "intcurve-curve $-1 -1 $-1 forward { unknowncur 1 } I I #\n"
                                            "spline-surface $-1 -1 $-1 forward { exactsur 1 } I I I I #\n")));
   EXPECT_TRUE(file.keepsUnreadRecords());
   const auto& curve = definitionOf<IntcurveDef>(file);
@@ -229,7 +222,7 @@ TEST(AcisGeometryTest, InlineDefinitionsReadByKeywordInAnyCase) {
       {"a straight line before 106 has no range", 105, "straight 0 0 0 1 0 0", 0},
       {"a keyword in capitals", 700, "ELLIPSE 0 0 0 0 0 1 1 0 0 1 I I", 0},
       {"a name that is no curve", 700, "parabola 0 0 0", 6},
-      {"an intersection curve keeps its subtype", 700, "intcurve forward { exactcur 1 } I I", 0},
+      {"an intersection curve keeps its subtype", 700, "intcurve forward { unknowncur 1 } I I", 0},
       {"an intersection curve before 103", 102, "intcurve forward", 6},
       {"a range end that is no logical", 700, "straight 0 0 0 1 0 0 X I", 2},
   };

@@ -80,3 +80,18 @@ inline std::string fileText(const std::string& path) {
   text << file.rdbuf();
   return text.str();
 }
+
+// A SAT model of that version holding the records given.
+inline std::string modelOf(std::int32_t version, const std::string& records) {
+  std::string text = std::to_string(version) + " 0 1 0 \n";
+  if (version >= 200) text += "4 seed 12 ACIS 1.00 NT 3 now \n1 1e-06 1e-10 \n";
+  return text + records + "End-of-ACIS-data\n";
+}
+
+// The words of a text, one blank between them (SAT breaks and indents lines inside records).
+inline std::string words(const std::string& text) {
+  std::istringstream in(text);
+  std::string word, joined;
+  while (in >> word) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}

@@ -1,0 +1,343 @@
+// Intersection curves and their laws: the common block and each member's own fields in every
+// version form, the answers of an intcurve through its approximation, helices written as law
+// curves for old versions, and damaged or looping data.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "kit/modeler/acis/acis_curve_defs.h"
+#include "kit/modeler/acis/acis_intcurve.h"
+#include "kit/modeler/acis/acis_law.h"
+#include "kit/modeler/acis/acis_par_cur.h"
+#include "kit/modeler/acis/acis_pcurve.h"
+#include "kit/modeler/acis/tests/acis_test_support.h"
+
+namespace {
+
+using namespace ACIS;
+
+// The head of a curve record of the version.
+std::string curveHead(std::int32_t version) { return version >= 700 ? "intcurve-curve $-1 -1 $-1 " : "intcurve-curve $-1 "; }
+
+// A straight approximation from (0, 0, 0) to (10, 0, 0) over 0 to 10.
+constexpr const char* kLine = "nubs 1 open 2 0 1 10 1 0 0 0 10 0 0";
+// No surfaces and no parameter-space curves.
+constexpr const char* kNoSurfaces = "null_surface null_surface nullbs nullbs";
+
+// The words of the records from the first curve on (from version 20800 a header record comes
+// first).
+std::string curveRecords(const std::string& records) { return words(records.substr(records.find("intcurve-curve"))); }
+
+const Int_cur& intCurOf(File& file) {
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (auto* curve = dynamic_cast<Intcurve*>(file.entityAt(std::int64_t(i)))) {
+      return curve->definition().intersectionCurve();
+    }
+  }
+  throw std::runtime_error("no intersection curve");
+}
+
+const IntcurveDef& intcurveOf(File& file) {
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (auto* curve = dynamic_cast<Intcurve*>(file.entityAt(std::int64_t(i)))) return curve->definition();
+  }
+  throw std::runtime_error("no intersection curve");
+}
+
+TEST(AcisIntcurveTest, EveryMemberReadsAsItsClassAndWritesBackItsOwnVersion) {
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string subtype;  // between the braces
+    const char* name;     // the identifier written from 21200
+  };
+  const std::string line = kLine;
+  const std::string none = kNoSurfaces;
+  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+  const Row rows[] = {
+      {"an exact curve of 400 has no level", 400, "exactcur " + line + " 0 " + none + " I I 0 0 0 F 0 F 10",
+       "exact_int_cur"},
+      {"an exact curve of 200 has no range of its own", 200, "exactcur " + line + " 0 " + none + " I I", "exact_int_cur"},
+      {"an exact curve of 21500 has its version and extensions", 21500,
+       "exact_int_cur 21500 full " + line + " 0.001 " + none + " I I 0 0 0 7 F 0 F 10 UNEXTENDED EXTEND_G1",
+       "exact_int_cur"},
+      {"two surfaces and a parameter-space curve", 700,
+       "surfintcur full " + line + " 0.001 " + plane + " " + plane + " nubs 1 open 2 0 1 10 1 0 0 10 0 nullbs I I 1 0.5 0 0",
+       "int_int_cur"},
+      {"a summary", 500, "exactcur summary 3 0 2 5 0.01 OPEN " + none + " I I 0 0 0 I I", "exact_int_cur"},
+      {"a bare range", 700, "surfintcur none F 0 F 1 PERIODIC " + none + " I I 0 0 0", "int_int_cur"},
+      {"an offset curve of 201 has two doubles where laws came later", 201,
+       "offsetintcur nullbs 0 " + none + " I I straight 0 0 0 1 0 0 I I 1 2 0 0 1 3 4", "offset_int_cur"},
+      {"an offset curve with laws", 700,
+       "offsetintcur full nullbs 0 " + none + " I I 0 0 0 straight 0 0 0 1 0 0 I I 1 2 0 0 1 @1 1 0 @8 null_law",
+       "offset_int_cur"},
+      {"a law curve of 400 keeps its parameters", 400,
+       "lawintcur nullbs 0 " + none + " I I 0 0 0 1 3 1 X 1 5 TRANS 1 0 0 0 1 0 0 0 1 0 0 0 1 no_rotate no_reflect "
+       "no_shear 1 8 null_law",
+       "law_int_cur"},
+      {"a subset curve", 400, "subsetintcur nullbs 0 " + none + " I I 0 0 0 tangent straight 0 0 0 1 0 0 F 0 F 1",
+       "subset_int_cur"},
+      {"a parameter curve", 400, "parcur nullbs 0 " + none + " I I 0 0 0 surf1", "par_int_cur"},
+      {"a blend curve", 400, "bldcur nullbs 0 " + none + " I I 0 0 0 surf2", "blend_int_cur"},
+      {"a surface curve", 400, "surfcur nullbs 0 " + none + " I I 0 0 0 surf1", "surf_int_cur"},
+      {"an offset of two doubles", 400, "offintcur nullbs 0 " + none + " I I 0 0 0 1.5 2.5", "off_int_cur"},
+      {"a perspective silhouette", 400, "perspsil nullbs 0 " + none + " I I 0 0 0 1 2 3", "persp_silh_int_cur"},
+      {"a parallel silhouette", 400, "parasil nullbs 0 " + none + " I I 0 0 0 0 0 1 0.5", "para_silh_int_cur"},
+      {"a surface offset curve", 400,
+       "offsurfintcur nullbs 0 " + none + " I I 0 0 0 I I F 0 F 1 straight 0 0 0 1 0 0 I I I I 1 2 3",
+       "off_surf_int_cur"},
+      {"a projection curve", 21200,
+       "proj_int_cur full nullbs 0 " + none + " I I 0 0 0 0 straight 0 0 0 1 0 0 I I surf2", "proj_int_cur"},
+      {"a helix", 21500,
+       "helix_int_cur 21500 F 0 F 12.5 0 0 0 1 0 0 0 1 0 0 0 2 0 0 0 1 " + plane + " null_surface nullbs nullbs",
+       "helix_int_cur"},
+      {"a helix before surfaces came", 20800, "helixintcur F 0 F 12.5 1 2 3 2 0 0 0 2 0 0 0 4 0.5", "helix_int_cur"},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const std::string record = curveHead(row.version) + "forward { " + row.subtype + " }" +
+                               (row.version >= 106 ? " I I" : "") + " #";
+    ASSERT_TRUE(readModel(file, modelOf(row.version, record + "\n"))) << row.what;
+    EXPECT_FALSE(file.keepsUnreadRecords()) << row.what;
+    EXPECT_EQ(intCurOf(file).typeName(21200), row.name) << row.what;
+    EXPECT_EQ(curveRecords(satRecords(file)), words(record + "\nEnd-of-ACIS-data")) << row.what;
+    // And through SAB of the version.
+    File binary;
+    ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab))) << row.what;
+    EXPECT_EQ(satRecords(binary), satRecords(file)) << row.what;
+  }
+}
+
+TEST(AcisIntcurveTest, AnIntcurveAnswersThroughItsApproximation) {
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(400, curveHead(400) + "forward { exactcur " + kLine + " 0 " + kNoSurfaces +
+                                               " I I 0 0 0 I I } I I #\n" + curveHead(400) + "reversed { ref 0 } I I #\n")));
+  const IntcurveDef& curve = intcurveOf(file);
+  EXPECT_EQ(curve.startParam(), 0.0);
+  EXPECT_EQ(curve.endParam(), 10.0);
+  EXPECT_EQ(curve.period(), 10.0);
+  EXPECT_FALSE(curve.isClosed());
+  EXPECT_NEAR(curve.paramOf(QvGePoint3d(4, 0, 0)), 4.0, 1e-9);
+  EXPECT_EQ(acisCodeOf([&] { curve.evaluatePoint(1.0); }), 5);
+  const std::unique_ptr<QvGeCurve3d> kit = curve.createKitCurve(QvGeInterval(2.0, 6.0));
+  ASSERT_NE(kit, nullptr);
+  EXPECT_TRUE(kit->evaluatePoint(6.0).distance(QvGePoint3d(6, 0, 0)) < 1e-9);
+  EXPECT_EQ(intCurOf(file).range().upperBound(), 10.0);
+  // The second record shares the subtype, reversed: the point at -t is the one at t.
+  const auto& reversed = dynamic_cast<Intcurve*>(file.entityAt(2))->definition();
+  EXPECT_NEAR(reversed.paramOf(QvGePoint3d(4, 0, 0)), -4.0, 1e-9);
+  EXPECT_TRUE(reversed.createKitCurve(QvGeInterval())->evaluatePoint(-3.0).distance(QvGePoint3d(3, 0, 0)) < 1e-9);
+}
+
+TEST(AcisIntcurveTest, CommonBlocksFollowTheTargetVersion) {
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string subtype;
+    std::int32_t target;
+    std::string written;  // empty: code 6
+    bool readable = true;  // the target is a version the model reads
+  };
+  const std::string line = kLine;
+  const std::string none = kNoSurfaces;
+  const Row rows[] = {
+      {"an exact curve of 21500 at 400 loses its level, version and extensions", 21500,
+       "exact_int_cur 21500 full " + line + " 0 " + none + " I I 0 0 0 7 F 0 F 10 UNEXTENDED UNEXTENDED", 400,
+       "exactcur " + line + " 0 " + none + " I I 0 0 0 F 0 F 10"},
+      {"at 106 there is no stored range nor discontinuities", 400,
+       "exactcur " + line + " 0 " + none + " I I 0 0 0 F 0 F 10", 106, "exactcur " + line + " 0 " + none},
+      {"an offset curve of 201 gains empty laws at 202", 201,
+       "offsetintcur nullbs 0 " + none + " I I straight 0 0 0 1 0 0 I I 1 2 0 0 1 3 4", 202,
+       "offsetintcur nullbs 0 " + none + " I I straight 0 0 0 1 0 0 I I 1 2 0 0 1 8 null_law 8 null_law"},
+      {"a projection curve before 21200 writes its base curve's range", 21200,
+       "proj_int_cur full nullbs 0 " + none + " I I 0 0 0 0 straight 0 0 0 1 0 0 F 0 F 5 surf2", 21100,
+       "projcur full nullbs 0 " + none + " I I 0 0 0 straight 0 0 0 1 0 0 F 0 F 5 F 0 F 5 surf2", false},
+      {"a parameter curve before 105 names no surface", 400, "parcur nullbs 0 " + none + " I I 0 0 0 surf1", 104,
+       "parcur nullbs 0 " + none, false},
+      {"a summary cannot be written before 500 without its approximation", 500,
+       "exactcur summary 3 0 2 5 0.01 OPEN " + none + " I I 0 0 0 I I", 400, ""},
+      {"a helix before 20800 is the law curve of its formula", 21500,
+       "helix_int_cur 21500 F 0 F 12.5 0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 " + none, 20700,
+       "lawintcur none F 0 F 12.5 OPEN " + none + " I I 0 0 0 "
+       "@160 (VEC(1.000000,0.000000,0.000000)*COS(X)+VEC(0.000000,1.000000,0.000000)*SIN(X))*(1+X*0.000000)+"
+       "X*VEC(0.000000,0.000000,0.159155)+VEC(0.000000,0.000000,0.000000) 0 0",
+       false},
+      {"and before 500 it has an empty approximation and its parameters", 21500,
+       "helix_int_cur 21500 F 0 F 12.5 0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 " + none, 400,
+       "lawintcur nullbs 0 " + none + " I I 0 0 0 0 12.5 "
+       "160 (VEC(1.000000,0.000000,0.000000)*COS(X)+VEC(0.000000,1.000000,0.000000)*SIN(X))*(1+X*0.000000)+"
+       "X*VEC(0.000000,0.000000,0.159155)+VEC(0.000000,0.000000,0.000000) 0 0"},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(row.version, curveHead(row.version) + "forward { " + row.subtype + " } I I #\n")))
+        << row.what;
+    if (row.written.empty()) {
+      EXPECT_EQ(acisCodeOf([&] { satRecords(file, std::uint32_t(row.target)); }), 6) << row.what;
+      continue;
+    }
+    const std::string text = satRecords(file, std::uint32_t(row.target));
+    const std::string end = row.target >= 106 ? " I I #" : " #";
+    EXPECT_EQ(curveRecords(text), words(curveHead(row.target) + "forward { " + row.written + " }" + end + "\nEnd-of-ACIS-data"))
+        << row.what;
+    // What an older version holds reads back.
+    File again;
+    if (row.readable) EXPECT_TRUE(readModel(again, written(file, kQvAcisSat | std::uint32_t(row.target)))) << row.what;
+  }
+}
+
+TEST(AcisIntcurveTest, ReadingSetsTheRangeAndTheParametersTheDataLeaves) {
+  File summary;
+  ASSERT_TRUE(readModel(summary, modelOf(500, curveHead(500) + "forward { exactcur summary 3 0 2 5 0.01 OPEN " +
+                                                  kNoSurfaces + " I I 0 0 0 I I } I I #\n")));
+  EXPECT_EQ(intCurOf(summary).range().lowerBound(), 0.0);
+  EXPECT_EQ(intCurOf(summary).range().upperBound(), 5.0);
+  EXPECT_EQ(acisCodeOf([&] { intcurveOf(summary).startParam(); }), 6);
+
+  // Equal parameters of a law curve end one approximation length later.
+  File law;
+  ASSERT_TRUE(readModel(law, modelOf(400, curveHead(400) + "forward { lawintcur " + kLine + " 0 " + kNoSurfaces +
+                                              " I I 0 0 0 2 2 1 X 0 0 } I I #\n")));
+  const auto& lawCurve = dynamic_cast<const Law_int_cur&>(intCurOf(law));
+  EXPECT_EQ(lawCurve.startParameter(), 2.0);
+  EXPECT_EQ(lawCurve.endParameter(), 12.0);
+
+  // A helix without surfaces takes its axis from its pitch.
+  File helix;
+  ASSERT_TRUE(readModel(helix, modelOf(20800, curveHead(20800) + "forward { helixintcur F 0 F 1 0 0 0 1 0 0 0 1 0 0 0 3 0 } I I #\n")));
+  EXPECT_EQ(intCurOf(helix).surface(1)->keyword(), std::string("null_surface"));
+  EXPECT_EQ(intCurOf(helix).approximationCurve(), nullptr);
+  EXPECT_EQ(acisCodeOf([&] { intcurveOf(helix).paramOf(QvGePoint3d()); }), 6);
+}
+
+// Data that does not fit its class (damaged, looping, nested without end, or left short by an
+// older writer) is kept whole as unknown data, as before the classes were built.
+TEST(AcisIntcurveTest, DataThatDoesNotFitItsClassIsKeptWhole) {
+  const std::string none = kNoSurfaces;
+  // An offset curve whose base curve is an offset curve, depth times over.
+  const std::function<std::string(int)> nested = [&](int depth) -> std::string {
+    if (depth == 0) return "straight 0 0 0 1 0 0 I I";
+    return "intcurve forward { offsetintcur nullbs 0 " + none + " I I 0 0 0 " + nested(depth - 1) +
+           " 0 0 0 0 0 8 null_law 8 null_law } I I";
+  };
+  struct Row {
+    const char* what;
+    std::string subtype;
+    bool asClass = false;  // else kept whole
+    bool keepsData = true;  // some data of the model is kept unread
+  };
+  const Row rows[] = {
+      {"curves nested a few times", "offsetintcur nullbs 0 " + none + " I I 0 0 0 " + nested(8) +
+                                        " 0 0 0 0 0 8 null_law 8 null_law", true, false},
+      // The deepest is kept whole.
+      {"curves nested without end", "offsetintcur nullbs 0 " + none + " I I 0 0 0 " + nested(200) +
+                                        " 0 0 0 0 0 8 null_law 8 null_law", true},
+      {"a law whose curve is the law curve itself",
+       "lawintcur nullbs 0 " + none + " I I 0 0 0 0 1 1 X 1 4 EDGE intcurve forward { ref 0 } I I 0 1 0", false},
+      {"a surface that is none of the table", "exactcur " + std::string(kLine) + " 0 cylinder null_surface nullbs nullbs I I 0 0 0 I I",
+       false},
+      {"a law item in lower case", "lawintcur nullbs 0 " + none + " I I 0 0 0 0 1 1 X 1 5 trans 0", false},
+      {"more laws than the record holds", "lawintcur nullbs 0 " + none + " I I 0 0 0 0 1 1 X 99999999 0", false},
+      {"a helix without pitch", "helixintcur F 0 F 1 0 0 0 1 0 0 0 1 0 0 0 0 0", false},
+      {"a helix without radius", "helixintcur F 0 F 1 0 0 0 0 0 0 0 1 0 0 0 1 0", false},
+      {"an exact curve of 400 without its range and discontinuities",
+       "exactcur " + std::string(kLine) + " 0 " + none + " I I", false},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const std::string record = curveHead(400) + "forward { " + row.subtype + " } I I #";
+    ASSERT_TRUE(readModel(file, modelOf(400, record + "\n"))) << row.what;
+    EXPECT_EQ(dynamic_cast<const Int_cur*>(intcurveOf(file).subtype()) != nullptr, row.asClass) << row.what;
+    EXPECT_EQ(file.keepsUnreadRecords(), row.keepsData) << row.what;
+    EXPECT_EQ(curveRecords(satRecords(file)), words(record + "\nEnd-of-ACIS-data")) << row.what;
+  }
+}
+
+TEST(AcisIntcurveTest, LawsKeepTheirTextAndItems) {
+  struct Row {
+    const char* what;
+    const char* text;
+    const char* written;  // null: the text; "" : the read fails
+  };
+  const Row rows[] = {
+      {"the null law has no count", "@8 NULL_LAW", nullptr},
+      {"a constant with no items", "@10 VEC(0,0,0) 0", nullptr},
+      {"items in their order", "@1 X 2 @5 TRANS 1 0 0 0 1 0 0 0 1 0 0 0 1 no_rotate no_reflect no_shear @4 EDGE "
+                               "straight 0 0 0 1 0 0 I I 0 1",
+       nullptr},
+      {"a surface item", "@1 X 1 @4 SURF sphere 0 0 0 1 1 0 0 0 0 1 forward_v I I I I I I F 0 F 1", nullptr},
+      {"a negative count is written back", "@1 X -3", nullptr},
+      {"an item keyword in lower case", "@1 X 1 @4 edge", ""},
+      {"an item keyword of no kind", "@1 X 1 @4 WIRE", ""},
+  };
+  for (const Row& row : rows) {
+    File file;
+    LawDef law(file);
+    QvMemoryStreamPtr stream = streamOf(std::string(row.text) + " #");
+    auto in = newSatReader(*stream, 700);
+    const int code = acisCodeOf([&] { law.importFields(*in); });
+    if (row.written != nullptr && *row.written == 0) {
+      EXPECT_EQ(code, 6) << row.what;
+      continue;
+    }
+    ASSERT_EQ(code, 0) << row.what;
+    QvMemoryStreamPtr out = QvMemoryStream::newStream();
+    auto writer = newSatWriter(*out, 700, 1e-10);
+    law.exportFields(*writer);
+    EXPECT_EQ(words(bytesOf(*out)), row.written ? row.written : row.text) << row.what;
+  }
+  File file;
+  LawDef law(file);
+  law.setNumber(0.1);
+  EXPECT_EQ(law.expression(), "0.1");
+  law.setNumber(2);
+  EXPECT_EQ(law.expression(), "2");
+  law.setVector(QvGeVector3d(0, 0, 0));
+  EXPECT_EQ(law.expression(), "VEC(0,0,0)");
+}
+
+TEST(AcisIntcurveTest, ParameterCurvesReadAsTheirClasses) {
+  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string record;
+    const char* name;  // the identifier from 21200
+  };
+  const Row rows[] = {
+      {"an explicit curve without a curve", 400, "pcurve $-1 0 forward { exppc nullbs 0 " + plane + " } 0 0 #",
+       "exp_par_cur"},
+      {"a law curve keeps its range to the last digit", 700,
+       "pcurve $-1 -1 $-1 0 forward { lawpc nubs 1 open 2 0 1 1 1 0 0 1 1 0 null_surface @1 X 0 0.10000000000000001 "
+       "0.30000000000000004 } 0 0 #",
+       "law_par_cur"},
+      {"an implicit curve on an intersection curve's first surface", 400,
+       "pcurve $-1 0 forward { imppc forward { exactcur " + std::string(kLine) + " 0 " + plane +
+           " null_surface nubs 1 open 2 0 1 1 1 0 0 1 1 nullbs I I 0 0 0 I I } I I surf1 } 0 0 #",
+       "imp_par_cur"},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(row.version, row.record + "\n"))) << row.what;
+    auto* pcurve = dynamic_cast<PCurve*>(file.entityAt(1));
+    ASSERT_NE(pcurve, nullptr) << row.what;
+    const auto* curve = dynamic_cast<const Par_cur*>(pcurve->definition().subtype());
+    ASSERT_NE(curve, nullptr) << row.what;
+    EXPECT_EQ(curve->typeName(21200), row.name) << row.what;
+    EXPECT_EQ(words(satRecords(file)), words(row.record + "\nEnd-of-ACIS-data")) << row.what;
+    ASSERT_NE(curve->surface(), nullptr) << row.what;
+  }
+  // Before 200 the implicit curve's choice of surface may be a number: 1 is the first.
+  const std::string old = "pcurve $-1 0 forward { imppc forward { exactcur " + std::string(kLine) + " 0 " + plane +
+                          " null_surface nubs 1 open 2 0 1 1 1 0 0 1 1 nullbs I I } I I 1 } 0 0 #";
+  File again;
+  ASSERT_TRUE(readModel(again, modelOf(150, old + "\n")));
+  EXPECT_EQ(words(satRecords(again)), words(old + "\nEnd-of-ACIS-data"));
+  const auto& implicit = dynamic_cast<const Imp_par_cur&>(*dynamic_cast<PCurve*>(again.entityAt(1))->definition().subtype());
+  EXPECT_TRUE(implicit.onFirstSurface());
+  ASSERT_NE(implicit.paramCurve(), nullptr);
+  EXPECT_EQ(implicit.paramCurve()->controlPointCount(), 2);
+  EXPECT_EQ(implicit.surface()->keyword(), std::string("plane"));
+}
+
+}  // namespace
