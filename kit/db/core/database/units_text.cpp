@@ -136,29 +136,29 @@ void appendBearingPart(std::u16string& out, double degrees, int precision, bool 
   out += letter;
 }
 
+// One half of the compass: its letter, the direction it names alone, and the letters of the
+// side before that direction (counter-clockwise) and after it.
+struct CompassHalf {
+  char16_t letter;
+  double centre;
+  char16_t before;
+  char16_t after;
+};
+constexpr CompassHalf kNorth{u'N', 90.0, u'E', u'W'};
+constexpr CompassHalf kSouth{u'S', 270.0, u'W', u'E'};
+
 std::u16string bearingText(double degrees, int precision, int unitModeFlag) {
   const double rounded = roundedDegrees(degrees, precision);
   const double tolerance = 0.5 / static_cast<double>(degreeSteps(precision));
   auto near = [&](double target) { return std::fabs(rounded - target) <= tolerance; };
-  const bool spaced = unitModeFlag != 0;
   if (near(180.0)) return u"W";
   if (near(0.0) || near(360.0)) return u"E";
-  std::u16string out;
-  if (rounded < 180.0) {
-    out = u"N";
-    if (near(90.0)) return out;
-    if (rounded < 90.0)
-      appendBearingPart(out, 90.0 - rounded, precision, spaced, u'E');
-    else
-      appendBearingPart(out, rounded - 90.0, precision, spaced, u'W');
-    return out;
-  }
-  out = u"S";
-  if (near(270.0)) return out;
-  if (rounded < 270.0)
-    appendBearingPart(out, 270.0 - rounded, precision, spaced, u'W');
-  else
-    appendBearingPart(out, rounded - 270.0, precision, spaced, u'E');
+  const CompassHalf& half = rounded < 180.0 ? kNorth : kSouth;
+  std::u16string out(1, half.letter);
+  if (near(half.centre)) return out;
+  const bool before = rounded < half.centre;
+  appendBearingPart(out, std::fabs(half.centre - rounded), precision, unitModeFlag != 0,
+                    before ? half.before : half.after);
   return out;
 }
 
