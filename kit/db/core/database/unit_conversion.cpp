@@ -1,5 +1,7 @@
 #include "kit/db/core/database/unit_conversion.h"
 
+#include <iterator>
+
 namespace {
 
 // Metres in one unit, by code (code 0, unitless, has none).
@@ -26,9 +28,7 @@ constexpr double kMetresPerUnit[] = {
     9.4605284e15,       // light year
     3.08568025e16,      // parsec
 };
-constexpr std::int32_t kLastUnitCode = 20;
-
-bool isUnitCode(std::int32_t code) { return code >= 1 && code <= kLastUnitCode; }
+bool isUnitCode(std::int32_t code) { return code >= 1 && code < std::int32_t(std::size(kMetresPerUnit)); }
 
 }  // namespace
 
