@@ -13,6 +13,7 @@ QV_RX_DEFINE_MEMBERS(QvDbDatabase, QvDbObject, QvDbDatabase::constructInstance)
 
 QvDbDatabase::QvDbDatabase() : QvDbObject(new QvDbDatabaseImpl) {
   databaseImpl_ = static_cast<QvDbDatabaseImpl*>(impl());
+  databaseImpl_->unitsFormatter.setDatabase(this);
   QvDbStub* own = QvDbStubExtFactory().createStub(this, 0);
   QvDbObjectImpl* objectPart = impl();
   objectPart->fullRecordDepth_ = -1;
@@ -154,3 +155,5 @@ QvDbIdMapping* QvDbDatabase::idMappingInUse() const {
 QvDbObjectId QvDbDatabase::idMappingPrefixRecordId() const {
   return databaseImpl_->idMappingPrefixRecordId;
 }
+
+QvDbUnitsFormatter* QvDbDatabase::unitsFormatter() const { return &databaseImpl_->unitsFormatter; }

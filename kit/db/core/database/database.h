@@ -25,6 +25,7 @@ class QvDbIdMapping;
 class QvDbUndoFiler;
 class QvRxClass;
 class QvResBuf;
+class QvDbUnitsFormatter;
 
 // The first drawing class number (that of the class map's first entry) and the last one.
 inline constexpr std::int32_t kQvFirstDrawingClassNumber = 500;
@@ -253,6 +254,9 @@ class QvDbDatabase : public QvDbObject {
   // buffer the caller owns. Code 5 for a name no variable has, before anything runs; code 3
   // while the database module (which holds the variables) is not started.
   QvSmartPtr<QvResBuf> valueByName(const QvString& name);
+
+  // The database's units formatter (it lives as long as the database; never null).
+  QvDbUnitsFormatter* unitsFormatter() const;
 
   // The model-space UCS group (UCSORG, UCSXDIR, UCSYDIR, UCSNAME, UCSORTHOVIEW) set together:
   // the reactors hear one change named "UCS". False, with nothing told or stored, when every

@@ -13,6 +13,7 @@
 #include "kit/db/core/database/classes_dictionary.h"
 #include "kit/db/core/database/conversion_meter.h"
 #include "kit/db/core/database/database_file_values.h"
+#include "kit/db/core/database/units_formatter.h"
 #include "kit/db/core/header/dimension_info.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
@@ -137,6 +138,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbObjectContextManager* contextManager() const { return contextManager_.get(); }
 
   QvDbHostAppServices* hostServices = nullptr;
+  // The units formatter, told its database by the database's constructor.
+  QvStaticRxObject<QvDbUnitsFormatterImpl> unitsFormatter;
   QvArray<QvDbDatabaseReactor*> reactors;
   std::uint32_t undoFlags = kQvUndoPartialOpen;
   // The undo filer (none until an undo mark or a transaction makes one).
