@@ -102,6 +102,11 @@ class QvGeCircArc3d : public QvGeCurve3d {
                         const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   bool intersectWithPlane(const QvGePlanarEnt& plane, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
                           const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // The point of the arc nearest the plane, with its foot on the plane in onPlane: where the
+  // arc crosses the plane, the crossing; else the circle's point nearest the plane when the
+  // arc holds it, or the nearer end; the start point for a parallel plane.
+  QvGePoint3d closestPointToPlane(const QvGePlanarEnt& plane, QvGePoint3d& onPlane,
+                                  const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // Makes this arc the fillet of radius |radius| between two coplanar curves (arcs or linear
   // entities), running from its tangent point on first to the one on second; the parameters
   // pick among the fillets and come back as those of the tangent points. A fillet that cannot

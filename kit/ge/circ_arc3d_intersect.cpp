@@ -148,6 +148,39 @@ bool QvGeCircArc3d::intersectWithPlane(const QvGePlanarEnt& plane, int& count, Q
   return count > 0;
 }
 
+QvGePoint3d QvGeCircArc3d::closestPointToPlane(const QvGePlanarEnt& plane, QvGePoint3d& onPlane,
+                                                const QvGeTolerance& tol) const {
+  const QvGeVector3d n = plane.normal().unitCopy(qvGeDefaultTolerance);
+  const QvGeVector3d axis = normal_.unitCopy(qvGeDefaultTolerance);
+  const auto height = [&](const QvGePoint3d& p) { return n.dot(p - plane.pointOnPlane()); };
+  const auto answer = [&](const QvGePoint3d& p) {
+    onPlane = plane.projectPoint(p);
+    return p;
+  };
+  QvGeVector3d g = n - axis * n.dot(axis);
+  if (g.isZeroWithin(tol)) return answer(startPoint());
+  g = g.unitCopy(qvGeDefaultTolerance);
+  const double r = std::fabs(radius_);
+  const QvGePoint3d toward = center_ + g * r, away = center_ - g * r;
+  const double so = height(toward), su = height(away);
+  const QvGePoint3d start = startPoint(), end = endPoint();
+  if ((so >= 0.0 && su >= 0.0) || (so <= 0.0 && su <= 0.0)) {
+    const bool awayNearer = std::fabs(su) <= std::fabs(so);
+    const QvGePoint3d candidate = awayNearer ? away : toward;
+    if (containsPoint(candidate, tol)) return answer(candidate);
+    const QvGeVector3d direction = awayNearer ? -g : g;
+    const bool startNearer = direction.angleWith(end - center_) >= direction.angleWith(start - center_);
+    return answer(startNearer ? start : end);
+  }
+  int count = 0;
+  QvGePoint3d p, q;
+  if (intersectWithPlane(plane, count, p, q, tol)) {
+    onPlane = p;
+    return p;
+  }
+  return answer(std::fabs(height(end)) >= std::fabs(height(start)) ? start : end);
+}
+
 QvGeCircArc3d& QvGeCircArc3d::setFillet(const QvGeCurve3d& first, const QvGeCurve3d& second, double radius,
                                         double& firstParameter, double& secondParameter, bool& success) {
   success = false;

@@ -91,6 +91,29 @@ TEST(GeCircArc3dIntersectTest, ArcMeetsPlanes) {
   }
 }
 
+TEST(GeCircArc3dIntersectTest, ClosestPointToAPlane) {
+  const QvGeCircArc3d circle({0, 0, 0}, {0, 0, 1}, 5.0);
+  const QvGeCircArc3d leftHalf({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5.0, kPi / 2, 3 * kPi / 2);
+  const QvGeCircArc3d upperHalf({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5.0, 0.0, kPi);
+  struct Case {
+    const char* name;
+    const QvGeCircArc3d* arc;
+    QvGePlane plane;
+    QvGePoint3d nearest, onPlane;
+  } cases[] = {
+      {"the circle's nearest point", &circle, QvGePlane({10, 0, 0}, {1, 0, 0}), {5, 0, 0}, {10, 0, 0}},
+      {"an end when the arc lacks it", &leftHalf, QvGePlane({10, 0, 0}, {1, 0, 0}), {0, 5, 0}, {10, 5, 0}},
+      {"where the arc crosses", &upperHalf, QvGePlane({0, 3, 0}, {0, 1, 0}), {-4, 3, 0}, {-4, 3, 0}},
+      {"parallel: the start", &leftHalf, QvGePlane({0, 0, 2}, {0, 0, 1}), {0, 5, 0}, {0, 5, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvGePoint3d onPlane;
+    expectPoint(c.arc->closestPointToPlane(c.plane, onPlane), c.nearest, 1e-9);
+    expectPoint(onPlane, c.onPlane, 1e-9);
+  }
+}
+
 TEST(GeCircArc3dIntersectTest, FilletsTouchBothCurves) {
   const QvGeLine3d y2({0, 2, 0}, QvGeVector3d{1, 0, 0});
   const QvGeLine3d xAxis({0, 0, 0}, QvGeVector3d{1, 0, 0}), yAxis({0, 0, 0}, QvGeVector3d{0, 1, 0});
