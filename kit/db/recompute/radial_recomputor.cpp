@@ -145,17 +145,21 @@ void QvRadialDimRecomputor::addArrowheads(const QvRadialRecomputorEngine& engine
   const QvDimArrowSetup arrows = arrowSetup(vars);
   const bool ticks = !nearZero(arrows.tick);
   const bool bothSuppressed = vars.dimsd1 != 0 && vars.dimsd2 != 0;
+  // The solid's first corner lies left of the line's run from the far point to the chord point.
+  const auto inward = [&](const QvGeVector3d& direction) { return direction.dot(engine.dimDirection) < 0.0; };
   // A tick is drawn whatever DIMSD1 and DIMSD2 say, as on linear dimensions.
   if (engine.drawArrow1) {
     if (!arrows.block1.isNull() || !ticks) {
-      if (!bothSuppressed) addArrowhead(engine.dimLineEnd, engine.arrowDirection2, entities, vars, arrows.block1);
+      if (!bothSuppressed) addArrowhead(engine.dimLineEnd, engine.arrowDirection2, entities, vars, arrows.block1,
+                                        inward(engine.arrowDirection2));
     } else {
       addTick(engine.dimLineEnd, engine.arrowDirection2, arrows.tick, entities, vars);
     }
   }
   if (!arrows.block2.isNull() || !ticks) {
     const bool suppressed = engine.isRadial ? vars.dimsd2 != 0 : bothSuppressed;
-    if (!suppressed) addArrowhead(engine.dimLineStart, engine.arrowDirection1, entities, vars, arrows.block2, true);
+    if (!suppressed) addArrowhead(engine.dimLineStart, engine.arrowDirection1, entities, vars, arrows.block2,
+                               inward(engine.arrowDirection1));
   } else {
     addTick(engine.dimLineStart, engine.arrowDirection1, arrows.tick, entities, vars);
   }
