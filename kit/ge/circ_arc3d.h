@@ -93,6 +93,28 @@ class QvGeCircArc3d : public QvGeCurve3d {
   // Adds the arc's box to the extents (the center for a radius within 1e-10 of 0).
   void boundingExtents(QvGeExtents3d& extents) const;
 
+  // Where the arc meets a linear entity, another arc or a plane: count points (0, 1 or 2) in
+  // p1 then p2, each on both; true when there is one. A tangent gives its point once, an arc
+  // lying in the plane or overlapping the other arc gives none.
+  bool intersectWithLinear(const QvGeLinearEnt3d& line, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
+                           const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  bool intersectWithArc(const QvGeCircArc3d& other, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
+                        const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  bool intersectWithPlane(const QvGePlanarEnt& plane, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
+                          const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // The point of the arc nearest the plane, with its foot on the plane in onPlane: where the
+  // arc crosses the plane, the crossing; else the circle's point nearest the plane when the
+  // arc holds it, or the nearer end; the start point for a parallel plane.
+  QvGePoint3d closestPointToPlane(const QvGePlanarEnt& plane, QvGePoint3d& onPlane,
+                                  const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // Makes this arc the fillet of radius |radius| between two coplanar curves (arcs or linear
+  // entities), running from its tangent point on first to the one on second; the parameters
+  // pick among the fillets and come back as those of the tangent points. A fillet that cannot
+  // be made (parallel lines, curves in different planes, a radius the curves leave no room
+  // for, other kinds) sets success false, reports code 5 through the hook and leaves the arc.
+  QvGeCircArc3d& setFillet(const QvGeCurve3d& first, const QvGeCurve3d& second, double radius,
+                           double& firstParameter, double& secondParameter, bool& success);
+
  private:
   QvGePoint3d center_;
   QvGeVector3d normal_{0.0, 0.0, 1.0};

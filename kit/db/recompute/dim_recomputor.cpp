@@ -94,7 +94,7 @@ void QvDimRecomputor::writeToDimension(QvDbDimension& dimension) const {
 
 std::u16string QvDimRecomputor::composeMeasurementText(const QvDimVars& vars) {
   const bool metric = database != nullptr && database->valueMEASUREMENT() != 0;
-  std::u16string text = qvBuildMeasurementText(measurement, textOverride, vars, metric, &faults_);
+  std::u16string text = qvBuildMeasurementText(measurement, textOverride, vars, metric, &faults_, valuePrefix());
   const std::size_t split = text.find(u"\\X");
   if (split != std::u16string::npos) text[split + 1] = u'P';
   return text;
@@ -194,6 +194,31 @@ void QvDimRecomputor::addArrowhead1(const QvGePoint3d& tip, const QvGeVector3d& 
 void QvDimRecomputor::addArrowhead2(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
                                     const QvDimVars& vars) const {
   if (vars.dimsd2 == 0) addArrowhead(tip, direction, entities, vars, arrowBlockOf(vars, 1), true);
+}
+
+QvDimArrowSetup QvDimRecomputor::arrowSetup(const QvDimVars& vars) const {
+  QvDimArrowSetup setup;
+  setup.block1 = openableBlock(vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk);
+  setup.block2 = openableBlock(vars.dimsah != 0 ? vars.dimblk2 : vars.dimblk);
+  setup.tick = qvScaled(vars, vars.dimtsz);
+  const bool ticks = std::abs(setup.tick) > 1e-10;
+  setup.size1 = setup.size2 = setup.fitSize = qvScaled(vars, vars.dimasz);
+  if ((setup.block1.isNull() && ticks) || isZeroLengthArrow(setup.block1)) setup.size1 = 0.0;
+  if ((setup.block2.isNull() && ticks) || isZeroLengthArrow(setup.block2)) setup.size2 = 0.0;
+  if (ticks && (setup.block1.isNull() || setup.block2.isNull())) setup.fitSize = 2.0 * setup.tick;
+  return setup;
+}
+
+void QvDimRecomputor::addTick(const QvGePoint3d& tip, const QvGeVector3d& direction, double tick,
+                              QvDimEntityList& entities, const QvDimVars& vars) const {
+  const QvGeVector3d d = qvTurnedZ(direction, std::numbers::pi / 4.0);
+  const double h = tick / std::cos(std::numbers::pi / 4.0);
+  entities.push_back(dimLine(tip + d * h, tip - d * h, vars));
+}
+
+QvSmartPtr<QvDbEntity> QvDimRecomputor::dimLine(const QvGePoint3d& from, const QvGePoint3d& to,
+                                                 const QvDimVars& vars) const {
+  return makeLine(from, to, vars.dimclrd, vars.dimlwd, dimLinetypeId);
 }
 
 bool QvDimRecomputor::isZeroLengthArrow(QvDbObjectId block) {

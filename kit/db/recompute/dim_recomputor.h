@@ -28,6 +28,15 @@ class QvRecomputorEngine;
 using QvDimEntityList = std::vector<QvSmartPtr<QvDbEntity>>;
 using QvDimVars = QvDimensionInfo;
 
+// The arrowheads of a dimension: the blocks of its two ends (null: the built-in arrow, or a
+// tick when DIMTSZ is set), the lengths they take on the line, the length that must fit
+// between them and the tick's half size.
+struct QvDimArrowSetup {
+  QvDbObjectId block1, block2;
+  double size1 = 0.0, size2 = 0.0, fitSize = 0.0;
+  double tick = 0.0;  // DIMTSZ x DIMSCALE
+};
+
 class QvDimRecomputor {
  public:
   virtual ~QvDimRecomputor() = default;
@@ -40,6 +49,8 @@ class QvDimRecomputor {
   // The text the dimension shows; a "\X" becomes "\P" (a paragraph break).
   virtual std::u16string composeMeasurementText(const QvDimVars& vars);
   virtual int dimType() const = 0;
+  // The sign the kind puts before its value when DIMPOST holds no "<>" ("R" of a radius).
+  virtual std::u16string valuePrefix() const { return {}; }
 
   // What the text formatting met that it could not honour.
   const QvDimTextFaults& textFaults() const { return faults_; }
@@ -66,6 +77,8 @@ class QvDimRecomputor {
   double dimfxl = 0.0;
   QvDbObjectId dimLinetypeId, extLine1LinetypeId, extLine2LinetypeId;
   bool flipArrow1 = false, flipArrow2 = false;
+  // The build met a measurement of zero or not a number and kept the text and points only.
+  bool degenerate = false;
 
  protected:
   QvGeTransform3d worldToPlane() const { return QvGeTransform3d::worldToPlane(normal); }
@@ -85,6 +98,13 @@ class QvDimRecomputor {
                      const QvDimVars& vars) const;
   void addArrowhead2(const QvGePoint3d& tip, const QvGeVector3d& direction, QvDimEntityList& entities,
                      const QvDimVars& vars) const;
+  // The blocks and sizes of the two arrowheads: DIMBLK1 and DIMBLK2 under DIMSAH, else DIMBLK.
+  QvDimArrowSetup arrowSetup(const QvDimVars& vars) const;
+  // An oblique tick through tip, turned 45 degrees from direction.
+  void addTick(const QvGePoint3d& tip, const QvGeVector3d& direction, double tick, QvDimEntityList& entities,
+               const QvDimVars& vars) const;
+  // A piece of dimension line: DIMCLRD, DIMLWD and the dimension-line linetype.
+  QvSmartPtr<QvDbEntity> dimLine(const QvGePoint3d& from, const QvGePoint3d& to, const QvDimVars& vars) const;
   // Whether the arrowhead block takes no length on the line (none, ticks, dots, integral).
   static bool isZeroLengthArrow(QvDbObjectId block);
   // The measurement text, or null for an override of one blank.

@@ -84,11 +84,6 @@ std::u16string QvAlignedDimRecomputor::composeMeasurementText(const QvDimVars& v
   return qvBuildMeasurementText(measurement, textOverride, vars, metric, &faults_);
 }
 
-QvSmartPtr<QvDbEntity> QvAlignedDimRecomputor::dimLine(const QvGePoint3d& from, const QvGePoint3d& to,
-                                                       const QvDimVars& vars) const {
-  return makeLine(from, to, vars.dimclrd, vars.dimlwd, dimLinetypeId);
-}
-
 void QvAlignedDimRecomputor::placeText(QvAlignedRecomputorEngine& engine, QvDbMText* text, QvDbMText* second,
                                        const QvDimVars& vars) {
   const double r = textRotation;
@@ -173,14 +168,9 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
   if (second) gap = std::abs(gap);
   engine.setTextParams(vars.dimjust, vars.dimtad, gap);
   // Arrowheads: sizes along the line, ticks.
-  const QvDbObjectId block1 = openableBlock(vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk);
-  const QvDbObjectId block2 = openableBlock(vars.dimsah != 0 ? vars.dimblk2 : vars.dimblk);
-  const double tick = qvScaled(vars, vars.dimtsz);
-  double size1 = qvScaled(vars, vars.dimasz), size2 = size1, fit = size1;
-  if ((block1.isNull() && !nearZero(tick)) || isZeroLengthArrow(block1)) size1 = 0.0;
-  if ((block2.isNull() && !nearZero(tick)) || isZeroLengthArrow(block2)) size2 = 0.0;
-  if (!nearZero(tick) && (block1.isNull() || block2.isNull())) fit = 2.0 * tick;
-  engine.setArrowParams(size1, size2, fit, flipArrow1, flipArrow2);
+  const QvDimArrowSetup arrows = arrowSetup(vars);
+  const double tick = arrows.tick;
+  engine.setArrowParams(arrows.size1, arrows.size2, arrows.fitSize, flipArrow1, flipArrow2);
   engine.oneSideSuppressed = (vars.dimsd1 != 0) != (vars.dimsd2 != 0);
   engine.setupDirections(extensionObliqueAngle, isRotated(), lineRotation());
   engine.dimtih = vars.dimtih != 0;
@@ -317,20 +307,14 @@ void QvAlignedDimRecomputor::addArrowheads(QvAlignedRecomputorEngine& engine, Qv
     vars.dimsd2 = 0;
   }
   if (!engine.arrowsInside && vars.dimsoxd != 0) return;
-  const auto tickLine = [&](const QvGePoint3d& tip, const QvGeVector3d& direction) {
-    const QvGeVector3d d = qvTurnedZ(direction, std::numbers::pi / 4.0);
-    const double h = tick / std::cos(std::numbers::pi / 4.0);
-    entities.push_back(dimLine(tip + d * h, tip - d * h, vars));
-  };
-  const QvDbObjectId block1 = openableBlock(vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk);
-  const QvDbObjectId block2 = openableBlock(vars.dimsah != 0 ? vars.dimblk2 : vars.dimblk);
-  if (block1.isNull() && !nearZero(tick)) {
-    tickLine(engine.dimLineStart, engine.arrowDirection1);
+  const QvDimArrowSetup arrows = arrowSetup(vars);
+  if (arrows.block1.isNull() && !nearZero(tick)) {
+    addTick(engine.dimLineStart, engine.arrowDirection1, tick, entities, vars);
   } else if (vars.dimsd1 == 0 || engine.dimLinePieceCount != 0) {
     addArrowhead1(engine.dimLineStart, engine.arrowDirection1, entities, vars);
   }
-  if (block2.isNull() && !nearZero(tick)) {
-    tickLine(engine.dimLineEnd, engine.arrowDirection2);
+  if (arrows.block2.isNull() && !nearZero(tick)) {
+    addTick(engine.dimLineEnd, engine.arrowDirection2, tick, entities, vars);
   } else if (vars.dimsd2 == 0 || engine.dimLinePieceCount != 0) {
     addArrowhead2(engine.dimLineEnd, engine.arrowDirection2, entities, vars);
   }

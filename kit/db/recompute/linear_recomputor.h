@@ -33,7 +33,6 @@ class QvAlignedDimRecomputor : public QvDimRecomputor {
                         bool skipDimLine);
   void addArrowheads(QvAlignedRecomputorEngine& engine, QvDimEntityList& entities, QvDimVars& vars,
                      bool skipDimLine, double tick);
-  QvSmartPtr<QvDbEntity> dimLine(const QvGePoint3d& from, const QvGePoint3d& to, const QvDimVars& vars) const;
 };
 
 class QvRotatedDimRecomputor : public QvAlignedDimRecomputor {

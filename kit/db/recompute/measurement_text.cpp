@@ -62,12 +62,13 @@ std::u16string qvFormatValueText(double value, const QvValueTextFormat& format, 
     if (format.tolerance) out += toleranceText(format, faults);
   }
   const std::size_t placeholder = format.post.find(u"<>");
-  if (placeholder == std::u16string::npos) return out + format.post;
+  if (placeholder == std::u16string::npos) return format.prefix + out + format.post;
   return format.post.substr(0, placeholder) + out + format.post.substr(placeholder + 2);
 }
 
 std::u16string qvBuildMeasurementText(double measurement, const std::u16string& textOverride,
-                                      const QvDimensionInfo& vars, bool metric, QvDimTextFaults* faults) {
+                                      const QvDimensionInfo& vars, bool metric, QvDimTextFaults* faults,
+                                      const std::u16string& prefix) {
   const bool placeholder = textOverride.find(u"<>") != std::u16string::npos;
   std::u16string text;
   if (!textOverride.empty() && !placeholder) {
@@ -90,6 +91,7 @@ std::u16string qvBuildMeasurementText(double measurement, const std::u16string& 
     format.distance.separator = char16_t(vars.dimdsep);
     format.distance.fraction = vars.dimfrac;
     format.post = toWide(vars.dimpost);
+    format.prefix = prefix;
     text = qvFormatValueText(measurement, format, faults);
     if (vars.dimalt != 0) {
       const double f = vars.dimaltf;

@@ -23,6 +23,7 @@ struct QvValueTextFormat {
   double toleranceFactor = 1.0;
   double textHeight = 0.18;    // DIMTXT x DIMSCALE
   std::u16string post;         // DIMPOST or DIMAPOST
+  std::u16string prefix;       // the kind's sign before the value ("R"), left out when post holds "<>"
   bool metric = false;         // the drawing's MEASUREMENT is not 0
 };
 
@@ -30,6 +31,8 @@ std::u16string qvFormatValueText(double value, const QvValueTextFormat& format, 
 
 // The whole text of a linear measurement under the variables vars (already effective; DIMTXT
 // is scaled here by DIMSCALE), with the text override textOverride: the override alone when it
-// holds no "<>", else the override with every "<>" standing for the formatted value.
+// holds no "<>", else the override with every "<>" standing for the formatted value. prefix
+// goes before each value whose DIMPOST or DIMAPOST holds no "<>".
 std::u16string qvBuildMeasurementText(double measurement, const std::u16string& textOverride,
-                                      const QvDimensionInfo& vars, bool metric, QvDimTextFaults* faults = nullptr);
+                                      const QvDimensionInfo& vars, bool metric, QvDimTextFaults* faults = nullptr,
+                                      const std::u16string& prefix = {});

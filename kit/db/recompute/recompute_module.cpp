@@ -9,8 +9,10 @@
 #include "kit/db/entities/point.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/ordinate_recomputor.h"
+#include "kit/db/recompute/radial_recomputor.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
@@ -27,13 +29,15 @@ class KindRecomputePE : public QvDbDimRecomputePEImpl {
 class NotBuiltRecomputePE : public QvDbDimRecomputePEImpl {
  public:
   std::unique_ptr<QvDimRecomputor> createRecomputor() const override {
-    QV_NOT_BUILT("the recompute of radial, diametric, jogged, angular and arc length dimensions (C02)");
+    QV_NOT_BUILT("the recompute of jogged, angular and arc length dimensions (C02)");
   }
 };
 
 QvStaticRxObject<KindRecomputePE<QvAlignedDimRecomputor>> alignedPE;
 QvStaticRxObject<KindRecomputePE<QvRotatedDimRecomputor>> rotatedPE;
 QvStaticRxObject<KindRecomputePE<QvOrdinateDimRecomputor>> ordinatePE;
+QvStaticRxObject<KindRecomputePE<QvRadialDimRecomputor>> radialPE;
+QvStaticRxObject<KindRecomputePE<QvDiametricDimRecomputor>> diametricPE;
 QvStaticRxObject<NotBuiltRecomputePE> laterPE;
 
 struct Attachment {
@@ -46,8 +50,8 @@ const Attachment kAttachments[] = {
     {&QvDbRotatedDimension::staticClass, &rotatedPE},
     {&QvDb2LineAngularDimension::staticClass, &laterPE},
     {&QvDb3PointAngularDimension::staticClass, &laterPE},
-    {&QvDbRadialDimension::staticClass, &laterPE},
-    {&QvDbDiametricDimension::staticClass, &laterPE},
+    {&QvDbRadialDimension::staticClass, &radialPE},
+    {&QvDbDiametricDimension::staticClass, &diametricPE},
     {&QvDbOrdinateDimension::staticClass, &ordinatePE},
     {&QvDbArcDimension::staticClass, &laterPE},
     {&QvDbRadialDimensionLarge::staticClass, &laterPE},
@@ -114,6 +118,17 @@ void replaceContents(QvDbBlockTableRecord& block, const QvDimEntityList& entitie
   for (const QvDbObjectPtr& old : leftOver) old->erase(true);
 }
 
+// A rebuild that met what it could not honour (a unit or fraction format outside the known
+// codes, a measurement of zero or not a number) names the dimension to the host once.
+void reportFaults(const QvDbDimension& dimension, const QvDimRecomputor& recomputor) {
+  const QvDimTextFaults& faults = recomputor.textFaults();
+  if (!recomputor.degenerate && !faults.unknownUnit && !faults.unknownFraction) return;
+  QvDbDatabase* database = dimension.database();
+  if (database == nullptr || database->appServices() == nullptr) return;
+  database->appServices()->warnCodeForObject(eQvInvalidInput, dimension.objectId().handle(),
+                                             dimension.runtimeClass()->className());
+}
+
 }  // namespace
 
 void QvDbDimRecomputePEImpl::refreshMeasurement(QvDbDimension* dimension) const {
@@ -142,6 +157,7 @@ void QvDbDimRecomputePEImpl::rebuildDimBlock(QvDbDimension* dimension, QvDbObjec
   // Nothing of the dimension or its block has changed until the whole list is built.
   recomputor->writeToDimension(*dimension);
   dimension->assignMeasurement(recomputor->measurement);
+  reportFaults(*dimension, *recomputor);
   QvDbDatabase* database = dimension->database();
   if (database == nullptr) return;
   const QvDbObjectId layer = dimension->layerId();

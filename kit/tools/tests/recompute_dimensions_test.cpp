@@ -1,4 +1,4 @@
-// The corpus's aligned, rotated and ordinate dimensions rebuilt through the recompute module:
+// The corpus's aligned, rotated, ordinate, radial and diametric dimensions rebuilt through the recompute module:
 // each rebuilt block holds the kinds and counts of entities the file stored, its definition
 // points and arrowheads where the file stored them (within 1e-6 of the drawing's size). The
 // text and the lines that follow its size come within the differences of the fonts' metrics.
@@ -17,8 +17,9 @@
 
 namespace {
 
-bool linearOrOrdinate(const std::string& kind) {
-  return kind == "AcDbRotatedDimension" || kind == "AcDbAlignedDimension" || kind == "AcDbOrdinateDimension";
+bool rebuiltKind(const std::string& kind) {
+  return kind == "AcDbRotatedDimension" || kind == "AcDbAlignedDimension" || kind == "AcDbOrdinateDimension" ||
+         kind == "AcDbRadialDimension" || kind == "AcDbDiametricDimension";
 }
 
 class RecomputeDimensionsTest : public ::testing::Test {
@@ -42,7 +43,7 @@ TEST_F(RecomputeDimensionsTest, CorpusBlocksRebuildAsStored) {
     double size = 0.0;
     int rebuilt = 0;
     for (const QvDimensionRebuild& row : rebuild(path, size)) {
-      if (!linearOrOrdinate(row.kind)) continue;
+      if (!rebuiltKind(row.kind)) continue;
       ++rebuilt;
       SCOPED_TRACE(qvDimensionRebuildLine(row));
       EXPECT_TRUE(row.sameKinds());

@@ -13,6 +13,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/entities/arc.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/point.h"
@@ -24,6 +25,7 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -309,8 +311,9 @@ TEST_F(RecomputeTest, MeasurementAndTextWithoutTheBlock) {
 
 TEST_F(RecomputeTest, KindsOfTheLaterItemKeepTheirBlockWithAWarning) {
   loadModule();
-  auto dimension = make<QvDbRadialDimension>();
-  dimension->assignRadiusPoint({3, 0, 0});
+  auto dimension = make<QvDb3PointAngularDimension>();
+  dimension->assignFirstArmPoint({3, 0, 0});
+  dimension->assignSecondArmPoint({0, 3, 0});
   const QvDbObjectId before = dimension->blockId();
   dimension->recomputeBlock();
   EXPECT_EQ(dimension->blockId(), before);
@@ -413,6 +416,188 @@ TEST_F(RecomputeTest, FailedRebuildKeepsTheOldBlockAndPoints) {
   EXPECT_EQ(after, handles);
   expectNear(dimension->dimensionLineAnchor(), {7, 4, 0});
   EXPECT_NEAR(dimension->measurement(), 10.0, 1e-12);
+}
+
+// Radial and diametric blocks under the default style (DIMATFIT 3, text horizontal outside,
+// DIMCEN 0.09): the outer line, the text with its sign, the arrowhead at the chord point and
+// the centre mark; a diametric text fitted inside breaks the line between two arrows. (The
+// texts measure no width here: no font is installed for these tests.)
+TEST_F(RecomputeTest, RadialAndDiametricBlocksHoldTheirLinesArrowsAndMark) {
+  loadModule();
+  auto radial = make<QvDbRadialDimension>();
+  radial->assignCircleCenter({0, 0, 0});
+  radial->assignRadiusPoint({3, 0, 0});
+  radial->recomputeBlock();
+  EXPECT_NEAR(radial->measurement(), 3.0, 1e-12);
+  EXPECT_EQ(kinds(*radial), "LTSLLPP");
+  EXPECT_EQ(text(*radial), "\\A1;R3.0000");
+  std::vector<QvDbObjectPtr> built = blockEntities(*radial);
+  ASSERT_EQ(built.size(), 7u);
+  const auto outer = QvSmartPtr<QvDbLine>::cast(built[0].get());
+  expectNear(outer->startPoint(), {3.18, 0, 0});
+  expectNear(outer->endPoint(), {3.36, 0, 0});
+  expectNear(QvSmartPtr<QvDbMText>::cast(built[1].get())->insertionPoint(), {3.63, 0, 0});
+  const auto arrow = QvSmartPtr<QvDbSolid>::cast(built[2].get());
+  expectNear(arrow->pointAt(2), {3, 0, 0});
+  EXPECT_NEAR(arrow->pointAt(0).x, 3.18, 1e-12);
+  expectNear(QvSmartPtr<QvDbLine>::cast(built[4].get())->endPoint(), {0, 0.09, 0});
+  expectNear(QvSmartPtr<QvDbPoint>::cast(built[5].get())->position(), {3, 0, 0});
+  expectNear(QvSmartPtr<QvDbPoint>::cast(built[6].get())->position(), {0, 0, 0});
+
+  auto diametric = make<QvDbDiametricDimension>();
+  diametric->assignNearDiameterPoint({-5, 0, 0});
+  diametric->assignFarDiameterPoint({5, 0, 0});
+  diametric->assignDIMATFIT(1);
+  diametric->recomputeBlock();
+  EXPECT_NEAR(diametric->measurement(), 10.0, 1e-12);
+  EXPECT_EQ(kinds(*diametric), "LLTSSPP");
+  EXPECT_EQ(text(*diametric), "\\A1;%%c10.0000");
+  built = blockEntities(*diametric);
+  expectNear(QvSmartPtr<QvDbLine>::cast(built[0].get())->endPoint(), {-4.82, 0, 0});
+  expectNear(QvSmartPtr<QvDbLine>::cast(built[1].get())->endPoint(), {4.82, 0, 0});
+  expectNear(QvSmartPtr<QvDbMText>::cast(built[2].get())->insertionPoint(), {0, 0, 0});
+  EXPECT_NEAR(QvSmartPtr<QvDbSolid>::cast(built[3].get())->pointAt(0).x, -4.82, 1e-12);
+  EXPECT_NEAR(QvSmartPtr<QvDbSolid>::cast(built[4].get())->pointAt(0).x, 4.82, 1e-12);
+}
+
+TEST_F(RecomputeTest, RadialCenterMarkFollowsDimcenAndDimtofl) {
+  loadModule();
+  struct Case {
+    const char* name;
+    double dimcen;
+    int dimtofl;
+    const char* kinds;
+  } cases[] = {
+      {"no mark", 0.0, 0, "LTSPP"},
+      {"mark", 0.09, 0, "LTSLLPP"},
+      {"mark and centre lines", -0.09, 0, "LTSLLLLLLPP"},
+      {"line forced inside, no mark", 0.09, 1, "LTLSPP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto radial = make<QvDbRadialDimension>();
+    radial->assignRadiusPoint({3, 0, 0});
+    radial->assignDIMCEN(c.dimcen);
+    radial->assignDIMTOFL(c.dimtofl);
+    radial->recomputeBlock();
+    EXPECT_EQ(kinds(*radial), c.kinds);
+    if (c.dimcen >= 0.0) continue;
+    const auto last = QvSmartPtr<QvDbLine>::cast(blockEntities(*radial)[8].get());
+    ASSERT_TRUE(last);
+    expectNear(last->startPoint(), {0, 0.18, 0});
+    expectNear(last->endPoint(), {0, 3.09, 0});
+  }
+}
+
+// Ticks in place of arrowheads: 45 degrees to the line, DIMTSZ x sqrt 2 each side of the tip.
+TEST_F(RecomputeTest, RadialTicksCrossTheChordPoint) {
+  loadModule();
+  auto radial = make<QvDbRadialDimension>();
+  radial->assignRadiusPoint({3, 0, 0});
+  radial->assignDIMTSZ(0.1);
+  radial->assignDIMCEN(0.0);
+  radial->recomputeBlock();
+  EXPECT_EQ(kinds(*radial), "LTLPP");
+  const auto tick = QvSmartPtr<QvDbLine>::cast(blockEntities(*radial)[2].get());
+  ASSERT_TRUE(tick);
+  expectNear(tick->startPoint(), {3.1, 0.1, 0});
+  expectNear(tick->endPoint(), {2.9, -0.1, 0});
+}
+
+// A leader distance given with a default text position puts the text there and is written
+// back as 0, the text position now the user's; DIMTMOVE 2 leaves a moved text alone.
+TEST_F(RecomputeTest, RadialLeaderDistanceBecomesATextPosition) {
+  loadModule();
+  auto radial = make<QvDbRadialDimension>();
+  radial->assignRadiusPoint({3, 0, 0});
+  radial->assignLeaderDistance(2.0);
+  radial->recomputeBlock();
+  EXPECT_DOUBLE_EQ(radial->leaderDistance(), 0.0);
+  EXPECT_FALSE(radial->usesDefaultTextLocation());
+  EXPECT_GT(radial->textLocation().x, 3.0);
+
+  auto moved = make<QvDbRadialDimension>();
+  moved->assignRadiusPoint({3, 0, 0});
+  moved->assignLeaderDistance(2.0);
+  moved->assignTextLocation({1, 7, 0});
+  moved->keepTextLocation();
+  moved->assignDIMTMOVE(2);
+  moved->recomputeBlock();
+  EXPECT_DOUBLE_EQ(moved->leaderDistance(), 2.0);
+  expectNear(moved->textLocation(), {1, 7, 0});
+  for (const QvDbObjectPtr& e : blockEntities(*moved))
+    if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) expectNear(t->insertionPoint(), {1, 7, 0});
+}
+
+// A circle of no size keeps the text and the definition points only; a point that is not a
+// number builds nothing and keeps the old block. The host hears of either once.
+TEST_F(RecomputeTest, RadialOfNoSizeKeepsItsTextAndPoints) {
+  loadModule();
+  for (const double x : {0.0, std::nan("")}) {
+    SCOPED_TRACE(x);
+    host_.warnings.clear();
+    auto radial = make<QvDbRadialDimension>();
+    radial->assignCircleCenter({0, 0, 0});
+    radial->assignRadiusPoint({x, 0, 0});
+    radial->recomputeBlock();
+    EXPECT_EQ(kinds(*radial), x == 0.0 ? "TPP" : "");
+    ASSERT_EQ(host_.warnings.size(), 1u);
+    EXPECT_EQ(host_.warnings[0].rfind(u"Invalid input", 0), 0u);
+  }
+}
+
+// The sign goes before the value unless DIMPOST places the value itself.
+TEST_F(RecomputeTest, RadialSignStaysOutOfAPlacedValue) {
+  loadModule();
+  auto radial = make<QvDbRadialDimension>();
+  radial->assignRadiusPoint({3, 0, 0});
+  const QvSmartPtr<QvDbDimensionRecomputePE> recompute = qvDimensionRecomputePE(radial.get());
+  ASSERT_TRUE(recompute);
+  QvString text;
+  recompute->composeMeasurementText(radial.get(), text, 2.5, u"");
+  EXPECT_EQ(text, QvString(u"\\A1;R2.5000"));
+  radial->assignDIMPOST(u"<> mm");
+  recompute->composeMeasurementText(radial.get(), text, 2.5, u"");
+  EXPECT_EQ(text, QvString(u"\\A1;2.5000 mm"));
+  radial->assignDIMPOST(u" mm");
+  recompute->composeMeasurementText(radial.get(), text, 2.5, u"r=<>");
+  EXPECT_EQ(text, QvString(u"r=\\A1;R2.5000 mm"));
+}
+
+// The radial extension arc kept in the dimension's data runs from the measured arc's nearer
+// end, DIMEXO off it, to DIMEXE beyond the chord point; equal angles draw none.
+TEST_F(RecomputeTest, RadialExtensionArcReachesPastTheChordPoint) {
+  loadModule();
+  database_->registerApplication(u"ACAD_DSTYLE_DIMRADIAL_EXTENSION");
+  const auto chordAngle = [](double chord) { return std::acos(1.0 - chord * chord / 18.0); };
+  for (const double end : {std::numbers::pi, std::numbers::pi / 2}) {
+    SCOPED_TRACE(end);
+    auto radial = make<QvDbRadialDimension>();
+    radial->assignRadiusPoint({3, 0, 0});
+    QvResBufPtr chain = QvResBuf::create(1001);
+    chain->setString(u"ACAD_DSTYLE_DIMRADIAL_EXTENSION");
+    const QvResBufPtr items[] = {qvNewResBufInt16(1070, 387), qvNewResBufInt16(1070, 1),
+                                 qvNewResBufInt16(1070, 388), qvNewResBufDouble(1040, std::numbers::pi / 2),
+                                 qvNewResBufInt16(1070, 390), qvNewResBufDouble(1040, end)};
+    QvResBuf* tail = chain.get();
+    for (const QvResBufPtr& item : items) tail = tail->setNext(item.get());
+    radial->setXData(chain.get());
+    radial->recomputeBlock();
+    QvSmartPtr<QvDbArc> arc;
+    for (const QvDbObjectPtr& e : blockEntities(*radial))
+      if (auto found = QvSmartPtr<QvDbArc>::cast(e.get())) arc = found;
+    if (end == std::numbers::pi / 2) {
+      EXPECT_FALSE(arc);
+      continue;
+    }
+    ASSERT_TRUE(arc);
+    expectNear(arc->center(), {0, 0, 0});
+    EXPECT_NEAR(arc->radius(), 3.0, 1e-12);
+    const double start = -chordAngle(0.18);
+    EXPECT_NEAR(std::cos(arc->startAngle()), std::cos(start), 1e-9);
+    EXPECT_NEAR(std::sin(arc->startAngle()), std::sin(start), 1e-9);
+    EXPECT_NEAR(arc->endAngle(), std::numbers::pi / 2 - chordAngle(0.0625), 1e-9);
+  }
 }
 
 }  // namespace
