@@ -615,6 +615,7 @@ void QvDbMTextAttributeObjectContextData::assignFrom(const QvRxObject* other) {
   if (qvAssignFromOwnClass(this, other, staticClass())) return;
   if (other == nullptr || !qvIsKindOf(other, QvDbAttributeBase::staticClass())) return;
   const auto* attribute = static_cast<const QvDbAttributeBase*>(other);
+  QvDbTextObjectContextData::assignFrom(other);
   if (!attribute->isMultiline()) return;
   requireWriteAccess();
   QvDbMTextObjectContextDataPtr taken = QvDbMTextObjectContextData::newInstance();

@@ -80,6 +80,9 @@ class QvDbTextObjectContextData : public QvDbAnnotScaleObjectContextData {
 
   explicit QvDbTextObjectContextData(QvDbTextObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
   static QvRxObject* constructInstance();
+  // From its own class the whole record; from a text (or a kind of text) its horizontal mode,
+  // rotation, alignment point and position; anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
   QvDbTextObjectContextDataImpl* textDataImpl() const { return static_cast<QvDbTextObjectContextDataImpl*>(impl()); }
 
   std::int16_t horizontalMode() const;
@@ -114,6 +117,9 @@ class QvDbLeaderObjectContextData : public QvDbAnnotScaleObjectContextData {
 
   explicit QvDbLeaderObjectContextData(QvDbLeaderObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
   static QvRxObject* constructInstance();
+  // From its own class the whole record; from a leader (exactly) its vertices, the three
+  // vectors and the hook line flag; anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
   QvDbLeaderObjectContextDataImpl* leaderDataImpl() const { return static_cast<QvDbLeaderObjectContextDataImpl*>(impl()); }
 
   std::vector<QvGePoint3d> pointsArray() const;
@@ -155,6 +161,9 @@ class QvDbBlkRefObjectContextData : public QvDbAnnotScaleObjectContextData {
 
   explicit QvDbBlkRefObjectContextData(QvDbBlkRefObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
   static QvRxObject* constructInstance();
+  // From its own class the whole record; from a block reference (exactly) its position,
+  // rotation and scale factors; anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
   QvDbBlkRefObjectContextDataImpl* blkRefDataImpl() const {
     return static_cast<QvDbBlkRefObjectContextDataImpl*>(impl());
   }
@@ -186,6 +195,9 @@ class QvDbFcfObjectContextData : public QvDbAnnotScaleObjectContextData {
 
   explicit QvDbFcfObjectContextData(QvDbFcfObjectContextDataImpl* impl) : QvDbAnnotScaleObjectContextData(impl) {}
   static QvRxObject* constructInstance();
+  // From its own class the whole record; from a frame (exactly) its location and direction;
+  // anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
   QvDbFcfObjectContextDataImpl* fcfDataImpl() const { return static_cast<QvDbFcfObjectContextDataImpl*>(impl()); }
 
   QvGePoint3d location() const;

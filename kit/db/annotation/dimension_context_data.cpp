@@ -4,9 +4,13 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/dims/arc_dimension.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/ge/point3d.h"
@@ -97,6 +101,35 @@ QV_ROW_SETTER(QvDbDimensionObjectContextData, Impl, dimensionDataImpl, kDimensio
 QV_ROW_SETTER(QvDbDimensionObjectContextData, Impl, dimensionDataImpl, kDimensionDataFields, flag297, setValue297)
 QV_ROW_SETTER(QvDbDimensionObjectContextData, Impl, dimensionDataImpl, kDimensionDataFields, flag296, setValue296)
 
+void QvDbDimensionObjectContextData::assignFrom(const QvRxObject* other) {
+  if (qvAssignFromOwnClass(this, other, staticClass())) return;
+  if (other == nullptr || !qvIsKindOf(other, QvDbDimension::staticClass())) return;
+  copyDimensionValues(*static_cast<const QvDbDimension*>(other));
+}
+
+void QvDbDimensionObjectContextData::copyDimensionValues(const QvDbDimension& dimension) {
+  QvDbDimensionImpl& from = *dimension.dimensionImpl();
+  Impl& to = *dimensionDataImpl();
+  to.blockId = from.blockId;
+  to.defaultTextPosition = !from.userTextPosition;
+  to.flag296 = from.flipArrow2;
+  to.flag297 = from.flipArrow1;
+  to.textPosition = QvGePoint2d(from.textPosition.x, from.textPosition.y);
+  to.textRotation = from.textRotation;
+  from.ownBlock = false;
+  to.overrides = 0;
+  const auto overridden = [&](int group, std::uint8_t bit) {
+    const bool has = bool(qvDimOverrideBeforeDamage(dimension, group));
+    if (has) to.overrides = std::uint8_t(to.overrides | bit);
+    return has;
+  };
+  to.dimtofl = overridden(QvDimVarGroup::DIMTOFL, 1) && dimension.valueDIMTOFL();
+  to.dimsoxd = overridden(QvDimVarGroup::DIMSOXD, 2) && dimension.valueDIMSOXD();
+  to.dimatfit = overridden(QvDimVarGroup::DIMATFIT, 4) ? dimension.valueDIMATFIT() : std::int16_t(0);
+  to.dimtix = overridden(QvDimVarGroup::DIMTIX, 8) && dimension.valueDIMTIX();
+  to.dimtmove = overridden(QvDimVarGroup::DIMTMOVE, 16) ? dimension.valueDIMTMOVE() : std::int16_t(0);
+}
+
 bool QvDbDimensionObjectContextData::hasOverride(std::uint8_t mask) const {
   requireReadAccess();
   return (dimensionDataImpl()->overrides & mask) != 0;
@@ -148,4 +181,181 @@ void QvDbDimensionObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
   filer->writeSubclassMarker(kDimensionDataMarker);
   kDimensionDataFields.writeDxf({*dimensionDataImpl(), const_cast<QvDbDimensionObjectContextData*>(this), false},
                                 filer);
+}
+
+// ---- the dimension kinds
+
+namespace {
+
+using KindImpl = QvDbDimensionKindObjectContextDataImpl;
+using KindContext = QvFieldContext<KindImpl>;
+
+// Points 11 .. 13, each filed when the kind keeps it.
+namespace kind_rows {
+QV_FIELD_ROWS_BEGIN(QvDbDimensionKindObjectContextDataImpl)
+    {QV_MEMBER(point11), .present = [](const KindImpl&) { return true; }, .type = QvFieldType::kPoint3d, .dxf = 11,
+     .dwg = kQvDwgPlain, .dump = 1},
+    {QV_MEMBER(point12), .present = [](const KindImpl& impl) { return impl.pointCount >= 2; },
+     .type = QvFieldType::kPoint3d, .dxf = 12, .dwg = kQvDwgPlain, .dump = 2},
+    {QV_MEMBER(point13), .present = [](const KindImpl& impl) { return impl.pointCount >= 3; },
+     .type = QvFieldType::kPoint3d, .dxf = 13, .dwg = kQvDwgPlain, .dump = 3},
+QV_FIELD_ROWS_END(kKindDataFields)
+}  // namespace kind_rows
+using kind_rows::kKindDataFields;
+
+const char16_t kRadialMarker[] = u"AcDbRadialDimensionObjectContextData";
+
+// The kinds: class, registered name, DXF record name, marker and point count.
+template <class Kind>
+QvRxObject* constructKind(int points) {
+  QvRxObject* made = QvObjectWithImpl<Kind, KindImpl>::constructInstance();
+  static_cast<Kind*>(made)->kindDataImpl()->pointCount = points;
+  return made;
+}
+
+// The dimension's points the kinds take, by the DXF group the dimension files them under.
+const QvDbDimensionImpl& dimensionOf(const QvRxObject* other) {
+  return *static_cast<const QvDbDimension*>(other)->dimensionImpl();
+}
+template <class Dimension>
+bool isKind(const QvRxObject* other) {
+  return qvIsKindOf(other, Dimension::staticClass());
+}
+template <class Dimension>
+bool isExactly(const QvRxObject* other) {
+  return other != nullptr && other->runtimeClass() == Dimension::staticClass();
+}
+
+}  // namespace
+
+#define QV_DEFINE_DIMENSION_KIND_DATA(Class, Parent, Name, Record, Marker, Points)                         \
+  QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Class::constructInstance, 27, 0, 0x481, Record,           \
+                             u"ObjectDBX Classes")                                                          \
+  QvRxObject* Class::constructInstance() { return constructKind<Class>(Points); }                           \
+  const char16_t* Class::kindMarker() const { return Marker; }
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbAlignedDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbAlignedDimensionObjectContextData", u"ACDB_ALDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbAlignedDimensionObjectContextData", 1)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbAngularDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbAngularDimensionObjectContextData", u"ACDB_ANGDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbAngularDimensionObjectContextData", 1)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbDiametricDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbDiametricDimensionObjectContextData", u"ACDB_DMDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbDiametricDimensionObjectContextData", 2)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbOrdinateDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbOrdinateDimensionObjectContextData", u"ACDB_ORDDIMOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbOrdinateDimensionObjectContextData", 2)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbRadialDimensionObjectContextData, QvDbDimensionObjectContextData,
+                              "AcDbRadialDimensionObjectContextData", u"ACDB_RADIMOBJECTCONTEXTDATA_CLASS",
+                              kRadialMarker, 1)
+QV_DEFINE_DIMENSION_KIND_DATA(QvDbRadialDimensionLargeObjectContextData, QvDbRadialDimensionObjectContextData,
+                              "AcDbRadialDimensionLargeObjectContextData", u"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS",
+                              u"AcDbRadialDimensionLargeObjectContextData", 3)
+#undef QV_DEFINE_DIMENSION_KIND_DATA
+
+// Aligned and rotated dimensions: point 11 the definition point (group 10).
+bool QvDbAlignedDimensionObjectContextData::takeKindPoints(const QvRxObject* other) {
+  if (!isKind<QvDbAlignedDimension>(other) && !isKind<QvDbRotatedDimension>(other)) return false;
+  kindDataImpl()->point11 = dimensionOf(other).definitionPoint;
+  return true;
+}
+// Two-line angular: the arc point (group 16); arc length: the arc point; three-point angular:
+// the definition point.
+bool QvDbAngularDimensionObjectContextData::takeKindPoints(const QvRxObject* other) {
+  QvGePoint3d& point = kindDataImpl()->point11;
+  if (isKind<QvDb2LineAngularDimension>(other)) {
+    const QvDbDimensionImpl& from = dimensionOf(other);
+    point = from.holdsOwnPointInPlane(3) ? from.toWorld(from.ownPoints[3]) : from.ownPoints[3];
+  } else if (isKind<QvDbArcDimension>(other)) {
+    point = static_cast<const QvDbArcDimension*>(other)->arcImpl()->arcPoint;
+  } else if (isKind<QvDb3PointAngularDimension>(other)) {
+    point = dimensionOf(other).definitionPoint;
+  } else {
+    return false;
+  }
+  return true;
+}
+// Diametric: the definition point and the far point (group 15).
+bool QvDbDiametricDimensionObjectContextData::takeKindPoints(const QvRxObject* other) {
+  if (!isExactly<QvDbDiametricDimension>(other)) return false;
+  kindDataImpl()->point11 = dimensionOf(other).definitionPoint;
+  kindDataImpl()->point12 = dimensionOf(other).ownPoints[0];
+  return true;
+}
+// Ordinate: the feature point (group 13) and the leader end (group 14).
+bool QvDbOrdinateDimensionObjectContextData::takeKindPoints(const QvRxObject* other) {
+  if (!isExactly<QvDbOrdinateDimension>(other)) return false;
+  kindDataImpl()->point11 = dimensionOf(other).ownPoints[0];
+  kindDataImpl()->point12 = dimensionOf(other).ownPoints[1];
+  return true;
+}
+// Radial: the point on the curve (group 15).
+bool QvDbRadialDimensionObjectContextData::takeKindPoints(const QvRxObject* other) {
+  if (!isKind<QvDbRadialDimension>(other)) return false;
+  kindDataImpl()->point11 = dimensionOf(other).ownPoints[0];
+  return true;
+}
+// Jogged radial: the point on the curve (group 15) as the radial data takes it, then the
+// displaced centre and the jog (groups 13 and 14).
+bool QvDbRadialDimensionLargeObjectContextData::takeKindPoints(const QvRxObject* other) {
+  if (!isExactly<QvDbRadialDimensionLarge>(other)) return false;
+  const QvDbDimensionImpl& from = dimensionOf(other);
+  kindDataImpl()->point11 = from.ownPoints[1];
+  kindDataImpl()->point12 = from.ownPoints[2];
+  kindDataImpl()->point13 = from.ownPoints[3];
+  return true;
+}
+
+void QvDbDimensionKindObjectContextData::assignFrom(const QvRxObject* other) {
+  if (qvAssignFromOwnClass(this, other, runtimeClass())) return;
+  if (other == nullptr || !qvIsKindOf(other, QvDbDimension::staticClass()) || !takeKindPoints(other)) return;
+  copyDimensionValues(*static_cast<const QvDbDimension*>(other));
+}
+
+void QvDbDimensionKindObjectContextDataImpl::transformBy(const QvGeTransform3d& matrix) {
+  QvDbDimensionObjectContextDataImpl::transformBy(matrix);
+  for (QvGePoint3d* point : {&point11, &point12, &point13}) point->applyTransform(matrix);
+}
+
+QV_ROW_GETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, point11, getPoint11)
+QV_ROW_SETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, kKindDataFields, point11, setPoint11)
+QV_ROW_GETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, point12, getPoint12)
+QV_ROW_SETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, kKindDataFields, point12, setPoint12)
+QV_ROW_GETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, point13, getPoint13)
+QV_ROW_SETTER(QvDbDimensionKindObjectContextData, KindImpl, kindDataImpl, kKindDataFields, point13, setPoint13)
+
+void QvDbDimensionKindObjectContextData::readClassDwg(QvDbDwgFiler* filer) {
+  QvDbDimensionObjectContextData::readClassDwg(filer);
+  KindContext context{*kindDataImpl(), this, false};
+  kKindDataFields.readDwg(context, filer);
+}
+void QvDbDimensionKindObjectContextData::writeClassDwg(QvDbDwgFiler* filer) const {
+  QvDbDimensionObjectContextData::writeClassDwg(filer);
+  kKindDataFields.writeDwg(*kindDataImpl(), filer);
+}
+
+// The jogged radial data files point 11 under the radial marker, then its own two points.
+void QvDbDimensionKindObjectContextData::readClassDxf(QvDbDxfFiler* filer) {
+  QvDbDimensionObjectContextData::readClassDxf(filer);
+  KindContext context{*kindDataImpl(), this, false};
+  const bool large = kindDataImpl()->pointCount == 3;
+  if (large) {
+    if (!filer->atSubclassMarker(kRadialMarker)) return;
+    kKindDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+  }
+  if (!filer->atSubclassMarker(kindMarker())) return;
+  kKindDataFields.readDxfSubclass(context, filer, [](int) { return false; });
+}
+void QvDbDimensionKindObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
+  QvDbDimensionObjectContextData::writeClassDxf(filer);
+  const KindContext context{*kindDataImpl(), const_cast<QvDbDimensionKindObjectContextData*>(this), false};
+  if (kindDataImpl()->pointCount == 3) {
+    filer->writeSubclassMarker(kRadialMarker);
+    kKindDataFields.writeDxfRows(context, filer, {"point11"});
+    filer->writeSubclassMarker(kindMarker());
+    kKindDataFields.writeDxfRows(context, filer, {"point12", "point13"});
+    return;
+  }
+  filer->writeSubclassMarker(kindMarker());
+  kKindDataFields.writeDxf(context, filer);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/dims/dimension.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/transform3d.h"
 
@@ -36,6 +37,10 @@ class QvDbDimensionObjectContextData : public QvDbAnnotScaleObjectContextData {
   explicit QvDbDimensionObjectContextData(QvDbDimensionObjectContextDataImpl* impl)
       : QvDbAnnotScaleObjectContextData(impl) {}
   static QvRxObject* constructInstance();
+  // From its own class the whole record; from any dimension its block, text placement and
+  // arrow flags and, for each fit variable the dimension overrides, its value and override bit
+  // (the dimension no longer counts its block as its own); anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
   QvDbDimensionObjectContextDataImpl* dimensionDataImpl() const {
     return static_cast<QvDbDimensionObjectContextDataImpl*>(impl());
   }
@@ -71,6 +76,8 @@ class QvDbDimensionObjectContextData : public QvDbAnnotScaleObjectContextData {
   void transformBy(const QvGeTransform3d& matrix);
 
  protected:
+  // The dimension-level part of the copy from a dimension.
+  void copyDimensionValues(const QvDbDimension& dimension);
   // From a file the block is revived when it was erased; a deep clone does not share it.
   void readClassDwg(QvDbDwgFiler* filer) override;
   void writeClassDwg(QvDbDwgFiler* filer) const override;
@@ -78,3 +85,68 @@ class QvDbDimensionObjectContextData : public QvDbAnnotScaleObjectContextData {
   void writeClassDxf(QvDbDxfFiler* filer) const override;
 };
 using QvDbDimensionObjectContextDataPtr = QvSmartPtr<QvDbDimensionObjectContextData>;
+
+// The definition points a dimension kind keeps per scale, named by the DXF group its subclass
+// files them under; each kind files its own (one to three).
+class QvDbDimensionKindObjectContextDataImpl : public QvDbDimensionObjectContextDataImpl {
+ public:
+  // The text position, then every point the kind keeps.
+  void transformBy(const QvGeTransform3d& matrix) override;
+
+  int pointCount = 1;  // points 11 .. 13 the kind keeps
+  QvGePoint3d point11;
+  QvGePoint3d point12;
+  QvGePoint3d point13;
+};
+
+// What the kinds share: the points' accessors and filing after the dimension's values. Not a
+// class of its own in the drawing: each kind below is registered under the dimension data.
+class QvDbDimensionKindObjectContextData : public QvDbDimensionObjectContextData {
+ public:
+  explicit QvDbDimensionKindObjectContextData(QvDbDimensionKindObjectContextDataImpl* impl)
+      : QvDbDimensionObjectContextData(impl) {}
+  QvDbDimensionKindObjectContextDataImpl* kindDataImpl() const {
+    return static_cast<QvDbDimensionKindObjectContextDataImpl*>(impl());
+  }
+  // From its own class the whole record; from a dimension the kind accepts the dimension's
+  // values, then the kind's points; anything else changes nothing.
+  void assignFrom(const QvRxObject* other) override;
+
+  QvGePoint3d getPoint11() const;
+  void setPoint11(const QvGePoint3d& point);
+  QvGePoint3d getPoint12() const;
+  void setPoint12(const QvGePoint3d& point);
+  QvGePoint3d getPoint13() const;
+  void setPoint13(const QvGePoint3d& point);
+
+ protected:
+  // The kind's subclass marker (the jogged radial data files the radial one first).
+  virtual const char16_t* kindMarker() const = 0;
+  // Takes the kind's points from other when the kind accepts it as its dimension.
+  virtual bool takeKindPoints(const QvRxObject* other) = 0;
+
+  void readClassDwg(QvDbDwgFiler* filer) override;
+  void writeClassDwg(QvDbDwgFiler* filer) const override;
+  void readClassDxf(QvDbDxfFiler* filer) override;
+  void writeClassDxf(QvDbDxfFiler* filer) const override;
+};
+
+#define QV_DIMENSION_KIND_DATA(Class, Parent)                                                       \
+  class Class : public Parent {                                                                     \
+    QV_RX_DECLARE_MEMBERS(Class)                                                                    \
+                                                                                                    \
+    explicit Class(QvDbDimensionKindObjectContextDataImpl* impl) : Parent(impl) {}                  \
+    static QvRxObject* constructInstance();                                                         \
+                                                                                                    \
+   protected:                                                                                       \
+    const char16_t* kindMarker() const override;                                                    \
+    bool takeKindPoints(const QvRxObject* other) override;                                          \
+  };                                                                                                \
+  using Class##Ptr = QvSmartPtr<Class>;
+QV_DIMENSION_KIND_DATA(QvDbAlignedDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbAngularDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbDiametricDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbOrdinateDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbRadialDimensionObjectContextData, QvDbDimensionKindObjectContextData)
+QV_DIMENSION_KIND_DATA(QvDbRadialDimensionLargeObjectContextData, QvDbRadialDimensionObjectContextData)
+#undef QV_DIMENSION_KIND_DATA

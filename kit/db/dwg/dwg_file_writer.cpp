@@ -384,7 +384,7 @@ void QvDwgFileWriter::writeClasses() {
   for (std::size_t index = 0; index < fileClasses_.size(); ++index) {
     const QvRxClass* cls = fileClasses_[index];
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
-    bits.writeInt16(std::int16_t(cls->proxyCapabilities()));
+    bits.writeInt16(std::int16_t(qvFileClassProxyFlags(*database_, cls)));
     bits.writeString(cls->applicationName());
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());

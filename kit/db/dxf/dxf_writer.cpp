@@ -176,7 +176,7 @@ void QvDbDxfWriter::writeClasses() {
 void QvDbDxfWriter::writeClass(const QvRxClass* entry) {
   const QvRxClass* registered = qvFindRegisteredClass(entry->className());
   const QvRxClass* cls = registered != nullptr ? registered : entry;
-  std::uint32_t flags = cls->proxyCapabilities();
+  std::uint32_t flags = qvFileClassProxyFlags(*database(), cls);
   if (version_ > kLastLockedFlagVersion) flags &= ~kProxyFlagR13Only;
   filer_->writeString(kQvDxfRecordStart, u"CLASS");
   filer_->writeString(kClassDxfName, cls->dxfRecordName());

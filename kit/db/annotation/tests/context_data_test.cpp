@@ -9,9 +9,12 @@
 
 #include "kit/db/annotation/annotation_scale.h"
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -297,6 +300,58 @@ TEST_F(ContextDataTest, MultilineAttributeDataTakesTheAttributesMText) {
   const QvDbMTextObjectContextDataPtr first = data->embeddedObject();
   data->assignFrom(QvDbAttribute::newInstance().get());
   EXPECT_EQ(data->embeddedObject().get(), first.get()) << "a single-line source keeps the embedded data";
+}
+
+// The data of a kind take the values that change with the scale from their entity; an entity of
+// another kind changes nothing.
+TEST_F(ContextDataTest, DataTakeTheirEntitysScaledValues) {
+  QvSmartPtr<QvDbAttribute> attribute = make<QvDbAttribute>();
+  attribute->assignHorizontalMode(2);
+  attribute->assignRotation(0.5);
+  attribute->assignPosition(QvGePoint3d(1, 2, 0));
+  attribute->assignAlignmentPoint(QvGePoint3d(3, 4, 0));
+  QvDbTextObjectContextDataPtr text = QvDbTextObjectContextData::newInstance();
+  text->assignFrom(attribute.get());
+  EXPECT_EQ(text->horizontalMode(), 2);
+  EXPECT_DOUBLE_EQ(text->rotation(), 0.5);
+  EXPECT_EQ(text->position(), QvGePoint2d(1, 2));
+  EXPECT_EQ(text->alignmentPoint(), QvGePoint2d(3, 4));
+  QvDbMTextAttributeObjectContextDataPtr multiline = QvDbMTextAttributeObjectContextData::newInstance();
+  multiline->assignFrom(attribute.get());
+  EXPECT_DOUBLE_EQ(multiline->rotation(), 0.5) << "a multiline attribute's data take the text values too";
+
+  QvSmartPtr<QvDbBlockReference> reference = make<QvDbBlockReference>();
+  reference->setPosition(QvGePoint3d(5, 6, 7));
+  reference->setRotation(0.25);
+  ASSERT_EQ(reference->setScaleFactors({2.0, 3.0, 4.0}), eQvOk);
+  QvDbBlkRefObjectContextDataPtr placed = QvDbBlkRefObjectContextData::newInstance();
+  placed->assignFrom(reference.get());
+  EXPECT_EQ(placed->position(), QvGePoint3d(5, 6, 7));
+  EXPECT_DOUBLE_EQ(placed->rotation(), 0.25);
+  EXPECT_EQ(placed->scaleFactors().sz, 4.0);
+
+  QvSmartPtr<QvDbFcf> frame = make<QvDbFcf>();
+  frame->setLocation(QvGePoint3d(8, 9, 0));
+  QvDbFcfObjectContextDataPtr framed = QvDbFcfObjectContextData::newInstance();
+  framed->assignFrom(frame.get());
+  EXPECT_EQ(framed->location(), QvGePoint3d(8, 9, 0));
+  EXPECT_EQ(framed->direction(), QvGeVector3d(1, 0, 0));
+
+  QvSmartPtr<QvDbLeader> leader = make<QvDbLeader>();
+  leader->leaderImpl()->vertices = {QvGePoint3d(0, 0, 0), QvGePoint3d(1, 1, 0)};
+  leader->leaderImpl()->offsetFromAnnotation = QvGeVector3d(0, 2, 0);
+  QvDbLeaderObjectContextDataPtr led = QvDbLeaderObjectContextData::newInstance();
+  led->assignFrom(leader.get());
+  EXPECT_EQ(led->vertexCount(), 2);
+  EXPECT_EQ(led->annotationOffset(), QvGeVector3d(0, 2, 0));
+
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  for (QvDbObject* data : std::initializer_list<QvDbObject*>{text.get(), placed.get(), framed.get(), led.get()})
+    data->assignFrom(line.get());
+  EXPECT_EQ(placed->position(), QvGePoint3d(5, 6, 7));
+  EXPECT_EQ(framed->location(), QvGePoint3d(8, 9, 0));
+  EXPECT_EQ(led->vertexCount(), 2);
+  EXPECT_EQ(text->horizontalMode(), 2);
 }
 
 TEST_F(ContextDataTest, TheDxfVersionFollowsTheFileVersion) {

@@ -38,12 +38,21 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
                                std::int32_t classNumber) {
   if (record == nullptr) qvRaise(eQvInvalidInput);
   QvRxClass* cls = registeredClassOf(record->className(), record->applicationName());
-  if (cls == nullptr) cls = record;
+  if (cls == nullptr)
+    cls = record;
+  else if (cls != record)
+    database.databaseImpl()->fileClassFlags[record->className()] = record->proxyCapabilities();
   if (classNumber >= 0)
     database.registerDrawingClassAt(classNumber, cls);
   else
     database.registerDrawingClass(cls, false);
   return cls;
+}
+
+std::uint32_t qvFileClassProxyFlags(const QvDbDatabase& database, const QvRxClass* cls) {
+  const auto& kept = database.databaseImpl()->fileClassFlags;
+  const auto found = kept.find(cls->className());
+  return found != kept.end() ? found->second : cls->proxyCapabilities();
 }
 
 std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database) {

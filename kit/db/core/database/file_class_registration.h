@@ -21,6 +21,10 @@ QvString qvModuleOfApplication(const QvString& applicationName);
 QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
                                std::int32_t classNumber);
 
+// The proxy flags cls is written with in database's class list: those of the file's class
+// record of its name when the database was read from a file listing it, else the class's own.
+std::uint32_t qvFileClassProxyFlags(const QvDbDatabase& database, const QvRxClass* cls);
+
 // The database's class map as the class list of the type-number lookups: entry i has class
 // number 500 + i (null for a removed entry).
 std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database);

@@ -102,6 +102,25 @@ TEST_F(RegistryFileClasses, RecordsStandForTheRegisteredClassOfTheirNameOrForThe
   EXPECT_EQ(qvCodeThrownBy([&] { qvRegisterFileClass(*database_, nullptr, 500); }), eQvInvalidInput);
 }
 
+// A registered class stands for a record of its name, but the class list is written back with
+// the record's proxy flags, in that database only; a record the kit has no class for keeps its
+// own, and a database that read no record writes the class's.
+TEST_F(RegistryFileClasses, ARegisteredClassIsWrittenWithTheFlagsItsFileGaveIt) {
+  QvProxyClassPtr layout = record(u"AcDbLayout", u"ObjectDBX Classes");
+  layout->setProxyFlags(0x8481);
+  QvProxyClassPtr unknown = record(u"AcDbSomethingCustom", u"App");
+  unknown->setProxyFlags(0x401);
+  const QvRxClass* registered = qvRegisterFileClass(*database_, layout.get(), 500);
+  ASSERT_EQ(registered, entry(82));
+  ASSERT_NE(registered->proxyCapabilities(), 0x8481u);
+  const QvRxClass* kept = qvRegisterFileClass(*database_, unknown.get(), 501);
+  EXPECT_EQ(qvFileClassProxyFlags(*database_, registered), 0x8481u);
+  EXPECT_EQ(qvFileClassProxyFlags(*database_, kept), 0x401u);
+
+  const QvDbDatabasePtr other = qvCreateDatabase(nullptr, false, 0);
+  EXPECT_EQ(qvFileClassProxyFlags(*other, registered), registered->proxyCapabilities());
+}
+
 TEST_F(RegistryFileClasses, ApplicationNamesGiveTheirModule) {
   const struct {
     const char16_t* application;
