@@ -164,8 +164,10 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
     }
     return;
   }
-  removeEntry(object, QvString(kChannelNames[channel]));
+  // A container whose texture could not be read (a generic one) stays as it came until the
+  // channel gets a texture of its own.
   if (!texture || stored.source != kProcedural) return;
+  removeEntry(object, QvString(kChannelNames[channel]));
   const bool recordHoldsIt = texture->proceduralKind() != QvGiProceduralTexture::kGeneric && channel == kQvDiffuseChannel;
   if (recordHoldsIt) return;
   writeContainer(object, channel, *texture);
@@ -364,6 +366,7 @@ void restoreChannelMap(Impl& impl, QvDbObject* object, int channel) {
   }
   if (!found) return;
   const QvGiProceduralTexturePtr texture = readContainerTexture(in);
+  if (!texture) return;
   QvGiMaterialChannelMap& shown = impl.publicMaps[std::size_t(channel)];
   shown.texture = QvRxObjectPtr(texture.get());
   shown.source = kProcedural;

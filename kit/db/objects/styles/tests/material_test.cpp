@@ -384,4 +384,27 @@ TEST_F(MaterialTest, ABrokenSectionKeepsWhatItTook) {
   EXPECT_EQ(QvRoundTripItems(read.get()).size(), 4u);
 }
 
+// A container whose texture the kit cannot read (a generic one) stays as it came, through the
+// load and the next save, and the channel keeps its file's source.
+TEST_F(MaterialTest, AnUnreadableContainerStaysAsItCame) {
+  const QvDbMaterialPtr read = add<QvDbMaterial>();
+  const QvDbXrecordPtr container =
+      QvDbXrecordPtr::cast(read->xrecordInExtensionDictionary(QvString(u"DIFFUSE"), true).get());
+  ASSERT_TRUE(container);
+  QvResBufChainBuilder chain;
+  chain.add(300)->setString(QvString(u"Container"));
+  chain.add(300)->setString(QvString(u"Color"));
+  chain.add(271)->setInt16(4);
+  container->assignData(chain.take().get());
+  read->materialImpl()->convertForVersion(read.get(), 0, kR2010);
+  QvGiMaterialChannelColor color;
+  QvGiMaterialChannelMap map;
+  read->diffuse(color, map);
+  EXPECT_EQ(map.source, 1);
+  ASSERT_TRUE(entry(*read, u"DIFFUSE"));
+  read->materialImpl()->prepareForSave(read.get(), 0, kR2000);
+  ASSERT_TRUE(entry(*read, u"DIFFUSE"));
+  EXPECT_EQ(itemCodes(*entry(*read, u"DIFFUSE")), (std::vector<int>{300, 300, 271}));
+}
+
 }  // namespace material_tests
