@@ -240,6 +240,24 @@ void saveSection(Impl& impl, QvDbObject* object) {
 
 // ---- after a load
 
+// Sets the value of code in the texture's section rows, read by read(row); false when the
+// texture has no row of code.
+template <class Read>
+bool fillTextureValue(const QvGiProceduralTexturePtr& texture, int code, Read&& read) {
+  auto fill = [&](const auto& rows, auto& record) {
+    for (const auto& row : rows.rows()) {
+      if (row.dxf != code) continue;
+      QvFieldContext<std::remove_reference_t<decltype(record)>> context{record, nullptr, false};
+      row.set(context, read(row), nullptr);
+      return true;
+    }
+    return false;
+  };
+  if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) return fill(qvTextureSectionRows().wood, *wood);
+  if (auto marble = QvGiMarbleTexturePtr::cast(texture.get())) return fill(qvTextureSectionRows().marble, *marble);
+  return false;
+}
+
 // The items of a procedural texture from position on, into map: the kind creates it, the
 // colours and values fill it. The position after the last item taken.
 std::size_t readProceduralItems(const QvRoundTripItems& items, std::size_t at, QvGiMaterialChannelMap& map) {
@@ -253,19 +271,7 @@ std::size_t readProceduralItems(const QvRoundTripItems& items, std::size_t at, Q
         texture = QvGiProceduralTexturePtr(QvGiMarbleTexture::newInstance().get());
       continue;
     }
-    bool taken = false;
-    auto fill = [&](const auto& rows, auto& record) {
-      for (const auto& row : rows.rows()) {
-        if (row.dxf != item.typeCode()) continue;
-        QvFieldContext<std::remove_reference_t<decltype(record)>> context{record, nullptr, false};
-        row.set(context, numberOf(item, row.type), nullptr);
-        taken = true;
-        return;
-      }
-    };
-    if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) fill(qvTextureSectionRows().wood, *wood);
-    if (auto marble = QvGiMarbleTexturePtr::cast(texture.get())) fill(qvTextureSectionRows().marble, *marble);
-    if (!taken) break;
+    if (!fillTextureValue(texture, item.typeCode(), [&](const auto& row) { return numberOf(item, row.type); })) break;
   }
   map.texture = QvRxObjectPtr(texture.get());
   return at;
@@ -329,19 +335,9 @@ QvGiProceduralTexturePtr readContainerTexture(QvDbXrecDxfFiler& in) {
     if (code == qvTextureKindGroup()) {
       qvReadDxfProceduralTexture(&in, map, false, qvTextureSectionRows());
     } else {
-      bool taken = false;
-      auto fill = [&](const auto& rows, auto& record) {
-        for (const auto& row : rows.rows()) {
-          if (row.dxf != code) continue;
-          QvFieldContext<std::remove_reference_t<decltype(record)>> context{record, nullptr, false};
-          row.set(context, qvReadFieldDxf(row.form(), &in, QvDbObjectId()), nullptr);
-          taken = true;
-          return;
-        }
-      };
-      if (auto wood = QvGiWoodTexturePtr::cast(map.texture.get())) fill(qvTextureSectionRows().wood, *wood);
-      if (auto marble = QvGiMarbleTexturePtr::cast(map.texture.get())) fill(qvTextureSectionRows().marble, *marble);
-      if (!taken) qvSkipDxfGroup(&in);
+      const auto texture = QvGiProceduralTexturePtr::cast(map.texture.get());
+      const auto read = [&](const auto& row) { return qvReadFieldDxf(row.form(), &in, QvDbObjectId()); };
+      if (!fillTextureValue(texture, code, read)) qvSkipDxfGroup(&in);
     }
   }
   return QvGiProceduralTexturePtr::cast(map.texture.get());
