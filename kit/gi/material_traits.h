@@ -13,7 +13,7 @@ inline constexpr std::uint32_t kQvGiMaterialByBlock = 0x200;
 inline constexpr std::uint32_t kQvGiMaterialByLayer = 0x400;
 
 // A channel's colour: how it is taken (0 by default), its factor and the colour by value.
-struct QvGiMaterialColor {
+struct QvGiMaterialChannelColor {
   std::uint32_t method = 0;
   double factor = 1.0;
   std::uint32_t color = 0xC2000000;
@@ -21,27 +21,28 @@ struct QvGiMaterialColor {
 
 // A channel's map: its source, the image file, the blend factor, the placement and the
 // texture (shared between copies, never duplicated).
-struct QvGiMaterialMap {
+struct QvGiMaterialChannelMap {
   std::int32_t source = 1;
   QvString fileName;
   double blendFactor = 1.0;
-  QvGiMappingSettings mapper;
+  QvGiMappingSettings mapper;  // its tiling is the tiling along u
+  std::int32_t vTiling = 1;    // the tiling along v
   QvSmartPtr<QvRxObject> texture;
 };
 
 struct QvGiMaterialTraitsData {
-  QvGiMaterialColor baseColor;
-  QvGiMaterialColor diffuseColor;
-  QvGiMaterialMap diffuseMap;
-  QvGiMaterialColor specularColor;
-  QvGiMaterialMap specularMap;
+  QvGiMaterialChannelColor baseColor;
+  QvGiMaterialChannelColor diffuseColor;
+  QvGiMaterialChannelMap diffuseMap;
+  QvGiMaterialChannelColor specularColor;
+  QvGiMaterialChannelMap specularMap;
   double gloss = 0.0;
-  QvGiMaterialMap reflectionMap;
+  QvGiMaterialChannelMap reflectionMap;
   double opacityPercentage = 0.0;
-  QvGiMaterialMap opacityMap;
-  QvGiMaterialMap bumpMap;
+  QvGiMaterialChannelMap opacityMap;
+  QvGiMaterialChannelMap bumpMap;
   double refractionIndex = 0.0;
-  QvGiMaterialMap refractionMap;
+  QvGiMaterialChannelMap refractionMap;
   double factorA = 0.0, factorB = 0.0, factorC = 0.0;
   std::uint32_t modeA = 0;
   // Channels present: 0x01 diffuse, 0x02 specular, 0x04 reflection, 0x08 opacity, 0x10 bump,
@@ -52,7 +53,7 @@ struct QvGiMaterialTraitsData {
   bool switchA = true;
   std::uint32_t modeD = 0;
   double factorD = 0.0;
-  QvGiMaterialMap extraMap;
+  QvGiMaterialChannelMap extraMap;
   std::uint32_t extraValue = 0;
   double extraFactor = 1.0;
   std::uint32_t modeE = 3, modeF = 3;
@@ -64,13 +65,13 @@ class QvGiMaterialTraits : public QvGiDrawableTraits {
   QvRxClass* runtimeClass() const override;
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;
 
-  virtual QvGiMaterialColor baseColor() const = 0;
-  virtual void diffuse(QvGiMaterialColor& color, QvGiMaterialMap& map) const = 0;
-  virtual void specular(QvGiMaterialColor& color, QvGiMaterialMap& map, double& gloss) const = 0;
-  virtual QvGiMaterialMap reflection() const = 0;
-  virtual void opacity(double& percentage, QvGiMaterialMap& map) const = 0;
-  virtual QvGiMaterialMap bump() const = 0;
-  virtual void refraction(double& index, QvGiMaterialMap& map) const = 0;
+  virtual QvGiMaterialChannelColor baseColor() const = 0;
+  virtual void diffuse(QvGiMaterialChannelColor& color, QvGiMaterialChannelMap& map) const = 0;
+  virtual void specular(QvGiMaterialChannelColor& color, QvGiMaterialChannelMap& map, double& gloss) const = 0;
+  virtual QvGiMaterialChannelMap reflection() const = 0;
+  virtual void opacity(double& percentage, QvGiMaterialChannelMap& map) const = 0;
+  virtual QvGiMaterialChannelMap bump() const = 0;
+  virtual void refraction(double& index, QvGiMaterialChannelMap& map) const = 0;
   virtual double factorA() const = 0;
   virtual double factorB() const = 0;
   virtual double factorC() const = 0;
@@ -78,14 +79,14 @@ class QvGiMaterialTraits : public QvGiDrawableTraits {
   virtual std::uint32_t channelMask() const = 0;
   virtual std::uint32_t modeC() const = 0;
 
-  virtual void setBaseColor(const QvGiMaterialColor& color) = 0;
-  virtual void setDiffuse(const QvGiMaterialColor& color, const QvGiMaterialMap& map) = 0;
-  virtual void setSpecular(const QvGiMaterialColor& color, const QvGiMaterialMap& map,
+  virtual void setBaseColor(const QvGiMaterialChannelColor& color) = 0;
+  virtual void setDiffuse(const QvGiMaterialChannelColor& color, const QvGiMaterialChannelMap& map) = 0;
+  virtual void setSpecular(const QvGiMaterialChannelColor& color, const QvGiMaterialChannelMap& map,
                            double gloss) = 0;
-  virtual void setReflection(const QvGiMaterialMap& map) = 0;
-  virtual void setOpacity(double percentage, const QvGiMaterialMap& map) = 0;
-  virtual void setBump(const QvGiMaterialMap& map) = 0;
-  virtual void setRefraction(double index, const QvGiMaterialMap& map) = 0;
+  virtual void setReflection(const QvGiMaterialChannelMap& map) = 0;
+  virtual void setOpacity(double percentage, const QvGiMaterialChannelMap& map) = 0;
+  virtual void setBump(const QvGiMaterialChannelMap& map) = 0;
+  virtual void setRefraction(double index, const QvGiMaterialChannelMap& map) = 0;
   virtual void setFactorA(double value) = 0;
   virtual void setFactorB(double value) = 0;
   virtual void setFactorC(double value) = 0;
@@ -107,8 +108,8 @@ class QvGiMaterialTraits : public QvGiDrawableTraits {
   virtual std::uint32_t modeD() const = 0;
   virtual void setFactorD(double value) = 0;
   virtual double factorD() const = 0;
-  virtual void setExtraMap(const QvGiMaterialMap& map, std::uint32_t value, double factor) = 0;
-  virtual void extraMap(QvGiMaterialMap& map, std::uint32_t& value, double& factor) const = 0;
+  virtual void setExtraMap(const QvGiMaterialChannelMap& map, std::uint32_t value, double factor) = 0;
+  virtual void extraMap(QvGiMaterialChannelMap& map, std::uint32_t& value, double& factor) const = 0;
   virtual void setModeE(std::uint32_t value) = 0;
   virtual std::uint32_t modeE() const = 0;
   virtual void setModeF(std::uint32_t value) = 0;

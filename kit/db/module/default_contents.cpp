@@ -10,6 +10,7 @@
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/module/standard_dictionaries.h"
+#include "kit/db/objects/styles/material.h"
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/objects/styles/visual_style.h"
 #include "kit/db/symtab/dictionary.h"
@@ -255,7 +256,7 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
     qvAddActiveViewport(database, measurement);
     qvCreateDefaultVisualStyles(database);
     qvAddStandardTableStyle(database);
-    QV_NOT_BUILT_NOOP("the default materials");
+    qvAddDefaultMaterials(database);
   }
   nameCurrentRecords(database, road, dimStyle);
   stampCreation(r);

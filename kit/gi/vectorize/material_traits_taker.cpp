@@ -3,59 +3,59 @@
 #include "kit/gi/context.h"
 #include "kit/gi/drawable.h"
 
-void QvGiMaterialTraitsTaker::diffuse(QvGiMaterialColor& color, QvGiMaterialMap& map) const {
+void QvGiMaterialTraitsTaker::diffuse(QvGiMaterialChannelColor& color, QvGiMaterialChannelMap& map) const {
   color = data_.diffuseColor;
   map = data_.diffuseMap;
 }
 
-void QvGiMaterialTraitsTaker::specular(QvGiMaterialColor& color, QvGiMaterialMap& map,
+void QvGiMaterialTraitsTaker::specular(QvGiMaterialChannelColor& color, QvGiMaterialChannelMap& map,
                                        double& gloss) const {
   color = data_.specularColor;
   map = data_.specularMap;
   gloss = data_.gloss;
 }
 
-void QvGiMaterialTraitsTaker::opacity(double& percentage, QvGiMaterialMap& map) const {
+void QvGiMaterialTraitsTaker::opacity(double& percentage, QvGiMaterialChannelMap& map) const {
   percentage = data_.opacityPercentage;
   map = data_.opacityMap;
 }
 
-void QvGiMaterialTraitsTaker::refraction(double& index, QvGiMaterialMap& map) const {
+void QvGiMaterialTraitsTaker::refraction(double& index, QvGiMaterialChannelMap& map) const {
   index = data_.refractionIndex;
   map = data_.refractionMap;
 }
 
-void QvGiMaterialTraitsTaker::setDiffuse(const QvGiMaterialColor& color,
-                                         const QvGiMaterialMap& map) {
+void QvGiMaterialTraitsTaker::setDiffuse(const QvGiMaterialChannelColor& color,
+                                         const QvGiMaterialChannelMap& map) {
   data_.diffuseColor = color;
   data_.diffuseMap = map;
 }
 
-void QvGiMaterialTraitsTaker::setSpecular(const QvGiMaterialColor& color,
-                                          const QvGiMaterialMap& map, double gloss) {
+void QvGiMaterialTraitsTaker::setSpecular(const QvGiMaterialChannelColor& color,
+                                          const QvGiMaterialChannelMap& map, double gloss) {
   data_.specularColor = color;
   data_.specularMap = map;
   data_.gloss = gloss;
 }
 
-void QvGiMaterialTraitsTaker::setOpacity(double percentage, const QvGiMaterialMap& map) {
+void QvGiMaterialTraitsTaker::setOpacity(double percentage, const QvGiMaterialChannelMap& map) {
   data_.opacityPercentage = percentage;
   data_.opacityMap = map;
 }
 
-void QvGiMaterialTraitsTaker::setRefraction(double index, const QvGiMaterialMap& map) {
+void QvGiMaterialTraitsTaker::setRefraction(double index, const QvGiMaterialChannelMap& map) {
   data_.refractionIndex = index;
   data_.refractionMap = map;
 }
 
-void QvGiMaterialTraitsTaker::setExtraMap(const QvGiMaterialMap& map, std::uint32_t value,
+void QvGiMaterialTraitsTaker::setExtraMap(const QvGiMaterialChannelMap& map, std::uint32_t value,
                                           double factor) {
   data_.extraMap = map;
   data_.extraValue = value;
   data_.extraFactor = factor;
 }
 
-void QvGiMaterialTraitsTaker::extraMap(QvGiMaterialMap& map, std::uint32_t& value,
+void QvGiMaterialTraitsTaker::extraMap(QvGiMaterialChannelMap& map, std::uint32_t& value,
                                        double& factor) const {
   map = data_.extraMap;
   value = data_.extraValue;

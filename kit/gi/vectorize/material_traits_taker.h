@@ -20,13 +20,13 @@ class QvGiMaterialTraitsTaker : public QvGiMaterialTraits {
   void releaseReference() override {}
   long referenceCount() const override { return 1; }
 
-  QvGiMaterialColor baseColor() const override { return data_.baseColor; }
-  void diffuse(QvGiMaterialColor& color, QvGiMaterialMap& map) const override;
-  void specular(QvGiMaterialColor& color, QvGiMaterialMap& map, double& gloss) const override;
-  QvGiMaterialMap reflection() const override { return data_.reflectionMap; }
-  void opacity(double& percentage, QvGiMaterialMap& map) const override;
-  QvGiMaterialMap bump() const override { return data_.bumpMap; }
-  void refraction(double& index, QvGiMaterialMap& map) const override;
+  QvGiMaterialChannelColor baseColor() const override { return data_.baseColor; }
+  void diffuse(QvGiMaterialChannelColor& color, QvGiMaterialChannelMap& map) const override;
+  void specular(QvGiMaterialChannelColor& color, QvGiMaterialChannelMap& map, double& gloss) const override;
+  QvGiMaterialChannelMap reflection() const override { return data_.reflectionMap; }
+  void opacity(double& percentage, QvGiMaterialChannelMap& map) const override;
+  QvGiMaterialChannelMap bump() const override { return data_.bumpMap; }
+  void refraction(double& index, QvGiMaterialChannelMap& map) const override;
   double factorA() const override { return data_.factorA; }
   double factorB() const override { return data_.factorB; }
   double factorC() const override { return data_.factorC; }
@@ -34,14 +34,14 @@ class QvGiMaterialTraitsTaker : public QvGiMaterialTraits {
   std::uint32_t channelMask() const override { return data_.channelMask; }
   std::uint32_t modeC() const override { return data_.modeC; }
 
-  void setBaseColor(const QvGiMaterialColor& color) override { data_.baseColor = color; }
-  void setDiffuse(const QvGiMaterialColor& color, const QvGiMaterialMap& map) override;
-  void setSpecular(const QvGiMaterialColor& color, const QvGiMaterialMap& map,
+  void setBaseColor(const QvGiMaterialChannelColor& color) override { data_.baseColor = color; }
+  void setDiffuse(const QvGiMaterialChannelColor& color, const QvGiMaterialChannelMap& map) override;
+  void setSpecular(const QvGiMaterialChannelColor& color, const QvGiMaterialChannelMap& map,
                    double gloss) override;
-  void setReflection(const QvGiMaterialMap& map) override { data_.reflectionMap = map; }
-  void setOpacity(double percentage, const QvGiMaterialMap& map) override;
-  void setBump(const QvGiMaterialMap& map) override { data_.bumpMap = map; }
-  void setRefraction(double index, const QvGiMaterialMap& map) override;
+  void setReflection(const QvGiMaterialChannelMap& map) override { data_.reflectionMap = map; }
+  void setOpacity(double percentage, const QvGiMaterialChannelMap& map) override;
+  void setBump(const QvGiMaterialChannelMap& map) override { data_.bumpMap = map; }
+  void setRefraction(double index, const QvGiMaterialChannelMap& map) override;
   void setFactorA(double value) override { data_.factorA = value; }
   void setFactorB(double value) override { data_.factorB = value; }
   void setFactorC(double value) override { data_.factorC = value; }
@@ -63,8 +63,8 @@ class QvGiMaterialTraitsTaker : public QvGiMaterialTraits {
   std::uint32_t modeD() const override { return data_.modeD; }
   void setFactorD(double value) override { data_.factorD = value; }
   double factorD() const override { return data_.factorD; }
-  void setExtraMap(const QvGiMaterialMap& map, std::uint32_t value, double factor) override;
-  void extraMap(QvGiMaterialMap& map, std::uint32_t& value, double& factor) const override;
+  void setExtraMap(const QvGiMaterialChannelMap& map, std::uint32_t value, double factor) override;
+  void extraMap(QvGiMaterialChannelMap& map, std::uint32_t& value, double& factor) const override;
   void setModeE(std::uint32_t value) override { data_.modeE = value; }
   std::uint32_t modeE() const override { return data_.modeE; }
   void setModeF(std::uint32_t value) override { data_.modeF = value; }

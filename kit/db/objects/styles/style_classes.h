@@ -2,5 +2,6 @@
 // the styles a new database holds.
 #pragma once
 
+#include "kit/db/objects/styles/material.h"
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/objects/styles/visual_style.h"

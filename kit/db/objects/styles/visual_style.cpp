@@ -16,6 +16,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/objects/styles/style_round_trip.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/raise.h"
@@ -471,19 +472,6 @@ bool holdsOperations(const Impl& impl, const QvRoundTripItems& items, std::size_
   return true;
 }
 
-// Erases the emptied round-trip xrecord and lets an empty extension dictionary go.
-void dropRoundTripXrecord(QvDbObject* object) {
-  QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
-  if (!extension) return;
-  const QvString name(kQvRoundTripXrecordName);
-  if (const QvDbObjectPtr xrecord = extension->openEntry(name, kQvDbForWrite)) {
-    extension->removeByName(name);
-    xrecord->erase();
-  }
-  extension.release();
-  object->releaseExtensionDictionary();
-}
-
 }  // namespace
 
 void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -525,7 +513,7 @@ void QvDbVisualStyleImpl::convertForVersion(QvDbObject* object, int context, int
   QvRoundTripItems items(object);
   if (!items.found()) return;
   const auto [start, end] = takeOperations(*this, items);
-  if (start == 0 && end == items.size() && end > 0) dropRoundTripXrecord(object);
+  if (start == 0 && end == items.size() && end > 0) qvDropRoundTripXrecord(object);
 }
 
 void qvCreateDefaultVisualStyles(QvDbDatabase& database) {

@@ -1,0 +1,393 @@
+// What a material's file record cannot hold travels in xrecords of its extension dictionary:
+// a container per channel for a procedural texture the record drops, a tiling record per
+// channel whose u and v tilings differ, the advanced values, and for files before 2007 the
+// 2007 values with the maps' sources in the round-trip record's "MATERIAL" section.
+#include <climits>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/objects/styles/material.h"
+#include "kit/db/objects/styles/material_channels.h"
+#include "kit/db/objects/styles/material_filing.h"
+#include "kit/db/objects/styles/style_round_trip.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
+#include "kit/db/symtab/xrecord.h"
+
+namespace {
+
+using Impl = QvDbMaterialImpl;
+using Context = QvFieldContext<Impl>;
+
+constexpr int kVersion2004 = 25;
+constexpr std::int32_t kProcedural = 2;
+constexpr std::int32_t kImageFile = 1;
+const char16_t* const kChannelNames[] = {u"DIFFUSE", u"SPECULAR", u"REFLECTION", u"OPACITY", u"BUMP", u"REFRACTION"};
+const char16_t kSectionKey[] = u"MATERIAL";
+const char16_t kAdvancedName[] = u"ADVMATERIAL";
+const char16_t kContainerText[] = u"Container";
+
+QvString tilingName(int channel) {
+  QvString name;
+  name.format(u"%lsTILE", kChannelNames[channel]);
+  return name;
+}
+
+// ---- rows of the records
+
+// The section of the round-trip record: its key, the 2007 values, then the maps' sources (a
+// procedural diffuse texture's items follow the diffuse source).
+namespace section {
+QV_FIELD_ROWS_BEGIN(QvDbMaterialImpl)
+{QV_MEMBER(translucence), .type = QvFieldType::kReal, .dxf = 148},
+{QV_MEMBER(selfIllumination), .type = QvFieldType::kReal, .dxf = 149},
+{QV_MEMBER(reflectivity), .type = QvFieldType::kReal, .dxf = 149},
+{QV_MEMBER(illuminationModel), .type = QvFieldType::kInt32, .dxf = 93},
+{QV_MEMBER(channelFlags), .type = QvFieldType::kInt32, .dxf = 94},
+{.member = "mode", .get = [](Impl& impl) { return QvFieldValue::of(std::int32_t(std::int8_t(impl.mode & 0xFF))); },
+ .set = [](Context& c, QvFieldValue v, const QvDbFiler*) { c.impl.mode = std::int8_t(v.integer); },
+ .type = QvFieldType::kUInt8, .dxf = 282},
+QV_FIELD_ROWS_END(kSectionRows)
+}  // namespace section
+using section::kSectionRows;
+
+// A channel's tilings, and the mark that opens a channel container.
+namespace tiling {
+QV_FIELD_ROWS_BEGIN(QvGiMaterialChannelMap)
+{QV_MEMBER(mapper.tiling), .type = QvFieldType::kInt16, .dxf = 270},
+{QV_MEMBER(vTiling), .type = QvFieldType::kInt16, .dxf = 271},
+QV_FIELD_ROWS_END(kTilingRows)
+}  // namespace tiling
+using tiling::kTilingRows;
+
+struct ContainerMark {
+  QvString text{kContainerText};
+};
+namespace container {
+QV_FIELD_ROWS_BEGIN(ContainerMark)
+{QV_MEMBER(text), .type = QvFieldType::kText, .dxf = 300},
+QV_FIELD_ROWS_END(kContainerRows)
+}  // namespace container
+using container::kContainerRows;
+
+// ---- result buffers by row
+
+void setNumber(QvResBuf* item, QvFieldType type, const QvFieldValue& value) {
+  switch (qvDxfValueKind(item->typeCode())) {
+    case kQvDxfReal:
+    case kQvDxfAngle: item->setDouble(type == QvFieldType::kReal ? value.real : value.integer); break;
+    case kQvDxfBool: item->setBool(value.integer != 0); break;
+    case kQvDxfInt8: item->setInt8(std::int8_t(value.integer)); break;
+    case kQvDxfInt16: item->setInt16(std::int16_t(value.integer)); break;
+    default: item->setInt32(value.integer); break;
+  }
+}
+
+void addNumber(QvResBufChainBuilder& chain, int code, QvFieldType type, const QvFieldValue& value) {
+  setNumber(chain.add(code), type, value);
+}
+
+QvFieldValue numberOf(const QvResBuf& item, QvFieldType type) {
+  if (type == QvFieldType::kReal) return QvFieldValue::of(item.getDouble());
+  return QvFieldValue::of(item.getInt32());
+}
+
+template <class T>
+void appendRows(QvResBufChainBuilder& chain, const QvFieldRows<T>& rows, T& record) {
+  for (const auto& row : rows.rows()) addNumber(chain, row.dxf, row.type, row.get(record));
+}
+
+// ---- the extension dictionary
+
+// Removes the entry name (erasing the xrecord) and lets an emptied extension dictionary go.
+void removeEntry(QvDbObject* object, const QvString& name) {
+  if (object->extensionDictionary().isNull()) return;
+  QvDbDictionaryPtr extension =
+      QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
+  if (!extension) return;
+  if (const QvDbObjectPtr entry = extension->openEntry(name, kQvDbForWrite)) {
+    extension->removeByName(name);
+    entry->erase();
+  }
+  extension.release();
+  object->releaseExtensionDictionary();
+}
+
+QvDbXrecordPtr entryXrecord(QvDbObject* object, const QvString& name, bool create) {
+  if (!create && object->extensionDictionary().isNull()) return {};
+  return QvDbXrecordPtr::cast(object->xrecordInExtensionDictionary(name, create).get());
+}
+
+// An xrecord of name holding what write files into it (made afresh).
+template <class Write>
+void writeXrecord(QvDbObject* object, const QvString& name, Write&& write) {
+  const QvDbXrecordPtr xrecord = entryXrecord(object, name, true);
+  if (!xrecord) return;
+  xrecord->assignData(nullptr);
+  QvStaticRxObject<QvDbXrecDxfFiler> out(xrecord.get(), object->database());
+  write(&out);
+}
+
+// ---- per channel, before a save
+
+// The container of a channel's texture: its mark, the channel's source 2, the kind and the
+// texture's items, each item of the kind its code stores.
+void writeContainer(QvDbObject* object, int channel, const QvGiProceduralTexture& texture) {
+  const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kChannelNames[channel]), true);
+  if (!xrecord) return;
+  QvResBufChainBuilder chain;
+  chain.addText(kContainerRows.rows().front().dxf, QvString(kContainerText));
+  addNumber(chain, qvMaterialSourceRow(channel).dxf, QvFieldType::kInt16, QvFieldValue::of(kProcedural));
+  addNumber(chain, qvTextureKindGroup(), QvFieldType::kInt16, QvFieldValue::of(std::int32_t(texture.proceduralKind())));
+  if (const auto* wood = dynamic_cast<const QvGiWoodTexture*>(&texture))
+    appendRows(chain, qvTextureSectionRows().wood, const_cast<QvGiWoodTexture&>(*wood));
+  if (const auto* marble = dynamic_cast<const QvGiMarbleTexture*>(&texture))
+    appendRows(chain, qvTextureSectionRows().marble, const_cast<QvGiMarbleTexture&>(*marble));
+  xrecord->assignData(chain.take().get());
+}
+
+// The stored map of channel from the public one; a texture the record of the version cannot
+// hold moves into the channel's container, leaving an image map of no file.
+void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
+  impl.storeMap(channel);
+  QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
+  const QvGiProceduralTexturePtr texture = QvGiProceduralTexturePtr::cast(stored.texture.get());
+  if (version <= kQvDwgVersionR12) {
+    if (texture && stored.source == kProcedural) {
+      stored.texture = {};
+      stored.source = kImageFile;
+    }
+    return;
+  }
+  // A container whose texture could not be read (a generic one) stays as it came until the
+  // channel gets a texture of its own.
+  if (!texture || stored.source != kProcedural) return;
+  removeEntry(object, QvString(kChannelNames[channel]));
+  const bool recordHoldsIt = texture->proceduralKind() != QvGiProceduralTexture::kGeneric && channel == kQvDiffuseChannel;
+  if (recordHoldsIt) return;
+  writeContainer(object, channel, *texture);
+  stored.texture = {};
+  stored.source = kImageFile;
+}
+
+void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version) {
+  if (version <= kQvDwgVersionR12) return;
+  removeEntry(object, tilingName(channel));
+  QvGiMaterialChannelMap& map = impl.storedMaps[std::size_t(channel)];
+  if (map.mapper.tiling == map.vTiling) return;
+  writeXrecord(object, tilingName(channel),
+               [&](QvDbXrecDxfFiler* out) { kTilingRows.writeDxf({map, nullptr, false}, out); });
+}
+
+void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version) {
+  if (version <= kQvDwgVersionR12) return;
+  removeEntry(object, QvString(kAdvancedName));
+  if (!impl.advancedChanged) return;
+  writeXrecord(object, QvString(kAdvancedName), [&](QvDbXrecDxfFiler* out) {
+    const auto& rows = qvMaterialAdvancedRows().rows();
+    for (std::size_t i = 1; i < rows.size(); ++i) qvWriteFieldDxf(rows[i].form(), rows[i].get(impl), out);
+  });
+}
+
+// The section's items: key, values, sources (with the diffuse texture's items after its source).
+QvResBufPtr sectionChain(Impl& impl) {
+  QvResBufChainBuilder chain;
+  const auto& rows = kSectionRows.rows();
+  setNumber(chain.addKey(QvString(kSectionKey), rows.front().dxf), rows.front().type, rows.front().get(impl));
+  for (std::size_t i = 1; i < rows.size(); ++i) addNumber(chain, rows[i].dxf, rows[i].type, rows[i].get(impl));
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) {
+    const QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
+    addNumber(chain, qvMaterialSourceRow(channel).dxf, QvFieldType::kInt16, QvFieldValue::of(stored.source));
+    if (channel != kQvDiffuseChannel || stored.source != kProcedural) continue;
+    const QvGiProceduralTexturePtr texture = QvGiProceduralTexturePtr::cast(stored.texture.get());
+    if (!texture) continue;
+    addNumber(chain, qvTextureKindGroup(), QvFieldType::kInt16, QvFieldValue::of(std::int32_t(texture->proceduralKind())));
+    if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) appendRows(chain, qvTextureSectionRows().wood, *wood);
+    if (auto marble = QvGiMarbleTexturePtr::cast(texture.get()))
+      appendRows(chain, qvTextureSectionRows().marble, *marble);
+  }
+  return chain.take();
+}
+
+// The section's place among the round-trip items: its key and the end of the items it holds
+// (up to the next key). {npos, npos} without one.
+std::pair<std::size_t, std::size_t> sectionPlace(const QvRoundTripItems& items) {
+  const std::size_t start = items.findKey(QvString(kSectionKey));
+  if (start == QvRoundTripItems::npos) return {start, start};
+  return {start, items.nextMarker(start + 1)};
+}
+
+void saveSection(Impl& impl, QvDbObject* object) {
+  QvRoundTripItems items(object);
+  const auto [start, end] = sectionPlace(items);
+  if (start == QvRoundTripItems::npos) {
+    qvAppendRoundTripItems(object, sectionChain(impl));
+    return;
+  }
+  std::vector<QvResBufPtr> renewed(items.items().begin(), items.items().begin() + std::ptrdiff_t(start));
+  for (QvResBufPtr item = sectionChain(impl); item; item = item->next()) renewed.push_back(item);
+  renewed.insert(renewed.end(), items.items().begin() + std::ptrdiff_t(end), items.items().end());
+  for (std::size_t i = 0; i < renewed.size(); ++i)
+    renewed[i]->setNext(i + 1 < renewed.size() ? renewed[i + 1].get() : nullptr);
+  items.assign(renewed.front());
+  items.store();
+}
+
+// ---- after a load
+
+// Sets the value of code in the texture's section rows, read by read(row); false when the
+// texture has no row of code.
+template <class Read>
+bool fillTextureValue(const QvGiProceduralTexturePtr& texture, int code, Read&& read) {
+  auto fill = [&](const auto& rows, auto& record) {
+    for (const auto& row : rows.rows()) {
+      if (row.dxf != code) continue;
+      QvFieldContext<std::remove_reference_t<decltype(record)>> context{record, nullptr, false};
+      row.set(context, read(row), nullptr);
+      return true;
+    }
+    return false;
+  };
+  if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) return fill(qvTextureSectionRows().wood, *wood);
+  if (auto marble = QvGiMarbleTexturePtr::cast(texture.get())) return fill(qvTextureSectionRows().marble, *marble);
+  return false;
+}
+
+// The items of a procedural texture from position on, into map: the kind creates it, the
+// colours and values fill it. The position after the last item taken.
+std::size_t readProceduralItems(const QvRoundTripItems& items, std::size_t at, QvGiMaterialChannelMap& map) {
+  QvGiProceduralTexturePtr texture;
+  for (; at < items.size(); ++at) {
+    const QvResBuf& item = *items.at(at);
+    if (item.typeCode() == qvTextureKindGroup()) {
+      const std::int32_t kind = item.getInt32();
+      if (kind == QvGiProceduralTexture::kWood) texture = QvGiProceduralTexturePtr(QvGiWoodTexture::newInstance().get());
+      if (kind == QvGiProceduralTexture::kMarble)
+        texture = QvGiProceduralTexturePtr(QvGiMarbleTexture::newInstance().get());
+      continue;
+    }
+    if (!fillTextureValue(texture, item.typeCode(), [&](const auto& row) { return numberOf(item, row.type); })) break;
+  }
+  map.texture = QvRxObjectPtr(texture.get());
+  return at;
+}
+
+// Takes the section's values; a section whose items break off keeps what it took and stays.
+void restoreSection(Impl& impl, QvDbObject* object) {
+  QvRoundTripItems items(object);
+  const auto [start, end] = sectionPlace(items);
+  if (start == QvRoundTripItems::npos) return;
+  std::size_t at = start + 1;
+  Context context{impl, object, false};
+  for (const auto& row : kSectionRows.rows()) {
+    if (at >= end || items.at(at)->typeCode() != row.dxf) return;
+    row.set(context, numberOf(*items.at(at), row.type), nullptr);
+    ++at;
+  }
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) {
+    if (at >= end || items.at(at)->typeCode() != qvMaterialSourceRow(channel).dxf) return;
+    QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
+    stored.source = items.at(at)->getInt32();
+    ++at;
+    if (stored.source == kProcedural) at = readProceduralItems(items, at, stored);
+  }
+  items.erase(start, at - start);
+  items.store();
+  if (items.size() == 0) qvDropRoundTripXrecord(object);
+}
+
+void restoreAdvancedProperties(Impl& impl, QvDbObject* object) {
+  const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kAdvancedName), false);
+  if (!xrecord) return;
+  QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
+  Context context{impl, object, false};
+  while (!in.atSubclassDataEnd()) {
+    const int code = in.nextGroupCode();
+    if (!qvMaterialAdvancedRows().readDxf(context, &in, code)) qvSkipDxfGroup(&in);
+  }
+  removeEntry(object, QvString(kAdvancedName));
+  impl.advancedChanged = true;
+}
+
+void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel) {
+  const QvDbXrecordPtr xrecord = entryXrecord(object, tilingName(channel), false);
+  if (!xrecord) return;
+  QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
+  QvFieldContext<QvGiMaterialChannelMap> context{impl.storedMaps[std::size_t(channel)], nullptr, false};
+  while (!in.atSubclassDataEnd()) {
+    const int code = in.nextGroupCode();
+    if (!kTilingRows.readDxf(context, &in, code)) qvSkipDxfGroup(&in);
+  }
+  removeEntry(object, tilingName(channel));
+}
+
+// The texture of a container, from the group after its mark: a wood or marble texture by the
+// codes of its groups.
+QvGiProceduralTexturePtr readContainerTexture(QvDbXrecDxfFiler& in) {
+  QvGiMaterialChannelMap map;
+  while (!in.atSubclassDataEnd()) {
+    const int code = in.nextGroupCode();
+    if (code == qvTextureKindGroup()) {
+      qvReadDxfProceduralTexture(&in, map, false, qvTextureSectionRows());
+    } else {
+      const auto texture = QvGiProceduralTexturePtr::cast(map.texture.get());
+      const auto read = [&](const auto& row) { return qvReadFieldDxf(row.form(), &in, QvDbObjectId()); };
+      if (!fillTextureValue(texture, code, read)) qvSkipDxfGroup(&in);
+    }
+  }
+  return QvGiProceduralTexturePtr::cast(map.texture.get());
+}
+
+void restoreChannelMap(Impl& impl, QvDbObject* object, int channel) {
+  impl.publicMaps[std::size_t(channel)] = impl.storedMaps[std::size_t(channel)];
+  const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kChannelNames[channel]), false);
+  if (!xrecord) return;
+  QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
+  ContainerMark mark;
+  QvFieldContext<ContainerMark> context{mark, nullptr, false};
+  bool found = false;
+  while (!found && !in.atSubclassDataEnd()) {
+    const int code = in.nextGroupCode();
+    mark.text = QvString();
+    if (kContainerRows.readDxf(context, &in, code)) {
+      found = mark.text == QvString(kContainerText);
+    } else {
+      qvSkipDxfGroup(&in);
+    }
+  }
+  if (!found) return;
+  const QvGiProceduralTexturePtr texture = readContainerTexture(in);
+  if (!texture) return;
+  QvGiMaterialChannelMap& shown = impl.publicMaps[std::size_t(channel)];
+  shown.texture = QvRxObjectPtr(texture.get());
+  shown.source = kProcedural;
+  removeEntry(object, QvString(kChannelNames[channel]));
+}
+
+}  // namespace
+
+void QvDbMaterialImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) syncChannelMap(*this, object, channel, version);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) saveChannelTiling(*this, object, channel, version);
+  saveAdvancedProperties(*this, object, version);
+  if (version > kQvDwgVersionR12 && version <= kVersion2004 && qvKeepsRoundTripData(database()))
+    saveSection(*this, object);
+  QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  // The records before 2007 hold a diffuse texture as an image map; the section keeps its kind.
+  if (version <= kVersion2004 && storedMaps[kQvDiffuseChannel].source == kProcedural)
+    storedMaps[kQvDiffuseChannel].source = kImageFile;
+}
+
+void QvDbMaterialImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbObjectImpl::convertForVersion(object, context, version);
+  if (isBeingSaved()) return;
+  if (version <= kVersion2004) restoreSection(*this, object);
+  restoreAdvancedProperties(*this, object);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelTiling(*this, object, channel);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelMap(*this, object, channel);
+}

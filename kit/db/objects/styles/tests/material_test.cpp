@@ -1,0 +1,410 @@
+// Materials: the three of a new database, names and their dictionary, the shared gloss and the
+// advanced values' flag, the traits handed to drawing, the DWG and DXF records of files and
+// copies, and what older files keep in the material's xrecords.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/objects/styles/material.h"
+#include "kit/db/objects/styles/material_filing.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/gi/material_textures.h"
+#include "kit/gi/vectorize/material_traits_taker.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace material_tests {
+
+constexpr int kR2004 = 25;
+constexpr int kR2007 = 27;
+constexpr int kR2010 = 29;
+
+QvGiMaterialChannelColor ownColor(std::uint32_t word, double factor = 0.75) {
+  QvGiMaterialChannelColor color;
+  color.method = 1;
+  color.factor = factor;
+  color.color = word;
+  return color;
+}
+
+QvGiMaterialChannelMap woodMap() {
+  QvGiWoodTexturePtr wood = QvGiWoodTexture::newInstance();
+  wood->firstColor = ownColor(0xC2FF0000);
+  wood->secondColor = ownColor(0xC200FF00, 0.5);
+  wood->noiseAmount = 1.25;
+  wood->ringDensity = 2.5;
+  wood->ringSpacing = 0.125;
+  QvGiMaterialChannelMap map;
+  map.source = 2;
+  map.texture = QvRxObjectPtr(wood.get());
+  return map;
+}
+
+QvGiMaterialChannelMap marbleMap() {
+  QvGiMarbleTexturePtr marble = QvGiMarbleTexture::newInstance();
+  marble->firstColor = ownColor(0xC2101010);
+  marble->secondColor = ownColor(0xC2202020, 0.25);
+  marble->turbulenceAmount = 3.5;
+  marble->turbulenceScale = 0.75;
+  QvGiMaterialChannelMap map;
+  map.source = 2;
+  map.texture = QvRxObjectPtr(marble.get());
+  return map;
+}
+
+RecordedItem item(int code, double real, const char16_t* text = u"") {
+  RecordedItem made;
+  made.code = code;
+  made.real = real;
+  made.text = QvString(text);
+  return made;
+}
+
+bool sameTexture(const QvGiMaterialChannelMap& a, const QvGiMaterialChannelMap& b) {
+  const auto left = QvGiMaterialTexturePtr::cast(a.texture.get());
+  const auto right = QvGiMaterialTexturePtr::cast(b.texture.get());
+  if (!left || !right) return !left && !right;
+  return left->isEqualTo(*right);
+}
+
+class MaterialTest : public ObjectTest {
+ protected:
+  QvDbMaterialPtr material(const char16_t* name) {
+    QvDbDictionaryPtr materials(database_->materialDictionaryId().safeOpenObject(kQvDbForRead));
+    const QvDbObjectPtr opened = materials->openEntry(QvString(name), kQvDbForWrite);
+    return QvDbMaterialPtr::cast(opened.get());
+  }
+  // A material of the dictionary with every kind of value off its default.
+  QvDbMaterialPtr sample() {
+    QvDbMaterialPtr made = QvDbMaterial::newInstance();
+    QvDbDictionaryPtr materials(database_->materialDictionaryId().safeOpenObject(kQvDbForWrite));
+    EXPECT_EQ(made->assignName(QvString(u"Oak")), eQvOk);
+    materials->putEntry(QvString(u"Oak"), made.get());
+    made->assignDescription(QvString(u"A wood"));
+    made->assignAmbient(ownColor(0xC2123456));
+    QvGiMaterialChannelMap image;
+    image.fileName = QvString(u"textures\\oak.png");
+    image.blendFactor = 0.5;
+    image.mapper.projection = 3;
+    image.mapper.tiling = 2;
+    image.vTiling = 3;
+    image.mapper.transform(0, 3) = 4.0;
+    made->assignDiffuse(ownColor(0xC2ABCDEF), image);
+    made->assignSpecular(QvGiMaterialChannelColor(), marbleMap(), 0.25);
+    made->assignTranslucence(0.3);
+    made->assignChannelFlags(5);
+    made->assignMode(2);
+    made->assignLuminance(12.0);
+    return made;
+  }
+  // Reads the DWG record source writes with a filer of kind at version into a new material.
+  // A file's object part does not read back outside a file: its material items alone are.
+  QvDbMaterialPtr dwgCopy(const QvDbMaterial& source, int kind, int version) {
+    KindedCopyFiler objectPart(kind, version);
+    source.QvDbObject::writeDwgFields(&objectPart);
+    KindedCopyFiler filer(kind, version);
+    EXPECT_EQ(source.writeDwgFields(&filer), 0u);
+    QvDbMaterialPtr copy = add<QvDbMaterial>();
+    if (kind != kQvFileFiler) {
+      filer.seek(0, 0);
+      EXPECT_EQ(copy->readDwgFields(&filer), 0u);
+      return copy;
+    }
+    filer.seek(std::int64_t(objectPart.tell()), 0);
+    qvReadMaterialDwg(*copy->materialImpl(), &filer);
+    return copy;
+  }
+  std::vector<RecordedItem> dxfRecord(const QvDbMaterial& source, int version, int kind = kQvFileFiler) {
+    CoordinateDxfFiler filer;
+    filer.version = version;
+    filer.kind = kind;
+    EXPECT_EQ(source.writeDxfFields(&filer), 0u);
+    return filer.items;
+  }
+  QvDbMaterialPtr dxfMaterial(const std::vector<RecordedItem>& items, int version, int kind = kQvFileFiler) {
+    MarkerDxfFiler filer;
+    filer.version = version;
+    filer.kind = kind;
+    filer.items = items;
+    QvDbMaterialPtr read = add<QvDbMaterial>();
+    EXPECT_EQ(read->readDxfFields(&filer), 0u);
+    return read;
+  }
+  static QvDbXrecordPtr entry(const QvDbMaterial& material, const char16_t* name) {
+    if (material.extensionDictionary().isNull()) return {};
+    QvDbDictionaryPtr extension(material.extensionDictionary().safeOpenObject(kQvDbForRead));
+    return QvDbXrecordPtr::cast(extension->openEntry(QvString(name), kQvDbForRead).get());
+  }
+  static std::vector<int> itemCodes(const QvDbXrecord& xrecord) {
+    std::vector<int> codes;
+    for (QvResBufPtr item = xrecord.dataAsResBufChain(); item; item = item->next()) codes.push_back(item->typeCode());
+    return codes;
+  }
+};
+
+TEST_F(MaterialTest, ANewDatabaseHoldsTheThreeMaterialsWithTheirDefaults) {
+  QvDbDictionaryPtr materials(database_->materialDictionaryId().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(materials->entryCount(), 3);
+  const struct {
+    const char16_t* name;
+    QvDbObjectId id;
+    std::uint32_t flags;
+  } cases[] = {
+      {u"ByLayer", database_->byLayerMaterialId(), kQvGiMaterialByLayer},
+      {u"ByBlock", database_->byBlockMaterialId(), kQvGiMaterialByBlock},
+      {u"Global", database_->globalMaterialId(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const QvDbMaterialPtr made = material(c.name);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->objectId(), c.id);
+    EXPECT_EQ(made->name(), QvString(c.name));
+    EXPECT_EQ(made->setDrawTraits(nullptr), c.flags);
+    EXPECT_EQ(made->channelFlags(), 127);
+    EXPECT_DOUBLE_EQ(made->glossFactor(), 0.5);
+    EXPECT_EQ(made->globalIllumination(), 3);
+    EXPECT_EQ(made->finalGather(), 3);
+    EXPECT_TRUE(made->isTwoSided());
+    double index = 0.0;
+    QvGiMaterialChannelMap map;
+    made->refraction(index, map);
+    EXPECT_EQ(map.source, 0);
+    made->bump(map);
+    EXPECT_EQ(map.source, 1);
+  }
+  EXPECT_EQ(add<QvDbMaterial>()->setDrawTraits(nullptr), 0u);
+}
+
+TEST_F(MaterialTest, RenamingKeepsTheDictionaryKeyInStepAndRefusesAClash) {
+  const QvDbMaterialPtr oak = sample();
+  EXPECT_EQ(oak->assignName(QvString(u"Oak")), eQvOk);
+  EXPECT_EQ(oak->assignName(QvString(u"gLoBaL")), eQvInvalidKey);
+  EXPECT_EQ(oak->name(), QvString(u"Oak"));
+  EXPECT_EQ(material(u"Global")->name(), QvString(u"Global"));
+  EXPECT_EQ(oak->assignName(QvString(u"Pine")), eQvOk);
+  EXPECT_EQ(oak->name(), QvString(u"Pine"));
+  EXPECT_TRUE(material(u"Pine"));
+}
+
+TEST_F(MaterialTest, SettersShareTheGlossAndMarkOnlyTheAdvancedValuesChanged) {
+  const QvDbMaterialPtr made = add<QvDbMaterial>();
+  made->assignGlossFactor(0.9);
+  QvGiMaterialChannelColor color;
+  QvGiMaterialChannelMap map;
+  double gloss = 0.0;
+  made->specular(color, map, gloss);
+  EXPECT_DOUBLE_EQ(gloss, 0.9);
+  made->assignSpecular(color, map, 0.1);
+  EXPECT_DOUBLE_EQ(made->glossFactor(), 0.1);
+  made->assignBump(woodMap());
+  made->bump(map);
+  EXPECT_TRUE(sameTexture(map, woodMap()));
+  made->assignNormalMap(woodMap(), 2, 3.0);
+  EXPECT_FALSE(made->materialImpl()->advancedChanged);
+  made->assignAnonymous(true);
+  EXPECT_TRUE(made->materialImpl()->advancedChanged);
+}
+
+TEST_F(MaterialTest, DrawingHandsTheChannelsToAMaterialTaker) {
+  const QvDbMaterialPtr oak = sample();
+  QvGiMaterialTraitsTaker taker;
+  oak->setDrawTraits(&taker);
+  QvGiMaterialChannelColor color;
+  QvGiMaterialChannelMap map;
+  taker.diffuse(color, map);
+  EXPECT_EQ(color.color, 0xC2ABCDEFu);
+  EXPECT_EQ(map.fileName, QvString(u"textures\\oak.png"));
+  EXPECT_EQ(taker.channelMask(), 5u);
+  EXPECT_DOUBLE_EQ(taker.factorA(), 0.3);
+  EXPECT_DOUBLE_EQ(taker.factorD(), 12.0);
+}
+
+// Files carry the 2007 values from 2007 on and a single tiling; copies carry everything.
+TEST_F(MaterialTest, DwgRecordsByVersionAndFilerKind) {
+  const struct {
+    int kind;
+    int version;
+    double translucence;
+    std::int32_t vTiling;
+    double luminance;
+  } cases[] = {
+      {kQvFileFiler, kR2000, 0.0, 2, 0.0},
+      {kQvFileFiler, kR2007, 0.3, 2, 0.0},
+      {kQvCopyFiler, kR2010, 0.3, 3, 12.0},
+  };
+  const QvDbMaterialPtr oak = sample();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    const QvDbMaterialPtr copy = dwgCopy(*oak, c.kind, c.version);
+    const QvDbMaterialImpl& read = *copy->materialImpl();
+    EXPECT_EQ(read.name, QvString(u"Oak"));
+    EXPECT_EQ(read.ambient.color, 0xC2123456u);
+    EXPECT_DOUBLE_EQ(read.translucence, c.translucence);
+    EXPECT_EQ(read.channelFlags, c.version > kR2004 ? 5 : 127);
+    EXPECT_DOUBLE_EQ(read.luminance, c.luminance);
+    const QvGiMaterialChannelMap& diffuse = read.storedMaps[kQvDiffuseChannel];
+    EXPECT_EQ(diffuse.fileName, QvString(u"textures\\oak.png"));
+    EXPECT_EQ(diffuse.mapper.projection, 3);
+    EXPECT_EQ(diffuse.vTiling, c.vTiling);
+    EXPECT_DOUBLE_EQ(diffuse.mapper.transform(0, 3), 4.0);
+    EXPECT_TRUE(sameTexture(read.storedMaps[kQvSpecularChannel], marbleMap()));
+    EXPECT_DOUBLE_EQ(read.glossFactor, 0.25);
+  }
+}
+
+TEST_F(MaterialTest, DxfRecordLeavesDefaultsOutAndReadsBackByVersion) {
+  const QvDbMaterialPtr plain = add<QvDbMaterial>();
+  plain->assignName(QvString(u"Plain"));
+  EXPECT_EQ(ownCodes(dxfRecord(*plain, kR2010)), (std::vector<int>{1, 72, 94}));
+  EXPECT_EQ(ownCodes(dxfRecord(*plain, kR2004)), (std::vector<int>{1}));
+
+  // Channel flags 0 are left out and so read back as the default.
+  plain->assignChannelFlags(0);
+  EXPECT_EQ(dxfMaterial(dxfRecord(*plain, kR2010), kR2010)->channelFlags(), 127);
+
+  const QvDbMaterialPtr oak = sample();
+  oak->assignDiffuse(ownColor(0xC2ABCDEF), marbleMap());
+  const std::vector<RecordedItem> items = dxfRecord(*oak, kR2010);
+  const std::vector<int> codes = ownCodes(items);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 466), 2);
+  const QvDbMaterialPtr read = dxfMaterial(items, kR2010);
+  const QvDbMaterialImpl& impl = *read->materialImpl();
+  EXPECT_TRUE(sameTexture(impl.storedMaps[kQvDiffuseChannel], marbleMap()));
+  // A file keeps the diffuse texture alone, and one tiling.
+  EXPECT_FALSE(impl.storedMaps[kQvSpecularChannel].texture);
+  EXPECT_EQ(impl.description, QvString(u"A wood"));
+  EXPECT_DOUBLE_EQ(impl.translucence, 0.3);
+  EXPECT_EQ(impl.mode, 2);
+
+  // A copy keeps every texture, both tilings and the advanced values.
+  const QvDbMaterialPtr copied = dxfMaterial(dxfRecord(*oak, kR2010, kQvCopyFiler), kR2010, kQvCopyFiler);
+  QvGiMaterialChannelColor color;
+  QvGiMaterialChannelMap map;
+  double gloss = 0.0;
+  copied->specular(color, map, gloss);
+  EXPECT_TRUE(sameTexture(map, marbleMap()));
+  EXPECT_DOUBLE_EQ(copied->luminance(), 12.0);
+  EXPECT_TRUE(copied->materialImpl()->advancedChanged);
+}
+
+TEST_F(MaterialTest, DamagedDxfRecords) {
+  // Without its subclass marker the record is refused, not taken as read.
+  {
+    MarkerDxfFiler filer;
+    filer.version = kR2010;
+    filer.items = {item(1, 0.0, u"x")};
+    const QvDbMaterialPtr read = add<QvDbMaterial>();
+    EXPECT_EQ(read->readDxfFields(&filer), eQvBadDxfSequence);
+    EXPECT_TRUE(read->name().isEmpty());
+  }
+  // A transform run broken after five entries gives the identity, and the breaking group is
+  // read as its own.
+  std::vector<RecordedItem> items = {item(100, 0.0, u"AcDbMaterial")};
+  for (int i = 0; i < 5; ++i) items.push_back(item(43, 2.0));
+  items.push_back(item(44, 0.7));
+  const QvDbMaterialPtr read = dxfMaterial(items, kR2010);
+  EXPECT_TRUE(read->materialImpl()->storedMaps[kQvDiffuseChannel].mapper.transform.equalsWithin(QvGeTransform3d()));
+  EXPECT_DOUBLE_EQ(read->glossFactor(), 0.7);
+}
+
+// ---- older files
+
+TEST_F(MaterialTest, The2007ValuesTravelThroughTheRoundTripSectionOfOlderFiles) {
+  const QvDbMaterialPtr oak = sample();
+  oak->assignDiffuse(ownColor(0xC2ABCDEF), woodMap());
+  QvGiMaterialChannelMap tiled;
+  tiled.mapper.tiling = 2;
+  tiled.vTiling = 3;
+  oak->assignBump(tiled);
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2000);
+  const QvRoundTripItems saved(oak.get());
+  ASSERT_TRUE(saved.found());
+  EXPECT_EQ(saved.at(0)->getString(), QvString(u"MATERIAL"));
+  // The record holds the diffuse texture as an image map; the section keeps it.
+  EXPECT_EQ(oak->materialImpl()->storedMaps[kQvDiffuseChannel].source, 1);
+  const QvDbMaterialPtr read = dwgCopy(*oak, kQvFileFiler, kR2000);
+  EXPECT_DOUBLE_EQ(read->translucence(), 0.0);
+  read->materialImpl()->convertForVersion(oak.get(), 0, kR2000);
+  const QvDbMaterialImpl& impl = *read->materialImpl();
+  EXPECT_DOUBLE_EQ(impl.translucence, 0.3);
+  EXPECT_EQ(impl.channelFlags, 5);
+  EXPECT_EQ(impl.mode, 2);
+  EXPECT_TRUE(sameTexture(impl.publicMaps[kQvDiffuseChannel], woodMap()));
+  EXPECT_EQ(impl.publicMaps[kQvDiffuseChannel].source, 2);
+  // The specular marble came back from its container, the tilings and advanced values from
+  // their records; nothing is left behind.
+  EXPECT_TRUE(sameTexture(impl.publicMaps[kQvSpecularChannel], marbleMap()));
+  EXPECT_EQ(impl.publicMaps[kQvSpecularChannel].source, 2);
+  EXPECT_EQ(impl.storedMaps[kQvSpecularChannel].source, 1);
+  EXPECT_EQ(impl.publicMaps[kQvBumpChannel].vTiling, 3);
+  EXPECT_EQ(impl.publicMaps[kQvBumpChannel].mapper.tiling, 2);
+  EXPECT_DOUBLE_EQ(impl.luminance, 12.0);
+  EXPECT_TRUE(impl.advancedChanged);
+  EXPECT_TRUE(oak->extensionDictionary().isNull());
+}
+
+TEST_F(MaterialTest, NewerFilesKeepContainersTilingsAndAdvancedValuesButNoSection) {
+  const QvDbMaterialPtr oak = sample();
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2007);
+  EXPECT_FALSE(QvRoundTripItems(oak.get()).found());
+  const QvDbXrecordPtr container = entry(*oak, u"SPECULAR");
+  ASSERT_TRUE(container);
+  const std::vector<int> codes = itemCodes(*container);
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ((std::vector<int>(codes.begin(), codes.begin() + 3)), (std::vector<int>{300, 77, 277}));
+  const QvDbXrecordPtr tiling = entry(*oak, u"DIFFUSETILE");
+  ASSERT_TRUE(tiling);
+  EXPECT_EQ(itemCodes(*tiling), (std::vector<int>{270, 271}));
+  ASSERT_TRUE(entry(*oak, u"ADVMATERIAL"));
+  EXPECT_FALSE(entry(*oak, u"DIFFUSE"));
+
+  // Equal tilings and unchanged advanced values leave no records.
+  const QvDbMaterialPtr plain = add<QvDbMaterial>();
+  plain->materialImpl()->prepareForSave(plain.get(), 0, kR2007);
+  EXPECT_TRUE(plain->extensionDictionary().isNull());
+}
+
+// A section that breaks off keeps what it took and stays; the records after it still come back.
+TEST_F(MaterialTest, ABrokenSectionKeepsWhatItTook) {
+  const QvDbMaterialPtr read = add<QvDbMaterial>();
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(u"MATERIAL"), 148)->setDouble(0.4);
+  chain.add(149)->setDouble(0.2);
+  chain.add(1)->setString(QvString(u"stray"));
+  qvAppendRoundTripItems(read.get(), chain.take());
+  read->materialImpl()->convertForVersion(read.get(), 0, kR2000);
+  EXPECT_DOUBLE_EQ(read->translucence(), 0.4);
+  EXPECT_DOUBLE_EQ(read->selfIllumination(), 0.2);
+  EXPECT_DOUBLE_EQ(read->reflectivity(), 0.0);
+  EXPECT_EQ(QvRoundTripItems(read.get()).size(), 4u);
+}
+
+// A container whose texture the kit cannot read (a generic one) stays as it came, through the
+// load and the next save, and the channel keeps its file's source.
+TEST_F(MaterialTest, AnUnreadableContainerStaysAsItCame) {
+  const QvDbMaterialPtr read = add<QvDbMaterial>();
+  const QvDbXrecordPtr container =
+      QvDbXrecordPtr::cast(read->xrecordInExtensionDictionary(QvString(u"DIFFUSE"), true).get());
+  ASSERT_TRUE(container);
+  QvResBufChainBuilder chain;
+  chain.add(300)->setString(QvString(u"Container"));
+  chain.add(300)->setString(QvString(u"Color"));
+  chain.add(271)->setInt16(4);
+  container->assignData(chain.take().get());
+  read->materialImpl()->convertForVersion(read.get(), 0, kR2010);
+  QvGiMaterialChannelColor color;
+  QvGiMaterialChannelMap map;
+  read->diffuse(color, map);
+  EXPECT_EQ(map.source, 1);
+  ASSERT_TRUE(entry(*read, u"DIFFUSE"));
+  read->materialImpl()->prepareForSave(read.get(), 0, kR2000);
+  ASSERT_TRUE(entry(*read, u"DIFFUSE"));
+  EXPECT_EQ(itemCodes(*entry(*read, u"DIFFUSE")), (std::vector<int>{300, 300, 271}));
+}
+
+}  // namespace material_tests
