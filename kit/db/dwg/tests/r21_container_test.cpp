@@ -16,6 +16,7 @@
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_r21_checks.h"
 #include "kit/db/dwg/dwg_r21_file_controller.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
