@@ -55,10 +55,12 @@ class DxfBlockLoading : public QvDbDxfBlockLoadPE {
     return table->addRecord(record.get());
   }
 
+  // The model space an R12 entity's reading leaves it in gives way to its paper space mark.
   QvDbObjectId spaceOf(QvDbDatabase& database, const QvDbObject* entity, bool paperSpace) const override {
     QvDbObjectPtr owner;
     const QvDbObjectId ownerId = entity->ownerId();
-    if (!ownerId.isNull() && ownerId.openObjectWithResult(owner, kQvDbForRead) == eQvOk && isBlockRecord(owner.get()))
+    const bool named = !ownerId.isNull() && !(paperSpace && ownerId == database.modelSpaceId());
+    if (named && ownerId.openObjectWithResult(owner, kQvDbForRead) == eQvOk && isBlockRecord(owner.get()))
       return ownerId;
     return paperSpace ? database.paperSpaceId() : database.modelSpaceId();
   }

@@ -26,9 +26,12 @@ bool r12HasClass(const QvRxClass* cls) {
 
 }  // namespace
 
+// An entity read from a file whose record names no owner belongs to model space; an owner the
+// loader gave it before (an R12 block's begin marker, owned by the record of its name) stays.
 QvResultCode QvDbEntity::readDxf(QvDbDxfFiler* filer) {
-  if (filer->filerKind() == kQvFileFiler && database() != nullptr && entityImpl()->stub() != nullptr)
-    entityImpl()->setOwnerIdOfStub(database()->modelSpaceId());
+  QvDbEntityImpl& impl = *entityImpl();
+  if (filer->filerKind() == kQvFileFiler && database() != nullptr && impl.stub() != nullptr && impl.ownerIdOfStub().isNull())
+    impl.setOwnerIdOfStub(database()->modelSpaceId());
   return QvDbObject::readDxf(filer);
 }
 

@@ -30,11 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a dump holds at the level the re-save keeps: the layouts by name, the blocks and the
-// entities counted per name and kind.
+// entities counted per name and kind, and the entities each block name holds.
 struct DumpSummary {
   std::set<std::string> layouts;
   std::map<std::string, int> blocks;
   std::map<std::string, int> entities;
+  std::map<std::string, int> blockContents;
 };
 
 // The quoted value of the last " 1 " line of a record (a layout's name follows its plot settings).
@@ -60,17 +61,19 @@ DumpSummary summaryOf(const std::string& dump) {
   DumpSummary summary;
   for (const std::string& layout : kdumpRecords(dump, {"OBJECT LAYOUT "})) summary.layouts.insert(lastNameIn(layout));
   std::istringstream in(dump);
+  std::string block;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("BLOCK ", 0) == 0) ++summary.blocks[blockKind(line.substr(6))];
+    if (line.rfind("BLOCK ", 0) == 0) ++summary.blocks[block = blockKind(line.substr(6))];
     if (line.rfind("ENTITY ", 0) != 0) continue;
     const std::string kind = line.substr(7, line.find(' ', 7) - 7);
     ++summary.entities[kind];
+    ++summary.blockContents[block];
   }
   return summary;
 }
 
 // The differences from original to copy, one line each: "layout NAME: gone" or "added",
-// "block NAME: N -> M", "KIND: N -> M".
+// "block NAME: N -> M", "KIND: N -> M", "entities in NAME: N -> M".
 std::set<std::string> differences(const DumpSummary& original, const DumpSummary& copy) {
   std::set<std::string> lines;
   for (const std::string& name : original.layouts)
@@ -89,6 +92,7 @@ std::set<std::string> differences(const DumpSummary& original, const DumpSummary
   };
   counts("block ", original.blocks, copy.blocks);
   counts("", original.entities, copy.entities);
+  counts("entities in ", original.blockContents, copy.blockContents);
   return lines;
 }
 
@@ -124,11 +128,27 @@ struct ListedDifference {
 // A shape named in an R12 file needs its shape font to find its number; no font is read, so the
 // audit removes it.
 constexpr const char* kShapeByName = "a shape named without its font loses its number";
+// The shape lost leaves its block one entity short.
 const ListedDifference kListedDifferences[] = {
     {"dxf/sample_AC1015_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    {"dxf/sample_AC1015_ascii.dxf", "entities in \"*MODEL_SPACE\": 183 -> 182", kShapeByName},
     {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    {"dxf/sample_AC1018_ascii.dxf", "entities in \"*MODEL_SPACE\": 183 -> 182", kShapeByName},
     {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    {"dxf/sample_AC1009_ascii.dxf", "entities in \"*MODEL_SPACE\": 565 -> 564", kShapeByName},
     {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
+    {"dxf/sample_AC1009_binary.dxf", "entities in \"*MODEL_SPACE\": 565 -> 564", kShapeByName},
+    // The R12 reader hands its drawing on as R12 DXF text, where a shape goes by its name.
+    {"r2.6-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r2.6-entities.dwg", "entities in \"*MODEL_SPACE\": 17 -> 16", kShapeByName},
+    {"r9-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r9-entities.dwg", "entities in \"*MODEL_SPACE\": 18 -> 17", kShapeByName},
+    {"r10-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r10-entities.dwg", "entities in \"*MODEL_SPACE\": 18 -> 17", kShapeByName},
+    {"r11-entities-2d.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r11-entities-2d.dwg", "entities in \"*MODEL_SPACE\": 15 -> 14", kShapeByName},
+    {"r11-entities-3d.dwg", "SHAPE: 1 -> 0", kShapeByName},
+    {"r11-entities-3d.dwg", "entities in \"*MODEL_SPACE\": 16 -> 15", kShapeByName},
 };
 
 // Drawings that are the same drawing as another one saved otherwise (binary, another version),
@@ -163,6 +183,20 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   const std::vector<std::string> names = drawingsTheToolkitReads();
   EXPECT_EQ(names.size(), 12u);
   for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string copy = resaved(name);
+    if (copy.empty()) continue;
+    const DumpSummary original = summaryOf(output("hctdump", corpusDrawing(name)));
+    EXPECT_FALSE(original.entities.empty());
+    EXPECT_EQ(differences(original, summaryOf(output("hctdump", copy))), listedFor(name));
+  }
+}
+
+// The corpus's DWG drawings of R2.6 to R12, which the toolkit reads itself: each copy is a sound
+// R2000 file holding the blocks and entities the toolkit finds in the original.
+TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsHoldWhatTheOriginalsHold) {
+  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
+                           "r11-entities-3d.dwg"}) {
     SCOPED_TRACE(name);
     const std::string copy = resaved(name);
     if (copy.empty()) continue;

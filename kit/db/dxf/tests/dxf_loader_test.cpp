@@ -484,6 +484,51 @@ TEST_F(DxfLoaderTest, AnR12BlockMayInsertABlockDefinedAfterIt) {
   EXPECT_EQ(narrowOf(QvDbSymbolTableRecordPtr::cast(record.get())->recordName()), "INNER");
 }
 
+// The DXF record names of a block record's entities, in order.
+std::vector<std::string> entityKinds(QvDbObjectId block) {
+  std::vector<std::string> kinds;
+  QvSmartPtr<QvDbBlockTableRecord> record(block.safeOpenObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = record->newEntityIterator(); !it->done(); it->step())
+    kinds.push_back(narrowOf(it->entity(kQvDbForRead)->runtimeClass()->dxfRecordName()));
+  return kinds;
+}
+
+QvGePoint3d originOf(QvDbObjectId block) {
+  QvSmartPtr<QvDbBlockTableRecord> record(block.safeOpenObject(kQvDbForRead));
+  return record->origin();
+}
+
+// An R12 block keeps its entities and its origin, whatever space blocks come before it; the
+// ENTITIES section fills model space, and paper space with the entities marked for it.
+TEST_F(DxfLoaderTest, AnR12BlockKeepsItsEntitiesAndEachSpaceItsOwn) {
+  const auto block = [](const char* name, const char* x, const std::string& body) {
+    return loaderItems({{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, x}, {20, "3"}, {30, "0"}, {3, name}}) + body +
+           loaderItems({{0, "ENDBLK"}, {8, "0"}});
+  };
+  const std::string circle = loaderItems({{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}});
+  const std::string blocks = block("$MODEL_SPACE", "0", "") + block("$PAPER_SPACE", "0", "") +
+                             block("B1", "2", r12Line() + circle) + block("B2", "5", r12Line());
+  const std::string entities = loaderItems({{0, "INSERT"}, {8, "0"}, {2, "B1"}, {10, "5"}, {20, "5"}, {30, "0"}}) +
+                               loaderItems({{0, "CIRCLE"}, {8, "0"}, {67, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "2"}});
+  QvDbDatabasePtr database = read(section("BLOCKS", blocks) + section("ENTITIES", entities) + kEof);
+  QvSmartPtr<QvDbSymbolTable> table(database->blockTableId().safeOpenObject(kQvDbForRead));
+  const struct {
+    QvDbObjectId record;
+    std::vector<std::string> kinds;
+    QvGePoint3d origin;
+  } cases[] = {
+      {table->lookupRecordId(u"B1"), {"LINE", "CIRCLE"}, {2, 3, 0}},
+      {table->lookupRecordId(u"B2"), {"LINE"}, {5, 3, 0}},
+      {database->modelSpaceId(), {"INSERT"}, {0, 3, 0}},
+      {database->paperSpaceId(), {"CIRCLE"}, {0, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.record.isNull());
+    EXPECT_EQ(entityKinds(c.record), c.kinds) << recordNameOf(c.record);
+    EXPECT_EQ(originOf(c.record), c.origin) << recordNameOf(c.record);
+  }
+}
+
 // Block records keep the numbered names the file gives them, whatever their place in the
 // table: a reference read in a block ahead of the one it names ("*U25", inserted from the
 // table block "*T16") finds it by that name, and further paper spaces keep theirs.
