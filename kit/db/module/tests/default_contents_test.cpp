@@ -105,7 +105,7 @@ TEST_F(DefaultContents, NewDrawingHoldsTheStandardObjectsUnderTheirHandles) {
       database->continuousLinetypeId().safeOpenObject(kQvDbForRead));
   EXPECT_EQ(qvText(continuous->description()), u"Solid line");
   QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-  EXPECT_EQ(named->entryCount(), 7);  // group, plot style names, multiline style, plot settings, layout, visual style, table style
+  EXPECT_EQ(named->entryCount(), 8);  // group, plot style names, multiline style, plot settings, layout, visual style, table style, material
 
   const QvDateTime created = database->valueTDUCREATE();
   const QvDateTime updated = database->valueTDUUPDATE();

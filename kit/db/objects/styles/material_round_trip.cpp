@@ -2,6 +2,10 @@
 // a container per channel for a procedural texture the record drops, a tiling record per
 // channel whose u and v tilings differ, the advanced values, and for files before 2007 the
 // 2007 values with the maps' sources in the round-trip record's "MATERIAL" section.
+// A load takes the values and leaves the records where the file had them; the next save
+// writes them again in place, so that a drawing read and written in its own version keeps
+// its records under their handles (a record the file had is written even when its values
+// would not call for one).
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -135,6 +139,8 @@ void writeXrecord(QvDbObject* object, const QvString& name, Write&& write) {
 
 // ---- per channel, before a save
 
+QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel);
+
 // The container of a channel's texture: its mark, the channel's source 2, the kind and the
 // texture's items, each item of the kind its code stores.
 void writeContainer(QvDbObject* object, int channel, const QvGiProceduralTexture& texture) {
@@ -165,11 +171,17 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
     return;
   }
   // A container whose texture could not be read (a generic one) stays as it came until the
-  // channel gets a texture of its own.
-  if (!texture || stored.source != kProcedural) return;
-  removeEntry(object, QvString(kChannelNames[channel]));
+  // channel gets a texture of its own; one the kit reads goes with the texture it held.
+  const QvString name(kChannelNames[channel]);
+  if (!texture || stored.source != kProcedural) {
+    if (containerTexture(object, channel)) removeEntry(object, name);
+    return;
+  }
   const bool recordHoldsIt = texture->proceduralKind() != QvGiProceduralTexture::kGeneric && channel == kQvDiffuseChannel;
-  if (recordHoldsIt) return;
+  if (recordHoldsIt) {
+    removeEntry(object, name);
+    return;
+  }
   writeContainer(object, channel, *texture);
   stored.texture = {};
   stored.source = kImageFile;
@@ -177,17 +189,18 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
 
 void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version) {
   if (version <= kQvDwgVersionR12) return;
-  removeEntry(object, tilingName(channel));
   QvGiMaterialChannelMap& map = impl.storedMaps[std::size_t(channel)];
-  if (map.mapper.tiling == map.vTiling) return;
+  if (map.mapper.tiling == map.vTiling && !entryXrecord(object, tilingName(channel), false)) return;
   writeXrecord(object, tilingName(channel),
                [&](QvDbXrecDxfFiler* out) { kTilingRows.writeDxf({map, nullptr, false}, out); });
 }
 
 void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version) {
   if (version <= kQvDwgVersionR12) return;
-  removeEntry(object, QvString(kAdvancedName));
-  if (!impl.advancedChanged) return;
+  if (!impl.advancedChanged) {
+    removeEntry(object, QvString(kAdvancedName));
+    return;
+  }
   writeXrecord(object, QvString(kAdvancedName), [&](QvDbXrecDxfFiler* out) {
     const auto& rows = qvMaterialAdvancedRows().rows();
     for (std::size_t i = 1; i < rows.size(); ++i) qvWriteFieldDxf(rows[i].form(), rows[i].get(impl), out);
@@ -296,7 +309,15 @@ void restoreSection(Impl& impl, QvDbObject* object) {
     ++at;
     if (stored.source == kProcedural) at = readProceduralItems(items, at, stored);
   }
-  items.erase(start, at - start);
+}
+
+// Takes the section out of the round-trip record (a save of a version whose record holds its
+// values), and the record when nothing else is left in it.
+void dropSection(QvDbObject* object) {
+  QvRoundTripItems items(object);
+  const auto [start, end] = sectionPlace(items);
+  if (start == QvRoundTripItems::npos) return;
+  items.erase(start, end - start);
   items.store();
   if (items.size() == 0) qvDropRoundTripXrecord(object);
 }
@@ -310,7 +331,6 @@ void restoreAdvancedProperties(Impl& impl, QvDbObject* object) {
     const int code = in.nextGroupCode();
     if (!qvMaterialAdvancedRows().readDxf(context, &in, code)) qvSkipDxfGroup(&in);
   }
-  removeEntry(object, QvString(kAdvancedName));
   impl.advancedChanged = true;
 }
 
@@ -323,7 +343,6 @@ void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel) {
     const int code = in.nextGroupCode();
     if (!kTilingRows.readDxf(context, &in, code)) qvSkipDxfGroup(&in);
   }
-  removeEntry(object, tilingName(channel));
 }
 
 // The texture of a container, from the group after its mark: a wood or marble texture by the
@@ -343,10 +362,10 @@ QvGiProceduralTexturePtr readContainerTexture(QvDbXrecDxfFiler& in) {
   return QvGiProceduralTexturePtr::cast(map.texture.get());
 }
 
-void restoreChannelMap(Impl& impl, QvDbObject* object, int channel) {
-  impl.publicMaps[std::size_t(channel)] = impl.storedMaps[std::size_t(channel)];
+// The texture of the channel's container; null without one, or when the kit cannot read it.
+QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
   const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kChannelNames[channel]), false);
-  if (!xrecord) return;
+  if (!xrecord) return {};
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
   ContainerMark mark;
   QvFieldContext<ContainerMark> context{mark, nullptr, false};
@@ -360,13 +379,17 @@ void restoreChannelMap(Impl& impl, QvDbObject* object, int channel) {
       qvSkipDxfGroup(&in);
     }
   }
-  if (!found) return;
-  const QvGiProceduralTexturePtr texture = readContainerTexture(in);
+  if (!found) return {};
+  return readContainerTexture(in);
+}
+
+void restoreChannelMap(Impl& impl, QvDbObject* object, int channel) {
+  impl.publicMaps[std::size_t(channel)] = impl.storedMaps[std::size_t(channel)];
+  const QvGiProceduralTexturePtr texture = containerTexture(object, channel);
   if (!texture) return;
   QvGiMaterialChannelMap& shown = impl.publicMaps[std::size_t(channel)];
   shown.texture = QvRxObjectPtr(texture.get());
   shown.source = kProcedural;
-  removeEntry(object, QvString(kChannelNames[channel]));
 }
 
 }  // namespace
@@ -377,6 +400,7 @@ void QvDbMaterialImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
   saveAdvancedProperties(*this, object, version);
   if (version > kQvDwgVersionR12 && version <= kVersion2004 && qvKeepsRoundTripData(database()))
     saveSection(*this, object);
+  if (version > kVersion2004) dropSection(object);
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   // The records before 2007 hold a diffuse texture as an image map; the section keeps its kind.
   if (version <= kVersion2004 && storedMaps[kQvDiffuseChannel].source == kProcedural)

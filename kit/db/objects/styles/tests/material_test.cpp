@@ -324,6 +324,12 @@ TEST_F(MaterialTest, The2007ValuesTravelThroughTheRoundTripSectionOfOlderFiles) 
   oak->materialImpl()->prepareForSave(oak.get(), 0, kR2000);
   const QvRoundTripItems saved(oak.get());
   ASSERT_TRUE(saved.found());
+  const char16_t* const kept[] = {u"ACAD_XREC_ROUNDTRIP", u"SPECULAR", u"BUMPTILE", u"ADVMATERIAL"};
+  std::vector<QvDbObjectId> keptIds;
+  for (std::size_t i = 0; i < std::size(kept); ++i) {
+    ASSERT_TRUE(entry(*oak, kept[i])) << i;
+    keptIds.push_back(entry(*oak, kept[i])->objectId());
+  }
   EXPECT_EQ(saved.at(0)->getString(), QvString(u"MATERIAL"));
   // The record holds the diffuse texture as an image map; the section keeps it.
   EXPECT_EQ(oak->materialImpl()->storedMaps[kQvDiffuseChannel].source, 1);
@@ -337,7 +343,7 @@ TEST_F(MaterialTest, The2007ValuesTravelThroughTheRoundTripSectionOfOlderFiles) 
   EXPECT_TRUE(sameTexture(impl.publicMaps[kQvDiffuseChannel], woodMap()));
   EXPECT_EQ(impl.publicMaps[kQvDiffuseChannel].source, 2);
   // The specular marble came back from its container, the tilings and advanced values from
-  // their records; nothing is left behind.
+  // their records.
   EXPECT_TRUE(sameTexture(impl.publicMaps[kQvSpecularChannel], marbleMap()));
   EXPECT_EQ(impl.publicMaps[kQvSpecularChannel].source, 2);
   EXPECT_EQ(impl.storedMaps[kQvSpecularChannel].source, 1);
@@ -345,7 +351,23 @@ TEST_F(MaterialTest, The2007ValuesTravelThroughTheRoundTripSectionOfOlderFiles) 
   EXPECT_EQ(impl.publicMaps[kQvBumpChannel].mapper.tiling, 2);
   EXPECT_DOUBLE_EQ(impl.luminance, 12.0);
   EXPECT_TRUE(impl.advancedChanged);
-  EXPECT_TRUE(oak->extensionDictionary().isNull());
+
+  // The records stay where the file had them, and the next save in the same version writes
+  // them again in place: a drawing read and written in its own version keeps its handles.
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2000);
+  for (std::size_t i = 0; i < keptIds.size(); ++i) {
+    const QvDbXrecordPtr again = entry(*oak, kept[i]);
+    ASSERT_TRUE(again) << i;
+    EXPECT_EQ(again->objectId(), keptIds[i]) << i;
+  }
+  EXPECT_EQ(QvRoundTripItems(oak.get()).size(), saved.size());
+  // A save of a version whose record holds the 2007 values takes the section out; a channel
+  // that lost its texture loses its container.
+  oak->assignSpecular(ownColor(0xC2ABCDEF), QvGiMaterialChannelMap(), 0.5);
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2007);
+  EXPECT_FALSE(QvRoundTripItems(oak.get()).found());
+  EXPECT_FALSE(entry(*oak, u"SPECULAR"));
+  EXPECT_TRUE(entry(*oak, u"ADVMATERIAL"));
 }
 
 TEST_F(MaterialTest, NewerFilesKeepContainersTilingsAndAdvancedValuesButNoSection) {
