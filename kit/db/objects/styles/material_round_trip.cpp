@@ -122,9 +122,16 @@ void removeEntry(QvDbObject* object, const QvString& name) {
   object->releaseExtensionDictionary();
 }
 
+// The xrecord under name in the object's extension dictionary: none when there is no such
+// entry or a file put another kind of object under the name.
 QvDbXrecordPtr entryXrecord(QvDbObject* object, const QvString& name, bool create) {
   if (!create && object->extensionDictionary().isNull()) return {};
-  return QvDbXrecordPtr::cast(object->xrecordInExtensionDictionary(name, create).get());
+  try {
+    return QvDbXrecordPtr::cast(object->xrecordInExtensionDictionary(name, create).get());
+  } catch (const QvError& error) {
+    if (error.code() != eQvNotThatKindOfClass) throw;
+    return {};
+  }
 }
 
 // An xrecord of name holding what write files into it (made afresh).

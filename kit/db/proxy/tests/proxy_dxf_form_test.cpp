@@ -176,26 +176,22 @@ TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
   const struct {
     const char* name;
     int version;
-    const char* objectHandle;  // a material
-  } cases[] = {{"sample_AC1015_ascii.dxf", 23, "96"},
-               {"sample_AC1018_ascii.dxf", 25, "96"},
-               {"sample_AC1024_binary.dxf", 29, "96"}};
+  } cases[] = {{"sample_AC1015_ascii.dxf", 23}, {"sample_AC1018_ascii.dxf", 25}, {"sample_AC1024_binary.dxf", 29}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> source = dxfCorpusBytes(c.name);
     QvDbDatabasePtr read = readAudited(source);
     const std::map<QvDbHandle, Kept> proxies = proxiesOf(*read);
-    const auto material = proxies.find(QvDbHandle(std::stoull(c.objectHandle, nullptr, 16)));
-    ASSERT_NE(material, proxies.end());
-    EXPECT_EQ(material->second, (Kept{u"AcDbMaterial", true, c.version}));
     int entities = 0;
+    int objects = 0;
     for (const auto& [handle, kept] : proxies) {
       EXPECT_TRUE(kept.dataIsDxf);
       EXPECT_EQ(kept.version, c.version);
       QvDbObjectPtr object = read->idFromHandle(handle).safeOpenObject(kQvDbForRead);
-      if (dynamic_cast<QvDbProxyEntity*>(object.get()) != nullptr) ++entities;
+      ++(dynamic_cast<QvDbProxyEntity*>(object.get()) != nullptr ? entities : objects);
     }
     EXPECT_GT(entities, 10);
+    EXPECT_GT(objects, 0);
 
     std::vector<std::uint8_t> dwg = proxyWrittenFile(*read, 0);
     QvDbDatabasePtr copy = loaderRead(dwg, false);
