@@ -658,7 +658,7 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out) {
     std::string text = "CLASS " + dumpText(name.c_str(), name.size()) + "\n";
     text += " 2 " + qvDumpNarrowText(cls->className(), codePage) + "\n";
     text += " 3 " + qvDumpNarrowText(cls->applicationName(), codePage) + "\n";
-    text += " 90 " + dumpInteger(cls->proxyCapabilities()) + "\n";
+    text += " 90 " + dumpInteger(qvFileClassProxyFlags(database, cls)) + "\n";
     text += " 280 " + dumpInteger(proxy != nullptr && proxy->isZombie() ? 1 : 0) + "\n";
     text += " 281 " + dumpInteger(describesEntities(*cls) ? 1 : 0) + "\n";
     records.push_back({sortKey(name, 0), text});
