@@ -39,6 +39,7 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/objects/group.h"
 #include "kit/db/objects/mline_style.h"
+#include "kit/db/objects/raster_image.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -215,6 +216,9 @@ const std::vector<TypeGroups>& typeGroups() {
       objectRowGroups("MLINESTYLE", qvMlineStyleFields()),
       objectRowGroups("GROUP", qvGroupFields()),
       {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},
+      entityRowGroups("IMAGE", kEntityAbsent, qvRasterImageFields()),
+      // hctdump prints a wipeout's placement and size (it has no definition).
+      {"WIPEOUT", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
       // hctdump prints an OLE2 frame's upper-left and lower-right corners.
       {"OLE2FRAME", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
       // hctdump prints a spatial filter's boundary and flags, not its distances and matrices.

@@ -12,6 +12,7 @@
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/mline_style.h"
 #include "kit/db/objects/named_color.h"
+#include "kit/db/objects/raster_image.h"
 #include "kit/db/objects/raster_image_def.h"
 #include "kit/db/objects/raster_image_def_reactor.h"
 #include "kit/db/objects/raster_variables.h"

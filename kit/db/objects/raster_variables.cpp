@@ -199,6 +199,12 @@ std::int16_t qvImageFrame(QvDbDatabase* database) {
   return qvOpenRasterVariables(database, kQvDbForRead)->imageFrameMode();
 }
 
+std::int16_t qvImageFrameSetting(QvDbDatabase* database) {
+  if (database == nullptr) return 1;
+  const QvDbRasterVariablesPtr found = openEntry<QvDbRasterVariables>(database, kRasterKey, kQvDbForRead);
+  return found ? found->imageFrame() : 1;
+}
+
 void qvSetImageFrame(QvDbDatabase* database, std::int16_t mode) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
   const std::int16_t stored = storedFrameOf(mode);

@@ -78,6 +78,9 @@ using QvDbWipeoutVariablesPtr = QvSmartPtr<QvDbWipeoutVariables>;
 QvDbRasterVariablesPtr qvOpenRasterVariables(QvDbDatabase* database, QvDbOpenMode mode);
 // IMAGEFRAME of database: the image frame mode of its raster variables (made when missing).
 std::int16_t qvImageFrame(QvDbDatabase* database);
+// The stored image frame of the drawing's raster variables, 1 when it has none (none are
+// made); 63 for an entry of another class.
+std::int16_t qvImageFrameSetting(QvDbDatabase* database);
 // Sets IMAGEFRAME (0 to 2, else 145 and nothing stored), making the raster variables when
 // missing.
 void qvSetImageFrame(QvDbDatabase* database, std::int16_t mode);

@@ -1,0 +1,230 @@
+// Raster images and wipeouts: their DWG and DXF records (clip boundaries closed and counted as
+// each form does, damaged counts refused), the pixel frame in model space, the keyhole of an
+// inverted clip, the audit of boundaries and reactors, and the reactor a new image gets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/objects/raster_image.h"
+#include "kit/db/objects/raster_image_def.h"
+#include "kit/db/objects/raster_image_def_reactor.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace raster_image_tests {
+
+QvArray<QvGePoint2d> pointsOf(std::initializer_list<QvGePoint2d> points) {
+  QvArray<QvGePoint2d> array;
+  for (const QvGePoint2d& point : points) array.append(point);
+  return array;
+}
+
+const QvArray<QvGePoint2d> kSquareClip =
+    pointsOf({{1, 1}, {8, 1}, {8, 4}, {1, 4}, {1, 1}});
+
+class RasterImageTest : public ObjectTest {
+ protected:
+  QvDbRasterImagePtr image() {
+    QvDbRasterImagePtr made = add<QvDbRasterImage>();
+    made->setOrientation(QvGePoint3d(10, 20, 0), QvGeVector3d(0.5, 0, 0), QvGeVector3d(0, 0.5, 0));
+    made->setImageSize(QvGeVector2d(10, 6));
+    return made;
+  }
+  static std::vector<QvGePoint2d> stored(const QvDbRasterImage& image) {
+    const QvArray<QvGePoint2d> points = image.clipBoundary();
+    return std::vector<QvGePoint2d>(points.begin(), points.end());
+  }
+  static std::vector<RecordedItem> withMarker(const char16_t* marker, std::vector<RecordedItem> items) {
+    RecordedItem subclass;
+    subclass.code = 100;
+    subclass.text = marker;
+    items.insert(items.begin(), subclass);
+    return items;
+  }
+  static RecordedItem item(int code, std::int64_t integer) {
+    RecordedItem made;
+    made.code = code;
+    made.integer = integer;
+    return made;
+  }
+  static RecordedItem point(int code, double x, double y) {
+    RecordedItem made;
+    made.code = code;
+    made.point = QvGePoint3d(x, y, 0);
+    return made;
+  }
+};
+
+TEST_F(RasterImageTest, ANewImageFilesItsDefaultsAndPolygonsKeepTheirClosingPointThroughDwgAndDxf) {
+  QvDbRasterImagePtr made = add<QvDbRasterImage>();
+  const std::vector<RecordedItem> fresh = dxfItems(*made);
+  EXPECT_EQ(ownCodes(fresh), (std::vector<int>{90, 10, 11, 12, 13, 340, 70, 280, 281, 282, 283, 360, 71, 91}));
+  for (const auto& [code, value] : {std::pair{90, 0}, {70, 0}, {281, 50}, {282, 50}, {283, 0}, {71, 0}, {91, 0}})
+    EXPECT_EQ(itemOf(fresh, code)->integer, value) << code;
+  EXPECT_EQ(made->imageSize(true), QvGeVector2d(1, 1));
+
+  made->setClipBoundary(kSquareClip);
+  const std::vector<RecordedItem> items = dxfItems(*made);
+  EXPECT_EQ(itemOf(items, 71)->integer, 2);
+  EXPECT_EQ(itemOf(items, 91)->integer, 5);
+  EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const RecordedItem& i) { return i.code == 14; }), 5);
+  QvDbRasterImagePtr fromDwg = dwgRecordCopy(*made);
+  EXPECT_EQ(stored(*fromDwg), stored(*made)) << "the DWG count leaves out the closing point, the reader adds it";
+  EXPECT_EQ(stored(*dxfObject<QvDbRasterImage>(items)), stored(*made));
+
+  // The inverted flag stands only in the newest records, after the clip points.
+  made->setClipInverted(true);
+  EXPECT_EQ(itemOf(dxfItems(*made, kR2007), 290), nullptr);
+  EXPECT_EQ(ownCodes(dxfItems(*made, kR2010)).back(), 290);
+  EXPECT_TRUE(dwgRecordCopy(*made, kR2010)->isClipInverted());
+  EXPECT_FALSE(dwgRecordCopy(*made, kR2007)->isClipInverted());
+  EXPECT_EQ(stored(*dwgRecordCopy(*made, kR2010)), stored(*made));
+}
+
+TEST_F(RasterImageTest, DxfBoundariesAreTheirPointsWhateverCountAndTypeSay) {
+  const struct {
+    std::vector<RecordedItem> groups;
+    std::size_t points;
+  } cases[] = {
+      {{item(91, 7), point(14, 0, 0), point(14, 5, 5)}, 2},
+      {{item(71, 1), point(14, 0, 0), point(14, 5, 0), point(14, 0, 0)}, 3},
+      {{item(91, 2000000000), point(14, 0, 0)}, 1},
+      {{item(91, -4)}, 0},
+  };
+  for (const auto& c : cases) {
+    QvDbRasterImagePtr read = dxfObject<QvDbRasterImage>(withMarker(u"AcDbRasterImage", c.groups));
+    EXPECT_EQ(stored(*read).size(), c.points);
+  }
+  EXPECT_EQ(qvClipBoundaryType(3), 2);
+}
+
+TEST_F(RasterImageTest, AWipeoutReadsASizeBelowHalfAPixelAsOnePixelAndAnImageKeepsIt) {
+  const std::vector<RecordedItem> groups = {point(13, 0, 0)};
+  EXPECT_EQ(dxfObject<QvDbWipeout>(withMarker(u"AcDbWipeout", groups))->imageSize(true), QvGeVector2d(1, 1));
+  EXPECT_EQ(dxfObject<QvDbRasterImage>(withMarker(u"AcDbRasterImage", groups))->imageSize(true), QvGeVector2d(0, 0));
+  QvDbWipeoutPtr wipeout = add<QvDbWipeout>();
+  wipeout->setImageSize(QvGeVector2d(0.2, 3));
+  EXPECT_EQ(dwgRecordCopy(*wipeout)->imageSize(true), QvGeVector2d(1, 3));
+  const std::vector<RecordedItem> items = dxfItems(*wipeout);
+  EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const RecordedItem& i) { return i.code == 100 && i.text.compare(u"AcDbWipeout") == 0; }));
+  EXPECT_EQ(ownCodes(items).front(), 90);
+}
+
+// A DWG polygon record whose point count is the only thing that differs.
+class DamagedBoundary : public RasterImageTest {
+ protected:
+  QvResultCode readWithCount(std::int32_t count, QvDbRasterImagePtr& read) {
+    QvDbRasterImagePtr made = add<QvDbRasterImage>();
+    KindedCopyFiler filer(kQvCopyFiler, kR2000);
+    made->QvDbEntity::writeDwgFields(&filer);
+    filer.writeInt32(0);
+    for (int i = 0; i < 3; ++i) filer.writePoint3d(QvGePoint3d());
+    filer.writePoint2d(QvGePoint2d(4, 4));
+    filer.writeInt16(kQvImageClip);
+    filer.writeBoolean(true);
+    for (int i = 0; i < 3; ++i) filer.writeUInt8(50);
+    filer.writeInt16(2);
+    filer.writeInt32(count);
+    if (count == 1) filer.writePoint2d(QvGePoint2d(1, 1));
+    filer.writeHardPointer(QvDbObjectId());
+    filer.writeHardOwner(QvDbObjectId());
+    filer.seek(0, 0);
+    read = add<QvDbRasterImage>();
+    return qvCodeThrownBy([&] { read->readDwgFields(&filer); });
+  }
+};
+
+TEST_F(DamagedBoundary, CountsBeyondTheRecordAreRefusedAndOnePointIsNoBoundary) {
+  QvDbRasterImagePtr read;
+  EXPECT_EQ(readWithCount(1000000000, read), eQvObjectImproperlyRead);
+  EXPECT_EQ(readWithCount(1, read), 0u);
+  EXPECT_TRUE(stored(*read).empty());
+  EXPECT_EQ(readWithCount(-3, read), 0u);
+  EXPECT_TRUE(stored(*read).empty());
+}
+
+TEST_F(RasterImageTest, TheFrameFollowsThePictureOrItsClipInModelSpace) {
+  QvDbRasterImagePtr made = image();  // 10 x 6 pixels of 0.5 at (10, 20)
+  const QvGeTransform3d toModel = made->pixelToModelMatrix();
+  EXPECT_EQ(qvTransformTimesPoint3d(toModel, QvGePoint3d(-0.5, 5.5, 0)), QvGePoint3d(10, 20, 0));
+  EXPECT_EQ(qvTransformTimesPoint3d(toModel, QvGePoint3d(9.5, -0.5, 0)), QvGePoint3d(15, 23, 0));
+  QvArray<QvGePoint3d> frame;
+  made->boundaryVertices(frame);
+  const std::vector<QvGePoint3d> whole{{10, 20, 0}, {15, 20, 0}, {15, 23, 0}, {10, 23, 0}, {10, 20, 0}};
+  EXPECT_EQ(std::vector<QvGePoint3d>(frame.begin(), frame.end()), whole);
+
+  made->setClipBoundary(pointsOf({{-0.5, -0.5}, {3.5, 1.5}}));  // the top-left 4 x 2 pixels
+  made->setDisplayOptions(kQvImageShow | kQvImageClip);
+  frame = QvArray<QvGePoint3d>();
+  made->boundaryVertices(frame);
+  const std::vector<QvGePoint3d> clipped{{10, 23, 0}, {10, 22, 0}, {12, 22, 0}, {12, 23, 0}, {10, 23, 0}};
+  EXPECT_EQ(std::vector<QvGePoint3d>(frame.begin(), frame.end()), clipped);
+  QvGeExtents3d box;
+  made->computeExtents(box);
+  EXPECT_EQ(box.minPoint(), QvGePoint3d(10, 22, 0));
+  EXPECT_EQ(box.maxPoint(), QvGePoint3d(12, 23, 0));
+
+  made->setDisplayOptions(kQvImageShow);  // the clip unused: the whole picture
+  made->computeExtents(box);
+  EXPECT_EQ(box.maxPoint(), QvGePoint3d(15, 23, 0));
+  made->applyTransform(QvGeTransform3d::uniformScaling(2.0));
+  made->computeExtents(box);
+  EXPECT_EQ(box.minPoint(), QvGePoint3d(20, 40, 0));
+  EXPECT_EQ(box.maxPoint(), QvGePoint3d(30, 46, 0));
+}
+
+TEST_F(RasterImageTest, AnInvertedClipBecomesOneKeyholePolygonBridgedFromItsNearestPoint) {
+  QvDbRasterImagePtr made = image();
+  made->setClipBoundary(kSquareClip);
+  const QvArray<QvGePoint2d> keyhole = made->imageImpl()->invertedClipPolygon();
+  // (1, 1) lies 1.5 from the bottom-left corner's edges; the first edge (left) wins the tie.
+  const std::vector<QvGePoint2d> expected{{1, 1},     {-0.5, 1},  {-0.5, -0.5}, {9.5, -0.5}, {9.5, 5.5}, {-0.5, 5.5},
+                                          {-0.5, 1},  {1, 1},     {8, 1},       {8, 4},      {1, 4},     {1, 1}};
+  EXPECT_EQ(std::vector<QvGePoint2d>(keyhole.begin(), keyhole.end()), expected);
+  EXPECT_EQ(keyhole.length(), kSquareClip.length() + 7);
+  made->imageImpl()->clipBoundary = pointsOf({{1, 1}});
+  EXPECT_TRUE(made->imageImpl()->invertedClipPolygon().isEmpty());
+  EXPECT_EQ(qvCodeThrownBy([&] { made->setClipBoundary(pointsOf({{1, 1}})); }), eQvInvalidInput);
+}
+
+TEST_F(RasterImageTest, TheAuditResetsShortBoundariesAndClearsReactorsThatAreNone) {
+  QvDbRasterImagePtr made = image();
+  made->imageImpl()->clipBoundary = pointsOf({{3, 3}});
+  made->imageImpl()->reactorId = add<QvDbLine>()->objectId();
+  EntityAuditLog check;
+  made->audit(&check);
+  EXPECT_EQ(check.lines.size(), 2u);
+  EXPECT_EQ(stored(*made).size(), 1u) << "nothing fixed without fixing";
+  EntityAuditLog fix(true);
+  made->audit(&fix);
+  ASSERT_EQ(fix.lines.size(), 2u);
+  EXPECT_EQ(fix.lines[0], "Number of points in clipping boundary 1 -> Set to Default");
+  EXPECT_EQ(fix.lines[1].substr(fix.lines[1].size() - 11), "Set to Null");
+  EXPECT_EQ(stored(*made), (std::vector<QvGePoint2d>{{-0.5, -0.5}, {9.5, 5.5}}));
+  EXPECT_TRUE(made->reactorId().isNull());
+}
+
+TEST_F(RasterImageTest, ANewImageClosedInADatabaseIsTiedToItsDefinitionByAReactorItOwns) {
+  QvDbRasterImageDefPtr definition = add<QvDbRasterImageDef>();
+  const QvDbObjectId definitionId = definition->objectId();
+  definition = QvDbRasterImageDefPtr();
+  QvDbRasterImagePtr made = QvDbRasterImage::newInstance();
+  made->setImageDefId(definitionId);
+  const QvDbObjectId imageId = database_->addObject(made.get());
+  made = QvDbRasterImagePtr();  // the first close
+
+  made = QvDbRasterImagePtr::cast(imageId.safeOpenObject(kQvDbForRead).get());
+  const QvDbObjectId reactorId = made->reactorId();
+  ASSERT_FALSE(reactorId.isNull());
+  EXPECT_EQ(reactorId.safeOpenObject(kQvDbForRead)->ownerId(), imageId);
+  EXPECT_EQ(stored(*made).size(), 2u) << "a new image clips to its whole picture";
+  const QvDbObjectPtr opened = definitionId.safeOpenObject(kQvDbForRead);
+  const QvArray<QvDbObjectId> reactors = opened->persistentReactorIds();
+  EXPECT_NE(std::find(reactors.begin(), reactors.end(), reactorId), reactors.end());
+}
+
+}  // namespace raster_image_tests
