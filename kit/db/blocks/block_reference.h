@@ -27,6 +27,8 @@ class QvBlockAttributes final : public QvEntitySeqEndContainer {
 
 class QvDbBlockReferenceImpl : public QvDbEntityImpl {
  public:
+  // An annotative kind: it keeps context data.
+  QvDbBlockReferenceImpl() { newContextDataManager(); }
   // Scale factors pass when every magnitude lies strictly between these.
   static constexpr double kSmallestScale = 1e-15;
   static constexpr double kLargestScale = 1e99;

@@ -22,6 +22,8 @@ struct QvDimensionKindRows;
 
 class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
  public:
+  // An annotative kind: it keeps context data.
+  QvDbDimensionImpl() { newContextDataManager(); }
   // The kind number the DXF flags carry: 0 for the base.
   virtual int dimensionTypeCode() const { return 0; }
   // The rows of the kind's own part; the base has none.

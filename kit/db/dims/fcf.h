@@ -10,6 +10,8 @@
 
 class QvDbFcfImpl : public QvDimStyleRef<QvDbEntityImpl> {
  public:
+  // An annotative kind: it keeps context data.
+  QvDbFcfImpl() { newContextDataManager(); }
   QvGePoint3d location;
   QvString text;
   QvGeVector3d direction{1.0, 0.0, 0.0};

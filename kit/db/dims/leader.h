@@ -17,6 +17,8 @@ class QvGeNurbCurve3d;
 
 class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
  public:
+  // An annotative kind: it keeps context data.
+  QvDbLeaderImpl() { newContextDataManager(); }
   static constexpr std::uint8_t kNoAnnotation = 3;
 
   double textHeight = 0.0;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/rows/normal_audit.h"
 #include "kit/ge/extents3d.h"
@@ -54,6 +55,18 @@ class QvDbEntityImpl : public QvDbObjectImpl {
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   void convertForVersion(QvDbObject* object, int context, int version) override;
   QvArray<std::uint8_t>* graphicsBytes() override { return &graphics; }
+  // 15 The entity's annotation context data; null for kinds that keep none.
+  QvDbContextDataManager* contextDataManager() const override { return contextData_.get(); }
+  // Gives the entity a new, empty context data manager (the annotative kinds' constructors).
+  void newContextDataManager() { contextData_.renew(); }
+  // The manager when it has been used, else null (nothing to load or write back).
+  QvDbContextDataManager* builtContextDataManager() const { return contextData_.built(); }
+  // The context data of the database's current annotation scale, else the default entry of the
+  // entity's annotation scale set; null without a database, a manager or such data.
+  QvDbObjectContextDataPtr currentContextData(const QvDbObject* entity) const;
+  // After a reading: the manager takes the data filed under entity's extension dictionary (a
+  // damaged set leaves it with what it read).
+  void loadContextData(const QvDbObject* entity);
   // Whether the entity keeps no neighbour links.
   bool keepsNoNeighbourLinks() const { return !links_; }
 
@@ -124,6 +137,7 @@ class QvDbEntityImpl : public QvDbObjectImpl {
 
  private:
   std::shared_ptr<QvDbNeighbourLinks> links_;
+  QvDbEntityContextData contextData_;
 };
 
 class QvDbEntity : public QvDbObject {
@@ -131,6 +145,10 @@ class QvDbEntity : public QvDbObject {
 
   explicit QvDbEntity(QvDbEntityImpl* impl);
   QvDbEntityImpl* entityImpl() const { return static_cast<QvDbEntityImpl*>(impl()); }
+
+  // A changed entity whose context data manager is in use writes its data back under its
+  // extension dictionary.
+  void onClose() override;
 
   // Hands the common properties (layer, colour, linetype and scale, lineweight, thickness, plot
   // style, material, transparency) to sub-entity traits; the draw flags mark an entity, and an

@@ -123,6 +123,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
 void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
+  loadContextData(object);
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
   if (!chain) return;
   try {

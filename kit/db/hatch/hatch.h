@@ -41,6 +41,8 @@ void qvScaleRotatePatternLines(QvArray<QvHatchPatternLine>& lines, const QvGePoi
 
 class QvDbHatchImpl : public QvDbEntityImpl {
  public:
+  // An annotative kind: it keeps context data.
+  QvDbHatchImpl() { newContextDataManager(); }
   // Bits of a loop's flags; the others pass through unchanged.
   static constexpr std::int32_t kExternal = 0x1;
   static constexpr std::int32_t kPolyline = 0x2;

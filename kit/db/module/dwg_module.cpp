@@ -176,6 +176,9 @@ void detachDxfBlockWriting(QvDwgModule&) { qvDetachDxfBlockWriting(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
 
+void attachAnnotationExtensions(QvDwgModule&) { qvAttachAnnotationExtensions(); }
+void detachAnnotationExtensions(QvDwgModule&) { qvDetachAnnotationExtensions(); }
+
 void publishFieldEngine(QvDwgModule&) { qvPublishFieldEngine(); }
 void withdrawFieldEngine(QvDwgModule&) { qvWithdrawFieldEngine(); }
 
@@ -226,6 +229,7 @@ constexpr StartStep kStartSteps[] = {
     {attachDrawingExtents, detachDrawingExtents},
     {attachDxfBlockLoading, detachDxfBlockLoading},
     {attachDxfBlockWriting, detachDxfBlockWriting},
+    {attachAnnotationExtensions, detachAnnotationExtensions},
     {setServices, clearServices},
     {publishFieldEngine, withdrawFieldEngine},
     {registerSystemVariables, unregisterSystemVariables},

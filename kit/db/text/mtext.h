@@ -56,6 +56,8 @@ QvMTextBox qvMTextBox(const QvMTextRendererData& data);
 
 class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
  public:
+  // An annotative kind: it keeps context data.
+  QvDbMTextImpl() { newContextDataManager(); }
   // The entity's audit, then the line spacing style (1 or 2), the attachment (1-9), the drawing
   // direction (1-5) and the text style: each reported, and set to its default when fixing.
   void audit(QvDbObject* object, QvAuditInfo* info) override;

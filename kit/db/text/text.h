@@ -13,6 +13,8 @@
 
 class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
  public:
+  // An annotative kind: it keeps context data.
+  QvDbTextImpl() { newContextDataManager(); }
   // Generation flags: the only two that exist; every store masks with their sum.
   static constexpr std::uint8_t kMirroredInX = 2;
   static constexpr std::uint8_t kMirroredInY = 4;

@@ -80,3 +80,37 @@ class QvDbContextDataManager {
   Sets sets_;
   QvDbObjectId managerDictionaryId_;
 };
+
+// The context data manager of one entity of an annotative kind. The kinds give their entities
+// one when they are made (renew); it is built on its first use, so that the many entities that
+// never carry context data cost no more than this word. A copy of the entity gets a new, empty
+// manager of its own when the original had one (the data travel with the copy's filing).
+class QvDbEntityContextData {
+ public:
+  QvDbEntityContextData() = default;
+  QvDbEntityContextData(const QvDbEntityContextData& other) : held_(other.held_) {}
+  QvDbEntityContextData& operator=(const QvDbEntityContextData& other) {
+    if (this != &other) {
+      manager_.reset();
+      held_ = other.held_;
+    }
+    return *this;
+  }
+
+  // The manager (built now when the entity holds one), null for an entity that holds none.
+  QvDbContextDataManager* get() const {
+    if (held_ && !manager_) manager_ = std::make_unique<QvDbContextDataManager>();
+    return manager_.get();
+  }
+  // The manager when it has been built, else null: what close and save steps look at.
+  QvDbContextDataManager* built() const { return manager_.get(); }
+  // A new, empty manager in place of the one held.
+  void renew() {
+    held_ = true;
+    manager_.reset();
+  }
+
+ private:
+  mutable std::unique_ptr<QvDbContextDataManager> manager_;
+  bool held_ = false;
+};

@@ -96,9 +96,8 @@ void QvDbObject::setOwnerId(QvDbObjectId owner) {
 
 QvResultCode QvDbObject::checkOpen(QvDbOpenMode) const { return eQvOk; }
 
-void QvDbObject::onClose() {
-  QV_NOT_BUILT_NOOP("annotation context data written back at close: no object has any yet");
-}
+// Objects keep no context data of their own; entities write theirs back (QvDbEntity::onClose).
+void QvDbObject::onClose() {}
 
 QvResultCode QvDbObject::checkErase(bool) const { return eQvOk; }
 
