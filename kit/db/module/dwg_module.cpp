@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "kit/db/annotation/annotation_classes.h"
+#include "kit/db/annotation/current_scale.h"
 #include "kit/db/blocks/block_classes.h"
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/core_classes.h"
+#include "kit/db/core/header/stored_annotation_scale.h"
 #include "kit/db/dims/dimension_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_classes.h"
@@ -146,6 +148,7 @@ void setServices(QvDwgModule&) {
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
   qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
+  qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -191,6 +194,7 @@ void clearServices(QvDwgModule&) {
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
   qvSortedEntityIteratorMaker() = nullptr;
+  qvStoredAnnotationScaleFinder() = nullptr;
   qvSetDbServices(QvDbServices());
 }
 

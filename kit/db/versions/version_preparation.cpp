@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
@@ -192,12 +193,14 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
   if (!impl.namedObjectsDictId.isErased()) {
     QvDbDictionaryPtr named(impl.namedObjectsDictId.safeOpenObject(kQvDbForWrite));
-    QV_NOT_BUILT_NOOP("CANNOSCALE in the variable dictionary (the scale list)");
-    if (version == kFirstLightingVersion && int(database->originalFileVersion()) < kFirstLightingVersion) {
-      QvDbDictionaryPtr variables =
-          QvDbDictionaryPtr::cast(named->openEntry(kQvVariableDictionaryName, kQvDbForWrite).get());
+    QvDbDictionaryPtr variables =
+        QvDbDictionaryPtr::cast(named->openEntry(kQvVariableDictionaryName, kQvDbForRead).get());
+    // The current annotation scale goes out by name once it has been asked for; a drawing
+    // whose scale nobody asked for keeps the name it was read with.
+    if (const QvDbObjectContextPtr current = QvDbObjectContextPtr::cast(impl.header.cannoscale.get()))
+      qvSetDictionaryVarText(*database, variables, u"CANNOSCALE", current->getName(), QvString());
+    if (version == kFirstLightingVersion && int(database->originalFileVersion()) < kFirstLightingVersion)
       qvSetDictionaryVarText(*database, variables, u"LIGHTINGUNITS", u"0", QvString());
-    }
     named->impl()->prepareForSave(named.get(), fileType, version);
   }
   prepareTheRest(*database, fileType, version);

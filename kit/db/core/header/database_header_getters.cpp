@@ -1,11 +1,38 @@
-// The header getters: each reads its field (texts and colours come back as copies).
+// The header getters: each reads its field (texts and colours come back as copies); CANNOSCALE
+// is looked up on first use.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/header/stored_annotation_scale.h"
 #include "kit/rx/error.h"
 
-#define QV_HEADER_VAR(NAME, KIND, FIELD, ...)                 \
-  QV_HEADER_TYPE(KIND) QvDbDatabase::value##NAME() const {    \
-    return databaseImpl()->header.FIELD;                      \
+namespace {
+
+QvDbStoredAnnotationScale storedAnnotationScale = nullptr;
+
+template <class T>
+const T& heldValue(const QvDbDatabase&, const T& value) {
+  return value;
+}
+
+// CANNOSCALE is found on first use, never at open: the scale list is made when missing (which
+// makes "1:1" current), else the drawing's own choice is looked up and held without notice
+// or undo. When nothing is found nothing is held, and the next use looks again.
+QvSmartPtr<QvRxObject> heldValue(const QvDbDatabase& database, const QvSmartPtr<QvRxObject>& held) {
+  if (held || storedAnnotationScale == nullptr) return held;
+  QvDbDatabase& self = const_cast<QvDbDatabase&>(database);
+  self.scaleListDictionaryId(true);
+  QvDbDatabaseImpl& impl = *database.databaseImpl();
+  if (!impl.header.cannoscale) impl.storeHeaderCANNOSCALE(storedAnnotationScale(self).get());
+  return impl.header.cannoscale;
+}
+
+}  // namespace
+
+QvDbStoredAnnotationScale& qvStoredAnnotationScaleFinder() { return storedAnnotationScale; }
+
+#define QV_HEADER_VAR(NAME, KIND, FIELD, ...)              \
+  QV_HEADER_TYPE(KIND) QvDbDatabase::value##NAME() const { \
+    return heldValue(*this, databaseImpl()->header.FIELD); \
   }
 #include "kit/db/core/header/header_vars.def"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/mleader_style.h"
@@ -225,6 +226,54 @@ TEST_F(DictionaryVariablesTest, TheUpdateOperationsCreateOnlyWhatDiffers) {
   EXPECT_EQ(storedText(*database, u"FRAME"), u"007");
   qvSetDictionaryVarInt(*database, variables, u"FRAME", 2, 3);
   EXPECT_EQ(storedText(*database, u"FRAME"), u"2");
+}
+
+// CANNOSCALE: a save writes the current scale's name once it is known; a drawing read holds
+// none until asked, and is then given the scale its variable names, else "1:1", else its
+// first scale. A name the list lacks falls back; an entry of another kind is refused.
+TEST_F(DictionaryVariablesTest, TheCurrentAnnotationScaleTravelsByNameAndIsFoundOnFirstUse) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectContextCollection* scales =
+      database->objectContextManager()->collectionByName(kQvAnnotationScalesCollection);
+  database->assignCANNOSCALE(QvSmartPtr<QvRxObject>(scales->contextByName(u"1:50").get()));
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, 23);
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  EXPECT_EQ(storedText(*read, u"CANNOSCALE"), u"1:50");
+  EXPECT_FALSE(read->databaseImpl()->header.cannoscale) << "the open looks for no scale";
+  EXPECT_EQ(QvDbObjectContextPtr(read->valueCANNOSCALE())->getName(), u"1:50");
+  EXPECT_EQ(read->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)
+                ->currentContext(read.get())->getName(),
+            u"1:50");
+
+  const struct {
+    const char* what;
+    const char16_t* stored;  // null: no entry
+    bool withoutOneToOne;
+    const char16_t* expected;
+  } cases[] = {{"an unlisted name", u"7:3", false, u"1:1"},
+               {"no entry", nullptr, false, u"1:1"},
+               {"an empty name", u"", false, u"1:1"},
+               {"an unlisted name, no 1:1", u"7:3", true, u"1:2"}};
+  for (const auto& c : cases) {
+    QvDbDatabasePtr fresh = loaderRead(bytes, false);
+    if (c.withoutOneToOne) {
+      QvDbDictionaryPtr list(fresh->scaleListDictionaryId().safeOpenObject(kQvDbForWrite));
+      ASSERT_FALSE(list->removeByName(u"A0").isNull());
+    }
+    QvDbDictionaryPtr variables = variablesOf(*fresh);
+    variables->upgradeToWrite();
+    variables->removeByName(u"CANNOSCALE");
+    if (c.stored != nullptr) store(*fresh, u"CANNOSCALE", c.stored);
+    EXPECT_EQ(QvDbObjectContextPtr(fresh->valueCANNOSCALE())->getName(), c.expected) << c.what;
+  }
+
+  QvDbDatabasePtr bad = loaderRead(bytes, false);
+  QvDbDictionaryPtr variables = variablesOf(*bad);
+  variables->upgradeToWrite();
+  variables->removeByName(u"CANNOSCALE");
+  variables->putEntry(u"CANNOSCALE", QvDbXrecord::newInstance().get());
+  EXPECT_EQ(qvCodeThrownBy([&] { bad->valueCANNOSCALE(); }), eQvNotThatKindOfClass);
+  EXPECT_FALSE(bad->databaseImpl()->header.cannoscale) << "nothing held after a refusal";
 }
 
 // The colour and material dictionaries: a save records their handles; a load puts an empty
