@@ -1,7 +1,6 @@
-// A raster image the kit keeps as a proxy carries its data in the layout of the drawing it came
-// from; the toolkit, which decodes images, reads a 2010 image's data in the 2010 layout (a clip
-// mode before the clip boundary) from the R2000 copy. The copy of every shared DWG drawing of
-// R13 to 2010 loads in the toolkit with every entity the kit holds.
+// A 2010 raster image given any clip boundary, inside or inverted, is written into an R2000
+// copy the toolkit loads. The copy of every shared DWG drawing of R13 to 2010 loads in the
+// toolkit with every entity the kit holds.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/objects/raster_image.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/file_path.h"
 #include "kit/tools/tests/corpus_copies.h"
@@ -23,76 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// DWG data bits, written first bit first from the high bit of each byte.
-class DataBits {
- public:
-  void bit(bool value) {
-    if (count_ % 8 == 0) bytes_.push_back(0);
-    if (value) bytes_.back() |= std::uint8_t(0x80 >> (count_ % 8));
-    ++count_;
-  }
-  void bits(std::uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) bit((value >> i) & 1);
-  }
-  void rawChar(std::uint8_t value) { bits(value, 8); }
-  void rawBytes(const void* data, int size) {
-    for (int i = 0; i < size; ++i) rawChar(static_cast<const std::uint8_t*>(data)[i]);
-  }
-  void rawDouble(double value) { rawBytes(&value, 8); }
-  // Bit short and bit long: a small value as a raw char (code 01).
-  void bitShort(std::uint8_t value) {
-    bits(1, 2);
-    rawChar(value);
-  }
-  void bitLong(std::uint8_t value) { bitShort(value); }
-  // Bit double: always the full value (code 00).
-  void bitDouble(double value) {
-    bits(0, 2);
-    rawDouble(value);
-  }
-  void bitPoint(double x, double y, double z) {
-    bitDouble(x);
-    bitDouble(y);
-    bitDouble(z);
-  }
-  QvArray<std::uint8_t> bytes() const {
-    QvArray<std::uint8_t> array;
-    for (std::uint8_t b : bytes_) array.append(b);
-    return array;
-  }
-  std::uint32_t count() const { return count_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::uint32_t count_ = 0;
-};
-
-// The class data of a 2010 raster image of 994 × 965 pixels at (0, 15), clipped (inside or,
-// inverted, outside) by the rectangle of two corners or the polygon of more.
-DataBits image2010(bool inverted, const std::vector<std::pair<double, double>>& corners) {
-  DataBits data;
-  data.bitLong(0);  // class version
-  data.bitPoint(0, 15, 0);
-  data.bitPoint(0.010416667, 0, 0);
-  data.bitPoint(0, 0.010416667, 0);
-  data.rawDouble(994);
-  data.rawDouble(965);
-  data.bitShort(7);  // shown, shown unaligned, clipped
-  data.bit(true);    // clipping on
-  data.rawChar(50);  // brightness, contrast, fade
-  data.rawChar(50);
-  data.rawChar(0);
-  data.bit(inverted);  // the clip mode 2010 files add
-  const bool rectangle = corners.size() == 2;
-  data.bitShort(rectangle ? 1 : 2);
-  if (!rectangle) data.bitLong(std::uint8_t(corners.size()));
-  for (const auto& [x, y] : corners) {
-    data.rawDouble(x);
-    data.rawDouble(y);
-  }
-  return data;
-}
-
 class ResaveProxyImage : public ::testing::Test {
  protected:
   void SetUp() override { session_.start(); }
@@ -100,8 +29,8 @@ class ResaveProxyImage : public ::testing::Test {
   QvKitHostSession session_;
 };
 
-// The shared 2010 drawing's image (handle 8C6, a proxy in the kit) given clip boundaries: each
-// copy is one the toolkit loads, its --check agreeing with the plain read.
+// The shared 2010 drawing's image (handle 8C6) given clip boundaries: each copy is one the
+// toolkit loads, its --check agreeing with the plain read.
 TEST_F(ResaveProxyImage, A2010ImageOfEveryClipBoundaryLoadsFromTheCopy) {
   using Corners = std::vector<std::pair<double, double>>;
   struct Case {
@@ -132,13 +61,12 @@ TEST_F(ResaveProxyImage, A2010ImageOfEveryClipBoundaryLoadsFromTheCopy) {
     SCOPED_TRACE(c.name);
     QvDbDatabasePtr database = session_.readAndAudit(qvPathFromUtf8(input));
     {
-      QvDbProxyEntityPtr image(database->idFromHandle(QvDbHandle(0x8C6)).safeOpenObject(kQvDbForWrite));
-      ASSERT_TRUE(image);
-      ASSERT_EQ(image->originalClassName(), QvString(u"AcDbRasterImage"));
-      ASSERT_EQ(image->proxyImpl()->formatVersion & 0xFFFF, 29);
-      const DataBits data = image2010(c.inverted, c.corners);
-      image->proxyImpl()->data = data.bytes();
-      image->proxyImpl()->dataBitCount = data.count();
+      QvDbRasterImagePtr image(database->idFromHandle(QvDbHandle(0x8C6)).safeOpenObject(kQvDbForWrite));
+      QvArray<QvGePoint2d> points;
+      for (const auto& [x, y] : c.corners) points.append(QvGePoint2d(x, y));
+      if (points.length() > 2) points.append(points[0]);  // a polygon is stored closed
+      image->setClipBoundary(points);
+      image->setClipInverted(c.inverted);
     }
     const std::string output = testScratchPath(std::string("proxy-image-2010-") + c.name + ".dwg");
     session_.writeReplacing(*database, qvPathFromUtf8(output), 23);
