@@ -75,8 +75,9 @@ std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const s
     if (name == "$DWGCODEPAGE") value = qvCodePageTableName(static_cast<QvCodePageId>(database.valueDWGCODEPAGE()));
     lines.push_back(name + " " + dumpInteger(group) + " " + *value);
   };
+  // Variables without a group are not asked for: CANNOSCALE's getter would make the scale list.
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, SETTER, DXFNAME, GROUP) \
-  add(DXFNAME, GROUP, valueText(database.value##NAME(), codePage));
+  if constexpr (GROUP >= 0) add(DXFNAME, GROUP, valueText(database.value##NAME(), codePage));
 #include "kit/db/core/header/header_vars.def"
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, STYLEGROUP, ITEM, DXFNAME, GROUP) \
   add(DXFNAME, GROUP, valueText(database.value##NAME(), codePage));
