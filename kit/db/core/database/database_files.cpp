@@ -117,7 +117,11 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     impl.fileController.release();
     throw;
   }
-  QV_NOT_BUILT_NOOP("audit of a recovered database");
+  // A recovering read (one with an audit record) is audited whole, repairs reported to it.
+  if (auditInfo != nullptr) {
+    QV_NOT_BUILT_NOOP("the audit's opening line after a recovering read (Z01a: row 719 unnamed)");
+    audit(auditInfo);
+  }
   // A drawing without a model space block is refused, naming what it lacks.
   if (modelSpaceId().isNull()) throw QvError_About(eQvNullObjectId, u"the model space block (*Model_Space)");
   QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
