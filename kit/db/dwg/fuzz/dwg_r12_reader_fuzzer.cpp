@@ -7,10 +7,13 @@
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/rx/error.h"
 
+// Each input is read twice: without and with its check values tested.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  try {
-    qvR12DwgToDxfText(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const QvError&) {
+  for (const bool checkValues : {false, true}) {
+    try {
+      qvR12DwgToDxfText(std::string_view(reinterpret_cast<const char*>(data), size), checkValues);
+    } catch (const QvError&) {
+    }
   }
   return 0;
 }

@@ -63,13 +63,22 @@ struct QvR12EntityRecord {
 
 class QvR12DrawingReader {
  public:
-  // Reads the whole file (its bytes, not copied: they must outlive the reader).
-  explicit QvR12DrawingReader(std::string_view file);
+  // Reads the whole file (its bytes, not copied: they must outlive the reader). With
+  // checkValues the check values of the header and of every entity record are tested.
+  explicit QvR12DrawingReader(std::string_view file, bool checkValues = false);
 
   // The drawing as R12 DXF text. Code 202 for a damaged layout, 317 for version codes below 8,
   // 25 for an unknown entity kind, 83 for a record that does not hold its fields, 28 for a
-  // table index past a table that has records.
+  // table index past a table that has records, 81 for a check value that does not match.
   std::string dxfText();
+
+  // Where a file of version code 14 and above keeps its header's check value.
+  static constexpr std::size_t kHeaderCheckValueAt = 0x6BD;
+  // The values the check values of the header and of entity records are made with: the
+  // running CRC-16 from the file's first byte, turned by kHeaderCheckMask, and the CRC-16 of a
+  // record from its kind byte through its body, started at kRecordCheckSeed.
+  static constexpr std::uint16_t kHeaderCheckMask = 0x6718;
+  static constexpr std::uint16_t kRecordCheckSeed = 0xC0C1;
 
  private:
   using Reader = void (QvR12DrawingReader::*)(QvR12ByteCursor&, QvR12DxfGroups&);
@@ -86,6 +95,9 @@ class QvR12DrawingReader {
   void checkDescriptor(int table, const QvR12TableDescriptor& descriptor) const;
   void readHeaderVariables();
   void writeHeader(QvR12DxfGroups& out);
+  // With checkValues_: the two bytes at end must be the CRC-16 of the bytes from start up to
+  // end, started at seed and turned by mask (81 otherwise).
+  void requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed, std::uint16_t mask) const;
 
   // Tables (r12_table_records.cpp).
   void readTables();
@@ -137,6 +149,7 @@ class QvR12DrawingReader {
   void readExtendedData(QvR12DxfGroups& out);
 
   std::string_view file_;
+  bool checkValues_ = false;
   QvR12ByteCursor cursor_;
   int version_ = 0;
   std::string stamp_;
@@ -161,5 +174,6 @@ class QvR12DrawingReader {
   std::size_t budget_ = 0;
 };
 
-// Reads an R12-or-older DWG file into R12 DXF text (the errors of QvR12DrawingReader).
-std::string qvR12DwgToDxfText(std::string_view file);
+// Reads an R12-or-older DWG file into R12 DXF text (the errors of QvR12DrawingReader), testing
+// its check values when checkValues is set.
+std::string qvR12DwgToDxfText(std::string_view file, bool checkValues = false);
