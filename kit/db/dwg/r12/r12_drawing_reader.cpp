@@ -1,8 +1,6 @@
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 
 #include "kit/db/core/object/core_messages.h"
-#include "kit/db/dwg/dwg_messages.h"
-#include "kit/db/dwg/stream_with_crc.h"
 
 namespace {
 
@@ -20,17 +18,17 @@ constexpr std::size_t kBudgetSlack = 4096;
 
 }  // namespace
 
-QvR12DrawingReader::QvR12DrawingReader(std::string_view file, bool checkValues)
+QvR12DrawingReader::QvR12DrawingReader(std::string_view file, const QvR12CheckValueTest* checkValues)
     : file_(file), checkValues_(checkValues), cursor_(file, eQvObjectImproperlyRead) {}
 
 void QvR12DrawingReader::requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed,
                                            std::uint16_t mask) const {
-  if (!checkValues_) return;
+  if (checkValues_ == nullptr) return;
   QvR12ByteCursor stored(file_, eQvObjectImproperlyRead);
   stored.seek(end);
   const std::uint16_t value = stored.u16();
-  if ((qvCrc16(seed, file_.data() + start, std::uint32_t(end - start)) ^ mask) != value)
-    qvRaise(eQvDwgCrcDoesNotMatch);
+  if ((checkValues_->fold(seed, file_.data() + start, std::uint32_t(end - start)) ^ mask) != value)
+    qvRaise(checkValues_->mismatch);
 }
 
 std::string QvR12DrawingReader::dxfText() {
@@ -66,6 +64,6 @@ void QvR12DrawingReader::writeBlocks(QvR12DxfGroups& out) const {
     if ((block.flags & 0x80) == 0 || block.referenced) out.append(block.groups);
 }
 
-std::string qvR12DwgToDxfText(std::string_view file, bool checkValues) {
+std::string qvR12DwgToDxfText(std::string_view file, const QvR12CheckValueTest* checkValues) {
   return QvR12DrawingReader(file, checkValues).dxfText();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12_check_value_test.h"
 #include "kit/rx/error.h"
 #include "tests/support/test_paths.h"
 
@@ -281,7 +282,7 @@ TEST(R12DrawingReader, CheckValuesAreTestedWhenAsked) {
     SCOPED_TRACE(name);
     const std::string file = corpus(name);
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(qvR12DwgToDxfText(file, true), qvR12DwgToDxfText(file));
+    EXPECT_EQ(qvR12DwgToDxfText(file, &qvR12CheckValueTest()), qvR12DwgToDxfText(file));
   }
   const std::string sound = corpus("r11-entities-2d.dwg");
   const std::uint32_t firstRecord = std::uint8_t(sound[0x14]) | std::uint32_t(std::uint8_t(sound[0x15])) << 8;
@@ -301,7 +302,7 @@ TEST(R12DrawingReader, CheckValuesAreTestedWhenAsked) {
     std::string damaged = sound;
     damaged[c.at] = char(damaged[c.at] ^ 0x10);
     try {
-      qvR12DwgToDxfText(damaged, true);
+      qvR12DwgToDxfText(damaged, &qvR12CheckValueTest());
       ADD_FAILURE() << "read";
     } catch (const QvError& error) {
       EXPECT_EQ(int(error.code()), kCrcDoesNotMatch);
@@ -311,6 +312,6 @@ TEST(R12DrawingReader, CheckValuesAreTestedWhenAsked) {
   // The files built here store 0 for every value: only a header of 205 variables is tested.
   std::string shortHeader = r12File("");
   put16(shortHeader, 0x11, 204);
-  EXPECT_NO_THROW(qvR12DwgToDxfText(shortHeader, true));
-  EXPECT_THROW(qvR12DwgToDxfText(r12File(""), true), QvError);
+  EXPECT_NO_THROW(qvR12DwgToDxfText(shortHeader, &qvR12CheckValueTest()));
+  EXPECT_THROW(qvR12DwgToDxfText(r12File(""), &qvR12CheckValueTest()), QvError);
 }
