@@ -6,8 +6,10 @@
 #include "kit/host/replacing_output.h"
 #include "kit/host/static_module_map.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
 
 QvKitHostSession::~QvKitHostSession() {
   if (!started_) return;
@@ -41,6 +43,17 @@ QvDbDatabasePtr QvKitHostSession::readAndAudit(const QvString& input, QvAuditInf
   if (audit == nullptr) audit = &ownRecord;
   audit->setFixErrors(true);
   database->audit(audit);
+  return database;
+}
+
+QvDbDatabasePtr QvKitHostSession::recover(const QvString& input, QvAuditInfo* audit) {
+  if (!started_) qvRaise(eQvNotInitializedYet);
+  QvStreamBufPtr stream = qvSystemServices()->openFileStream(input, kQvAccessRead, kQvShareDenyNone, kQvOpenExisting);
+  QvDbDatabasePtr database(services_->createDatabase(false, 0).get());
+  QvDbAuditInfo ownRecord;
+  if (audit == nullptr) audit = &ownRecord;
+  audit->setFixErrors(true);
+  database->readFile(stream.get(), false, audit);
   return database;
 }
 

@@ -29,6 +29,10 @@ class QvKitHostSession {
   // of its own when null). A drawing the kit cannot read throws (48 naming a file that cannot
   // be opened; 4 naming the first class not built).
   QvDbDatabasePtr readAndAudit(const QvString& input, QvAuditInfo* audit = nullptr);
+  // Reads input as a damaged drawing, as the host services' recoverDrawing does: the reader
+  // repairs what it can and the database is audited with repair, all reported to audit (its
+  // fix flag is set; a record of its own when null). Throws what stops the read.
+  QvDbDatabasePtr recover(const QvString& input, QvAuditInfo* audit = nullptr);
   // Writes database to output as a file of version and fileType (0 DWG, 1 text DXF, 2 binary
   // DXF), replacing output only once the drawing is
   // complete and on disk: it is written under a hidden temporary name beside output (made

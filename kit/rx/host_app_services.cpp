@@ -198,8 +198,15 @@ QvRxObjectPtr QvDbHostAppServices::readDrawingStream(QvStreamBuf* stream, bool, 
   return database;
 }
 
-QvRxObjectPtr QvDbHostAppServices::recoverDrawing(QvStreamBuf*, QvRxObject*) {
-  QV_NOT_BUILT("recovering drawings");
+QvRxObjectPtr QvDbHostAppServices::recoverDrawing(QvStreamBuf* stream, QvRxObject* auditInfo) {
+  const QvDrawingStreamReader drawingStreamReader = qvSystemHooks().drawingStreamReader;
+  if (drawingStreamReader == nullptr) QV_NOT_BUILT("reading drawings without the database module");
+  QvRxObjectPtr database = createDatabase(false, 0);
+  // A read with an audit record recovers. Without one of the caller's the database itself
+  // stands for the request, and the reader reports to an audit record of its own.
+  drawingStreamReader(database.get(), stream, false, auditInfo != nullptr ? auditInfo : database.get(),
+                      QvString());
+  return database;
 }
 
 QvRxObjectPtr QvDbHostAppServices::layoutManager() {

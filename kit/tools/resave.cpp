@@ -50,14 +50,16 @@ int qvResaveFileType(const std::string& output, bool binary) {
 }
 
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
-                            std::vector<std::string>* findings, int fileType, bool recomputeDimensions) {
+                            std::vector<std::string>* findings, int fileType, bool recomputeDimensions,
+                            bool recover) {
   // Checked first: written over, the input would lose what an R2000 copy cannot carry.
   if (pathsNameSameFile(input, output)) return pathOutputIsInputText(output);
   if (isEmptyFile(input)) return failure(input, "the file is empty");
   QvDbDatabasePtr database;
   FindingLines audit(findings);
   try {
-    database = session.readAndAudit(qvPathFromUtf8(input), &audit);
+    database = recover ? session.recover(qvPathFromUtf8(input), &audit)
+                       : session.readAndAudit(qvPathFromUtf8(input), &audit);
   } catch (const QvError& error) {
     return failure(input, reasonOf(error));
   }

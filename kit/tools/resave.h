@@ -22,7 +22,9 @@ int qvResaveFileType(const std::string& output, bool binary);
 // output is input itself, also through a link); then output is as it was before and no
 // temporary file is left.
 // The audit's findings go to findings when given, one line each ("OBJECT: VALUE (RULE):
-// REPAIR"). With recomputeDimensions every dimension's block is rebuilt before the write.
+// REPAIR"). With recomputeDimensions every dimension's block is rebuilt before the write. With
+// recover the input is read as a damaged drawing (QvKitHostSession::recover): the reader's
+// findings come before the audit's.
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
                             std::vector<std::string>* findings = nullptr, int fileType = 0,
-                            bool recomputeDimensions = false);
+                            bool recomputeDimensions = false, bool recover = false);

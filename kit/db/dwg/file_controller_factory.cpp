@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
@@ -44,7 +45,9 @@ QvDwgFileLoader* newLoaderFor(QvDbFileVersion version) {
 }
 
 QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
-  if (recover) QV_NOT_BUILT("the recovering DWG reader (Z01a's recovery half)");
+  // 2004 and later files are read by their normal loaders, recovering or not.
+  if (recover && version <= 23)
+    QV_NOT_BUILT("the recovering reader of R13-R2000 DWG files (Z01a: its message rows 170, 450, 708-772 unnamed)");
   QvDwgFileLoader* loader = newLoaderFor(version);
   loader->setDwgVersion(version, 0);
   return QvDbFilerControllerPtr::adopt(loader);
@@ -63,11 +66,20 @@ QvDwgFileWriter* newWriterFor(QvDbFileVersion version) {
   }
 }
 
+// A read with audit (not null) recovers: the findings go to audit when it is an audit record,
+// else to one of the read's own; either way with repair on, and every object read at once.
 void readIntoDatabase(QvRxObject* database, QvStreamBuf* stream, bool partial, QvRxObject* audit,
                       const QvString& password) {
   QvDbDatabasePtr target(database);
-  if (audit != nullptr) QV_NOT_BUILT("audit records of a recovering read");
-  target->readFile(stream, partial, nullptr, password);
+  if (audit == nullptr) {
+    target->readFile(stream, partial, nullptr, password);
+    return;
+  }
+  QvDbAuditInfo ownRecord;
+  QvAuditInfo* record = dynamic_cast<QvAuditInfo*>(audit);
+  if (record == nullptr) record = &ownRecord;
+  record->setFixErrors(true);
+  target->readFile(stream, false, record, password);
 }
 
 }  // namespace
@@ -81,8 +93,11 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
       qvDbFileVersionFromName(lead.substr(0, kStampLength).c_str());
   if (version == kQvDbFileVersionUnknown) qvRaise(eQvInvalidDwgVersion);
   // R12 and older files are read whole by their own reader, which hands on a controller of
-  // another kind; the recovering read of such files is not built yet.
-  if (version <= 16 && !recover) return qvDwgR12CreateFileController(stream);
+  // another kind.
+  if (version <= 16) {
+    if (recover) QV_NOT_BUILT("the recovering reader of R12 DWG files (Z01a: its message rows unnamed)");
+    return qvDwgR12CreateFileController(stream);
+  }
   QvDbFilerControllerPtr controller = dwgLoaderFor(version, recover);
   static_cast<QvDwgFileController*>(controller.get())->setStream(stream);
   return controller;

@@ -14,10 +14,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitresave [--binary] [--recompute-dimensions] IN OUT.dwg|OUT.dxf\n"
+    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] IN OUT.dwg|OUT.dxf\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT as an R2000 DWG, or as an\n"
     "R2000 DXF when OUT ends in .dxf (text; binary with --binary). --recompute-dimensions\n"
     "rebuilds the block of every dimension before the write (a test of the recompute).\n"
+    "--recover reads IN as a damaged drawing, repairing what the reader can.\n"
     "What the audit repaired and what the copy could not keep are told on standard error, a line\n"
     "each.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
@@ -30,7 +31,7 @@ class ResaveServices : public QvKitServices {
   std::vector<std::string> warnings;
 };
 
-int resave(const char* input, const char* output, bool binary, bool recompute) {
+int resave(const char* input, const char* output, bool binary, bool recompute, bool recover) {
   std::string problem;
   try {
     QvKitHostSession session;
@@ -38,7 +39,8 @@ int resave(const char* input, const char* output, bool binary, bool recompute) {
     const auto& warnings = static_cast<ResaveServices*>(services.get())->warnings;
     session.start(services);
     std::vector<std::string> findings;
-    problem = qvResaveDrawing(session, input, output, &findings, qvResaveFileType(output, binary), recompute);
+    problem = qvResaveDrawing(session, input, output, &findings, qvResaveFileType(output, binary), recompute,
+                              recover);
     for (const std::string& finding : findings) std::fprintf(stderr, "kitresave: %s: %s\n", input, finding.c_str());
     for (const std::string& warning : warnings) std::fprintf(stderr, "kitresave: %s: %s\n", input, warning.c_str());
     session.stop();
@@ -57,13 +59,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  bool binary = false, recompute = false;
+  bool binary = false, recompute = false, recover = false;
   int next = 1;
   for (; next < argc && argv[next][0] == '-'; ++next) {
     if (std::strcmp(argv[next], "--binary") == 0 && !binary) {
       binary = true;
     } else if (std::strcmp(argv[next], "--recompute-dimensions") == 0 && !recompute) {
       recompute = true;
+    } else if (std::strcmp(argv[next], "--recover") == 0 && !recover) {
+      recover = true;
     } else {
       break;
     }
@@ -78,5 +82,5 @@ int main(int argc, char** argv) {
   // temporary is removed and the reason told.
   replacingRemoveTemporariesOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
-  return resave(files[0], files[1], binary, recompute);
+  return resave(files[0], files[1], binary, recompute, recover);
 }

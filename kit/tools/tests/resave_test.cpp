@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "kit/db/core/object/audit_info.h"
@@ -17,7 +18,9 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
+#include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/runtime.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
@@ -280,6 +283,39 @@ TEST_F(KittoolResave, TheAuditDropsTheEntryThatClosesTheLoop) {
   QvDbDatabasePtr back = session_.readAndAudit(qvPathFromUtf8(output));
   EXPECT_EQ(entriesAt(*back, {u"MIREVAL_FIRST"}), std::vector<std::u16string>{u"SECOND"});
   EXPECT_TRUE(entriesAt(*back, {u"MIREVAL_FIRST", u"SECOND"}).empty());
+}
+
+// A recovering read of a 2004, 2007 or 2010 drawing takes that version's own loader, and the
+// database it gives is audited whole with the caller's record: kitresave --recover of a sound
+// drawing reports nothing and writes the copy kitresave writes.
+TEST_F(KittoolResave, ARecoveringReadOfANewerDrawingIsItsNormalReadAudited) {
+  for (const char* name : {"r2004-line.dwg", "r2007-arc.dwg", "r2010-text.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name;
+    QvDbAuditInfo audit;
+    QvDbDatabasePtr database = session_.recover(qvPathFromUtf8(input), &audit);
+    EXPECT_TRUE(audit.shouldFixErrors());
+    EXPECT_GT(audit.auditedObjectCount(), 0);
+    EXPECT_EQ(audit.errorsFoundCount(), 0);
+    EXPECT_EQ(database->fileController(), nullptr);  // every object read at once
+    const std::string plain = (folder_ / "plain.dwg").string(), recovered = (folder_ / "recovered.dwg").string();
+    ASSERT_EQ(qvResaveDrawing(session_, input, plain), "");
+    std::vector<std::string> findings;
+    ASSERT_EQ(qvResaveDrawing(session_, input, recovered, &findings, 0, false, true), "");
+    EXPECT_TRUE(findings.empty());
+    std::ifstream a(plain, std::ios::binary), b(recovered, std::ios::binary);
+    const std::string plainBytes{std::istreambuf_iterator<char>(a), {}}, recoveredBytes{std::istreambuf_iterator<char>(b), {}};
+    EXPECT_FALSE(plainBytes.empty());
+    EXPECT_TRUE(plainBytes == recoveredBytes);
+  }
+  // The host services' own road: without a record of the caller's, the read makes its own.
+  const std::string input = std::string(testDrawingsDir()) + "/dwg/r2004-line.dwg";
+  QvStreamBufPtr stream = qvSystemServices()->openFileStream(qvPathFromUtf8(input), kQvAccessRead, kQvShareDenyNone,
+                                                             kQvOpenExisting);
+  QvDbDatabasePtr database(session_.hostServices()->recoverDrawing(stream.get(), nullptr).get());
+  ASSERT_TRUE(database);
+  EXPECT_FALSE(database->modelSpaceId().isNull());
+  EXPECT_EQ(database->fileController(), nullptr);
 }
 
 // The lines of text holding part, in order.

@@ -117,7 +117,6 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     impl.fileController.release();
     throw;
   }
-  QV_NOT_BUILT_NOOP("audit of a recovered database");
   // A drawing without a model space block is refused, naming what it lacks.
   if (modelSpaceId().isNull()) throw QvError_About(eQvNullObjectId, u"the model space block (*Model_Space)");
   QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
@@ -128,6 +127,12 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   if (const QvDbLayoutOps* layouts = qvDbServices().layouts; layouts && layouts->createDefaultLayouts)
     layouts->createDefaultLayouts(*this);
   QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
+  // A read with an audit record (a recovering read) ends with an audit of the whole drawing,
+  // its repairs reported to that record.
+  if (auditInfo != nullptr) {
+    QV_NOT_BUILT_NOOP("the audit's opening line after a recovering read (Z01a: row 719 unnamed)");
+    audit(auditInfo);
+  }
   // A drawing read records its changes from the first undo mark on (a save takes its own back).
   if (QvDbObject::impl()->nestingCount() > 0) adjustNestingCount(false);
 }

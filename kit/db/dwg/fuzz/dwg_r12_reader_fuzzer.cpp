@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12_check_value_test.h"
 #include "kit/rx/error.h"
 
+// Each input is read twice: without and with its check values tested.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  try {
-    qvR12DwgToDxfText(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const QvError&) {
+  for (const QvR12CheckValueTest* checkValues : {static_cast<const QvR12CheckValueTest*>(nullptr), &qvR12CheckValueTest()}) {
+    try {
+      qvR12DwgToDxfText(std::string_view(reinterpret_cast<const char*>(data), size), checkValues);
+    } catch (const QvError&) {
+    }
   }
   return 0;
 }

@@ -18,7 +18,18 @@ constexpr std::size_t kBudgetSlack = 4096;
 
 }  // namespace
 
-QvR12DrawingReader::QvR12DrawingReader(std::string_view file) : file_(file), cursor_(file, eQvObjectImproperlyRead) {}
+QvR12DrawingReader::QvR12DrawingReader(std::string_view file, const QvR12CheckValueTest* checkValues)
+    : file_(file), checkValues_(checkValues), cursor_(file, eQvObjectImproperlyRead) {}
+
+void QvR12DrawingReader::requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed,
+                                           std::uint16_t mask) const {
+  if (checkValues_ == nullptr) return;
+  QvR12ByteCursor stored(file_, eQvObjectImproperlyRead);
+  stored.seek(end);
+  const std::uint16_t value = stored.u16();
+  if ((checkValues_->fold(seed, file_.data() + start, std::uint32_t(end - start)) ^ mask) != value)
+    qvRaise(checkValues_->mismatch);
+}
 
 std::string QvR12DrawingReader::dxfText() {
   readVersion();
@@ -53,4 +64,6 @@ void QvR12DrawingReader::writeBlocks(QvR12DxfGroups& out) const {
     if ((block.flags & 0x80) == 0 || block.referenced) out.append(block.groups);
 }
 
-std::string qvR12DwgToDxfText(std::string_view file) { return QvR12DrawingReader(file).dxfText(); }
+std::string qvR12DwgToDxfText(std::string_view file, const QvR12CheckValueTest* checkValues) {
+  return QvR12DrawingReader(file, checkValues).dxfText();
+}

@@ -14,6 +14,7 @@
 
 #include "kit/db/dwg/r12/r12_byte_cursor.h"
 #include "kit/db/dwg/r12/r12_dxf_groups.h"
+#include "kit/rx/result_codes.h"
 
 // Table numbers of an R12 file.
 enum QvR12Table : int {
@@ -61,15 +62,32 @@ struct QvR12EntityRecord {
   bool paperSpace = false;
 };
 
+// How check values are tested: the running CRC-16 fold of the DWG files' check-value streams
+// and the code a value that does not match gives (the DWG folder's, qvR12CheckValueTest).
+struct QvR12CheckValueTest {
+  std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count);
+  QvResultCode mismatch;
+};
+
 class QvR12DrawingReader {
  public:
-  // Reads the whole file (its bytes, not copied: they must outlive the reader).
-  explicit QvR12DrawingReader(std::string_view file);
+  // Reads the whole file (its bytes, not copied: they must outlive the reader). With a test
+  // the check values of the header and of every entity record are tested.
+  explicit QvR12DrawingReader(std::string_view file, const QvR12CheckValueTest* checkValues = nullptr);
 
   // The drawing as R12 DXF text. Code 202 for a damaged layout, 317 for version codes below 8,
   // 25 for an unknown entity kind, 83 for a record that does not hold its fields, 28 for a
-  // table index past a table that has records.
+  // table index past a table that has records, the test's code for a check value that does not
+  // match.
   std::string dxfText();
+
+  // Where a file of version code 14 and above keeps its header's check value.
+  static constexpr std::size_t kHeaderCheckValueAt = 0x6BD;
+  // The values the check values of the header and of entity records are made with: the
+  // running CRC-16 from the file's first byte, turned by kHeaderCheckMask, and the CRC-16 of a
+  // record from its kind byte through its body, started at kRecordCheckSeed.
+  static constexpr std::uint16_t kHeaderCheckMask = 0x6718;
+  static constexpr std::uint16_t kRecordCheckSeed = 0xC0C1;
 
  private:
   using Reader = void (QvR12DrawingReader::*)(QvR12ByteCursor&, QvR12DxfGroups&);
@@ -86,6 +104,9 @@ class QvR12DrawingReader {
   void checkDescriptor(int table, const QvR12TableDescriptor& descriptor) const;
   void readHeaderVariables();
   void writeHeader(QvR12DxfGroups& out);
+  // With checkValues_: the two bytes at end must be the CRC-16 of the bytes from start up to
+  // end, started at seed and turned by mask.
+  void requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed, std::uint16_t mask) const;
 
   // Tables (r12_table_records.cpp).
   void readTables();
@@ -137,6 +158,7 @@ class QvR12DrawingReader {
   void readExtendedData(QvR12DxfGroups& out);
 
   std::string_view file_;
+  const QvR12CheckValueTest* checkValues_ = nullptr;
   QvR12ByteCursor cursor_;
   int version_ = 0;
   std::string stamp_;
@@ -161,5 +183,6 @@ class QvR12DrawingReader {
   std::size_t budget_ = 0;
 };
 
-// Reads an R12-or-older DWG file into R12 DXF text (the errors of QvR12DrawingReader).
-std::string qvR12DwgToDxfText(std::string_view file);
+// Reads an R12-or-older DWG file into R12 DXF text (the errors of QvR12DrawingReader), testing
+// its check values with checkValues when given.
+std::string qvR12DwgToDxfText(std::string_view file, const QvR12CheckValueTest* checkValues = nullptr);

@@ -60,6 +60,7 @@ bool QvR12DrawingReader::readEntity(QvR12DxfGroups& entity) {
   if (record_.length < kFraming + check) qvRaise(eQvInvalidInput);
   if (end > file_.size()) qvRaise(eQvObjectImproperlyRead);
   spendBudget(record_.length);
+  if (check != 0) requireCheckValue(record_.start, end - check, kRecordCheckSeed, 0);
   QvR12ByteCursor framing(file_.substr(0, end - check), eQvInvalidInput);
   framing.seek(cursor_.position());
   record_.layer = framing.i16();

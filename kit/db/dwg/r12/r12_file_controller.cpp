@@ -30,6 +30,7 @@ std::string wholeStream(QvStreamBuf& stream) {
 
 QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream) {
   if (stream == nullptr) qvRaise(eQvInvalidInput);
+  QV_NOT_BUILT_NOOP("the host services' option of testing check values on a read (Z01a)");
   const std::string text = qvR12DwgToDxfText(wholeStream(*stream));
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
   for (std::size_t done = 0; done < text.size();) {

@@ -298,6 +298,8 @@ void QvR12DrawingReader::readHeaderVariables() {
     cursor_.seek(0x52C);
     currentDimStyle_ = cursor_.i16();
   }
+  // Only a header of all 205 variables is tested; a shorter one's two bytes are not its value.
+  if (version_ >= 14 && headerCount_ == 205) requireCheckValue(0, kHeaderCheckValueAt, 0, kHeaderCheckMask);
 }
 
 void QvR12DrawingReader::writeHeader(QvR12DxfGroups& out) {

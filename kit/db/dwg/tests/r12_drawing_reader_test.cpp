@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12_check_value_test.h"
 #include "kit/rx/error.h"
 #include "tests/support/test_paths.h"
 
@@ -269,4 +270,48 @@ TEST(R12DrawingReader, DamagedFilesAreRefused) {
       {"a jump to itself", r12File(jumpToItself), kImproperlyRead},
   };
   for (const auto& c : cases) EXPECT_EQ(errorOf(c.file), c.code) << c.what;
+}
+
+// Asked to, the reader tests the check values: the corpus's version-16 drawings pass and read
+// as without the test; a changed byte of the header or of an entity record, or a changed value,
+// gives 81, where the unchecked read goes on. Files that carry no values pass: version codes
+// below 14, and a header of fewer than 205 variables (not its own value tested).
+TEST(R12DrawingReader, CheckValuesAreTestedWhenAsked) {
+  constexpr int kCrcDoesNotMatch = 81;
+  for (const char* name : {"r11-entities-2d.dwg", "r11-entities-3d.dwg", "r10-entities.dwg", "r2.6-entities.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = corpus(name);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(qvR12DwgToDxfText(file, &qvR12CheckValueTest()), qvR12DwgToDxfText(file));
+  }
+  const std::string sound = corpus("r11-entities-2d.dwg");
+  const std::uint32_t firstRecord = std::uint8_t(sound[0x14]) | std::uint32_t(std::uint8_t(sound[0x15])) << 8;
+  const std::uint16_t firstLength = std::uint8_t(sound[firstRecord + 2]) | std::uint8_t(sound[firstRecord + 3]) << 8;
+  const struct {
+    const char* what;
+    std::size_t at;
+  } changes[] = {
+      {"a header variable", 0x100},
+      {"the header's value", QvR12DrawingReader::kHeaderCheckValueAt},
+      {"an entity's body", firstRecord + 10},
+      {"an entity's last byte before its value", firstRecord + firstLength - 3},
+      {"an entity's value", firstRecord + firstLength - 1},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = sound;
+    damaged[c.at] = char(damaged[c.at] ^ 0x10);
+    try {
+      qvR12DwgToDxfText(damaged, &qvR12CheckValueTest());
+      ADD_FAILURE() << "read";
+    } catch (const QvError& error) {
+      EXPECT_EQ(int(error.code()), kCrcDoesNotMatch);
+    }
+    EXPECT_NO_THROW(qvR12DwgToDxfText(damaged));
+  }
+  // The files built here store 0 for every value: only a header of 205 variables is tested.
+  std::string shortHeader = r12File("");
+  put16(shortHeader, 0x11, 204);
+  EXPECT_NO_THROW(qvR12DwgToDxfText(shortHeader, &qvR12CheckValueTest()));
+  EXPECT_THROW(qvR12DwgToDxfText(r12File(""), &qvR12CheckValueTest()), QvError);
 }
