@@ -5,7 +5,7 @@
 // copy writes the same bytes.
 //
 // With MATERIAL_SEEDS_OUT set to a folder, the program writes its seeds there (materials with
-// file, wood and marble maps at every version, by both filer kinds) and ends.
+// file, wood, marble and generic maps at every version, by both filer kinds) and ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +55,18 @@ void fillForSeed(QvDbMaterial& material) {
   marble->turbulenceScale = 2.0;
   impl.storedMaps[kQvSpecularChannel].source = 2;
   impl.storedMaps[kQvSpecularChannel].texture = QvRxObjectPtr(marble.get());
+  QvGiVariantPtr value = QvGiVariant::newInstance();
+  QvGiVariantPtr parameters = QvGiVariant::newInstance();
+  value->setColor(0xC2102030);
+  parameters->setElement(u"tint", *value);
+  value->setString(u"granite");
+  parameters->setElement(u"stone", *value);
+  QvGiVariantPtr nested = QvGiVariant::newInstance();
+  nested->setElement(u"inner", *parameters);
+  QvGiGenericTexturePtr generic = QvGiGenericTexture::newInstance();
+  generic->setParameters(*nested);
+  impl.storedMaps[kQvReflectionChannel].source = 2;
+  impl.storedMaps[kQvReflectionChannel].texture = QvRxObjectPtr(generic.get());
   impl.publishStoredMaps();
 }
 
