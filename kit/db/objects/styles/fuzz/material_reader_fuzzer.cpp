@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/module/fuzz/fuzz_start.h"
+#include "kit/db/module/fuzz/record_round_trip.h"
 #include "kit/db/objects/styles/material.h"
-#include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/gi/material_textures.h"
 #include "kit/rx/error.h"
 #include "kit/rx/stream_buf.h"
@@ -70,23 +69,13 @@ void fillForSeed(QvDbMaterial& material) {
   impl.publishStoredMaps();
 }
 
-// The bytes of the material's DWG data written at version (kind: file or copy).
-std::vector<std::uint8_t> written(const QvDbObject& object, QvDbDatabase& database, int kind, int version) {
-  QvStaticRxObject<FuzzHandleFiler> filer(&database, kind, version);
-  fuzzRequire(object.writeDwgFields(&filer) == 0);
-  std::vector<std::uint8_t> bytes(std::size_t(filer.tell()));
-  filer.seek(0, kQvSeekFromStart);
-  filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
-}
-
 void writeSeeds(const std::string& folder) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   for (int v = 0; v < 7; ++v) {
     for (const int kind : {kQvCopyFiler, kQvFileFiler}) {
       QvSmartPtr<QvDbMaterial> material = newMaterial(*database);
       fillForSeed(*material);
-      std::vector<std::uint8_t> bytes = written(*material, *database, kind, kVersions[v]);
+      std::vector<std::uint8_t> bytes = fuzzWrittenDwg(*material, *database, kind, kVersions[v]);
       bytes.insert(bytes.begin(), std::uint8_t(v | (kind == kQvFileFiler ? 128 : 0)));
       const std::string name = std::string(kind == kQvFileFiler ? "file" : "copy") + "_v" + std::to_string(kVersions[v]);
       std::ofstream(folder + "/" + name, std::ios::binary)
@@ -120,12 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const QvError&) {
     return 0;
   }
-  const std::vector<std::uint8_t> once = written(*material, *database, kQvCopyFiler, version);
-  QvStaticRxObject<FuzzHandleFiler> copy(database.get(), kQvCopyFiler, version);
-  copy.writeBytes(once.data(), std::uint32_t(once.size()));
-  copy.seek(0, kQvSeekFromStart);
-  QvSmartPtr<QvDbMaterial> again = newMaterial(*database);
-  fuzzRequire(again->readDwgFields(&copy) == 0);
-  fuzzRequire(written(*again, *database, kQvCopyFiler, version) == once);
+  fuzzRequireCopyRoundTrip(*material, *database, version, [&] { return newMaterial(*database); });
   return 0;
 }
