@@ -24,7 +24,7 @@ void QvGiDefaultMaterialTextureDataImpl::storePixels(QvGiTextureDeviceInfo, cons
   QvArray<std::uint32_t> pixels;
   const std::uint64_t count = std::uint64_t(image.width) * image.height;
   if (count > UINT32_MAX) throw QvError(eQvInvalidInput);
-  if (count != 0) pixels.insertRange(pixels.end(), image.pixels, image.pixels + count);
+  if (count != 0 && image.pixels != nullptr) pixels.insertRange(pixels.end(), image.pixels, image.pixels + count);
   pixels_ = pixels;
   width_ = image.width;
 }
