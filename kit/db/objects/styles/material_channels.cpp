@@ -173,6 +173,11 @@ std::vector<std::pair<QvString, QvGiVariantPtr>> writtenElements(const QvGiVaria
 }
 
 void writeDwgVariant(const QvGiVariant& variant, QvDbDwgFiler* filer) {
+  // A table of empty elements alone reads back as an empty variant: it is written as one.
+  if (variant.type() == QvGiVariant::variantTable && writtenElements(variant).empty()) {
+    filer->writeInt16(std::int16_t(QvGiVariant::variantEmpty));
+    return;
+  }
   filer->writeInt16(std::int16_t(variant.type()));
   switch (variant.type()) {
     case QvGiVariant::variantBool: filer->writeBoolean(variant.asBool()); break;
