@@ -14,8 +14,10 @@ std::int32_t QvGiRasterImage::nativeResolution(double& x, double& y) const {
 std::uint32_t QvGiRasterImage::bytesPerLine() const {
   const std::uint32_t alignment = lineAlignment();
   if (alignment == 0) throw QvError(eQvInvalidInput);
-  const std::uint32_t bits = bitsPerPixel() * widthInPixels();
-  std::uint32_t bytes = bits / 8 + (bits % 8 != 0 ? 1 : 0);
+  // Counted wide: a line whose size a 32-bit count cannot hold is refused, not wrapped round.
+  const std::uint64_t bits = std::uint64_t(bitsPerPixel()) * widthInPixels();
+  std::uint64_t bytes = bits / 8 + (bits % 8 != 0 ? 1 : 0);
   if (bytes % alignment != 0) bytes += alignment - bytes % alignment;
-  return bytes;
+  if (bytes > UINT32_MAX) throw QvError(eQvInvalidInput);
+  return std::uint32_t(bytes);
 }

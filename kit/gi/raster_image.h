@@ -42,7 +42,8 @@ class QvGiRasterImage : public QvRxObject {
   virtual std::uint32_t paletteByteCount() const { return 0; }
   virtual void copyPalette(std::uint8_t*) const {}
   // The bytes of one scan line: the whole bytes its pixels take, rounded up to a multiple of
-  // the line alignment. An alignment of 0 has no such multiple: code 5, nothing divided.
+  // the line alignment. An alignment of 0 has no such multiple, and a line of 4 GB or more
+  // no count: code 5 for both.
   virtual std::uint32_t bytesPerLine() const;
   // Copies count whole scan lines from line first (line 0 is the first stored).
   virtual void copyLines(std::uint8_t*, std::uint32_t, std::uint32_t) const {}

@@ -37,6 +37,7 @@
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/text_classes.h"
 #include "kit/gi/conveyor/conveyor_classes.h"
+#include "kit/gi/materials/material_classes.h"
 #include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/dynamic_linker.h"

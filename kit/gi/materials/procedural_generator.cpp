@@ -20,6 +20,16 @@ void eachPixel(QvGiTextureImage& image, double scale, Pixel&& pixel) {
 
 }  // namespace
 
+QV_RX_DEFINE_MEMBERS(QvGiProceduralGeneratorPE, QvRxObject, nullptr)
+QV_RX_DEFINE_MEMBERS(QvGiProceduralGenerator, QvRxObject,
+                     []() -> QvRxObject* { return new QvRxObjectImpl<QvGiProceduralGenerator>(); })
+
+bool QvGiProceduralGenerator::generateByExtension(const QvGiProceduralTexture& texture, QvGiTextureImage& image,
+                                                  double scale) const {
+  const auto extension = QvSmartPtr<QvGiProceduralGeneratorPE>::cast(this);
+  return extension && extension->generateTexture(texture, image, scale);
+}
+
 std::uint32_t qvSwapRedBlue(std::uint32_t value) {
   return (value & 0xFF00FF00u) | ((value & 0xFFu) << 16) | ((value >> 16) & 0xFFu);
 }

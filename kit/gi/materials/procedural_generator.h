@@ -7,6 +7,7 @@
 
 #include "kit/gi/material_textures.h"
 #include "kit/gi/materials/color_ramp.h"
+#include "kit/rx/rx_members.h"
 
 // Pixel words: blue in bits 0-7, green 8-15, red 16-23, alpha 24-31; row 0 first.
 struct QvGiTextureImage {
@@ -15,8 +16,17 @@ struct QvGiTextureImage {
   std::uint32_t height = 0;
 };
 
-class QvGiProceduralGenerator {
- public:
+// A host's maker of procedural textures, attached to the generator's class.
+class QvGiProceduralGeneratorPE : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvGiProceduralGeneratorPE)
+  // Fills the image's pixels; true when it made the texture.
+  virtual bool generateTexture(const QvGiProceduralTexture& texture, QvGiTextureImage& image, double scale) = 0;
+};
+
+class QvGiProceduralGenerator : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvGiProceduralGenerator)
+  // The texture made by the host's extension on this class; false without one.
+  bool generateByExtension(const QvGiProceduralTexture& texture, QvGiTextureImage& image, double scale) const;
   // The colours are 0xRRGGBB words. A pixel (column j, row i) samples x = j / W × scale,
   // y = i / H × scale. The ramp, once built (W entries), is kept for later calls.
   // Wood: ring index trunc((N / ringSpacing × y + N / 4 × noiseAmount × noise) × ringDensity),

@@ -48,6 +48,7 @@ TEST_F(RasterServicesTest, ScanLinesArePaddedToTheAlignmentAndAZeroAlignmentIsRe
     std::uint32_t width, bits, alignment, bytes;
   } const cases[] = {
       {3, 1, 4, 4}, {3, 24, 4, 12}, {3, 24, 1, 9}, {0, 32, 4, 0}, {5, 4, 2, 4}, {9, 1, 1, 2},
+      {0x3FFFFFFF, 32, 1, 0xFFFFFFFC},  // bits past 32-bit range, bytes within it
   };
   auto picture = QvRxObjectImpl<Picture>::createObject();
   for (const Case& c : cases) {
@@ -56,12 +57,17 @@ TEST_F(RasterServicesTest, ScanLinesArePaddedToTheAlignmentAndAZeroAlignmentIsRe
     picture->alignment = c.alignment;
     EXPECT_EQ(picture->bytesPerLine(), c.bytes) << c.width << " x " << c.bits << " bits";
   }
-  picture->alignment = 0;
-  try {
-    picture->bytesPerLine();
-    ADD_FAILURE() << "an alignment of 0 has no multiple";
-  } catch (const QvError& error) {
-    EXPECT_EQ(error.code(), eQvInvalidInput);
+  // No multiple of 0; a line of 4 GB (once wrapped round to a few bytes).
+  for (const Case& c : {Case{3, 24, 0, 0}, Case{0x40000001, 32, 4, 0}, Case{0xFFFFFFFF, 32, 1, 0}}) {
+    picture->width = c.width;
+    picture->bits = c.bits;
+    picture->alignment = c.alignment;
+    try {
+      picture->bytesPerLine();
+      ADD_FAILURE() << c.width << " x " << c.bits << " bits, alignment " << c.alignment;
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvInvalidInput);
+    }
   }
 }
 

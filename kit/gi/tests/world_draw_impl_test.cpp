@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/gi/drawable.h"
 #include "kit/gi/tests/world_draw_stub.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 

@@ -19,8 +19,7 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
-#include "kit/db/module/fuzz/fuzz_start.h"
-#include "kit/db/symtab/fuzz/handle_filer.h"
+#include "kit/db/module/fuzz/record_round_trip.h"
 #include "kit/rx/error.h"
 #include "kit/rx/stream_buf.h"
 
@@ -80,23 +79,13 @@ void fillForSeed(QvDbObject& object) {
   }
 }
 
-// The bytes of object's DWG data written at version (kind: file or copy).
-std::vector<std::uint8_t> written(const QvDbObject& object, QvDbDatabase& database, int kind, int version) {
-  QvStaticRxObject<FuzzHandleFiler> filer(&database, kind, version);
-  fuzzRequire(object.writeDwgFields(&filer) == 0);
-  std::vector<std::uint8_t> bytes(std::size_t(filer.tell()));
-  filer.seek(0, kQvSeekFromStart);
-  filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
-}
-
 void writeSeeds(const std::string& folder) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   for (int pick = 0; pick < 12; ++pick) {
     for (int v = 0; v < 5; ++v) {
       QvDbObjectPtr object = newObject(pick, *database);
       fillForSeed(*object);
-      std::vector<std::uint8_t> bytes = written(*object, *database, kQvCopyFiler, kVersions[v]);
+      std::vector<std::uint8_t> bytes = fuzzWrittenDwg(*object, *database, kQvCopyFiler, kVersions[v]);
       bytes.insert(bytes.begin(), std::uint8_t(pick | (v << 4)));
       std::ofstream(folder + "/class" + std::to_string(pick) + "_v" + std::to_string(kVersions[v]), std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -130,12 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const QvError&) {
     return 0;
   }
-  const std::vector<std::uint8_t> once = written(*object, *database, kQvCopyFiler, version);
-  QvStaticRxObject<FuzzHandleFiler> copy(database.get(), kQvCopyFiler, version);
-  copy.writeBytes(once.data(), std::uint32_t(once.size()));
-  copy.seek(0, kQvSeekFromStart);
-  QvDbObjectPtr again = newObject(pick, *database);
-  fuzzRequire(again->readDwgFields(&copy) == 0);
-  fuzzRequire(written(*again, *database, kQvCopyFiler, version) == once);
+  fuzzRequireCopyRoundTrip(*object, *database, version, [&] { return newObject(pick, *database); });
   return 0;
 }

@@ -120,6 +120,14 @@ TEST_F(RegistryModule, EveryFilledEntryIsRegisteredUnderItsOwnNameAndTheGapsStay
   for (int empty : kRegistryEmptyEntries) EXPECT_EQ(entry(empty), nullptr) << empty;
 }
 
+TEST_F(RegistryModule, TheDrawingInterfacesMaterialItemsAreMadeByName) {
+  module_->startModule();
+  const char16_t* names[] = {u"QvGiDefaultMaterialTextureDataImpl", u"QvGiMaterialTextureEntry",
+                             u"QvGiMaterialRenderItem", u"QvGiMapperRenderItem", u"QvGiProceduralGenerator"};
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    EXPECT_FALSE(qvCreateObjectByClassName(names[i]).isNull()) << "class " << i;
+}
+
 TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWithFour) {
   module_->startModule();
   for (const char16_t* abstract : {u"AcDbEntity", u"AcDbCurve", u"AcDbVertex", u"AcDbDimension"}) {

@@ -1,7 +1,13 @@
 #include "kit/db/objects/styles/material_channels.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_codecs.h"
+#include "kit/rx/error.h"
 
 namespace {
 
@@ -123,27 +129,180 @@ bool readGroup(QvDbDxfFiler* filer, const QvFieldRows<Texture>& rows, Texture& t
   return false;
 }
 
+// ---- a generic texture's parameters: a variant's groups by its type, a table's elements each
+// named before it and the table closed by its end mark.
+
+struct VariantGroups {
+  QvCmColor color;
+  bool flag = false;
+  std::int32_t integer = 0;
+  double real = 0.0;
+  QvString text;
+  QvString name;
+  bool tableEnd = false;
+};
+namespace variant_groups {
+QV_FIELD_ROWS_BEGIN(VariantGroups)
+{QV_MEMBER(color), .type = QvFieldType::kColour, .dxf = 62},
+{QV_MEMBER(flag), .type = QvFieldType::kBool, .dxf = 291},
+{QV_MEMBER(integer), .type = QvFieldType::kInt16, .dxf = 271},
+{QV_MEMBER(real), .type = QvFieldType::kReal, .dxf = 469},
+{QV_MEMBER(text), .type = QvFieldType::kText, .dxf = 301},
+{QV_MEMBER(name), .type = QvFieldType::kText, .dxf = 300},
+{QV_MEMBER(tableEnd), .type = QvFieldType::kBool, .dxf = 292},
+QV_FIELD_ROWS_END(kVariantRows)
+}  // namespace variant_groups
+using variant_groups::kVariantRows;
+
+// Tables nest no deeper than this: deeper data is damaged (and would exhaust the stack).
+constexpr int kDeepestTable = 32;
+
+void requireDepth(int depth) {
+  if (depth > kDeepestTable) throw QvError(eQvInvalidInput);
+}
+
+// The elements of a table that are written: those of a type other than empty.
+std::vector<std::pair<QvString, QvGiVariantPtr>> writtenElements(const QvGiVariant& table) {
+  std::vector<std::pair<QvString, QvGiVariantPtr>> elements;
+  for (std::int32_t i = 0; i < table.elementCount(); ++i) {
+    QvString name;
+    QvGiVariantPtr element = table.elementAt(i, name);
+    if (element && element->type() != QvGiVariant::variantEmpty) elements.emplace_back(name, element);
+  }
+  return elements;
+}
+
+void writeDwgVariant(const QvGiVariant& variant, QvDbDwgFiler* filer) {
+  // A table of empty elements alone reads back as an empty variant: it is written as one.
+  if (variant.type() == QvGiVariant::variantTable && writtenElements(variant).empty()) {
+    filer->writeInt16(std::int16_t(QvGiVariant::variantEmpty));
+    return;
+  }
+  filer->writeInt16(std::int16_t(variant.type()));
+  switch (variant.type()) {
+    case QvGiVariant::variantBool: filer->writeBoolean(variant.asBool()); break;
+    case QvGiVariant::variantInt: filer->writeInt16(std::int16_t(variant.asInt())); break;
+    case QvGiVariant::variantDouble: filer->writeDouble(variant.asDouble()); break;
+    case QvGiVariant::variantColor: {
+      QvCmColor color;
+      color.setEntityColor(variant.asColor());
+      color.writeDwg(filer);
+      break;
+    }
+    case QvGiVariant::variantString: filer->writeString(variant.asString()); break;
+    case QvGiVariant::variantTable: {
+      const auto elements = writtenElements(variant);
+      filer->writeInt16(std::int16_t(elements.size()));
+      for (const auto& [name, element] : elements) {
+        filer->writeString(name);
+        writeDwgVariant(*element, filer);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void readDwgVariant(QvGiVariant& variant, QvDbDwgFiler* filer, int depth) {
+  requireDepth(depth);
+  switch (filer->readInt16()) {
+    case QvGiVariant::variantBool: variant.setBool(filer->readBoolean()); break;
+    case QvGiVariant::variantInt: variant.setInt(filer->readInt16()); break;
+    case QvGiVariant::variantDouble: variant.setDouble(filer->readDouble()); break;
+    case QvGiVariant::variantColor: {
+      QvCmColor color;
+      color.readDwg(filer);
+      variant.setColor(color.entityColor());
+      break;
+    }
+    case QvGiVariant::variantString: variant.setString(filer->readString()); break;
+    case QvGiVariant::variantTable: {
+      const std::int16_t count = filer->readInt16();
+      for (std::int16_t i = 0; i < count; ++i) {
+        const QvString name = filer->readString();
+        QvGiVariantPtr element = QvGiVariant::newInstance();
+        readDwgVariant(*element, filer, depth + 1);
+        variant.setElement(name, *element);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void writeDxfVariantGroups(QvDbDxfFiler* filer, VariantGroups& groups, std::initializer_list<const char*> members) {
+  kVariantRows.writeDxfRows(QvFieldContext<VariantGroups>{groups, nullptr, false}, filer, members);
+}
+
+void readDxfVariant(QvGiVariant& variant, QvDbDxfFiler* filer, int depth) {
+  requireDepth(depth);
+  const auto& rows = kVariantRows.rows();
+  const auto codeOf = [&](const char* member) {
+    for (const auto& row : rows)
+      if (std::strcmp(row.member, member) == 0) return row.dxf;
+    return 0;
+  };
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    VariantGroups groups;
+    QvFieldContext<VariantGroups> context{groups, nullptr, false};
+    if (!kVariantRows.readDxf(context, filer, code)) {
+      qvSkipDxfGroup(filer);
+      continue;
+    }
+    if (code == codeOf("name")) {
+      QvGiVariantPtr element = QvGiVariant::newInstance();
+      readDxfVariant(*element, filer, depth + 1);
+      variant.setElement(groups.name, *element);
+      continue;
+    }
+    if (code == codeOf("flag")) variant.setBool(groups.flag);
+    else if (code == codeOf("integer")) variant.setInt(groups.integer);
+    else if (code == codeOf("real")) variant.setDouble(groups.real);
+    else if (code == codeOf("text")) variant.setString(groups.text);
+    else if (code != codeOf("tableEnd")) {
+      // A colour, and the mark written after it.
+      variant.setColor(groups.color.entityColor());
+      if (!filer->atSubclassDataEnd()) {
+        filer->nextGroupCode();
+        qvSkipDxfGroup(filer);
+      }
+    }
+    return;
+  }
+}
+
 QvGiProceduralTexturePtr proceduralOf(const QvGiMaterialChannelMap& map) {
   return QvGiProceduralTexturePtr::cast(map.texture.get());
 }
 
-QvGiProceduralTexturePtr newTexture(int kind) {
+// A texture of kind; a generic one only where its parameters travel with it (in copies).
+QvGiProceduralTexturePtr newTexture(int kind, bool withGeneric = false) {
   if (kind == QvGiProceduralTexture::kWood) return QvGiProceduralTexturePtr(QvGiWoodTexture::newInstance().get());
   if (kind == QvGiProceduralTexture::kMarble) return QvGiProceduralTexturePtr(QvGiMarbleTexture::newInstance().get());
+  if (kind == QvGiProceduralTexture::kGeneric && withGeneric)
+    return QvGiProceduralTexturePtr(QvGiGenericTexture::newInstance().get());
   return {};
+}
+
+// Whether a copy carries the texture's parameters: a generic texture's only go into copies (a
+// file's go into the channel's container before it is written).
+bool filesTexture(const QvGiProceduralTexture& texture, const QvDbFiler* filer) {
+  return texture.proceduralKind() != QvGiProceduralTexture::kGeneric || inCopy(filer);
 }
 
 // ---- DWG
 
 void writeDwgTexture(const QvGiMaterialChannelMap& map, QvDbDwgFiler* filer) {
   const QvGiProceduralTexturePtr texture = proceduralOf(map);
-  // A generic texture's definition is not built: it is filed as no texture, as is a map of
-  // source 2 whose texture is no procedural one, so the reader stays in step.
-  if (!texture || texture->proceduralKind() == QvGiProceduralTexture::kGeneric) {
+  // A map of source 2 whose texture is no procedural one, or a generic texture in a file, is
+  // filed as no texture, so the reader stays in step.
+  if (!texture || !filesTexture(*texture, filer)) {
     filer->writeInt16(kNoTexture);
     return;
   }
   filer->writeInt16(texture->proceduralKind());
+  if (const auto generic = QvGiGenericTexturePtr::cast(texture.get())) writeDwgVariant(*generic->parametersCopy(), filer);
   if (const auto wood = QvGiWoodTexturePtr::cast(texture.get())) {
     qvWriteDwgChannelColor(wood->firstColor, filer);
     qvWriteDwgChannelColor(wood->secondColor, filer);
@@ -159,7 +318,12 @@ void writeDwgTexture(const QvGiMaterialChannelMap& map, QvDbDwgFiler* filer) {
 }
 
 void readDwgTexture(QvGiMaterialChannelMap& map, QvDbDwgFiler* filer) {
-  const QvGiProceduralTexturePtr texture = newTexture(filer->readInt16());
+  const QvGiProceduralTexturePtr texture = newTexture(filer->readInt16(), inCopy(filer));
+  if (const auto generic = QvGiGenericTexturePtr::cast(texture.get())) {
+    QvGiVariantPtr parameters = QvGiVariant::newInstance();
+    readDwgVariant(*parameters, filer, 0);
+    generic->setParameters(*parameters);
+  }
   if (const auto wood = QvGiWoodTexturePtr::cast(texture.get())) {
     qvReadDwgChannelColor(wood->firstColor, filer);
     qvReadDwgChannelColor(wood->secondColor, filer);
@@ -261,9 +425,11 @@ void qvWriteDxfProceduralTexture(QvDbDxfFiler* filer, const QvGiMaterialChannelM
   marks.kind = channel;
   const QvFieldContext<Marks> context{marks, nullptr, false};
   if (inCopy(filer)) kMarkRows.writeDxf(context, filer);
-  marks.kind = texture->proceduralKind() == QvGiProceduralTexture::kGeneric ? kNoTexture : std::int16_t(texture->proceduralKind());
+  marks.kind = filesTexture(*texture, filer) ? std::int16_t(texture->proceduralKind()) : kNoTexture;
   kMarkRows.writeDxfRows(context, filer, {"kind"});
   qvWriteDxfTexture(filer, *texture, rows);
+  if (const auto generic = QvGiGenericTexturePtr::cast(texture.get()); generic && inCopy(filer))
+    qvWriteDxfVariant(filer, *generic->parametersCopy());
 }
 
 void qvReadDxfTextureInOrder(QvDbDxfFiler* filer, QvGiProceduralTexture& texture, const QvTextureGroupRows& rows) {
@@ -272,14 +438,15 @@ void qvReadDxfTextureInOrder(QvDbDxfFiler* filer, QvGiProceduralTexture& texture
 }
 
 void qvReadDxfProceduralTexture(QvDbDxfFiler* filer, QvGiMaterialChannelMap& map, bool inCopy,
-                                const QvTextureGroupRows& rows) {
+                                const QvTextureGroupRows& rows, bool parametersFollow) {
   if (inCopy) {
     if (filer->atSubclassDataEnd() || filer->nextGroupCode() != qvTextureKindGroup()) return;
   }
   const std::int16_t kind = filer->readInt16();
   if (kind == kNoTexture) return;
-  const QvGiProceduralTexturePtr texture = newTexture(kind);
+  const QvGiProceduralTexturePtr texture = newTexture(kind, inCopy || parametersFollow);
   if (texture && inCopy) qvReadDxfTextureInOrder(filer, *texture, rows);
+  if (const auto generic = QvGiGenericTexturePtr::cast(texture.get())) generic->setParameters(*qvReadDxfVariant(filer));
   map.texture = QvRxObjectPtr(texture.get());
 }
 
@@ -288,4 +455,39 @@ bool qvReadDxfTextureGroup(QvDbDxfFiler* filer, QvGiMaterialChannelMap& map, int
   if (const auto marble = QvGiMarbleTexturePtr::cast(map.texture.get()))
     return readGroup(filer, rows.marble, *marble, code);
   return false;
+}
+
+void qvWriteDxfVariant(QvDbDxfFiler* filer, const QvGiVariant& variant) {
+  VariantGroups groups;
+  switch (variant.type()) {
+    case QvGiVariant::variantBool:
+      groups.flag = variant.asBool();
+      return writeDxfVariantGroups(filer, groups, {"flag"});
+    case QvGiVariant::variantInt:
+      groups.integer = variant.asInt();
+      return writeDxfVariantGroups(filer, groups, {"integer"});
+    case QvGiVariant::variantDouble:
+      groups.real = variant.asDouble();
+      return writeDxfVariantGroups(filer, groups, {"real"});
+    case QvGiVariant::variantColor:
+      groups.color.setEntityColor(variant.asColor());
+      return writeDxfVariantGroups(filer, groups, {"color", "flag"});
+    case QvGiVariant::variantString:
+      groups.text = variant.asString();
+      return writeDxfVariantGroups(filer, groups, {"text"});
+    case QvGiVariant::variantTable:
+      for (const auto& [name, element] : writtenElements(variant)) {
+        groups.name = name;
+        writeDxfVariantGroups(filer, groups, {"name"});
+        qvWriteDxfVariant(filer, *element);
+      }
+      return writeDxfVariantGroups(filer, groups, {"tableEnd"});
+    default: return;
+  }
+}
+
+QvGiVariantPtr qvReadDxfVariant(QvDbDxfFiler* filer) {
+  QvGiVariantPtr variant = QvGiVariant::newInstance();
+  readDxfVariant(*variant, filer, 0);
+  return variant;
 }

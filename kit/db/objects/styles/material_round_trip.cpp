@@ -162,6 +162,10 @@ void writeContainer(QvDbObject* object, int channel, const QvGiProceduralTexture
   if (const auto* marble = dynamic_cast<const QvGiMarbleTexture*>(&texture))
     appendRows(chain, qvTextureSectionRows().marble, const_cast<QvGiMarbleTexture&>(*marble));
   xrecord->assignData(chain.take().get());
+  if (const auto* generic = dynamic_cast<const QvGiGenericTexture*>(&texture)) {
+    QvStaticRxObject<QvDbXrecDxfFiler> out(xrecord.get(), object->database());
+    qvWriteDxfVariant(&out, *generic->parametersCopy());
+  }
 }
 
 // The stored map of channel from the public one; a texture the record of the version cannot
@@ -177,8 +181,8 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
     }
     return;
   }
-  // A container whose texture could not be read (a generic one) stays as it came until the
-  // channel gets a texture of its own; one the kit reads goes with the texture it held.
+  // A container whose texture could not be read stays as it came until the channel gets a
+  // texture of its own; one the kit reads goes with the texture it held.
   const QvString name(kChannelNames[channel]);
   if (!texture || stored.source != kProcedural) {
     if (containerTexture(object, channel)) removeEntry(object, name);
@@ -353,13 +357,13 @@ void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel) {
 }
 
 // The texture of a container, from the group after its mark: a wood or marble texture by the
-// codes of its groups.
+// codes of its groups, a generic one with the parameters that follow its kind.
 QvGiProceduralTexturePtr readContainerTexture(QvDbXrecDxfFiler& in) {
   QvGiMaterialChannelMap map;
   while (!in.atSubclassDataEnd()) {
     const int code = in.nextGroupCode();
     if (code == qvTextureKindGroup()) {
-      qvReadDxfProceduralTexture(&in, map, false, qvTextureSectionRows());
+      qvReadDxfProceduralTexture(&in, map, false, qvTextureSectionRows(), true);
     } else {
       const auto texture = QvGiProceduralTexturePtr::cast(map.texture.get());
       const auto read = [&](const auto& row) { return qvReadFieldDxf(row.form(), &in, QvDbObjectId()); };

@@ -50,7 +50,7 @@ TEST(ColorRamp, FillsLooksUpAndWraps) {
 // and B in the middle.
 TEST(ProceduralGenerator, WoodRowsRunThroughTheRampAndBack) {
   Image picture(256, 256);
-  QvGiProceduralGenerator generator;
+  QvStaticRxObject<QvGiProceduralGenerator> generator;
   generator.generateWood(kRed, kBlue, 0.0, 1.0, 1.0, picture.image, 1.0);
   EXPECT_EQ(picture.at(0, 0), kRed);
   EXPECT_EQ(picture.at(200, 255), kRed);
@@ -59,7 +59,7 @@ TEST(ProceduralGenerator, WoodRowsRunThroughTheRampAndBack) {
 
   // The same input on a second generator gives the same pixels; noise bends the rings.
   Image noisy(32, 32), again(32, 32);
-  QvGiProceduralGenerator first, second;
+  QvStaticRxObject<QvGiProceduralGenerator> first, second;
   first.generateWood(kRed, kBlue, 0.8, 2.0, 0.5, noisy.image, 3.0);
   second.generateWood(kRed, kBlue, 0.8, 2.0, 0.5, again.image, 3.0);
   EXPECT_EQ(noisy.pixels, again.pixels);
@@ -70,7 +70,7 @@ TEST(ProceduralGenerator, WoodRowsRunThroughTheRampAndBack) {
 
 TEST(ProceduralGenerator, MarbleWithoutTurbulenceKeepsEachColumnOneColour) {
   Image picture(16, 16);
-  QvGiProceduralGenerator generator;
+  QvStaticRxObject<QvGiProceduralGenerator> generator;
   generator.generateMarble(kRed, kBlue, 0.0, 1.0, picture.image, 4.0);
   for (std::uint32_t j = 0; j < 16; ++j) {
     const double u = (std::sin(double(j) / 16.0 * 4.0) + 1.0) * 0.5;
@@ -81,7 +81,7 @@ TEST(ProceduralGenerator, MarbleWithoutTurbulenceKeepsEachColumnOneColour) {
 // A ring spacing or turbulence scale of 0 makes no number of the sample: the first colour.
 TEST(ProceduralGenerator, ZeroSpacingOrScaleGivesTheFirstRampColour) {
   Image wood(8, 8), marble(8, 8);
-  QvGiProceduralGenerator woodMaker, marbleMaker;
+  QvStaticRxObject<QvGiProceduralGenerator> woodMaker, marbleMaker;
   woodMaker.generateWood(kRed, kBlue, 0.5, 1.0, 0.0, wood.image, 1.0);
   marbleMaker.generateMarble(kRed, kBlue, 1.0, 0.0, marble.image, 1.0);
   for (std::uint32_t pixel : wood.pixels) EXPECT_EQ(pixel, kRed);
@@ -95,7 +95,7 @@ TEST(ProceduralGenerator, TexturesByTheirValues) {
   wood->ringDensity = 1.0;
   wood->ringSpacing = 1.0;
   Image picture(4, 4), direct(4, 4);
-  QvGiProceduralGenerator generator, reference;
+  QvStaticRxObject<QvGiProceduralGenerator> generator, reference;
   ASSERT_TRUE(generator.generate(*wood, picture.image, 1.0));
   reference.generateWood(kRed, kBlue, 0.0, 1.0, 1.0, direct.image, 1.0);
   EXPECT_EQ(picture.pixels, direct.pixels);

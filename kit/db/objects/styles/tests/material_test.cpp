@@ -64,6 +64,31 @@ RecordedItem item(int code, double real, const char16_t* text = u"") {
   return made;
 }
 
+// A generic texture whose parameters hold every type, a nested table among them.
+QvGiMaterialChannelMap genericMap() {
+  QvGiVariantPtr value = QvGiVariant::newInstance();
+  QvGiVariantPtr nested = QvGiVariant::newInstance();
+  value->setInt(3);
+  nested->setElement(u"count", *value);
+  value->setBool(true);
+  nested->setElement(u"on", *value);
+  QvGiVariantPtr parameters = QvGiVariant::newInstance();
+  value->setDouble(0.5);
+  parameters->setElement(u"scale", *value);
+  value->setColor(0xC2102030);
+  parameters->setElement(u"tint", *value);
+  value->setString(u"granite");
+  parameters->setElement(u"stone", *value);
+  parameters->setElement(u"nested", *nested);
+  parameters->setElement(u"nothing", *QvGiVariant::newInstance());
+  QvGiGenericTexturePtr generic = QvGiGenericTexture::newInstance();
+  generic->setParameters(*parameters);
+  QvGiMaterialChannelMap map;
+  map.source = 2;
+  map.texture = QvRxObjectPtr(generic.get());
+  return map;
+}
+
 bool sameTexture(const QvGiMaterialChannelMap& a, const QvGiMaterialChannelMap& b) {
   const auto left = QvGiMaterialTexturePtr::cast(a.texture.get());
   const auto right = QvGiMaterialTexturePtr::cast(b.texture.get());
@@ -389,6 +414,71 @@ TEST_F(MaterialTest, NewerFilesKeepContainersTilingsAndAdvancedValuesButNoSectio
   const QvDbMaterialPtr plain = add<QvDbMaterial>();
   plain->materialImpl()->prepareForSave(plain.get(), 0, kR2007);
   EXPECT_TRUE(plain->extensionDictionary().isNull());
+}
+
+// A generic texture travels whole in DWG and DXF copies; a file carries it in the channel's
+// container, from which a load brings it back.
+TEST_F(MaterialTest, GenericTexturesTravelInCopiesAndContainers) {
+  const QvDbMaterialPtr oak = sample();
+  oak->assignDiffuse(ownColor(0xC2ABCDEF), woodMap());
+  oak->assignRefraction(1.5, genericMap());
+  QvGiMaterialChannelMap expected = genericMap();
+  {  // the empty element is not filed
+    const auto generic = QvGiGenericTexturePtr::cast(expected.texture.get());
+    QvGiVariantPtr parameters = QvGiVariant::newInstance();
+    QvString name;
+    for (std::int32_t i = 0; i < generic->parameters()->elementCount(); ++i) {
+      const QvGiVariantPtr element = generic->parameters()->elementAt(i, name);
+      if (element->type() != QvGiVariant::variantEmpty) parameters->setElement(name, *element);
+    }
+    QvGiGenericTexturePtr filed = QvGiGenericTexture::newInstance();
+    filed->setParameters(*parameters);
+    expected.texture = QvRxObjectPtr(filed.get());
+  }
+  const QvDbMaterialPtr dwg = dwgCopy(*oak, kQvCopyFiler, kR2010);
+  EXPECT_TRUE(sameTexture(dwg->materialImpl()->storedMaps[kQvRefractionChannel], expected));
+  const QvDbMaterialPtr dxf = dxfMaterial(dxfRecord(*oak, kR2010, kQvCopyFiler), kR2010, kQvCopyFiler);
+  EXPECT_TRUE(sameTexture(dxf->materialImpl()->storedMaps[kQvRefractionChannel], expected));
+
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2007);
+  ASSERT_TRUE(entry(*oak, u"REFRACTION"));
+  EXPECT_FALSE(oak->materialImpl()->storedMaps[kQvRefractionChannel].texture);
+  const QvDbMaterialPtr file = dwgCopy(*oak, kQvFileFiler, kR2007);
+  EXPECT_FALSE(file->materialImpl()->storedMaps[kQvRefractionChannel].texture);
+  oak->materialImpl()->convertForVersion(oak.get(), 0, kR2007);
+  double index = 0.0;
+  QvGiMaterialChannelMap shown;
+  oak->refraction(index, shown);
+  EXPECT_EQ(shown.source, 2);
+  EXPECT_TRUE(sameTexture(shown, expected));
+}
+
+// Tables nested deeper than any drawing holds are refused, not followed down the stack.
+TEST_F(MaterialTest, DeeplyNestedParametersAreRefused) {
+  QvGiVariantPtr deep = QvGiVariant::newInstance();
+  deep->setInt(1);
+  for (int level = 0; level < 40; ++level) {
+    QvGiVariantPtr outer = QvGiVariant::newInstance();
+    outer->setElement(u"in", *deep);
+    deep = outer;
+  }
+  QvGiGenericTexturePtr generic = QvGiGenericTexture::newInstance();
+  generic->setParameters(*deep);
+  QvGiMaterialChannelMap map;
+  map.source = 2;
+  map.texture = QvRxObjectPtr(generic.get());
+  const QvDbMaterialPtr oak = sample();
+  oak->assignBump(map);
+  KindedCopyFiler filer(kQvCopyFiler, kR2010);
+  ASSERT_EQ(oak->writeDwgFields(&filer), 0u);
+  filer.seek(0, 0);
+  const QvDbMaterialPtr copy = add<QvDbMaterial>();
+  try {
+    copy->readDwgFields(&filer);
+    FAIL() << "forty nested tables";
+  } catch (const QvError& e) {
+    EXPECT_EQ(e.code(), eQvInvalidInput);
+  }
 }
 
 // A section that breaks off keeps what it took and stays; the records after it still come back.
