@@ -97,10 +97,12 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // polygons, or as one shell when some face has holes).
   template <typename Send>
   void clipFaces(const std::vector<FaceLoop>& loops, const Send& send);
-  // The pieces of every loop (loop i's are pieces_[first[i]] up to pieces_[first[i + 1]]) as
-  // one shell: each piece of an outer loop a face, each piece of a hole a hole of the outer
-  // piece that holds it.
-  void sendFacesWithHoles(const std::vector<FaceLoop>& loops, const std::vector<std::size_t>& first);
+  // The face of loops[from, to) (its outer loop and its holes) cut against the prism, its
+  // parts appended to faces.
+  void clipFace(const std::vector<FaceLoop>& loops, std::size_t from, std::size_t to,
+                std::vector<QvGiFaceWithHoles>& faces, bool& cut);
+  // Faces with their holes as one shell.
+  void sendFacesWithHoles(const std::vector<QvGiFaceWithHoles>& faces);
   // Text and shapes: draw(drawing, geometry) draws their outlines into geometry. They are
   // drawn once into this stage with nothing sent on, to see whether the boundary cuts them;
   // then sent on unchanged by send, or drawn again and clipped into the sink. Without outlines
