@@ -7,12 +7,6 @@
 #include <limits>
 #include <utility>
 
-double QvGeSwLnSegment::yAt(double x) const {
-  if (x <= x0) return y0;
-  if (x >= x1) return y1;
-  return y0 + (x - x0) * slope;
-}
-
 namespace {
 
 bool isFinite(const QvGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -113,119 +107,33 @@ void qvGeHatchSpans(QvGeHatchStyle style, std::span<const std::int32_t> status,
 
 namespace {
 
-// The event values: end points sorted, those within equalPoint of a cluster's first value
-// merged into it.
-std::vector<double> eventValues(std::span<const QvGeSwLnSegment> segments, double tolerance) {
-  std::vector<double> xs;
-  xs.reserve(segments.size() * 2);
-  for (const QvGeSwLnSegment& s : segments) {
-    xs.push_back(s.x0);
-    xs.push_back(s.x1);
-  }
-  std::sort(xs.begin(), xs.end());
-  std::vector<double> events;
-  for (double x : xs)
-    if (events.empty() || x - events.back() > tolerance) events.push_back(x);
-  return events;
-}
-
-std::size_t eventOf(const std::vector<double>& events, double x) {
-  const auto after = std::upper_bound(events.begin(), events.end(), x);
-  return after == events.begin() ? 0 : static_cast<std::size_t>(after - events.begin() - 1);
-}
-
-// The x values inside (x0, x1), farther than tolerance from both, where two of the active
-// segments cross; sorted, those within tolerance of each other merged.
-std::vector<double> crossingsInStrip(std::span<const QvGeSwLnSegment> segments,
-                                     std::span<const std::int32_t> active, double x0, double x1,
-                                     double tolerance, std::size_t& stepsLeft) {
-  struct Ends {
-    double left, right;
-  };
-  std::vector<Ends> ends;
-  ends.reserve(active.size());
-  for (std::int32_t s : active) {
-    const QvGeSwLnSegment& segment = segments[static_cast<std::size_t>(s)];
-    ends.push_back({segment.yAt(x0), segment.yAt(x1)});
-  }
-  std::sort(ends.begin(), ends.end(), [](const Ends& a, const Ends& b) {
-    return a.left < b.left || (a.left == b.left && a.right < b.right);
-  });
-  // Insertion sort by the right heights: each exchange is a pair whose order flips.
-  std::vector<double> xs;
-  for (std::size_t i = 1; i < ends.size(); ++i) {
-    for (std::size_t j = i; j > 0 && ends[j].right < ends[j - 1].right && stepsLeft > 0; --j, --stepsLeft) {
-      const Ends& below = ends[j - 1];
-      const Ends& above = ends[j];
-      const double d0 = below.left - above.left;    // <= 0
-      const double d1 = below.right - above.right;  // > 0
-      const double x = x0 + (x1 - x0) * (-d0 / (d1 - d0));
-      if (x > x0 + tolerance && x < x1 - tolerance) xs.push_back(x);
-      std::swap(ends[j], ends[j - 1]);
+// Hands the strip between the previous event and each next one to a strip catcher.
+class StripCatcher : public QvGeSwLnEventCatcher {
+ public:
+  explicit StripCatcher(const QvGeSwLnStripCatcher& catcher) : catcher_(catcher) {}
+  bool catchEvent(const QvGePoint2d& point, const QvGeSwLnStatus& status, const QvGeSwLnEventData&) override {
+    // Events within the tolerance in x come in order of height, so x may step back a little.
+    if (!first_ && point.x > previous_) {
+      ordered_.clear();
+      for (const QvGeSwLnStatusEntry& entry : status) ordered_.push_back(entry.segment);
+      if (!catcher_(previous_, point.x, ordered_)) return false;
     }
+    if (first_ || point.x > previous_) previous_ = point.x;
+    first_ = false;
+    return true;
   }
-  std::sort(xs.begin(), xs.end());
-  std::vector<double> merged;
-  for (double x : xs)
-    if (merged.empty() || x - merged.back() > tolerance) merged.push_back(x);
-  return merged;
-}
 
-// Orders the status bottom to top at x. A status still in the order of the neighbouring
-// sub-strip (nearly sorted: only the pairs crossing between them swap) is reordered by
-// insertion, in time linear in its size and its swaps.
-void orderAt(std::span<const QvGeSwLnSegment> segments, double x, std::vector<std::int32_t>& status, bool nearlySorted) {
-  const auto below = [&](std::int32_t a, std::int32_t b) {
-    const QvGeSwLnSegment& sa = segments[static_cast<std::size_t>(a)];
-    const QvGeSwLnSegment& sb = segments[static_cast<std::size_t>(b)];
-    const double ya = sa.yAt(x), yb = sb.yAt(x);
-    if (ya != yb) return ya < yb;
-    if (sa.slope != sb.slope) return sa.slope < sb.slope;
-    return a < b;
-  };
-  if (!nearlySorted) {
-    std::sort(status.begin(), status.end(), below);
-    return;
-  }
-  for (std::size_t i = 1; i < status.size(); ++i)
-    for (std::size_t j = i; j > 0 && below(status[j], status[j - 1]); --j) std::swap(status[j], status[j - 1]);
-}
+ private:
+  const QvGeSwLnStripCatcher& catcher_;
+  bool first_ = true;
+  double previous_ = 0.0;
+  std::vector<std::int32_t> ordered_;
+};
 
 }  // namespace
 
 bool qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeTolerance& tol,
                    const QvGeSwLnStripCatcher& catcher, std::size_t mostSteps) {
-  const double tolerance = tol.equalPoint;
-  const std::vector<double> events = eventValues(segments, tolerance);
-  if (events.size() < 2) return true;
-  std::size_t stepsLeft = mostSteps;
-  // Segments by the event they start at; each is active until the event it ends at.
-  std::vector<std::vector<std::int32_t>> starting(events.size());
-  std::vector<std::size_t> endEvent(segments.size());
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const std::size_t first = eventOf(events, segments[i].x0);
-    endEvent[i] = eventOf(events, segments[i].x1);
-    if (endEvent[i] > first) starting[first].push_back(static_cast<std::int32_t>(i));
-  }
-  std::vector<std::int32_t> active, status;
-  for (std::size_t k = 0; k + 1 < events.size(); ++k) {
-    std::erase_if(active, [&](std::int32_t s) { return endEvent[static_cast<std::size_t>(s)] <= k; });
-    active.insert(active.end(), starting[k].begin(), starting[k].end());
-    const double x0 = events[k], x1 = events[k + 1];
-    std::vector<double> cuts = crossingsInStrip(segments, active, x0, x1, tolerance, stepsLeft);
-    cuts.push_back(x1);
-    double from = x0;
-    status = active;
-    bool nearlySorted = false;
-    for (double to : cuts) {
-      if (stepsLeft < active.size() + 1) return false;
-      stepsLeft -= active.size() + 1;
-      orderAt(segments, from + (to - from) / 2, status, nearlySorted);
-      nearlySorted = true;
-      if (!catcher(from, to, status)) return false;
-      from = to;
-    }
-    if (stepsLeft == 0) return false;
-  }
-  return true;
+  StripCatcher strips(catcher);
+  return qvGeSwLnSweep(strips, segments, tol, mostSteps);
 }

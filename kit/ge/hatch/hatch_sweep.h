@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "kit/ge/hatch/hatch_sweep_records.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/tolerance.h"
 
@@ -38,17 +39,6 @@ struct QvGeHatchBoundary {
 // Island styles: parity everywhere, the outermost area only, the entire area.
 enum class QvGeHatchStyle : std::int32_t { kNormal = 0, kOuter = 1, kIgnore = 2 };
 
-// A boundary segment in the sweep frame, left end first.
-struct QvGeSwLnSegment {
-  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-  double slope = 0.0;
-  std::int32_t loop = 0;
-  std::int32_t source = 0;  // index of the boundary segment it comes from
-
-  // The height at x, held at the ends' heights outside [x0, x1].
-  double yAt(double x) const;
-};
-
 // The sweep segments of a boundary. With axis 0 the sweep coordinate is x, with axis 1 it is
 // y. Segments whose extent along the sweep coordinate is below equalPoint (parallel to the
 // pattern lines), and segments with a coordinate that is not finite, are left out.
@@ -69,18 +59,30 @@ void qvGeHatchSpans(QvGeHatchStyle style, std::span<const std::int32_t> status,
                     std::span<const QvGeSwLnSegment> segments, std::span<const std::int32_t> loopFlags,
                     bool fill, std::vector<QvGeHatchSpan>& spans);
 
-// Called once per strip from x0 to x1 with the indices of the segments crossing it, ordered
-// bottom to top. Strips come in sweep order and do not overlap. False stops the sweep.
-using QvGeSwLnStripCatcher =
-    std::function<bool(double x0, double x1, std::span<const std::int32_t> status)>;
-
-// The most steps (segments ordered in a strip, crossings found) one sweep takes by default:
+// The most steps (events, segments ordered, crossing pairs tested) one sweep takes by default:
 // a boundary crossing itself everywhere would otherwise take time and memory without bound.
 inline constexpr std::size_t kQvGeSwLnMostSteps = 10000000;
 
-// Runs the sweep over the segments. End points within equalPoint along the sweep coordinate
-// are one event; crossings are found between the segments of each strip, those within
-// equalPoint of the strip's ends or of each other being one event too. False when the sweep
-// stopped after mostSteps or at the catcher's word, the strips before having been caught.
+// Called once per event point, in event order, before the event is handled: the status then
+// holds, bottom to top, the segments crossing the strip that ends at the point. It may be read,
+// not changed. False stops the sweep.
+class QvGeSwLnEventCatcher {
+ public:
+  virtual ~QvGeSwLnEventCatcher() = default;
+  virtual bool catchEvent(const QvGePoint2d& point, const QvGeSwLnStatus& status, const QvGeSwLnEventData& data) = 0;
+};
+
+// Runs the sweep over the segments (those along the sweep line take no part). End points and
+// crossings within equalPoint of each other are one event. False when the sweep stopped after
+// mostSteps or at the catcher's word, the events before having been caught.
+bool qvGeSwLnSweep(QvGeSwLnEventCatcher& catcher, std::span<const QvGeSwLnSegment> segments,
+                   const QvGeTolerance& tol, std::size_t mostSteps = kQvGeSwLnMostSteps);
+
+// Called once per strip from x0 to x1 (x1 > x0) with the indices of the segments crossing it,
+// ordered bottom to top. Strips come in sweep order and do not overlap. False stops the sweep.
+using QvGeSwLnStripCatcher =
+    std::function<bool(double x0, double x1, std::span<const std::int32_t> status)>;
+
+// The sweep above, handing over the strips between its events.
 bool qvGeSwLnSweep(std::span<const QvGeSwLnSegment> segments, const QvGeTolerance& tol,
                    const QvGeSwLnStripCatcher& catcher, std::size_t mostSteps = kQvGeSwLnMostSteps);

@@ -1,5 +1,6 @@
 // The ortho prism intersector's meshes and shells: every face is cut against the prism; a face
-// with holes keeps them as holes of the pieces they fall in.
+// with holes is cut as one area, its holes staying holes of the parts they fall in.
+#include <algorithm>
 #include <cmath>
 
 #include "kit/ge/polygon_containment.h"
@@ -54,50 +55,70 @@ std::ptrdiff_t ownerOf(const Polygon& hole, const std::vector<Polygon>& pieces, 
 template <typename Send>
 void QvGiOrthoPrismIntersector::clipFaces(const std::vector<FaceLoop>& loops, const Send& send) {
   pieces_.clear();
-  std::vector<std::size_t> first;
-  bool cut = false, holes = false;
-  for (const FaceLoop& loop : loops) {
-    first.push_back(pieces_.size());
-    cut = prism_.clipPolygon(std::int32_t(loop.points.size()), loop.points.data(), pieces_) || cut;
-    holes = holes || loop.hole;
-  }
-  first.push_back(pieces_.size());
   seen_ = true;
+  const bool holes = std::any_of(loops.begin(), loops.end(), [](const FaceLoop& loop) { return loop.hole; });
+  if (!holes) {
+    bool cut = false;
+    for (const FaceLoop& loop : loops)
+      cut = prism_.clipPolygon(std::int32_t(loop.points.size()), loop.points.data(), pieces_) || cut;
+    cut_ = cut || cut_;
+    if (!cut) return send(out());
+    return sendPieces(out(), nullptr, nullptr);
+  }
+  bool cut = false;
+  std::vector<QvGiFaceWithHoles> faces;
+  for (std::size_t i = 0; i < loops.size();) {
+    std::size_t end = i + 1;
+    while (end < loops.size() && loops[end].hole) ++end;
+    clipFace(loops, i, end, faces, cut);
+    i = end;
+  }
   cut_ = cut || cut_;
   if (!cut) return send(out());
-  if (!holes) return sendPieces(out(), nullptr, nullptr);
-  sendFacesWithHoles(loops, first);
+  sendFacesWithHoles(faces);
 }
 
-void QvGiOrthoPrismIntersector::sendFacesWithHoles(const std::vector<FaceLoop>& loops,
-                                                   const std::vector<std::size_t>& first) {
+void QvGiOrthoPrismIntersector::clipFace(const std::vector<FaceLoop>& loops, std::size_t from, std::size_t to,
+                                         std::vector<QvGiFaceWithHoles>& faces, bool& cut) {
+  std::vector<QvGiPrismClip::Polygon> face;
+  for (std::size_t i = from; i < to; ++i) face.push_back(loops[i].points);
+  if (to - from > 1 && prism_.clipFaceWithHoles(face, faces, cut)) return;
+  // A face without holes, or one standing upright against the boundary: each loop is cut on
+  // its own and a hole's pieces go with the outer piece holding them.
+  pieces_.clear();
+  std::vector<std::size_t> first;
+  for (const QvGiPrismClip::Polygon& loop : face) {
+    first.push_back(pieces_.size());
+    cut = prism_.clipPolygon(std::int32_t(loop.size()), loop.data(), pieces_) || cut;
+  }
+  first.push_back(pieces_.size());
+  const std::size_t base = faces.size();
+  for (std::size_t o = first[0]; o < first[1]; ++o) faces.push_back({pieces_[o], {}});
+  for (std::size_t k = first[1]; k < first.back(); ++k) {
+    const std::ptrdiff_t owner = ownerOf(pieces_[k], pieces_, first[0], first[1]);
+    if (owner >= 0) faces[base + std::size_t(owner) - first[0]].holes.push_back(pieces_[k]);
+  }
+}
+
+void QvGiOrthoPrismIntersector::sendFacesWithHoles(const std::vector<QvGiFaceWithHoles>& faces) {
   std::vector<QvGePoint3d> vertices;
   std::vector<std::int32_t> faceList;
-  const auto add = [&](const Polygon& piece, bool hole) {
-    const std::int32_t n = std::int32_t(piece.size());
+  const auto add = [&](const Polygon& loop, bool hole) {
+    const std::int32_t n = std::int32_t(loop.size());
     faceList.push_back(hole ? -n : n);
-    for (const QvGePoint3d& p : piece) {
+    for (const QvGePoint3d& p : loop) {
       faceList.push_back(std::int32_t(vertices.size()));
       vertices.push_back(p);
     }
   };
-  for (std::size_t i = 0; i < loops.size();) {
-    std::size_t end = i + 1;
-    while (end < loops.size() && loops[end].hole) ++end;
-    std::vector<std::vector<std::size_t>> holesOf(first[i + 1] - first[i]);
-    for (std::size_t k = first[i + 1]; k < first[end]; ++k) {
-      const std::ptrdiff_t owner = ownerOf(pieces_[k], pieces_, first[i], first[i + 1]);
-      if (owner >= 0) holesOf[std::size_t(owner) - first[i]].push_back(k);
-    }
-    for (std::size_t o = 0; o < holesOf.size(); ++o) {
-      add(pieces_[first[i] + o], false);
-      for (std::size_t k : holesOf[o]) add(pieces_[k], true);
-    }
-    i = end;
+  for (const QvGiFaceWithHoles& face : faces) {
+    if (face.outer.size() < 3) continue;
+    add(face.outer, false);
+    for (const Polygon& hole : face.holes) add(hole, true);
   }
   if (faceList.empty()) return;
-  out().onShell(std::int32_t(vertices.size()), vertices.data(),
-                        std::int32_t(faceList.size()), faceList.data(), nullptr, nullptr, nullptr);
+  out().onShell(std::int32_t(vertices.size()), vertices.data(), std::int32_t(faceList.size()), faceList.data(),
+                nullptr, nullptr, nullptr);
 }
 
 void QvGiOrthoPrismIntersector::onMesh(std::int32_t rows, std::int32_t columns,

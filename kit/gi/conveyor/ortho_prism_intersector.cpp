@@ -170,14 +170,16 @@ void QvGiOrthoPrismIntersector::clipOutlines(const QvGePoint3d& position,
   QvGiContext* drawing = context_ != nullptr ? context_->giContext() : nullptr;
   if (drawing != nullptr && style != nullptr && !looking_) {
     bool drew = false, cutAway = false;
+    std::uint64_t recorded = 0;
     {
       const Looking look(*this);
       draw(*drawing, *this);
       drew = seen_;
       cutAway = cut_;
+      recorded = recorder_.stream().position();
     }
     if (drew && !cutAway) return send(out());
-    if (drew) return drawCut(*style, text, [&] { draw(*drawing, *this); });
+    if (drew) return replayCut(*style, text, recorded);
   }
   // No outlines known (no context, or a font that draws nothing; a text within outlines being
   // looked at): the box decides.
@@ -189,9 +191,12 @@ void QvGiOrthoPrismIntersector::clipOutlines(const QvGePoint3d& position,
   clipSamples(nullptr, nullptr, send);
 }
 
-template <typename Draw>
-void QvGiOrthoPrismIntersector::drawCut(const QvGiTextStyle& style, bool text, const Draw& draw) {
-  if (!text) return draw();
+void QvGiOrthoPrismIntersector::replayCut(const QvGiTextStyle& style, bool text, std::uint64_t size) {
+  const auto replay = [&] {
+    recorder_.stream().rewind();
+    QvGiGeometryPlayer(recorder_.stream(), out()).play(size);
+  };
+  if (!text) return replay();
   QvGiSubEntityTraits& traits = context_->subEntityTraits();
   struct Restore {
     QvGiConveyorContext& context;
@@ -204,7 +209,7 @@ void QvGiOrthoPrismIntersector::drawCut(const QvGiTextStyle& style, bool text, c
   } restore{*context_, traits, traits.fillType()};
   traits.setFillType(cutTextFill(style));
   context_->beforeGeometry();
-  draw();
+  replay();
 }
 
 std::uint32_t QvGiOrthoPrismIntersector::cutTextFill(const QvGiTextStyle& style) const {

@@ -10,6 +10,7 @@
 #include "kit/ge/curve3d.h"
 #include "kit/gi/conveyor/conveyor_node.h"
 #include "kit/gi/conveyor/deviation.h"
+#include "kit/gi/conveyor/geometry_recorder.h"
 #include "kit/gi/conveyor/prism_clip.h"
 
 class QvGiConveyorContext;
@@ -97,38 +98,41 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // polygons, or as one shell when some face has holes).
   template <typename Send>
   void clipFaces(const std::vector<FaceLoop>& loops, const Send& send);
-  // The pieces of every loop (loop i's are pieces_[first[i]] up to pieces_[first[i + 1]]) as
-  // one shell: each piece of an outer loop a face, each piece of a hole a hole of the outer
-  // piece that holds it.
-  void sendFacesWithHoles(const std::vector<FaceLoop>& loops, const std::vector<std::size_t>& first);
+  // The face of loops[from, to) (its outer loop and its holes) cut against the prism, its
+  // parts appended to faces.
+  void clipFace(const std::vector<FaceLoop>& loops, std::size_t from, std::size_t to,
+                std::vector<QvGiFaceWithHoles>& faces, bool& cut);
+  // Faces with their holes as one shell.
+  void sendFacesWithHoles(const std::vector<QvGiFaceWithHoles>& faces);
   // Text and shapes: draw(drawing, geometry) draws their outlines into geometry. They are
-  // drawn once into this stage with nothing sent on, to see whether the boundary cuts them;
-  // then sent on unchanged by send, or drawn again and clipped into the sink. Without outlines
+  // drawn once into this stage, what it keeps being recorded, to see whether the boundary cuts
+  // them; then sent on unchanged by send, or their recording replayed into the sink. Without outlines
   // (no drawing context, or nothing drawn) the box of the direction and up vectors decides: a
   // box the boundary cuts goes on as its clipped outline.
   template <typename Draw, typename Send>
   void clipOutlines(const QvGePoint3d& position, const QvGeVector3d& direction,
                     const QvGeVector3d& up, const QvGiTextStyle* style, bool text,
                     const Draw& draw, const Send& send);
-  // Outlines are looked at while one lives: the flags start clear and nothing is sent.
+  // Outlines are looked at while one lives: the flags start clear and what is kept goes to
+  // the recorder, from the start of its stream.
   struct Looking {
     explicit Looking(QvGiOrthoPrismIntersector& stage) : stage(stage) {
       stage.looking_ = true;
       stage.seen_ = stage.cut_ = false;
+      stage.recorder_.stream().seek(0, 0);
     }
     ~Looking() { stage.looking_ = false; }
     Looking(const Looking&) = delete;
     Looking& operator=(const Looking&) = delete;
     QvGiOrthoPrismIntersector& stage;
   };
-  // Draws the outlines of what the boundary cuts into the sink, a text filled as its font asks
-  // (the fill type put back after).
-  template <typename Draw>
-  void drawCut(const QvGiTextStyle& style, bool text, const Draw& draw);
+  // Replays the first size bytes of the recording of what the boundary left of the outlines
+  // into the sink, a text filled as its font asks (the fill type put back after).
+  void replayCut(const QvGiTextStyle& style, bool text, std::uint64_t size);
   // The fill type a cut text's outlines are drawn with.
   std::uint32_t cutTextFill(const QvGiTextStyle& style) const;
-  // Where results go: the sink, or nowhere while outlines are only looked at.
-  QvGiConveyorGeometry& out() const { return looking_ ? *qvGiEmptySink() : destination(); }
+  // Where results go: the sink, or the recorder while outlines are looked at.
+  QvGiConveyorGeometry& out() const { return looking_ ? recorder_ : destination(); }
   // Infinite lines and rays: the inside runs of p1 + t (p2 - p1) for t from `from` on.
   void clipLine(const QvGePoint3d& p1, const QvGePoint3d& p2, double from);
   // The range [t0, t1] of the line as a segment, a ray or the whole line by its ends.
@@ -140,6 +144,7 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // While outlines are looked at: results go nowhere; whether any primitive arrived and
   // whether the boundary or the planes left some of one out.
   bool looking_ = false, seen_ = false, cut_ = false;
+  mutable QvGiGeometryRecorder recorder_{4096};
   QvGiPrismClip prism_;
   QvArray<QvGePoint2d> boundary_;
   bool clipLower_ = false, clipUpper_ = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/gi/conveyor/conveyor_geometry.h"
+#include "kit/gi/conveyor/ring_polygon_clip.h"
 #include "kit/rx/shared_array.h"
 
 // Receives the inside pieces of a clipped polyline, point by point.
@@ -71,6 +72,11 @@ class QvGiPrismClip {
   // boundary that is not convex a cut polygon comes back as whole parts, except one standing
   // upright, which comes back in pieces of the boundary's triangles.
   bool clipPolygon(int count, const QvGePoint3d* points, std::vector<Polygon>& pieces);
+  // The parts of a face with holes inside the prism (loops[0] its outer loop, the others its
+  // holes), each with the holes that fall inside it, appended to faces; cut is set when
+  // anything was cut away. False when the face stands upright against a boundary, which
+  // cannot be taken as an area seen from above; then nothing is appended.
+  bool clipFaceWithHoles(const std::vector<Polygon>& loops, std::vector<QvGiFaceWithHoles>& faces, bool& cut);
 
  private:
   using Triangle = std::array<QvGePoint2d, 3>;

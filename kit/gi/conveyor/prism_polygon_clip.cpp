@@ -149,3 +149,58 @@ bool QvGiPrismClip::clipPolygon(int count, const QvGePoint3d* points,
   }
   return true;
 }
+
+bool QvGiPrismClip::clipFaceWithHoles(const std::vector<Polygon>& loops, std::vector<QvGiFaceWithHoles>& faces,
+                                      bool& cut) {
+  for (const Polygon& loop : loops)
+    for (const QvGePoint3d& p : loop)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        cut = true;  // dropped: a point that is not finite has no place in the prism
+        return true;
+      }
+  if (loops.empty() || loops[0].size() < 3) return true;
+  const QvGeVector3d normal = qvGiPolygonNormal(loops[0]);
+  if (!(std::fabs(normal.z) > 1e-10 * normal.length())) {
+    if (!ring_.empty()) return false;
+    // Upright without a boundary: only the Z planes cut, each loop alike.
+    QvGiFaceWithHoles face;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+      Polygon loop = loops[i];
+      if (!clipByConvex(loop, nullptr, 0, cut)) {
+        if (i == 0) return true;
+        continue;
+      }
+      (i == 0 ? face.outer : face.holes.emplace_back()) = std::move(loop);
+    }
+    faces.push_back(std::move(face));
+    return true;
+  }
+  // The region seen from above: the boundary (or the face's own outline), lifted onto the
+  // face's plane and cut there by the Z planes.
+  Polygon region;
+  const QvGePoint3d& origin = loops[0][0];
+  const auto heightAt = [&](const QvGePoint2d& p) {
+    return origin.z - (normal.x * (p.x - origin.x) + normal.y * (p.y - origin.y)) / normal.z;
+  };
+  if (ring_.empty()) {
+    region = loops[0];
+  } else {
+    for (const QvGePoint2d& p : ring_) region.emplace_back(p.x, p.y, heightAt(p));
+  }
+  bool regionCut = false;
+  if (!clipByConvex(region, nullptr, 0, regionCut)) {
+    cut = true;
+    return true;
+  }
+  if (ring_.empty() && !regionCut) {
+    faces.push_back({loops[0], {loops.begin() + 1, loops.end()}});
+    return true;
+  }
+  std::vector<QvGePoint2d> ring;
+  for (const QvGePoint3d& p : region) ring.emplace_back(p.x, p.y);
+  const std::size_t before = faces.size();
+  if (!qvGiClipFaceByRing(loops, ring, faces, cut)) return false;
+  cut = cut || faces.size() == before;
+  return true;
+}
+

@@ -88,6 +88,96 @@ bool qvGiClipPolygonByRing(const std::vector<QvGePoint3d>& polygon,
   return true;
 }
 
+namespace {
+
+std::vector<QvGePoint2d> pointsOf(const HctVertexList& contour) {
+  std::vector<QvGePoint2d> points;
+  for (int32_t k = 0; k < contour.count; ++k) points.emplace_back(contour.vertices[k].x, contour.vertices[k].y);
+  return points;
+}
+
+// The outer contour of the result nearest around a hole: the smallest holding a corner of the
+// hole that lies off its outline; -1 when none holds one.
+int32_t ownerOfHole(const HctPolygon& result, int32_t hole) {
+  int32_t owner = -1;
+  double ownerArea = 0.0;
+  for (int32_t o = 0; o < result.contourCount; ++o) {
+    if (result.holeFlags[o] != 0) continue;
+    const std::vector<QvGePoint2d> outer = pointsOf(result.contours[o]);
+    int where = kQvOnPolygonEdge;
+    const HctVertexList& h = result.contours[hole];
+    for (int32_t k = 0; k < h.count && where == kQvOnPolygonEdge; ++k)
+      where = qvGePointInPolygon2d({h.vertices[k].x, h.vertices[k].y}, outer.data(), int(outer.size()));
+    const double area = std::fabs(twiceArea(result.contours[o]));
+    if (where == kQvInsidePolygon && (owner < 0 || area < ownerArea)) {
+      owner = o;
+      ownerArea = area;
+    }
+  }
+  return owner;
+}
+
+// A contour of the result lifted onto the plane, running the way given by the sign of sense.
+std::vector<QvGePoint3d> lifted(const HctVertexList& contour, const Plane& plane, double sense) {
+  std::vector<QvGePoint3d> loop;
+  for (int32_t k = 0; k < contour.count; ++k)
+    loop.emplace_back(contour.vertices[k].x, contour.vertices[k].y,
+                      plane.heightAt(contour.vertices[k].x, contour.vertices[k].y));
+  if ((twiceArea(contour) < 0.0) != (sense < 0.0)) std::reverse(loop.begin(), loop.end());
+  return loop;
+}
+
+}  // namespace
+
+bool qvGiClipFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
+                        const std::vector<QvGePoint2d>& ring, std::vector<QvGiFaceWithHoles>& faces,
+                        bool& cut) {
+  const Plane plane{loops[0][0], qvGiPolygonNormal(loops[0])};
+  if (!(std::fabs(plane.normal.z) > 1e-10 * plane.normal.length())) return false;  // upright
+  std::vector<std::vector<HctVertex>> flat(loops.size());
+  std::vector<HctVertexList> contours;
+  std::vector<int32_t> holeFlags;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    for (const QvGePoint3d& p : loops[i]) flat[i].push_back({p.x, p.y});
+    contours.push_back({int32_t(flat[i].size()), flat[i].data()});
+    holeFlags.push_back(i == 0 ? 0 : 1);
+  }
+  std::vector<HctVertex> outline;
+  for (const QvGePoint2d& p : ring) outline.push_back({p.x, p.y});
+  HctVertexList clipRing{int32_t(outline.size()), outline.data()};
+  int32_t external = 0;
+  HctPolygon subject{int32_t(contours.size()), holeFlags.data(), contours.data()};
+  HctPolygon clip{1, &external, &clipRing};
+  Released parts;
+  if (hctPolygonClip(hctClipIntersection, &subject, &clip, &parts.polygon) == 0) return false;
+  const HctPolygon& result = parts.polygon;
+  double whole = std::fabs(twiceArea(contours[0])), kept = 0.0;
+  for (std::size_t i = 1; i < contours.size(); ++i) whole -= std::fabs(twiceArea(contours[i]));
+  for (int32_t i = 0; i < result.contourCount; ++i)
+    kept += (result.holeFlags[i] != 0 ? -1.0 : 1.0) * std::fabs(twiceArea(result.contours[i]));
+  // Nothing left out (within rounding): the face goes on with its own loops.
+  if (kept >= whole * (1.0 - 1e-9)) {
+    faces.push_back({loops[0], {loops.begin() + 1, loops.end()}});
+    return true;
+  }
+  cut = true;
+  const double outerSense = twiceArea(contours[0]);
+  const double holeSense = contours.size() > 1 ? twiceArea(contours[1]) : -outerSense;
+  std::vector<int32_t> faceOf(std::size_t(result.contourCount), -1);
+  for (int32_t i = 0; i < result.contourCount; ++i) {
+    if (result.holeFlags[i] != 0 || result.contours[i].count < 3) continue;
+    faceOf[std::size_t(i)] = int32_t(faces.size());
+    faces.push_back({lifted(result.contours[i], plane, outerSense), {}});
+  }
+  for (int32_t i = 0; i < result.contourCount; ++i) {
+    if (result.holeFlags[i] == 0 || result.contours[i].count < 3) continue;
+    const int32_t owner = ownerOfHole(result, i);
+    if (owner >= 0 && faceOf[std::size_t(owner)] >= 0)
+      faces[std::size_t(faceOf[std::size_t(owner)])].holes.push_back(lifted(result.contours[i], plane, holeSense));
+  }
+  return true;
+}
+
 std::vector<std::pair<double, double>> qvGiRingIntervalsAlong(const std::vector<QvGePoint2d>& ring,
                                                               const QvGePoint2d& origin,
                                                               const QvGeVector2d& direction,

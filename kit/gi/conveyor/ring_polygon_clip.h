@@ -19,6 +19,22 @@ bool qvGiClipPolygonByRing(const std::vector<QvGePoint3d>& polygon,
                            const std::vector<QvGePoint2d>& ring,
                            std::vector<std::vector<QvGePoint3d>>& pieces, bool& cut);
 
+// A face with holes: its outer loop and the loops of the holes inside it.
+struct QvGiFaceWithHoles {
+  std::vector<QvGePoint3d> outer;
+  std::vector<std::vector<QvGePoint3d>> holes;
+};
+
+// A face with holes (loops[0] its outer loop, the others its holes) against a region ring in
+// the XY plane, as one area through the general polygon clipper: every part of the face over
+// the region's inside, with the holes that fall inside it (a hole the region cuts opens into
+// its part's outline). Outer loops run the way the face's does, holes the way its first hole
+// does. False when the face cannot be taken this way (it stands upright, or the clipper
+// fails), and then nothing is appended. cut is set when some of the face was left out.
+bool qvGiClipFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
+                        const std::vector<QvGePoint2d>& ring, std::vector<QvGiFaceWithHoles>& faces,
+                        bool& cut);
+
 // The stretches of the line through origin along the unit direction (in the XY plane) that lie
 // over the ring's inside or on its edges, as parameter intervals within [from, to], in order
 // and apart from each other.

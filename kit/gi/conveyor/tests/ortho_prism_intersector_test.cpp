@@ -331,8 +331,10 @@ TEST(GiOrthoPrismIntersectorTest, CutShellFacesKeepTheirHoles) {
     int holes;
   };
   // Square: 30 - 4 - 2 + 1. The L (no upper right quarter): the face keeps (5..10) x (2..5),
-  // less the inside hole's lower half and the crossing hole's part below y 5.
-  for (const Case& c : {Case{&kSquare, 30 - 4 - 2 + 1, 2}, Case{&kEll, 15 - 2 - 1 + 1, 2}}) {
+  // less the inside hole's lower half and the crossing hole's part below y 5. A hole the
+  // boundary cuts opens into the outline of its part: one hole is left in the square, none in
+  // the L.
+  for (const Case& c : {Case{&kSquare, 30 - 4 - 2 + 1, 1}, Case{&kEll, 15 - 2 - 1 + 1, 0}}) {
     Clipping clip(*c.boundary);
     clip.in().onShell(16, vertices, 20, faces, nullptr, nullptr, nullptr);
     ASSERT_EQ(clip.sink.received.size(), 1u);
@@ -344,6 +346,45 @@ TEST(GiOrthoPrismIntersectorTest, CutShellFacesKeepTheirHoles) {
       holes += shell.faceList[i] < 0;
     EXPECT_EQ(holes, c.holes);
     for (const QvGePoint3d& p : shell.points) EXPECT_TRUE(p.x <= 10 && p.x >= 0 && p.y >= 0);
+  }
+}
+
+TEST(GiOrthoPrismIntersectorTest, FacesWithHolesMeetTheZPlanesAsAreas) {
+  // A face rising along x (z = x) with a hole on either side of x = 5.
+  std::vector<QvGePoint3d> vertices;
+  for (const QvGePoint2d& p : {QvGePoint2d{0, 0}, {10, 0}, {10, 10}, {0, 10}, {6, 4}, {8, 4}, {8, 6},
+                               {6, 6}, {2, 4}, {4, 4}, {4, 6}, {2, 6}})
+    vertices.emplace_back(p.x, p.y, p.x);
+  const std::int32_t faces[15] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, -4, 8, 9, 10, 11};
+  Clipping above({}, true, 5.0);
+  above.in().onShell(12, vertices.data(), 15, faces, nullptr, nullptr, nullptr);
+  ASSERT_EQ(above.sink.received.size(), 1u);
+  const QvGiRecordedPrimitive& shell = above.sink.received[0];
+  ASSERT_EQ(shell.kind, "shell");
+  // The half above z 5 less the hole on that side, which stays a hole.
+  EXPECT_NEAR(shellArea(shell), 50 - 4, 1e-9);
+  int holes = 0;
+  for (std::size_t i = 0; i < shell.faceList.size(); i += std::size_t(std::abs(shell.faceList[i])) + 1)
+    holes += shell.faceList[i] < 0;
+  EXPECT_EQ(holes, 1);
+  for (const QvGePoint3d& p : shell.points) {
+    EXPECT_GE(p.x, 5 - 1e-9);
+    EXPECT_NEAR(p.z, p.x, 1e-9);
+  }
+
+  // A boundary that lies within a hole leaves nothing of the face.
+  Clipping inHole({{6.5, 4.5}, {7.5, 5.5}});
+  inHole.in().onShell(12, vertices.data(), 15, faces, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(inHole.sink.received.empty());
+
+  // Flat at z 10 under an upper bound of 5: the face goes with its holes; at 5 it stays whole.
+  for (const auto& [z, received] : {std::pair{10.0, 0u}, std::pair{5.0, 1u}}) {
+    std::vector<QvGePoint3d> flat = vertices;
+    for (QvGePoint3d& p : flat) p.z = z;
+    Clipping below(kSquare, false, 0, true, 5.0);
+    below.in().onShell(12, flat.data(), 15, faces, nullptr, nullptr, nullptr);
+    ASSERT_EQ(below.sink.received.size(), received) << z;
+    if (received == 1) EXPECT_EQ(below.sink.received[0].faceList, std::vector<std::int32_t>(faces, faces + 15));
   }
 }
 

@@ -123,7 +123,7 @@ TEST_F(GiOrthoPrismTextTest, TextInsidePassesWholeAndTextAcrossArrivesAsItsFille
   };
   for (const Case& c : {
            Case{{1, 1, 0}, 2, &typeface, {"text"}, 0, {}},
-           // Wholly outside: cut, drawn again, nothing kept.
+           // Wholly outside: cut, nothing recorded to replay.
            Case{{20, 1, 0}, 2, &typeface, {}, 0, {1, 2}},
            Case{{1, 1, 0}, 0, &typeface, {"text"}, 0, {}},  // draws nothing: its box decides
            // Two characters of width 2 from x 8: the first inside, the second outside.
@@ -185,7 +185,7 @@ TEST_F(GiOrthoPrismTextTest, ShapesAcrossArriveAsPiecesAndTextWithoutAContextAsI
   in.onText({1, 1, 0}, {4, 0, 0}, {0, 1, 0}, u"ab", 2, false, &style, nullptr);
   ASSERT_EQ(clip.sink.received.size(), 1u);
   EXPECT_EQ(clip.sink.received[0].kind, "text");
-  EXPECT_EQ(clip.drawing.drawn, 3) << "drawn once to look, once more only when cut";
+  EXPECT_EQ(clip.drawing.drawn, 2) << "drawn once each: what a cut leaves is replayed from its recording";
 }
 
 // The context's box (x 0 to 1, y -0.5 to 1) placed along direction 4 and up 2 at (2, 3); an
