@@ -661,7 +661,7 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out) {
     const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
     std::string text = "CLASS " + dumpText(name.c_str(), name.size()) + "\n";
     text += " 2 " + qvDumpNarrowText(cls->className(), codePage) + "\n";
-    text += " 3 " + qvDumpNarrowText(cls->applicationName(), codePage) + "\n";
+    text += " 3 " + qvDumpNarrowText(qvFileClassApplicationName(database, cls), codePage) + "\n";
     text += " 90 " + dumpInteger(qvFileClassProxyFlags(database, cls)) + "\n";
     text += " 280 " + dumpInteger(proxy != nullptr && proxy->isZombie() ? 1 : 0) + "\n";
     text += " 281 " + dumpInteger(describesEntities(*cls) ? 1 : 0) + "\n";

@@ -385,7 +385,7 @@ void QvDwgFileWriter::writeClasses() {
     const QvRxClass* cls = fileClasses_[index];
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
     bits.writeInt16(std::int16_t(qvFileClassProxyFlags(*database_, cls)));
-    bits.writeString(cls->applicationName());
+    bits.writeString(qvFileClassApplicationName(*database_, cls));
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());
     const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);

@@ -181,7 +181,7 @@ void QvDbDxfWriter::writeClass(const QvRxClass* entry) {
   filer_->writeString(kQvDxfRecordStart, u"CLASS");
   filer_->writeString(kClassDxfName, cls->dxfRecordName());
   filer_->writeName(kClassName, cls->className());
-  filer_->writeString(kClassApplication, cls->applicationName());
+  filer_->writeString(kClassApplication, qvFileClassApplicationName(*database(), cls));
   filer_->writeUInt32(kClassFlags, flags);
   if (version_ >= kFirstClassCountVersion) filer_->writeInt32(kClassInstanceCount, std::int32_t(cls->referenceCount()));
   filer_->writeUInt8(kClassWasProxy, registered == nullptr ? 1 : 0);

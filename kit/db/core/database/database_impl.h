@@ -217,10 +217,14 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The names of the header round-trip entries a load of an R13/R14 file read into the header
   // (and took out of their dictionary), in their reading order; the next audit says them.
   std::vector<QvString> headerRoundTripTaken;
-  // The proxy flags of the file's class records whose names the kit has registered classes
-  // for, by class name: written back in place of the registered class's own, so that a class
-  // list read from a file is written as the file had it.
-  std::map<QvString, std::uint32_t, QvKeyLess> fileClassFlags;
+  // The proxy flags and application names of the file's class records whose names the kit has
+  // registered classes for, by class name: written back in place of the registered class's own,
+  // so that a class list read from a file is written as the file had it.
+  struct FileClassRecord {
+    std::uint32_t proxyFlags = 0;
+    QvString applicationName;
+  };
+  std::map<QvString, FileClassRecord, QvKeyLess> fileClassRecords;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

@@ -41,7 +41,8 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
   if (cls == nullptr)
     cls = record;
   else if (cls != record)
-    database.databaseImpl()->fileClassFlags[record->className()] = record->proxyCapabilities();
+    database.databaseImpl()->fileClassRecords[record->className()] = {record->proxyCapabilities(),
+                                                                        record->applicationName()};
   if (classNumber >= 0)
     database.registerDrawingClassAt(classNumber, cls);
   else
@@ -50,9 +51,15 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
 }
 
 std::uint32_t qvFileClassProxyFlags(const QvDbDatabase& database, const QvRxClass* cls) {
-  const auto& kept = database.databaseImpl()->fileClassFlags;
+  const auto& kept = database.databaseImpl()->fileClassRecords;
   const auto found = kept.find(cls->className());
-  return found != kept.end() ? found->second : cls->proxyCapabilities();
+  return found != kept.end() ? found->second.proxyFlags : cls->proxyCapabilities();
+}
+
+QvString qvFileClassApplicationName(const QvDbDatabase& database, const QvRxClass* cls) {
+  const auto& kept = database.databaseImpl()->fileClassRecords;
+  const auto found = kept.find(cls->className());
+  return found != kept.end() ? found->second.applicationName : cls->applicationName();
 }
 
 std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database) {

@@ -24,6 +24,8 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
 // The proxy flags cls is written with in database's class list: those of the file's class
 // record of its name when the database was read from a file listing it, else the class's own.
 std::uint32_t qvFileClassProxyFlags(const QvDbDatabase& database, const QvRxClass* cls);
+// The application name cls is written with in database's class list, by the same rule.
+QvString qvFileClassApplicationName(const QvDbDatabase& database, const QvRxClass* cls);
 
 // The database's class map as the class list of the type-number lookups: entry i has class
 // number 500 + i (null for a removed entry).

@@ -105,8 +105,8 @@ TEST_F(RegistryFileClasses, RecordsStandForTheRegisteredClassOfTheirNameOrForThe
 // A registered class stands for a record of its name, but the class list is written back with
 // the record's proxy flags, in that database only; a record the kit has no class for keeps its
 // own, and a database that read no record writes the class's.
-TEST_F(RegistryFileClasses, ARegisteredClassIsWrittenWithTheFlagsItsFileGaveIt) {
-  QvProxyClassPtr layout = record(u"AcDbLayout", u"ObjectDBX Classes");
+TEST_F(RegistryFileClasses, ARegisteredClassIsWrittenWithTheFlagsAndApplicationItsFileGaveIt) {
+  QvProxyClassPtr layout = record(u"AcDbLayout", u"Some Other Application");
   layout->setProxyFlags(0x8481);
   QvProxyClassPtr unknown = record(u"AcDbSomethingCustom", u"App");
   unknown->setProxyFlags(0x401);
@@ -116,9 +116,12 @@ TEST_F(RegistryFileClasses, ARegisteredClassIsWrittenWithTheFlagsItsFileGaveIt) 
   const QvRxClass* kept = qvRegisterFileClass(*database_, unknown.get(), 501);
   EXPECT_EQ(qvFileClassProxyFlags(*database_, registered), 0x8481u);
   EXPECT_EQ(qvFileClassProxyFlags(*database_, kept), 0x401u);
+  EXPECT_EQ(qvText(qvFileClassApplicationName(*database_, registered)), u"Some Other Application");
+  EXPECT_EQ(qvText(qvFileClassApplicationName(*database_, kept)), u"App");
 
   const QvDbDatabasePtr other = qvCreateDatabase(nullptr, false, 0);
   EXPECT_EQ(qvFileClassProxyFlags(*other, registered), registered->proxyCapabilities());
+  EXPECT_EQ(qvFileClassApplicationName(*other, registered), registered->applicationName());
 }
 
 TEST_F(RegistryFileClasses, ApplicationNamesGiveTheirModule) {
