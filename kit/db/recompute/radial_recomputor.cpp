@@ -190,19 +190,8 @@ void QvRadialDimRecomputor::addExtensionArc(QvRadialRecomputorEngine& engine, Qv
       !engine.computeExtensionArc(extensionArcStart, extensionArcEnd, qvScaled(vars, vars.dimexe),
                                   qvScaled(vars, vars.dimexo)))
     return;
-  const double twoPi = 2.0 * std::numbers::pi;
-  const auto reduced = [&](double angle) { return angle > twoPi ? angle - twoPi : angle; };
-  QvSmartPtr<QvDbArc> arc = QvDbArc::newInstance();
-  if (arc.isNull()) qvRaise(eQvNotInitializedYet);
-  arc->assignColor(vars.dimclre);
-  arc->assignLineWeight(std::int16_t(vars.dimlwe));
-  arc->assignCenter(engine.center);
-  arc->assignRadius(engine.radius);
-  arc->assignStartAngle(reduced(engine.extensionArcStart));
-  arc->assignEndAngle(reduced(engine.extensionArcEnd));
-  if (!dimLinetypeId.isNull()) arc->assignLinetypeId(dimLinetypeId);
-  arc->assignLinetypeScale(linetypeScale);
-  entities.push_back(QvSmartPtr<QvDbEntity>(arc.get()));
+  entities.push_back(makeArc(engine.center, engine.radius, engine.extensionArcStart, engine.extensionArcEnd,
+                             vars.dimclre, vars.dimlwe));
 }
 
 void QvRadialDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) {

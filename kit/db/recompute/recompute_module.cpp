@@ -7,6 +7,7 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/point.h"
+#include "kit/db/recompute/angular_recomputor.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/ordinate_recomputor.h"
 #include "kit/db/recompute/radial_recomputor.h"
@@ -38,6 +39,8 @@ QvStaticRxObject<KindRecomputePE<QvRotatedDimRecomputor>> rotatedPE;
 QvStaticRxObject<KindRecomputePE<QvOrdinateDimRecomputor>> ordinatePE;
 QvStaticRxObject<KindRecomputePE<QvRadialDimRecomputor>> radialPE;
 QvStaticRxObject<KindRecomputePE<QvDiametricDimRecomputor>> diametricPE;
+QvStaticRxObject<KindRecomputePE<Qv2LineAngularDimRecomputor>> twoLinePE;
+QvStaticRxObject<KindRecomputePE<Qv3PointAngularDimRecomputor>> threePointPE;
 QvStaticRxObject<NotBuiltRecomputePE> laterPE;
 
 struct Attachment {
@@ -48,8 +51,8 @@ struct Attachment {
 const Attachment kAttachments[] = {
     {&QvDbAlignedDimension::staticClass, &alignedPE},
     {&QvDbRotatedDimension::staticClass, &rotatedPE},
-    {&QvDb2LineAngularDimension::staticClass, &laterPE},
-    {&QvDb3PointAngularDimension::staticClass, &laterPE},
+    {&QvDb2LineAngularDimension::staticClass, &twoLinePE},
+    {&QvDb3PointAngularDimension::staticClass, &threePointPE},
     {&QvDbRadialDimension::staticClass, &radialPE},
     {&QvDbDiametricDimension::staticClass, &diametricPE},
     {&QvDbOrdinateDimension::staticClass, &ordinatePE},

@@ -1,4 +1,4 @@
-// The corpus's aligned, rotated, ordinate, radial and diametric dimensions rebuilt through the recompute module:
+// The corpus's aligned, rotated, ordinate, radial, diametric and angular dimensions rebuilt through the recompute module:
 // each rebuilt block holds the kinds and counts of entities the file stored, its definition
 // points and arrowheads where the file stored them (within 1e-6 of the drawing's size). The
 // text and the lines that follow its size come within the differences of the fonts' metrics.
@@ -19,7 +19,8 @@ namespace {
 
 bool rebuiltKind(const std::string& kind) {
   return kind == "AcDbRotatedDimension" || kind == "AcDbAlignedDimension" || kind == "AcDbOrdinateDimension" ||
-         kind == "AcDbRadialDimension" || kind == "AcDbDiametricDimension";
+         kind == "AcDbRadialDimension" || kind == "AcDbDiametricDimension" || kind == "AcDb2LineAngularDimension" ||
+         kind == "AcDb3PointAngularDimension";
 }
 
 class RecomputeDimensionsTest : public ::testing::Test {

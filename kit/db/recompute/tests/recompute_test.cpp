@@ -12,6 +12,7 @@
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/line.h"
@@ -80,7 +81,7 @@ class RecomputeTest : public StartedDwgModule {
       out.push_back(it->entity(kQvDbForRead));
     return out;
   }
-  // One letter per entity: L line, S solid, B block reference, T text, P point.
+  // One letter per entity: L line, S solid, B block reference, T text, P point, A arc.
   std::string kinds(const QvDbDimension& dimension) {
     std::string out;
     for (const QvDbObjectPtr& e : blockEntities(dimension)) {
@@ -89,6 +90,7 @@ class RecomputeTest : public StartedDwgModule {
       else if (QvSmartPtr<QvDbBlockReference>::cast(e.get())) out += 'B';
       else if (QvSmartPtr<QvDbMText>::cast(e.get())) out += 'T';
       else if (QvSmartPtr<QvDbPoint>::cast(e.get())) out += 'P';
+      else if (QvSmartPtr<QvDbArc>::cast(e.get())) out += 'A';
       else out += '?';
     }
     return out;
@@ -311,9 +313,9 @@ TEST_F(RecomputeTest, MeasurementAndTextWithoutTheBlock) {
 
 TEST_F(RecomputeTest, KindsOfTheLaterItemKeepTheirBlockWithAWarning) {
   loadModule();
-  auto dimension = make<QvDb3PointAngularDimension>();
-  dimension->assignFirstArmPoint({3, 0, 0});
-  dimension->assignSecondArmPoint({0, 3, 0});
+  auto dimension = make<QvDbArcDimension>();
+  dimension->assignFirstExtensionPoint({3, 0, 0});
+  dimension->assignSecondExtensionPoint({0, 3, 0});
   const QvDbObjectId before = dimension->blockId();
   dimension->recomputeBlock();
   EXPECT_EQ(dimension->blockId(), before);
@@ -601,3 +603,116 @@ TEST_F(RecomputeTest, RadialExtensionArcReachesPastTheChordPoint) {
 }
 
 }  // namespace
+
+// The 3-point kind: the arc about the vertex through the arc location, between the arms.
+TEST_F(RecomputeTest, ThreePointAngleDrawsItsArcBetweenTheArms) {
+  loadModule();
+  auto dimension = make<QvDb3PointAngularDimension>();
+  dimension->assignAngleVertex({0, 0, 0});
+  dimension->assignFirstArmPoint({2, 0, 0});
+  dimension->assignSecondArmPoint({0, 2, 0});
+  dimension->assignArcLocation({3, 3, 0});
+  dimension->recomputeBlock();
+  EXPECT_NEAR(dimension->measurement(), std::numbers::pi / 2.0, 1e-12);
+  EXPECT_EQ(text(*dimension), "\\A1;90%%d");
+  EXPECT_EQ(kinds(*dimension), "LLAASSTPPPP");
+  const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+  const double r = std::sqrt(18.0);
+  const auto extension = QvSmartPtr<QvDbLine>::cast(built[0].get());
+  expectNear(extension->startPoint(), {2.0625, 0, 0});
+  expectNear(extension->endPoint(), {r + 0.18, 0, 0});
+  const auto piece = QvSmartPtr<QvDbArc>::cast(built[2].get());
+  expectNear(piece->center(), {0, 0, 0});
+  EXPECT_NEAR(piece->radius(), r, 1e-12);
+  expectNear(QvSmartPtr<QvDbSolid>::cast(built[4].get())->pointAt(2), {r, 0, 0});
+  expectNear(QvSmartPtr<QvDbSolid>::cast(built[5].get())->pointAt(2), {0, r, 0});
+  const QvGePoint3d points[] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {3, 3, 0}};
+  for (int i = 0; i < 4; ++i) expectNear(QvSmartPtr<QvDbPoint>::cast(built[7 + i].get())->position(), points[i]);
+
+  // An arc location outside the sweep from the first arm to the second measures the other side.
+  dimension->assignArcLocation({-3, -3, 0});
+  dimension->recomputeBlock();
+  EXPECT_NEAR(dimension->measurement(), 1.5 * std::numbers::pi, 1e-12);
+  EXPECT_EQ(text(*dimension), "\\A1;270%%d");
+}
+
+// The 2-line kind measures the quadrant that holds the arc location; an arc end beyond a
+// line's segment gets an extension line, one on it none.
+TEST_F(RecomputeTest, TwoLineAngleMeasuresTheQuadrantOfItsArcLocation) {
+  loadModule();
+  const double deg = std::numbers::pi / 180.0;
+  const QvGePoint3d d30{5 * std::cos(30 * deg), 5 * std::sin(30 * deg), 0};
+  struct Case {
+    const char* name;
+    QvGePoint3d firstStart, firstEnd, secondStart, secondEnd, arc;
+    double angle;
+    const char* kinds;
+  } cases[] = {
+      {"third quadrant, arc ends on both segments", {-5, 0, 0}, {5, 0, 0}, {0, -5, 0}, {0, 5, 0}, {-2, -2, 0},
+       90 * deg, "AASSTPPPPP"},
+      {"lines at 30 degrees, obtuse quadrant", {0, 0, 0}, {5, 0, 0}, {0, 0, 0}, d30, {-1, 2, 0}, 150 * deg,
+       "LAASSTPPPPP"},
+      {"lines apart: extension lines from the nearer ends", {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 2, 0}, {3, 3, 0},
+       90 * deg, "LLAASSTPPPPP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = make<QvDb2LineAngularDimension>();
+    dimension->assignFirstLineStart(c.firstStart);
+    dimension->assignFirstLineEnd(c.firstEnd);
+    dimension->assignSecondLineStart(c.secondStart);
+    dimension->assignSecondLineEnd(c.secondEnd);
+    dimension->assignArcLocation(c.arc);
+    dimension->recomputeBlock();
+    EXPECT_NEAR(dimension->measurement(), c.angle, 1e-12);
+    EXPECT_EQ(kinds(*dimension), c.kinds);
+    const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+    ASSERT_GE(built.size(), 5u);
+    const QvGePoint3d points[] = {c.arc, c.secondStart, c.firstStart, c.firstEnd, c.secondEnd};
+    for (int i = 0; i < 5; ++i)
+      expectNear(QvSmartPtr<QvDbPoint>::cast(built[built.size() - 5 + i].get())->position(), points[i]);
+  }
+}
+
+// Angles of no size keep their text and points only, with one warning; no arc of no radius.
+TEST_F(RecomputeTest, AngleOfNoSizeKeepsItsTextAndPoints) {
+  loadModule();
+  auto threePoint = make<QvDb3PointAngularDimension>();
+  threePoint->assignFirstArmPoint({2, 0, 0});
+  threePoint->assignSecondArmPoint({4, 0, 0});
+  threePoint->assignArcLocation({3, 0, 0});
+  threePoint->recomputeBlock();
+  EXPECT_EQ(kinds(*threePoint), "TPPPP");
+  ASSERT_EQ(host_.warnings.size(), 1u);
+  EXPECT_EQ(host_.warnings[0].rfind(u"Invalid input", 0), 0u);
+
+  host_.warnings.clear();
+  auto twoLine = make<QvDb2LineAngularDimension>();
+  twoLine->assignFirstLineStart({1, 1, 0});
+  twoLine->assignFirstLineEnd({1, 1, 0});
+  twoLine->assignSecondLineStart({2, 0, 0});
+  twoLine->assignSecondLineEnd({2, 0, 0});
+  twoLine->assignArcLocation({3, 3, 0});
+  twoLine->recomputeBlock();
+  EXPECT_EQ(kinds(*twoLine), "TPPPPP");
+  EXPECT_EQ(host_.warnings.size(), 1u);
+}
+
+// Text moved by the user with DIMTMOVE 0 takes the arc with it: the arc runs at the text's
+// distance and the arc location written back lies on it, a third of the sweep from the arm
+// farther from the text.
+TEST_F(RecomputeTest, MovedAngleTextTakesTheArcAlong) {
+  loadModule();
+  auto dimension = make<QvDb3PointAngularDimension>();
+  dimension->assignFirstArmPoint({2, 0, 0});
+  dimension->assignSecondArmPoint({0, 2, 0});
+  dimension->assignArcLocation({1, 1, 0});
+  dimension->assignTextLocation({5, 1, 0});
+  dimension->keepTextLocation();
+  dimension->recomputeBlock();
+  const double r = std::sqrt(26.0);
+  const double a = std::numbers::pi / 3.0;  // two thirds of the sweep from the first arm
+  expectNear(dimension->arcLocation(), {r * std::cos(a), r * std::sin(a), 0});
+  for (const QvDbObjectPtr& e : blockEntities(*dimension))
+    if (auto arc = QvSmartPtr<QvDbArc>::cast(e.get())) EXPECT_NEAR(arc->radius(), r, 1e-12);
+}
