@@ -8,6 +8,7 @@
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/recompute/angular_recomputor.h"
+#include "kit/db/recompute/large_radial_recomputor.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/ordinate_recomputor.h"
 #include "kit/db/recompute/radial_recomputor.h"
@@ -30,7 +31,7 @@ class KindRecomputePE : public QvDbDimRecomputePEImpl {
 class NotBuiltRecomputePE : public QvDbDimRecomputePEImpl {
  public:
   std::unique_ptr<QvDimRecomputor> createRecomputor() const override {
-    QV_NOT_BUILT("the recompute of jogged, angular and arc length dimensions (C02)");
+    QV_NOT_BUILT("the recompute of arc length dimensions (C02)");
   }
 };
 
@@ -41,6 +42,7 @@ QvStaticRxObject<KindRecomputePE<QvRadialDimRecomputor>> radialPE;
 QvStaticRxObject<KindRecomputePE<QvDiametricDimRecomputor>> diametricPE;
 QvStaticRxObject<KindRecomputePE<Qv2LineAngularDimRecomputor>> twoLinePE;
 QvStaticRxObject<KindRecomputePE<Qv3PointAngularDimRecomputor>> threePointPE;
+QvStaticRxObject<KindRecomputePE<QvRadialDimLargeRecomputor>> largeRadialPE;
 QvStaticRxObject<NotBuiltRecomputePE> laterPE;
 
 struct Attachment {
@@ -57,7 +59,7 @@ const Attachment kAttachments[] = {
     {&QvDbDiametricDimension::staticClass, &diametricPE},
     {&QvDbOrdinateDimension::staticClass, &ordinatePE},
     {&QvDbArcDimension::staticClass, &laterPE},
-    {&QvDbRadialDimensionLarge::staticClass, &laterPE},
+    {&QvDbRadialDimensionLarge::staticClass, &largeRadialPE},
 };
 
 // Override lists of older files name the arrowheads (groups 5, 6 and 7) where later ones give

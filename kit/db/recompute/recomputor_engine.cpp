@@ -52,6 +52,19 @@ bool qvIntersectLines(const QvGePoint3d& p1, const QvGeVector3d& d1, const QvGeP
   return true;
 }
 
+bool qvLineMeetsSegment(const QvGePoint3d& a, const QvGeVector3d& u, const QvGePoint3d& c, const QvGePoint3d& e,
+                      QvGePoint3d& out) {
+  const QvGeVector3d w = e - c;
+  const double det = (w.x * u.y - w.y * u.x);
+  const double scale = std::hypot(w.x, w.y) * std::hypot(u.x, u.y);
+  if (scale == 0.0 || std::abs(det) <= 1e-12 * scale) return false;
+  const double s = -((c - a).x * u.y - (c - a).y * u.x) / det;
+  if (s < -1e-10 || s > 1.0 + 1e-10) return false;
+  out = c + w * s;
+  out.z = 0.0;
+  return true;
+}
+
 double qvChordAngle(double chord, double radius) {
   if (std::abs(radius) <= 1e-10) return std::numbers::pi;
   double d = 1.0 - chord * chord / (2.0 * radius * radius);

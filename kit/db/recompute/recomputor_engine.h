@@ -30,6 +30,10 @@ QvGeVector3d qvPerpendicular(const QvGeVector3d& v);
 // The intersection of two lines in the XY plane, its z following line 1; false when parallel.
 bool qvIntersectLines(const QvGePoint3d& p1, const QvGeVector3d& d1, const QvGePoint3d& p2, const QvGeVector3d& d2,
                       QvGePoint3d& out);
+// Where the line through a along u crosses the segment from c to e (z 0); false when it
+// does not, or runs parallel.
+bool qvLineMeetsSegment(const QvGePoint3d& a, const QvGeVector3d& u, const QvGePoint3d& c, const QvGePoint3d& e,
+                        QvGePoint3d& out);
 // The angle a chord of that length spans on a circle of that radius; pi for a zero radius.
 double qvChordAngle(double chord, double radius);
 

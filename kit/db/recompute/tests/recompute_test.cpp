@@ -716,3 +716,52 @@ TEST_F(RecomputeTest, MovedAngleTextTakesTheArcAlong) {
   for (const QvDbObjectPtr& e : blockEntities(*dimension))
     if (auto arc = QvSmartPtr<QvDbArc>::cast(e.get())) EXPECT_NEAR(arc->radius(), r, 1e-12);
 }
+
+// The jogged radius: the first leg from the displaced centre, the jog through the jog vertex
+// at the jog angle (its sign following the side of the displaced centre), the last leg to
+// the arrowhead at the radius point, broken around the text in its middle; a flipped
+// arrowhead points outward with a line beyond it.
+TEST_F(RecomputeTest, JoggedRadiusRunsFromTheDisplacedCentreThroughTheJog) {
+  loadModule();
+  struct Case {
+    const char* name;
+    QvGePoint3d displaced, jogVertex;
+    bool flip;
+    const char* kinds;
+    QvGePoint3d jogStart, jogEnd;
+  } cases[] = {
+      {"centre below the leg", {10, -4, 0}, {5, -2, 0}, false, "LLLLSTPPP", {7, 0, 0}, {3, -4, 0}},
+      {"centre above the leg", {10, 4, 0}, {5, 2, 0}, false, "LLLLSTPPP", {7, 0, 0}, {3, 4, 0}},
+      {"flipped arrowhead", {10, -4, 0}, {5, -2, 0}, true, "LLLLLSTPPP", {7, 0, 0}, {3, -4, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = make<QvDbRadialDimensionLarge>();
+    dimension->assignCircleCenter({20, 0, 0});
+    dimension->assignRadiusPoint({0, 0, 0});
+    dimension->assignDisplacedCenter(c.displaced);
+    dimension->assignJogVertex(c.jogVertex);
+    dimension->assignFlipArrow1(c.flip);
+    dimension->recomputeBlock();
+    EXPECT_NEAR(dimension->measurement(), 20.0, 1e-12);
+    EXPECT_EQ(text(*dimension), "\\A1;R20.0000");
+    EXPECT_EQ(kinds(*dimension), c.kinds);
+    const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+    const std::size_t first = c.flip ? 1 : 0;
+    ASSERT_GE(built.size(), first + 3);
+    const auto firstLeg = QvSmartPtr<QvDbLine>::cast(built[first].get());
+    expectNear(firstLeg->startPoint(), c.displaced);
+    expectNear(firstLeg->endPoint(), c.jogEnd);
+    expectNear(QvSmartPtr<QvDbLine>::cast(built[first + 1].get())->startPoint(), c.jogStart);
+    // The text sits halfway between the arrowhead's tail and the jog, 0.18 wide with its gaps.
+    expectNear(QvSmartPtr<QvDbLine>::cast(built[first + 2].get())->endPoint(), {3.68, 0, 0});
+    const auto lastLeg = QvSmartPtr<QvDbLine>::cast(built[first + 3].get());
+    expectNear(lastLeg->startPoint(), {3.5, 0, 0});
+    expectNear(lastLeg->endPoint(), c.flip ? QvGePoint3d{0, 0, 0} : QvGePoint3d{0.18, 0, 0});
+    const auto arrow = QvSmartPtr<QvDbSolid>::cast(built[first + 4].get());
+    EXPECT_NEAR(arrow->pointAt(0).x, c.flip ? -0.18 : 0.18, 1e-12);
+    const QvGePoint3d points[] = {{0, 0, 0}, c.displaced, c.jogVertex};
+    for (int i = 0; i < 3; ++i)
+      expectNear(QvSmartPtr<QvDbPoint>::cast(built[built.size() - 3 + i].get())->position(), points[i]);
+  }
+}
