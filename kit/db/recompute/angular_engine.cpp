@@ -552,13 +552,9 @@ void QvAngularRecomputorEngine::intersectTextBoxWithOuterArc(std::vector<QvGePoi
   crossEdgesWithArc(corners, arcCenter, radius, arcEndAngle, arcStartAngle, points);
 }
 
-// The 3-point engine: the arc about the vertex through arcLocation, between the two arms.
-
-void Qv3PointAngularRecomputorEngine::computeExtLineDirections() {
+void QvAngularRecomputorEngine::directionsFromVertex(double secondFactor) {
   QvGeVector3d d1 = extLine1Origin - angleVertex, d2 = extLine2Origin - angleVertex;
   const QvGeVector3d g = arcLocation - angleVertex;
-  // The free direction is the other turned towards the arc location by factor times the
-  // smaller angle between them.
   const auto towards = [&](const QvGeVector3d& from, double factor) {
     const double plus = ccw(from, g), minus = ccw(g, from);
     return minus < plus ? qvTurnedZ(from, -factor * minus) : qvTurnedZ(from, factor * plus);
@@ -571,12 +567,37 @@ void Qv3PointAngularRecomputorEngine::computeExtLineDirections() {
     if (isZero(d1, 1e-10)) {
       d1 = towards(d2, 3.0);
     } else {
-      d2 = towards(d1, 1.5);
+      d2 = towards(d1, secondFactor);
     }
   }
   extLine1Direction = unit(d1);
   extLine2Direction = unit(d2);
 }
+
+void QvAngularRecomputorEngine::nearestArcThirdPoint() {
+  const QvGePoint3d first = turnedAbout(dimLineStart, arcCenter, sweepAngle / 3.0);
+  const QvGePoint3d second = turnedAbout(dimLineEnd, arcCenter, -sweepAngle / 3.0);
+  arcLocation = second.distance(textLocation) - first.distance(textLocation) > 1e-10 ? second : first;
+}
+
+bool QvAngularRecomputorEngine::textBoxCrossesChord() const {
+  QvGePoint3d c[4];
+  textBoxCorners(c, textRotation);
+  const QvGePoint3d a = flat(dimLineStart), b = flat(dimLineEnd);
+  for (int i = 0; i < 4; ++i)
+    if (segmentsMeet(a, b, c[i], c[(i + 1) % 4])) return true;
+  return segmentsMeet(a, b, c[0], c[2]) || segmentsMeet(a, b, c[1], c[3]);
+}
+
+void QvAngularRecomputorEngine::toggleArrowsWhenCrowded() {
+  const double room = sweepAngle >= kPi / 2.0 ? sweepAngle : chordAngle(dimLineStart.distance(dimLineEnd));
+  if (arrow1Angle + arrow2Angle < room) return;
+  if (textBoxCrossesChord()) arrowsInside = !arrowsInside;
+}
+
+// The 3-point engine: the arc about the vertex through arcLocation, between the two arms.
+
+void Qv3PointAngularRecomputorEngine::computeExtLineDirections() { directionsFromVertex(1.5); }
 
 double Qv3PointAngularRecomputorEngine::measureSweep() {
   prepareGeometry();

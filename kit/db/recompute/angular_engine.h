@@ -65,6 +65,12 @@ class QvAngularRecomputorEngine : public QvRecomputorEngine {
   void placeMovedTextLineFollows(double fitSize) override;
   void placeMovedTextWithLeader(double fitSize, double extension) override;
   void placeMovedTextFree(double extension) override;
+  // arcLocation to the third point of the arc farther from the text.
+  void nearestArcThirdPoint();
+  // Whether the text box (its edges, then its diagonals) crosses the chord of the arc.
+  bool textBoxCrossesChord() const;
+  // Arrowheads that take the whole arc with the text across the chord change sides.
+  void toggleArrowsWhenCrowded();
 
   QvGePoint3d angleVertex, arcCenter, arcLocation, arcMidPoint;
   QvGeVector3d midDirection{0.0, 1.0, 0.0};
@@ -84,6 +90,10 @@ class QvAngularRecomputorEngine : public QvRecomputorEngine {
   // The angular placement on the arc by DIMJUST (after the kind's own text box).
   void placeTextOnArcByJust(double extension);
   void swapSides();
+  // The directions from the vertex to the two origins; one at the vertex is the other turned
+  // towards the arc location by factor (3 for the first, secondFactor for the second) times
+  // the smaller angle between them; the Y axis when that cannot be told.
+  void directionsFromVertex(double secondFactor);
 };
 
 class Qv3PointAngularRecomputorEngine : public QvAngularRecomputorEngine {
@@ -92,6 +102,30 @@ class Qv3PointAngularRecomputorEngine : public QvAngularRecomputorEngine {
   void computeArcPoints() override;
   void computeExtLineDirections() override;
   void placeTextOnArc(double extension) override;
+};
+
+// The arc length engine: a measured arc instead of an angle (radial extension lines for wide
+// arcs, parallel ones for narrow), with the arc symbol before or above the text.
+class QvArcLenRecomputorEngine : public QvAngularRecomputorEngine {
+ public:
+  void computeTextExtents(QvDbMText* text, QvDbDatabase* database, bool force) override;
+  void computeTextBox() override { computeTextBoxWith(true); }
+  void computeTextBoxWith(bool withSymbol);
+  QvGeVector3d middleDirection() const override;
+  double measureSweep() override;
+  void computeArcPoints() override;
+  void computeExtLineDirections() override { directionsFromVertex(3.0); }
+  void placeTextOnArc(double extension) override;
+  void buildArcSymbol();
+  // The symbol around the text, turned with the text entity.
+  void placeArcSymbol(const QvDbMText& text);
+
+  int arcSymbolPlacement = 2;  // 0 before the text, 1 above it, 2 none
+  QvGePoint3d symbolCenter;
+  double symbolRadius = 0.0, symbolStart = 0.0, symbolEnd = 0.0;
+
+ private:
+  bool hasInspection() const { return hasInspectionLabel || hasInspectionRate; }
 };
 
 class Qv2LineAngularRecomputorEngine : public Qv3PointAngularRecomputorEngine {

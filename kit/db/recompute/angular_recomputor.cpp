@@ -117,7 +117,7 @@ void Qv3PointAngularDimRecomputor::placeUserText(QvAngularRecomputorEngine& engi
                                                  const QvDimVars& vars) const {
   engine.textLocation = flat(textPosition);
   engine.textPlacedByUser = true;
-  engine.textInside = false;
+  if (!measuresArcLength()) engine.textInside = false;
   engine.textRotated = !nearZero(textRotation);
   if (engine.textRotated && text != nullptr) {
     text->assignXDirection(qvTurnedZ(engine.horizontalX, textRotation));
@@ -125,13 +125,17 @@ void Qv3PointAngularDimRecomputor::placeUserText(QvAngularRecomputorEngine& engi
   }
   if (text != nullptr) engine.computeTextExtents(text, database, false);
   engine.placeMovedText(vars.dimtmove, qvScaled(vars, vars.dimasz), qvScaled(vars, vars.dimexe));
-  engine.computeFit(false, true, false);
-  engine.arrowsInside = engine.arrowsFit;
-  if (!engine.arrowsFit) engine.breakDimLine = false;
-  if (text == nullptr) return;
-  if (engine.textRotated) engine.textDirection = qvTurnedZ(engine.horizontalX, textRotation);
-  text->assignXDirection(engine.textDirection);
-  text->assignInsertionPoint(engine.textLocation);
+  if (!measuresArcLength()) {
+    engine.computeFit(false, true, false);
+    engine.arrowsInside = engine.arrowsFit;
+    if (!engine.arrowsFit) engine.breakDimLine = false;
+  }
+  if (text != nullptr) {
+    if (engine.textRotated) engine.textDirection = qvTurnedZ(engine.horizontalX, textRotation);
+    text->assignXDirection(engine.textDirection);
+    text->assignInsertionPoint(engine.textLocation);
+  }
+  if (measuresArcLength()) engine.toggleArrowsWhenCrowded();
 }
 
 void Qv3PointAngularDimRecomputor::placeDefaultText(QvAngularRecomputorEngine& engine, QvDbMText* text,
@@ -144,6 +148,7 @@ void Qv3PointAngularDimRecomputor::placeDefaultText(QvAngularRecomputorEngine& e
     return;
   }
   text->assignInsertionPoint(engine.arcMidPoint);
+  engine.textLocation = engine.arcMidPoint;  // the text is measured where it stands
   text->assignXDirection(qvPerpendicular(engine.midDirection));
   engine.textRotation = text->rotationAngle();
   engine.computeTextExtents(text, database, false);
@@ -190,11 +195,15 @@ void Qv3PointAngularDimRecomputor::addArcs(QvAngularRecomputorEngine& engine, Qv
     entities.push_back(makeArc(engine.arcCenter, engine.radius, from, to, vars.dimclrd, vars.dimlwd));
   };
   const bool sd1 = vars.dimsd1 != 0, sd2 = vars.dimsd2 != 0;
+  const bool arcLength = measuresArcLength();
   bool skipInner = sd1 && sd2 && !engine.textInside;
   engine.setArrowInwardFlags();
   engine.computeArrowDirections();
   engine.buildDimensionArcs(qvScaled(vars, vars.dimasz), vars.dimsoxd != 0);
-  if (!engine.arrowsInside && !(userTextPosition && vars.dimtmove == 2)) {
+  // Arc length dimensions draw their tail arcs whatever DIMSD1 and DIMSD2 say.
+  if (arcLength && engine.hasTailArc1) arc(engine.tailArc1.start, engine.tailArc1.end);
+  if (arcLength && engine.hasTailArc2) arc(engine.tailArc2.start, engine.tailArc2.end);
+  if (!engine.arrowsInside && (arcLength || !(userTextPosition && vars.dimtmove == 2))) {
     if (vars.dimtofl != 0) {
       engine.dimLinePieceCount = 1;
     } else {
@@ -202,8 +211,8 @@ void Qv3PointAngularDimRecomputor::addArcs(QvAngularRecomputorEngine& engine, Qv
     }
   }
   engine.trimArcForArrows();
-  if (engine.hasTailArc1 && !sd1) arc(engine.tailArc1.start, engine.tailArc1.end);
-  if (engine.hasTailArc2 && !sd2) arc(engine.tailArc2.start, engine.tailArc2.end);
+  if (!arcLength && engine.hasTailArc1 && !sd1) arc(engine.tailArc1.start, engine.tailArc1.end);
+  if (!arcLength && engine.hasTailArc2 && !sd2) arc(engine.tailArc2.start, engine.tailArc2.end);
   if (skipInner) return;
   const bool twoPieces = engine.dimLinePieceCount == 2;
   if ((sd1 || sd2) && engine.textInside) {
@@ -221,12 +230,12 @@ void Qv3PointAngularDimRecomputor::addArcs(QvAngularRecomputorEngine& engine, Qv
     arc(engine.textGapEndAngle, engine.drawnEndAngle);
   }
   // Text outside beside an arc drawn whole: both arrowheads are drawn.
-  if (!engine.textInside && !twoPieces && !userTextPosition) vars.dimsd1 = vars.dimsd2 = 0;
+  if (!engine.textInside && !twoPieces && (arcLength || !userTextPosition)) vars.dimsd1 = vars.dimsd2 = 0;
 }
 
 void Qv3PointAngularDimRecomputor::addExtensionArc(QvAngularRecomputorEngine& engine, QvDimEntityList& entities,
                                                    const QvDimVars& vars) const {
-  if (!userTextPosition || !hasAngularExtension) return;
+  if (!userTextPosition || !hasAngularExtension || measuresArcLength()) return;
   engine.textLocation = flat(textPosition);
   if (!engine.extendArcToText(vars.dimtmove)) return;
   entities.push_back(makeArc(engine.arcCenter, engine.radius, engine.extensionArcStartAngle,
@@ -279,13 +288,17 @@ void Qv3PointAngularDimRecomputor::buildFromArc(QvAngularRecomputorEngine& engin
       addArrowhead(engine.dimLineStart, engine.arrowDirection1, entities, vars, arrowBlockOf(vars, 0), true);
     addArrowhead2(engine.dimLineEnd, engine.arrowDirection2, entities, vars);
   }
-  if (text != nullptr) {
-    text->assignInsertionPoint(engine.textLocation);
-    entities.push_back(QvSmartPtr<QvDbEntity>(text));
-    addTextFrame(vars, *text, entities);
-  }
+  addText(engine, text, entities, vars);
   addExtensionArc(engine, entities, vars);
   if (text != nullptr) text->assignAttachmentKeepingText(textAttachPoint);
+}
+
+void Qv3PointAngularDimRecomputor::addText(QvAngularRecomputorEngine& engine, QvDbMText* text,
+                                           QvDimEntityList& entities, const QvDimVars& vars) {
+  if (text == nullptr) return;
+  text->assignInsertionPoint(engine.textLocation);
+  entities.push_back(QvSmartPtr<QvDbEntity>(text));
+  addTextFrame(vars, *text, entities);
 }
 
 // 2-line angular dimensions.

@@ -29,6 +29,11 @@ class Qv3PointAngularDimRecomputor : public QvDimRecomputor {
   void buildFromArc(QvAngularRecomputorEngine& engine, QvDbMText* text, QvDimEntityList& entities, QvDimVars& vars,
                     bool drawExtLine1, bool drawExtLine2, bool swapped);
   void setUpText(QvAngularRecomputorEngine& engine, const QvDimVars& vars) const;
+  // Arc length dimensions run the same steps with a few of their own.
+  virtual bool measuresArcLength() const { return false; }
+  // The text (when there is one) and what follows it.
+  virtual void addText(QvAngularRecomputorEngine& engine, QvDbMText* text, QvDimEntityList& entities,
+                       const QvDimVars& vars);
 
  private:
   void placeUserText(QvAngularRecomputorEngine& engine, QvDbMText* text, const QvDimVars& vars) const;

@@ -8,6 +8,7 @@
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/recompute/angular_recomputor.h"
+#include "kit/db/recompute/arc_length_recomputor.h"
 #include "kit/db/recompute/large_radial_recomputor.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/ordinate_recomputor.h"
@@ -27,14 +28,6 @@ class KindRecomputePE : public QvDbDimRecomputePEImpl {
   std::unique_ptr<QvDimRecomputor> createRecomputor() const override { return std::make_unique<Recomputor>(); }
 };
 
-// A kind whose recomputor comes with the second dimension recompute item (C02).
-class NotBuiltRecomputePE : public QvDbDimRecomputePEImpl {
- public:
-  std::unique_ptr<QvDimRecomputor> createRecomputor() const override {
-    QV_NOT_BUILT("the recompute of arc length dimensions (C02)");
-  }
-};
-
 QvStaticRxObject<KindRecomputePE<QvAlignedDimRecomputor>> alignedPE;
 QvStaticRxObject<KindRecomputePE<QvRotatedDimRecomputor>> rotatedPE;
 QvStaticRxObject<KindRecomputePE<QvOrdinateDimRecomputor>> ordinatePE;
@@ -43,7 +36,7 @@ QvStaticRxObject<KindRecomputePE<QvDiametricDimRecomputor>> diametricPE;
 QvStaticRxObject<KindRecomputePE<Qv2LineAngularDimRecomputor>> twoLinePE;
 QvStaticRxObject<KindRecomputePE<Qv3PointAngularDimRecomputor>> threePointPE;
 QvStaticRxObject<KindRecomputePE<QvRadialDimLargeRecomputor>> largeRadialPE;
-QvStaticRxObject<NotBuiltRecomputePE> laterPE;
+QvStaticRxObject<KindRecomputePE<QvArcDimRecomputor>> arcLengthPE;
 
 struct Attachment {
   QvRxClass* (*cls)();
@@ -58,7 +51,7 @@ const Attachment kAttachments[] = {
     {&QvDbRadialDimension::staticClass, &radialPE},
     {&QvDbDiametricDimension::staticClass, &diametricPE},
     {&QvDbOrdinateDimension::staticClass, &ordinatePE},
-    {&QvDbArcDimension::staticClass, &laterPE},
+    {&QvDbArcDimension::staticClass, &arcLengthPE},
     {&QvDbRadialDimensionLarge::staticClass, &largeRadialPE},
 };
 

@@ -47,8 +47,8 @@ class QvRecomputorEngine {
   void setTextParams(int just, int tad, double gap);
   void setInspectionParams(bool label, bool rate, bool framed);
   // The unrotated text box around its location; a point box at textLocation without text.
-  void computeTextExtents(QvDbMText* text, QvDbDatabase* database, bool force);
-  void computeTextBox();
+  virtual void computeTextExtents(QvDbMText* text, QvDbDatabase* database, bool force);
+  virtual void computeTextBox();
   double rotatedTextWidth() const;
   double textHeight(bool withGap) const;
   double textWidth(bool withGap) const;

@@ -20,6 +20,7 @@
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/recompute/angular_engine.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/recompute_module.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -311,16 +312,27 @@ TEST_F(RecomputeTest, MeasurementAndTextWithoutTheBlock) {
   EXPECT_TRUE(dimension->blockId().isNull());
 }
 
-TEST_F(RecomputeTest, KindsOfTheLaterItemKeepTheirBlockWithAWarning) {
+// An arc length dimension measures the arc's length (DIMLFAC aside), draws its extension
+// lines, the arc broken around the text, both arrowheads, the text with its arc symbol, and
+// writes back the arc location a third of the way in from the first end.
+TEST_F(RecomputeTest, ArcLengthMeasuresTheArcAndMovesItsLocationToAThird) {
   loadModule();
   auto dimension = make<QvDbArcDimension>();
-  dimension->assignFirstExtensionPoint({3, 0, 0});
-  dimension->assignSecondExtensionPoint({0, 3, 0});
-  const QvDbObjectId before = dimension->blockId();
+  dimension->assignCenterPoint({0, 0, 0});
+  dimension->assignFirstExtensionPoint({5, 0, 0});
+  dimension->assignSecondExtensionPoint({0, 5, 0});
+  dimension->assignArcPointLocation({std::sqrt(32.0), std::sqrt(32.0), 0});
+  dimension->assignDIMLFAC(2.0);
   dimension->recomputeBlock();
-  EXPECT_EQ(dimension->blockId(), before);
-  ASSERT_EQ(host_.warnings.size(), 1u);
-  EXPECT_NE(host_.warnings[0].find(u"C02"), std::u16string::npos);
+  EXPECT_NEAR(dimension->measurement(), 2.5 * std::numbers::pi, 1e-12);
+  EXPECT_EQ(text(*dimension), "\\A1;7.8540");
+  EXPECT_EQ(kinds(*dimension), "LLAASSTAPPPP");
+  const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+  // Radial extension lines for a quarter circle, out to the dimension arc and beyond.
+  expectNear(QvSmartPtr<QvDbLine>::cast(built[0].get())->endPoint(), {8.18, 0, 0});
+  const double third = std::numbers::pi / 6.0;
+  expectNear(dimension->arcPointLocation(), {8 * std::cos(third), 8 * std::sin(third), 0});
+  expectNear(QvSmartPtr<QvDbPoint>::cast(built.back().get())->position(), dimension->arcPointLocation());
 }
 
 // X datum: the leader runs along Y from the feature point through its jog to the text.
@@ -764,4 +776,65 @@ TEST_F(RecomputeTest, JoggedRadiusRunsFromTheDisplacedCentreThroughTheJog) {
     for (int i = 0; i < 3; ++i)
       expectNear(QvSmartPtr<QvDbPoint>::cast(built[built.size() - 3 + i].get())->position(), points[i]);
   }
+}
+
+// The arc length engine: radial extension lines from a quarter circle up, parallel ones below
+// it, a dimension arc inside the measured arc moved along the bisector; the arc symbol before
+// or above the text widens the text box.
+TEST(ArcLengthEngineTest, ExtensionLinesFollowTheSweep) {
+  const double deg = std::numbers::pi / 180.0;
+  const auto at = [](double radius, double angle) {
+    return QvGePoint3d{radius * std::cos(angle), radius * std::sin(angle), 0};
+  };
+  struct Case {
+    const char* name;
+    double sweep, arcRadius;
+    QvGePoint3d foot1, center;
+  } cases[] = {
+      {"a quarter circle: radial", 90 * deg, 6.0, {6, 0, 0}, {0, 0, 0}},
+      {"narrow, outside: along the bisector", 80 * deg, 6.0, {}, {0, 0, 0}},
+      {"narrow, inside: the measured arc moved", 80 * deg, 4.0, {}, at(-1.0, 40 * deg)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvArcLenRecomputorEngine engine;
+    engine.extLine1Origin = {5, 0, 0};
+    engine.extLine2Origin = at(5.0, c.sweep);
+    engine.arcLocation = at(c.arcRadius, c.sweep / 2.0);
+    EXPECT_NEAR(engine.measureSweep(), 5.0 * c.sweep, 1e-12);
+    engine.computeArcPoints();
+    expectNear(engine.arcCenter, c.center);
+    const double radius = c.arcRadius < 5.0 ? 5.0 : c.arcRadius;
+    EXPECT_NEAR(engine.radius, radius, 1e-12);
+    EXPECT_NEAR(engine.extLine1Foot.distance(engine.arcCenter), radius, 1e-12);
+    EXPECT_NEAR(engine.arcMidPoint.distance(engine.arcLocation), 0.0, 1e-9);
+    if (c.sweep < 90 * deg) {
+      // Parallel extension lines, both along the bisector.
+      const QvGeVector3d along1 = engine.extLine1Foot - engine.extLine1Origin;
+      const QvGeVector3d along2 = engine.extLine2Foot - engine.extLine2Origin;
+      EXPECT_NEAR(along1.cross(at(1.0, 40 * deg) - QvGePoint3d()).z, 0.0, 1e-9);
+      EXPECT_NEAR(along2.cross(at(1.0, 40 * deg) - QvGePoint3d()).z, 0.0, 1e-9);
+    } else {
+      expectNear(engine.extLine1Foot, c.foot1);
+    }
+  }
+}
+
+TEST(ArcLengthEngineTest, SymbolWidensTheTextBox) {
+  QvArcLenRecomputorEngine engine;
+  engine.textExtMin = {-2.0, -0.5, 0};
+  engine.textExtMax = {2.0, 0.5, 0};
+  engine.arcSymbolPlacement = 0;
+  engine.buildArcSymbol();
+  expectNear(engine.symbolCenter, {-3.0, -0.4, 0});
+  EXPECT_NEAR(engine.symbolRadius, 0.8, 1e-12);
+  engine.computeTextBoxWith(true);
+  EXPECT_NEAR(engine.textBoxMin.x, -3.8, 1e-12);
+  engine.arcSymbolPlacement = 1;
+  engine.buildArcSymbol();
+  expectNear(engine.symbolCenter, {0.0, 0.0125, 0});
+  engine.computeTextBoxWith(true);
+  EXPECT_NEAR(engine.textBoxMax.y, 0.8, 1e-5);
+  engine.computeTextBoxWith(false);
+  EXPECT_NEAR(engine.textBoxMax.y, 0.5, 1e-12);
 }
