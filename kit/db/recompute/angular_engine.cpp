@@ -20,29 +20,9 @@ double reduced(double angle) {
   return angle < 0.0 ? angle + kTwoPi : angle;
 }
 
-// The counter-clockwise angle from a to b about Z, in [0, 2 pi).
-double ccw(const QvGeVector3d& a, const QvGeVector3d& b) {
-  return reduced(std::atan2(b.y, b.x) - std::atan2(a.y, a.x));
-}
-
-double angleOf(const QvGeVector3d& v) { return ccw({1.0, 0.0, 0.0}, v); }
+double angleOf(const QvGeVector3d& v) { return qvCcwAngle({1.0, 0.0, 0.0}, v); }
 
 bool isZero(const QvGeVector3d& v, double tolerance) { return v.length() <= tolerance; }
-
-// v of length 1; a zero vector stays as it is.
-QvGeVector3d unit(const QvGeVector3d& v) {
-  const double length = v.length();
-  return length > 1e-300 ? v / length : v;
-}
-
-QvGePoint3d turnedAbout(const QvGePoint3d& point, const QvGePoint3d& center, double angle) {
-  return center + qvTurnedZ(point - center, angle);
-}
-
-QvGePoint3d flat(QvGePoint3d p) {
-  p.z = 0.0;
-  return p;
-}
 
 QvGePoint2d in2d(const QvGePoint3d& p) { return {p.x, p.y}; }
 
@@ -108,9 +88,9 @@ void QvAngularRecomputorEngine::prepareGeometry() {
   const QvGeVector3d q = arcLocation - angleVertex;
   const QvGeVector3d& d1 = extLine1Direction;
   const QvGeVector3d& d2 = extLine2Direction;
-  if (std::abs(ccw(d1, q) + ccw(q, d2) - ccw(d1, d2)) > 1e-10) swapSides();
-  extLine1Direction = unit(extLine1Direction);
-  extLine2Direction = unit(extLine2Direction);
+  if (std::abs(qvCcwAngle(d1, q) + qvCcwAngle(q, d2) - qvCcwAngle(d1, d2)) > 1e-10) swapSides();
+  extLine1Direction = qvUnitOrSame(extLine1Direction);
+  extLine2Direction = qvUnitOrSame(extLine2Direction);
   extLine1Distance = (extLine1Origin - angleVertex).length();
   radius = (arcLocation - angleVertex).length();
 }
@@ -119,13 +99,13 @@ void QvAngularRecomputorEngine::computeArcAngles() {
   arcStartAngle = angleOf(extLine1Foot - arcCenter);
   arcEndAngle = angleOf(extLine2Foot - arcCenter);
   const QvGeVector3d m = arcMidPoint - arcCenter;
-  midDirection = m.isZeroWithin() ? unit(-(extLine1Direction + extLine2Direction)) : unit(m);
+  midDirection = m.isZeroWithin() ? qvUnitOrSame(-(extLine1Direction + extLine2Direction)) : qvUnitOrSame(m);
   if (midDirection.isZeroWithin()) midDirection = kY;
 }
 
 void QvAngularRecomputorEngine::textBoxCorners(QvGePoint3d corners[4], double angle) const {
   const double hw = textWidth(true) / 2.0, hh = textHeight(true) / 2.0;
-  const QvGePoint3d at = flat(textLocation);
+  const QvGePoint3d at = qvFlat(textLocation);
   const double xs[4] = {-hw, -hw, hw, hw}, ys[4] = {-hh, hh, hh, -hh};
   for (int i = 0; i < 4; ++i) corners[i] = at + qvTurnedZ({xs[i], ys[i], 0.0}, angle);
 }
@@ -148,8 +128,8 @@ void QvAngularRecomputorEngine::computeFit(bool checkText, bool checkArrows, boo
   const double m = withGap ? gapAngle : 0.0;
   computeTextBox();
   if (checkArrows && checkText && 2.0 * m + arrow1Angle + arrow2Angle < sweepAngle) {
-    const QvGePoint3d p1 = turnedAbout(extLine1Foot, arcCenter, m + arrow1Angle);
-    const QvGePoint3d p2 = turnedAbout(extLine2Foot, arcCenter, -(m + arrow2Angle));
+    const QvGePoint3d p1 = qvTurnedAbout(extLine1Foot, arcCenter, m + arrow1Angle);
+    const QvGePoint3d p2 = qvTurnedAbout(extLine2Foot, arcCenter, -(m + arrow2Angle));
     if (textClearOf(p1, p2)) {
       allFits = arrowsFit = textFits = true;
       return;
@@ -157,7 +137,7 @@ void QvAngularRecomputorEngine::computeFit(bool checkText, bool checkArrows, boo
   }
   if (checkArrows && arrow1Angle + arrow2Angle < sweepAngle) arrowsFit = true;
   if (checkText) {
-    textFits = textClearOf(turnedAbout(extLine1Foot, arcCenter, m), turnedAbout(extLine2Foot, arcCenter, -m));
+    textFits = textClearOf(qvTurnedAbout(extLine1Foot, arcCenter, m), qvTurnedAbout(extLine2Foot, arcCenter, -m));
     textWiderThanArrows = true;
   }
 }
@@ -209,8 +189,8 @@ void QvAngularRecomputorEngine::placeTextOnArcByJust(double extension) {
   const double h = textWidth(true) / 2.0;
   const auto alongArc = [&] {
     const QvGeVector3d out = textLocation - arcCenter;
-    textOffsetDirection = unit(out);
-    textDirection = unit(out.cross(kZ));
+    textOffsetDirection = qvUnitOrSame(out);
+    textDirection = qvUnitOrSame(out.cross(kZ));
   };
   switch (dimjust) {
     case 1:
@@ -219,7 +199,7 @@ void QvAngularRecomputorEngine::placeTextOnArcByJust(double extension) {
       const double w = turned ? rotatedTextWidth() / 2.0 : h;
       double p = chordAngle(w) + (radius > 1e-10 ? 2.0 * gap / radius : 0.0) + arrow2Angle;
       if (dimtad != 0 && !turned) p -= chordAngle(2.0 * gap);
-      textLocation = dimjust == 1 ? turnedAbout(extLine2Foot, arcCenter, -p) : turnedAbout(extLine1Foot, arcCenter, p);
+      textLocation = dimjust == 1 ? qvTurnedAbout(extLine2Foot, arcCenter, -p) : qvTurnedAbout(extLine1Foot, arcCenter, p);
       alongArc();
       break;
     }
@@ -227,8 +207,8 @@ void QvAngularRecomputorEngine::placeTextOnArcByJust(double extension) {
     case 4: {
       const QvGePoint3d& e = dimjust == 3 ? extLine1Foot : extLine2Foot;
       const QvGePoint3d& f = dimjust == 3 ? extLine1Origin : extLine2Origin;
-      QvGeVector3d o = unit(e - arcCenter) * (h + extension);
-      textOffsetDirection = unit(o.cross(kZ));
+      QvGeVector3d o = qvUnitOrSame(e - arcCenter) * (h + extension);
+      textOffsetDirection = qvUnitOrSame(o.cross(kZ));
       if ((f - arcCenter).length() > radius) o = -o;
       textLocation = e + o;
       textDirection = o;
@@ -240,14 +220,14 @@ void QvAngularRecomputorEngine::placeTextOnArcByJust(double extension) {
       alongArc();
       break;
   }
-  textDirection = unit(textDirection);
+  textDirection = qvUnitOrSame(textDirection);
   keepTextReadable();
 }
 
 void QvAngularRecomputorEngine::offsetTextVertically() {
   const double off = textFramed ? gap : 0.0;
   const double h0 = textHeight(false);
-  const double b = ccw(textDirection, {1.0, 0.0, 0.0});
+  const double b = qvCcwAngle(textDirection, {1.0, 0.0, 0.0});
   const double hp = textWidth(true) / 2.0 * std::sin(b) + textHeight(true) / 2.0 * std::cos(b) + off;
   if (dimtad == 0) {
     breakDimLine = true;
@@ -259,11 +239,11 @@ void QvAngularRecomputorEngine::offsetTextVertically() {
   if (dimtad == 2) {
     const bool inner = radius <= extLine1Distance;
     if (dimjust < 3 ? inner : !inner) textOffsetDirection = -textOffsetDirection;
-    textOffsetDirection = unit(textOffsetDirection);
+    textOffsetDirection = qvUnitOrSame(textOffsetDirection);
     if (dimjust < 3 && textHorizontal) w = hp;
   } else {
     if (dimjust < 3) textOffsetDirection = qvPerpendicular(textDirection);
-    textOffsetDirection = unit(textOffsetDirection);
+    textOffsetDirection = qvUnitOrSame(textOffsetDirection);
     if (dimjust > 2 && arcMidPoint.y - arcCenter.y > 0.0) textOffsetDirection = -textOffsetDirection;
     if (dimjust < 3 && dimtad == 3 && textHorizontal) w = hp;
   }
@@ -276,7 +256,7 @@ void QvAngularRecomputorEngine::placeTextOverExtLine() {
   if (dimjust != 3 && dimjust != 4) return;
   QvGePoint3d& foot = dimjust == 3 ? extLine1Foot : extLine2Foot;
   const QvGePoint3d& origin = dimjust == 3 ? extLine1Origin : extLine2Origin;
-  QvGeVector3d p = unit(foot - arcCenter);
+  QvGeVector3d p = qvUnitOrSame(foot - arcCenter);
   const QvGeVector3d q = foot - origin;
   if (!p.isCodirectionalWith(q)) p = -p;
   if (!p.isCodirectionalWith(q)) return;
@@ -286,11 +266,11 @@ void QvAngularRecomputorEngine::placeTextOverExtLine() {
 void QvAngularRecomputorEngine::keepTextReadable() {
   if ((textRotated || textHorizontal) && dimjust <= 2) return;
   if (dimjust >= 3) {
-    const double x = ccw(textDirection, horizontalX);
+    const double x = qvCcwAngle(textDirection, horizontalX);
     if (x > kPi / 2.0 && x < 3.0 * kPi / 2.0) textDirection = -textDirection;
     return;
   }
-  if (ccw(arcMidPoint - arcCenter, horizontalX) < kPi) textDirection = -textDirection;
+  if (qvCcwAngle(arcMidPoint - arcCenter, horizontalX) < kPi) textDirection = -textDirection;
 }
 
 void QvAngularRecomputorEngine::placeTextOutsideMoved(int dimtmove) {
@@ -299,7 +279,7 @@ void QvAngularRecomputorEngine::placeTextOutsideMoved(int dimtmove) {
   if (dimtmove == 2) {
     textLocation = arcMidPoint + md * (2.0 * s);
     if (!textRotated && !textHorizontal) {
-      textDirection = unit(md.cross(kZ));
+      textDirection = qvUnitOrSame(md.cross(kZ));
       keepTextReadable();
     }
     return;
@@ -311,7 +291,7 @@ void QvAngularRecomputorEngine::placeTextOutsideMoved(int dimtmove) {
     hookStart = arcMidPoint;
     hookEnd = textLocation;
     if (!textRotated) {
-      textDirection = unit(md.cross(kZ));
+      textDirection = qvUnitOrSame(md.cross(kZ));
       keepTextReadable();
     }
     textLocation = textLocation + md * (h / 2.0 + gap);
@@ -349,10 +329,10 @@ void QvAngularRecomputorEngine::placeTextBeyondArrow(double a, double b) {
   const double turn = b + sweepAngle / 2.0;
   const QvGeVector3d axis = dimjust == 1 ? -kZ : kZ;
   const QvGeVector3d p = qvTurnedZ(md, dimjust == 1 ? turn : -turn);
-  QvGeVector3d e = unit(p.cross(axis));
+  QvGeVector3d e = qvUnitOrSame(p.cross(axis));
   const QvGePoint3d s = arcCenter + p * radius;
   textLocation = s + e * (w / 2.0 + gap);
-  textDirection = unit(p.cross(kZ));
+  textDirection = qvUnitOrSame(p.cross(kZ));
   textOffsetDirection = p;
   keepTextReadable();
   if (!textRotated && !textHorizontal) {
@@ -459,7 +439,7 @@ void QvAngularRecomputorEngine::moveArcToText() {
   radius = (textLocation - angleVertex).length();
   const QvGeVector3d& d1 = extLine1Direction;
   const QvGeVector3d& d2 = extLine2Direction;
-  const double a = ccw(d1, d2) / 3.0;
+  const double a = qvCcwAngle(d1, d2) / 3.0;
   const QvGeVector3d u1 = qvTurnedZ(d1, a), u2 = qvTurnedZ(d2, -a);
   const QvGeVector3d t = textLocation - angleVertex;
   arcLocation = angleVertex + (t.angleWith(u2) <= t.angleWith(u1) ? u1 : u2) * radius;
@@ -467,7 +447,7 @@ void QvAngularRecomputorEngine::moveArcToText() {
 
 void QvAngularRecomputorEngine::placeMovedTextLineFollows(double /*fitSize*/) {
   computeTextBox();
-  textDirection = dimtih ? horizontalX : unit((textLocation - arcCenter).cross(kZ));
+  textDirection = dimtih ? horizontalX : qvUnitOrSame((textLocation - arcCenter).cross(kZ));
   if (dimtad == 2) {
     textOffsetDirection = qvPerpendicular(textDirection);
     if (textDirection.x < 0.0) textDirection = -textDirection;
@@ -513,17 +493,17 @@ void QvAngularRecomputorEngine::placeMovedTextFree(double /*extension*/) {
     textHorizontal = true;
     return;
   }
-  textDirection = unit((textLocation - arcCenter).cross(kZ));
+  textDirection = qvUnitOrSame((textLocation - arcCenter).cross(kZ));
   if (textDirection.x < 0.0 && !textRotated && !textHorizontal) textDirection = -textDirection;
 }
 
 bool QvAngularRecomputorEngine::extendArcToText(int dimtmove) {
   if (!textPlacedByUser || hasLeader) return false;
-  const QvGeVector3d w = unit(textLocation - arcCenter);
+  const QvGeVector3d w = qvUnitOrSame(textLocation - arcCenter);
   const QvGePoint3d b = arcCenter + w * radius;
   if (dimtmove != 0 && std::abs(radius - (textLocation - arcCenter).length()) > textHeight(true) / 2.0) return false;
   const double sweep = reduced(arcEndAngle - arcStartAngle);
-  if (ccw(qvTurnedZ({1.0, 0.0, 0.0}, arcStartAngle), w) <= sweep + 1e-10) return false;
+  if (qvCcwAngle(qvTurnedZ({1.0, 0.0, 0.0}, arcStartAngle), w) <= sweep + 1e-10) return false;
   const bool fromStart = b.distance(dimLineStart) < b.distance(dimLineEnd);
   const QvGePoint3d& n = fromStart ? dimLineStart : dimLineEnd;
   extensionArcStartAngle = fromStart ? arcStartAngle : arcEndAngle;
@@ -556,7 +536,7 @@ void QvAngularRecomputorEngine::directionsFromVertex(double secondFactor) {
   QvGeVector3d d1 = extLine1Origin - angleVertex, d2 = extLine2Origin - angleVertex;
   const QvGeVector3d g = arcLocation - angleVertex;
   const auto towards = [&](const QvGeVector3d& from, double factor) {
-    const double plus = ccw(from, g), minus = ccw(g, from);
+    const double plus = qvCcwAngle(from, g), minus = qvCcwAngle(g, from);
     return minus < plus ? qvTurnedZ(from, -factor * minus) : qvTurnedZ(from, factor * plus);
   };
   if (isZero(d1, 1e-10) || isZero(d2, 1e-10)) {
@@ -570,20 +550,20 @@ void QvAngularRecomputorEngine::directionsFromVertex(double secondFactor) {
       d2 = towards(d1, secondFactor);
     }
   }
-  extLine1Direction = unit(d1);
-  extLine2Direction = unit(d2);
+  extLine1Direction = qvUnitOrSame(d1);
+  extLine2Direction = qvUnitOrSame(d2);
 }
 
 void QvAngularRecomputorEngine::nearestArcThirdPoint() {
-  const QvGePoint3d first = turnedAbout(dimLineStart, arcCenter, sweepAngle / 3.0);
-  const QvGePoint3d second = turnedAbout(dimLineEnd, arcCenter, -sweepAngle / 3.0);
+  const QvGePoint3d first = qvTurnedAbout(dimLineStart, arcCenter, sweepAngle / 3.0);
+  const QvGePoint3d second = qvTurnedAbout(dimLineEnd, arcCenter, -sweepAngle / 3.0);
   arcLocation = second.distance(textLocation) - first.distance(textLocation) > 1e-10 ? second : first;
 }
 
 bool QvAngularRecomputorEngine::textBoxCrossesChord() const {
   QvGePoint3d c[4];
   textBoxCorners(c, textRotation);
-  const QvGePoint3d a = flat(dimLineStart), b = flat(dimLineEnd);
+  const QvGePoint3d a = qvFlat(dimLineStart), b = qvFlat(dimLineEnd);
   for (int i = 0; i < 4; ++i)
     if (segmentsMeet(a, b, c[i], c[(i + 1) % 4])) return true;
   return segmentsMeet(a, b, c[0], c[2]) || segmentsMeet(a, b, c[1], c[3]);
@@ -601,7 +581,7 @@ void Qv3PointAngularRecomputorEngine::computeExtLineDirections() { directionsFro
 
 double Qv3PointAngularRecomputorEngine::measureSweep() {
   prepareGeometry();
-  sweepAngle = ccw(extLine1Direction, extLine2Direction);
+  sweepAngle = qvCcwAngle(extLine1Direction, extLine2Direction);
   return sweepAngle;
 }
 
@@ -609,13 +589,13 @@ void Qv3PointAngularRecomputorEngine::computeArcPoints() {
   prepareGeometry();
   const QvGeVector3d& d1 = extLine1Direction;
   const QvGeVector3d& d2 = extLine2Direction;
-  sweepAngle = ccw(d1, d2);
+  sweepAngle = qvCcwAngle(d1, d2);
   arcCenter = angleVertex;
   QvGeVector3d s = d1 + d2;
   if (s.isZeroWithin()) s = qvPerpendicular(extLine1Origin - extLine2Origin);
   extLine1Foot = arcCenter + d1 * radius;
   extLine2Foot = arcCenter + d2 * radius;
-  s = unit(s);
+  s = qvUnitOrSame(s);
   if (sweepAngle > kPi) s = -s;
   arcMidPoint = arcCenter + s * radius;
   dimLineStart = extLine1Foot;
@@ -637,7 +617,7 @@ void Qv2LineAngularRecomputorEngine::computeExtLineDirections() {
     return d.length() <= 1e-6 ? foot - angleVertex : d;
   };
   QvGeVector3d d1 = direction(extLine1Origin, extLine1Foot), d2 = direction(extLine2Origin, extLine2Foot);
-  if (std::abs(ccw(d1, g) + ccw(g, d2) - ccw(d1, d2)) > 1e-6) {
+  if (std::abs(qvCcwAngle(d1, g) + qvCcwAngle(g, d2) - qvCcwAngle(d1, d2)) > 1e-6) {
     std::swap(extLine1Origin, extLine2Origin);
     std::swap(extLine1Foot, extLine2Foot);
     std::swap(d1, d2);
@@ -645,21 +625,21 @@ void Qv2LineAngularRecomputorEngine::computeExtLineDirections() {
     std::swap(drawExtLine1, drawExtLine2);
     linesSwapped = true;
   }
-  sweepAngle = ccw(d1, d2);
-  QvGeVector3d s = unit(d1) + unit(d2);
+  sweepAngle = qvCcwAngle(d1, d2);
+  QvGeVector3d s = qvUnitOrSame(d1) + qvUnitOrSame(d2);
   if (s.isZeroWithin()) {
     s = extLine1Origin - extLine2Origin;
     if (s.isZeroWithin()) s = extLine1Foot - extLine2Foot;
     s = qvPerpendicular(s);
   }
-  arcMidPoint = arcCenter + unit(s) * radius;
+  arcMidPoint = arcCenter + qvUnitOrSame(s) * radius;
   extLine1Distance = radius / 2.0;
   dimLineStart = extLine1Foot;
   dimLineEnd = extLine2Foot;
-  extLine1Direction = unit(d1);
-  extLine2Direction = unit(d2);
+  extLine1Direction = qvUnitOrSame(d1);
+  extLine2Direction = qvUnitOrSame(d2);
   const QvGeVector3d m = arcMidPoint - arcCenter;
-  midDirection = m.isZeroWithin() ? unit(-(extLine1Direction + extLine2Direction)) : unit(m);
+  midDirection = m.isZeroWithin() ? qvUnitOrSame(-(extLine1Direction + extLine2Direction)) : qvUnitOrSame(m);
 }
 
 void Qv2LineAngularRecomputorEngine::placeTextOnArc(double extension) {
@@ -668,11 +648,11 @@ void Qv2LineAngularRecomputorEngine::placeTextOnArc(double extension) {
   const double hw = textWidth(true) / 2.0;
   const QvGePoint3d& e = dimjust == 3 ? extLine1Foot : extLine2Foot;
   const QvGeVector3d f = extLine2Origin - arcCenter;
-  QvGeVector3d o = unit(e - arcCenter) * (hw + extension);
-  textOffsetDirection = unit(o.cross(kZ));
+  QvGeVector3d o = qvUnitOrSame(e - arcCenter) * (hw + extension);
+  textOffsetDirection = qvUnitOrSame(o.cross(kZ));
   if (dimjust == 3 && f.length() > radius) o = -o;
   textLocation = e + o;
-  textDirection = unit(o);
+  textDirection = qvUnitOrSame(o);
   dimLinePieceCount = 1;
   keepTextReadable();
 }

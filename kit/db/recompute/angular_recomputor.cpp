@@ -18,21 +18,6 @@ constexpr double kPi = std::numbers::pi;
 
 bool nearZero(double v) { return std::abs(v) <= 1e-10; }
 
-QvGePoint3d flat(QvGePoint3d p) {
-  p.z = 0.0;
-  return p;
-}
-
-double ccw(const QvGeVector3d& a, const QvGeVector3d& b) {
-  const double angle = std::fmod(std::atan2(b.y, b.x) - std::atan2(a.y, a.x), 2.0 * kPi);
-  return angle < 0.0 ? angle + 2.0 * kPi : angle;
-}
-
-QvGeVector3d unit(const QvGeVector3d& v) {
-  const double length = v.length();
-  return length > 1e-300 ? v / length : v;
-}
-
 // The arc extension switch (387) angular dimensions keep in "ACAD_DSTYLE_DIMANGULAR_EXTENSION".
 bool readsAngularExtension(const QvDbDimension& dimension) {
   const QvResBufPtr chain = dimension.xData(QvString(u"ACAD_DSTYLE_DIMANGULAR_EXTENSION"));
@@ -72,13 +57,17 @@ void Qv3PointAngularDimRecomputor::writeToDimension(QvDbDimension& dimension) co
   angular.assignArcLocation(definitionPoint);
 }
 
-void Qv3PointAngularDimRecomputor::computeMeasurement(const QvDimVars&) {
-  Qv3PointAngularRecomputorEngine engine;
+void Qv3PointAngularDimRecomputor::loadPoints(QvAngularRecomputorEngine& engine) const {
   engine.angleVertex = angleVertex;
   engine.arcLocation = definitionPoint;
   engine.extLine1Origin = firstArmPoint;
   engine.extLine2Origin = secondArmPoint;
   engine.transformToPlane(worldToPlane());
+}
+
+void Qv3PointAngularDimRecomputor::computeMeasurement(const QvDimVars&) {
+  Qv3PointAngularRecomputorEngine engine;
+  loadPoints(engine);
   measurement = engine.measureSweep();
 }
 
@@ -94,15 +83,11 @@ void Qv3PointAngularDimRecomputor::setUpText(QvAngularRecomputorEngine& engine, 
 
 void Qv3PointAngularDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) {
   Qv3PointAngularRecomputorEngine engine;
-  engine.angleVertex = angleVertex;
-  engine.arcLocation = definitionPoint;
-  engine.extLine1Origin = firstArmPoint;
-  engine.extLine2Origin = secondArmPoint;
-  engine.transformToPlane(worldToPlane());
+  loadPoints(engine);
   setUpText(engine, vars);
   QvSmartPtr<QvDbMText> text = createTextEntity(vars);
   if (userTextPosition && vars.dimtmove == 0) {
-    engine.textLocation = flat(textPosition);
+    engine.textLocation = qvFlat(textPosition);
     engine.moveArcToText();
     definitionPoint = QvGePoint3d(engine.arcLocation.x, engine.arcLocation.y, textPosition.z).applyTransform(planeToWorld());
   }
@@ -115,7 +100,7 @@ void Qv3PointAngularDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDi
 
 void Qv3PointAngularDimRecomputor::placeUserText(QvAngularRecomputorEngine& engine, QvDbMText* text,
                                                  const QvDimVars& vars) const {
-  engine.textLocation = flat(textPosition);
+  engine.textLocation = qvFlat(textPosition);
   engine.textPlacedByUser = true;
   if (!measuresArcLength()) engine.textInside = false;
   engine.textRotated = !nearZero(textRotation);
@@ -236,7 +221,7 @@ void Qv3PointAngularDimRecomputor::addArcs(QvAngularRecomputorEngine& engine, Qv
 void Qv3PointAngularDimRecomputor::addExtensionArc(QvAngularRecomputorEngine& engine, QvDimEntityList& entities,
                                                    const QvDimVars& vars) const {
   if (!userTextPosition || !hasAngularExtension || measuresArcLength()) return;
-  engine.textLocation = flat(textPosition);
+  engine.textLocation = qvFlat(textPosition);
   if (!engine.extendArcToText(vars.dimtmove)) return;
   entities.push_back(makeArc(engine.arcCenter, engine.radius, engine.extensionArcStartAngle,
                              engine.extensionArcEndAngle, vars.dimclrd, vars.dimlwd));
@@ -250,7 +235,7 @@ void Qv3PointAngularDimRecomputor::buildFromArc(QvAngularRecomputorEngine& engin
                !std::isfinite(engine.radius);
   if (degenerate) {
     if (text == nullptr) return;
-    text->assignInsertionPoint(flat(textPosition));
+    text->assignInsertionPoint(qvFlat(textPosition));
     entities.push_back(QvSmartPtr<QvDbEntity>(text));
     addTextFrame(vars, *text, entities);
     text->assignAttachmentKeepingText(textAttachPoint);
@@ -323,7 +308,7 @@ void Qv2LineAngularDimRecomputor::writeToDimension(QvDbDimension& dimension) con
 void Qv2LineAngularDimRecomputor::computeAngleGeometry(QvGePoint3d& vertex, QvGeVector3d& direction1,
                                                        QvGeVector3d& direction2, double& radius, int& turns) const {
   const QvGeTransform3d w = worldToPlane();
-  const auto plane = [&](QvGePoint3d p) { return flat(p.applyTransform(w)); };
+  const auto plane = [&](QvGePoint3d p) { return qvFlat(p.applyTransform(w)); };
   const QvGePoint3d a1 = plane(firstArmPoint), a2 = plane(secondArmPoint), b1 = plane(angleVertex),
                     b2 = plane(definitionPoint), p = plane(arcLocation);
   QvGeVector3d u = b1 - b2, v = a2 - a1;
@@ -332,11 +317,11 @@ void Qv2LineAngularDimRecomputor::computeAngleGeometry(QvGePoint3d& vertex, QvGe
   radius = vertex.distance(p);
   const QvGeVector3d g = p - vertex;
   turns = 0;
-  if (ccw(u, v) > kPi) {
+  if (qvCcwAngle(u, v) > kPi) {
     std::swap(u, v);
     ++turns;
   }
-  if (ccw(u, v) > kPi / 2.0) {
+  if (qvCcwAngle(u, v) > kPi / 2.0) {
     u = -u;
     std::swap(u, v);
     ++turns;
@@ -370,7 +355,7 @@ void Qv2LineAngularDimRecomputor::computeMeasurement(const QvDimVars&) {
 
 void Qv2LineAngularDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) {
   const QvGeTransform3d w = worldToPlane();
-  const auto plane = [&](QvGePoint3d p) { return flat(p.applyTransform(w)); };
+  const auto plane = [&](QvGePoint3d p) { return qvFlat(p.applyTransform(w)); };
   const QvGePoint3d a1 = plane(firstArmPoint), a2 = plane(secondArmPoint), b1 = plane(angleVertex),
                     b2 = plane(definitionPoint), p = plane(arcLocation);
   Qv2LineAngularRecomputorEngine engine;
@@ -389,11 +374,11 @@ void Qv2LineAngularDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDim
     buildFromArc(engine, text.get(), entities, vars, false, false, false);
     return points(p);
   }
-  if (userTextPosition && vars.dimtmove == 0) radius = vertex.distance(flat(textPosition));
+  if (userTextPosition && vars.dimtmove == 0) radius = vertex.distance(qvFlat(textPosition));
   if (turns % 2 != 0) std::swap(u, v);
-  engine.arcStartAngle = ccw({1.0, 0.0, 0.0}, u);
-  engine.arcEndAngle = ccw({1.0, 0.0, 0.0}, v);
-  const QvGePoint3d f1 = vertex + unit(u) * radius, f2 = vertex + unit(v) * radius;
+  engine.arcStartAngle = qvCcwAngle({1.0, 0.0, 0.0}, u);
+  engine.arcEndAngle = qvCcwAngle({1.0, 0.0, 0.0}, v);
+  const QvGePoint3d f1 = vertex + qvUnitOrSame(u) * radius, f2 = vertex + qvUnitOrSame(v) * radius;
   engine.extLine1Foot = f1;
   engine.extLine2Foot = f2;
   engine.radius = radius;
@@ -419,7 +404,7 @@ void Qv2LineAngularDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDim
   if (!userTextPosition || vars.dimtmove != 0) {
     engine.computeExtLineDirections();
   } else {
-    engine.textLocation = flat(textPosition);
+    engine.textLocation = qvFlat(textPosition);
     engine.moveArcToText();
     arcLocation =
         QvGePoint3d(engine.arcLocation.x, engine.arcLocation.y, textPosition.z).applyTransform(planeToWorld());

@@ -29,6 +29,8 @@ class Qv3PointAngularDimRecomputor : public QvDimRecomputor {
   void buildFromArc(QvAngularRecomputorEngine& engine, QvDbMText* text, QvDimEntityList& entities, QvDimVars& vars,
                     bool drawExtLine1, bool drawExtLine2, bool swapped);
   void setUpText(QvAngularRecomputorEngine& engine, const QvDimVars& vars) const;
+  // The vertex, the arc location and the two origins, in the dimension's plane.
+  void loadPoints(QvAngularRecomputorEngine& engine) const;
   // Arc length dimensions run the same steps with a few of their own.
   virtual bool measuresArcLength() const { return false; }
   // The text (when there is one) and what follows it.

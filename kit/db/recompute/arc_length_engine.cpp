@@ -11,20 +11,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 const QvGeVector3d kZ{0.0, 0.0, 1.0};
 
-double ccw(const QvGeVector3d& a, const QvGeVector3d& b) {
-  const double angle = std::fmod(std::atan2(b.y, b.x) - std::atan2(a.y, a.x), 2.0 * kPi);
-  return angle < 0.0 ? angle + 2.0 * kPi : angle;
-}
-
-QvGeVector3d unit(const QvGeVector3d& v) {
-  const double length = v.length();
-  return length > 1e-300 ? v / length : v;
-}
-
-QvGePoint3d turnedAbout(const QvGePoint3d& point, const QvGePoint3d& center, double angle) {
-  return center + qvTurnedZ(point - center, angle);
-}
-
 // The points where the line through p along u meets the circle; their number (0 to 2).
 int lineMeetsCircle(const QvGePoint3d& p, const QvGeVector3d& u, const QvGePoint3d& center, double radius,
                     QvGePoint3d& first, QvGePoint3d& second) {
@@ -65,25 +51,25 @@ void QvArcLenRecomputorEngine::computeTextBoxWith(bool withSymbol) {
 QvGeVector3d QvArcLenRecomputorEngine::middleDirection() const {
   if (sweepAngle >= kPi / 2.0) return midDirection;
   const QvGeVector3d v = extLine1Foot - extLine1Origin;
-  double a = ccw(v, midDirection);
+  double a = qvCcwAngle(v, midDirection);
   if (a > kPi) a = 2.0 * kPi - a;
   return a > kPi / 2.0 ? -v : v;
 }
 
 double QvArcLenRecomputorEngine::measureSweep() {
   prepareGeometry();
-  sweepAngle = ccw(extLine1Direction, extLine2Direction);
+  sweepAngle = qvCcwAngle(extLine1Direction, extLine2Direction);
   return sweepAngle * extLine1Distance;
 }
 
 void QvArcLenRecomputorEngine::computeArcPoints() {
   prepareGeometry();
-  sweepAngle = ccw(extLine1Direction, extLine2Direction);
+  sweepAngle = qvCcwAngle(extLine1Direction, extLine2Direction);
   double d = radius - extLine1Distance;
   arcCenter = angleVertex;
   QvGeVector3d s = extLine1Direction + extLine2Direction;
   if (s.isZeroWithin()) s = qvPerpendicular(extLine1Origin - extLine2Origin);
-  s = unit(s);
+  s = qvUnitOrSame(s);
   if (sweepAngle >= kPi / 2.0) {
     // Wide: extension lines along the radii.
     extLine1Foot = arcCenter + extLine1Direction * radius;
@@ -106,13 +92,13 @@ void QvArcLenRecomputorEngine::computeArcPoints() {
     }
     extLine1Direction = extLine1Foot - arcCenter;
     extLine2Direction = extLine2Foot - arcCenter;
-    sweepAngle = ccw(extLine1Direction, extLine2Direction);
-    arcMidPoint = turnedAbout(extLine1Foot, arcCenter, sweepAngle / 2.0);
+    sweepAngle = qvCcwAngle(extLine1Direction, extLine2Direction);
+    arcMidPoint = qvTurnedAbout(extLine1Foot, arcCenter, sweepAngle / 2.0);
   }
   dimLineStart = extLine1Foot;
   dimLineEnd = extLine2Foot;
-  extLine1Direction = unit(extLine1Direction);
-  extLine2Direction = unit(extLine2Direction);
+  extLine1Direction = qvUnitOrSame(extLine1Direction);
+  extLine2Direction = qvUnitOrSame(extLine2Direction);
 }
 
 void QvArcLenRecomputorEngine::placeTextOnArc(double extension) {
@@ -124,9 +110,9 @@ void QvArcLenRecomputorEngine::placeTextOnArc(double extension) {
   const double w = turned ? rotatedTextWidth() / 2.0 : hw;
   double p = chordAngle(w) + (radius > 1e-10 ? 2.0 * gap / radius : 0.0) + arrow2Angle;
   if (dimtad != 0 && !turned) p -= chordAngle(2.0 * gap);
-  textLocation = dimjust == 1 ? turnedAbout(extLine2Foot, arcCenter, -p) : turnedAbout(extLine1Foot, arcCenter, p);
-  textOffsetDirection = unit(textLocation - arcCenter);
-  textDirection = unit((textLocation - arcCenter).cross(kZ));
+  textLocation = dimjust == 1 ? qvTurnedAbout(extLine2Foot, arcCenter, -p) : qvTurnedAbout(extLine1Foot, arcCenter, p);
+  textOffsetDirection = qvUnitOrSame(textLocation - arcCenter);
+  textDirection = qvUnitOrSame((textLocation - arcCenter).cross(kZ));
   keepTextReadable();
 }
 
@@ -154,7 +140,7 @@ void QvArcLenRecomputorEngine::placeArcSymbol(const QvDbMText& text) {
   buildArcSymbol();
   const double rotation = text.rotationAngle();
   const QvGePoint3d at{textLocation.x, textLocation.y, 0.0};
-  symbolCenter = turnedAbout(symbolCenter, at, rotation);
+  symbolCenter = qvTurnedAbout(symbolCenter, at, rotation);
   symbolStart += rotation;
   symbolEnd += rotation;
 }

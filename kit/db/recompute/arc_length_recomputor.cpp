@@ -12,16 +12,6 @@
 
 namespace {
 
-QvGePoint3d flat(QvGePoint3d p) {
-  p.z = 0.0;
-  return p;
-}
-
-QvGeVector3d unit(const QvGeVector3d& v) {
-  const double length = v.length();
-  return length > 1e-300 ? v / length : v;
-}
-
 const QvDbArcDimension& asArc(const QvDbDimension& dimension) {
   const auto* arc = dynamic_cast<const QvDbArcDimension*>(&dimension);
   if (arc == nullptr) qvRaise(eQvNotThatKindOfClass);
@@ -49,11 +39,7 @@ void QvArcDimRecomputor::writeToDimension(QvDbDimension& dimension) const {
 
 void QvArcDimRecomputor::computeMeasurement(const QvDimVars&) {
   QvArcLenRecomputorEngine engine;
-  engine.angleVertex = angleVertex;
-  engine.arcLocation = definitionPoint;
-  engine.extLine1Origin = firstArmPoint;
-  engine.extLine2Origin = secondArmPoint;
-  engine.transformToPlane(worldToPlane());
+  loadPoints(engine);
   measurement = engine.measureSweep();
 }
 
@@ -63,18 +49,14 @@ std::u16string QvArcDimRecomputor::composeMeasurementText(const QvDimVars& vars)
 
 void QvArcDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) {
   QvArcLenRecomputorEngine engine;
-  engine.angleVertex = angleVertex;
-  engine.arcLocation = definitionPoint;
-  engine.extLine1Origin = firstArmPoint;
-  engine.extLine2Origin = secondArmPoint;
-  engine.transformToPlane(worldToPlane());
+  loadPoints(engine);
   setUpText(engine, vars);
   QvSmartPtr<QvDbMText> text = createTextEntity(vars);
   const auto toWorld = [&](const QvGePoint3d& at) {
     return QvGePoint3d(at.x, at.y, textPosition.z).applyTransform(planeToWorld());
   };
   if (userTextPosition && vars.dimtmove == 0) {
-    engine.textLocation = flat(textPosition);
+    engine.textLocation = qvFlat(textPosition);
     engine.moveArcToText();
     definitionPoint = toWorld(engine.arcLocation);
   }
@@ -119,7 +101,7 @@ void QvArcDimRecomputor::addLeader(QvAngularRecomputorEngine& angular, const QvD
   const double mx = (lo.x + hi.x) / 2.0, my = (lo.y + hi.y) / 2.0;
   const QvGePoint3d sides[4] = {{lo.x, my, 0.0}, {mx, hi.y, 0.0}, {hi.x, my, 0.0}, {mx, lo.y, 0.0}};
   const double rotation = text != nullptr ? text->rotationAngle() : 0.0;
-  const QvGePoint3d at = flat(engine.textLocation);
+  const QvGePoint3d at = qvFlat(engine.textLocation);
   QvGePoint3d start;
   double nearest = 0.0;
   for (int i = 0; i < 4; ++i) {
@@ -130,7 +112,7 @@ void QvArcDimRecomputor::addLeader(QvAngularRecomputorEngine& angular, const QvD
       nearest = d;
     }
   }
-  const QvGeVector3d toward = unit(engine.arcCenter - engine.textLocation);
+  const QvGeVector3d toward = qvUnitOrSame(engine.arcCenter - engine.textLocation);
   const double length = engine.radius - engine.extLine1Distance;
   const double g = qvScaled(vars, vars.dimgap);
   QvGePoint3d end;
@@ -141,5 +123,5 @@ void QvArcDimRecomputor::addLeader(QvAngularRecomputorEngine& angular, const QvD
     end = engine.textLocation + toward * length;
   }
   entities.push_back(dimLine(start, end, vars));
-  addArrowhead1(end, unit(start - end), entities, vars);
+  addArrowhead1(end, qvUnitOrSame(start - end), entities, vars);
 }

@@ -16,22 +16,6 @@ constexpr double kPi = std::numbers::pi;
 
 bool nearZero(double v) { return std::abs(v) <= 1e-10; }
 
-QvGePoint3d flat(QvGePoint3d p) {
-  p.z = 0.0;
-  return p;
-}
-
-QvGeVector3d unit(const QvGeVector3d& v) {
-  const double length = v.length();
-  return length > 1e-300 ? v / length : v;
-}
-
-// The counter-clockwise angle from a to b about Z, in [0, 2 pi).
-double ccw(const QvGeVector3d& a, const QvGeVector3d& b) {
-  const double angle = std::fmod(std::atan2(b.y, b.x) - std::atan2(a.y, a.x), 2.0 * kPi);
-  return angle < 0.0 ? angle + 2.0 * kPi : angle;
-}
-
 }  // namespace
 
 void QvRadialLargeRecomputorEngine::transformToPlane(const QvGeTransform3d& matrix) {
@@ -48,8 +32,8 @@ void QvRadialLargeRecomputorEngine::computeJog() {
     const QvGeVector3d w = p - displacedCenter;
     if (w.length() > 1e-10 && w.isCodirectionalWith(v)) v = -v;
   }
-  lineDirection = unit(v);
-  const double a = ccw(lineDirection, center - displacedCenter);
+  lineDirection = qvUnitOrSame(v);
+  const double a = qvCcwAngle(lineDirection, center - displacedCenter);
   const QvGeVector3d jog = qvTurnedZ(lineDirection, a > kPi ? -jogAngle : jogAngle);
   // Parallel legs and jog leave the ends where they are.
   qvIntersectLines(radiusPoint, lineDirection, jogVertex, jog, jogStart);
@@ -60,13 +44,13 @@ void QvRadialLargeRecomputorEngine::computeJog() {
 void QvRadialLargeRecomputorEngine::updateTextDirection() {
   if (textRotated || textHorizontal) return;
   const QvGeVector3d p = center - radiusPoint;
-  const double a = ccw(horizontalX, p);
-  textDirection = unit(a > kPi / 2.0 && a < 4.71238898038469 ? -p : p);
+  const double a = qvCcwAngle(horizontalX, p);
+  textDirection = qvUnitOrSame(a > kPi / 2.0 && a < 4.71238898038469 ? -p : p);
 }
 
 void QvRadialLargeRecomputorEngine::offsetTextAboveLine() {
   if (textRotated || textHorizontal || dimtad == 0) return;
-  const QvGeVector3d n = unit(QvGeVector3d(0.0, 0.0, 1.0).cross(textDirection));
+  const QvGeVector3d n = qvUnitOrSame(QvGeVector3d(0.0, 0.0, 1.0).cross(textDirection));
   const double c = textHeight(false) / 2.0 + gap + (textFramed ? gap : 0.0);
   textLocation = textLocation + n * c;
   breakDimLine = false;
@@ -83,7 +67,7 @@ void QvRadialLargeRecomputorEngine::breakLineAroundText() {
   textBreaksLine = false;
   if (!breakDimLine) return;
   const double hw = textWidth(true) / 2.0, hh = textHeight(true) / 2.0;
-  const QvGePoint3d at = flat(textLocation);
+  const QvGePoint3d at = qvFlat(textLocation);
   const double xs[4] = {-hw, -hw, hw, hw}, ys[4] = {-hh, hh, hh, -hh};
   QvGePoint3d corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = at + qvTurnedZ({xs[i], ys[i], 0.0}, textRotation);
@@ -196,7 +180,7 @@ void QvRadialDimLargeRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimV
   engine.gap = std::abs(qvScaled(vars, vars.dimgap));
   engine.textFramed = vars.dimgap < 0.0;
   QvSmartPtr<QvDbMText> text = createTextEntity(vars);
-  engine.textLocation = flat(textPosition);
+  engine.textLocation = qvFlat(textPosition);
   engine.computeTextExtents(text.get(), database, false);
   const QvDbObjectId block = vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk;
   engine.arrowSize1 = isZeroLengthArrow(openableBlock(block)) ? 0.0 : qvScaled(vars, vars.dimasz);
@@ -210,7 +194,7 @@ void QvRadialDimLargeRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimV
     addArrowhead1(engine.radiusPoint, engine.lineDirection, entities, vars);
   }
   if (text) {
-    if (degenerate) text->assignInsertionPoint(flat(textPosition));
+    if (degenerate) text->assignInsertionPoint(qvFlat(textPosition));
     entities.push_back(QvSmartPtr<QvDbEntity>(text.get()));
     addTextFrame(vars, *text, entities);
   }

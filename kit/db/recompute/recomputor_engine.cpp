@@ -36,6 +36,25 @@ QvGeVector3d qvTurnedZ(const QvGeVector3d& v, double angle) {
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
+QvGePoint3d qvFlat(QvGePoint3d p) {
+  p.z = 0.0;
+  return p;
+}
+
+QvGeVector3d qvUnitOrSame(const QvGeVector3d& v) {
+  const double length = v.length();
+  return length > 1e-300 ? v / length : v;
+}
+
+double qvCcwAngle(const QvGeVector3d& a, const QvGeVector3d& b) {
+  const double angle = std::fmod(std::atan2(b.y, b.x) - std::atan2(a.y, a.x), 2.0 * std::numbers::pi);
+  return angle < 0.0 ? angle + 2.0 * std::numbers::pi : angle;
+}
+
+QvGePoint3d qvTurnedAbout(const QvGePoint3d& point, const QvGePoint3d& center, double angle) {
+  return center + qvTurnedZ(point - center, angle);
+}
+
 QvGeVector3d qvPerpendicular(const QvGeVector3d& v) {
   const double length = std::hypot(v.x, v.y);
   if (length <= 1e-300) return {0.0, 1.0, 0.0};

@@ -25,6 +25,14 @@ bool qvMTextExtents(QvDbMText& text, QvDbDatabase* database, QvGePoint3d& min, Q
 
 // Vector helpers of the plane (z ignored where it does not matter).
 QvGeVector3d qvTurnedZ(const QvGeVector3d& v, double angle);
+// p with z 0.
+QvGePoint3d qvFlat(QvGePoint3d p);
+// v of length 1; a zero vector stays as it is.
+QvGeVector3d qvUnitOrSame(const QvGeVector3d& v);
+// The counter-clockwise angle from a to b about Z, in [0, 2 pi).
+double qvCcwAngle(const QvGeVector3d& a, const QvGeVector3d& b);
+// point turned by angle about the Z axis through center.
+QvGePoint3d qvTurnedAbout(const QvGePoint3d& point, const QvGePoint3d& center, double angle);
 // v turned by +90 degrees about Z and normalised; the Y axis for a zero vector.
 QvGeVector3d qvPerpendicular(const QvGeVector3d& v);
 // The intersection of two lines in the XY plane, its z following line 1; false when parallel.
