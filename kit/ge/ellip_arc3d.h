@@ -10,6 +10,7 @@
 #include "kit/ge/plane.h"
 
 class QvGeCircArc3d;
+class QvGeLinearEnt3d;
 
 // The chords a sampled arc of the angle span needs so that none strays more than deviation
 // from a circle of the radius (the ceiling of |span| over the largest step); 0 for a radius of
@@ -107,6 +108,15 @@ class QvGeEllipArc3d : public QvGeCurve3d {
   int tangentParallelParams(const QvGeVector3d& direction, QvGeDoubleArray& params) const;
   // The parameters where the signed distance to the plane is extreme.
   int extremeParamsForPlane(const QvGePlanarEnt& plane, QvGeDoubleArray& params) const;
+
+  // The points the arc shares with the line, ray or segment (count 0 to 2, p1 first); a zero
+  // sweep or a zero axis has none. A line across the arc's plane can meet it only there.
+  bool intersectWithLinear(const QvGeLinearEnt3d& line, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
+                           const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // Where the plane cuts the arc (p1 and p2 the origin when not found); a plane parallel to
+  // the arc's gives none, a tangent plane the touching point twice.
+  bool intersectWithPlane(const QvGePlanarEnt& plane, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
+                          const QvGeTolerance& tol = qvGeDefaultTolerance) const;
 
  private:
   // The inverse of the frame (center, major, minor, normal): arc points map to (cos t, sin t).

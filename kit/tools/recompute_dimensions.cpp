@@ -7,6 +7,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/dims/dimension.h"
+#include "kit/db/entities/arc.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/point.h"
@@ -24,7 +25,8 @@ std::string narrow(const QvString& text) {
   return out;
 }
 
-// The defining points of an entity, by the kinds a dimension block holds.
+// The defining points of an entity, by the kinds a dimension block holds (an arc: its centre
+// and ends).
 std::vector<QvGePoint3d> pointsOf(QvDbObject* object) {
   if (auto line = QvSmartPtr<QvDbLine>::cast(object)) return {line->startPoint(), line->endPoint()};
   if (auto point = QvSmartPtr<QvDbPoint>::cast(object)) return {point->position()};
@@ -32,6 +34,12 @@ std::vector<QvGePoint3d> pointsOf(QvDbObject* object) {
     return {solid->pointAt(0), solid->pointAt(1), solid->pointAt(2), solid->pointAt(3)};
   if (auto reference = QvSmartPtr<QvDbBlockReference>::cast(object)) return {reference->position()};
   if (auto text = QvSmartPtr<QvDbMText>::cast(object)) return {text->insertionPoint()};
+  if (auto arc = QvSmartPtr<QvDbArc>::cast(object)) {
+    QvGePoint3d start, end;
+    arc->startPoint(start);
+    arc->endPoint(end);
+    return {arc->center(), start, end};
+  }
   return {};
 }
 

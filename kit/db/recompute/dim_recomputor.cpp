@@ -9,6 +9,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/dims/dimension.h"
+#include "kit/db/entities/arc.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/solid.h"
@@ -306,6 +307,22 @@ QvDbObjectId QvDimRecomputor::defpointsLayerId() {
   record->setRecordName(u"Defpoints");
   defpoints_ = table->addRecord(record.get());
   return defpoints_;
+}
+
+QvSmartPtr<QvDbEntity> QvDimRecomputor::makeArc(const QvGePoint3d& center, double radius, double start, double end,
+                                                 const QvCmColor& color, std::int32_t weight) const {
+  const double twoPi = 2.0 * std::numbers::pi;
+  const auto reduced = [&](double angle) { return angle > twoPi ? angle - twoPi : angle; };
+  const auto arc = made<QvDbArc>();
+  arc->assignColor(color);
+  arc->assignLineWeight(std::int16_t(weight));
+  arc->assignCenter(center);
+  arc->assignRadius(radius);
+  arc->assignStartAngle(reduced(start));
+  arc->assignEndAngle(reduced(end));
+  if (!dimLinetypeId.isNull()) arc->assignLinetypeId(dimLinetypeId);
+  arc->assignLinetypeScale(linetypeScale);
+  return QvSmartPtr<QvDbEntity>(arc.get());
 }
 
 void QvDimRecomputor::addDefinitionPoint(const QvGePoint3d& at, QvDimEntityList& entities) {

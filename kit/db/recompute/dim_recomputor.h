@@ -115,6 +115,9 @@ class QvDimRecomputor {
   // A line with the given colour, lineweight and linetype.
   QvSmartPtr<QvDbEntity> makeLine(const QvGePoint3d& from, const QvGePoint3d& to, const QvCmColor& color,
                                   std::int32_t weight, QvDbObjectId linetype) const;
+  // An arc about center from start to end (radians, each above 2 pi taken back once).
+  QvSmartPtr<QvDbEntity> makeArc(const QvGePoint3d& center, double radius, double start, double end,
+                                 const QvCmColor& color, std::int32_t weight) const;
   void addDefinitionPoint(const QvGePoint3d& at, QvDimEntityList& entities);
   QvDbObjectId defpointsLayerId();
   void horizontalAxes(QvGeVector3d& x, QvGeVector3d& y) const;

@@ -21,7 +21,7 @@ std::u16string toleranceValue(double value, const QvValueTextFormat& format, boo
   f.escapedSlash = escaped;
   f.plainSlash = plain;
   f.stackHeight = 1.0;
-  return qvFormatDistance(value, f, faults);
+  return format.angleUnit >= 0 ? qvFormatAngle(value, format.angleUnit, f, faults) : qvFormatDistance(value, f, faults);
 }
 
 std::u16string sized(const QvValueTextFormat& format, const std::u16string& text) {
@@ -46,7 +46,42 @@ void replaceAll(std::u16string& text, const std::u16string& what, const std::u16
     text.replace(at, what.size(), with);
 }
 
+// Degrees and minutes are cut off, not rounded; a value a rounding error short of a whole
+// minute (45.9 degrees read back from radians) still counts as that minute.
+std::u16string degreesMinutesSeconds(double degrees, int precision) {
+  constexpr double kCut = 1e-9;
+  const double d = std::floor(degrees + kCut), r = std::max((degrees - d) * 60.0, 0.0);
+  const double m = std::floor(r + kCut), s = std::max((r - m) * 60.0, 0.0);
+  std::u16string text = number((long long)d) + u"%%d";
+  if (precision <= 0) return text;
+  text += number((long long)m) + u"'";
+  if (precision <= 2) return text;
+  if (precision <= 8) text += qvAsciiWide(qvFixedText(s, precision <= 4 ? 0 : precision - 4));
+  return text + u"\"";
+}
+
 }  // namespace
+
+std::u16string qvFormatAngle(double radians, int unit, const QvDistanceFormat& format, QvDimTextFaults* faults) {
+  QvDistanceFormat decimal = format;
+  decimal.unit = 2;
+  decimal.roundoff = 0.0;
+  const double degrees = radians * 57.29577951308232;
+  switch (unit) {
+    case 1: return degreesMinutesSeconds(degrees, format.precision);
+    case 2: return qvFormatDistance(radians * 63.66197723675814, decimal) + u"g";
+    case 3: return qvFormatDistance(radians, decimal) + u"r";
+    case 0:
+    case 4: break;
+    default:
+      if (faults != nullptr) {
+        faults->unknownUnit = true;
+        faults->unit = unit;
+      }
+      break;
+  }
+  return qvFormatDistance(degrees, decimal) + u"%%d";
+}
 
 std::u16string qvFormatValueText(double value, const QvValueTextFormat& format, QvDimTextFaults* faults) {
   std::u16string out;
@@ -58,7 +93,8 @@ std::u16string qvFormatValueText(double value, const QvValueTextFormat& format, 
     QvDistanceFormat main = format.distance;
     main.escapedSlash = main.plainSlash = false;
     main.stackHeight = format.toleranceFactor;
-    out = qvFormatDistance(value, main, faults);
+    out = format.angleUnit >= 0 ? qvFormatAngle(value, format.angleUnit, main, faults)
+                                : qvFormatDistance(value, main, faults);
     if (format.tolerance) out += toleranceText(format, faults);
   }
   const std::size_t placeholder = format.post.find(u"<>");
@@ -122,4 +158,40 @@ std::u16string qvBuildMeasurementText(double measurement, const std::u16string& 
     return out;
   }
   return text;
+}
+
+std::u16string qvBuildAngleText(double measurement, const std::u16string& textOverride, const QvDimensionInfo& vars,
+                                bool metric, QvDimTextFaults* faults) {
+  std::u16string text;
+  const std::size_t split = textOverride.find(u"\\X");
+  if (!textOverride.empty() && textOverride.find(u"<>") == std::u16string::npos) {
+    text = textOverride;
+    replaceAll(text, u"\\X", u"\\P");
+    return text;
+  }
+  const int unit = vars.dimaunit;
+  const double toRadians = unit == 0 || unit == 1 ? 0.017453292519943295 : unit == 2 ? 0.015707963267948967 : 1.0;
+  QvValueTextFormat format;
+  format.angleUnit = unit;
+  format.limits = vars.dimlim != 0;
+  format.tolerance = vars.dimtol != 0;
+  format.lower = vars.dimtm * toRadians;
+  format.upper = vars.dimtp * toRadians;
+  format.toleranceZeros = vars.dimtzin;
+  format.toleranceFactor = vars.dimtfac;
+  format.tolerancePrecision = vars.dimtdec;
+  format.textHeight = vars.dimtxt * vars.dimscale;
+  format.metric = metric;
+  format.distance.precision = std::max<int>(vars.dimadec == -1 ? vars.dimdec : vars.dimadec, 0);
+  // DIMAZIN's bit 0 drops leading zeros, bit 1 trailing ones.
+  format.distance.zeroSuppression = ((vars.dimazin & 1) != 0 ? 4 : 0) | ((vars.dimazin & 2) != 0 ? 8 : 0);
+  format.distance.separator = char16_t(vars.dimdsep);
+  format.post = toWide(vars.dimpost);
+  text = qvFormatValueText(measurement, format, faults);
+  if (vars.dimtolj != 0) text = u"\\A" + number(vars.dimtolj) + u";" + text;
+  if (split != std::u16string::npos) text += u"\\P" + textOverride.substr(split + 2);
+  if (textOverride.find(u"<>") == std::u16string::npos) return text;
+  std::u16string out = textOverride;
+  replaceAll(out, u"<>", text);
+  return out;
 }

@@ -25,7 +25,15 @@ struct QvValueTextFormat {
   std::u16string post;         // DIMPOST or DIMAPOST
   std::u16string prefix;       // the kind's sign before the value ("R"), left out when post holds "<>"
   bool metric = false;         // the drawing's MEASUREMENT is not 0
+  int angleUnit = -1;          // DIMAUNIT when the values are angles in radians, else -1
 };
+
+// An angle (radians) in the angular unit: 0 decimal degrees, 1 degrees minutes seconds, 2
+// grads, 3 radians, 4 surveyor's units (written as decimal degrees). Precision, zero
+// suppression (bits 4 and 8) and separator come from format. Another unit is written in
+// decimal degrees and recorded in faults.
+std::u16string qvFormatAngle(double radians, int unit, const QvDistanceFormat& format,
+                             QvDimTextFaults* faults = nullptr);
 
 std::u16string qvFormatValueText(double value, const QvValueTextFormat& format, QvDimTextFaults* faults = nullptr);
 
@@ -36,3 +44,9 @@ std::u16string qvFormatValueText(double value, const QvValueTextFormat& format, 
 std::u16string qvBuildMeasurementText(double measurement, const std::u16string& textOverride,
                                       const QvDimensionInfo& vars, bool metric, QvDimTextFaults* faults = nullptr,
                                       const std::u16string& prefix = {});
+
+// The whole text of an angular measurement (radians): DIMAUNIT, DIMADEC (-1: DIMDEC) and
+// DIMAZIN for the value, DIMTM and DIMTP read in the angular unit, every "\X" of the override
+// a paragraph break.
+std::u16string qvBuildAngleText(double measurement, const std::u16string& textOverride, const QvDimensionInfo& vars,
+                                bool metric, QvDimTextFaults* faults = nullptr);

@@ -31,19 +31,6 @@ QvGeVector3d unit(const QvGeVector3d& v) {
 
 double cross2d(const QvGeVector3d& a, const QvGeVector3d& b) { return a.x * b.y - a.y * b.x; }
 
-// Where the line through a along u crosses the segment from c to e (z 0).
-bool lineMeetsSegment(const QvGePoint3d& a, const QvGeVector3d& u, const QvGePoint3d& c, const QvGePoint3d& e,
-                      QvGePoint3d& out) {
-  const QvGeVector3d w = e - c;
-  const double det = cross2d(w, u);
-  const double scale = std::hypot(w.x, w.y) * std::hypot(u.x, u.y);
-  if (scale == 0.0 || std::abs(det) <= 1e-12 * scale) return false;
-  const double s = -cross2d(c - a, u) / det;
-  if (s < -1e-10 || s > 1.0 + 1e-10) return false;
-  out = flat(c + w * s);
-  return true;
-}
-
 // The foot of the perpendicular from p on the line through a along d.
 QvGePoint3d footOn(const QvGePoint3d& p, const QvGePoint3d& a, const QvGeVector3d& d) {
   const double dd = d.dot(d);
@@ -131,7 +118,7 @@ int QvRadialRecomputorEngine::intersectTextBox(QvGePoint3d& first, QvGePoint3d& 
   int count = 0;
   for (int i = 0; i < 4; ++i) {  // left, top, right, bottom
     QvGePoint3d p;
-    if (lineMeetsSegment(from, u, corners[i], corners[(i + 1) % 4], p)) found[count++] = p;
+    if (qvLineMeetsSegment(from, u, corners[i], corners[(i + 1) % 4], p)) found[count++] = p;
   }
   if (count == 1) {
     first = found[0];
@@ -560,7 +547,8 @@ void QvRadialRecomputorEngine::settleArrow1(bool dimtofl) {
   drawArrow1 = false;
 }
 
-bool QvRadialRecomputorEngine::computeExtensionArc(double start, double end, double dimexe, double dimexo) {
+bool qvRadialExtensionArc(const QvGePoint3d& center, double radius, const QvGePoint3d& chordPoint, double start,
+                          double end, double dimexe, double dimexo, double& arcStart, double& arcEnd) {
   if (nearZero(end - start)) return false;
   const double twoPi = 2.0 * kPi;
   double from0 = std::fmod(start, twoPi);
@@ -568,7 +556,7 @@ bool QvRadialRecomputorEngine::computeExtensionArc(double start, double end, dou
   double sweep = std::fmod(end - start, twoPi);
   if (sweep <= 0.0) sweep += twoPi;
   const double to0 = from0 + sweep;
-  const QvGePoint3d p = flat(dimLineStart);
+  const QvGePoint3d p = flat(chordPoint);
   auto pointAt = [&](double angle) { return flat(center) + QvGeVector3d(std::cos(angle), std::sin(angle), 0.0) * radius; };
   // The chord point on the measured arc leaves nothing to extend.
   if (std::abs(p.distance(flat(center)) - radius) <= 1e-10) {
@@ -581,8 +569,13 @@ bool QvRadialRecomputorEngine::computeExtensionArc(double start, double end, dou
   const double from = ds >= de ? to0 : from0;
   const double s = ds >= de ? 1.0 : -1.0;
   const double g = ds >= de ? de : ds;
-  extensionArcEnd = from + s * (qvChordAngle(g, radius) + qvChordAngle(dimexe, radius));
-  extensionArcStart = g > dimexo ? from + s * qvChordAngle(dimexo, radius) : from;
-  if (extensionArcStart > extensionArcEnd) std::swap(extensionArcStart, extensionArcEnd);
+  arcEnd = from + s * (qvChordAngle(g, radius) + qvChordAngle(dimexe, radius));
+  arcStart = g > dimexo ? from + s * qvChordAngle(dimexo, radius) : from;
+  if (arcStart > arcEnd) std::swap(arcStart, arcEnd);
   return true;
+}
+
+bool QvRadialRecomputorEngine::computeExtensionArc(double start, double end, double dimexe, double dimexo) {
+  return qvRadialExtensionArc(center, radius, dimLineStart, start, end, dimexe, dimexo, extensionArcStart,
+                              extensionArcEnd);
 }

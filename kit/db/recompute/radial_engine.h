@@ -11,6 +11,12 @@
 
 #include "kit/db/recompute/recomputor_engine.h"
 
+// The extension arc of a radial dimension: from the measured arc (start to end about center)
+// at its end nearer chordPoint to DIMEXE beyond that point, starting DIMEXO off the arc's
+// end; false when the chord point lies on the arc (nothing to extend).
+bool qvRadialExtensionArc(const QvGePoint3d& center, double radius, const QvGePoint3d& chordPoint, double start,
+                          double end, double dimexe, double dimexo, double& arcStart, double& arcEnd);
+
 class QvRadialRecomputorEngine : public QvRecomputorEngine {
  public:
   // A non-zero leader distance stands for a default text position: the text is put there and

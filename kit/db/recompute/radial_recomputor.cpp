@@ -22,21 +22,18 @@ QvGePoint3d flat(QvGePoint3d p) {
 
 bool finitePoint(const QvGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// The radial extension arc the dimension keeps in its "ACAD_DSTYLE_DIMRADIAL_EXTENSION" data:
-// its switch (387), start angle (388) and end angle (390).
-void readExtensionArc(const QvDbDimension& dimension, QvRadialDimRecomputor& recomputor) {
-  const QvResBufPtr chain = dimension.xData(QvString(u"ACAD_DSTYLE_DIMRADIAL_EXTENSION"));
-  const QvResBufPtr on = qvFindXDataValue(chain.get(), 387);
-  const QvResBufPtr start = qvFindXDataValue(chain.get(), 388), end = qvFindXDataValue(chain.get(), 390);
-  recomputor.hasExtensionArc = on && on->getInt16() != 0 && start && end;
-  if (!recomputor.hasExtensionArc) return;
-  recomputor.extensionArcStart = start->getDouble();
-  recomputor.extensionArcEnd = end->getDouble();
-  if (!std::isfinite(recomputor.extensionArcStart) || !std::isfinite(recomputor.extensionArcEnd))
-    recomputor.hasExtensionArc = false;
-}
 
 }  // namespace
+
+bool qvReadRadialExtensionArc(const QvDbDimension& dimension, double& start, double& end) {
+  const QvResBufPtr chain = dimension.xData(QvString(u"ACAD_DSTYLE_DIMRADIAL_EXTENSION"));
+  const QvResBufPtr on = qvFindXDataValue(chain.get(), 387);
+  const QvResBufPtr from = qvFindXDataValue(chain.get(), 388), to = qvFindXDataValue(chain.get(), 390);
+  if (!on || on->getInt16() == 0 || !from || !to) return false;
+  start = from->getDouble();
+  end = to->getDouble();
+  return std::isfinite(start) && std::isfinite(end);
+}
 
 void QvRadialDimRecomputor::readFromDimension(const QvDbDimension& dimension) {
   QvDimRecomputor::readFromDimension(dimension);
@@ -45,7 +42,7 @@ void QvRadialDimRecomputor::readFromDimension(const QvDbDimension& dimension) {
   curvePoint = radial->radiusPoint();
   definitionPoint = radial->circleCenter();
   leaderDistance = radial->leaderDistance();
-  readExtensionArc(dimension, *this);
+  hasExtensionArc = qvReadRadialExtensionArc(dimension, extensionArcStart, extensionArcEnd);
 }
 
 void QvDiametricDimRecomputor::readFromDimension(const QvDbDimension& dimension) {
@@ -55,7 +52,7 @@ void QvDiametricDimRecomputor::readFromDimension(const QvDbDimension& dimension)
   curvePoint = diametric->farDiameterPoint();
   definitionPoint = diametric->nearDiameterPoint();
   leaderDistance = diametric->leaderDistance();
-  readExtensionArc(dimension, *this);
+  hasExtensionArc = qvReadRadialExtensionArc(dimension, extensionArcStart, extensionArcEnd);
 }
 
 void QvRadialDimRecomputor::writeToDimension(QvDbDimension& dimension) const {
@@ -190,19 +187,8 @@ void QvRadialDimRecomputor::addExtensionArc(QvRadialRecomputorEngine& engine, Qv
       !engine.computeExtensionArc(extensionArcStart, extensionArcEnd, qvScaled(vars, vars.dimexe),
                                   qvScaled(vars, vars.dimexo)))
     return;
-  const double twoPi = 2.0 * std::numbers::pi;
-  const auto reduced = [&](double angle) { return angle > twoPi ? angle - twoPi : angle; };
-  QvSmartPtr<QvDbArc> arc = QvDbArc::newInstance();
-  if (arc.isNull()) qvRaise(eQvNotInitializedYet);
-  arc->assignColor(vars.dimclre);
-  arc->assignLineWeight(std::int16_t(vars.dimlwe));
-  arc->assignCenter(engine.center);
-  arc->assignRadius(engine.radius);
-  arc->assignStartAngle(reduced(engine.extensionArcStart));
-  arc->assignEndAngle(reduced(engine.extensionArcEnd));
-  if (!dimLinetypeId.isNull()) arc->assignLinetypeId(dimLinetypeId);
-  arc->assignLinetypeScale(linetypeScale);
-  entities.push_back(QvSmartPtr<QvDbEntity>(arc.get()));
+  entities.push_back(makeArc(engine.center, engine.radius, engine.extensionArcStart, engine.extensionArcEnd,
+                             vars.dimclre, vars.dimlwe));
 }
 
 void QvRadialDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) {

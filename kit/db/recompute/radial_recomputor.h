@@ -8,6 +8,10 @@
 
 class QvRadialRecomputorEngine;
 
+// The radial extension arc a dimension keeps in its "ACAD_DSTYLE_DIMRADIAL_EXTENSION" data:
+// its switch (387), start angle (388) and end angle (390); false when off, absent or not numbers.
+bool qvReadRadialExtensionArc(const QvDbDimension& dimension, double& start, double& end);
+
 class QvRadialDimRecomputor : public QvDimRecomputor {
  public:
   void readFromDimension(const QvDbDimension& dimension) override;

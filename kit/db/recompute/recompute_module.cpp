@@ -7,6 +7,9 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/point.h"
+#include "kit/db/recompute/angular_recomputor.h"
+#include "kit/db/recompute/arc_length_recomputor.h"
+#include "kit/db/recompute/large_radial_recomputor.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/ordinate_recomputor.h"
 #include "kit/db/recompute/radial_recomputor.h"
@@ -25,20 +28,15 @@ class KindRecomputePE : public QvDbDimRecomputePEImpl {
   std::unique_ptr<QvDimRecomputor> createRecomputor() const override { return std::make_unique<Recomputor>(); }
 };
 
-// A kind whose recomputor comes with the second dimension recompute item (C02).
-class NotBuiltRecomputePE : public QvDbDimRecomputePEImpl {
- public:
-  std::unique_ptr<QvDimRecomputor> createRecomputor() const override {
-    QV_NOT_BUILT("the recompute of jogged, angular and arc length dimensions (C02)");
-  }
-};
-
 QvStaticRxObject<KindRecomputePE<QvAlignedDimRecomputor>> alignedPE;
 QvStaticRxObject<KindRecomputePE<QvRotatedDimRecomputor>> rotatedPE;
 QvStaticRxObject<KindRecomputePE<QvOrdinateDimRecomputor>> ordinatePE;
 QvStaticRxObject<KindRecomputePE<QvRadialDimRecomputor>> radialPE;
 QvStaticRxObject<KindRecomputePE<QvDiametricDimRecomputor>> diametricPE;
-QvStaticRxObject<NotBuiltRecomputePE> laterPE;
+QvStaticRxObject<KindRecomputePE<Qv2LineAngularDimRecomputor>> twoLinePE;
+QvStaticRxObject<KindRecomputePE<Qv3PointAngularDimRecomputor>> threePointPE;
+QvStaticRxObject<KindRecomputePE<QvRadialDimLargeRecomputor>> largeRadialPE;
+QvStaticRxObject<KindRecomputePE<QvArcDimRecomputor>> arcLengthPE;
 
 struct Attachment {
   QvRxClass* (*cls)();
@@ -48,13 +46,13 @@ struct Attachment {
 const Attachment kAttachments[] = {
     {&QvDbAlignedDimension::staticClass, &alignedPE},
     {&QvDbRotatedDimension::staticClass, &rotatedPE},
-    {&QvDb2LineAngularDimension::staticClass, &laterPE},
-    {&QvDb3PointAngularDimension::staticClass, &laterPE},
+    {&QvDb2LineAngularDimension::staticClass, &twoLinePE},
+    {&QvDb3PointAngularDimension::staticClass, &threePointPE},
     {&QvDbRadialDimension::staticClass, &radialPE},
     {&QvDbDiametricDimension::staticClass, &diametricPE},
     {&QvDbOrdinateDimension::staticClass, &ordinatePE},
-    {&QvDbArcDimension::staticClass, &laterPE},
-    {&QvDbRadialDimensionLarge::staticClass, &laterPE},
+    {&QvDbArcDimension::staticClass, &arcLengthPE},
+    {&QvDbRadialDimensionLarge::staticClass, &largeRadialPE},
 };
 
 // Override lists of older files name the arrowheads (groups 5, 6 and 7) where later ones give

@@ -36,6 +36,25 @@ QvGeVector3d qvTurnedZ(const QvGeVector3d& v, double angle) {
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
+QvGePoint3d qvFlat(QvGePoint3d p) {
+  p.z = 0.0;
+  return p;
+}
+
+QvGeVector3d qvUnitOrSame(const QvGeVector3d& v) {
+  const double length = v.length();
+  return length > 1e-300 ? v / length : v;
+}
+
+double qvCcwAngle(const QvGeVector3d& a, const QvGeVector3d& b) {
+  const double angle = std::fmod(std::atan2(b.y, b.x) - std::atan2(a.y, a.x), 2.0 * std::numbers::pi);
+  return angle < 0.0 ? angle + 2.0 * std::numbers::pi : angle;
+}
+
+QvGePoint3d qvTurnedAbout(const QvGePoint3d& point, const QvGePoint3d& center, double angle) {
+  return center + qvTurnedZ(point - center, angle);
+}
+
 QvGeVector3d qvPerpendicular(const QvGeVector3d& v) {
   const double length = std::hypot(v.x, v.y);
   if (length <= 1e-300) return {0.0, 1.0, 0.0};
@@ -49,6 +68,19 @@ bool qvIntersectLines(const QvGePoint3d& p1, const QvGeVector3d& d1, const QvGeP
   if (std::abs(det) <= 1e-12 * scale || scale == 0.0) return false;
   const double t = ((p2.x - p1.x) * d2.y - (p2.y - p1.y) * d2.x) / det;
   out = p1 + d1 * t;
+  return true;
+}
+
+bool qvLineMeetsSegment(const QvGePoint3d& a, const QvGeVector3d& u, const QvGePoint3d& c, const QvGePoint3d& e,
+                      QvGePoint3d& out) {
+  const QvGeVector3d w = e - c;
+  const double det = (w.x * u.y - w.y * u.x);
+  const double scale = std::hypot(w.x, w.y) * std::hypot(u.x, u.y);
+  if (scale == 0.0 || std::abs(det) <= 1e-12 * scale) return false;
+  const double s = -((c - a).x * u.y - (c - a).y * u.x) / det;
+  if (s < -1e-10 || s > 1.0 + 1e-10) return false;
+  out = c + w * s;
+  out.z = 0.0;
   return true;
 }
 

@@ -25,11 +25,23 @@ bool qvMTextExtents(QvDbMText& text, QvDbDatabase* database, QvGePoint3d& min, Q
 
 // Vector helpers of the plane (z ignored where it does not matter).
 QvGeVector3d qvTurnedZ(const QvGeVector3d& v, double angle);
+// p with z 0.
+QvGePoint3d qvFlat(QvGePoint3d p);
+// v of length 1; a zero vector stays as it is.
+QvGeVector3d qvUnitOrSame(const QvGeVector3d& v);
+// The counter-clockwise angle from a to b about Z, in [0, 2 pi).
+double qvCcwAngle(const QvGeVector3d& a, const QvGeVector3d& b);
+// point turned by angle about the Z axis through center.
+QvGePoint3d qvTurnedAbout(const QvGePoint3d& point, const QvGePoint3d& center, double angle);
 // v turned by +90 degrees about Z and normalised; the Y axis for a zero vector.
 QvGeVector3d qvPerpendicular(const QvGeVector3d& v);
 // The intersection of two lines in the XY plane, its z following line 1; false when parallel.
 bool qvIntersectLines(const QvGePoint3d& p1, const QvGeVector3d& d1, const QvGePoint3d& p2, const QvGeVector3d& d2,
                       QvGePoint3d& out);
+// Where the line through a along u crosses the segment from c to e (z 0); false when it
+// does not, or runs parallel.
+bool qvLineMeetsSegment(const QvGePoint3d& a, const QvGeVector3d& u, const QvGePoint3d& c, const QvGePoint3d& e,
+                        QvGePoint3d& out);
 // The angle a chord of that length spans on a circle of that radius; pi for a zero radius.
 double qvChordAngle(double chord, double radius);
 
@@ -43,8 +55,8 @@ class QvRecomputorEngine {
   void setTextParams(int just, int tad, double gap);
   void setInspectionParams(bool label, bool rate, bool framed);
   // The unrotated text box around its location; a point box at textLocation without text.
-  void computeTextExtents(QvDbMText* text, QvDbDatabase* database, bool force);
-  void computeTextBox();
+  virtual void computeTextExtents(QvDbMText* text, QvDbDatabase* database, bool force);
+  virtual void computeTextBox();
   double rotatedTextWidth() const;
   double textHeight(bool withGap) const;
   double textWidth(bool withGap) const;

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "ge_test_support.h"
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/line3d.h"
+#include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -163,3 +167,75 @@ TEST(GeCircArc3dTest, ThreePointsAnglesAndTransforms) {
 }
 
 }  // namespace
+
+// The elliptic arc against lines: in its plane (two points, a touching one, an arc that keeps
+// one), across its plane (through a point of the arc, through the center) and a tilted ellipse.
+TEST(GeEllipArc3dTest, LinesMeetTheArcWhereBothHoldThePoint) {
+  const double h = std::sqrt(0.75), e = 2.0 / std::sqrt(5.0);
+  const QvGeEllipArc3d circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1);
+  const QvGeEllipArc3d quarter({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1, 0.0, std::numbers::pi / 2.0);
+  const QvGeEllipArc3d wide({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
+  struct Case {
+    const char* name;
+    const QvGeEllipArc3d* arc;
+    QvGeLine3d line;
+    int count;
+    QvGePoint3d p1, p2;
+  } cases[] = {
+      {"chord y = 0.5", &circle, QvGeLine3d(QvGePoint3d{0, 0.5, 0}, QvGeVector3d{1, 0, 0}), 2, {-h, 0.5, 0}, {h, 0.5, 0}},
+      {"tangent x = 1", &circle, QvGeLine3d(QvGePoint3d{1, 5, 0}, QvGeVector3d{0, 1, 0}), 1, {1, 0, 0}, {}},
+      {"quarter arc keeps x > 0", &quarter, QvGeLine3d(QvGePoint3d{0, 0.5, 0}, QvGeVector3d{1, 0, 0}), 1, {h, 0.5, 0}, {}},
+      {"radii 2 and 1 against y = x", &wide, QvGeLine3d(QvGePoint3d{0, 0, 0}, QvGeVector3d{1, 1, 0}), 2, {-e, -e, 0}, {e, e, 0}},
+      {"across the plane through the arc", &circle, QvGeLine3d(QvGePoint3d{0, 1, 3}, QvGeVector3d{0, 0, 1}), 1, {0, 1, 0}, {}},
+      {"across the plane through the center", &circle, QvGeLine3d(QvGePoint3d{0, 0, 3}, QvGeVector3d{0, 0, 1}), 0, {}, {}},
+      {"parallel to the plane, above it", &circle, QvGeLine3d(QvGePoint3d{0, 0, 3}, QvGeVector3d{1, 0, 0}), 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int count = -1;
+    QvGePoint3d p1, p2;
+    EXPECT_EQ(c.arc->intersectWithLinear(c.line, count, p1, p2), c.count > 0);
+    ASSERT_EQ(count, c.count);
+    if (count == 2 && p1.x > p2.x) std::swap(p1, p2);
+    if (count >= 1) EXPECT_LT(p1.distance(c.p1), 1e-9);
+    if (count == 2) EXPECT_LT(p2.distance(c.p2), 1e-9);
+  }
+  // A tilted ellipse: the same answers seen in its own plane.
+  const QvGeEllipArc3d tilted({1, 2, 3}, {2, 0, 0}, {0, 0, 1}, 2, 1);
+  int count = 0;
+  QvGePoint3d p1, p2;
+  EXPECT_TRUE(tilted.intersectWithLinear(QvGeLine3d(QvGePoint3d{1, 2, 3}, QvGeVector3d{1, 0, 1}), count, p1, p2));
+  EXPECT_EQ(count, 2);
+  EXPECT_LT(std::min(p1.distance({1 + e, 2, 3 + e}), p2.distance({1 + e, 2, 3 + e})), 1e-9);
+}
+
+// Planes through the center cut a whole ellipse twice, a tangent plane touches it (the point
+// twice), a plane beyond it or parallel to it not at all; an arc keeps what it holds.
+TEST(GeEllipArc3dTest, PlanesCutTheArcWhereItCrossesThem) {
+  const QvGeEllipArc3d wide({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
+  const QvGeEllipArc3d upper({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1, 0.0, std::numbers::pi);
+  struct Case {
+    const char* name;
+    const QvGeEllipArc3d* arc;
+    QvGePlane plane;
+    int count;
+    QvGePoint3d p1, p2;
+  } cases[] = {
+      {"through the center", &wide, QvGePlane(QvGePoint3d{0, 0, 0}, QvGeVector3d{1, 0, 0}), 2, {0, 1, 0}, {0, -1, 0}},
+      {"touching at the major end", &wide, QvGePlane(QvGePoint3d{2, 0, 0}, QvGeVector3d{1, 0, 0}), 2, {2, 0, 0}, {2, 0, 0}},
+      {"beyond the ellipse", &wide, QvGePlane(QvGePoint3d{3, 0, 0}, QvGeVector3d{1, 0, 0}), 0, {}, {}},
+      {"parallel to its plane", &wide, QvGePlane(QvGePoint3d{0, 0, 1}, QvGeVector3d{0, 0, 1}), 0, {}, {}},
+      {"the upper half keeps one", &upper, QvGePlane(QvGePoint3d{1, 0, 0}, QvGeVector3d{1, 0, 0}), 1, {1, std::sqrt(0.75), 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int count = -1;
+    QvGePoint3d p1{9, 9, 9}, p2{9, 9, 9};
+    EXPECT_EQ(c.arc->intersectWithPlane(c.plane, count, p1, p2), c.count > 0);
+    ASSERT_EQ(count, c.count);
+    if (count == 2 && p1.y < p2.y) std::swap(p1, p2);
+    if (count >= 1) EXPECT_LT(p1.distance(c.p1), 1e-9);
+    if (count == 2) EXPECT_LT(p2.distance(c.p2), 1e-9);
+    if (count == 0) EXPECT_LT(p1.distance({0, 0, 0}) + p2.distance({0, 0, 0}), 1e-12);
+  }
+}

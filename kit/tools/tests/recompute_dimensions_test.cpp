@@ -1,4 +1,4 @@
-// The corpus's aligned, rotated, ordinate, radial and diametric dimensions rebuilt through the recompute module:
+// The corpus's aligned, rotated, ordinate, radial, diametric, angular and arc length dimensions rebuilt through the recompute module:
 // each rebuilt block holds the kinds and counts of entities the file stored, its definition
 // points and arrowheads where the file stored them (within 1e-6 of the drawing's size). The
 // text and the lines that follow its size come within the differences of the fonts' metrics.
@@ -19,7 +19,8 @@ namespace {
 
 bool rebuiltKind(const std::string& kind) {
   return kind == "AcDbRotatedDimension" || kind == "AcDbAlignedDimension" || kind == "AcDbOrdinateDimension" ||
-         kind == "AcDbRadialDimension" || kind == "AcDbDiametricDimension";
+         kind == "AcDbRadialDimension" || kind == "AcDbDiametricDimension" || kind == "AcDb2LineAngularDimension" ||
+         kind == "AcDb3PointAngularDimension" || kind == "AcDbArcDimension";
 }
 
 class RecomputeDimensionsTest : public ::testing::Test {
@@ -37,13 +38,19 @@ class RecomputeDimensionsTest : public ::testing::Test {
 };
 
 TEST_F(RecomputeDimensionsTest, CorpusBlocksRebuildAsStored) {
-  for (const char* path : {"dwg/r2000-sample.dwg", "dwg/r14-sample.dwg", "dwg/r2000-entities-2d.dwg",
-                           "dxf/sample_AC1015_ascii.dxf"}) {
-    SCOPED_TRACE(path);
+  // The two example drawings are read for their arc length dimension (one each).
+  const struct {
+    const char* path;
+    bool arcLengthOnly;
+  } drawings[] = {{"dwg/r2000-sample.dwg", false}, {"dwg/r14-sample.dwg", false},
+                  {"dwg/r2000-entities-2d.dwg", false}, {"dxf/sample_AC1015_ascii.dxf", false},
+                  {"dwg/r13-example.dwg", true}, {"dwg/r14-example.dwg", true}};
+  for (const auto& drawing : drawings) {
+    SCOPED_TRACE(drawing.path);
     double size = 0.0;
     int rebuilt = 0;
-    for (const QvDimensionRebuild& row : rebuild(path, size)) {
-      if (!rebuiltKind(row.kind)) continue;
+    for (const QvDimensionRebuild& row : rebuild(drawing.path, size)) {
+      if (!rebuiltKind(row.kind) || (drawing.arcLengthOnly && row.kind != "AcDbArcDimension")) continue;
       ++rebuilt;
       SCOPED_TRACE(qvDimensionRebuildLine(row));
       EXPECT_TRUE(row.sameKinds());

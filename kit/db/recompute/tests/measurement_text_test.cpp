@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "kit/db/core/header/dimension_info.h"
@@ -110,6 +111,55 @@ TEST(MeasurementTextTest, UnknownFormatsFallBackAndAreReported) {
   EXPECT_EQ(narrow(qvBuildMeasurementText(1.5, u"", vars, false, &faults)), "1{\\H1.000000x;\\S1/2;}");
   EXPECT_TRUE(faults.unknownFraction);
   EXPECT_FALSE(faults.unknownUnit);
+}
+
+// Angles (radians in) in each angular unit, with precision, zero suppression and separator,
+// tolerances read in the unit, and the override's "<>" and "\\X".
+TEST(MeasurementTextTest, AnglesAreWrittenInTheirUnit) {
+  const double deg = std::numbers::pi / 180.0;
+  const TextCase cases[] = {
+      {"decimal degrees", 45.5 * deg, [](auto& v) { v.dimadec = 1; }, "45.5%%d"},
+      {"DIMADEC -1 takes DIMDEC", 45.5 * deg, [](auto& v) { v.dimadec = -1; v.dimdec = 2; }, "45.50%%d"},
+      {"trailing zeros go (DIMAZIN 2)", 45.0 * deg, [](auto& v) { v.dimadec = 2; v.dimazin = 2; }, "45%%d"},
+      {"leading zero goes (DIMAZIN 1)", 0.5 * deg, [](auto& v) { v.dimadec = 2; v.dimazin = 1; }, ".50%%d"},
+      {"separator", 12.5 * deg, [](auto& v) { v.dimadec = 1; v.dimdsep = u','; }, "12,5%%d"},
+      {"degrees only, cut not rounded", 45.9 * deg, [](auto& v) { v.dimaunit = 1; v.dimadec = 0; }, "45%%d"},
+      {"degrees and minutes", 45.9 * deg, [](auto& v) { v.dimaunit = 1; v.dimadec = 2; }, "45%%d54'"},
+      {"whole seconds", (45.0 + 54.0 / 60.0 + 30.4 / 3600.0) * deg, [](auto& v) { v.dimaunit = 1; v.dimadec = 4; },
+       "45%%d54'30\""},
+      {"seconds with a decimal", (10.0 + 30.25 / 3600.0) * deg, [](auto& v) { v.dimaunit = 1; v.dimadec = 5; },
+       "10%%d0'30.3\""},
+      {"seconds beyond 8 places: the sign alone", 10.0 * deg, [](auto& v) { v.dimaunit = 1; v.dimadec = 9; },
+       "10%%d0'\""},
+      {"grads", std::numbers::pi / 2.0, [](auto& v) { v.dimaunit = 2; v.dimadec = 0; }, "100g"},
+      {"radians", 1.25, [](auto& v) { v.dimaunit = 3; v.dimadec = 2; }, "1.25r"},
+      {"surveyor's units as degrees", 30.0 * deg, [](auto& v) { v.dimaunit = 4; v.dimadec = 0; }, "30%%d"},
+      {"symmetric tolerance in degrees", 30.0 * deg,
+       [](auto& v) { v.dimadec = 0; v.dimtol = 1; v.dimtp = v.dimtm = 0.5; v.dimtdec = 1; }, "30%%d%%p0.5%%d"},
+      {"DIMTOLJ code", 30.0 * deg, [](auto& v) { v.dimadec = 0; v.dimtolj = 1; }, "\\A1;30%%d"},
+      {"override with the placeholder", 30.0 * deg, [](auto& v) { v.dimadec = 0; }, "a=30%%d", u"a=<>"},
+      {"override without it: every \\X a break", 30.0 * deg, [](auto& v) { v.dimadec = 0; }, "a\\Pb\\Pc",
+       u"a\\Xb\\Xc"},
+      {"override with both: the part after \\X follows the value", 30.0 * deg, [](auto& v) { v.dimadec = 0; },
+       "<30%%d\\Pb>\\Xb", u"<<>>\\Xb"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDimensionInfo vars = imperial();
+    c.set(vars);
+    EXPECT_EQ(narrow(qvBuildAngleText(c.value, c.override, vars, c.metric)), c.expected);
+  }
+}
+
+// An angular unit outside the listed ones (a damaged file) is written in decimal degrees and reported.
+TEST(MeasurementTextTest, UnknownAngularUnitIsWrittenInDegreesAndReported) {
+  QvDimensionInfo vars = imperial();
+  vars.dimaunit = 7;
+  vars.dimadec = 1;
+  QvDimTextFaults faults;
+  EXPECT_EQ(narrow(qvBuildAngleText(std::numbers::pi / 4.0, u"", vars, false, &faults)), "45.0%%d");
+  EXPECT_TRUE(faults.unknownUnit);
+  EXPECT_EQ(faults.unit, 7);
 }
 
 // Values no drawing means (from damaged files) still give a text, in every format.

@@ -12,6 +12,7 @@
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/line.h"
@@ -19,6 +20,7 @@
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/recompute/angular_engine.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/recompute_module.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -80,7 +82,7 @@ class RecomputeTest : public StartedDwgModule {
       out.push_back(it->entity(kQvDbForRead));
     return out;
   }
-  // One letter per entity: L line, S solid, B block reference, T text, P point.
+  // One letter per entity: L line, S solid, B block reference, T text, P point, A arc.
   std::string kinds(const QvDbDimension& dimension) {
     std::string out;
     for (const QvDbObjectPtr& e : blockEntities(dimension)) {
@@ -89,6 +91,7 @@ class RecomputeTest : public StartedDwgModule {
       else if (QvSmartPtr<QvDbBlockReference>::cast(e.get())) out += 'B';
       else if (QvSmartPtr<QvDbMText>::cast(e.get())) out += 'T';
       else if (QvSmartPtr<QvDbPoint>::cast(e.get())) out += 'P';
+      else if (QvSmartPtr<QvDbArc>::cast(e.get())) out += 'A';
       else out += '?';
     }
     return out;
@@ -309,16 +312,27 @@ TEST_F(RecomputeTest, MeasurementAndTextWithoutTheBlock) {
   EXPECT_TRUE(dimension->blockId().isNull());
 }
 
-TEST_F(RecomputeTest, KindsOfTheLaterItemKeepTheirBlockWithAWarning) {
+// An arc length dimension measures the arc's length (DIMLFAC aside), draws its extension
+// lines, the arc broken around the text, both arrowheads, the text with its arc symbol, and
+// writes back the arc location a third of the way in from the first end.
+TEST_F(RecomputeTest, ArcLengthMeasuresTheArcAndMovesItsLocationToAThird) {
   loadModule();
-  auto dimension = make<QvDb3PointAngularDimension>();
-  dimension->assignFirstArmPoint({3, 0, 0});
-  dimension->assignSecondArmPoint({0, 3, 0});
-  const QvDbObjectId before = dimension->blockId();
+  auto dimension = make<QvDbArcDimension>();
+  dimension->assignCenterPoint({0, 0, 0});
+  dimension->assignFirstExtensionPoint({5, 0, 0});
+  dimension->assignSecondExtensionPoint({0, 5, 0});
+  dimension->assignArcPointLocation({std::sqrt(32.0), std::sqrt(32.0), 0});
+  dimension->assignDIMLFAC(2.0);
   dimension->recomputeBlock();
-  EXPECT_EQ(dimension->blockId(), before);
-  ASSERT_EQ(host_.warnings.size(), 1u);
-  EXPECT_NE(host_.warnings[0].find(u"C02"), std::u16string::npos);
+  EXPECT_NEAR(dimension->measurement(), 2.5 * std::numbers::pi, 1e-12);
+  EXPECT_EQ(text(*dimension), "\\A1;7.8540");
+  EXPECT_EQ(kinds(*dimension), "LLAASSTAPPPP");
+  const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+  // Radial extension lines for a quarter circle, out to the dimension arc and beyond.
+  expectNear(QvSmartPtr<QvDbLine>::cast(built[0].get())->endPoint(), {8.18, 0, 0});
+  const double third = std::numbers::pi / 6.0;
+  expectNear(dimension->arcPointLocation(), {8 * std::cos(third), 8 * std::sin(third), 0});
+  expectNear(QvSmartPtr<QvDbPoint>::cast(built.back().get())->position(), dimension->arcPointLocation());
 }
 
 // X datum: the leader runs along Y from the feature point through its jog to the text.
@@ -601,3 +615,226 @@ TEST_F(RecomputeTest, RadialExtensionArcReachesPastTheChordPoint) {
 }
 
 }  // namespace
+
+// The 3-point kind: the arc about the vertex through the arc location, between the arms.
+TEST_F(RecomputeTest, ThreePointAngleDrawsItsArcBetweenTheArms) {
+  loadModule();
+  auto dimension = make<QvDb3PointAngularDimension>();
+  dimension->assignAngleVertex({0, 0, 0});
+  dimension->assignFirstArmPoint({2, 0, 0});
+  dimension->assignSecondArmPoint({0, 2, 0});
+  dimension->assignArcLocation({3, 3, 0});
+  dimension->recomputeBlock();
+  EXPECT_NEAR(dimension->measurement(), std::numbers::pi / 2.0, 1e-12);
+  EXPECT_EQ(text(*dimension), "\\A1;90%%d");
+  EXPECT_EQ(kinds(*dimension), "LLAASSTPPPP");
+  const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+  const double r = std::sqrt(18.0);
+  const auto extension = QvSmartPtr<QvDbLine>::cast(built[0].get());
+  expectNear(extension->startPoint(), {2.0625, 0, 0});
+  expectNear(extension->endPoint(), {r + 0.18, 0, 0});
+  const auto piece = QvSmartPtr<QvDbArc>::cast(built[2].get());
+  expectNear(piece->center(), {0, 0, 0});
+  EXPECT_NEAR(piece->radius(), r, 1e-12);
+  expectNear(QvSmartPtr<QvDbSolid>::cast(built[4].get())->pointAt(2), {r, 0, 0});
+  expectNear(QvSmartPtr<QvDbSolid>::cast(built[5].get())->pointAt(2), {0, r, 0});
+  const QvGePoint3d points[] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {3, 3, 0}};
+  for (int i = 0; i < 4; ++i) expectNear(QvSmartPtr<QvDbPoint>::cast(built[7 + i].get())->position(), points[i]);
+
+  // An arc location outside the sweep from the first arm to the second measures the other side.
+  dimension->assignArcLocation({-3, -3, 0});
+  dimension->recomputeBlock();
+  EXPECT_NEAR(dimension->measurement(), 1.5 * std::numbers::pi, 1e-12);
+  EXPECT_EQ(text(*dimension), "\\A1;270%%d");
+}
+
+// The 2-line kind measures the quadrant that holds the arc location; an arc end beyond a
+// line's segment gets an extension line, one on it none.
+TEST_F(RecomputeTest, TwoLineAngleMeasuresTheQuadrantOfItsArcLocation) {
+  loadModule();
+  const double deg = std::numbers::pi / 180.0;
+  const QvGePoint3d d30{5 * std::cos(30 * deg), 5 * std::sin(30 * deg), 0};
+  struct Case {
+    const char* name;
+    QvGePoint3d firstStart, firstEnd, secondStart, secondEnd, arc;
+    double angle;
+    const char* kinds;
+  } cases[] = {
+      {"third quadrant, arc ends on both segments", {-5, 0, 0}, {5, 0, 0}, {0, -5, 0}, {0, 5, 0}, {-2, -2, 0},
+       90 * deg, "AASSTPPPPP"},
+      {"lines at 30 degrees, obtuse quadrant", {0, 0, 0}, {5, 0, 0}, {0, 0, 0}, d30, {-1, 2, 0}, 150 * deg,
+       "LAASSTPPPPP"},
+      {"lines apart: extension lines from the nearer ends", {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 2, 0}, {3, 3, 0},
+       90 * deg, "LLAASSTPPPPP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = make<QvDb2LineAngularDimension>();
+    dimension->assignFirstLineStart(c.firstStart);
+    dimension->assignFirstLineEnd(c.firstEnd);
+    dimension->assignSecondLineStart(c.secondStart);
+    dimension->assignSecondLineEnd(c.secondEnd);
+    dimension->assignArcLocation(c.arc);
+    dimension->recomputeBlock();
+    EXPECT_NEAR(dimension->measurement(), c.angle, 1e-12);
+    EXPECT_EQ(kinds(*dimension), c.kinds);
+    const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+    ASSERT_GE(built.size(), 5u);
+    const QvGePoint3d points[] = {c.arc, c.secondStart, c.firstStart, c.firstEnd, c.secondEnd};
+    for (int i = 0; i < 5; ++i)
+      expectNear(QvSmartPtr<QvDbPoint>::cast(built[built.size() - 5 + i].get())->position(), points[i]);
+  }
+}
+
+// Angles of no size keep their text and points only, with one warning; no arc of no radius.
+TEST_F(RecomputeTest, AngleOfNoSizeKeepsItsTextAndPoints) {
+  loadModule();
+  auto threePoint = make<QvDb3PointAngularDimension>();
+  threePoint->assignFirstArmPoint({2, 0, 0});
+  threePoint->assignSecondArmPoint({4, 0, 0});
+  threePoint->assignArcLocation({3, 0, 0});
+  threePoint->recomputeBlock();
+  EXPECT_EQ(kinds(*threePoint), "TPPPP");
+  ASSERT_EQ(host_.warnings.size(), 1u);
+  EXPECT_EQ(host_.warnings[0].rfind(u"Invalid input", 0), 0u);
+
+  host_.warnings.clear();
+  auto twoLine = make<QvDb2LineAngularDimension>();
+  twoLine->assignFirstLineStart({1, 1, 0});
+  twoLine->assignFirstLineEnd({1, 1, 0});
+  twoLine->assignSecondLineStart({2, 0, 0});
+  twoLine->assignSecondLineEnd({2, 0, 0});
+  twoLine->assignArcLocation({3, 3, 0});
+  twoLine->recomputeBlock();
+  EXPECT_EQ(kinds(*twoLine), "TPPPPP");
+  EXPECT_EQ(host_.warnings.size(), 1u);
+}
+
+// Text moved by the user with DIMTMOVE 0 takes the arc with it: the arc runs at the text's
+// distance and the arc location written back lies on it, a third of the sweep from the arm
+// farther from the text.
+TEST_F(RecomputeTest, MovedAngleTextTakesTheArcAlong) {
+  loadModule();
+  auto dimension = make<QvDb3PointAngularDimension>();
+  dimension->assignFirstArmPoint({2, 0, 0});
+  dimension->assignSecondArmPoint({0, 2, 0});
+  dimension->assignArcLocation({1, 1, 0});
+  dimension->assignTextLocation({5, 1, 0});
+  dimension->keepTextLocation();
+  dimension->recomputeBlock();
+  const double r = std::sqrt(26.0);
+  const double a = std::numbers::pi / 3.0;  // two thirds of the sweep from the first arm
+  expectNear(dimension->arcLocation(), {r * std::cos(a), r * std::sin(a), 0});
+  for (const QvDbObjectPtr& e : blockEntities(*dimension))
+    if (auto arc = QvSmartPtr<QvDbArc>::cast(e.get())) EXPECT_NEAR(arc->radius(), r, 1e-12);
+}
+
+// The jogged radius: the first leg from the displaced centre, the jog through the jog vertex
+// at the jog angle (its sign following the side of the displaced centre), the last leg to
+// the arrowhead at the radius point, broken around the text in its middle; a flipped
+// arrowhead points outward with a line beyond it.
+TEST_F(RecomputeTest, JoggedRadiusRunsFromTheDisplacedCentreThroughTheJog) {
+  loadModule();
+  struct Case {
+    const char* name;
+    QvGePoint3d displaced, jogVertex;
+    bool flip;
+    const char* kinds;
+    QvGePoint3d jogStart, jogEnd;
+  } cases[] = {
+      {"centre below the leg", {10, -4, 0}, {5, -2, 0}, false, "LLLLSTPPP", {7, 0, 0}, {3, -4, 0}},
+      {"centre above the leg", {10, 4, 0}, {5, 2, 0}, false, "LLLLSTPPP", {7, 0, 0}, {3, 4, 0}},
+      {"flipped arrowhead", {10, -4, 0}, {5, -2, 0}, true, "LLLLLSTPPP", {7, 0, 0}, {3, -4, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = make<QvDbRadialDimensionLarge>();
+    dimension->assignCircleCenter({20, 0, 0});
+    dimension->assignRadiusPoint({0, 0, 0});
+    dimension->assignDisplacedCenter(c.displaced);
+    dimension->assignJogVertex(c.jogVertex);
+    dimension->assignFlipArrow1(c.flip);
+    dimension->recomputeBlock();
+    EXPECT_NEAR(dimension->measurement(), 20.0, 1e-12);
+    EXPECT_EQ(text(*dimension), "\\A1;R20.0000");
+    EXPECT_EQ(kinds(*dimension), c.kinds);
+    const std::vector<QvDbObjectPtr> built = blockEntities(*dimension);
+    const std::size_t first = c.flip ? 1 : 0;
+    ASSERT_GE(built.size(), first + 3);
+    const auto firstLeg = QvSmartPtr<QvDbLine>::cast(built[first].get());
+    expectNear(firstLeg->startPoint(), c.displaced);
+    expectNear(firstLeg->endPoint(), c.jogEnd);
+    expectNear(QvSmartPtr<QvDbLine>::cast(built[first + 1].get())->startPoint(), c.jogStart);
+    // The text sits halfway between the arrowhead's tail and the jog, 0.18 wide with its gaps.
+    expectNear(QvSmartPtr<QvDbLine>::cast(built[first + 2].get())->endPoint(), {3.68, 0, 0});
+    const auto lastLeg = QvSmartPtr<QvDbLine>::cast(built[first + 3].get());
+    expectNear(lastLeg->startPoint(), {3.5, 0, 0});
+    expectNear(lastLeg->endPoint(), c.flip ? QvGePoint3d{0, 0, 0} : QvGePoint3d{0.18, 0, 0});
+    const auto arrow = QvSmartPtr<QvDbSolid>::cast(built[first + 4].get());
+    EXPECT_NEAR(arrow->pointAt(0).x, c.flip ? -0.18 : 0.18, 1e-12);
+    const QvGePoint3d points[] = {{0, 0, 0}, c.displaced, c.jogVertex};
+    for (int i = 0; i < 3; ++i)
+      expectNear(QvSmartPtr<QvDbPoint>::cast(built[built.size() - 3 + i].get())->position(), points[i]);
+  }
+}
+
+// The arc length engine: radial extension lines from a quarter circle up, parallel ones below
+// it, a dimension arc inside the measured arc moved along the bisector; the arc symbol before
+// or above the text widens the text box.
+TEST(ArcLengthEngineTest, ExtensionLinesFollowTheSweep) {
+  const double deg = std::numbers::pi / 180.0;
+  const auto at = [](double radius, double angle) {
+    return QvGePoint3d{radius * std::cos(angle), radius * std::sin(angle), 0};
+  };
+  struct Case {
+    const char* name;
+    double sweep, arcRadius;
+    QvGePoint3d foot1, center;
+  } cases[] = {
+      {"a quarter circle: radial", 90 * deg, 6.0, {6, 0, 0}, {0, 0, 0}},
+      {"narrow, outside: along the bisector", 80 * deg, 6.0, {}, {0, 0, 0}},
+      {"narrow, inside: the measured arc moved", 80 * deg, 4.0, {}, at(-1.0, 40 * deg)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvArcLenRecomputorEngine engine;
+    engine.extLine1Origin = {5, 0, 0};
+    engine.extLine2Origin = at(5.0, c.sweep);
+    engine.arcLocation = at(c.arcRadius, c.sweep / 2.0);
+    EXPECT_NEAR(engine.measureSweep(), 5.0 * c.sweep, 1e-12);
+    engine.computeArcPoints();
+    expectNear(engine.arcCenter, c.center);
+    const double radius = c.arcRadius < 5.0 ? 5.0 : c.arcRadius;
+    EXPECT_NEAR(engine.radius, radius, 1e-12);
+    EXPECT_NEAR(engine.extLine1Foot.distance(engine.arcCenter), radius, 1e-12);
+    EXPECT_NEAR(engine.arcMidPoint.distance(engine.arcLocation), 0.0, 1e-9);
+    if (c.sweep < 90 * deg) {
+      // Parallel extension lines, both along the bisector.
+      const QvGeVector3d along1 = engine.extLine1Foot - engine.extLine1Origin;
+      const QvGeVector3d along2 = engine.extLine2Foot - engine.extLine2Origin;
+      EXPECT_NEAR(along1.cross(at(1.0, 40 * deg) - QvGePoint3d()).z, 0.0, 1e-9);
+      EXPECT_NEAR(along2.cross(at(1.0, 40 * deg) - QvGePoint3d()).z, 0.0, 1e-9);
+    } else {
+      expectNear(engine.extLine1Foot, c.foot1);
+    }
+  }
+}
+
+TEST(ArcLengthEngineTest, SymbolWidensTheTextBox) {
+  QvArcLenRecomputorEngine engine;
+  engine.textExtMin = {-2.0, -0.5, 0};
+  engine.textExtMax = {2.0, 0.5, 0};
+  engine.arcSymbolPlacement = 0;
+  engine.buildArcSymbol();
+  expectNear(engine.symbolCenter, {-3.0, -0.4, 0});
+  EXPECT_NEAR(engine.symbolRadius, 0.8, 1e-12);
+  engine.computeTextBoxWith(true);
+  EXPECT_NEAR(engine.textBoxMin.x, -3.8, 1e-12);
+  engine.arcSymbolPlacement = 1;
+  engine.buildArcSymbol();
+  expectNear(engine.symbolCenter, {0.0, 0.0125, 0});
+  engine.computeTextBoxWith(true);
+  EXPECT_NEAR(engine.textBoxMax.y, 0.8, 1e-5);
+  engine.computeTextBoxWith(false);
+  EXPECT_NEAR(engine.textBoxMax.y, 0.5, 1e-12);
+}
