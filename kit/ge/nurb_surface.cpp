@@ -121,6 +121,16 @@ QvGeNurbSurface& QvGeNurbSurface::setDefinition(int uDegree, int vDegree, int uP
     qvGeErrorHandler(eQvInvalidInput);
     return *this;
   }
+  const auto ordered = [](const QvGeKnotVector& knots) {
+    for (int i = 1; i < knots.length(); ++i) {
+      if (!(knots.knotAt(i) >= knots.knotAt(i - 1))) return false;
+    }
+    return true;
+  };
+  if (!ordered(uKnots) || !ordered(vKnots)) {
+    qvGeErrorHandler(eQvGeGeneralModelingFailure);
+    return *this;
+  }
   uDegree_ = uDegree, vDegree_ = vDegree;
   uProperties_ = uProperties, vProperties_ = vProperties;
   uCount_ = uCount, vCount_ = vCount;

@@ -65,7 +65,8 @@ class QvGeNurbSurface : public QvGeSurface {
                      QvGeKnotVector& uKnots, QvGeKnotVector& vKnots) const;
   // Stores the net, drops the samples of any earlier one and works the property words out.
   // Counts that do not fit the arrays (points nU nV, weights none or as many, knots count plus
-  // degree plus 1) report code 5 and leave the surface as it was.
+  // degree plus 1) report code 5, knots out of order code 144; either leaves the surface as it
+  // was.
   QvGeNurbSurface& setDefinition(int uDegree, int vDegree, int uProperties, int vProperties,
                                  int uCount, int vCount, const QvArray<QvGePoint3d>& points,
                                  const QvArray<double>& weights, const QvGeKnotVector& uKnots,
