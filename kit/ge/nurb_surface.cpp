@@ -263,21 +263,31 @@ QvGePoint3d QvGeNurbSurface::evaluateWithNormal(const QvGePoint2d& parameter, in
   return QvGePoint3d() + s[0][0];
 }
 
-void QvGeNurbSurface::isoCurveU(double v, QvGeNurbCurve3d& curve) const {
-  const int span = qvGeFindKnotSpan(v, vKnots_, vDegree_);
+void QvGeNurbSurface::isoCurveU(double v, QvGeNurbCurve3d& curve) const { isoCurve(true, v, curve); }
+
+void QvGeNurbSurface::isoCurveV(double u, QvGeNurbCurve3d& curve) const { isoCurve(false, u, curve); }
+
+// Each control point of the iso-curve is the row's (or column's) curve across the fixed
+// direction evaluated at the value: its homogeneous sums give the point and the weight.
+void QvGeNurbSurface::isoCurve(bool fixedV, double value, QvGeNurbCurve3d& curve) const {
+  const QvGeKnotVector& across = fixedV ? vKnots_ : uKnots_;
+  const int degree = fixedV ? vDegree_ : uDegree_;
+  const int span = qvGeFindKnotSpan(value, across, degree);
   if (span < 0) {
     curve = QvGeNurbCurve3d();
     return;
   }
   std::vector<double> basis;
-  qvGeBasisValues(span, v, vDegree_, vKnots_, basis);
+  qvGeBasisValues(span, value, degree, across, basis);
   QvGePoint3dArray points;
   QvGeDoubleArray weights;
-  for (int i = 0; i < uCount_; ++i) {
+  const int count = fixedV ? uCount_ : vCount_;
+  for (int c = 0; c < count; ++c) {
     QvGeVector3d sum;
     double weightSum = 0.0;
-    for (int l = 0; l <= vDegree_; ++l) {
-      const auto index = std::uint32_t(controlPointIndex(i, span - vDegree_ + l));
+    for (int l = 0; l <= degree; ++l) {
+      const int k = span - degree + l;
+      const auto index = std::uint32_t(fixedV ? controlPointIndex(c, k) : controlPointIndex(k, c));
       const double w = weights_.isEmpty() ? 1.0 : weights_[index];
       sum = sum + points_[index].asVector() * (w * basis[std::size_t(l)]);
       weightSum += w * basis[std::size_t(l)];
@@ -285,32 +295,8 @@ void QvGeNurbSurface::isoCurveU(double v, QvGeNurbCurve3d& curve) const {
     points.append(QvGePoint3d() + sum / weightSum);
     if (!weights_.isEmpty()) weights.append(weightSum);
   }
-  curve = QvGeNurbCurve3d(uDegree_, uKnots_, points, weights);
-}
-
-void QvGeNurbSurface::isoCurveV(double u, QvGeNurbCurve3d& curve) const {
-  const int span = qvGeFindKnotSpan(u, uKnots_, uDegree_);
-  if (span < 0) {
-    curve = QvGeNurbCurve3d();
-    return;
-  }
-  std::vector<double> basis;
-  qvGeBasisValues(span, u, uDegree_, uKnots_, basis);
-  QvGePoint3dArray points;
-  QvGeDoubleArray weights;
-  for (int j = 0; j < vCount_; ++j) {
-    QvGeVector3d sum;
-    double weightSum = 0.0;
-    for (int k = 0; k <= uDegree_; ++k) {
-      const auto index = std::uint32_t(controlPointIndex(span - uDegree_ + k, j));
-      const double w = weights_.isEmpty() ? 1.0 : weights_[index];
-      sum = sum + points_[index].asVector() * (w * basis[std::size_t(k)]);
-      weightSum += w * basis[std::size_t(k)];
-    }
-    points.append(QvGePoint3d() + sum / weightSum);
-    if (!weights_.isEmpty()) weights.append(weightSum);
-  }
-  curve = QvGeNurbCurve3d(vDegree_, vKnots_, points, weights);
+  curve = fixedV ? QvGeNurbCurve3d(uDegree_, uKnots_, points, weights)
+                 : QvGeNurbCurve3d(vDegree_, vKnots_, points, weights);
 }
 
 // ---- point inversion

@@ -85,6 +85,8 @@ class QvGeNurbSurface : public QvGeSurface {
 
  private:
   void analyseProperties();
+  // The iso-curve at the value of the fixed direction (v when fixedV, else u).
+  void isoCurve(bool fixedV, double value, QvGeNurbCurve3d& curve) const;
   // The point at a parameter in the domain (no wrapping); false outside.
   bool pointAt(double u, double v, QvGePoint3d& point) const;
   // The grid of the span pair at the attempt's level, made or refined as needed.
