@@ -162,6 +162,32 @@ file(MAKE_DIRECTORY ${MIREVAL_TEST_TMPDIR})
 set(MIREVAL_TEST_ENVIRONMENT
     "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};MIREVAL_BIN_DIR=${MIREVAL_BIN_DIR};FONTCONFIG_FILE=${MIREVAL_TEST_FONTS};TEST_TMPDIR=${MIREVAL_TEST_TMPDIR}")
 
+# mireval_oracle_tests(NAME DIR folder DEPS lib...)
+# A test program checked against Open CASCADE, an independent oracle for the geometry: it is
+# linked into such test programs only, never into a library or a product program.
+function(mireval_oracle_tests name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  find_package(OpenCASCADE REQUIRED COMPONENTS FoundationClasses ModelingData ModelingAlgorithms)
+  set(oracle_libraries TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo)
+  # The exported targets name the threading library's development link (libtbb.so), which
+  # the runtime packages do not install; the shared libraries find their own runtime
+  # dependencies, so links to missing files are dropped.
+  foreach(library IN LISTS oracle_libraries)
+    get_target_property(links ${library} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      set(present)
+      foreach(link IN LISTS links)
+        if(NOT IS_ABSOLUTE "${link}" OR EXISTS "${link}")
+          list(APPEND present ${link})
+        endif()
+      endforeach()
+      set_target_properties(${library} PROPERTIES INTERFACE_LINK_LIBRARIES "${present}")
+    endif()
+  endforeach()
+  mireval_tests(${name} DIR ${ARG_DIR} DEPS ${ARG_DEPS} ${oracle_libraries})
+  target_include_directories(${name} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
+endfunction()
+
 # mireval_tests(NAME DIR folder DEPS lib...)
 # One GoogleTest program from every .cpp of DIR, registered with CTest.
 function(mireval_tests name)

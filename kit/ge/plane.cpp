@@ -8,11 +8,61 @@ bool QvGePlanarEnt::containsPoint(const QvGePoint3d& point, const QvGeTolerance&
   return std::fabs((point - origin_).dot(normal_)) <= tol.equalPoint;
 }
 
-void QvGeSurface::getEnvelope(QvGeInterval&, QvGeInterval&) const { notImplemented(); }
+QvGePoint2d QvGePlanarEnt::parameterOf(const QvGePoint3d& point, const QvGeTolerance&) const {
+  const QvGeVector3d offset = point - origin_;
+  return {offset.dot(uAxis_) / uAxis_.lengthSqrd(), offset.dot(vAxis_) / vAxis_.lengthSqrd()};
+}
 
-QvGePoint3d QvGeSurface::evaluatePoint(const QvGePoint2d&) const {
-  notImplemented();
-  return QvGePoint3d();
+QvGeVector3d QvGePlanarEnt::frameNormal() const {
+  int uStatus = 0, vStatus = 0, status = 0;
+  QvGeVector3d u = uAxis_, v = vAxis_;
+  u.normalizeWithStatus(qvGeDefaultTolerance, uStatus);
+  v.normalizeWithStatus(qvGeDefaultTolerance, vStatus);
+  QvGeVector3d normal = u.cross(v);
+  normal.normalizeWithStatus(qvGeDefaultTolerance, status);
+  return normal;
+}
+
+bool QvGePlanarEnt::isNormalReversed() const { return normal_ != frameNormal(); }
+
+QvGePlanarEnt& QvGePlanarEnt::reverseNormal() {
+  normal_ = -normal_;
+  return *this;
+}
+
+void QvGePlanarEnt::getEnvelope(QvGeInterval& u, QvGeInterval& v) const {
+  u = uInterval_;
+  v = vInterval_;
+}
+
+QvGePlanarEnt& QvGePlanarEnt::setEnvelope(const QvGeInterval& u, const QvGeInterval& v) {
+  uInterval_ = u;
+  vInterval_ = v;
+  return *this;
+}
+
+// The normal reversal is undone here: the frame's own normal, whichever way it is stored.
+QvGePoint3d QvGePlanarEnt::evaluateWithNormal(const QvGePoint2d& parameter, int,
+                                              QvArray<QvGeVector3d>& derivatives,
+                                              QvGeVector3d& normal) const {
+  derivatives.resize(0);
+  normal = isNormalReversed() ? -normal_ : normal_;
+  int status = 0;
+  normal.normalizeWithStatus(qvGeDefaultTolerance, status);
+  return evaluatePoint(parameter);
+}
+
+QvGePoint3d QvGePlanarEnt::evaluatePoint(const QvGePoint2d& parameter) const {
+  return origin_ + uAxis_ * parameter.x + vAxis_ * parameter.y;
+}
+
+bool QvGePlanarEnt::projectPoint(const QvGePoint3d& point, QvGePoint3d& projected) const {
+  projected = projectPoint(point);
+  return true;
+}
+
+double QvGePlanarEnt::signedDistanceTo(const QvGePoint3d& point) const {
+  return (point - origin_).dot(normal_);
 }
 
 QvGePoint3d QvGePlanarEnt::projectPoint(const QvGePoint3d& point) const {
@@ -58,10 +108,19 @@ void QvGePlanarEnt::setFrame(const QvGePoint3d& origin, const QvGeVector3d& uAxi
     qvGeErrorHandler(eQvInvalidInput);
     return;
   }
+  // Axes of unit length but not square to each other: the normal made unit too; parallel
+  // axes make no plane.
+  int normalStatus = 0;
+  QvGeVector3d normal = u.cross(v);
+  normal.normalizeWithStatus(qvGeDefaultTolerance, normalStatus);
+  if (normalStatus != 0) {
+    qvGeErrorHandler(eQvInvalidInput);
+    return;
+  }
   origin_ = origin;
   uAxis_ = uAxis;
   vAxis_ = vAxis;
-  normal_ = u.cross(v);
+  normal_ = normal;
 }
 
 void QvGePlanarEnt::setPointAndNormal(const QvGePoint3d& point, const QvGeVector3d& normal) {

@@ -3,23 +3,7 @@
 // axis; the plane is one with both intervals open.
 #pragma once
 
-#include "kit/ge/entity3d.h"
-#include "kit/ge/interval.h"
-#include "kit/ge/point2d.h"
-
-// The base of the surfaces.
-class QvGeSurface : public QvGeEntity3d {
- public:
-  bool isOfKind(QvGeEntityKind k) const override {
-    return k == kSurface || QvGeEntity3d::isOfKind(k);
-  }
-  QvGeEntityKind kind() const override { return kSurface; }
-  // The parameter ranges in u and in v; a kind that does not say reports not implemented
-  // (nothing written).
-  virtual void getEnvelope(QvGeInterval& u, QvGeInterval& v) const;
-  // The point at the parameter pair (u, v); not implemented reports (the origin).
-  virtual QvGePoint3d evaluatePoint(const QvGePoint2d& parameter) const;
-};
+#include "kit/ge/surface.h"
 
 class QvGePlanarEnt : public QvGeSurface {
  public:
@@ -30,8 +14,28 @@ class QvGePlanarEnt : public QvGeSurface {
   // The absolute distance of the point from the plane is at most equalPoint.
   bool containsPoint(const QvGePoint3d& point,
                      const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
-  // The orthogonal projection of point onto the plane.
+  // Along the two axes: (point - origin) . axis / (axis . axis); the tolerance is not used.
+  QvGePoint2d parameterOf(const QvGePoint3d& point,
+                          const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+  // The stored normal differs from the frame's (unit u x unit v).
+  bool isNormalReversed() const override;
+  // Negates the stored normal (the base's flag is not used).
+  QvGePlanarEnt& reverseNormal() override;
+  void getEnvelope(QvGeInterval& u, QvGeInterval& v) const override;
+  QvGePlanarEnt& setEnvelope(const QvGeInterval& u, const QvGeInterval& v);
+  bool isClosedInU(const QvGeTolerance& = qvGeDefaultTolerance) const override { return false; }
+  bool isClosedInV(const QvGeTolerance& = qvGeDefaultTolerance) const override { return false; }
+  // The point with the frame's unit normal; no derivatives (the array is emptied).
+  QvGePoint3d evaluateWithNormal(const QvGePoint2d& parameter, int order,
+                                 QvArray<QvGeVector3d>& derivatives,
+                                 QvGeVector3d& normal) const override;
+  // origin + u uAxis + v vAxis.
+  QvGePoint3d evaluatePoint(const QvGePoint2d& parameter) const override;
+  // The orthogonal projection of point onto the plane; always true.
+  bool projectPoint(const QvGePoint3d& point, QvGePoint3d& projected) const override;
   QvGePoint3d projectPoint(const QvGePoint3d& point) const;
+  // (point - origin) . normal.
+  double signedDistanceTo(const QvGePoint3d& point) const;
   // Where the line through point along direction meets the plane; false when the direction
   // is zero or parallel to the plane within equalVector.
   bool intersectWithLine(const QvGePoint3d& point, const QvGeVector3d& direction,
@@ -56,6 +60,9 @@ class QvGePlanarEnt : public QvGeSurface {
   void setPointAndNormal(const QvGePoint3d& point, const QvGeVector3d& normal);
 
  private:
+  // The unit vector of unit u x unit v (as computed when an axis is too short).
+  QvGeVector3d frameNormal() const;
+
   QvGePoint3d origin_;
   QvGeVector3d uAxis_, vAxis_, normal_;
   QvGeInterval uInterval_{1e-12}, vInterval_{1e-12};

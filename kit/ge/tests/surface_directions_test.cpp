@@ -85,9 +85,10 @@ TEST(GeSurfaceDirectionsTest, OpenEnvelopeAndShortWeights) {
   const QvGeNetWeights net{short4, 3, 2};
   const SampledSurface flat(patch, 1, 1);
   EXPECT_EQ(qvCodeThrownBy([&] { qvSampleNurbSurface(flat, u, v, qvGeDefaultTolerance, &net); }), 28u);
-  // A surface kind that cannot say its envelope reports not implemented.
-  QvGePlane plane;
-  EXPECT_EQ(qvCodeThrownBy([&] { qvSampleNurbSurface(plane, u, v, qvGeDefaultTolerance); }), 3u);
+  // A surface kind that cannot say its envelope reports not implemented; a plane is open.
+  const QvGeSurface base;
+  EXPECT_EQ(qvCodeThrownBy([&] { qvSampleNurbSurface(base, u, v, qvGeDefaultTolerance); }), 3u);
+  EXPECT_FALSE(qvSampleNurbSurface(QvGePlane(), u, v, qvGeDefaultTolerance));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kit/modeler/acis/acis_bspline.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -46,9 +48,11 @@ KnotEntries distinctKnotsForWrite(const QvGeKnotVector& knots, int degree) {
   return entries;
 }
 
-void exportKnotEntries(StreamOut& out, const KnotEntries& entries) {
+namespace {
+
+// The entries of a knot list, a line break after every fifth and after an incomplete last five.
+void exportKnotEntryLines(StreamOut& out, const KnotEntries& entries) {
   const std::size_t count = entries.values.size();
-  out.writeLong(std::int32_t(count)).newLine();
   for (std::size_t i = 0; i < count; ++i) {
     out.writeDouble(entries.values[i]).writeLong(entries.multiplicities[i]);
     if ((i + 1) % kEntriesPerLine == 0) out.newLine();
@@ -56,9 +60,20 @@ void exportKnotEntries(StreamOut& out, const KnotEntries& entries) {
   if (count % kEntriesPerLine != 0) out.newLine();
 }
 
+}  // namespace
+
+void exportKnotEntries(StreamOut& out, const KnotEntries& entries) {
+  out.writeLong(std::int32_t(entries.values.size())).newLine();
+  exportKnotEntryLines(out, entries);
+}
+
 QvGeKnotVector importKnots(StreamIn& in, int degree) {
   const std::int32_t count = in.readLong();
   in.checkCount(count);
+  return importKnotEntries(in, count, degree);
+}
+
+QvGeKnotVector importKnotEntries(StreamIn& in, std::int32_t count, int degree) {
   KnotEntries entries;
   std::int64_t total = 0;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -118,6 +133,131 @@ void writeOldEnum(StreamOut& out, const Enum::Base& value) {
 }
 
 }  // namespace
+
+// ---- surfaces
+
+namespace {
+
+double knotOrZero(const QvGeKnotVector& knots, int index) {
+  return index >= 0 && index < knots.length() ? knots.knotAt(index) : 0.0;
+}
+
+// The property bits a direction's closure and singularity stand for.
+int propertyBits(const Enum::Base& closure, const Enum::Base& singularity, bool rational) {
+  constexpr int kClosureBits[] = {1, 2, 6, 0};
+  const int code = closure.value();
+  const int closureBits = code >= 0 && code < 4 ? kClosureBits[code] : 0;
+  const int sing = std::clamp(singularity.value(), 0, 3);
+  return closureBits | (rational ? 8 : 0) | (1 << (4 + sing));
+}
+
+}  // namespace
+
+double BS3_Surface::uKnotAt(int index) const {
+  QvGeKnotVector knots;
+  uKnots(knots);
+  return knotOrZero(knots, index);
+}
+
+double BS3_Surface::vKnotAt(int index) const {
+  QvGeKnotVector knots;
+  vKnots(knots);
+  return knotOrZero(knots, index);
+}
+
+std::string BS3_Surface::rationalDirections() const {
+  if (!rationalWord_.empty()) return rationalWord_;
+  return uIsRational() && vIsRational() ? "both" : vIsRational() ? "v" : "u";
+}
+
+void BS3_Surface::importFields(StreamIn& in) {
+  *this = BS3_Surface();
+  const std::string kind = in.readIdentifier();
+  const bool rational = equalsWithoutCase(kind, "nurbs");
+  if (!rational && !equalsWithoutCase(kind, "nubs")) {
+    if (!equalsWithoutCase(kind, "nullbs")) raise(ErrorCode::kBadData);
+    return;
+  }
+  const std::int32_t degrees[] = {in.readLong(), in.readLong()};
+  for (const std::int32_t degree : degrees) {
+    if (degree < 1 || degree > kMaxBsplineDegree) raise(ErrorCode::kBadData);
+  }
+  bool rationalIn[] = {false, false};
+  if (rational) {
+    const std::string word = in.readIdentifier();
+    for (const char* known : {"both", "u", "v"}) {
+      if (equalsWithoutCase(word, known)) rationalWord_ = known;
+    }
+    if (rationalWord_.empty()) raise(ErrorCode::kBadData);
+    rationalIn[0] = rationalWord_ != "v";
+    rationalIn[1] = rationalWord_ != "u";
+  }
+  for (Enum::Bs_Form& closure : closures_) readOldEnum(in, closure);
+  for (Enum::Bs_Sing& singularity : singularities_) readOldEnum(in, singularity);
+  const std::int32_t counts[] = {in.readLong(), in.readLong()};
+  for (const std::int32_t count : counts) in.checkCount(count);
+  const QvGeKnotVector uKnots = importKnotEntries(in, counts[0], degrees[0]);
+  const QvGeKnotVector vKnots = importKnotEntries(in, counts[1], degrees[1]);
+  const int nU = uKnots.length() - degrees[0] - 1, nV = vKnots.length() - degrees[1] - 1;
+  // A direction needs more control points than its degree.
+  if (nU <= degrees[0] || nV <= degrees[1]) raise(ErrorCode::kBadData);
+  const std::int64_t netSize = std::int64_t(nU) * nV;
+  if (netSize > std::numeric_limits<std::int32_t>::max()) raise(ErrorCode::kCannotInterpret);
+  in.checkCount(std::int32_t(netSize));
+  QvArray<QvGePoint3d> points;
+  QvArray<double> weights;
+  points.resize(std::uint32_t(netSize));
+  if (rational) weights.resize(std::uint32_t(netSize));
+  for (int j = 0; j < nV; ++j) {
+    for (int i = 0; i < nU; ++i) {
+      const auto index = std::uint32_t(i * nV + j);
+      const double x = in.readDouble(), y = in.readDouble(), z = in.readDouble();
+      points.setAt(index, QvGePoint3d(x, y, z));
+      if (!rational) continue;
+      const double weight = in.readDouble();
+      if (weight == 0.0 || !std::isfinite(weight)) raise(ErrorCode::kBadData);
+      weights.setAt(index, weight);
+    }
+  }
+  setDefinition(degrees[0], degrees[1], propertyBits(closures_[0], singularities_[0], rationalIn[0]),
+                propertyBits(closures_[1], singularities_[1], rationalIn[1]), nU, nV, points, weights, uKnots,
+                vKnots);
+}
+
+void BS3_Surface::exportFields(StreamOut& out) const {
+  if (out.version() < 103) raise(ErrorCode::kCannotInterpret);
+  if (isNull()) {
+    out.writeIdentifier("nullbs");
+    return;
+  }
+  QvArray<double> weights;
+  const bool rational = this->weights(weights);
+  out.writeIdentifier(rational ? "nurbs" : "nubs");
+  out.writeLong(uDegree()).writeLong(vDegree());
+  if (rational) out.writeIdentifier(rationalDirections());
+  for (const Enum::Bs_Form& closure : closures_) writeOldEnum(out, closure);
+  for (const Enum::Bs_Sing& singularity : singularities_) writeOldEnum(out, singularity);
+  QvGeKnotVector uKnotVector, vKnotVector;
+  uKnots(uKnotVector);
+  vKnots(vKnotVector);
+  const KnotEntries uEntries = distinctKnotsForWrite(uKnotVector, uDegree());
+  const KnotEntries vEntries = distinctKnotsForWrite(vKnotVector, vDegree());
+  out.writeLong(std::int32_t(uEntries.values.size())).writeLong(std::int32_t(vEntries.values.size())).newLine();
+  exportKnotEntryLines(out, uEntries);
+  exportKnotEntryLines(out, vEntries);
+  QvArray<QvGePoint3d> points;
+  controlPoints(points);
+  const int nU = uControlPointCount(), nV = vControlPointCount();
+  for (int j = 0; j < nV; ++j) {
+    for (int i = 0; i < nU; ++i) {
+      const auto index = std::uint32_t(controlPointIndex(i, j));
+      const QvGePoint3d& point = points[index];
+      out.writeDouble(point.x).writeDouble(point.y).writeDouble(point.z);
+      if (rational) out.writeDouble(weights[index]);
+      out.newLine();
+    }
+  }
+}
 
 // ---- curves
 

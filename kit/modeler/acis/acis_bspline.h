@@ -10,6 +10,7 @@
 #include "kit/ge/interval.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/ge/nurb_surface.h"
 #include "kit/modeler/acis/acis_entity.h"
 #include "kit/modeler/acis/acis_keywords.h"
 
@@ -33,6 +34,8 @@ void exportKnotEntries(StreamOut& out, const KnotEntries& entries);
 // counts are checked against the data left (code 3) before anything is sized by them; a
 // negative multiplicity is code 3 too.
 QvGeKnotVector importKnots(StreamIn& in, int degree);
+// The same for the count entries of a list whose count was read before (and checked).
+QvGeKnotVector importKnotEntries(StreamIn& in, std::int32_t count, int degree);
 
 class BS_2_3_Curve {
  public:
@@ -114,6 +117,34 @@ class BS2_Curve : public BsCurveOf<QvGeNurbCurve2d, 2> {
                      const QvGeDoubleArray& weights, bool periodic) override;
   // The number of control points, as the model has always answered for a 2D curve.
   double parameterOf(const QvGePoint3d&) const override { return controlPointCount(); }
+};
+
+// A B-spline surface over the kit's NURBS surface, with the closure and singularity of each
+// direction as the file gives them. The word saying which directions are rational is kept as
+// read, so a surface writes back what it read whatever the kit works out from its weights.
+class BS3_Surface : public QvGeNurbSurface {
+ public:
+  // Degrees from 1 to 25, weights not zero, a direction word of a rational surface "both",
+  // "u" or "v": else code 6.
+  void importFields(StreamIn& in);
+  // Code 3 below version 103.
+  void exportFields(StreamOut& out) const;
+  bool isNull() const { return uControlPointCount() == 0 || vControlPointCount() == 0; }
+  const Enum::Bs_Form& uClosure() const { return closures_[0]; }
+  const Enum::Bs_Form& vClosure() const { return closures_[1]; }
+  const Enum::Bs_Sing& uSingularity() const { return singularities_[0]; }
+  const Enum::Bs_Sing& vSingularity() const { return singularities_[1]; }
+  // 0 outside the knots.
+  double uKnotAt(int index) const;
+  double vKnotAt(int index) const;
+
+ private:
+  // "both", "u" or "v": the word read, else the kit's rational directions.
+  std::string rationalDirections() const;
+
+  Enum::Bs_Form closures_[2];
+  Enum::Bs_Sing singularities_[2];
+  std::string rationalWord_;
 };
 
 // The knots of an approximating curve that is not stored.

@@ -7,6 +7,7 @@
 
 #include "kit/ge/line3d.h"
 #include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_keywords.h"
 
@@ -122,6 +123,13 @@ std::unique_ptr<QvGeCurve3d> EllipseDef::createKitCurve(const QvGeInterval& inte
 // ---- intersection curves
 
 IntcurveDef::IntcurveDef(File& file) : CurveDef(file) { logicals_[0] = Logical(kReversedForward, false); }
+
+IntcurveDef::IntcurveDef(File& file, const QvGeNurbCurve3d& curve) : IntcurveDef(file) {
+  subtype_ = file.makeSubtype<Exact_int_cur>(curve);
+  QvGeInterval range;
+  curve.getInterval(range);
+  intervals_[0] = range;
+}
 
 std::span<const GeometryField> IntcurveDef::fields() const { return kIntcurveFields; }
 

@@ -89,6 +89,8 @@ class Int_cur;
 class IntcurveDef : public CurveDef {
  public:
   explicit IntcurveDef(File& file);
+  // An exact curve over the kit curve's interval, forward, its approximation the kit curve.
+  IntcurveDef(File& file, const QvGeNurbCurve3d& curve);
   const char* keyword() const override { return "intcurve"; }
   std::span<const GeometryField> fields() const override;
   void importFields(StreamIn& in) override;
@@ -153,8 +155,8 @@ std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in);
 void writeCurveDef(CurveDef& definition, StreamOut& out);
 
 class Curve;
-// A new curve record in the file for a kit line segment, circular or elliptic arc; code 3 for
-// a NURBS curve (its record needs a subtype not built yet), code 2 for any other kind.
+// A new curve record in the file for a kit line segment, circular or elliptic arc, or NURBS
+// curve (an exact intersection curve); code 2 for any other kind.
 Curve* curveFromKitCurve(File& file, const QvGeCurve3d& curve);
 
 // The kinds a curve record reports.

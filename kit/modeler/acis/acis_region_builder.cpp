@@ -96,8 +96,8 @@ Curve* curveFromKitCurve(File& file, const QvGeCurve3d& curve) {
       const auto& segment = static_cast<const QvGeLineSeg3d&>(curve);
       return file.make<Straight>(segment.basePoint(), segment.direction().unitCopy());
     }
-    // A NURBS curve becomes an intersection curve of an exact subtype, of no class built yet.
-    case kNurbCurve3d: raise(ErrorCode::kCannotInterpret);
+    // A NURBS curve becomes an intersection curve of an exact subtype.
+    case kNurbCurve3d: return file.make<Intcurve>(static_cast<const QvGeNurbCurve3d&>(curve));
     default: raise(ErrorCode::kBadToken);
   }
 }

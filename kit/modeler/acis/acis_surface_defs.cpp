@@ -3,6 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/ge/cone.h"
+#include "kit/ge/cylinder.h"
+#include "kit/ge/sphere.h"
+#include "kit/ge/torus.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_keywords.h"
@@ -147,27 +151,46 @@ QvGeEntityKind ConeDef::kitKind() const {
   return circular ? kCone : kEllipCone;
 }
 
-// Only the planar form has a kit surface: cylinders and cones come with the kit's surfaces.
+// By the kind: the plane of the base; cylinders and cones about the base's centre and normal,
+// their angle 0 along the major axis, heights open, the whole way round. A cosine below 0 turns
+// the cylinders' normals inwards (the cones carry the cosine themselves).
 std::unique_ptr<QvGeSurface> ConeDef::createKitSurface() const {
-  if (!isPlanar()) return nullptr;
   const QvGeEllipArc3d base = wholeEllipse(centre(), axis(), majorAxisVector(), ratio());
-  return std::make_unique<QvGePlane>(base.center(), base.majorAxis(), base.minorAxis());
+  const QvGeVector3d unitAxis = axis().unitCopy();
+  const QvGeInterval open(1e-12);
+  const bool outward = cosineAngle() >= 0.0;
+  switch (kitKind()) {
+    case kPlane:
+      return std::make_unique<QvGePlane>(base.center(), base.majorAxis(), base.minorAxis());
+    case kCylinder: {
+      auto cylinder = std::make_unique<QvGeCylinder>(base.majorRadius(), base.center(), unitAxis,
+                                                     base.majorAxis(), open, -kPi, kPi);
+      cylinder->setOuterNormal(outward);
+      return cylinder;
+    }
+    case kEllipCylinder: {
+      auto cylinder = std::make_unique<QvGeEllipCylinder>(base.minorRadius(), base.majorRadius(), base.center(),
+                                                          unitAxis, base.majorAxis(), open, -kPi, kPi);
+      cylinder->setOuterNormal(outward);
+      return cylinder;
+    }
+    case kCone:
+      return std::make_unique<QvGeCone>(cosineAngle(), sineAngle(), base.center(), base.majorRadius(), unitAxis,
+                                        base.majorAxis(), open, -kPi, kPi);
+    default:
+      return std::make_unique<QvGeEllipCone>(cosineAngle(), sineAngle(), base.center(), base.minorRadius(),
+                                             base.majorRadius(), unitAxis, base.majorAxis(), open, -kPi, kPi);
+  }
 }
 
-// A plane, and a circular cylinder: the point moved off the axis to the radius.
+// A plane: the point dropped onto it; the other kinds through their kit surfaces.
 bool ConeDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const {
   if (axis().isZeroWithin()) return false;
-  const QvGeVector3d unitAxis = axis().unitCopy();
   if (isPlanar()) {
-    onSurface = ontoPlane(point, centre(), unitAxis);
+    onSurface = ontoPlane(point, centre(), axis().unitCopy());
     return true;
   }
-  if (kitKind() != kCylinder) return false;
-  const QvGePoint3d onAxis = centre() + unitAxis * (point - centre()).dot(unitAxis);
-  const QvGeVector3d radial = point - onAxis;
-  if (radial.isZeroWithin()) return false;
-  onSurface = onAxis + radial.unitCopy() * majorAxisVector().length();
-  return true;
+  return createKitSurface()->projectPoint(point, onSurface);
 }
 
 // ---- sphere
@@ -181,8 +204,13 @@ SphereDef::SphereDef(File& file) : SurfaceDef(file) {
 
 std::span<const GeometryField> SphereDef::fields() const { return kSphereFields; }
 
-// The kit's spheres come with its other surfaces.
-std::unique_ptr<QvGeSurface> SphereDef::createKitSurface() const { return nullptr; }
+// The whole sphere about the pole direction; none for a zero direction.
+std::unique_ptr<QvGeSurface> SphereDef::createKitSurface() const {
+  const QvGeVector3d& reference = vectors_[1];
+  const QvGeVector3d& pole = vectors_[2];
+  if (reference.isZeroWithin() || pole.isZeroWithin()) return nullptr;
+  return std::make_unique<QvGeSphere>(radius(), centre(), pole, reference, -kPi / 2.0, kPi / 2.0, -kPi, kPi);
+}
 
 bool SphereDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const {
   const QvGeVector3d out = point - centre();
@@ -216,7 +244,14 @@ QvGeInterval TorusDef::tubeAngles() const {
   return lemon ? QvGeInterval(-g, g) : QvGeInterval(g - kPi, kPi - g);
 }
 
-std::unique_ptr<QvGeSurface> TorusDef::createKitSurface() const { return nullptr; }
+// The whole spine, the tube as far as the torus does not pass through itself; none for a zero
+// axis.
+std::unique_ptr<QvGeSurface> TorusDef::createKitSurface() const {
+  if (axis().isZeroWithin() || referenceDirection().isZeroWithin()) return nullptr;
+  const QvGeInterval tube = tubeAngles();
+  return std::make_unique<QvGeTorus>(majorRadius(), minorRadius(), centre(), axis(), referenceDirection(),
+                                     tube.lowerBound(), tube.upperBound(), -kPi, kPi);
+}
 
 bool TorusDef::projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const {
   constexpr QvGeTolerance kZero{1e-6, 1e-6};

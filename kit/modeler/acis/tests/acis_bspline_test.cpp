@@ -183,3 +183,60 @@ TEST(AcisBsplineTest, SummariesAndDiscontinuitiesKeepTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ACIS;
+
+// Surfaces: the version forms, the net with v outermost, the direction word kept, damage.
+TEST(AcisBsplineTest, SurfacesReadAndWriteBackAndHoldTheirNet) {
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    const char* text;
+    int code;  // 0: read and written back as the text
+  };
+  const Row rows[] = {
+      {"no surface", 700, "nullbs", 0},
+      {"a bilinear patch", 700, "nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 2 0 0 0 1 0 2 1 1", 0},
+      {"words before 200", 150, "nubs 1 1 open closed none low 2 2 0 1 1 1 0 1 1 1 0 0 0 2 0 0 0 1 0 2 1 1", 0},
+      {"rational across v only", 700,
+       "nurbs 1 1 v open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 2 0 0 1 0 1 0 2 2 1 1 2", 0},
+      {"a direction word of none", 700, "nurbs 1 1 w open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1", 6},
+      {"degree 0", 700, "nubs 0 1 open open none none 2 2 0 1 1 1 0 1 1 1", 6},
+      {"a zero weight", 700, "nurbs 1 1 u open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 0", 6},
+      {"a knot list longer than the data", 700, "nubs 1 1 open open none none 99999 1 0 1", 3},
+      {"one control point across v", 700, "nubs 1 1 open open none none 2 1 0 1 1 1 0 1 0 0 0 1 0 0", 6},
+  };
+  for (const Row& row : rows) {
+    BS3_Surface surface;
+    ASSERT_EQ(readInto(surface, row.version, row.text), row.code) << row.what;
+    if (row.code != 0) continue;
+    const std::string text = words(writtenText(row.version, [&](StreamOut& out) { surface.exportFields(out); }));
+    EXPECT_EQ(text, row.text) << row.what;
+  }
+  // The bilinear patch: control point (u 1, v 0) is the second written, (u 0, v 1) the third.
+  BS3_Surface patch;
+  ASSERT_EQ(readInto(patch, 700, rows[1].text), 0);
+  EXPECT_EQ(patch.uControlPointCount(), 2);
+  EXPECT_TRUE(patch.evaluatePoint({1, 0}).equalsWithin({2, 0, 0}));
+  EXPECT_TRUE(patch.evaluatePoint({0, 1}).equalsWithin({0, 1, 0}));
+  EXPECT_TRUE(patch.evaluatePoint({0.5, 0.5}).equalsWithin({1, 0.5, 0.25}));
+  EXPECT_EQ(patch.uKnotAt(3), 1.0);
+  EXPECT_EQ(patch.uKnotAt(4), 0.0);
+  BS3_Surface rational;
+  ASSERT_EQ(readInto(rational, 700, rows[3].text), 0);
+  EXPECT_TRUE(rational.vIsRational());
+  EXPECT_FALSE(rational.uIsRational());
+  // Knots out of order, and writing below 103.
+  BS3_Surface backwards;
+  try {
+    readInto(backwards, 700, "nubs 1 1 open open none none 2 2 1 1 0 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0");
+    ADD_FAILURE() << "decreasing knots were taken";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), 144);
+  }
+  EXPECT_EQ(acisCodeOf([&] { writtenText(102, [&](StreamOut& out) { patch.exportFields(out); }); }), 3);
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "kit/ge/sphere.h"
+#include "kit/ge/torus.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -166,20 +168,32 @@ TEST(AcisGeometryTest, ConesTellTheirKindAndSurfacesProjectPoints) {
     const char* what;
     const char* fields;  // base ellipse with range, sine, cosine, u scale, sense
     QvGeEntityKind kind;
+    QvGePoint3d onIt;  // the end of the major axis
+    int facing;        // the kit normal there along +x (1), -x (-1), neither (0)
   };
   const Row rows[] = {
-      {"a cosine of 0 is a plane", "0 0 0 0 0 1 1 0 0 1 I I 1 0 1 forward", kPlane},
-      {"a sine of 0 on a circle is a cylinder", "0 0 0 0 0 1 1 0 0 1 I I 0 1 1 forward", kCylinder},
-      {"a negative cosine is still a cylinder", "0 0 0 0 0 1 1 0 0 1 I I 0 -1 1 forward", kCylinder},
-      {"a sine of 0 on an ellipse", "0 0 0 0 0 1 2 0 0 0.5 I I 0 1 2 forward", kEllipCylinder},
-      {"a circular cone", "0 0 0 0 0 1 1 0 0 1 I I 0.6 0.8 1 forward", kCone},
-      {"an elliptic cone", "0 0 0 0 0 1 2 0 0 0.5 I I 0.6 0.8 2 forward", kEllipCone},
+      {"a cosine of 0 is a plane", "0 0 0 0 0 1 1 0 0 1 I I 1 0 1 forward", kPlane, {1, 0, 0}, 0},
+      {"a sine of 0 on a circle is a cylinder", "0 0 0 0 0 1 1 0 0 1 I I 0 1 1 forward", kCylinder, {1, 0, 0}, 1},
+      {"a negative cosine is still a cylinder", "0 0 0 0 0 1 1 0 0 1 I I 0 -1 1 forward", kCylinder, {1, 0, 0}, -1},
+      {"a sine of 0 on an ellipse", "0 0 0 0 0 1 2 0 0 0.5 I I 0 1 2 forward", kEllipCylinder, {2, 0, 0}, 1},
+      {"an elliptic one facing in", "0 0 0 0 0 1 2 0 0 0.5 I I 0 -1 2 forward", kEllipCylinder, {2, 0, 0}, -1},
+      {"a circular cone", "0 0 0 0 0 1 1 0 0 1 I I 0.6 0.8 1 forward", kCone, {1, 0, 0}, 1},
+      {"an elliptic cone", "0 0 0 0 0 1 2 0 0 0.5 I I 0.6 0.8 2 forward", kEllipCone, {2, 0, 0}, 1},
   };
   for (const Row& row : rows) {
     File file;
     ASSERT_TRUE(readModel(file, modelOf(400, std::string("cone-surface $-1 ") + row.fields + " I I I I #\n")))
         << row.what;
-    EXPECT_EQ(definitionOf<ConeDef>(file).kitKind(), row.kind) << row.what;
+    const ConeDef& cone = definitionOf<ConeDef>(file);
+    EXPECT_EQ(cone.kitKind(), row.kind) << row.what;
+    const std::unique_ptr<QvGeSurface> kit = cone.createKitSurface();
+    ASSERT_NE(kit, nullptr) << row.what;
+    EXPECT_EQ(kit->kind(), row.kind) << row.what;
+    QvArray<QvGeVector3d> derivatives;
+    QvGeVector3d normal;
+    const QvGePoint3d back = kit->evaluateWithNormal(kit->parameterOf(row.onIt), 0, derivatives, normal);
+    EXPECT_TRUE(back.equalsWithin(row.onIt)) << row.what;
+    if (row.facing != 0) EXPECT_GT(normal.x * row.facing, 0.5) << row.what;
   }
 
   File file;
@@ -199,14 +213,25 @@ TEST(AcisGeometryTest, ConesTellTheirKindAndSurfacesProjectPoints) {
   EXPECT_TRUE(on.equalsWithin(QvGePoint3d{5, 0, 1}));
   EXPECT_FALSE(surface(3).projectPoint({0, 0, 3}, on)) << "on the axis";
   EXPECT_FALSE(surface(3).projectPoint({5, 0, 0}, on)) << "on the spine";
-  // Kit surfaces the kit has: planes (a flat cone's too); none yet for the others.
-  EXPECT_EQ(surface(1).createKitSurface(), nullptr);
+  // The sphere's pole direction is the kit sphere's north axis, its reference direction the
+  // longitude 0; the torus keeps its spine and tube.
+  const std::unique_ptr<QvGeSurface> sphere = surface(1).createKitSurface();
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_TRUE(static_cast<const QvGeSphere&>(*sphere).northPole().equalsWithin({1, 1, 3}));
+  EXPECT_TRUE(sphere->evaluatePoint({0, 0}).equalsWithin({3, 1, 1}));
+  const std::unique_ptr<QvGeSurface> torus = surface(3).createKitSurface();
+  ASSERT_NE(torus, nullptr);
+  EXPECT_TRUE(torus->evaluatePoint({kPi / 2, 0}).equalsWithin({5, 0, 1}));
 
   File apple;
   ASSERT_TRUE(readModel(apple, modelOf(400, "torus-surface $-1 0 0 0 0 0 1 2 3 1 0 0 forward_v I I I I #\n")));
   const QvGeInterval tube = definitionOf<TorusDef>(apple).tubeAngles();
   EXPECT_DOUBLE_EQ(tube.lowerBound(), std::acos(2.0 / 3.0) - kPi);
   EXPECT_DOUBLE_EQ(tube.upperBound(), kPi - std::acos(2.0 / 3.0));
+  double start = 0.0, end = 0.0;
+  dynamic_cast<const QvGeTorus&>(*definitionOf<TorusDef>(apple).createKitSurface()).tubeAngleRange(start, end);
+  EXPECT_DOUBLE_EQ(start, tube.lowerBound());
+  EXPECT_DOUBLE_EQ(end, tube.upperBound());
 }
 
 TEST(AcisGeometryTest, InlineDefinitionsReadByKeywordInAnyCase) {

@@ -10,8 +10,10 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/line3d.h"
+#include "kit/ge/nurb_curve.h"
 #include "kit/ge/polyline3d.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
+#include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
@@ -807,6 +809,25 @@ TEST(AcisRegionBuilderTest, AChainOfCurvesBecomesAOneFacePlanarBody) {
   EXPECT_EQ(edge->curveKind(), kEllipArc3d);
   EXPECT_EQ(dynamic_cast<Face*>(file.indexedEntity(1, 1))->firstLoop()->coedgeCount(), 1u);
   EXPECT_EQ(file.indexedEntity(2, 2), nullptr);
+
+  // A NURBS side is an exact intersection curve, written and read back in both forms.
+  QvGePoint3dArray arch;
+  for (const QvGePoint3d& p : {QvGePoint3d(2, 0, 0), QvGePoint3d(1, 2, 0), QvGePoint3d(0, 0, 0)}) arch.append(p);
+  const double archKnots[] = {0, 0, 0, 1, 1, 1};
+  const QvGeNurbCurve3d bow(2, QvGeKnotVector(6, archKnots), arch, QvGeDoubleArray());
+  const QvGeLineSeg3d chord(QvGePoint3d(0, 0, 0), QvGePoint3d(2, 0, 0));
+  const QvGeCurve3d* const dome[] = {&chord, &bow};
+  ASSERT_TRUE(file.buildPlanarRegion(dome));
+  auto* bowEdge = dynamic_cast<Edge*>(file.indexedEntity(2, 2));
+  ASSERT_NE(bowEdge, nullptr);
+  EXPECT_EQ(bowEdge->curveKind(), kNurbCurve3d);
+  const auto& bowCurve = dynamic_cast<const ACIS::IntcurveDef&>(dynamic_cast<const ACIS::Curve&>(*bowEdge->curveRecord()).definition());
+  EXPECT_TRUE(bowCurve.nurbCurve()->evaluatePoint(0.5).equalsWithin(bow.evaluatePoint(0.5)));
+  for (const std::int32_t version : {400, 700}) {
+    File domeAgain;
+    ASSERT_TRUE(readModel(domeAgain, written(file, kQvAcisSat | std::uint32_t(version)))) << version;
+    EXPECT_EQ(satRecords(domeAgain), satRecords(file, version)) << version;
+  }
 
   // Curves in two planes, and a kind without record form: no region, the model empty.
   const QvGeLineSeg3d up(QvGePoint3d(0, 1, 0), QvGePoint3d(0, 1, 5));
