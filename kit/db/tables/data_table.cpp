@@ -7,6 +7,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/tables/table_rows.h"
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDataTable, "AcDbDataTable", QvDbObject, QvDbDataTable::constructInstance, 23, 20, 0,
@@ -237,11 +238,7 @@ QV_FIELD_ROWS_BEGIN(QvDbDataTableImpl)
     {.member = "hardOwnerCells", .dxf = 360, .hand = cellHand(readDxfCell<kQvDataCellHardOwnerId>)},
 QV_FIELD_ROWS_END_AFTER(kDataTableRows, closeDxfColumns)
 
-int dxfGroupOf(const char* member) {
-  for (const QvFieldRow<Impl>& row : kDataTableRows.rows())
-    if (std::string_view(row.member) == member) return row.dxf;
-  qvRaise(eQvInvalidInput);
-}
+int dxfGroupOf(const char* member) { return qvTableRowGroup(kDataTableRows, member); }
 
 QvString markerFor(int version) {
   return QvString(version > kQvDwgVersionR2000 ? kDataTableMarker : kOldDataTableMarker);

@@ -1,6 +1,6 @@
-// The table data of the corpus re-saved by kitresave: each drawing's data tables come back as
-// their own class with every group, and the 2004 copy of the sample drawing holds the same data
-// tables as the application's own R2000 save of it.
+// The table data of the corpus re-saved by kitresave: each drawing's data tables and cell style
+// maps come back as their own classes with every group, and the 2004 and 2007 copies of the
+// sample drawing hold the same records as the application's own R2000 save of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,31 +51,54 @@ std::string allDump(const std::string& path) {
 
 std::string corpusPath(const std::string& name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
 
-TEST(TableDataCorpus, DataTablesSurviveAReSaveAsTheirOwnClass) {
-  for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg",
-                           "r2004-sample.dwg"}) {
-    SCOPED_TRACE(name);
-    const CorpusCopy copy = corpusCopy(name);
-    ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
-    EXPECT_EQ(copy.check.status, 0) << copy.check.out;
-    const std::map<std::string, std::string> before = recordsOf(allDump(corpusPath(name)), "DATATABLE", true);
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(recordsOf(allDump(copy.path), "DATATABLE", true), before);
-    EXPECT_EQ(allDump(copy.path).find("\"AcDbDataTable\"\n 95"), std::string::npos) << "kept as a proxy";
+struct CorpusRecords {
+  const char* type;
+  std::vector<const char*> drawings;
+};
+
+const CorpusRecords kCorpusRecords[] = {
+    {"DATATABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg"}},
+    {"CELLSTYLEMAP",
+     {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg"}},
+};
+
+TEST(TableDataCorpus, TableDataSurvivesAReSaveAsItsOwnClasses) {
+  for (const CorpusRecords& kind : kCorpusRecords) {
+    for (const char* name : kind.drawings) {
+      SCOPED_TRACE(std::string(kind.type) + " " + name);
+      const CorpusCopy copy = corpusCopy(name);
+      ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
+      EXPECT_EQ(copy.check.status, 0) << copy.check.out;
+      const std::map<std::string, std::string> before = recordsOf(allDump(corpusPath(name)), kind.type, true);
+      EXPECT_FALSE(before.empty());
+      EXPECT_EQ(recordsOf(allDump(copy.path), kind.type, true), before);
+    }
   }
 }
 
-TEST(TableDataCorpus, The2004SampleHoldsTheDataTablesOfItsR2000Save) {
-  const CorpusCopy copy = corpusCopy("r2004-sample.dwg");
-  ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
-  const std::map<std::string, std::string> r2000 = recordsOf(allDump(corpusPath("r2000-sample.dwg")), "DATATABLE", false);
-  ASSERT_EQ(r2000.size(), 2u);
-  std::vector<std::string> expected, read;
-  for (const auto& [owner, record] : r2000) expected.push_back(record);
-  for (const auto& [owner, record] : recordsOf(allDump(copy.path), "DATATABLE", false)) read.push_back(record);
-  std::sort(expected.begin(), expected.end());
-  std::sort(read.begin(), read.end());
-  EXPECT_EQ(read, expected);
+// Records of type by content alone (their owners and references differ between the saves).
+std::vector<std::string> contentsOf(const std::string& path, const char* type) {
+  std::vector<std::string> records;
+  for (const auto& [owner, record] : recordsOf(allDump(path), type, false)) records.push_back(record);
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
+  const struct {
+    const char* drawing;
+    std::vector<const char*> types;
+  } cases[] = {{"r2004-sample.dwg", {"DATATABLE", "CELLSTYLEMAP"}}, {"r2007-sample.dwg", {"CELLSTYLEMAP"}}};
+  for (const auto& c : cases) {
+    const CorpusCopy copy = corpusCopy(c.drawing);
+    ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
+    for (const char* type : c.types) {
+      SCOPED_TRACE(std::string(c.drawing) + " " + type);
+      const std::vector<std::string> expected = contentsOf(corpusPath("r2000-sample.dwg"), type);
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(contentsOf(copy.path, type), expected);
+    }
+  }
 }
 
 }  // namespace

@@ -6,28 +6,12 @@
 
 #include "kit/db/objects/tests/dwg_record_support.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/tables/tests/table_test_support.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/tables/data_table.h"
 #include "kit/db/tables/linked_data.h"
 
 namespace {
-
-std::uint32_t codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QvError& error) {
-    return error.code();
-  }
-  return 0;
-}
-
-RecordedItem item(int code, std::int64_t integer = 0, const char16_t* text = u"") {
-  RecordedItem made;
-  made.code = code;
-  made.integer = integer;
-  made.text = QvString(text);
-  return made;
-}
 
 std::vector<int> codesOf(const std::vector<RecordedItem>& items) {
   std::vector<int> out;
@@ -42,14 +26,14 @@ class DataCellTest : public ObjectTest {};
 TEST_F(DataCellTest, GettersAnswerByTheKindHeldNotByTheType) {
   QvDbDataCellPtr cell = QvDbDataCell::newInstance();
   EXPECT_EQ(cell->type(), 0);
-  EXPECT_EQ(codeOf([&] { cell->int32Value(); }), 68u);
-  EXPECT_EQ(codeOf([&] { cell->textValue(); }), 68u);
-  EXPECT_EQ(codeOf([&] { cell->objectIdValue(); }), 68u);
+  EXPECT_EQ(tableCodeOf([&] { cell->int32Value(); }), 68u);
+  EXPECT_EQ(tableCodeOf([&] { cell->textValue(); }), 68u);
+  EXPECT_EQ(tableCodeOf([&] { cell->objectIdValue(); }), 68u);
 
   cell->setBoolean(true);
   EXPECT_EQ(cell->int32Value(), 1);
   cell->setInt32(5);
-  EXPECT_EQ(codeOf([&] { cell->booleanValue(); }), 68u);
+  EXPECT_EQ(tableCodeOf([&] { cell->booleanValue(); }), 68u);
 
   cell->setVector(QvGeVector3d(1, 2, 3));
   EXPECT_EQ(cell->pointValue(), QvGePoint3d(1, 2, 3));
@@ -167,10 +151,10 @@ TEST_F(DataTableTest, RowAndColumnOperationsCheckTheirIndices) {
   EXPECT_EQ(made->dataTableImpl()->flags, 2);
   const QvArray<QvDbDataCellPtr> none;
   QvArray<QvDbDataCellPtr> fetched;
-  EXPECT_EQ(codeOf([&] { made->fetchRow(0, fetched); }), 5u);
-  EXPECT_EQ(codeOf([&] { made->replaceRow(0, none, true); }), 5u);
-  EXPECT_EQ(codeOf([&] { made->insertRow(0, none, true); }), 5u);
-  EXPECT_EQ(codeOf([&] { made->deleteRow(0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->fetchRow(0, fetched); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->replaceRow(0, none, true); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->insertRow(0, none, true); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->deleteRow(0); }), 5u);
   made->addRow(none, true);
   EXPECT_EQ(made->rowCount(), 0u);
 
@@ -178,12 +162,12 @@ TEST_F(DataTableTest, RowAndColumnOperationsCheckTheirIndices) {
   made->addColumn(kQvDataCellText, u"t");
   made->addRow(row({[](QvDbDataCell& c) { c.setInt32(1); }, [](QvDbDataCell& c) { c.setText(u"a"); }}), true);
   made->addRow(row({[](QvDbDataCell& c) { c.setInt32(2); }, [](QvDbDataCell& c) { c.setText(u"b"); }}), true);
-  EXPECT_EQ(codeOf([&] { made->addRow(row({[](QvDbDataCell&) {}}), true); }), 5u);
-  EXPECT_EQ(codeOf([&] { made->insertColumn(2, kQvDataCellReal, u"r"); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->addRow(row({[](QvDbDataCell&) {}}), true); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->insertColumn(2, kQvDataCellReal, u"r"); }), 5u);
   EXPECT_EQ(made->column(2).get(), nullptr);
-  EXPECT_EQ(codeOf([&] { made->nameOfColumn(2); }), 5u);
-  EXPECT_EQ(codeOf([&] { made->typeOfColumn(std::uint32_t(-1)); }), 5u);
-  EXPECT_EQ(codeOf([&] { made->cell(2, 0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->nameOfColumn(2); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->typeOfColumn(std::uint32_t(-1)); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->cell(2, 0); }), 5u);
 
   fetched = row({[](QvDbDataCell&) {}, [](QvDbDataCell&) {}});
   made->fetchRow(1, fetched);
@@ -199,7 +183,7 @@ TEST_F(DataTableTest, RowAndColumnOperationsCheckTheirIndices) {
   // A new column gets empty cells, which a writer cannot file under a valued type.
   made->insertColumn(0, kQvDataCellReal, u"r");
   EXPECT_EQ(made->cell(1, 0)->type(), 0);
-  EXPECT_EQ(codeOf([&] { dwgRecordCopy(*made); }), 68u);
+  EXPECT_EQ(tableCodeOf([&] { dwgRecordCopy(*made); }), 68u);
   made->deleteColumn(0);
   EXPECT_EQ(made->nameOfColumn(0), QvString(u"n"));
 }
@@ -235,19 +219,19 @@ TEST_F(DataTableTest, DxfGroupsAndMarkersFollowTheVersion) {
   EXPECT_EQ(dxfItems(*made, kR2004)[items.size() - 8].text, QvString(u"AcDbDataTable"));
 
   // An earlier file's marker is matched exactly; without it nothing of the table is read.
-  const QvDbDataTablePtr wrongCase = dxfObject<QvDbDataTable>({item(100, 0, u"AcDbDataTable"), item(90, 1)}, kR2000);
+  const QvDbDataTablePtr wrongCase = dxfObject<QvDbDataTable>({tableItem(100, 0, u"AcDbDataTable"), tableItem(90, 1)}, kR2000);
   EXPECT_EQ(wrongCase->columnCount(), 0u);
 
   // Cells go to the column of the last 92; a record without 92 has no columns.
   const QvDbDataTablePtr two = dxfObject<QvDbDataTable>(
-      {item(100, 0, u"AcDbDataTable"), item(92, 1), item(2, 0, u"a"), item(93, 4), item(93, 5), item(92, 3),
-       item(2, 0, u"b"), item(3, 0, u"x"), item(999, 0, u"skipped")},
+      {tableItem(100, 0, u"AcDbDataTable"), tableItem(92, 1), tableItem(2, 0, u"a"), tableItem(93, 4), tableItem(93, 5), tableItem(92, 3),
+       tableItem(2, 0, u"b"), tableItem(3, 0, u"x"), tableItem(999, 0, u"skipped")},
       kR2004);
   ASSERT_EQ(two->columnCount(), 2u);
   EXPECT_EQ(two->column(0)->cellCount(), 2u);
   EXPECT_EQ(two->cell(1, 0)->int32Value(), 5);
   EXPECT_EQ(two->cell(0, 1)->textValue(), QvString(u"x"));
-  EXPECT_EQ(dxfObject<QvDbDataTable>({item(100, 0, u"AcDbDataTable"), item(93, 4)}, kR2004)->columnCount(), 0u);
+  EXPECT_EQ(dxfObject<QvDbDataTable>({tableItem(100, 0, u"AcDbDataTable"), tableItem(93, 4)}, kR2004)->columnCount(), 0u);
 }
 
 // Counts a record cannot hold are damage before anything is sized: a column or row count past
@@ -281,7 +265,7 @@ TEST_F(DataTableTest, DwgCountsBeyondTheRecordAreDamage) {
       write(out);
     });
     QvDbDataTablePtr read = table();
-    EXPECT_EQ(codeOf([&] {
+    EXPECT_EQ(tableCodeOf([&] {
                 readDwgFileRecord(database_.get(), kR2000, record, [&](QvDbDwgFiler* in) { return read->readDwgFields(in); });
               }),
               83u);
@@ -303,13 +287,13 @@ TEST_F(DataTableTest, LinkedDataKeepsItsNameAndDescription) {
   read->setName(u"before");
   MarkerDxfFiler filer;
   filer.version = kR2007;
-  filer.items = {item(100, 0, u"AcDbLinkedData"), item(300, 0, u"only a description")};
+  filer.items = {tableItem(100, 0, u"AcDbLinkedData"), tableItem(300, 0, u"only a description")};
   EXPECT_EQ(read->readDxfFields(&filer), 0u);
   EXPECT_EQ(read->name(), QvString(u"before"));
   EXPECT_EQ(read->description(), QvString(u"only a description"));
 
   const QvSmartPtr<QvDbLinkedData> skipped = dxfObject<QvDbLinkedData>(
-      {item(100, 0, u"AcDbLinkedData"), item(1, 0, u"name"), item(2, 0, u"other"), item(300, 0, u"d")}, kR2007);
+      {tableItem(100, 0, u"AcDbLinkedData"), tableItem(1, 0, u"name"), tableItem(2, 0, u"other"), tableItem(300, 0, u"d")}, kR2007);
   EXPECT_EQ(skipped->name(), QvString(u"name"));
   EXPECT_EQ(skipped->description(), QvString(u"d"));
 }
