@@ -1,5 +1,7 @@
 #include "kit/db/tables/cell_style_map.h"
 
+#include <algorithm>
+
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
@@ -119,7 +121,14 @@ QvResultCode QvDbCellStyleMap::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(QvString(kCellStyleMapMarker))) return eQvOk;
+  std::vector<QvTableFormat>& styles = cellStyleMapImpl()->cellStyles;
+  const std::size_t first = styles.size();
   Context context{*cellStyleMapImpl(), this, false};
   kCellStyleMapRows.readDxfSubclass(context, filer, [](int) { return false; });
+  // The file lists the styles of positions 1, 2 and 0 first: they go back to their places.
+  if (styles.size() - first >= 3) {
+    const auto start = styles.begin() + std::ptrdiff_t(first);
+    std::rotate(start, start + 2, start + 3);
+  }
   return eQvOk;
 }

@@ -101,4 +101,24 @@ TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
   }
 }
 
+// A DXF file's table data is read as its own classes: the data table's columns with the cells
+// of each; the cell style map's styles, listed title, header, data, go to positions 1, 2 and 0
+// and so are listed in that order again.
+TEST(TableDataCorpus, DxfTableDataReadsAsItsOwnClasses) {
+  const std::string seed = std::string(testSourceDir()) + "/kit/db/module/fuzz/dxf_seeds/r2000-table-data.dxf";
+  const std::string dump = allDump(seed);
+  const std::map<std::string, std::string> tables = recordsOf(dump, "DATATABLE", false);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_NE(tables.begin()->second.find(" 92 1\n 2 \"count\"\n 93 4\n 93 5\n 92 3\n 2 \"label\"\n 3 \"bolt\"\n 3 \"nut\""),
+            std::string::npos)
+      << tables.begin()->second;
+  const std::map<std::string, std::string> maps = recordsOf(dump, "CELLSTYLEMAP", false);
+  ASSERT_EQ(maps.size(), 1u);
+  const std::string& map = maps.begin()->second;
+  const std::size_t title = map.find("\"_TITLE\""), header = map.find("\"_HEADER\""), data = map.find("\"_DATA\"");
+  ASSERT_NE(data, std::string::npos) << map;
+  EXPECT_LT(title, header);
+  EXPECT_LT(header, data);
+}
+
 }  // namespace

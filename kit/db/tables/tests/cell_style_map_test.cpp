@@ -65,8 +65,8 @@ class CellStyleMapTest : public ObjectTest {
   }
 };
 
-// DXF lists the styles at 1, 2, 0 first and reads them in that order; DWG keeps the order. Both
-// keep each style's format, identity, margins and grid lines.
+// DXF lists the styles at 1, 2, 0 first and reads them back into their places; DWG keeps the
+// order. Both keep each style's format, identity, margins and grid lines.
 TEST_F(CellStyleMapTest, StylesRoundTripInTheirFileOrders) {
   const std::vector<QvTableFormat> styles = {style(u"A", 1), style(u"B", 2), style(u"C", 3), style(u"D", 4)};
   QvDbCellStyleMapPtr source = map({styles[0], styles[1], styles[2], styles[3]});
@@ -75,8 +75,11 @@ TEST_F(CellStyleMapTest, StylesRoundTripInTheirFileOrders) {
   const QvDbCellStyleMapPtr fromDxf = dxfObject<QvDbCellStyleMap>(items, kR2007);
   const std::vector<QvTableFormat>& read = fromDxf->cellStyleMapImpl()->cellStyles;
   ASSERT_EQ(read.size(), 4u);
-  const std::size_t order[] = {1, 2, 0, 3};
-  for (std::size_t i = 0; i < 4; ++i) expectSameStyle(read[i], styles[order[i]]);
+  std::vector<QvString> listed;
+  for (const RecordedItem& recorded : ownItems(items))
+    if (recorded.code == 300 && (recorded.text.length() == 1)) listed.push_back(recorded.text);
+  EXPECT_EQ(listed, (std::vector<QvString>{u"B", u"C", u"A", u"D"}));
+  for (std::size_t i = 0; i < 4; ++i) expectSameStyle(read[i], styles[i]);
 
   for (int version : {kR14 - 2, kR2000, kR2004, kR2010}) {
     SCOPED_TRACE(version);
