@@ -103,6 +103,7 @@ QvResultCode QvDbCellStyleMap::writeDwgFields(QvDbDwgFiler* filer) const {
 QvResultCode QvDbCellStyleMap::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  cellStyleMapImpl()->cellStyles.clear();
   Context context{*cellStyleMapImpl(), this, false};
   kCellStyleMapRows.readDwg(context, filer);
   return eQvOk;
@@ -122,13 +123,10 @@ QvResultCode QvDbCellStyleMap::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(QvString(kCellStyleMapMarker))) return eQvOk;
   std::vector<QvTableFormat>& styles = cellStyleMapImpl()->cellStyles;
-  const std::size_t first = styles.size();
+  styles.clear();
   Context context{*cellStyleMapImpl(), this, false};
   kCellStyleMapRows.readDxfSubclass(context, filer, [](int) { return false; });
   // The file lists the styles of positions 1, 2 and 0 first: they go back to their places.
-  if (styles.size() - first >= 3) {
-    const auto start = styles.begin() + std::ptrdiff_t(first);
-    std::rotate(start, start + 2, start + 3);
-  }
+  if (styles.size() >= 3) std::rotate(styles.begin(), styles.begin() + 2, styles.begin() + 3);
   return eQvOk;
 }

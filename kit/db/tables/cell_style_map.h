@@ -21,7 +21,8 @@ class QvDbCellStyleMap : public QvDbObject {
   static QvRxObject* constructInstance();
   QvDbCellStyleMapImpl* cellStyleMapImpl() const { return static_cast<QvDbCellStyleMapImpl*>(impl()); }
 
-  // Reading appends to the styles held. DXF lists the styles at 1, 2 and 0 first (a table
+  // A reading replaces the styles held (a copy's references are translated by reading its
+  // record again). DXF lists the styles at 1, 2 and 0 first (a table
   // style's title, header and data), then the others in order: fewer than three fail with 28;
   // its reader puts the first three back at 1, 2 and 0.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

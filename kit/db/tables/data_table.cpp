@@ -445,6 +445,7 @@ QvResultCode QvDbDataTable::writeDwgFields(QvDbDwgFiler* filer) const {
 QvResultCode QvDbDataTable::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  dataTableImpl()->columns = QvArray<QvDbDataColumnPtr>();
   Context context{*dataTableImpl(), this, false};
   kDataTableRows.readDwg(context, filer);
   return eQvOk;
@@ -466,6 +467,7 @@ QvResultCode QvDbDataTable::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(markerFor(filer->dwgVersion()))) return eQvOk;
   Context context{*dataTableImpl(), this, false};
+  dataTableImpl()->columns = QvArray<QvDbDataColumnPtr>();
   dataTableImpl()->readColumn = QvDbDataColumn::newInstance();
   dataTableImpl()->readColumnsSeen = 0;
   kDataTableRows.readDxfSubclass(context, filer, [](int) { return false; });

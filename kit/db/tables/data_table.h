@@ -68,7 +68,8 @@ class QvDbDataTable : public QvDbObject {
   virtual void replaceCell(std::uint32_t row, std::uint32_t column, QvDbDataCell* cell);
 
   // Every cell of a column whose value type files a value must hold a value of that kind
-  // (68 otherwise, from the cell's getter).
+  // (68 otherwise, from the cell's getter). A reading replaces the columns held (a copy's
+  // references are translated by reading its record again).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

@@ -85,7 +85,7 @@ TEST_F(CellStyleMapTest, StylesRoundTripInTheirFileOrders) {
     SCOPED_TRACE(version);
     const QvArray<std::uint8_t> record =
         dwgFileRecord(database_.get(), version, [&](QvDbDwgFiler* out) { EXPECT_EQ(source->writeDwgFields(out), 0u); });
-    QvDbCellStyleMapPtr fromDwg = map({});
+    QvDbCellStyleMapPtr fromDwg = map({style(u"replaced", 9)});
     EXPECT_EQ(readDwgFileRecord(database_.get(), version, record, [&](QvDbDwgFiler* in) { return fromDwg->readDwgFields(in); }),
               0u);
     ASSERT_EQ(fromDwg->cellStyleMapImpl()->cellStyles.size(), 4u);

@@ -201,6 +201,11 @@ TEST_F(DataTableTest, EveryKindRoundTripsDwgAndDxf) {
                                 [&](QvDbDwgFiler* in) { return read->readDwgFields(in); }),
               0u);
     expectEveryKind(*read, false);
+    // Read again (as a copy's translation does), the record replaces what it read before.
+    EXPECT_EQ(readDwgFileRecord(database_.get(), version, record,
+                                [&](QvDbDwgFiler* in) { return read->readDwgFields(in); }),
+              0u);
+    expectEveryKind(*read, false);
 
     const std::vector<RecordedItem> items = dxfItems(*source, version);
     const QvDbDataTablePtr fromDxf = dxfObject<QvDbDataTable>(items, version);
