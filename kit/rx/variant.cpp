@@ -70,6 +70,15 @@ void QvVariant::setArrayReference(std::uint32_t valueKind, void* array) {
   data_ = reinterpret_cast<std::uintptr_t>(array);
 }
 
+void QvVariant::assign(const QvVariant& other) {
+  if (&other == this) return;
+  if (storageOf(other.kind_) < 0) throw QvError_InvalidVariantType();
+  const Stored shared = other.stored_;  // the references are taken before the old value goes
+  setVarType(other.kind_);
+  data_ = other.data_;
+  stored_ = shared;
+}
+
 void QvVariant::require(std::uint32_t kind) const {
   if (kind_ != kind) throw QvError_InvalidVariantType();
 }

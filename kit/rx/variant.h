@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <variant>
 
 #include "kit/rx/ansi_string.h"
@@ -66,6 +67,9 @@ class QvVariant {
   // A pointer to a value (kind 64 + k) or an array (192 + k) owned elsewhere.
   void setReference(std::uint32_t valueKind, void* value);
   void setArrayReference(std::uint32_t valueKind, void* array);
+  // Takes other's kind and value (texts, arrays and objects shared). A kind this class does
+  // not hold (a subclass's own) throws QvError_InvalidVariantType before anything changes.
+  void assign(const QvVariant& other);
 
   // Each getter accepts its own kind (the integer reads also the narrower integer kinds and
   // the boolean) and throws QvError_InvalidVariantType (68) for any other.
@@ -86,6 +90,18 @@ class QvVariant {
  protected:
   // The kind word alone, for subclasses that hold kinds of their own.
   void setKindWord(std::uint32_t kind) { kind_ = kind; }
+
+  // For a subclass keeping the kinds first..last in a std::variant of its own whose
+  // alternative 1 + (kind - first) is that kind's storage (alternative 0 empty): switches to
+  // kind, making the new kind's empty storage and emptying the side left.
+  template <class Own>
+  void switchOwnKind(Own& own, std::uint32_t first, std::uint32_t last, std::uint32_t kind);
+  // The storage of an own kind; QvError_InvalidVariantType unless the variant holds kind.
+  template <class T, class Own>
+  const T& ownValue(const Own& own, std::uint32_t kind) const {
+    require(kind);
+    return std::get<T>(own);
+  }
 
  private:
   using Stored =
@@ -130,6 +146,27 @@ template <class T>
 const QvArray<T>& QvVariant::getArray() const {
   require(kArray + qvVariantKindOf<T>());
   return std::get<QvArray<T>>(stored_);
+}
+
+template <class Own>
+void QvVariant::switchOwnKind(Own& own, std::uint32_t first, std::uint32_t last,
+                              std::uint32_t kind) {
+  if (kind == kind_) return;
+  const bool ownOld = kind_ >= first && kind_ <= last;
+  if (kind < first || kind > last) {
+    if (ownOld) {
+      own.template emplace<0>();
+      kind_ = kEmpty;
+    }
+    QvVariant::setVarType(kind);
+    return;
+  }
+  if (!ownOld) QvVariant::setVarType(kEmpty);
+  const std::size_t index = 1 + (kind - first);
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((index == I ? (void)own.template emplace<I>() : void()), ...);
+  }(std::make_index_sequence<std::variant_size_v<Own>>());
+  kind_ = kind;
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -57,15 +58,17 @@ int parseGroupCode(const std::string& line) {
 }
 
 // A decimal integer: blanks, a sign, digits up to the first other character (0 for none).
+// Digits beyond the type's range wrap around, counted unsigned so that no overflow occurs.
 template <class T>
 T parseInteger(const std::string& text) {
+  using Unsigned = std::make_unsigned_t<T>;
   std::size_t at = 0;
   while (at < text.size() && isBlank(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  T value = 0;
-  for (; at < text.size() && isDigit(text[at]); ++at) value = T(value * 10 + T(text[at] - '0'));
-  return negative ? T(T(0) - value) : value;
+  Unsigned value = 0;
+  for (; at < text.size() && isDigit(text[at]); ++at) value = Unsigned(value * 10u + Unsigned(text[at] - '0'));
+  return T(negative ? Unsigned(Unsigned(0) - value) : value);
 }
 
 std::uint64_t parseHex(const std::string& text) {

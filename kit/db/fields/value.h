@@ -16,6 +16,7 @@
 #include "kit/rx/wide_string.h"
 
 class QvDbDwgFiler;
+class QvResBuf;
 class QvDbDxfFiler;
 
 // What a value's payload is read as.
@@ -98,6 +99,14 @@ class QvValue : public QvRxObject {
   // The payload as display text under format (its codes: value_format.h) written into out;
   // false, with out untouched, for the data types that show no text (Unknown, Untyped).
   bool formatWith(const QvString& format, QvString& out) const;
+
+  // The value as a result-buffer chain (flags, data type, the payload unless kQvValueNotSet,
+  // unit type, format, display text) handed out in head; always true.
+  bool writeResBufChain(QvSmartPtr<QvResBuf>& head) const;
+  // Takes the value from a chain: the payload's type code decides the data type. A date's
+  // binary data shorter than its 8 bytes of seconds is damage (83). Always true otherwise;
+  // the value ends with kQvValueNotSet cleared.
+  bool readResBufChain(const QvResBuf* head);
 
   virtual QvResultCode readDwgFields(QvDbDwgFiler* filer);
   virtual QvResultCode writeDwgFields(QvDbDwgFiler* filer) const;

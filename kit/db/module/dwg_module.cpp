@@ -33,6 +33,7 @@
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
+#include "kit/db/tables/table_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/text_classes.h"

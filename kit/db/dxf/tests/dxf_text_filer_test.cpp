@@ -39,6 +39,29 @@ TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
   }
 }
 
+// Integers beyond their type wrap around instead of overflowing; a flag of any such number holds.
+TEST_F(DxfTextFilerTest, IntegersBeyondTheirRangeWrapAround) {
+  const struct {
+    const char* value;
+    std::int32_t int32;
+    bool flag;
+  } cases[] = {
+      {"-2147483648", INT32_MIN, true},
+      {"2147483648", INT32_MIN, true},
+      {"4294967296", 0, false},
+      {"99999999999", 1215752191, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TextFiler integer(std::string(" 90\n") + c.value + "\n");
+    integer.filer->nextGroupCode();
+    EXPECT_EQ(integer.filer->readInt32(), c.int32);
+    TextFiler flag(std::string("290\n") + c.value + "\n");
+    flag.filer->nextGroupCode();
+    EXPECT_EQ(flag.filer->readBool(), c.flag);
+  }
+}
+
 TEST_F(DxfTextFilerTest, ValueLinesHaveNoLimitButMustEndBeforeTheFileDoes) {
   const std::string longValue(3000, 'x');
   TextFiler whole("1\n" + longValue + "\n");

@@ -312,3 +312,80 @@ TEST_F(ValueTest, DatesShowLocalTime) {
 }
 
 }  // namespace
+
+namespace {
+
+QvResBufPtr chainOf(std::initializer_list<QvResBufPtr> buffers) {
+  QvResBufPtr head;
+  QvResBuf* last = nullptr;
+  for (const QvResBufPtr& buffer : buffers) {
+    if (last == nullptr) head = buffer;
+    else last->setNext(buffer.get());
+    last = buffer.get();
+  }
+  return head;
+}
+
+QvResBufPtr buffer(int type, const std::function<void(QvResBuf&)>& set) {
+  QvResBufPtr made = QvResBuf::create(type);
+  set(*made);
+  return made;
+}
+
+}  // namespace
+
+// A value written as a result-buffer chain reads back whole, the integer (under a second 90)
+// and the date (binary data after a data type of 8) included; a 2D point comes back as the
+// 3D point the chain's type code says.
+TEST_F(ValueTest, EveryPayloadSurvivesItsResultBufferChain) {
+  for (const Payload& payload : kPayloads) {
+    SCOPED_TRACE(payload.name);
+    QvValuePtr value = made();
+    payload.set(*value);
+    value->setFormat(QvString(u"%lu2"));
+    value->setUnitType(3);
+    QvResBufPtr head;
+    ASSERT_TRUE(value->writeResBufChain(head));
+    QvValuePtr copy = made();
+    ASSERT_TRUE(copy->readResBufChain(head.get()));
+    EXPECT_EQ(copy->format(), QvString(u"%lu2"));
+    EXPECT_EQ(copy->unitType(), 3);
+    EXPECT_EQ(copy->flags() & kQvValueNotSet, 0);
+    if (value->dataType() == kQvValuePoint2d) {
+      EXPECT_EQ(copy->dataType(), kQvValuePoint3d);
+      EXPECT_EQ(copy->pointValue(), value->pointValue());
+      continue;
+    }
+    EXPECT_EQ(copy->dataType(), value->dataType());
+    payload.check(*copy);
+  }
+}
+
+// The value-type codes of system variables and table properties choose the data type; a
+// date's binary data shorter than its seconds is damage.
+TEST_F(ValueTest, ChainTypeCodesChooseThePayload) {
+  QvValuePtr value = made();
+  value->readResBufChain(buffer(5003, [](QvResBuf& b) { b.setInt16(-3); }).get());
+  std::int32_t integer = 0;
+  EXPECT_TRUE(value->getInt32(integer));
+  EXPECT_EQ(integer, -3);
+
+  value->readResBufChain(buffer(5004, [](QvResBuf& b) { b.setDouble(0.5); }).get());
+  EXPECT_EQ(value->dataType(), kQvValueReal);
+  EXPECT_EQ(value->unitType(), 2);
+
+  QvCmColor colour;
+  colour.setColorIndex(200);
+  value->readResBufChain(buffer(5011, [&](QvResBuf& b) { b.setColor(colour); }).get());
+  EXPECT_TRUE(value->getInt32(integer));
+  EXPECT_EQ(integer, 200);
+
+  value->readResBufChain(buffer(5002, [](QvResBuf& b) { b.setPoint2d(QvGePoint2d(4, 5)); }).get());
+  EXPECT_EQ(value->dataType(), kQvValuePoint2d);
+
+  QvBinaryData three;
+  for (int i = 0; i < 3; ++i) three.append(1);
+  const QvResBufPtr shortDate = chainOf({buffer(90, [](QvResBuf& b) { b.setInt32(kQvValueDate); }),
+                                         buffer(310, [&](QvResBuf& b) { b.setBinaryChunk(three); })});
+  EXPECT_EQ(codeOf([&] { made()->readResBufChain(shortDate.get()); }), 83u);
+}

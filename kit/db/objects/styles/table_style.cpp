@@ -313,7 +313,7 @@ void QvCellStyleRecord::writeDwg(QvDbDwgFiler* filer) const {
   if (formatPresent == 0) return;
   filer->writeInt32(std::int32_t(overrides));
   filer->writeInt32(std::int32_t(propertyFlags));
-  fillColor.writeDwg(filer);
+  fillColor.writeDwgR18(filer);
   filer->writeInt32(std::int32_t(layoutValue));
   filer->writeInt32(std::int32_t(contentOverrides));
   filer->writeInt32(std::int32_t(contentFlags));
@@ -323,7 +323,7 @@ void QvCellStyleRecord::writeDwg(QvDbDwgFiler* filer) const {
   filer->writeDouble(rotation);
   filer->writeDouble(scale);
   filer->writeInt32(alignment);
-  textColor.writeDwg(filer);
+  textColor.writeDwgR18(filer);
   filer->writeHardPointer(textStyleId);
   filer->writeDouble(textHeight);
   filer->writeInt16(marginsPresent);
@@ -336,7 +336,7 @@ void QvCellStyleRecord::writeDwg(QvDbDwgFiler* filer) const {
     filer->writeInt32(std::int32_t(line.kind));
     filer->writeInt32(std::int32_t(line.overrides));
     filer->writeInt32(line.lineStyle);
-    line.color.writeDwg(filer);
+    line.color.writeDwgR18(filer);
     filer->writeInt32(line.lineweight);
     filer->writeHardPointer(line.linetypeId);
     filer->writeInt32(line.visibility != 0 ? 1 : 0);
@@ -350,7 +350,7 @@ void QvCellStyleRecord::readDwg(QvDbDwgFiler* filer) {
   if (formatPresent == 0) return;
   overrides = std::uint32_t(filer->readInt32());
   propertyFlags = std::uint32_t(filer->readInt32());
-  fillColor.readDwg(filer);
+  fillColor.readDwgR18(filer);
   if (fillColor.colorMethod() != kQvColorNone) fillOn = true;
   layoutValue = std::uint32_t(filer->readInt32());
   contentOverrides = std::uint32_t(filer->readInt32());
@@ -361,7 +361,7 @@ void QvCellStyleRecord::readDwg(QvDbDwgFiler* filer) {
   rotation = filer->readDouble();
   scale = filer->readDouble();
   alignment = filer->readInt32();
-  textColor.readDwg(filer);
+  textColor.readDwgR18(filer);
   textStyleId = filer->readHardPointer();
   textHeight = filer->readDouble();
   marginsPresent = filer->readInt16();
@@ -375,7 +375,7 @@ void QvCellStyleRecord::readDwg(QvDbDwgFiler* filer) {
     if (line.kind != 0) {
       line.overrides = std::uint32_t(filer->readInt32());
       line.lineStyle = filer->readInt32();
-      line.color.readDwg(filer);
+      line.color.readDwgR18(filer);
       line.lineweight = filer->readInt32();
       line.linetypeId = filer->readHardPointer();
       line.visibility = filer->readInt32() != 0 ? 1 : 0;

@@ -58,7 +58,8 @@ struct QvCellStyleRecord {
   std::uint32_t overrides = 0;
   std::uint32_t layoutValue = 1;
 
-  // The record's own DWG form (the 2010 table style form carries its records in it).
+  // The record's own DWG form, its colours in the 2004 form in files of every version (the
+  // 2010 table style form and the cell style map carry records in it).
   void writeDwg(QvDbDwgFiler* filer) const;
   void readDwg(QvDbDwgFiler* filer);
 };

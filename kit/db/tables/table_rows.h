@@ -1,0 +1,66 @@
+// Helpers for the table data's row lists: the group a row names, and the blocks the table data
+// files its formats in ("..._BEGIN" under one group, the block's groups, "..._END" under another).
+#pragma once
+
+#include <string_view>
+
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_codecs.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+// The DXF group of the row named member (5 when the list has none).
+template <class Impl>
+int qvTableRowGroup(const QvFieldRows<Impl>& rows, const char* member) {
+  for (const QvFieldRow<Impl>& row : rows.rows())
+    if (std::string_view(row.member) == member) return row.dxf;
+  qvRaise(eQvInvalidInput);
+}
+
+// Whether the next group is the block's begin marker: a group other than the "begin" row's is
+// left for the caller; a begin group with another text is taken and answers false.
+template <class Impl>
+bool qvEnterTableBlock(const QvFieldRows<Impl>& rows, QvDbDxfFiler* filer, const char16_t* marker) {
+  if (filer->atSubclassDataEnd()) return false;
+  if (filer->nextGroupCode() != qvTableRowGroup(rows, "begin")) {
+    filer->pushBackItem();
+    return false;
+  }
+  return filer->readStringValue() == QvString(marker);
+}
+
+// The block's groups in any order up to its "end" row's group (read and dropped) or the end of
+// the subclass data; groups no row takes are passed over.
+template <class Impl>
+void qvReadTableBlock(const QvFieldRows<Impl>& rows, Impl& block, QvDbDxfFiler* filer) {
+  const int end = qvTableRowGroup(rows, "end");
+  QvFieldContext<Impl> context{block, nullptr, false};
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == end) {
+      filer->readStringValue();
+      return;
+    }
+    if (!rows.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
+  }
+}
+
+template <class Impl>
+void qvWriteTableBlock(const QvFieldRows<Impl>& rows, Impl& block, QvDbDxfFiler* filer) {
+  const QvFieldContext<Impl> context{block, nullptr, false};
+  rows.writeDxf(context, filer);
+}
+
+// A row writing a marker text under its group.
+template <const char16_t* text, class Impl>
+void qvWriteTableMarker(const QvFieldContext<Impl>&, QvDbDxfFiler* filer, int group) {
+  filer->writeString(group, QvString(text));
+}
+// A row taking a group and dropping its text.
+template <class Impl>
+bool qvDropTableGroup(QvFieldContext<Impl>&, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readStringValue();
+  return true;
+}

@@ -1,0 +1,124 @@
+// The table data of the corpus re-saved by kitresave: each drawing's data tables and cell style
+// maps come back as their own classes with every group, and the 2004 and 2007 copies of the
+// sample drawing hold the same records as the application's own R2000 save of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/tools/tests/corpus_copies.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+// The records of type in kitdump --all output, keyed by their owner's handle; handle lines and
+// references (groups 330-369) are spelt "H" when handlesToo is false.
+std::map<std::string, std::string> recordsOf(const std::string& dump, const std::string& type, bool handles) {
+  static const std::regex kReference("^ (3[3-6][0-9]) .*$");
+  std::map<std::string, std::string> records;
+  std::istringstream in(dump);
+  std::string owner, body;
+  bool inside = false;
+  const auto close = [&] {
+    if (inside) records[owner] += body + "\n";
+    inside = false;
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("OBJECT ", 0) == 0 || line.rfind(" ", 0) != 0) {
+      close();
+      inside = line.rfind("OBJECT " + type + " ", 0) == 0;
+      owner.clear();
+      body = handles ? line : "OBJECT " + type;
+      continue;
+    }
+    if (!inside || line.rfind(" 5 ", 0) == 0) continue;
+    if (owner.empty() && line.rfind(" 330 ", 0) == 0) owner = line.substr(5);
+    body += "\n" + (handles ? line : std::regex_replace(line, kReference, " $1 H"));
+  }
+  close();
+  return records;
+}
+
+std::string allDump(const std::string& path) {
+  const KittoolRun run = kittoolRun("kitdump", path + " --all", false);
+  EXPECT_EQ(run.status, 0) << path;
+  return run.out;
+}
+
+std::string corpusPath(const std::string& name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
+
+struct CorpusRecords {
+  const char* type;
+  std::vector<const char*> drawings;
+};
+
+const CorpusRecords kCorpusRecords[] = {
+    {"DATATABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg"}},
+    {"CELLSTYLEMAP",
+     {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg"}},
+};
+
+TEST(TableDataCorpus, TableDataSurvivesAReSaveAsItsOwnClasses) {
+  for (const CorpusRecords& kind : kCorpusRecords) {
+    for (const char* name : kind.drawings) {
+      SCOPED_TRACE(std::string(kind.type) + " " + name);
+      const CorpusCopy copy = corpusCopy(name);
+      ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
+      EXPECT_EQ(copy.check.status, 0) << copy.check.out;
+      const std::map<std::string, std::string> before = recordsOf(allDump(corpusPath(name)), kind.type, true);
+      EXPECT_FALSE(before.empty());
+      EXPECT_EQ(recordsOf(allDump(copy.path), kind.type, true), before);
+    }
+  }
+}
+
+// Records of type by content alone (their owners and references differ between the saves).
+std::vector<std::string> contentsOf(const std::string& path, const char* type) {
+  std::vector<std::string> records;
+  for (const auto& [owner, record] : recordsOf(allDump(path), type, false)) records.push_back(record);
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
+  const struct {
+    const char* drawing;
+    std::vector<const char*> types;
+  } cases[] = {{"r2004-sample.dwg", {"DATATABLE", "CELLSTYLEMAP"}}, {"r2007-sample.dwg", {"CELLSTYLEMAP"}}};
+  for (const auto& c : cases) {
+    const CorpusCopy copy = corpusCopy(c.drawing);
+    ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
+    for (const char* type : c.types) {
+      SCOPED_TRACE(std::string(c.drawing) + " " + type);
+      const std::vector<std::string> expected = contentsOf(corpusPath("r2000-sample.dwg"), type);
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(contentsOf(copy.path, type), expected);
+    }
+  }
+}
+
+// A DXF file's table data is read as its own classes: the data table's columns with the cells
+// of each; the cell style map's styles, listed title, header, data, go to positions 1, 2 and 0
+// and so are listed in that order again.
+TEST(TableDataCorpus, DxfTableDataReadsAsItsOwnClasses) {
+  const std::string seed = std::string(testSourceDir()) + "/kit/db/module/fuzz/dxf_seeds/r2000-table-data.dxf";
+  const std::string dump = allDump(seed);
+  const std::map<std::string, std::string> tables = recordsOf(dump, "DATATABLE", false);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_NE(tables.begin()->second.find(" 92 1\n 2 \"count\"\n 93 4\n 93 5\n 92 3\n 2 \"label\"\n 3 \"bolt\"\n 3 \"nut\""),
+            std::string::npos)
+      << tables.begin()->second;
+  const std::map<std::string, std::string> maps = recordsOf(dump, "CELLSTYLEMAP", false);
+  ASSERT_EQ(maps.size(), 1u);
+  const std::string& map = maps.begin()->second;
+  const std::size_t title = map.find("\"_TITLE\""), header = map.find("\"_HEADER\""), data = map.find("\"_DATA\"");
+  ASSERT_NE(data, std::string::npos) << map;
+  EXPECT_LT(title, header);
+  EXPECT_LT(header, data);
+}
+
+}  // namespace
