@@ -15,12 +15,25 @@ QvDbUndoFilerPtr QvDbUndoFiler::newForDatabase(QvDbDatabase* database) {
 
 void QvDbUndoFiler::beginObjectRecord(const QvDbObject* object, bool full) {
   const auto start = std::int64_t(tell());
-  writeInt64(lastRecord_);
-  lastRecord_ = start;
-  writeSoftPointer(object->impl()->objectId());
-  writeBoolean(full);
-  pending_ = true;
-  if (full) object->writeDwgRecord(this);
+  const std::int64_t previousRecord = lastRecord_;
+  const bool wasPending = pending_;
+  try {
+    writeInt64(lastRecord_);
+    lastRecord_ = start;
+    writeSoftPointer(object->impl()->objectId());
+    writeBoolean(full);
+    pending_ = true;
+    if (full) object->writeDwgRecord(this);
+  } catch (...) {
+    // A record cut short (memory ran out while the object wrote itself) would be replayed
+    // half-read, failing the undo midway: it is taken out whole. The object has not changed
+    // yet, so nothing of it is lost.
+    seek(start, kQvSeekFromStart);
+    memoryStream().truncate();
+    lastRecord_ = previousRecord;
+    pending_ = wasPending;
+    throw;
+  }
 }
 
 void QvDbUndoFiler::writeClassTag(const QvRxClass* cls) {

@@ -1,5 +1,6 @@
 // A test object that owns a child, points at another object and keeps a number, filed through
-// every DWG filer, taking clones as members; its reading fails on request when it passes a translating filer.
+// every DWG filer, taking clones as members; its reading fails on request when it passes a translating filer,
+// its undo recording when asked.
 #pragma once
 
 #include "kit/db/core/filers/clone_filers.h"
@@ -19,6 +20,7 @@ class CloneNode : public QvDbObject {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
     QvDbObject::writeDwgFields(filer);
     filer->writeHardOwner(child);
+    if (failRecording && filer->filerKind() == kQvUndoFiler) qvRaise(eQvOutOfMemory);
     filer->writeSoftPointer(link);
     filer->writeInt32(weight);
     return eQvOk;
@@ -53,5 +55,6 @@ class CloneNode : public QvDbObject {
   QvDbObjectId link;
   std::int32_t weight = 0;
   static inline bool failReading = false;
+  static inline bool failRecording = false;  // the undo record is cut short, as memory running out would
   static inline bool changeOnClose = false;
 };

@@ -108,6 +108,25 @@ TEST_F(UndoStream, AnAbortOfTheInnerTransactionKeepsTheOuterChanges) {
   EXPECT_EQ(database_->transactionDepth(), 0);
 }
 
+// A record the object could not write whole (memory ran out) is taken out of the stream, so
+// an undo of the step still takes back what was recorded before it.
+TEST_F(UndoStream, ARecordCutShortIsTakenOutAndTheStepStillUndoes) {
+  QvDbObjectId ids[2];
+  for (QvDbObjectId& id : ids) id = database_->addObject(CloneNode::create().get());
+  auto setWeight = [&](QvDbObjectId id, std::int32_t value) { QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForWrite))->assignWeight(value); };
+  auto weight = [&](QvDbObjectId id) { return QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForRead))->weight; };
+  database_->startUndoMark();
+  setWeight(ids[0], 5);
+  CloneNode::failRecording = true;
+  const int code = qvCodeThrownBy([&] { setWeight(ids[1], 7); });
+  CloneNode::failRecording = false;
+  EXPECT_EQ(code, int(eQvOutOfMemory));
+  EXPECT_EQ(weight(ids[1]), 0);
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), 0);
+  EXPECT_EQ(weight(ids[0]), 0);
+  EXPECT_EQ(weight(ids[1]), 0);
+}
+
 // A record's class tag that no class of the object answers is refused (63); a back link that
 // does not point before its record ends the replay with 46, never a loop.
 TEST_F(UndoStream, ForeignTagsAndBrokenLinksAreRefused) {
