@@ -72,9 +72,13 @@ bool QvGeEllipArc3d::projIntersectWithLinear(const QvGeLinearEnt3d& line, const 
   arcPoint1 = arcPoint2 = linePoint1 = linePoint2 = QvGePoint3d();
   // The view: the direction becomes the z axis, so what is seen lies in the XY plane.
   const QvGeTransform3d toView = QvGeTransform3d::worldToPlaneOfPlane(QvGePlane(qvGeOrigin3d, direction));
+  if (major_.isZeroWithin(tol) || minor_.isZeroWithin(tol)) return false;
   QvGeEllipArc3d seen(*this);
   seen.applyTransform(toView);
   seen.setAngles(0.0, kTwoPi);
+  // An axis seen end-on leaves no ellipse to cast (the arc is all but edge-on).
+  const auto inView = [](const QvGeVector3d& v) { return QvGeVector3d(v.x, v.y, 0.0); };
+  if (inView(seen.major_).isZeroWithin() || inView(seen.minor_).isZeroWithin()) return false;
   const std::unique_ptr<QvGeEntity3d> flat(seen.projectOnto(qvGePlaneXY(), {0.0, 0.0, -1.0}, tol));
   if (!flat || !flat->isOfKind(kEllipArc3d)) return false;
   QvGePoint3d from = line.basePoint(), to = line.basePoint() + line.direction();

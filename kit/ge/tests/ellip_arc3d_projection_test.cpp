@@ -137,6 +137,21 @@ TEST(GeEllipArc3dProjectionTest, LinesCrossTheArcAsSeenAlongADirection) {
       expectPoint(l[i], i < count ? c.linePoints[i] : QvGePoint3d(), 1e-9);
     }
   }
+  // Degenerate views give none and report nothing: a flattened ellipse, a small arc all but
+  // edge-on (its axis would shrink below what can be made unit).
+  {
+    QvGeRecordingHook hook;
+    const QvGeLine3d across({0, 0, 1}, QvGeVector3d{0, 1, 0});
+    int count = -1;
+    QvGePoint3d a[2], l[2];
+    EXPECT_FALSE(QvGeEllipArc3d({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0)
+                     .projIntersectWithLinear(across, {0, 0, 1}, count, a[0], a[1], l[0], l[1]));
+    EXPECT_EQ(count, 0);
+    const QvGeEllipArc3d small({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1e-3, 1e-3);
+    EXPECT_FALSE(small.projIntersectWithLinear(across, {1, 0, 1e-9}, count, a[0], a[1], l[0], l[1]));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(QvGeRecordingHook::codes().empty());
+  }
   // A tilted ellipse: each pair lies on the arc and the line, joined along the direction.
   const QvGeEllipArc3d tilted({1, 2, 3}, {2, 0, 0}, {0, 0, 1}, 2, 1);
   const QvGeLine3d line({1, 5, 3}, QvGeVector3d{1, 0, 0.4});
