@@ -102,6 +102,12 @@ class QvGeCircArc3d : public QvGeCurve3d {
                         const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   bool intersectWithPlane(const QvGePlanarEnt& plane, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
                           const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // Where the arc and the line seem to cross when seen along the direction: count pairs (0 to
+  // 2) of a point of the arc and the point of the line in front of or behind it, as the
+  // elliptic arc finds them (all four the origin when not found).
+  bool projIntersectWithLinear(const QvGeLinearEnt3d& line, const QvGeVector3d& direction, int& count,
+                               QvGePoint3d& arcPoint1, QvGePoint3d& arcPoint2, QvGePoint3d& linePoint1,
+                               QvGePoint3d& linePoint2, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // The point of the arc nearest the plane, with its foot on the plane in onPlane: where the
   // arc crosses the plane, the crossing; else the circle's point nearest the plane when the
   // arc holds it, or the nearer end; the start point for a parallel plane.

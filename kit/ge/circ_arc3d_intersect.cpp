@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/rx/result_codes.h"
 
@@ -145,6 +146,29 @@ bool QvGeCircArc3d::intersectWithPlane(const QvGePlanarEnt& plane, int& count, Q
   const QvGePoint3d a = q + w * half, b = q - w * half;
   keep(a, containsPoint(a, tol), count, p1, p2);
   if (half > tol.equalPoint) keep(b, containsPoint(b, tol), count, p1, p2);
+  return count > 0;
+}
+
+bool QvGeCircArc3d::projIntersectWithLinear(const QvGeLinearEnt3d& line, const QvGeVector3d& direction, int& count,
+                                            QvGePoint3d& arcPoint1, QvGePoint3d& arcPoint2, QvGePoint3d& linePoint1,
+                                            QvGePoint3d& linePoint2, const QvGeTolerance& tol) const {
+  count = 0;
+  arcPoint1 = arcPoint2 = linePoint1 = linePoint2 = QvGePoint3d();
+  const QvGeVector3d minor = reference_.cross(normal_).unitCopy(qvGeDefaultTolerance);
+  const QvGeEllipArc3d circle(center_, reference_, minor, radius_, radius_);
+  int found = 0;
+  QvGePoint3d a[2], l[2];
+  circle.projIntersectWithLinear(line, direction, found, a[0], a[1], l[0], l[1], tol);
+  for (int i = 0; i < found; ++i) {
+    // Back onto the circle exactly, then kept when this arc holds it.
+    const QvGeVector3d out = a[i] - center_;
+    const double length = out.length();
+    const QvGePoint3d onArc = length > 0.0 ? center_ + out * (std::fabs(radius_) / length) : a[i];
+    if (!containsPoint(onArc, tol) || !line.containsPoint(l[i], tol)) continue;
+    (count == 0 ? arcPoint1 : arcPoint2) = onArc;
+    (count == 0 ? linePoint1 : linePoint2) = l[i];
+    ++count;
+  }
   return count > 0;
 }
 

@@ -64,6 +64,15 @@ class QvGeEllipArc3d : public QvGeCurve3d {
   // a million chords reports code 5 and appends nothing.
   void addSamplePoints(double from, double to, double approxTolerance, QvGePoint3dArray& points,
                        QvGeDoubleArray* params) const override;
+  // The arc cast onto the plane along the direction, a new entity the caller owns: an elliptic
+  // arc running as this one does (its axes the images of this one's, the longer first, not
+  // made perpendicular), or the segment it covers when it is seen edge-on. A direction parallel
+  // to the plane reports code 148 (null); a projected axis that collapses reports code 5.
+  QvGeEntity3d* projectOnto(const QvGePlane& plane, const QvGeVector3d& direction,
+                            const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+  // Along the plane's normal.
+  QvGeEntity3d* orthoProjectOnto(const QvGePlane& plane,
+                                 const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
 
   virtual void getPlane(QvGePlane& plane) const;
   virtual bool isCircular(const QvGeTolerance& tol = qvGeDefaultTolerance) const;
@@ -117,10 +126,27 @@ class QvGeEllipArc3d : public QvGeCurve3d {
   // the arc's gives none, a tangent plane the touching point twice.
   bool intersectWithPlane(const QvGePlanarEnt& plane, int& count, QvGePoint3d& p1, QvGePoint3d& p2,
                           const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // Where the arc and the line seem to cross when seen along the direction: count pairs (0 to
+  // 2) of a point of the arc (arcPoint1, arcPoint2) and the point of the line in front of or
+  // behind it (linePoint1, linePoint2), all four the origin when not found. An arc seen
+  // edge-on, or a line seen end-on, gives none.
+  bool projIntersectWithLinear(const QvGeLinearEnt3d& line, const QvGeVector3d& direction, int& count,
+                               QvGePoint3d& arcPoint1, QvGePoint3d& arcPoint2, QvGePoint3d& linePoint1,
+                               QvGePoint3d& linePoint2, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // The point of the arc nearest the plane, its foot on the plane in onPlane. Where the arc
+  // crosses the plane, the first crossing (onPlane the same point); else the ellipse's point
+  // nearest the plane when the arc holds it and no end is nearer, else the nearer end. The
+  // center for a plane parallel to the arc's (every point is as far); for an ellipse flattened
+  // to a segment, the segment's point nearest the plane, whatever the angles.
+  QvGePoint3d closestPointToPlane(const QvGePlanarEnt& plane, QvGePoint3d& onPlane,
+                                  const QvGeTolerance& tol = qvGeDefaultTolerance) const;
 
  private:
   // The inverse of the frame (center, major, minor, normal): arc points map to (cos t, sin t).
   QvGeTransform3d toLocal() const;
+  // The line where the plane, taken into that frame, cuts the XY plane: its point nearest the
+  // origin and its unit direction; false when the plane is parallel to the arc's.
+  bool cutInLocalFrame(const QvGePlanarEnt& plane, QvGePoint3d& nearest, QvGeVector3d& along) const;
 
   QvGePoint3d center_;
   QvGeVector3d major_{1.0, 0.0, 0.0};

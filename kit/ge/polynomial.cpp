@@ -192,3 +192,9 @@ int qvSolveQuadratic(double& root1, double& root2, double a, double b, double c)
   root2 = std::sqrt(-d) / (2.0 * std::fabs(a));
   return 0;
 }
+
+int qvGeSolveQuadratic(double a, double b, double c, double r[2]) {
+  const int status = qvSolveQuadratic(r[0], r[1], a, b, c);
+  if (status == 0 && a < 0.0) r[1] = -r[1];
+  return status;
+}

@@ -38,3 +38,7 @@ int qvSolveDepressedQuartic(double p, double q, double r, double roots[4]);
 // both, 1; a negative one 0 with the real and imaginary parts of the complex pair. a = 0:
 // -c / b and -1, or -2 when b = 0 as well (-3 when c is 0 too: every x solves it).
 int qvSolveQuadratic(double& root1, double& root2, double a, double b, double c);
+// The same roots with the arguments in the order of the equation: r[0] and r[1] as root1 and
+// root2 above, except that the imaginary part of a complex pair carries the sign of a
+// (sqrt(-disc) / 2a).
+int qvGeSolveQuadratic(double a, double b, double c, double r[2]);

@@ -91,6 +91,30 @@ TEST(GeCircArc3dIntersectTest, ArcMeetsPlanes) {
   }
 }
 
+// Seen along a direction: the arc keeps the pairs whose arc point it holds.
+TEST(GeCircArc3dIntersectTest, LinesCrossTheArcAsSeenAlongADirection) {
+  const QvGeCircArc3d upperHalf({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2.0, 0.0, kPi);
+  const QvGeLine3d across({0, 1, 3}, QvGeVector3d{0, 1, 0});
+  struct Case {
+    const char* name;
+    QvGeVector3d direction;
+    std::vector<QvGePoint3d> arcPoints, linePoints;
+  } cases[] = {
+      {"from above: the lower crossing is off the arc", {0, 0, 1}, {{0, 2, 0}}, {{0, 2, 3}}},
+      {"slantwise", {1, 0, 3}, {{-1, 2 * kRoot3Half, 0}}, {{0, 2 * kRoot3Half, 3}}},
+      {"seen edge-on", {1, 0, 0}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int count = -1;
+    QvGePoint3d a1{9, 9, 9}, a2{9, 9, 9}, l1{9, 9, 9}, l2{9, 9, 9};
+    EXPECT_EQ(upperHalf.projIntersectWithLinear(across, c.direction, count, a1, a2, l1, l2), !c.arcPoints.empty());
+    expectPoints(count, a1, a2, c.arcPoints);
+    expectPoints(count, l1, l2, c.linePoints);
+    if (count < 2) expectPoint(a2, {0, 0, 0}, 0);
+  }
+}
+
 TEST(GeCircArc3dIntersectTest, ClosestPointToAPlane) {
   const QvGeCircArc3d circle({0, 0, 0}, {0, 0, 1}, 5.0);
   const QvGeCircArc3d leftHalf({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5.0, kPi / 2, 3 * kPi / 2);

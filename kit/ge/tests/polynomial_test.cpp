@@ -99,4 +99,28 @@ TEST(GePolynomialTest, GeneralQuadraticCases) {
   }
 }
 
+// The equation-order form: a comes first, and a complex pair's imaginary part follows its sign.
+TEST(GePolynomialTest, QuadraticInEquationOrder) {
+  struct Case {
+    double a, b, c;
+    int status;
+    double r0, r1;
+  } cases[] = {
+      {1.25, 0, -1, 2, -0.894427190999916, 0.894427190999916},
+      {0, 2, -4, -1, 2, 0},
+      {1, 0, 1, 0, 0, 1},
+      {-1, 0, -1, 0, 0, -1},
+      {0, 0, 1, -2, 0, 0},
+      {0, 0, 0, -3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
+    double r[2] = {0, 0};
+    ASSERT_EQ(qvGeSolveQuadratic(c.a, c.b, c.c, r), c.status);
+    if (c.status == 2 && r[0] > r[1]) std::swap(r[0], r[1]);
+    if (c.status >= -1) EXPECT_NEAR(r[0], c.r0, 1e-12);
+    if (c.status >= 0) EXPECT_NEAR(r[1], c.r1, 1e-12);
+  }
+}
+
 }  // namespace
