@@ -359,6 +359,30 @@ TEST_F(RecomputeTest, OrdinateMeasuresItsAxisAndLeadsToTheText) {
   EXPECT_NEAR(dimension->measurement(), 3.0, 1e-12);
 }
 
+// A leader tip level with the feature point still gives the leader its three lines: they run
+// end to end along one line from DIMEXO past the feature point to the tip, the jog between
+// them without height (files may store such a leader as one line).
+TEST_F(RecomputeTest, OrdinateStraightLeaderKeepsItsThreeLines) {
+  loadModule();
+  auto dimension = make<QvDbOrdinateDimension>();
+  dimension->assignOrdinateOrigin({0, 0, 0});
+  dimension->assignFeaturePoint({2, 5, 0});
+  dimension->assignLeaderTip({12, 5, 0});
+  dimension->assignMeasuresY();
+  dimension->recomputeBlock();
+  EXPECT_EQ(kinds(*dimension), "LLLTPPP");
+  const std::vector<QvDbObjectPtr> entities = blockEntities(*dimension);
+  std::vector<QvSmartPtr<QvDbLine>> lines;
+  for (int i = 0; i < 3; ++i) lines.push_back(QvSmartPtr<QvDbLine>::cast(entities[i].get()));
+  for (const auto& line : lines) ASSERT_TRUE(line);
+  expectNear(lines[0]->startPoint(), {2.0625, 5, 0});
+  expectNear(lines[0]->endPoint(), {11.28, 5, 0});  // the knee, two arrow sizes before the tip
+  expectNear(lines[1]->startPoint(), lines[0]->endPoint());
+  expectNear(lines[1]->endPoint(), {11.64, 5, 0});
+  expectNear(lines[2]->startPoint(), lines[1]->endPoint());
+  expectNear(lines[2]->endPoint(), {12, 5, 0});
+}
+
 // DIMTAD 1 lifts the text off the leader, which runs on under it; a text the user moved under
 // DIMTMOVE 0 takes the leader's end to its box, under DIMTMOVE 2 the leader keeps its tip.
 TEST_F(RecomputeTest, OrdinateLeaderEndsAtItsText) {
