@@ -189,24 +189,31 @@ QvRxObjectPtr QvDbHostAppServices::readDrawingFile(const QvString& path, bool op
   return readDrawingStream(stream.get(), optionA, optionB, password);
 }
 
-QvRxObjectPtr QvDbHostAppServices::readDrawingStream(QvStreamBuf* stream, bool, bool partial,
-                                                     const QvString& password) {
+namespace {
+
+// A database made by services with the drawing of stream read into it by the database
+// module's reader. A recovering read passes an audit record: the caller's, or else the
+// database itself, standing for the request (the reader then reports to one of its own).
+QvRxObjectPtr readThroughDatabaseModule(QvDbHostAppServices& services, QvStreamBuf* stream,
+                                        bool partial, bool recover, QvRxObject* auditInfo,
+                                        const QvString& password) {
   const QvDrawingStreamReader drawingStreamReader = qvSystemHooks().drawingStreamReader;
   if (drawingStreamReader == nullptr) QV_NOT_BUILT("reading drawings without the database module");
-  QvRxObjectPtr database = createDatabase(false, 0);
-  drawingStreamReader(database.get(), stream, partial, nullptr, password);
+  QvRxObjectPtr database = services.createDatabase(false, 0);
+  QvRxObject* audit = !recover ? nullptr : auditInfo != nullptr ? auditInfo : database.get();
+  drawingStreamReader(database.get(), stream, partial, audit, password);
   return database;
 }
 
+}  // namespace
+
+QvRxObjectPtr QvDbHostAppServices::readDrawingStream(QvStreamBuf* stream, bool, bool partial,
+                                                     const QvString& password) {
+  return readThroughDatabaseModule(*this, stream, partial, false, nullptr, password);
+}
+
 QvRxObjectPtr QvDbHostAppServices::recoverDrawing(QvStreamBuf* stream, QvRxObject* auditInfo) {
-  const QvDrawingStreamReader drawingStreamReader = qvSystemHooks().drawingStreamReader;
-  if (drawingStreamReader == nullptr) QV_NOT_BUILT("reading drawings without the database module");
-  QvRxObjectPtr database = createDatabase(false, 0);
-  // A read with an audit record recovers. Without one of the caller's the database itself
-  // stands for the request, and the reader reports to an audit record of its own.
-  drawingStreamReader(database.get(), stream, false, auditInfo != nullptr ? auditInfo : database.get(),
-                      QvString());
-  return database;
+  return readThroughDatabaseModule(*this, stream, false, true, auditInfo, QvString());
 }
 
 QvRxObjectPtr QvDbHostAppServices::layoutManager() {
