@@ -1,6 +1,8 @@
 #include "kit/modeler/acis/acis_bspline.h"
 
+
 #include <algorithm>
+#include <bit>
 
 #include <cmath>
 #include <limits>
@@ -152,6 +154,15 @@ int propertyBits(const Enum::Base& closure, const Enum::Base& singularity, bool 
 }
 
 }  // namespace
+
+BS3_Surface::BS3_Surface(const QvGeNurbSurface& surface) : QvGeNurbSurface(surface) {
+  const int properties[] = {surface.uProperties(), surface.vProperties()};
+  for (int d = 0; d < 2; ++d) {
+    closures_[d].setValue((properties[d] & 4) != 0 ? 2 : (properties[d] & 2) != 0 ? 1 : 0);
+    const int sing = (properties[d] >> 4) & 15;
+    singularities_[d].setValue(sing == 0 ? 0 : std::countr_zero(unsigned(sing)));
+  }
+}
 
 double BS3_Surface::uKnotAt(int index) const {
   QvGeKnotVector knots;
@@ -398,6 +409,10 @@ QvGeInterval Summary_BS3_Surface::range(bool u) const {
 
 void Discontinuity_info::importFields(StreamIn& in) {
   for (std::vector<double>& list : values_) list = importDoubles(in);
+}
+
+void Discontinuity_info::clear() {
+  for (std::vector<double>& list : values_) list.clear();
 }
 
 void Discontinuity_info::exportFields(StreamOut& out) {

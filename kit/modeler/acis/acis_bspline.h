@@ -124,6 +124,9 @@ class BS2_Curve : public BsCurveOf<QvGeNurbCurve2d, 2> {
 // read, so a surface writes back what it read whatever the kit works out from its weights.
 class BS3_Surface : public QvGeNurbSurface {
  public:
+  BS3_Surface() = default;
+  // A copy of the kit surface with the closure and singularity its property words report.
+  explicit BS3_Surface(const QvGeNurbSurface& surface);
   // Degrees from 1 to 25, weights not zero, a direction word of a rational surface "both",
   // "u" or "v": else code 6.
   void importFields(StreamIn& in);
@@ -184,6 +187,7 @@ class Discontinuity_info : public BaseObject {
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   const std::vector<double>& values(int list) const { return values_[list]; }
+  void clear();
 
  private:
   std::vector<double> values_[3];

@@ -27,6 +27,12 @@ class ABException : public std::exception {
   ErrorCode code_;
 };
 
+// Damage that no reader keeps as unread data: the whole model read fails with it.
+class RecordFailure : public ABException {
+ public:
+  using ABException::ABException;
+};
+
 [[noreturn]] void raise(ErrorCode code);
 
 }  // namespace ACIS

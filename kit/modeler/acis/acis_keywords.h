@@ -114,6 +114,8 @@ inline constexpr std::array<Entry, 5> kApproxLevelTable{
     {{"full", 0}, {"summary", 1}, {"none", 2}, {"historical", 3}, {"optimal", 4}}};
 inline constexpr std::array<Entry, 5> kIntCurveExtendTable{
     {{"EXTEND_213", 0}, {"EXTEND_213_G2", 1}, {"EXTEND_214_G2", 2}, {"EXTEND_G1", 3}, {"UNEXTENDED", 4}}};
+inline constexpr std::array<Entry, 3> kExactSplSurExtendTable{
+    {{"UNEXTENDED", 0}, {"EXTENDED_G1", 1}, {"VERSION_212_G2", 2}}};
 inline constexpr std::array<Entry, 2> kCurveExtensionTable{{{"curvature", 0}, {"tangent", 1}}};
 
 // Closure and singularity of B-spline data in one direction.
@@ -125,6 +127,8 @@ enum ApproxLevel : std::int32_t { kApproxFull = 0, kApproxSummary = 1, kApproxNo
 // How an exact intersection curve is extended at its ends, and how a subset curve is.
 using IntCurveExtendType = TableEnum<kIntCurveExtendTable>;
 using CurveExtensionType = TableEnum<kCurveExtensionTable>;
+// How an exact spline surface is extended beyond its approximation.
+using ExactSplSurExtendType = TableEnum<kExactSplSurExtendTable>;
 
 }  // namespace Enum
 

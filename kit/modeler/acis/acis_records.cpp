@@ -15,6 +15,7 @@
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_refinement.h"
+#include "kit/modeler/acis/acis_spl_sur.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/rx/error.h"
@@ -178,6 +179,7 @@ class BeingRead {
 // The subtype of a class built for the keyword; null when there is none.
 SubtypeObject* makeKnownSubtype(File& file, const std::string& keyword) {
   if (SubtypeObject* known = makeIntCur(file, keyword)) return known;
+  if (SubtypeObject* known = makeSplSur(file, keyword)) return known;
   return makeParCur(file, keyword);
 }
 
@@ -216,6 +218,8 @@ SubtypeObject* readSubtype(File& file, StreamIn& in) {
     try {
       readSubtypeData(*known, number, in);
       return known;
+    } catch (const RecordFailure&) {
+      throw;
     } catch (const ABException&) {
       if (!canReturn) throw;
     } catch (const QvError&) {

@@ -9,7 +9,9 @@
 #include "kit/ge/torus.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
+#include "kit/modeler/acis/acis_spl_sur.h"
 
 namespace ACIS {
 
@@ -83,7 +85,22 @@ void SurfaceDef::setRanges(const QvGeInterval& u, const QvGeInterval& v) {
 
 SplineDef::SplineDef(File& file) : SurfaceDef(file) { logicals_[0] = Logical(kReversedForward, false); }
 
+SplineDef::SplineDef(File& file, const QvGeNurbSurface& surface) : SplineDef(file) {
+  subtype_ = file.makeSubtype<Exact_spl_sur>(surface);
+}
+
 std::span<const GeometryField> SplineDef::fields() const { return kSplineFields; }
+
+const Spl_sur* SplineDef::splineSurface() const { return dynamic_cast<const Spl_sur*>(subtype_); }
+
+std::unique_ptr<QvGeSurface> SplineDef::createKitSurface() const {
+  const Spl_sur* surface = splineSurface();
+  const QvGeNurbSurface* made = surface != nullptr ? surface->bsplineSurface() : nullptr;
+  if (made == nullptr) return nullptr;
+  auto copy = std::make_unique<QvGeNurbSurface>(*made);
+  if (isReversed()) copy->reverseNormal();
+  return copy;
+}
 
 // ---- plane
 

@@ -6,10 +6,13 @@
 #include <memory>
 
 #include "kit/ge/entity_kind.h"
+#include "kit/ge/nurb_surface.h"
 #include "kit/ge/plane.h"
 #include "kit/modeler/acis/acis_geometry_rows.h"
 
 namespace ACIS {
+
+class Spl_sur;
 
 class SurfaceDef : public GeometryDef {
  public:
@@ -114,12 +117,18 @@ class TorusDef : public SurfaceDef {
 class SplineDef : public SurfaceDef {
  public:
   explicit SplineDef(File& file);
+  // An exact spline surface whose approximation is the kit surface.
+  SplineDef(File& file, const QvGeNurbSurface& surface);
   const char* keyword() const override { return "spline"; }
   std::span<const GeometryField> fields() const override;
   QvGeEntityKind kitKind() const override { return kNurbSurface; }
-  std::unique_ptr<QvGeSurface> createKitSurface() const override { return nullptr; }
+  // A copy of the subtype's B-spline surface, its normal reversed with the record's; null when
+  // none can be made.
+  std::unique_ptr<QvGeSurface> createKitSurface() const override;
   bool projectPoint(const QvGePoint3d&, QvGePoint3d&) const override { return false; }
   bool isReversed() const { return logicals_[0].value(); }
+  // The subtype when it is of a class built; null otherwise.
+  const Spl_sur* splineSurface() const;
 };
 
 // No surface: nothing in the file, not even the ranges.

@@ -61,10 +61,10 @@ TEST(AcisGeometryTest, RecordsReadAndWriteTheFieldsOfEachVersion) {
        "cone-surface $-1 0 0 0 0 0 1 3 0 0 0.5 I I 0.5 0.80000000000000004 3 forward I I I I #"},
       {"a sphere", 700, "sphere-surface $-1 -1 $-1 1 1 1 2.5 1 0 0 0 0 1 forward_v I I I I #", 700,
        "sphere-surface $-1 -1 $-1 1 1 1 2.5 1 0 0 0 0 1 forward_v I I I I #"},
-      {"a spline surface keeps its subtype", 700, "spline-surface $-1 -1 $-1 forward { exactsur 0.25 } I I I I #",
-       700, "spline-surface $-1 -1 $-1 forward { exactsur 0.25 } I I I I #"},
-      {"a spline surface before 106 has no ranges", 105, "spline-surface $-1 reversed { exactsur 1 } #", 105,
-       "spline-surface $-1 reversed { exactsur 1 } #"},
+      {"a spline surface keeps its subtype", 700, "spline-surface $-1 -1 $-1 forward { unknownsur 0.25 } I I I I #",
+       700, "spline-surface $-1 -1 $-1 forward { unknownsur 0.25 } I I I I #"},
+      {"a spline surface before 106 has no ranges", 105, "spline-surface $-1 reversed { unknownsur 1 } #", 105,
+       "spline-surface $-1 reversed { unknownsur 1 } #"},
       {"an intersection curve keeps its subtype and range", 700,
        "intcurve-curve $-1 -1 $-1 reversed { unknowncur 1 { ref 0 } } F 0 F 2 #", 700,
        "intcurve-curve $-1 -1 $-1 reversed { unknowncur 1 { ref 0 } } F 0 F 2 #"},
@@ -144,7 +144,7 @@ TEST(AcisGeometryTest, CurveDefinitionsAnswerTheirParameters) {
 TEST(AcisGeometryTest, ProceduralDefinitionsKeepTheModelToItsVersionAndGiveNoGeometry) {
   File file;
   ASSERT_TRUE(readModel(file, modelOf(700, "intcurve-curve $-1 -1 $-1 forward { unknowncur 1 } I I #\n"
-                                           "spline-surface $-1 -1 $-1 forward { exactsur 1 } I I I I #\n")));
+                                           "spline-surface $-1 -1 $-1 forward { unknownsur 1 } I I I I #\n")));
   EXPECT_TRUE(file.keepsUnreadRecords());
   const auto& curve = definitionOf<IntcurveDef>(file);
   EXPECT_EQ(acisCodeOf([&] { curve.evaluatePoint(0.5); }), 5);
@@ -156,7 +156,7 @@ TEST(AcisGeometryTest, ProceduralDefinitionsKeepTheModelToItsVersionAndGiveNoGeo
   EXPECT_EQ(surface.kitKind(), kNurbSurface);
   EXPECT_EQ(surface.createKitSurface(), nullptr);
   ASSERT_NE(surface.subtype(), nullptr);
-  EXPECT_EQ(surface.subtype()->typeName(700), "exactsur");
+  EXPECT_EQ(surface.subtype()->typeName(700), "unknownsur");
   // Made in memory without a subtype, a spline cannot be written.
   File made;
   made.make<Spline>();

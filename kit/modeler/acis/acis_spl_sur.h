@@ -1,0 +1,206 @@
+// The procedural spline surfaces a "spline" definition holds between braces. Every member
+// carries the same common part: an approximating B-spline surface (or its summary, or its bare
+// ranges and closures) and its discontinuities; where a member puts it among its own data is the
+// member's. The model draws a spline surface through the B-spline surface it can make: the
+// stored approximation, or for a few members one built from their own curves.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "kit/modeler/acis/acis_bspline.h"
+#include "kit/modeler/acis/acis_law.h"
+#include "kit/modeler/acis/acis_stream.h"
+
+namespace ACIS {
+
+class CurveDef;
+class SurfaceDef;
+
+// The identifier of a member from version 21200 and the one before; whether it carries the
+// trailing logical after its data from version 21500.
+struct SplSurNames {
+  const char* current;
+  const char* old;
+  bool trailingFlag;
+};
+
+class Spl_sur : public SubtypeObject {
+ public:
+  Spl_sur(File& file, const SplSurNames& names);
+  ~Spl_sur() override;
+
+  // The common part alone; members read and write theirs around it.
+  void importFields(StreamIn& in) override;
+  // Below version 500 only a "full" approximation can be written: else code 6.
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t version) const override;
+  void beginImport(StreamIn& in) override;
+  void beginExport(StreamOut& out) override;
+  void importTrailingFlag(StreamIn& in) override;
+  void exportTrailingFlag(StreamOut& out) override;
+
+  // The surface as a B-spline surface, made on first use and kept until the next read; null
+  // when none can be made. A summary's surface is moved onto the summary's ranges when they
+  // differ by whole periods.
+  const QvGeNurbSurface* bsplineSurface() const;
+  // Fills the target with the member's B-spline surface: the stored approximation by default.
+  virtual bool makeApproximation(QvGeNurbSurface& target) const;
+  // Stores the surface made as the "full" approximation, so that old versions can be written.
+  bool makeApproximationExplicit();
+  // Installs the surface as the approximation at the level "full"; code 6 for none.
+  void setApproximation(std::unique_ptr<BS3_Surface> surface);
+  bool hasApproximation() const { return approxLevel_.value() != Enum::kApproxNone; }
+
+  std::int32_t approxLevel() const { return approxLevel_.value(); }
+  std::int32_t definitionVersion() const { return definitionVersion_; }
+  double fitTolerance() const { return fitTolerance_; }
+  const BS3_Surface* approximation() const { return approximation_.get(); }
+  const Summary_BS3_Surface& summary() const { return summary_; }
+  const QvGeInterval& uRange() const { return ranges_[0].interval; }
+  const QvGeInterval& vRange() const { return ranges_[1].interval; }
+  const Enum::Bs_BigForm& closure(int direction) const { return closures_[direction]; }
+  const Enum::Bs_BigSing& singularity(int direction) const { return singularities_[direction]; }
+  bool trailingFlag() const { return trailingFlag_.value(); }
+
+ protected:
+  virtual std::int32_t defaultDefinitionVersion() const { return 20900; }
+  // The common part read or written where the member's layout puts it.
+  void readCommon(StreamIn& in);
+  void writeCommon(StreamOut& out);
+  // What an exact spline surface holds: the common part, then from 201 the knot ranges of the
+  // B-spline surface; code 6 when none can be made.
+  void exportAsExact(StreamOut& out);
+  // The ranges of a member that holds them apart from the common part.
+  void readRanges(StreamIn& in);
+  void writeRanges(StreamOut& out) const;
+  void readDiscontinuities(StreamIn& in);
+  void writeDiscontinuities(StreamOut& out);
+  // Back to the state of a new member, before each read.
+  void reset();
+  // The u range of the approximation: the knots', the summary's or the bare range.
+  QvGeInterval approximationURange() const;
+
+  const SplSurNames& names_;
+  Enum::Save_Approx_Level approxLevel_{Enum::kApproxNone};
+  std::int32_t definitionVersion_ = 20900;
+  double fitTolerance_ = 0.0;
+  std::unique_ptr<BS3_Surface> approximation_;
+  Summary_BS3_Surface summary_;
+  Enum::Bs_BigForm closures_[2];
+  Enum::Bs_BigSing singularities_[2];
+  KeptInterval ranges_[2];
+  Discontinuity_info discontinuities_[2];
+
+ private:
+  // The closures, singularities and summary of a "full" approximation.
+  void computeSummary();
+
+  mutable std::unique_ptr<QvGeNurbSurface> cached_;
+};
+
+// A spline surface that is its approximation; the form older versions get of the members they
+// do not know.
+class Exact_spl_sur : public Spl_sur {
+ public:
+  explicit Exact_spl_sur(File& file);
+  // The kit surface as the "full" approximation.
+  Exact_spl_sur(File& file, const QvGeNurbSurface& surface);
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+
+ private:
+  Logical exactFlag_{Logical::kTF};  // from version 21500
+  KeptInterval paramRanges_[2];      // from version 201
+  Enum::ExactSplSurExtendType extendType_;  // from version 21200
+};
+
+// C1(u) + C2(v) - origin: the common part after the two curves and the origin from version
+// 500; before, the ranges and (from 300) the discontinuities.
+class Sum_spl_sur : public Spl_sur {
+ public:
+  explicit Sum_spl_sur(File& file);
+  ~Sum_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  // The translation of one curve along a straight other, or the tensor product of the two
+  // curves' B-spline forms (rational ones have no tensor product: none).
+  bool makeApproximation(QvGeNurbSurface& target) const override;
+
+ private:
+  std::unique_ptr<CurveDef> curves_[2];
+  QvGePoint3d origin_;
+};
+
+// A range of another surface, written inline: no common part.
+class Sub_spl_sur : public Spl_sur {
+ public:
+  explicit Sub_spl_sur(File& file);
+  ~Sub_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  // The B-spline surface of an underlying spline surface, whole; none for other surfaces.
+  bool makeApproximation(QvGeNurbSurface& target) const override;
+
+ private:
+  std::unique_ptr<SurfaceDef> underlying_;
+};
+
+// A surface swept from two curves with a frame and three laws; below version 400 written as
+// an exact spline surface.
+class Sweep_spl_sur : public Spl_sur {
+ public:
+  explicit Sweep_spl_sur(File& file);
+  ~Sweep_spl_sur() override;
+  // From version 500 the sweep's start and end are the approximation's u range: code 6, the
+  // whole record failing, when it is not bounded.
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t version) const override;
+  void resolveReferences() override;
+  double sweepStart() const { return sweep_[0]; }
+  double sweepEnd() const { return sweep_[1]; }
+
+ private:
+  Logical normalKinds_[2];
+  std::unique_ptr<CurveDef> curves_[2];
+  QvGeVector3d direction_{0, 0, 1}, directionB_, location_, axes_[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double sweep_[2] = {0.0, 1.0};
+  double sweepRanges_[2][2] = {{0.0, 1.0}, {0.0, 1.0}};
+  LawDef laws_[3];
+};
+
+// The newer sweep surface of three curves and their ranges (from version 21200; before written
+// as an exact spline surface).
+class Sweep_sur : public Spl_sur {
+ public:
+  explicit Sweep_sur(File& file);
+  ~Sweep_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t version) const override;
+  void resolveReferences() override;
+
+ protected:
+  std::int32_t defaultDefinitionVersion() const override { return 21201; }
+
+ private:
+  void clear();
+  // The keyword switches in record order: on_xy, is_planar, no_z, has_scale, no_rail,
+  // periodic, x scaling, y scaling.
+  Logical switches_[8];
+  std::int32_t counts_[4] = {0, 0, 0, 0};
+  std::unique_ptr<CurveDef> curves_[3];
+  KeptInterval curveRanges_[3];
+  QvGeVector3d planeRoot_, planeNormal_, framePoint_, frame_[3];
+  double valueB_ = 0.0;
+  double params_[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// A new member of the file by its identifier (any case, either version's name); null when the
+// identifier names none.
+Spl_sur* makeSplSur(File& file, std::string_view identifier);
+
+}  // namespace ACIS

@@ -1,0 +1,304 @@
+// Spline surfaces and their subtypes: the common part at every level and version, the exact,
+// sum, sub-range and sweep members read as their classes and written back, the forms older
+// versions get, the kit surfaces they give, and damaged, nested or looping data.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "kit/modeler/acis/acis_spl_sur.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
+#include "kit/modeler/acis/tests/acis_test_support.h"
+
+namespace {
+
+using namespace ACIS;
+
+std::string surfaceHead(std::int32_t version) {
+  return version >= 700 ? "spline-surface $-1 -1 $-1 " : "spline-surface $-1 ";
+}
+
+// A flat bilinear net over 0..1 in u and v: (0, 0, 0) (10, 0, 0) (0, 10, 0) (10, 10, 0).
+constexpr const char* kNet = "nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 10 0 0 0 10 0 10 10 0";
+// No discontinuities in u nor v.
+constexpr const char* kNoBreaks = "0 0 0 0 0 0";
+constexpr const char* kLineX = "straight 0 0 0 1 0 0 I I";
+
+std::string surfaceRecords(const std::string& records) { return words(records.substr(records.find("spline-surface"))); }
+
+std::string record(std::int32_t version, const std::string& subtype, const char* sense = "forward") {
+  return surfaceHead(version) + sense + " { " + subtype + " }" + (version >= 106 ? " I I I I" : "") + " #";
+}
+
+const SplineDef& splineOf(File& file) {
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (auto* surface = dynamic_cast<Spline*>(file.entityAt(std::int64_t(i)))) return surface->definition();
+  }
+  throw std::runtime_error("no spline surface");
+}
+
+TEST(AcisSplSurTest, EveryMemberReadsAsItsClassAndWritesBackItsOwnVersion) {
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string subtype;
+    const char* name;  // the identifier from 21200
+  };
+  const std::string net = kNet;
+  const std::string breaks = kNoBreaks;
+  const std::string line = kLineX;
+  const std::string lineY = "straight 0 0 0 0 1 0 I I";
+  const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
+  const std::string countedNullLaws = "@8 null_law @8 null_law @8 null_law";  // from version 700
+  const Row rows[] = {
+      {"an exact surface of 400 has no level", 400, "exactsur " + net + " 0 " + breaks + " F 0 F 1 I I", "exact_spl_sur"},
+      {"one of 200 has no discontinuities nor ranges", 200, "exactsur " + net + " 0", "exact_spl_sur"},
+      {"one of 21500 has its version, flag and extension", 21500,
+       "exact_spl_sur 21200 full " + net + " 0.001 " + breaks + " T I I I I EXTENDED_G1", "exact_spl_sur"},
+      {"a summary", 500,
+       "exactsur summary 2 0 1 3 0 0.5 1 0.01 CLOSED OPEN SINGULAR_LOW NON_SINGULAR " + breaks + " I I I I",
+       "exact_spl_sur"},
+      {"bare ranges", 700, "exactsur none F 0 F 1 I I PERIODIC OPEN NON_SINGULAR SINGULAR_BOTH " + breaks + " I I I I",
+       "exact_spl_sur"},
+      {"a historical level keeps its word and the bare layout", 700,
+       "exactsur historical F 0 F 1 F 2 F 3 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks + " I I I I", "exact_spl_sur"},
+      {"a sum of 400 has its ranges where the common part came later", 400,
+       "sumsur " + line + " " + lineY + " 0 0 0 F 0 F 10 F 0 F 5 " + breaks, "sum_spl_sur"},
+      {"a sum of 21500 has the common part and its flag", 21500,
+       "sum_spl_sur 20900 " + line + " ellipse 0 0 0 0 0 1 1 0 0 1 I I 1 2 3 full " + net + " 0 " + breaks + " T",
+       "sum_spl_sur"},
+      {"a sub-range of a plane", 700, "subsur F 0 F 1 I I plane 0 0 0 0 0 1 1 0 0 forward_v I I I I", "sub_spl_sur"},
+      {"a sub-range of a spline", 700,
+       "subsur F 0 F 1 F 0 F 1 spline forward { exactsur full " + net + " 0 " + breaks + " I I I I } I I I I",
+       "sub_spl_sur"},
+      {"a sweep of 400 holds its start and end", 400,
+       "sweepsur normal " + line + " " + lineY + " angled 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 0 1 " + nullLaws +
+           " " + net + " 0 " + breaks,
+       "sweep_spl_sur"},
+      {"a sweep of 21500 has its second direction and flag", 21500,
+       "sweep_spl_sur 21201 normal " + line + " " + lineY + " angled 0 0 1 1 0 0 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " +
+           countedNullLaws + " full " + net + " 0 " + breaks + " F",
+       "sweep_spl_sur"},
+      {"a sweep surface of 21500", 21500,
+       "sweep_sur 21201 on_xy 3 " + line + " F 0 F 1 not_planar 0 0 0 1 0 0 0 1 0 0 0 1 2 has_z " + lineY +
+           " I I 0.5 has_scale no_rail " + line + " F -1 F 1 4 5 1 2 3 4 5 6 not_periodic yes_x_scaling no_y_scaling "
+           "full " + net + " 0 " + breaks + " T",
+       "sweep_sur"},
+      {"a planar sweep surface of 21200 has its plane and no frame", 21200,
+       "sweep_sur 21201 not_on 0 " + line + " I I is_planar 1 2 3 0 0 1 0 no_z " + lineY +
+           " I I 0 no_scale has_rail " + line + " I I 0 0 0 0 0 0 0 0 no_x_scaling yes_y_scaling full " + net + " 0 " +
+           breaks,
+       "sweep_sur"},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const std::string text = record(row.version, row.subtype);
+    ASSERT_TRUE(readModel(file, modelOf(row.version, text + "\n"))) << row.what;
+    EXPECT_FALSE(file.keepsUnreadRecords()) << row.what;
+    const Spl_sur* surface = splineOf(file).splineSurface();
+    ASSERT_NE(surface, nullptr) << row.what;
+    EXPECT_EQ(surface->typeName(21200), row.name) << row.what;
+    EXPECT_EQ(surfaceRecords(satRecords(file)), words(text + "\nEnd-of-ACIS-data")) << row.what;
+    File binary;
+    ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab))) << row.what;
+    EXPECT_EQ(satRecords(binary), satRecords(file)) << row.what;
+  }
+}
+
+TEST(AcisSplSurTest, OlderVersionsGetTheFormTheyRead) {
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string subtype;
+    std::int32_t target;
+    std::string written;  // empty: code 6
+  };
+  const std::string net = kNet;
+  const std::string breaks = kNoBreaks;
+  const std::string line = kLineX;
+  const std::string lineY = "straight 0 0 0 0 1 0 I I";
+  const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
+  const std::string countedNullLaws = "@8 null_law @8 null_law @8 null_law";  // from version 700
+  const std::string sweep21500 = "sweep_spl_sur 21201 normal " + line + " " + lineY +
+                                 " angled 0 0 1 1 0 0 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " + countedNullLaws + " full " + net +
+                                 " 0 " + breaks + " F";
+  const Row rows[] = {
+      {"a sweep at 500 drops its start and end", 21500, sweep21500, 500,
+       "sweepsur normal " + line + " " + lineY + " angled 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " + nullLaws +
+           " full " + net + " 0 " + breaks},
+      {"at 400 it writes them from its approximation", 21500, sweep21500, 400,
+       "sweepsur normal " + line + " " + lineY + " angled 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 0 1 " + nullLaws +
+           " " + net + " 0 " + breaks},
+      {"at 300 it is an exact surface with its knot ranges", 21500, sweep21500, 300,
+       "exactsur " + net + " 0 " + breaks + " F 0 F 1 F 0 F 1"},
+      {"a sweep of 201 gains its default laws", 201,
+       "sweepsur angled " + line + " " + lineY + " normal 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 0 1 " + net + " 0", 400,
+       "sweepsur angled " + line + " " + lineY + " normal 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 0 1 "
+       "10 VEC(0,0,0) 0 1 0 0 10 VEC(1,1,1) 0 " + net + " 0 " + breaks},
+      {"and below 400 it is an exact surface", 201,
+       "sweepsur angled " + line + " " + lineY + " normal 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 0 1 " + net + " 0", 202,
+       "exactsur " + net + " 0 F 0 F 1 F 0 F 1"},
+      {"a sweep surface before 21200 is an exact surface", 21500,
+       "sweep_sur 21201 on_xy 3 " + line + " F 0 F 1 not_planar 0 0 0 1 0 0 0 1 0 0 0 1 2 has_z " + lineY +
+           " I I 0.5 has_scale no_rail " + line + " F -1 F 1 4 5 1 2 3 4 5 6 not_periodic yes_x_scaling no_y_scaling "
+           "full " + net + " 0 " + breaks + " T",
+       20800, "exactsur full " + net + " 0 " + breaks + " F 0 F 1 F 0 F 1"},
+      {"an exact surface of 21500 at 700 loses its version, flag and extension", 21500,
+       "exact_spl_sur 21200 full " + net + " 0.001 " + breaks + " T F 0 F 1 I I EXTENDED_G1", 700,
+       "exactsur full " + net + " 0.001 " + breaks + " F 0 F 1 I I"},
+      {"a sum at 400 keeps its ranges alone", 700,
+       "sumsur " + line + " " + lineY + " 0 0 0 none F 0 F 10 F 0 F 5 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks,
+       400, "sumsur " + line + " " + lineY + " 0 0 0 F 0 F 10 F 0 F 5 " + breaks},
+      {"bare ranges cannot be written before 500", 700,
+       "exactsur none F 0 F 1 I I OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks + " I I I I", 400, ""},
+      {"nor a sweep without a surface made", 500,
+       "sweepsur normal " + line + " " + lineY + " angled 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " + nullLaws +
+           " summary 2 0 1 2 0 1 0 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks,
+       300, ""},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(row.version, record(row.version, row.subtype) + "\n"))) << row.what;
+    ASSERT_FALSE(file.keepsUnreadRecords()) << row.what;
+    if (row.written.empty()) {
+      EXPECT_EQ(acisCodeOf([&] { satRecords(file, std::uint32_t(row.target)); }), 6) << row.what;
+      continue;
+    }
+    EXPECT_EQ(surfaceRecords(satRecords(file, std::uint32_t(row.target))),
+              words(record(row.target, row.written) + "\nEnd-of-ACIS-data"))
+        << row.what;
+    // What the older version holds reads back as a class.
+    File again;
+    ASSERT_TRUE(readModel(again, written(file, kQvAcisSat | std::uint32_t(row.target)))) << row.what;
+    EXPECT_FALSE(again.keepsUnreadRecords()) << row.what;
+  }
+}
+
+// The kit surface of a spline record: the approximation, a sum built from its curves, the
+// surface under a sub-range, none where nothing can be made.
+TEST(AcisSplSurTest, SplinesGiveTheKitSurfaceTheirSubtypeMakes) {
+  const std::string net = kNet;
+  const std::string breaks = kNoBreaks;
+  const std::string line = kLineX;
+  // Quadratics over 0..2, along x from (0, 0, 0) to (10, 0, 0) and along y from (0, 0, 5) to
+  // (0, 10, 5); from version 500 with their level.
+  const auto quadratic = [](const char* level, const char* points) {
+    return std::string("intcurve forward { exactcur ") + level + "nubs 2 open 2 0 2 2 2 " + points +
+           " 0 null_surface null_surface nullbs nullbs I I 0 0 0 I I } I I";
+  };
+  const std::string curveY = quadratic("", "0 0 5 0 5 5 0 10 5");
+  const std::string curveX500 = quadratic("full ", "0 0 0 5 0 0 10 0 0");
+  const std::string curveY500 = quadratic("full ", "0 0 5 0 5 5 0 10 5");
+  struct Row {
+    const char* what;
+    std::int32_t version;
+    std::string subtype;
+    const char* sense;
+    QvGePoint2d at;
+    QvGePoint3d expected;  // NaN: no kit surface
+  };
+  const double none = std::nan("");
+  const Row rows[] = {
+      {"an exact surface is its approximation", 700, "exactsur full " + net + " 0 " + breaks + " I I I I", "forward",
+       {0.25, 0.5}, {2.5, 5, 0}},
+      {"a reversed one too", 700, "exactsur full " + net + " 0 " + breaks + " I I I I", "reversed", {1, 1}, {10, 10, 0}},
+      {"bare ranges make none", 700,
+       "exactsur none F 0 F 1 I I OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks + " I I I I", "forward", {0, 0},
+       {none, none, none}},
+      {"a line and a curve make a translation", 400,
+       "sumsur " + line + " " + curveY + " 0 0 1 F 0 F 3 I I " + breaks, "forward", {3, 1}, {3, 5, 4}},
+      {"two lines make none", 400, "sumsur " + line + " straight 0 0 0 0 1 0 I I 0 0 0 F 0 F 1 F 0 F 1 " + breaks,
+       "forward", {0, 0}, {none, none, none}},
+      {"a sub-range gives the spline under it", 700,
+       "subsur F 0 F 1 F 0 F 1 spline forward { exactsur full " + net + " 0 " + breaks + " I I I I } I I I I",
+       "forward", {0.5, 0.5}, {5, 5, 0}},
+      {"a summary moves the sum onto its ranges", 500,
+       "sumsur " + curveX500 + " " + curveY500 + " 0 0 0 summary 2 0 1 2 4 6 0 OPEN OPEN NON_SINGULAR NON_SINGULAR " +
+           breaks,
+       "forward", {1, 5}, {5, 5, 5}},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(row.version, record(row.version, row.subtype, row.sense) + "\n"))) << row.what;
+    ASSERT_FALSE(file.keepsUnreadRecords()) << row.what;
+    const std::unique_ptr<QvGeSurface> kit = splineOf(file).createKitSurface();
+    if (std::isnan(row.expected.x)) {
+      EXPECT_EQ(kit, nullptr) << row.what;
+      continue;
+    }
+    ASSERT_NE(kit, nullptr) << row.what;
+    EXPECT_LT(kit->evaluatePoint(row.at).distance(row.expected), 1e-9) << row.what;
+    EXPECT_EQ(kit->isNormalReversed(), std::string(row.sense) == "reversed") << row.what;
+  }
+}
+
+TEST(AcisSplSurTest, AnApiSurfaceWritesAsExactInEveryVersion) {
+  QvGeNurbSurface net;
+  const double knots[] = {0, 0, 1, 1};
+  QvArray<QvGePoint3d> points;
+  for (const QvGePoint3d& point : {QvGePoint3d(0, 0, 0), QvGePoint3d(0, 10, 0), QvGePoint3d(10, 0, 0),
+                                   QvGePoint3d(10, 10, 1)}) {
+    points.append(point);
+  }
+  net.setDefinition(1, 1, 0, 0, 2, 2, points, QvArray<double>(), QvGeKnotVector(4, knots), QvGeKnotVector(4, knots));
+  for (const std::int32_t version : {400, 700, 21500}) {
+    File file;
+    file.make<Spline>(net);
+    const std::string text = written(file, kQvAcisSat | std::uint32_t(version));
+    File again;
+    ASSERT_TRUE(readModel(again, text)) << version;
+    EXPECT_FALSE(again.keepsUnreadRecords()) << version;
+    EXPECT_EQ(surfaceRecords(satRecords(again)), surfaceRecords(text)) << version;
+    const std::unique_ptr<QvGeSurface> kit = splineOf(again).createKitSurface();
+    ASSERT_NE(kit, nullptr) << version;
+    EXPECT_LT(kit->evaluatePoint(QvGePoint2d(1, 1)).distance(QvGePoint3d(10, 10, 1)), 1e-12) << version;
+    EXPECT_LT(kit->evaluatePoint(QvGePoint2d(0, 1)).distance(QvGePoint3d(0, 10, 0)), 1e-12) << version;
+  }
+}
+
+// Damage: a sweep without the ends of its sweep fails the whole model; data that does not fit
+// a class (nested without end, looping, counts the record cannot hold) is kept whole.
+TEST(AcisSplSurTest, DamagedSurfacesFailOrAreKeptWhole) {
+  const std::string net = kNet;
+  const std::string breaks = kNoBreaks;
+  const std::string line = kLineX;
+  const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
+  const std::string sweepHead = "sweepsur normal " + line + " " + line + " angled 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " + nullLaws;
+  File unbounded;
+  EXPECT_FALSE(readModel(unbounded, modelOf(500, record(500, sweepHead + " none F 0 I I I OPEN OPEN NON_SINGULAR "
+                                                                         "NON_SINGULAR " + breaks) + "\n")));
+  File bounded;
+  ASSERT_TRUE(readModel(bounded, modelOf(500, record(500, sweepHead + " none F 2 F 7 I I OPEN OPEN NON_SINGULAR "
+                                                                      "NON_SINGULAR " + breaks) + "\n")));
+  const auto& sweep = dynamic_cast<const Sweep_spl_sur&>(*splineOf(bounded).splineSurface());
+  EXPECT_EQ(sweep.sweepStart(), 2.0);
+  EXPECT_EQ(sweep.sweepEnd(), 7.0);
+
+  const std::function<std::string(int)> nested = [&](int depth) -> std::string {
+    if (depth == 0) return "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+    return "spline forward { subsur I I I I " + nested(depth - 1) + " } I I I I";
+  };
+  struct Row {
+    const char* what;
+    std::string subtype;
+    bool asClass;
+  };
+  const Row rows[] = {
+      {"sub-ranges nested a few times", "subsur I I I I " + nested(8), true},
+      {"sub-ranges nested without end", "subsur I I I I " + nested(200), true},
+      {"a sub-range of itself", "subsur I I I I spline forward { ref 0 } I I I I", false},
+      {"an unknown inline curve", "sumsur circle 0 0 0 " + line + " 0 0 0 I I I I " + breaks, false},
+      {"more discontinuities than the record holds", "exactsur full " + net + " 0 99999999 0 0 0 0 0 I I I I", false},
+      {"a net larger than the record", "exactsur full nubs 1 1 open open none none 99999 99999 0 1 1 1 0 I I I I",
+       false},
+      {"a level of no name", "exactsur nearly " + net + " 0 " + breaks + " I I I I", false},
+  };
+  for (const Row& row : rows) {
+    File file;
+    const std::string text = record(700, row.subtype);
+    ASSERT_TRUE(readModel(file, modelOf(700, text + "\n"))) << row.what;
+    EXPECT_EQ(splineOf(file).splineSurface() != nullptr, row.asClass) << row.what;
+    EXPECT_EQ(surfaceRecords(satRecords(file)), words(text + "\nEnd-of-ACIS-data")) << row.what;
+  }
+}
+
+}  // namespace
