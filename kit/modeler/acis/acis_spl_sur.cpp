@@ -1,6 +1,7 @@
 #include "kit/modeler/acis/acis_spl_sur.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
@@ -46,6 +47,14 @@ constexpr SplSurRow kSplSurRows[] = {
     {{"sub_spl_sur", "subsur"}, makeMember<Sub_spl_sur>},
     {{"sweep_spl_sur", "sweepsur"}, makeMember<Sweep_spl_sur>},
     {{"sweep_sur", nullptr}, makeMember<Sweep_sur>},
+    {{"rot_spl_sur", "rotsur"}, makeMember<Rot_spl_sur>},
+    {{"cyl_spl_sur", "cylsur"}, makeMember<Cyl_sur>},
+    {{"off_spl_sur", "offsur"}, makeMember<Off_spl_sur>},
+    {{"law_spl_sur", "lawsur"}, makeMember<Law_spl_sur>},
+    {{"swept_tpr_spl_sur", "swepttapersur"}, makeMember<Swept_taper_spl_sur>},
+    {{"ruled_tpr_spl_sur", "ruledtapersur"}, makeMember<Ruled_taper_spl_sur>},
+    {{"ortho_spl_sur", "orthosur"}, makeMember<Under_Taper_spl_sur>},
+    {{"tapersur", nullptr}, makeMember<Under_Taper_spl_sur>},
 };
 
 QvGeInterval unbounded() { return QvGeInterval(kRangeTolerance); }
@@ -95,21 +104,31 @@ void alignWithSummary(QvGeNurbSurface& surface, bool u, const QvGeInterval& summ
   if (std::fabs(h - low) <= kAlignTolerance || std::fabs(h - length - low) <= kAlignTolerance) moveKnots(surface, u, summary);
 }
 
-// A curve's B-spline form over the range asked (each bounded end replaces the curve's own); a
-// straight line is the segment over the range, which must then be bounded. Null when there
-// is none.
-std::unique_ptr<QvGeNurbCurve3d> bsplineForm(const CurveDef* curve, const QvGeInterval& asked) {
+}  // namespace
+
+double weightOf(const QvGeNurbCurve3d& curve, int index) { return curve.isRational() ? curve.weightAt(index) : 1.0; }
+
+std::unique_ptr<QvGeNurbCurve3d> profileForm(const CurveDef* curve, const QvGeInterval& asked, bool lineOwnRangeFirst) {
   if (curve == nullptr) return nullptr;
   if (const auto* line = dynamic_cast<const StraightDef*>(curve)) {
-    if (!asked.isBounded()) return nullptr;
-    const double ends[] = {asked.lowerBound(), asked.upperBound()};
+    const bool own = lineOwnRangeFirst && (line->range().isBounded() || !asked.isBounded());
+    const QvGeInterval& range = own ? line->range() : asked;
+    if (!range.isBounded()) return nullptr;
+    const double ends[] = {range.lowerBound(), range.upperBound()};
     const QvGePoint3d points[] = {line->evaluatePoint(ends[0]), line->evaluatePoint(ends[1])};
     const double knots[] = {ends[0], ends[0], ends[1], ends[1]};
     return std::make_unique<QvGeNurbCurve3d>(1, QvGeKnotVector(4, knots), points, 2, nullptr, 0);
   }
   std::unique_ptr<QvGeCurve3d> kit;
   try {
-    kit = curve->createKitCurve(QvGeInterval());
+    if (dynamic_cast<const EllipseDef*>(curve) != nullptr) {
+      // The whole turn, each end replaced by the bounded end asked.
+      kit = curve->createKitCurve(QvGeInterval(asked.isBoundedBelow() ? asked.lowerBound() : 0.0,
+                                               asked.isBoundedAbove() ? asked.upperBound() : 2.0 * std::numbers::pi,
+                                               kRangeTolerance));
+    } else {
+      kit = curve->createKitCurve(QvGeInterval());
+    }
   } catch (const ABException&) {
     return nullptr;
   }
@@ -126,8 +145,6 @@ std::unique_ptr<QvGeNurbCurve3d> bsplineForm(const CurveDef* curve, const QvGeIn
   if (t0 == -end && t1 == -start && t0 != start) form->reverseParameter();
   return form;
 }
-
-}  // namespace
 
 Spl_sur* makeSplSur(File& file, std::string_view identifier) {
   for (const SplSurRow& row : kSplSurRows) {
@@ -357,7 +374,8 @@ void Exact_spl_sur::exportFields(StreamOut& out) {
 
 // ---- sums of two curves
 
-Sum_spl_sur::Sum_spl_sur(File& file) : Spl_sur(file, kSumNames) {}
+Sum_spl_sur::Sum_spl_sur(File& file) : Sum_spl_sur(file, kSumNames) {}
+Sum_spl_sur::Sum_spl_sur(File& file, const SplSurNames& names) : Spl_sur(file, names) {}
 Sum_spl_sur::~Sum_spl_sur() = default;
 
 void Sum_spl_sur::importFields(StreamIn& in) {
@@ -393,8 +411,8 @@ void Sum_spl_sur::resolveReferences() {
 }
 
 bool Sum_spl_sur::makeApproximation(QvGeNurbSurface& target) const {
-  const std::unique_ptr<QvGeNurbCurve3d> forms[] = {bsplineForm(curves_[0].get(), uRange()),
-                                                    bsplineForm(curves_[1].get(), vRange())};
+  const std::unique_ptr<QvGeNurbCurve3d> forms[] = {profileForm(curves_[0].get(), uRange(), false),
+                                                    profileForm(curves_[1].get(), vRange(), false)};
   // A straight line has no B-spline form of its own: two of them make no surface.
   const bool straight[] = {dynamic_cast<const StraightDef*>(curves_[0].get()) != nullptr,
                            dynamic_cast<const StraightDef*>(curves_[1].get()) != nullptr};
@@ -412,7 +430,7 @@ bool Sum_spl_sur::makeApproximation(QvGeNurbSurface& target) const {
     for (int j = 0; j < nV; ++j) {
       const auto index = std::uint32_t(i * nV + j);
       points.setAt(index, a.controlPointAt(i) + (b.controlPointAt(j) - origin_));
-      if (!weights.isEmpty()) weights.setAt(index, a.weightAt(i) * b.weightAt(j));
+      if (!weights.isEmpty()) weights.setAt(index, weightOf(a, i) * weightOf(b, j));
     }
   }
   const int rational = weights.isEmpty() ? 0 : 8;

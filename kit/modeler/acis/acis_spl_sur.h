@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "kit/modeler/acis/acis_bspline.h"
 #include "kit/modeler/acis/acis_law.h"
@@ -128,9 +129,149 @@ class Sum_spl_sur : public Spl_sur {
   // curves' B-spline forms (rational ones have no tensor product: none).
   bool makeApproximation(QvGeNurbSurface& target) const override;
 
- private:
+ protected:
+  Sum_spl_sur(File& file, const SplSurNames& names);
+
   std::unique_ptr<CurveDef> curves_[2];
   QvGePoint3d origin_;
+};
+
+// A profile swept along a direction: the sum of the profile and the line through the origin;
+// from version 20800 its own layout without an approximation, before written as a sum surface.
+class Cyl_sur : public Sum_spl_sur {
+ public:
+  explicit Cyl_sur(File& file);
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t version) const override;
+
+ protected:
+  std::int32_t defaultDefinitionVersion() const override { return 21201; }
+
+ private:
+  QvGeVector3d direction_;
+};
+
+// A profile revolved about an axis: u the profile's parameter, v the angle. The common part
+// from version 500; before, the ranges and (from 300) the discontinuities.
+class Rot_spl_sur : public Spl_sur {
+ public:
+  explicit Rot_spl_sur(File& file);
+  ~Rot_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  // The rational surface of revolution of the profile's B-spline form over the ranges (the
+  // angles 0 to 2 pi where unbounded); none without a profile form or an axis.
+  bool makeApproximation(QvGeNurbSurface& target) const override;
+
+ private:
+  std::unique_ptr<CurveDef> profile_;
+  QvGePoint3d axisRoot_;
+  QvGeVector3d axisDirection_;
+};
+
+// A surface at a distance from a base surface; drawn through its stored approximation.
+class Off_spl_sur : public Spl_sur {
+ public:
+  explicit Off_spl_sur(File& file);
+  ~Off_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  double offsetDistance() const { return distance_; }
+  const QvGeInterval& offsetURange() const { return offsetRanges_[0]; }
+
+ private:
+  // The base's ranges, or its B-spline surface's where the base leaves one unbounded.
+  void deriveOffsetRanges();
+
+  std::unique_ptr<SurfaceDef> base_;
+  double distance_ = 0.0;
+  QvGeInterval offsetRanges_[2];
+  Logical reversals_[2];
+  Logical offsetFlag_{Logical::kTF};
+};
+
+// A surface given by a law and its sub-laws; below version 400 written as an exact surface.
+class Law_spl_sur : public Spl_sur {
+ public:
+  explicit Law_spl_sur(File& file);
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t version) const override;
+  void resolveReferences() override;
+
+ private:
+  LawDef law_;
+  std::vector<std::unique_ptr<LawDef>> subLaws_;
+};
+
+// The taper surfaces: an edge curve on a base surface with the taper's values. They make no
+// B-spline surface of their own; their data is kept and written back.
+class Taper_spl_sur : public Spl_sur {
+ public:
+  // The identifiers from 21200, from the middle version, and before it.
+  struct Names;
+  Taper_spl_sur(File& file, const Names& names);
+  ~Taper_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t version) const override;
+  void resolveReferences() override;
+  bool makeApproximation(QvGeNurbSurface&) const override { return false; }
+
+ protected:
+  // The fields of the kind after the base part.
+  virtual void readOwn(StreamIn&) {}
+  virtual void writeOwn(StreamOut&) {}
+
+  const Names& taperNames_;
+  std::unique_ptr<SurfaceDef> base_;
+  std::unique_ptr<CurveDef> edgeCurve_;
+  BS2_Curve paramCurve_;
+  double taperValue_ = 0.0;
+  QvGeVector3d taperVector_;
+  double values_[2] = {2.0, 2.0};
+};
+
+// The edge tapers: from 21500 a flag, from 300 the taper vector; the swept and ruled ones
+// then their two values and (ruled, from 600) a long.
+class Edge_taper_spl_sur : public Taper_spl_sur {
+ public:
+  Edge_taper_spl_sur(File& file, const Names& names, bool ruled);
+
+ protected:
+  void readOwn(StreamIn& in) override;
+  void writeOwn(StreamOut& out) override;
+
+ private:
+  bool ruled_;
+  Logical edgeFlag_{Logical::kTF};
+  std::int32_t ruledValue_ = 1;
+};
+
+class Swept_taper_spl_sur : public Edge_taper_spl_sur {
+ public:
+  explicit Swept_taper_spl_sur(File& file);
+};
+
+class Ruled_taper_spl_sur : public Edge_taper_spl_sur {
+ public:
+  explicit Ruled_taper_spl_sur(File& file);
+};
+
+// The taper under a surface: from 300 a flag.
+class Under_Taper_spl_sur : public Taper_spl_sur {
+ public:
+  explicit Under_Taper_spl_sur(File& file);
+
+ protected:
+  void readOwn(StreamIn& in) override;
+  void writeOwn(StreamOut& out) override;
+
+ private:
+  Logical underFlag_{Logical::kTF};
 };
 
 // A range of another surface, written inline: no common part.
@@ -198,6 +339,15 @@ class Sweep_sur : public Spl_sur {
   double valueB_ = 0.0;
   double params_[6] = {0, 0, 0, 0, 0, 0};
 };
+
+// A curve's B-spline form over the range asked (each bounded end replaces the curve's own; an
+// ellipse's own is the whole turn), reversed when the range asked is its own negated. A
+// straight line is the segment over the range asked, or over its own range when asked for and
+// bounded (or nothing else is); null when there is none.
+std::unique_ptr<QvGeNurbCurve3d> profileForm(const CurveDef* curve, const QvGeInterval& asked, bool lineOwnRangeFirst);
+
+// The weight of a control point; 1 for a curve that is not rational.
+double weightOf(const QvGeNurbCurve3d& curve, int index);
 
 // A new member of the file by its identifier (any case, either version's name); null when the
 // identifier names none.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numbers>
 
 #include "kit/modeler/acis/acis_spl_sur.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
@@ -49,6 +50,8 @@ TEST(AcisSplSurTest, EveryMemberReadsAsItsClassAndWritesBackItsOwnVersion) {
   const std::string lineY = "straight 0 0 0 0 1 0 I I";
   const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
   const std::string countedNullLaws = "@8 null_law @8 null_law @8 null_law";  // from version 700
+  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+  const std::string circle = "ellipse 0 0 0 0 0 1 1 0 0 1 I I";
   const Row rows[] = {
       {"an exact surface of 400 has no level", 400, "exactsur " + net + " 0 " + breaks + " F 0 F 1 I I", "exact_spl_sur"},
       {"one of 200 has no discontinuities nor ranges", 200, "exactsur " + net + " 0", "exact_spl_sur"},
@@ -88,6 +91,34 @@ TEST(AcisSplSurTest, EveryMemberReadsAsItsClassAndWritesBackItsOwnVersion) {
            " I I 0 no_scale has_rail " + line + " I I 0 0 0 0 0 0 0 0 no_x_scaling yes_y_scaling full " + net + " 0 " +
            breaks,
        "sweep_sur"},
+      {"a rotation of 400 has its ranges", 400, "rotsur " + line + " 0 0 0 0 0 1 F 0 F 1 I I " + breaks, "rot_spl_sur"},
+      {"a rotation of 21500 has the common part and its flag", 21500,
+       "rot_spl_sur 20900 " + line + " 0 0 0 0 0 1 none F 0 F 1 I I OPEN PERIODIC NON_SINGULAR NON_SINGULAR " + breaks +
+           " F",
+       "rot_spl_sur"},
+      {"a cylinder has no approximation whatever its level", 21500,
+       "cyl_spl_sur 21201 " + circle + " 0 0 1 0 0 0 full F 0 F 6 F 0 F 1 PERIODIC OPEN NON_SINGULAR NON_SINGULAR " +
+           breaks + " T",
+       "cyl_spl_sur"},
+      {"an offset of 400 has its ranges as four doubles", 400, "offsur " + plane + " 2.5 0 1 0 1 forward reversed",
+       "off_spl_sur"},
+      {"one of 201 has one reversal", 201, "offsur " + plane + " 2.5 0 1 0 1 forward", "off_spl_sur"},
+      {"one of 21500 has its flag and the common part", 21500,
+       "off_spl_sur 20900 " + plane + " 2.5 reversed forward T full " + net + " 0 " + breaks + " F", "off_spl_sur"},
+      {"a law surface of 400 has its ranges as four doubles", 400, "lawsur 0 1 0 2 8 null_law 0 " + net + " 0 " + breaks,
+       "lawsur"},
+      {"and from 500 the common part alone, sub-laws after the law", 700,
+       "lawsur @8 null_law 1 @8 null_law full " + net + " 0 " + breaks, "lawsur"},
+      {"an orthogonal taper of 400", 400, "orthosur " + plane + " " + line + " F 0 F 1 I I 1 " + breaks + " T",
+       "ortho_spl_sur"},
+      {"a taper of 200 has its vector and values in the base part", 200,
+       "tapersur " + plane + " " + line + " 0 0 1 -1 0 I I I I 0", "ortho_spl_sur"},
+      {"a ruled taper of 600 ends with a long", 600,
+       "ruledtapersur " + plane + " " + line + " nullbs 0.5 full " + net + " 0 " + breaks + " 0 0 1 2 3 7",
+       "ruled_tpr_spl_sur"},
+      {"a swept taper of 500 does not", 500,
+       "swepttapersur " + plane + " " + line + " nullbs 0.5 full " + net + " 0 " + breaks + " 0 0 1 2 3",
+       "swept_tpr_spl_sur"},
   };
   for (const Row& row : rows) {
     File file;
@@ -154,6 +185,27 @@ TEST(AcisSplSurTest, OlderVersionsGetTheFormTheyRead) {
        "sweepsur normal " + line + " " + lineY + " angled 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " + nullLaws +
            " summary 2 0 1 2 0 1 0 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks,
        300, ""},
+      {"a cylinder before 20800 is the sum of its profile and line", 21500,
+       "cyl_spl_sur 21201 ellipse 0 0 0 0 0 1 1 0 0 1 I I 0 0 1 0 0 0 none I I I I OPEN OPEN NON_SINGULAR NON_SINGULAR " +
+           breaks + " T",
+       700,
+       "sumsur ellipse 0 0 0 0 0 1 1 0 0 1 I I straight 0 0 0 0 0 1 I I 0 0 0 none I I I I OPEN OPEN NON_SINGULAR "
+       "NON_SINGULAR " + breaks},
+      {"a rotation before 500 has its ranges alone", 21500,
+       "rot_spl_sur 20900 " + line + " 0 0 0 0 0 1 none F 0 F 1 I I OPEN PERIODIC NON_SINGULAR NON_SINGULAR " + breaks +
+           " F",
+       400, "rotsur " + line + " 0 0 0 0 0 1 F 0 F 1 I I " + breaks},
+      {"a law surface below 400 is an exact surface", 400, "lawsur 0 1 0 2 8 null_law 0 " + net + " 0 " + breaks, 300,
+       "exactsur " + net + " 0 " + breaks + " F 0 F 1 F 0 F 1"},
+      {"an offset before 500 takes its ranges from its base", 700,
+       "offsur plane 0 0 0 0 0 1 1 0 0 forward_v F 0 F 2 F 0 F 3 2.5 reversed forward none I I I I OPEN OPEN "
+       "NON_SINGULAR NON_SINGULAR " + breaks,
+       400,
+       "offsur plane 0 0 0 0 0 1 1 0 0 forward_v F 0 F 2 F 0 F 3 2.5 0 2 0 3 reversed forward"},
+      {"a swept taper before 201 needs a surface it cannot make", 500,
+       "swepttapersur plane 0 0 0 0 0 1 1 0 0 forward_v I I I I " + line + " nullbs 0.5 full " + net + " 0 " + breaks +
+           " 0 0 1 2 3",
+       200, ""},
   };
   for (const Row& row : rows) {
     File file;
@@ -215,6 +267,17 @@ TEST(AcisSplSurTest, SplinesGiveTheKitSurfaceTheirSubtypeMakes) {
        "sumsur " + curveX500 + " " + curveY500 + " 0 0 0 summary 2 0 1 2 4 6 0 OPEN OPEN NON_SINGULAR NON_SINGULAR " +
            breaks,
        "forward", {1, 5}, {5, 5, 5}},
+      {"a rotation of a line about a parallel axis is a cylinder", 400,
+       "rotsur straight 5 0 0 0 0 1 I I 0 0 0 0 0 1 F 0 F 2 I I " + breaks, "forward", {1, std::numbers::pi},
+       {-5, 0, 1}},
+      {"a cylinder is its profile along its line", 21500,
+       "cyl_spl_sur 21201 ellipse 0 0 0 0 0 1 1 0 0 1 I I 0 0 1 0 0 0 none F 0 F 6.2831853071795862 F 0 F 3 PERIODIC "
+       "OPEN NON_SINGULAR NON_SINGULAR " + breaks + " T",
+       "forward", {0, 3}, {1, 0, 3}},
+      {"a taper makes none", 500,
+       "swepttapersur plane 0 0 0 0 0 1 1 0 0 forward_v I I I I " + line + " nullbs 0.5 full " + net + " 0 " + breaks +
+           " 0 0 1 2 3",
+       "forward", {0, 0}, {none, none, none}},
   };
   for (const Row& row : rows) {
     File file;
