@@ -365,3 +365,18 @@ TEST(AcisSplSurTest, DamagedSurfacesFailOrAreKeptWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz seeds of spline surfaces read as classes and write back word for word.
+TEST(AcisSplSurTest, TheSplineSeedsReadAsClassesAndWriteBack) {
+  for (const char* name : {"splines_400", "splines_700", "splines_21500"}) {
+    const std::string text = fileText(std::string(testSourceDir()) + "/kit/modeler/acis/fuzz/stream_seeds/" + name + ".sat");
+    File file;
+    ASSERT_TRUE(readModel(file, text)) << name;
+    EXPECT_FALSE(file.keepsUnreadRecords()) << name;
+    EXPECT_EQ(surfaceRecords(satRecords(file)), surfaceRecords(text)) << name;
+  }
+}
+
+}  // namespace
