@@ -262,6 +262,19 @@ void Spl_sur::writeRanges(StreamOut& out) const {
   for (const KeptInterval& range : ranges_) range.write(out);
 }
 
+void Spl_sur::readCommonOrRanges(StreamIn& in) {
+  if (in.version() >= 500) return readCommon(in);
+  readRanges(in);
+  readDiscontinuities(in);
+}
+
+void Spl_sur::writeCommonOrRanges(StreamOut& out) {
+  if (out.version() >= 500) return writeCommon(out);
+  writeRanges(out);
+  out.newLine();
+  writeDiscontinuities(out);
+}
+
 void Spl_sur::readDiscontinuities(StreamIn& in) {
   if (in.version() < 300) return;
   for (Discontinuity_info& info : discontinuities_) info.importFields(in);
@@ -381,12 +394,7 @@ Sum_spl_sur::~Sum_spl_sur() = default;
 void Sum_spl_sur::importFields(StreamIn& in) {
   for (std::unique_ptr<CurveDef>& curve : curves_) curve = readCurveDef(*owningFile(), in);
   origin_ = in.readPosition();
-  if (in.version() >= 500) {
-    readCommon(in);
-  } else {
-    readRanges(in);
-    readDiscontinuities(in);
-  }
+  readCommonOrRanges(in);
 }
 
 void Sum_spl_sur::exportFields(StreamOut& out) {
@@ -396,12 +404,7 @@ void Sum_spl_sur::exportFields(StreamOut& out) {
     writeCurveDef(*curve, out);
   }
   out.newLine().writePosition(origin_).newLine();
-  if (out.version() >= 500) {
-    writeCommon(out);
-  } else {
-    writeRanges(out);
-    writeDiscontinuities(out);
-  }
+  writeCommonOrRanges(out);
 }
 
 void Sum_spl_sur::resolveReferences() {

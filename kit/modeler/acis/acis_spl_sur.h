@@ -77,6 +77,9 @@ class Spl_sur : public SubtypeObject {
   void writeRanges(StreamOut& out) const;
   void readDiscontinuities(StreamIn& in);
   void writeDiscontinuities(StreamOut& out);
+  // The common part from version 500; before, the ranges and (from 300) the discontinuities.
+  void readCommonOrRanges(StreamIn& in);
+  void writeCommonOrRanges(StreamOut& out);
   // Back to the state of a new member, before each read.
   void reset();
   // The u range of the approximation: the knots', the summary's or the bare range.

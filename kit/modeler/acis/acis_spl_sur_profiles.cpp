@@ -110,12 +110,7 @@ void Rot_spl_sur::importFields(StreamIn& in) {
   profile_ = readCurveDef(*owningFile(), in);
   axisRoot_ = in.readPosition();
   axisDirection_ = in.readVector();
-  if (in.version() >= 500) {
-    readCommon(in);
-  } else {
-    readRanges(in);
-    readDiscontinuities(in);
-  }
+  readCommonOrRanges(in);
 }
 
 void Rot_spl_sur::exportFields(StreamOut& out) {
@@ -123,13 +118,7 @@ void Rot_spl_sur::exportFields(StreamOut& out) {
   out.newLine();
   writeCurveDef(*profile_, out);
   out.newLine().writePosition(axisRoot_).newLine().writeVector(axisDirection_).newLine();
-  if (out.version() >= 500) {
-    writeCommon(out);
-  } else {
-    writeRanges(out);
-    out.newLine();
-    writeDiscontinuities(out);
-  }
+  writeCommonOrRanges(out);
 }
 
 void Rot_spl_sur::resolveReferences() {

@@ -24,6 +24,16 @@ constexpr const char* kNet = "nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0
 constexpr const char* kNoBreaks = "0 0 0 0 0 0";
 constexpr const char* kLineX = "straight 0 0 0 1 0 0 I I";
 
+// The pieces the records of the tests are made of.
+const std::string net = kNet;
+const std::string breaks = kNoBreaks;
+const std::string line = kLineX;
+const std::string lineY = "straight 0 0 0 0 1 0 I I";
+const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
+const std::string countedNullLaws = "@8 null_law @8 null_law @8 null_law";  // from version 700
+const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+const std::string circle = "ellipse 0 0 0 0 0 1 1 0 0 1 I I";
+
 std::string surfaceRecords(const std::string& records) { return words(records.substr(records.find("spline-surface"))); }
 
 std::string record(std::int32_t version, const std::string& subtype, const char* sense = "forward") {
@@ -44,14 +54,6 @@ TEST(AcisSplSurTest, EveryMemberReadsAsItsClassAndWritesBackItsOwnVersion) {
     std::string subtype;
     const char* name;  // the identifier from 21200
   };
-  const std::string net = kNet;
-  const std::string breaks = kNoBreaks;
-  const std::string line = kLineX;
-  const std::string lineY = "straight 0 0 0 0 1 0 I I";
-  const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
-  const std::string countedNullLaws = "@8 null_law @8 null_law @8 null_law";  // from version 700
-  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
-  const std::string circle = "ellipse 0 0 0 0 0 1 1 0 0 1 I I";
   const Row rows[] = {
       {"an exact surface of 400 has no level", 400, "exactsur " + net + " 0 " + breaks + " F 0 F 1 I I", "exact_spl_sur"},
       {"one of 200 has no discontinuities nor ranges", 200, "exactsur " + net + " 0", "exact_spl_sur"},
@@ -143,12 +145,6 @@ TEST(AcisSplSurTest, OlderVersionsGetTheFormTheyRead) {
     std::int32_t target;
     std::string written;  // empty: code 6
   };
-  const std::string net = kNet;
-  const std::string breaks = kNoBreaks;
-  const std::string line = kLineX;
-  const std::string lineY = "straight 0 0 0 0 1 0 I I";
-  const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
-  const std::string countedNullLaws = "@8 null_law @8 null_law @8 null_law";  // from version 700
   const std::string sweep21500 = "sweep_spl_sur 21201 normal " + line + " " + lineY +
                                  " angled 0 0 1 1 0 0 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " + countedNullLaws + " full " + net +
                                  " 0 " + breaks + " F";
@@ -228,9 +224,6 @@ TEST(AcisSplSurTest, OlderVersionsGetTheFormTheyRead) {
 // The kit surface of a spline record: the approximation, a sum built from its curves, the
 // surface under a sub-range, none where nothing can be made.
 TEST(AcisSplSurTest, SplinesGiveTheKitSurfaceTheirSubtypeMakes) {
-  const std::string net = kNet;
-  const std::string breaks = kNoBreaks;
-  const std::string line = kLineX;
   // Quadratics over 0..2, along x from (0, 0, 0) to (10, 0, 0) and along y from (0, 0, 5) to
   // (0, 10, 5); from version 500 with their level.
   const auto quadratic = [](const char* level, const char* points) {
@@ -321,10 +314,6 @@ TEST(AcisSplSurTest, AnApiSurfaceWritesAsExactInEveryVersion) {
 // Damage: a sweep without the ends of its sweep fails the whole model; data that does not fit
 // a class (nested without end, looping, counts the record cannot hold) is kept whole.
 TEST(AcisSplSurTest, DamagedSurfacesFailOrAreKeptWhole) {
-  const std::string net = kNet;
-  const std::string breaks = kNoBreaks;
-  const std::string line = kLineX;
-  const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
   const std::string sweepHead = "sweepsur normal " + line + " " + line + " angled 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 1 " + nullLaws;
   File unbounded;
   EXPECT_FALSE(readModel(unbounded, modelOf(500, record(500, sweepHead + " none F 0 I I I OPEN OPEN NON_SINGULAR "
