@@ -195,6 +195,18 @@ void checkDxf(int pick, Form form, int version, const std::uint8_t* data, std::s
 const char kSat[] = "106 0 1 0\n16 Fuzz seed body 12 ACIS 1.06 NT 24 Tue Dec 15 10:00:00 2026\n"
                     "1 9.9999999999999995e-07 1e-10\nbody $-1 $1 $-1 $-1 #\nlump $-1 $-1 $-1 $0 #\n"
                     "End-of-ACIS-data\n";
+// A face on an exact spline surface, and spline surfaces of other kinds beside it.
+const char kSplineSat[] =
+    "400 0 1 0\n16 Fuzz seed body 12 ACIS 4.00 NT 24 Tue Dec 15 10:00:00 2026\n1 9.9999999999999995e-07 1e-10\n"
+    "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+    "face $-1 $-1 $-1 $2 $-1 $4 forward single #\n"
+    "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 10 0 0 0 10 0 10 10 0 "
+    "0 0 0 0 0 0 0 F 0 F 1 I I } I I I I #\n"
+    "spline-surface $-1 forward { rotsur straight 5 0 0 0 0 1 I I 0 0 0 0 0 1 F 0 F 2 I I 0 0 0 0 0 0 } I I I I #\n"
+    "spline-surface $-1 reversed { sumsur straight 0 0 0 1 0 0 I I straight 0 0 0 0 1 0 I I 0 0 0 F 0 F 10 F 0 F 5 "
+    "0 0 0 0 0 0 } I I I I #\n"
+    "spline-surface $-1 forward { subsur F 0 F 1 F 0 F 1 spline forward { ref 0 } I I I I } I I I I #\n"
+    "End-of-ACIS-data\n";
 
 QvModelerGeometryPtr keeperOf(const std::string& bytes) {
   QvMemoryStreamPtr stream = QvMemoryStream::newStream();
@@ -219,9 +231,9 @@ QvDbModelerWire seedWire(std::uint8_t type, int points) {
 }
 
 // The record filled: the body, two wires (one placed), a silhouette, an edges body, a material.
-void fillForSeed(QvDbObject& object, QvDbDatabase& database) {
+void fillForSeed(QvDbObject& object, QvDbDatabase& database, const char* sat) {
   QvDbModelerGeometryImpl& record = recordOf(object);
-  record.modelerGeometry = keeperOf(kSat);
+  record.modelerGeometry = keeperOf(sat);
   record.hasWireframePoint = true;
   record.wireframePoint = {1.0, 2.0, 3.0};
   record.isolineCount = 4;
@@ -248,11 +260,13 @@ void writeSeeds(const std::string& folder) {
   static const char* const kNames[] = {"solid", "region", "body"};
   static const char* const kForms[] = {"copy", "file", "dxf_file", "dxf_copy"};
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  for (int pick = 0; pick < 3; ++pick) {
+  // Every entity holds the plain body; the solid also holds spline surfaces.
+  for (int pick = 0; pick < 4; ++pick) {
+    const bool splines = pick == 3;
     for (int v = 0; v < 5; ++v) {
       for (int form = kCopyBytes; form <= kDxfCopy; ++form) {
-        QvDbObjectPtr object = newEntity(pick, *database);
-        fillForSeed(*object, *database);
+        QvDbObjectPtr object = newEntity(splines ? 0 : pick, *database);
+        fillForSeed(*object, *database, splines ? kSplineSat : kSat);
         const QvDbObjectId id = object->objectId();
         object->closeObject();  // a file takes no object still open with changes
         object = id.openObject(kQvDbForRead);
@@ -266,8 +280,9 @@ void writeSeeds(const std::string& folder) {
           fuzzRequire(object->writeDxf(&filer) == eQvOk);
           for (std::size_t i = 1; i < filer.items.size(); ++i) fuzzDxfPutGroup(bytes, filer.items[i]);
         }
-        writeSeed(folder + "/" + kNames[pick] + "_" + kForms[form] + "_v" + std::to_string(kVersions[v]),
-                  std::uint8_t(pick | v << 2 | form << 5), bytes);
+        writeSeed(folder + "/" + (splines ? "solid_splines" : kNames[pick]) + "_" + kForms[form] + "_v" +
+                      std::to_string(kVersions[v]),
+                  std::uint8_t((splines ? 0 : pick) | v << 2 | form << 5), bytes);
       }
     }
   }
