@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kRangeTolerance = 1e-12;
 constexpr double kAlignTolerance = 1e-10;
+// The largest net a sum of two curves is made into: two long curves of a hostile file would
+// otherwise ask for the product of their lengths.
+constexpr std::int64_t kMaxSumNet = std::int64_t(1) << 20;
 
 constexpr SplSurNames kExactNames{"exact_spl_sur", "exactsur", false};
 constexpr SplSurNames kSumNames{"sum_spl_sur", "sumsur", true};
@@ -425,6 +428,7 @@ bool Sum_spl_sur::makeApproximation(QvGeNurbSurface& target) const {
   // Weights of both directions make no tensor product of the sum.
   if (a.isRational() && b.isRational()) return false;
   const int nU = a.controlPointCount(), nV = b.controlPointCount();
+  if (std::int64_t(nU) * nV > kMaxSumNet) return false;
   QvArray<QvGePoint3d> points;
   QvArray<double> weights;
   points.resize(std::uint32_t(nU * nV));

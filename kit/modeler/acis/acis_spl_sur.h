@@ -129,7 +129,8 @@ class Sum_spl_sur : public Spl_sur {
   void exportFields(StreamOut& out) override;
   void resolveReferences() override;
   // The translation of one curve along a straight other, or the tensor product of the two
-  // curves' B-spline forms (rational ones have no tensor product: none).
+  // curves' B-spline forms (rational ones have no tensor product: none; nor has a net of more
+  // than 2^20 points).
   bool makeApproximation(QvGeNurbSurface& target) const override;
 
  protected:

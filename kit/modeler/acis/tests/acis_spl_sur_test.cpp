@@ -223,6 +223,15 @@ TEST(AcisSplSurTest, OlderVersionsGetTheFormTheyRead) {
 
 // The kit surface of a spline record: the approximation, a sum built from its curves, the
 // surface under a sub-range, none where nothing can be made.
+// An intersection curve of 1100 points along x (0) or y (1), degree 1, at version 400.
+std::string longCurve(int along) {
+  constexpr int kPoints = 1100;
+  std::string text = "intcurve forward { exactcur nubs 1 open " + std::to_string(kPoints);
+  for (int i = 0; i < kPoints; ++i) text += " " + std::to_string(i) + " 1";
+  for (int i = 0; i < kPoints; ++i) text += along == 0 ? " " + std::to_string(i) + " 0 0" : " 0 " + std::to_string(i) + " 0";
+  return text + " 0 null_surface null_surface nullbs nullbs I I 0 0 0 I I } I I";
+}
+
 TEST(AcisSplSurTest, SplinesGiveTheKitSurfaceTheirSubtypeMakes) {
   // Quadratics over 0..2, along x from (0, 0, 0) to (10, 0, 0) and along y from (0, 0, 5) to
   // (0, 10, 5); from version 500 with their level.
@@ -271,6 +280,9 @@ TEST(AcisSplSurTest, SplinesGiveTheKitSurfaceTheirSubtypeMakes) {
        "swepttapersur plane 0 0 0 0 0 1 1 0 0 forward_v I I I I " + line + " nullbs 0.5 full " + net + " 0 " + breaks +
            " 0 0 1 2 3",
        "forward", {0, 0}, {none, none, none}},
+      {"two long curves make no net of their product", 400,
+       "sumsur " + longCurve(0) + " " + longCurve(1) + " 0 0 0 I I I I " + breaks, "forward", {0, 0},
+       {none, none, none}},
   };
   for (const Row& row : rows) {
     File file;
