@@ -254,13 +254,13 @@ void QvGsPixelBuffer::fillTriangle(std::int32_t x0, std::int32_t y0, std::int32_
     fillSpans(w, abLeft ? ab : ac, abLeft ? ac : ab, y, ab.rows, color);
     y += ab.rows;
   } else if (a.y == b.y) {
-    fillRowSpan(w, y, a.x, b.x, color);
+    fillRowSpan(w, a.y, a.x, b.x, color);  // the flat bottom, on its own row
   }
   Edge bc(b, c, w);
   if (bc.rows > 0) {
     const bool bcLeft = bc.x < ac.x;
     fillSpans(w, bcLeft ? bc : ac, bcLeft ? ac : bc, std::max(y, std::max(b.y, w.yMin)), bc.rows, color);
   } else if (b.y == c.y) {
-    fillRowSpan(w, y, b.x, c.x, color);
+    fillRowSpan(w, b.y, b.x, c.x, color);  // the flat top
   }
 }
