@@ -3,6 +3,7 @@
 #include "kit/db/fields/evaluators/field_evaluator_module.h"
 #include "kit/db/recompute/recompute_module.h"
 #include "kit/gs/bitmap/bitmap_module.h"
+#include "kit/gs/raster/raster_module.h"
 #include "kit/host/db_root_module.h"
 #include "kit/modeler/modeler_module.h"
 
@@ -10,11 +11,9 @@
 
 namespace {
 
-QvRxModule* rasterEntry(const QvString& name) { return new QvRxStaticModule<QvRxModule>(name); }
-
 const QvRxStaticModuleEntry staticModules[] = {
     {kQvBitmapModuleName, qvBitmapModuleEntry},
-    {u"RasterProcessor.tlx", rasterEntry},
+    {kQvRasterProcessorModuleName, qvRasterProcessorEntry},
     {kQvDbRootModuleName, qvDbRootModuleEntry},
     {kQvModelerGeometryModuleName, qvModelerModuleEntry},
     {kQvRecomputeDimBlockModuleName, qvRecomputeDimBlockModuleEntry},

@@ -94,8 +94,10 @@ bool isOfKind(const QvDbObjectId& id, const std::set<std::string>& kinds) {
   });
 }
 
-std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database,
-                                             const std::set<std::string>& kinds) {
+}  // namespace
+
+std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
+                                                const std::set<std::string>& kinds) {
   std::vector<QvDbObjectId> ids;
   QvDbObjectPtr opened =
       database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
@@ -105,6 +107,8 @@ std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database,
     if (isOfKind(it->objectId(), kinds)) ids.push_back(it->objectId());
   return ids;
 }
+
+namespace {
 
 // Draws every entity that opens; one that fails to draw is left out.
 void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& ids) {
@@ -207,20 +211,26 @@ Fit fitOf(const QvGeExtents3d& extents) {
 
 }  // namespace
 
-void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
-                           const std::set<std::string>& kinds) {
-  const std::vector<QvDbObjectId> ids = modelSpaceEntities(database, kinds);
+bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids,
+                    QvGeExtents3d& extents) {
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
-
-  // The geometry measured first gives the scale the curves are sampled for (a chord strays at
-  // most one device unit); the page is then fitted to the chords drawn, as a device sees them.
   QvGiBaseVectorizer measuring;
   measuring.setContext(&context);
   QvGiExtAccum box;
   measuring.outputConnector().setSink(&box.geometry());
   drawAll(measuring, ids);
+  return box.extents(extents);
+}
+
+void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
+                           const std::set<std::string>& kinds) {
+  const std::vector<QvDbObjectId> ids = qvModelSpaceEntityIds(database, kinds);
+  QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
+
+  // The geometry measured first gives the scale the curves are sampled for (a chord strays at
+  // most one device unit); the page is then fitted to the chords drawn, as a device sees them.
   QvGeExtents3d extents;
-  if (!box.extents(extents)) return;
+  if (!qvDrawnExtents(database, ids, extents)) return;
   const double scale = fitOf(extents).scale;
 
   QvGiBaseVectorizer drawing;

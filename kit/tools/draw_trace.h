@@ -6,8 +6,19 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "kit/db/core/ids/object_id.h"
 
 class QvDbDatabase;
+class QvGeExtents3d;
+
+// The model-space entities of these kinds (every kind when empty), in drawing order.
+std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
+                                                const std::set<std::string>& kinds = {});
+// The extents of what the entities draw, through the vectorizer; false when nothing is drawn.
+bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids,
+                    QvGeExtents3d& extents);
 
 // kinds: the DXF record names of the entities drawn ("LINE", "ARC", ...); empty: every kind.
 void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,

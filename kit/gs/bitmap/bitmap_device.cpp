@@ -5,6 +5,7 @@
 #include "kit/gi/raster_image_desc.h"
 #include "kit/gi/raster_services.h"
 #include "kit/gs/base_view.h"
+#include "kit/rx/color_word.h"
 #include "kit/rx/raise.h"
 
 QvGsBitmapVectorizeDevice::QvGsBitmapVectorizeDevice()
@@ -38,10 +39,16 @@ QvSmartPtr<QvGiRasterImage> ExBitmapDevice::rasterImage() const {
   target->setHeightInPixels(pixels().heightInPixels());
   target->setBitsPerPixel(std::uint32_t(bitsPerPixel_));
   target->editChannelLayout() = kQvGiPixels32;
-  // Four bytes per colour as they lie in memory; the description lives only for the call.
-  const std::vector<std::uint32_t>& palette = logicalPalette();
-  target->setPalette(std::uint32_t(palette.size() * 4),
-                     reinterpret_cast<const std::uint8_t*>(palette.data()));
+  // The palette's device colours as entries of that layout: blue, green, red, a spare byte.
+  // The bytes live only for the call, as the description does.
+  std::vector<std::uint8_t> palette;
+  for (const std::uint32_t color : logicalPalette()) {
+    const QvRgb rgb = qvRgbOfDeviceColor(color);
+    palette.insert(palette.end(), {rgb.blue, rgb.green, rgb.red, 0});
+  }
+  target->setPalette(std::uint32_t(palette.size()), palette.data());
   target->setLineAlignment(pixels().lineAlignment());
-  return qvConvertRasterImage(pixels(), QvGiRasterConversion(), *target);
+  QvGiRasterConversion conversion;
+  conversion.option = kQvGiRasterIndexedAllowed;
+  return qvConvertRasterImage(pixels(), conversion, *target);
 }

@@ -53,6 +53,9 @@ TEST(KittoolKitdraw, ArgumentsThatCannotBeUsedAreRefused) {
       {"--kinds", 2},
       {"--kinds , FILE", 2},          // no kind named
       {"--frobnicate FILE", 2},
+      {"--bitmap", 2},
+      {"--bits 8 FILE", 2},           // a depth without a picture
+      {"--bitmap out.bmp --bits 12 FILE", 2},
       {"A B C", 2},
       {"FILE Layout1", 1},            // only model space
       {"/nonexistent.dwg", 1},

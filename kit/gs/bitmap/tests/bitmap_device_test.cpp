@@ -11,6 +11,7 @@
 #include "kit/gi/vectorize/tests/drawing_fixture.h"
 #include "kit/gs/bitmap/bitmap_module.h"
 #include "kit/gs/bitmap/bitmap_view.h"
+#include "kit/gs/raster/raster_module.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -85,6 +86,27 @@ TEST_F(BitmapDeviceTest, OnlyTheDepthsThePictureCanBeReadAtAreAccepted) {
     EXPECT_EQ(qvCodeThrownBy([&] { bitmap().setBitsPerPixel(bits); }), eQvInvalidInput) << bits;
     EXPECT_EQ(bitmap().bitsPerPixel(), 24);
   }
+}
+
+TEST_F(BitmapDeviceTest, ThePictureReadAtEightBitsTakesTheNearestColoursOfThePalette) {
+  QvGsViewPtr view = worldView(4, 2);
+  const std::uint32_t palette[3] = {0x000000, 0x0000FF, 0xFFFFFF};  // black, red, white
+  device->setLogicalPalette(palette, 3);
+  device->setBackgroundColor(0x0000F0);  // nearly red
+  device->update(nullptr);
+  bitmap().setBitsPerPixel(8);
+  // Read through the palette only while the raster processing module runs.
+  EXPECT_EQ(qvCodeThrownBy([&] { bitmap().rasterImage(); }), eQvNotThatKindOfClass);
+  QvRxStaticModule<QvRasterProcessingServicesImpl> raster(kQvRasterProcessorModuleName);
+  raster.startModule();
+  QvSmartPtr<QvGiRasterImage> image = bitmap().rasterImage();
+  raster.stopModule();
+  ASSERT_EQ(image->bitsPerPixel(), 8u);
+  ASSERT_EQ(image->paletteEntryCount(), 3u);
+  EXPECT_EQ(image->paletteEntry(1), 0x0000FFu);
+  EXPECT_EQ(image->linesAddress()[3], 1);
+  bitmap().setBitsPerPixel(24);
+  EXPECT_EQ(bitmap().rasterImage().get(), static_cast<QvGiRasterImage*>(&bitmap().pixels()));
 }
 
 TEST_F(BitmapDeviceTest, LinesCirclesAndFilledPolygonsReachTheirPixels) {
