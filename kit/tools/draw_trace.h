@@ -23,3 +23,7 @@ bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids
 // kinds: the DXF record names of the entities drawn ("LINE", "ARC", ...); empty: every kind.
 void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
                            const std::set<std::string>& kinds = {});
+// The same through a graphics-system view: its camera fitted to the extents of what is drawn,
+// its root drawables the entities, its conveyor delivering device coordinates to the printer.
+void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
+                             const std::set<std::string>& kinds = {});

@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "                 e.g. LINE,ARC)\n"
     "  --bitmap OUT   render model space through the bitmap device into the BMP file OUT\n"
     "                 (1000 x 707 pixels, white background) instead of printing calls\n"
-    "  --bits N       the picture's depth: 24 (the default) or 8 (through the palette)\n";
+    "  --bits N       the picture's depth: 24 (the default) or 8 (through the palette)\n"
+    "  --gs           print the calls as drawn through a graphics-system view\n";
 
 struct Arguments {
   std::string file;
@@ -40,6 +41,7 @@ struct Arguments {
   std::set<std::string> kinds;
   std::string bitmap;
   int bits = 24;
+  bool gs = false;
 };
 
 std::set<std::string> parseKinds(const std::string& list) {
@@ -63,6 +65,8 @@ int parseArguments(int argc, char** argv, Arguments& out) {
       if (i + 1 >= argc) return 2;
       out.kinds = parseKinds(argv[++i]);
       if (out.kinds.empty()) return 2;
+    } else if (argument == "--gs") {
+      out.gs = true;
     } else if (argument == "--bitmap") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') return 2;
       out.bitmap = argv[++i];
@@ -109,10 +113,12 @@ int draw(const Arguments& arguments) {
     auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
     made.release();
     if (database.isNull()) qvRaise(eQvNotThatKindOfClass);
-    if (arguments.bitmap.empty())
-      qvDrawModelSpaceTrace(*database, std::cout, arguments.kinds);
-    else
+    if (!arguments.bitmap.empty())
       render(*database, arguments);
+    else if (arguments.gs)
+      qvDrawModelSpaceTraceGs(*database, std::cout, arguments.kinds);
+    else
+      qvDrawModelSpaceTrace(*database, std::cout, arguments.kinds);
     database.release();
     session.stop();
   } catch (const QvError& error) {

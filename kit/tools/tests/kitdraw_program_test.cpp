@@ -135,3 +135,28 @@ TEST(KittoolKitdraw, DimensionsDrawThroughTheirBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through a graphics-system view the same calls come out as through the vectorizer alone.
+TEST(KittoolKitdraw, TheGraphicsSystemPathDrawsAsTheDirectOne) {
+  struct Case {
+    const char* file;
+    const char* kinds;
+  } const cases[] = {
+      {"r2000-entities-2d.dwg", "LINE,ARC,LWPOLYLINE,TEXT,SOLID,POINT,INSERT,DIMENSION"},
+      {"r2000-sample.dwg", "ARC,ELLIPSE,SPLINE,POLYLINE,HATCH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string arguments = std::string("--kinds ") + c.kinds + " " + kitdrawFile(c.file);
+    const KittoolRun direct = kittoolRun("kitdraw", arguments, false);
+    const KittoolRun viewed = kittoolRun("kitdraw", "--gs " + arguments, false);
+    ASSERT_EQ(direct.status, 0);
+    ASSERT_EQ(viewed.status, 0);
+    EXPECT_GT(traceLines(direct.out).size(), 50u);
+    expectSameCalls(viewed.out, direct.out);
+  }
+}
+
+}  // namespace
