@@ -53,7 +53,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double lensLength() const { return lens_; }
   void setLensLength(double length);
   std::int32_t renderMode() const { return renderMode_; }
-  void setRenderMode(std::int32_t mode);
+  // A change invalidates the view.
+  virtual void setRenderMode(std::int32_t mode);
+  // Render mode -1 draws for extents (kind 7), every other the standard kind.
+  std::uint32_t regenerationKind() const override;
   // The effective field: the requested one widened to the proportions of the view's window on
   // the device.
   double fieldWidth() const;
@@ -136,6 +139,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGsClientViewInfo info_;
   std::int32_t number_ = 0;
   bool numbered_ = false;
+
+ protected:
+  std::int32_t renderMode_ = 0;
+
+ private:
   QvGeTransform3d worldToDevice_;
   bool worldToDeviceValid_ = false;
   std::vector<Root> roots_;
@@ -149,7 +157,6 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double width_ = 0.0, height_ = 0.0;
   QvGsDeviceRect rect_{0, 0, 1, 1};
   QvGePoint2d windowLow_{0, 0}, windowHigh_{1, 1};
-  std::int32_t renderMode_ = 0;
   std::int32_t failed_ = 0;
   QvResultCode firstFailure_ = 0;
 };

@@ -87,6 +87,10 @@ void QvGsBaseVectorizeView::setRenderMode(std::int32_t mode) {
 
 // ---- Field --------------------------------------------------------------------------------
 
+std::uint32_t QvGsBaseVectorizeView::regenerationKind() const {
+  return renderMode_ == -1 ? kQvGiRegenExtents : kQvGiRegenStandard;
+}
+
 double QvGsBaseVectorizeView::deviceAspectRatio() const {
   double a = (windowHigh_.y - windowLow_.y) * (rect_.yMax - rect_.yMin);
   double b = (windowHigh_.x - windowLow_.x) * (rect_.xMax - rect_.xMin);

@@ -81,6 +81,8 @@ QvGsBitmapVectorizeView::QvGsBitmapVectorizeView() {
   outputConnector().setSink(&linetyper_);
 }
 
+void QvGsBitmapVectorizeView::setRenderMode(std::int32_t mode) { renderMode_ = mode == -1 || mode == 0 ? mode : 1; }
+
 QvGsBitmapVectorizeDevice& QvGsBitmapVectorizeView::bitmapDevice() const {
   return static_cast<QvGsBitmapVectorizeDevice&>(*device());
 }

@@ -19,6 +19,9 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView {
   QvGsBitmapVectorizeView();
 
   void beginViewVectorization() override;
+  // Modes -1 (extents) and 0 (wireframe) are kept; every other draws as 1: there is no
+  // hidden-line stage to draw mode 2 with. Nothing is invalidated.
+  void setRenderMode(std::int32_t mode) override;
   // The device colour primitives are drawn in now. A colour index outside the device's
   // logical palette draws in the foreground colour and is counted.
   std::uint32_t currentColor();

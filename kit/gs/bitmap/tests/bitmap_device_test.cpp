@@ -109,6 +109,20 @@ TEST_F(BitmapDeviceTest, ThePictureReadAtEightBitsTakesTheNearestColoursOfThePal
   EXPECT_EQ(bitmap().rasterImage().get(), static_cast<QvGiRasterImage*>(&bitmap().pixels()));
 }
 
+TEST_F(BitmapDeviceTest, RenderModesFallBackToWhatTheViewDraws) {
+  QvGsViewPtr view = worldView(4, 4);
+  struct Case {
+    std::int32_t mode, kept;
+    std::uint32_t regeneration;
+  } const cases[] = {{-1, -1, kQvGiRegenExtents}, {0, 0, kQvGiRegenStandard}, {2, 1, kQvGiRegenStandard},
+                     {5, 1, kQvGiRegenStandard}};
+  for (const Case& c : cases) {
+    view->setRenderMode(c.mode);
+    EXPECT_EQ(view->renderMode(), c.kept) << c.mode;
+    EXPECT_EQ(view->regenerationKind(), c.regeneration) << c.mode;
+  }
+}
+
 TEST_F(BitmapDeviceTest, LinesCirclesAndFilledPolygonsReachTheirPixels) {
   QvGsViewPtr view = worldView(30, 30);
   line.world = [](QvGiWorldDraw& draw) {
