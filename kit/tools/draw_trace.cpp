@@ -289,6 +289,19 @@ void lookAt(QvGsBaseVectorizeView& view, const QvGePoint3d& low, const QvGePoint
 
 }  // namespace
 
+double qvFitViewToChords(QvGsBaseVectorizeView& view, const QvGeExtents3d& extents) {
+  lookAt(view, extents.minPoint(), extents.maxPoint());
+  const double measuredWidth = view.fieldWidth();
+  QvGeExtents3d drawn;
+  for (const Figure& figure : figuresThrough(view, 1.0))
+    for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
+  if (!drawn.isValidExtents()) return 1.0;
+  const QvGeTransform3d toWorld = view.worldToDeviceMatrix().inverted();
+  QvGePoint3d low = drawn.minPoint(), high = drawn.maxPoint();
+  lookAt(view, low.applyTransform(toWorld), high.applyTransform(toWorld));
+  return measuredWidth / view.fieldWidth();
+}
+
 void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
                              const std::set<std::string>& kinds) {
   const std::vector<QvDbObjectId> ids = qvModelSpaceEntityIds(database, kinds);
@@ -298,22 +311,13 @@ void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
 
   // A view of the device rectangle whose conveyor delivers device coordinates. Its y runs
   // down from the top, as on a screen (the view keeps the turn of curves so), and is turned
-  // up again for printing. As on the direct path, the extents measured give the scale curves
-  // are sampled for, and the camera is then fitted to the chords drawn.
+  // up again for printing.
   QvRxObjectImpl<QvGsBaseVectorizeView> view;
   view.setDrawContext(&context);
   view.setViewportRect({0, kDeviceHeight, kDeviceWidth, 0});
   for (const QvDbObjectId& id : ids) view.addDrawableId(id.stub());
-  lookAt(view, extents.minPoint(), extents.maxPoint());
-  const double measuredWidth = view.fieldWidth();
-  QvGeExtents3d drawn;
-  for (const Figure& figure : figuresThrough(view, 1.0))
-    for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
-  if (!drawn.isValidExtents()) return;
-  const QvGeTransform3d toWorld = view.worldToDeviceMatrix().inverted();
-  QvGePoint3d low = drawn.minPoint(), high = drawn.maxPoint();
-  lookAt(view, low.applyTransform(toWorld), high.applyTransform(toWorld));
-  const std::vector<Figure> figures = figuresThrough(view, measuredWidth / view.fieldWidth());
+  const double deviation = qvFitViewToChords(view, extents);
+  const std::vector<Figure> figures = figuresThrough(view, deviation);
   view.eraseAllDrawables();
   QvGeTransform3d yUp;
   yUp(1, 1) = -1.0;

@@ -24,15 +24,6 @@ QvSmartPtr<QvGsModule> bitmapModule() {
   return QvSmartPtr<QvGsModule>(loaded.get());
 }
 
-// The camera looks down on the extents' middle with the extents as its field.
-void fitCamera(QvGsBaseVectorizeView& view, const QvGeExtents3d& extents) {
-  const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
-  const QvGePoint3d middle = extents.minPoint() + size * 0.5;
-  const QvGePoint3d target(middle.x, middle.y, 0);
-  const double width = size.x > 0 ? size.x : 1.0, height = size.y > 0 ? size.y : 1.0;
-  view.setView(target + QvGeVector3d(0, 0, 1), target, QvGeVector3d(0, 1, 0), width, height);
-}
-
 void putLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count) {
   for (int k = 0; k < count; ++k) bytes.push_back(std::uint8_t(value >> (8 * k)));
 }
@@ -60,8 +51,18 @@ QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvMo
   QvGsViewPtr view = device->createView();
   device->addView(view.get());
   view->setViewportRectPixels(device->deviceRect());
-  fitCamera(*view, extents);
   for (const QvDbObjectId& id : ids) view->addDrawableId(id.stub());
+  // Fitted as kitdraw's calls are, on a device of the picture's size.
+  {
+    QvRxObjectImpl<QvGsBaseVectorizeView> fitting;
+    fitting.setDrawContext(&context);
+    fitting.setViewportRectPixels(device->deviceRect());
+    for (const QvDbObjectId& id : ids) fitting.addDrawableId(id.stub());
+    qvFitViewToChords(fitting, extents);
+    view->setView(fitting.position(), fitting.target(), fitting.upVector(), fitting.fieldWidth(),
+                  fitting.fieldHeight());
+    fitting.eraseAllDrawables();
+  }
   device->update(nullptr);
   picture.failedEntities = view->failedDrawables();
   picture.colorsOutsidePalette = static_cast<QvGsBitmapVectorizeView&>(*view).colorsOutsidePalette();

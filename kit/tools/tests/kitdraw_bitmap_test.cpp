@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/gs/bitmap/pixel_buffer.h"
+#include "kit/rx/color_word.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
@@ -103,6 +106,80 @@ TEST(KittoolKitdrawBitmap, ModelSpaceIsInkedWhereItsDeviceCallsLieAndNowhereElse
     // About 10000 pixels of lines, text and fills.
     EXPECT_GT(inside, 5000);
   }
+}
+
+// A device call trace (10000 x 7071, y up) drawn by the kit's rasteriser at a tenth of its
+// size on white: lines as lines, each polygon ring as a fan of triangles.
+void rasteriseTrace(const std::string& trace, QvGsPixelBuffer& pixels) {
+  const QvDevicePalette& palette = qvBackgroundDevicePalette(0xFFFFFF);
+  const auto x = [](long v) { return QvGsPixelBuffer::roundHalfUp(v / 10.0); };
+  const auto y = [&](long v) { return QvGsPixelBuffer::roundHalfUp(pixels.height() - v / 10.0); };
+  std::uint32_t color = palette[7];
+  long penX = 0, penY = 0;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    std::vector<long> n;
+    for (long v = 0; in >> v;) n.push_back(v);
+    const auto fan = [&](const long* ring, long count) {
+      for (long k = 2; k < count; ++k)
+        pixels.fillTriangle(x(ring[0]), y(ring[1]), x(ring[2 * k - 2]), y(ring[2 * k - 1]), x(ring[2 * k]),
+                            y(ring[2 * k + 1]), color);
+    };
+    if (verb == "color") {
+      color = palette[std::size_t(n.at(0)) & 0xFF];
+    } else if (verb == "moveTo") {
+      penX = n.at(0), penY = n.at(1);
+    } else if (verb == "lineTo") {
+      pixels.drawLine(x(penX), y(penY), x(n.at(0)), y(n.at(1)), color);
+      penX = n.at(0), penY = n.at(1);
+    } else if (verb == "polygon") {
+      fan(n.data(), long(n.size() / 2));
+    } else if (verb == "polyPolygon") {
+      for (std::size_t at = 1, ring = 0; ring < std::size_t(n.at(0)); ++ring) {
+        const long count = n.at(at);
+        fan(n.data() + at + 1, count);
+        at += 1 + 2 * std::size_t(count);
+      }
+    }
+  }
+}
+
+// The share of the kit's picture of model space that differs from the calls of tracer (a
+// program printing device calls) put into pixels by the kit's rasteriser.
+double differingShare(const char* tracer) {
+  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const KittoolRun calls = kittoolRun(tracer, file, false);
+  EXPECT_EQ(calls.status, 0);
+  QvRxObjectImpl<QvGsPixelBuffer> traced;
+  traced.resizeAndClear(1000, 707, 0xFFFFFF);
+  rasteriseTrace(calls.out, traced);
+  const std::string picture = testScratchPath(std::string("sample-") + tracer + ".bmp");
+  EXPECT_EQ(kittoolRun("kitdraw", file + " --bitmap " + picture).status, 0);
+  const Bmp kit = readBmp(picture);
+  if (kit.width != 1000 || kit.height != 707) return 1.0;
+  long differing = 0, inked = 0;
+  for (int row = 0; row < 707; ++row)
+    for (int column = 0; column < 1000; ++column) {
+      const QvRgb rgb = qvRgbOfDeviceColor(traced.pixelAt(column, row));
+      const std::uint32_t drawn = std::uint32_t(rgb.red) << 16 | std::uint32_t(rgb.green) << 8 | rgb.blue;
+      differing += drawn != kit.rgb(column, row);
+      inked += drawn != 0xFFFFFF;
+    }
+  EXPECT_GT(inked, 5000);
+  std::printf("%s: %ld of %d pixels differ (%.2f %%)\n", tracer, differing, 1000 * 707,
+              100.0 * double(differing) / (1000 * 707));
+  return double(differing) / (1000 * 707);
+}
+
+// The picture is what the view's conveyor gives the rasteriser: the kit's own calls of the
+// same drawing, rasterised, agree with it but for rounding. The toolkit's calls differ more,
+// where the two draw the drawing differently (1.32 % when this was written).
+TEST(KittoolKitdrawBitmap, ThePictureIsTheDrawingsCallsInPixels) {
+  EXPECT_LT(differingShare("kitdraw"), 0.005);
+  EXPECT_LT(differingShare("hctdraw"), 0.015);
 }
 
 }  // namespace
