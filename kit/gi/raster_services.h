@@ -9,7 +9,10 @@
 #include "kit/gi/raster_image.h"
 #include "kit/rx/rx_module.h"
 
-// The conversion's settings; brightness, contrast and fade are neutral at 50, 50 and 0.
+// The conversion's settings; brightness, contrast and fade are neutral at 50, 50 and 0, the
+// fade blends toward color (0x00BBGGRR). Without kQvGiRasterIndexedAllowed in option the
+// result is direct colour.
+inline constexpr std::uint8_t kQvGiRasterIndexedAllowed = 0x1;
 struct QvGiRasterConversion {
   std::uint8_t option = 0;
   double brightness = 50.0, contrast = 50.0, fade = 0.0;

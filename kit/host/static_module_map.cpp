@@ -2,6 +2,8 @@
 
 #include "kit/db/fields/evaluators/field_evaluator_module.h"
 #include "kit/db/recompute/recompute_module.h"
+#include "kit/gs/bitmap/bitmap_module.h"
+#include "kit/gs/raster/raster_module.h"
 #include "kit/host/db_root_module.h"
 #include "kit/modeler/modeler_module.h"
 
@@ -9,13 +11,9 @@
 
 namespace {
 
-QvRxModule* bitmapEntry(const QvString& name) { return new QvRxStaticModule<BitmapModule>(name); }
-
-QvRxModule* rasterEntry(const QvString& name) { return new QvRxStaticModule<QvRxModule>(name); }
-
 const QvRxStaticModuleEntry staticModules[] = {
-    {u"WinBitmap.gs", bitmapEntry},
-    {u"RasterProcessor.tlx", rasterEntry},
+    {kQvBitmapModuleName, qvBitmapModuleEntry},
+    {kQvRasterProcessorModuleName, qvRasterProcessorEntry},
     {kQvDbRootModuleName, qvDbRootModuleEntry},
     {kQvModelerGeometryModuleName, qvModelerModuleEntry},
     {kQvRecomputeDimBlockModuleName, qvRecomputeDimBlockModuleEntry},
@@ -27,6 +25,3 @@ const QvRxStaticModuleEntry staticModules[] = {
 
 const QvRxStaticModuleEntry* qvKitStaticModuleMap() { return staticModules; }
 
-QvRxClass* BitmapModule::runtimeClass() const { return qvCoreClass(QvCoreClass::QvGsModule); }
-
-QvRxObjectPtr BitmapModule::createDevice() { QV_NOT_BUILT("the bitmap device"); }

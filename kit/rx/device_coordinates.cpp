@@ -7,10 +7,11 @@
 #include "kit/rx/raise.h"
 
 std::int32_t qvDeviceUnit(double value) {
-  const double rounded = std::trunc(value >= 0 ? value + 0.5 : value - 0.5);
-  if (std::isnan(value) || rounded > 2147483647.0 || rounded < -2147483648.0)
+  // The range is tested before truncation: 2147483646.5 gives 2147483647, 2147483647.0 fails.
+  const double shifted = value >= 0 ? value + 0.5 : value - 0.5;
+  if (std::isnan(value) || shifted > 2147483647.0 || shifted < -2147483648.0)
     qvRaise(eQvArithmeticOverflow);
-  return std::int32_t(rounded);
+  return std::int32_t(std::trunc(shifted));
 }
 
 QvDeviceRect qvDeviceRect(const double (&rect)[4]) {

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-// Halves round away from zero; code 308 when the rounded value leaves the 32-bit range.
+// Halves round away from zero; code 308 when the value moved by the half leaves the 32-bit
+// range (tested before truncation, so 2147483647.0 and -2147483648.0 fail).
 std::int32_t qvDeviceUnit(double value);
 
 struct QvDeviceRect {

@@ -17,6 +17,7 @@
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/gs/base_view.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/rx_class.h"
@@ -94,8 +95,10 @@ bool isOfKind(const QvDbObjectId& id, const std::set<std::string>& kinds) {
   });
 }
 
-std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database,
-                                             const std::set<std::string>& kinds) {
+}  // namespace
+
+std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
+                                                const std::set<std::string>& kinds) {
   std::vector<QvDbObjectId> ids;
   QvDbObjectPtr opened =
       database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
@@ -105,6 +108,8 @@ std::vector<QvDbObjectId> modelSpaceEntities(QvDbDatabase& database,
     if (isOfKind(it->objectId(), kinds)) ids.push_back(it->objectId());
   return ids;
 }
+
+namespace {
 
 // Draws every entity that opens; one that fails to draw is left out.
 void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& ids) {
@@ -207,20 +212,26 @@ Fit fitOf(const QvGeExtents3d& extents) {
 
 }  // namespace
 
-void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
-                           const std::set<std::string>& kinds) {
-  const std::vector<QvDbObjectId> ids = modelSpaceEntities(database, kinds);
+bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids,
+                    QvGeExtents3d& extents) {
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
-
-  // The geometry measured first gives the scale the curves are sampled for (a chord strays at
-  // most one device unit); the page is then fitted to the chords drawn, as a device sees them.
   QvGiBaseVectorizer measuring;
   measuring.setContext(&context);
   QvGiExtAccum box;
   measuring.outputConnector().setSink(&box.geometry());
   drawAll(measuring, ids);
+  return box.extents(extents);
+}
+
+void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
+                           const std::set<std::string>& kinds) {
+  const std::vector<QvDbObjectId> ids = qvModelSpaceEntityIds(database, kinds);
+  QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
+
+  // The geometry measured first gives the scale the curves are sampled for (a chord strays at
+  // most one device unit); the page is then fitted to the chords drawn, as a device sees them.
   QvGeExtents3d extents;
-  if (!box.extents(extents)) return;
+  if (!qvDrawnExtents(database, ids, extents)) return;
   const double scale = fitOf(extents).scale;
 
   QvGiBaseVectorizer drawing;
@@ -244,4 +255,73 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   const Fit fit = fitOf(drawn);
   TracePrinter printer(out);
   for (const Figure& figure : collector.figures) printer.figure(figure, fit.toDevice);
+}
+
+namespace {
+
+// The figures a view draws of its root drawables, curves within deviation device units.
+std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation) {
+  FigureCollector collector(view);
+  QvGiDeviationTable deviations;
+  for (int kind = 0; kind < 5; ++kind) deviations.append(deviation);
+  collector.setDeviation(deviations);
+  QvGiLinetyper linetyper(&collector);
+  linetyper.setDrawContext(&view);
+  linetyper.setDeviation(deviations);
+  linetyper.setShortestPattern(1.0);
+  view.outputConnector().setSink(&linetyper);
+  view.beginViewVectorization();
+  view.update();
+  view.endViewVectorization();
+  view.outputConnector().setSink(qvGiEmptySink());
+  return std::move(collector.figures);
+}
+
+// The camera looks down on the middle of the box between two corners, the box its field.
+void lookAt(QvGsBaseVectorizeView& view, const QvGePoint3d& low, const QvGePoint3d& high) {
+  const QvGeVector3d size = high - low;
+  const QvGePoint3d middle = low + size * 0.5;
+  const QvGePoint3d target(middle.x, middle.y, 0);
+  const double width = std::fabs(size.x), height = std::fabs(size.y);
+  view.setView(target + QvGeVector3d(0, 0, 1), target, QvGeVector3d(0, 1, 0), width > 0 ? width : 1.0,
+               height > 0 ? height : 1.0);
+}
+
+}  // namespace
+
+double qvFitViewToChords(QvGsBaseVectorizeView& view, const QvGeExtents3d& extents) {
+  lookAt(view, extents.minPoint(), extents.maxPoint());
+  const double measuredWidth = view.fieldWidth();
+  QvGeExtents3d drawn;
+  for (const Figure& figure : figuresThrough(view, 1.0))
+    for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
+  if (!drawn.isValidExtents()) return 1.0;
+  const QvGeTransform3d toWorld = view.worldToDeviceMatrix().inverted();
+  QvGePoint3d low = drawn.minPoint(), high = drawn.maxPoint();
+  lookAt(view, low.applyTransform(toWorld), high.applyTransform(toWorld));
+  return measuredWidth / view.fieldWidth();
+}
+
+void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
+                             const std::set<std::string>& kinds) {
+  const std::vector<QvDbObjectId> ids = qvModelSpaceEntityIds(database, kinds);
+  QvGeExtents3d extents;
+  if (!qvDrawnExtents(database, ids, extents)) return;
+  QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
+
+  // A view of the device rectangle whose conveyor delivers device coordinates. Its y runs
+  // down from the top, as on a screen (the view keeps the turn of curves so), and is turned
+  // up again for printing.
+  QvRxObjectImpl<QvGsBaseVectorizeView> view;
+  view.setDrawContext(&context);
+  view.setViewportRect({0, kDeviceHeight, kDeviceWidth, 0});
+  for (const QvDbObjectId& id : ids) view.addDrawableId(id.stub());
+  const double deviation = qvFitViewToChords(view, extents);
+  const std::vector<Figure> figures = figuresThrough(view, deviation);
+  view.eraseAllDrawables();
+  QvGeTransform3d yUp;
+  yUp(1, 1) = -1.0;
+  yUp(1, 3) = kDeviceHeight;
+  TracePrinter printer(out);
+  for (const Figure& figure : figures) printer.figure(figure, yUp);
 }

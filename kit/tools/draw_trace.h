@@ -6,9 +6,30 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "kit/db/core/ids/object_id.h"
 
 class QvDbDatabase;
+class QvGeExtents3d;
+class QvGsBaseVectorizeView;
+
+// The model-space entities of these kinds (every kind when empty), in drawing order.
+std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
+                                                const std::set<std::string>& kinds = {});
+// The extents of what the entities draw, through the vectorizer; false when nothing is drawn.
+bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids,
+                    QvGeExtents3d& extents);
 
 // kinds: the DXF record names of the entities drawn ("LINE", "ARC", ...); empty: every kind.
 void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
                            const std::set<std::string>& kinds = {});
+// Fits the view's camera as the direct path fits its page: the extents measured give the scale
+// curves are sampled for (one device unit), and the camera is then fitted to the chords drawn
+// at that scale. The deviation, in device units of the fitted view, that samples curves as
+// the first drawing did.
+double qvFitViewToChords(QvGsBaseVectorizeView& view, const QvGeExtents3d& extents);
+// The same through a graphics-system view: its camera fitted to the extents of what is drawn,
+// its root drawables the entities, its conveyor delivering device coordinates to the printer.
+void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
+                             const std::set<std::string>& kinds = {});

@@ -11,6 +11,8 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/dimension_recompute.h"
 #include "kit/host/static_module_map.h"
+#include "kit/gs/bitmap/bitmap_device.h"
+#include "kit/gs/bitmap/bitmap_module.h"
 #include "kit/gi/font_services.h"
 #include "kit/gi/fonts/font_table.h"
 #include "kit/gi/fonts/shx_font.h"
@@ -58,8 +60,13 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapRasterModelerAndRecomputeModules) {
   QvSmartPtr<QvRxModule> bitmap = linker->loadModule(u"WinBitmap.gs", false);
   ASSERT_FALSE(bitmap.isNull());
   EXPECT_EQ(bitmap->runtimeClass(), qvCoreClass(QvCoreClass::QvGsModule));
-  EXPECT_EQ(qvCodeThrownBy([&] { static_cast<BitmapModule*>(bitmap.get())->createDevice(); }),
-            eQvNotImplementedYet);
+  {
+    // The linked-in module makes bitmap devices, each holding a use of the module.
+    QvGsDevicePtr device = static_cast<BitmapModule*>(bitmap.get())->createBitmapDevice();
+    ASSERT_FALSE(device.isNull());
+    EXPECT_EQ(device->module(), static_cast<QvGsBaseModule*>(static_cast<BitmapModule*>(bitmap.get())));
+    EXPECT_NE(dynamic_cast<ExBitmapDevice*>(device.get()), nullptr);
+  }
   bitmap.release();
   EXPECT_FALSE(linker->loadApplication(u"RasterProcessor", false).isNull());
   // The dimension block recompute gives every dimension class its extension.

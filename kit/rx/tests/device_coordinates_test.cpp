@@ -15,9 +15,9 @@ TEST(DeviceCoordinates, HalvesRoundAwayFromZeroWithinThe32BitRange) {
     std::int32_t unit;
   } cases[] = {{2.5, 3},           {-2.5, -3},         {2.4, 2},
                {-2.4, -2},         {0.0, 0},           {-0.4, 0},
-               {2147483647.4, 2147483647}, {-2147483648.4, -2147483647 - 1}};
+               {2147483646.5, 2147483647}, {-2147483647.5, -2147483647 - 1}};
   for (const Case& c : cases) EXPECT_EQ(qvDeviceUnit(c.value), c.unit) << c.value;
-  for (double bad : {2147483647.5, -2147483648.5, 4294967296.0, 1e300, std::numeric_limits<double>::infinity(),
+  for (double bad : {2147483647.0, -2147483648.0, 2147483647.5, -2147483648.5, 4294967296.0, 1e300, std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN()})
     EXPECT_EQ(qvCodeThrownBy([&] { qvDeviceUnit(bad); }), eQvArithmeticOverflow) << bad;
   QvDeviceRect rect = qvDeviceRect({0.5, -0.5, 99.49, 1e3});

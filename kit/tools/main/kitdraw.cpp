@@ -1,9 +1,11 @@
 // kitdraw: draws model space of a drawing read by the kit through the kit's vectorizer, fitted
-// to the drawn content on the device rectangle 0,0 .. 10000,7071, and prints hctdraw's lines.
+// to the drawn content on the device rectangle 0,0 .. 10000,7071, and prints hctdraw's lines;
+// or renders it through the graphics system's bitmap device into a BMP picture.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/raise.h"
 #include "kit/tools/draw_trace.h"
+#include "kit/tools/model_space_picture.h"
 
 namespace {
 
@@ -26,12 +29,19 @@ constexpr const char* kUsage =
     "is drawn on the device rectangle 0,0 .. 10000,7071, and prints one line per device call\n"
     "as hctdraw does: color, lineweight, moveTo, lineTo, polygon. Only model space is drawn.\n"
     "  --kinds LIST   draw only the entities of these DXF record names (comma-separated,\n"
-    "                 e.g. LINE,ARC)\n";
+    "                 e.g. LINE,ARC)\n"
+    "  --bitmap OUT   render model space through the bitmap device into the BMP file OUT\n"
+    "                 (1000 x 707 pixels, white background) instead of printing calls\n"
+    "  --bits N       the picture's depth: 24 (the default) or 8 (through the palette)\n"
+    "  --gs           print the calls as drawn through a graphics-system view\n";
 
 struct Arguments {
   std::string file;
   std::string layout;
   std::set<std::string> kinds;
+  std::string bitmap;
+  int bits = 24;
+  bool gs = false;
 };
 
 std::set<std::string> parseKinds(const std::string& list) {
@@ -55,6 +65,16 @@ int parseArguments(int argc, char** argv, Arguments& out) {
       if (i + 1 >= argc) return 2;
       out.kinds = parseKinds(argv[++i]);
       if (out.kinds.empty()) return 2;
+    } else if (argument == "--gs") {
+      out.gs = true;
+    } else if (argument == "--bitmap") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return 2;
+      out.bitmap = argv[++i];
+    } else if (argument == "--bits") {
+      if (i + 1 >= argc) return 2;
+      const std::string bits = argv[++i];
+      if (bits != "24" && bits != "8") return 2;
+      out.bits = std::stoi(bits);
     } else if (argument.empty() || argument[0] == '-') {
       return 2;
     } else {
@@ -62,12 +82,29 @@ int parseArguments(int argc, char** argv, Arguments& out) {
     }
   }
   if (positional.empty() || positional.size() > 2) return 2;
+  if (out.bits != 24 && out.bitmap.empty()) return 2;
   out.file = positional[0];
   if (positional.size() == 2) out.layout = positional[1];
   return 0;
 }
 
-int draw(const std::string& path, const std::set<std::string>& kinds) {
+// The picture written to out; a warning on standard error for what it left out.
+void render(QvDbDatabase& database, const Arguments& arguments) {
+  QvModelSpacePicture picture;
+  picture.bitsPerPixel = arguments.bits;
+  QvSmartPtr<QvGiRasterImage> image = qvDrawModelSpacePicture(database, picture, arguments.kinds);
+  std::ofstream out(arguments.bitmap, std::ios::binary);
+  if (!out || !qvWriteBmp(*image, out)) qvRaise(eQvFileWriteError);
+  if (picture.failedEntities > 0)
+    std::fprintf(stderr, "kitdraw: %s: %d entities could not be drawn\n", arguments.file.c_str(),
+                 picture.failedEntities);
+  if (picture.colorsOutsidePalette > 0)
+    std::fprintf(stderr, "kitdraw: %s: colours outside the palette drawn in the foreground colour\n",
+                 arguments.file.c_str());
+}
+
+int draw(const Arguments& arguments) {
+  const std::string& path = arguments.file;
   try {
     QvKitHostSession session;
     session.start();
@@ -76,7 +113,12 @@ int draw(const std::string& path, const std::set<std::string>& kinds) {
     auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
     made.release();
     if (database.isNull()) qvRaise(eQvNotThatKindOfClass);
-    qvDrawModelSpaceTrace(*database, std::cout, kinds);
+    if (!arguments.bitmap.empty())
+      render(*database, arguments);
+    else if (arguments.gs)
+      qvDrawModelSpaceTraceGs(*database, std::cout, arguments.kinds);
+    else
+      qvDrawModelSpaceTrace(*database, std::cout, arguments.kinds);
     database.release();
     session.stop();
   } catch (const QvError& error) {
@@ -100,5 +142,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kitdraw: %s: only model space is drawn yet\n", arguments.file.c_str());
     return 1;
   }
-  return draw(arguments.file, arguments.kinds);
+  return draw(arguments);
 }

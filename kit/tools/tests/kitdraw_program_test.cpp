@@ -53,6 +53,9 @@ TEST(KittoolKitdraw, ArgumentsThatCannotBeUsedAreRefused) {
       {"--kinds", 2},
       {"--kinds , FILE", 2},          // no kind named
       {"--frobnicate FILE", 2},
+      {"--bitmap", 2},
+      {"--bits 8 FILE", 2},           // a depth without a picture
+      {"--bitmap out.bmp --bits 12 FILE", 2},
       {"A B C", 2},
       {"FILE Layout1", 1},            // only model space
       {"/nonexistent.dwg", 1},
@@ -129,6 +132,31 @@ TEST(KittoolKitdraw, DimensionsDrawThroughTheirBlocks) {
   ASSERT_EQ(toolkit.status, 0);
   EXPECT_GE(traceLines(kit.out).size(), 10u) << kit.out;
   expectSameCalls(canonicalPolygons(kit.out), canonicalPolygons(toolkit.out));
+}
+
+}  // namespace
+
+namespace {
+
+// Through a graphics-system view the same calls come out as through the vectorizer alone.
+TEST(KittoolKitdraw, TheGraphicsSystemPathDrawsAsTheDirectOne) {
+  struct Case {
+    const char* file;
+    const char* kinds;
+  } const cases[] = {
+      {"r2000-entities-2d.dwg", "LINE,ARC,LWPOLYLINE,TEXT,SOLID,POINT,INSERT,DIMENSION"},
+      {"r2000-sample.dwg", "ARC,ELLIPSE,SPLINE,POLYLINE,HATCH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string arguments = std::string("--kinds ") + c.kinds + " " + kitdrawFile(c.file);
+    const KittoolRun direct = kittoolRun("kitdraw", arguments, false);
+    const KittoolRun viewed = kittoolRun("kitdraw", "--gs " + arguments, false);
+    ASSERT_EQ(direct.status, 0);
+    ASSERT_EQ(viewed.status, 0);
+    EXPECT_GT(traceLines(direct.out).size(), 50u);
+    expectSameCalls(viewed.out, direct.out);
+  }
 }
 
 }  // namespace

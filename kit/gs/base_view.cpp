@@ -1,0 +1,151 @@
+#include "kit/gs/base_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/gi/context.h"
+#include "kit/gi/core_class_members.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+
+QvRxClass* QvGsBaseVectorizeView::staticClass() { return qvCoreClassSlot(QvCoreClass::QvGsView); }
+
+QvRxClass* QvGsBaseVectorizeView::runtimeClass() const { return staticClass(); }
+
+QvRxObject* QvGsBaseVectorizeView::queryProtocol(const QvRxClass* cls) const {
+  // The world draw part stands for the view's root object.
+  const QvGiWorldDraw* root = this;
+  if (QvRxObject* answer = qvQueryProtocolLevel(root, staticClass(), cls)) return answer;
+  return QvGiBaseVectorizer::queryProtocol(cls);
+}
+
+QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
+  // Drawables draw their world geometry only: the viewport interface is not the kit's yet.
+  setFlags((flags() & ~kHidden) | kNeedsRedrawing | kWorldOnly);
+}
+
+QvGsBaseVectorizeView::~QvGsBaseVectorizeView() {
+  if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
+}
+
+void QvGsBaseVectorizeView::init(QvGsBaseVectorizeDevice* device, const QvGsClientViewInfo* info) {
+  if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
+  device_ = device;
+  numbered_ = device != nullptr;
+  number_ = numbered_ ? device->takeViewNumber() : 0;
+  if (info != nullptr) info_ = *info;
+}
+
+void QvGsBaseVectorizeView::setDrawContext(QvGiContext* context) {
+  QvGiWorldDrawImpl::setContext(context);
+  invalidate();
+}
+
+// ---- Place on the device ------------------------------------------------------------------
+
+void QvGsBaseVectorizeView::setViewport(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight) {
+  if (lowerLeft.x == windowLow_.x && lowerLeft.y == windowLow_.y && upperRight.x == windowHigh_.x &&
+      upperRight.y == windowHigh_.y)
+    return;
+  windowLow_ = lowerLeft;
+  windowHigh_ = upperRight;
+  dropMatrixCaches();
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::setViewportRect(const QvGsDeviceRect& rect) {
+  if (rect == rect_) return;
+  qvGsPixelsOf(rect);  // refused before anything changes when it leaves the int32 range
+  invalidate();
+  rect_ = rect;
+  dropMatrixCaches();
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::setViewportRectPixels(const QvGsPixelRect& rect) {
+  setViewportRect(qvGsDoublesOf(rect));
+}
+
+QvGsPixelRect QvGsBaseVectorizeView::pixelRect() const { return qvGsPixelsOf(rect_); }
+
+bool QvGsBaseVectorizeView::isOnDevice() const {
+  if (device_ == nullptr || rect_.xMax == rect_.xMin || rect_.yMax == rect_.yMin) return false;
+  const QvGsPixelRect shared =
+      qvGsIntersection(qvGsOrdered(pixelRect()), qvGsOrdered(device_->deviceRect()));
+  return !qvGsIsEmpty(shared);
+}
+
+// ---- Validity -----------------------------------------------------------------------------
+
+void QvGsBaseVectorizeView::invalidate() {
+  markInvalid();
+  if (device_ != nullptr && isVisible()) device_->invalidateRect(pixelRect());
+}
+
+void QvGsBaseVectorizeView::hide() {
+  if (!isVisible()) return;
+  invalidate();
+  setFlags(flags() | kHidden);
+}
+
+void QvGsBaseVectorizeView::show() {
+  if (isVisible()) return;
+  setFlags(flags() & ~kHidden);
+  invalidate();
+}
+
+// ---- Root drawables and drawing -----------------------------------------------------------
+
+void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable) {
+  if (drawable == nullptr) qvRaise(eQvInvalidInput);
+  roots_.push_back({QvRxObjectPtr(drawable), drawable, nullptr});
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id) {
+  if (id == nullptr) qvRaise(eQvInvalidInput);
+  roots_.push_back({QvRxObjectPtr(), nullptr, id});
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::eraseAllDrawables() {
+  if (roots_.empty()) return;
+  roots_.clear();
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::update() {
+  failed_ = 0;
+  firstFailure_ = 0;
+  prepareViewArea();
+  drawRoots();
+  if (!isDrawAborted()) setFlags(flags() & ~kNeedsRedrawing);
+}
+
+void QvGsBaseVectorizeView::drawRoots() {
+  for (const Root& root : roots_) {
+    if (isDrawAborted()) return;
+    try {
+      drawRoot(root);
+    } catch (const QvError& error) {
+      if (failed_++ == 0) firstFailure_ = error.code();
+    }
+  }
+}
+
+void QvGsBaseVectorizeView::drawRoot(const Root& root) {
+  if (root.drawable != nullptr) {
+    draw(*root.drawable);
+    return;
+  }
+  QvSmartPtr<QvGiDrawable> opened;
+  if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) draw(*drawable);
+}
+
+void QvGsBaseVectorizeView::beginViewVectorization() {
+  QvGiBaseVectorizer::beginViewVectorization();
+  setEyeToOutputTransform(eyeToDeviceMatrix());
+  QvGiDeviationTable fixed;
+  for (std::uint32_t kind = 0; kind < 5; ++kind) fixed.append(computeDeviation(kind, QvGePoint3d()));
+  modelToViewProc().setDeviationTable(fixed);
+}

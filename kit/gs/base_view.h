@@ -1,0 +1,162 @@
+// The view of a vectorizing device: a base vectorizer through which its root drawables are
+// drawn, with a camera (position, target, up vector, field, lens, projection kind) and the
+// matrices derived from it, a place on its device (a rectangle in device coordinates and a
+// window on the normalized square) and its own validity. Drawing runs the root drawables
+// through the vectorizer's conveyor, whose output is in device coordinates; a derived view
+// attaches what consumes them to the output connector.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/ge/point2d.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/gs/base_device.h"
+
+class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
+ public:
+  // View flags (bits of the vectorizer's flags word).
+  static constexpr std::uint32_t kPerspective = 0x1000;
+  static constexpr std::uint32_t kFixedDeviations = 0x8000;
+  static constexpr std::uint32_t kNeedsRedrawing = 0x10000;
+  static constexpr std::uint32_t kHidden = 0x40000;
+  // Projection kind of setView.
+  static constexpr std::int32_t kPerspectiveProjection = 1;
+
+  QvGsBaseVectorizeView();
+  ~QvGsBaseVectorizeView() override;
+  QvGsBaseVectorizeView(const QvGsBaseVectorizeView&) = delete;
+  QvGsBaseVectorizeView& operator=(const QvGsBaseVectorizeView&) = delete;
+
+  static QvRxClass* staticClass();
+  QvRxClass* runtimeClass() const override;
+  // Itself for the view class, else the vectorizer's answer.
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
+
+  // Binds the view to device (taking a view number from it) and copies the client words.
+  void init(QvGsBaseVectorizeDevice* device, const QvGsClientViewInfo* info);
+  QvGsBaseVectorizeDevice* device() const { return device_; }
+  const QvGsClientViewInfo& clientInfo() const { return info_; }
+  std::int32_t viewNumber() const { return number_; }
+  void setModule(QvGsBaseModule* module) { module_ = module; }
+  virtual void setDrawContext(QvGiContext* context);
+
+  // Camera. Code 5 when width and height are both 0 or the position is the target; nothing
+  // changes when everything equals what is stored.
+  void setView(const QvGePoint3d& position, const QvGePoint3d& target, const QvGeVector3d& up,
+               double fieldWidth, double fieldHeight, std::int32_t projection = 0);
+  const QvGePoint3d& position() const { return position_; }
+  const QvGePoint3d& target() const { return target_; }
+  const QvGeVector3d& upVector() const { return up_; }
+  const QvGeVector3d& eyeVector() const { return eye_; }
+  bool isPerspective() const { return (flags() & kPerspective) != 0; }
+  double lensLength() const { return lens_; }
+  void setLensLength(double length);
+  std::int32_t renderMode() const { return renderMode_; }
+  // A change invalidates the view.
+  virtual void setRenderMode(std::int32_t mode);
+  // Render mode -1 draws for extents (kind 7), every other the standard kind.
+  std::uint32_t regenerationKind() const override;
+  // The effective field: the requested one widened to the proportions of the view's window on
+  // the device.
+  double fieldWidth() const;
+  double fieldHeight() const;
+  double focalLength() const;
+  double deviceAspectRatio() const;
+  void moveCamera(double dx, double dy, double dz);
+  // Divides the field by factor; nothing for factor <= 0 or a perspective view in render
+  // mode 0.
+  void zoom(double factor);
+
+  // World to eye: the target at the origin, the camera on +z, looking toward -z.
+  QvGeTransform3d viewingMatrix() const;
+  // Eye to the normalized square (the window's corners).
+  QvGeTransform3d projectionMatrix() const;
+  // The normalized square onto the view's device rectangle.
+  QvGeTransform3d screenMatrix() const;
+  QvGeTransform3d eyeToDeviceMatrix() const { return screenMatrix() * projectionMatrix(); }
+  QvGeTransform3d worldToDeviceMatrix();
+  // Eye point (x, y, z) to (x, y, z) / (1 - z / f); false (point unchanged) when the view is
+  // parallel or the point is at or behind the camera.
+  bool doPerspective(QvGePoint3d& point) const;
+  bool doInversePerspective(QvGePoint3d& point) const;
+
+  // Where the view lies: its window on the normalized square, its device rectangle.
+  void setViewport(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight);
+  void setViewportRect(const QvGsDeviceRect& rect);
+  void setViewportRectPixels(const QvGsPixelRect& rect);
+  const QvGsDeviceRect& viewportRect() const { return rect_; }
+  // The device rectangle rounded to pixels (code 308 beyond the int32 range).
+  QvGsPixelRect pixelRect() const;
+  bool isOnDevice() const;
+
+  // Validity: an invalid view tells its device the area it covers.
+  void invalidate();
+  void markInvalid() { setFlags(flags() | kNeedsRedrawing); }
+  bool isValid() const { return (flags() & kNeedsRedrawing) == 0; }
+  bool isVisible() const { return (flags() & kHidden) == 0; }
+  void hide();
+  void show();
+
+  // Root drawables: held by reference, or by id and opened through the drawing context at
+  // each update. Adding invalidates the view.
+  void addDrawable(const QvGiDrawable* drawable);
+  void addDrawableId(QvDbStub* id);
+  void eraseAllDrawables();
+  std::int32_t numRootDrawables() const { return std::int32_t(roots_.size()); }
+
+  // Draws every root drawable; one that fails is left out and counted, and the update goes on.
+  virtual void update();
+  // The drawables left out by the last update, and the code of the first of them.
+  std::int32_t failedDrawables() const { return failed_; }
+  QvResultCode firstFailure() const { return firstFailure_; }
+
+  void beginViewVectorization() override;
+  // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
+  double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
+  double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;
+
+ protected:
+  // The hooks of the update: the view's area is prepared before the drawables are drawn.
+  virtual void prepareViewArea() {}
+  virtual void drawRoots();
+
+ private:
+  struct Root {
+    QvRxObjectPtr holder;
+    const QvGiDrawable* drawable = nullptr;
+    QvDbStub* id = nullptr;
+  };
+  void dropMatrixCaches() { worldToDeviceValid_ = false; }
+  void refreshCamera();
+  void effectiveField(double& width, double& height) const;
+  void drawRoot(const Root& root);
+  // The device's pixels per unit of the eye field along x and y.
+  void pixelDensity(double& x, double& y) const;
+
+  QvGsBaseModule* module_ = nullptr;
+  QvGsBaseVectorizeDevice* device_ = nullptr;
+  QvGsClientViewInfo info_;
+  std::int32_t number_ = 0;
+  bool numbered_ = false;
+
+ protected:
+  std::int32_t renderMode_ = 0;
+
+ private:
+  QvGeTransform3d worldToDevice_;
+  bool worldToDeviceValid_ = false;
+  std::vector<Root> roots_;
+  double deviations_[5] = {0, 0, 0, 0, 0};
+  QvGePoint3d position_{0, 0, -1};
+  QvGePoint3d target_{0, 0, 0};
+  QvGeVector3d up_{0, 1, 0};
+  QvGeVector3d xAxis_{1, 0, 0};
+  QvGeVector3d eye_{0, 0, 1};
+  double lens_ = 50.0;
+  double width_ = 0.0, height_ = 0.0;
+  QvGsDeviceRect rect_{0, 0, 1, 1};
+  QvGePoint2d windowLow_{0, 0}, windowHigh_{1, 1};
+  std::int32_t failed_ = 0;
+  QvResultCode firstFailure_ = 0;
+};

@@ -1,0 +1,24 @@
+#include "kit/gs/bitmap/bitmap_module.h"
+
+#include "kit/gs/bitmap/bitmap_device.h"
+#include "kit/gs/bitmap/bitmap_view.h"
+
+QvGsBaseVectorizeDevice* BitmapModule::createDeviceObject() {
+  return new QvRxObjectImpl<ExBitmapDevice>();
+}
+
+QvGsBaseVectorizeView* BitmapModule::createViewObject() {
+  return new QvRxObjectImpl<QvGsBitmapVectorizeView>();
+}
+
+QvGsBaseVectorizeDevice* BitmapModule::createBitmapDeviceObject() {
+  return new QvRxObjectImpl<ExBitmapDevice>();
+}
+
+QvGsBaseVectorizeView* BitmapModule::createBitmapViewObject() {
+  return new QvRxObjectImpl<QvGsBitmapVectorizeView>();
+}
+
+QvRxModule* qvBitmapModuleEntry(const QvString& name) {
+  return new QvRxStaticModule<BitmapModule>(name);
+}

@@ -1,0 +1,191 @@
+// The bitmap device and its view: the picture an update leaves, the depths the picture can be
+// read at, and drawables rendered through the view's conveyor into pixels.
+#include "kit/gs/bitmap/bitmap_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "kit/gi/vectorize/tests/drawing_fixture.h"
+#include "kit/gs/bitmap/bitmap_module.h"
+#include "kit/gs/bitmap/bitmap_view.h"
+#include "kit/gs/raster/raster_module.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;  // (column, buffer row)
+
+class BitmapDeviceTest : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    device = module.createBitmapDevice();
+    device->setDrawContext(&context);
+  }
+  void TearDown() override {
+    device.release();  // before the drawables its views hold
+    KitRunTime::TearDown();
+  }
+  ExBitmapDevice& bitmap() { return static_cast<ExBitmapDevice&>(*device); }
+  // A view of the whole device whose world unit is one pixel, world (0, 0) at the picture's
+  // bottom left: the device's y runs down from its height, as on a preview.
+  QvGsViewPtr worldView(int width, int height) {
+    device->onSizePixels({0, height, width, 0});
+    QvGsViewPtr view = device->createView();
+    device->addView(view.get());
+    view->setViewportRectPixels(device->deviceRect());
+    view->setView({width / 2.0, height / 2.0, 10}, {width / 2.0, height / 2.0, 0}, {0, 1, 0}, width, height);
+    return view;
+  }
+  Pixels inked() const {
+    Pixels written;
+    const QvGsPixelBuffer& pixels = static_cast<const ExBitmapDevice&>(*device).pixels();
+    for (int row = 0; row < pixels.height(); ++row)
+      for (int column = 0; column < pixels.width(); ++column)
+        if (pixels.pixelAt(column, row) != device->backgroundColor()) written.insert({column, row});
+    return written;
+  }
+
+  QvRxStaticModule<BitmapModule> module{kQvBitmapModuleName};
+  TestContext context;
+  TestDrawable line, circle, square;  // outlive the views that hold them
+  QvGsDevicePtr device;
+};
+
+TEST_F(BitmapDeviceTest, AnUpdateClearsThePictureToTheBackgroundAtTheDeviceSize) {
+  EXPECT_EQ(bitmap().rasterImage().get(), static_cast<QvGiRasterImage*>(&bitmap().pixels()));
+  device->onSizePixels({0, 100, 200, 0});
+  device->update(nullptr);  // no views: nothing to draw, the picture stays empty
+  EXPECT_EQ(bitmap().pixels().width(), 0);
+
+  QvGsViewPtr view = worldView(200, 100);
+  device->setBackgroundColor(0xFFFFFF);
+  device->update(nullptr);
+  QvSmartPtr<QvGiRasterImage> picture = bitmap().rasterImage();
+  EXPECT_EQ(picture->widthInPixels(), 200u);
+  EXPECT_EQ(picture->heightInPixels(), 100u);
+  ASSERT_EQ(picture->bytesPerLine(), 600u);
+  const std::uint8_t* bytes = picture->linesAddress();
+  EXPECT_TRUE(std::all_of(bytes, bytes + 600 * 100, [](std::uint8_t b) { return b == 255; }));
+  // A device too large for its picture's bytes fails the update before anything is allocated.
+  device->onSizePixels({0, 60000, 60000, 0});
+  EXPECT_EQ(qvCodeThrownBy([&] { device->update(nullptr); }), eQvArithmeticOverflow);
+  EXPECT_EQ(picture->widthInPixels(), 200u);
+}
+
+TEST_F(BitmapDeviceTest, OnlyTheDepthsThePictureCanBeReadAtAreAccepted) {
+  for (int bits : {1, 4, 8, 16, 32, 24}) {
+    bitmap().setBitsPerPixel(bits);
+    EXPECT_EQ(bitmap().bitsPerPixel(), bits);
+  }
+  for (int bits : {0, 2, 7, 12, 33, -1, 1 << 20}) {
+    EXPECT_EQ(qvCodeThrownBy([&] { bitmap().setBitsPerPixel(bits); }), eQvInvalidInput) << bits;
+    EXPECT_EQ(bitmap().bitsPerPixel(), 24);
+  }
+}
+
+TEST_F(BitmapDeviceTest, ThePictureReadAtEightBitsTakesTheNearestColoursOfThePalette) {
+  QvGsViewPtr view = worldView(4, 2);
+  const std::uint32_t palette[3] = {0x000000, 0x0000FF, 0xFFFFFF};  // black, red, white
+  device->setLogicalPalette(palette, 3);
+  device->setBackgroundColor(0x0000F0);  // nearly red
+  device->update(nullptr);
+  bitmap().setBitsPerPixel(8);
+  // Read through the palette only while the raster processing module runs.
+  EXPECT_EQ(qvCodeThrownBy([&] { bitmap().rasterImage(); }), eQvNotThatKindOfClass);
+  QvRxStaticModule<QvRasterProcessingServicesImpl> raster(kQvRasterProcessorModuleName);
+  raster.startModule();
+  QvSmartPtr<QvGiRasterImage> image = bitmap().rasterImage();
+  raster.stopModule();
+  ASSERT_EQ(image->bitsPerPixel(), 8u);
+  ASSERT_EQ(image->paletteEntryCount(), 3u);
+  EXPECT_EQ(image->paletteEntry(1), 0x0000FFu);
+  EXPECT_EQ(image->linesAddress()[3], 1);
+  bitmap().setBitsPerPixel(24);
+  EXPECT_EQ(bitmap().rasterImage().get(), static_cast<QvGiRasterImage*>(&bitmap().pixels()));
+}
+
+TEST_F(BitmapDeviceTest, RenderModesFallBackToWhatTheViewDraws) {
+  QvGsViewPtr view = worldView(4, 4);
+  struct Case {
+    std::int32_t mode, kept;
+    std::uint32_t regeneration;
+  } const cases[] = {{-1, -1, kQvGiRegenExtents}, {0, 0, kQvGiRegenStandard}, {2, 1, kQvGiRegenStandard},
+                     {5, 1, kQvGiRegenStandard}};
+  for (const Case& c : cases) {
+    view->setRenderMode(c.mode);
+    EXPECT_EQ(view->renderMode(), c.kept) << c.mode;
+    EXPECT_EQ(view->regenerationKind(), c.regeneration) << c.mode;
+  }
+}
+
+TEST_F(BitmapDeviceTest, LinesCirclesAndFilledPolygonsReachTheirPixels) {
+  QvGsViewPtr view = worldView(30, 30);
+  line.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{2, 3, 0}, {12, 3, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  circle.world = [](QvGiWorldDraw& draw) { draw.geometry().drawCircle({20, 20, 0}, 5, {0, 0, 1}); };
+  square.setTraits = [](QvGiSubEntityTraits& traits) {
+    traits.setFillType(kQvGiFillAlways);
+    traits.setTrueColor(0xC200FF00);  // green
+  };
+  square.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d corners[4] = {{1, 24, 0}, {4, 24, 0}, {4, 27, 0}, {1, 27, 0}};
+    draw.geometry().drawPolygon(4, corners);
+  };
+  for (const TestDrawable* drawable : {&line, &circle, &square}) view->addDrawable(drawable);
+  device->update(nullptr);
+  const Pixels written = inked();
+  // The line: world y on buffer row y, columns 2..12.
+  for (int column = 2; column <= 12; ++column) EXPECT_EQ(written.count({column, 3}), 1u) << column;
+  // The circle: a ring of pixels within a pixel of radius 5 around (20, 20); its middle stays
+  // empty.
+  int ring = 0;
+  for (const auto& [column, row] : written) {
+    const double distance = std::hypot(column - 20.0, row - 20.0);
+    if (distance > 3.5 && distance < 7) {
+      ++ring;
+      EXPECT_NEAR(distance, 5.0, 1.0) << column << ',' << row;
+    }
+  }
+  EXPECT_GE(ring, 28);
+  EXPECT_EQ(written.count({20, 20}), 0u);
+  // The square: filled in green (the triangle mapping puts world y on row y - 1).
+  const QvGsPixelBuffer& pixels = bitmap().pixels();
+  for (int column = 1; column <= 4; ++column)
+    for (int row = 23; row <= 26; ++row) EXPECT_EQ(pixels.pixelAt(column, row), 0x0000FF00u) << column << ',' << row;
+  for (const auto& outside : {std::pair{0, 24}, {5, 24}, {2, 21}, {2, 28}}) EXPECT_EQ(written.count(outside), 0u);
+}
+
+TEST_F(BitmapDeviceTest, AColourIndexOutsideThePaletteDrawsInTheForegroundAndIsCounted) {
+  QvGsViewPtr view = worldView(10, 10);
+  const std::uint32_t palette[8] = {0, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xABCDEF};
+  device->setLogicalPalette(palette, 8);
+  TestDrawable& known = line;
+  TestDrawable& unknown = circle;
+  known.setTraits = [](QvGiSubEntityTraits& traits) { traits.setColorIndex(3); };
+  known.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{1, 2, 0}, {8, 2, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  unknown.setTraits = [](QvGiSubEntityTraits& traits) { traits.setColorIndex(200); };
+  unknown.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{1, 5, 0}, {8, 5, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  view->addDrawable(&known);
+  view->addDrawable(&unknown);
+  device->update(nullptr);
+  auto* bitmapView = static_cast<QvGsBitmapVectorizeView*>(view.get());
+  EXPECT_EQ(bitmapView->failedDrawables(), 0);
+  EXPECT_EQ(bitmapView->colorsOutsidePalette(), 1);
+  EXPECT_EQ(bitmap().pixels().pixelAt(4, 2), 0x00FF00u);
+  EXPECT_EQ(bitmap().pixels().pixelAt(4, 5), 0xABCDEFu);
+}
+
+}  // namespace

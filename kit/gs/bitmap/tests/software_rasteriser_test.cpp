@@ -1,0 +1,133 @@
+// The software rasteriser: which pixels lines, wide lines, discs and triangles write, how the
+// clip rectangle cuts them, and the bounds on the buffer's size.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "kit/gs/bitmap/pixel_buffer.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;  // (column, buffer row)
+constexpr std::uint32_t kInk = 0x0000FF;        // red
+
+// The pixels of a 10 x 10 buffer that differ from its black background after draw.
+template <class Draw>
+Pixels inked(Draw draw, int width = 10, int height = 10) {
+  QvRxObjectImpl<QvGsPixelBuffer> buffer;
+  buffer.resizeAndClear(width, height, 0);
+  draw(buffer);
+  Pixels written;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      if (buffer.pixelAt(column, row) != 0) written.insert({column, row});
+  return written;
+}
+
+// The pixels of rows row0.. of spans (first column, last column), one span per row.
+Pixels spans(int row0, int step, std::vector<std::pair<int, int>> columns) {
+  Pixels all;
+  for (const auto& [from, to] : columns) {
+    for (int c = from; c <= to; ++c) all.insert({c, row0});
+    row0 += step;
+  }
+  return all;
+}
+
+TEST(SoftwareRasteriser, LinesOfEveryOctantIncludeBothEndsAndClipAtTheEdges) {
+  struct Case {
+    int x0, y0, x1, y1;
+    Pixels expected;
+  } cases[] = {
+      {0, 1, 4, 3, {{0, 9}, {1, 9}, {2, 8}, {3, 8}, {4, 7}}},  // shallow, rising
+      {4, 3, 0, 1, {{4, 7}, {3, 7}, {2, 8}, {1, 8}, {0, 9}}},  // the same drawn back
+      // Steep; an error of exactly 0 keeps the column, so the two directions differ.
+      {1, 1, 2, 5, {{1, 9}, {1, 8}, {1, 7}, {2, 6}, {2, 5}}},
+      {2, 5, 1, 1, {{2, 5}, {2, 6}, {2, 7}, {1, 8}, {1, 9}}},
+      {0, 5, 3, 2, {{0, 5}, {1, 6}, {2, 7}, {3, 8}}},          // falling diagonal
+      {3, 2, 3, 2, {{3, 8}}},                                  // a point
+      {0, 0, 3, 1, {{3, 9}}},                                  // starts on row 10: cut to one pixel
+      {-5, 5, 20, 5, spans(5, 0, {{0, 9}})},                   // across the whole buffer
+      {-5, 20, -1, 30, {}},                                    // wholly outside
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(inked([&](QvGsPixelBuffer& b) { b.drawLine(c.x0, c.y0, c.x1, c.y1, kInk); }), c.expected)
+        << c.x0 << ',' << c.y0 << " - " << c.x1 << ',' << c.y1;
+  }
+  // Far ends keep the line's direction through the clip.
+  EXPECT_EQ(inked([](QvGsPixelBuffer& b) { b.drawLine(-2000000000, 5, 2000000000, 5, kInk); }),
+            spans(5, 0, {{0, 9}}));
+}
+
+TEST(SoftwareRasteriser, TrianglesFillTheirRowsAndStayInTheClipRectangle) {
+  struct Case {
+    int x0, y0, x1, y1, x2, y2;
+    Pixels expected;
+  } cases[] = {
+      // y = 0..3 on rows 9..6; the top vertex's row is not drawn.
+      {0, 0, 4, 0, 0, 4, spans(9, -1, {{0, 4}, {0, 3}, {0, 2}, {0, 1}})},
+      // A flat top is drawn.
+      {0, 0, 4, 4, 0, 4, spans(9, -1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}})},
+      // Three vertices on one row: the span between the first and last after sorting.
+      {0, 5, 10, 5, 5, 5, spans(4, 0, {{0, 5}})},
+      // Beyond the left and bottom edges: only what lies inside is written (the long edge
+      // crosses row y = 0 at x = -6 and y = 4 at x = -10).
+      {-10, -10, 4, -10, -10, 4, {}},
+      {-10, -10, 14, -10, -10, 14, spans(9, -1, {{0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(inked([&](QvGsPixelBuffer& b) { b.fillTriangle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, kInk); }),
+              c.expected)
+        << c.x0 << ',' << c.y0 << ' ' << c.x1 << ',' << c.y1 << ' ' << c.x2 << ',' << c.y2;
+  }
+  // A clip rectangle keeps a triangle over the whole buffer to its columns 2..4, rows 3..5.
+  const Pixels clipped = inked([](QvGsPixelBuffer& b) {
+    b.setClipRect(2, 5, 4, 7);
+    b.fillTriangle(-100, -100, 100, -100, 0, 100, kInk);
+  });
+  EXPECT_EQ(clipped, (Pixels{{2, 3}, {3, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}, {2, 5}, {3, 5}, {4, 5}}));
+}
+
+TEST(SoftwareRasteriser, DiscsAndWideLinesHaveRoundEnds) {
+  // Half width 2.5: 5 pixels on the centre row, 4 on the rows above and below.
+  EXPECT_EQ(inked([](QvGsPixelBuffer& b) { b.fillDisc(5, 5, 2.5, kInk); }),
+            spans(3, 1, {{4, 7}, {3, 7}, {4, 7}}));
+  // A wide line of no length is its two discs.
+  EXPECT_EQ(inked([](QvGsPixelBuffer& b) { b.drawWideLine(5, 5, 5, 5, 5, kInk); }),
+            spans(3, 1, {{4, 7}, {3, 7}, {4, 7}}));
+  // A horizontal band three pixels high from column 1 to 8 with rounded ends.
+  const Pixels band = inked([](QvGsPixelBuffer& b) { b.drawWideLine(2, 5, 7, 5, 4, kInk); }, 12, 10);
+  for (int column = 2; column <= 7; ++column)
+    for (int row = 3; row <= 5; ++row) EXPECT_EQ(band.count({column, row}), 1u) << column << ',' << row;
+  for (const auto& [column, row] : band) {
+    EXPECT_GE(column, 0);
+    EXPECT_LE(column, 9);
+    EXPECT_GE(row, 2);
+    EXPECT_LE(row, 6);
+  }
+}
+
+TEST(SoftwareRasteriser, TheBufferIsBlueGreenRedWithPaddedRowsAndBoundedSize) {
+  QvRxObjectImpl<QvGsPixelBuffer> buffer;
+  buffer.resizeAndClear(3, 2, 0x00332211);  // red 0x11, green 0x22, blue 0x33
+  EXPECT_EQ(buffer.stride(), 12);
+  EXPECT_EQ(buffer.bytesPerLine(), 12u);
+  const std::uint8_t* row = buffer.linesAddress();
+  EXPECT_EQ(std::vector<int>(row, row + 3), (std::vector<int>{0x33, 0x22, 0x11}));
+  EXPECT_EQ(std::vector<int>(row + 9, row + 12), (std::vector<int>{0, 0, 0}));  // padding untouched
+  buffer.drawLine(0, 2, 0, 2, 0x00FFEEDD);
+  EXPECT_EQ(buffer.pixelAt(0, 0), 0x00FFEEDDu);
+  std::vector<std::uint8_t> copy(24);
+  buffer.copyLines(copy.data(), 0, 2);
+  EXPECT_EQ(copy[0], 0xFF);
+  EXPECT_EQ(qvCodeThrownBy([&] { buffer.copyLines(copy.data(), 1, 2); }), eQvInvalidIndex);
+  // A picture whose bytes leave the int32 range is refused before anything is allocated.
+  EXPECT_EQ(qvCodeThrownBy([&] { buffer.resizeAndClear(100000, 100000, 0); }), eQvArithmeticOverflow);
+  EXPECT_EQ(qvCodeThrownBy([&] { buffer.resizeAndClear(-1, 5, 0); }), eQvInvalidInput);
+  EXPECT_EQ(buffer.width(), 3);
+}
+
+}  // namespace

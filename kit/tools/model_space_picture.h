@@ -1,0 +1,32 @@
+// Model space drawn through the graphics system, as a preview is drawn: a bitmap device of
+// "WinBitmap.gs" with a white background and the 256-colour palette of a light background,
+// one view whose camera looks down on what is drawn (fitted to the picture), every
+// model-space entity a root drawable of that view. The picture is read at 24 bits or, with
+// 8, through the palette; written as a BMP file.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "kit/gi/raster_image.h"
+
+class QvDbDatabase;
+
+struct QvModelSpacePicture {
+  std::int32_t width = 1000, height = 707;
+  std::int32_t bitsPerPixel = 24;  // 24 or 8
+  // Set by the drawing: entities left out because they failed to draw, colour indices
+  // outside the palette.
+  std::int32_t failedEntities = 0;
+  std::int32_t colorsOutsidePalette = 0;
+};
+
+// Code 5 for a size below one pixel; what the device raises otherwise (308 for a picture too
+// large, 5 for a depth it cannot be read at).
+QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvModelSpacePicture& picture,
+                                                    const std::set<std::string>& kinds = {});
+// The image as a bottom-up BMP file of 24 bits, or of 8 with its palette; false when the
+// stream fails.
+bool qvWriteBmp(const QvGiRasterImage& image, std::ostream& out);

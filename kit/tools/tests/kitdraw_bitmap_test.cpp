@@ -1,0 +1,185 @@
+// kitdraw --bitmap: model space of a corpus drawing rendered whole through the graphics
+// system's bitmap device; the ink lies where the device calls of the same drawing lie.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/gs/bitmap/pixel_buffer.h"
+#include "kit/rx/color_word.h"
+#include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+struct Bmp {
+  std::int32_t width = 0, height = 0, bits = 0;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t offset = 0;
+  std::uint32_t word(std::size_t at, int size) const {
+    std::uint32_t value = 0;
+    for (int k = size - 1; k >= 0; --k) value = value << 8 | bytes.at(at + std::size_t(k));
+    return value;
+  }
+  // The red, green and blue of the pixel at column, row (row 0 at the bottom).
+  std::uint32_t rgb(int column, int row) const {
+    const std::size_t line = (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
+    const std::size_t at = offset + std::size_t(row) * line;
+    if (bits == 24) return word(at + 3 * std::size_t(column), 3);
+    return word(54 + 4 * std::size_t(bytes.at(at + std::size_t(column))), 3);
+  }
+};
+
+Bmp readBmp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Bmp bmp;
+  bmp.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (bmp.bytes.size() < 54 || bmp.bytes[0] != 'B' || bmp.bytes[1] != 'M') return bmp;
+  bmp.offset = bmp.word(10, 4);
+  bmp.width = std::int32_t(bmp.word(18, 4));
+  bmp.height = std::int32_t(bmp.word(22, 4));
+  bmp.bits = std::int32_t(bmp.word(28, 2));
+  return bmp;
+}
+
+struct Box {
+  long xMin = 1L << 40, yMin = 1L << 40, xMax = -(1L << 40), yMax = -(1L << 40);
+  void add(long x, long y) {
+    xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+    yMin = std::min(yMin, y), yMax = std::max(yMax, y);
+  }
+};
+
+// The box of every point of kitdraw's device calls (on 10000 x 7071).
+Box callBox(const std::string& trace) {
+  Box box;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    std::vector<long> numbers;
+    for (long n = 0; in >> n;) numbers.push_back(n);
+    if (verb == "moveTo" || verb == "lineTo" || verb == "polygon") {
+      for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) box.add(numbers[k], numbers[k + 1]);
+    } else if (verb == "polyPolygon") {
+      std::size_t at = 1;
+      for (long ring = 0; ring < numbers.at(0); ++ring)
+        for (long count = numbers.at(at++); count > 0; --count, at += 2) box.add(numbers.at(at), numbers.at(at + 1));
+    }
+  }
+  return box;
+}
+
+TEST(KittoolKitdrawBitmap, ModelSpaceIsInkedWhereItsDeviceCallsLieAndNowhereElse) {
+  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const KittoolRun calls = kittoolRun("kitdraw", file, false);
+  ASSERT_EQ(calls.status, 0);
+  // The picture is a tenth of the device rectangle, fitted the same way.
+  const Box box = callBox(calls.out);
+  ASSERT_LT(box.xMin, box.xMax);
+  for (const char* bits : {"24", "8"}) {
+    SCOPED_TRACE(bits);
+    const std::string picture = testScratchPath(std::string("sample-") + bits + ".bmp");
+    const KittoolRun run = kittoolRun("kitdraw", file + " --bitmap " + picture + " --bits " + bits);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Bmp bmp = readBmp(picture);
+    ASSERT_EQ(bmp.width, 1000);
+    ASSERT_EQ(bmp.height, 707);
+    EXPECT_EQ(bmp.bits, std::stoi(bits));
+    long inside = 0, outside = 0;
+    for (int row = 0; row < bmp.height; ++row)
+      for (int column = 0; column < bmp.width; ++column) {
+        if (bmp.rgb(column, row) == 0xFFFFFF) continue;
+        const bool within = column * 10 >= box.xMin - 20 && column * 10 <= box.xMax + 20 &&
+                            row * 10 >= box.yMin - 20 && row * 10 <= box.yMax + 20;
+        ++(within ? inside : outside);
+      }
+    EXPECT_EQ(outside, 0);
+    // About 10000 pixels of lines, text and fills.
+    EXPECT_GT(inside, 5000);
+  }
+}
+
+// A device call trace (10000 x 7071, y up) drawn by the kit's rasteriser at a tenth of its
+// size on white: lines as lines, each polygon ring as a fan of triangles.
+void rasteriseTrace(const std::string& trace, QvGsPixelBuffer& pixels) {
+  const QvDevicePalette& palette = qvBackgroundDevicePalette(0xFFFFFF);
+  const auto x = [](long v) { return QvGsPixelBuffer::roundHalfUp(v / 10.0); };
+  const auto y = [&](long v) { return QvGsPixelBuffer::roundHalfUp(pixels.height() - v / 10.0); };
+  std::uint32_t color = palette[7];
+  long penX = 0, penY = 0;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    std::vector<long> n;
+    for (long v = 0; in >> v;) n.push_back(v);
+    const auto fan = [&](const long* ring, long count) {
+      for (long k = 2; k < count; ++k)
+        pixels.fillTriangle(x(ring[0]), y(ring[1]), x(ring[2 * k - 2]), y(ring[2 * k - 1]), x(ring[2 * k]),
+                            y(ring[2 * k + 1]), color);
+    };
+    if (verb == "color") {
+      color = palette[std::size_t(n.at(0)) & 0xFF];
+    } else if (verb == "moveTo") {
+      penX = n.at(0), penY = n.at(1);
+    } else if (verb == "lineTo") {
+      pixels.drawLine(x(penX), y(penY), x(n.at(0)), y(n.at(1)), color);
+      penX = n.at(0), penY = n.at(1);
+    } else if (verb == "polygon") {
+      fan(n.data(), long(n.size() / 2));
+    } else if (verb == "polyPolygon") {
+      for (std::size_t at = 1, ring = 0; ring < std::size_t(n.at(0)); ++ring) {
+        const long count = n.at(at);
+        fan(n.data() + at + 1, count);
+        at += 1 + 2 * std::size_t(count);
+      }
+    }
+  }
+}
+
+// The share of the kit's picture of model space that differs from the calls of tracer (a
+// program printing device calls) put into pixels by the kit's rasteriser.
+double differingShare(const char* tracer) {
+  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const KittoolRun calls = kittoolRun(tracer, file, false);
+  EXPECT_EQ(calls.status, 0);
+  QvRxObjectImpl<QvGsPixelBuffer> traced;
+  traced.resizeAndClear(1000, 707, 0xFFFFFF);
+  rasteriseTrace(calls.out, traced);
+  const std::string picture = testScratchPath(std::string("sample-") + tracer + ".bmp");
+  EXPECT_EQ(kittoolRun("kitdraw", file + " --bitmap " + picture).status, 0);
+  const Bmp kit = readBmp(picture);
+  if (kit.width != 1000 || kit.height != 707) return 1.0;
+  long differing = 0, inked = 0;
+  for (int row = 0; row < 707; ++row)
+    for (int column = 0; column < 1000; ++column) {
+      const QvRgb rgb = qvRgbOfDeviceColor(traced.pixelAt(column, row));
+      const std::uint32_t drawn = std::uint32_t(rgb.red) << 16 | std::uint32_t(rgb.green) << 8 | rgb.blue;
+      differing += drawn != kit.rgb(column, row);
+      inked += drawn != 0xFFFFFF;
+    }
+  EXPECT_GT(inked, 5000);
+  std::printf("%s: %ld of %d pixels differ (%.2f %%)\n", tracer, differing, 1000 * 707,
+              100.0 * double(differing) / (1000 * 707));
+  return double(differing) / (1000 * 707);
+}
+
+// The picture is what the view's conveyor gives the rasteriser: the kit's own calls of the
+// same drawing, rasterised, agree with it but for rounding. The toolkit's calls differ more,
+// where the two draw the drawing differently (1.32 % when this was written).
+TEST(KittoolKitdrawBitmap, ThePictureIsTheDrawingsCallsInPixels) {
+  EXPECT_LT(differingShare("kitdraw"), 0.005);
+  EXPECT_LT(differingShare("hctdraw"), 0.015);
+}
+
+}  // namespace
