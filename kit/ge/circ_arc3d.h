@@ -113,6 +113,11 @@ class QvGeCircArc3d : public QvGeCurve3d {
   // arc holds it, or the nearer end; the start point for a parallel plane.
   QvGePoint3d closestPointToPlane(const QvGePlanarEnt& plane, QvGePoint3d& onPlane,
                                   const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // Where the arc crosses the plane: the points of the line in which the plane meets the arc's
+  // own plane that the arc holds, first in p (false, none, when the planes are parallel or the
+  // line misses the arc).
+  bool closestPointWhereCrossing(const QvGePlanarEnt& plane, QvGePoint3d& p, QvGePoint3d& q,
+                                 const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // Makes this arc the fillet of radius |radius| between two coplanar curves (arcs or linear
   // entities), running from its tangent point on first to the one on second; the parameters
   // pick among the fillets and come back as those of the tangent points. A fillet that cannot

@@ -196,13 +196,19 @@ QvGePoint3d QvGeCircArc3d::closestPointToPlane(const QvGePlanarEnt& plane, QvGeP
     const bool startNearer = direction.angleWith(end - center_) >= direction.angleWith(start - center_);
     return answer(startNearer ? start : end);
   }
-  int count = 0;
   QvGePoint3d p, q;
-  if (intersectWithPlane(plane, count, p, q, tol)) {
+  if (closestPointWhereCrossing(plane, p, q, tol)) {
     onPlane = p;
     return p;
   }
   return answer(std::fabs(height(end)) >= std::fabs(height(start)) ? start : end);
+}
+
+bool QvGeCircArc3d::closestPointWhereCrossing(const QvGePlanarEnt& plane, QvGePoint3d& p, QvGePoint3d& q,
+                                              const QvGeTolerance& tol) const {
+  // The crossings of the two planes' line with the circle are the circle's cuts by the plane.
+  int count = 0;
+  return intersectWithPlane(plane, count, p, q, tol);
 }
 
 QvGeCircArc3d& QvGeCircArc3d::setFillet(const QvGeCurve3d& first, const QvGeCurve3d& second, double radius,

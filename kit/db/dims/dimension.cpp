@@ -81,7 +81,11 @@ void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbDimensionImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDimStyleRef<QvDbEntityImpl>::prepareForSave(object, fileKind, version);
-  qvPrepareDimensionForVersion(*static_cast<QvDbDimension*>(object), version);
+  auto& dimension = *static_cast<QvDbDimension*>(object);
+  // A dimension read without its block (a file that leaves the drawing of dimensions to the
+  // reader) or whose block was erased gets one now: the file's reader draws the block only.
+  if (database() != nullptr && !opensAsBlockRecord(blockId)) dimension.recomputeBlock(true);
+  qvPrepareDimensionForVersion(dimension, version);
 }
 
 void QvDbDimensionImpl::convertForVersion(QvDbObject* object, int context, int version) {

@@ -36,8 +36,10 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // (reported, null when fixing: the drawing shows nothing for it) and a text rotation beyond
   // 1e10 (reported, 0 when fixing).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
-  // Older versions: the overrides and flags the version's record cannot carry take the forms
-  // its files have (dimension_older_versions.h); after a load of such a file they come back.
+  // A resident dimension without a block that opens gets one built (the file's readers draw a
+  // dimension through its block only). Older versions: the overrides and flags the version's
+  // record cannot carry take the forms its files have (dimension_older_versions.h); after a
+  // load of such a file they come back.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // The normal, the definition point and the text position (and, outside a database, the

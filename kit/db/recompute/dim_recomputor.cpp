@@ -18,6 +18,7 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/raise.h"
@@ -48,6 +49,27 @@ bool ownedByPaperSpace(const QvDbDimension& dimension) {
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
   if (!block || !block->isLayout()) return false;
   return lower(wide(block->recordName())).rfind(u"*model_space", 0) != 0;
+}
+
+constexpr std::int32_t kRoundEnds = 0x1, kPointedEnds = 0x2, kShowsLabel = 0x10, kShowsRate = 0x20;
+
+// The inspection data of dimension ("ACAD_DSTYLE_DIMINSPECT": 393 on, 394 flags, 395 label,
+// 396 rate); off when absent or when it does not read.
+void readInspection(const QvDbDimension& dimension, QvDimRecomputor& recomputor) {
+  const QvResBufPtr chain = dimension.xData(QvString(u"ACAD_DSTYLE_DIMINSPECT"));
+  const QvResBufPtr on = qvFindXDataValue(chain.get(), 393), flags = qvFindXDataValue(chain.get(), 394);
+  const QvResBufPtr label = qvFindXDataValue(chain.get(), 395), rate = qvFindXDataValue(chain.get(), 396);
+  std::int16_t onValue = 0;
+  recomputor.inspection = on && qvTryReadInt16(onValue, *on) && onValue == 1;
+  if (!recomputor.inspection) return;
+  if (!flags || !qvTryReadInt32(recomputor.inspectionFlags, *flags)) recomputor.inspectionFlags = 0;
+  QvString text;
+  if (label && qvTryReadText(text, *label)) recomputor.inspectionLabel = wide(text);
+  if (rate && qvTryReadText(text, *rate)) recomputor.inspectionRate = wide(text);
+}
+
+double widthOf(const QvGePoint3d& min, const QvGePoint3d& max) {
+  return QvRecomputorEngine::validBox(min, max) ? max.x - min.x : 0.0;
 }
 
 }  // namespace
@@ -86,6 +108,7 @@ void QvDimRecomputor::readFromDimension(const QvDbDimension& dimension) {
   if (extLine2LinetypeId.isNull()) extLine2LinetypeId = dimLinetypeId;
   flipArrow1 = dimension.flipArrow1();
   flipArrow2 = dimension.flipArrow2();
+  readInspection(dimension, *this);
 }
 
 void QvDimRecomputor::writeToDimension(QvDbDimension& dimension) const {
@@ -292,6 +315,95 @@ void QvDimRecomputor::addTextFrame(const QvDimVars& vars, QvDbMText& text, QvDim
     turned[i] = QvGePoint3d(at.x, at.y, 0.0) + v;
   }
   for (int i = 0; i < 4; ++i) entities.push_back(makeLine(turned[i], turned[(i + 1) % 4], vars.dimclrd, vars.dimlwd, linetypeId));
+}
+
+void QvDimRecomputor::setUpInspection(QvRecomputorEngine& engine, const QvDimVars& vars) {
+  if (!inspection) return;
+  engine.setInspectionParams((inspectionFlags & kShowsLabel) != 0, (inspectionFlags & kShowsRate) != 0,
+                             (inspectionFlags & (kRoundEnds | kPointedEnds)) != 0);
+  const auto shown = [&](const std::u16string& contents) {
+    auto text = made<QvDbMText>();
+    setTextProperties(*text, vars);
+    text->assignContents(QvString(contents.c_str(), int(contents.size())));
+    return text;
+  };
+  if ((inspectionFlags & kShowsLabel) != 0) inspectionLabelText = shown(inspectionLabel);
+  if ((inspectionFlags & kShowsRate) != 0) inspectionRateText = shown(inspectionRate);
+}
+
+void QvDimRecomputor::measureInspection(QvRecomputorEngine& engine) const {
+  if (inspection) engine.computeInspectionExtents(inspectionLabelText.get(), inspectionRateText.get(), database, true);
+}
+
+void QvDimRecomputor::addInspection(const QvDimVars& vars, QvRecomputorEngine& engine, QvDbMText* text,
+                                    QvDimEntityList& entities) const {
+  InspectionFrame frame;
+  frame.at = engine.textLocation;
+  frame.angle = std::atan2(engine.textDirection.y, engine.textDirection.x);
+  frame.width = engine.totalTextWidth();
+  frame.height = engine.textHeight(true);
+  frame.left = frame.at.x - frame.width / 2.0;
+  const double g = engine.gap;
+  const double w = widthOf(engine.textExtMin, engine.textExtMax);
+  const double wl = widthOf(engine.labelExtMin, engine.labelExtMax);
+  const double wr = widthOf(engine.rateExtMin, engine.rateExtMax);
+  const bool label = (inspectionFlags & kShowsLabel) != 0, rate = (inspectionFlags & kShowsRate) != 0;
+  const double valueStart = label ? frame.left + wl + 2.0 * g : frame.left;
+  const auto place = [&](double x) { return qvTurnedAbout({x, frame.at.y, frame.at.z}, frame.at, frame.angle); };
+  if (label) {
+    engine.labelLocation = place(frame.left + wl / 2.0);
+    frame.separators.push_back(frame.left + g + wl);
+  }
+  if (rate) {
+    engine.rateLocation = place(valueStart + w + 2.0 * g + wr / 2.0);
+    frame.separators.push_back(valueStart + w + g);
+  }
+  engine.textLocation = place(valueStart + w / 2.0);
+  addInspectionFrame(vars, frame, entities);
+  const auto append = [&](QvDbMText* entity, const QvGePoint3d& location) {
+    if (entity == nullptr) return;
+    entity->assignInsertionPoint(location);
+    entity->assignXDirection(engine.textDirection);
+    entities.push_back(QvSmartPtr<QvDbEntity>(entity));
+  };
+  if (text != nullptr) {
+    text->assignInsertionPoint(engine.textLocation);
+    entities.push_back(QvSmartPtr<QvDbEntity>(text));
+  }
+  if (label) append(inspectionLabelText.get(), engine.labelLocation);
+  if (rate) append(inspectionRateText.get(), engine.rateLocation);
+}
+
+void QvDimRecomputor::addInspectionFrame(const QvDimVars& vars, const InspectionFrame& frame,
+                                         QvDimEntityList& entities) const {
+  const QvGePoint3d at = frame.at;
+  const double h = frame.height / 2.0, right = frame.left + frame.width;
+  const auto point = [&](double x, double dy) { return qvTurnedAbout({x, at.y + dy, at.z}, at, frame.angle); };
+  const auto line = [&](const QvGePoint3d& from, const QvGePoint3d& to) {
+    entities.push_back(makeLine(from, to, vars.dimclrd, vars.dimlwd, linetypeId));
+  };
+  if ((inspectionFlags & (kRoundEnds | kPointedEnds)) == 0) {
+    if (qvScaled(vars, vars.dimgap) >= 0.0) return;
+    const double l = frame.left - std::abs(qvScaled(vars, vars.dimgap)), r = right + (frame.left - l);
+    const QvGePoint3d corners[4] = {point(l, -h), point(r, -h), point(r, h), point(l, h)};
+    for (int i = 0; i < 4; ++i) line(corners[i], corners[(i + 1) % 4]);
+    return;
+  }
+  line(point(frame.left, h), point(right, h));
+  line(point(frame.left, -h), point(right, -h));
+  for (const double x : frame.separators) line(point(x, h), point(x, -h));
+  const double pi = std::numbers::pi;
+  if ((inspectionFlags & kRoundEnds) != 0) {
+    entities.push_back(makeArc(point(frame.left, 0.0), h, pi / 2.0 + frame.angle, 1.5 * pi + frame.angle, vars.dimclrd,
+                               vars.dimlwd));
+    entities.push_back(makeArc(point(right, 0.0), h, 1.5 * pi + frame.angle, 2.5 * pi + frame.angle, vars.dimclrd,
+                               vars.dimlwd));
+    return;
+  }
+  line(point(frame.left - h, 0.0), point(frame.left, h));
+  line(point(frame.left - h, 0.0), point(frame.left, -h));
+  line(point(right + h, 0.0), point(right, h));
+  line(point(right + h, 0.0), point(right, -h));
 }
 
 QvDbObjectId QvDimRecomputor::defpointsLayerId() {

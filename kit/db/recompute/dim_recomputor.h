@@ -14,6 +14,7 @@
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/color.h"
 #include "kit/db/recompute/measurement_text.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
@@ -22,7 +23,6 @@
 class QvDbDatabase;
 class QvDbDimension;
 class QvDbEntity;
-class QvDbMText;
 class QvRecomputorEngine;
 
 using QvDimEntityList = std::vector<QvSmartPtr<QvDbEntity>>;
@@ -77,6 +77,12 @@ class QvDimRecomputor {
   double dimfxl = 0.0;
   QvDbObjectId dimLinetypeId, extLine1LinetypeId, extLine2LinetypeId;
   bool flipArrow1 = false, flipArrow2 = false;
+  // The inspection decoration of the dimension's "ACAD_DSTYLE_DIMINSPECT" data: on, its flags
+  // (bit 0 round frame ends, bit 1 pointed ends, bit 4 the label shown, bit 5 the rate shown),
+  // the label and the rate.
+  bool inspection = false;
+  std::int32_t inspectionFlags = 0;
+  std::u16string inspectionLabel, inspectionRate;
   // The build met a measurement of zero or not a number and kept the text and points only.
   bool degenerate = false;
 
@@ -112,6 +118,15 @@ class QvDimRecomputor {
   void setTextProperties(QvDbMText& text, const QvDimVars& vars) const;
   // Frame lines around the text when DIMGAP is negative.
   void addTextFrame(const QvDimVars& vars, QvDbMText& text, QvDimEntityList& entities) const;
+  // With inspection on: the engine told of the label, the rate and the frame, and the label
+  // and rate texts that are shown made (inspectionLabelText, inspectionRateText).
+  void setUpInspection(QvRecomputorEngine& engine, const QvDimVars& vars);
+  // The label and rate boxes measured into the engine (with inspection on).
+  void measureInspection(QvRecomputorEngine& engine) const;
+  // With inspection on: the value, label and rate placed side by side along the text
+  // direction, their frame drawn, then the text, label and rate appended at their places.
+  void addInspection(const QvDimVars& vars, QvRecomputorEngine& engine, QvDbMText* text,
+                     QvDimEntityList& entities) const;
   // A line with the given colour, lineweight and linetype.
   QvSmartPtr<QvDbEntity> makeLine(const QvGePoint3d& from, const QvGePoint3d& to, const QvCmColor& color,
                                   std::int32_t weight, QvDbObjectId linetype) const;
@@ -127,8 +142,18 @@ class QvDimRecomputor {
   static QvDbObjectId openableBlock(QvDbObjectId block);
 
   QvDimTextFaults faults_;
+  QvSmartPtr<QvDbMText> inspectionLabelText, inspectionRateText;
 
  private:
+  // The frame of the inspection texts about at, in the frame turned by angle about it: from
+  // left, width wide and height high, with separators at the given x.
+  struct InspectionFrame {
+    QvGePoint3d at;
+    double angle = 0.0, left = 0.0, width = 0.0, height = 0.0;
+    std::vector<double> separators;
+  };
+  void addInspectionFrame(const QvDimVars& vars, const InspectionFrame& frame, QvDimEntityList& entities) const;
+
   QvDbObjectId defpoints_;
 };
 

@@ -97,6 +97,7 @@ void QvAlignedDimRecomputor::placeText(QvAlignedRecomputorEngine& engine, QvDbMT
       engine.textRotated = true;
     }
     if (text != nullptr) engine.computeTextExtents(text, database, false);
+    measureInspection(engine);
     engine.placeMovedText(vars.dimtmove, engine.arrowFitSize, qvScaled(vars, vars.dimexe));
     if (vars.dimtmove == 0) textPosition = {engine.textPosition.x, engine.textPosition.y, textPosition.z};
     if (text != nullptr) {
@@ -115,6 +116,7 @@ void QvAlignedDimRecomputor::placeText(QvAlignedRecomputorEngine& engine, QvDbMT
   engine.textLocation = engine.dimLineMidpoint;
   text->assignInsertionPoint(engine.dimLineMidpoint);
   engine.computeTextExtents(text, database, false);
+  measureInspection(engine);
   if (second != nullptr) {
     QvGePoint3d min, max;
     const double secondWidth = qvMTextExtents(*second, database, min, max) ? max.x - min.x : 0.0;
@@ -150,7 +152,7 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
     std::u16string contents = wide(text->contents());
     const std::size_t split = contents.find(u"\\X");
     if (split != std::u16string::npos) {
-      if (userTextPosition || !nearZero(textRotation)) {
+      if (userTextPosition || !nearZero(textRotation) || inspection) {
         contents[split + 1] = u'P';
         text->assignContents(qvText(contents));
       } else {
@@ -167,6 +169,7 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
   double gap = qvScaled(vars, vars.dimgap);
   if (second) gap = std::abs(gap);
   engine.setTextParams(vars.dimjust, vars.dimtad, gap);
+  setUpInspection(engine, vars);
   // Arrowheads: sizes along the line, ticks.
   const QvDimArrowSetup arrows = arrowSetup(vars);
   const double tick = arrows.tick;
@@ -198,6 +201,7 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
   if (text) {
     if (second) engine.breakDimLine = vars.dimtad == 0 && engine.textInside;
     engine.computeTextExtents(text.get(), database, true);
+    measureInspection(engine);
     engine.textRotation = text->rotationAngle();
   } else {
     engine.breakDimLine = false;
@@ -217,8 +221,12 @@ void QvAlignedDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars&
     entities.push_back(dimLine(engine.tailLine2Start, engine.tailLine2End, vars));
   addArrowheads(engine, entities, vars, skipDimLine, tick);
 
-  // Text, its frame or its second line, then the definition points.
-  if (text) {
+  // Text, its frame or its second line (or the inspection texts and their frame), then the
+  // definition points.
+  if (inspection) {
+    addInspection(vars, engine, text.get(), entities);
+    if (text) text->assignAttachmentKeepingText(textAttachPoint);
+  } else if (text) {
     entities.push_back(QvSmartPtr<QvDbEntity>(text.get()));
     if (!second) {
       addTextFrame(vars, *text, entities);

@@ -135,6 +135,13 @@ void QvRecomputorEngine::computeTextExtents(QvDbMText* text, QvDbDatabase* datab
   }
 }
 
+void QvRecomputorEngine::computeInspectionExtents(QvDbMText* label, QvDbMText* rate, QvDbDatabase* database,
+                                                  bool force) {
+  if (!force && validBox(labelExtMin, labelExtMax)) return;
+  if (label == nullptr || !qvMTextExtents(*label, database, labelExtMin, labelExtMax)) labelExtMin = labelExtMax = textLocation;
+  if (rate == nullptr || !qvMTextExtents(*rate, database, rateExtMin, rateExtMax)) rateExtMin = rateExtMax = textLocation;
+}
+
 void QvRecomputorEngine::computeTextBox() {
   if (hasInspectionLabel || hasInspectionRate) {
     const double w = totalTextWidth(), h = maxTextHeight();

@@ -56,6 +56,9 @@ class QvRecomputorEngine {
   void setInspectionParams(bool label, bool rate, bool framed);
   // The unrotated text box around its location; a point box at textLocation without text.
   virtual void computeTextExtents(QvDbMText* text, QvDbDatabase* database, bool force);
+  // The inspection label's and rate's boxes likewise (a point box at textLocation for a missing
+  // one); unless forced nothing when the label box is already measured.
+  void computeInspectionExtents(QvDbMText* label, QvDbMText* rate, QvDbDatabase* database, bool force);
   virtual void computeTextBox();
   double rotatedTextWidth() const;
   double textHeight(bool withGap) const;

@@ -136,6 +136,16 @@ TEST(GeCircArc3dIntersectTest, ClosestPointToAPlane) {
     expectPoint(c.arc->closestPointToPlane(c.plane, onPlane), c.nearest, 1e-9);
     expectPoint(onPlane, c.onPlane, 1e-9);
   }
+  // The crossings alone: both when the arc holds both, none for a parallel plane or one the
+  // arc does not reach.
+  QvGePoint3d p, q;
+  ASSERT_TRUE(circle.closestPointWhereCrossing(QvGePlane({0, 3, 0}, {0, 1, 0}), p, q));
+  expectPoint(p, {-4, 3, 0}, 1e-9);
+  expectPoint(q, {4, 3, 0}, 1e-9);
+  ASSERT_TRUE(leftHalf.closestPointWhereCrossing(QvGePlane({0, 3, 0}, {0, 1, 0}), p, q));
+  expectPoint(p, {-4, 3, 0}, 1e-9);
+  EXPECT_FALSE(circle.closestPointWhereCrossing(QvGePlane({0, 0, 2}, {0, 0, 1}), p, q));
+  EXPECT_FALSE(upperHalf.closestPointWhereCrossing(QvGePlane({0, -3, 0}, {0, 1, 0}), p, q));
 }
 
 TEST(GeCircArc3dIntersectTest, FilletsTouchBothCurves) {

@@ -178,6 +178,62 @@ TEST_F(RecomputeTest, LinearBlockHoldsItsEntitiesInDrawingOrder) {
   EXPECT_NEAR(arrow->pointAt(2).x, 0.0, 1e-9);
 }
 
+// An inspection dimension: the value between its label and rate, framed by lines with
+// separators and round or pointed ends; switched off it is a plain dimension.
+TEST_F(RecomputeTest, InspectionTextsSitInTheirFrame) {
+  loadModule();
+  database_->registerApplication(u"ACAD_DSTYLE_DIMINSPECT");
+  struct Case {
+    const char* name;
+    std::int16_t on, flags;
+    const char* kinds;
+  } cases[] = {
+      {"label, rate, round ends", 1, 0x31, "LLLLSSLLLLAATTTPPP"},
+      {"pointed ends, no label or rate", 1, 0x02, "LLLLSSLLLLLLTPPP"},
+      {"off", 0, 0x31, "LLLLSSTPPP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+    const auto textItem = [](const char16_t* value) {
+      QvResBufPtr item = QvResBuf::create(1000);
+      item->setString(value);
+      return item;
+    };
+    QvResBufPtr chain = QvResBuf::create(1001);
+    chain->setString(u"ACAD_DSTYLE_DIMINSPECT");
+    const QvResBufPtr items[] = {qvNewResBufInt16(1070, 393), qvNewResBufInt16(1070, c.on),
+                                 qvNewResBufInt16(1070, 394), qvNewResBufInt16(1070, c.flags),
+                                 qvNewResBufInt16(1070, 395), textItem(u"Label"), qvNewResBufInt16(1070, 396), textItem(u"100%")};
+    QvResBuf* tail = chain.get();
+    for (const QvResBufPtr& item : items) tail = tail->setNext(item.get());
+    dimension->setXData(chain.get());
+    dimension->recomputeBlock();
+    EXPECT_TRUE(host_.warnings.empty());
+    EXPECT_EQ(kinds(*dimension), c.kinds);
+    if (c.flags != 0x31 || c.on == 0) continue;
+    std::vector<QvSmartPtr<QvDbMText>> texts;
+    std::vector<QvSmartPtr<QvDbArc>> arcs;
+    for (const QvDbObjectPtr& e : blockEntities(*dimension)) {
+      if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) texts.push_back(t);
+      if (auto a = QvSmartPtr<QvDbArc>::cast(e.get())) arcs.push_back(a);
+    }
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1]->contents(), QvString(u"Label"));
+    EXPECT_EQ(texts[2]->contents(), QvString(u"100%"));
+    // Value, label and rate in a row about the value's place, DIMGAP twice between them.
+    const double y = texts[0]->insertionPoint().y;
+    expectNear(texts[1]->insertionPoint(), {texts[0]->insertionPoint().x - 0.18, y, 0});
+    expectNear(texts[2]->insertionPoint(), {texts[0]->insertionPoint().x + 0.18, y, 0});
+    // Half circles closing the frame at its ends, as high as the frame.
+    ASSERT_EQ(arcs.size(), 2u);
+    expectNear(arcs[0]->center(), {texts[1]->insertionPoint().x, y, 0});
+    expectNear(arcs[1]->center(), {texts[2]->insertionPoint().x, y, 0});
+    EXPECT_NEAR(arcs[0]->startAngle(), std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(arcs[1]->endAngle(), std::numbers::pi / 2, 1e-12);
+  }
+}
+
 // The first extension line from its origin (0, 0) up to the line at y = 4 under the
 // variables that shape it.
 TEST_F(RecomputeTest, ExtensionLinesFollowTheirVariables) {
