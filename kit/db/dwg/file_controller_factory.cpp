@@ -9,6 +9,7 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/dwg/dwg_recover.h"
 #include "kit/db/dwg/dwg_r18_file_loader.h"
 #include "kit/db/dwg/dwg_r18_file_writer.h"
 #include "kit/db/dwg/dwg_r21_file_loader.h"
@@ -47,9 +48,7 @@ QvDwgFileLoader* newLoaderFor(QvDbFileVersion version) {
 
 QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
   // 2004 and later files are read by their normal loaders, recovering or not.
-  if (recover && version <= 23)
-    QV_NOT_BUILT("the recovering reader of R13-R2000 DWG files (Z01a)");
-  QvDwgFileLoader* loader = newLoaderFor(version);
+  QvDwgFileLoader* loader = recover && version <= 23 ? new QvRxObjectImpl<QvDwgRecover>() : newLoaderFor(version);
   loader->setDwgVersion(version, 0);
   return QvDbFilerControllerPtr::adopt(loader);
 }
