@@ -56,6 +56,9 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // empty), "Object with handle H" (H in upper-case hexadecimal). The database passes what
   // its object id gives.
   void warnCodeForObject(QvResultCode code, std::uint64_t handle, const QvString& className);
+  // Whether the DWG readers test the check values a file carries while reading it (yes here);
+  // a value that does not match then stops the read with 81 "CRC does not match".
+  virtual bool verifyCheckValues() const { return true; }
 
   // Fonts: FONTALT; an empty map name; the substitute for a font that cannot be found (empty
   // for TrueType and kind 4, and for "gdt"/"gdt.shx" with kind 1).

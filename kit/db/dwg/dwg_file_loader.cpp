@@ -138,7 +138,6 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
   QvDwgInController::attachDatabase(database, meter);
   classMap_.emplace();
   loadSections();
-  if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
   // An on-demand open answers with the header the drawing had when it was saved: the values
   // kept for later versions are taken now (opening the records they need), not at the end.
   if (partialLoad()) takeHeaderRoundTrips();
@@ -195,12 +194,23 @@ void QvDwgFileLoader::loadSections() {
   checkObjectHandles();
   loadClasses();
   loadHeaderVariables();
+  readTemplate();
+  readPreviewIfWanted();
+}
+
+void QvDwgFileLoader::readPreviewIfWanted() {
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  if (impl.previewWanted) readPreviewImage(impl.preview);
 }
 
 void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::create(stream); }
 
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
+  finishRead();
+}
+
+void QvDwgFileLoader::finishRead() {
   // The arrowhead names wait for the whole load: an on-demand open reads no block record for them.
   if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
   takeHeaderRoundTrips();
@@ -254,8 +264,8 @@ void QvDwgFileLoader::readFileHeader() {
     if (record < kLocatorCount) locators[record] = {address, size};
   }
   crc_->setCheckValue(crc_->checkValue() ^ qvDwgFileHeaderCrcMask(count));
-  readLittle(*crc_, 2);
-  if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
+  fileHeaderRead();
+  readCheckValue(kQvDwgFileHeaderPart);
   setDwgVersion(dwgVersion(), maintenance);
   QvDbDatabaseImpl& impl = *database()->databaseImpl();
   impl.originalVersion = dwgVersion();
@@ -331,9 +341,7 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
   requireBytes(std::uint64_t(size) + 2);
   bytes.resize(size);
   if (size != 0) crc_->getBytes(bytes.mutableData(), size);
-  if (!checked) return;
-  readLittle(*crc_, 2);
-  if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
+  if (checked) readCheckValue(record == kClasses ? kQvDwgClassesPart : kQvDwgHeaderPart);
 }
 
 QvDwgFileFacts QvDwgFileLoader::facts() {
@@ -396,7 +404,6 @@ void QvDwgFileLoader::loadHeaderVariables() {
   // The reserved group follows (none up to R13). Some R13 files carry it too, four 16-bit -1
   // where padding should be; as nothing is read after the group, those bits are left unread.
   qvReadDwgHeaderReserved(&in);
-  readTemplate();
 }
 
 void QvDwgFileLoader::readTemplate() {
@@ -444,9 +451,21 @@ std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<st
   const RecordSize size = readObjectSize(offset);
   bytes.resize(size.bytes);
   if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
-  readLittle(*crc_, 2);
-  if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
+  readCheckValue(kQvDwgObjectPart);
   return size.handleBits;
+}
+
+void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {
+  readLittle(*crc_, 2);
+  if (crc_->checkValue() != 0) checkValueMismatch(part);
+}
+
+void QvDwgFileLoader::checkValueMismatch(QvDwgCheckedPart) { throw QvError(eQvDwgCrcDoesNotMatch); }
+
+QvDwgFileLoader::RecordHead QvDwgFileLoader::recordHead(const QvArray<std::uint8_t>& bytes) {
+  ObjectStreams streams;
+  const ObjectHead head = readObjectHead(streams.open(bytes, facts(), bytes.length() * 8), dwgVersion());
+  return {head.type, head.handle, classOfType(std::int16_t(head.type))};
 }
 
 // An entity of a class not built is read as far as its common part, so that its links stay

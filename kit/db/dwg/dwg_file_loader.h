@@ -24,6 +24,9 @@
 
 class QvDwgFileSplitStream;
 
+// The parts of a file whose check values the loader tests.
+enum QvDwgCheckedPart { kQvDwgFileHeaderPart, kQvDwgHeaderPart, kQvDwgClassesPart, kQvDwgObjectPart };
+
 class QvDwgFileLoader : public QvDwgInController {
  public:
   // Object map pieces hold at most this many bytes (size field and entries).
@@ -51,8 +54,31 @@ class QvDwgFileLoader : public QvDwgInController {
 
  protected:
   void readObjectAt(QvDbStub* stub, std::uint64_t offset) override;
-  // Reads the sections: file header, object map, classes, header variables.
+  // A check value that does not match, of part: 81 here.
+  virtual void checkValueMismatch(QvDwgCheckedPart part);
+  // Called when the file header's locator records are read, before its check value.
+  virtual void fileHeaderRead() {}
+  // What a record's data (R13-R2000) begin with: the type, the handle it carries, the class
+  // of the type (169 when none).
+  struct RecordHead {
+    int type;
+    QvDbHandle handle;
+    const QvRxClass* cls;
+  };
+  RecordHead recordHead(const QvArray<std::uint8_t>& bytes);
+  // The stream the file is read through, with its running check value.
+  QvStreamWithCrc& checkedFile() const { return *crc_; }
+  // Seeks to address + skip, checked against the file (169).
+  void seekChecked(std::uint64_t address, std::uint64_t skip = 0) const;
+  // The object map's entries (handle, offset) read so far, until checkObjectHandles.
+  std::vector<std::pair<QvDbHandle, std::uint64_t>> mapEntries_;
+  // Reads the sections: file header, object map, classes, header variables, and the preview
+  // when the database wants it.
   virtual void loadSections();
+  void readPreviewIfWanted();
+  // What a read does once every object is in: the arrowhead names of R13-R14 files, the
+  // header's round-trip records, the summary information of R2000 and older files.
+  void finishRead();
   // The stream the steps read from (the file, or a section of it).
   void readFrom(QvStreamBuf* stream);
   // Object offsets lie below this: the object map's address in R13-R2000 files.
@@ -63,8 +89,6 @@ class QvDwgFileLoader : public QvDwgInController {
   QvStreamBuf& file() const { return *stream(); }
   // Checks that count bytes can be read at the stream's position (169 otherwise).
   void requireBytes(std::uint64_t count) const;
-  // Seeks to address + skip, checked against the file (169).
-  void seekChecked(std::uint64_t address, std::uint64_t skip = 0) const;
   // A locator's section lies inside the file (169 otherwise); false for an absent section.
   bool sectionPresent(int record) const;
   // Reads a framed section's size and data (after its start sentinel) into bytes, checked
@@ -81,6 +105,8 @@ class QvDwgFileLoader : public QvDwgInController {
   RecordSize readObjectSize(std::uint64_t offset);
   // The record of one object: sizes, data, check value; returns the handle bits.
   std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  // Reads a stored check value and compares the running one.
+  void readCheckValue(QvDwgCheckedPart part);
   // The object a map entry names must carry the entry's handle (169 otherwise).
   void checkObjectHandle(QvDbHandle handle, std::uint64_t offset);
   // The object of a record; handleBits bounds the data part of 2010 records.
@@ -103,6 +129,4 @@ class QvDwgFileLoader : public QvDwgInController {
   bool headerRoundTripsTaken_ = false;
   // One buffer per nesting depth of object loading (a deque: outer buffers never move).
   std::deque<QvArray<std::uint8_t>> buffers_;
-  // The object map's entries (handle, offset) until checkObjectHandles has checked them.
-  std::vector<std::pair<QvDbHandle, std::uint64_t>> mapEntries_;
 };

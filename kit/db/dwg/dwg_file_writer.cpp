@@ -16,6 +16,7 @@
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_kit_stamp.h"
+#include "kit/db/dwg/dwg_sentinels.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/audit_info.h"
@@ -37,25 +38,6 @@ constexpr std::uint32_t kAuxiliaryHeaderSize = 123;
 constexpr std::uint32_t kObjectsSectionMark = 0x0DCA;
 constexpr int kEntityItem = 498;
 constexpr int kObjectItem = 499;
-
-constexpr std::uint8_t kFileHeaderEnd[kQvDwgSentinelSize] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
-                                                             0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
-constexpr std::uint8_t kHeaderStart[kQvDwgSentinelSize] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
-                                                           0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
-constexpr std::uint8_t kHeaderEnd[kQvDwgSentinelSize] = {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
-                                                         0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
-constexpr std::uint8_t kClassesStart[kQvDwgSentinelSize] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
-                                                            0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
-constexpr std::uint8_t kClassesEnd[kQvDwgSentinelSize] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
-                                                          0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
-constexpr std::uint8_t kPreviewStart[kQvDwgSentinelSize] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
-                                                            0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
-constexpr std::uint8_t kPreviewEnd[kQvDwgSentinelSize] = {0xE0, 0xDA, 0x92, 0xF8, 0x2B, 0xC9, 0xD7, 0xD7,
-                                                          0x62, 0xA8, 0x35, 0xC0, 0x62, 0xBB, 0xEF, 0xD4};
-constexpr std::uint8_t kSecondStart[kQvDwgSentinelSize] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
-                                                           0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
-constexpr std::uint8_t kSecondEnd[kQvDwgSentinelSize] = {0x2B, 0x84, 0xDE, 0x31, 0xD7, 0x6C, 0x60, 0x40,
-                                                         0xAC, 0xDB, 0xBF, 0xF6, 0xED, 0xC3, 0x55, 0xFE};
 
 void putLittle(QvStreamBuf& stream, std::uint64_t value, int count) {
   std::uint8_t bytes[8];
@@ -191,7 +173,7 @@ void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   present_[kAuxiliaryHeader] = version > 19;
   out_->seek(0, kQvSeekFromStart);
   putZeros(*out_, 25 + 9 * presentCount() + 2);
-  out_->putBytes(kFileHeaderEnd, kQvDwgSentinelSize);
+  out_->putBytes(kQvDwgFileHeaderEnd, kQvDwgSentinelSize);
   if (present_[kAuxiliaryHeader]) writeAuxiliaryHeader();
   writePreview();
   writeHeaderVariables();
@@ -321,10 +303,10 @@ void QvDwgFileWriter::writeAuxiliaryHeader() {
 // The preview section without images: count 0, the overall size covering only the count.
 void QvDwgFileWriter::writePreview() {
   previewAddress = narrowOffset(out_->position());
-  out_->putBytes(kPreviewStart, kQvDwgSentinelSize);
+  out_->putBytes(kQvDwgPreviewStart, kQvDwgSentinelSize);
   putLittle(*out_, 1, 4);
   out_->putByte(0);
-  out_->putBytes(kPreviewEnd, kQvDwgSentinelSize);
+  out_->putBytes(kQvDwgPreviewEnd, kQvDwgSentinelSize);
 }
 
 QvDwgFileWriter::Locator QvDwgFileWriter::writeFramed(const std::uint8_t* start, const std::uint8_t* end,
@@ -354,7 +336,7 @@ void QvDwgFileWriter::writeHeaderVariables() {
   qvWriteDwgHeaderVariables(database_, &bits);
   qvWriteDwgHeaderReserved(&bits);
   bits.finishBuffer();
-  locators[kHeaderVariables] = writeFramed(kHeaderStart, kHeaderEnd, data, 0, false);
+  locators[kHeaderVariables] = writeFramed(kQvDwgHeaderStart, kQvDwgHeaderEnd, data, 0, false);
   const std::array<std::uint8_t, kQvDwgKitStampSize> stamp = qvDwgKitStamp(std::uint8_t(lastCheck_));
   out_->putBytes(stamp.data(), kQvDwgKitStampSize);
 }
@@ -402,7 +384,7 @@ void QvDwgFileWriter::writeClasses() {
     }
   }
   bits.finishBuffer();
-  locators[kClasses] = writeFramed(kClassesStart, kClassesEnd, data, 0, version > 23);
+  locators[kClasses] = writeFramed(kQvDwgClassesStart, kQvDwgClassesEnd, data, 0, version > 23);
 }
 
 void QvDwgFileWriter::writeObjectRecords() {
@@ -610,7 +592,7 @@ void QvDwgFileWriter::writeSecondHeader() {
     templ.address = next;
     data = secondHeaderData(address, templ);
   }
-  writeFramed(kSecondStart, kSecondEnd, data, sizeAdd, version >= 20);
+  writeFramed(kQvDwgSecondHeaderStart, kQvDwgSecondHeaderEnd, data, sizeAdd, version >= 20);
 }
 
 void QvDwgFileWriter::writeTemplate() {

@@ -132,13 +132,18 @@ QvDbObjectPtr QvDwgInController::loadOnDemand(QvDbStub* stub, std::uint64_t offs
   return object;
 }
 
-void QvDwgInController::loadPendingObjects() {
-  QvDbDatabase* owner = database();
-  if (owner == nullptr) return;
-  // Collected first: loading must not change the tree under a walk.
+std::vector<QvDbStub*> QvDwgInController::pendingStubs() const {
   std::vector<QvDbStub*> pending;
+  QvDbDatabase* owner = database();
+  if (owner == nullptr) return pending;
   for (QvStubBTreeIterator it(owner->databaseImpl()->idTable()); !it.isDone(); it.advance())
     if (it.currentStub()->hasFlags(kQvStubLoadPending)) pending.push_back(it.currentStub());
+  return pending;
+}
+
+void QvDwgInController::loadPendingObjects() {
+  // Collected first: loading must not change the tree under a walk.
+  const std::vector<QvDbStub*> pending = pendingStubs();
   std::exception_ptr first;
   for (QvDbStub* stub : pending) {
     if (!stub->hasFlags(kQvStubLoadPending)) continue;

@@ -25,6 +25,8 @@ class QvDwgInController : public QvDwgFileController {
   // Loads every stub of the database still waiting for its object. A failing object does not
   // stop the others; the first failure is thrown at the end.
   void loadPendingObjects();
+  // The stubs of the database still waiting for their objects, in handle order.
+  std::vector<QvDbStub*> pendingStubs() const;
   // Reads the preview section at the preview address into the three arrays (header data,
   // bitmap, metafile): the entry count, or the first unknown entry code minus 3 (nothing read
   // then). A damaged section is no error: the host is warned (272), the arrays are emptied and

@@ -9,11 +9,13 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/dwg/dwg_recover.h"
 #include "kit/db/dwg/dwg_r18_file_loader.h"
 #include "kit/db/dwg/dwg_r18_file_writer.h"
 #include "kit/db/dwg/dwg_r21_file_loader.h"
 #include "kit/db/dwg/dwg_r21_file_writer.h"
 #include "kit/db/dwg/r12/r12_file_controller.h"
+#include "kit/db/dwg/r12_check_value_test.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
@@ -46,9 +48,7 @@ QvDwgFileLoader* newLoaderFor(QvDbFileVersion version) {
 
 QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
   // 2004 and later files are read by their normal loaders, recovering or not.
-  if (recover && version <= 23)
-    QV_NOT_BUILT("the recovering reader of R13-R2000 DWG files (Z01a: its message rows 170, 450, 708-772 unnamed)");
-  QvDwgFileLoader* loader = newLoaderFor(version);
+  QvDwgFileLoader* loader = recover && version <= 23 ? new QvRxObjectImpl<QvDwgRecover>() : newLoaderFor(version);
   loader->setDwgVersion(version, 0);
   return QvDbFilerControllerPtr::adopt(loader);
 }
@@ -95,8 +95,8 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   // R12 and older files are read whole by their own reader, which hands on a controller of
   // another kind.
   if (version <= 16) {
-    if (recover) QV_NOT_BUILT("the recovering reader of R12 DWG files (Z01a: its message rows unnamed)");
-    return qvDwgR12CreateFileController(stream);
+    if (recover) QV_NOT_BUILT("the recovering reader of R12 DWG files (Z01a)");
+    return qvDwgR12CreateFileController(stream, version, &qvR12CheckValueTest());
   }
   QvDbFilerControllerPtr controller = dwgLoaderFor(version, recover);
   static_cast<QvDwgFileController*>(controller.get())->setStream(stream);

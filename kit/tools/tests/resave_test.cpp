@@ -318,6 +318,104 @@ TEST_F(KittoolResave, ARecoveringReadOfANewerDrawingIsItsNormalReadAudited) {
   EXPECT_EQ(database->fileController(), nullptr);
 }
 
+// What a recovering read tells its audit record: "NAME | VALUE | ACTION" for each finding,
+// "INFO | TEXT" for each information line.
+struct RecoverRecorder : QvDbAuditInfo {
+  void printError(const QvString& name, const QvString& value, const QvString&, const QvString& action) override {
+    lines.push_back(qvPathToUtf8(name) + " | " + qvPathToUtf8(value) + " | " + qvPathToUtf8(action));
+  }
+  void printInfo(const QvString& text) override { lines.push_back("INFO | " + qvPathToUtf8(text)); }
+  bool holds(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  int findings() const {
+    return int(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("Dwg file | ", 0) == 0; }));
+  }
+  std::vector<std::string> lines;
+};
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A sound R13-R2000 drawing read through the recovering reader: no finding, the summary with
+// 0 errors, the audit's opening line, and the copy kitresave writes.
+TEST_F(KittoolResave, ARecoveringReadOfASoundR13ToR2000DrawingFindsNothing) {
+  for (const char* name : {"r14-sample.dwg", "r2000-sample.dwg", "r2000-entities-2d.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name;
+    RecoverRecorder audit;
+    QvDbDatabasePtr database = session_.recover(qvPathFromUtf8(input), &audit);
+    EXPECT_EQ(audit.findings(), 0) << audit.lines.front();
+    for (const char* line : {"INFO | Recover dwg file.", "INFO | Total errors found during recover: 0.",
+                             "INFO | Audit recovered database."})
+      EXPECT_TRUE(audit.holds(line)) << line;
+    const std::string plain = (folder_ / "plain.dwg").string(), recovered = (folder_ / "recovered.dwg").string();
+    std::vector<std::string> plainFindings, recoveredFindings;
+    ASSERT_EQ(qvResaveDrawing(session_, input, plain, &plainFindings), "");
+    ASSERT_EQ(qvResaveDrawing(session_, input, recovered, &recoveredFindings, 0, false, true), "");
+    EXPECT_EQ(recoveredFindings, plainFindings);  // the audit's own, the same for both reads
+    EXPECT_TRUE(fileBytes(plain) == fileBytes(recovered));
+  }
+}
+
+// Damaged copies of an R2000 drawing: each is read with its finding reported, gives a copy the
+// normal reader reads back, and keeps the sound drawing's model space; a copy of no bytes gives up.
+TEST_F(KittoolResave, DamagedR2000CopiesRecoverWithTheirFindings) {
+  const std::string sound = fileBytes(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  ASSERT_GT(sound.size(), 0x100u);
+  const auto little32 = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | std::uint8_t(sound[at + std::size_t(i)]);
+    return value;
+  };
+  constexpr std::size_t kClassesAddress = 25 + 9 + 1, kObjectMapAddress = 25 + 2 * 9 + 1;
+  std::string noClassesAddress = sound;
+  std::fill_n(noClassesAddress.begin() + kClassesAddress, 4, '\0');
+  std::string badMapPiece = sound;
+  badMapPiece[little32(kObjectMapAddress)] = char(0xFF);
+  std::string badHeaderValue = sound;
+  badHeaderValue[17] = char(badHeaderValue[17] ^ 0x01);  // a byte no reader uses
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"cut at two thirds", sound.substr(0, sound.size() * 2 / 3),
+       {"Dwg file | ObjectMap has errors | Reconstruct", "INFO | Handle table (ObjectMap) was reconstructed from objects."}},
+      {"an object map piece too large", badMapPiece, {"Dwg file | ObjectMap has errors | Reconstruct"}},
+      {"no classes address", noClassesAddress, {"Dwg file | Classes section-locator | Skip"}},
+      {"a file header that fails its check value", badHeaderValue, {"Dwg file | CRC does not match in Sections | "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string input = (folder_ / "damaged.dwg").string(), output = (folder_ / "copy.dwg").string();
+    writeBytes(input, c.file);
+    RecoverRecorder audit;
+    QvDbDatabasePtr database = session_.recover(qvPathFromUtf8(input), &audit);
+    for (const std::string& line : c.lines) EXPECT_TRUE(audit.holds(line)) << line;
+    EXPECT_FALSE(audit.holds("INFO | Total errors found during recover: 0."));
+    ASSERT_EQ(qvResaveDrawing(session_, input, output, nullptr, 0, false, true), "");
+    EXPECT_EQ(qvResaveDrawing(session_, output, (folder_ / "again.dwg").string()), "");
+  }
+  // A stamp and nothing else: no section, no record to rebuild the map from.
+  const std::string stampOnly = (folder_ / "stamp.dwg").string();
+  writeBytes(stampOnly, std::string("AC1015") + std::string(26, '\0'));
+  RecoverRecorder audit;
+  try {
+    session_.recover(qvPathFromUtf8(stampOnly), &audit);
+    ADD_FAILURE() << "a stamp alone recovered";
+  } catch (const QvError& error) {
+    EXPECT_EQ(int(error.code()), 170);
+  }
+  EXPECT_TRUE(audit.holds("INFO | Recovery failed."));
+  EXPECT_TRUE(audit.holds("Dwg file | Header section-locator | Skip"));
+  EXPECT_TRUE(audit.holds("Dwg file | Unable to recover address of section Classes | Failed"));
+}
+
 // The lines of text holding part, in order.
 std::vector<std::string> linesHolding(const std::string& text, const std::string& part) {
   std::vector<std::string> lines;

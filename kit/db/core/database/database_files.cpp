@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/database/finishing_read.h"
 #include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -130,7 +131,7 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   // A read with an audit record (a recovering read) ends with an audit of the whole drawing,
   // its repairs reported to that record.
   if (auditInfo != nullptr) {
-    QV_NOT_BUILT_NOOP("the audit's opening line after a recovering read (Z01a: row 719 unnamed)");
+    auditInfo->printInfo(qvAuditMessage(appServices(), eQvAuditRecoveredDatabaseText));
     audit(auditInfo);
   }
   // A drawing read records its changes from the first undo mark on (a save takes its own back).

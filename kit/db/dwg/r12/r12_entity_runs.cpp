@@ -32,7 +32,7 @@ bool QvR12DrawingReader::readEntity(QvR12DxfGroups& entity) {
   if (kindByte == kEndOfRun) return false;
   record_.erased = (kindByte & kErased) != 0;
   record_.kind = kindByte & ~kErased;
-  if (!knownKind(record_.kind)) qvRaise(eQvObjectImproperlyRead);
+  if (!knownKind(record_.kind)) qvRaise(eQvIllegalEntityType);
   record_.flag = cursor_.u8();
   record_.length = cursor_.u16();
   if (record_.kind == kJump) {

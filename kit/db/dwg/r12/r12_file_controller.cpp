@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/file_entry_points.h"
-#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12/r12_messages.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
 
 namespace {
@@ -15,7 +17,7 @@ constexpr std::uint32_t kChunk = 1U << 20;
 
 std::string wholeStream(QvStreamBuf& stream) {
   const std::uint64_t length = stream.length();
-  if (length > kLargestFile) qvRaise(eQvObjectImproperlyRead);
+  if (length > kLargestFile) qvRaise(eQvBadDwgFile);
   std::string bytes(length, '\0');
   stream.seek(0, kQvSeekFromStart);
   for (std::uint64_t done = 0; done < length;) {
@@ -26,12 +28,8 @@ std::string wholeStream(QvStreamBuf& stream) {
   return bytes;
 }
 
-}  // namespace
-
-QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream) {
-  if (stream == nullptr) qvRaise(eQvInvalidInput);
-  QV_NOT_BUILT_NOOP("the host services' option of testing check values on a read (Z01a)");
-  const std::string text = qvR12DwgToDxfText(wholeStream(*stream));
+// The DXF loader of an R12 DWG file's records, given file as R12 DXF text.
+QvDbFilerControllerPtr dxfLoaderOf(const std::string& text) {
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
   for (std::size_t done = 0; done < text.size();) {
     const auto count = std::uint32_t(std::min<std::size_t>(kChunk, text.size() - done));
@@ -40,4 +38,42 @@ QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream) {
   }
   memory->seek(0, kQvSeekFromStart);
   return qvCreateFileController(memory.get(), false);
+}
+
+// Reads the file when the database is known (its host services say whether check values are
+// tested) and hands the database on to the DXF loader of its records, which then stands as
+// the database's controller.
+class QvDwgR12FileLoader : public QvDbFilerController {
+ public:
+  QvDwgR12FileLoader(QvStreamBuf* stream, int version, const QvR12CheckValueTest* checkValues)
+      : stream_(stream), version_(version), checkValues_(checkValues) {}
+
+  void attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) override {
+    if (database == nullptr) qvRaise(eQvInvalidInput);
+    const QvDbHostAppServices* services = database->appServices();
+    const bool verify = services == nullptr || services->verifyCheckValues();
+    const std::string text = qvR12DwgToDxfText(wholeStream(*stream_), verify ? checkValues_ : nullptr);
+    QvDbFilerControllerPtr records = dxfLoaderOf(text);
+    records->setAuditRecord(auditRecord());
+    records->attachDatabase(database, meter);
+  }
+  // The whole file is read at once.
+  bool isReady() const override { return false; }
+  int dwgVersion(int* maintenanceRelease = nullptr) const override {
+    if (maintenanceRelease != nullptr) *maintenanceRelease = 0;
+    return version_;
+  }
+
+ private:
+  QvStreamBufPtr stream_;
+  int version_;
+  const QvR12CheckValueTest* checkValues_;
+};
+
+}  // namespace
+
+QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream, QvDbFileVersion version,
+                                                    const QvR12CheckValueTest* checkValues) {
+  if (stream == nullptr) qvRaise(eQvInvalidInput);
+  return QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgR12FileLoader>(stream, int(version), checkValues));
 }

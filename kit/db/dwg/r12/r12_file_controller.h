@@ -3,8 +3,14 @@
 #pragma once
 
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/rx/file_version.h"
 #include "kit/rx/stream_buf.h"
 
-// The loader of the R12-or-older DWG file in stream. Code 202 for a file too large or
-// damaged, 317 for a version below 8, and the reader's codes for damaged records.
-QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream);
+struct QvR12CheckValueTest;
+
+// The loader of the R12-or-older DWG file in stream, of version (its stamp's). The file is read when a database is
+// attached: code 202 for a file too large or damaged, 317 for a version below 8, and the
+// reader's codes for damaged records. checkValues (may be null) tests the file's check values
+// when the database's host services ask for it (verifyCheckValues).
+QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream, QvDbFileVersion version,
+                                                    const QvR12CheckValueTest* checkValues = nullptr);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "kit/db/core/object/core_messages.h"
-#include "kit/db/versions/version_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12/r12_messages.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/file_version.h"
 
@@ -178,11 +178,11 @@ void writeRow(QvR12ByteCursor& cursor, const HeaderRow& row, QvR12DxfGroups& out
 
 void QvR12DrawingReader::readVersion() {
   const std::string_view lead = cursor_.bytes(6);
-  if (lead[0] != 'A' || lead[1] != 'C') qvRaise(eQvObjectImproperlyRead);
+  if (lead[0] != 'A' || lead[1] != 'C') qvRaise(eQvBadDwgFile);
   stamp_ = std::string(lead);
   const QvDbFileVersion version = qvDbFileVersionFromName(stamp_.c_str());
-  if (version == kQvDbFileVersionUnknown || version > 16) qvRaise(eQvObjectImproperlyRead);
-  if (version <= 7) qvRaise(eQvInvalidDwgVersion);
+  if (version == kQvDbFileVersionUnknown || version > 16) qvRaise(eQvBadDwgFile);
+  if (version <= 7) qvRaise(eQvUnsupportedEarlyDwgVersion);
   version_ = int(version);
 }
 
@@ -199,9 +199,9 @@ QvR12TableDescriptor QvR12DrawingReader::readDescriptor(QvR12ByteCursor& cursor,
 void QvR12DrawingReader::checkDescriptor(int table, const QvR12TableDescriptor& descriptor) const {
   if (descriptor.count == 0) return;
   constexpr std::int16_t kCommonPart = 33;
-  if (descriptor.recordSize < kCommonPart) qvRaise(eQvObjectImproperlyRead);
+  if (descriptor.recordSize < kCommonPart) qvRaise(eQvBadDwgFile);
   const std::uint64_t bytes = std::uint64_t(descriptor.recordSize) * descriptor.count;
-  if (descriptor.address > file_.size() || bytes > file_.size() - descriptor.address) qvRaise(eQvObjectImproperlyRead);
+  if (descriptor.address > file_.size() || bytes > file_.size() - descriptor.address) qvRaise(eQvBadDwgFile);
   static_cast<void>(table);
 }
 
@@ -221,7 +221,7 @@ void QvR12DrawingReader::readLayout() {
   const auto inside = [size](std::size_t start, std::size_t length) { return start <= size && length <= size - start; };
   if (!inside(entityStart_, 0) || !inside(entityEnd_, 0) || !inside(blockStart_, blockSize_) ||
       !inside(extraStart_, extraSize_))
-    qvRaise(eQvObjectImproperlyRead);
+    qvRaise(eQvBadDwgFile);
   const bool shortCount = version_ <= 10;
   for (const int table : {kQvR12Blocks, kQvR12Layers, kQvR12TextStyles, kQvR12Linetypes, kQvR12Views})
     descriptors_[table] = readDescriptor(cursor_, shortCount);
@@ -241,7 +241,7 @@ void QvR12DrawingReader::readLayout() {
 }
 
 void QvR12DrawingReader::readHeaderVariables() {
-  if (file_.size() < headerEnd(version_)) qvRaise(eQvObjectImproperlyRead);
+  if (file_.size() < headerEnd(version_)) qvRaise(eQvBadDwgFile);
   header_.text(9, "$ACADVER");
   header_.text(1, stamp_);
   for (const HeaderRow& row : kHeaderRows)

@@ -229,7 +229,8 @@ TEST(R12DrawingReader, SequencesStayWhole) {
 
 // Damaged files give an error, never a read past the bytes or an endless walk.
 TEST(R12DrawingReader, DamagedFilesAreRefused) {
-  constexpr int kImproperlyRead = 83, kInvalidInput = 5, kInvalidIndex = 28, kInvalidVersion = 42;
+  constexpr int kImproperlyRead = 83, kInvalidInput = 5, kInvalidIndex = 28;
+  constexpr int kBadDwgFile = 202, kEarlyVersion = 317, kIllegalEntityType = 25;
   const std::string line = entity(1, 0, 0, reals({1, 2, 3, 4, 5, 6}));
   std::string tableBeyondFile = r12File(line);
   put32(tableBeyondFile, kLayerTable + 2, 0x10000000);
@@ -250,17 +251,19 @@ TEST(R12DrawingReader, DamagedFilesAreRefused) {
     std::string file;
     int code;
   } cases[] = {
-      {"a table beyond the file", tableBeyondFile, kImproperlyRead},
-      {"a table of records of size 0", zeroRecordSize, kImproperlyRead},
+      {"a table beyond the file", tableBeyondFile, kBadDwgFile},
+      {"a table of records of size 0", zeroRecordSize, kBadDwgFile},
       {"a record shorter than its framing", shortRecord, kInvalidInput},
       {"a record longer than the file", longRecord, kImproperlyRead},
-      {"a version below 8", early, kInvalidVersion},
-      {"a block section beyond the file", sectionBeyondFile, kImproperlyRead},
-      {"a file cut inside its header", r12File(line).substr(0, 0x300), kImproperlyRead},
-      {"entity kind 0", r12File(entity(0, 0, 0, "")), kImproperlyRead},
-      {"entity kind 5", r12File(entity(5, 0, 0, "")), kImproperlyRead},
-      {"entity kind 10", r12File(entity(10, 0, 0, "")), kImproperlyRead},
-      {"entity kind 25", r12File(entity(25, 0, 0, "")), kImproperlyRead},
+      {"a version below 8", early, kEarlyVersion},
+      {"no version stamp", "XY" + r12File(line).substr(2), kBadDwgFile},
+      {"a version above 16", "AC1012" + r12File(line).substr(6), kBadDwgFile},
+      {"a block section beyond the file", sectionBeyondFile, kBadDwgFile},
+      {"a file cut inside its header", r12File(line).substr(0, 0x300), kBadDwgFile},
+      {"entity kind 0", r12File(entity(0, 0, 0, "")), kIllegalEntityType},
+      {"entity kind 5", r12File(entity(5, 0, 0, "")), kIllegalEntityType},
+      {"entity kind 10", r12File(entity(10, 0, 0, "")), kIllegalEntityType},
+      {"entity kind 25", r12File(entity(25, 0, 0, "")), kIllegalEntityType},
       {"a negative text length", r12File(entity(7, 0, 0, reals({0, 0, 1}) + le16(0xFFFE))), kImproperlyRead},
       {"a text longer than its record", r12File(entity(7, 0, 0, reals({0, 0, 1}) + text("ab").substr(0, 3))),
        kImproperlyRead},

@@ -26,7 +26,7 @@ TEST_F(LoaderTest, TheFirstBytesPickTheReader) {
       {"AC701a", 169},   // the 2007 pre-release likewise
       {"AC1009", 83},    // the R12 reader: a file cut inside its header
       {"AC1003", 83},
-      {"AC2.10", 42},    // older than R2.6
+      {"AC2.10", 317},   // older than R2.6
       {"  0\nSECTION\n", 67},  // DXF: the zeros after the section's name are no group code
       {"AutoCAD Binary DXF\r\n\x1a", 46},  // binary DXF that ends inside its first group
       {"", 46},                   // an empty file is read as DXF and ends at once
@@ -72,6 +72,16 @@ class LoaderServices : public QvDbHostAppServices {
   }
 };
 
+// The same, testing check values only when told to.
+class CheckValueServices : public LoaderServices {
+ public:
+  explicit CheckValueServices(bool verify) : verify_(verify) {}
+  bool verifyCheckValues() const override { return verify_; }
+
+ private:
+  bool verify_;
+};
+
 }  // namespace
 
 TEST_F(LoaderTest, TheHostServicesReadADrawingIntoADatabaseOfTheirOwn) {
@@ -82,4 +92,19 @@ TEST_F(LoaderTest, TheHostServicesReadADrawingIntoADatabaseOfTheirOwn) {
   EXPECT_EQ(database->appServices(), &services);
   EXPECT_NE(database->fileController(), nullptr) << "optionB asks for a partial load";
   EXPECT_EQ(database->originalFileVersion(), 23);
+}
+
+// An R12 drawing whose header no longer matches its check value is refused (81) when the
+// host services test check values, as they do unless told otherwise, and read when they do not.
+TEST_F(LoaderTest, TheHostServicesSayWhetherAnR12ReadTestsCheckValues) {
+  constexpr int kCrcDoesNotMatch = 81;
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r11-entities-2d.dwg");
+  ASSERT_GT(bytes.size(), 0x100u);
+  QvStaticRxObject<LoaderServices> plain;
+  EXPECT_NO_THROW(plain.readDrawingStream(loaderStream(bytes).get(), false, false, QvString()));
+  bytes[0x100] ^= 0x10;  // a header variable
+  EXPECT_EQ(loaderCodeOf([&] { plain.readDrawingStream(loaderStream(bytes).get(), false, false, QvString()); }),
+            kCrcDoesNotMatch);
+  QvStaticRxObject<CheckValueServices> trusting(false);
+  EXPECT_NO_THROW(trusting.readDrawingStream(loaderStream(bytes).get(), false, false, QvString()));
 }

@@ -1,0 +1,352 @@
+#include "kit/db/dwg/dwg_recover.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub_btree.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_messages.h"
+#include "kit/db/dwg/dwg_sentinels.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+std::uint32_t readShort(QvStreamBuf& stream) {
+  std::uint8_t bytes[2] = {};
+  stream.getBytes(bytes, 2);
+  return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8;
+}
+
+// Classes whose damaged objects are removed rather than kept as far as they were read.
+bool removedWhenDamaged(const QvRxClass* cls) {
+  static constexpr std::u16string_view kNames[] = {u"AcDbProxyEntity", u"AcDbProxyObject", u"AcDbRegion",
+                                                   u"AcDbMline", u"AcDbOle2Frame", u"AcDbXrecord",
+                                                   u"AcDbSpatialIndex", u"AcDbLayerIndex"};
+  for (; cls != nullptr; cls = cls->parentClass()) {
+    const QvString name = cls->className();
+    const std::u16string_view text(name.c_str(), std::size_t(name.length()));
+    if (std::find(std::begin(kNames), std::end(kNames), text) != std::end(kNames)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void QvDwgRecover::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
+  setAuditInfo(auditRecord());
+  QvDwgFileLoader::attachDatabase(database, meter);
+  QvDbDatabaseImpl& impl = *database->databaseImpl();
+  impl.originalVersion = dwgVersion();
+  startRecovery(*database);
+}
+
+std::uint64_t QvDwgRecover::fileLength() const { return checkedFile().length(); }
+
+std::uint64_t QvDwgRecover::objectAreaEnd() const {
+  const std::uint64_t map = locators[kObjectMap].address;
+  return map != 0 && map < fileLength() ? map : fileLength();
+}
+
+void QvDwgRecover::finishHook() {
+  try {
+    recoverFileStructure();
+    typedIds().clear();  // the references the header noted: the objects load below
+    loadEveryObject();
+    requireRootObjects();
+    finishRead();
+  } catch (const QvError&) {
+    reportSummary();
+    printInfo(message(eQvRecoveryFailedText));
+    throw;
+  }
+  reportSummary();
+}
+
+void QvDwgRecover::reportSummary() {
+  printInfo(message(eQvObjectMapCountText, counts_.total));
+  printInfo(message(eQvLoadedObjectsText, counts_.loaded, counts_.loadedWithErrors, counts_.invalid));
+  printInfo(message(eQvRecoverErrorCountText, errorCount()));
+}
+
+void QvDwgRecover::recoverFileStructure() {
+  recoverFileHeader();
+  recoverClasses();
+  recoverObjectMap();
+  recoverHeaderVariables();
+  recoverTemplate();
+  try {
+    readPreviewIfWanted();
+  } catch (const QvError&) {
+    reportFinding(message(eQvPreviewImageText), eQvSkipText);
+  }
+  releaseFile();
+}
+
+void QvDwgRecover::recoverFileHeader() {
+  try {
+    readFileHeader();
+  } catch (const QvError&) {
+    reportFinding(message(eQvLocatorRecordsText), eQvSkipText);
+  }
+}
+
+void QvDwgRecover::fileHeaderRead() {
+  const std::array<std::pair<int, QvResultCode>, 3> records = {
+      {{kHeaderVariables, eQvHeaderLocatorText}, {kClasses, eQvClassesLocatorText}, {kObjectMap, eQvObjectMapLocatorText}}};
+  for (const auto& [record, text] : records)
+    if (locators[record].address == 0) reportFinding(message(text), eQvSkipText);
+}
+
+void QvDwgRecover::checkValueMismatch(QvDwgCheckedPart part) {
+  switch (part) {
+    case kQvDwgFileHeaderPart: reportFinding(message(eQvCrcMismatchInText, message(eQvSectionsText)), eQvOk); break;
+    case kQvDwgHeaderPart: reportFinding(message(eQvCrcMismatchInText, message(eQvHeaderText)), eQvOk); break;
+    case kQvDwgClassesPart: break;  // not tested: its data are checked as they are read
+    case kQvDwgObjectPart: {
+      if (reading_.empty()) break;
+      reading_.back().damaged = true;
+      const QvString name = message(eQvObjectMapObjectText, qvAuditIdText(QvDbObjectId(reading_.back().stub)));
+      reportFinding(message(eQvCrcMismatchInText, name), eQvOk);
+      break;
+    }
+  }
+}
+
+void QvDwgRecover::locateSection(int record, QvResultCode name, const std::uint8_t* sentinel) {
+  Locator& locator = locators[record];
+  const std::uint64_t length = fileLength();
+  if (locator.address != 0 && locator.address < length) {
+    const std::uint64_t room = length - locator.address;
+    if (locator.size == 0 || locator.size > room) locator.size = std::uint32_t(room);
+    return;
+  }
+  if (locator.address != 0) reportFinding(message(eQvSectionAddressText, message(name), locator.address), eQvSkipText);
+  if (sentinel != nullptr) {
+    const std::uint64_t found = findInFile(checkedFile(), std::string_view(reinterpret_cast<const char*>(sentinel), kQvDwgSentinelSize));
+    if (found != 0) {
+      locator = {std::uint32_t(found), std::uint32_t(length - found)};
+      return;
+    }
+  }
+  reportFinding(message(eQvSectionAddressLostText, message(name)), eQvFailedText);
+  qvRaise(eQvRecoveryFailed);
+}
+
+void QvDwgRecover::recoverClasses() {
+  try {
+    locateSection(kClasses, eQvClassesText, kQvDwgClassesStart);
+    loadClasses();
+  } catch (const QvError&) {
+    reportFinding(message(eQvClassesListText), eQvSkipText);
+  }
+}
+
+void QvDwgRecover::recoverHeaderVariables() {
+  try {
+    locateSection(kHeaderVariables, eQvHeaderText, kQvDwgHeaderStart);
+    loadHeaderVariables();
+  } catch (const QvError&) {
+    reportFinding(message(eQvHeaderHasErrorsText), eQvSkipText);
+  }
+}
+
+void QvDwgRecover::recoverTemplate() {
+  try {
+    readTemplate();
+  } catch (const QvError&) {
+    reportFinding(message(eQvTemplateSectionText), eQvSkipText);
+  }
+}
+
+void QvDwgRecover::recoverObjectMap() {
+  try {
+    if (locators[kObjectMap].address == 0) qvRaise(eQvDwgFileNeedsRecovery);
+    readObjectMap();
+  } catch (const QvError&) {
+    reportFinding(message(eQvObjectMapHasErrorsText), eQvReconstructText);
+    rebuildObjectMap();
+  }
+  counts_.total += int(mapEntries_.size());
+}
+
+// The smallest offset the map gave (its last entry, often cut short, only when alone); else
+// past the classes section, found by its end sentinel (170 when absent).
+std::uint64_t QvDwgRecover::scanStart() {
+  std::uint64_t start = 0;
+  const std::size_t count = mapEntries_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != 0 && i + 1 == count) break;
+    const std::uint64_t offset = mapEntries_[i].second;
+    if (offset != 0 && (start == 0 || offset < start)) start = offset;
+  }
+  if (start != 0) return start;
+  locators[kObjectMap].address = 0;
+  const std::uint64_t found = findInFile(checkedFile(), qvDwgSentinelBytes(kQvDwgClassesEnd));
+  if (found == 0) qvRaise(eQvRecoveryFailed);
+  // Records follow 512 bytes after the sentinel; writers that leave less room put them at the
+  // first place where two records in a row read.
+  if (recordsStartAt(found + kObjectsAfterClassesEnd)) return found + kObjectsAfterClassesEnd;
+  for (std::uint64_t at = found + kQvDwgSentinelSize; at < found + kObjectsAfterClassesEnd; ++at)
+    if (recordsStartAt(at)) return at;
+  return found + kObjectsAfterClassesEnd;
+}
+
+// Whether a record whose head reads stands at at, and another right after it.
+bool QvDwgRecover::recordsStartAt(std::uint64_t at) {
+  QvArray<std::uint8_t> bytes;
+  const std::uint64_t end = objectAreaEnd();
+  for (int record = 0; record < 2; ++record) {
+    if (at >= end || end - at < 4) return false;
+    QvStreamWithCrc& in = checkedFile();
+    in.seek(std::int64_t(at), kQvSeekFromStart);
+    const std::uint32_t size = readShort(in);
+    if (size == 0 || (size & 0x8000) != 0 || size + 4 > end - at) return false;
+    bytes.resize(size);
+    in.getBytes(bytes.mutableData(), size);
+    try {
+      if (recordHead(bytes).handle == 0) return false;
+    } catch (const QvError&) {
+      return false;
+    }
+    at += 2 + size + 2;
+  }
+  return true;
+}
+
+void QvDwgRecover::rebuildObjectMap() {
+  printInfo(message(eQvObjectMapRebuiltText));
+  const std::uint64_t start = scanStart();
+  const std::uint64_t end = objectAreaEnd();
+  QvDbDatabase& owner = *database();
+  QvStubBTree& ids = owner.databaseImpl()->idTable();
+  for (const auto& [handle, offset] : mapEntries_) {
+    QvDbStub* stub = ids.stubForHandle(&owner, handle, false);
+    if (stub == nullptr || !stub->hasFlags(kQvStubLoadPending)) continue;
+    stub->setObjectSlot(nullptr);
+    stub->clearFlags(kQvStubLoadPending);
+  }
+  mapEntries_.clear();
+  QvArray<std::uint8_t> bytes;
+  for (std::uint64_t at = start; at < end;) {
+    try {
+      scanRecord(at, end, bytes);
+    } catch (const QvError&) {
+      break;
+    }
+  }
+  if (mapEntries_.empty()) qvRaise(eQvRecoveryFailed);
+}
+
+// The record at at: its object's handle gets a stub waiting for it, unless the handle is
+// taken. at moves past the record; a size of 0 ends the scan (5).
+void QvDwgRecover::scanRecord(std::uint64_t& at, std::uint64_t end, QvArray<std::uint8_t>& bytes) {
+  QvStreamWithCrc& in = checkedFile();
+  if (end - at < 2) qvRaise(eQvInvalidInput);
+  in.seek(std::int64_t(at), kQvSeekFromStart);
+  const std::uint32_t first = readShort(in);
+  std::uint64_t size = first & 0x7FFF;
+  std::uint64_t sizeBytes = 2;
+  if ((first & 0x8000) != 0) {
+    if (end - at < 4) qvRaise(eQvInvalidInput);
+    size |= std::uint64_t(readShort(in)) << 15;
+    sizeBytes = 4;
+  }
+  const std::uint64_t left = end - at - sizeBytes;
+  if (size + 2 > left) {
+    reportFinding(message(eQvRecordInvalidSizeText, std::uint32_t(at), std::int64_t(size)), eQvResizeText);
+    if (left <= 2) qvRaise(eQvInvalidInput);
+    size = left - 2;
+  } else if (size == 0) {
+    reportFinding(message(eQvRecordInvalidSizeText, std::uint32_t(at), 0), eQvSkipText);
+    qvRaise(eQvInvalidInput);
+  }
+  const std::uint64_t record = at;
+  at += sizeBytes + size + 2;
+  bytes.resize(std::uint32_t(size));
+  in.getBytes(bytes.mutableData(), std::uint32_t(size));
+  try {
+    const RecordHead head = recordHead(bytes);
+    if (head.handle == 0) return;
+    QvDbDatabase& owner = *database();
+    QvDbStub* stub = owner.databaseImpl()->idTable().stubForHandle(&owner, head.handle, true);
+    if (stub->object() != nullptr) {
+      ++counts_.invalid;  // a handle an earlier record carries
+      return;
+    }
+    leaveResolver(stub, record);
+    mapEntries_.emplace_back(head.handle, record);
+  } catch (const QvError&) {
+    // a record whose type or handle cannot be read is passed over
+  }
+}
+
+void QvDwgRecover::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
+  reading_.push_back({stub, false});
+  try {
+    QvDwgFileLoader::readObjectAt(stub, offset);
+  } catch (const QvError&) {
+    reading_.pop_back();
+    dropObject(stub);
+    return;
+  }
+  ++counts_.loaded;
+  if (reading_.back().damaged) ++counts_.loadedWithErrors;
+  reading_.pop_back();
+}
+
+void QvDwgRecover::dropObject(QvDbStub* stub) {
+  const QvDbObjectId id(stub);
+  QvDbObjectPtr object = stub->hasFlags(kQvStubLoadPending) ? QvDbObjectPtr() : QvDbObjectPtr::cast(stub->object());
+  if (!object) {
+    reportFinding(message(eQvObjectEntryText, qvAuditIdText(id)), eQvSkipText);
+    stub->setObjectSlot(nullptr);
+    stub->clearFlags(kQvStubLoadPending);
+    stub->setFlags(kQvStubErasedForGood);
+    ++counts_.invalid;
+    return;
+  }
+  const QvString text = message(eQvObjectInvalidDataText, qvAuditObjectText(object.get()));
+  if (removedWhenDamaged(object->runtimeClass())) {
+    reportFinding(text, eQvRemovedText);
+    stub->markErasedPermanently();
+    ++counts_.invalid;
+    return;
+  }
+  reportFinding(text, eQvRecoverText);
+  ++counts_.loaded;
+  ++counts_.loadedWithErrors;
+}
+
+void QvDwgRecover::loadEveryObject() {
+  for (QvDbStub* stub : pendingStubs()) {
+    if (!stub->hasFlags(kQvStubLoadPending)) continue;
+    QvDbObjectPtr object;
+    try {
+      QvDbObjectId(stub).openObjectWithResult(object, kQvDbForRead);
+    } catch (const QvError&) {
+      // reported where the record was read
+    }
+  }
+}
+
+// A drawing needs its root tables and its model space block; the recovery ends when one is
+// missing.
+void QvDwgRecover::requireRootObjects() {
+  QvDbDatabase& owner = *database();
+  const QvDbObjectId tables[] = {owner.blockTableId(),   owner.layerTableId(),    owner.textStyleTableId(),
+                                 owner.linetypeTableId(), owner.viewTableId(),     owner.ucsTableId(),
+                                 owner.viewportTableId(), owner.regAppTableId(),   owner.dimStyleTableId()};
+  for (const QvDbObjectId& id : tables) {
+    if (id.openObject(kQvDbForRead)) continue;
+    reportFinding(message(eQvRootTablesUnrecoverableText), eQvFailedText);
+    qvRaise(eQvRecoveryFailed);
+  }
+  if (!owner.modelSpaceId().openObject(kQvDbForRead)) {
+    reportFinding(message(eQvModelSpaceText), eQvFailedText);
+    qvRaise(eQvRecoveryFailed);
+  }
+}

@@ -1,0 +1,66 @@
+// The recovering reader of damaged R13-R2000 DWG files. It reads what the normal loader reads,
+// but checks every structure as it meets it and reports what it finds to the read's audit
+// record instead of giving up: a section whose address is lost is searched for by its
+// sentinel, a damaged object map is rebuilt from the object records, a wrong check value is
+// reported and the data used, and an object whose record cannot be read is dropped (or kept as
+// far as it was read). It gives up, with 170 "Recovery failed", only for an empty file, a map
+// that cannot be rebuilt, or a drawing without its root tables or model space block; the
+// summary lines then still go to the audit record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/dwg/dwg_file_loader.h"
+#include "kit/db/dwg/dwg_recover_base.h"
+
+class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
+ public:
+  // Records lie at least this far after the classes section's end sentinel.
+  static constexpr std::uint64_t kObjectsAfterClassesEnd = kQvDwgSentinelSize + 512;
+
+  // Takes the read's audit record (20 without one) and binds the database; the file is read
+  // by finishHook.
+  void attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) override;
+  // The whole recovering read: file structure, objects, then the summary.
+  void finishHook() override;
+  bool isReady() const override { return false; }
+  void reportSummary() override;
+
+ protected:
+  void loadSections() override {}
+  void readObjectAt(QvDbStub* stub, std::uint64_t offset) override;
+  void checkValueMismatch(QvDwgCheckedPart part) override;
+  void fileHeaderRead() override;
+  // The object map's address when it lies inside the file, else the file's end.
+  std::uint64_t objectAreaEnd() const override;
+
+ private:
+  void recoverFileStructure();
+  void recoverFileHeader();
+  void recoverClasses();
+  void recoverObjectMap();
+  void rebuildObjectMap();
+  std::uint64_t scanStart();
+  bool recordsStartAt(std::uint64_t at);
+  void scanRecord(std::uint64_t& at, std::uint64_t end, QvArray<std::uint8_t>& bytes);
+  void recoverHeaderVariables();
+  void recoverTemplate();
+  // Makes sure the locator record's section can be read: its address inside the file, else
+  // the place of sentinel; reports and gives 170 when neither is there.
+  void locateSection(int record, QvResultCode name, const std::uint8_t* sentinel);
+  void loadEveryObject();
+  void requireRootObjects();
+  // The stub of a record that could not be read: dropped, or kept as far as it was read.
+  void dropObject(QvDbStub* stub);
+  std::uint64_t fileLength() const;
+
+  struct Reading {
+    QvDbStub* stub;
+    bool damaged;
+  };
+  std::vector<Reading> reading_;  // the records being read, the innermost last
+  struct {
+    int total = 0, loaded = 0, loadedWithErrors = 0, invalid = 0;
+  } counts_;
+};
