@@ -9,6 +9,7 @@
 #include "kit/db/objects/hyperlink.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/index.h"
+#include "kit/db/objects/layer_filter_tree.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/mline_style.h"
