@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/db/objects/block_change_iterator.h"
+#include "kit/db/objects/database_collection.h"
 #include "kit/db/objects/dictionary_var.h"
 #include "kit/db/objects/filter.h"
 #include "kit/db/objects/group.h"
