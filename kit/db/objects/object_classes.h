@@ -7,6 +7,7 @@
 #include "kit/db/objects/dictionary_var.h"
 #include "kit/db/objects/filter.h"
 #include "kit/db/objects/group.h"
+#include "kit/db/objects/helix.h"
 #include "kit/db/objects/hyperlink.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/index.h"
