@@ -1,0 +1,78 @@
+// A helix built through the API in files: an R2000 DWG copy the toolkit accepts and the kit
+// reads back as the same helix, and an R14 text DXF file holding a plain spline in its place.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/objects/helix.h"
+
+namespace {
+
+class KwriteHelixTest : public KwriteTest {
+ protected:
+  // A drawing whose model space holds one helix: 2.5 counterclockwise turns about (5, 5, 0),
+  // radius 2 growing to 3, rising 4 a turn.
+  QvDbDatabasePtr drawingWithHelix() {
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+    database->setAppServices(&services_);
+    QvDbHelixPtr helix = QvDbHelix::newInstance();
+    helix->applyDatabaseDefaults(database.get());
+    helix->assignAxisBasePoint({5, 5, 0});
+    helix->assignHelixStartPoint({7, 5, 0});
+    helix->assignRadius(3);
+    helix->assignTurns(2.5);
+    helix->assignTurnHeight(4);
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    model->appendEntity(helix.get());
+    EXPECT_EQ(helix->rebuildCurve(), 0u);
+    return database;
+  }
+  static std::vector<QvDbEntityPtr> modelEntities(QvDbDatabase& database) {
+    std::vector<QvDbEntityPtr> out;
+    QvDbBlockTableRecordPtr model(database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+      out.push_back(QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()));
+    return out;
+  }
+  QvStaticRxObject<RecordingServices> services_;
+};
+
+TEST_F(KwriteHelixTest, R2000CopyKeepsTheHelix) {
+  QvDbDatabasePtr database = drawingWithHelix();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, 23);
+  std::string dump;
+  EXPECT_EQ(kwriteToolkitCheck(bytes, "helix.dwg", &dump), 0) << dump;
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  const std::vector<QvDbEntityPtr> entities = modelEntities(*read);
+  ASSERT_EQ(entities.size(), 1u);
+  QvDbHelixPtr helix = QvDbHelixPtr::cast(entities[0].get());
+  ASSERT_TRUE(helix) << entities[0]->runtimeClass()->className().narrowText();
+  EXPECT_DOUBLE_EQ(helix->turns(), 2.5);
+  EXPECT_DOUBLE_EQ(helix->radius(), 3.0);
+  EXPECT_TRUE(helix->helixImpl()->parametersValid);
+  QvGePoint3d end;
+  ASSERT_EQ(helix->endPoint(end), 0u);
+  EXPECT_LT(end.distance({2, 5, 10}), 1e-9);  // 2.5 turns from (7, 5) at radius 3, 10 up
+  EXPECT_TRUE(services_.warnings.empty());
+}
+
+TEST_F(KwriteHelixTest, R14TextDxfHoldsAPlainSpline) {
+  QvDbDatabasePtr database = drawingWithHelix();
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database->writeFile(stream.get(), 1, QvDbFileVersion(21), false);
+  std::string text(stream->length(), '\0');
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(reinterpret_cast<std::uint8_t*>(text.data()), std::uint32_t(text.size()));
+  const std::string section = text.substr(text.find("ENTITIES"));
+  EXPECT_EQ(section.find("HELIX"), std::string::npos);
+  EXPECT_NE(section.find("SPLINE"), std::string::npos);
+  // The drawing itself keeps its helix after the save.
+  const std::vector<QvDbEntityPtr> entities = modelEntities(*database);
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_TRUE(QvDbHelixPtr::cast(entities[0].get()));
+}
+
+}  // namespace
