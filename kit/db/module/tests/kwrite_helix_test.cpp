@@ -1,7 +1,10 @@
 // A helix built through the API in files: an R2000 DWG copy the toolkit accepts and the kit
-// reads back as the same helix, and an R14 text DXF file holding a plain spline in its place.
+// reads back as the same helix, and an R14 text DXF file holding a plain spline in its place;
+// helices written by ezdxf read with their parameters.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,39 @@ TEST_F(KwriteHelixTest, R14TextDxfHoldsAPlainSpline) {
   const std::vector<QvDbEntityPtr> entities = modelEntities(*database);
   ASSERT_EQ(entities.size(), 1u);
   EXPECT_TRUE(QvDbHelixPtr::cast(entities[0].get()));
+}
+
+// The loader seed scripts/make_helix_seed.py writes through ezdxf: a helix of 2.5 turns about
+// the z axis and a clockwise spiral of one turn; both go on into an R2000 copy.
+TEST_F(KwriteHelixTest, HelicesWrittenByEzdxfReadAndResave) {
+  std::ifstream in(std::string(testSourceDir()) + "/kit/db/module/fuzz/dxf_seeds/r2010-helices.dxf", std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  std::vector<QvDbEntityPtr> entities = modelEntities(*read);
+  ASSERT_EQ(entities.size(), 2u);
+  QvDbHelixPtr first = QvDbHelixPtr::cast(entities[0].get());
+  QvDbHelixPtr second = QvDbHelixPtr::cast(entities[1].get());
+  ASSERT_TRUE(first && second);
+  EXPECT_LT(first->axisBasePoint().distance({0, 0, 0}), 1e-12);
+  EXPECT_LT(first->helixStartPoint().distance({3, 0, 0}), 1e-12);
+  EXPECT_DOUBLE_EQ(first->radius(), 3.0);
+  EXPECT_DOUBLE_EQ(first->turns(), 2.5);
+  EXPECT_DOUBLE_EQ(first->turnHeight(), 4.0);
+  EXPECT_TRUE(first->isCounterClockwise());
+  EXPECT_FALSE(second->isCounterClockwise());
+  EXPECT_TRUE(first->helixImpl()->parametersValid);
+  // ezdxf's own curve, kept as read: it ends 2.5 turns round at the height of 10.
+  QvGePoint3d end;
+  ASSERT_EQ(first->endPoint(end), 0u);
+  EXPECT_LT(end.distance({-3, 0, 10}), 1e-6);
+  first = second = nullptr;
+  entities.clear();
+
+  std::vector<std::uint8_t> copy = kwriteBytes(*read, 23);
+  std::string dump;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "helices.dwg", &dump), 0) << dump;
+  EXPECT_EQ(modelEntities(*loaderRead(copy, false)).size(), 2u);
 }
 
 }  // namespace
