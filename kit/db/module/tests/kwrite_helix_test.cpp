@@ -3,7 +3,10 @@
 // helices written by ezdxf read with their parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +16,21 @@
 #include "kit/db/objects/helix.h"
 
 namespace {
+
+// How far a drawn point may lie from the curve, in drawing units: the recording's chords and
+// the device's whole units on a drawing about 6 units across.
+constexpr double kDrawDeviation = 0.02;
+
+// A program of the build's bin folder run on a file; its exit status and output.
+int kwriteRun(const std::string& program, const std::string& file, std::string* out) {
+  const std::string command = std::string(testBinDir()) + "/" + program + " '" + file + "' 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out->append(buffer, got);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class KwriteHelixTest : public KwriteTest {
  protected:
@@ -40,6 +58,53 @@ class KwriteHelixTest : public KwriteTest {
       out.push_back(QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()));
     return out;
   }
+  // The points of the moveTo and lineTo calls hctdraw printed.
+  static std::vector<QvGePoint2d> drawnPoints(const std::string& drawn) {
+    std::vector<QvGePoint2d> points;
+    std::istringstream lines(drawn);
+    for (std::string word; lines >> word;) {
+      if (word != "moveTo" && word != "lineTo") continue;
+      double x = 0, y = 0;
+      lines >> x >> y;
+      points.push_back({x, y});
+    }
+    return points;
+  }
+  // The device points taken back to the drawing by the box they fill (the view fits the
+  // drawing's extents to the page, y up), then the largest distance of one from the top view
+  // of the helix's curve (sampled finely), in drawing units.
+  static double farthestFromTopView(const std::vector<QvGePoint2d>& device, QvDbDatabase& database) {
+    const std::vector<QvDbEntityPtr> entities = modelEntities(database);
+    const QvDbHelixPtr helix = QvDbHelixPtr::cast(entities.at(0).get());
+    double start = 0, end = 0;
+    helix->startParameter(start);
+    helix->endParameter(end);
+    std::vector<QvGePoint2d> curve;
+    for (int i = 0; i <= 4000; ++i) {
+      QvGePoint3d p;
+      helix->pointAtParameter(start + (end - start) * i / 4000.0, p);
+      curve.push_back({p.x, p.y});
+    }
+    auto box = [](const std::vector<QvGePoint2d>& points, QvGePoint2d& low, QvGePoint2d& high) {
+      low = high = points.front();
+      for (const QvGePoint2d& p : points) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
+    };
+    QvGePoint2d deviceLow, deviceHigh, curveLow, curveHigh;
+    box(device, deviceLow, deviceHigh);
+    box(curve, curveLow, curveHigh);
+    const double scale = (curveHigh.x - curveLow.x) / (deviceHigh.x - deviceLow.x);
+    double farthest = 0;
+    for (const QvGePoint2d& d : device) {
+      const QvGePoint2d p(curveLow.x + (d.x - deviceLow.x) * scale, curveLow.y + (d.y - deviceLow.y) * scale);
+      double nearest = 1e300;
+      for (const QvGePoint2d& c : curve) nearest = std::min(nearest, std::hypot(c.x - p.x, c.y - p.y));
+      farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+  }
   QvStaticRxObject<RecordingServices> services_;
 };
 
@@ -60,6 +125,13 @@ TEST_F(KwriteHelixTest, R2000CopyKeepsTheHelix) {
   ASSERT_EQ(helix->endPoint(end), 0u);
   EXPECT_LT(end.distance({2, 5, 10}), 1e-9);  // 2.5 turns from (7, 5) at radius 3, 10 up
   EXPECT_TRUE(services_.warnings.empty());
+  helix = nullptr;
+  // What the toolkit draws of the copy: the helix from the graphics recorded for it.
+  std::string drawn;
+  ASSERT_EQ(kwriteRun("hctdraw", kwriteSaved(bytes, "helix-drawn.dwg"), &drawn), 0) << drawn;
+  const std::vector<QvGePoint2d> device = drawnPoints(drawn);
+  ASSERT_GT(device.size(), 20u) << drawn;
+  EXPECT_LT(farthestFromTopView(device, *database), kDrawDeviation);
 }
 
 TEST_F(KwriteHelixTest, R14TextDxfHoldsAPlainSpline) {
