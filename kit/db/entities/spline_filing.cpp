@@ -119,7 +119,9 @@ SplineRecord recordOf(const QvDbSplineImpl& impl) {
   record.knots = knots.asArray();
   record.scenario = record.fitPoints.isEmpty() ? kControlScenario : kFitScenario;
   record.normal = impl.normal;
-  record.flags = std::int16_t((impl.isClosed() ? kClosedFlag | kPeriodicFlag : 0) |
+  // A new spline has no points yet (one made to take a record back, as undo does): not closed.
+  const bool closed = !(record.points.isEmpty() && record.fitPoints.isEmpty()) && impl.isClosed();
+  record.flags = std::int16_t((closed ? kClosedFlag | kPeriodicFlag : 0) |
                               (record.rational() ? kRationalFlag : 0) | planarityFlags(impl.planarity));
   record.degree = std::int16_t(impl.storedDegree());
   record.knotCount = std::int16_t(knots.length());

@@ -184,6 +184,17 @@ void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
 void attachAnnotationExtensions(QvDwgModule&) { qvAttachAnnotationExtensions(); }
 void detachAnnotationExtensions(QvDwgModule&) { qvDetachAnnotationExtensions(); }
 
+// The hyperlinks of entities, fields and block definitions.
+constexpr QvRxClass* (*kHyperlinkCarriers[])() = {&QvDbEntity::staticClass, &QvDbField::staticClass,
+                                                  &QvDbBlockTableRecord::staticClass};
+void attachHyperlinks(QvDwgModule&) {
+  for (auto carrier : kHyperlinkCarriers)
+    carrier()->attachProtocolExtension(QvDbEntityHyperlinkPE::staticClass(), qvEntityHyperlinkPE());
+}
+void detachHyperlinks(QvDwgModule&) {
+  for (auto carrier : kHyperlinkCarriers) carrier()->detachProtocolExtension(QvDbEntityHyperlinkPE::staticClass());
+}
+
 void publishFieldEngine(QvDwgModule&) { qvPublishFieldEngine(); }
 void withdrawFieldEngine(QvDwgModule&) { qvWithdrawFieldEngine(); }
 
@@ -236,6 +247,7 @@ constexpr StartStep kStartSteps[] = {
     {attachDxfBlockLoading, detachDxfBlockLoading},
     {attachDxfBlockWriting, detachDxfBlockWriting},
     {attachAnnotationExtensions, detachAnnotationExtensions},
+    {attachHyperlinks, detachHyperlinks},
     {setServices, clearServices},
     {publishFieldEngine, withdrawFieldEngine},
     {registerSystemVariables, unregisterSystemVariables},

@@ -3,11 +3,15 @@
 #pragma once
 
 #include "kit/db/objects/block_change_iterator.h"
+#include "kit/db/objects/database_collection.h"
 #include "kit/db/objects/dictionary_var.h"
 #include "kit/db/objects/filter.h"
 #include "kit/db/objects/group.h"
+#include "kit/db/objects/helix.h"
+#include "kit/db/objects/hyperlink.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/index.h"
+#include "kit/db/objects/layer_filter_tree.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/mline_style.h"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
@@ -21,10 +23,6 @@
 namespace {
 
 constexpr int kR12 = 16;
-constexpr int kR14 = 21;
-constexpr int kR2004 = 25;
-constexpr int kR2007 = 27;
-constexpr int kR2010 = 29;
 
 // The copy filer answering a maintenance release too.
 class ReleaseFilerBase : public KindedCopyFilerBase {

@@ -1,0 +1,174 @@
+// The helix: its curve built from the parameters, moved with them by a transform, its DWG and
+// DXF fields, and the plain spline that stands for it in older text DXF files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/objects/helix.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+template <class T>
+bool near(const T& a, const T& b) {
+  return (a - b).length() < 1e-9;
+}
+bool near(const QvGePoint3d& a, const QvGePoint3d& b) { return a.distance(b) < 1e-9; }
+
+QvGePoint3dArray threePoints() {
+  QvGePoint3dArray points;
+  for (const QvGePoint3d& p : {QvGePoint3d(0, 0, 0), QvGePoint3d(1, 1, 0), QvGePoint3d(2, 0, 0)}) points.append(p);
+  return points;
+}
+
+class HelixTest : public ObjectTest {
+ protected:
+  // A helix about z through the origin starting at (startRadius, 0, 0), its curve built.
+  QvDbHelixPtr helix(double startRadius, double radius, double turns, double height, bool ccw = true) {
+    QvDbHelixPtr made = add<QvDbHelix>();
+    made->assignHelixStartPoint({startRadius, 0, 0});
+    made->assignRadius(radius);
+    made->assignTurns(turns);
+    made->assignTurnHeight(height);
+    made->assignCounterClockwise(ccw);
+    EXPECT_EQ(made->rebuildCurve(), 0u);
+    return made;
+  }
+  static bool onCurve(const QvDbHelix& helix, const QvGePoint3d& point) {
+    double parameter = 0;
+    return helix.parameterAtPoint(point, parameter) == eQvOk;
+  }
+  static QvGePoint3d start(const QvDbHelix& helix) {
+    QvGePoint3d point;
+    EXPECT_EQ(helix.startPoint(point), 0u);
+    return point;
+  }
+  static QvGePoint3d end(const QvDbHelix& helix) {
+    QvGePoint3d point;
+    EXPECT_EQ(helix.endPoint(point), 0u);
+    return point;
+  }
+};
+
+TEST_F(HelixTest, CurvePassesThroughEightPointsATurn) {
+  QvDbHelixPtr made = helix(2, 2, 1, 5);
+  EXPECT_EQ(made->splineImpl()->controlPointCount(), 9 + 2);  // a cubic through 9 points with end tangents
+  const double s = std::sqrt(2.0);
+  for (const QvGePoint3d& p : {QvGePoint3d(2, 0, 0), QvGePoint3d(s, s, 0.625), QvGePoint3d(0, 2, 1.25),
+                               QvGePoint3d(-2, 0, 2.5), QvGePoint3d(0, -2, 3.75), QvGePoint3d(2, 0, 5)})
+    EXPECT_TRUE(onCurve(*made, p)) << p.x << " " << p.y << " " << p.z;
+  QvGeVector3d tangent;
+  ASSERT_EQ(made->firstDerivativeAtParameter(0.0, tangent), 0u);
+  const QvGeVector3d expected = QvGeVector3d(0, 4 * std::numbers::pi, 5).unitCopy();
+  EXPECT_NEAR(tangent.unitCopy().dot(expected), 1.0, 1e-9);
+
+  EXPECT_EQ(helix(2, 2, 2.5, 1)->splineImpl()->controlPointCount(), 21 + 2);
+  QvDbHelixPtr clockwise = helix(2, 2, 1, 5, false);
+  EXPECT_TRUE(onCurve(*clockwise, {0, -2, 1.25}));
+  EXPECT_FALSE(onCurve(*clockwise, {0, 2, 1.25}));
+  QvDbHelixPtr spiral = helix(1, 3, 1, 0);
+  EXPECT_TRUE(onCurve(*spiral, {-2, 0, 0}));  // halfway round, halfway out
+  EXPECT_TRUE(near(start(*spiral), {1, 0, 0}));
+  EXPECT_TRUE(near(end(*spiral), {3, 0, 0}));
+}
+
+TEST_F(HelixTest, TurnsGivingNoCurveLeaveTheCurveAsItWas) {
+  QvDbHelixPtr made = helix(2, 2, 1, 5);
+  struct Case {
+    double turns;
+    QvResultCode code;
+  };
+  for (const Case& c : {Case{0.0, eQvInvalidInput}, Case{0.05, eQvInvalidInput}, Case{-3.0, eQvInvalidInput},
+                        Case{1e12, eQvArithmeticOverflow}}) {
+    SCOPED_TRACE(c.turns);
+    made->assignTurns(c.turns);
+    EXPECT_EQ(made->rebuildCurve(), c.code);
+    EXPECT_EQ(made->splineImpl()->controlPointCount(), 11);
+    EXPECT_TRUE(near(end(*made), {2, 0, 5}));
+  }
+  made->assignTurns(0.0);
+  EXPECT_EQ(made->applyTransform(QvGeTransform3d::translation({1, 0, 0})), eQvInvalidInput);
+  EXPECT_TRUE(near(made->axisBasePoint(), {0, 0, 0}));  // nothing moved
+}
+
+TEST_F(HelixTest, TransformMovesTheParametersAndBuildsTheCurveAgain) {
+  QvDbHelixPtr made = helix(2, 2, 1, 5);
+  ASSERT_EQ(made->applyTransform(QvGeTransform3d::translation({10, 0, 0}) * QvGeTransform3d::uniformScaling(2.0)), 0u);
+  EXPECT_TRUE(near(made->axisBasePoint(), {10, 0, 0}));
+  EXPECT_TRUE(near(made->helixStartPoint(), {14, 0, 0}));
+  EXPECT_NEAR(made->radius(), 4.0, 1e-9);
+  EXPECT_NEAR(made->turnHeight(), 10.0, 1e-9);
+  EXPECT_TRUE(near(end(*made), {14, 0, 10}));
+  EXPECT_TRUE(made->isCounterClockwise());
+
+  ASSERT_EQ(made->applyTransform(QvGeTransform3d::mirroring(QvGePlane(qvGeOrigin3d, {0, 1, 0}))), 0u);
+  EXPECT_FALSE(made->isCounterClockwise());
+  EXPECT_TRUE(onCurve(*made, {10, -4, 2.5}));  // the mirror of (10, 4, 2.5)
+
+  EXPECT_EQ(made->applyTransform(QvGeTransform3d::scaling(1, 2, 1)), eQvCannotScaleNonUniformly);
+
+  // Never built from its parameters: the curve stays where it is.
+  QvDbHelixPtr unbuilt = add<QvDbHelix>();
+  unbuilt->assignFitData(threePoints(), 3, 0, {}, {});
+  ASSERT_EQ(unbuilt->applyTransform(QvGeTransform3d::translation({5, 0, 0})), 0u);
+  EXPECT_TRUE(near(unbuilt->axisBasePoint(), {5, 0, 0}));
+  QvGePoint3d first;
+  unbuilt->fitPointAt(0, first);
+  EXPECT_TRUE(near(first, {0, 0, 0}));
+}
+
+TEST_F(HelixTest, FieldsRoundTripAndReadingMarksTheParameters) {
+  QvDbHelixPtr fresh = add<QvDbHelix>();
+  fresh->assignFitData(threePoints(), 3, 0, {}, {});
+  RecordingDxfFiler out;
+  ASSERT_EQ(fresh->writeDxfFields(&out), 0u);
+  std::vector<std::string> own;
+  bool after = false;
+  for (const RecordedItem& item : out.items) {
+    if (item.code == 100) after = entityNarrow(item.text) == "AcDbHelix";
+    if (!after || item.code == 100) continue;
+    std::string value = item.code == 10 || item.code == 11 || item.code == 12
+                            ? std::to_string(int(item.point.x)) + "," + std::to_string(int(item.point.y)) + "," +
+                                  std::to_string(int(item.point.z))
+                        : item.code >= 40 && item.code < 60 ? std::to_string(item.real)
+                                                            : std::to_string(item.integer);
+    own.push_back(std::to_string(item.code) + "=" + value);
+  }
+  EXPECT_EQ(own, (std::vector<std::string>{"90=27", "91=1", "10=0,0,0", "11=0,0,0", "12=0,0,1", "40=1.000000",
+                                           "41=1.000000", "42=1.000000", "290=1", "280=0"}));
+
+  QvDbHelixPtr built = helix(2, 3, 2, 4, false);
+  QvDbHelixPtr copy = dwgRecordCopy(*built);
+  EXPECT_TRUE(copy->helixImpl()->parametersValid);
+  EXPECT_FALSE(copy->isCounterClockwise());
+  EXPECT_DOUBLE_EQ(copy->radius(), 3.0);
+  EXPECT_DOUBLE_EQ(copy->turns(), 2.0);
+  EXPECT_TRUE(near(end(*copy), end(*built)));
+
+  QvDbHelixPtr read = dxfObject<QvDbHelix>(out.items);
+  EXPECT_TRUE(read->helixImpl()->parametersValid);
+  EXPECT_TRUE(near(read->axisVector(), QvGeVector3d(0, 0, 1)));
+}
+
+TEST_F(HelixTest, ExplodesIntoASplineWithItsCurve) {
+  QvDbHelixPtr made = helix(2, 2, 1, 5);
+  made->assignColorIndex(3);
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(made->explode(pieces), 0u);
+  ASSERT_EQ(pieces.length(), 1u);
+  QvDbSplinePtr spline = QvDbSplinePtr::cast(pieces[0].get());
+  ASSERT_TRUE(spline);
+  EXPECT_EQ(spline->runtimeClass(), QvDbSpline::staticClass());
+  EXPECT_EQ(spline->colorIndex(), 3);
+  QvGePoint3d last;
+  ASSERT_EQ(spline->endPoint(last), 0u);
+  EXPECT_TRUE(near(last, {2, 0, 5}));
+}
+
+}  // namespace
