@@ -94,62 +94,19 @@ using global_rows::kGlobalFields;
 
 namespace {
 
-// The filing of one row list after the base part, under its subclass marker.
-template <class Impl>
-struct RenderFiling {
-  const QvFieldRows<Impl>& rows;
-  const char16_t* marker;
-
-  void writeDwg(Impl& impl, QvDbDwgFiler* filer) const { rows.writeDwg(impl, filer); }
-  void readDwg(Impl& impl, QvDbObject* object, QvDbDwgFiler* filer) const {
-    QvFieldContext<Impl> context{impl, object, false};
-    rows.readDwg(context, filer);
-  }
-  void writeDxf(Impl& impl, const QvDbObject* object, QvDbDxfFiler* filer) const {
-    filer->writeSubclassMarker(marker);
-    rows.writeDxf(QvFieldContext<Impl>{impl, const_cast<QvDbObject*>(object), false}, filer);
-  }
-  QvResultCode readDxf(Impl& impl, QvDbObject* object, QvDbDxfFiler* filer) const {
-    if (!filer->atSubclassMarker(marker)) return eQvOk;
-    QvFieldContext<Impl> context{impl, object, false};
-    return qvReadDxfRowsInOrder(rows, context, filer);
-  }
-};
-
-const RenderFiling<QvDbRenderSettingsImpl> kSettingsFiling{kSettingsFields, u"AcDbRenderSettings"};
-const RenderFiling<QvDbMentalRayRenderSettingsImpl> kMentalRayFiling{kMentalRayFields,
+const QvRenderRowFiling<QvDbRenderSettingsImpl> kSettingsFiling{kSettingsFields, u"AcDbRenderSettings"};
+const QvRenderRowFiling<QvDbMentalRayRenderSettingsImpl> kMentalRayFiling{kMentalRayFields,
                                                                      u"AcDbMentalRayRenderSettings"};
-const RenderFiling<QvDbRenderEnvironmentImpl> kEnvironmentFiling{kEnvironmentFields, u"AcDbRenderEnvironment"};
-const RenderFiling<QvDbRenderGlobalImpl> kGlobalFiling{kGlobalFields, u"AcDbRenderGlobal"};
+const QvRenderRowFiling<QvDbRenderEnvironmentImpl> kEnvironmentFiling{kEnvironmentFields, u"AcDbRenderEnvironment"};
+const QvRenderRowFiling<QvDbRenderGlobalImpl> kGlobalFiling{kGlobalFields, u"AcDbRenderGlobal"};
 
 }  // namespace
 
-// The filing operations of Class over Base through FILING on its record IMPL().
-#define QV_RENDER_FILING(Class, Base, FILING, IMPL)                                         \
-  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                           \
-    if (const QvResultCode code = Base::writeDwgFields(filer); code != eQvOk) return code;  \
-    FILING.writeDwg(*IMPL(), filer);                                                        \
-    return eQvOk;                                                                           \
-  }                                                                                         \
-  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                                  \
-    if (const QvResultCode code = Base::readDwgFields(filer); code != eQvOk) return code;   \
-    FILING.readDwg(*IMPL(), this, filer);                                                   \
-    return eQvOk;                                                                           \
-  }                                                                                         \
-  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                           \
-    if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code;  \
-    FILING.writeDxf(*IMPL(), this, filer);                                                  \
-    return eQvOk;                                                                           \
-  }                                                                                         \
-  QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                  \
-    if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;   \
-    return FILING.readDxf(*IMPL(), this, filer);                                            \
-  }
 QV_RENDER_FILING(QvDbRenderSettings, QvDbObject, kSettingsFiling, settingsImpl)
 QV_RENDER_FILING(QvDbMentalRayRenderSettings, QvDbRenderSettings, kMentalRayFiling, mentalRayImpl)
 QV_RENDER_FILING(QvDbRenderEnvironment, QvDbObject, kEnvironmentFiling, environmentImpl)
 QV_RENDER_FILING(QvDbRenderGlobal, QvDbObject, kGlobalFiling, globalImpl)
-#undef QV_RENDER_FILING
+
 
 // ---- saving
 
