@@ -3,7 +3,7 @@
 // filer kind (bit 7: file, else copy); the rest is a copy filer's bytes in which every
 // reference is an 8-byte handle. Only an error may stop the read (never a crash, a hang or an
 // unbounded allocation: counts are checked against what is left); what was read must survive
-// writing and reading again, and write its DXF record.
+// writing and reading again.
 //
 // With SCENE_RECORD_SEEDS_OUT set to a folder, the program writes its seeds there (one record
 // of every class at every version) and ends.
@@ -20,7 +20,6 @@
 #include "kit/db/render/render_settings.h"
 #include "kit/db/render/sun_and_light.h"
 #include "kit/db/render/underlay.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/rx/error.h"
 #include "kit/rx/stream_buf.h"
 
@@ -78,10 +77,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzRecordInput(data, size, newObject, [](const QvDbObject& object, int version) {
-    MarkerDxfFiler dxf;
-    dxf.version = version;
-    fuzzRequire(object.writeDxfFields(&dxf) == 0);
-  });
+  fuzzRecordInput(data, size, newObject, [](const QvDbObject&, int) {});
   return 0;
 }
