@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kVersions[] = {21, 23, 25, 27, 29, 29, 29, 29};
-
 template <class T>
 QvDbObjectPtr made() {
   const QvSmartPtr<T> object = T::newInstance();
@@ -79,46 +77,18 @@ void fillForSeed(QvDbObject& object) {
   }
 }
 
-void writeSeeds(const std::string& folder) {
-  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  for (int pick = 0; pick < 12; ++pick) {
-    for (int v = 0; v < 5; ++v) {
-      QvDbObjectPtr object = newObject(pick, *database);
-      fillForSeed(*object);
-      std::vector<std::uint8_t> bytes = fuzzWrittenDwg(*object, *database, kQvCopyFiler, kVersions[v]);
-      bytes.insert(bytes.begin(), std::uint8_t(pick | (v << 4)));
-      std::ofstream(folder + "/class" + std::to_string(pick) + "_v" + std::to_string(kVersions[v]), std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzStartDwgModule();
   if (const char* folder = std::getenv("DIMS_RECORD_SEEDS_OUT")) {
-    writeSeeds(folder);
+    fuzzWriteRecordSeeds(folder, 12, newObject, fillForSeed);
     std::exit(0);
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > 1 << 16) return 0;
-  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  const int pick = data[0] & 15;
-  const int version = kVersions[(data[0] >> 4) & 7];
-  const int kind = (data[0] & 128) != 0 ? kQvFileFiler : kQvCopyFiler;
-  QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kind, version);
-  filer.writeBytes(data + 1, std::uint32_t(size - 1));
-  filer.seek(0, kQvSeekFromStart);
-  QvDbObjectPtr object = newObject(pick, *database);
-  try {
-    if (object->readDwgFields(&filer) != 0) return 0;
-  } catch (const QvError&) {
-    return 0;
-  }
-  fuzzRequireCopyRoundTrip(*object, *database, version, [&] { return newObject(pick, *database); });
+  fuzzRecordInput(data, size, newObject, [](const QvDbObject&, int) {});
   return 0;
 }

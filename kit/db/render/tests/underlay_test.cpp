@@ -1,0 +1,243 @@
+// Underlays: definitions and references through DWG and DXF (flags that come back whatever
+// they are, boundaries appended group by group, damaged counts refused), the placement and its
+// decomposition, transforms that keep it or are refused, the frame rule, posting definitions
+// into their dictionary, R12 saves, and the three lines a missing document is drawn as.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/render/underlay.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace underlay_tests {
+
+QvArray<QvGePoint2d> pointsOf(std::initializer_list<QvGePoint2d> points) {
+  QvArray<QvGePoint2d> array;
+  for (const QvGePoint2d& point : points) array.append(point);
+  return array;
+}
+
+std::vector<QvGePoint2d> stored(const QvArray<QvGePoint2d>& points) { return {points.begin(), points.end()}; }
+
+RecordedItem textItem(int code, const char16_t* text) {
+  RecordedItem made;
+  made.code = code;
+  made.text = text;
+  return made;
+}
+RecordedItem intItem(int code, std::int64_t value) {
+  RecordedItem made;
+  made.code = code;
+  made.integer = value;
+  return made;
+}
+RecordedItem pointItem(int code, double x, double y) {
+  RecordedItem made;
+  made.code = code;
+  made.point = QvGePoint3d(x, y, 0);
+  return made;
+}
+
+// The recording draw at a regeneration kind, texts drawn to their end.
+class KindedDraw : public RecordingDraw {
+ public:
+  explicit KindedDraw(std::uint32_t kind) : kind_(kind) {}
+  std::uint32_t regenerationKind() const override { return kind_; }
+  void pushModelTransform(const QvGeTransform3d& m) override { log("push " + std::to_string(int(m(1, 3)))); }
+  void drawTextStyled(const QvGePoint3d& p, const QvGeVector3d&, const QvGeVector3d&, const char16_t* characters,
+                      std::int32_t count, bool, const QvGiTextStyle& style) override {
+    const std::u16string whole = count < 0 ? std::u16string(characters) : std::u16string(characters, std::size_t(count));
+    char y[16];
+    std::snprintf(y, sizeof y, "%.4f", p.y);
+    log(std::string("text y") + y + " h" + std::to_string(style.textSize()).substr(0, 3) + " '" + narrow(whole) + "'");
+  }
+
+ private:
+  std::uint32_t kind_;
+};
+
+class UnderlayTest : public ObjectTest {
+ protected:
+  QvDbPdfReferencePtr reference() { return make<QvDbPdfReference>(); }
+  QvDbPdfDefinitionPtr definition(const char16_t* file, const char16_t* item) {
+    QvDbPdfDefinitionPtr made = add<QvDbPdfDefinition>();
+    made->setSourceFileName(file);
+    made->setItemName(item);
+    return made;
+  }
+};
+
+TEST_F(UnderlayTest, ADxfReferenceStartsFromTheDefaultsAndWritesOnlyWhatDiffers) {
+  QvDbPdfDefinitionPtr def = definition(u"a.pdf", u"1");
+  QvDbPdfReferencePtr read = dxfObject<QvDbPdfReference>({textItem(100, u"AcDbUnderlayReference"), intItem(340, 0)});
+  EXPECT_EQ(read->flags(), 11);
+  EXPECT_EQ(read->contrast(), 75);
+  EXPECT_EQ(read->fade(), 25);
+  EXPECT_EQ(read->normal(), QvGeVector3d(0, 0, 1));
+  EXPECT_EQ(read->scaleFactors(), QvGeVector3d(1, 1, 1));
+  EXPECT_EQ(read->rotation(), 0.0);
+
+  read->setDefinitionId(def->objectId());
+  EXPECT_EQ(ownCodes(dxfItems(*read)), (std::vector<int>{340, 10}));
+  EXPECT_EQ(itemOf(dxfItems(*read), 340)->integer, std::int64_t(reinterpret_cast<std::uintptr_t>(def->objectId().stub())));
+}
+
+TEST_F(UnderlayTest, EveryFlagsValueComesBackThroughDxfAndDwg) {
+  for (const int flags : {0, 1, 3, 11, 15}) {
+    QvDbPdfReferencePtr made = reference();
+    made->setFlags(std::uint8_t(flags));
+    EXPECT_EQ(dxfObject<QvDbPdfReference>(dxfItems(*made))->flags(), flags) << flags;
+    EXPECT_EQ(dwgRecordCopy(*made)->flags(), flags) << flags;
+  }
+}
+
+TEST_F(UnderlayTest, ClipPointsAreAddedGroupByGroupAndCountedInDwg) {
+  QvDbPdfReferencePtr read = dxfObject<QvDbPdfReference>({textItem(100, u"AcDbUnderlayReference"), pointItem(11, 0, 0),
+                                                          pointItem(11, 4, 0), pointItem(11, 4, 3)});
+  const std::vector<QvGePoint2d> three = {{0, 0}, {4, 0}, {4, 3}};
+  EXPECT_EQ(stored(read->clipBoundary()), three);
+  const std::vector<RecordedItem> items = dxfItems(*read);
+  EXPECT_EQ(ownCodes(items), (std::vector<int>{340, 10, 11, 11, 11}));
+  EXPECT_EQ(stored(dwgRecordCopy(*read)->clipBoundary()), three);
+  EXPECT_EQ(stored(dxfObject<QvDbPdfReference>(items)->clipBoundary()), three);
+}
+
+TEST_F(UnderlayTest, ADwgClipCountBeyondTheRecordIsRefused) {
+  for (const std::int32_t count : {1000000000, -1}) {
+    QvDbPdfReferencePtr made = reference();
+    KindedCopyFiler filer(kQvCopyFiler, kR2000);
+    made->QvDbEntity::writeDwgFields(&filer);
+    filer.writeVector3d(QvGeVector3d(0, 0, 1));
+    filer.writePoint3d(QvGePoint3d());
+    for (int i = 0; i < 4; ++i) filer.writeDouble(1.0);
+    filer.writeHardOwner(QvDbObjectId());
+    for (int i = 0; i < 3; ++i) filer.writeUInt8(3);
+    filer.writeInt32(count);
+    filer.seek(0, 0);
+    QvDbPdfReferencePtr read = reference();
+    EXPECT_EQ(qvCodeThrownBy([&] { read->readDwgFields(&filer); }), eQvObjectImproperlyRead) << count;
+  }
+}
+
+TEST_F(UnderlayTest, ThePlacementDecomposesIntoTheValuesItWasMadeOf) {
+  const struct {
+    QvGeVector3d normal;
+    QvGePoint3d position;
+    double rotation;
+    QvGeVector3d scale;
+  } cases[] = {
+      {{0, 0, 1}, {5, 6, 0}, 0.0, {1, 1, 1}},
+      {{0, 0, 1}, {-2, 3, 1}, 5.5, {2, 0.5, 3}},
+      {QvGeVector3d(1, 2, 3).normalizeInPlace(), {1, 1, 1}, 1.25, {4, 4, 4}},
+  };
+  for (const auto& c : cases) {
+    QvDbPdfReferencePtr made = reference();
+    const QvGeTransform3d placement = QvGeTransform3d::planeToWorld(c.normal) *
+                                      QvGeTransform3d::translation(c.position.asVector()) *
+                                      QvGeTransform3d::rotation(c.rotation, qvGeZAxis3d) *
+                                      QvGeTransform3d::scaling(c.scale.x, c.scale.y, c.scale.z);
+    made->setTransform(placement);
+    EXPECT_EQ(made->normal(), c.normal) << c.rotation;
+    expectNear(made->position(), c.position);
+    EXPECT_NEAR(made->rotation(), c.rotation, 1e-9);
+    expectNear(QvGePoint3d() + made->scaleFactors(), QvGePoint3d() + c.scale);
+    EXPECT_TRUE(made->transform().equalsWithin(placement));
+  }
+  QvDbPdfReferencePtr made = reference();
+  QvGeTransform3d sheared;
+  sheared(0, 1) = 0.5;
+  EXPECT_EQ(qvCodeThrownBy([&] { made->setTransform(sheared); }), eQvInvalidInput);
+}
+
+TEST_F(UnderlayTest, TransformsMoveThePlacementOrAreRefusedWhenNotScaledOrthogonal) {
+  QvDbPdfReferencePtr made = reference();
+  made->setTransform(QvGeTransform3d::translation(QvGeVector3d(10, 0, 0)));
+  EXPECT_EQ(made->applyTransform(QvGeTransform3d::rotation(kPi / 2, qvGeZAxis3d)), 0u);
+  expectNear(made->position(), QvGePoint3d(0, 10, 0));
+  EXPECT_NEAR(made->rotation(), kPi / 2, 1e-12);
+
+  made->setTransform(QvGeTransform3d::rotation(kPi / 4, qvGeZAxis3d));
+  EXPECT_EQ(made->applyTransform(QvGeTransform3d::scaling(2, 1, 1)), 136u);
+  EXPECT_NEAR(made->rotation(), kPi / 4, 1e-12);
+  EXPECT_EQ(made->scaleFactors(), QvGeVector3d(1, 1, 1));
+}
+
+TEST_F(UnderlayTest, TheFrameFollowsFrameOrTheKindsOwnSetting) {
+  const struct {
+    std::int16_t frame, pdfFrame;
+    bool visible, plotted;
+  } cases[] = {{3, 2, true, false}, {3, 1, true, true}, {3, 0, false, false},
+               {1, 0, true, true},  {2, 1, true, false}, {0, 1, false, false}};
+  QvDbPdfReferencePtr made = reference();
+  for (const auto& c : cases) {
+    database_->assignFRAME(c.frame);
+    database_->assignPDFFRAME(c.pdfFrame);
+    EXPECT_EQ(made->isFrameVisible(), c.visible) << c.frame << " " << c.pdfFrame;
+    EXPECT_EQ(made->isFramePlotted(), c.plotted) << c.frame << " " << c.pdfFrame;
+  }
+  QvDbPdfReferencePtr loose = QvDbPdfReference::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { loose->isFrameVisible(); }), eQvNoDatabase);
+}
+
+TEST_F(UnderlayTest, DefinitionsKeepTheirNamesAndArePostedIntoTheirKindsDictionary) {
+  QvDbPdfDefinitionPtr made = QvDbPdfDefinition::newInstance();
+  made->setSourceFileName(u"..\\sheet.pdf");
+  EXPECT_EQ(qvCodeThrownBy([&] { made->postToDatabase(database_.get(), u""); }), eQvInvalidInput);
+  const QvDbObjectId id = made->postToDatabase(database_.get(), u"first");
+  QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  const QvDbObjectId dictionaryId = named->lookupId(u"ACAD_PDFDEFINITIONS");
+  ASSERT_FALSE(dictionaryId.isNull());
+  EXPECT_EQ(made->postToDatabase(database_.get(), u"again"), id);
+  QvDbPdfDefinitionPtr second = QvDbPdfDefinition::newInstance();
+  second->postToDatabase(database_.get(), u"second");
+  EXPECT_EQ(named->lookupId(u"ACAD_PDFDEFINITIONS"), dictionaryId);
+  QvDbDictionaryPtr pdfs(dictionaryId.safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(pdfs->entryCount(), 2);
+  EXPECT_EQ(qvUnderlayDictionaryName(QvDbDwfDefinition::staticClass()), QvString(u"ACAD_DWFDEFINITIONS"));
+
+  const std::vector<RecordedItem> items = dxfItems(*made);
+  EXPECT_EQ(ownCodes(items), (std::vector<int>{1, 2}));
+  EXPECT_EQ(itemOf(items, 2)->text, QvString(u""));
+  EXPECT_EQ(dwgRecordCopy(*made)->sourceFileName(), QvString(u"..\\sheet.pdf"));
+  QvDbPdfDefinitionPtr unmarked = dxfObject<QvDbPdfDefinition>({textItem(1, u"x.pdf"), textItem(2, u"3")});
+  EXPECT_TRUE(unmarked->sourceFileName().isEmpty());
+  EXPECT_FALSE(made->isLoaded());
+}
+
+TEST_F(UnderlayTest, AShownReferenceMarksItsMissingDocumentWithThreeLinesOnScreenOnly) {
+  QvDbPdfDefinitionPtr def = definition(u"..\\plan.pdf", u"2");
+  QvDbPdfReferencePtr made = reference();
+  made->setDefinitionId(def->objectId());
+  made->setTransform(QvGeTransform3d::translation(QvGeVector3d(0, 7, 0)));
+  KindedDraw standard(kQvGiRegenStandard);
+  EXPECT_TRUE(made->drawWorld(&standard));
+  EXPECT_EQ(standard.lines, (std::vector<std::string>{"push 7", "text y0.0000 h0.2 'Sheet: 2'",
+                                                      "text y0.3333 h0.2 'File: ..\\plan.pdf'",
+                                                      "text y0.6667 h0.2 'Missing or invalid reference'", "pop"}));
+  KindedDraw explode(kQvGiRegenExplode);
+  EXPECT_TRUE(made->drawWorld(&explode));
+  EXPECT_TRUE(explode.lines.empty());
+  made->setFlags(kQvUnderlayClipped);
+  KindedDraw hidden(kQvGiRegenStandard);
+  EXPECT_FALSE(made->drawWorld(&hidden));
+  EXPECT_TRUE(hidden.lines.empty());
+}
+
+TEST_F(UnderlayTest, SavingAsR12ErasesReferences) {
+  for (const int version : {kR12Dxf, kR14}) {
+    QvDbPdfReferencePtr made = reference();
+    const QvDbObjectId id = made->objectId();
+    made->referenceImpl()->prepareForSave(made.get(), 0, version);
+    EXPECT_EQ(id.isErased(), version == kR12Dxf) << version;
+  }
+}
+
+}  // namespace underlay_tests

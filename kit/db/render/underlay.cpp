@@ -1,0 +1,131 @@
+#include "kit/db/render/underlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "kit/db/blocks/block_messages.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+#define QV_UNDERLAY_APP u"ObjectDBX Classes"
+// The drawing version the underlay classes came with.
+#define QV_UNDERLAY_VERSION 26
+#define QV_UNDERLAY_PROXY_FLAGS 0x481
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbUnderlayDefinition, "AcDbUnderlayDefinition", QvDbObject, nullptr, QV_UNDERLAY_VERSION,
+                           0, QV_UNDERLAY_PROXY_FLAGS, u"UNDERLAYDEFINITION", QV_UNDERLAY_APP)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbUnderlayReference, "AcDbUnderlayReference", QvDbEntity, nullptr, QV_UNDERLAY_VERSION,
+                           0, QV_UNDERLAY_PROXY_FLAGS, u"UNDERLAYREFERENCE", QV_UNDERLAY_APP)
+
+// The record names of the references are those drawings carry ("PDFUNDERLAY"), so that a file
+// class and a saved class record name the same records.
+#define QV_UNDERLAY_KIND_MEMBERS(Kind, KIND)                                                                      \
+  QV_RX_DEFINE_MEMBERS_NAMED(QvDb##Kind##Definition, "AcDb" #Kind "Definition", QvDbUnderlayDefinition,           \
+                             QvDb##Kind##Definition::constructInstance, QV_UNDERLAY_VERSION, 0,                   \
+                             QV_UNDERLAY_PROXY_FLAGS, u"" #KIND "DEFINITION", QV_UNDERLAY_APP)                    \
+  QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb##Kind##Definition, QvDb##Kind##DefinitionImpl)                             \
+  QV_RX_DEFINE_MEMBERS_NAMED(QvDb##Kind##Reference, "AcDb" #Kind "Reference", QvDbUnderlayReference,              \
+                             QvDb##Kind##Reference::constructInstance, QV_UNDERLAY_VERSION, 0,                    \
+                             QV_UNDERLAY_PROXY_FLAGS, u"" #KIND "UNDERLAY", QV_UNDERLAY_APP)                      \
+  QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb##Kind##Reference, QvDb##Kind##ReferenceImpl)                               \
+  bool QvDb##Kind##Reference::isFrameVisible() const {                                                            \
+    requireReadAccess();                                                                                          \
+    return frameShown(database() != nullptr ? database()->value##KIND##FRAME() : 0, false);                      \
+  }                                                                                                               \
+  bool QvDb##Kind##Reference::isFramePlotted() const {                                                            \
+    requireReadAccess();                                                                                          \
+    return frameShown(database() != nullptr ? database()->value##KIND##FRAME() : 0, true);                       \
+  }
+QV_UNDERLAY_KIND_MEMBERS(Dwf, DWF)
+QV_UNDERLAY_KIND_MEMBERS(Dgn, DGN)
+QV_UNDERLAY_KIND_MEMBERS(Pdf, PDF)
+#undef QV_UNDERLAY_KIND_MEMBERS
+
+
+namespace {
+
+// ---- definition rows
+
+QV_FIELD_ROWS_BEGIN(QvDbUnderlayDefinitionImpl)
+    {QV_MEMBER(sourceFileName), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 1},
+    {QV_MEMBER(itemName), .type = QvFieldType::kText, .dxf = 2, .dwg = kQvDwgPlain, .dwgPlace = 2, .dump = 2},
+QV_FIELD_ROWS_END(kDefinitionFields)
+
+}  // namespace
+
+// ---- definitions
+
+QvString qvUnderlayDictionaryName(const QvRxClass* definitionClass) {
+  QvString name(u"ACAD_");
+  return name.append(definitionClass->dxfRecordName()).appendWide(u"S");
+}
+
+QV_ROW_GETTER(QvDbUnderlayDefinition, QvDbUnderlayDefinitionImpl, definitionImpl, sourceFileName, sourceFileName)
+QV_ROW_SETTER(QvDbUnderlayDefinition, QvDbUnderlayDefinitionImpl, definitionImpl, kDefinitionFields, sourceFileName,
+              setSourceFileName)
+QV_ROW_GETTER(QvDbUnderlayDefinition, QvDbUnderlayDefinitionImpl, definitionImpl, itemName, itemName)
+QV_ROW_SETTER(QvDbUnderlayDefinition, QvDbUnderlayDefinitionImpl, definitionImpl, kDefinitionFields, itemName,
+              setItemName)
+
+bool QvDbUnderlayDefinition::isLoaded() const {
+  requireReadAccess();
+  return false;
+}
+
+QvDbObjectId QvDbUnderlayDefinition::postToDatabase(QvDbDatabase* database, const QvString& name) {
+  if (name.isEmpty()) qvRaise(eQvInvalidInput);
+  if (isResidentId()) return objectId();
+  const QvString dictionaryName = qvUnderlayDictionaryName(runtimeClass());
+  QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  QvDbObjectId dictionaryId = named->lookupId(dictionaryName);
+  if (dictionaryId.isNull()) {
+    named->upgradeToWrite();
+    QvDbDictionaryPtr made = QvDbDictionary::newInstance();
+    dictionaryId = named->putEntry(dictionaryName, made.get());
+  }
+  QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(dictionaryId.safeOpenObject(kQvDbForWrite).get());
+  if (!dictionary) qvRaise(eQvNotThatKindOfClass);
+  return dictionary->putEntry(name, this);
+}
+
+QvResultCode QvDbUnderlayDefinition::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
+  kDefinitionFields.writeDwg(*definitionImpl(), filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbUnderlayDefinition::readDwgFields(QvDbDwgFiler* filer) {
+  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
+  QvFieldContext<QvDbUnderlayDefinitionImpl> context{*definitionImpl(), this, false};
+  kDefinitionFields.readDwg(context, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbUnderlayDefinition::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(u"AcDbUnderlayDefinition");
+  kDefinitionFields.writeDxf(QvFieldContext<QvDbUnderlayDefinitionImpl>{*definitionImpl(),
+                                                                      const_cast<QvDbUnderlayDefinition*>(this), false},
+                             filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbUnderlayDefinition::readDxfFields(QvDbDxfFiler* filer) {
+  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(u"AcDbUnderlayDefinition")) return eQvOk;
+  QvFieldContext<QvDbUnderlayDefinitionImpl> context{*definitionImpl(), this, false};
+  kDefinitionFields.readDxfSubclass(context, filer, [](int) { return false; });
+  return eQvOk;
+}
+

@@ -1,0 +1,174 @@
+// Underlays: an outside document (a DWF sheet, a DGN model, a PDF page) shown under a drawing.
+// A definition names the file and the item inside it, and lives in the named-objects
+// dictionary "ACAD_" + its record name + "S"; a reference places a definition: its plane's
+// normal, position, rotation, scale along its own axes, a clip boundary in the underlay's own
+// coordinates (two points: a rectangle by opposite corners), display flags, contrast and fade.
+//
+// Reading the documents is a host module's work, and the converter installs none: no
+// definition loads, and a shown reference draws the three lines of text that mark a missing
+// document in place of it. A referenced file is never opened.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/entities/entity.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/transform3d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/rx/shared_array.h"
+#include "kit/rx/wide_string.h"
+
+// ---- definitions
+
+class QvDbUnderlayDefinitionImpl : public QvDbObjectImpl {
+ public:
+  QvString sourceFileName;
+  QvString itemName;
+};
+
+class QvDbUnderlayDefinition : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbUnderlayDefinition)
+
+  explicit QvDbUnderlayDefinition(QvDbUnderlayDefinitionImpl* impl) : QvDbObject(impl) {}
+  QvDbUnderlayDefinitionImpl* definitionImpl() const {
+    return static_cast<QvDbUnderlayDefinitionImpl*>(impl());
+  }
+
+  // The file name as the drawing stores it, and the sheet, model or page inside the file.
+  QvString sourceFileName() const;
+  void setSourceFileName(const QvString& name);
+  QvString itemName() const;
+  void setItemName(const QvString& name);
+  // Whether the document is loaded: never, without a host module.
+  bool isLoaded() const;
+
+  // Adds the definition under name to its kind's dictionary of the named objects, making that
+  // dictionary when missing; a definition that has an id keeps it. 5 for an empty name, 63
+  // when the kind's entry is no dictionary.
+  QvDbObjectId postToDatabase(QvDbDatabase* database, const QvString& name);
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // Without the subclass marker nothing more is read.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbUnderlayDefinitionPtr = QvSmartPtr<QvDbUnderlayDefinition>;
+
+// The named-objects entry of a definition class: "ACAD_" + record name + "S".
+QvString qvUnderlayDictionaryName(const QvRxClass* definitionClass);
+
+#define QV_UNDERLAY_DEFINITION_KIND(Kind)                                                  \
+  class QvDb##Kind##DefinitionImpl : public QvDbUnderlayDefinitionImpl {};                 \
+  class QvDb##Kind##Definition : public QvDbUnderlayDefinition {                           \
+    QV_RX_DECLARE_MEMBERS(QvDb##Kind##Definition)                                          \
+    explicit QvDb##Kind##Definition(QvDb##Kind##DefinitionImpl* impl)                      \
+        : QvDbUnderlayDefinition(impl) {}                                                  \
+    static QvRxObject* constructInstance();                                                \
+  };                                                                                       \
+  using QvDb##Kind##DefinitionPtr = QvSmartPtr<QvDb##Kind##Definition>;
+QV_UNDERLAY_DEFINITION_KIND(Dwf)
+QV_UNDERLAY_DEFINITION_KIND(Dgn)
+QV_UNDERLAY_DEFINITION_KIND(Pdf)
+#undef QV_UNDERLAY_DEFINITION_KIND
+
+// ---- references
+
+// Flag bits.
+inline constexpr std::uint8_t kQvUnderlayClipped = 1;
+inline constexpr std::uint8_t kQvUnderlayShown = 2;
+inline constexpr std::uint8_t kQvUnderlayItemFlag2 = 4;
+inline constexpr std::uint8_t kQvUnderlayItemFlag3 = 8;
+inline constexpr std::uint8_t qvDefaultUnderlayFlags = kQvUnderlayClipped | kQvUnderlayShown | kQvUnderlayItemFlag3;
+inline constexpr std::uint8_t qvDefaultUnderlayContrast = 75;
+inline constexpr std::uint8_t qvDefaultUnderlayFade = 25;
+
+class QvDbUnderlayReferenceImpl : public QvDbEntityImpl {
+ public:
+  // Saved as R12 or older, the reference is erased first.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+
+  // Position, rotation about the normal and scale, in the plane of the normal.
+  QvGeTransform3d placement() const;
+
+  QvGeVector3d normal = qvGeZAxis3d;
+  QvGePoint3d position;
+  double rotation = 0.0;
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  double scaleZ = 1.0;
+  QvDbObjectId definitionId;
+  std::uint8_t flags = qvDefaultUnderlayFlags;
+  std::uint8_t contrast = qvDefaultUnderlayContrast;
+  std::uint8_t fade = qvDefaultUnderlayFade;
+  QvArray<QvGePoint2d> clipBoundary;
+};
+
+class QvDbUnderlayReference : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbUnderlayReference)
+
+  explicit QvDbUnderlayReference(QvDbUnderlayReferenceImpl* impl) : QvDbEntity(impl) {}
+  QvDbUnderlayReferenceImpl* referenceImpl() const { return static_cast<QvDbUnderlayReferenceImpl*>(impl()); }
+
+  QvDbObjectId definitionId() const;
+  void setDefinitionId(const QvDbObjectId& id);
+  std::uint8_t flags() const;
+  void setFlags(std::uint8_t flags);
+  std::uint8_t contrast() const;
+  std::uint8_t fade() const;
+  bool isClipped() const;
+  bool isShown() const;
+  QvGeVector3d normal() const;
+  QvGePoint3d position() const;
+  double rotation() const;
+  QvGeVector3d scaleFactors() const;
+  QvArray<QvGePoint2d> clipBoundary() const;
+  void setClipBoundary(const QvArray<QvGePoint2d>& points);
+
+  // From the underlay's own coordinates to the world.
+  QvGeTransform3d transform() const;
+  // Takes normal, position, rotation and scale from matrix, the inverse of transform(); 5 when
+  // its X and Y axes are not perpendicular.
+  void setTransform(const QvGeTransform3d& matrix);
+
+  // Whether the frame shows on screen and in plots: by FRAME, or by the kind's own variable
+  // when FRAME is 3 (122 without a database).
+  virtual bool isFrameVisible() const = 0;
+  virtual bool isFramePlotted() const = 0;
+
+  // 136 and nothing changes for a matrix that is not scaled-orthogonal.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // Without the subclass marker nothing more is read; groups 11 add to the boundary held.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // The document is never loaded: a shown reference writes the three lines that say so when
+  // drawn for the screen (regeneration kinds 2 to 4), and nothing else.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
+
+ protected:
+  // The frame rule over the kind's variable.
+  bool frameShown(std::int16_t kindSetting, bool plotting) const;
+};
+using QvDbUnderlayReferencePtr = QvSmartPtr<QvDbUnderlayReference>;
+
+#define QV_UNDERLAY_REFERENCE_KIND(Kind)                                                   \
+  class QvDb##Kind##ReferenceImpl : public QvDbUnderlayReferenceImpl {};                   \
+  class QvDb##Kind##Reference : public QvDbUnderlayReference {                             \
+    QV_RX_DECLARE_MEMBERS(QvDb##Kind##Reference)                                           \
+    explicit QvDb##Kind##Reference(QvDb##Kind##ReferenceImpl* impl)                        \
+        : QvDbUnderlayReference(impl) {}                                                   \
+    static QvRxObject* constructInstance();                                                \
+    bool isFrameVisible() const override;                                                  \
+    bool isFramePlotted() const override;                                                  \
+  };                                                                                       \
+  using QvDb##Kind##ReferencePtr = QvSmartPtr<QvDb##Kind##Reference>;
+QV_UNDERLAY_REFERENCE_KIND(Dwf)
+QV_UNDERLAY_REFERENCE_KIND(Dgn)
+QV_UNDERLAY_REFERENCE_KIND(Pdf)
+#undef QV_UNDERLAY_REFERENCE_KIND
