@@ -57,7 +57,16 @@ bool QvDbDimensionImpl::holdsOwnPointInPlane(int index) const {
 }
 
 void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  const int foundBefore = info->errorsFoundCount();
+  const QvDbObjectId styleBefore = dimStyleId;
   QvDimStyleRef<QvDbEntityImpl>::audit(object, info);
+  auditOwnFields(object, info);
+  // The effective variables of a style id that does not open come from the first style record,
+  // the one the repair names: the drawing stays as it is (an R12 file's dimensions name none).
+  if (dimStyleId != styleBefore && info->errorsFoundCount() == foundBefore + 1) clearState(kQvOpenGraphicsModified);
+}
+
+void QvDbDimensionImpl::auditOwnFields(QvDbObject* object, QvAuditInfo* info) {
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   if (!blockId.isNull() && !opensAsBlockRecord(blockId)) {
     info->countErrorsFound(1);
@@ -86,12 +95,14 @@ void QvDbDimensionImpl::prepareForSave(QvDbObject* object, int fileKind, int ver
   // reader) or whose block was erased gets one now: the file's reader draws the block only.
   if (database() != nullptr && !opensAsBlockRecord(blockId)) dimension.recomputeBlock(true);
   qvPrepareDimensionForVersion(dimension, version);
+  clearState(kQvOpenGraphicsModified);
 }
 
 void QvDbDimensionImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDimStyleRef<QvDbEntityImpl>::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   qvRestoreDimensionFromVersion(*static_cast<QvDbDimension*>(object), version);
+  clearState(kQvOpenGraphicsModified);
 }
 
 // ---- the dimension
@@ -238,6 +249,15 @@ void QvDbDimension::recomputeBlock(bool) {
     QvDbDatabase* owner = database();
     if (owner != nullptr && owner->appServices() != nullptr) owner->appServices()->warnError(error);
   }
+}
+
+void QvDbDimension::onClose() {
+  QvDbDatabase* owner = database();
+  const bool changedByCaller = owner != nullptr && isModifiedFlag3() && !isUndoing() && !isErasedState() &&
+                               !owner->isReadingFile() && !owner->isBeingSaved() &&
+                               owner->impl()->nestingCount() == 0;
+  if (changedByCaller) recomputeBlock();
+  QvDbEntity::onClose();
 }
 
 QvGePoint3d QvDbDimension::ownPoint(int index) const {
