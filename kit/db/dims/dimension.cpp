@@ -29,6 +29,7 @@ namespace {
 constexpr double kLargestTextRotation = 1e10;
 constexpr int kTwoLineAngularType = 2;  // the dimension type of the 2-line angular kind
 constexpr int kPlaneHeldOwnPoint = 3;
+constexpr double kZeroScale = 1e-10;     // a DIMSCALE this close to 0 counts as 0
 
 bool opensAsBlockRecord(QvDbObjectId id) {
   if (id.isNull()) return false;
@@ -253,10 +254,14 @@ void QvDbDimension::recomputeBlock(bool) {
 
 void QvDbDimension::onClose() {
   QvDbDatabase* owner = database();
-  const bool changedByCaller = owner != nullptr && isModifiedFlag3() && !isUndoing() && !isErasedState() &&
-                               !owner->isReadingFile() && !owner->isBeingSaved() &&
-                               owner->impl()->nestingCount() == 0;
-  if (changedByCaller) recomputeBlock();
+  const bool closedByCaller = owner != nullptr && !isUndoing() && !isErasedState() && !owner->isReadingFile() &&
+                              !owner->isBeingSaved() && owner->impl()->nestingCount() == 0;
+  if (closedByCaller) {
+    // A scale of 0 would draw nothing: a new or changed dimension takes 1 instead.
+    if ((isFlag5() || isUndoRecorded()) && isWriteEnabled() && std::abs(valueDIMSCALE()) <= kZeroScale)
+      assignDIMSCALE(1.0);
+    if (isModifiedFlag3()) recomputeBlock();
+  }
   QvDbEntity::onClose();
 }
 

@@ -135,8 +135,9 @@ class QvDbDimension : public QvDbEntity {
   // Rebuilds the block through the recompute module (dimension_recompute.h). Without the
   // module, or when the rebuild fails, the host is warned once and the stored block stays.
   void recomputeBlock(bool force = false);
-  // A dimension changed by a caller (not by a file read, a save, an undo) and closed while
-  // not erased gets its block rebuilt; then the entity's own close step.
+  // A dimension closed by a caller (not by a file read, a save, an undo) while not erased: a
+  // new or changed one whose effective DIMSCALE is 0 gets the override 1, and a changed one its
+  // block rebuilt; then the entity's own close step.
   void onClose() override;
 
   // Each dimension variable of dim_vars.def: value<NAME>() the effective value (read access),

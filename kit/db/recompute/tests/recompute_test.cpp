@@ -224,6 +224,31 @@ TEST_F(RecomputeTest, AnAuditRebuildsADimensionOnlyWhenItsRepairMovesTheDrawing)
   }
 }
 
+// A dimension of scale 0 would draw nothing: closed new, or after a change, it takes the
+// override 1 and its block is built at that scale.
+TEST_F(RecomputeTest, ClosingADimensionOfScaleZeroGivesItScaleOne) {
+  loadModule();
+  QvDbObjectId id;
+  {
+    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
+    dimension->applyDatabaseDefaults(database_.get());
+    dimension->assignFirstExtensionOrigin({0, 0, 0});
+    dimension->assignSecondExtensionOrigin({10, 0, 0});
+    dimension->assignDimensionLineAnchor({5, 4, 0});
+    dimension->assignDIMSCALE(0.0);
+    QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
+    id = model->appendEntity(dimension.get());
+  }
+  for (const char* when : {"new", "changed"}) {
+    SCOPED_TRACE(when);
+    QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
+    EXPECT_EQ(dimension->valueDIMSCALE(), 1.0);
+    EXPECT_EQ(kinds(*dimension), "LLLLSSTPPP");
+    dimension->upgradeToWrite();
+    dimension->assignDIMSCALE(0.0);
+  }
+}
+
 TEST_F(RecomputeTest, RotatedDimensionMeasuresAlongItsAngleAndMovesItsLinePoint) {
   loadModule();
   struct Case {
