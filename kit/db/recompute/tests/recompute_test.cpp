@@ -58,6 +58,18 @@ class RecomputeTest : public StartedDwgModule {
     qvDynamicLinker()->registerModule(qvRecomputeDimBlockModuleEntry(kQvRecomputeDimBlockModuleName), false);
     loaded_ = true;
   }
+  // A new rotated dimension from (0,0) to (10,0) with the database's defaults, set up, appended
+  // to model space and closed; its id.
+  QvDbObjectId appendRotated(const std::function<void(QvDbRotatedDimension&)>& setUp) {
+    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
+    dimension->applyDatabaseDefaults(database_.get());
+    dimension->assignFirstExtensionOrigin({0, 0, 0});
+    dimension->assignSecondExtensionOrigin({10, 0, 0});
+    dimension->assignDimensionLineAnchor({5, 4, 0});
+    setUp(*dimension);
+    QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
+    return model->appendEntity(dimension.get());
+  }
   template <class T>
   QvSmartPtr<T> make() {
     QvSmartPtr<T> made = T::newInstance();
@@ -142,16 +154,7 @@ TEST_F(RecomputeTest, ClosingAChangedDimensionRebuildsItsBlock) {
     SCOPED_TRACE(module ? "with the module" : "without the module");
     if (module) loadModule();
     host_.warnings.clear();
-    QvDbObjectId id;
-    {
-      QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
-      dimension->applyDatabaseDefaults(database_.get());
-      dimension->assignFirstExtensionOrigin({0, 0, 0});
-      dimension->assignSecondExtensionOrigin({10, 0, 0});
-      dimension->assignDimensionLineAnchor({5, 4, 0});
-      QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
-      id = model->appendEntity(dimension.get());
-    }
+    const QvDbObjectId id = appendRotated([](QvDbRotatedDimension&) {});
     QvDbObjectId block;
     {
       QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
@@ -228,17 +231,7 @@ TEST_F(RecomputeTest, AnAuditRebuildsADimensionOnlyWhenItsRepairMovesTheDrawing)
 // override 1 and its block is built at that scale.
 TEST_F(RecomputeTest, ClosingADimensionOfScaleZeroGivesItScaleOne) {
   loadModule();
-  QvDbObjectId id;
-  {
-    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
-    dimension->applyDatabaseDefaults(database_.get());
-    dimension->assignFirstExtensionOrigin({0, 0, 0});
-    dimension->assignSecondExtensionOrigin({10, 0, 0});
-    dimension->assignDimensionLineAnchor({5, 4, 0});
-    dimension->assignDIMSCALE(0.0);
-    QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
-    id = model->appendEntity(dimension.get());
-  }
+  const QvDbObjectId id = appendRotated([](QvDbRotatedDimension& dimension) { dimension.assignDIMSCALE(0.0); });
   for (const char* when : {"new", "changed"}) {
     SCOPED_TRACE(when);
     QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
