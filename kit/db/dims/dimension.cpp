@@ -29,6 +29,7 @@ namespace {
 constexpr double kLargestTextRotation = 1e10;
 constexpr int kTwoLineAngularType = 2;  // the dimension type of the 2-line angular kind
 constexpr int kPlaneHeldOwnPoint = 3;
+constexpr double kZeroScale = 1e-10;     // a DIMSCALE this close to 0 counts as 0
 
 bool opensAsBlockRecord(QvDbObjectId id) {
   if (id.isNull()) return false;
@@ -57,7 +58,16 @@ bool QvDbDimensionImpl::holdsOwnPointInPlane(int index) const {
 }
 
 void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  const int foundBefore = info->errorsFoundCount();
+  const QvDbObjectId styleBefore = dimStyleId;
   QvDimStyleRef<QvDbEntityImpl>::audit(object, info);
+  auditOwnFields(object, info);
+  // The effective variables of a style id that does not open come from the first style record,
+  // the one the repair names: the drawing stays as it is (an R12 file's dimensions name none).
+  if (dimStyleId != styleBefore && info->errorsFoundCount() == foundBefore + 1) clearState(kQvOpenGraphicsModified);
+}
+
+void QvDbDimensionImpl::auditOwnFields(QvDbObject* object, QvAuditInfo* info) {
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   if (!blockId.isNull() && !opensAsBlockRecord(blockId)) {
     info->countErrorsFound(1);
@@ -86,12 +96,14 @@ void QvDbDimensionImpl::prepareForSave(QvDbObject* object, int fileKind, int ver
   // reader) or whose block was erased gets one now: the file's reader draws the block only.
   if (database() != nullptr && !opensAsBlockRecord(blockId)) dimension.recomputeBlock(true);
   qvPrepareDimensionForVersion(dimension, version);
+  clearState(kQvOpenGraphicsModified);
 }
 
 void QvDbDimensionImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDimStyleRef<QvDbEntityImpl>::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   qvRestoreDimensionFromVersion(*static_cast<QvDbDimension*>(object), version);
+  clearState(kQvOpenGraphicsModified);
 }
 
 // ---- the dimension
@@ -238,6 +250,19 @@ void QvDbDimension::recomputeBlock(bool) {
     QvDbDatabase* owner = database();
     if (owner != nullptr && owner->appServices() != nullptr) owner->appServices()->warnError(error);
   }
+}
+
+void QvDbDimension::onClose() {
+  QvDbDatabase* owner = database();
+  const bool closedByCaller = owner != nullptr && !isUndoing() && !isErasedState() && !owner->isReadingFile() &&
+                              !owner->isBeingSaved() && owner->impl()->nestingCount() == 0;
+  if (closedByCaller) {
+    // A scale of 0 would draw nothing: a new or changed dimension takes 1 instead.
+    if ((isFlag5() || isUndoRecorded()) && isWriteEnabled() && std::abs(valueDIMSCALE()) <= kZeroScale)
+      assignDIMSCALE(1.0);
+    if (isModifiedFlag3()) recomputeBlock();
+  }
+  QvDbEntity::onClose();
 }
 
 QvGePoint3d QvDbDimension::ownPoint(int index) const {

@@ -34,12 +34,14 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
 
   // The entity's and the style's audit, then a block id that does not open as a block record
   // (reported, null when fixing: the drawing shows nothing for it) and a text rotation beyond
-  // 1e10 (reported, 0 when fixing).
+  // 1e10 (reported, 0 when fixing). A style id that was the only thing repaired leaves the
+  // dimension's graphics unmodified: its variables came from the record it now names already.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   // A resident dimension without a block that opens gets one built (the file's readers draw a
   // dimension through its block only). Older versions: the overrides and flags the version's
   // record cannot carry take the forms its files have (dimension_older_versions.h); after a
-  // load of such a file they come back.
+  // load of such a file they come back. Neither step counts as a change of the dimension's
+  // graphics (its next close rebuilds nothing for them).
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // The normal, the definition point and the text position (and, outside a database, the
@@ -85,6 +87,10 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // for a point holdsOwnPointInPlane names.
   QvGePoint3d ownPoints[4];
   double ownValue = 0.0;
+
+ private:
+  // The block id and text rotation findings of the audit.
+  void auditOwnFields(QvDbObject* object, QvAuditInfo* info);
 };
 
 class QvDbDimension : public QvDbEntity {
@@ -129,6 +135,10 @@ class QvDbDimension : public QvDbEntity {
   // Rebuilds the block through the recompute module (dimension_recompute.h). Without the
   // module, or when the rebuild fails, the host is warned once and the stored block stays.
   void recomputeBlock(bool force = false);
+  // A dimension closed by a caller (not by a file read, a save, an undo) while not erased: a
+  // new or changed one whose effective DIMSCALE is 0 gets the override 1, and a changed one its
+  // block rebuilt; then the entity's own close step.
+  void onClose() override;
 
   // Each dimension variable of dim_vars.def: value<NAME>() the effective value (read access),
   // assign<NAME>(v) the dimension's own override (write access; the style stays as it is).

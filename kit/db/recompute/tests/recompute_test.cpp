@@ -12,6 +12,7 @@
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/arc.h"
@@ -56,6 +57,18 @@ class RecomputeTest : public StartedDwgModule {
   void loadModule() {
     qvDynamicLinker()->registerModule(qvRecomputeDimBlockModuleEntry(kQvRecomputeDimBlockModuleName), false);
     loaded_ = true;
+  }
+  // A new rotated dimension from (0,0) to (10,0) with the database's defaults, set up, appended
+  // to model space and closed; its id.
+  QvDbObjectId appendRotated(const std::function<void(QvDbRotatedDimension&)>& setUp) {
+    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
+    dimension->applyDatabaseDefaults(database_.get());
+    dimension->assignFirstExtensionOrigin({0, 0, 0});
+    dimension->assignSecondExtensionOrigin({10, 0, 0});
+    dimension->assignDimensionLineAnchor({5, 4, 0});
+    setUp(*dimension);
+    QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
+    return model->appendEntity(dimension.get());
   }
   template <class T>
   QvSmartPtr<T> make() {
@@ -131,6 +144,102 @@ TEST_F(RecomputeTest, WithoutTheModuleTheBlockStaysAndTheHostIsWarnedOnce) {
   ASSERT_EQ(host_.warnings.size(), 1u);
   EXPECT_NE(host_.warnings[0].find(u"recompute module"), std::u16string::npos);
   EXPECT_DOUBLE_EQ(dimension->measurement(), -1.0);
+}
+
+// Closing: a dimension appended to model space gets its block when closed, keeps it when
+// closed again unchanged, and is rebuilt when closed after a change; without the module a
+// changed dimension keeps its block and the host hears of it once.
+TEST_F(RecomputeTest, ClosingAChangedDimensionRebuildsItsBlock) {
+  for (const bool module : {false, true}) {
+    SCOPED_TRACE(module ? "with the module" : "without the module");
+    if (module) loadModule();
+    host_.warnings.clear();
+    const QvDbObjectId id = appendRotated([](QvDbRotatedDimension&) {});
+    QvDbObjectId block;
+    {
+      QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
+      block = dimension->blockId();
+      if (module) {
+        EXPECT_EQ(kinds(*dimension), "LLLLSSTPPP");
+        EXPECT_TRUE(host_.warnings.empty());
+      } else {
+        EXPECT_TRUE(block.isNull());
+        EXPECT_EQ(host_.warnings.size(), 1u);
+      }
+    }
+    host_.warnings.clear();
+    { QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForWrite)); }
+    {
+      QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForWrite));
+      dimension->assignSecondExtensionOrigin({20, 0, 0});
+    }
+    QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
+    EXPECT_EQ(dimension->blockId(), block);
+    if (module) {
+      EXPECT_NEAR(dimension->measurement(), 20.0, 1e-12);
+      EXPECT_EQ(text(*dimension), "\\A1;20.0000");
+      EXPECT_TRUE(host_.warnings.empty());
+    } else {
+      EXPECT_EQ(host_.warnings.size(), 1u);
+    }
+  }
+}
+
+// The audit's repairs and the close after them: a dimension whose style id does not open (an
+// R12 file names none) takes the first style record, whose variables it was drawn with, so the
+// block the file gave it stays; a repair that moves what it shows (a text rotation beyond 1e10)
+// has its block rebuilt, which makes a block of its own.
+TEST_F(RecomputeTest, AnAuditRebuildsADimensionOnlyWhenItsRepairMovesTheDrawing) {
+  struct Case {
+    const char* name;
+    bool styleless;
+    double textRotation;
+    bool rebuilt;
+  };
+  const Case cases[] = {{"no style", true, 0.0, false}, {"text rotation 1e11", false, 1e11, true}};
+  std::vector<std::pair<QvDbObjectId, QvDbObjectId>> made;  // each dimension and the block it was read with
+  for (const Case& c : cases) {
+    QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"*D");
+    QvSmartPtr<QvDbSymbolTable> table(database_->blockTableId().safeOpenObject(kQvDbForWrite));
+    const QvDbObjectId blockId = table->addRecord(block.get());
+    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
+    dimension->applyDatabaseDefaults(database_.get());
+    dimension->assignFirstExtensionOrigin({0, 0, 0});
+    dimension->assignSecondExtensionOrigin({10, 0, 0});
+    dimension->assignDimensionLineAnchor({5, 4, 0});
+    if (c.styleless) dimension->assignStyleId(QvDbObjectId());
+    dimension->assignTextRotation(c.textRotation);
+    dimension->assignBlockId(blockId, false);
+    QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
+    made.emplace_back(model->appendEntity(dimension.get()), blockId);
+  }
+  loadModule();
+  QvDbAuditInfo info;
+  info.setFixErrors(true);
+  database_->audit(&info);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    QvSmartPtr<QvDbRotatedDimension> dimension(made[i].first.openObject(kQvDbForRead));
+    EXPECT_FALSE(dimension->styleId().isNull());
+    EXPECT_EQ(dimension->blockId() != made[i].second, cases[i].rebuilt);
+    EXPECT_EQ(dimension->isOwnBlock(), cases[i].rebuilt);
+  }
+}
+
+// A dimension of scale 0 would draw nothing: closed new, or after a change, it takes the
+// override 1 and its block is built at that scale.
+TEST_F(RecomputeTest, ClosingADimensionOfScaleZeroGivesItScaleOne) {
+  loadModule();
+  const QvDbObjectId id = appendRotated([](QvDbRotatedDimension& dimension) { dimension.assignDIMSCALE(0.0); });
+  for (const char* when : {"new", "changed"}) {
+    SCOPED_TRACE(when);
+    QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
+    EXPECT_EQ(dimension->valueDIMSCALE(), 1.0);
+    EXPECT_EQ(kinds(*dimension), "LLLLSSTPPP");
+    dimension->upgradeToWrite();
+    dimension->assignDIMSCALE(0.0);
+  }
 }
 
 TEST_F(RecomputeTest, RotatedDimensionMeasuresAlongItsAngleAndMovesItsLinePoint) {
