@@ -501,6 +501,6 @@ bool QvDbTableCell::readDxf(QvDbDxfFiler* filer, QvDbDatabase* database) {
       qvSkipDxfGroup(filer);
     }
   }
-  if (!hasOverridesWritten(filer->dwgVersion())) setText(text);
+  if (type == kQvTableTextCell && !hasOverridesWritten(filer->dwgVersion())) setText(text);
   return another;
 }

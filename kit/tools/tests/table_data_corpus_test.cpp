@@ -1,6 +1,6 @@
-// The table data of the corpus re-saved by kitresave: each drawing's data tables and cell style
-// maps come back as their own classes with every group, and the 2004 and 2007 copies of the
-// sample drawing hold the same records as the application's own R2000 save of it.
+// The table data of the corpus re-saved by kitresave: each drawing's tables, data tables and
+// cell style maps come back as their own classes with every group, and the 2004 and 2007
+// copies of the sample drawing hold the same records as the application's own R2000 save of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,7 @@ std::map<std::string, std::string> recordsOf(const std::string& dump, const std:
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("OBJECT ", 0) == 0 || line.rfind(" ", 0) != 0) {
       close();
-      inside = line.rfind("OBJECT " + type + " ", 0) == 0;
+      inside = line.rfind("OBJECT " + type + " ", 0) == 0 || line.rfind("ENTITY " + type + " ", 0) == 0;
       owner.clear();
       body = handles ? line : "OBJECT " + type;
       continue;
@@ -57,6 +57,7 @@ struct CorpusRecords {
 };
 
 const CorpusRecords kCorpusRecords[] = {
+    {"ACAD_TABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg"}},
     {"DATATABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg"}},
     {"CELLSTYLEMAP",
      {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg"}},
@@ -88,7 +89,8 @@ TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
   const struct {
     const char* drawing;
     std::vector<const char*> types;
-  } cases[] = {{"r2004-sample.dwg", {"DATATABLE", "CELLSTYLEMAP"}}, {"r2007-sample.dwg", {"CELLSTYLEMAP"}}};
+  } cases[] = {{"r2004-sample.dwg", {"ACAD_TABLE", "DATATABLE", "CELLSTYLEMAP"}},
+               {"r2007-sample.dwg", {"ACAD_TABLE", "CELLSTYLEMAP"}}};
   for (const auto& c : cases) {
     const CorpusCopy copy = corpusCopy(c.drawing);
     ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
