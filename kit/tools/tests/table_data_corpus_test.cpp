@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "kit/tools/tests/corpus_copies.h"
 #include "tests/support/test_paths.h"
 
@@ -121,6 +123,62 @@ TEST(TableDataCorpus, DxfTableDataReadsAsItsOwnClasses) {
   ASSERT_NE(data, std::string::npos) << map;
   EXPECT_LT(title, header);
   EXPECT_LT(header, data);
+}
+
+// The tables of a kitdump --all output as table_cells.py prints them: per table its size, then
+// each cell's text (its groups 1 and 3 joined).
+std::string tableCellsOf(const std::string& dump) {
+  std::ostringstream out;
+  std::istringstream in(dump);
+  bool inside = false, inCells = false;
+  std::string rows, texts;
+  const auto closeCell = [&] {
+    if (inCells) out << texts << "\n";
+    texts.clear();
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(" ", 0) != 0) {
+      closeCell();
+      inside = line.rfind("ENTITY ACAD_TABLE ", 0) == 0;
+      inCells = false;
+      continue;
+    }
+    if (!inside) continue;
+    const std::size_t space = line.find(' ', 1);
+    const std::string code = line.substr(1, space - 1), value = line.substr(space + 1);
+    if (!inCells && code == "91") rows = value;
+    if (!inCells && code == "92") out << "TABLE " << rows << " " << value << "\n";
+    if (code == "171") {
+      closeCell();
+      inCells = true;
+    }
+    if (inCells && (code == "1" || code == "3") && value.size() >= 2) texts += value.substr(1, value.size() - 2);
+  }
+  closeCell();
+  return out.str();
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << command;
+  return out;
+}
+
+// The tables of the sample's DXF saves hold the sizes and cell texts ezdxf reads from them
+// (saves up to 2004: from 2007 on a cell files a value, which the kit shows formatted).
+TEST(TableDataCorpus, DxfTablesHoldTheCellsEzdxfReads) {
+  for (const char* name : {"sample_AC1015_ascii.dxf", "sample_AC1015_binary.dxf", "sample_AC1018_ascii.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(testDrawingsDir()) + "/dxf/" + name;
+    const std::string expected =
+        commandOutput("/usr/bin/python3 " + std::string(testSourceDir()) + "/kit/tools/tests/data/table_cells.py " + path);
+    EXPECT_NE(expected.find("TABLE 7 3\nTable sample\n"), std::string::npos) << expected;
+    EXPECT_EQ(tableCellsOf(allDump(path)), expected);
+  }
 }
 
 }  // namespace
