@@ -60,6 +60,9 @@ struct CorpusRecords {
 
 const CorpusRecords kCorpusRecords[] = {
     {"ACAD_TABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg"}},
+    {"TABLEGEOMETRY",
+     {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg",
+      "r2010-sample.dwg"}},
     {"DATATABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg"}},
     {"CELLSTYLEMAP",
      {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg"}},

@@ -10,6 +10,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/tables/table.h"
+#include "kit/db/tables/table_geometry.h"
 #include "kit/db/tables/tests/table_test_support.h"
 
 namespace {
@@ -288,6 +289,72 @@ TEST_F(TableTest, SizesBeyondTheRecordAreDamage) {
     QvDbTablePtr read = add<QvDbTable>();
     EXPECT_EQ(tableCodeOf([&] { read->readDxfFields(&filer); }), 69u);
   }
+}
+
+}  // namespace
+
+// ---- table geometry
+
+namespace {
+
+class TableGeometryTest : public ObjectTest {
+ protected:
+  QvDbTableGeometryPtr sample() {
+    QvDbTableGeometryPtr made = add<QvDbTableGeometry>();
+    QvDbTableGeometryImpl& impl = *made->geometryImpl();
+    impl.rows = 3;
+    impl.columns = 2;
+    impl.cells.resize(3);
+    for (std::uint32_t row = 0; row < 3; ++row) {
+      impl.cells.at(row).resize(2);
+      QvCellGeometry& cell = impl.cells.at(row).at(1);
+      cell.flags = int(row) + 1;
+      cell.firstReal = 2.5 * row;
+      cell.contentCount = 1;
+      cell.contents.append({QvGeVector3d(1, 2, 3), QvGeVector3d(4, 5, 6), 7.0, 8.0, 9.0, 10.5});
+    }
+    return made;
+  }
+};
+
+TEST_F(TableGeometryTest, CellsAndContentsRoundTripDwgOfEveryVersionAndDxf) {
+  const QvDbTableGeometryPtr source = sample();
+  const std::vector<RecordedItem> items = dxfItems(*source);
+  std::vector<int> head;
+  for (const RecordedItem& item : items)
+    if (item.code == 90 || item.code == 91 || item.code == 92) head.push_back(int(item.integer));
+  EXPECT_EQ(head, (std::vector<int>{3, 2, 6}));
+  for (int version : {kR14, kR2000, kR2004, kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    const QvArray<std::uint8_t> record =
+        dwgFileRecord(database_.get(), version, [&](QvDbDwgFiler* out) { EXPECT_EQ(source->writeDwgFields(out), 0u); });
+    QvDbTableGeometryPtr read = add<QvDbTableGeometry>();
+    EXPECT_EQ(readDwgFileRecord(database_.get(), version, record, [&](QvDbDwgFiler* in) { return read->readDwgFields(in); }),
+              0u);
+    EXPECT_EQ(read->geometryImpl()->cells[2][1].contents[0], source->geometryImpl()->cells[2][1].contents[0]);
+    EXPECT_EQ(read->geometryImpl()->cells[2][1].flags, 3);
+  }
+  const QvDbTableGeometryPtr fromDxf = dxfObject<QvDbTableGeometry>(items);
+  EXPECT_EQ(fromDxf->geometryImpl()->cells[1][1].contents[0], source->geometryImpl()->cells[1][1].contents[0]);
+  EXPECT_EQ(fromDxf->geometryImpl()->cells[1][1].firstReal, 2.5);
+}
+
+// A content ends at 95 holding 0 only; cells or contents the record does not hold are damage.
+TEST_F(TableGeometryTest, DxfContentEndsAndMissingCells) {
+  const std::vector<RecordedItem> head = {tableItem(100, 0, u"AcDbTableGeometry"), tableItem(90, 2), tableItem(91, 1),
+                                          tableItem(92, 2), tableItem(94, 1), tableItem(43, 0, u"", 1.5),
+                                          tableItem(95, 7), tableItem(44, 0, u"", 2.5), tableItem(95, 0)};
+  std::vector<RecordedItem> whole = head;
+  whole.push_back(tableItem(94, 0));
+  const QvDbTableGeometryPtr read = dxfObject<QvDbTableGeometry>(whole);
+  ASSERT_EQ(read->geometryImpl()->cells.length(), 2u);
+  EXPECT_EQ(read->geometryImpl()->cells[0][0].contents[0].secondReal, 2.5);
+  EXPECT_EQ(read->geometryImpl()->cells[1][0].contentCount, 0);
+
+  MarkerDxfFiler filer;
+  filer.items = head;
+  QvDbTableGeometryPtr partial = add<QvDbTableGeometry>();
+  EXPECT_EQ(tableCodeOf([&] { partial->readDxfFields(&filer); }), 69u);
 }
 
 }  // namespace
