@@ -137,7 +137,10 @@ bool readAsProxy(const QvProxyClass& fileClass, int version) {
 QvRxObjectPtr createObjectOf(const QvRxClass& cls, int version) {
   const QvRxClass* maker = &cls;
   if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) {
-    if (readAsProxy(*fileClass, version)) return QvRxObjectPtr::adopt(fileClass->createProxyInstance());
+    // Where the proxy classes make no proxy (a test's raw keeper stands for them), the record
+    // is made as any other.
+    if (readAsProxy(*fileClass, version))
+      if (QvRxObject* proxy = fileClass->createProxyInstance()) return QvRxObjectPtr::adopt(proxy);
     if (const QvRxClass* registered = qvFindRegisteredClass(fileClass->className())) maker = registered;
   }
   if (maker->creationFunction() == nullptr && dynamic_cast<const QvRxClassConsImpl*>(maker) != nullptr)
