@@ -506,6 +506,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   if (!object) needsRecovery();
   stub->setObject(object.get());
   stub->clearFlags(kQvStubLoadPending);
+  stub->setFlags(kQvStubJustRead);
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
