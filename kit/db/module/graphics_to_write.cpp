@@ -13,9 +13,11 @@ namespace {
 // The source format of a drawing read by a DXF loader.
 constexpr std::int8_t kReadFromDxf = 1;
 
-bool keepsStoredGraphics(const QvDbProxyEntity& proxy, int version) {
-  if (proxy.proxyImpl()->graphics.length() <= 8) return false;
-  const QvDbDatabase* database = proxy.database();
+// Graphics an entity read from a file keeps are written again unless they came from DXF or
+// from a file newer than the one written (older files draw them by other rules).
+bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics, int version) {
+  if (graphics == nullptr || graphics->length() <= 8) return false;
+  const QvDbDatabase* database = entity.database();
   if (database == nullptr) return true;
   if (database->databaseImpl()->sourceFormat == kReadFromDxf) return false;
   const int source = int(database->originalFileVersion());
@@ -29,7 +31,12 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
   if (entity == nullptr) return false;
   const QvRxClass* cls = object.runtimeClass();
   if (cls == QvDbPolyline::staticClass() || cls == QvDbHatch::staticClass()) return false;
-  if (const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(entity); proxy != nullptr && keepsStoredGraphics(*proxy, version))
+  if (const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(entity);
+      proxy != nullptr && keepsStoredGraphics(*proxy, &proxy->proxyImpl()->graphics, version))
+    return false;
+  // A class newer than the file goes out as an older reader sees a proxy: with the graphics
+  // it was read with (those its own program drew), else with what it draws.
+  if (cls->classVersion() > version && keepsStoredGraphics(*entity, object.impl()->graphicsBytes(), version))
     return false;
   out = qvRecordGraphics(*entity, version);
   return true;
