@@ -13,13 +13,19 @@ namespace {
 // The source format of a drawing read by a DXF loader.
 constexpr std::int8_t kReadFromDxf = 1;
 
-// Graphics an entity read from a file keeps are written again unless they came from DXF or
-// from a file newer than the one written (older files draw them by other rules).
-bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics, int version) {
+// Graphics the entity keeps from a DWG file (a DXF file's are left to its drawing).
+bool fromDwg(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics) {
   if (graphics == nullptr || graphics->length() <= 8) return false;
   const QvDbDatabase* database = entity.database();
+  return database == nullptr || database->databaseImpl()->sourceFormat != kReadFromDxf;
+}
+
+// Kept graphics go out as they are unless they came from DXF or from a file newer than the one
+// written (whose records older files draw by other rules).
+bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics, int version) {
+  if (!fromDwg(entity, graphics)) return false;
+  const QvDbDatabase* database = entity.database();
   if (database == nullptr) return true;
-  if (database->databaseImpl()->sourceFormat == kReadFromDxf) return false;
   const int source = int(database->originalFileVersion());
   return !(source > 23 && version < source);
 }
@@ -35,9 +41,14 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
       proxy != nullptr && keepsStoredGraphics(*proxy, &proxy->proxyImpl()->graphics, version))
     return false;
   // A class newer than the file goes out as an older reader sees a proxy: with the graphics
-  // it was read with (those its own program drew), else with what it draws.
-  if (cls->classVersion() > version && keepsStoredGraphics(*entity, object.impl()->graphicsBytes(), version))
-    return false;
+  // it was read with (those its own program drew; from a newer file, recorded again for this
+  // one), else with what it draws.
+  const QvArray<std::uint8_t>* kept = object.impl()->graphicsBytes();
+  if (cls->classVersion() > version && keepsStoredGraphics(*entity, kept, version)) return false;
+  if (cls->classVersion() > version && fromDwg(*entity, kept)) {
+    out = qvRecordStoredGraphics(*entity, version);
+    return true;
+  }
   out = qvRecordGraphics(*entity, version);
   return true;
 }
