@@ -226,7 +226,10 @@ const std::vector<TypeGroups>& typeGroups() {
       {"IMAGEDEF", {330, 360, 1, 10, 11, 280, 281}, {{330, "0"}, {360, "0"}, {1, "\"\""}}, {}, {}, true},
       {"RASTERVARIABLES", {330, 360, 70, 71, 72}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"WIPEOUTVARIABLES", {330, 360, 70}, {{330, "0"}, {360, "0"}}, {}, {}, true},
-      // hctdump prints a data table's and a cell style map's owner groups only.
+      // hctdump prints a table's common groups only.
+      {"ACAD_TABLE", {6, 8, 62, 370}, kEntityAbsent},
+      // hctdump prints a data table's and a cell style map's owner groups only (a table
+      // geometry's too, which the row of other objects prints: its cells hold 330 groups).
       {"DATATABLE", {330, 360}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"CELLSTYLEMAP", {330, 360}, {{330, "0"}, {360, "0"}}, {}, {}, true},
   };

@@ -121,10 +121,28 @@ struct ObjectStreams {
 // registered class without creation function (a file's class is made by the registered class
 // of its name, when there is one). Other descriptors are asked, and make nothing for a class
 // not built.
-QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
+// The classes whose records of 2010 files the kit does not read yet (the table's record holds
+// the table content, which is not built): read as proxies of their file class, as before the
+// class was built.
+const char16_t* const kReadAsProxiesFrom2010[] = {u"AcDbTable"};
+constexpr int kFirst2010Version = 28;
+
+bool readAsProxy(const QvProxyClass& fileClass, int version) {
+  if (version < kFirst2010Version) return false;
+  for (const char16_t* name : kReadAsProxiesFrom2010)
+    if (fileClass.className() == QvString(name)) return true;
+  return false;
+}
+
+QvRxObjectPtr createObjectOf(const QvRxClass& cls, int version) {
   const QvRxClass* maker = &cls;
-  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls))
+  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) {
+    // Where the proxy classes make no proxy (a test's raw keeper stands for them), the record
+    // is made as any other.
+    if (readAsProxy(*fileClass, version))
+      if (QvRxObject* proxy = fileClass->createProxyInstance()) return QvRxObjectPtr::adopt(proxy);
     if (const QvRxClass* registered = qvFindRegisteredClass(fileClass->className())) maker = registered;
+  }
   if (maker->creationFunction() == nullptr && dynamic_cast<const QvRxClassConsImpl*>(maker) != nullptr)
     return QvRxObjectPtr();
   return QvRxObjectPtr::adopt(cls.createInstance());
@@ -385,7 +403,11 @@ void QvDwgFileLoader::loadClasses() {
       made->setVersions(classVersion, classMaintenance);
     }
     if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
-    qvRegisterFileClass(*database(), made.get(), number - QvDbDwgClassMap::kFirstFileClassNumber);
+    const std::int32_t index = number - QvDbDwgClassMap::kFirstFileClassNumber;
+    if (readAsProxy(*made, version))
+      database()->registerDrawingClassAt(index, made.get());
+    else
+      qvRegisterFileClass(*database(), made.get(), index);
   }
 }
 
@@ -493,7 +515,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   const QvRxClass* cls = classOfType(std::int16_t(type));
   // Raised before the object is made: its last reference, and so its close, goes inside.
   QvDbNestingRaised nesting(*database());
-  QvRxObjectPtr made = createObjectOf(*cls);
+  QvRxObjectPtr made = createObjectOf(*cls, version);
   if (!made) {
     stub->markClassNotBuilt(cls);
     if (QvDbDwgClassMap::describesEntities(cls) && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
@@ -503,6 +525,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   if (!object) needsRecovery();
   stub->setObject(object.get());
   stub->clearFlags(kQvStubLoadPending);
+  stub->setFlags(kQvStubJustRead);
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);

@@ -13,11 +13,19 @@ namespace {
 // The source format of a drawing read by a DXF loader.
 constexpr std::int8_t kReadFromDxf = 1;
 
-bool keepsStoredGraphics(const QvDbProxyEntity& proxy, int version) {
-  if (proxy.proxyImpl()->graphics.length() <= 8) return false;
-  const QvDbDatabase* database = proxy.database();
+// Graphics the entity keeps from a DWG file (a DXF file's are left to its drawing).
+bool fromDwg(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics) {
+  if (graphics == nullptr || graphics->length() <= 8) return false;
+  const QvDbDatabase* database = entity.database();
+  return database == nullptr || database->databaseImpl()->sourceFormat != kReadFromDxf;
+}
+
+// Kept graphics go out as they are unless they came from DXF or from a file newer than the one
+// written (whose records older files draw by other rules).
+bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics, int version) {
+  if (!fromDwg(entity, graphics)) return false;
+  const QvDbDatabase* database = entity.database();
   if (database == nullptr) return true;
-  if (database->databaseImpl()->sourceFormat == kReadFromDxf) return false;
   const int source = int(database->originalFileVersion());
   return !(source > 23 && version < source);
 }
@@ -29,8 +37,18 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
   if (entity == nullptr) return false;
   const QvRxClass* cls = object.runtimeClass();
   if (cls == QvDbPolyline::staticClass() || cls == QvDbHatch::staticClass()) return false;
-  if (const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(entity); proxy != nullptr && keepsStoredGraphics(*proxy, version))
+  if (const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(entity);
+      proxy != nullptr && keepsStoredGraphics(*proxy, &proxy->proxyImpl()->graphics, version))
     return false;
+  // A class newer than the file goes out as an older reader sees a proxy: with the graphics
+  // it was read with (those its own program drew; from a newer file, recorded again for this
+  // one), else with what it draws.
+  const QvArray<std::uint8_t>* kept = object.impl()->graphicsBytes();
+  if (cls->classVersion() > version && keepsStoredGraphics(*entity, kept, version)) return false;
+  if (cls->classVersion() > version && fromDwg(*entity, kept)) {
+    out = qvRecordStoredGraphics(*entity, version);
+    return true;
+  }
   out = qvRecordGraphics(*entity, version);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "kit/db/entities/polyline.h"
 #include "kit/db/proxy/database_stream_references.h"
 #include "kit/db/proxy/graphics_stream_pline.h"
+#include "kit/db/proxy/stored_graphics.h"
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
@@ -545,6 +546,15 @@ QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t ve
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
   return recordInto(recorder, entity);
+}
+
+QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version) {
+  const QvGrDatabaseReferences references(entity.database());
+  QvGrRecorder recorder(version, references);
+  entity.setDrawTraits(&recorder);
+  recorder.startFromCurrentTraits();
+  qvDrawStoredGraphics(entity, recorder);
+  return recorder.stream();
 }
 
 QvArray<std::uint8_t> qvRecordGraphicsMoved(const QvDbEntity& entity, std::int32_t version, const QvGeTransform3d& matrix) {

@@ -113,6 +113,8 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
 // draws with its own traits writes no trait record. Errors of the entity's drawing reach the
 // caller.
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version);
+// The graphics the entity keeps from its file, replayed into a recording for a file of version.
+QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version);
 // What the entity draws recorded moved by matrix (a uniformly scaled turn), for a file of
 // version; a proxy's stored graphics are replayed in full into the recording.
 QvArray<std::uint8_t> qvRecordGraphicsMoved(const QvDbEntity& entity, std::int32_t version, const QvGeTransform3d& matrix);

@@ -5,3 +5,5 @@
 #include "kit/db/tables/data_cell.h"
 #include "kit/db/tables/data_table.h"
 #include "kit/db/tables/linked_data.h"
+#include "kit/db/tables/table.h"
+#include "kit/db/tables/table_geometry.h"

@@ -14,6 +14,8 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -225,7 +227,11 @@ bool QvDbMText::drawWorld(QvGiWorldDraw* draw) const {
 
 void QvDbMText::drawInStyle(QvGiWorldDraw* draw, QvDbObjectId textStyle, QvDbDatabase* database) const {
   QvMTextFragments fragments;
-  if (layOutInStyle(*draw->context(), textStyle, database, fragments) != 0) return;
+  // A text that cannot be laid out draws nothing; memory running out fails the drawing, whose
+  // caller (a save recording graphics) must not take the empty drawing for the text.
+  const QvResultCode laidOut = layOutInStyle(*draw->context(), textStyle, database, fragments);
+  if (laidOut == eQvOutOfMemory) qvRaise(laidOut);
+  if (laidOut != 0) return;
   const QvDbMTextImpl& impl = *mtextImpl();
   QvGiGeometry& geometry = draw->geometry();
   QvGiSubEntityTraits& traits = draw->subEntityTraits();

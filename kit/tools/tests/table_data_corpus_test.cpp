@@ -1,6 +1,6 @@
-// The table data of the corpus re-saved by kitresave: each drawing's data tables and cell style
-// maps come back as their own classes with every group, and the 2004 and 2007 copies of the
-// sample drawing hold the same records as the application's own R2000 save of it.
+// The table data of the corpus re-saved by kitresave: each drawing's tables, data tables and
+// cell style maps come back as their own classes with every group, and the 2004 and 2007
+// copies of the sample drawing hold the same records as the application's own R2000 save of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <cstdio>
 
 #include "kit/tools/tests/corpus_copies.h"
 #include "tests/support/test_paths.h"
@@ -30,7 +32,7 @@ std::map<std::string, std::string> recordsOf(const std::string& dump, const std:
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("OBJECT ", 0) == 0 || line.rfind(" ", 0) != 0) {
       close();
-      inside = line.rfind("OBJECT " + type + " ", 0) == 0;
+      inside = line.rfind("OBJECT " + type + " ", 0) == 0 || line.rfind("ENTITY " + type + " ", 0) == 0;
       owner.clear();
       body = handles ? line : "OBJECT " + type;
       continue;
@@ -57,6 +59,10 @@ struct CorpusRecords {
 };
 
 const CorpusRecords kCorpusRecords[] = {
+    {"ACAD_TABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg"}},
+    {"TABLEGEOMETRY",
+     {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg",
+      "r2010-sample.dwg"}},
     {"DATATABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg"}},
     {"CELLSTYLEMAP",
      {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg"}},
@@ -88,7 +94,8 @@ TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
   const struct {
     const char* drawing;
     std::vector<const char*> types;
-  } cases[] = {{"r2004-sample.dwg", {"DATATABLE", "CELLSTYLEMAP"}}, {"r2007-sample.dwg", {"CELLSTYLEMAP"}}};
+  } cases[] = {{"r2004-sample.dwg", {"ACAD_TABLE", "DATATABLE", "CELLSTYLEMAP"}},
+               {"r2007-sample.dwg", {"ACAD_TABLE", "CELLSTYLEMAP"}}};
   for (const auto& c : cases) {
     const CorpusCopy copy = corpusCopy(c.drawing);
     ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
@@ -119,6 +126,62 @@ TEST(TableDataCorpus, DxfTableDataReadsAsItsOwnClasses) {
   ASSERT_NE(data, std::string::npos) << map;
   EXPECT_LT(title, header);
   EXPECT_LT(header, data);
+}
+
+// The tables of a kitdump --all output as table_cells.py prints them: per table its size, then
+// each cell's text (its groups 1 and 3 joined).
+std::string tableCellsOf(const std::string& dump) {
+  std::ostringstream out;
+  std::istringstream in(dump);
+  bool inside = false, inCells = false;
+  std::string rows, texts;
+  const auto closeCell = [&] {
+    if (inCells) out << texts << "\n";
+    texts.clear();
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(" ", 0) != 0) {
+      closeCell();
+      inside = line.rfind("ENTITY ACAD_TABLE ", 0) == 0;
+      inCells = false;
+      continue;
+    }
+    if (!inside) continue;
+    const std::size_t space = line.find(' ', 1);
+    const std::string code = line.substr(1, space - 1), value = line.substr(space + 1);
+    if (!inCells && code == "91") rows = value;
+    if (!inCells && code == "92") out << "TABLE " << rows << " " << value << "\n";
+    if (code == "171") {
+      closeCell();
+      inCells = true;
+    }
+    if (inCells && (code == "1" || code == "3") && value.size() >= 2) texts += value.substr(1, value.size() - 2);
+  }
+  closeCell();
+  return out.str();
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << command;
+  return out;
+}
+
+// The tables of the sample's DXF saves hold the sizes and cell texts ezdxf reads from them
+// (saves up to 2004: from 2007 on a cell files a value, which the kit shows formatted).
+TEST(TableDataCorpus, DxfTablesHoldTheCellsEzdxfReads) {
+  for (const char* name : {"sample_AC1015_ascii.dxf", "sample_AC1015_binary.dxf", "sample_AC1018_ascii.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(testDrawingsDir()) + "/dxf/" + name;
+    const std::string expected =
+        commandOutput("/usr/bin/python3 " + std::string(testSourceDir()) + "/kit/tools/tests/data/table_cells.py " + path);
+    EXPECT_NE(expected.find("TABLE 7 3\nTable sample\n"), std::string::npos) << expected;
+    EXPECT_EQ(tableCellsOf(allDump(path)), expected);
+  }
 }
 
 }  // namespace

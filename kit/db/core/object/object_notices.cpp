@@ -29,16 +29,19 @@ bool isListed(const QvArray<QvDbObjectReactorPtr>& list, const QvDbObjectReactor
 }
 
 // One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor).
+// The close that ends an object's read from the file reads none of its persistent reactors:
+// those still waiting for the loader come with the file's state when they are asked for.
 template <class ToTransient, class ToPersistent>
 void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent) {
   QvDbObjectImpl& impl = *object.impl();
+  const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
   NotifyingScope notifying(impl);
   const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
   for (const QvDbObjectReactorPtr& reactor : transient)
     if (isListed(impl.transientReactors(), reactor.get())) toTransient(*reactor);
   const QvArray<QvDbObjectId> persistent = impl.persistentReactors();
   for (QvDbObjectId id : persistent) {
-    if (id == impl.objectId()) continue;
+    if (id == impl.objectId() || (justRead && id.isLoadPending())) continue;
     if (QvDbObjectPtr reactor = id.openObject(kQvDbForNotify, true)) toPersistent(*reactor);
   }
 }

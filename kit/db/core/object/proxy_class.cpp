@@ -52,6 +52,10 @@ QvRxObjectPtr QvProxyClass::detachProtocolExtension(const QvRxClass*) {
 
 QvRxObject* QvProxyClass::createInstance() const {
   if (QvRxObjectPtr real = qvCreateObjectByClassName(className_)) return real.detach();
+  return createProxyInstance();
+}
+
+QvRxObject* QvProxyClass::createProxyInstance() const {
   QvRxObjectPtr made = qvCreateObjectByClassName(entity_ ? kProxyEntityName : kProxyObjectName);
   auto proxy = QvDbObjectPtr::cast(made.get());
   QvProxyClassLink* link = proxy ? proxy->impl()->proxyStuff() : nullptr;

@@ -27,6 +27,9 @@ class QvProxyClass : public QvRxClass {
   // An object of the class registered under the class name since the file was read; else
   // null while the proxy entity and proxy object classes are not registered.
   QvRxObject* createInstance() const override;
+  // A proxy standing for an object of the class, whether or not a class of its name is
+  // registered; null while the proxy classes are not registered.
+  QvRxObject* createProxyInstance() const;
   QvString applicationName() const override { return applicationName_; }
   QvString dxfRecordName() const override { return dxfRecordName_; }
   QvString className() const override { return className_; }

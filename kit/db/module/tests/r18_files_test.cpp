@@ -208,6 +208,17 @@ TEST_F(KwriteTest, R2000SampleWrittenAs2004And2010ReadsBackUnchanged) {
   kwriteForgetFileClasses(kept);
 }
 
+// Tables read from an R2000 drawing have no record in the 2010 layout yet: the save as 2010 is
+// refused (3) rather than putting out a file that does not read back; 2004 still takes them.
+TEST_F(LoaderTest, TablesRefuseTheSaveAs2010) {
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
+  QvDbDatabasePtr database = loaderRead(original, false);
+  EXPECT_EQ(loaderCodeOf([&] { r18Written(*database, 29); }), 3u);
+  std::vector<std::uint8_t> as2004;
+  ASSERT_EQ(loaderCodeOf([&] { as2004 = r18BytesOf(*r18Written(*database, 25)); }), 0u);
+  EXPECT_EQ(loaderCodeOf([&] { loaderRead(as2004, false); }), 0u);
+}
+
 // Protected drawings: with the test service registered, a file written protected opens with its
 // password: given, found in the host's cache without asking the host, or offered by the host
 // (and then kept in the cache); a wrong password given gives 306, none at all 305; without the

@@ -16,6 +16,9 @@
 #include "kit/db/text/text.h"
 #include "kit/gi/tests/world_draw_stub.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -31,6 +34,19 @@ class CellContext : public QvGiContext {
     high = first < 0 ? QvGePoint3d() : QvGePoint3d((last + 1) * w, h, 0);
     if (end != nullptr) *end = QvGePoint3d(count * w, 0, 0);
   }
+};
+
+// Measures as the cell context does; the measure numbered failingMeasure runs out of memory
+// (as a font being loaded for it can).
+class RunningOutContext : public CellContext {
+ public:
+  void textExtents(const QvGiTextStyle& style, const char16_t* characters, std::int32_t count, bool raw,
+                   QvGePoint3d& low, QvGePoint3d& high, QvGePoint3d* end) const override {
+    if (++measures == failingMeasure) qvRaise(eQvOutOfMemory);
+    CellContext::textExtents(style, characters, count, raw, low, high, end);
+  }
+  static inline int measures = 0;
+  static inline int failingMeasure = 0;
 };
 
 std::string xy(const QvGePoint3d& p) {
@@ -70,8 +86,9 @@ class DrawRecorder : public GeometryNothing {
 
 class TextEntityDrawingTest : public EntityTest {
  protected:
+  template <class Context = CellContext>
   std::vector<std::string> drawnBy(const QvDbEntity& entity) {
-    QvStaticRxObject<CellContext> context;
+    QvStaticRxObject<Context> context;
     DrawRecorder draw;
     draw.setContext(&context);
     const std::uint32_t fill = draw.fillType();
@@ -93,6 +110,34 @@ TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
                                                       "text ab   @0,-1 h=1", "line 0,-1.2 1.2,-1.2"}));
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualWidth, 1.2);
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualHeight, 1.2);
+}
+
+// Memory running out while an MText is laid out fails its drawing instead of drawing nothing:
+// a save recording the text's graphics must fail, not write a drawing without the text.
+TEST_F(TextEntityDrawingTest, MTextThatRunsOutOfMemoryFailsItsDrawing) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignContents(u"{\\Lab} cd\\Pef");
+  made->assignTextHeight(1.0);
+  RunningOutContext::measures = 0;
+  RunningOutContext::failingMeasure = 0;
+  const std::vector<std::string> sound = drawnBy<RunningOutContext>(*made);
+  const int measures = RunningOutContext::measures;
+  ASSERT_EQ(sound.size(), 4u);
+  ASSERT_GT(measures, 0);
+  for (int failing = 1; failing <= measures; ++failing) {
+    SCOPED_TRACE(failing);
+    RunningOutContext::measures = 0;
+    RunningOutContext::failingMeasure = failing;
+    QvResultCode code = 0;
+    try {
+      drawnBy<RunningOutContext>(*made);
+    } catch (const QvError& error) {
+      code = error.code();
+    }
+    EXPECT_EQ(code, eQvOutOfMemory);
+  }
+  RunningOutContext::failingMeasure = 0;
+  EXPECT_EQ(drawnBy<RunningOutContext>(*made), sound);
 }
 
 // An MText shows the text of its "TEXT" field: attaching a text field makes its text the

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/objects/tests/dwg_record_support.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/tables/table.h"
+#include "kit/db/tables/table_geometry.h"
+#include "kit/db/tables/tests/table_test_support.h"
+
+namespace {
+
+// ---- cell records
+
+TEST(TableCellTest, OverrideBitsKeysAndOwnedEdges) {
+  EXPECT_EQ(QvDbTableCell::keyOfOverrideBit(0), 0);
+  EXPECT_EQ(QvDbTableCell::keyOfOverrideBit(0x40000), 0);
+  EXPECT_EQ(QvDbTableCell::keyOfOverrideBit(0x30), 134);
+  EXPECT_EQ(QvDbTableCell::overrideBitOfKey(147), 0x20000u);
+  EXPECT_EQ(QvDbTableCell::maskEdgeOverrides(0xF, 0, 0x3FFFF), 0x3FFFFu);
+  EXPECT_EQ(QvDbTableCell::maskEdgeOverrides(0x1, 0x1, 0x3FFFF), 0x3Fu);
+  // Only the top edge owned: the other edges' colour, lineweight and visibility bits go.
+  EXPECT_EQ(QvDbTableCell::maskEdgeOverrides(0x1, 0, 0x3FFFF), 0x3Fu | 0x4440u);
+}
+
+// ---- the table
+
+class TableTest : public ObjectTest {
+ protected:
+  static QvTableVariant colour(std::uint16_t index) {
+    QvCmColor made;
+    made.setColorIndex(index);
+    QvTableVariant value;
+    value.setColor(made);
+    return value;
+  }
+  static QvTableVariant int16(std::int16_t n) {
+    QvTableVariant value;
+    value.setInt16(n);
+    return value;
+  }
+  static QvTableVariant real(double x) {
+    QvTableVariant value;
+    value.setDouble(x);
+    return value;
+  }
+  static QvTableVariant boolean(bool b) {
+    QvTableVariant value;
+    value.setBool(b);
+    return value;
+  }
+  static void overrideTable(QvDbTableImpl& impl, std::int32_t key, const QvTableVariant& value) {
+    impl.setTableProperty(key, value);
+    impl.flagWordOfKey(key) |= QvDbTableImpl::bitOfKey(key);
+  }
+  static void overrideCell(QvDbTableCell& cell, std::int32_t key, const QvTableVariant& value) {
+    cell.setProperty(key, value);
+    cell.overrideFlags |= QvDbTableCell::overrideBitOfKey(key);
+  }
+
+  // A 3 × 2 table: a title merged over both columns, a header row, a data row holding a text
+  // and a block cell with two attributes; table overrides of every row kind and border kind,
+  // cell overrides on owned and on virtual edges.
+  QvDbTablePtr table() {
+    QvDbTablePtr made = add<QvDbTable>();
+    made->setBlockTableRecord(blockId_);
+    return made;
+  }
+  QvDbTablePtr sample() {
+    QvDbTablePtr made = table();
+    QvDbTableImpl& impl = *made->tableImpl();
+    impl.numRows = 3;
+    impl.numColumns = 2;
+    impl.resizeCellGrid();
+    impl.regenFlags = 22;
+    impl.horizontalDirection = QvGeVector3d(0.0, 1.0, 0.0);
+    for (std::uint32_t i = 0; i < 3; ++i) impl.rowHeights.setAt(i, 6.0 + i);
+    impl.columnWidths.setAt(0, 30.0);
+    impl.columnWidths.setAt(1, 42.5);
+    QvDbTableCell& title = *impl.cellAt(0, 0);
+    title.setText(u"Parts list");
+    title.mergedWidth = 2;
+    impl.cellAt(0, 1)->merged = true;
+    impl.cellAt(0, 1)->setText(u"");  // what a file before 2007 keeps of an empty cell
+    impl.cellAt(1, 0)->setText(u"Name");
+    impl.cellAt(1, 1)->setText(u"Count");
+    QvDbTableCell& text = *impl.cellAt(2, 0);
+    text.setText(u"bolt");
+    text.rotation = 0.5;
+    text.edgeFlags = kQvTableEdgeTop | kQvTableEdgeLeft;
+    overrideCell(text, 130, int16(5));
+    overrideCell(text, 133, colour(3));
+    overrideCell(text, 135, real(2.5));
+    overrideCell(text, 136, colour(1));       // top colour, owned
+    overrideCell(text, 143, int16(50));       // left lineweight, owned
+    overrideCell(text, 144, boolean(false));  // top invisible, owned
+    QvDbTableCell& block = *impl.cellAt(2, 1);
+    block.type = kQvTableBlockCell;
+    block.objectId = ids[0];
+    block.blockScale = 2.0;
+    block.autofit = true;
+    block.edgeFlags = kQvTableEdgeRight;
+    block.virtualEdgeFlags = kQvTableEdgeRight;
+    block.overrideFlags = QvDbTableCell::overrideBitOfKey(137);  // held by its neighbour
+    block.attributes.append({ids[1], 0, QvString(u"M8")});
+    block.attributes.append({ids[2], 0, QvString(u"M10")});
+    overrideTable(impl, 1, boolean(false));
+    overrideTable(impl, 2, boolean(true));
+    overrideTable(impl, 3, int16(1));
+    overrideTable(impl, 4, real(0.75));
+    overrideTable(impl, 8, colour(4));
+    overrideTable(impl, 6, colour(5));
+    overrideTable(impl, 12, colour(6));
+    overrideTable(impl, 14, colour(7));
+    overrideTable(impl, 16, int16(2));
+    overrideTable(impl, 22, real(3.5));
+    overrideTable(impl, 49, colour(8));    // header left border colour: group 63 after 12 and 14
+    overrideTable(impl, 40, colour(9));    // title top border colour: group 64 after 8 and 6
+    overrideTable(impl, 71, int16(35));    // title inside horizontal lineweight
+    overrideTable(impl, 76, int16(18));    // header top lineweight
+    overrideTable(impl, 117, boolean(false));
+    return made;
+  }
+
+  static std::string text(const std::vector<RecordedItem>& items) {
+    std::ostringstream out;
+    for (const RecordedItem& item : items)
+      if (item.code != 5) out << item.code << ' ' << item.integer << ' ' << item.real << ' ' << entityNarrow(item.text) << '\n';
+    return out.str();
+  }
+
+  QvDbTablePtr dwgFileCopy(const QvDbTable& source, int version) {
+    const QvArray<std::uint8_t> record =
+        dwgFileRecord(database_.get(), version, [&](QvDbDwgFiler* out) { EXPECT_EQ(source.writeDwgFields(out), 0u); });
+    QvDbTablePtr read = table();
+    EXPECT_EQ(readDwgFileRecord(database_.get(), version, record, [&](QvDbDwgFiler* in) { return read->readDwgFields(in); }),
+              0u);
+    return read;
+  }
+
+  void SetUp() override {
+    ObjectTest::SetUp();
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"CELLS");
+    QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+    blockId_ = blocks->addRecord(block.get());
+    for (int i = 0; i < 3; ++i) ids.push_back(add<QvDbTable>()->objectId());
+  }
+  QvDbObjectId blockId_;
+  std::vector<QvDbObjectId> ids;
+};
+
+// The list keeps a key once, in its first place; the flags gather the listed keys' bits.
+TEST_F(TableTest, CellPropertyListKeepsOrderAndFlagsFollowIt) {
+  QvDbTableCell cell;
+  QvTableVariant first, second, third;
+  first.setInt16(1);
+  second.setDouble(2.5);
+  third.setBool(true);
+  cell.setProperty(132, first);
+  cell.setProperty(135, second);
+  cell.setProperty(140, third);
+  cell.setProperty(132, second);
+  cell.removeProperty(135);
+  ASSERT_EQ(cell.properties.length(), 2u);
+  EXPECT_EQ(cell.properties[0].key, 132);
+  EXPECT_EQ(cell.properties[0].value.getDouble(), 2.5);
+  EXPECT_EQ(cell.properties[1].key, 140);
+  cell.overrideFlags = 0x1;
+  cell.rebuildOverrideFlags();
+  EXPECT_EQ(cell.overrideFlags, 0x405u);
+}
+
+// Every version's DWG record and the DXF record give back the same table: compared through
+// the DXF groups of the 2007 form, which name every field.
+TEST_F(TableTest, RecordsRoundTripDwgOfEveryVersionAndDxf) {
+  const QvDbTablePtr source = sample();
+  const std::string expected = text(dxfItems(*source, kR2007));
+  for (int version : {kR14 - 2, kR14, kR2000, kR2004, kR2007}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(text(dxfItems(*dwgFileCopy(*source, version), kR2007)), expected);
+    const QvDbTablePtr fromDxf = dxfObject<QvDbTable>(dxfItems(*source, version), version);
+    EXPECT_EQ(text(dxfItems(*fromDxf, kR2007)), expected);
+  }
+  EXPECT_EQ(text(dxfItems(*dwgRecordCopy(*source, kR2010), kR2007)), expected);
+  const QvDbTablePtr read = dwgFileCopy(*source, kR2000);
+  EXPECT_EQ(read->textString(0, 0), QvString(u"Parts list"));
+  EXPECT_EQ(read->cell(2, 1).attributes[1].text, QvString(u"M10"));
+}
+
+// Groups the rows share keep the writer's order: data before title before header for table
+// overrides, the border colours of a kind after them, lineweights title bits first.
+TEST_F(TableTest, SharedDxfGroupsFollowTheWritersOrder) {
+  const std::vector<RecordedItem> items = dxfItems(*sample(), kR2000);
+  std::vector<std::pair<int, std::int64_t>> shared;
+  for (const RecordedItem& item : items)
+    if (item.code == 63 || item.code == 64 || item.code == 274 || item.code == 275) shared.emplace_back(item.code, item.integer);
+  const std::vector<std::pair<int, std::int64_t>> expected = {{64, 4}, {64, 5}, {63, 7}, {63, 6},  {63, 8},
+                                                              {64, 9}, {275, 35}, {274, 18}, {64, 3}};
+  EXPECT_EQ(shared, expected);
+  QvTableVariant value;
+  const QvDbTablePtr read = dxfObject<QvDbTable>(items, kR2000);
+  ASSERT_TRUE(read->tableImpl()->getTableProperty(14, value));
+  EXPECT_EQ(value.getColor().colorIndex(), 7);
+  ASSERT_TRUE(read->tableImpl()->getTableProperty(49, value));
+  EXPECT_EQ(value.getColor().colorIndex(), 8);
+  ASSERT_TRUE(read->tableImpl()->getTableProperty(76, value));
+  EXPECT_EQ(value.asInt16(), 18);
+  ASSERT_TRUE(read->tableImpl()->getTableProperty(117, value));
+  EXPECT_FALSE(value.getBool());
+}
+
+// The data formats (keys 24-26) are filed after 2004 only: an R2000 record keeps their bits
+// and no values, and the record still reads in step.
+TEST_F(TableTest, DataFormatsAreFiledAfter2004Only) {
+  const QvDbTablePtr source = sample();
+  QvTableVariant format;
+  format.setFormatData({2, 4, QvString(u"%lu2")});
+  overrideTable(*source->tableImpl(), 25, format);
+  QvTableVariant value;
+  const QvDbTablePtr r2000 = dwgFileCopy(*source, kR2000);
+  EXPECT_FALSE(r2000->tableImpl()->getTableProperty(25, value));
+  EXPECT_TRUE(r2000->tableImpl()->tableOverrideFlags & QvDbTableImpl::bitOfKey(25));
+  EXPECT_TRUE(r2000->tableImpl()->getTableProperty(22, value));
+  for (const RecordedItem& item : dxfItems(*source, kR2004)) EXPECT_NE(item.code, 97);
+  for (const QvDbTablePtr& later : {dwgFileCopy(*source, kR2007), dxfObject<QvDbTable>(dxfItems(*source, kR2007), kR2007)}) {
+    ASSERT_TRUE(later->tableImpl()->getTableProperty(25, value));
+    EXPECT_EQ(value.getFormatData(), (QvTableFormatData{2, 4, QvString(u"%lu2")}));
+  }
+}
+
+// A DXF cell whose flags announce overrides its groups do not give loses those bits, so its
+// DWG record does not promise values it lacks (the reader would fall out of step).
+TEST_F(TableTest, ADxfOverrideBitWithoutItsGroupsIsCleared) {
+  std::vector<RecordedItem> items = {tableItem(100, 0, u"AcDbTable"), tableItem(91, 1), tableItem(92, 2),
+                                     tableItem(141, 0, u"", 5.0),     tableItem(142, 0, u"", 9.0),
+                                     tableItem(142, 0, u"", 9.0),     tableItem(171, 1),
+                                     tableItem(177, 0x21),            tableItem(170, 4),
+                                     tableItem(1, 0, u"a"),           tableItem(171, 1),
+                                     tableItem(172, 1),               tableItem(177, 0x40),
+                                     tableItem(1, 0, u"b")};
+  const QvDbTablePtr read = dxfObject<QvDbTable>(items, kR2000);
+  EXPECT_EQ(read->cell(0, 0).overrideFlags, 0x1u);
+  EXPECT_EQ(read->cell(0, 1).overrideFlags, 0u);
+  read->setBlockTableRecord(blockId_);
+  const QvDbTablePtr copy = dwgFileCopy(*read, kR2000);
+  EXPECT_EQ(copy->textString(0, 1), QvString(u"b"));
+  EXPECT_EQ(text(dxfItems(*copy)), text(dxfItems(*read)));
+}
+
+// Sizes a record cannot hold are damage before any grid is sized.
+TEST_F(TableTest, SizesBeyondTheRecordAreDamage) {
+  const struct {
+    std::int32_t columns, rows;
+  } sizes[] = {{2000000000, 1}, {1, -1}, {1000, 1000}, {3, 60000}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.rows);
+    const QvDbTablePtr source = table();
+    const QvArray<std::uint8_t> record = dwgFileRecord(database_.get(), kR2000, [&](QvDbDwgFiler* out) {
+      EXPECT_EQ(source->QvDbBlockReference::writeDwgFields(out), 0u);
+      out->writeInt16(0);
+      out->writeHardPointer(QvDbObjectId());
+      out->writeVector3d(QvGeVector3d(1.0, 0.0, 0.0));
+      out->writeInt32(size.columns);
+      out->writeInt32(size.rows);
+      for (int i = 0; i < 64; ++i) out->writeDouble(1.0);
+    });
+    QvDbTablePtr read = table();
+    EXPECT_EQ(tableCodeOf([&] {
+                readDwgFileRecord(database_.get(), kR2000, record, [&](QvDbDwgFiler* in) { return read->readDwgFields(in); });
+              }),
+              83u);
+  }
+  // DXF: fewer cells, heights or widths than the size says.
+  const std::vector<RecordedItem> head = {tableItem(100, 0, u"AcDbTable"), tableItem(91, 1), tableItem(92, 2),
+                                          tableItem(141, 0, u"", 5.0), tableItem(142, 0, u"", 9.0)};
+  for (const std::vector<RecordedItem>& tail :
+       {std::vector<RecordedItem>{tableItem(142, 0, u"", 9.0), tableItem(171, 1)},
+        std::vector<RecordedItem>{tableItem(171, 1), tableItem(171, 1)}}) {
+    MarkerDxfFiler filer;
+    filer.version = kR2000;
+    filer.items = head;
+    filer.items.insert(filer.items.end(), tail.begin(), tail.end());
+    QvDbTablePtr read = add<QvDbTable>();
+    EXPECT_EQ(tableCodeOf([&] { read->readDxfFields(&filer); }), 69u);
+  }
+}
+
+}  // namespace
+
+// ---- table geometry
+
+namespace {
+
+class TableGeometryTest : public ObjectTest {
+ protected:
+  QvDbTableGeometryPtr sample() {
+    QvDbTableGeometryPtr made = add<QvDbTableGeometry>();
+    QvDbTableGeometryImpl& impl = *made->geometryImpl();
+    impl.rows = 3;
+    impl.columns = 2;
+    impl.cells.resize(3);
+    for (std::uint32_t row = 0; row < 3; ++row) {
+      impl.cells.at(row).resize(2);
+      QvCellGeometry& cell = impl.cells.at(row).at(1);
+      cell.flags = int(row) + 1;
+      cell.firstReal = 2.5 * row;
+      cell.contentCount = 1;
+      cell.contents.append({QvGeVector3d(1, 2, 3), QvGeVector3d(4, 5, 6), 7.0, 8.0, 9.0, 10.5});
+    }
+    return made;
+  }
+};
+
+TEST_F(TableGeometryTest, CellsAndContentsRoundTripDwgOfEveryVersionAndDxf) {
+  const QvDbTableGeometryPtr source = sample();
+  const std::vector<RecordedItem> items = dxfItems(*source);
+  std::vector<int> head;
+  for (const RecordedItem& item : items)
+    if (item.code == 90 || item.code == 91 || item.code == 92) head.push_back(int(item.integer));
+  EXPECT_EQ(head, (std::vector<int>{3, 2, 6}));
+  for (int version : {kR14, kR2000, kR2004, kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    const QvArray<std::uint8_t> record =
+        dwgFileRecord(database_.get(), version, [&](QvDbDwgFiler* out) { EXPECT_EQ(source->writeDwgFields(out), 0u); });
+    QvDbTableGeometryPtr read = add<QvDbTableGeometry>();
+    EXPECT_EQ(readDwgFileRecord(database_.get(), version, record, [&](QvDbDwgFiler* in) { return read->readDwgFields(in); }),
+              0u);
+    EXPECT_EQ(read->geometryImpl()->cells[2][1].contents[0], source->geometryImpl()->cells[2][1].contents[0]);
+    EXPECT_EQ(read->geometryImpl()->cells[2][1].flags, 3);
+  }
+  const QvDbTableGeometryPtr fromDxf = dxfObject<QvDbTableGeometry>(items);
+  EXPECT_EQ(fromDxf->geometryImpl()->cells[1][1].contents[0], source->geometryImpl()->cells[1][1].contents[0]);
+  EXPECT_EQ(fromDxf->geometryImpl()->cells[1][1].firstReal, 2.5);
+}
+
+// A content ends at 95 holding 0 only; cells or contents the record does not hold are damage.
+TEST_F(TableGeometryTest, DxfContentEndsAndMissingCells) {
+  const std::vector<RecordedItem> head = {tableItem(100, 0, u"AcDbTableGeometry"), tableItem(90, 2), tableItem(91, 1),
+                                          tableItem(92, 2), tableItem(94, 1), tableItem(43, 0, u"", 1.5),
+                                          tableItem(95, 7), tableItem(44, 0, u"", 2.5), tableItem(95, 0)};
+  std::vector<RecordedItem> whole = head;
+  whole.push_back(tableItem(94, 0));
+  const QvDbTableGeometryPtr read = dxfObject<QvDbTableGeometry>(whole);
+  ASSERT_EQ(read->geometryImpl()->cells.length(), 2u);
+  EXPECT_EQ(read->geometryImpl()->cells[0][0].contents[0].secondReal, 2.5);
+  EXPECT_EQ(read->geometryImpl()->cells[1][0].contentCount, 0);
+
+  MarkerDxfFiler filer;
+  filer.items = head;
+  QvDbTableGeometryPtr partial = add<QvDbTableGeometry>();
+  EXPECT_EQ(tableCodeOf([&] { partial->readDxfFields(&filer); }), 69u);
+}
+
+}  // namespace
