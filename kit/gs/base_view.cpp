@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
+#include "kit/gi/standard_lineweights.h"
+#include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -140,6 +143,67 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   }
   QvSmartPtr<QvGiDrawable> opened;
   if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) draw(*drawable);
+}
+
+void QvGsBaseVectorizeView::setLineweightScale(double scale) {
+  if (lineweightTable_.empty() && scale == lineweightScale_) return;
+  lineweightTable_.clear();
+  lineweightScale_ = scale;
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::setLineweightTable(std::int32_t count, const std::uint8_t* widths) {
+  lineweightTable_.assign(widths, widths + std::max(count, 0));
+  invalidate();
+}
+
+std::int32_t QvGsBaseVectorizeView::lineweightToPixels(std::int32_t lineweight) const {
+  if (lineweightTable_.empty()) return std::int32_t(double(lineweight) * lineweightScale_);
+  const std::size_t index = std::size_t(qvStandardLineweightIndex(lineweight));
+  if (index >= lineweightTable_.size()) qvRaise(eQvInvalidIndex);
+  return lineweightTable_[index];
+}
+
+void QvGsBaseVectorizeView::freezeLayer(QvDbStub* layer) {
+  if (layer == nullptr) return;
+  if (std::find(frozen_.begin(), frozen_.end(), layer) != frozen_.end()) return;
+  frozen_.push_back(layer);
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::thawLayer(QvDbStub* layer) {
+  const auto at = std::find(frozen_.begin(), frozen_.end(), layer);
+  if (at == frozen_.end()) return;
+  frozen_.erase(at);
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::clearFrozenLayers() {
+  if (frozen_.empty()) return;
+  frozen_.clear();
+  invalidate();
+}
+
+bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
+  QvGiExtCalc calculator;
+  calculator.setContext(context());
+  for (const Root& root : roots_) {
+    try {
+      if (root.drawable != nullptr) {
+        calculator.drawDrawable(root.drawable);
+        continue;
+      }
+      QvSmartPtr<QvGiDrawable> opened;
+      if (context() == nullptr) continue;
+      if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) calculator.drawDrawable(drawable);
+    } catch (const QvError&) {
+      // A drawable that cannot be measured is left out, as a failing one is left out of an update.
+    }
+  }
+  QvGeExtents3d world;
+  if (!calculator.extents(world)) return false;
+  box = qvEyeBoxOf(world.minPoint(), world.maxPoint(), viewingMatrix());
+  return true;
 }
 
 void QvGsBaseVectorizeView::beginViewVectorization() {

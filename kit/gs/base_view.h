@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gs/base_device.h"
@@ -67,6 +68,34 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Divides the field by factor; nothing for factor <= 0 or a perspective view in render
   // mode 0.
   void zoom(double factor);
+
+  // Lineweights (hundredths of a millimetre) become device widths either by the scale or, when
+  // the view has a table, by the table's entry at the lineweight's standard index (code 28 past
+  // the table's end). A new scale empties the table; each change invalidates the view.
+  double lineweightScale() const { return lineweightScale_; }
+  void setLineweightScale(double scale);
+  void setLineweightTable(std::int32_t count, const std::uint8_t* widths);
+  std::int32_t lineweightToPixels(std::int32_t lineweight) const;
+
+  // Clipping planes, at distances from the target along the eye vector.
+  void setEnableFrontClip(bool on) { frontClipOn_ = on; }
+  void setEnableBackClip(bool on) { backClipOn_ = on; }
+  bool isFrontClipped() const { return frontClipOn_; }
+  bool isBackClipped() const { return backClipOn_; }
+  void setFrontClip(double distance) { frontClip_ = distance; }
+  void setBackClip(double distance) { backClip_ = distance; }
+  double frontClip() const { return frontClip_; }
+  double backClip() const { return backClip_; }
+
+  // Layers frozen in this view (a change invalidates it).
+  void freezeLayer(QvDbStub* layer);
+  void thawLayer(QvDbStub* layer);
+  void clearFrozenLayers();
+  const std::vector<QvDbStub*>& frozenLayers() const { return frozen_; }
+
+  // The box, in eye coordinates, of what the root drawables draw; false when they draw
+  // nothing (or the view has no drawing context for drawables held by id).
+  bool sceneExtents(QvGeBoundBlock3d& box) const;
 
   // World to eye: the target at the origin, the camera on +z, looking toward -z.
   QvGeTransform3d viewingMatrix() const;
@@ -156,6 +185,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double lens_ = 50.0;
   double width_ = 0.0, height_ = 0.0;
   QvGsDeviceRect rect_{0, 0, 1, 1};
+  bool frontClipOn_ = false, backClipOn_ = false;
+  double frontClip_ = 0.0, backClip_ = 0.0;
+  std::vector<QvDbStub*> frozen_;
+  double lineweightScale_ = 1.0;
+  std::vector<std::uint8_t> lineweightTable_;
   QvGePoint2d windowLow_{0, 0}, windowHigh_{1, 1};
   std::int32_t failed_ = 0;
   QvResultCode firstFailure_ = 0;

@@ -25,6 +25,11 @@ class QvGsModule : public QvRxModule {
 
 class QvGsBaseModule : public QvGsModule {
  public:
+  // While the module runs the graphics views answer the view protocol and the graphics
+  // system's extents accumulator is registered (each once the database module has registered
+  // what it builds on).
+  void startModule() override;
+  void stopModule() override;
   // The device the module makes, holding a reference to this module.
   QvGsDevicePtr createDevice() override;
   QvGsDevicePtr createBitmapDevice() override;
@@ -40,4 +45,6 @@ class QvGsBaseModule : public QvGsModule {
 
  private:
   QvGsDevicePtr adoptDevice(QvGsBaseVectorizeDevice* device);
+  bool viewProtocolAttached_ = false;
+  bool extAccumRegistered_ = false;
 };

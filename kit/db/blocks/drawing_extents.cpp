@@ -13,7 +13,11 @@
 #include "kit/rx/rx_class.h"
 
 bool qvMeasureModelSpace(QvDbDatabase& database, QvGeExtents3d& box) {
-  const QvDbObjectPtr opened = database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
+  return qvMeasureBlock(database, database.databaseImpl()->modelSpaceIdCache, box);
+}
+
+bool qvMeasureBlock(QvDbDatabase& database, QvDbObjectId blockId, QvGeExtents3d& box) {
+  const QvDbObjectPtr opened = blockId.openObject(kQvDbForRead);
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
   if (block.isNull()) return false;
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);

@@ -110,6 +110,11 @@ QV_VIEWPORT_PROPERTY(std::int16_t, circleZoomPercent, setCircleZoomPercent, circ
 QV_VIEWPORT_PROPERTY(bool, ucsPerViewport, setUcsPerViewport, ucsPerViewport)
 QV_VIEWPORT_PROPERTY(std::int16_t, shadePlotMode, setShadePlotMode, shadePlotMode)
 QV_VIEWPORT_PROPERTY(QvDbObjectId, vxRecordId, setVxRecordId, vxRecord)
+QV_VIEWPORT_PROPERTY(double, frontClipDistance, setFrontClipDistance, frontClip)
+QV_VIEWPORT_PROPERTY(double, backClipDistance, setBackClipDistance, backClip)
+QV_VIEWPORT_PROPERTY(double, snapAngle, setSnapAngle, snapAngle)
+QV_VIEWPORT_PROPERTY(QvGePoint2d, snapBase, setSnapBase, snapBase)
+QV_VIEWPORT_PROPERTY(std::int16_t, snapIsoPair, setSnapIsoPair, snapIsoPair)
 #undef QV_VIEWPORT_PROPERTY
 
 QvGeVector2d QvDbViewport::snapSpacing() const {
@@ -157,6 +162,16 @@ void QvDbViewport::setFlag(std::uint32_t bit, bool on) {
 }
 
 bool QvDbViewport::isFrontClipAtEye() const { return !hasFlag(kQvViewportFrontClipNotAtEye); }
+
+std::int32_t QvDbViewport::transientTag() const {
+  requireReadAccess();
+  return viewportImpl()->transientTag;
+}
+
+void QvDbViewport::setTransientTag(std::int32_t tag) {
+  requireReadAccess();
+  viewportImpl()->transientTag = tag;
+}
 
 // ---- frozen layers and the clip entity
 

@@ -96,6 +96,7 @@ class QvDbViewportImpl : public QvDbEntityImpl {
   std::int16_t loadedNumber = -1;
   std::int16_t shadePlotMode = 0;
   bool pendingLayoutRegistration = false;
+  std::int32_t transientTag = 0;  // neither filed nor copied
 };
 
 class QvDbViewport : public QvDbEntity {
@@ -139,6 +140,20 @@ class QvDbViewport : public QvDbEntity {
   void setUcsPerViewport(bool on);
   std::int16_t shadePlotMode() const;
   void setShadePlotMode(std::int16_t mode);
+  double frontClipDistance() const;
+  void setFrontClipDistance(double distance);
+  double backClipDistance() const;
+  void setBackClipDistance(double distance);
+  double snapAngle() const;
+  void setSnapAngle(double angle);
+  QvGePoint2d snapBase() const;
+  void setSnapBase(QvGePoint2d base);
+  std::int16_t snapIsoPair() const;
+  void setSnapIsoPair(std::int16_t pair);
+  // A value kept with the viewport in memory only: read access for both, the setter neither
+  // marks the viewport changed nor records undo.
+  std::int32_t transientTag() const;
+  void setTransientTag(std::int32_t tag);
 
   // The status flags (bits of QvDbViewportFlag; the others are kept as they are).
   std::uint32_t statusFlags() const;
@@ -176,6 +191,20 @@ class QvDbViewport : public QvDbEntity {
   // Sets the off bit unless it is not active.
   void switchOff();
   bool waitsForLayoutRegistration() const { return viewportImpl()->pendingLayoutRegistration; }
+
+  // The viewport's own UCS. setUcs normalises both axes and refuses axes that are not
+  // perpendicular (148), clearing the named and base UCS and the orthographic type; the
+  // orthographic UCS of type is built on the paper-space base UCS for the overall viewport,
+  // on the model-space one for the others (122 without a database); a UCS record gives its
+  // origin and axes and is remembered as the name (63 for another object).
+  void getUcs(QvGePoint3d& origin, QvGeVector3d& xAxis, QvGeVector3d& yAxis) const;
+  void setUcs(const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis);
+  void setUcsByOrthoType(int type);
+  void setUcsByName(QvDbObjectId ucs);
+  QvDbObjectId ucsName() const;
+  std::int32_t ucsOrthoType() const;
+  double elevation() const;
+  void setElevation(double elevation);
 
   // The viewport's UCS made the drawing's paper-space UCS (the overall viewport's: PUCS group,
   // PELEVATION, and the layout's UCS when the group changed) or model-space UCS (UCS group,

@@ -5,6 +5,10 @@
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/abstract_view_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
+#include "kit/ge/ge_messages.h"
+#include "kit/ge/tolerance.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -77,4 +81,63 @@ void QvDbViewport::publishModelUcs() {
                                orthoTypeAgainst(impl, database.valueUCSBASE())))
     return;
   followUcs(*this, impl.ucsXAxis.cross(impl.ucsYAxis), impl.ucsXAxis);
+}
+
+void QvDbViewport::getUcs(QvGePoint3d& origin, QvGeVector3d& xAxis, QvGeVector3d& yAxis) const {
+  requireReadAccess();
+  const QvDbViewportImpl& impl = *viewportImpl();
+  origin = impl.ucsOrigin;
+  xAxis = impl.ucsXAxis;
+  yAxis = impl.ucsYAxis;
+}
+
+void QvDbViewport::setUcs(const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis) {
+  const QvGeVector3d unitX = xAxis.unitCopy(qvGeZeroTolerance);
+  const QvGeVector3d unitY = yAxis.unitCopy(qvGeZeroTolerance);
+  if (!unitX.isPerpendicularWith(unitY)) qvRaise(eQvInvalidAxis);
+  requireWriteAccess();
+  QvDbViewportImpl& impl = *viewportImpl();
+  impl.ucsOrigin = origin;
+  impl.ucsXAxis = unitX;
+  impl.ucsYAxis = unitY;
+  impl.namedUcs = QvDbObjectId();
+  impl.baseUcs = QvDbObjectId();
+  impl.ucsOrthoType = 0;
+}
+
+void QvDbViewport::setUcsByOrthoType(int type) {
+  QvDbDatabase& database = databaseOf(*this);
+  const bool modelSpace = number() != 1;
+  QvGePoint3d origin;
+  QvGeVector3d xAxis, yAxis;
+  qvOrthoUcsFromBase(&database, modelSpace, type, origin, xAxis, yAxis);
+  setUcs(origin, xAxis, yAxis);
+  viewportImpl()->ucsOrthoType = type;
+  viewportImpl()->baseUcs = modelSpace ? database.valueUCSBASE() : database.valuePUCSBASE();
+}
+
+void QvDbViewport::setUcsByName(QvDbObjectId ucsId) {
+  const QvSmartPtr<QvDbUCSTableRecord> ucs(ucsId.safeOpenObject(kQvDbForRead).get());
+  setUcs(ucs->origin(), ucs->xAxis(), ucs->yAxis());
+  viewportImpl()->namedUcs = ucsId;
+}
+
+QvDbObjectId QvDbViewport::ucsName() const {
+  requireReadAccess();
+  return viewportImpl()->namedUcs;
+}
+
+std::int32_t QvDbViewport::ucsOrthoType() const {
+  requireReadAccess();
+  return viewportImpl()->ucsOrthoType;
+}
+
+double QvDbViewport::elevation() const {
+  requireReadAccess();
+  return viewportImpl()->ucsElevation;
+}
+
+void QvDbViewport::setElevation(double elevation) {
+  requireWriteAccess();
+  viewportImpl()->ucsElevation = elevation;
 }

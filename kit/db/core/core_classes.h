@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -14,6 +15,7 @@
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/graph_node.h"
+#include "kit/db/core/object/layer_layout_protocols.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
@@ -21,4 +23,4 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/xdata/res_buf.h"
-#include "kit/db/core/database/file_dependencies.h"
+#include "kit/gi/abstract_view.h"

@@ -181,6 +181,21 @@ void detachDxfBlockWriting(QvDwgModule&) { qvDetachDxfBlockWriting(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
 
+// The view protocol of view and viewport records and of paper-space viewports, and the layer
+// and layout extensions of code outside the database.
+void attachViewProtocols(QvDwgModule&) {
+  qvAttachViewRecordViews();
+  qvAttachViewportViews();
+  qvAttachLayerProtocol();
+  qvAttachLayoutProtocol();
+}
+void detachViewProtocols(QvDwgModule&) {
+  qvDetachLayoutProtocol();
+  qvDetachLayerProtocol();
+  qvDetachViewportViews();
+  qvDetachViewRecordViews();
+}
+
 void attachAnnotationExtensions(QvDwgModule&) { qvAttachAnnotationExtensions(); }
 void detachAnnotationExtensions(QvDwgModule&) { qvDetachAnnotationExtensions(); }
 
@@ -244,6 +259,7 @@ constexpr StartStep kStartSteps[] = {
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},
     {attachDrawingExtents, detachDrawingExtents},
+    {attachViewProtocols, detachViewProtocols},
     {attachDxfBlockLoading, detachDxfBlockLoading},
     {attachDxfBlockWriting, detachDxfBlockWriting},
     {attachAnnotationExtensions, detachAnnotationExtensions},

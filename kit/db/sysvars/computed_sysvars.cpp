@@ -22,6 +22,8 @@
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/sysvars/sysvar_families.h"
 #include "kit/db/sysvars/sysvar_registration.h"
+#include "kit/ge/plane.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 
@@ -105,8 +107,9 @@ QvResBufPtr worldUcs(QvDbDatabase* database) {
   return bufferOf(std::int16_t(world ? 1 : 0), qvSysVarInt16ToResBuf);
 }
 
-// The variables read from the active viewport's view data: the kit's viewports offer no view
-// protocol yet, so each read opens the active viewport object and then answers code 63.
+// The variables read from the active viewport's view data: the "*Active" viewport record in
+// model space, the paper layout's active viewport otherwise, through the view protocol their
+// classes answer (63 for an object without it).
 QvDbObjectPtr activeViewportObject(QvDbDatabase* database) {
   if (database->valueTILEMODE() != 0) {
     QvSmartPtr<QvDbViewportTable> table(database->viewportTableId().safeOpenObject(kQvDbForRead).get());
@@ -114,9 +117,109 @@ QvDbObjectPtr activeViewportObject(QvDbDatabase* database) {
   }
   return qvCurrentLayout(database)->lastActiveViewportId().safeOpenObject(kQvDbForRead);
 }
-QvResBufPtr viewData(QvDbDatabase* database) {
-  activeViewportObject(database);
-  qvRaise(eQvNotThatKindOfClass);
+
+// A variable answered by the viewport data of the active viewport object.
+template <class Read, class Store>
+QvResBufPtr viewportData(QvDbDatabase* database, Read read, Store store) {
+  const QvDbObjectPtr view = activeViewportObject(database);
+  const QvDbAbstractViewportDataPtr data = qvViewportDataOf(view.get());
+  return bufferOf(read(*data, view.get()), store);
+}
+
+void storeFlag(bool on, QvResBuf& buffer) { qvSysVarInt16ToResBuf(std::int16_t(on ? 1 : 0), buffer); }
+void storeVector2d(const QvGeVector2d& value, QvResBuf& buffer) {
+  qvSysVarPoint2dToResBuf(QvGePoint2d(value.x, value.y), buffer);
+}
+void storeVector3d(const QvGeVector3d& value, QvResBuf& buffer) {
+  qvSysVarPoint3dToResBuf(QvGePoint3d(value.x, value.y, value.z), buffer);
+}
+void storeRotation(double value, QvResBuf& buffer) {
+  buffer.setTypeCode(kQvSysVarRotation);
+  buffer.setDouble(value);
+}
+
+using Data = QvDbAbstractViewportData;
+QvResBufPtr backZ(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.backClipDistance(v); }, &qvSysVarRealToResBuf);
+}
+QvResBufPtr frontZ(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.frontClipDistance(v); }, &qvSysVarRealToResBuf);
+}
+QvResBufPtr elevation(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.elevation(v); }, &qvSysVarRealToResBuf);
+}
+QvResBufPtr lensLength(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.lensLength(v); }, &qvSysVarRealToResBuf);
+}
+QvResBufPtr viewSize(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.fieldHeight(v); }, &qvSysVarRealToResBuf);
+}
+QvResBufPtr viewDir(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.direction(v); }, &storeVector3d);
+}
+QvResBufPtr gridMode(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.isGridOn(v); }, &storeFlag);
+}
+QvResBufPtr gridUnit(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.gridIncrement(v); }, &storeVector2d);
+}
+QvResBufPtr snapAng(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.snapAngle(v); }, &storeRotation);
+}
+QvResBufPtr snapBase(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.snapBase(v); }, &qvSysVarPoint2dToResBuf);
+}
+QvResBufPtr snapIsoPair(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.snapIsoPair(v); }, &qvSysVarInt16ToResBuf);
+}
+QvResBufPtr snapMode(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.isSnapOn(v); }, &storeFlag);
+}
+QvResBufPtr snapStyl(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.isIsometricSnap(v); }, &storeFlag);
+}
+QvResBufPtr snapUnit(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.snapIncrement(v); }, &storeVector2d);
+}
+QvResBufPtr ucsFollow(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.ucsFollow(v); }, &storeFlag);
+}
+QvResBufPtr ucsVp(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) { return d.ucsPerViewport(v); }, &storeFlag);
+}
+// UCSICON: 1 when the icon shows, plus 2 when it sits at the UCS origin.
+QvResBufPtr ucsIcon(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) {
+    return std::int16_t((d.isUcsIconVisible(v) ? 1 : 0) | (d.isUcsIconAtOrigin(v) ? 2 : 0));
+  }, &qvSysVarInt16ToResBuf);
+}
+// VIEWMODE: perspective 1, front clip 2, back clip 4, UCS follow 8, front clip not at the eye 16.
+QvResBufPtr viewMode(QvDbDatabase* db) {
+  return viewportData(db, [](const Data& d, QvRxObject* v) {
+    return std::int32_t((d.isPerspective(v) ? 1 : 0) | (d.isFrontClipOn(v) ? 2 : 0) | (d.isBackClipOn(v) ? 4 : 0) |
+                        (d.ucsFollow(v) ? 8 : 0) | (d.isFrontClipAtEye(v) ? 0 : 16));
+  }, &qvSysVarInt32ToResBuf);
+}
+
+// VIEWCTR: the target carried along the view direction onto the view's UCS plane (its ZX
+// plane when the direction lies in the XY plane), in UCS coordinates.
+QvResBufPtr viewCtr(QvDbDatabase* database) {
+  const QvDbObjectPtr view = activeViewportObject(database);
+  const QvAbstractViewPEPtr camera = qvAbstractViewOf(view.get());
+  const QvGePoint3d target = camera->target(view.get());
+  QvGePoint3d origin;
+  QvGeVector3d xAxis(0, 0, 0), yAxis(0, 0, 0);
+  camera->ucs(view.get(), origin, xAxis, yAxis);
+  QvGeTransform3d ucs;
+  ucs.setFromFrame(origin, xAxis, yAxis, xAxis.cross(yAxis));
+  const QvGeVector3d direction = camera->direction(view.get());
+  QvGePoint3d point(0, 0, 0);
+  const QvGePlane xy(origin, xAxis, yAxis);
+  if (!xy.intersectWithLine(target, direction, point)) {
+    const QvGePlane zx(origin, xAxis.cross(yAxis), xAxis);
+    if (!zx.intersectWithLine(target, direction, point)) point = QvGePoint3d(0, 0, 0);
+  }
+  return bufferOf(point.applyTransform(ucs.invertInPlace()), qvSysVarPoint3dToResBuf);
 }
 
 // TARGET and VIEWTWIST: read from the active viewport table record in model space, from the
@@ -175,43 +278,43 @@ QvResBufPtr currentPlotStyle(QvDbDatabase* database) {
 QvResBufPtr imageFrame(QvDbDatabase* database) { return bufferOf(qvImageFrame(database), qvSysVarInt16ToResBuf); }
 
 const QvSysVarRow kComputedRows[] = {
-    {u"BACKZ", &viewData},
+    {u"BACKZ", &backZ},
     {u"CPLOTSTYLE", &currentPlotStyle, &qvSetCurrentPlotStyle},
     {u"CTAB", &ctab, &qvSetCtab, &layoutConverter},
     {u"CVPORT", &cvport, &qvSetCvport},
     {u"DWGNAME", &dwgName},
     {u"DWGPREFIX", &dwgPrefix},
     {u"DWGTITLED", &dwgTitled},
-    {u"ELEVATION", &viewData},
+    {u"ELEVATION", &elevation},
     {u"EXTMAX", &spaceGetter<Point3d, &QvDbDatabase::valueEXTMAX, &QvDbDatabase::valuePEXTMAX>},
     {u"EXTMIN", &spaceGetter<Point3d, &QvDbDatabase::valueEXTMIN, &QvDbDatabase::valuePEXTMIN>},
-    {u"FRONTZ", &viewData},
-    {u"GRIDMODE", &viewData},
-    {u"GRIDUNIT", &viewData},
+    {u"FRONTZ", &frontZ},
+    {u"GRIDMODE", &gridMode},
+    {u"GRIDUNIT", &gridUnit},
     {u"INSBASE", &spaceGetter<Point3d, &QvDbDatabase::valueINSBASE, &QvDbDatabase::valuePINSBASE>, &qvSetInsbase},
-    {u"LENSLENGTH", &viewData},
+    {u"LENSLENGTH", &lensLength},
     {u"LIMCHECK", &spaceGetter<F::Flag, &QvDbDatabase::valueLIMCHECK, &QvDbDatabase::valuePLIMCHECK>, &qvSetLimcheck},
     {u"LIMMAX", &spaceGetter<F::Point2d, &QvDbDatabase::valueLIMMAX, &QvDbDatabase::valuePLIMMAX>, &qvSetLimmax},
     {u"LIMMIN", &spaceGetter<F::Point2d, &QvDbDatabase::valueLIMMIN, &QvDbDatabase::valuePLIMMIN>, &qvSetLimmin},
-    {u"SNAPANG", &viewData},
-    {u"SNAPBASE", &viewData},
-    {u"SNAPISOPAIR", &viewData},
-    {u"SNAPMODE", &viewData},
-    {u"SNAPSTYL", &viewData},
-    {u"SNAPUNIT", &viewData},
+    {u"SNAPANG", &snapAng},
+    {u"SNAPBASE", &snapBase},
+    {u"SNAPISOPAIR", &snapIsoPair},
+    {u"SNAPMODE", &snapMode},
+    {u"SNAPSTYL", &snapStyl},
+    {u"SNAPUNIT", &snapUnit},
     {u"SYSCODEPAGE", &sysCodePage, nullptr, &qvSysVarCodePageConverter},
     {u"TARGET", &target},
-    {u"UCSFOLLOW", &viewData},
-    {u"UCSICON", &viewData},
-    {u"UCSVP", &viewData},
+    {u"UCSFOLLOW", &ucsFollow},
+    {u"UCSICON", &ucsIcon},
+    {u"UCSVP", &ucsVp},
     {u"UCSNAME", &ucsName, nullptr, &ucsNameConverter},
     {u"UCSORG", &spaceGetter<Point3d, &QvDbDatabase::valueUCSORG, &QvDbDatabase::valuePUCSORG>},
     {u"UCSXDIR", &spaceGetter<Vector3d, &QvDbDatabase::valueUCSXDIR, &QvDbDatabase::valuePUCSXDIR>},
     {u"UCSYDIR", &spaceGetter<Vector3d, &QvDbDatabase::valueUCSYDIR, &QvDbDatabase::valuePUCSYDIR>},
-    {u"VIEWCTR", &viewData},
-    {u"VIEWDIR", &viewData},
-    {u"VIEWMODE", &viewData},
-    {u"VIEWSIZE", &viewData},
+    {u"VIEWCTR", &viewCtr},
+    {u"VIEWDIR", &viewDir},
+    {u"VIEWMODE", &viewMode},
+    {u"VIEWSIZE", &viewSize},
     {u"VIEWTWIST", &viewTwist},
     {u"WORLDUCS", &worldUcs},
     {u"LOGINNAME", &loginName},

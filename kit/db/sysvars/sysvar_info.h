@@ -16,6 +16,7 @@ enum QvSysVarType : int {
   kQvSysVarReal = 5001,  // dates as julian day plus the fraction of the day
   kQvSysVarPoint2d = 5002,  // kept as the point (x, y, 0)
   kQvSysVarInt16 = 5003,
+  kQvSysVarRotation = 5004,  // an angle in radians (the snap angle)
   kQvSysVarText = 5005,
   kQvSysVarAngle = 5008,
   kQvSysVarPoint3d = 5009,

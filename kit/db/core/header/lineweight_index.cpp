@@ -2,12 +2,19 @@
 
 #include <array>
 
+#include "kit/gi/standard_lineweights.h"
+
 namespace {
 
-// The read table; the write table differs only at index 28 (0 there, so -1 is written as 29).
-constexpr std::array<std::int16_t, 32> kFromIndex = {
-    0,   5,   9,   13,  15,  18,  20,  25,  30,  35,  40, 50, 53, 60, 70, 80,
-    90,  100, 106, 120, 140, 158, 200, 211, 0,   0,   0,  0,  -1, -1, -2, -3};
+// The read table: the standard lineweights, then the special values; the write table differs
+// only at index 28 (0 there, so -1 is written as 29).
+constexpr std::array<std::int16_t, 32> kFromIndex = [] {
+  std::array<std::int16_t, 32> table{};
+  for (std::size_t index = 0; index < kQvStandardLineweights.size(); ++index) table[index] = kQvStandardLineweights[index];
+  constexpr std::int16_t kSpecial[] = {0, 0, 0, 0, -1, -1, -2, -3};
+  for (std::size_t k = 0; k < 8; ++k) table[24 + k] = kSpecial[k];
+  return table;
+}();
 constexpr int kReadOnlyIndex = 28;
 
 }  // namespace

@@ -2,7 +2,11 @@
 // drawing's path, the plot style and UCS variables and the raster variables.
 #include <gtest/gtest.h>
 
+#include "kit/db/blocks/layout.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/sysvars/computed_space.h"
 #include "kit/db/sysvars/tests/sysvar_test_support.h"
+#include "kit/gi/abstract_view.h"
 
 namespace {
 
@@ -18,8 +22,7 @@ TEST_F(SysVars, ImageFrameIsASixteenBitModeZeroToTwo) {
   EXPECT_EQ(get(u"IMAGEFRAME")->getInt16(), 2);
 }
 
-// CTAB, CVPORT and the space's limits follow the current layout; the view data of the active
-// viewport is not reachable yet (63).
+// CTAB, CVPORT and the space's limits follow the current layout.
 TEST_F(SysVars, ComputedVariablesFollowTheCurrentSpace) {
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   QvDbDatabasePtr drawing = qvCreateDatabase(&services_, false, 0);
@@ -38,7 +41,6 @@ TEST_F(SysVars, ComputedVariablesFollowTheCurrentSpace) {
   EXPECT_EQ(drawing->valueByName(u"VIEWTWIST")->typeCode(), kQvSysVarAngle);
   EXPECT_EQ(drawing->valueByName(u"CVPORT")->getInt16(), 2);
   EXPECT_EQ(drawing->valueByName(u"LIMMAX")->getPoint3d(), QvGePoint3d(7, 8, 0));
-  EXPECT_EQ(qvCodeThrownBy([&] { drawing->valueByName(u"SNAPANG"); }), eQvNotThatKindOfClass);
 
   drawing->assignTILEMODE(0);
   EXPECT_EQ(shownName(u"CTAB"), narrow(drawing->currentLayoutName(false)));
@@ -47,7 +49,6 @@ TEST_F(SysVars, ComputedVariablesFollowTheCurrentSpace) {
   const std::int16_t cvport = drawing->valueByName(u"CVPORT")->getInt16();
   EXPECT_GE(cvport, 1);
   EXPECT_EQ(drawing->valueByName(u"LIMMAX")->getPoint3d(), cvport == 1 ? QvGePoint3d(100, 50, 0) : QvGePoint3d(7, 8, 0));
-  EXPECT_EQ(qvCodeThrownBy([&] { drawing->valueByName(u"SNAPANG"); }), eQvNotThatKindOfClass);
 
   // Set by name: the current space's variable, told around its own setter's notices; the same
   // value again tells nothing.
@@ -70,6 +71,54 @@ TEST_F(SysVars, ComputedVariablesFollowTheCurrentSpace) {
   notLayout->setObjectId(drawing->layerTableId());
   EXPECT_EQ(qvCodeThrownBy([&] { set(u"CTAB", notLayout, drawing.get()); }), eQvInvalidInput);
   EXPECT_EQ(qvCodeThrownBy([&] { set(u"CVPORT", qvNewResBufInt16(kQvSysVarInt16, 9), drawing.get()); }), eQvInvalidIndex);
+}
+
+// The view variables read the active viewport object of the current space: the "*Active"
+// record in model space, the layout's active viewport in paper space.
+TEST_F(SysVars, ViewVariablesReadTheActiveViewportOfTheCurrentSpace) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+  QvDbDatabasePtr drawing = qvCreateDatabase(&services_, false, 0);
+  drawing->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get());
+  for (const bool model : {true, false}) {
+    SCOPED_TRACE(model ? "model" : "paper");
+    drawing->assignTILEMODE(model ? 1 : 0);
+    QvDbObjectPtr active;
+    if (model) {
+      QvSmartPtr<QvDbViewportTable> table(drawing->viewportTableId().safeOpenObject(kQvDbForRead).get());
+      active = table->activeRecordId().safeOpenObject(kQvDbForWrite);
+    } else {
+      active = qvCurrentLayout(drawing.get())->lastActiveViewportId().safeOpenObject(kQvDbForWrite);
+    }
+    const QvDbAbstractViewportDataPtr data = qvViewportDataOf(active.get());
+    data->setSnapAngle(active.get(), 0.25);
+    data->setSnapIncrement(active.get(), {2, 3});
+    data->setGridOn(active.get(), true);
+    data->setUcsIconVisible(active.get(), true);
+    data->setUcsIconAtOrigin(active.get(), false);
+    data->setFrontClipOn(active.get(), true);
+    data->setFrontClipAtEye(active.get(), false);
+    data->setBackClipDistance(active.get(), -7);
+    data->setView(active.get(), {4, 5, 0}, {0, 0, 1}, {0, 1, 0}, 12, 6, false, {0, 0});
+    active->closeObject();
+
+    const QvResBufPtr snapAngle = drawing->valueByName(u"SNAPANG");
+    EXPECT_EQ(snapAngle->typeCode(), kQvSysVarRotation);
+    EXPECT_DOUBLE_EQ(snapAngle->getDouble(), 0.25);
+    EXPECT_EQ(drawing->valueByName(u"SNAPUNIT")->getPoint3d(), QvGePoint3d(2, 3, 0));
+    EXPECT_EQ(drawing->valueByName(u"GRIDMODE")->getInt16(), 1);
+    EXPECT_EQ(drawing->valueByName(u"UCSICON")->getInt16(), 1);
+    EXPECT_EQ(drawing->valueByName(u"VIEWMODE")->getInt32(), 2 | 16);
+    EXPECT_DOUBLE_EQ(drawing->valueByName(u"BACKZ")->getDouble(), -7);
+    EXPECT_DOUBLE_EQ(drawing->valueByName(u"VIEWSIZE")->getDouble(), data->fieldHeight(active.get()));
+    EXPECT_EQ(drawing->valueByName(u"VIEWDIR")->getPoint3d(), QvGePoint3d(0, 0, 1));
+    // The view's centre on the UCS plane, in UCS coordinates.
+    QvGePoint3d origin;
+    QvGeVector3d x, y;
+    data->ucs(active.get(), origin, x, y);
+    const QvGePoint3d centre = drawing->valueByName(u"VIEWCTR")->getPoint3d();
+    EXPECT_NEAR(centre.x, (QvGePoint3d(4, 5, 0) - origin).dot(x), 1e-9);
+    EXPECT_NEAR(centre.y, (QvGePoint3d(4, 5, 0) - origin).dot(y), 1e-9);
+  }
 }
 
 TEST_F(SysVars, DrawingNameVariablesSplitThePathAtItsLastSeparator) {

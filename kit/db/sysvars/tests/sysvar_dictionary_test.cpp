@@ -71,10 +71,9 @@ TEST_F(SysVars, RecordsGiveTheirVariablesForm) {
   }
   EXPECT_EQ(qvCodeThrownBy([&] { record(u"TDUCREATE")->assign(database_.get(), qvNewResBufDouble(5001, 1.0).get()); }),
             eQvInvalidInput);
-  // LENSLENGTH is the active viewport's, not the header variable's: read only, and not
-  // reachable while the viewports offer no view protocol.
+  // LENSLENGTH is the active viewport's, not the header variable's: read only.
   EXPECT_FALSE(record(u"LENSLENGTH")->setter);
-  EXPECT_EQ(qvCodeThrownBy([&] { get(u"LENSLENGTH"); }), eQvNotThatKindOfClass);
+  EXPECT_EQ(get(u"LENSLENGTH")->typeCode(), kQvSysVarReal);
 }
 
 }  // namespace
