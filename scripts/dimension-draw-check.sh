@@ -4,10 +4,11 @@
 # the toolkit (hctdraw --kinds DIMENSION), comparing the device calls as kit-draw-check.sh
 # does (points within 2 device units) once the copy's trace is carried onto the original's view
 # (each view is fitted to the extents of what it draws, which the rebuilt blocks move a little;
-# draw_compare.py --fit), one line per file:
+# draw_compare.py --fit) and the calls are paired in their common order (--align: a call only
+# one side draws counts once), one line per file:
 #   NAME: same (N calls)            every call matches
 #   NAME: same (N calls, K resampled) the same, K polylines being curves cut into other chords
-#   NAME: differs (D of N calls: L strokes, G glyph fills)
+#   NAME: differs (D of N calls: L of S strokes, G glyph fills)
 #                                   D calls differ; both traces and the diff stay in the work folder
 #   NAME: not saved: REASON         kitresave failed (its last line)
 # The texts of a rebuilt block are laid out by the kit's font metrics, which need not match the
@@ -36,8 +37,9 @@ for drawing in "${files[@]}"; do
   fi
   "$bin/hctdraw" --kinds DIMENSION "$drawing" >"$work/$name.original" 2>/dev/null
   "$bin/hctdraw" --kinds DIMENSION "$work/$name.copy.dwg" >"$work/$name.rebuilt" 2>/dev/null
-  python3 "$(dirname "$0")/draw_compare.py" --fit "$work/$name.original" "$work/$name.rebuilt" >"$work/$name.diff"
+  python3 "$(dirname "$0")/draw_compare.py" --fit --align "$work/$name.original" "$work/$name.rebuilt" >"$work/$name.diff"
   total=$(grep -c '^\(moveTo\|polygon\|polyPolygon\|triangleStrip\|color\|lineweight\)' "$work/$name.original")
+  drawnStrokes=$(grep -c '^\(moveTo\|polygon \)' "$work/$name.original")
   changed=$(grep -c '^<' "$work/$name.diff")
   strokes=$(grep -c '^< \(polyline\|polygon \)' "$work/$name.diff")
   fills=$(grep -c '^< polyPolygon' "$work/$name.diff")
@@ -50,7 +52,7 @@ for drawing in "${files[@]}"; do
     fi
     rm -f "$work/$name".*
   else
-    echo "$name: differs ($changed of $total calls: $strokes strokes, $fills glyph fills)"
+    echo "$name: differs ($changed of $total calls: $strokes of $drawnStrokes strokes, $fills glyph fills)"
     status=1
   fi
 done

@@ -7,8 +7,10 @@
 # "resampled K".
 # With --fit the second trace is first carried onto the first by the uniform scale and offset
 # that fit the points of their calls best (two views fitted to extents that differ a little);
-# the fit's scale and offset are printed first ("fit S DX DY").
-# Usage: draw_compare.py [--fit] FIRST SECOND
+# the fit's scale and offset are printed first ("fit S DX DY"). With --align the calls are
+# paired by kind and size in their longest common order before they are compared, so that a
+# call one side draws and the other does not counts once instead of shifting every later pair.
+# Usage: draw_compare.py [--fit] [--align] FIRST SECOND
 import math, sys
 
 NEAR = 2.0
@@ -141,19 +143,31 @@ def carried(call, s, dx, dy):
         return (kind, [[move(p) for p in ring] for ring in values])
     return call
 
+def paired(first, second, align):
+    """The calls of both sides in pairs, None for a call the other side lacks."""
+    if not align:
+        return [(first[i] if i < len(first) else None, second[i] if i < len(second) else None)
+                for i in range(max(len(first), len(second)))]
+    import difflib
+    shape = lambda call: (call[0], len(points_of(call)) or len(call[1]))
+    out = []
+    matcher = difflib.SequenceMatcher(None, [shape(c) for c in first], [shape(c) for c in second], autojunk=False)
+    for tag, i1, i2, j1, j2 in matcher.get_opcodes():
+        for k in range(max(i2 - i1, j2 - j1)):
+            out.append((first[i1 + k] if i1 + k < i2 else None, second[j1 + k] if j1 + k < j2 else None))
+    return out
+
 arguments = sys.argv[1:]
-fitted = arguments[0] == "--fit"
-if fitted:
-    arguments = arguments[1:]
+fitted = "--fit" in arguments
+aligned = "--align" in arguments
+arguments = [a for a in arguments if a not in ("--fit", "--align")]
 toolkit, kit = calls(arguments[0]), calls(arguments[1])
 if fitted:
     s, dx, dy = fit(toolkit, kit)
     print("fit %.6f %.2f %.2f" % (s, dx, dy))
     kit = [carried(call, s, dx, dy) for call in kit]
 resampled = 0
-for i in range(max(len(toolkit), len(kit))):
-    a = toolkit[i] if i < len(toolkit) else None
-    b = kit[i] if i < len(kit) else None
+for a, b in paired(toolkit, kit, aligned):
     verdict = compare(a, b)
     if verdict is None:
         print("< " + show(a))
