@@ -1,4 +1,5 @@
 #include "kit/db/annotation/object_context_extensions.h"
+#include "kit/db/annotation/dimension_scale_extension.h"
 
 #include <cmath>
 
@@ -166,9 +167,11 @@ void qvAttachAnnotationExtensions() {
   }
   for (QvRxClass* (*kind)() : kAnnotativeKinds)
     kind()->attachProtocolExtension(annotative, &QvDbAnnotativeObjectPEImpl::instance());
+  qvAttachDimensionScaleExtension();
 }
 
 void qvDetachAnnotationExtensions() {
+  qvDetachDimensionScaleExtension();
   const QvRxClass* contexts = QvDbObjectContextInterface::staticClass();
   const QvRxClass* annotative = QvDbAnnotativeObjectPE::staticClass();
   for (QvRxClass* (*kind)() : kAnnotativeKinds)

@@ -1,17 +1,22 @@
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dimension_recompute.h"
+#include "kit/db/dims/dimension_scale_data.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension_older_versions.h"
 #include "kit/db/dims/dimension_overrides.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/conversion_meter.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/error.h"
@@ -30,6 +35,14 @@ constexpr double kLargestTextRotation = 1e10;
 constexpr int kTwoLineAngularType = 2;  // the dimension type of the 2-line angular kind
 constexpr int kPlaneHeldOwnPoint = 3;
 constexpr double kZeroScale = 1e-10;     // a DIMSCALE this close to 0 counts as 0
+
+// The dimension style record id names opened for write; null when it opens as none.
+QvDbObjectPtr openStyleForWrite(QvDbObjectId id) {
+  if (id.isNull()) return QvDbObjectPtr();
+  QvDbObjectPtr opened = id.openObject(kQvDbForWrite);
+  if (!QvSmartPtr<QvDbDimStyleTableRecord>::cast(opened.get())) return QvDbObjectPtr();
+  return opened;
+}
 
 bool opensAsBlockRecord(QvDbObjectId id) {
   if (id.isNull()) return false;
@@ -205,7 +218,29 @@ QvDbObjectId QvDbDimension::styleId() const {
 }
 void QvDbDimension::assignStyleId(QvDbObjectId id) {
   requireWriteAccess();
-  dimensionImpl()->dimStyleId = id;
+  QvDbDimensionImpl& impl = *dimensionImpl();
+  // A dimension that has been closed once watches its style: the watch moves with the style.
+  if (id != impl.dimStyleId && !isFlag5() && !objectId().isNull()) {
+    if (const QvDbObjectPtr old = openStyleForWrite(impl.dimStyleId)) old->removePersistentReactor(objectId());
+    watchStyle(id);
+  }
+  impl.dimStyleId = id;
+}
+
+void QvDbDimension::watchStyle(QvDbObjectId style) const {
+  const QvDbObjectPtr opened = openStyleForWrite(style);
+  if (opened && !opened->hasPersistentReactor(objectId())) opened->addPersistentReactor(objectId());
+}
+
+void QvDbDimension::modifyNotice(const QvDbObject* object) {
+  QvDbDatabase* owner = database();
+  if (object == nullptr || owner == nullptr || object->objectId() != dimensionImpl()->dimStyleId) return;
+  if (owner->isReadingFile() || qvIsDatabaseConverting(owner) || object->isUndoing() || isUndoing()) return;
+  const auto style = QvSmartPtr<QvDbDimStyleTableRecord>::cast(const_cast<QvDbObject*>(object));
+  if (!style || !style->dimStyleImpl()->modified) return;
+  // Opened for change, the dimension's close rebuilds its block from the style's new values.
+  requireNotifyAccess();
+  requireWriteAccess();
 }
 
 QvDbObjectId QvDbDimension::blockId() const {
@@ -242,10 +277,35 @@ void QvDbDimension::resetBlockPlacement() {
 
 void QvDbDimension::recomputeBlock(bool) {
   requireWriteAccess();
-  try {
-    const QvSmartPtr<QvDbDimensionRecomputePE> recompute = qvDimensionRecomputePE(this);
+  const QvSmartPtr<QvDbDimensionRecomputePE> recompute = qvDimensionRecomputePE(this);
+  const QvDbObjectId ownBlockBefore = blockId();
+  warnOnFailure([&] {
     if (!recompute) QV_NOT_BUILT("the dimension block recompute module");
     recompute->rebuildDimBlock(this, nullptr);
+  });
+  const QvSmartPtr<QvDbDimensionScaleDataPE> scales = recompute ? qvDimensionScaleDataPE(this) : nullptr;
+  if (!scales) return;
+  // The default scale shows what the dimension itself shows. Every other scale gets its block
+  // rebuilt at its size; one still naming a block the dimension or another scale uses (the
+  // data of a new scale start with the dimension's) gets a new block of its own.
+  std::vector<QvDbObjectId> claimed{ownBlockBefore, blockId()};
+  for (const QvDbObjectPtr& data : qvDimensionScaleData(*this)) {
+    warnOnFailure([&] {
+      QvDimScaleData scale;
+      if (!scales->read(data.get(), scale) || scale.defaultEntry) return;
+      if (std::find(claimed.begin(), claimed.end(), scale.blockId) != claimed.end()) {
+        scale.blockId = QvDbObjectId();
+        scales->write(data.get(), scale);
+      }
+      recompute->rebuildDimBlock(this, data.get());
+      if (scales->read(data.get(), scale)) claimed.push_back(scale.blockId);
+    });
+  }
+}
+
+void QvDbDimension::warnOnFailure(const std::function<void()>& step) const {
+  try {
+    step();
   } catch (const QvError& error) {
     QvDbDatabase* owner = database();
     if (owner != nullptr && owner->appServices() != nullptr) owner->appServices()->warnError(error);
@@ -261,6 +321,7 @@ void QvDbDimension::onClose() {
     if ((isFlag5() || isUndoRecorded()) && isWriteEnabled() && std::abs(valueDIMSCALE()) <= kZeroScale)
       assignDIMSCALE(1.0);
     if (isModifiedFlag3()) recomputeBlock();
+    if (isFlag5() && isWriteEnabled()) watchStyle(dimensionImpl()->dimStyleId);
   }
   QvDbEntity::onClose();
 }

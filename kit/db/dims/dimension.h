@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kit/db/core/header/header_var_kinds.h"
 #include "kit/db/entities/entity.h"
@@ -124,6 +125,8 @@ class QvDbDimension : public QvDbEntity {
   void assignTextRotation(double angle);
 
   QvDbObjectId styleId() const;
+  // A dimension closed once before is moved from the old style's persistent reactors to the
+  // new one's.
   void assignStyleId(QvDbObjectId id);
   QvDbObjectId blockId() const;
   bool isOwnBlock() const;
@@ -132,13 +135,18 @@ class QvDbDimension : public QvDbEntity {
   void assignBlockInsertionPoint(const QvGePoint3d& point);
   void resetBlockPlacement();
 
-  // Rebuilds the block through the recompute module (dimension_recompute.h). Without the
-  // module, or when the rebuild fails, the host is warned once and the stored block stays.
+  // Rebuilds the block through the recompute module (dimension_recompute.h), then the block of
+  // each annotation scale but the default one (which shows the dimension's). Without the
+  // module, or when a rebuild fails, the host is warned once for it and that block stays.
   void recomputeBlock(bool force = false);
   // A dimension closed by a caller (not by a file read, a save, an undo) while not erased: a
-  // new or changed one whose effective DIMSCALE is 0 gets the override 1, and a changed one its
-  // block rebuilt; then the entity's own close step.
+  // new or changed one whose effective DIMSCALE is 0 gets the override 1, a changed one its
+  // block rebuilt, and a new one becomes a persistent reactor of its style; then the entity's
+  // own close step.
   void onClose() override;
+  // A change of its dimension style (not while a file is read, a save is prepared or an undo
+  // replays) opens the dimension for change, so that its close rebuilds the block.
+  void modifyNotice(const QvDbObject* object) override;
 
   // Each dimension variable of dim_vars.def: value<NAME>() the effective value (read access),
   // assign<NAME>(v) the dimension's own override (write access; the style stays as it is).
@@ -168,6 +176,10 @@ class QvDbDimension : public QvDbEntity {
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
 
  protected:
+  // Adds the dimension to the persistent reactors of the style record style (once).
+  void watchStyle(QvDbObjectId style) const;
+  // Runs step; a failure it throws goes to the host as a warning.
+  void warnOnFailure(const std::function<void()>& step) const;
   QvGePoint3d ownPoint(int index) const;
   void assignOwnPoint(int index, const QvGePoint3d& point);
   double ownValue() const;

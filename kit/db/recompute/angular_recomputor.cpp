@@ -108,7 +108,7 @@ void Qv3PointAngularDimRecomputor::placeUserText(QvAngularRecomputorEngine& engi
     text->assignXDirection(qvTurnedZ(engine.horizontalX, textRotation));
     engine.textRotation = text->rotationAngle();
   }
-  if (text != nullptr) engine.computeTextExtents(text, database, false);
+  if (text != nullptr) measureText(engine, text, false);
   engine.placeMovedText(vars.dimtmove, qvScaled(vars, vars.dimasz), qvScaled(vars, vars.dimexe));
   if (!measuresArcLength()) {
     engine.computeFit(false, true, false);
@@ -136,7 +136,7 @@ void Qv3PointAngularDimRecomputor::placeDefaultText(QvAngularRecomputorEngine& e
   engine.textLocation = engine.arcMidPoint;  // the text is measured where it stands
   text->assignXDirection(qvPerpendicular(engine.midDirection));
   engine.textRotation = text->rotationAngle();
-  engine.computeTextExtents(text, database, false);
+  measureText(engine, text, false);
   const bool rotated = !nearZero(textRotation);
   if (rotated) {
     text->assignXDirection(qvTurnedZ(engine.horizontalX, textRotation));
@@ -248,6 +248,7 @@ void Qv3PointAngularDimRecomputor::buildFromArc(QvAngularRecomputorEngine& engin
   engine.dimtih = vars.dimtih != 0;
   engine.dimtoh = vars.dimtoh != 0;
   engine.dimtvp = vars.dimtvp;
+  setUpInspection(engine, vars);
   if (userTextPosition) {
     placeUserText(engine, text, vars);
   } else {
@@ -259,7 +260,7 @@ void Qv3PointAngularDimRecomputor::buildFromArc(QvAngularRecomputorEngine& engin
   }
   if (engine.hookLinePresent) entities.push_back(dimLine(engine.hookStart, engine.hookEnd, vars));
   if (text != nullptr) {
-    engine.computeTextExtents(text, database, true);
+    measureText(engine, text, true);
     engine.textRotation = text->rotationAngle();
   } else {
     engine.breakDimLine = false;
@@ -280,10 +281,8 @@ void Qv3PointAngularDimRecomputor::buildFromArc(QvAngularRecomputorEngine& engin
 
 void Qv3PointAngularDimRecomputor::addText(QvAngularRecomputorEngine& engine, QvDbMText* text,
                                            QvDimEntityList& entities, const QvDimVars& vars) {
-  if (text == nullptr) return;
-  text->assignInsertionPoint(engine.textLocation);
-  entities.push_back(QvSmartPtr<QvDbEntity>(text));
-  addTextFrame(vars, *text, entities);
+  if (text != nullptr) text->assignInsertionPoint(engine.textLocation);
+  appendText(vars, engine, text, entities);
 }
 
 // 2-line angular dimensions.
@@ -412,3 +411,9 @@ void Qv2LineAngularDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDim
   buildFromArc(engine, text.get(), entities, vars, engine.drawExtLine1, engine.drawExtLine2, engine.linesSwapped);
   points(engine.arcLocation);
 }
+
+// A scale keeps the point the dimension arc passes through (the arc length kind's too).
+void Qv3PointAngularDimRecomputor::takeScalePoints(const QvGePoint3d* points) { definitionPoint = points[0]; }
+void Qv3PointAngularDimRecomputor::giveScalePoints(QvGePoint3d* points) const { points[0] = definitionPoint; }
+void Qv2LineAngularDimRecomputor::takeScalePoints(const QvGePoint3d* points) { arcLocation = points[0]; }
+void Qv2LineAngularDimRecomputor::giveScalePoints(QvGePoint3d* points) const { points[0] = arcLocation; }

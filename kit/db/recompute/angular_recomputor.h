@@ -18,6 +18,8 @@ class Qv3PointAngularDimRecomputor : public QvDimRecomputor {
   void computeMeasurement(const QvDimVars& vars) override;
   std::u16string composeMeasurementText(const QvDimVars& vars) override;
   int dimType() const override { return 5; }
+  void takeScalePoints(const QvGePoint3d* points) override;
+  void giveScalePoints(QvGePoint3d* points) const override;
 
   QvGePoint3d firstArmPoint, secondArmPoint, angleVertex;  // world; definitionPoint: the arc location
   bool hasAngularExtension = false;
@@ -53,6 +55,8 @@ class Qv2LineAngularDimRecomputor : public Qv3PointAngularDimRecomputor {
   void buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) override;
   void computeMeasurement(const QvDimVars& vars) override;
   int dimType() const override { return 2; }
+  void takeScalePoints(const QvGePoint3d* points) override;
+  void giveScalePoints(QvGePoint3d* points) const override;
 
   // The vertex (where the two lines' carriers meet), the two directions of the quadrant that
   // holds the arc location (not normalised), the arc's radius and how often the directions

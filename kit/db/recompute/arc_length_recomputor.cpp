@@ -76,12 +76,16 @@ void QvArcDimRecomputor::addText(QvAngularRecomputorEngine& angular, QvDbMText* 
                                  const QvDimVars& vars) {
   auto& engine = static_cast<QvArcLenRecomputorEngine&>(angular);
   const bool symbol = arcSymbolPlacement == 0 || arcSymbolPlacement == 1;
-  if (text != nullptr && dimtfill != 0 && symbol) {
+  if (text != nullptr && dimtfill != 0 && symbol && !inspection) {
     const bool metric = database != nullptr && database->valueMEASUREMENT() == 1;
     const double before = metric ? -1.1 : -1.25, above = metric ? -2.2 : -2.5;
     text->assignBackgroundScaleFactor(arcSymbolPlacement == 0 ? before : above);
   }
+  // The text group's frame moves the value beside its label: the symbol and the leader keep to
+  // the place the group had.
+  const QvGePoint3d groupLocation = engine.textLocation;
   Qv3PointAngularDimRecomputor::addText(angular, text, entities, vars);
+  engine.textLocation = groupLocation;
   if (text != nullptr && symbol) {
     engine.placeArcSymbol(*text);
     const QvGePoint3d center(engine.symbolCenter.x, engine.symbolCenter.y, engine.arcCenter.z);

@@ -27,6 +27,9 @@ namespace {
 
 constexpr QvGeVector3d kZ{0.0, 0.0, 1.0};
 
+// A text rotation within 1e-5 of 0 is 0; one beyond 1e10 (damage) too.
+double usableRotation(double angle) { return std::abs(angle) <= 1e-5 || std::abs(angle) > 1e10 ? 0.0 : angle; }
+
 std::u16string lower(std::u16string text) {
   for (char16_t& c : text) c = char16_t(std::towlower(wchar_t(c)));
   return text;
@@ -90,8 +93,7 @@ void QvDimRecomputor::readFromDimension(const QvDbDimension& dimension) {
   textOverride = wide(dimension.userText());
   textPosition = dimension.textLocation().applyTransform(worldToPlane());
   horizontalDirection = dimension.horizontalDirection();
-  textRotation = dimension.textRotation();
-  if (std::abs(textRotation) <= 1e-5 || std::abs(textRotation) > 1e10) textRotation = 0.0;
+  textRotation = usableRotation(dimension.textRotation());
   const QvDbDimensionImpl& impl = *dimension.dimensionImpl();
   textSpacingStyle = impl.lineSpacingStyle;
   textSpacingFactor = impl.lineSpacingFactor;
@@ -114,6 +116,21 @@ void QvDimRecomputor::readFromDimension(const QvDbDimension& dimension) {
 void QvDimRecomputor::writeToDimension(QvDbDimension& dimension) const {
   QvGePoint3d world = textPosition;
   dimension.assignTextLocation(world.applyTransform(planeToWorld()));
+}
+
+void QvDimRecomputor::takeScaleData(const QvDimScaleData& scale) {
+  userTextPosition = !scale.defaultTextPosition;
+  textPosition = QvGePoint3d(scale.textPosition.x, scale.textPosition.y, textPosition.z);
+  textRotation = usableRotation(scale.textRotation);
+  flipArrow1 = scale.flipArrow1;
+  flipArrow2 = scale.flipArrow2;
+  takeScalePoints(scale.points);
+}
+
+void QvDimRecomputor::giveScaleData(QvDimScaleData& scale) const {
+  scale.textPosition = QvGePoint2d(textPosition.x, textPosition.y);
+  scale.defaultTextPosition = !userTextPosition;
+  giveScalePoints(scale.points);
 }
 
 std::u16string QvDimRecomputor::composeMeasurementText(const QvDimVars& vars) {
@@ -333,6 +350,19 @@ void QvDimRecomputor::setUpInspection(QvRecomputorEngine& engine, const QvDimVar
 
 void QvDimRecomputor::measureInspection(QvRecomputorEngine& engine) const {
   if (inspection) engine.computeInspectionExtents(inspectionLabelText.get(), inspectionRateText.get(), database, true);
+}
+
+void QvDimRecomputor::measureText(QvRecomputorEngine& engine, QvDbMText* text, bool force) const {
+  engine.computeTextExtents(text, database, force);
+  measureInspection(engine);
+}
+
+void QvDimRecomputor::appendText(const QvDimVars& vars, QvRecomputorEngine& engine, QvDbMText* text,
+                                 QvDimEntityList& entities) const {
+  if (inspection) return addInspection(vars, engine, text, entities);
+  if (text == nullptr) return;
+  entities.push_back(QvSmartPtr<QvDbEntity>(text));
+  addTextFrame(vars, *text, entities);
 }
 
 void QvDimRecomputor::addInspection(const QvDimVars& vars, QvRecomputorEngine& engine, QvDbMText* text,

@@ -13,6 +13,7 @@
 #include "kit/db/core/header/dimension_info.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/color.h"
+#include "kit/db/dims/dimension_scale_data.h"
 #include "kit/db/recompute/measurement_text.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/point3d.h"
@@ -43,6 +44,12 @@ class QvDimRecomputor {
 
   virtual void readFromDimension(const QvDbDimension& dimension);
   virtual void writeToDimension(QvDbDimension& dimension) const;
+  // After readFromDimension, for a build at one annotation scale: the text place, its
+  // rotation, the arrow flips and the kind's points that scale keeps replace the dimension's.
+  void takeScaleData(const QvDimScaleData& scale);
+  // What the build gives back to that scale: the text place, whether the user placed it, the
+  // kind's points.
+  void giveScaleData(QvDimScaleData& scale) const;
   virtual void buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) = 0;
   virtual void preprocessPoints(const QvDimVars& /*vars*/) {}
   virtual void computeMeasurement(const QvDimVars& vars) = 0;
@@ -87,6 +94,10 @@ class QvDimRecomputor {
   bool degenerate = false;
 
  protected:
+  // The kind's points a scale keeps (QvDimScaleData::points), taken and given back.
+  virtual void takeScalePoints(const QvGePoint3d* /*points*/) {}
+  virtual void giveScalePoints(QvGePoint3d* /*points*/) const {}
+
   QvGeTransform3d worldToPlane() const { return QvGeTransform3d::worldToPlane(normal); }
   QvGeTransform3d planeToWorld() const { return QvGeTransform3d::planeToWorld(normal); }
 
@@ -123,6 +134,12 @@ class QvDimRecomputor {
   void setUpInspection(QvRecomputorEngine& engine, const QvDimVars& vars);
   // The label and rate boxes measured into the engine (with inspection on).
   void measureInspection(QvRecomputorEngine& engine) const;
+  // The text's box measured into the engine, then the label's and rate's.
+  void measureText(QvRecomputorEngine& engine, QvDbMText* text, bool force) const;
+  // The text (when there is one) and its frame; with inspection on the value, label and rate
+  // placed side by side at the engine's text location inside their frame.
+  void appendText(const QvDimVars& vars, QvRecomputorEngine& engine, QvDbMText* text,
+                  QvDimEntityList& entities) const;
   // With inspection on: the value, label and rate placed side by side along the text
   // direction, their frame drawn, then the text, label and rate appended at their places.
   void addInspection(const QvDimVars& vars, QvRecomputorEngine& engine, QvDbMText* text,

@@ -181,7 +181,8 @@ void QvRadialDimLargeRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimV
   engine.textFramed = vars.dimgap < 0.0;
   QvSmartPtr<QvDbMText> text = createTextEntity(vars);
   engine.textLocation = qvFlat(textPosition);
-  engine.computeTextExtents(text.get(), database, false);
+  setUpInspection(engine, vars);
+  measureText(engine, text.get(), false);
   const QvDbObjectId block = vars.dimsah != 0 ? vars.dimblk1 : vars.dimblk;
   engine.arrowSize1 = isZeroLengthArrow(openableBlock(block)) ? 0.0 : qvScaled(vars, vars.dimasz);
   // A circle of no size, or points that are not numbers, keep their text and points only.
@@ -193,10 +194,12 @@ void QvRadialDimLargeRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimV
     addLines(engine, entities, vars);
     addArrowhead1(engine.radiusPoint, engine.lineDirection, entities, vars);
   }
-  if (text) {
-    if (degenerate) text->assignInsertionPoint(qvFlat(textPosition));
+  if (degenerate && text) {
+    text->assignInsertionPoint(qvFlat(textPosition));
     entities.push_back(QvSmartPtr<QvDbEntity>(text.get()));
     addTextFrame(vars, *text, entities);
+  } else if (!degenerate) {
+    appendText(vars, engine, text.get(), entities);
   }
   const double r = engine.center.distance(engine.radiusPoint);
   if (!degenerate && hasExtensionArc &&
@@ -208,4 +211,16 @@ void QvRadialDimLargeRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimV
   if (text) text->assignAttachmentKeepingText(textAttachPoint);
   for (const QvGePoint3d& at : {engine.radiusPoint, engine.displacedCenter, engine.jogVertex})
     addDefinitionPoint(at, entities);
+}
+
+// A scale keeps the point on the curve, the displaced centre and the jog.
+void QvRadialDimLargeRecomputor::takeScalePoints(const QvGePoint3d* points) {
+  radiusPoint = points[0];
+  displacedCenter = points[1];
+  jogVertex = points[2];
+}
+void QvRadialDimLargeRecomputor::giveScalePoints(QvGePoint3d* points) const {
+  points[0] = radiusPoint;
+  points[1] = displacedCenter;
+  points[2] = jogVertex;
 }

@@ -34,6 +34,8 @@ class QvRadialDimLargeRecomputor : public QvDimRecomputor {
   void buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) override;
   void computeMeasurement(const QvDimVars& vars) override;
   int dimType() const override { return 9; }
+  void takeScalePoints(const QvGePoint3d* points) override;
+  void giveScalePoints(QvGePoint3d* points) const override;
   std::u16string valuePrefix() const override { return u"R"; }
 
   QvGePoint3d circleCenter, radiusPoint, displacedCenter, jogVertex;  // world

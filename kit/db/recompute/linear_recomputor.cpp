@@ -374,3 +374,7 @@ void QvRotatedDimRecomputor::computeMeasurement(const QvDimVars&) {
     measurement = std::abs(std::sin(rotation) * w.y + std::cos(rotation) * w.x) * dimlfac;
   }
 }
+
+// A scale keeps the dimension line point.
+void QvAlignedDimRecomputor::takeScalePoints(const QvGePoint3d* points) { definitionPoint = points[0]; }
+void QvAlignedDimRecomputor::giveScalePoints(QvGePoint3d* points) const { points[0] = definitionPoint; }

@@ -16,6 +16,8 @@ class QvAlignedDimRecomputor : public QvDimRecomputor {
   // The base text with its "\X" kept: the builder splits the text there.
   std::u16string composeMeasurementText(const QvDimVars& vars) override;
   int dimType() const override { return 1; }
+  void takeScalePoints(const QvGePoint3d* points) override;
+  void giveScalePoints(QvGePoint3d* points) const override;
 
   QvGePoint3d firstExtensionOrigin, secondExtensionOrigin;  // world
   double extensionObliqueAngle = 0.0;

@@ -104,7 +104,8 @@ void QvOrdinateDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars
   engine.setTextParams(vars.dimjust, vars.dimtad, qvScaled(vars, vars.dimgap));
   QvSmartPtr<QvDbMText> text = createTextEntity(vars);
   engine.textLocation = flat(textPosition);
-  if (text) engine.computeTextExtents(text.get(), database, false);
+  setUpInspection(engine, vars);
+  if (text) measureText(engine, text.get(), false);
   QvGeVector3d d = measuresX && std::abs(textRotation) <= 1e-10 ? hy : hx;
   d = qvTurnedZ(d, textRotation);
   const double textAngle = std::atan2(d.y, d.x);
@@ -172,12 +173,19 @@ void QvOrdinateDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars
   line(k, j);
   line(j, e);
   // O15-O16: the text and its frame, the definition points.
-  if (text) {
-    entities.push_back(QvSmartPtr<QvDbEntity>(text.get()));
-    addTextFrame(vars, *text, entities);
-  }
+  appendText(vars, engine, text.get(), entities);
   // The definition points keep the heights of the points they mark (the lines lie at 0).
   addDefinitionPoint(QvGePoint3d(featurePoint).applyTransform(toPlane), entities);
   addDefinitionPoint({t.x, t.y, tz}, entities);
   addDefinitionPoint(QvGePoint3d(definitionPoint).applyTransform(toPlane), entities);
+}
+
+// A scale keeps the feature point and the leader end.
+void QvOrdinateDimRecomputor::takeScalePoints(const QvGePoint3d* points) {
+  featurePoint = points[0];
+  leaderTip = points[1];
+}
+void QvOrdinateDimRecomputor::giveScalePoints(QvGePoint3d* points) const {
+  points[0] = featurePoint;
+  points[1] = leaderTip;
 }

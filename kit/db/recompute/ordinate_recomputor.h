@@ -11,6 +11,8 @@ class QvOrdinateDimRecomputor : public QvDimRecomputor {
   void buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) override;
   void computeMeasurement(const QvDimVars& vars) override;
   int dimType() const override { return 6; }
+  void takeScalePoints(const QvGePoint3d* points) override;
+  void giveScalePoints(QvGePoint3d* points) const override;
 
   QvGePoint3d featurePoint;  // world
   QvGePoint3d leaderTip;     // world

@@ -95,7 +95,8 @@ void QvRadialDimRecomputor::setUpEngine(QvRadialRecomputorEngine& engine, QvDbMT
     engine.textRotation = textRotation;
     if (text != nullptr) text->assignXDirection(engine.textDirection);
   }
-  if (text != nullptr) engine.computeTextExtents(text, database, false);
+  setUpInspection(engine, vars);
+  if (text != nullptr) measureText(engine, text, false);
   engine.center = engine.isRadial ? engine.extLine1Origin : engine.extLine1Origin + along / 2.0;
   engine.radius = engine.center.distance(engine.extLine2Origin);
   engine.dimtmove = vars.dimtmove;
@@ -207,8 +208,8 @@ void QvRadialDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars& 
     if (!finitePoint(at)) at = flat(textPosition);
     if (finitePoint(at)) {
       text->assignInsertionPoint(at);
-      entities.push_back(QvSmartPtr<QvDbEntity>(text.get()));
-      addTextFrame(vars, *text, entities);
+      engine.textLocation = at;
+      appendText(vars, engine, text.get(), entities);
     }
   }
   if (!degenerate) {
@@ -221,4 +222,16 @@ void QvRadialDimRecomputor::buildDimBlock(QvDimEntityList& entities, QvDimVars& 
   if (text) text->assignAttachmentKeepingText(textAttachPoint);
   addDefinitionPoint(engine.dimLineStart, entities);
   addDefinitionPoint(engine.dimLineEnd, entities);
+}
+
+// A radius keeps the point on the curve at each scale; a diameter its near and far points.
+void QvRadialDimRecomputor::takeScalePoints(const QvGePoint3d* points) { curvePoint = points[0]; }
+void QvRadialDimRecomputor::giveScalePoints(QvGePoint3d* points) const { points[0] = curvePoint; }
+void QvDiametricDimRecomputor::takeScalePoints(const QvGePoint3d* points) {
+  definitionPoint = points[0];
+  curvePoint = points[1];
+}
+void QvDiametricDimRecomputor::giveScalePoints(QvGePoint3d* points) const {
+  points[0] = definitionPoint;
+  points[1] = curvePoint;
 }

@@ -19,6 +19,8 @@ class QvRadialDimRecomputor : public QvDimRecomputor {
   void buildDimBlock(QvDimEntityList& entities, QvDimVars& vars) override;
   void computeMeasurement(const QvDimVars& vars) override;
   int dimType() const override { return 4; }
+  void takeScalePoints(const QvGePoint3d* points) override;
+  void giveScalePoints(QvGePoint3d* points) const override;
   std::u16string valuePrefix() const override { return dimType() == 3 ? u"%%c" : u"R"; }
 
   QvGePoint3d curvePoint;  // world: the radius point, or the far diameter point
@@ -40,4 +42,6 @@ class QvDiametricDimRecomputor : public QvRadialDimRecomputor {
  public:
   void readFromDimension(const QvDbDimension& dimension) override;
   int dimType() const override { return 3; }
+  void takeScalePoints(const QvGePoint3d* points) override;
+  void giveScalePoints(QvGePoint3d* points) const override;
 };

@@ -5,6 +5,7 @@
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/dimension_scale_data.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/recompute/angular_recomputor.h"
@@ -80,6 +81,15 @@ QvDimVars effectiveVars(const QvDbDimension& dimension) {
   return vars;
 }
 
+// block added to database's block table as a new "*D" block; its id.
+QvDbObjectId addAnonymousBlock(QvDbDatabase& database, QvDbBlockTableRecord& block) {
+  block.setRecordName(u"*D");
+  const QvDbObjectPtr table = database.blockTableId().safeOpenObject(kQvDbForWrite);
+  const auto blocks = QvSmartPtr<QvDbSymbolTable>::cast(table.get());
+  if (!blocks) qvRaise(eQvNotThatKindOfClass);
+  return blocks->addRecord(&block);
+}
+
 // The dimension's own block opened for write, or a new "*D" block it now names (also in place
 // of a block it shares with another dimension, or one that is erased).
 QvSmartPtr<QvDbBlockTableRecord> blockFor(QvDbDimension& dimension, QvDbDatabase& database) {
@@ -89,11 +99,44 @@ QvSmartPtr<QvDbBlockTableRecord> blockFor(QvDbDimension& dimension, QvDbDatabase
     if (auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get())) return block;
   }
   QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
-  block->setRecordName(u"*D");
-  const QvDbObjectPtr table = database.blockTableId().safeOpenObject(kQvDbForWrite);
-  const auto blocks = QvSmartPtr<QvDbSymbolTable>::cast(table.get());
-  if (!blocks) qvRaise(eQvNotThatKindOfClass);
-  dimension.assignBlockId(blocks->addRecord(block.get()));
+  dimension.assignBlockId(addAnonymousBlock(database, *block));
+  return block;
+}
+
+// The values of contextData, one of dimension's annotation scales, and the extension that
+// reads and writes them; 63 when contextData is no dimension's per-scale data.
+QvSmartPtr<QvDbDimensionScaleDataPE> readScale(const QvDbDimension& dimension, const QvDbObject& contextData,
+                                              QvDimScaleData& scale) {
+  QvSmartPtr<QvDbDimensionScaleDataPE> scales = qvDimensionScaleDataPE(&dimension);
+  if (!scales || !scales->read(&contextData, scale)) qvRaise(eQvNotThatKindOfClass);
+  return scales;
+}
+
+// A scale's fit variables where it keeps its own, and the size of one over its factor.
+void applyScale(const QvDimScaleData& scale, QvDimVars& vars) {
+  if (scale.overrides & 1) vars.dimtofl = scale.dimtofl;
+  if (scale.overrides & 2) vars.dimsoxd = scale.dimsoxd;
+  if (scale.overrides & 4) vars.dimatfit = scale.dimatfit;
+  if (scale.overrides & 8) vars.dimtix = scale.dimtix;
+  if (scale.overrides & 16) vars.dimtmove = scale.dimtmove;
+  vars.dimscale = 1.0 / scale.scaleFactor;
+}
+
+// The block of a scale opened for write: its own when it opens (not erased), else a new "*D"
+// block the scale now names. Outside a database the scale holds a new block each time.
+QvSmartPtr<QvDbBlockTableRecord> blockForScale(QvDimScaleData& scale, QvDbDatabase* database) {
+  if (database == nullptr) {
+    QvSmartPtr<QvDbBlockTableRecord> held = QvDbBlockTableRecord::newInstance();
+    held->setRecordName(u"*D");
+    scale.heldBlock = QvDbObjectPtr(held.get());
+    return held;
+  }
+  if (!scale.blockId.isNull()) {
+    const QvDbObjectPtr opened = scale.blockId.openObject(kQvDbForWrite);
+    if (auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get())) return block;
+  }
+  QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
+  scale.blockId = addAnonymousBlock(*database, *block);
   return block;
 }
 
@@ -143,27 +186,34 @@ void QvDbDimRecomputePEImpl::refreshMeasurement(QvDbDimension* dimension) const 
 
 void QvDbDimRecomputePEImpl::rebuildDimBlock(QvDbDimension* dimension, QvDbObject* contextData) const {
   if (dimension == nullptr) qvRaise(eQvInvalidInput);
-  if (contextData != nullptr) QV_NOT_BUILT("the block of a dimension's annotation scale (N01)");
   QvDimVars vars = effectiveVars(*dimension);
+  QvDimScaleData scale;
+  const QvSmartPtr<QvDbDimensionScaleDataPE> scales = contextData != nullptr ? readScale(*dimension, *contextData, scale)
+                                                                             : QvSmartPtr<QvDbDimensionScaleDataPE>();
+  if (scales) applyScale(scale, vars);
   const std::unique_ptr<QvDimRecomputor> recomputor = createRecomputor();
   recomputor->readFromDimension(*dimension);
+  if (scales) recomputor->takeScaleData(scale);
   recomputor->measurement = -1.0;
   recomputor->preprocessPoints(vars);
   recomputor->computeMeasurement(vars);
   QvDimEntityList entities;
   recomputor->buildDimBlock(entities, vars);
-  // Nothing of the dimension or its block has changed until the whole list is built.
-  recomputor->writeToDimension(*dimension);
+  // Nothing of the dimension or its block has changed until the whole list is built. A scale
+  // other than the default one keeps what it shows to itself.
+  if (!scales || scale.defaultEntry) recomputor->writeToDimension(*dimension);
+  if (scales) recomputor->giveScaleData(scale);
   dimension->assignMeasurement(recomputor->measurement);
   reportFaults(*dimension, *recomputor);
   QvDbDatabase* database = dimension->database();
-  if (database == nullptr) return;
+  if (database == nullptr && !scales) return;
   const QvDbObjectId layer = dimension->layerId();
   for (const QvSmartPtr<QvDbEntity>& entity : entities) {
     if (!layer.isNull() && !QvSmartPtr<QvDbPoint>::cast(entity.get())) entity->assignLayerId(layer);
   }
-  QvSmartPtr<QvDbBlockTableRecord> block = blockFor(*dimension, *database);
+  QvSmartPtr<QvDbBlockTableRecord> block = scales ? blockForScale(scale, database) : blockFor(*dimension, *database);
   replaceContents(*block, entities);
+  if (scales) scales->write(contextData, scale);
   dimension->resetBlockPlacement();
 }
 

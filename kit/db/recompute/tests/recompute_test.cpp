@@ -3,16 +3,20 @@
 // keeps, and the answers without the module or for kinds not built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "kit/db/annotation/dimension_context_data.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/arc.h"
@@ -109,6 +113,16 @@ class RecomputeTest : public StartedDwgModule {
     }
     return out;
   }
+  // The block's texts and arcs, each in order.
+  std::pair<std::vector<QvSmartPtr<QvDbMText>>, std::vector<QvSmartPtr<QvDbArc>>> textsAndArcs(
+      const QvDbDimension& dimension) {
+    std::pair<std::vector<QvSmartPtr<QvDbMText>>, std::vector<QvSmartPtr<QvDbArc>>> found;
+    for (const QvDbObjectPtr& e : blockEntities(dimension)) {
+      if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) found.first.push_back(t);
+      if (auto a = QvSmartPtr<QvDbArc>::cast(e.get())) found.second.push_back(a);
+    }
+    return found;
+  }
   std::string text(const QvDbDimension& dimension) {
     for (const QvDbObjectPtr& e : blockEntities(dimension))
       if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) {
@@ -116,6 +130,23 @@ class RecomputeTest : public StartedDwgModule {
         return std::string(c.c_str(), c.c_str() + c.length());
       }
     return "";
+  }
+  // The inspection data of dimension: on or off, its flags, the label "Label" and the rate "100%".
+  void inspect(QvDbDimension& dimension, std::int16_t on, std::int16_t flags) {
+    database_->registerApplication(u"ACAD_DSTYLE_DIMINSPECT");
+    const auto textItem = [](const char16_t* value) {
+      QvResBufPtr item = QvResBuf::create(1000);
+      item->setString(value);
+      return item;
+    };
+    QvResBufPtr chain = QvResBuf::create(1001);
+    chain->setString(u"ACAD_DSTYLE_DIMINSPECT");
+    const QvResBufPtr items[] = {qvNewResBufInt16(1070, 393), qvNewResBufInt16(1070, on),
+                                 qvNewResBufInt16(1070, 394), qvNewResBufInt16(1070, flags),
+                                 qvNewResBufInt16(1070, 395), textItem(u"Label"), qvNewResBufInt16(1070, 396), textItem(u"100%")};
+    QvResBuf* tail = chain.get();
+    for (const QvResBufPtr& item : items) tail = tail->setNext(item.get());
+    dimension.setXData(chain.get());
   }
   QvDbObjectId erasedStyle() {
     QvSmartPtr<QvDbDimStyleTableRecord> record = QvDbDimStyleTableRecord::newInstance();
@@ -291,7 +322,6 @@ TEST_F(RecomputeTest, LinearBlockHoldsItsEntitiesInDrawingOrder) {
 // separators and round or pointed ends; switched off it is a plain dimension.
 TEST_F(RecomputeTest, InspectionTextsSitInTheirFrame) {
   loadModule();
-  database_->registerApplication(u"ACAD_DSTYLE_DIMINSPECT");
   struct Case {
     const char* name;
     std::int16_t on, flags;
@@ -304,29 +334,12 @@ TEST_F(RecomputeTest, InspectionTextsSitInTheirFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
-    const auto textItem = [](const char16_t* value) {
-      QvResBufPtr item = QvResBuf::create(1000);
-      item->setString(value);
-      return item;
-    };
-    QvResBufPtr chain = QvResBuf::create(1001);
-    chain->setString(u"ACAD_DSTYLE_DIMINSPECT");
-    const QvResBufPtr items[] = {qvNewResBufInt16(1070, 393), qvNewResBufInt16(1070, c.on),
-                                 qvNewResBufInt16(1070, 394), qvNewResBufInt16(1070, c.flags),
-                                 qvNewResBufInt16(1070, 395), textItem(u"Label"), qvNewResBufInt16(1070, 396), textItem(u"100%")};
-    QvResBuf* tail = chain.get();
-    for (const QvResBufPtr& item : items) tail = tail->setNext(item.get());
-    dimension->setXData(chain.get());
+    inspect(*dimension, c.on, c.flags);
     dimension->recomputeBlock();
     EXPECT_TRUE(host_.warnings.empty());
     EXPECT_EQ(kinds(*dimension), c.kinds);
     if (c.flags != 0x31 || c.on == 0) continue;
-    std::vector<QvSmartPtr<QvDbMText>> texts;
-    std::vector<QvSmartPtr<QvDbArc>> arcs;
-    for (const QvDbObjectPtr& e : blockEntities(*dimension)) {
-      if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) texts.push_back(t);
-      if (auto a = QvSmartPtr<QvDbArc>::cast(e.get())) arcs.push_back(a);
-    }
+    const auto [texts, arcs] = textsAndArcs(*dimension);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[1]->contents(), QvString(u"Label"));
     EXPECT_EQ(texts[2]->contents(), QvString(u"100%"));
@@ -341,6 +354,191 @@ TEST_F(RecomputeTest, InspectionTextsSitInTheirFrame) {
     EXPECT_NEAR(arcs[0]->startAngle(), std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(arcs[1]->endAngle(), std::numbers::pi / 2, 1e-12);
   }
+}
+
+// Every other kind puts its label and rate beside the value inside a frame with round ends: the
+// three texts in a row along the value's direction, DIMGAP twice apart, an arc half the frame's
+// height about each end.
+TEST_F(RecomputeTest, InspectionFramesTheTextOfEveryKind) {
+  loadModule();
+  const std::function<QvSmartPtr<QvDbDimension>()> kinds[] = {
+      [&] {
+        auto d = make<QvDbRadialDimension>();
+        d->assignCircleCenter({0, 0, 0});
+        d->assignRadiusPoint({3, 0, 0});
+        return QvSmartPtr<QvDbDimension>(d.get());
+      },
+      [&] {
+        auto d = make<QvDbDiametricDimension>();
+        d->assignNearDiameterPoint({-3, 0, 0});
+        d->assignFarDiameterPoint({3, 0, 0});
+        return QvSmartPtr<QvDbDimension>(d.get());
+      },
+      [&] {
+        auto d = make<QvDbRadialDimensionLarge>();
+        d->assignCircleCenter({20, 0, 0});
+        d->assignRadiusPoint({0, 0, 0});
+        d->assignDisplacedCenter({10, -4, 0});
+        d->assignJogVertex({5, -2, 0});
+        return QvSmartPtr<QvDbDimension>(d.get());
+      },
+      [&] {
+        auto d = make<QvDb3PointAngularDimension>();
+        d->assignAngleVertex({0, 0, 0});
+        d->assignFirstArmPoint({2, 0, 0});
+        d->assignSecondArmPoint({0, 2, 0});
+        d->assignArcLocation({3, 3, 0});
+        return QvSmartPtr<QvDbDimension>(d.get());
+      },
+      [&] {
+        auto d = make<QvDb2LineAngularDimension>();
+        d->assignFirstLineStart({-5, 0, 0});
+        d->assignFirstLineEnd({5, 0, 0});
+        d->assignSecondLineStart({0, -5, 0});
+        d->assignSecondLineEnd({0, 5, 0});
+        d->assignArcLocation({2, 2, 0});
+        return QvSmartPtr<QvDbDimension>(d.get());
+      },
+      [&] {
+        auto d = make<QvDbArcDimension>();
+        d->assignCenterPoint({0, 0, 0});
+        d->assignFirstExtensionPoint({5, 0, 0});
+        d->assignSecondExtensionPoint({0, 5, 0});
+        d->assignArcPointLocation({std::sqrt(32.0), std::sqrt(32.0), 0});
+        return QvSmartPtr<QvDbDimension>(d.get());
+      },
+      [&] {
+        auto d = make<QvDbOrdinateDimension>();
+        d->assignOrdinateOrigin({0, 0, 0});
+        d->assignFeaturePoint({5, 3, 0});
+        d->assignLeaderTip({6, 10, 0});
+        d->assignMeasuresX();
+        return QvSmartPtr<QvDbDimension>(d.get());
+      },
+  };
+  for (const auto& makeKind : kinds) {
+    QvSmartPtr<QvDbDimension> dimension = makeKind();
+    const QvString name = dimension->runtimeClass()->className();
+    SCOPED_TRACE(std::string(name.c_str(), name.c_str() + name.length()));
+    inspect(*dimension, 1, 0x31);
+    dimension->recomputeBlock();
+    EXPECT_TRUE(host_.warnings.empty());
+    const auto [texts, arcs] = textsAndArcs(*dimension);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1]->contents(), QvString(u"Label"));
+    EXPECT_EQ(texts[2]->contents(), QvString(u"100%"));
+    const QvGePoint3d value = texts[0]->insertionPoint();
+    const QvGeVector3d along = texts[0]->xDirection().unitCopy();
+    const double gap = 2.0 * dimension->valueDIMGAP() * dimension->valueDIMSCALE();
+    expectNear(texts[1]->insertionPoint(), value - along * gap);
+    expectNear(texts[2]->insertionPoint(), value + along * gap);
+    for (const QvSmartPtr<QvDbMText>& end : {texts[1], texts[2]}) {
+      const bool framed = std::any_of(arcs.begin(), arcs.end(), [&](const QvSmartPtr<QvDbArc>& arc) {
+        return arc->center().distance(end->insertionPoint()) < 1e-9;
+      });
+      EXPECT_TRUE(framed);
+    }
+  }
+}
+
+// The arrowhead solid's length along the line and the text's height in the block of block.
+struct BuiltSizes {
+  double arrow = 0.0, text = 0.0;
+};
+BuiltSizes sizesIn(QvDbObjectId block) {
+  BuiltSizes sizes;
+  const QvDbObjectPtr opened = block.openObject(kQvDbForRead);
+  auto record = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
+  if (!record) return sizes;
+  for (QvDbObjectIteratorPtr it = record->newEntityIterator(true, true); !it->done(); it->step(true, true)) {
+    const QvDbObjectPtr e = it->entity(kQvDbForRead);
+    if (auto solid = QvSmartPtr<QvDbSolid>::cast(e.get()); solid && sizes.arrow == 0.0) {
+      const QvGePoint3d a = solid->pointAt(0), b = solid->pointAt(1);
+      sizes.arrow = solid->pointAt(2).distance({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+    }
+    if (auto t = QvSmartPtr<QvDbMText>::cast(e.get())) sizes.text = t->textHeight();
+  }
+  return sizes;
+}
+
+// An annotative dimension's scales with a block of their own get it rebuilt at one over their
+// factor, with the fit variables they keep for themselves; the dimension's own block and points
+// stay as the dimension has them.
+TEST_F(RecomputeTest, EachAnnotationScaleGetsItsOwnBlockAtItsSize) {
+  loadModule();
+  const auto scale = [&](const char16_t* name) {
+    return database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(name);
+  };
+  auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  const auto contexts = QvSmartPtr<QvDbObjectContextPE>::cast(qvObjectContextInterface(dimension.get()).get());
+  ASSERT_TRUE(contexts);
+  ASSERT_EQ(contexts->attachContext(dimension.get(), *scale(u"1:1")), eQvOk);
+  ASSERT_EQ(contexts->attachContext(dimension.get(), *scale(u"1:2")), eQvOk);
+  const QvDbDimensionObjectContextDataPtr half(contexts->dataForContext(dimension.get(), *scale(u"1:2")));
+  ASSERT_TRUE(half);
+  half->setTextPosition({5, 9});
+  half->setDefaultTextPosition(false);
+  half->assignDIMTMOVE(2);
+  half->setOverride(16, true);
+  dimension->assignDimensionLineAnchor({5, 6, 0});
+  dimension->recomputeBlock();
+  EXPECT_TRUE(host_.warnings.empty());
+
+  const QvDbObjectId own = dimension->blockId();
+  const BuiltSizes ownSizes = sizesIn(own);
+  EXPECT_NEAR(ownSizes.arrow, 0.18, 1e-9);
+  EXPECT_NEAR(ownSizes.text, 0.18, 1e-9);
+  const QvDbObjectId halfBlock = half->blockId();
+  ASSERT_FALSE(halfBlock.isNull());
+  EXPECT_NE(halfBlock, own);
+  const BuiltSizes halfSizes = sizesIn(halfBlock);
+  EXPECT_NEAR(halfSizes.arrow, 0.36, 1e-9);
+  EXPECT_NEAR(halfSizes.text, 0.36, 1e-9);
+  // DIMTMOVE 2 of the scale keeps its text where it was put, the line where the scale had it
+  // (at the second extension line); the dimension's own text went to the middle of its line.
+  EXPECT_EQ(half->textPosition(), QvGePoint2d(5, 9));
+  expectNear(QvSmartPtr<QvDbAlignedDimensionObjectContextData>::cast(half.get())->getPoint11(), {10, 4, 0});
+  expectNear(dimension->dimensionLineAnchor(), {10, 6, 0});
+  expectNear(dimension->textLocation(), {5, 6, 0}, 0.3);
+
+  // A block that is erased is replaced by a new one the scale names.
+  QvDbObjectPtr(halfBlock.safeOpenObject(kQvDbForWrite))->erase();
+  dimension->recomputeBlock();
+  EXPECT_NE(half->blockId(), halfBlock);
+  EXPECT_NEAR(sizesIn(half->blockId()).arrow, 0.36, 1e-9);
+}
+
+// A dimension's first close makes it a persistent reactor of its style: a change of the style
+// rebuilds its block, and a new style takes the reactor along.
+TEST_F(RecomputeTest, AStyleChangeReachesItsDimensions) {
+  loadModule();
+  const QvDbObjectId standard = qvDimStyleIdByName(u"Standard", database_.get());
+  ASSERT_FALSE(standard.isNull());
+  const QvDbObjectId id = appendRotated([&](QvDbRotatedDimension& d) { d.assignStyleId(standard); });
+  QvDbObjectId style, block;
+  {
+    QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
+    style = dimension->styleId();
+    block = dimension->blockId();
+  }
+  EXPECT_NEAR(sizesIn(block).arrow, 0.18, 1e-9);
+  {
+    QvSmartPtr<QvDbDimStyleTableRecord> record(style.openObject(kQvDbForWrite));
+    EXPECT_TRUE(record->hasPersistentReactor(id));
+    record->assignDIMASZ(0.5);
+  }
+  EXPECT_NEAR(sizesIn(block).arrow, 0.5, 1e-9);
+  EXPECT_TRUE(host_.warnings.empty());
+
+  QvSmartPtr<QvDbDimStyleTableRecord> other = QvDbDimStyleTableRecord::newInstance();
+  other->setRecordName(u"Other");
+  auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->dimStyleTableId().safeOpenObject(kQvDbForWrite).get());
+  const QvDbObjectId otherId = table->addRecord(other.get());
+  other.release();
+  table.release();
+  { QvSmartPtr<QvDbRotatedDimension>(id.openObject(kQvDbForWrite))->assignStyleId(otherId); }
+  EXPECT_FALSE(QvSmartPtr<QvDbDimStyleTableRecord>(style.openObject(kQvDbForRead))->hasPersistentReactor(id));
+  EXPECT_TRUE(QvSmartPtr<QvDbDimStyleTableRecord>(otherId.openObject(kQvDbForRead))->hasPersistentReactor(id));
 }
 
 // The first extension line from its origin (0, 0) up to the line at y = 4 under the

@@ -1,0 +1,177 @@
+# Compares two traces of hctdraw-style device calls (one line per call; a polyline is its
+# moveTo and the lineTo calls that follow), call by call in order, points within 2 device
+# units. A polygon matches in any starting corner and either direction, a repeated corner
+# aside; a polyPolygon ring by ring in order; a polyline whose ends agree and whose vertices
+# each lie within 2 units of the other's line counts as the same curve cut into other chords.
+# Prints one "<" line (first trace) and one ">" line (second) per call that differs, then
+# "resampled K".
+# With --fit the second trace is first carried onto the first by the uniform scale and offset
+# that fit the points of their calls best (two views fitted to extents that differ a little);
+# the fit's scale and offset are printed first ("fit S DX DY"). With --align the calls are
+# paired by kind and size in their longest common order before they are compared, so that a
+# call one side draws and the other does not counts once instead of shifting every later pair.
+# Usage: draw_compare.py [--fit] [--align] FIRST SECOND
+import math, sys
+
+NEAR = 2.0
+
+def calls(path):
+    out = []
+    for line in open(path):
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "lineTo" and out and out[-1][0] == "polyline":
+            out[-1][1].append((int(words[1]), int(words[2])))
+        elif words[0] == "moveTo":
+            out.append(("polyline", [(int(words[1]), int(words[2]))]))
+        elif words[0] == "polygon":
+            v = [int(x) for x in words[1:]]
+            out.append(("polygon", list(zip(v[0::2], v[1::2]))))
+        elif words[0] == "polyPolygon":
+            v, rings, at = [int(x) for x in words[1:]], [], 1
+            for _ in range(v[0]):
+                n = v[at]
+                rings.append(list(zip(v[at + 1:at + 1 + 2 * n:2], v[at + 2:at + 2 + 2 * n:2])))
+                at += 1 + 2 * n
+            out.append(("polyPolygon", rings))
+        else:
+            out.append((words[0], [int(x) for x in words[1:]]))
+    return out
+
+def near(p, q):
+    return math.dist(p, q) <= NEAR
+
+def to_segment(p, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length = dx * dx + dy * dy
+    t = 0.0 if length == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / length))
+    return math.dist(p, (a[0] + t * dx, a[1] + t * dy))
+
+def lies_on(points, line):
+    if len(line) == 1:
+        return all(near(p, line[0]) for p in points)
+    return all(min(to_segment(p, line[i], line[i + 1]) for i in range(len(line) - 1)) <= NEAR
+               for p in points)
+
+def corners(points):
+    kept = []
+    for p in points:
+        if not kept or not near(p, kept[-1]):
+            kept.append(p)
+    if len(kept) > 1 and near(kept[0], kept[-1]):
+        kept.pop()
+    return kept
+
+def same_cycle(a, b):
+    if len(a) != len(b):
+        return False
+    n = len(a)
+    for order in (b, b[::-1]):
+        for shift in range(n):
+            if all(near(a[i], order[(i + shift) % n]) for i in range(n)):
+                return True
+    return False
+
+def compare(a, b):
+    """'same', 'resampled' or None."""
+    if a is None or b is None or a[0] != b[0]:
+        return None
+    kind, x, y = a[0], a[1], b[1]
+    if kind == "polyline":
+        if len(x) == len(y) and all(near(p, q) for p, q in zip(x, y)):
+            return "same"
+        ends = near(x[0], y[0]) and near(x[-1], y[-1])
+        return "resampled" if ends and lies_on(x, y) and lies_on(y, x) else None
+    if kind == "polygon":
+        return "same" if same_cycle(corners(x), corners(y)) else None
+    if kind == "polyPolygon":
+        same = len(x) == len(y) and all(same_cycle(corners(p), corners(q)) for p, q in zip(x, y))
+        return "same" if same else None
+    return "same" if len(x) == len(y) and all(abs(p - q) <= NEAR for p, q in zip(x, y)) else None
+
+def show(call):
+    if call is None:
+        return ""
+    kind, values = call
+    if kind in ("polyline", "polygon"):
+        return kind + " " + " ".join("%d,%d" % p for p in values)
+    if kind == "polyPolygon":
+        return kind + " " + " | ".join(" ".join("%d,%d" % p for p in ring) for ring in values)
+    return kind + " " + " ".join(str(v) for v in values)
+
+def points_of(call):
+    kind, values = call
+    if kind in ("polyline", "polygon"):
+        return values
+    if kind == "polyPolygon":
+        return [p for ring in values for p in ring]
+    return []
+
+def fit(first, second):
+    """Scale s and offset (dx, dy) with first ~ s * second + (dx, dy), over the points of calls
+    alike in kind and size: from the median shift, refitted on the pairs that lie near."""
+    every = [(p, q) for a, b in zip(first, second) if a[0] == b[0]
+             for p, q in zip(points_of(a), points_of(b)) if len(points_of(a)) == len(points_of(b))]
+    if not every:
+        return 1.0, 0.0, 0.0
+    s = 1.0
+    dx = sorted(p[0] - q[0] for p, q in every)[len(every) // 2]
+    dy = sorted(p[1] - q[1] for p, q in every)[len(every) // 2]
+    for _ in range(4):
+        pairs = [(p, q) for p, q in every if math.dist(p, (s * q[0] + dx, s * q[1] + dy)) <= 3 * NEAR]
+        if len(pairs) < 2:
+            break
+        n = len(pairs)
+        mp = [sum(p[k] for p, _ in pairs) / n for k in (0, 1)]
+        mq = [sum(q[k] for _, q in pairs) / n for k in (0, 1)]
+        num = sum((p[0] - mp[0]) * (q[0] - mq[0]) + (p[1] - mp[1]) * (q[1] - mq[1]) for p, q in pairs)
+        den = sum((q[0] - mq[0]) ** 2 + (q[1] - mq[1]) ** 2 for _, q in pairs)
+        if den == 0:
+            break
+        s = num / den
+        dx, dy = mp[0] - s * mq[0], mp[1] - s * mq[1]
+    return s, dx, dy
+
+def carried(call, s, dx, dy):
+    def move(p):
+        return (round(s * p[0] + dx), round(s * p[1] + dy))
+    kind, values = call
+    if kind in ("polyline", "polygon"):
+        return (kind, [move(p) for p in values])
+    if kind == "polyPolygon":
+        return (kind, [[move(p) for p in ring] for ring in values])
+    return call
+
+def paired(first, second, align):
+    """The calls of both sides in pairs, None for a call the other side lacks."""
+    if not align:
+        return [(first[i] if i < len(first) else None, second[i] if i < len(second) else None)
+                for i in range(max(len(first), len(second)))]
+    import difflib
+    shape = lambda call: (call[0], len(points_of(call)) or len(call[1]))
+    out = []
+    matcher = difflib.SequenceMatcher(None, [shape(c) for c in first], [shape(c) for c in second], autojunk=False)
+    for tag, i1, i2, j1, j2 in matcher.get_opcodes():
+        for k in range(max(i2 - i1, j2 - j1)):
+            out.append((first[i1 + k] if i1 + k < i2 else None, second[j1 + k] if j1 + k < j2 else None))
+    return out
+
+arguments = sys.argv[1:]
+fitted = "--fit" in arguments
+aligned = "--align" in arguments
+arguments = [a for a in arguments if a not in ("--fit", "--align")]
+toolkit, kit = calls(arguments[0]), calls(arguments[1])
+if fitted:
+    s, dx, dy = fit(toolkit, kit)
+    print("fit %.6f %.2f %.2f" % (s, dx, dy))
+    kit = [carried(call, s, dx, dy) for call in kit]
+resampled = 0
+for a, b in paired(toolkit, kit, aligned):
+    verdict = compare(a, b)
+    if verdict is None:
+        print("< " + show(a))
+        print("> " + show(b))
+    elif verdict == "resampled":
+        resampled += 1
+print("resampled %d" % resampled)
