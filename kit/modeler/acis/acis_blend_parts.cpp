@@ -77,12 +77,6 @@ std::unique_ptr<Base> readByKeyword(File& file, StreamIn& in, const std::string&
   raise(ErrorCode::kBadData);
 }
 
-template <class Def>
-Def& required(const std::unique_ptr<Def>& definition) {
-  if (definition == nullptr) raise(ErrorCode::kBadData);
-  return *definition;
-}
-
 }  // namespace
 
 // ---- supports

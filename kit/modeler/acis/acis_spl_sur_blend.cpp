@@ -21,12 +21,6 @@ inline constexpr Logical::Words kEnvelopeWords{"rb_envelope", "rb_snapshot"};
 constexpr std::int32_t kNoRadius = -1;
 constexpr std::int32_t kTwoRadii = 1;
 
-template <class Def>
-Def& required(const std::unique_ptr<Def>& definition) {
-  if (definition == nullptr) raise(ErrorCode::kBadData);
-  return *definition;
-}
-
 KeptInterval unboundedRange() { return KeptInterval{QvGeInterval(kRangeTolerance), false}; }
 
 bool isBounded(const KeptInterval& range) { return range.interval.isBounded(); }

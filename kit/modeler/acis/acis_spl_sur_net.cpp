@@ -22,12 +22,6 @@ inline constexpr Logical::Words kSkinSwitchWords[] = {{"TRUE", "FALSE"}, {"ARC",
 // The section kind whose values are two counted lists.
 constexpr std::int32_t kListSection = 212;
 
-template <class Def>
-Def& required(const std::unique_ptr<Def>& definition) {
-  if (definition == nullptr) raise(ErrorCode::kBadData);
-  return *definition;
-}
-
 // A count of items of the given size each, checked against the data left before anything is
 // sized by it.
 std::size_t checkedCount(StreamIn& in, std::int64_t count, std::int64_t itemSize = 1) {

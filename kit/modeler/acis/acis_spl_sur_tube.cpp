@@ -15,12 +15,6 @@ constexpr SplSurNames kTubeNames{"tubesur", "tubesur", false};
 constexpr SplSurNames kPipeNames{"pipe_spl_sur", "pipesur", true};
 constexpr SplSurNames kHelixNames{"helix_spl_line", "????", false};
 
-template <class Def>
-Def& required(const std::unique_ptr<Def>& definition) {
-  if (definition == nullptr) raise(ErrorCode::kBadData);
-  return *definition;
-}
-
 // The curve's range, or from its start to its end where the range is not bounded.
 QvGeInterval boundedRangeOf(const CurveDef* curve) {
   if (curve == nullptr) return QvGeInterval(kRangeTolerance);
