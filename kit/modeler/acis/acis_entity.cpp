@@ -6,6 +6,7 @@
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_text_tokens.h"
 
 namespace ACIS {
 
@@ -123,13 +124,36 @@ void UnknownPart::exportFields(StreamOut& out) {
 }
 
 void SubUnknown::importFields(StreamIn& in) {
+  bytes_.clear();
+  itemsRead_.clear();
+  std::uint64_t start = 0;
+  const bool text = !in.isBinary() && in.markPlace(start);
   in.readSubtypeValueList(values_.items());
+  if (text) keepBytes(in, start);
   values_.numberSubtypes(*owningFile(), true);
+}
+
+void SubUnknown::keepBytes(StreamIn& in, std::uint64_t start) {
+  QvStreamBuf& stream = in.stream();
+  const std::uint64_t end = stream.position();
+  if (end <= start) return;
+  bytes_.resize(std::size_t(end - start));
+  in.returnToPlace(start);
+  stream.getBytes(bytes_.data(), std::uint32_t(bytes_.size()));
+  in.returnToPlace(end);
+  bytesVersion_ = in.version();
+  itemsRead_ = values_.items();
 }
 
 void SubUnknown::exportFields(StreamOut& out) {
   values_.renumber();
   values_.numberSubtypes(*owningFile(), false);
+  const bool asRead = !bytes_.empty() && !out.isBinary() && out.version() == bytesVersion_ && values_.items() == itemsRead_;
+  if (asRead) {
+    // Written as it stands: a literal ending in a blank.
+    out.writeLiteral(isSatBlank((unsigned char)bytes_.back()) ? bytes_ : bytes_ + ' ');
+    return;
+  }
   out.writeValueList(values_.items());
   // The closing brace is a binary token.
   if (out.isBinary() && out.isTextMode()) out.endTextBlock();

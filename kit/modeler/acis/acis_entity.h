@@ -177,9 +177,12 @@ class SubtypeObject : public BaseObject {
   bool beingRead_ = false;
 };
 
-// A subtype whose keyword names no class built: it keeps the keyword and the tokens up to its
-// closing brace, written back as read (its pointers renumbered), so the records that hold it
-// keep their read -> write identity.
+// A subtype whose keyword names no class built, or whose data its class could not read: it
+// keeps the keyword and the tokens up to its closing brace, written back as read (its pointers
+// renumbered), so the records that hold it keep their read -> write identity. Read from SAT
+// text it also keeps the bytes themselves, which go back unchanged in the version read while
+// the pointers keep their numbers: words alone lose what lies between them (below version 700
+// a counted string is no token, and its blanks and control bytes would be dropped).
 class SubUnknown : public SubtypeObject {
  public:
   SubUnknown(File& file, std::string keyword) : SubtypeObject(file), keyword_(std::move(keyword)) {}
@@ -191,8 +194,14 @@ class SubUnknown : public SubtypeObject {
   const ValueList& items() const { return values_.items(); }
 
  private:
+  // The bytes from the start of the data to the closing brace, with the items as read.
+  void keepBytes(StreamIn& in, std::uint64_t start);
+
   std::string keyword_;
   HeldValues values_;
+  std::string bytes_;
+  std::int32_t bytesVersion_ = 0;
+  ValueList itemsRead_;
 };
 
 std::int32_t recordIndexOf(const Entity* entity);

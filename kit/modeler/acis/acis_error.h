@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 
 namespace ACIS {
 
@@ -34,5 +35,12 @@ class RecordFailure : public ABException {
 };
 
 [[noreturn]] void raise(ErrorCode code);
+
+// The object held; code 6 when none is (a definition a record cannot be written without).
+template <class T>
+T& required(const std::unique_ptr<T>& held) {
+  if (held == nullptr) raise(ErrorCode::kBadData);
+  return *held;
+}
 
 }  // namespace ACIS

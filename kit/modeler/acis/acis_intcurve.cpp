@@ -30,7 +30,7 @@ std::unique_ptr<SurfaceDef> nullSurface(File& file) { return std::make_unique<Nu
 
 // The own fields of the members that hold only plain tokens.
 struct PlainFieldsIntCur::Layout {
-  enum Kind { kNothing, kSurfaceChoice, kTwoDoubles, kEyePoint, kViewDirection };
+  enum Kind { kNothing, kSurfaceChoice, kTwoDoubles, kEyePoint, kViewDirection, kBlendSide };
   IntCurNames names;
   Kind kind;
 };
@@ -45,6 +45,8 @@ constexpr Layout kSurfLayout{{"surf_int_cur", "surfcur"}, Layout::kSurfaceChoice
 constexpr Layout kOffLayout{{"off_int_cur", "offintcur"}, Layout::kTwoDoubles};
 constexpr Layout kPerspLayout{{"persp_silh_int_cur", "perspsil"}, Layout::kEyePoint};
 constexpr Layout kParaSilhLayout{{"para_silh_int_cur", "parasil"}, Layout::kViewDirection};
+constexpr Layout kSpringLayout{{"spring_int_cur", "blndsprngcur"}, Layout::kBlendSide};
+inline constexpr Logical::Words kLeftRight{"left", "right"};
 
 struct IntCurRow {
   const IntCurNames& names;
@@ -76,6 +78,7 @@ constexpr IntCurRow kIntCurRows[] = {
     {kParaSilhLayout.names, makePlain<kParaSilhLayout>},
     {kSurfLayout.names, makePlain<kSurfLayout>},
     {kHelixNames, makeMember<Helix_int_cur>},
+    {kSpringLayout.names, makePlain<kSpringLayout>},
 };
 
 }  // namespace
@@ -274,7 +277,25 @@ void PlainFieldsIntCur::importFields(StreamIn& in) {
       vector_ = in.readVector();
       values_[0] = in.readDouble();
       break;
+    case Layout::kBlendSide: readSide(in); break;
   }
+}
+
+// From 21200 the side's keyword; before, a logical: left or right (the middle is written left).
+void PlainFieldsIntCur::readSide(StreamIn& in) {
+  side_.setValue(1);
+  if (in.version() >= 21200) return in.readEnum(side_);
+  Logical left(kLeftRight);
+  in.readLogical(left);
+  side_.setValue(left.value() ? 0 : 2);
+}
+
+void PlainFieldsIntCur::writeSide(StreamOut& out) const {
+  if (out.version() >= 21200) {
+    out.writeEnum(side_);
+    return;
+  }
+  out.writeLogical(Logical(kLeftRight, side_.value() != 2));
 }
 
 void PlainFieldsIntCur::exportFields(StreamOut& out) {
@@ -287,6 +308,7 @@ void PlainFieldsIntCur::exportFields(StreamOut& out) {
     case Layout::kTwoDoubles: out.writeDouble(values_[0]).writeDouble(values_[1]); break;
     case Layout::kEyePoint: out.writePosition(pointOf(vector_)); break;
     case Layout::kViewDirection: out.writeVector(vector_).writeDouble(values_[0]); break;
+    case Layout::kBlendSide: writeSide(out); break;
   }
 }
 

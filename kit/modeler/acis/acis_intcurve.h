@@ -96,7 +96,7 @@ class Exact_int_cur : public Int_cur {
 };
 
 // A member whose own fields are a few plain tokens or none: the surface it refers to, two
-// offsets, an eye point, a view direction.
+// offsets, an eye point, a view direction, the side of a blend a spring curve runs along.
 class PlainFieldsIntCur : public Int_cur {
  public:
   struct Layout;
@@ -104,10 +104,16 @@ class PlainFieldsIntCur : public Int_cur {
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   bool onFirstSurface() const { return onFirstSurface_.value(); }
+  // The side of a spring curve: 0 left, 1 middle, 2 right.
+  std::int32_t side() const { return side_.value(); }
 
  private:
+  void readSide(StreamIn& in);
+  void writeSide(StreamOut& out) const;
+
   const Layout& layout_;
   Logical onFirstSurface_;
+  Enum::LeftRightEdge side_{1};
   QvGeVector3d vector_;
   double values_[2] = {0.0, 0.0};
 };

@@ -117,6 +117,16 @@ inline constexpr std::array<Entry, 5> kIntCurveExtendTable{
 inline constexpr std::array<Entry, 3> kExactSplSurExtendTable{
     {{"UNEXTENDED", 0}, {"EXTENDED_G1", 1}, {"VERSION_212_G2", 2}}};
 inline constexpr std::array<Entry, 2> kCurveExtensionTable{{{"curvature", 0}, {"tangent", 1}}};
+inline constexpr std::array<Entry, 3> kLeftRightEdgeTable{{{"left", 0}, {"middle", 1}, {"right", 2}}};
+inline constexpr std::array<Entry, 4> kRadiusCountTable{
+    {{"no_radius", -1}, {"single_radius", 0}, {"one_radius", 0}, {"two_radii", 1}}};
+inline constexpr std::array<Entry, 6> kCrossSectionFormTable{{{"circular", 0},
+                                                             {"thumbweights", 1},
+                                                             {"rot_ellipse", 2},
+                                                             {"rounded_chamfer", 3},
+                                                             {"rnd_chamfer", 3},
+                                                             {"g2_continuous", 4}}};
+inline constexpr std::array<Entry, 4> kSfTypeTable{{{"cylinder", 0}, {"torus", 1}, {"pipe", 2}, {"given_twist", 3}}};
 
 // Closure and singularity of B-spline data in one direction.
 using Bs_Form = TableEnum<kBsFormTable>;
@@ -129,6 +139,14 @@ using IntCurveExtendType = TableEnum<kIntCurveExtendTable>;
 using CurveExtensionType = TableEnum<kCurveExtensionTable>;
 // How an exact spline surface is extended beyond its approximation.
 using ExactSplSurExtendType = TableEnum<kExactSplSurExtendTable>;
+// The side of a blend a spring curve runs along.
+using LeftRightEdge = TableEnum<kLeftRightEdgeTable>;
+// How many radii an edge blend holds (-1 none; the value 0 has two names).
+using RadiusCount = TableEnum<kRadiusCountTable>;
+// The cross section of an edge blend (the value 3 has two names).
+using Cross_Section_Form = TableEnum<kCrossSectionFormTable>;
+// The section of a vertex blend's circular boundary.
+using SfType = TableEnum<kSfTypeTable>;
 
 }  // namespace Enum
 

@@ -58,6 +58,17 @@ constexpr SplSurRow kSplSurRows[] = {
     {{"ruled_tpr_spl_sur", "ruledtapersur"}, makeMember<Ruled_taper_spl_sur>},
     {{"ortho_spl_sur", "orthosur"}, makeMember<Under_Taper_spl_sur>},
     {{"tapersur", nullptr}, makeMember<Under_Taper_spl_sur>},
+    {{"tubesur", "tube_spl_sur"}, makeMember<Tube_spl_sur>},
+    {{"pipe_spl_sur", "pipesur"}, makeMember<Pipe_spl_sur>},
+    {{"helix_spl_line", nullptr}, makeMember<Helix_spl_line>},
+    {{"net_spl_sur", "netsur"}, makeMember<Net_spl_sur>},
+    {{"loft_spl_sur", nullptr}, makeMember<Loft_spl_sur>},
+    {{"cl_loft_spl_sur", nullptr}, makeMember<Cl_loft_spl_sur>},
+    {{"skin_spl_sur", "skinsur"}, makeMember<Skin_spl_sur>},
+    {{"rb_blend_spl_sur", "rbblnsur"}, makeMember<Rb_Blend_spl_sur>},
+    {{"varblendsplsur", "var_blend_spl_sur"}, makeMember<Var_blend_spl_sur>},
+    {{"srf_srf_v_bl_spl_sur", "srfsrfblndsur"}, makeMember<Srf_srf_v_bl_spl_sur>},
+    {{"VBL_SURF", "vertexblendsur"}, makeMember<Vbl_spl_sur>},
 };
 
 QvGeInterval unbounded() { return QvGeInterval(kRangeTolerance); }

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/modeler/acis/acis_blend_parts.h"
 #include "kit/modeler/acis/acis_bspline.h"
 #include "kit/modeler/acis/acis_law.h"
+#include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_stream.h"
 
 namespace ACIS {
@@ -342,6 +344,324 @@ class Sweep_sur : public Spl_sur {
   QvGeVector3d planeRoot_, planeNormal_, framePoint_, frame_[3];
   double valueB_ = 0.0;
   double params_[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// A circle of constant radius swept along a spine: the common part, then the radius and the
+// spine; drawn through its stored approximation.
+class Tube_spl_sur : public Spl_sur {
+ public:
+  explicit Tube_spl_sur(File& file);
+  ~Tube_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  double radius() const { return radius_; }
+  const CurveDef* spine() const { return spine_.get(); }
+
+ protected:
+  Tube_spl_sur(File& file, const SplSurNames& names);
+  // Drops the curves owned, before each read.
+  virtual void clearCurves();
+
+  double radius_ = 0.0;
+  std::unique_ptr<CurveDef> spine_;
+};
+
+// A tube whose circles take their angle zero from a second curve, over a range of angles: its
+// own fields first, then from version 500 the common part; below 500 no approximation, the
+// ranges being the angles and the spine's range.
+class Pipe_spl_sur : public Tube_spl_sur {
+ public:
+  explicit Pipe_spl_sur(File& file);
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  const QvGeInterval& angleRange() const { return angleRange_.interval; }
+
+ protected:
+  void clearCurves() override;
+
+ private:
+  std::unique_ptr<CurveDef> zeroCurve_;
+  KeptInterval angleRange_;
+};
+
+// A line swept along a helix (from version 21200): the ranges, the helix frame, two surfaces
+// and two parameter curves; no common part, no approximation, no older form (code 6).
+class Helix_spl_line : public Spl_sur {
+ public:
+  explicit Helix_spl_line(File& file);
+  ~Helix_spl_line() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  std::string typeName(std::int32_t version) const override;
+  void resolveReferences() override;
+  bool makeApproximation(QvGeNurbSurface&) const override { return false; }
+
+ protected:
+  std::int32_t defaultDefinitionVersion() const override { return 21201; }
+
+ private:
+  KeptInterval helixRange_;
+  QvGePoint3d root_;
+  QvGeVector3d axes_[3], vector_, vector2_;
+  double value_ = 0.0;
+  std::unique_ptr<SurfaceDef> surfaces_[2];
+  BS2_Curve pcurves_[2];
+};
+
+// A section curve of a net or loft surface, with the values its version carries; they are
+// kept and written back.
+class NetSkinBaseCurve {
+ public:
+  explicit NetSkinBaseCurve(File& file);
+  virtual ~NetSkinBaseCurve();
+  NetSkinBaseCurve(const NetSkinBaseCurve&) = delete;
+  NetSkinBaseCurve& operator=(const NetSkinBaseCurve&) = delete;
+  virtual void importFields(StreamIn& in);
+  virtual void exportFields(StreamOut& out);
+  void resolveReferences();
+  const CurveDef* sectionCurve() const { return sectionCurve_.get(); }
+
+ protected:
+  void reset();
+
+  File& file_;
+  std::unique_ptr<SurfaceDef> surface2_;
+
+ private:
+  // The values below 21200 hold no more: the length and start of the curve's range.
+  void deriveValues();
+
+  std::int32_t counts_[2] = {1, 1};
+  std::unique_ptr<CurveDef> sectionCurve_;
+  std::unique_ptr<SurfaceDef> baseSurface_;
+  BS2_Curve basePcurve_;
+  Logical baseFlag_{Logical::kTF};
+  std::int32_t sectionKind_ = 211;
+  double values_[4] = {0, 0, 0, 0};
+  std::vector<double> lists_[2];
+  double params_[2] = {0.0, 1.0};
+  std::int32_t hasSurface2_ = 0;
+  BS2_Curve pcurve2_;
+  std::unique_ptr<CurveDef> curve2_;
+  std::int32_t hasSpace3d_ = 0;
+  BS3_Curve spaceCurve_;
+  std::int32_t value5_ = -1;
+};
+
+// A net section running in u: its parameter, then the section record.
+class NetSplineCurveU : public NetSkinBaseCurve {
+ public:
+  using NetSkinBaseCurve::NetSkinBaseCurve;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+
+ private:
+  double param_ = 0.0;
+};
+
+// A net section running in v: from 20800 to 21199 it holds its second surface after the record.
+class NetSplineCurveV : public NetSplineCurveU {
+ public:
+  using NetSplineCurveU::NetSplineCurveU;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+};
+
+// A surface through two families of crossing section curves: the v curves, the u curves, the
+// parameters where they cross, from 21200 more parameters and twist vectors, from 700 four
+// laws, then the common part. Drawn through its stored approximation.
+class Net_spl_sur : public Spl_sur {
+ public:
+  explicit Net_spl_sur(File& file);
+  ~Net_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  std::size_t uCurveCount() const { return uCurves_.size(); }
+  std::size_t vCurveCount() const { return vCurves_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<NetSplineCurveV>> vCurves_;
+  std::vector<std::unique_ptr<NetSplineCurveU>> uCurves_;
+  std::vector<double> crossParams_;  // two a pair, as written
+  std::vector<double> extraParams_;
+  std::int32_t twistCount_ = 1;
+  std::vector<QvGeVector3d> twistVectors_;
+  LawDef laws_[4];
+};
+
+// A surface lofted through sections, each after its parameter (from version 21200; before
+// written as an exact spline surface). Drawn through its stored approximation.
+class Loft_spl_sur : public Spl_sur {
+ public:
+  explicit Loft_spl_sur(File& file);
+  ~Loft_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  std::size_t sectionCount() const { return sections_.size(); }
+
+ protected:
+  std::int32_t defaultDefinitionVersion() const override { return 21201; }
+
+ private:
+  std::vector<std::unique_ptr<NetSkinBaseCurve>> sections_;
+  std::vector<double> sectionParams_;
+  std::int32_t counts_[2] = {0, 0};
+  KeptInterval ranges2_[2];
+  Logical flags_[4];
+};
+
+// The closed loft: the common part first, a base section, the sections each before its
+// parameter, and a guide curve or an end vector (from version 21200; before written as an
+// exact spline surface).
+class Cl_loft_spl_sur : public Spl_sur {
+ public:
+  explicit Cl_loft_spl_sur(File& file);
+  ~Cl_loft_spl_sur() override;
+  // An end kind other than 0 (a vector) or 1 (a curve): code 6.
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  std::size_t sectionCount() const { return sections_.size(); }
+
+ protected:
+  std::int32_t defaultDefinitionVersion() const override { return 21201; }
+
+ private:
+  void clear();
+
+  NetSkinBaseCurve baseSection_;
+  std::vector<std::unique_ptr<NetSkinBaseCurve>> sections_;
+  std::vector<double> sectionParams_;
+  Logical flags_[5];  // the two always stored, then three from 21500
+  std::int32_t clCount_ = 0;
+  std::int32_t endKind_ = 0;
+  BS3_Curve guideCurve_;
+  QvGeVector3d endVector_;
+  KeptInterval guideRange_;
+};
+
+// A section of a skin surface: its values around the section record, from 400 a law, from 600
+// a parameter-space curve; below 21200 its surface after the record.
+class SkinSurCurve : public NetSkinBaseCurve {
+ public:
+  explicit SkinSurCurve(File& file);
+  ~SkinSurCurve() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences();
+
+ private:
+  double values_[6] = {0, 0, 0, 0, 0, 0};  // the five before the record, the one after the vector
+  QvGeVector3d vector_;
+  LawDef law_;
+  std::unique_ptr<PCurveDef> pcurve_;
+};
+
+// A surface skinned through sections: from 202 three switches, the sections, from 400 the
+// path curves, then the common part. Drawn through its stored approximation.
+class Skin_spl_sur : public Spl_sur {
+ public:
+  explicit Skin_spl_sur(File& file);
+  ~Skin_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  std::size_t sectionCount() const { return sections_.size(); }
+
+ private:
+  Logical switches_[3];
+  std::vector<std::unique_ptr<SkinSurCurve>> sections_;
+  std::vector<std::unique_ptr<CurveDef>> paths_;
+};
+
+// An edge blend: two supports, a spine, radii and a cross section; below version 500 its ranges
+// and closures, from 500 the common part, its flag inside its data. Its own identifier is the
+// abstract "spl_sur": the kinds name themselves.
+class Blend_spl_sur : public Spl_sur {
+ public:
+  ~Blend_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  double radius() const { return radius_; }
+  std::int32_t radiusCount() const { return radiusCount_.value(); }
+  const KeptInterval& spineRange() const { return spineRange_; }
+
+ protected:
+  Blend_spl_sur(File& file, const SplSurNames& names);
+
+ private:
+  // Up to version 400 the spine range, the v range, the u range and the legal range stand in
+  // for each other where one is not bounded, the spine's own range last.
+  void completeOldRanges();
+
+  std::unique_ptr<BlendSupport> supports_[2];
+  std::unique_ptr<CurveDef> spine_;
+  double radius_ = 0.0;
+  double value2_ = 0.0;
+  Enum::RadiusCount radiusCount_;
+  std::unique_ptr<Var_Radius> radii_[2];
+  Var_Cross_Section crossSection_;
+  KeptInterval legalRange_;
+  std::int32_t closed_[2] = {0, 0};
+  KeptInterval spineRange_;
+  std::int32_t spineCount_ = 0;
+  double values_[2] = {0.0, 0.0};
+  std::int32_t count5_ = 0;
+  std::int32_t extras_[3] = {0, 0, 0};
+};
+
+// The rolling-ball blend; drawn through its stored approximation.
+class Rb_Blend_spl_sur : public Blend_spl_sur {
+ public:
+  explicit Rb_Blend_spl_sur(File& file);
+};
+
+// A variable-radius blend: the edge blend's data, then a curve, its convexity, from 400 its
+// envelope, from 21200 a range and two parameter-space curves.
+class Var_blend_spl_sur : public Blend_spl_sur {
+ public:
+  explicit Var_blend_spl_sur(File& file);
+  ~Var_blend_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+
+ protected:
+  Var_blend_spl_sur(File& file, const SplSurNames& names);
+
+ private:
+  std::unique_ptr<CurveDef> defCurve_;
+  Logical convexity_;
+  Logical envelope_;
+  KeptInterval blendRange_;
+  BS2_Curve paramCurves_[2];
+};
+
+// The surface-to-surface form of the variable-radius blend.
+class Srf_srf_v_bl_spl_sur : public Var_blend_spl_sur {
+ public:
+  explicit Srf_srf_v_bl_spl_sur(File& file);
+};
+
+// A vertex blend: its boundaries, a value and the fit tolerance; no approximation.
+class Vbl_spl_sur : public Spl_sur {
+ public:
+  explicit Vbl_spl_sur(File& file);
+  ~Vbl_spl_sur() override;
+  void importFields(StreamIn& in) override;
+  void exportFields(StreamOut& out) override;
+  void resolveReferences() override;
+  bool makeApproximation(QvGeNurbSurface&) const override { return false; }
+  std::size_t boundaryCount() const { return boundaries_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<BdyGeom>> boundaries_;
+  std::int32_t value_ = 0;
 };
 
 // A curve's B-spline form over the range asked (each bounded end replaces the curve's own; an

@@ -135,7 +135,7 @@ StreamOut& SatStreamOut::writeCountedString(std::string_view text) {
 }
 
 StreamOut& SatStreamOut::writeLiteral(std::string_view text) {
-  if (!text.empty() && text.back() == ' ') return put(text);
+  if (!text.empty() && isSatBlank((unsigned char)text.back())) return put(text);
   return word(text);
 }
 

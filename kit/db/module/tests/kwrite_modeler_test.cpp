@@ -4,11 +4,16 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_spl_sur.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
+#include "kit/modeler/modeler_module.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
@@ -130,6 +135,82 @@ TEST_F(KwriteModelerTest, ASolidOfNewerSabDataIsSavedWithoutItsBodyAndOneWarning
   QvDb3dSolidPtr read(back->idFromHandle(QvDbHandle(solidId.handle())).safeOpenObject(kQvDbForRead));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->body(), nullptr);
+}
+
+// A solid whose faces lie on procedural spline surfaces (a tube, a net of section curves and
+// a pipe) read from SAT 700 goes into the R2000 copy as SAT 400: the toolkit parses the copy,
+// and the body read back holds the same surfaces as their classes, written as the body writes
+// them at 400.
+TEST_F(KwriteModelerTest, ASolidOnSplineSurfacesReachesTheR2000CopyAsSat400) {
+  QvStaticRxObject<ModelerModule> module;
+  module.startModule();
+  const std::string net = "nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 10 0 0 0 10 0 10 10 0";
+  const std::string breaks = "0 0 0 0 0 0";
+  const std::string line = "straight 0 0 0 1 0 0 I I";
+  const std::string lineY = "straight 0 0 0 0 1 0 I I";
+  const std::string laws = "@8 null_law @8 null_law @8 null_law @8 null_law";
+  const std::string head = "spline-surface $-1 -1 $-1 forward { ";
+  const std::string text =
+      "700 0 1 0\n4 seed 12 ACIS 7.00 NT 3 now\n1 1e-06 1e-10\n"
+      "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+      "face $-1 -1 $-1 $4 $-1 $2 $-1 $6 forward single #\nface $-1 -1 $-1 $5 $-1 $2 $-1 $7 forward single #\n"
+      "face $-1 -1 $-1 $-1 $-1 $2 $-1 $8 forward single #\n" +
+      head + "tubesur full " + net + " 0 " + breaks + " 2 " + line + " } I I I I #\n" + head + "netsur 1 0 " + line +
+      " 1 0.5 " + lineY + " 0 1 " + laws + " full " + net + " 0 " + breaks + " } I I I I #\n" + head + "pipesur 2 " +
+      line + " " + lineY + " F -1 F 1 none F -1 F 1 F 0 F 2 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks +
+      " } I I I I #\nEnd-of-ACIS-data\n";
+  std::vector<QvModelerGeometryPtr> bodies;
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream();
+  stream->putBytes(text.data(), std::uint32_t(text.size()));
+  stream->rewind();
+  ASSERT_EQ(qvModelerGeometryCreator()->createFromStream(bodies, stream.get(), true), eQvOk);
+  ASSERT_EQ(bodies.size(), 1u);
+  QvMemoryStreamPtr at400 = QvMemoryStream::newStream();
+  ASSERT_EQ(bodies[0]->writeToStream(at400.get(), kQvAcisSat | 400, true), eQvOk);
+
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  QvDbBlockTableRecordPtr space(database->databaseImpl()->modelSpaceIdCache.safeOpenObject(kQvDbForWrite));
+  const QvDbObjectId solidId = space->appendEntity(solid.get());
+  solid->setBody(bodies[0].get());
+  solid.release();
+  space.release();
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  ASSERT_EQ(kwriteToolkitCheck(copy, "kwrite_modeler_splines.dwg", &out), 0) << out;
+  EXPECT_EQ(kwriteTextCount(kwriteSatTexts(testScratchPath("kwrite_modeler_splines.dwg"))), 1u);
+
+  QvDbDatabasePtr back = loaderRead(copy, false);
+  QvDb3dSolidPtr read(back->idFromHandle(QvDbHandle(solidId.handle())).safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(read);
+  ASSERT_NE(read->body(), nullptr);
+  QvMemoryStreamPtr kept = QvMemoryStream::newStream();
+  ASSERT_EQ(read->body()->writeToStream(kept.get(), kQvAcisSat | 400, true), eQvOk);
+  // The records' words: the header names the time of writing, and the drawing's SAT encoding
+  // keeps no tabs.
+  const auto textOf = [](QvMemoryStream& bytes) {
+    std::string all(std::size_t(bytes.length()), '\0');
+    bytes.rewind();
+    if (!all.empty()) bytes.getBytes(all.data(), std::uint32_t(all.size()));
+    std::istringstream in(all.substr(all.find("body ")));
+    std::string word, words;
+    while (in >> word) words += word + " ";
+    return words;
+  };
+  EXPECT_EQ(textOf(*kept), textOf(*at400));
+  ACIS::File model;
+  kept->rewind();
+  ASSERT_TRUE(model.readFromStream(kept.get(), nullptr, true, false));
+  EXPECT_FALSE(model.keepsUnreadRecords());
+  std::vector<std::string> kinds;
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    if (auto* spline = dynamic_cast<ACIS::Spline*>(model.entityAt(std::int64_t(i)))) {
+      const ACIS::Spl_sur* surface = spline->definition().splineSurface();
+      kinds.push_back(surface != nullptr ? surface->typeName(400) : "none");
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"tubesur", "netsur", "pipesur"}));
+  module.stopModule();
 }
 
 // The corpus's 2004, 2007 and 2010 samples hold SAB data in each of their two solids and their

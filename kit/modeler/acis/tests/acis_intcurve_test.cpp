@@ -92,6 +92,10 @@ TEST(AcisIntcurveTest, EveryMemberReadsAsItsClassAndWritesBackItsOwnVersion) {
        "helix_int_cur 21500 F 0 F 12.5 0 0 0 1 0 0 0 1 0 0 0 2 0 0 0 1 " + plane + " null_surface nullbs nullbs",
        "helix_int_cur"},
       {"a helix before surfaces came", 20800, "helixintcur F 0 F 12.5 1 2 3 2 0 0 0 2 0 0 0 4 0.5", "helix_int_cur"},
+      {"a spring curve of 700 names its side by a logical", 700,
+       "blndsprngcur full " + line + " 0 " + none + " I I 0 0 0 right", "spring_int_cur"},
+      {"one of 21500 by its keyword", 21500,
+       "spring_int_cur 21500 full " + line + " 0 " + none + " I I 0 0 0 7 middle", "spring_int_cur"},
   };
   for (const Row& row : rows) {
     File file;
@@ -154,6 +158,9 @@ TEST(AcisIntcurveTest, CommonBlocksFollowTheTargetVersion) {
        "projcur full nullbs 0 " + none + " I I 0 0 0 straight 0 0 0 1 0 0 F 0 F 5 F 0 F 5 surf2", false},
       {"a parameter curve before 105 names no surface", 400, "parcur nullbs 0 " + none + " I I 0 0 0 surf1", 104,
        "parcur nullbs 0 " + none, false},
+      {"a spring curve in the middle is written left before 21200", 21500,
+       "spring_int_cur 21500 full " + line + " 0 " + none + " I I 0 0 0 7 middle", 700,
+       "blndsprngcur full " + line + " 0 " + none + " I I 0 0 0 left"},
       {"a summary cannot be written before 500 without its approximation", 500,
        "exactcur summary 3 0 2 5 0.01 OPEN " + none + " I I 0 0 0 I I", 400, ""},
       {"a helix before 20800 is the law curve of its formula", 21500,

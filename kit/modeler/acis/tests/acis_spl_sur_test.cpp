@@ -1,5 +1,6 @@
-// Spline surfaces and their subtypes: the common part at every level and version, the exact,
-// sum, sub-range and sweep members read as their classes and written back, the forms older
+// Spline surfaces and their subtypes: the common part at every level and version, every member
+// (exact, sum, sub-range, sweeps, rotation, offset, law, tapers, tube and pipe, helix line, net,
+// lofts, skin, edge and vertex blends) read as its class and written back, the forms older
 // versions get, the kit surfaces they give, and damaged, nested or looping data.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,23 @@ const std::string nullLaws = "8 null_law 8 null_law 8 null_law";
 const std::string countedNullLaws = "@8 null_law @8 null_law @8 null_law";  // from version 700
 const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
 const std::string circle = "ellipse 0 0 0 0 0 1 1 0 0 1 I I";
+const std::string countedNullLaws4 = countedNullLaws + " @8 null_law";
+// Section records of nets and lofts: of 21200 and 21500, the latter with counted lists.
+const std::string section21200 = "1 " + line + " 211 0 1 2 3 0 1 0 null_curve 0";
+const std::string section21500 = "1 1 " + line + " null_surface nullbs F 211 0 1 2 3 0 1 F null_curve 0 -1";
+const std::string bs3Line = "nubs 1 open 2 0 1 1 1 0 0 0 10 0 0";
+// Blend supports: a surface and a curve, below 700 and from 21500 (two more curves and a long).
+const std::string supports400 = "11 blendsupsur " + plane + " " + line + " nullbs 0 0 0 11 blendsupcur " + plane + " " +
+                                line + " nullbs 1 2 3";
+const std::string supports21500 = "@21 blend_support_surface " + plane + " " + line + " nullbs 0 0 0 nullbs 4 nullbs " +
+                                  "@19 blend_support_curve " + plane + " " + line + " nullbs 1 2 3 nullbs 0 nullbs";
+// Two radii and a rounded chamfer of a third.
+const std::string radii = "two_radii two_ends calibrated 1 2 3 4 fixed_width uncalibrated 1 2 5 rounded_chamfer radius "
+                          "elliptical 1 2 3 4 5 6 right";
+const std::string rbBlend21500 = "rb_blend_spl_sur 20900 " + supports21500 + " " + line + " -2 0 " + radii +
+                                 " F 0 F 1 F 0 F 5 2 0 0 1 full " + std::string(kNet) + " 0 " + kNoBreaks + " T 1 2 3";
+const std::string listSection21500 = "1 2 " + lineY + " " + plane + " nullbs T 212 1 0 5 6 0 1 T " + plane +
+                                     " nullbs " + line + " 1 " + bs3Line + " 7";
 
 std::string surfaceRecords(const std::string& records) { return words(records.substr(records.find("spline-surface"))); }
 
@@ -121,6 +139,79 @@ TEST(AcisSplSurTest, EveryMemberReadsAsItsClassAndWritesBackItsOwnVersion) {
       {"a swept taper of 500 does not", 500,
        "swepttapersur " + plane + " " + line + " nullbs 0.5 full " + net + " 0 " + breaks + " 0 0 1 2 3",
        "swept_tpr_spl_sur"},
+      {"a tube holds the common part before its radius and spine", 400, "tubesur " + net + " 0 " + breaks + " 2 " + line,
+       "tubesur"},
+      {"a tube of 21500 has no flag", 21500, "tubesur 20900 full " + net + " 0 " + breaks + " -2 " + line, "tubesur"},
+      {"a pipe of 400 has no approximation", 400, "pipesur 2 " + line + " " + lineY + " F -1 F 1 " + breaks,
+       "pipe_spl_sur"},
+      {"a pipe of 21500 has the common part after its fields", 21500,
+       "pipe_spl_sur 20900 2 " + line + " " + lineY + " I I none F 0 F 1 F 0 F 2 OPEN OPEN NON_SINGULAR NON_SINGULAR " +
+           breaks + " T",
+       "pipe_spl_sur"},
+      {"a line along a helix", 21500,
+       "helix_spl_line 21201 F 0 F 1 F 0 F 1 F 0 F 6 0 0 0 1 0 0 0 1 0 0 0 1 2.5 0 0 1 " + plane + " " + plane +
+           " nullbs nullbs 0 0 1",
+       "helix_spl_line"},
+      {"a net of 700: bare section curves, the crossings and the laws", 700,
+       "netsur 2 0 " + line + " 1 " + lineY + " 1 0.5 " + line + " 0 0 1 1 " + countedNullLaws4 + " full " + net + " 0 " +
+           breaks,
+       "net_spl_sur"},
+      {"a net of 600 has no laws", 600,
+       "netsur 1 0 " + line + " 1 0.5 " + lineY + " 0 1 full " + net + " 0 " + breaks, "net_spl_sur"},
+      {"a v curve of 20800 holds its own surface", 20800,
+       "netsur 1 0 " + line + " " + plane + " 1 0.5 " + lineY + " 0 1 " + countedNullLaws4 + " full " + net + " 0 " +
+           breaks,
+       "net_spl_sur"},
+      {"a net of 21500: whole sections, extra parameters and twists", 21500,
+       "net_spl_sur 20900 1 0 " + section21500 + " 2 0.5 " + listSection21500 + " 0.25 " + section21500 +
+           " 0 1 2 3 -1 -1 1 0 0 0 1 1 1 " + countedNullLaws4 + " full " + net + " 0 " + breaks + " T",
+       "net_spl_sur"},
+      {"a loft: each section after its parameter", 21500,
+       "loft_spl_sur 21201 2 0 " + section21500 + " 1 " + listSection21500 + " 3 F 0 F 1 I I T F F T 4 full " + net +
+           " 0 " + breaks + " F",
+       "loft_spl_sur"},
+      {"a closed loft of 21500 with a guide", 21500,
+       "cl_loft_spl_sur 21201 full " + net + " 0 " + breaks + " T " + section21500 + " 1 " + section21500 +
+           " 0.5 F T 2 T F 1 " + bs3Line + " F 0 F 1",
+       "cl_loft_spl_sur"},
+      {"a closed loft of 21200 with an end vector", 21200,
+       "cl_loft_spl_sur 21201 full " + net + " 0 " + breaks + " " + section21200 + " 1 " + section21200 +
+           " 0.5 F T 0 0 0 1 I I",
+       "cl_loft_spl_sur"},
+      {"a skin of 400: switches, a section with its surface and law, no path curve", 400,
+       "skinsur FALSE ISO SKIN 1 1 2 3 4 5 " + line + " 0 0 1 " + plane + " 6 8 null_law 0 " + net + " 0 " + breaks,
+       "skin_spl_sur"},
+      {"a skin of 21500: whole sections, a parameter-space curve and a path", 21500,
+       "skin_spl_sur 20900 TRUE ARC PERPENDICULAR 1 1 2 3 4 5 " + section21500 + " 0 0 1 6 @8 null_law null_pcurve 1 " +
+           line + " full " + net + " 0 " + breaks + " F",
+       "skin_spl_sur"},
+      {"a rolling-ball blend of 400 has its ranges and closures", 400,
+       "rbblnsur " + supports400 + " " + line + " 2 0 single_radius var_radius uncalibrated 2 2 circular F 0 F 1 F 0 "
+       "F 1 F 0 F 5 0 0 F 0 F 5 3 0 0 4",
+       "rb_blend_spl_sur"},
+      {"one of 21500 the common part, its flag and three longs", 21500, rbBlend21500, "rb_blend_spl_sur"},
+      {"a variable blend of 300 has no envelope", 300,
+       "varblendsplsur " + supports400 + " " + line + " 2 0 no_radius F 0 F 1 F 0 F 1 F 0 F 5 0 0 F 0 F 5 0 0 0 0 " +
+           line + " concave",
+       "varblendsplsur"},
+      {"one of 21200 a range and two curves", 21200,
+       "varblendsplsur 20900 " + supports21500 + " " + line + " 2 0 single_radius functional calibrated 0 1 nullbs "
+       "thumbweights 0.5 0.25 F 0 F 1 I I 0 0 0 0 none F 0 F 1 F 0 F 2 OPEN OPEN NON_SINGULAR NON_SINGULAR " +
+           breaks + " 0 0 0 " + line + " convex rb_snapshot F 0 F 1 nullbs nullbs",
+       "varblendsplsur"},
+      {"a surface-to-surface variable blend", 21500,
+       "srf_srf_v_bl_spl_sur 20900 " + supports21500 + " " + line + " 2 0 no_radius F 0 F 1 I I 0 0 0 0 full " + net +
+           " 0 " + breaks + " F 0 0 0 " + line + " convex rb_envelope I I nullbs nullbs",
+       "srf_srf_v_bl_spl_sur"},
+      {"a vertex blend of 400 with a boundary of each kind", 400,
+       "vertexblendsur 4 circle non_cross 0 0 1 smooth non_smooth 0.5 " + line + " given_twist 1 0 0 0 1 0 1 2 forward "
+       "plane cross 0 0 0 non_smooth non_smooth 0 0 0 1 3 4 " + line + " deg non_cross 0 0 0 smooth smooth 1 1 0 0 0 1 "
+       "0 0 0 1 pcurve non_cross 0 0 0 smooth smooth 2 " + plane + " nullbs reversed 7 5 0.001",
+       "VBL_SURF"},
+      {"circles of a torus and a pipe", 21500,
+       "VBL_SURF 20900 2 circle cross 0 0 0 smooth smooth 0 " + line + " torus 1 2 3 0 0 forward circle cross 0 0 0 "
+       "smooth smooth 0 " + line + " pipe nullbs reversed 0.5 0 0 reversed 0 0.01",
+       "VBL_SURF"},
   };
   for (const Row& row : rows) {
     File file;
@@ -202,6 +293,53 @@ TEST(AcisSplSurTest, OlderVersionsGetTheFormTheyRead) {
        "swepttapersur plane 0 0 0 0 0 1 1 0 0 forward_v I I I I " + line + " nullbs 0.5 full " + net + " 0 " + breaks +
            " 0 0 1 2 3",
        200, ""},
+      {"a loft before 21200 is an exact surface", 21500,
+       "loft_spl_sur 21201 1 0 " + section21500 + " 3 F 0 F 1 I I T F F T 4 full " + net + " 0 " + breaks + " F", 20800,
+       "exactsur full " + net + " 0 " + breaks + " F 0 F 1 F 0 F 1"},
+      {"so is a closed loft", 21200,
+       "cl_loft_spl_sur 21201 full " + net + " 0 " + breaks + " " + section21200 + " 0 F T 0 0 0 1 I I", 700,
+       "exactsur full " + net + " 0 " + breaks + " F 0 F 1 F 0 F 1"},
+      {"a line along a helix has no older form", 21500,
+       "helix_spl_line 21201 F 0 F 1 F 0 F 1 F 0 F 6 0 0 0 1 0 0 0 1 0 0 0 1 2.5 0 0 1 " + plane + " " + plane +
+           " nullbs nullbs 0 0 1",
+       20800, ""},
+      {"a pipe before 500 keeps its own fields alone", 21500,
+       "pipe_spl_sur 20900 2 " + line + " " + lineY + " I I none F 0 F 1 F 0 F 2 OPEN OPEN NON_SINGULAR NON_SINGULAR " +
+           breaks + " T",
+       400, "pipesur 2 " + line + " " + lineY + " I I " + breaks},
+      {"a tube without an approximation cannot be written before 500", 700,
+       "tubesur none F 0 F 1 F 0 F 2 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks + " 2 " + line, 400, ""},
+      {"a net before 21200 keeps its section curves and crossings", 21500,
+       "net_spl_sur 20900 1 0 " + section21500 + " 1 0.5 " + listSection21500 + " 0 1 -1 -1 1 0 0 0 " +
+           countedNullLaws4 + " full " + net + " 0 " + breaks + " T",
+       700, "netsur 1 0 " + line + " 1 0.5 " + lineY + " 0 1 " + countedNullLaws4 + " full " + net + " 0 " + breaks},
+      {"a blend at 400 writes its ranges from its approximation and no common part", 21500, rbBlend21500, 400,
+       "rbblnsur " + supports400 + " " + line + " -2 0 " + radii + " F 0 F 1 F 0 F 1 F 0 F 1 0 0 F 0 F 5 2 0 0 1"},
+      {"an unbounded spine range becomes the spine's own, and the v range too", 500,
+       "rbblnsur " + supports400 + " straight 0 0 0 1 0 0 F 0 F 7 2 0 no_radius F 0 F 1 I I 0 0 0 0 none I I I I OPEN "
+       "OPEN NON_SINGULAR NON_SINGULAR " + breaks,
+       400,
+       "rbblnsur " + supports400 + " straight 0 0 0 1 0 0 F 0 F 7 2 0 no_radius F 0 F 1 F 0 F 1 F 0 F 7 0 0 F 0 F 7 0 0 "
+       "0 0"},
+      {"a rounded chamfer and one radius read by their other names are written by their first", 500,
+       "rbblnsur " + supports400 + " " + line + " 2 0 one_radius var_radius uncalibrated 2 2 rnd_chamfer no_radius "
+       "F 0 F 1 F 0 F 5 0 0 0 0 full " + net + " 0 " + breaks,
+       500,
+       "rbblnsur " + supports400 + " " + line + " 2 0 single_radius var_radius uncalibrated 2 2 rounded_chamfer no_radius "
+       "F 0 F 1 F 0 F 5 0 0 0 0 full " + net + " 0 " + breaks},
+      {"a circle of 106 keeps its point", 106, "vertexblendsur 1 2 0 0 0 1 0 0 0.5 straight 0 0 0 1 0 0 I I 1 1 2 3 4 5 6 7 0.001",
+       106, "vertexblendsur 1 2 0 0 0 1 0 0 0.5 straight 0 0 0 1 0 0 I I 1 1 2 3 4 5 6 7 0.001"},
+      {"a circle at 105: the value alone, then the old kind", 400,
+       "vertexblendsur 1 circle non_cross 0 0 1 smooth non_smooth 0.5 " + line + " cylinder 1 2 forward 5 0.001", 105,
+       "vertexblendsur 1 2 0.5 straight 0 0 0 1 0 0 0 1 2 forward 5 0.001"},
+      {"a vertex blend below 200 writes its boundaries' digits", 400,
+       "vertexblendsur 1 deg non_cross 0 0 0 smooth smooth 1 1 0 0 0 1 0 0 0 1 5 0.001", 106,
+       "vertexblendsur 1 3 non_cross 0 0 0 smooth smooth 1 1 0 0 0 1 0 0 0 1 5 0.001"},
+      {"a skin of 500 gains its parameter-space curve at 600", 500,
+       "skinsur TRUE ISO SKIN 1 1 2 3 4 5 " + line + " 0 0 1 " + plane + " 6 8 null_law 0 full " + net + " 0 " + breaks,
+       600,
+       "skinsur TRUE ISO SKIN 1 1 2 3 4 5 " + line + " 0 0 1 " + plane + " 6 8 null_law null_pcurve 0 full " + net +
+           " 0 " + breaks},
   };
   for (const Row& row : rows) {
     File file;
@@ -355,6 +493,14 @@ TEST(AcisSplSurTest, DamagedSurfacesFailOrAreKeptWhole) {
       {"a net larger than the record", "exactsur full nubs 1 1 open open none none 99999 99999 0 1 1 1 0 I I I I",
        false},
       {"a level of no name", "exactsur nearly " + net + " 0 " + breaks + " I I I I", false},
+      {"a closed loft whose end is of no kind", "cl_loft_spl_sur full " + net + " 0 " + breaks + " " + line + " 0 F T 2 I I",
+       false},
+      {"a blend on a support of no kind", "rbblnsur @7 nothing " + plane + " " + line + " nullbs 0 0 0", false},
+      {"a blend of a radius of no kind", "rbblnsur " + supports400 + " " + line + " 2 0 single_radius wobbly 1 2 3",
+       false},
+      {"a vertex blend of a boundary of no kind", "vertexblendsur 1 ellipse 0 0 0 5 0.001", false},
+      {"a net of more sections than the record holds", "netsur 99999999 0 " + line + " 0 full " + net + " 0 " + breaks,
+       false},
   };
   for (const Row& row : rows) {
     File file;
@@ -365,13 +511,33 @@ TEST(AcisSplSurTest, DamagedSurfacesFailOrAreKeptWhole) {
   }
 }
 
+// A member whose data its class cannot read keeps its bytes: written in the version read they
+// go back unchanged, so that writing, reading and writing again gives the same model. Words
+// alone would drop a counted string of control bytes, and the data left would then read as a
+// law surface of another law.
+TEST(AcisSplSurTest, DataAClassCannotReadGoesBackAsItsBytes) {
+  const std::string nul(8, '\0');
+  const std::string data = "lawsur 0 1 0 2 8 " + nul + " null_law 0 " + net + " 0 0 0 0 0 0 ";
+  const std::string text = modelOf(400, "spline-surface $-1 forward { " + data + "} I I I I #\n");
+  File file;
+  ASSERT_TRUE(readModel(file, text));
+  EXPECT_EQ(splineOf(file).splineSurface(), nullptr);
+  const std::string first = satRecords(file);
+  EXPECT_NE(first.find("{ " + data + "} "), std::string::npos) << first;
+  File again;
+  ASSERT_TRUE(readModel(again, written(file, kQvAcisSat)));
+  EXPECT_EQ(satRecords(again), first);
+  // Another version gets the words: the bytes belong to the version read.
+  EXPECT_EQ(satRecords(file, 700).find(nul), std::string::npos);
+}
+
 }  // namespace
 
 namespace {
 
 // The fuzz seeds of spline surfaces read as classes and write back word for word.
 TEST(AcisSplSurTest, TheSplineSeedsReadAsClassesAndWriteBack) {
-  for (const char* name : {"splines_400", "splines_700", "splines_21500"}) {
+  for (const char* name : {"splines_400", "splines_700", "splines_21500", "sections_blends_400", "sections_blends_21500"}) {
     const std::string text = fileText(std::string(testSourceDir()) + "/kit/modeler/acis/fuzz/stream_seeds/" + name + ".sat");
     File file;
     ASSERT_TRUE(readModel(file, text)) << name;
