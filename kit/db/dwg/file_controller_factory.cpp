@@ -9,6 +9,7 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/dwg/dwg_r12_recover.h"
 #include "kit/db/dwg/dwg_recover.h"
 #include "kit/db/dwg/dwg_r18_file_loader.h"
 #include "kit/db/dwg/dwg_r18_file_writer.h"
@@ -95,7 +96,7 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   // R12 and older files are read whole by their own reader, which hands on a controller of
   // another kind.
   if (version <= 16) {
-    if (recover) QV_NOT_BUILT("the recovering reader of R12 DWG files (Z01a)");
+    if (recover) return QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgR12Recover>(stream, int(version)));
     return qvDwgR12CreateFileController(stream, version, &qvR12CheckValueTest());
   }
   QvDbFilerControllerPtr controller = dwgLoaderFor(version, recover);

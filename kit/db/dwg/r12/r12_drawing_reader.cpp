@@ -18,23 +18,29 @@ constexpr std::size_t kBudgetSlack = 4096;
 
 }  // namespace
 
-QvR12DrawingReader::QvR12DrawingReader(std::string_view file, const QvR12CheckValueTest* checkValues)
-    : file_(file), checkValues_(checkValues), cursor_(file, eQvObjectImproperlyRead) {}
+QvR12DrawingReader::QvR12DrawingReader(std::string_view file, const QvR12CheckValueTest* checkValues,
+                                       QvR12Findings* findings)
+    : file_(file), checkValues_(checkValues), findings_(findings), cursor_(file, eQvObjectImproperlyRead) {}
 
-void QvR12DrawingReader::requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed,
-                                           std::uint16_t mask) const {
-  if (checkValues_ == nullptr) return;
+bool QvR12DrawingReader::checkValueHolds(std::size_t start, std::size_t end, std::uint16_t seed,
+                                         std::uint16_t mask) const {
+  if (checkValues_ == nullptr) return true;
   QvR12ByteCursor stored(file_, eQvObjectImproperlyRead);
   stored.seek(end);
   const std::uint16_t value = stored.u16();
-  if ((checkValues_->fold(seed, file_.data() + start, std::uint32_t(end - start)) ^ mask) != value)
-    qvRaise(checkValues_->mismatch);
+  return (checkValues_->fold(seed, file_.data() + start, std::uint32_t(end - start)) ^ mask) == value;
+}
+
+void QvR12DrawingReader::requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed,
+                                           std::uint16_t mask, bool header) const {
+  if (checkValueHolds(start, end, seed, mask)) return;
+  if (findings_ == nullptr) qvRaise(checkValues_->mismatch);
+  findings_->checkValueWrong(header);
 }
 
 std::string QvR12DrawingReader::dxfText() {
   readVersion();
-  readLayout();
-  readHeaderVariables();
+  readFileHeader();
   readTables();
   budget_ = kBudgetFactor * file_.size() + kBudgetSlack;
   readBlocks();
@@ -64,6 +70,7 @@ void QvR12DrawingReader::writeBlocks(QvR12DxfGroups& out) const {
     if ((block.flags & 0x80) == 0 || block.referenced) out.append(block.groups);
 }
 
-std::string qvR12DwgToDxfText(std::string_view file, const QvR12CheckValueTest* checkValues) {
-  return QvR12DrawingReader(file, checkValues).dxfText();
+std::string qvR12DwgToDxfText(std::string_view file, const QvR12CheckValueTest* checkValues,
+                              QvR12Findings* findings) {
+  return QvR12DrawingReader(file, checkValues, findings).dxfText();
 }

@@ -8,12 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kit/db/dwg/r12/r12_byte_cursor.h"
 #include "kit/db/dwg/r12/r12_dxf_groups.h"
+#include "kit/db/dwg/r12/r12_findings.h"
 #include "kit/rx/result_codes.h"
 
 // Table numbers of an R12 file.
@@ -72,14 +74,19 @@ struct QvR12CheckValueTest {
 class QvR12DrawingReader {
  public:
   // Reads the whole file (its bytes, not copied: they must outlive the reader). With a test
-  // the check values of the header and of every entity record are tested.
-  explicit QvR12DrawingReader(std::string_view file, const QvR12CheckValueTest* checkValues = nullptr);
+  // the check values of the header and of every entity record are tested. With findings the
+  // read recovers: damage is reported there and the read goes on (QvR12Findings).
+  explicit QvR12DrawingReader(std::string_view file, const QvR12CheckValueTest* checkValues = nullptr,
+                              QvR12Findings* findings = nullptr);
 
   // The drawing as R12 DXF text. Code 202 for a damaged layout, 317 for version codes below 8,
   // 25 for an unknown entity kind, 83 for a record that does not hold its fields, 28 for a
   // table index past a table that has records, the test's code for a check value that does not
-  // match.
+  // match. A recovering read fails only for a bad version stamp.
   std::string dxfText();
+
+  // The class name of the records of table.
+  static const char* recordClass(int table);
 
   // Where a file of version code 14 and above keeps its header's check value.
   static constexpr std::size_t kHeaderCheckValueAt = 0x6BD;
@@ -94,23 +101,34 @@ class QvR12DrawingReader {
   struct KindRow {
     const char* dxfName;
     Reader read;
+    const char* className;
   };
   static const KindRow kKinds[25];
 
   // File header and header variables (r12_file_header.cpp).
   void readVersion();
+  void readFileHeader();
   void readLayout();
   QvR12TableDescriptor readDescriptor(QvR12ByteCursor& cursor, bool shortCount) const;
   void checkDescriptor(int table, const QvR12TableDescriptor& descriptor) const;
   void readHeaderVariables();
   void writeHeader(QvR12DxfGroups& out);
   // With checkValues_: the two bytes at end must be the CRC-16 of the bytes from start up to
-  // end, started at seed and turned by mask.
-  void requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed, std::uint16_t mask) const;
+  // end, started at seed and turned by mask (header: the file header's value, else a record's).
+  void requireCheckValue(std::size_t start, std::size_t end, std::uint16_t seed, std::uint16_t mask,
+                         bool header) const;
+  bool checkValueHolds(std::size_t start, std::size_t end, std::uint16_t seed, std::uint16_t mask) const;
+
+  // Recovering a damaged file header (r12_file_header.cpp).
+  void readAuxiliaryHeader();
+  void findEntitySentinels();
+  // Sections that lie outside the file are reported and left unread.
+  void settleLayout();
 
   // Tables (r12_table_records.cpp).
   void readTables();
   void readTable(int table);
+  QvR12TableRecord readTableRecord(int table, std::size_t index);
   void readRecordFields(int table, QvR12ByteCursor& cursor, QvR12TableRecord& record);
   void settleName(int table, std::size_t index, QvR12TableRecord& record);
   void writeTables(QvR12DxfGroups& out) const;
@@ -118,9 +136,13 @@ class QvR12DrawingReader {
   // The name of the record at index of table (marking it referenced); empty when the file has
   // no record in that table. Code 28 for an index past a table that has records.
   std::string recordName(int table, int index);
+  // Recovering: the record named by index in decimal, made when the table has none.
+  std::string standInName(int table, int index);
 
   // Entity runs (r12_entity_runs.cpp).
   void readBlocks();
+  // The block's text: BLOCK with what its begin record gave, entities, ENDBLK.
+  static void settleBlock(QvR12TableRecord& block, const QvR12DxfGroups& begin, const QvR12DxfGroups& entities);
   void writeBlocks(QvR12DxfGroups& out) const;
   void readEntitySection(QvR12DxfGroups& out);
   // Reads records from the current position until the run ends; appends entities to out.
@@ -128,9 +150,15 @@ class QvR12DrawingReader {
   // One record: false at the end of the run. entity gets the record's DXF text (empty for
   // erased records, jumps and records without an entity).
   bool readEntity(QvR12DxfGroups& entity);
+  bool readRecord(QvR12DxfGroups& entity);
+  // Recovering, after a damaged entity record: true when the run goes on at the next record
+  // (by the damaged one's length, else the next place a record's check value holds).
+  bool nextEntity();
+  bool scanForRecord();
   bool readSequence(QvR12DxfGroups& out);
   void readCommon(QvR12ByteCursor& body, QvR12DxfGroups& out);
   void spendBudget(std::size_t bytes);
+  bool trySpend(std::size_t bytes);
 
   // Entity kinds (r12_entity_records.cpp, r12_compound_records.cpp).
   double zUnlessFlat(QvR12ByteCursor& body);
@@ -159,6 +187,7 @@ class QvR12DrawingReader {
 
   std::string_view file_;
   const QvR12CheckValueTest* checkValues_ = nullptr;
+  QvR12Findings* findings_ = nullptr;
   QvR12ByteCursor cursor_;
   int version_ = 0;
   std::string stamp_;
@@ -166,10 +195,14 @@ class QvR12DrawingReader {
   std::size_t entityStart_ = 0, entityEnd_ = 0, blockStart_ = 0, blockSize_ = 0, extraStart_ = 0, extraSize_ = 0;
   std::array<QvR12TableDescriptor, kQvR12TableCount> descriptors_{};
   std::array<std::vector<QvR12TableRecord>, kQvR12TableCount> tables_;
+  // How many records of each table the file holds (records standing in for others follow).
+  std::array<std::size_t, kQvR12TableCount> fileCounts_{};
   QvR12DxfGroups header_;
   // Header values that name table records by index, resolved after the tables.
   std::int16_t currentLayer_ = -1, currentStyle_ = -1, currentLinetype_ = 32767, currentDimStyle_ = -1;
   bool handles_ = false;
+  std::uint64_t handseed_ = 0;
+  std::set<std::string> handlesSeen_;  // recovering: the entity handles met so far
 
   // Entity reading state.
   QvR12EntityRecord record_;
@@ -184,5 +217,6 @@ class QvR12DrawingReader {
 };
 
 // Reads an R12-or-older DWG file into R12 DXF text (the errors of QvR12DrawingReader), testing
-// its check values with checkValues when given.
-std::string qvR12DwgToDxfText(std::string_view file, const QvR12CheckValueTest* checkValues = nullptr);
+// its check values with checkValues when given, recovering when findings are given.
+std::string qvR12DwgToDxfText(std::string_view file, const QvR12CheckValueTest* checkValues = nullptr,
+                              QvR12Findings* findings = nullptr);

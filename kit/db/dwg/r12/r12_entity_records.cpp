@@ -32,31 +32,31 @@ std::string handleText(std::string_view bytes) {
 }  // namespace
 
 const QvR12DrawingReader::KindRow QvR12DrawingReader::kKinds[25] = {
-    {nullptr, nullptr},
-    {"LINE", &QvR12DrawingReader::readLine},
-    {"POINT", &QvR12DrawingReader::readPoint},
-    {"CIRCLE", &QvR12DrawingReader::readCircle},
-    {"SHAPE", &QvR12DrawingReader::readShape},
-    {nullptr, nullptr},  // ellipses, splines and regions have no R12 record
-    {nullptr, nullptr},
-    {"TEXT", &QvR12DrawingReader::readText},
-    {"ARC", &QvR12DrawingReader::readArc},
-    {"TRACE", &QvR12DrawingReader::readCorners},
-    {nullptr, nullptr},
-    {"SOLID", &QvR12DrawingReader::readCorners},
-    {nullptr, &QvR12DrawingReader::readBlockBegin},
-    {nullptr, &QvR12DrawingReader::readNothing},
-    {"INSERT", &QvR12DrawingReader::readInsert},
-    {"ATTDEF", &QvR12DrawingReader::readAttributeDefinition},
-    {"ATTRIB", &QvR12DrawingReader::readAttribute},
-    {"SEQEND", &QvR12DrawingReader::readSequenceEnd},
-    {nullptr, nullptr},  // jump records are followed, not read
-    {"POLYLINE", &QvR12DrawingReader::readPolyline},
-    {"VERTEX", &QvR12DrawingReader::readVertex},
-    {"LINE", &QvR12DrawingReader::readLine},
-    {"3DFACE", &QvR12DrawingReader::readFace},
-    {"DIMENSION", &QvR12DrawingReader::readDimension},
-    {"VIEWPORT", &QvR12DrawingReader::readViewport},
+    {nullptr, nullptr, nullptr},
+    {"LINE", &QvR12DrawingReader::readLine, "AcDbLine"},
+    {"POINT", &QvR12DrawingReader::readPoint, "AcDbPoint"},
+    {"CIRCLE", &QvR12DrawingReader::readCircle, "AcDbCircle"},
+    {"SHAPE", &QvR12DrawingReader::readShape, "AcDbShape"},
+    {nullptr, nullptr, nullptr},  // ellipses, splines and regions have no R12 record
+    {nullptr, nullptr, nullptr},
+    {"TEXT", &QvR12DrawingReader::readText, "AcDbText"},
+    {"ARC", &QvR12DrawingReader::readArc, "AcDbArc"},
+    {"TRACE", &QvR12DrawingReader::readCorners, "AcDbTrace"},
+    {nullptr, nullptr, nullptr},
+    {"SOLID", &QvR12DrawingReader::readCorners, "AcDbSolid"},
+    {nullptr, &QvR12DrawingReader::readBlockBegin, "AcDbBlockBegin"},
+    {nullptr, &QvR12DrawingReader::readNothing, "AcDbBlockEnd"},
+    {"INSERT", &QvR12DrawingReader::readInsert, "AcDbBlockReference"},
+    {"ATTDEF", &QvR12DrawingReader::readAttributeDefinition, "AcDbAttributeDefinition"},
+    {"ATTRIB", &QvR12DrawingReader::readAttribute, "AcDbAttribute"},
+    {"SEQEND", &QvR12DrawingReader::readSequenceEnd, "AcDbSequenceEnd"},
+    {nullptr, nullptr, nullptr},  // jump records are followed, not read
+    {"POLYLINE", &QvR12DrawingReader::readPolyline, "AcDb2dPolyline"},
+    {"VERTEX", &QvR12DrawingReader::readVertex, "AcDb2dVertex"},
+    {"LINE", &QvR12DrawingReader::readLine, "AcDbLine"},
+    {"3DFACE", &QvR12DrawingReader::readFace, "AcDbFace"},
+    {"DIMENSION", &QvR12DrawingReader::readDimension, "AcDbDimension"},
+    {"VIEWPORT", &QvR12DrawingReader::readViewport, "AcDbViewport"},
 };
 
 void QvR12DrawingReader::readCommon(QvR12ByteCursor& body, QvR12DxfGroups& out) {
@@ -83,7 +83,11 @@ void QvR12DrawingReader::readCommon(QvR12ByteCursor& body, QvR12DxfGroups& out) 
     handle = handleText(body.bytes(count));
   }
   if (version_ > 13 && (record_.extra & 0x04) != 0) record_.paperSpace = (body.i16() & 0x01) != 0;
-  if (!handle.empty() && handles_) out.text(5, handle);
+  if (!handle.empty() && handles_) {
+    // The loader gives an entity whose handle is taken a new one.
+    if (findings_ != nullptr && !handlesSeen_.insert(handle).second) findings_->handleRepeated(handle);
+    out.text(5, handle);
+  }
   out.text(8, layer.empty() ? "0" : layer);
   if (!linetype.empty()) out.text(6, linetype);
   if (colour >= 0) out.integer(62, colour);

@@ -2,8 +2,11 @@
 // section by jump records) and each block's run in the block section. Every record's stated
 // length is checked against the file before its fields are read, and the bytes read in all
 // are bounded by the file, so jump records that loop end with an error.
+#include <algorithm>
+
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/rx/error.h"
 
 namespace {
 
@@ -19,12 +22,69 @@ bool knownKind(int kind) { return kind >= 1 && kind <= 24 && kind != 5 && kind !
 
 }  // namespace
 
-void QvR12DrawingReader::spendBudget(std::size_t bytes) {
-  if (bytes > budget_) qvRaise(eQvObjectImproperlyRead);
+// Once spent, the budget stays spent: a recovering read ends its runs.
+bool QvR12DrawingReader::trySpend(std::size_t bytes) {
+  if (bytes > budget_) {
+    budget_ = 0;
+    return false;
+  }
   budget_ -= bytes;
+  return true;
 }
 
+void QvR12DrawingReader::spendBudget(std::size_t bytes) {
+  if (!trySpend(bytes)) qvRaise(eQvObjectImproperlyRead);
+}
+
+// A recovering read reports a record it cannot read and drops it.
 bool QvR12DrawingReader::readEntity(QvR12DxfGroups& entity) {
+  if (findings_ == nullptr) return readRecord(entity);
+  try {
+    return readRecord(entity);
+  } catch (const QvError&) {
+    const int kind = record_.kind;
+    findings_->entityDamaged(kind >= 0 && kind <= 24 && kKinds[kind].className ? kKinds[kind].className : "",
+                             record_.start);
+    entity.clear();
+    record_.erased = true;
+    return nextEntity();
+  }
+}
+
+bool QvR12DrawingReader::nextEntity() {
+  if (budget_ == 0) return false;
+  if (record_.start != 0 && record_.length != 0) {
+    const std::size_t next = record_.start + record_.length;
+    if (next <= file_.size()) {
+      cursor_.seek(next);
+      return true;
+    }
+    findings_->addressBad("NextEntity", next);
+  }
+  // Records of files older than version code 14 carry no check value to find them by.
+  if (version_ <= 13) return false;
+  return scanForRecord();
+}
+
+// The first place after the current position where a known kind starts a record that ends
+// inside the run and whose check value holds; every byte passed over is spent.
+bool QvR12DrawingReader::scanForRecord() {
+  constexpr std::size_t kCheckValue = 2;
+  const std::size_t end = std::min(runEnd_, file_.size());
+  for (std::size_t at = cursor_.position(); at + 4 <= end; ++at) {
+    if (!trySpend(1)) return false;
+    if (!knownKind(std::uint8_t(file_[at]))) continue;
+    const std::size_t length = std::uint8_t(file_[at + 2]) | std::size_t(std::uint8_t(file_[at + 3])) << 8;
+    if (length < kFraming + kCheckValue || length > end - at) continue;
+    if (!trySpend(length)) return false;
+    if (!checkValueHolds(at, at + length - kCheckValue, kRecordCheckSeed, 0)) continue;
+    cursor_.seek(at);
+    return true;
+  }
+  return false;
+}
+
+bool QvR12DrawingReader::readRecord(QvR12DxfGroups& entity) {
   entity.clear();
   record_ = QvR12EntityRecord();
   record_.start = cursor_.position();
@@ -32,9 +92,10 @@ bool QvR12DrawingReader::readEntity(QvR12DxfGroups& entity) {
   if (kindByte == kEndOfRun) return false;
   record_.erased = (kindByte & kErased) != 0;
   record_.kind = kindByte & ~kErased;
-  if (!knownKind(record_.kind)) qvRaise(eQvIllegalEntityType);
   record_.flag = cursor_.u8();
   record_.length = cursor_.u16();
+  // A record of an unknown kind still tells its length, which a recovering read passes over.
+  if (!knownKind(record_.kind)) qvRaise(eQvIllegalEntityType);
   if (record_.kind == kJump) {
     spendBudget(8);
     const std::uint32_t target = cursor_.u32();
@@ -60,7 +121,7 @@ bool QvR12DrawingReader::readEntity(QvR12DxfGroups& entity) {
   if (record_.length < kFraming + check) qvRaise(eQvInvalidInput);
   if (end > file_.size()) qvRaise(eQvObjectImproperlyRead);
   spendBudget(record_.length);
-  if (check != 0) requireCheckValue(record_.start, end - check, kRecordCheckSeed, 0);
+  if (check != 0) requireCheckValue(record_.start, end - check, kRecordCheckSeed, 0, false);
   QvR12ByteCursor framing(file_.substr(0, end - check), eQvInvalidInput);
   framing.seek(cursor_.position());
   record_.layer = framing.i16();
@@ -144,25 +205,32 @@ void QvR12DrawingReader::readEntitySection(QvR12DxfGroups& out) {
 }
 
 // Each block's entities run from its offset in the block section to its block end record;
-// records marked as giving way are not read.
+// records marked as giving way are not read. Records standing in for missing ones may be
+// added meanwhile: only the file's own are read.
 void QvR12DrawingReader::readBlocks() {
-  for (QvR12TableRecord& block : tables_[kQvR12Blocks]) {
+  for (std::size_t i = 0; i < fileCounts_[kQvR12Blocks]; ++i) {
     QvR12DxfGroups entities;
     blockBegin_.clear();
+    const QvR12TableRecord& block = tables_[kQvR12Blocks][i];
     if ((block.flags & 0x80) == 0 && block.value < blockSize_) {
       cursor_.seek(blockStart_ + block.value);
       readRun(entities, true, blockStart_, blockStart_ + blockSize_);
     }
-    block.groups.clear();
-    block.groups.text(0, "BLOCK");
-    block.groups.text(8, "0");
-    block.groups.text(2, block.name);
-    block.groups.integer(70, block.flags & 0x07);
-    if (blockBegin_.empty()) block.groups.point(10, 0.0, 0.0, 0.0);
-    block.groups.append(blockBegin_);
-    block.groups.text(3, block.name);
-    block.groups.append(entities);
-    block.groups.text(0, "ENDBLK");
-    block.groups.text(8, "0");
+    settleBlock(tables_[kQvR12Blocks][i], blockBegin_, entities);
   }
+}
+
+void QvR12DrawingReader::settleBlock(QvR12TableRecord& block, const QvR12DxfGroups& begin,
+                                     const QvR12DxfGroups& entities) {
+  block.groups.clear();
+  block.groups.text(0, "BLOCK");
+  block.groups.text(8, "0");
+  block.groups.text(2, block.name);
+  block.groups.integer(70, block.flags & 0x07);
+  if (begin.empty()) block.groups.point(10, 0.0, 0.0, 0.0);
+  block.groups.append(begin);
+  block.groups.text(3, block.name);
+  block.groups.append(entities);
+  block.groups.text(0, "ENDBLK");
+  block.groups.text(8, "0");
 }

@@ -52,10 +52,7 @@ class QvDwgR12FileLoader : public QvDbFilerController {
     if (database == nullptr) qvRaise(eQvInvalidInput);
     const QvDbHostAppServices* services = database->appServices();
     const bool verify = services == nullptr || services->verifyCheckValues();
-    const std::string text = qvR12DwgToDxfText(wholeStream(*stream_), verify ? checkValues_ : nullptr);
-    QvDbFilerControllerPtr records = dxfLoaderOf(text);
-    records->setAuditRecord(auditRecord());
-    records->attachDatabase(database, meter);
+    qvDwgR12ReadDatabase(*stream_, *database, meter, auditRecord(), verify ? checkValues_ : nullptr, nullptr);
   }
   // The whole file is read at once.
   bool isReady() const override { return false; }
@@ -71,6 +68,14 @@ class QvDwgR12FileLoader : public QvDbFilerController {
 };
 
 }  // namespace
+
+void qvDwgR12ReadDatabase(QvStreamBuf& stream, QvDbDatabase& database, QvDbHostAppProgressMeter* meter,
+                          QvAuditInfo* audit, const QvR12CheckValueTest* checkValues, QvR12Findings* findings) {
+  const std::string text = qvR12DwgToDxfText(wholeStream(stream), checkValues, findings);
+  QvDbFilerControllerPtr records = dxfLoaderOf(text);
+  records->setAuditRecord(audit);
+  records->attachDatabase(&database, meter);
+}
 
 QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream, QvDbFileVersion version,
                                                     const QvR12CheckValueTest* checkValues) {

@@ -6,6 +6,7 @@
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/db/dwg/r12/r12_messages.h"
 #include "kit/rx/code_page_table.h"
+#include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 
 namespace {
@@ -205,6 +206,35 @@ void QvR12DrawingReader::checkDescriptor(int table, const QvR12TableDescriptor& 
   static_cast<void>(table);
 }
 
+void QvR12DrawingReader::readFileHeader() {
+  if (findings_ == nullptr) {
+    readLayout();
+    readHeaderVariables();
+    return;
+  }
+  // The header variables stand at fixed places: a damaged layout does not keep them unread.
+  bool damaged = false;
+  for (void (QvR12DrawingReader::*part)() : {&QvR12DrawingReader::readLayout, &QvR12DrawingReader::readHeaderVariables}) {
+    try {
+      (this->*part)();
+    } catch (const QvError&) {
+      damaged = true;
+    }
+  }
+  if (!damaged) return;
+  findings_->fileHeaderDamaged();
+  // What the header gave before it failed stays, but only sections inside the file.
+  settleLayout();
+  if (version_ <= 13) return;
+  try {
+    readAuxiliaryHeader();
+  } catch (const QvError&) {
+    findings_->secondHeaderDamaged();
+    findEntitySentinels();
+  }
+  settleLayout();
+}
+
 void QvR12DrawingReader::readLayout() {
   cursor_.seek(0x11);
   headerCount_ = cursor_.i16();
@@ -240,10 +270,105 @@ void QvR12DrawingReader::readLayout() {
   for (int table = kQvR12Blocks; table < kQvR12TableCount; ++table) checkDescriptor(table, descriptors_[table]);
 }
 
+namespace {
+
+// The file's section sentinels and the auxiliary header's, in file order.
+constexpr unsigned char kEntitiesBegin[16] = {0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30,
+                                              0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01};
+constexpr unsigned char kEntitiesEnd[32] = {0x3B, 0x91, 0x97, 0xAB, 0x07, 0x91, 0xCC, 0xCF, 0x9C, 0xC1, 0x3E,
+                                            0x7A, 0xD5, 0x23, 0x6B, 0xFE, 0xDB, 0xEF, 0xB3, 0xF0, 0xC7, 0x3E,
+                                            0x6D, 0xA6, 0xC9, 0xB6, 0x24, 0x5C, 0x4C, 0x6F, 0x32, 0xCB};
+constexpr unsigned char kAuxiliaryBegin[64] = {
+    0x8D, 0xD4, 0x82, 0x13, 0xC1, 0x73, 0x77, 0x93, 0x85, 0x8D, 0xF5, 0x02, 0x37, 0x93, 0x7B, 0xD9,
+    0xD5, 0xF9, 0xD3, 0xBB, 0x0A, 0xA9, 0x69, 0xA6, 0xCD, 0x1C, 0x87, 0xC7, 0xEE, 0x80, 0x4B, 0x17,
+    0x2A, 0x06, 0x2C, 0x44, 0xF5, 0x56, 0x96, 0x59, 0x32, 0xE3, 0x78, 0x38, 0x11, 0x7F, 0xB4, 0xE8,
+    0x29, 0x8D, 0xD1, 0x49, 0xA9, 0x73, 0x1F, 0xEA, 0x99, 0xDE, 0x32, 0xF9, 0x4D, 0x0A, 0xE0, 0x19};
+
+template <std::size_t N>
+std::string_view bytesOf(const unsigned char (&bytes)[N]) {
+  return std::string_view(reinterpret_cast<const char*>(bytes), N);
+}
+
+// The table numbers of the auxiliary header's table ids 0 to 11 (0: none).
+constexpr int kTableOfId[] = {0,
+                              kQvR12Blocks,
+                              kQvR12Layers,
+                              kQvR12TextStyles,
+                              0,
+                              kQvR12Linetypes,
+                              kQvR12Views,
+                              kQvR12Ucs,
+                              kQvR12Viewports,
+                              kQvR12RegApps,
+                              kQvR12DimStyles,
+                              kQvR12ViewportHeaders};
+
+template <class T>
+void takeIfUnset(T& value, T found) {
+  if (value == 0) value = found;
+}
+
+}  // namespace
+
+// The auxiliary header behind the block section repeats the layout: it fills in what the file
+// header left 0. A file without one gives 202.
+void QvR12DrawingReader::readAuxiliaryHeader() {
+  const std::size_t found = file_.find(bytesOf(kAuxiliaryBegin));
+  if (found == std::string_view::npos) qvRaise(eQvBadDwgFile);
+  QvR12ByteCursor in(file_, eQvBadDwgFile);
+  in.seek(found + sizeof kAuxiliaryBegin + 4);
+  const std::uint32_t entityStart = in.u32(), entityEnd = in.u32(), blockStart = in.u32(), extraStart = in.u32();
+  takeIfUnset<std::size_t>(entityStart_, entityStart);
+  takeIfUnset<std::size_t>(entityEnd_, entityEnd);
+  takeIfUnset<std::size_t>(blockStart_, blockStart);
+  takeIfUnset<std::size_t>(extraStart_, extraStart);
+  const bool handles = (in.u16() & 0xFF) != 0;
+  std::uint64_t seed = 0;
+  for (const char byte : in.bytes(8)) seed = seed << 8 | std::uint8_t(byte);
+  if (handles && handseed_ == 0) {
+    handles_ = true;
+    handseed_ = seed;
+  }
+  const std::int16_t count = in.i16();
+  for (std::int16_t i = 0; i < count; ++i) {
+    const std::int16_t id = in.i16(), recordSize = in.i16(), records = in.i16();
+    const std::uint32_t address = in.u32();
+    if (id <= 0 || id >= std::int16_t(std::size(kTableOfId)) || kTableOfId[id] == 0) continue;
+    QvR12TableDescriptor& descriptor = descriptors_[kTableOfId[id]];
+    takeIfUnset(descriptor.recordSize, recordSize);
+    takeIfUnset(descriptor.count, std::uint32_t(std::uint16_t(records)));
+    takeIfUnset(descriptor.address, address);
+  }
+}
+
+// Entity section bounds the header lost are taken from the section's sentinels.
+void QvR12DrawingReader::findEntitySentinels() {
+  const std::size_t begin = file_.find(bytesOf(kEntitiesBegin));
+  if (entityStart_ == 0 && begin != std::string_view::npos) entityStart_ = begin + sizeof kEntitiesBegin;
+  const std::size_t end = file_.find(bytesOf(kEntitiesEnd));
+  if (entityEnd_ == 0 && end != std::string_view::npos) entityEnd_ = end;
+}
+
+void QvR12DrawingReader::settleLayout() {
+  const std::size_t size = file_.size();
+  const auto settle = [&](const char* section, std::size_t& start, std::size_t* length) {
+    if (start > size) {
+      findings_->addressBad(section, start);
+      start = 0;
+    }
+    if (length != nullptr && *length > size - start) {
+      findings_->addressBad(section, start + *length);
+      *length = 0;
+    }
+  };
+  settle("EntityList", entityStart_, nullptr);
+  settle("EntityList", entityEnd_, nullptr);
+  settle("BlockSection", blockStart_, &blockSize_);
+  settle("ExtraEntityList", extraStart_, &extraSize_);
+}
+
 void QvR12DrawingReader::readHeaderVariables() {
   if (file_.size() < headerEnd(version_)) qvRaise(eQvBadDwgFile);
-  header_.text(9, "$ACADVER");
-  header_.text(1, stamp_);
   for (const HeaderRow& row : kHeaderRows)
     if (version_ > row.aboveVersion && headerCount_ >= row.minCount) writeRow(cursor_, row, header_);
   cursor_.seek(0x194);
@@ -279,14 +404,7 @@ void QvR12DrawingReader::readHeaderVariables() {
   if (version_ > 11) {
     cursor_.seek(0x4EC);
     handles_ = (cursor_.u16() & 0xFF) != 0;
-    std::uint64_t seed = 0;
-    for (const char byte : cursor_.bytes(8)) seed = seed << 8 | std::uint8_t(byte);
-    if (handles_) {
-      header_.text(9, "$HANDSEED");
-      char hex[24];
-      std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(seed));
-      header_.text(5, hex);
-    }
+    for (const char byte : cursor_.bytes(8)) handseed_ = handseed_ << 8 | std::uint8_t(byte);
   }
   if (version_ > 13) {
     cursor_.seek(0x3F9);
@@ -299,11 +417,19 @@ void QvR12DrawingReader::readHeaderVariables() {
     currentDimStyle_ = cursor_.i16();
   }
   // Only a header of all 205 variables is tested; a shorter one's two bytes are not its value.
-  if (version_ >= 14 && headerCount_ == 205) requireCheckValue(0, kHeaderCheckValueAt, 0, kHeaderCheckMask);
+  if (version_ >= 14 && headerCount_ == 205) requireCheckValue(0, kHeaderCheckValueAt, 0, kHeaderCheckMask, true);
 }
 
 void QvR12DrawingReader::writeHeader(QvR12DxfGroups& out) {
+  out.text(9, "$ACADVER");
+  out.text(1, stamp_);
   out.append(header_);
+  if (handles_) {
+    out.text(9, "$HANDSEED");
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(handseed_));
+    out.text(5, hex);
+  }
   const struct {
     const char* name;
     int table;

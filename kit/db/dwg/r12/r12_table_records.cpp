@@ -8,12 +8,14 @@
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/rx/error.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 constexpr std::size_t kNameWidth = 32;
 constexpr std::uint32_t kBlockOffsetMask = 0x3FFFFFF;
+constexpr std::uint32_t kNoBlockRun = 0xFFFFFFFF;
 constexpr int kMaxDashes = 12;
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -109,28 +111,73 @@ void readDimStyle(QvR12ByteCursor& in, QvR12DxfGroups& out) {
 
 }  // namespace
 
-void QvR12DrawingReader::readTables() {
-  for (const int table : {kQvR12Blocks, kQvR12Linetypes, kQvR12Layers, kQvR12Viewports, kQvR12Ucs, kQvR12RegApps,
-                          kQvR12Views, kQvR12TextStyles, kQvR12DimStyles, kQvR12ViewportHeaders})
-    readTable(table);
+const char* QvR12DrawingReader::recordClass(int table) {
+  static constexpr const char* kClasses[kQvR12TableCount] = {
+      "",
+      "AcDbBlockTableRecord",
+      "AcDbLinetypeTableRecord",
+      "AcDbLayerTableRecord",
+      "AcDbTextStyleTableRecord",
+      "AcDbViewTableRecord",
+      "AcDbUCSTableRecord",
+      "AcDbViewportTableRecord",
+      "AcDbRegAppTableRecord",
+      "AcDbDimStyleTableRecord",
+      "AcDbVXTableRecord"};
+  return table > 0 && table < kQvR12TableCount ? kClasses[table] : "";
 }
 
+void QvR12DrawingReader::readTables() {
+  for (const int table : {kQvR12Blocks, kQvR12Linetypes, kQvR12Layers, kQvR12Viewports, kQvR12Ucs, kQvR12RegApps,
+                          kQvR12Views, kQvR12TextStyles, kQvR12DimStyles, kQvR12ViewportHeaders}) {
+    try {
+      readTable(table);
+    } catch (const QvError&) {
+      if (findings_ == nullptr) throw;
+      findings_->tableDamaged(recordClass(table));
+    }
+    fileCounts_[table] = tables_[table].size();
+  }
+}
+
+// The descriptor is checked before the table is read: the records must lie in the file.
 void QvR12DrawingReader::readTable(int table) {
   const QvR12TableDescriptor& descriptor = descriptors_[table];
+  checkDescriptor(table, descriptor);
   if (descriptor.count == 0) return;
   cursor_.seek(descriptor.address);
   for (std::size_t i = 0; i < descriptor.count; ++i) {
-    const std::size_t start = cursor_.position();
-    QvR12TableRecord record;
+    const std::size_t next = cursor_.position() + std::size_t(descriptor.recordSize);
+    tables_[table].push_back(readTableRecord(table, i));
+    if (cursor_.position() < next) cursor_.seek(next);
+  }
+}
+
+// A record a recovering read cannot read keeps its place (indexes count records) under its
+// name, with none of its fields; a block's run is not read.
+QvR12TableRecord QvR12DrawingReader::readTableRecord(int table, std::size_t index) {
+  const std::size_t start = cursor_.position();
+  QvR12TableRecord record;
+  bool named = false;
+  try {
     record.flags = cursor_.u8();
     record.name = cursor_.fixedText(kNameWidth);
     if (version_ > 13) cursor_.i16();  // the external reference's block: kept by name in R12 text
-    settleName(table, i, record);
+    settleName(table, index, record);
+    named = true;
     readRecordFields(table, cursor_, record);
-    const std::size_t next = start + std::size_t(descriptor.recordSize);
-    if (cursor_.position() < next) cursor_.seek(next);
-    tables_[table].push_back(std::move(record));
+  } catch (const QvError& error) {
+    if (findings_ == nullptr) throw;
+    findings_->recordDamaged(recordClass(table), index, error);
+    if (!named) {
+      record.name.clear();
+      settleName(table, index, record);
+    }
+    record.groups.clear();
+    record.value = kNoBlockRun;
+    cursor_.seek(start + std::size_t(descriptors_[table].recordSize));
   }
+  return record;
 }
 
 void QvR12DrawingReader::readRecordFields(int table, QvR12ByteCursor& in, QvR12TableRecord& record) {
@@ -189,9 +236,31 @@ void QvR12DrawingReader::settleName(int table, std::size_t index, QvR12TableReco
 std::string QvR12DrawingReader::recordName(int table, int index) {
   std::vector<QvR12TableRecord>& records = tables_[table];
   if (records.empty()) return std::string();
-  if (index < 0 || std::size_t(index) >= records.size()) qvRaiseInvalidIndex();
+  if (index < 0 || std::size_t(index) >= fileCounts_[table]) return standInName(table, index);
   records[std::size_t(index)].referenced = true;
   return records[std::size_t(index)].name;
+}
+
+std::string QvR12DrawingReader::standInName(int table, int index) {
+  if (findings_ == nullptr) qvRaiseInvalidIndex();
+  findings_->indexInvalid(index);
+  std::vector<QvR12TableRecord>& records = tables_[table];
+  QvR12TableRecord standIn;
+  standIn.name = std::to_string(index);
+  standIn.referenced = true;
+  const auto named = std::find_if(records.begin(), records.end(),
+                                  [&](const QvR12TableRecord& r) { return sameName(r.name, standIn.name); });
+  if (named != records.end()) {
+    named->referenced = true;
+    return named->name;
+  }
+  if (table == kQvR12Layers) {
+    standIn.groups.integer(62, 7);
+    standIn.groups.text(6, "CONTINUOUS");
+  }
+  if (table == kQvR12Blocks) settleBlock(standIn, QvR12DxfGroups(), QvR12DxfGroups());
+  records.push_back(std::move(standIn));
+  return records.back().name;
 }
 
 void QvR12DrawingReader::writeTables(QvR12DxfGroups& out) const {

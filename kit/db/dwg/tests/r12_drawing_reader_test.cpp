@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ void put16(std::string& bytes, std::size_t at, std::uint16_t value) {
 void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(value >> (8 * i) & 0xFF);
 }
+void bytesAt(std::string& bytes, std::size_t at, const std::string& value) { bytes.replace(at, value.size(), value); }
 std::string le16(std::uint16_t value) { return {char(value & 0xFF), char(value >> 8)}; }
 std::string le32(std::uint32_t value) {
   std::string bytes(4, '\0');
@@ -45,7 +47,7 @@ std::string reals(std::initializer_list<double> values) {
 }
 std::string text(const std::string& value) { return le16(std::uint16_t(value.size())) + value; }
 
-// One entity record of a version-16 file: framing, body and a check value (not verified).
+// One entity record of a version-16 file: framing, body and its check value.
 std::string entity(int kind, std::uint8_t flag, std::uint16_t option, const std::string& body, std::int16_t layer = 0) {
   std::string record;
   record += char(kind);
@@ -53,7 +55,10 @@ std::string entity(int kind, std::uint8_t flag, std::uint16_t option, const std:
   record += le16(std::uint16_t(8 + body.size() + 2));
   record += le16(std::uint16_t(layer));
   record += le16(option);
-  return record + body + le16(0);
+  record += body;
+  const std::uint16_t value =
+      qvR12CheckValueTest().fold(QvR12DrawingReader::kRecordCheckSeed, record.data(), std::uint32_t(record.size()));
+  return record + le16(value);
 }
 
 // A layer record of a version-16 file (41 bytes).
@@ -99,6 +104,13 @@ std::string r12File(const std::string& entities, const std::vector<std::string>&
   put32(bytes, kLayerTable + 2, std::uint32_t(layers.size()));
   put32(bytes, kLayerTable + 6, layerStart);
   return bytes;
+}
+
+// The file with its header's check value stored (the files built here store 0).
+std::string sealed(std::string file) {
+  const std::uint16_t value = qvR12CheckValueTest().fold(0, file.data(), QvR12DrawingReader::kHeaderCheckValueAt);
+  put16(file, QvR12DrawingReader::kHeaderCheckValueAt, value ^ QvR12DrawingReader::kHeaderCheckMask);
+  return file;
 }
 
 Groups groupsOf(const std::string& dxf) {
@@ -317,4 +329,132 @@ TEST(R12DrawingReader, CheckValuesAreTestedWhenAsked) {
   put16(shortHeader, 0x11, 204);
   EXPECT_NO_THROW(qvR12DwgToDxfText(shortHeader, &qvR12CheckValueTest()));
   EXPECT_THROW(qvR12DwgToDxfText(r12File(""), &qvR12CheckValueTest()), QvError);
+}
+
+namespace {
+
+// The findings of a recovering read, one line each.
+class Findings : public QvR12Findings {
+ public:
+  std::vector<std::string> lines;
+
+ private:
+  void fileHeaderDamaged() override { lines.push_back("file header"); }
+  void secondHeaderDamaged() override { lines.push_back("second header"); }
+  void tableDamaged(const char* records) override { lines.push_back(std::string("table ") + records); }
+  void recordDamaged(const char* records, std::size_t index, const QvError&) override {
+    lines.push_back(std::string("record ") + records + " " + std::to_string(index));
+  }
+  void entityDamaged(const char* entity, std::size_t address) override {
+    lines.push_back(std::string("entity ") + entity + " at " + std::to_string(address));
+  }
+  void handleRepeated(const std::string& handle) override { lines.push_back("handle " + handle); }
+  void indexInvalid(int index) override { lines.push_back("index " + std::to_string(index)); }
+  void checkValueWrong(bool header) override { lines.push_back(header ? "check value Header" : "check value Object"); }
+  void addressBad(const char* section, std::size_t) override { lines.push_back(std::string("address ") + section); }
+};
+
+std::string recovered(const std::string& file, Findings& findings) {
+  return qvR12DwgToDxfText(file, &qvR12CheckValueTest(), &findings);
+}
+
+std::uint32_t little32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = value << 8 | std::uint8_t(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+// A recovering read of a sound drawing finds nothing and gives what the normal read gives.
+TEST(R12RecoveringRead, SoundDrawingsGiveNoFinding) {
+  for (const char* name : {"r11-entities-2d.dwg", "r11-entities-3d.dwg", "r10-entities.dwg", "r9-entities.dwg",
+                           "r2.6-entities.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = corpus(name);
+    ASSERT_FALSE(file.empty());
+    Findings findings;
+    EXPECT_EQ(recovered(file, findings), qvR12DwgToDxfText(file));
+    EXPECT_EQ(findings.lines, std::vector<std::string>());
+  }
+}
+
+// Damage a recovering read reports and reads past: each case's findings in order, and what the
+// drawing still holds.
+TEST(R12RecoveringRead, DamageIsReportedAndTheReadGoesOn) {
+  const std::string sound = corpus("r11-entities-2d.dwg");
+  const std::string older = corpus("r10-entities.dwg");  // version code 13: no check values
+  ASSERT_FALSE(sound.empty());
+  ASSERT_FALSE(older.empty());
+  const std::string soundText = qvR12DwgToDxfText(sound);
+  const std::size_t soundEntities = entitiesOf(soundText).size();
+  const std::uint32_t firstRecord = little32(sound, 0x14), olderFirstRecord = little32(older, 0x14);
+
+  std::string blocksBeyondFile = sound;
+  put32(blocksBeyondFile, 0x1C, 0x7FFFFFF0);
+  std::string headerValueWrong = sound;
+  headerValueWrong[0x100] = char(headerValueWrong[0x100] ^ 0x10);
+  std::string recordTooLong = sound;
+  put16(recordTooLong, firstRecord + 2, 0xFFFF);
+  std::string olderRecordTooLong = older;
+  put16(olderRecordTooLong, olderFirstRecord + 2, 0xFFFF);
+  // The layer table's records of size 0, and more of them than any file holds: no header to
+  // repair the descriptor from, the table is left out.
+  std::string layersOfSizeZero = older;
+  put16(layersOfSizeZero, kLayerTable, 0);
+  put32(layersOfSizeZero, kLayerTable + 2, 0x7FFFFFFF);
+  const std::string line = entity(1, 0, 0, reals({1, 2, 3, 4, 5, 6}));
+  std::string cutLayer = r12File(line, {layer("A", 1).substr(0, 35)});
+  put16(cutLayer, kLayerTable, 35);
+  const std::string handled = entity(1, 0x20, 0, std::string("\x01\x05", 2) + reals({1, 2, 3, 4, 5, 6}));
+  std::string repeatedHandle = r12File(handled + handled);
+  put16(repeatedHandle, 0x4EC, 1);
+  bytesAt(repeatedHandle, 0x4EE, std::string(7, '\0') + "\x09");
+
+  const auto entityCount = [](std::size_t count) {
+    return [count](const std::string& dxf) { EXPECT_EQ(entitiesOf(dxf).size(), count); };
+  };
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<std::string> findings;
+    std::function<void(const std::string&)> holds;
+  } cases[] = {
+      {"a block section beyond the file: the auxiliary header gives it", blocksBeyondFile,
+       {"check value Header", "file header", "address BlockSection"}, [&](const std::string& dxf) { EXPECT_EQ(dxf, soundText); }},
+      {"a file cut behind its header", sound.substr(0, 0x700),
+       {"file header", "address EntityList", "address BlockSection", "address ExtraEntityList", "second header"},
+       entityCount(0)},
+      {"a header check value that does not hold", headerValueWrong, {"check value Header"}, entityCount(soundEntities)},
+      {"an entity record longer than its section: the next sound record is found", recordTooLong,
+       {"entity AcDbPoint at " + std::to_string(firstRecord), "address NextEntity"}, entityCount(soundEntities - 1)},
+      {"the same in a file without check values: the run ends", olderRecordTooLong,
+       {"entity AcDbPoint at " + std::to_string(olderFirstRecord), "address NextEntity"}, entityCount(0)},
+      {"a table of records of size 0", layersOfSizeZero, {"file header", "table AcDbLayerTableRecord"}, nullptr},
+      {"an unknown entity kind, passed over by its length", sealed(r12File(entity(25, 0, 0, "") + line)),
+       {"entity  at " + std::to_string(kHeaderEnd)}, entityCount(1)},
+      {"a layer index past the layers: a layer named by the index",
+       sealed(r12File(line + entity(1, 0, 0, reals({0, 0, 0, 1, 1, 1}), 4))),
+       {"index 4"},
+       [](const std::string& dxf) {
+         const std::vector<Groups> entities = entitiesOf(dxf);
+         ASSERT_EQ(entities.size(), 2u);
+         EXPECT_EQ(valueOf(entities[1], 8), "4");
+         EXPECT_NE(dxf.find("\n0\nLAYER\n2\n4\n"), std::string::npos);
+       }},
+      {"a layer record cut short keeps its place and name", sealed(cutLayer), {"record AcDbLayerTableRecord 0"},
+       [](const std::string& dxf) {
+         EXPECT_NE(dxf.find("\n0\nLAYER\n2\nA\n"), std::string::npos);
+         EXPECT_EQ(entitiesOf(dxf).size(), 1u);
+       }},
+      {"a handle taken by an earlier entity", sealed(repeatedHandle), {"handle 5"}, entityCount(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Findings findings;
+    std::string dxf;
+    ASSERT_NO_THROW(dxf = recovered(c.file, findings));
+    EXPECT_EQ(findings.lines, c.findings);
+    if (c.holds) c.holds(dxf);
+  }
 }
