@@ -18,6 +18,14 @@
 
 class QvDbEntity;
 
+// A primitive body centred on the origin: box and wedge take the lengths along x, y and z;
+// frustum the height, the base's major and minor radius and the top's major radius (0: a cone
+// with an apex); sphere the radius; torus the major and minor radius.
+struct QvModelerPrimitive {
+  enum Kind { kBox, kFrustum, kSphere, kTorus, kWedge } kind;
+  double sizes[4];
+};
+
 class QvModelerGeometry : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvModelerGeometry)
 
@@ -47,6 +55,18 @@ class QvModelerGeometry : public QvRxObject {
   virtual QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) = 0;
   virtual QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                                       const QvGeVector3d& axisDirection, double angle) = 0;
+  // The body made anew as the primitive: 0; 5, the body as it was, for sizes that make none
+  // (see ACIS::File's builders); 3 without the modeler.
+  virtual QvResultCode makePrimitive(const QvModelerPrimitive& primitive) = 0;
+  QvResultCode makeBox(double x, double y, double z) { return makePrimitive({QvModelerPrimitive::kBox, {x, y, z, 0}}); }
+  QvResultCode makeFrustum(double height, double baseMajor, double baseMinor, double topMajor) {
+    return makePrimitive({QvModelerPrimitive::kFrustum, {height, baseMajor, baseMinor, topMajor}});
+  }
+  QvResultCode makeSphere(double radius) { return makePrimitive({QvModelerPrimitive::kSphere, {radius, 0, 0, 0}}); }
+  QvResultCode makeTorus(double major, double minor) {
+    return makePrimitive({QvModelerPrimitive::kTorus, {major, minor, 0, 0}});
+  }
+  QvResultCode makeWedge(double x, double y, double z) { return makePrimitive({QvModelerPrimitive::kWedge, {x, y, z, 0}}); }
 };
 
 using QvModelerGeometryPtr = QvSmartPtr<QvModelerGeometry>;

@@ -130,6 +130,24 @@ QvResultCode QvModelerGeometryNRImpl::planeOfRegion(QvGePlane& plane) {
   });
 }
 
+QvResultCode QvModelerGeometryNRImpl::makePrimitive(const QvModelerPrimitive& primitive) {
+  return guarded([&]() -> QvResultCode {
+    auto model = std::make_unique<ACIS::File>();
+    const double* size = primitive.sizes;
+    bool built = false;
+    switch (primitive.kind) {
+      case QvModelerPrimitive::kBox: built = model->buildBox(size[0], size[1], size[2]); break;
+      case QvModelerPrimitive::kFrustum: built = model->buildFrustum(size[0], size[1], size[2], size[3]); break;
+      case QvModelerPrimitive::kSphere: built = model->buildSphere(size[0]); break;
+      case QvModelerPrimitive::kTorus: built = model->buildTorus(size[0], size[1]); break;
+      case QvModelerPrimitive::kWedge: built = model->buildWedge(size[0], size[1], size[2]); break;
+    }
+    if (!built) return eQvInvalidInput;
+    model_ = std::move(model);
+    return eQvOk;
+  });
+}
+
 QvResultCode QvModelerGeometryNRImpl::clearBody() {
   model_.reset();
   return eQvOk;

@@ -39,6 +39,9 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
     return eQvNotImplementedYet;
   }
 
+  // A new model holding the primitive replaces the one held.
+  QvResultCode makePrimitive(const QvModelerPrimitive& primitive) override;
+
   ACIS::File* acisFile() const { return model_.get(); }
   void setAcisFile(std::unique_ptr<ACIS::File> model) { model_ = std::move(model); }
 

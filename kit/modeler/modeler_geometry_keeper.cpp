@@ -249,6 +249,11 @@ QvResultCode QvModelerGeometryOnDemand::revolveProfile(QvModelerGeometry* profil
       []() -> QvResultCode { return eQvNotImplementedYet; });
 }
 
+QvResultCode QvModelerGeometryOnDemand::makePrimitive(const QvModelerPrimitive& primitive) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.makePrimitive(primitive); },
+                           []() -> QvResultCode { return eQvNotImplementedYet; });
+}
+
 QvModelerGeometryPtr qvNewModelerGeometryOnDemand(QvModelerGeometryPtr* slot) {
   QvSmartPtr<QvModelerGeometryOnDemand> holder = QvModelerGeometryOnDemand::newInstance();
   if (!holder) qvRaise(eQvNotThatKindOfClass);

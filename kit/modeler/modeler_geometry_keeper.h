@@ -38,6 +38,7 @@ class QvDummyModelerGeometry : public QvModelerGeometry {
   QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
   QvResultCode clearBody() override { return eQvNotImplementedYet; }
   QvResultCode extrudeProfile(QvModelerGeometry*, double, double) override { return eQvNotImplementedYet; }
+  QvResultCode makePrimitive(const QvModelerPrimitive&) override { return eQvNotImplementedYet; }
   QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
     return eQvNotImplementedYet;
   }
@@ -79,6 +80,7 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   QvResultCode getEdgeLengthSum(double& length) override;
   QvResultCode combine(int mode, QvModelerGeometry* other) override;
   QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
+  QvResultCode makePrimitive(const QvModelerPrimitive& primitive) override;
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle) override;
   // Never forwarded: 3.

@@ -86,6 +86,14 @@ QvResultCode QvDbModelerGeometryImpl::revolveProfile(QvModelerGeometry* profile,
   return afterProfileOperation(acquireBody()->revolveProfile(profile, axisPoint, axisDirection, angle));
 }
 
+QvResultCode QvDbModelerGeometryImpl::makePrimitive(const QvModelerPrimitive& primitive) {
+  const QvResultCode code = acquireBody()->makePrimitive(primitive);
+  if (code == eQvInvalidInput || code == eQvNotImplementedYet) return code;
+  dropCaches();
+  ++modificationCount;
+  return code == eQvOk ? code : eQvGeGeneralModelingFailure;
+}
+
 QvResultCode QvDbModelerGeometryImpl::afterProfileOperation(QvResultCode code) {
   if (code == eQvOk) ++modificationCount;
   return code == eQvOk || code == eQvNotImplementedYet ? code : eQvGeGeneralModelingFailure;

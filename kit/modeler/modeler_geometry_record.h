@@ -40,6 +40,11 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle);
 
+  // The body made anew as the primitive: the caches go and the modification count rises; 5
+  // (sizes that make no body) and 3 (no modeler) leave the record as it was; any other
+  // failure of the body is 144.
+  QvResultCode makePrimitive(const QvModelerPrimitive& primitive);
+
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();
 

@@ -31,6 +31,25 @@ QvResultCode QvDb3dSolid::setBody(QvModelerGeometry* body) {
   return eQvOk;
 }
 
+QvResultCode QvDb3dSolid::makePrimitive(const QvModelerPrimitive& primitive) {
+  requireWriteAccess();
+  return solidImpl()->makePrimitive(primitive);
+}
+
+QvResultCode QvDb3dSolid::makeBox(double x, double y, double z) {
+  return makePrimitive({QvModelerPrimitive::kBox, {x, y, z, 0}});
+}
+QvResultCode QvDb3dSolid::makeFrustum(double height, double baseMajor, double baseMinor, double topMajor) {
+  return makePrimitive({QvModelerPrimitive::kFrustum, {height, baseMajor, baseMinor, topMajor}});
+}
+QvResultCode QvDb3dSolid::makeSphere(double radius) { return makePrimitive({QvModelerPrimitive::kSphere, {radius, 0, 0, 0}}); }
+QvResultCode QvDb3dSolid::makeTorus(double major, double minor) {
+  return makePrimitive({QvModelerPrimitive::kTorus, {major, minor, 0, 0}});
+}
+QvResultCode QvDb3dSolid::makeWedge(double x, double y, double z) {
+  return makePrimitive({QvModelerPrimitive::kWedge, {x, y, z, 0}});
+}
+
 QvResultCode QvDb3dSolid::extrudeProfile(const QvDbRegion* profile, double height, double taper) {
   requireWriteAccess();
   if (profile == nullptr || profile->isNull()) return eQvInvalidInput;

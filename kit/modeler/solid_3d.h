@@ -45,6 +45,14 @@ class QvDb3dSolid : public QvDbEntity {
   // The body made anew from the region: extruded by height with the taper angle (145 for
   // |height| <= 1e-6 or |taper| >= pi/2 - 1e-6), respectively turned by angle about the axis.
   // 5 for a null or empty region; 3 while the body builders are not there.
+  // The body made anew as a primitive centred on the origin (QvModelerGeometry's): 0; 5, the
+  // solid as it was, for sizes that make no body; 3 without the modeler.
+  QvResultCode makePrimitive(const QvModelerPrimitive& primitive);
+  QvResultCode makeBox(double x, double y, double z);
+  QvResultCode makeFrustum(double height, double baseMajor, double baseMinor, double topMajor);
+  QvResultCode makeSphere(double radius);
+  QvResultCode makeTorus(double major, double minor);
+  QvResultCode makeWedge(double x, double y, double z);
   QvResultCode extrudeProfile(const QvDbRegion* profile, double height, double taper);
   QvResultCode revolveProfile(const QvDbRegion* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle);

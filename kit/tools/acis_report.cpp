@@ -3,11 +3,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/ge/brep_traversers.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_record_tokens.h"
@@ -15,6 +17,7 @@
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
+#include "kit/modeler/subentity_path.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 
@@ -68,9 +71,60 @@ std::string comparedThroughText(const ACIS::TokenModel& read, ACIS::File& model,
   return comparedWith(read, fromText, word);
 }
 
+// Every element the walk t stands on in turn, from where it was attached.
+template <class Traverser, class Visit>
+void eachOf(Traverser& walk, const Visit& visit) {
+  for (; !walk.isFinished(); walk.advance()) visit(walk);
+}
+
+// The elements met walking the model down from its complexes (lumps): their shells, the
+// shells' faces, the faces' loops; the model's edges, the coedges around each edge and the
+// vertices at the edges' ends.
+std::string walkedCounts(ACIS::File& model) {
+  QvBrBrep file, brep;
+  file.set(&model, nullptr);
+  QvDbSubentityPath whole;  // the whole body of an object not named
+  whole.objectIds.append(QvDbObjectId());
+  qvSetSubentityPath(brep, file, whole);
+  std::map<std::string, int> met;
+  QvBrBrepComplexTraverser complexes;
+  if (complexes.setBrep(brep) == kQvBrOk) eachOf(complexes, [&](QvBrBrepComplexTraverser& complex) {
+      ++met["lump"];
+      QvBrComplexShellTraverser shells;
+      if (shells.setComplex(complex.complex()) != kQvBrOk) return;
+      eachOf(shells, [&](QvBrComplexShellTraverser& shell) {
+        ++met["shell"];
+        QvBrShellFaceTraverser faces;
+        if (faces.setShell(shell.shell()) != kQvBrOk) return;
+        eachOf(faces, [&](QvBrShellFaceTraverser& face) {
+          ++met["face"];
+          QvBrFaceLoopTraverser loops;
+          if (loops.attachToFace(face.face()) == kQvBrOk)
+            eachOf(loops, [&](QvBrFaceLoopTraverser&) { ++met["loop"]; });
+        });
+      });
+    });
+  std::set<QvIBrEntity*> vertices;
+  QvBrBrepEdgeTraverser edges;
+  if (edges.attachToBrep(brep) == kQvBrOk) eachOf(edges, [&](QvBrBrepEdgeTraverser& edge) {
+      ++met["edge"];
+      QvBrVertex end;
+      if (edge.currentEdge().startVertex(end)) vertices.insert(end.implementation());
+      if (edge.currentEdge().endVertex(end)) vertices.insert(end.implementation());
+      QvBrEdgeLoopTraverser coedges;
+      if (coedges.attachToEdge(edge.currentEdge()) == kQvBrOk)
+        eachOf(coedges, [&](QvBrEdgeLoopTraverser&) { ++met["coedge"]; });
+    });
+  met["vertex"] = int(vertices.size());
+  std::string text;
+  for (const char* name : {"lump", "shell", "face", "loop", "coedge", "edge", "vertex"})
+    text += (text.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(met[name]);
+  return "; walked (" + text + ")";
+}
+
 }  // namespace
 
-std::string qvAcisDataReport(QvStreamBuf& data) {
+std::string qvAcisDataReport(QvStreamBuf& data, bool walk) {
   try {
     const ACIS::TokenModel read = tokensOf(data);
     std::string line = std::string(read.binary ? "SAB " : "SAT ") + std::to_string(read.version) + ": " +
@@ -82,7 +136,7 @@ std::string qvAcisDataReport(QvStreamBuf& data) {
     line += comparedWith(read, model, word);
     // SAB data also written as SAT text of its version.
     if (read.binary) line += "; as SAT " + comparedThroughText(read, model, word);
-    return line;
+    return walk ? line + walkedCounts(model) : line;
   } catch (const ACIS::ABException& error) {
     return std::string("unreadable (") + error.what() + ")";
   } catch (const QvError&) {
@@ -90,7 +144,7 @@ std::string qvAcisDataReport(QvStreamBuf& data) {
   }
 }
 
-void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out) {
+void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out, bool walk) {
   QvDbObjectPtr object = database.blockTableId().safeOpenObject(kQvDbForRead);
   auto table = QvSmartPtr<QvDbSymbolTable>::cast(object.get());
   if (!table) throw QvError(eQvNotThatKindOfClass);
@@ -107,7 +161,7 @@ void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out) {
       if (data == nullptr) continue;
       char handle[32];
       std::snprintf(handle, sizeof handle, "%" PRIX64, std::uint64_t(entity->objectId().handle()));
-      out << name << " " << handle << ": " << qvAcisDataReport(*data) << "\n";
+      out << name << " " << handle << ": " << qvAcisDataReport(*data, walk) << "\n";
     }
   }
 }

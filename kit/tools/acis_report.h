@@ -13,6 +13,9 @@ class QvDbDatabase;
 // One line for the ACIS data of stream: "SAT 400: 12 records (body 1, face 6, ...): same",
 // "... : differs at record N", or "unreadable"; SAB data adds "; as SAT same" (or where the
 // model written as SAT text of its version, read back and written as SAB, differs).
-std::string qvAcisDataReport(QvStreamBuf& data);
+// With walk, the model read is also walked through the B-rep handles and traversers, and the
+// line ends with what the walk met: "; walked (lump 1, shell 1, face 6, loop 6, coedge 24,
+// edge 12, vertex 8)".
+std::string qvAcisDataReport(QvStreamBuf& data, bool walk = false);
 // A line per body of the database: its entity's type and handle, then qvAcisDataReport.
-void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out);
+void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out, bool walk = false);

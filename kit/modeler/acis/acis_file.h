@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "kit/ge/curve3d.h"
@@ -104,6 +105,23 @@ class File : public ISATConverter, public QvIBrFile {
   // to the next vertex, one loop in the curves' order on a forward face. False, the model
   // cleared, when the curves lie in no one plane or one has no record form.
   bool buildPlanarRegion(std::span<const QvGeCurve3d* const> curves);
+  // Primitive bodies (acis_primitives.cpp), centred on the origin, each replacing what the
+  // model held: a sphere; a box of the three lengths; a wedge, the box cut by the plane
+  // through its bottom edge at +x and its top edge at -x; an elliptic frustum of the height,
+  // base major and minor radii and top major radius (a cone with an apex when the top radius
+  // is 0); a torus of the major and minor radius (a negative major radius makes a lemon). All
+  // as SAT 700, every face and edge coloured by layer except the torus's. False, the model as
+  // it was, for a size not above 0 (the top radius not below 0), a torus without a shape
+  // (minor radius not above the major radius's magnitude when that is negative, a major
+  // radius of 0), or values that make no finite body.
+  bool buildSphere(double radius);
+  bool buildBox(double lengthX, double lengthY, double lengthZ);
+  bool buildWedge(double lengthX, double lengthY, double lengthZ);
+  bool buildFrustum(double height, double baseMajor, double baseMinor, double topMajor);
+  bool buildTorus(double major, double minor);
+  // Reads a whole SAT text into the model in place of what it held; false, the model as it
+  // was, when the text does not read.
+  bool readModelText(const std::string& text);
   // Moves the records and subtypes of the others to the end of this model (an asmheader of
   // theirs dropped; they are left empty), brings the bodies forward and, with rewrite, reads
   // the model again from its own SAB. True.

@@ -9,6 +9,7 @@
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_generic_attrib.h"
 #include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_par_cur.h"
@@ -80,6 +81,7 @@ const Registry& registry() {
   static const Registry map = [] {
     Registry rows;
     for (const RegistryRow& row : kRegistry) rows.emplace(row.typeName, row.make);
+    for (const GenericAttribRow& row : kGenericAttribRows) rows.emplace(row.typeName, row.make);
     for (const AttribRow& row : kAttribRows) {
       for (const char* name : row.names) {
         if (name != nullptr) rows.emplace(name, [&row](File& file) -> Entity* { return file.make<RowAttrib>(row); });

@@ -1,6 +1,7 @@
 // The modeler module's bodies and creator: the module publishing its creator, the creator's
 // result codes, reading that keeps the held model on failure, writing in other versions (and
 // refusing to where records are not built), the plane of a region and transforms.
+#include <functional>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -14,6 +15,7 @@
 #include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/region.h"
+#include "kit/modeler/solid_3d.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 #include "kit/rx/command_stack.h"
 #include "kit/rx/rx_dictionary.h"
@@ -338,6 +340,35 @@ TEST_F(ModelerModuleTest, EntitiesMoveTheirBodyByEvenlyScaledTurnsOnly) {
     EXPECT_TRUE(qvTransformTimesPoint3d(placed, {3, 4, 5}).equalsWithin(qvTransformTimesPoint3d(row.matrix, {3, 4, 5})))
         << row.what;
   }
+}
+
+// A solid made a primitive holds the primitive's body; sizes that make none answer 5 and
+// leave the solid, its body, caches and count as they were.
+TEST_F(ModelerModuleTest, SolidsAreMadePrimitivesOnlyOfSizesThatMakeABody) {
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  ASSERT_EQ(solid->makeBox(1, 2, 3), eQvOk);
+  EXPECT_EQ(solid->modificationCount(), 1);
+  EXPECT_EQ(solid->body()->bodyKind(), 1);  // several faces
+  QvMemoryStreamPtr before = QvMemoryStream::newStream();
+  ASSERT_EQ(solid->body()->writeToStream(before.get(), kQvAcisSat | 700, true), eQvOk);
+  solid->solidImpl()->isolineCount = 4;
+  const std::function<QvResultCode()> refused[] = {
+      [&] { return solid->makeBox(0, 2, 3); },         [&] { return solid->makeWedge(1, -2, 3); },
+      [&] { return solid->makeSphere(-1); },           [&] { return solid->makeFrustum(1, 1, 1, -1); },
+      [&] { return solid->makeTorus(-2, 1); },         [&] { return solid->makeTorus(0, 1); },
+  };
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    EXPECT_EQ(refused[i](), eQvInvalidInput) << i;
+    EXPECT_EQ(solid->modificationCount(), 1) << i;
+    EXPECT_EQ(solid->solidImpl()->isolineCount, 4) << i;
+    QvMemoryStreamPtr after = QvMemoryStream::newStream();
+    ASSERT_EQ(solid->body()->writeToStream(after.get(), kQvAcisSat | 700, true), eQvOk);
+    EXPECT_EQ(after->length(), before->length()) << i;
+  }
+  ASSERT_EQ(solid->makeTorus(2, 1), eQvOk);
+  EXPECT_EQ(solid->modificationCount(), 2);
+  EXPECT_EQ(solid->solidImpl()->isolineCount, -1);
+  EXPECT_EQ(solid->body()->bodyKind(), 2);  // one closed face
 }
 
 }  // namespace

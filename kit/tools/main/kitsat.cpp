@@ -14,20 +14,21 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitsat FILE\n"
+    "Usage: kitsat [--brep] FILE\n"
     "Reads the drawing FILE with the drawing kit and prints a line per solid, region and body:\n"
     "its type and handle, the form (SAT or SAB) and ACIS version of its data, the records counted\n"
     "by type name, and \"same\" when the model read from the data writes back the same records in\n"
     "its own form and version, or \"differs at record N\"; SAB data is also written as SAT\n"
-    "text of its version and compared the same way.\n"
+    "text of its version and compared the same way. With --brep each model is also walked\n"
+    "through the B-rep handles and traversers and the line ends with the elements met.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason.\n";
 
-int report(const char* input) {
+int report(const char* input, bool walk) {
   try {
     QvKitHostSession session;
     session.start();
     QvDbDatabasePtr database = session.readAndAudit(qvPathFromUtf8(input));
-    qvReportAcisBodies(*database, std::cout);
+    qvReportAcisBodies(*database, std::cout, walk);
     database.release();
     session.stop();
   } catch (const QvError& error) {
@@ -44,9 +45,11 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2 || argv[1][0] == '-') {
+  const bool walk = argc == 3 && std::strcmp(argv[1], "--brep") == 0;
+  const char* input = argv[argc - 1];
+  if ((argc != 2 && !walk) || input[0] == '-') {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  return report(argv[1]);
+  return report(input, walk);
 }

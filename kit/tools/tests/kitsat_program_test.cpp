@@ -105,6 +105,33 @@ TEST(KittoolKitsat, RecordCountsAgreeWithTheToolkitsParser) {
   }
 }
 
+// The elements a walk through the B-rep handles meets are the model's records: every body of
+// the corpus, SAT and SAB of every version.
+TEST(KittoolKitsat, WalksThroughTheBrepHandlesMeetEveryTopologyRecord) {
+  static const std::regex walked(R"(; walked \(([^)]*)\)$)");
+  int bodies = 0;
+  for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg", "r13-example.dwg", "r14-example.dwg",
+                           "r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg", "dxf/3dsolids.dxf"}) {
+    SCOPED_TRACE(name);
+    const KittoolRun kit = kittoolRun("kitsat", "--brep " + drawing(name), false);
+    ASSERT_EQ(kit.status, 0) << kit.out;
+    for (const auto& [handle, body] : kitsatBodies(kit.out)) {
+      std::smatch match;
+      ASSERT_TRUE(std::regex_search(body.verdict, match, walked)) << handle << ": " << body.verdict;
+      Counts met;
+      std::istringstream counts(match[1].str());
+      for (std::string entry; std::getline(counts, entry, ',');) {
+        std::istringstream parts(entry);
+        std::string kind;
+        parts >> kind >> met[kind];
+      }
+      for (const auto& [kind, count] : met) EXPECT_EQ(count, body.counts.count(kind) ? body.counts.at(kind) : 0) << handle << " " << kind;
+      ++bodies;
+    }
+  }
+  EXPECT_EQ(bodies, 26);
+}
+
 TEST(KittoolKitsat, UsageAndUnreadableDrawingsFail) {
   EXPECT_EQ(kittoolRun("kitsat", "").status, 2);
   const KittoolRun missing = kittoolRun("kitsat", "/nonexistent/drawing.dwg");

@@ -1,0 +1,110 @@
+// Primitive bodies written as SAT 400 into the 3D solids of a new drawing saved as R2000: the
+// toolkit's check passes the copy, its SAT parser reads every body with the faces, edges and
+// vertices the primitive has, and its renderer draws their edges.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/solid_3d.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+struct Primitive {
+  const char* name;
+  std::function<bool(ACIS::File&)> build;
+  int faces, edges, vertices;
+};
+
+const Primitive kPrimitives[] = {
+    {"box", [](ACIS::File& f) { return f.buildBox(10, 20, 30); }, 6, 12, 8},
+    {"wedge", [](ACIS::File& f) { return f.buildWedge(10, 20, 30); }, 5, 9, 6},
+    {"frustum", [](ACIS::File& f) { return f.buildFrustum(10, 4, 2, 3); }, 3, 2, 2},
+    {"cone", [](ACIS::File& f) { return f.buildFrustum(10, 4, 4, 0); }, 2, 2, 2},
+    {"sphere", [](ACIS::File& f) { return f.buildSphere(5); }, 1, 0, 0},
+    {"torus", [](ACIS::File& f) { return f.buildTorus(10, 2); }, 1, 0, 0},
+    {"apple torus", [](ACIS::File& f) { return f.buildTorus(2, 3); }, 1, 2, 2},
+};
+
+// hctsat's bodies in entity order: result, then each record name counted.
+struct ToolkitBody {
+  int result = 0;
+  std::map<std::string, int> records;
+};
+
+std::vector<ToolkitBody> toolkitBodies(const std::string& out) {
+  std::vector<ToolkitBody> bodies;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first, second;
+    words >> first >> second;
+    if (line.rfind("  -", 0) == 0 && !bodies.empty()) {
+      ++bodies.back().records[second];
+    } else if (first == "3DSOLID") {
+      bodies.emplace_back();
+      const std::size_t at = line.find(" result ");
+      if (at != std::string::npos) bodies.back().result = std::stoi(line.substr(at + 8));
+    }
+  }
+  return bodies;
+}
+
+class KwritePrimitivesTest : public KwriteTest {};
+
+TEST_F(KwritePrimitivesTest, PrimitivesSavedAsR2000SolidsReadAndDrawInTheToolkit) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr space(database->databaseImpl()->modelSpaceIdCache.safeOpenObject(kQvDbForWrite));
+    for (const Primitive& primitive : kPrimitives) {
+      SCOPED_TRACE(primitive.name);
+      ACIS::File model;
+      ASSERT_TRUE(primitive.build(model));
+      QvMemoryStreamPtr text = QvMemoryStream::newStream();
+      model.writeToStream(*text, kQvAcisSat | 400, true);
+      text->rewind();
+      QvSmartPtr<QvDummyModelerGeometry> body = QvDummyModelerGeometry::newInstance();
+      ASSERT_EQ(body->readFromStream(text.get(), nullptr, true), 0u);
+      QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+      space->appendEntity(solid.get());
+      ASSERT_EQ(solid->setBody(body.get()), 0u);
+    }
+  }
+  const std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  database.release();
+  std::string out;
+  ASSERT_EQ(kwriteToolkitCheck(copy, "kwrite_primitives.dwg", &out), 0) << out;
+  const std::string path = testScratchPath("kwrite_primitives.dwg");
+  ASSERT_EQ(kwriteRunHctdump(path, &out), 0) << out;
+
+  const KittoolRun parsed = kittoolRun("hctsat", path, false);
+  std::vector<ToolkitBody> bodies = toolkitBodies(parsed.out);
+  ASSERT_EQ(bodies.size(), std::size(kPrimitives)) << parsed.out;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    SCOPED_TRACE(kPrimitives[i].name);
+    EXPECT_EQ(bodies[i].result, 4);
+    EXPECT_EQ(bodies[i].records["face"], kPrimitives[i].faces);
+    EXPECT_EQ(bodies[i].records["edge"], kPrimitives[i].edges);
+    EXPECT_EQ(bodies[i].records["vertex"], kPrimitives[i].vertices);
+  }
+  // The renderer draws the bodies with edges (each edge of the box a segment, at least).
+  const KittoolRun drawn = kittoolRun("hctsat", "--draw " + path, false);
+  EXPECT_EQ(drawn.status, 0);
+  std::size_t begins = 0;
+  for (std::size_t at = drawn.out.find("begin "); at != std::string::npos; at = drawn.out.find("begin ", at + 1))
+    ++begins;
+  EXPECT_GE(begins, 12u) << drawn.out.substr(0, 2000);
+  EXPECT_EQ(drawn.out.find("warning"), std::string::npos) << drawn.out.substr(0, 2000);
+}
+
+}  // namespace
