@@ -220,6 +220,25 @@ std::vector<Record> inMapOrder(const Impl& impl) {
   return records;
 }
 
+// The records in the order of a map's records, matched by id (files list them in different
+// orders; a map rewritten in place keeps its own), the style's others after them.
+std::vector<Record> inOrderOf(const std::vector<Record>& held, const Impl& impl) {
+  const std::vector<Record> mine = inMapOrder(impl);
+  std::vector<bool> taken(mine.size(), false);
+  std::vector<Record> records;
+  for (const Record& former : held) {
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      if (taken[i] || mine[i].id != former.id) continue;
+      records.push_back(mine[i]);
+      taken[i] = true;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < mine.size(); ++i)
+    if (!taken[i]) records.push_back(mine[i]);
+  return records;
+}
+
 QvDbDictionaryPtr extensionOf(QvDbObject* object) {
   const QvDbObjectId id = object->extensionDictionary();
   if (id.isErased()) return {};
@@ -240,7 +259,7 @@ void saveMap(Impl& impl, QvDbObject* object) {
     const QvDbObjectPtr entry = extension->openEntry(QvString(kMapKey), kQvDbForWrite);
     if (std::vector<Record>* records = mapRecords(entry.get())) {
       entry->requireWriteAccess();
-      qvKeepCellStyleRecords(*records, inMapOrder(impl));
+      qvKeepCellStyleRecords(*records, inOrderOf(*records, impl));
       qvAddUniqueIdToResBufChain(impl.database(), object->objectId());
       return;
     }
