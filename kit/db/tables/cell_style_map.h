@@ -9,8 +9,10 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/tables/table_format.h"
 
-class QvDbCellStyleMapImpl : public QvDbObjectImpl {
+class QvDbCellStyleMapImpl : public QvDbObjectImpl, public QvCellStyleRecordHolder {
  public:
+  std::vector<QvTableFormat>& cellStyleRecords() override { return cellStyles; }
+
   std::vector<QvTableFormat> cellStyles;
 };
 

@@ -189,11 +189,16 @@ void loadVariable(QvDbDatabase& database, QvDbDictionary& variables, const Row& 
   try {
     Value value;
     if (!readStored(*variable, row.form, value)) return;
+    // A style, found by its name among the entries of its dictionary, is stored as a header read
+    // from a file stores it: the setter's check would open the style while the drawing is being
+    // opened, and the style's own load step reads what it watches (a multileader style its
+    // multileaders, a table style its round-trip entries), which waits for its own first open.
     if (row.form == Form::MLeaderStyle) {
-      // Found by its name among the entries of its dictionary, the style is stored as a header
-      // read from a file stores it: the setter's check would open the style, and opening it reads
-      // every multileader that watches it while the drawing is being opened.
       database.databaseImpl()->storeHeaderCMLEADERSTYLE(qvMLeaderStyleIdOf(value.text, database));
+      return;
+    }
+    if (row.form == Form::TableStyle) {
+      database.databaseImpl()->storeHeaderCTABLESTYLE(qvTableStyleIdOf(value.text, database));
       return;
     }
     row.set(database, value);

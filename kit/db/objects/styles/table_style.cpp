@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "kit/db/core/database/database.h"
@@ -30,6 +31,17 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTableStyle, QvDbTableStyleImpl)
 
 QvCellStyleRecord::QvCellStyleRecord() {
   for (std::size_t k = 0; k < gridLines.size(); ++k) gridLines[k].kind = 1u << k;
+}
+
+void qvKeepCellStyleRecord(QvCellStyleRecord& to, const QvCellStyleRecord& from) {
+  if (&to == &from) return;
+  std::destroy_at(&to);
+  std::construct_at(&to, from);
+}
+
+void qvKeepCellStyleRecords(std::vector<QvCellStyleRecord>& to, const std::vector<QvCellStyleRecord>& from) {
+  std::vector<QvCellStyleRecord> copy(from);
+  to.swap(copy);
 }
 
 int qvGridKindIndex(std::uint32_t kind) {
@@ -268,7 +280,7 @@ void readDwg2010(Impl& impl, QvDbDwgFiler* filer) {
     const auto place = std::find_if(std::begin(kPlaces), std::end(kPlaces),
                                     [&](const auto& pair) { return pair.first == record.id; });
     if (place != std::end(kPlaces)) {
-      records[place->second] = std::move(record);
+      qvKeepCellStyleRecord(records[place->second], record);
     } else {
       records.push_back(std::move(record));
     }

@@ -64,6 +64,22 @@ struct QvCellStyleRecord {
   void readDwg(QvDbDwgFiler* filer);
 };
 
+// Puts from in place of to as it was read: the colours keep their words (an assignment would
+// refuse a method or index a file may hold).
+void qvKeepCellStyleRecord(QvCellStyleRecord& to, const QvCellStyleRecord& from);
+// The same for a whole list.
+void qvKeepCellStyleRecords(std::vector<QvCellStyleRecord>& to, const std::vector<QvCellStyleRecord>& from);
+
+// An object of another library that holds cell style records (the cell style map): a table
+// style hands its records over and takes them back through it.
+class QvCellStyleRecordHolder {
+ public:
+  virtual std::vector<QvCellStyleRecord>& cellStyleRecords() = 0;
+
+ protected:
+  ~QvCellStyleRecordHolder() = default;
+};
+
 // Row types and their bits in a row mask.
 inline constexpr std::int32_t kQvTableDataRow = 1;
 inline constexpr std::int32_t kQvTableTitleRow = 2;
@@ -83,6 +99,20 @@ class QvDbTableStyleImpl : public QvDbObjectImpl {
   // The record a row type is bound to by name ("_DATA", "_TITLE", "_HEADER"); -1 for another
   // row type or a missing name.
   int rowRecordIndex(std::int32_t rowType) const;
+
+  // Before a save in an older version: what the older form drops goes into the extension
+  // dictionary (the row records' types and formats up to 2004, every record in a cell style
+  // map named in the recompose list); the entries an earlier load left are rewritten in place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load of a file whose form drops records (DXF, DWG up to 2007): the records come
+  // back from those entries, which stay where they are, or are composed.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The table record's margins by the database's MEASUREMENT (1.5 and 0.18 metric, 0.06
+  // imperial).
+  void applyMeasurementMargins(QvDbDatabase* database);
+  // The newer values of the row records from the older model: margins by MEASUREMENT, no fill
+  // colour where the fill is off, the title record's property flags.
+  void composeCellStyles();
 
   QvString description;
   std::int32_t rowFlow = 0;  // 0 rows run down, 1 up
@@ -187,6 +217,15 @@ class QvDbTableStyle : public QvDbObject {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 using QvDbTableStyleSmartPtr = QvSmartPtr<QvDbTableStyle>;
+
+// The database's recompose list (the named objects dictionary's "ACDB_RECOMPOSE_DATA"): the
+// table styles whose cell style map a load may take records from. Add makes the list when
+// missing and names a style once.
+void qvAddUniqueIdToResBufChain(QvDbDatabase* database, QvDbObjectId id);
+void qvRecomposeListRemove(QvDbDatabase* database, QvDbObjectId id);
+bool qvRecomposeListContains(QvDbDatabase* database, QvDbObjectId id);
+// A new cell style map made through its class descriptor (254 while it is not registered).
+QvDbObjectPtr qvCreateCellStyleMap();
 
 // A new database's "Standard" table style, with the database's defaults, in its table style
 // dictionary.

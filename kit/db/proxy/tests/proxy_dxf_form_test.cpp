@@ -271,8 +271,9 @@ TEST_F(ProxyDxfFormTest, AProxyOfTheFilesVersionWritesTheRecordItWasReadFrom) {
   QvDbDatabasePtr read = loaderRead(source, false);
   const auto before = recordsByHandle(source);
   const auto after = recordsByHandle(proxyWrittenFile(*read, 1));
-  // The table style (an object), a multileader (an entity, its graphics in its entity part).
-  for (const char* handle : {"87", "7B8"}) {
+  // A detail view style (an object), a multileader (an entity, its graphics in its entity
+  // part): classes the kit reads as proxies.
+  for (const char* handle : {"1AC", "7B8"}) {
     SCOPED_TRACE(handle);
     const std::vector<std::string>& original = before.at(handle);
     const std::vector<std::string>& copy = after.at(handle);
