@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   bool narrowed = true;
   if (!arguments.kinds.empty()) {
     request.afterOpen = [&](HctDrawing* drawing) {
-      narrowed = KeepOnlyKinds(drawing, ParseKinds(arguments.kinds));
+      narrowed = KeepOnlyKinds(drawing, ParseKinds(arguments.kinds), FileKinds(arguments.file));
     };
   }
 

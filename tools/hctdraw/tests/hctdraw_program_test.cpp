@@ -196,6 +196,26 @@ TEST_F(HctdrawProgram, HctdumpCheckAnswersWithTheFileCheck) {
   EXPECT_NE(dump.out.find("ENTITY LINE 49"), std::string::npos);
 }
 
+// --kinds keeps entities by the kind their file gives them: a class-numbered kind is named by
+// its class record, whichever classes the toolkit itself knows, and an entity the open turned
+// into a block reference of its graphics keeps its own kind. So a kind drawn alone gives calls
+// and a kind added to block references adds its own.
+TEST_F(HctdrawProgram, KindsAreTheKindsTheFileGives) {
+  const std::string sample = kDrawings + "/dwg/r2000-sample.dwg";
+  const ProgramRun inserts = run({sample, "--kinds", "INSERT"});
+  ASSERT_EQ(inserts.status, 0) << inserts.err;
+  for (const char* kind : {"MULTILEADER", "ACAD_TABLE", "LWPOLYLINE", "multileader"}) {
+    SCOPED_TRACE(kind);
+    const ProgramRun alone = run({sample, "--kinds", kind});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_NE(alone.out.find("lineTo "), std::string::npos);
+    const ProgramRun both = run({sample, "--kinds", std::string("INSERT,") + kind});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_GT(std::count(both.out.begin(), both.out.end(), '\n'),
+              std::count(inserts.out.begin(), inserts.out.end(), '\n'));
+  }
+}
+
 TEST_F(HctdrawProgram, UsageErrorsAndHelp) {
   EXPECT_EQ(run({}).status, 2);
   EXPECT_EQ(run({"a.dxf", "--pdf"}).status, 2);
