@@ -11,6 +11,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/layer_table_record.h"
