@@ -1,5 +1,5 @@
 // A multileader in older files: for R2000 to 2007 the entity itself, with what only 2010 files
-// hold in the round-trip xrecord; a load takes those values back and drops the record. R14
+// hold in the round-trip xrecord; a load takes those values back and empties the record. R14
 // DXF files get a proxy entity, R13 and older files the pieces of its explode. The
 // audit and the save reconcile the content flags with the content, so that the writer never
 // meets a text flag without a text.
@@ -261,13 +261,15 @@ void QvDbMLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int versi
       object->erase();
       return;
     }
-    // A DWG file lists the class and writes the multileader with its recorded graphics; a DXF
-    // file gets a proxy entity holding its DWG data under its id.
-    if (fileKind == kDwgFile) return;
-    const QvDbObjectPtr proxy = qvProxyConversion().saveEntityAsProxy(object, version);
-    object->transferIdentityTo(proxy.get(), true, true);
-    proxy->impl()->prepareForSave(proxy.get(), fileKind, version);
-    return;
+    // A DXF file gets a proxy entity holding its DWG data under its id; a DWG file lists the
+    // class and writes the multileader with its recorded graphics and, as for R2000, the
+    // round-trip record of what only newer files hold.
+    if (fileKind != kDwgFile) {
+      const QvDbObjectPtr proxy = qvProxyConversion().saveEntityAsProxy(object, version);
+      object->transferIdentityTo(proxy.get(), true, true);
+      proxy->impl()->prepareForSave(proxy.get(), fileKind, version);
+      return;
+    }
   }
   if (!keep) return;
   QvRoundTripItems items(object);
@@ -291,6 +293,6 @@ void QvDbMLeaderImpl::convertForVersion(QvDbObject* object, int context, int ver
   QvRoundTripItems items(object);
   if (!items.found()) return;
   restoreSections(*this, items, database());
+  // An emptied record stays under its handle: a save in an older version fills it again there.
   items.store();
-  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
 }
