@@ -254,7 +254,7 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(saved.valueAfter(saved.findKey(QvString(u"Leaderline1")), 91)->getInt32(), 2)
       << "a line section names the line's running position";
 
-  // What a 2007 record lost comes back from the record, which goes.
+  // What a 2007 record lost comes back from the record, which stays emptied under its handle.
   const QvDbMLeaderPtr copy = dwgRecordCopy(*source, kR2007);
   QvRoundTripItems items(source.get());
   qvAppendRoundTripItems(copy.get(), items.chain());
@@ -267,7 +267,9 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(impl.defaultContext.leaderRoots[0].leaderLines[0].lineWeight, 35);
   EXPECT_DOUBLE_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].arrowSize, 0.75);
   EXPECT_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].overrideFlags, kMLeaderLineArrowSizeOverride);
-  EXPECT_FALSE(QvRoundTripItems(copy.get()).found());
+  const QvRoundTripItems emptied(copy.get());
+  EXPECT_TRUE(emptied.found());
+  EXPECT_EQ(emptied.size(), 0u);
   const QvResBufPtr mark = copy->xData(QvString(u"ACAD_MLEADERVER"));
   ASSERT_TRUE(mark && mark->next());
   EXPECT_EQ(mark->next()->getInt16(), 2);
@@ -288,7 +290,7 @@ TEST_F(MLeaderTest, ALineSectionPastTheLastLineDropsTheRestOfTheRecord) {
   mleader->mleaderImpl()->textAttachmentDirection = 0;
   mleader->mleaderImpl()->convertForVersion(mleader.get(), 0, kR2000);
   EXPECT_EQ(mleader->mleaderImpl()->textAttachmentDirection, 0);
-  EXPECT_FALSE(QvRoundTripItems(mleader.get()).found());
+  EXPECT_EQ(QvRoundTripItems(mleader.get()).size(), 0u);
 }
 
 // Files older than R2000: an R14 DXF file holds a proxy entity in the multileader's place,
