@@ -69,8 +69,9 @@ class QvDbMLeaderImpl : public QvDbEntityImpl {
   // error; taken out when fixing).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   // Older files: nothing for 2010 and later; for R2000 to 2007 the flags are reconciled with
-  // the content and the values only 2010 files hold go into the round-trip record; R14 and
-  // older files get no multileader.
+  // the content and the values only 2010 files hold go into the round-trip record; an R14 DXF
+  // file gets a proxy entity in its place (nothing without round-trip data), R13 and older
+  // files what its explode makes.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // After a read: the version mark, and the values of the round-trip record taken back.
   void convertForVersion(QvDbObject* object, int context, int version) override;

@@ -506,7 +506,10 @@ void QvDbMLeaderAnnotContextImpl::copyFrom(const QvDbMLeaderAnnotContextImpl& ot
 QvGeVector3d QvDbMLeaderAnnotContextImpl::planeNormal() const {
   const QvGeVector3d normal = planeXDirection.cross(planeYDirection);
   if (normal.isZeroWithin()) return {0.0, 0.0, 1.0};
-  return normal.unitCopy();
+  // Without negative zeros, so that the recorded drawing replays through a transform to the
+  // same bytes.
+  const QvGeVector3d unit = normal.unitCopy();
+  return {unit.x + 0.0, unit.y + 0.0, unit.z + 0.0};
 }
 
 MLeaderLine* qvMLeaderLineByOrdinal(QvDbMLeaderAnnotContextImpl& context, std::size_t position) {

@@ -1,13 +1,16 @@
 // A multileader in older files: for R2000 to 2007 the entity itself, with what only 2010 files
-// hold in the round-trip xrecord; a load takes those values back and drops the record. The
+// hold in the round-trip xrecord; a load takes those values back and empties the record. R14
+// DXF files get a proxy entity, R13 and older files the pieces of its explode. The
 // audit and the save reconcile the content flags with the content, so that the writer never
 // meets a text flag without a text.
 #include <string>
 
 #include "kit/db/annotation/mleader.h"
+#include "kit/db/blocks/block_explode.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/mleader_style.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr int kVersion2007 = 27;
+constexpr int kDwgFile = 0;
 constexpr std::int16_t kNoVerticalAttachment = 9;
 const char16_t kContextKey[] = u"ROUNDTRIP_MLCONTEXT";
 const char16_t kLineKey[] = u"Leaderline";
@@ -247,13 +251,25 @@ void QvDbMLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int versi
   // A damaged record's flags are made to follow its content before the writer sees them.
   reconcileFlags(defaultContext);
   const bool keep = qvKeepsRoundTripData(database());
+  // R13 and older know no multileader and no proxy of one: what it draws takes its place.
+  if (version <= kQvDwgVersionR13) {
+    qvExplodeEntity(*static_cast<QvDbEntity*>(object), version, true);
+    return;
+  }
   if (version <= kQvDwgVersionR14) {
     if (!keep) {
       object->erase();
       return;
     }
-    QV_NOT_BUILT_NOOP("a multileader as a proxy of an R14 file or exploded for R13 and older");
-    return;
+    // A DXF file gets a proxy entity holding its DWG data under its id; a DWG file lists the
+    // class and writes the multileader with its recorded graphics and, as for R2000, the
+    // round-trip record of what only newer files hold.
+    if (fileKind != kDwgFile) {
+      const QvDbObjectPtr proxy = qvProxyConversion().saveEntityAsProxy(object, version);
+      object->transferIdentityTo(proxy.get(), true, true);
+      proxy->impl()->prepareForSave(proxy.get(), fileKind, version);
+      return;
+    }
   }
   if (!keep) return;
   QvRoundTripItems items(object);
@@ -277,6 +293,6 @@ void QvDbMLeaderImpl::convertForVersion(QvDbObject* object, int context, int ver
   QvRoundTripItems items(object);
   if (!items.found()) return;
   restoreSections(*this, items, database());
+  // An emptied record stays under its handle: a save in an older version fills it again there.
   items.store();
-  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
 }

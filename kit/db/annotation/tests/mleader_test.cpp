@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kit/db/annotation/mleader.h"
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
@@ -17,10 +19,14 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
+constexpr int kR13 = 19;
+constexpr int kR14 = 21;
 constexpr int kR2007 = 27;
 constexpr int kR2010 = 29;
 
@@ -33,26 +39,15 @@ MLeaderLine lineOf(std::initializer_list<QvGePoint3d> vertices, std::int32_t ind
 
 class MLeaderTest : public ObjectTest {
  protected:
-  // The class is not in the module's manifest yet: the test registers it for its run.
-  void SetUp() override {
-    ObjectTest::SetUp();
-    if (QvDbMLeader::staticClass() == nullptr) {
-      QvDbMLeader::registerClass();
-      registered_ = true;
-    }
-  }
-  void TearDown() override {
-    database_.release();  // its multileaders go before their class
-    if (registered_) QvDbMLeader::unregisterClass();
-    ObjectTest::TearDown();
-  }
-  bool registered_ = false;
-
   // A multileader with a text, one leader of one line from (0, 0) to a dogleg at (10, 5) going
   // +X by 2, and values off their defaults.
   QvDbMLeaderPtr sample() {
     QvDbMLeaderPtr mleader = add<QvDbMLeader>();
-    QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+    fill(*mleader);
+    return mleader;
+  }
+  void fill(QvDbMLeader& mleader) {
+    QvDbMLeaderImpl& impl = *mleader.mleaderImpl();
     QvDbMLeaderAnnotContextImpl& context = impl.defaultContext;
     context.arrowheadSize = 1.0;
     context.landingGap = 0.5;
@@ -80,7 +75,6 @@ class MLeaderTest : public ObjectTest {
     impl.textAttachmentDirection = 1;
     impl.overrideFlags = 1 << kMLeaderLineColorBit;
     impl.doglegLength = 2.0;
-    return mleader;
   }
 };
 
@@ -260,7 +254,7 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(saved.valueAfter(saved.findKey(QvString(u"Leaderline1")), 91)->getInt32(), 2)
       << "a line section names the line's running position";
 
-  // What a 2007 record lost comes back from the record, which goes.
+  // What a 2007 record lost comes back from the record, which stays emptied under its handle.
   const QvDbMLeaderPtr copy = dwgRecordCopy(*source, kR2007);
   QvRoundTripItems items(source.get());
   qvAppendRoundTripItems(copy.get(), items.chain());
@@ -273,7 +267,9 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(impl.defaultContext.leaderRoots[0].leaderLines[0].lineWeight, 35);
   EXPECT_DOUBLE_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].arrowSize, 0.75);
   EXPECT_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].overrideFlags, kMLeaderLineArrowSizeOverride);
-  EXPECT_FALSE(QvRoundTripItems(copy.get()).found());
+  const QvRoundTripItems emptied(copy.get());
+  EXPECT_TRUE(emptied.found());
+  EXPECT_EQ(emptied.size(), 0u);
   const QvResBufPtr mark = copy->xData(QvString(u"ACAD_MLEADERVER"));
   ASSERT_TRUE(mark && mark->next());
   EXPECT_EQ(mark->next()->getInt16(), 2);
@@ -294,7 +290,59 @@ TEST_F(MLeaderTest, ALineSectionPastTheLastLineDropsTheRestOfTheRecord) {
   mleader->mleaderImpl()->textAttachmentDirection = 0;
   mleader->mleaderImpl()->convertForVersion(mleader.get(), 0, kR2000);
   EXPECT_EQ(mleader->mleaderImpl()->textAttachmentDirection, 0);
-  EXPECT_FALSE(QvRoundTripItems(mleader.get()).found());
+  EXPECT_EQ(QvRoundTripItems(mleader.get()).size(), 0u);
+}
+
+// Files older than R2000: an R14 DXF file holds a proxy entity in the multileader's place,
+// which a read turns back into the multileader; an R14 DWG file lists the class; R13 files get
+// the pieces of its explode (a reference to a block of them) under its handle. The drawing
+// saved keeps its multileader.
+TEST_F(MLeaderTest, OlderFilesHoldAProxyOrThePiecesOfItsExplode) {
+  QvDbObjectId id;
+  {
+    const QvDbMLeaderPtr mleader = QvDbMLeader::newInstance();
+    mleader->applyDatabaseDefaults(database_.get());
+    id = QvDbBlockTableRecordPtr::cast(database_->modelSpaceId().safeOpenObject(kQvDbForWrite).get())
+             ->appendEntity(mleader.get());
+    fill(*mleader);
+  }
+  const struct {
+    int fileType, version;
+    bool proxyInFile, multileaderBack;
+  } cases[] = {
+      {1, kR14, true, true},
+      {0, kR14, false, true},
+      {0, kR13, false, false},
+      {1, kR13, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "file type " << c.fileType << ", version " << c.version);
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    database_->writeFile(stream.get(), c.fileType, QvDbFileVersion(c.version), false);
+    std::vector<std::uint8_t> bytes(stream->length());
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("ACAD_PROXY_ENTITY") != std::string::npos, c.proxyInFile);
+    EXPECT_NE(dynamic_cast<QvDbMLeader*>(id.safeOpenObject(kQvDbForRead).get()), nullptr) << "the saved drawing";
+
+    QvDbDatabasePtr copy = qvCreateDatabase(nullptr, false, 0);
+    copy->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get(), false);
+    const QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+    const auto* back = dynamic_cast<const QvDbMLeader*>(read.get());
+    EXPECT_EQ(back != nullptr, c.multileaderBack) << read->runtimeClass()->className().narrowText();
+    if (back != nullptr) {
+      const MLContent_Text* text = back->mleaderImpl()->defaultContext.textContent();
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->text, QvString(u"NOTE"));
+    } else {
+      const auto* reference = dynamic_cast<const QvDbBlockReference*>(read.get());
+      ASSERT_NE(reference, nullptr);
+      int pieces = 0;
+      const QvDbBlockTableRecordPtr block(reference->blockTableRecord().safeOpenObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) ++pieces;
+      EXPECT_GE(pieces, 3) << "leader line, dogleg, arrowhead and text";
+    }
+  }
 }
 
 // A text flag without a text is mended by the audit and by the save, so the writer never meets

@@ -165,7 +165,9 @@ void mapStandardDictionaries(StandardPairs& pairs) {
   pairs.mapDictionary(&QvDbDatabase::colorDictionaryId, false);
   pairs.mapDictionary(&QvDbDatabase::materialDictionaryId, false);
   pairs.mapDictionary(&QvDbDatabase::tableStyleDictionaryId, false);
-  pairs.mapDictionary(&QvDbDatabase::mleaderStyleDictionaryId, false);
+  // Multileaders name their style by a hard pointer, so a style comes along with them: a
+  // destination without a style dictionary gets one to take it.
+  pairs.mapDictionary(&QvDbDatabase::mleaderStyleDictionaryId, true);
   // Scales come along with what refers to them (annotative data in extension dictionaries):
   // a destination without a scale list gets its own, default scales and all, to take them.
   pairs.mapDictionary(&QvDbDatabase::scaleListDictionaryId, true);
