@@ -44,6 +44,16 @@ void qvKeepCellStyleRecords(std::vector<QvCellStyleRecord>& to, const std::vecto
   to.swap(copy);
 }
 
+void qvPlaceCellStyleRecord(std::vector<QvCellStyleRecord>& records, const QvCellStyleRecord& record) {
+  constexpr std::pair<std::int32_t, std::size_t> kPlaces[] = {{1, 1}, {2, 2}, {3, 0}};
+  const auto place = std::find_if(std::begin(kPlaces), std::end(kPlaces),
+                                  [&](const auto& pair) { return pair.first == record.id; });
+  if (place != std::end(kPlaces))
+    qvKeepCellStyleRecord(records[place->second], record);
+  else
+    records.push_back(record);
+}
+
 int qvGridKindIndex(std::uint32_t kind) {
   for (int k = 0; k < 6; ++k)
     if (kind == 1u << k) return k;
@@ -276,14 +286,7 @@ void readDwg2010(Impl& impl, QvDbDwgFiler* filer) {
     Record record;
     record.readDwg(filer);
     readIdentity(record, filer);
-    constexpr std::pair<std::int32_t, std::size_t> kPlaces[] = {{1, 1}, {2, 2}, {3, 0}};
-    const auto place = std::find_if(std::begin(kPlaces), std::end(kPlaces),
-                                    [&](const auto& pair) { return pair.first == record.id; });
-    if (place != std::end(kPlaces)) {
-      qvKeepCellStyleRecord(records[place->second], record);
-    } else {
-      records.push_back(std::move(record));
-    }
+    qvPlaceCellStyleRecord(records, record);
   }
   impl.cellStyles = std::move(records);
   readDwgKept(impl, filer);

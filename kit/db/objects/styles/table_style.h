@@ -69,6 +69,9 @@ struct QvCellStyleRecord {
 void qvKeepCellStyleRecord(QvCellStyleRecord& to, const QvCellStyleRecord& from);
 // The same for a whole list.
 void qvKeepCellStyleRecords(std::vector<QvCellStyleRecord>& to, const std::vector<QvCellStyleRecord>& from);
+// Puts a record a file or map lists by id into a style's records, whose first three are the row
+// records: id 1 the title, 2 the header, 3 the data record; any other id is appended.
+void qvPlaceCellStyleRecord(std::vector<QvCellStyleRecord>& records, const QvCellStyleRecord& record);
 
 // An object of another library that holds cell style records (the cell style map): a table
 // style hands its records over and takes them back through it.

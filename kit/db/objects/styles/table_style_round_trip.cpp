@@ -194,19 +194,10 @@ std::vector<Record>* mapRecords(QvDbObject* object) {
   return holder != nullptr ? &holder->cellStyleRecords() : nullptr;
 }
 
-// The three row records first, then the map's records by id: 1 the title, 2 the header, 3
-// the data record, any other appended.
+// The three row records first, then the map's records placed by id.
 void takeMapRecords(Impl& impl, const std::vector<Record>& records) {
   impl.cellStyles.resize(3);
-  for (const Record& record : records) {
-    constexpr std::pair<std::int32_t, std::size_t> kPlaces[] = {{1, 1}, {2, 2}, {3, 0}};
-    const auto place = std::find_if(std::begin(kPlaces), std::end(kPlaces),
-                                    [&](const auto& pair) { return pair.first == record.id; });
-    if (place != std::end(kPlaces))
-      qvKeepCellStyleRecord(impl.cellStyles[place->second], record);
-    else
-      impl.cellStyles.push_back(record);
-  }
+  for (const Record& record : records) qvPlaceCellStyleRecord(impl.cellStyles, record);
 }
 
 // The records in the order a map lists them, as the 2010 form does: title, header, data, then
