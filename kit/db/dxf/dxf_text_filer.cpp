@@ -8,6 +8,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/dxf_real_precision.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/code_page.h"
@@ -132,6 +133,19 @@ void trimZeros(std::string& text) {
   std::size_t end = text.size();
   while (end > point + 2 && text[end - 1] == '0') --end;
   text.resize(end);
+}
+
+// The fewest digits that read back as the same double: fixed where that stays short, with an
+// exponent for the very large and very small.
+std::string shortestRealText(double value) {
+  if (value == 0.0 || std::isnan(value)) return "0.0";
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
+  const QvRealDigits shortest = qvRealDigits(value, 0, 0);
+  const int count = int(shortest.digits.size());
+  if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e16) return qvFormatExponentText('E', value, count - 1);
+  std::string text = qvFormatFixedText(value, count > shortest.decpt ? count - shortest.decpt : 0);
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text;
 }
 
 double roundingStep(int precision, int filerPrecision, double filerStep) {
@@ -386,6 +400,7 @@ void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
 }
 
 void QvDbAsciiDxfFiler::putReal(double value, int precision) {
+  if (precision == kQvDxfShortestPrecision) return putLine(shortestRealText(value));
   const int digits = precision < 0 ? precision_ : precision;
   if (std::fabs(value) < roundingStep(precision, precision_, step_) || std::isnan(value)) return putLine("0.0");
   if (std::fabs(value) >= 1e16) {

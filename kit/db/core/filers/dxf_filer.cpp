@@ -1,5 +1,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 
+#include "kit/db/core/filers/dxf_real_precision.h"
+
 QV_RX_DEFINE_MEMBERS(QvDbDxfFiler, QvDbFiler, nullptr)
 
 void QvDbDxfFiler::seek(std::int64_t, int) { qvRaise(eQvNotApplicable); }
@@ -48,29 +50,38 @@ QvResBufPtr QvDbDxfFiler::readResBuf() {
   return buffer;
 }
 
-void QvDbDxfFiler::writeResBuf(const QvResBuf* buffer) {
+namespace {
+
+// One item from buffer by its code's value kind, reals at the given precision.
+void writeValueOf(QvDbDxfFiler& filer, const QvResBuf* buffer, int precision) {
   const int code = buffer->typeCode();
   switch (qvDxfValueKind(code)) {
     case kQvDxfName:
     case kQvDxfText:
     case kQvDxfLayerName:
-    case kQvDxfHandleText: writeString(code, buffer->getString()); break;
-    case kQvDxfBool: writeBool(code, buffer->getBool()); break;
-    case kQvDxfInt8: writeInt8(code, buffer->getInt8()); break;
-    case kQvDxfInt16: writeInt16(code, buffer->getInt16()); break;
-    case kQvDxfInt32: writeInt32(code, buffer->getInt32()); break;
-    case kQvDxfInt64: writeInt64(code, buffer->getInt64()); break;
-    case kQvDxfReal: writeDouble(code, buffer->getDouble()); break;
-    case kQvDxfAngle: writeAngle(code, buffer->getDouble()); break;
-    case kQvDxfPoint: writePoint3d(code, buffer->getPoint3d()); break;
-    case kQvDxfBinaryChunk: writeBinaryValue(code, buffer->getBinaryChunk()); break;
+    case kQvDxfHandleText: filer.writeString(code, buffer->getString()); break;
+    case kQvDxfBool: filer.writeBool(code, buffer->getBool()); break;
+    case kQvDxfInt8: filer.writeInt8(code, buffer->getInt8()); break;
+    case kQvDxfInt16: filer.writeInt16(code, buffer->getInt16()); break;
+    case kQvDxfInt32: filer.writeInt32(code, buffer->getInt32()); break;
+    case kQvDxfInt64: filer.writeInt64(code, buffer->getInt64()); break;
+    case kQvDxfReal: filer.writeDouble(code, buffer->getDouble(), precision); break;
+    case kQvDxfAngle: filer.writeAngle(code, buffer->getDouble(), precision); break;
+    case kQvDxfPoint: filer.writePoint3d(code, buffer->getPoint3d(), precision); break;
+    case kQvDxfBinaryChunk: filer.writeBinaryValue(code, buffer->getBinaryChunk()); break;
     case kQvDxfReference:
     case kQvDxfSoftPointer:
     case kQvDxfHardPointer:
     case kQvDxfSoftOwner:
-    case kQvDxfHardOwner: writeObjectId(code, buffer->getObjectId(database())); break;
+    case kQvDxfHardOwner: filer.writeObjectId(code, buffer->getObjectId(filer.database())); break;
     case kQvDxfNoValue: break;
   }
+}
+
+}  // namespace
+
+void QvDbDxfFiler::writeResBuf(const QvResBuf* buffer) {
+  writeValueOf(*this, buffer, kQvDxfFilerPrecision);
 }
 
 void QvDbDxfFiler::copyItemFrom(QvDbDxfFiler* source) {
@@ -82,7 +93,7 @@ void QvDbDxfFiler::copyItemFrom(QvDbDxfFiler* source) {
   }
   QvResBufPtr item = QvResBuf::create(code);
   source->readValueInto(item.get());
-  writeResBuf(item.get());
+  writeValueOf(*this, item.get(), kQvDxfShortestPrecision);
 }
 
 QvString QvDbDxfFiler::readStringValue() {

@@ -175,6 +175,30 @@ TEST_F(DxfProxyFilerTest, ItemsCopiedInAndOutOfATextFilerAreKept) {
   EXPECT_EQ(target.output(), expected.output());
 }
 
+// Reals kept as bits and copied out to text read back as the same doubles, also those needing
+// 17 digits, the smallest and large ones, which the filer's own precision would round.
+TEST_F(DxfProxyFilerTest, RealsCopiedOutToTextReadBackEqual) {
+  const double reals[] = {0.1 + 0.2, 1.0 / 3, 93.63657323506609, -2.5, 123456789.123456789, 2.5e16,
+                          -1.2345678901234567e-7, 1e99 / 3, 2.2250738585072014e-308, 7.0, 1.0 / 7};
+  for (const double value : reals) {
+    SCOPED_TRACE(value);
+    KeptItems kept(false);
+    kept.write([&](QvDbDxfFiler& f) {
+      f.writeDouble(40, value);
+      f.writePoint3d(10, QvGePoint3d(value, -value, 1.0));
+    });
+    FilerOver<QvDbAsciiDxfFiler> target(23);
+    kept.read([&](QvDbDxfFiler& f) {
+      while (!f.atObjectEnd()) target.filer->copyItemFrom(&f);
+    });
+    FilerOver<QvDbAsciiDxfFiler> back(target.output() + dxfItems({{0, "ENDSEC"}}));
+    ASSERT_EQ(back.filer->nextGroupCode(), 40);
+    EXPECT_EQ(back.filer->readDouble(), value) << target.output();
+    ASSERT_EQ(back.filer->nextGroupCode(), 10);
+    EXPECT_EQ(back.filer->readPoint3d(), QvGePoint3d(value, -value, 1.0)) << target.output();
+  }
+}
+
 // Hostile sequences: a value without its code, data ending without the end code, more ids than
 // the list holds, a chunk longer than the bits left; writing a chunk over 65,535 bytes.
 TEST_F(DxfProxyFilerTest, HostileItemSequencesGiveClearErrors) {

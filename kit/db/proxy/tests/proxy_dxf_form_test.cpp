@@ -8,6 +8,8 @@
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,6 +18,7 @@
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/dxf/dxf_proxy_filer.h"
@@ -33,6 +36,7 @@
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/real_digits.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -108,6 +112,20 @@ std::vector<std::string> classPart(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
     if (lines[i] == "100" && lines[i + 1] != "AcDbEntity") return {lines.begin() + std::ptrdiff_t(i), lines.end()};
   return {};
+}
+
+// Items with each real given as the double it reads as: a real kept as bits goes back out in
+// the shortest text reading back equal, while a file may hold longer or not correctly rounded
+// texts of the same value.
+std::vector<std::string> realsAsRead(std::vector<std::string> lines) {
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    const QvDxfValueKind kind = qvDxfValueKind(std::atoi(lines[i].c_str()));
+    if (kind != kQvDxfReal && kind != kQvDxfAngle && kind != kQvDxfPoint) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", qvTextToReal(lines[i + 1].c_str()));
+    lines[i + 1] = text;
+  }
+  return lines;
 }
 
 // The graphics items (size and chunks) of the entity part.
@@ -279,8 +297,7 @@ TEST_F(ProxyDxfFormTest, AProxyOfTheFilesVersionWritesTheRecordItWasReadFrom) {
     const std::vector<std::string>& copy = after.at(handle);
     ASSERT_GE(copy.size(), 4u);
     EXPECT_EQ(copy[1], original[1]);
-    // The mesh's reals are written back to 17 digits where the file has the shortest form.
-    if (std::string(handle) == "1AC") EXPECT_EQ(classPart(copy), classPart(original));
+    EXPECT_EQ(realsAsRead(classPart(copy)), realsAsRead(classPart(original)));
     EXPECT_EQ(graphicsItems(copy), graphicsItems(original));
   }
   read.release();
