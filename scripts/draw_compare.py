@@ -1,8 +1,10 @@
 # Compares two traces of hctdraw-style device calls (one line per call; a polyline is its
 # moveTo and the lineTo calls that follow), call by call in order, points within 2 device
 # units. A polygon matches in any starting corner and either direction, a repeated corner
-# aside; a polyPolygon ring by ring in order; a polyline whose ends agree and whose vertices
-# each lie within 2 units of the other's line counts as the same curve cut into other chords.
+# aside; a polyPolygon ring by ring in order (a ring also when each of its points lies within
+# 2 units of the other ring's outline and the other way round); a polyline in either direction,
+# and one whose ends agree and whose vertices each lie within 2 units of the other's line
+# counts as the same curve cut into other chords.
 # Prints one "<" line (first trace) and one ">" line (second) per call that differs, then
 # "resampled K".
 # With --fit the second trace is first carried onto the first by the uniform scale and offset
@@ -73,20 +75,30 @@ def same_cycle(a, b):
                 return True
     return False
 
+def same_ring(a, b):
+    """Rings alike corner by corner, or each lying within NEAR of the other's outline (a glyph's
+    outline moved by a unit: its rounded corners need not drop out alike)."""
+    if same_cycle(corners(a), corners(b)):
+        return True
+    return lies_on(a, b + b[:1]) and lies_on(b, a + a[:1])
+
 def compare(a, b):
     """'same', 'resampled' or None."""
     if a is None or b is None or a[0] != b[0]:
         return None
     kind, x, y = a[0], a[1], b[1]
     if kind == "polyline":
-        if len(x) == len(y) and all(near(p, q) for p, q in zip(x, y)):
-            return "same"
-        ends = near(x[0], y[0]) and near(x[-1], y[-1])
-        return "resampled" if ends and lies_on(x, y) and lies_on(y, x) else None
+        for z in (y, y[::-1]):  # a stroke drawn from its other end leaves the same ink
+            if len(x) == len(z) and all(near(p, q) for p, q in zip(x, z)):
+                return "same"
+        for z in (y, y[::-1]):
+            if near(x[0], z[0]) and near(x[-1], z[-1]) and lies_on(x, z) and lies_on(z, x):
+                return "resampled"
+        return None
     if kind == "polygon":
         return "same" if same_cycle(corners(x), corners(y)) else None
     if kind == "polyPolygon":
-        same = len(x) == len(y) and all(same_cycle(corners(p), corners(q)) for p, q in zip(x, y))
+        same = len(x) == len(y) and all(same_ring(p, q) for p, q in zip(x, y))
         return "same" if same else None
     return "same" if len(x) == len(y) and all(abs(p - q) <= NEAR for p, q in zip(x, y)) else None
 
@@ -95,9 +107,10 @@ def show(call):
         return ""
     kind, values = call
     if kind in ("polyline", "polygon"):
-        return kind + " " + " ".join("%d,%d" % p for p in values)
+        return kind + " " + " ".join("%d,%d" % (round(p[0]), round(p[1])) for p in values)
     if kind == "polyPolygon":
-        return kind + " " + " | ".join(" ".join("%d,%d" % p for p in ring) for ring in values)
+        return kind + " " + " | ".join(" ".join("%d,%d" % (round(p[0]), round(p[1])) for p in ring)
+                                       for ring in values)
     return kind + " " + " ".join(str(v) for v in values)
 
 def points_of(call):
@@ -108,11 +121,15 @@ def points_of(call):
         return [p for ring in values for p in ring]
     return []
 
-def fit(first, second):
-    """Scale s and offset (dx, dy) with first ~ s * second + (dx, dy), over the points of calls
-    alike in kind and size: from the median shift, refitted on the pairs that lie near."""
-    every = [(p, q) for a, b in zip(first, second) if a[0] == b[0]
-             for p, q in zip(points_of(a), points_of(b)) if len(points_of(a)) == len(points_of(b))]
+def fit(pairs):
+    """Scale s and offset (dx, dy) with first ~ s * second + (dx, dy), over the points of the
+    paired calls alike in kind and size: from the median shift, refitted on the pairs that lie
+    near."""
+    alike = [(a, b) for a, b in pairs if a is not None and b is not None and a[0] == b[0]
+             and len(points_of(a)) == len(points_of(b))]
+    # Strokes where there are any: a text laid out anew moves its many glyph points together.
+    strokes = [(a, b) for a, b in alike if a[0] != "polyPolygon"]
+    every = [(p, q) for a, b in (strokes or alike) for p, q in zip(points_of(a), points_of(b))]
     if not every:
         return 1.0, 0.0, 0.0
     s = 1.0
@@ -134,8 +151,8 @@ def fit(first, second):
     return s, dx, dy
 
 def carried(call, s, dx, dy):
-    def move(p):
-        return (round(s * p[0] + dx), round(s * p[1] + dy))
+    def move(p):  # not rounded again: the traces' own rounding is all the error allowed for
+        return (s * p[0] + dx, s * p[1] + dy)
     kind, values = call
     if kind in ("polyline", "polygon"):
         return (kind, [move(p) for p in values])
@@ -162,12 +179,13 @@ fitted = "--fit" in arguments
 aligned = "--align" in arguments
 arguments = [a for a in arguments if a not in ("--fit", "--align")]
 toolkit, kit = calls(arguments[0]), calls(arguments[1])
+pairs = paired(toolkit, kit, aligned)
 if fitted:
-    s, dx, dy = fit(toolkit, kit)
+    s, dx, dy = fit(pairs)
     print("fit %.6f %.2f %.2f" % (s, dx, dy))
-    kit = [carried(call, s, dx, dy) for call in kit]
+    pairs = [(a, None if b is None else carried(b, s, dx, dy)) for a, b in pairs]
 resampled = 0
-for a, b in paired(toolkit, kit, aligned):
+for a, b in pairs:
     verdict = compare(a, b)
     if verdict is None:
         print("< " + show(a))

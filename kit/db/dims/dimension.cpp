@@ -280,7 +280,8 @@ void QvDbDimension::recomputeBlock(bool) {
   const QvSmartPtr<QvDbDimensionRecomputePE> recompute = qvDimensionRecomputePE(this);
   const QvDbObjectId ownBlockBefore = blockId();
   warnOnFailure([&] {
-    if (!recompute) QV_NOT_BUILT("the dimension block recompute module");
+    // A program that links no recompute module has no extension for any dimension class.
+    if (!recompute) qvRaise(eQvNotThatKindOfClass);
     recompute->rebuildDimBlock(this, nullptr);
   });
   const QvSmartPtr<QvDbDimensionScaleDataPE> scales = recompute ? qvDimensionScaleDataPE(this) : nullptr;

@@ -118,7 +118,8 @@ std::u16string formatArchitectural(double value, const QvDistanceFormat& format,
   const long long feet = f.whole / 12, inches = f.whole % 12;
   std::u16string inchPart;
   if (f.numerator != 0) {
-    const bool alone = suppressFeet && inches == 0;
+    // The fraction stands alone only where the feet are left out too: "4'-0 1/4"", not "4'-1/4"".
+    const bool alone = suppressFeet && feet == 0 && inches == 0;
     if (format.escapedSlash || format.plainSlash) {
       inchPart = slashed(f, inches, format.escapedSlash, true);
     } else {

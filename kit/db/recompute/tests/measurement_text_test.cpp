@@ -56,11 +56,14 @@ TEST(MeasurementTextTest, EachFormatWritesTheValueAsTheDimensionShowsIt) {
       {"architectural zero feet kept", 6.0, [](auto& v) { v.dimlunit = 4; v.dimzin = 1; }, "0'-6\""},
       {"architectural rounds up to a foot", 11.99, [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 0; }, "1'"},
       // Whole feet and a fraction of an inch: the zero inches are written before the fraction
-      // unless zero feet are suppressed (DIMZIN 0 or 3), whatever the feet are.
+      // whenever the feet are shown (r2000-sample.dwg's dimension 527 stores 4'-0 1/4" with
+      // DIMZIN 8); the fraction stands alone only where the feet are left out too.
       {"feet and a fraction, zero feet suppressed", 48.25,
-       [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 0; v.dimfrac = 2; }, "4'-1/4\""},
+       [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 0; v.dimfrac = 2; }, "4'-0 1/4\""},
       {"feet and a fraction, DIMZIN 3", 48.25,
-       [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 3; v.dimfrac = 2; }, "4'-1/4\""},
+       [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 3; v.dimfrac = 2; }, "4'-0 1/4\""},
+      {"feet and a diagonal fraction, DIMZIN 8", 48.25,
+       [](auto& v) { v.dimlunit = 4; v.dimdec = 2; v.dimzin = 8; v.dimfrac = 1; }, "4'-0{\\H1.000000x;\\S1#4;}\""},
       {"feet and a fraction, zero feet kept", 48.25,
        [](auto& v) { v.dimlunit = 4; v.dimdec = 4; v.dimzin = 1; v.dimfrac = 2; }, "4'-0 1/4\""},
       {"feet and a fraction, DIMZIN 2", 48.25,

@@ -173,7 +173,7 @@ TEST_F(RecomputeTest, WithoutTheModuleTheBlockStaysAndTheHostIsWarnedOnce) {
   dimension->recomputeBlock();
   EXPECT_EQ(dimension->blockId(), before);
   ASSERT_EQ(host_.warnings.size(), 1u);
-  EXPECT_NE(host_.warnings[0].find(u"recompute module"), std::u16string::npos);
+  EXPECT_NE(host_.warnings[0].find(u"Not that kind of class"), std::u16string::npos);
   EXPECT_DOUBLE_EQ(dimension->measurement(), -1.0);
 }
 
