@@ -10,11 +10,11 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/cone.h"
 #include "kit/ge/cylinder.h"
-#include "kit/ge/geometry_error.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/polyline3d.h"
+#include "kit/ge/tests/ge_test_support.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -316,6 +316,11 @@ std::string boundedFaceBody(const std::string& surface, const std::string& bound
                    25);
 }
 
+// The first face of the model read from the text; null when it does not read.
+Face* firstFaceOf(File& file, const std::string& text) {
+  return readModel(file, text) ? dynamic_cast<Face*>(file.indexedEntity(1, 1)) : nullptr;
+}
+
 // The rectangle (0, 0) to (4, 2) at z = 5: coedges 6-9, edges 10-13, vertices 14-17, lines
 // 18-21, points 22-25; the corners given.
 std::string rectangle(const char* const (&corners)[4]) {
@@ -373,8 +378,7 @@ TEST(AcisTopologyTest, AFaceBoundsItsPlaneByItsBoundary) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     File file;
-    ASSERT_TRUE(readModel(file, row.text));
-    auto* face = dynamic_cast<Face*>(file.indexedEntity(1, 1));
+    Face* face = firstFaceOf(file, row.text);
     ASSERT_NE(face, nullptr);
     QvGeInterval u, v;
     EXPECT_EQ(face->boundedPlaneRanges(u, v), row.code);
@@ -394,21 +398,6 @@ TEST(AcisTopologyTest, AFaceBoundsItsPlaneByItsBoundary) {
     EXPECT_NEAR(v.upperBound(), row.v[1], 1e-9);
   }
 }
-
-// What the geometry hook reports while it lives.
-class RecordedGeometryErrors {
- public:
-  RecordedGeometryErrors() : previous_(qvGeSetErrorHandler(&record)) { codes().clear(); }
-  ~RecordedGeometryErrors() { qvGeSetErrorHandler(previous_); }
-  static std::vector<QvResultCode>& codes() {
-    static std::vector<QvResultCode> reported;
-    return reported;
-  }
-
- private:
-  static void record(QvResultCode code) { codes().push_back(code); }
-  QvGeErrorHook previous_;
-};
 
 // A loop of two coedges (6 and 11): the circle of radius 1 round the z axis at z = 0 (edge 7,
 // vertex 8 at (1, 0, 0)) and a second edge 12, from vertex 13 to the end vertex given.
@@ -448,12 +437,11 @@ TEST(AcisTopologyTest, AFaceBoundsItsCylinderOrConeByItsBoundary) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     File file;
-    ASSERT_TRUE(readModel(file, row.text));
-    auto* face = dynamic_cast<Face*>(file.indexedEntity(1, 1));
+    Face* face = firstFaceOf(file, row.text);
     ASSERT_NE(face, nullptr);
     QvGeInterval u;
     ASSERT_EQ(face->boundedConeRange(u), row.code);
-    RecordedGeometryErrors errors;
+    QvGeRecordingHook errors;
     const std::unique_ptr<QvGeSurface> surface = face->createBoundedSurface();
     if (row.code != eQvOk) {
       EXPECT_EQ(surface, nullptr);
@@ -482,9 +470,8 @@ TEST(AcisTopologyTest, AFaceBoundsItsCylinderOrConeByItsBoundary) {
   }
   // A plane face's surface is the plane limited to its ranges; a face without a surface has none.
   File plane;
-  ASSERT_TRUE(readModel(plane, boundedFaceBody("plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I",
-                                               circleAndEdge("ellipse-curve $-1 0 0 0 0 0 1 1 0 0 1 I I", "1 0 0", 13))));
-  auto* face = dynamic_cast<Face*>(plane.indexedEntity(1, 1));
+  Face* face = firstFaceOf(plane, boundedFaceBody("plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I",
+                                                  circleAndEdge("ellipse-curve $-1 0 0 0 0 0 1 1 0 0 1 I I", "1 0 0", 13)));
   ASSERT_NE(face, nullptr);
   const std::unique_ptr<QvGeSurface> bounded = face->createBoundedSurface();
   ASSERT_NE(bounded, nullptr);
