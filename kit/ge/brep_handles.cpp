@@ -99,6 +99,8 @@ std::int32_t QvBrFace::surfaceKind(QvGeEntityKind& out) const {
   return face->surfaceKind(out) ? 0 : 2;
 }
 
+std::unique_ptr<QvGeSurface> QvBrFace::surfaceOfFace() const { return side<QvIBrFace>()->surface(); }
+
 QvBrFace QvBrLoop::owningFace() const {
   QvBrFace face;
   face.set(side<QvIBrLoop>()->owningFace(), owner());

@@ -122,6 +122,8 @@ class QvBrFace : public QvBrEntity {
   // 0 with the kind of surface; 2 when the face lies on none the kit makes; 10 when empty
   // (this one throws nothing).
   std::int32_t surfaceKind(QvGeEntityKind& out) const;
+  // The face's surface bounded for drawing (the caller owns it); null when it has none.
+  std::unique_ptr<QvGeSurface> surfaceOfFace() const;
 };
 
 class QvBrLoop : public QvBrEntity {

@@ -12,9 +12,13 @@
 
 #include "kit/ge/curve3d.h"
 #include "kit/ge/entity_kind.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
+#include "kit/ge/surface.h"
 #include "kit/ge/transform3d.h"
 
+class QvGeNurbSurface;
 class QvIBrFile;
 class QvIBrComplex;
 class QvIBrShell;
@@ -77,6 +81,11 @@ class QvIBrShell : public virtual QvIBrEntity {
 
 class QvIBrFace : public virtual QvIBrEntity {
  public:
+  // The face's surface as a NURBS surface (a plane or cone cut to the face's boundary); false
+  // when it has none.
+  virtual bool fillNurbSurface(QvGeNurbSurface& out) = 0;
+  // The face's surface bounded for drawing (the caller owns it); null when there is none.
+  virtual std::unique_ptr<QvGeSurface> surface() = 0;
   // The kind of kit surface the face lies on (kExternalBoundedSurface for none); false for
   // that kind.
   virtual bool surfaceKind(QvGeEntityKind& kind) const = 0;
@@ -107,6 +116,11 @@ class QvIBrLoop : public virtual QvIBrEntity {
   // The edge's kit curve as the loop runs along it (the caller owns it); null when the loop
   // does not use the edge or the edge gives no curve.
   virtual std::unique_ptr<QvGeCurve3d> orientedCurveOfEdge(const QvIBrEdge* edge) = 0;
+  virtual bool getOrientedCurveOfEdge(const QvIBrEdge* edge, QvGeNurbCurve3d& out) = 0;
+  // The curve in the face's parameter space of the loop's coedge on the edge; null (false)
+  // when the loop does not use the edge or the coedge has none.
+  virtual std::unique_ptr<QvGeNurbCurve2d> pcurveOfEdge(const QvIBrEdge* edge) = 0;
+  virtual bool getPcurveOfEdge(const QvIBrEdge* edge, QvGeNurbCurve2d& out) = 0;
   virtual bool isCoedgeForward(const QvIBrCoedge* coedge) const = 0;
 };
 
@@ -127,6 +141,8 @@ class QvIBrEdge : public virtual QvIBrEntity {
   virtual QvGeEntityKind curveKind() const = 0;
   // The kit curve between the edge's vertices, in the curve's direction (the caller owns it).
   virtual std::unique_ptr<QvGeCurve3d> curve() = 0;
+  // The same as a NURBS curve; false when the edge has no curve that gives one.
+  virtual bool getNurbCurve(QvGeNurbCurve3d& out) = 0;
   virtual bool isForward() const = 0;
   // The coedges of the partner ring, after the last one the first again.
   virtual void nextCoedge(QvIBrEntity* start, QvIBrEntity*& iterator) = 0;
@@ -144,4 +160,7 @@ class QvIBrVertex : public virtual QvIBrEntity {
   // model's records from the current one on, wrapping round at the end.
   virtual void nextEdge(QvIBrEntity* start, QvIBrEntity*& iterator) = 0;
   virtual void nextLoop(QvIBrEntity* start, QvIBrEntity*& iterator) = 0;
+  // The vertex's (u, v) on the bounded surface of the loop's face; false for no loop, a loop
+  // without face or a face without surface.
+  virtual bool parameterOnLoopFace(QvGePoint2d& out, QvIBrLoop* loop) = 0;
 };

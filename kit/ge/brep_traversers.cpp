@@ -96,6 +96,13 @@ std::unique_ptr<QvGeCurve3d> QvBrLoopEdgeTraverser::currentOrientedCurve() const
   return loop->orientedCurveOfEdge(coedge->edge());
 }
 
+std::int32_t QvBrLoopEdgeTraverser::currentPcurve(QvGeNurbCurve2d& out) const {
+  QvIBrCoedge* coedge = currentCoedge();
+  auto* loop = dynamic_cast<QvIBrLoop*>(coedge != nullptr ? coedge->owningLoop() : nullptr);
+  if (loop == nullptr) throw QvBrException(kQvBrNoImplementation);
+  return loop->getPcurveOfEdge(coedge->edge(), out) ? 0 : 6;
+}
+
 bool QvBrLoopEdgeTraverser::isCurrentCoedgeForward() const {
   QvIBrCoedge* coedge = currentCoedge();
   QvIBrLoop* loop = coedge != nullptr ? coedge->owningLoop() : nullptr;

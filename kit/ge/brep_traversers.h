@@ -171,6 +171,8 @@ class QvBrLoopEdgeTraverser : public QvBrTraverser {
   QvBrEdge currentEdge() const;
   // The current edge's curve as the loop runs along it (the caller owns it).
   std::unique_ptr<QvGeCurve3d> currentOrientedCurve() const;
+  // The current coedge's curve in its face's parameter space: 0, or 6 when it has none.
+  std::int32_t currentPcurve(QvGeNurbCurve2d& out) const;
   bool isCurrentCoedgeForward() const;
   QvIBrCoedge* currentCoedge() const;
 };

@@ -114,7 +114,7 @@ QvResultCode QvModelerGeometryNRImpl::planeOfRegion(QvGePlane& plane) {
   return guarded([&]() -> QvResultCode {
     const auto& body = dynamic_cast<const ACIS::Body&>(*model_->firstBody());
     const auto* face = body.firstLump()->firstShell()->firstFace();
-    const auto& surface = dynamic_cast<const ACIS::Surface&>(*face->surface());
+    const auto& surface = dynamic_cast<const ACIS::Surface&>(*face->surfaceRecord());
     std::unique_ptr<QvGeSurface> kit = surface.definition().createKitSurface();
     const auto* kitPlane = dynamic_cast<const QvGePlane*>(kit.get());
     if (kitPlane == nullptr) return eQvGeDegenerateGeometry;

@@ -114,6 +114,19 @@ QvGeEllipArc3d wholeEllipse(const QvGePoint3d& centre, const QvGeVector3d& norma
   return QvGeEllipArc3d(centre, majorAxis / majorRadius, minor / minorLength, majorRadius, majorRadius * ratio);
 }
 
+bool nurbFormOf(const QvGeCurve3d& curve, QvGeNurbCurve3d& out) {
+  if (const auto* nurb = dynamic_cast<const QvGeNurbCurve3d*>(&curve)) {
+    out = *nurb;
+  } else if (const auto* arc = dynamic_cast<const QvGeEllipArc3d*>(&curve)) {
+    out = QvGeNurbCurve3d(*arc);
+  } else if (const auto* line = dynamic_cast<const QvGeLineSeg3d*>(&curve)) {
+    out = QvGeNurbCurve3d(*line);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<QvGeCurve3d> EllipseDef::createKitCurve(const QvGeInterval& interval) const {
   auto arc = std::make_unique<QvGeEllipArc3d>(ellipse());
   if (interval.isBounded()) arc->setAngles(interval.lowerBound(), interval.upperBound());

@@ -154,6 +154,10 @@ class Null_curveDef : public CurveDef {
 std::unique_ptr<CurveDef> readCurveDef(File& file, StreamIn& in);
 void writeCurveDef(CurveDef& definition, StreamOut& out);
 
+// The kit curve as a NURBS curve: a copy of a NURBS curve, the rational form of an elliptic
+// arc, the degree-1 form of a line segment; false for any other kind.
+bool nurbFormOf(const QvGeCurve3d& curve, QvGeNurbCurve3d& out);
+
 class Curve;
 // A new curve record in the file for a kit line segment, circular or elliptic arc, or NURBS
 // curve (an exact intersection curve); code 2 for any other kind.

@@ -1,14 +1,18 @@
-// The bounds a face gives its plane: a plane has no edges of its own, so a face on one draws it
-// as far as its boundary reaches.
+// The bounds a face gives its plane, cylinder or cone: these surfaces have no edges of their
+// own, so a face on one draws it as far as its boundary reaches.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "kit/ge/cone.h"
+#include "kit/ge/cylinder.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/geometry_error.h"
 #include "kit/ge/plane.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
@@ -62,6 +66,41 @@ QvGeInterval widened(double lo, double hi) {
   return QvGeInterval(lo - margin, hi + margin, 1e-12);
 }
 
+// The u parameter of a cone's apex; none for the cylinders.
+std::optional<double> apexParameter(const QvGeSurface& kit) {
+  if (const auto* cone = dynamic_cast<const QvGeCone*>(&kit)) return kit.parameterOf(cone->apex()).x;
+  if (const auto* cone = dynamic_cast<const QvGeEllipCone*>(&kit)) return kit.parameterOf(cone->apex()).x;
+  return std::nullopt;
+}
+
+// The kit cylinder or cone limited to the heights of the u range.
+void applyHeights(QvGeSurface& kit, const QvGeInterval& u) {
+  const double lo = u.lowerBound(), hi = u.upperBound();
+  if (auto* cylinder = dynamic_cast<QvGeCylinder*>(&kit)) {
+    cylinder->setHeightRange(QvGeInterval(cylinder->heightAt(lo), cylinder->heightAt(hi), 1e-12));
+  } else if (auto* cone = dynamic_cast<QvGeCone*>(&kit)) {
+    cone->setHeightRange(QvGeInterval(cone->heightAt(lo), cone->heightAt(hi), 1e-12));
+  } else if (auto* elliptic = dynamic_cast<QvGeEllipCone*>(&kit)) {
+    elliptic->setHeightRange(u);
+  } else if (auto* elliptic = dynamic_cast<QvGeEllipCylinder*>(&kit)) {
+    elliptic->setHeightRange(u);
+  }
+}
+
+bool isConeKind(QvGeEntityKind kind) {
+  return kind == kCylinder || kind == kEllipCylinder || kind == kCone || kind == kEllipCone;
+}
+
+// A damaged boundary (a vertex without point, a chain met again) bounds nothing either.
+template <class Compute>
+QvResultCode boundaryCode(Compute compute) {
+  try {
+    return compute();
+  } catch (const ABException&) {
+    return eQvGeDegenerateGeometry;
+  }
+}
+
 }  // namespace
 
 void Face::getRanges(QvGeInterval* u, QvGeInterval* v) const {
@@ -97,12 +136,7 @@ bool Face::extremeBoundaryPoints(std::span<const QvGeVector3d> directions, std::
 
 QvResultCode Face::boundedPlaneRanges(QvGeInterval& u, QvGeInterval& v) {
   if (!uRange_.isBounded() || !vRange_.isBounded()) {
-    // A damaged boundary (a vertex without point, a chain met again) bounds nothing either.
-    try {
-      if (const QvResultCode code = computePlaneRanges(); code != eQvOk) return code;
-    } catch (const ABException&) {
-      return eQvGeDegenerateGeometry;
-    }
+    if (const QvResultCode code = boundaryCode([this] { return computePlaneRanges(); }); code != eQvOk) return code;
   }
   u = uRange_;
   v = vRange_;
@@ -110,8 +144,8 @@ QvResultCode Face::boundedPlaneRanges(QvGeInterval& u, QvGeInterval& v) {
 }
 
 QvResultCode Face::computePlaneRanges() {
-  const auto* record = dynamic_cast<const Surface*>(surface());
-  const std::unique_ptr<QvGeSurface> kit = record != nullptr ? record->definition().createKitSurface() : nullptr;
+  const SurfaceDef* definition = surfaceDefinition();
+  const std::unique_ptr<QvGeSurface> kit = definition != nullptr ? definition->createKitSurface() : nullptr;
   const auto* plane = dynamic_cast<const QvGePlanarEnt*>(kit.get());
   if (plane == nullptr || firstLoop() == nullptr) return eQvGeDegenerateGeometry;
   QvGePoint3d origin;
@@ -132,6 +166,95 @@ QvResultCode Face::computePlaneRanges() {
   uRange_ = widened(uMin, uMax);
   vRange_ = widened(vMin, vMax);
   return eQvOk;
+}
+
+const SurfaceDef* Face::surfaceDefinition() const {
+  const auto* record = dynamic_cast<const Surface*>(surfaceRecord());
+  return record != nullptr ? &record->definition() : nullptr;
+}
+
+QvResultCode Face::boundedConeRange(QvGeInterval& u) {
+  if (!uRange_.isBounded()) {
+    const SurfaceDef* definition = surfaceDefinition();
+    if (definition == nullptr || !isConeKind(definition->kitKind())) return eQvGeDegenerateGeometry;
+    const std::unique_ptr<QvGeSurface> kit = definition->createKitSurface();
+    if (kit == nullptr) return eQvGeDegenerateGeometry;
+    if (const QvResultCode code = boundaryCode([&] { return computeConeRange(*kit); }); code != eQvOk) return code;
+  }
+  u = uRange_;
+  return eQvOk;
+}
+
+// The u parameters of the boundary's extreme points along the axis; an end within the margin
+// of the apex ends there.
+QvResultCode Face::computeConeRange(const QvGeSurface& kit) {
+  const auto& cone = static_cast<const ConeDef&>(*surfaceDefinition());
+  if (firstLoop() == nullptr || cone.axis().isZeroWithin()) return eQvGeDegenerateGeometry;
+  const QvGeVector3d axis = cone.axis().unitCopy();
+  const QvGeVector3d directions[] = {axis, -axis};
+  QvGePoint3d extremes[2];
+  if (!extremeBoundaryPoints(directions, extremes)) return eQvGeDegenerateGeometry;
+  const double a = kit.parameterOf(extremes[0]).x, b = kit.parameterOf(extremes[1]).x;
+  double low = std::min(a, b), high = std::max(a, b);
+  if (!(high > low)) return eQvGeDegenerateGeometry;
+  const double margin = kMargin * (high - low);
+  const std::optional<double> apex = apexParameter(kit);
+  high = apex && std::abs(high - *apex) <= margin ? *apex : high + margin;
+  low = apex && std::abs(low - *apex) <= margin ? *apex : low - margin;
+  uRange_ = QvGeInterval(low, high, 1e-12);
+  return eQvOk;
+}
+
+std::unique_ptr<QvGeSurface> Face::createBoundedSurface() {
+  const SurfaceDef* definition = surfaceDefinition();
+  if (definition == nullptr) raise(ErrorCode::kBadData);
+  const QvGeEntityKind kind = definition->kitKind();
+  QvGeInterval u, v;
+  QvResultCode code = eQvOk;
+  if (kind == kPlane) {
+    code = boundedPlaneRanges(u, v);
+  } else if (isConeKind(kind)) {
+    code = boundedConeRange(u);
+  }
+  if (code != eQvOk) {
+    qvGeErrorHandler(code);
+    return nullptr;
+  }
+  std::unique_ptr<QvGeSurface> kit = definition->createKitSurface();
+  if (kit == nullptr) return nullptr;
+  if (auto* plane = dynamic_cast<QvGePlanarEnt*>(kit.get()); plane != nullptr && kind == kPlane) {
+    plane->setEnvelope(u, v);
+  } else if (isConeKind(kind)) {
+    applyHeights(*kit, u);
+  }
+  return kit;
+}
+
+bool Face::planeNormal(QvGeVector3d* out) const {
+  const SurfaceDef* definition = surfaceDefinition();
+  if (definition == nullptr || definition->kitKind() != kPlane) return false;
+  if (out == nullptr) return true;
+  const std::unique_ptr<QvGeSurface> kit = definition->createKitSurface();
+  const auto* plane = dynamic_cast<const QvGePlanarEnt*>(kit.get());
+  if (plane == nullptr) return false;
+  *out = isForward() ? plane->normal() : -plane->normal();
+  return true;
+}
+
+// A plane or cone over the ranges its boundary gives (the cone's u range for both, as its
+// conversion asks for heights only); other surfaces whole.
+bool Face::fillNurbSurface(QvGeNurbSurface& out) {
+  const SurfaceDef* definition = surfaceDefinition();
+  if (definition == nullptr) return false;
+  const QvGeEntityKind kind = definition->kitKind();
+  QvGeInterval u, v;
+  if (kind == kPlane) {
+    if (boundedPlaneRanges(u, v) != eQvOk) return false;
+  } else if (isConeKind(kind)) {
+    if (boundedConeRange(u) != eQvOk) return false;
+    v = u;
+  }
+  return definition->getNurbSurface(out, u, v);
 }
 
 }  // namespace ACIS

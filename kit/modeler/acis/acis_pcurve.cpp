@@ -1,7 +1,12 @@
 #include "kit/modeler/acis/acis_pcurve.h"
 
+#include <cstdlib>
+
+#include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_geometry_rows.h"
+#include "kit/modeler/acis/acis_intcurve.h"
+#include "kit/modeler/acis/acis_par_cur.h"
 #include "kit/modeler/acis/acis_records.h"
 
 namespace ACIS {
@@ -87,6 +92,32 @@ void PCurve::resolveReferences(bool collect) {
   resolve(extraRef_);
   resolve(refCurve_);
   definition_.resolveReferences();
+}
+
+namespace {
+
+// The kit form of a B-spline curve; false for a null or empty one.
+bool kitFormOf(const BS2_Curve* curve, QvGeNurbCurve2d& out) {
+  if (curve == nullptr || curve->isNull() || curve->controlPointCount() == 0) return false;
+  out = curve->kitCurve();
+  return true;
+}
+
+}  // namespace
+
+bool PCurve::getParamCurve(QvGeNurbCurve2d& out) const {
+  if (refKind_ == 0) {
+    const auto* own = dynamic_cast<const Par_cur*>(definition_.subtype());
+    if (own == nullptr || !kitFormOf(own->paramCurve(), out)) return false;
+    if (definition_.isReversed()) out.reverseParameter();
+    const QvGeVector2d offset(definition_.uOffset(), definition_.vOffset());
+    for (int i = 0; i < out.controlPointCount(); ++i) out.setControlPointAt(i, out.controlPointAt(i) + offset);
+    return true;
+  }
+  const auto* named = dynamic_cast<const Intcurve*>(refCurve());
+  if (named == nullptr || (std::abs(refKind_) != 1 && std::abs(refKind_) != 2)) return false;
+  const auto* intersection = dynamic_cast<const Int_cur*>(named->definition().subtype());
+  return intersection != nullptr && kitFormOf(&intersection->pcurve(std::abs(refKind_)), out);
 }
 
 }  // namespace ACIS

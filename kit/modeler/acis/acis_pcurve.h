@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kit/ge/nurb_curve.h"
 #include "kit/modeler/acis/acis_entity.h"
 
 namespace ACIS {
@@ -62,6 +63,10 @@ class PCurve : public Entity {
   // parameter-space curve of the intersection curve record refCurve names.
   std::int32_t refKind() const { return refKind_; }
   Entity* refCurve() const { return refCurve_.get(); }
+  // The curve as a kit 2D NURBS curve: the definition's own (reversed when the definition is,
+  // then moved by the offsets), or the named intersection curve's first or second
+  // parameter-space curve as it stands; false when there is none.
+  bool getParamCurve(QvGeNurbCurve2d& out) const;
 
  private:
   Pointer extraRef_;             // from version 700

@@ -146,13 +146,8 @@ std::unique_ptr<QvGeNurbCurve3d> profileForm(const CurveDef* curve, const QvGeIn
   } catch (const ABException&) {
     return nullptr;
   }
-  std::unique_ptr<QvGeNurbCurve3d> form;
-  if (auto* nurb = dynamic_cast<QvGeNurbCurve3d*>(kit.get())) {
-    form = std::make_unique<QvGeNurbCurve3d>(*nurb);
-  } else if (auto* arc = dynamic_cast<QvGeEllipArc3d*>(kit.get())) {
-    form = std::make_unique<QvGeNurbCurve3d>(*arc);
-  }
-  if (form == nullptr || form->controlPointCount() == 0) return nullptr;
+  auto form = std::make_unique<QvGeNurbCurve3d>();
+  if (kit == nullptr || !nurbFormOf(*kit, *form) || form->controlPointCount() == 0) return nullptr;
   const double start = form->startParameter(), end = form->endParameter();
   const double t0 = asked.isBoundedBelow() ? asked.lowerBound() : start;
   const double t1 = asked.isBoundedAbove() ? asked.upperBound() : end;

@@ -670,6 +670,12 @@ class Vbl_spl_sur : public Spl_sur {
 // bounded (or nothing else is); null when there is none.
 std::unique_ptr<QvGeNurbCurve3d> profileForm(const CurveDef* curve, const QvGeInterval& asked, bool lineOwnRangeFirst);
 
+// The rational surface of the curve revolved about the axis through root from angle a0 to a1,
+// in arcs of at most a quarter turn: u the curve's parameter, v the angle. False for no sweep
+// or a zero axis.
+bool revolveCurve(const QvGeNurbCurve3d& curve, const QvGePoint3d& root, const QvGeVector3d& axis, double a0,
+                  double a1, QvGeNurbSurface& target);
+
 // The weight of a control point; 1 for a curve that is not rational.
 double weightOf(const QvGeNurbCurve3d& curve, int index);
 

@@ -26,10 +26,10 @@ QvGeInterval boundedBy(const QvGeInterval& range, double low, double high) {
                       range.isBoundedAbove() ? range.upperBound() : high, kRangeTolerance);
 }
 
-// The rational surface of the curve revolved about the axis from angle a0 to a1, in arcs of at
-// most a quarter turn: u the curve's parameter, v running over the angles.
-bool revolve(const QvGeNurbCurve3d& curve, const QvGePoint3d& root, const QvGeVector3d& axis, double a0, double a1,
-             QvGeNurbSurface& target) {
+}  // namespace
+
+bool revolveCurve(const QvGeNurbCurve3d& curve, const QvGePoint3d& root, const QvGeVector3d& axis, double a0,
+                  double a1, QvGeNurbSurface& target) {
   const double sweep = a1 - a0;
   if (!(sweep > 0.0) || !std::isfinite(sweep) || axis.isZeroWithin()) return false;
   const QvGeVector3d unitAxis = axis.unitCopy();
@@ -64,8 +64,6 @@ bool revolve(const QvGeNurbCurve3d& curve, const QvGePoint3d& root, const QvGeVe
   target.setDefinition(curve.degree(), 2, 8, 8, nU, nV, points, weights, curve.knotVector(), vKnots);
   return target.uControlPointCount() == nU;
 }
-
-}  // namespace
 
 // ---- cylinders: the profile, the direction and origin of the line, then the level and the
 // bare ranges, closures and singularities (no approximation, whatever the level)
@@ -129,7 +127,7 @@ bool Rot_spl_sur::makeApproximation(QvGeNurbSurface& target) const {
   const std::unique_ptr<QvGeNurbCurve3d> curve = profileForm(profile_.get(), uRange(), true);
   if (curve == nullptr) return false;
   const QvGeInterval angles = boundedBy(vRange(), 0.0, 2.0 * std::numbers::pi);
-  return revolve(*curve, axisRoot_, axisDirection_, angles.lowerBound(), angles.upperBound(), target);
+  return revolveCurve(*curve, axisRoot_, axisDirection_, angles.lowerBound(), angles.upperBound(), target);
 }
 
 // ---- offsets: the base surface, the distance, before 500 the ranges as four doubles, the

@@ -23,6 +23,9 @@ class SurfaceDef : public GeometryDef {
   virtual std::unique_ptr<QvGeSurface> createKitSurface() const = 0;
   // The orthogonal projection of the point onto the surface; false when there is none.
   virtual bool projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const = 0;
+  // The surface as a kit NURBS surface over the ranges (acis_surface_nurbs.cpp); false when
+  // the definition cannot give one (a plane or cone needs the ranges it is cut to).
+  virtual bool getNurbSurface(QvGeNurbSurface& out, const QvGeInterval& u, const QvGeInterval& v) const = 0;
 
   const QvGeInterval& uRange() const { return intervals_[0]; }
   const QvGeInterval& vRange() const { return intervals_[1]; }
@@ -39,6 +42,7 @@ class PlaneDef : public SurfaceDef {
   QvGeEntityKind kitKind() const override { return kPlane; }
   std::unique_ptr<QvGeSurface> createKitSurface() const override;
   bool projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const override;
+  bool getNurbSurface(QvGeNurbSurface& out, const QvGeInterval& u, const QvGeInterval& v) const override;
   QvGePoint3d root() const { return pointOf(vectors_[0]); }
   const QvGeVector3d& normal() const { return vectors_[1]; }
   const QvGeVector3d& uDirection() const { return vectors_[2]; }
@@ -59,6 +63,7 @@ class ConeDef : public SurfaceDef {
   QvGeEntityKind kitKind() const override;
   std::unique_ptr<QvGeSurface> createKitSurface() const override;
   bool projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const override;
+  bool getNurbSurface(QvGeNurbSurface& out, const QvGeInterval& u, const QvGeInterval& v) const override;
   QvGePoint3d centre() const { return pointOf(vectors_[0]); }
   const QvGeVector3d& axis() const { return vectors_[1]; }
   const QvGeVector3d& majorAxisVector() const { return vectors_[2]; }
@@ -84,6 +89,7 @@ class SphereDef : public SurfaceDef {
   std::unique_ptr<QvGeSurface> createKitSurface() const override;
   // False for the centre itself and for a sphere of no radius.
   bool projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const override;
+  bool getNurbSurface(QvGeNurbSurface& out, const QvGeInterval& u, const QvGeInterval& v) const override;
   QvGePoint3d centre() const { return pointOf(vectors_[0]); }
   double radius() const { return doubles_[0]; }
 };
@@ -97,6 +103,7 @@ class TorusDef : public SurfaceDef {
   std::unique_ptr<QvGeSurface> createKitSurface() const override;
   // False for a point on the axis, on the spine circle or of a torus of no radius.
   bool projectPoint(const QvGePoint3d& point, QvGePoint3d& onSurface) const override;
+  bool getNurbSurface(QvGeNurbSurface& out, const QvGeInterval& u, const QvGeInterval& v) const override;
   QvGePoint3d centre() const { return pointOf(vectors_[0]); }
   const QvGeVector3d& axis() const { return vectors_[1]; }
   double majorRadius() const { return doubles_[0]; }
@@ -126,6 +133,7 @@ class SplineDef : public SurfaceDef {
   // none can be made.
   std::unique_ptr<QvGeSurface> createKitSurface() const override;
   bool projectPoint(const QvGePoint3d&, QvGePoint3d&) const override { return false; }
+  bool getNurbSurface(QvGeNurbSurface& out, const QvGeInterval& u, const QvGeInterval& v) const override;
   bool isReversed() const { return logicals_[0].value(); }
   // The subtype when it is of a class built; null otherwise.
   const Spl_sur* splineSurface() const;
@@ -140,6 +148,7 @@ class Null_surfaceDef : public SurfaceDef {
   QvGeEntityKind kitKind() const override { return kExternalBoundedSurface; }
   std::unique_ptr<QvGeSurface> createKitSurface() const override { return nullptr; }
   bool projectPoint(const QvGePoint3d&, QvGePoint3d&) const override { return false; }
+  bool getNurbSurface(QvGeNurbSurface&, const QvGeInterval&, const QvGeInterval&) const override { return false; }
 };
 
 // A definition inline: the keyword, then the fields. Reading a keyword that names no surface

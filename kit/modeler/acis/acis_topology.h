@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "kit/rx/result_codes.h"
 
 namespace ACIS {
+
+class SurfaceDef;
 
 enum class TopologyToken : std::uint8_t {
   kLink,      // a pointer
@@ -138,7 +141,9 @@ class Face : public TopologyRecord, public QvIBrFace {
   Face* next() const;
   Loop* firstLoop() const;
   Shell* shell() const;
-  Entity* surface() const { return link(5); }
+  Entity* surfaceRecord() const { return link(5); }
+  // The surface record's definition; null without one.
+  const SurfaceDef* surfaceDefinition() const;
   bool isForward() const override { return !logicals_[0].value(); }
   bool isDoubleSided() const { return logicals_[1].value(); }
   // Its surface stands for a plane (a plane record, or a cone flat enough to be one).
@@ -165,8 +170,25 @@ class Face : public TopologyRecord, public QvIBrFace {
   // corners of an elliptic edge's box, else an edge's start vertex; the first met wins
   // ties); false when the boundary offers no point.
   bool extremeBoundaryPoints(std::span<const QvGeVector3d> directions, std::span<QvGePoint3d> out);
+  // The u range a face on a cylinder or cone spans along the axis, worked out from the
+  // boundary on first demand and kept: the parameters of the boundary's extreme points along
+  // the axis, 1 % of the span wider at each end, but ending at the apex when the boundary
+  // comes that near it. 147 (the range unbounded) for a face on no cylinder or cone, without
+  // loops, or whose boundary has no extent along the axis.
+  QvResultCode boundedConeRange(QvGeInterval& u);
+  // The surface bounded for drawing (the caller owns it): a plane limited to its ranges, a
+  // cylinder or cone to the heights of its u range, any other surface whole. Code 6 without a
+  // surface; null, with 147 reported through the geometry hook, when a plane's or cone's
+  // boundary bounds nothing.
+  std::unique_ptr<QvGeSurface> createBoundedSurface();
+  // True when the face lies on a plane; out (when given) gets the plane's normal, turned round
+  // for a reversed face.
+  bool planeNormal(QvGeVector3d* out) const;
 
   // The B-rep side (acis_topology_brep.cpp).
+  // The surface as a NURBS surface: a plane or cone over the ranges of its boundary.
+  bool fillNurbSurface(QvGeNurbSurface& out) override;
+  std::unique_ptr<QvGeSurface> surface() override { return createBoundedSurface(); }
   bool surfaceKind(QvGeEntityKind& kind) const override;
   QvIBrShell* owningShell() const override;
   void nextLoop(QvIBrEntity* start, QvIBrEntity*& iterator) override;
@@ -178,6 +200,7 @@ class Face : public TopologyRecord, public QvIBrFace {
 
  private:
   QvResultCode computePlaneRanges();
+  QvResultCode computeConeRange(const QvGeSurface& kit);
 
   std::int32_t subentityIndex_ = 0;
   QvGeInterval uRange_{1e-12};
@@ -210,6 +233,9 @@ class Loop : public TopologyRecord, public QvIBrLoop {
   void nextVertex(QvIBrEntity* start, QvIBrEntity*& iterator) override;
   QvIBrCoedge* coedgeOfEdge(const QvIBrEdge* edge) override;
   std::unique_ptr<QvGeCurve3d> orientedCurveOfEdge(const QvIBrEdge* edge) override;
+  bool getOrientedCurveOfEdge(const QvIBrEdge* edge, QvGeNurbCurve3d& out) override;
+  std::unique_ptr<QvGeNurbCurve2d> pcurveOfEdge(const QvIBrEdge* edge) override;
+  bool getPcurveOfEdge(const QvIBrEdge* edge, QvGeNurbCurve2d& out) override;
   bool isCoedgeForward(const QvIBrCoedge* coedge) const override;
 
  private:
@@ -237,6 +263,7 @@ class Vertex : public TopologyRecord, public QvIBrVertex {
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
   void nextEdge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
   void nextLoop(QvIBrEntity* start, QvIBrEntity*& iterator) override;
+  bool parameterOnLoopFace(QvGePoint2d& out, QvIBrLoop* loop) override;
 
  private:
   std::int32_t subentityIndex_ = 0;
@@ -285,6 +312,7 @@ class Edge : public TopologyRecord, public QvIBrEdge {
   std::unique_ptr<QvGeCurve3d> curve() override;
   // The same, then reversed for a reversed edge.
   std::unique_ptr<QvGeCurve3d> curveAlongEdge();
+  bool getNurbCurve(QvGeNurbCurve3d& out) override;
   void nextCoedge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
   bool hasColorAttribute(unsigned kinds) const override;
   bool trueColor(std::int32_t& color) const override;
@@ -323,6 +351,8 @@ class Coedge : public TopologyRecord, public QvIBrCoedge {
   Vertex* endVertex() const;
   // The edge's curve as the coedge runs along it; null without edge or curve.
   std::unique_ptr<QvGeCurve3d> orientedCurve();
+  // The curve of its pcurve in the face's parameter space; false without one.
+  bool getPcurve(QvGeNurbCurve2d& out) const;
   QvIBrLoop* owningLoop() const override;
   void nextCoedgeOfEdge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
 

@@ -1,12 +1,14 @@
 // The B-rep side of the topology records: the walks over a lump's shells, a shell's faces, a
 // face's loops, a loop's ring, an edge's partner ring and the model's records that meet a
-// vertex; the colours and materials of faces and edges; and the kit curves of edges.
+// vertex; the colours and materials of faces and edges; the kit curves of edges and the
+// parameter-space curves of coedges.
 #include <memory>
 
 #include "kit/ge/tolerance.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
@@ -73,8 +75,8 @@ void Shell::nextFace(QvIBrEntity* start, QvIBrEntity*& iterator) {
 // ---- faces
 
 bool Face::surfaceKind(QvGeEntityKind& kind) const {
-  const auto* record = dynamic_cast<const Surface*>(surface());
-  kind = record != nullptr ? record->definition().kitKind() : kExternalBoundedSurface;
+  const SurfaceDef* definition = surfaceDefinition();
+  kind = definition != nullptr ? definition->kitKind() : kExternalBoundedSurface;
   return kind != kExternalBoundedSurface;
 }
 
@@ -154,6 +156,21 @@ std::unique_ptr<QvGeCurve3d> Loop::orientedCurveOfEdge(const QvIBrEdge* edge) {
   return coedge != nullptr ? coedge->orientedCurve() : nullptr;
 }
 
+bool Loop::getOrientedCurveOfEdge(const QvIBrEdge* edge, QvGeNurbCurve3d& out) {
+  const std::unique_ptr<QvGeCurve3d> curve = orientedCurveOfEdge(edge);
+  return curve != nullptr && nurbFormOf(*curve, out);
+}
+
+std::unique_ptr<QvGeNurbCurve2d> Loop::pcurveOfEdge(const QvIBrEdge* edge) {
+  auto curve = std::make_unique<QvGeNurbCurve2d>();
+  return getPcurveOfEdge(edge, *curve) ? std::move(curve) : nullptr;
+}
+
+bool Loop::getPcurveOfEdge(const QvIBrEdge* edge, QvGeNurbCurve2d& out) {
+  const Coedge* coedge = coedgeUsing(dynamic_cast<const Edge*>(edge));
+  return coedge != nullptr && coedge->getPcurve(out);
+}
+
 bool Loop::isCoedgeForward(const QvIBrCoedge* coedge) const {
   const auto* record = dynamic_cast<const Coedge*>(coedge);
   return record != nullptr && record->isForward();
@@ -166,6 +183,11 @@ std::unique_ptr<QvGeCurve3d> Coedge::orientedCurve() {
   std::unique_ptr<QvGeCurve3d> curve = used != nullptr ? used->curveAlongEdge() : nullptr;
   if (curve != nullptr && !isForward()) reverseKitCurve(*curve);
   return curve;
+}
+
+bool Coedge::getPcurve(QvGeNurbCurve2d& out) const {
+  const auto* record = dynamic_cast<const PCurve*>(pcurve());
+  return record != nullptr && record->getParamCurve(out);
 }
 
 QvIBrLoop* Coedge::owningLoop() const { return loop(); }
@@ -210,6 +232,11 @@ std::unique_ptr<QvGeCurve3d> Edge::curveAlongEdge() {
   return kitCurve;
 }
 
+bool Edge::getNurbCurve(QvGeNurbCurve3d& out) {
+  const std::unique_ptr<QvGeCurve3d> kitCurve = curve();
+  return kitCurve != nullptr && nurbFormOf(*kitCurve, out);
+}
+
 void Edge::nextCoedge(QvIBrEntity* start, QvIBrEntity*& iterator) {
   nextInChain(firstCoedge(), start, iterator, [](const Coedge& coedge) { return coedge.partner(); });
 }
@@ -234,6 +261,17 @@ void Vertex::nextEdge(QvIBrEntity* start, QvIBrEntity*& iterator) {
 
 void Vertex::nextLoop(QvIBrEntity* start, QvIBrEntity*& iterator) {
   nextMatchingRecord<Loop>(*owningFile(), start, iterator, [this](Loop& loop) { return loop.containsVertex(this); });
+}
+
+bool Vertex::parameterOnLoopFace(QvGePoint2d& out, QvIBrLoop* loop) {
+  const auto* record = dynamic_cast<Loop*>(loop);
+  const Face* face = record != nullptr ? record->face() : nullptr;
+  const SurfaceDef* definition = face != nullptr ? face->surfaceDefinition() : nullptr;
+  // A point's parameters do not depend on how far the surface is drawn.
+  const std::unique_ptr<QvGeSurface> surface = definition != nullptr ? definition->createKitSurface() : nullptr;
+  if (surface == nullptr) return false;
+  out = surface->parameterOf(position());
+  return true;
 }
 
 }  // namespace ACIS

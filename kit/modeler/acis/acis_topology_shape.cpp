@@ -43,7 +43,7 @@ bool Face::liesOnPlane() const { return surfaceKindOf(*this) == kPlane; }
 
 bool Face::isClosed() const {
   if (firstLoop() == nullptr)
-    return surface() == nullptr || surfaceKindOf(*this) == kSphere || surfaceKindOf(*this) == kTorus;
+    return surfaceRecord() == nullptr || surfaceKindOf(*this) == kSphere || surfaceKindOf(*this) == kTorus;
   enum class Verdict { kOpen, kPass, kFail } verdict = Verdict::kOpen;
   walkChain(firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) {
     if (verdict != Verdict::kOpen) return;

@@ -3,6 +3,7 @@
 // and traversers do.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -49,6 +50,14 @@ TEST(BrepHandlesTest, ABoxIsWalkedFromItsComplexesDownAndAroundItsEdges) {
                      ASSERT_EQ(face.setShell(s.shell()), 0);
                      faces += walk(face, [&](QvBrShellFaceTraverser& f) {
                        facesMet.insert(f.face().implementation());
+                       // Each side's plane drawn as far as the side reaches, 1 % more each way.
+                       const std::unique_ptr<QvGeSurface> plane = f.face().surfaceOfFace();
+                       ASSERT_NE(plane, nullptr);
+                       QvGeInterval u, v;
+                       plane->getEnvelope(u, v);
+                       const double area = u.length() * v.length() / (1.02 * 1.02);
+                       EXPECT_TRUE(std::abs(area - 8) < 1e-9 || std::abs(area - 12) < 1e-9 || std::abs(area - 24) < 1e-9)
+                           << area;
                        QvBrFaceLoopTraverser loop;
                        ASSERT_EQ(loop.attachToFace(f.face()), 0);
                        loops += walk(loop, [&](QvBrFaceLoopTraverser& l) {
@@ -58,7 +67,11 @@ TEST(BrepHandlesTest, ABoxIsWalkedFromItsComplexesDownAndAroundItsEdges) {
                          loopVertices += walk(vertices, [](QvBrLoopVertexTraverser&) {});
                          QvBrLoopEdgeTraverser edges;
                          ASSERT_EQ(edges.attachToLoop(l.currentLoop()), 0);
-                         loopEdges += walk(edges, [](QvBrLoopEdgeTraverser&) {});
+                         loopEdges += walk(edges, [](QvBrLoopEdgeTraverser& e) {
+                           // A box's coedges have no curves in their faces' parameter space.
+                           QvGeNurbCurve2d pcurve;
+                           EXPECT_EQ(e.currentPcurve(pcurve), 6);
+                         });
                        });
                      });
                    });

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "kit/ge/nurb_surface.h"
 #include "kit/ge/sphere.h"
 #include "kit/ge/torus.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
@@ -232,6 +233,52 @@ TEST(AcisGeometryTest, ConesTellTheirKindAndSurfacesProjectPoints) {
   dynamic_cast<const QvGeTorus&>(*definitionOf<TorusDef>(apple).createKitSurface()).tubeAngleRange(start, end);
   EXPECT_DOUBLE_EQ(start, tube.lowerBound());
   EXPECT_DOUBLE_EQ(end, tube.upperBound());
+}
+
+// Spheres and tori give their whole surface as NURBS, planes only the patch of bounded ranges:
+// every point of the net's surface lies on the record's surface, and the net reaches as far
+// as the surface does.
+TEST(AcisGeometryTest, AnalyticSurfacesGiveTheirNurbsForms) {
+  struct Row {
+    const char* what;
+    const char* record;
+    QvGePoint3d reached;  // a point the NURBS form passes through
+  };
+  const Row rows[] = {
+      {"a sphere reaches its south pole", "sphere-surface $-1 1 1 1 2 1 0 0 0 0 1 forward_v I I I I", {1, 1, -1}},
+      {"a torus reaches its outer equator", "torus-surface $-1 0 0 0 0 0 1 5 1 1 0 0 forward_v I I I I", {0, -6, 0}},
+      {"an apple torus its top", "torus-surface $-1 0 0 0 0 0 1 2 3 1 0 0 forward_v I I I I", {0, 5, 0}},
+      {"a lemon torus its equator", "torus-surface $-1 0 0 0 0 0 1 -2 3 1 0 0 forward_v I I I I", {1, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(400, std::string(row.record) + " #\n")));
+    const SurfaceDef& surface = recordOf<Surface>(file, 0).definition();
+    QvGeNurbSurface nurbs;
+    ASSERT_TRUE(surface.getNurbSurface(nurbs, QvGeInterval(), QvGeInterval()));
+    QvGeInterval u, v;
+    nurbs.getEnvelope(u, v);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= 40; ++i) {
+      for (int j = 0; j <= 40; ++j) {
+        const QvGePoint3d point = nurbs.evaluatePoint(
+            {u.lowerBound() + u.length() * i / 40.0, v.lowerBound() + v.length() * j / 40.0});
+        QvGePoint3d on;
+        if (surface.projectPoint(point, on)) EXPECT_NEAR(point.distance(on), 0.0, 1e-9);
+        nearest = std::min(nearest, point.distance(row.reached));
+      }
+    }
+    EXPECT_LT(nearest, 1e-9);
+  }
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(400, "plane-surface $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I #\n")));
+  const SurfaceDef& plane = recordOf<Surface>(file, 0).definition();
+  QvGeNurbSurface patch;
+  EXPECT_FALSE(plane.getNurbSurface(patch, QvGeInterval(0, 1), QvGeInterval())) << "an unbounded v range";
+  ASSERT_TRUE(plane.getNurbSurface(patch, QvGeInterval(-1, 3), QvGeInterval(2, 4)));
+  EXPECT_TRUE(patch.evaluatePoint({-1, 4}).equalsWithin({-1, 4, 5}));
+  EXPECT_TRUE(patch.evaluatePoint({3, 2}).equalsWithin({3, 2, 5}));
 }
 
 TEST(AcisGeometryTest, InlineDefinitionsReadByKeywordInAnyCase) {

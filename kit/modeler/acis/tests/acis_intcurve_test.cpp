@@ -347,4 +347,45 @@ TEST(AcisIntcurveTest, ParameterCurvesReadAsTheirClasses) {
   EXPECT_EQ(implicit.surface()->keyword(), std::string("plane"));
 }
 
+// A pcurve gives its own curve turned and moved as its definition says, or the parameter-space
+// curve of the intersection curve it names, which it takes as it stands.
+TEST(AcisIntcurveTest, PcurvesGiveTheirKitCurves) {
+  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+  const std::string ownCurve = " { exppc nubs 1 open 2 0 1 1 1 0 0 1 1 0 " + plane + " } ";
+  // Record 0: an intersection curve whose first parameter-space curve runs (0, 0) to (1, 1).
+  const std::string named = curveHead(400) + "forward { exactcur " + kLine + " 0 " + plane +
+                            " null_surface nubs 1 open 2 0 1 1 1 0 0 1 1 nullbs I I 0 0 0 I I } I I #\n";
+  struct Row {
+    const char* what;
+    std::string pcurve;
+    bool made;
+    double start[2], end[2];
+  };
+  const Row rows[] = {
+      {"its own curve", "pcurve $-1 0 forward" + ownCurve + "0 0 #", true, {0, 0}, {1, 1}},
+      {"its own curve reversed and moved", "pcurve $-1 0 reversed" + ownCurve + "2 3 #", true, {3, 4}, {2, 3}},
+      {"the first curve of an intersection curve, offsets left aside", "pcurve $-1 -1 $0 5 5 #", true, {0, 0}, {1, 1}},
+      {"the second, null", "pcurve $-1 2 $0 0 0 #", false, {}, {}},
+      {"a kind naming neither", "pcurve $-1 3 $0 0 0 #", false, {}, {}},
+      {"an explicit curve without a curve", "pcurve $-1 0 forward { exppc nullbs 0 " + plane + " } 0 0 #", false, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(400, named + row.pcurve + "\n")));
+    const PCurve* pcurve = nullptr;
+    for (std::size_t i = 0; i < file.size() && pcurve == nullptr; ++i)
+      pcurve = dynamic_cast<PCurve*>(file.entityAt(std::int64_t(i)));
+    ASSERT_NE(pcurve, nullptr);
+    QvGeNurbCurve2d curve;
+    ASSERT_EQ(pcurve->getParamCurve(curve), row.made);
+    if (!row.made) continue;
+    const QvGePoint2d start = curve.startPoint(), end = curve.endPoint();
+    EXPECT_NEAR(start.x, row.start[0], 1e-12);
+    EXPECT_NEAR(start.y, row.start[1], 1e-12);
+    EXPECT_NEAR(end.x, row.end[0], 1e-12);
+    EXPECT_NEAR(end.y, row.end[1], 1e-12);
+  }
+}
+
 }  // namespace

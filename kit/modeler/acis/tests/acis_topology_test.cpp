@@ -8,10 +8,13 @@
 #include <sstream>
 
 #include "kit/ge/circ_arc3d.h"
+#include "kit/ge/cone.h"
+#include "kit/ge/cylinder.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/polyline3d.h"
+#include "kit/ge/tests/ge_test_support.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -313,6 +316,11 @@ std::string boundedFaceBody(const std::string& surface, const std::string& bound
                    25);
 }
 
+// The first face of the model read from the text; null when it does not read.
+Face* firstFaceOf(File& file, const std::string& text) {
+  return readModel(file, text) ? dynamic_cast<Face*>(file.indexedEntity(1, 1)) : nullptr;
+}
+
 // The rectangle (0, 0) to (4, 2) at z = 5: coedges 6-9, edges 10-13, vertices 14-17, lines
 // 18-21, points 22-25; the corners given.
 std::string rectangle(const char* const (&corners)[4]) {
@@ -370,8 +378,7 @@ TEST(AcisTopologyTest, AFaceBoundsItsPlaneByItsBoundary) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     File file;
-    ASSERT_TRUE(readModel(file, row.text));
-    auto* face = dynamic_cast<Face*>(file.indexedEntity(1, 1));
+    Face* face = firstFaceOf(file, row.text);
     ASSERT_NE(face, nullptr);
     QvGeInterval u, v;
     EXPECT_EQ(face->boundedPlaneRanges(u, v), row.code);
@@ -390,6 +397,99 @@ TEST(AcisTopologyTest, AFaceBoundsItsPlaneByItsBoundary) {
     EXPECT_EQ(u.upperBound(), 7.0);
     EXPECT_NEAR(v.upperBound(), row.v[1], 1e-9);
   }
+}
+
+// A loop of two coedges (6 and 11): the circle of radius 1 round the z axis at z = 0 (edge 7,
+// vertex 8 at (1, 0, 0)) and a second edge 12, from vertex 13 to the end vertex given.
+std::string circleAndEdge(const std::string& secondCurve, const std::string& secondStart, int secondEnd) {
+  return "coedge $-1 $11 $11 $-1 $7 forward $4 $-1 #\nedge $-1 $8 $8 $6 $9 forward #\nvertex $-1 $7 $10 #\n"
+         "ellipse-curve $-1 0 0 0 0 0 1 1 0 0 1 I I #\npoint $-1 1 0 0 #\n"
+         "coedge $-1 $6 $6 $-1 $12 forward $4 $-1 #\nedge $-1 $13 $" + std::to_string(secondEnd) +
+         " $11 $14 forward #\nvertex $-1 $12 $15 #\n" + secondCurve + " #\npoint $-1 " + secondStart + " #\n";
+}
+
+// A cylinder or cone draws as far along its axis as its face's boundary reaches, 1 % of the
+// span further at each end but no further than the apex; the renderer gets the surface so
+// bounded, and what bounds nothing is reported with 147 instead of drawn without end.
+TEST(AcisTopologyTest, AFaceBoundsItsCylinderOrConeByItsBoundary) {
+  const std::string cylinder = "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0 1 1 forward I I I I";
+  // Half angle with sine 0.6: the apex at z = -4/3, u = -1 / 0.6.
+  const std::string cone = "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0.6 0.8 1 forward I I I I";
+  const std::string twoCircles = circleAndEdge("ellipse-curve $-1 0 0 2 0 0 1 1 0 0 1 I I", "1 0 2", 13);
+  const std::string toTheApex =
+      circleAndEdge("straight-curve $-1 0 0 -1.3333333333333333 0.6 0 0.8 I I", "0 0 -1.3333333333333333", 8);
+  struct Row {
+    const char* what;
+    std::string text;
+    QvResultCode code;
+    double u[2];        // the face's range
+    double heights[2];  // the kit surface's
+  };
+  const Row rows[] = {
+      {"a cylinder between two circles", boundedFaceBody(cylinder, twoCircles), eQvOk, {-0.02, 2.02}, {-0.02, 2.02}},
+      {"a cone up to its apex", boundedFaceBody(cone, toTheApex), eQvOk, {-1.0 / 0.6, 0.01 / 0.6},
+       {-0.8 / 0.6, 0.008 / 0.6}},
+      {"a cylinder without loops", boundedFaceBody(cylinder, twoCircles, false), eQvGeDegenerateGeometry, {}, {}},
+      {"a cylinder bounded at one height",
+       boundedFaceBody(cylinder, circleAndEdge("ellipse-curve $-1 0 0 0 0 0 1 1 0 0 0.5 I I", "0.5 0 0", 13)),
+       eQvGeDegenerateGeometry, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    File file;
+    Face* face = firstFaceOf(file, row.text);
+    ASSERT_NE(face, nullptr);
+    QvGeInterval u;
+    ASSERT_EQ(face->boundedConeRange(u), row.code);
+    QvGeRecordingHook errors;
+    const std::unique_ptr<QvGeSurface> surface = face->createBoundedSurface();
+    if (row.code != eQvOk) {
+      EXPECT_EQ(surface, nullptr);
+      EXPECT_EQ(errors.codes(), std::vector<QvResultCode>{eQvGeDegenerateGeometry});
+      continue;
+    }
+    EXPECT_TRUE(errors.codes().empty());
+    EXPECT_NEAR(u.lowerBound(), row.u[0], 1e-9);
+    EXPECT_NEAR(u.upperBound(), row.u[1], 1e-9);
+    ASSERT_NE(surface, nullptr);
+    QvGeInterval heights;
+    if (const auto* kitCone = dynamic_cast<const QvGeCone*>(surface.get())) kitCone->heightRange(heights);
+    if (const auto* kitCylinder = dynamic_cast<const QvGeCylinder*>(surface.get())) kitCylinder->heightRange(heights);
+    ASSERT_TRUE(heights.isBounded());
+    EXPECT_NEAR(heights.lowerBound(), row.heights[0], 1e-9);
+    EXPECT_NEAR(heights.upperBound(), row.heights[1], 1e-9);
+    // The same range, as a NURBS surface: two rows of sections, the lower one at the apex.
+    QvGeNurbSurface nurbs;
+    ASSERT_TRUE(face->fillNurbSurface(nurbs));
+    QvGeInterval nu, nv;
+    nurbs.getEnvelope(nu, nv);
+    const QvGePoint3d low = nurbs.evaluatePoint(QvGePoint2d(nu.lowerBound(), 0.3));
+    const QvGePoint3d high = nurbs.evaluatePoint(QvGePoint2d(nu.upperBound(), 0.3));
+    EXPECT_NEAR(std::min(low.z, high.z), row.heights[0], 1e-9);
+    EXPECT_NEAR(std::max(low.z, high.z), row.heights[1], 1e-9);
+  }
+  // A plane face's surface is the plane limited to its ranges; a face without a surface has none.
+  File plane;
+  Face* face = firstFaceOf(plane, boundedFaceBody("plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I",
+                                                  circleAndEdge("ellipse-curve $-1 0 0 0 0 0 1 1 0 0 1 I I", "1 0 0", 13)));
+  ASSERT_NE(face, nullptr);
+  const std::unique_ptr<QvGeSurface> bounded = face->createBoundedSurface();
+  ASSERT_NE(bounded, nullptr);
+  QvGeInterval pu, pv;
+  bounded->getEnvelope(pu, pv);
+  EXPECT_NEAR(pu.upperBound(), 1.02, 1e-9);
+  EXPECT_NEAR(pv.lowerBound(), -1.02, 1e-9);
+  QvGeVector3d normal;
+  EXPECT_TRUE(face->planeNormal(&normal));
+  EXPECT_NEAR(normal.z, 1.0, 1e-12);
+  // A vertex's parameters on the face of a loop; none without a loop.
+  auto* vertex = dynamic_cast<Vertex*>(plane.indexedEntity(3, 1));
+  ASSERT_NE(vertex, nullptr);
+  QvGePoint2d at;
+  ASSERT_TRUE(vertex->parameterOnLoopFace(at, face->firstLoop()));
+  EXPECT_NEAR(at.x, vertex->position().x, 1e-12);
+  EXPECT_NEAR(at.y, vertex->position().y, 1e-12);
+  EXPECT_FALSE(vertex->parameterOnLoopFace(at, nullptr));
 }
 
 // Two faces of one shell sharing one closed edge (the face after the asmheader: A at 4, B at
