@@ -15,6 +15,16 @@ namespace {
 constexpr double kThin = 1e-10;
 constexpr std::int32_t kSectorArc = 1;
 
+// The arc through three points; false, the points added to box instead, when they define none.
+bool arcThrough(const QvGePoint3d& a, const QvGePoint3d& b, const QvGePoint3d& c, QvGeCircArc3d& arc,
+                QvGeExtents3d& box) {
+  int status = 0;
+  arc.setThroughPoints(a, b, c, status);
+  if (status == 0) return true;
+  box.addPoint(a).addPoint(b).addPoint(c);
+  return false;
+}
+
 }  // namespace
 
 QvGeTransform3d QvGiTransformedWorldDraw::modelToWorldTransform() const {
@@ -81,15 +91,8 @@ void QvGiFastExtCalc::addPoints(std::int32_t count, const QvGePoint3d* points) {
 
 void QvGiFastExtCalc::drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
                                         const QvGePoint3d& third) {
-  if (extentsGiven_) return;
-  int status = 0;
   QvGeCircArc3d arc;
-  arc.setThroughPoints(first, second, third, status);
-  if (status != 0) {
-    const QvGePoint3d points[3] = {first, second, third};
-    addPoints(3, points);
-    return;
-  }
+  if (extentsGiven_ || !arcThrough(first, second, third, arc, current())) return;
   QvGeExtents3d box;
   QvGeCircArc3d(arc.center(), arc.normal(), arc.radius()).boundingExtents(box);
   addThick(box, arc.normal());
@@ -104,15 +107,8 @@ void QvGiFastExtCalc::drawCircle(const QvGePoint3d& center, double radius, const
 
 void QvGiFastExtCalc::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
                                      const QvGePoint3d& end, std::int32_t arcKind) {
-  if (extentsGiven_) return;
-  int status = 0;
   QvGeCircArc3d arc;
-  arc.setThroughPoints(start, middle, end, status);
-  if (status != 0) {
-    const QvGePoint3d points[3] = {start, middle, end};
-    addPoints(3, points);
-    return;
-  }
+  if (extentsGiven_ || !arcThrough(start, middle, end, arc, current())) return;
   QvGeExtents3d box;
   arc.boundingExtents(box);
   if (arcKind == kSectorArc) box.addPoint(arc.center());
