@@ -67,6 +67,10 @@ class QvGiContext : public QvRxObject {
   virtual void onDrawableOpened(std::uint32_t, std::uint32_t) {}
   virtual void onDrawableClosed(std::uint32_t, std::uint32_t) {}
   virtual QvDbStub* objectIdFromHandle(std::uint64_t) const { return nullptr; }
+  // The colour of the paper a layout's sheet is filled with, 0x00BBGGRR; black here, where
+  // nothing keeps one.
+  virtual std::uint32_t paperColor() const { return 0; }
+  virtual void setPaperColor(std::uint32_t) {}
 };
 
 // The process's one static context (counting does nothing).

@@ -1,19 +1,18 @@
-// Drawable overrules: an object registered on a drawable class that takes over its three
-// drawing steps while the process-wide overruling switch is on (off when the kit starts; while
-// it is off the chains are never looked at). Each overrule's default passes the call on to the
-// next overrule of the chain, and the last one to the drawable itself.
+// Drawable overrules: overrules (kit/rx/overrule.h) of a drawable class that take over its
+// three drawing steps. Each overrule's default passes the call on to the next overrule of the
+// chain, and the last one to the drawable itself.
 #pragma once
 
 #include <cstdint>
 
-#include "kit/rx/rx_object.h"
+#include "kit/rx/overrule.h"
 
 class QvGiDrawable;
 class QvGiDrawableTraits;
 class QvGiViewportDraw;
 class QvGiWorldDraw;
 
-class QvGiDrawableOverrule : public QvRxObject {
+class QvGiDrawableOverrule : public QvRxOverrule {
  public:
   static QvRxClass* staticClass();
   QvRxClass* runtimeClass() const override;
@@ -23,14 +22,16 @@ class QvGiDrawableOverrule : public QvRxObject {
   virtual bool drawWorld(const QvGiDrawable& drawable, QvGiWorldDraw* draw);
   virtual void drawViewport(const QvGiDrawable& drawable, QvGiViewportDraw* draw);
 
+  // The chain link, set when the chain is read.
+  void linkNext(QvGiDrawableOverrule* next) { next_ = next; }
+
  private:
-  friend QvGiDrawableOverrule* qvGiFirstDrawableOverrule(const QvGiDrawable& drawable);
-  QvGiDrawableOverrule* next_ = nullptr;  // the chain link, set when the chain is read
+  QvGiDrawableOverrule* next_ = nullptr;
 };
 
-// The process-wide overruling switch.
-void qvGiSetOverruling(bool on);
-bool qvGiIsOverruling();
+// The process-wide overruling switch (the run time's).
+inline void qvGiSetOverruling(bool on) { qvRxSetOverruling(on); }
+inline bool qvGiIsOverruling() { return qvRxIsOverruling(); }
 
 // Adds overrule at the end of the drawable overrule chain of cls (a registered descriptor);
 // the chain holds a reference. Removing one that is not in the chain does nothing.

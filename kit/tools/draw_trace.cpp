@@ -34,15 +34,32 @@ struct Figure {
   bool filled;
   int color;
   int lineweight;
+  // The lineweight the drawing drawable's own traits resolve to: a device is told of each
+  // change, even one that leaves the width it draws unchanged.
+  std::int32_t tracedLineweight;
   std::vector<QvGePoint3d> points;
   // A filled face with holes: the points of each ring, one after the other.
   std::vector<int> ringCounts;
 };
 
+// A vectorizer that notes the lineweight each drawable's own traits resolve to, before its
+// drawing changes them (a point's dot and a filled face are drawn thin whatever they name).
+template <class Vectorizer>
+class LineweightNoting : public Vectorizer {
+ public:
+  std::uint32_t resetEntityTraits(const QvGiDrawable& drawable) override {
+    const std::uint32_t flags = Vectorizer::resetEntityTraits(drawable);
+    noted = this->resolvedTraits().lineweight;
+    return flags;
+  }
+  std::int32_t noted = 0;
+};
+
 // Keeps the simplified figures with the colour and lineweight they were drawn with.
 class FigureCollector : public QvGiGeometrySimplifier {
  public:
-  explicit FigureCollector(QvGiBaseVectorizer& from) { setDrawContext(&from); }
+  // noted: where the drawing drawable's lineweight is noted (null: the figure's own).
+  FigureCollector(QvGiBaseVectorizer& from, const std::int32_t* noted) : noted_(noted) { setDrawContext(&from); }
   void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
     add(false, count, points);
   }
@@ -68,6 +85,7 @@ class FigureCollector : public QvGiGeometrySimplifier {
   std::vector<Figure> figures;
 
  private:
+  const std::int32_t* noted_;
   void add(bool filled, std::int32_t count, const QvGePoint3d* points) {
     if (count > 0) newFigure(filled, count, points);
   }
@@ -80,6 +98,7 @@ class FigureCollector : public QvGiGeometrySimplifier {
     figure.filled = filled;
     figure.color = QvCmColorWord::colorIndexOf(traits.color);
     figure.lineweight = weight;
+    figure.tracedLineweight = noted_ != nullptr ? *noted_ : traits.lineweight;
     if (points != nullptr) figure.points.assign(points, points + count);
     return figure;
   }
@@ -132,7 +151,11 @@ class TracePrinter {
  public:
   explicit TracePrinter(std::ostream& out) : out_(out) {}
   void figure(const Figure& f, const QvGeTransform3d& toDevice) {
-    if (f.lineweight != lineweight_) out_ << "lineweight " << (lineweight_ = f.lineweight) << '\n';
+    if (!lineweightKnown_ || f.tracedLineweight != tracedLineweight_) {
+      out_ << "lineweight " << f.lineweight << '\n';
+      tracedLineweight_ = f.tracedLineweight;
+      lineweightKnown_ = true;
+    }
     if (f.color != color_) out_ << "color " << (color_ = f.color) << '\n';
     if (!f.ringCounts.empty()) {
       rings(f, toDevice);
@@ -185,7 +208,8 @@ class TracePrinter {
   }
   std::ostream& out_;
   int color_ = -1;
-  int lineweight_ = -1;
+  std::int32_t tracedLineweight_ = 0;
+  bool lineweightKnown_ = false;
   Device pen_{0, 0};
   bool penKnown_ = false;
 };
@@ -234,9 +258,9 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   if (!qvDrawnExtents(database, ids, extents)) return;
   const double scale = fitOf(extents).scale;
 
-  QvGiBaseVectorizer drawing;
+  LineweightNoting<QvGiBaseVectorizer> drawing;
   drawing.setContext(&context);
-  FigureCollector collector(drawing);
+  FigureCollector collector(drawing, &drawing.noted);
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / scale);
   collector.setDeviation(deviations);
@@ -260,8 +284,9 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
 namespace {
 
 // The figures a view draws of its root drawables, curves within deviation device units.
-std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation) {
-  FigureCollector collector(view);
+std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation,
+                                   const std::int32_t* noted = nullptr) {
+  FigureCollector collector(view, noted);
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(deviation);
   collector.setDeviation(deviations);
@@ -312,12 +337,12 @@ void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
   // A view of the device rectangle whose conveyor delivers device coordinates. Its y runs
   // down from the top, as on a screen (the view keeps the turn of curves so), and is turned
   // up again for printing.
-  QvRxObjectImpl<QvGsBaseVectorizeView> view;
+  QvRxObjectImpl<LineweightNoting<QvGsBaseVectorizeView>> view;
   view.setDrawContext(&context);
   view.setViewportRect({0, kDeviceHeight, kDeviceWidth, 0});
   for (const QvDbObjectId& id : ids) view.addDrawableId(id.stub());
   const double deviation = qvFitViewToChords(view, extents);
-  const std::vector<Figure> figures = figuresThrough(view, deviation);
+  const std::vector<Figure> figures = figuresThrough(view, deviation, &view.noted);
   view.eraseAllDrawables();
   QvGeTransform3d yUp;
   yUp(1, 1) = -1.0;

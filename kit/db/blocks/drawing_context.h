@@ -38,6 +38,9 @@ class QvGiContextForDbDatabase : public QvGiContext {
   std::uint32_t textQuality() const override;
   bool hidesUnplottedLayers() const override { return hideUnplotted_; }
   void setHidesUnplottedLayers(bool hide) { hideUnplotted_ = hide; }
+  // Set by the host for the sheets it draws.
+  std::uint32_t paperColor() const override { return paperColor_; }
+  void setPaperColor(std::uint32_t color) override { paperColor_ = color; }
   QvDbStub* objectIdFromHandle(std::uint64_t handle) const override;
   // Text through the style's fonts, loaded for the attached database.
   void drawText(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
@@ -64,4 +67,5 @@ class QvGiContextForDbDatabase : public QvGiContext {
   };
   DatabaseHolder holder_;
   bool hideUnplotted_ = false;
+  std::uint32_t paperColor_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/view_zoom.h"
 #include "kit/ge/vector3d.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/error.h"
@@ -58,7 +59,8 @@ void setFlag(Impl& impl, std::uint16_t flag, bool on) {
   impl.plotLayoutFlags = on ? std::uint16_t(impl.plotLayoutFlags | flag) : std::uint16_t(impl.plotLayoutFlags & ~flag);
 }
 
-// The frame of an abstract view record: its origin (the target moved by the centre) and axes.
+// The frame of an abstract view record: its origin (the target moved by the centre) and the
+// axes the view is seen in (its twist turns them).
 struct ViewFrame {
   QvGePoint3d origin;
   QvGeVector3d x, y, z;
@@ -70,12 +72,10 @@ struct ViewFrame {
 
 ViewFrame frameOf(const QvDbAbstractViewTableRecord& view) {
   ViewFrame frame;
-  frame.z = view.viewDirection();
-  if (frame.z.length() <= kTolerance) frame.z = QvGeVector3d(0, 0, 1);
-  frame.z = frame.z.unitCopy();
-  const QvGeVector3d up(0, 0, 1);
-  frame.x = std::abs(frame.z.dot(up)) > 1.0 - kTolerance ? QvGeVector3d(1, 0, 0) : up.cross(frame.z).unitCopy();
-  frame.y = frame.z.cross(frame.x);
+  QvDbViewFrame camera;
+  camera.direction = view.viewDirection();
+  camera.twist = view.viewTwist();
+  camera.axes(frame.x, frame.y, frame.z);
   frame.target = view.target();
   const QvGePoint2d centre = view.centerPoint();
   frame.origin = frame.target + frame.x * centre.x + frame.y * centre.y;

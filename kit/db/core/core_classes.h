@@ -19,6 +19,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
+#include "kit/db/core/object/object_overrule.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/object/proxy_conversion.h"

@@ -432,10 +432,6 @@ QvResultCode QvDbEntity::applyTransform(const QvGeTransform3d&) { return eQvNotA
 
 QvResultCode QvDbEntity::computeExtents(QvGeExtents3d&) const { return eQvNotApplicable; }
 
-QvResultCode QvDbEntity::transformWithOverrules(const QvGeTransform3d& matrix) { return applyTransform(matrix); }
-
-QvResultCode QvDbEntity::geometricExtents(QvGeExtents3d& extents) const { return computeExtents(extents); }
-
 QvResultCode QvDbEntity::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
   requireReadAccess();
   QvSmartPtr<QvDbEntity> made(QvRxObjectPtr::adopt(runtimeClass()->createInstance()));

@@ -8,6 +8,7 @@
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_link_keeper.h"
+#include "kit/db/entities/entity_overrules.h"
 #include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/mline.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDrawingExtentsPE, QvRxObject, nullptr)
@@ -22,11 +23,15 @@ bool qvModelSpaceExtents(QvDbDatabase& database, QvGeExtents3d& box) {
   return extension != nullptr && extension->modelSpaceExtents(database, box);
 }
 
+// The frame the view protocol shows the camera in: the up vector is the reference Y axis of
+// the direction turned by minus the twist, X lies across it.
 void QvDbViewFrame::axes(QvGeVector3d& x, QvGeVector3d& y, QvGeVector3d& z) const {
-  z = direction.length() > 1e-10 ? direction.unitCopy() : QvGeVector3d(0, 0, 1);
-  x = z.somePerpendicular().unitCopy();
-  x.rotateAboutAxis(twist, z);
-  y = z.cross(x);
+  QvStoredCamera camera;
+  camera.direction = direction.length() > 1e-10 ? direction.unitCopy() : QvGeVector3d(0, 0, 1);
+  camera.twist = twist;
+  z = camera.direction;
+  y = camera.upVector().unitCopy();
+  x = y.cross(z).unitCopy();
 }
 
 void QvDbViewFrame::zoomTo(const QvGeExtents3d& box) {

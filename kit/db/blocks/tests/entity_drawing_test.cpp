@@ -4,7 +4,9 @@
 // points) hand over the shells, meshes and symbols their drawing variables choose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -30,6 +32,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
@@ -422,6 +425,46 @@ TEST_F(DrawingZoomTest, ViewportEntityKeepsItsShapeAndLooksAlongItsDirection) {
   viewport->setBorderWidth(1);
   qvZoomViewportToDrawing(*viewport);
   EXPECT_NEAR(viewport->viewHeight(), 10.0, 1e-9);
+}
+
+// A twisted view is zoomed in the frame the view protocol shows it in: the line's ends, seen
+// through the stored camera (target, centre, direction, twist), lie inside the field and touch
+// its edge. A zoom turning the other way would centre the field on the mirrored box.
+TEST_F(DrawingZoomTest, TwistedViewsAreZoomedInTheFrameTheirCameraShows) {
+  addLine();
+  const auto expectFits = [](const QvStoredCamera& camera, double width, double height, const char* what) {
+    const QvGeTransform3d toEye = qvEyeToWorld(camera.seenTarget(), camera.direction, camera.upVector()).inverted();
+    double reach[2] = {0, 0};
+    for (const QvGePoint3d& end : {QvGePoint3d(-2, 1, 0), QvGePoint3d(8, 5, 0)}) {
+      const QvGePoint3d seen = QvGePoint3d(end).applyTransform(toEye);
+      EXPECT_LE(std::abs(seen.x), width / 2 + 1e-9) << what;
+      EXPECT_LE(std::abs(seen.y), height / 2 + 1e-9) << what;
+      reach[0] = std::max(reach[0], std::abs(seen.x) / (width / 2));
+      reach[1] = std::max(reach[1], std::abs(seen.y) / (height / 2));
+    }
+    EXPECT_NEAR(std::max(reach[0], reach[1]), 1.0, 1e-9) << what << ": the field is just large enough";
+  };
+  for (const double twist : {0.0, std::numbers::pi / 2, 0.5, 4.0}) {
+    const std::string what = "twist " + std::to_string(twist);
+    QvDbViewportTableRecordPtr record = activeRecord();
+    QvDbViewportTableRecordImpl& view = *record->viewportImpl();
+    view.twist = twist;
+    view.height = 0.0;
+    view.width = 2.0;
+    QvAuditInfo fixing;
+    fixing.setFixErrors(true);
+    view.audit(record.get(), &fixing);
+    QvStoredCamera camera{view.target, view.centre, view.direction, view.twist};
+    expectFits(camera, view.width, view.height, what.c_str());
+
+    QvSmartPtr<QvDbViewport> viewport = make<QvDbViewport>();
+    viewport->setBorderWidth(3);
+    viewport->setBorderHeight(1);
+    viewport->setTwistAngle(twist);
+    qvZoomViewportToDrawing(*viewport);
+    camera = {viewport->viewTarget(), viewport->viewCenter(), viewport->viewDirection(), twist};
+    expectFits(camera, viewport->viewHeight() * 3, viewport->viewHeight(), ("viewport, " + what).c_str());
+  }
 }
 
 // Keeps what the flat entities hand over: shells with their face lists and the resolved fill,

@@ -1,4 +1,5 @@
 #include "kit/db/core/database/deep_clone.h"
+#include "kit/db/core/object/object_overrule.h"
 #include "kit/rx/rx_class.h"
 
 #include "kit/db/core/database/database.h"
@@ -229,16 +230,20 @@ void qvMapStandardIds(QvDbIdMapping& mapping) {
 }
 
 QvDbObjectPtr qvDeepCloneObject(const QvDbObject& object, QvDbIdMapping& mapping) {
-  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
   QvDbObjectPtr clone;
-  object.cloneDeep(nullptr, clone, mapping, true);
+  if (QvDbObjectOverrule* overrule = qvDbFirstObjectOverrule(object))
+    overrule->deepClone(object, nullptr, clone, mapping, true);
+  else
+    object.cloneDeep(nullptr, clone, mapping, true);
   return clone;
 }
 
 QvDbObjectPtr qvWblockCloneObject(const QvDbObject& object, QvDbIdMapping& mapping) {
-  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
   QvDbObjectPtr clone;
-  object.cloneForWblock(nullptr, clone, mapping, true);
+  if (QvDbObjectOverrule* overrule = qvDbFirstObjectOverrule(object))
+    overrule->wblockClone(object, nullptr, clone, mapping, true);
+  else
+    object.cloneForWblock(nullptr, clone, mapping, true);
   return clone;
 }
 

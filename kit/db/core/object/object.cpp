@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database_links.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_overrule.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/pager.h"
 #include "kit/db/core/ids/stub.h"
@@ -279,8 +280,7 @@ QvDbObjectImpl* QvDbObject::adjustNestingCount(bool up) {
 QvResultCode QvDbObject::erase(bool erasing) {
   if (impl_->id_.isNull()) return eQvNoDatabase;
   if (isErasedState() == erasing) return eQvOk;
-  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
-  if (QvResultCode veto = checkErase(erasing)) return veto;
+  if (QvResultCode veto = qvDbCheckErase(*this, erasing)) return veto;
   requireWriteAccess(false, true);
   recordEraseUndo(erasing);
   impl_->setErasedBit(erasing);
@@ -309,8 +309,7 @@ void QvDbObject::leaveDatabaseOnErase() {
 void QvDbObject::closeObject() {
   if (impl_->id_.isNull()) return;
   requireReadAccess();
-  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
-  onClose();
+  qvDbOnClose(*this);
   if (impl_->hasState(kQvOpenForWrite)) {
     sendCloseNotifications();
     impl_->clearState(kQvOpenForWrite);

@@ -1,6 +1,7 @@
 // Opening an object by its id.
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/object_overrule.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
@@ -52,8 +53,7 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
   if (held != object) stub->setObjectSlot(object);
   QvDbObjectImpl& impl = *object->impl();
-  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
-  QvResultCode code = object->checkOpen(mode);
+  QvResultCode code = qvDbCheckOpen(*object, mode);
   const int current = impl.openMode();
   if (code == eQvOk && current != -1) code = checkReopen(impl, mode);
   if (code != eQvOk) {

@@ -1,0 +1,90 @@
+// Object overrules: while overruling is on, the first overrule of the object's class decides
+// the open and erase vetoes and runs the close step, passing each call on along its chain to
+// the object; while it is off the object answers alone.
+#include "kit/db/core/object/object_overrule.h"
+#include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+// Logs each call; vetoes with its own code when given one, else passes the call on.
+class LoggingOverrule : public QvStaticRxObject<QvDbObjectOverrule> {
+ public:
+  LoggingOverrule(NoticeLog& log, std::string name) : log_(log), name_(std::move(name)) {}
+  QvResultCode checkOpen(const QvDbObject& object, QvDbOpenMode mode) override {
+    log_.push_back(name_ + " open");
+    return veto != 0 ? veto : QvDbObjectOverrule::checkOpen(object, mode);
+  }
+  void onClose(QvDbObject& object) override {
+    log_.push_back(name_ + " close");
+    QvDbObjectOverrule::onClose(object);
+  }
+  QvResultCode checkErase(const QvDbObject& object, bool erasing) override {
+    log_.push_back(name_ + " erase");
+    return veto != 0 ? veto : QvDbObjectOverrule::checkErase(object, erasing);
+  }
+  QvResultCode veto = 0;
+
+ private:
+  NoticeLog& log_;
+  std::string name_;
+};
+
+class ObjectOverruleTest : public ObjectBaseTest {
+ protected:
+  void SetUp() override {
+    ObjectBaseTest::SetUp();
+    QvDbObjectOverrule::registerClass();
+    qvRxAddOverrule(LoggedObject::staticClass(), QvRxOverruleFamily::kObject, &first_);
+    qvRxAddOverrule(LoggedObject::staticClass(), QvRxOverruleFamily::kObject, &second_);
+  }
+  void TearDown() override {
+    qvRxSetOverruling(false);
+    qvRxRemoveOverrule(LoggedObject::staticClass(), QvRxOverruleFamily::kObject, &first_);
+    qvRxRemoveOverrule(LoggedObject::staticClass(), QvRxOverruleFamily::kObject, &second_);
+    QvDbObjectOverrule::unregisterClass();
+    ObjectBaseTest::TearDown();
+  }
+  QvResultCode openResult(QvDbObjectId id) {
+    QvDbObjectPtr out;
+    return id.openObjectWithResult(out, kQvDbForWrite);
+  }
+  NoticeLog calls_;
+  LoggingOverrule first_{calls_, "first"}, second_{calls_, "second"};
+};
+
+TEST_F(ObjectOverruleTest, WithOverrulingOffTheObjectAnswersAlone) {
+  const QvDbObjectId id = addClosed("a", 1);
+  static_cast<LoggedObject*>(id.stub()->object())->openVeto = 77;
+  first_.veto = 55;
+  EXPECT_EQ(openResult(id), 77u);
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(ObjectOverruleTest, TheChainIsAskedInOrderAndEndsAtTheObject) {
+  const QvDbObjectId id = addClosed("a", 1);
+  qvRxSetOverruling(true);
+  auto* object = static_cast<LoggedObject*>(id.stub()->object());
+  object->openVeto = 77;
+  EXPECT_EQ(openResult(id), 77u) << "passed on to the object's own veto";
+  EXPECT_EQ(calls_, (NoticeLog{"first open", "second open"}));
+  calls_.clear();
+  object->openVeto = 0;
+  {
+    QvDbObjectPtr opened = id.safeOpenObject(kQvDbForWrite);
+    object->eraseVeto = 0;
+    second_.veto = 66;
+    EXPECT_EQ(opened->erase(true), 66u) << "the second overrule vetoes the erase";
+    EXPECT_FALSE(id.isErased());
+    second_.veto = 0;
+  }
+  EXPECT_EQ(calls_, (NoticeLog{"first open", "second open", "first erase", "second erase", "first close",
+                               "second close"}));
+  calls_.clear();
+  first_.veto = 55;
+  EXPECT_EQ(openResult(id), 55u) << "the first overrule refuses without asking the rest";
+  EXPECT_EQ(calls_, (NoticeLog{"first open"}));
+  EXPECT_EQ(stateOf(id), 0) << "a refused open leaves the object closed";
+}
+
+}  // namespace
