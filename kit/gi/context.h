@@ -57,6 +57,8 @@ class QvGiContext : public QvRxObject {
   virtual std::int32_t viewportCircleZoomPercent(QvDbStub*) const { return 100; }
   // Geometry of layers that are not plotted is hidden while this answers true.
   virtual bool hidesUnplottedLayers() const { return false; }
+  // Whether the output is being plotted (what shows on screen only is then left out).
+  virtual bool isPlotting() const { return false; }
   virtual bool isTextFilled() const { return true; }
   virtual std::int32_t isolinesCount() const { return 4; }
   virtual bool quickTextMode() const { return false; }

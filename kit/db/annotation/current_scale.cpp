@@ -4,16 +4,12 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/objects/dictionary_var.h"
-#include "kit/db/symtab/dictionary.h"
 
 namespace {
 
 // The scale name the drawing's variable dictionary keeps; empty when it keeps none.
 QvString storedScaleName(QvDbDatabase& database) {
-  const QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-  const QvDbDictionaryPtr variables(named->openEntry(u"AcDbVariableDictionary", kQvDbForRead));
-  if (!variables) return QvString();
-  const QvDbDictionaryVarPtr variable(variables->openEntry(u"CANNOSCALE", kQvDbForRead));
+  const QvDbDictionaryVarPtr variable = qvDictionaryVariable(database, u"CANNOSCALE");
   return variable ? variable->value() : QvString();
 }
 

@@ -162,6 +162,10 @@ class QvDbDimension : public QvDbEntity {
   // lineweight by block take the dimension's. Nothing while it has no block.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The entities of its block, moved by the block transform; the definition points leave
+  // nothing. The geometry it shows is the same.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
+  QvResultCode explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const override;
 
   bool liesInPlane() const override { return true; }
   // 137 (nothing changes) for a matrix that is not uniformly scaled and orthogonal.

@@ -1,6 +1,7 @@
 // A dimension draws the anonymous block that holds its lines, arrowheads and text.
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/dims/dimension.h"
+#include "kit/db/entities/explode_sink_variants.h"
 #include "kit/gi/drawable.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
@@ -36,3 +37,11 @@ bool QvDbDimension::drawWorld(QvGiWorldDraw* draw) const {
   draw->geometry().popModelTransform();
   return true;
 }
+
+QvResultCode QvDbDimension::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  QvDbDimensionExplodeSink sink;
+  return sink.explodeEntity(*this, pieces);
+}
+
+QvResultCode QvDbDimension::explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const { return explode(pieces); }

@@ -83,6 +83,8 @@ class QvDbLeader : public QvDbCurve {
   // The path, its arrowhead and hook line (only the vertices' box for the extents).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
+  // What it draws, a spline path as a spline (its control frame never).
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 
   // Vertices, plane and offsets move with matrix; the text width and height scale with the
   // annotation's direction and the one across it.

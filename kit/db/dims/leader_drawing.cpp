@@ -12,6 +12,7 @@
 #include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
@@ -221,4 +222,10 @@ bool QvDbLeader::drawWorld(QvGiWorldDraw* draw) const {
 void QvDbLeader::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
   drawLeader(*this, *draw, draw->viewportGeometry());
+}
+
+QvResultCode QvDbLeader::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  QvDbLeaderExplodeSink sink;
+  return sink.explodeEntity(*this, pieces);
 }

@@ -169,3 +169,11 @@ QvResultCode QvDbDictionaryVar::readDxfFields(QvDbDxfFiler* filer) {
   }
   return eQvOk;
 }
+
+QvDbDictionaryVarPtr qvDictionaryVariable(QvDbDatabase& database, const QvString& name) {
+  const QvDbDictionaryPtr named(database.namedObjectsDictionaryId().openObject(kQvDbForRead));
+  if (!named) return QvDbDictionaryVarPtr();
+  const QvDbDictionaryPtr variables(named->openEntry(kVariableDictionary, kQvDbForRead));
+  if (!variables) return QvDbDictionaryVarPtr();
+  return QvDbDictionaryVarPtr(variables->openEntry(name, kQvDbForRead));
+}

@@ -53,3 +53,8 @@ class QvDbDictionaryVar : public QvDbObject {
   [[noreturn]] void refuseValue() const;
 };
 using QvDbDictionaryVarPtr = QvSmartPtr<QvDbDictionaryVar>;
+
+// The variable the drawing keeps under name in the named-object dictionary's
+// "AcDbVariableDictionary", open for read; null when it keeps none (or another kind of object)
+// there.
+QvDbDictionaryVarPtr qvDictionaryVariable(QvDbDatabase& database, const QvString& name);

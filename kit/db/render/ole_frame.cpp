@@ -6,9 +6,11 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/objects/dictionary_var.h"
 #include "kit/db/render/ole_counter.h"
 #include "kit/db/render/ole_stream_values.h"
 #include "kit/ge/extents3d.h"
+#include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
@@ -25,6 +27,8 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbOle2Frame, QvDbOle2FrameImpl)
 namespace {
 
 constexpr std::uint32_t kCornerBytes = 24;
+// OLEFRAME when the drawing keeps none: the border on screen, not in a plot.
+constexpr std::int32_t kOleFrameOnScreen = 2;
 constexpr std::uint64_t kExponentMask = 0x7FF0000000000000ULL;
 
 // Zero, subnormal, infinite and not-a-number coordinates read as 0.0.
@@ -151,6 +155,20 @@ bool QvDbOle2Frame::drawWorld(QvGiWorldDraw* draw) const {
   return draw->regenerationKind() == kQvGiRegenExtents;
 }
 
-void QvDbOle2Frame::drawViewport(QvGiViewportDraw*) const {
-  QV_NOT_BUILT_NOOP("an OLE2 frame's item on the device (Y01c, with the raster image) and its border by the OLEFRAME variable");
+// The border as the drawing's OLEFRAME asks: 0 never, 1 always, any other value (2 when the
+// drawing keeps none) on screen but not in a plot.
+void QvDbOle2Frame::drawViewport(QvGiViewportDraw* draw) const {
+  requireReadAccess();
+  QV_NOT_BUILT_NOOP("an OLE2 frame's item on the device (Y01c, with the raster image)");
+  const QvGiContext* context = draw->context();
+  QvDbDatabase* drawing = context->database();
+  std::int32_t frame = kOleFrameOnScreen;
+  if (const QvDbDictionaryVarPtr variable = drawing ? qvDictionaryVariable(*drawing, u"OLEFRAME") : QvDbDictionaryVarPtr())
+    if (!variable->valueAsInt(frame)) frame = 0;
+  if (frame == 0 || (frame != 1 && context->isPlotting())) return;
+  const auto& stored = ole2FrameImpl()->corners;
+  using Impl = QvDbOle2FrameImpl;
+  const QvGePoint3d border[] = {stored[Impl::kLowerLeft], stored[Impl::kUpperLeft], stored[Impl::kUpperRight],
+                                stored[Impl::kLowerRight], stored[Impl::kLowerLeft]};
+  draw->viewportGeometry().drawPolyline(5, border, nullptr, 1);
 }

@@ -100,7 +100,8 @@ class QvDbOle2Frame : public QvDbOleFrame {
   void onClose() override;
   // Moves the corners and the extended data.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
-  // Drawing the border and handing the item to the device are not built.
+  // The world draw measures the corners' box; the viewport draw gives the border (the item on
+  // the device is not built).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
@@ -385,9 +386,13 @@ void mergeColumns(QvDbMTextImpl& impl, QvDbObjectId self) {
 }  // namespace
 
 void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  // R12 files know no MText: the texts and lines it draws take its place.
+  if (version <= kR12Version && !object->objectId().isNull()) {
+    qvExplodeEntity(*static_cast<QvDbEntity*>(object), version, true);
+    return;
+  }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (fileKind != 0 || version <= kR12Version || object->objectId().isNull()) return;
-  QV_NOT_BUILT_NOOP("MText saved as R12: explode into R12 entities");
   QV_NOT_BUILT_NOOP("MText paragraph formatting flattened for R2000 and older (needs the layout)");
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   // Recorded like any change, so that the save's undo takes the blocks and columns back out.

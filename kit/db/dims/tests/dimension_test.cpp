@@ -1,5 +1,5 @@
 // Dimensions: the base's defaults, the common record part in DWG and DXF, each kind's own
-// points through both forms, and the audit of the style and the "*D" block.
+// points through both forms, the audit of the style and the "*D" block, and explode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/point.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -201,4 +204,47 @@ TEST_F(DimensionTest, AuditRepairsStyleAndBlock) {
   EXPECT_TRUE(dimension->blockId().isNull());
   EXPECT_EQ(log.errorsFoundCount(), 2);
   EXPECT_EQ(log.errorsFixedCount(), 2);
+}
+
+namespace {
+
+// A block holding a line from (0,0,0) to (1,0,0) and a definition point, in the test's block table.
+QvDbObjectId blockWithLineAndPoint(QvDbDatabase& database) {
+  QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+  block->setRecordName(u"*D");
+  auto table = QvSmartPtr<QvDbSymbolTable>::cast(database.blockTableId().safeOpenObject(kQvDbForWrite).get());
+  const QvDbObjectId id = table->addRecord(block.get());
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  line->assignStartPoint({0.0, 0.0, 0.0});
+  line->assignEndPoint({1.0, 0.0, 0.0});
+  block->appendEntity(line.get());
+  QvSmartPtr<QvDbPoint> point = QvDbPoint::newInstance();
+  point->assignPosition({0.5, 0.5, 0.0});
+  block->appendEntity(point.get());
+  return id;
+}
+
+}  // namespace
+
+// An exploded dimension is its block's entities moved to the block's place; the definition
+// points leave nothing, and the geometry it shows is the same.
+TEST_F(DimensionTest, ExplodeGivesTheBlocksEntitiesButNotItsPoints) {
+  QvSmartPtr<QvDbRotatedDimension> dimension = make<QvDbRotatedDimension>();
+  dimension->assignBlockId(blockWithLineAndPoint(*database_));
+  dimension->assignBlockInsertionPoint({10.0, 2.0, 0.0});
+  for (const bool geometry : {false, true}) {
+    SCOPED_TRACE(geometry);
+    QvArray<QvRxObjectPtr> pieces;
+    ASSERT_EQ(geometry ? dimension->explodeGeometry(pieces) : dimension->explode(pieces), eQvOk);
+    ASSERT_EQ(pieces.length(), 1);
+    const QvSmartPtr<QvDbLine> line = QvSmartPtr<QvDbLine>::cast(pieces[0].get());
+    ASSERT_TRUE(line);
+    expectNear(line->startPoint(), {10.0, 2.0, 0.0});
+    expectNear(line->endPoint(), {11.0, 2.0, 0.0});
+  }
+  // Without a block nothing comes out.
+  QvSmartPtr<QvDbRotatedDimension> empty = make<QvDbRotatedDimension>();
+  QvArray<QvRxObjectPtr> none;
+  EXPECT_EQ(empty->explode(none), eQvCannotExplode);
+  EXPECT_TRUE(none.isEmpty());
 }

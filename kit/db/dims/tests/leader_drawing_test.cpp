@@ -14,6 +14,7 @@
 #include "kit/db/dims/tests/drawing_recorder.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/solid.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/ge/nurb_curve.h"
 
@@ -138,6 +139,25 @@ TEST_F(LeaderDrawingTest, ExplodeGivesTheArrowheadSolidAndThePathLines) {
   ASSERT_EQ(pieces.length(), 3);
   EXPECT_TRUE(pieces[0]->runtimeClass()->isDescendantOf(QvDbSolid::staticClass()));
   for (int i = 1; i < 3; ++i) EXPECT_TRUE(pieces[i]->runtimeClass()->isDescendantOf(QvDbLine::staticClass())) << i;
+}
+
+// A spline path explodes into one spline from the path's start (the arrowhead's back) to its
+// last vertex, not into the chords it is drawn with; the control frame never comes out.
+TEST_F(LeaderDrawingTest, ASplinePathExplodesIntoOneSpline) {
+  const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {2.0, 1.0, 0.0}});
+  leader->useSplinePath();
+  database_->assignSPLFRAME(true);
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(leader->explode(pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 2);
+  EXPECT_TRUE(pieces[0]->runtimeClass()->isDescendantOf(QvDbSolid::staticClass()));
+  const QvSmartPtr<QvDbSpline> spline = QvSmartPtr<QvDbSpline>::cast(pieces[1].get());
+  ASSERT_TRUE(spline);
+  QvGePoint3d start, end;
+  ASSERT_EQ(spline->startPoint(start), eQvOk);
+  ASSERT_EQ(spline->endPoint(end), eQvOk);
+  expectPoint(start, {0.18, 0.0, 0.0});
+  expectPoint(end, {2.0, 1.0, 0.0});
 }
 
 // Asked for its extents, a leader gives the box of its vertices alone.

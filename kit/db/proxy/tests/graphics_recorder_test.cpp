@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,31 @@ TEST_F(GraphicsRecorderTest, ReplayGivesTheCallsThatWereRecorded) {
     EXPECT_EQ(a.thickness, b.thickness);
     EXPECT_EQ(a.linetypeScale, b.linetypeScale);
     EXPECT_NE(a.color, b.color) << "the last trait change is written before the next geometry only";
+  }
+}
+
+// Which records a version holds: no transforms and no polyline normals up to 21, 8-bit texts
+// up to 25 and UTF-16 ones from 26; an R2000 recording stays within types 1-32, all of which
+// the older toolkit reads.
+TEST_F(GraphicsRecorderTest, RecordTypesFollowTheTargetVersion) {
+  const std::vector<std::int32_t> older = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 23, 24, 25, 27, 28};
+  std::vector<std::int32_t> r2000 = older;
+  r2000.insert(r2000.end(), {29, 31, 32});
+  std::vector<std::int32_t> unicode = r2000;
+  std::replace(unicode.begin(), unicode.end(), 10, 36);
+  std::replace(unicode.begin(), unicode.end(), 11, 38);
+  std::sort(unicode.begin(), unicode.end());
+  struct Case {
+    std::int32_t version;
+    std::vector<std::int32_t> types;
+  };
+  for (const Case& c : {Case{21, older}, Case{23, r2000}, Case{25, r2000}, Case{27, unicode}, Case{29, unicode}}) {
+    SCOPED_TRACE(c.version);
+    QvGrRecorder recorder(c.version, QvGrStreamReferences());
+    drawEveryKind(recorder);
+    drawUnderATransform(recorder);
+    const QvArray<std::uint8_t> stream = recorder.stream();
+    EXPECT_EQ(recordTypes(stream, std::size_t(stream.length())), c.types);
   }
 }
 

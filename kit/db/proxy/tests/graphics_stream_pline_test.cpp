@@ -8,6 +8,7 @@
 
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/graphics_stream_pline.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
@@ -82,6 +83,26 @@ TEST_F(GraphicsStreamPlineTest, DataThatMakesNoPolylineDropsTheRecord) {
     EXPECT_TRUE(outcome.framingIntact);
     EXPECT_EQ(outcome.recordsDropped, 1);
     EXPECT_EQ(draw.lines, std::vector<std::string>{"polyline 1,2,3 4,5,6"});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A lightweight polyline is one record from version 24 on; before, a polyline through its
+// points and sampled arcs.
+TEST_F(GraphicsStreamPlineTest, ThePolylineRecordIsWrittenFromVersion24) {
+  struct Case {
+    std::int32_t version;
+    std::vector<std::int32_t> types;
+  };
+  for (const Case& c : {Case{21, {6}}, Case{23, {6}}, Case{24, {33}}, Case{29, {33}}}) {
+    SCOPED_TRACE(c.version);
+    QvGrRecorder recorder(c.version, QvGrStreamReferences());
+    bulgedPolyline(false)->drawWorld(&recorder);
+    const QvArray<std::uint8_t> stream = recorder.stream();
+    EXPECT_EQ(recordTypes(stream, std::size_t(stream.length())), c.types);
   }
 }
 

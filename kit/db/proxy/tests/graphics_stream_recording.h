@@ -1,9 +1,11 @@
-// What the graphics stream tests share: a stream built record by record, and a world draw
-// that writes every call it receives as one line of text (a lightweight polyline as its
-// segments' kinds and end points).
+// What the graphics stream tests share: a stream built record by record and walked for its
+// record types, and a world draw that writes every call it receives as one line of text (a
+// lightweight polyline as its segments' kinds and end points).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -63,6 +65,23 @@ class StreamBuilder {
 };
 
 // Coordinates rounded to 1e-9, so that values computed on the way print the same anywhere.
+// The record types of a stream, each once, in ascending order (records walked by their sizes).
+template <class Bytes>
+std::vector<std::int32_t> recordTypes(const Bytes& stream, std::size_t size) {
+  const auto word = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t(stream[at + i]) << (8 * i);
+    return std::int32_t(value);
+  };
+  std::vector<std::int32_t> types;
+  for (std::size_t at = 8; at + 8 <= size && word(at) >= 8; at += std::size_t(word(at))) {
+    const std::int32_t type = word(at + 4);
+    if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+  }
+  std::sort(types.begin(), types.end());
+  return types;
+}
+
 inline double rounded(double value) {
   const double r = std::round(value * 1e9) / 1e9;
   return r == 0.0 ? 0.0 : r;

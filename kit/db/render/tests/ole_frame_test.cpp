@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
@@ -20,6 +21,8 @@
 #include "kit/ge/transform3d.h"
 #include "kit/db/render/tests/ole_test_bytes.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/versions/dictionary_variables.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
@@ -472,4 +475,67 @@ TEST_F(OleFrameTest, TheHandlersAnswersComeFirstAndItsFailuresAreSwallowed) {
     EXPECT_EQ(itemOf(out, 3) != nullptr, !failing);
   }
   TellingHandler::failing = false;
+}
+
+namespace {
+
+// The drawing context of a database, plotting or not.
+class PlottingContext : public QvGiContextForDbDatabase {
+ public:
+  using QvGiContextForDbDatabase::QvGiContextForDbDatabase;
+  bool isPlotting() const override { return plotting; }
+  bool plotting = false;
+};
+
+// The polylines that leave the vectorizer, their points in order.
+class PolylineSink : public QvGiEmptyGeometry {
+ public:
+  void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, const QvGeVector3d*,
+                  std::int32_t) override {
+    lines.emplace_back(points, points + count);
+  }
+  std::vector<std::vector<QvGePoint3d>> lines;
+};
+
+}  // namespace
+
+// The border is one closed polyline from the lower left corner up and round, drawn as the
+// drawing's OLEFRAME asks: 0 never, 1 always, 2 (and no variable) on screen only.
+TEST_F(OleFrameTest, TheBorderFollowsOleFrameAndThePlot) {
+  const struct {
+    const char* oleFrame;  // null: the drawing keeps no variable
+    bool plotting;
+    bool drawn;
+  } cases[] = {{nullptr, false, true}, {nullptr, true, false}, {"0", false, false}, {"0", true, false},
+               {"1", false, true},    {"1", true, true},     {"2", false, true},   {"2", true, false},
+               {"", false, false}};
+  QvDbOle2FramePtr frame = appendedFrame(database_->modelSpaceId());
+  frame->setCorners({QvGePoint3d(1, 5, 0), QvGePoint3d(4, 5, 0), QvGePoint3d(1, 2, 0), QvGePoint3d(4, 2, 0)});
+  const QvDbObjectId id = frame->objectId();
+  frame.release();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.oleFrame ? c.oleFrame : "none") << " plotting " << c.plotting);
+    if (c.oleFrame != nullptr) {
+      QvDbDictionaryPtr variables;
+      QvString value;
+      value.appendNarrowText(c.oleFrame);
+      qvOpenDictionaryVar(*database_, variables, u"OLEFRAME", kQvDbForWrite)->setValue(value);
+    }
+    QvStaticRxObject<PlottingContext> context(database_.get());
+    context.plotting = c.plotting;
+    QvGiBaseVectorizer vectorizer;
+    vectorizer.setContext(&context);
+    vectorizer.setFlags(vectorizer.flags() & ~QvGiBaseVectorizer::kWorldOnly);  // a viewport's drawing
+    PolylineSink sink;
+    vectorizer.outputConnector().setSink(&sink);
+    QvDbOle2FramePtr opened(id.safeOpenObject(kQvDbForRead));
+    vectorizer.draw(*opened);
+    if (!c.drawn) {
+      EXPECT_TRUE(sink.lines.empty());
+      continue;
+    }
+    ASSERT_EQ(sink.lines.size(), 1u);
+    const std::vector<QvGePoint3d> expected = {{1, 2, 0}, {1, 5, 0}, {4, 5, 0}, {4, 2, 0}, {1, 2, 0}};
+    EXPECT_EQ(sink.lines[0], expected);
+  }
 }

@@ -2,16 +2,18 @@
 // carry), DXF contents cut into pieces of 250, the repairs of a file's direction and height, the
 // attachment's two modes, transforms with and without MIRRTEXT, the audit, and the "ACAD" data
 // blocks that carry what R2000 and older files cannot hold, static columns cut into entities
-// and merged back through a written file.
+// and merged back through a written file, and the R12 save's explode.
 #include <cmath>
 #include <string>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -335,3 +337,35 @@ TEST_F(MTextTest, StaticColumnsTravelAsEntitiesAndMergeOnReading) {
 }
 
 }  // namespace
+
+// R12 files know no MText: saved as R12, one is replaced by what it draws, a text in its place
+// or, when it draws several, a reference to a new block of them; later versions keep it.
+TEST_F(MTextTest, SavedAsR12ItGivesWayToItsTexts) {
+  const struct {
+    const char16_t* contents;
+    int version;
+    const QvRxClass* standing;
+    int texts;  // in the new block
+  } cases[] = {{u"Hello", kR12Dxf, QvDbText::staticClass(), 0},
+               {u"Hello\\PWorld", kR12Dxf, QvDbBlockReference::staticClass(), 2},
+               {u"Hello\\PWorld", kR14, QvDbMText::staticClass(), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    QvDbMTextPtr made = mtext();
+    made->assignContents(c.contents);
+    QvDbBlockTableRecordPtr space(database_->modelSpaceId().safeOpenObject(kQvDbForWrite));
+    space->appendEntity(made.get());
+    const QvDbObjectId id = made->objectId();
+    made->mtextImpl()->prepareForSave(made.get(), 0, c.version);
+    made.release();
+    const QvDbObjectPtr standing = id.safeOpenObject(kQvDbForRead);
+    EXPECT_EQ(standing->runtimeClass(), c.standing);
+    const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(standing.get());
+    if (!reference) continue;
+    QvDbBlockTableRecordPtr block(reference->blockTableRecord().safeOpenObject(kQvDbForRead));
+    int texts = 0;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+      texts += it->entity(kQvDbForRead)->runtimeClass() == QvDbText::staticClass();
+    EXPECT_EQ(texts, c.texts);
+  }
+}
