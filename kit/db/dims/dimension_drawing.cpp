@@ -22,11 +22,23 @@ std::uint32_t QvDbDimension::setDrawTraits(QvGiDrawableTraits* traits) const {
   return QvDbEntity::setDrawTraits(traits) | kQvGiDrawPassesByBlock;
 }
 
+namespace {
+
+QvDbObjectPtr openedBlock(const QvDbObjectId& id) {
+  return id.isNull() ? QvDbObjectPtr() : id.openObject(kQvDbForRead);
+}
+
+}  // namespace
+
 bool QvDbDimension::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  const QvDbObjectId id = dimensionImpl()->blockId;
-  if (id.isNull()) return true;
-  const QvDbObjectPtr opened = id.openObject(kQvDbForRead);
+  QvDbObjectPtr opened = openedBlock(dimensionImpl()->blockId);
+  // A dimension open for write that has no block yet (or whose block is gone) has it built now;
+  // one open for read without a block draws nothing.
+  if (!dynamic_cast<QvDbBlockTableRecord*>(opened.get()) && isWriteEnabled() && database() != nullptr) {
+    const_cast<QvDbDimension*>(this)->recomputeBlock(true);
+    opened = openedBlock(dimensionImpl()->blockId);
+  }
   auto* block = dynamic_cast<QvDbBlockTableRecord*>(opened.get());
   if (block == nullptr) return true;
   QvGeTransform3d matrix = blockTransform();

@@ -19,6 +19,7 @@
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/tests/drawing_recorder.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/object_iterator.h"
@@ -175,6 +176,37 @@ TEST_F(RecomputeTest, WithoutTheModuleTheBlockStaysAndTheHostIsWarnedOnce) {
   ASSERT_EQ(host_.warnings.size(), 1u);
   EXPECT_NE(host_.warnings[0].find(u"Not that kind of class"), std::u16string::npos);
   EXPECT_DOUBLE_EQ(dimension->measurement(), -1.0);
+}
+
+// A world draw that counts the blocks drawn through a model transform.
+class BlockDraw : public DrawingRecorder {
+ public:
+  void pushModelTransform(const QvGeTransform3d&) override { ++pushed; }
+  void popModelTransform() override {}
+  int pushed = 0;
+};
+
+// Drawing a dimension open for write that has no block builds the block and draws it; without
+// the module it draws nothing and the host hears of it once.
+TEST_F(RecomputeTest, DrawingADimensionWithoutABlockBuildsItWhenOpenForWrite) {
+  for (const bool module : {false, true}) {
+    SCOPED_TRACE(module ? "with the module" : "without the module");
+    if (module) loadModule();
+    host_.warnings.clear();
+    auto dimension = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+    ASSERT_TRUE(dimension->blockId().isNull());
+    BlockDraw draw;
+    EXPECT_TRUE(dimension->drawWorld(&draw));
+    EXPECT_EQ(draw.drawables, module ? 1 : 0);
+    EXPECT_EQ(draw.pushed, module ? 1 : 0);
+    EXPECT_EQ(dimension->blockId().isNull(), !module);
+    EXPECT_EQ(host_.warnings.size(), module ? 0u : 1u);
+    if (!module) continue;
+    auto twin = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+    twin->recomputeBlock(true);
+    EXPECT_FALSE(kinds(*dimension).empty());
+    EXPECT_EQ(kinds(*dimension), kinds(*twin));
+  }
 }
 
 // Closing: a dimension appended to model space gets its block when closed, keeps it when
