@@ -150,8 +150,7 @@ void Int_cur::exportFields(StreamOut& out) {
   writeDefinitionVersion(out);
   const std::int32_t level = approxLevel_.value();
   if (out.version() < 500 || level == Enum::kApproxFull) {
-    // A summary's approximation would have to be rebuilt from its surfaces.
-    if (approximation_ == nullptr || (level == Enum::kApproxSummary && approximation_->isNull())) raise(ErrorCode::kBadData);
+    if (approximation_ == nullptr || (level == Enum::kApproxSummary && !rebuildApproximation())) raise(ErrorCode::kBadData);
     if (out.version() >= 500) out.writeEnum(approxLevel_);
     approximation_->exportFields(out);
     out.writeDouble(fitTolerance_);
@@ -196,6 +195,7 @@ void Int_cur::resolveReferences() {
 }
 
 const BS3_Curve* Int_cur::approximationCurve() const {
+  if (approxLevel_.value() == Enum::kApproxSummary && !rebuildApproximation()) return nullptr;
   return approximation_ != nullptr && !approximation_->isNull() ? approximation_.get() : nullptr;
 }
 

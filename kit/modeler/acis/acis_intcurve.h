@@ -31,13 +31,19 @@ class Int_cur : public SubtypeObject {
   // The common block; the members read their own fields after it.
   void importFields(StreamIn& in) override;
   // Below version 500 the approximation is written whatever the level: code 6 when there is
-  // none (a summary's cannot be rebuilt here).
+  // none (a summary's is rebuilt first).
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t version) const override;
   void resolveReferences() override;
 
-  // The approximation when it holds a curve; null otherwise.
+  // The approximation when it holds a curve (a summary's rebuilt first when it can be); null
+  // otherwise.
   const BS3_Curve* approximationCurve() const;
+  // Makes the approximation a summary does not store (acis_intcurve_rebuild.cpp): the
+  // surface's iso-parameter curve along a parameter-space curve that keeps one parameter
+  // fixed, cut to that curve's extent and laid on the summary's values when their extents
+  // agree. True when there is an approximation.
+  bool rebuildApproximation() const;
   // Code 6 without an approximation.
   double parameterOf(const QvGePoint3d& point) const;
   // Last knot minus first knot of the approximation; 0 without one.
@@ -68,7 +74,8 @@ class Int_cur : public SubtypeObject {
   const IntCurNames& names_;
   Enum::Save_Approx_Level approxLevel_{Enum::kApproxNone};
   std::int32_t definitionVersion_ = 21500;
-  std::unique_ptr<BS3_Curve> approximation_;
+  // Mutable: a summary's approximation is made on first use.
+  mutable std::unique_ptr<BS3_Curve> approximation_;
   Summary_BS3_Curve summary_;
   double fitTolerance_ = 0.0;
   QvGeInterval range_{1e-12};

@@ -3,6 +3,8 @@
 // curves for old versions, and damaged or looping data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sstream>
 
 #include "kit/modeler/acis/acis_curve_defs.h"
@@ -10,6 +12,7 @@
 #include "kit/modeler/acis/acis_law.h"
 #include "kit/modeler/acis/acis_par_cur.h"
 #include "kit/modeler/acis/acis_pcurve.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
 namespace {
@@ -191,6 +194,36 @@ TEST(AcisIntcurveTest, CommonBlocksFollowTheTargetVersion) {
     File again;
     if (row.readable) EXPECT_TRUE(readModel(again, written(file, kQvAcisSat | std::uint32_t(row.target)))) << row.what;
   }
+}
+
+// A summary keeps only its parameters; an older version gets the curve made again from the
+// parameter-space curve that keeps one parameter fixed: here the sphere's equator from angle
+// -2 to 3, laid on the summary's 0 to 5.
+TEST(AcisIntcurveTest, ASummaryIsMadeAgainForOlderVersionsFromAParameterLine) {
+  const std::string sphere = "sphere 0 0 0 2 1 0 0 0 0 1 forward_v I I I I";
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(500, curveHead(500) + "forward { exactcur summary 3 0 2 5 0.01 OPEN " + sphere +
+                                               " null_surface nubs 1 open 2 0 1 5 1 0.5 -2 0.5 3 nullbs I I 0 0 0 I I"
+                                               " } I I #\n")));
+  File older;
+  ASSERT_TRUE(readModel(older, written(file, kQvAcisSat | 400u)));
+  const IntcurveDef& curve = intcurveOf(older);
+  EXPECT_NEAR(curve.startParam(), 0.0, 1e-9);
+  EXPECT_NEAR(curve.endParam(), 5.0, 1e-9);
+  const std::unique_ptr<QvGeNurbCurve3d> made = curve.nurbCurve();
+  ASSERT_NE(made, nullptr);
+  for (const double t : {0.0, 1.3, 5.0}) {
+    const QvGePoint3d point = made->evaluatePoint(t);
+    EXPECT_NEAR(point.asVector().length(), 2.0, 1e-9) << t;
+    EXPECT_NEAR(point.z, 0.0, 1e-9) << t;
+  }
+  // Its ends are the sphere's NURBS points at the pcurve's ends.
+  QvGeNurbSurface surface;
+  ASSERT_TRUE(intCurOf(file).surface(1)->getNurbSurface(surface, QvGeInterval(), QvGeInterval()));
+  EXPECT_NEAR(made->evaluatePoint(0.0).distance(surface.evaluatePoint(QvGePoint2d(0.5, -2))), 0.0, 1e-9);
+  EXPECT_NEAR(made->evaluatePoint(5.0).distance(surface.evaluatePoint(QvGePoint2d(0.5, 3))), 0.0, 1e-9);
+  // The summary's own file keeps it a summary.
+  EXPECT_NE(satRecords(file, 500).find("summary"), std::string::npos);
 }
 
 TEST(AcisIntcurveTest, ReadingSetsTheRangeAndTheParametersTheDataLeaves) {
