@@ -358,12 +358,6 @@ namespace {
 const char16_t kSolidBlock[] = u"*U";
 const char16_t kPatternBlock[] = u"*X";
 
-QvResBufPtr textItem(int code, const char16_t* text) {
-  QvResBufPtr item = QvResBuf::create(code);
-  item->setString(QvString(text));
-  return item;
-}
-
 bool isBrace(const QvResBufPtr& item, const char16_t* brace) {
   return item->typeCode() == kBraceItem && item->getString() == QvString(brace);
 }
@@ -371,9 +365,17 @@ bool isBrace(const QvResBufPtr& item, const char16_t* brace) {
 // The "ACAD" items of a boundary entity with hatch listed in their "ASC_BOUNDS" section, just
 // before its closing brace; a new section at the end when there is none.
 QvResBufPtr withBackReference(const QvResBuf* own, QvDbObjectId hatch) {
-  QvXDataItems items = own != nullptr ? qvXDataItemsOf(own) : QvXDataItems{textItem(kApplicationItem, kApplication)};
-  QvResBufPtr reference = QvResBuf::create(kHandleItem);
-  reference->setHandle(hatch.handle());
+  ChainBuilder section;
+  section.text(kApplicationItem, kApplication);
+  section.text(kTextItem, kBoundsSection);
+  section.text(kBraceItem, kOpen);
+  section.shortValue(kSectionVersion);
+  section.handle(hatch);
+  section.text(kBraceItem, kClose);
+  const QvXDataItems added = qvXDataItemsOf(section.head().get());
+  if (own == nullptr) return qvXDataChainOf(added);
+  QvXDataItems items = qvXDataItemsOf(own);
+  const QvResBufPtr& reference = added[4];
   for (std::size_t at = 0; at + 1 < items.size(); ++at) {
     if (items[at]->typeCode() != kTextItem || items[at]->getString() != QvString(kBoundsSection) ||
         !isBrace(items[at + 1], kOpen))
@@ -386,11 +388,7 @@ QvResBufPtr withBackReference(const QvResBuf* own, QvDbObjectId hatch) {
       return qvXDataChainOf(items);
     }
   }
-  QvResBufPtr version = QvResBuf::create(kShortItem);
-  version->setInt16(kSectionVersion);
-  for (QvResBufPtr item : {textItem(kTextItem, kBoundsSection), textItem(kBraceItem, kOpen), version, reference,
-                           textItem(kBraceItem, kClose)})
-    items.push_back(item);
+  items.insert(items.end(), added.begin() + 1, added.end());
   return qvXDataChainOf(items);
 }
 
