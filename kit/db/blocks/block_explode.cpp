@@ -109,16 +109,14 @@ QvResultCode QvDbBlockReference::explodeGeometry(QvArray<QvRxObjectPtr>& pieces)
   return eQvOk;
 }
 
-namespace {
-
-// The pieces in a new anonymous block shown by a new reference with entity's properties.
-QvDbBlockReferencePtr referenceToNewBlock(QvDbEntity& entity, const QvArray<QvRxObjectPtr>& pieces) {
+QvDbBlockReferencePtr qvReferenceToNewBlock(QvDbEntity& entity, const QvArray<QvRxObjectPtr>& pieces,
+                                            const QvString& blockName) {
   QvDbDatabase* database = entity.database();
   if (database == nullptr) qvRaise(eQvNoDatabase);
   QvSmartPtr<QvDbBlockTable> table(database->blockTableId().openObject(kQvDbForWrite));
   if (!table) qvRaise(eQvNotThatKindOfClass);
   QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
-  block->setRecordName(QvString(kExplodedBlockName));
+  block->setRecordName(blockName);
   const QvDbObjectId blockId = table->addRecord(block.get());
   for (const QvRxObjectPtr& piece : pieces)
     if (auto* made = dynamic_cast<QvDbEntity*>(piece.get())) block->appendEntity(made);
@@ -127,6 +125,8 @@ QvDbBlockReferencePtr referenceToNewBlock(QvDbEntity& entity, const QvArray<QvRx
   reference->copyPropertiesFrom(&entity, true);
   return reference;
 }
+
+namespace {
 
 // The pieces of entity for a file of version: R12 kinds only for an R12 file, sampled as the
 // host's R12 save accuracy and deviation ask.
@@ -158,7 +158,7 @@ QvDbEntityPtr qvExplodeEntity(QvDbEntity& entity, int version, bool replace) {
     result = QvDbEntityPtr::cast(pieces[0].get());
     if (!result) qvRaise(eQvNotThatKindOfClass);
   } else {
-    result = QvDbEntityPtr(referenceToNewBlock(entity, pieces).get());
+    result = QvDbEntityPtr(qvReferenceToNewBlock(entity, pieces, QvString(kExplodedBlockName)).get());
   }
   if (!replace) return result;
   entity.transferIdentityTo(result.get(), true, true);

@@ -6,7 +6,8 @@
 // whose reference value is by layer becomes the reference's layer's value for an entity on
 // another layer; an entity on the reference's own layer keeps it by layer.
 //
-// qvExplodeEntity replaces an entity the target file cannot hold by what it draws.
+// qvExplodeEntity replaces an entity the target file cannot hold by what it draws;
+// qvReferenceToNewBlock puts pieces into a new anonymous block shown by a new reference.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,11 @@ class QvDbBlockExplodeSink : public QvDbExplodeSink {
 // database module puts the maker in place): an invisible attribute gives an invisible text.
 using QvAttributeTextMaker = QvDbEntityPtr (*)(const QvDbEntity& attribute);
 QvAttributeTextMaker& qvAttributeTextMaker();
+
+// A new anonymous block of the name ("*X", "*U") added to entity's drawing, holding the pieces,
+// and a new reference to it with entity's common properties (not yet in the drawing).
+QvSmartPtr<QvDbBlockReference> qvReferenceToNewBlock(QvDbEntity& entity, const QvArray<QvRxObjectPtr>& pieces,
+                                                     const QvString& blockName);
 
 // Explodes entity (resident, open for write) for a file of version: no piece erases it; one
 // piece takes its place when replace is set or the piece is resident, else is the answer; more

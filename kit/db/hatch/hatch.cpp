@@ -5,8 +5,10 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/hatch/hatch_block_substitute.h"
 #include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -96,15 +98,13 @@ void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     first.setColorIndex(gradientColors[0].colorIndex());
     storeColor(first, false);
   }
-  // Its extended data is qvHatchBlockSubstituteXData and its block's contents the hatch's
-  // explode; the anonymous block ("*U" solid, "*X" pattern) and the block reference carrying
-  // the data wait for the save's identity hand-over (a substitute offered in the base's
-  // before-save step still stops the save with code 3).
-  if (version <= kQvDwgVersionR13c3) QV_NOT_BUILT_NOOP("the R13 block reference standing for a hatch");
   // Made before the object base prepares the extension dictionary, so the xrecord is
   // prepared with it.
   writeRoundTripData(object, version);
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  // R13 and older files know no hatch: a block reference to what it draws takes its place.
+  if (version <= kQvDwgVersionR13c3)
+    qvSaveHatchAsBlockReference(static_cast<QvDbHatch&>(*object), qvKeepsRoundTripData(database()));
 }
 
 void QvDbHatchImpl::convertForVersion(QvDbObject* object, int context, int version) {

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "kit/db/blocks/block_explode.h"
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/entities/xdata_items.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/hatch.h"
@@ -346,4 +349,84 @@ bool qvReadHatchBlockSubstitute(QvDbHatch& hatch, const QvResBuf* chain, QvDbEnt
   } catch (const QvError&) {
     return false;
   }
+}
+
+// ---- the save
+
+namespace {
+
+const char16_t kSolidBlock[] = u"*U";
+const char16_t kPatternBlock[] = u"*X";
+
+bool isBrace(const QvResBufPtr& item, const char16_t* brace) {
+  return item->typeCode() == kBraceItem && item->getString() == QvString(brace);
+}
+
+// The "ACAD" items of a boundary entity with hatch listed in their "ASC_BOUNDS" section, just
+// before its closing brace; a new section at the end when there is none.
+QvResBufPtr withBackReference(const QvResBuf* own, QvDbObjectId hatch) {
+  ChainBuilder section;
+  section.text(kApplicationItem, kApplication);
+  section.text(kTextItem, kBoundsSection);
+  section.text(kBraceItem, kOpen);
+  section.shortValue(kSectionVersion);
+  section.handle(hatch);
+  section.text(kBraceItem, kClose);
+  const QvXDataItems added = qvXDataItemsOf(section.head().get());
+  if (own == nullptr) return qvXDataChainOf(added);
+  QvXDataItems items = qvXDataItemsOf(own);
+  const QvResBufPtr& reference = added[4];
+  for (std::size_t at = 0; at + 1 < items.size(); ++at) {
+    if (items[at]->typeCode() != kTextItem || items[at]->getString() != QvString(kBoundsSection) ||
+        !isBrace(items[at + 1], kOpen))
+      continue;
+    int depth = 0;
+    for (std::size_t k = at + 1; k < items.size(); ++k) {
+      depth += isBrace(items[k], kOpen) ? 1 : isBrace(items[k], kClose) ? -1 : 0;
+      if (depth != 0) continue;
+      items.insert(items.begin() + std::ptrdiff_t(k), reference);
+      return qvXDataChainOf(items);
+    }
+  }
+  items.insert(items.end(), added.begin() + 1, added.end());
+  return qvXDataChainOf(items);
+}
+
+// The hatch leaves its sources' reactors; with an "ASC_BOUNDS" section in its items, every
+// source entity points back at it from its own "ACAD" items instead.
+void handOverSources(const QvDbHatch& hatch) {
+  const QvDbHatchImpl& impl = *hatch.hatchImpl();
+  const bool pointBack = !impl.solidFill && impl.associative;
+  for (const Loop& loop : impl.boundaryLoops)
+    for (const QvDbObjectId id : loop.sourceIds) {
+      QvDbObjectPtr source;
+      if (id.isNull() || id.openObjectWithResult(source, kQvDbForWrite) != eQvOk) continue;
+      source->removePersistentReactor(hatch.objectId());
+      if (pointBack && dynamic_cast<QvDbEntity*>(source.get()) != nullptr)
+        source->setXData(withBackReference(source->xData(QvString(kApplication)).get(), hatch.objectId()).get());
+    }
+}
+
+}  // namespace
+
+void qvSaveHatchAsBlockReference(QvDbHatch& hatch, bool keepRoundTrip) {
+  QvResBufPtr items;
+  if (keepRoundTrip) {
+    items = qvHatchBlockSubstituteXData(hatch);
+    handOverSources(hatch);
+  }
+  QvArray<QvRxObjectPtr> pieces;
+  hatch.explode(pieces);  // a hatch that draws nothing leaves an empty block
+  const QvSmartPtr<QvDbBlockReference> reference =
+      qvReferenceToNewBlock(hatch, pieces, QvString(hatch.hatchImpl()->solidFill ? kSolidBlock : kPatternBlock));
+  const QvDbObjectId id = hatch.objectId();
+  hatch.transferIdentityTo(reference.get(), true, true);
+  if (!items) return;
+  // After the "ACAD" items the hatch itself had (handed over with its id).
+  const QvDbObjectPtr standIn = id.safeOpenObject(kQvDbForWrite);
+  if (QvResBufPtr own = standIn->xData(QvString(kApplication))) {
+    QvResBuf::lastOfChain(own.get())->setNext(items->next().get());
+    items = own;
+  }
+  standIn->setXData(items.get());
 }

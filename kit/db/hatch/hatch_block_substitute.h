@@ -12,6 +12,15 @@
 class QvDbEntity;
 class QvDbHatch;
 
+// Puts a block reference in hatch's place (hatch resident and open for write): its explode goes
+// into a new anonymous block ("*U" for a solid fill, "*X" for a pattern) the reference shows
+// with hatch's common properties, and the reference takes hatch's id, extended data and
+// extension dictionary. When round-trip data are kept, the reference's "ACAD" items end with
+// qvHatchBlockSubstituteXData, hatch leaves its sources' reactors and, for an associative
+// pattern fill, each source entity lists hatch in an "ASC_BOUNDS" section of its own "ACAD"
+// items.
+void qvSaveHatchAsBlockReference(QvDbHatch& hatch, bool keepRoundTrip);
+
 // The extended data chain of the block reference standing for hatch (1001 "ACAD" first).
 QvResBufPtr qvHatchBlockSubstituteXData(const QvDbHatch& hatch);
 

@@ -83,8 +83,8 @@ void QvGiOrthoPrismIntersector::clipFace(const std::vector<FaceLoop>& loops, std
   std::vector<QvGiPrismClip::Polygon> face;
   for (std::size_t i = from; i < to; ++i) face.push_back(loops[i].points);
   if (to - from > 1 && prism_.clipFaceWithHoles(face, faces, cut)) return;
-  // A face without holes, or one standing upright against the boundary: each loop is cut on
-  // its own and a hole's pieces go with the outer piece holding them.
+  // A face without holes, or one the general clipper failed on: each loop is cut on its own
+  // and a hole's pieces go with the outer piece holding them.
   pieces_.clear();
   std::vector<std::size_t> first;
   for (const QvGiPrismClip::Polygon& loop : face) {

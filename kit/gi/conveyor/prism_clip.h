@@ -74,8 +74,8 @@ class QvGiPrismClip {
   bool clipPolygon(int count, const QvGePoint3d* points, std::vector<Polygon>& pieces);
   // The parts of a face with holes inside the prism (loops[0] its outer loop, the others its
   // holes), each with the holes that fall inside it, appended to faces; cut is set when
-  // anything was cut away. False when the face stands upright against a boundary, which
-  // cannot be taken as an area seen from above; then nothing is appended.
+  // anything was cut away. A face standing upright against a boundary is cut in its own plane.
+  // False when the general clipper fails; then nothing is appended.
   bool clipFaceWithHoles(const std::vector<Polygon>& loops, std::vector<QvGiFaceWithHoles>& faces, bool& cut);
 
  private:

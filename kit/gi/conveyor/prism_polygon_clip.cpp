@@ -161,7 +161,7 @@ bool QvGiPrismClip::clipFaceWithHoles(const std::vector<Polygon>& loops, std::ve
   if (loops.empty() || loops[0].size() < 3) return true;
   const QvGeVector3d normal = qvGiPolygonNormal(loops[0]);
   if (!(std::fabs(normal.z) > 1e-10 * normal.length())) {
-    if (!ring_.empty()) return false;
+    if (!ring_.empty()) return qvGiClipUprightFaceByRing(loops, ring_, lower_, upper_, faces, cut);
     // Upright without a boundary: only the Z planes cut, each loop alike.
     QvGiFaceWithHoles face;
     for (std::size_t i = 0; i < loops.size(); ++i) {

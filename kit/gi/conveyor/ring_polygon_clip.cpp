@@ -117,37 +117,52 @@ int32_t ownerOfHole(const HctPolygon& result, int32_t hole) {
   return owner;
 }
 
-// A contour of the result lifted onto the plane, running the way given by the sign of sense.
-std::vector<QvGePoint3d> lifted(const HctVertexList& contour, const Plane& plane, double sense) {
+// A contour of the result lifted onto the face's plane through its chart, running the way
+// given by the sign of sense.
+template <typename Chart>
+std::vector<QvGePoint3d> lifted(const HctVertexList& contour, const Chart& chart, double sense) {
   std::vector<QvGePoint3d> loop;
-  for (int32_t k = 0; k < contour.count; ++k)
-    loop.emplace_back(contour.vertices[k].x, contour.vertices[k].y,
-                      plane.heightAt(contour.vertices[k].x, contour.vertices[k].y));
+  for (int32_t k = 0; k < contour.count; ++k) loop.push_back(chart.lift(contour.vertices[k].x, contour.vertices[k].y));
   if ((twiceArea(contour) < 0.0) != (sense < 0.0)) std::reverse(loop.begin(), loop.end());
   return loop;
 }
 
-}  // namespace
+// The face seen from above: (x, y), heights from its plane.
+struct AboveChart {
+  Plane plane;
+  HctVertex flat(const QvGePoint3d& p) const { return {p.x, p.y}; }
+  QvGePoint3d lift(double x, double y) const { return {x, y, plane.heightAt(x, y)}; }
+};
 
-bool qvGiClipFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
-                        const std::vector<QvGePoint2d>& ring, std::vector<QvGiFaceWithHoles>& faces,
-                        bool& cut) {
-  const Plane plane{loops[0][0], qvGiPolygonNormal(loops[0])};
-  if (!(std::fabs(plane.normal.z) > 1e-10 * plane.normal.length())) return false;  // upright
+// An upright face seen from its side: the distance along its line from origin, and z.
+struct SideChart {
+  QvGePoint2d origin;
+  QvGeVector2d direction;  // unit, in the XY plane
+  HctVertex flat(const QvGePoint3d& p) const { return {along(p), p.z}; }
+  QvGePoint3d lift(double u, double z) const {
+    const QvGePoint2d foot = origin + direction * u;
+    return {foot.x, foot.y, z};
+  }
+  double along(const QvGePoint3d& p) const { return (QvGePoint2d(p.x, p.y) - origin).dot(direction); }
+};
+
+// The face (loops[0] outer, the others holes) against the region (outer contours apart from
+// each other), both flattened by the chart, through the general polygon clipper.
+template <typename Chart>
+bool clipFaceInChart(const std::vector<std::vector<QvGePoint3d>>& loops,
+                     std::vector<std::vector<HctVertex>>& region, const Chart& chart,
+                     std::vector<QvGiFaceWithHoles>& faces, bool& cut) {
   std::vector<std::vector<HctVertex>> flat(loops.size());
-  std::vector<HctVertexList> contours;
-  std::vector<int32_t> holeFlags;
+  std::vector<HctVertexList> contours, regionContours;
+  std::vector<int32_t> holeFlags, regionFlags(region.size(), 0);
   for (std::size_t i = 0; i < loops.size(); ++i) {
-    for (const QvGePoint3d& p : loops[i]) flat[i].push_back({p.x, p.y});
+    for (const QvGePoint3d& p : loops[i]) flat[i].push_back(chart.flat(p));
     contours.push_back({int32_t(flat[i].size()), flat[i].data()});
     holeFlags.push_back(i == 0 ? 0 : 1);
   }
-  std::vector<HctVertex> outline;
-  for (const QvGePoint2d& p : ring) outline.push_back({p.x, p.y});
-  HctVertexList clipRing{int32_t(outline.size()), outline.data()};
-  int32_t external = 0;
+  for (std::vector<HctVertex>& contour : region) regionContours.push_back({int32_t(contour.size()), contour.data()});
   HctPolygon subject{int32_t(contours.size()), holeFlags.data(), contours.data()};
-  HctPolygon clip{1, &external, &clipRing};
+  HctPolygon clip{int32_t(regionContours.size()), regionFlags.data(), regionContours.data()};
   Released parts;
   if (hctPolygonClip(hctClipIntersection, &subject, &clip, &parts.polygon) == 0) return false;
   const HctPolygon& result = parts.polygon;
@@ -167,15 +182,55 @@ bool qvGiClipFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
   for (int32_t i = 0; i < result.contourCount; ++i) {
     if (result.holeFlags[i] != 0 || result.contours[i].count < 3) continue;
     faceOf[std::size_t(i)] = int32_t(faces.size());
-    faces.push_back({lifted(result.contours[i], plane, outerSense), {}});
+    faces.push_back({lifted(result.contours[i], chart, outerSense), {}});
   }
   for (int32_t i = 0; i < result.contourCount; ++i) {
     if (result.holeFlags[i] == 0 || result.contours[i].count < 3) continue;
     const int32_t owner = ownerOfHole(result, i);
     if (owner >= 0 && faceOf[std::size_t(owner)] >= 0)
-      faces[std::size_t(faceOf[std::size_t(owner)])].holes.push_back(lifted(result.contours[i], plane, holeSense));
+      faces[std::size_t(faceOf[std::size_t(owner)])].holes.push_back(lifted(result.contours[i], chart, holeSense));
   }
   return true;
+}
+
+}  // namespace
+
+bool qvGiClipFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
+                        const std::vector<QvGePoint2d>& ring, std::vector<QvGiFaceWithHoles>& faces,
+                        bool& cut) {
+  const AboveChart chart{Plane{loops[0][0], qvGiPolygonNormal(loops[0])}};
+  if (!(std::fabs(chart.plane.normal.z) > 1e-10 * chart.plane.normal.length())) return false;  // upright
+  std::vector<std::vector<HctVertex>> region(1);
+  for (const QvGePoint2d& p : ring) region[0].push_back({p.x, p.y});
+  return clipFaceInChart(loops, region, chart, faces, cut);
+}
+
+bool qvGiClipUprightFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
+                               const std::vector<QvGePoint2d>& ring, double lower, double upper,
+                               std::vector<QvGiFaceWithHoles>& faces, bool& cut) {
+  const QvGeVector3d normal = qvGiPolygonNormal(loops[0]);
+  const QvGeVector2d across(normal.x, normal.y);
+  if (std::fabs(normal.z) > 1e-10 * normal.length() || !(across.length() > 0.0)) return false;
+  const SideChart chart{{loops[0][0].x, loops[0][0].y}, QvGeVector2d(-across.y, across.x) / across.length()};
+  double from = chart.along(loops[0][0]), to = from;
+  double bottom = loops[0][0].z, top = bottom;
+  for (const QvGePoint3d& p : loops[0]) {
+    from = std::min(from, chart.along(p)), to = std::max(to, chart.along(p));
+    bottom = std::min(bottom, p.z), top = std::max(top, p.z);
+  }
+  // In the face's plane the prism is a row of rectangles: the stretches of the face's line over
+  // the ring's inside, between the Z planes (or the face's own bottom and top).
+  bottom = std::max(bottom, lower);
+  top = std::min(top, upper);
+  std::vector<std::vector<HctVertex>> region;
+  if (top > bottom)
+    for (const auto& [start, end] : qvGiRingIntervalsAlong(ring, chart.origin, chart.direction, from, to))
+      region.push_back({{start, bottom}, {end, bottom}, {end, top}, {start, top}});
+  if (region.empty()) {
+    cut = true;
+    return true;
+  }
+  return clipFaceInChart(loops, region, chart, faces, cut);
 }
 
 std::vector<std::pair<double, double>> qvGiRingIntervalsAlong(const std::vector<QvGePoint2d>& ring,

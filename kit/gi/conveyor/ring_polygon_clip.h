@@ -35,6 +35,14 @@ bool qvGiClipFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
                         const std::vector<QvGePoint2d>& ring, std::vector<QvGiFaceWithHoles>& faces,
                         bool& cut);
 
+// The same for a face standing upright (seen edge-on from above) against a ring and the Z
+// range [lower, upper], taken in the face's own plane, where the prism is a row of rectangles
+// over the stretches of the face's line inside the ring. False when the face does not stand
+// upright or the clipper fails, and then nothing is appended.
+bool qvGiClipUprightFaceByRing(const std::vector<std::vector<QvGePoint3d>>& loops,
+                               const std::vector<QvGePoint2d>& ring, double lower, double upper,
+                               std::vector<QvGiFaceWithHoles>& faces, bool& cut);
+
 // The stretches of the line through origin along the unit direction (in the XY plane) that lie
 // over the ring's inside or on its edges, as parameter intervals within [from, to], in order
 // and apart from each other.

@@ -1,9 +1,13 @@
 // Hatches built through the API reach the toolkit: an R2000 file holds a pattern hatch with its
 // line families and a gradient hatch as a solid fill in its first gradient colour; the toolkit's
 // check of the file passes and the kit reads both back, the gradient whole from its round-trip
-// xrecord.
+// xrecord. An R13 file holds block references standing for them.
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/hatch/hatch_block_substitute.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "tests/support/test_scratch.h"
@@ -21,19 +25,24 @@ class KwriteHatchTest : public KwriteTest {
     square.setClosed(true);
     hatch.addBoundaryLoop(QvDbHatchImpl::kExternal, square);
   }
+  // A pattern "MINE" of level lines half a unit apart over the square at x.
+  static QvSmartPtr<QvDbHatch> minePattern(double x) {
+    QvSmartPtr<QvDbHatch> pattern = QvDbHatch::newInstance();
+    QvArray<QvHatchPatternLine> lines;
+    QvHatchPatternLine line;
+    line.offset = QvGeVector2d(0, 0.5);
+    lines.append(line);
+    pattern->hatchImpl()->patternName = u"MINE";
+    pattern->hatchImpl()->patternKind = QvDbHatchImpl::kCustomDefined;
+    pattern->assignPatternLines(lines);
+    addSquare(*pattern, x);
+    return pattern;
+  }
 };
 
 TEST_F(KwriteHatchTest, PatternAndGradientHatchesReachTheToolkitAsR2000) {
   kwriteBuild();
-  QvSmartPtr<QvDbHatch> pattern = QvDbHatch::newInstance();
-  QvArray<QvHatchPatternLine> lines;
-  QvHatchPatternLine line;
-  line.offset = QvGeVector2d(0, 0.5);
-  lines.append(line);
-  pattern->hatchImpl()->patternName = u"MINE";
-  pattern->hatchImpl()->patternKind = QvDbHatchImpl::kCustomDefined;
-  pattern->assignPatternLines(lines);
-  addSquare(*pattern, 0);
+  QvSmartPtr<QvDbHatch> pattern = minePattern(0);
   addHatch(pattern.get());
 
   QvSmartPtr<QvDbHatch> gradient = QvDbHatch::newInstance();
@@ -146,5 +155,92 @@ TEST_F(KwriteHatchTest, GradientsComeBackFromR2000Files) {
     EXPECT_EQ(hatch->colorIndex(), colors[0].colorIndex()) << "the index nearest to the first colour";
     EXPECT_FALSE(hatch->xData(u"ACAD")) << "no round-trip items of the entity's own";
     EXPECT_TRUE(hatch->extensionDictionary().isNull());
+  }
+}
+
+// Saved as R13, which knows no hatch, each hatch becomes a reference to an anonymous block
+// holding its explode ("*U" for a solid fill, "*X" for a pattern) with the hatch's record at
+// the end of its "ACAD" items, and the boundary line of the associative pattern points back at
+// it (two patterns over one line: both listed). The toolkit's check of the file passes; the
+// drawing saved keeps its hatches and the line its reactors; the items read back from the file give each hatch again.
+TEST_F(KwriteHatchTest, R13FilesHoldABlockReferenceInEachHatchsPlace) {
+  kwriteBuild();
+  QvSmartPtr<QvDbLine> edge = QvDbLine::newInstance();
+  edge->assignEndPoint({10, 0, 0});
+  QvDbBlockTableRecordPtr(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite))->appendEntity(edge.get());
+  // Two associative patterns over the square at 0, both sourced from the line.
+  QvDbObjectId patternIds[2];
+  QvArray<QvRxObjectPtr> strokes;
+  for (QvDbObjectId& id : patternIds) {
+    QvSmartPtr<QvDbHatch> pattern = minePattern(0);
+    pattern->hatchImpl()->boundaryLoops.at(0).sourceIds.append(edge->objectId());
+    pattern->assignAssociative(true);
+    pattern->assignColorIndex(3);
+    id = addHatch(pattern.get());
+    edge->addPersistentReactor(id);
+    strokes.resize(0);
+    ASSERT_EQ(pattern->explode(strokes), eQvOk);
+  }
+  QvSmartPtr<QvDbHatch> solid = QvDbHatch::newInstance();
+  solid->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  addSquare(*solid, 20);
+  const QvDbObjectId solidId = addHatch(solid.get());
+  const QvDbObjectId edgeId = edge->objectId();
+  solid.release();
+  edge.release();
+
+  // A drawing read records its changes, so that the save takes back what it made.
+  std::vector<std::uint8_t> r2000 = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr drawing = loaderRead(r2000, false);
+  const auto blocks = [&drawing] {
+    int count = 0;
+    QvSmartPtr<QvDbSymbolTable> table(drawing->blockTableId().safeOpenObject(kQvDbForRead));
+    for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step()) ++count;
+    return count;
+  };
+  const int blocksBefore = blocks();
+  const std::vector<std::uint8_t> bytes = kwriteBytes(*drawing, 19);
+  EXPECT_EQ(blocks(), blocksBefore);
+  std::string check;
+  ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_r13_hatches.dwg", &check), 0) << check;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_r13_hatches.dwg"), &dump), 0) << dump;
+  EXPECT_TRUE(kwriteHatches(dump).empty());
+  const std::vector<std::string> references = kwriteRecords(dump, "ENTITY INSERT ");
+  ASSERT_EQ(references.size(), 3u) << dump;
+  const auto handleOf = [](QvDbObjectId id) { return std::string(qvHandleHexText(id.handle()).narrowText()); };
+  const auto blockOf = [](const std::string& record) {
+    const std::size_t at = record.find(" 2 \"") + 4;
+    return record.substr(at, record.find('"', at) - at);
+  };
+  EXPECT_EQ(blockOf(references[0]).substr(0, 2), "*X");
+  EXPECT_NE(references[0].find(" 62 3\n"), std::string::npos) << references[0];
+  EXPECT_EQ(blockOf(references[2]).substr(0, 2), "*U");
+  EXPECT_EQ(kwriteLinesInBlock(dump, blockOf(references[0])), int(strokes.length()));
+  const std::vector<std::string> edges = kwriteRecords(dump, "ENTITY LINE " + handleOf(edgeId));
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_NE(edges[0].find(" 1000 \"ASC_BOUNDS\"\n 1002 \"{\"\n 1070 19\n 1005 " + handleOf(patternIds[0]) +
+                          "\n 1005 " + handleOf(patternIds[1]) + "\n 1002 \"}\"\n"),
+            std::string::npos)
+      << edges[0];
+
+  // The drawing as before the save.
+  for (const QvDbObjectId id : {patternIds[0], patternIds[1], solidId})
+    EXPECT_EQ(qvText(drawing->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead)->runtimeClass()->className()),
+              u"AcDbHatch");
+  const QvDbObjectPtr boundary = drawing->idFromHandle(edgeId.handle()).safeOpenObject(kQvDbForRead);
+  EXPECT_EQ(boundary->persistentReactorIds().length(), 2u);
+  EXPECT_FALSE(boundary->xData(u"ACAD"));
+
+  std::vector<std::uint8_t> copy = bytes;
+  QvDbDatabasePtr back = loaderRead(copy, false);
+  for (const auto& [id, solidFill] : {std::pair{patternIds[0], false}, std::pair{solidId, true}}) {
+    const QvDbObjectPtr reference = back->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+    QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
+    ASSERT_TRUE(qvReadHatchBlockSubstitute(*hatch, reference->xData(u"ACAD").get(), static_cast<QvDbEntity&>(*reference),
+                                           QvGeTransform3d()))
+        << solidFill;
+    EXPECT_EQ(hatch->isSolidFill(), solidFill);
+    EXPECT_EQ(hatch->loopCount(), 1);
   }
 }

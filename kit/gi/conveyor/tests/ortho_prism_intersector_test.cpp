@@ -388,6 +388,64 @@ TEST(GiOrthoPrismIntersectorTest, FacesWithHolesMeetTheZPlanesAsAreas) {
   }
 }
 
+// A wall with holes (a shell face standing upright, seen from above as the line y = 7)
+// against the U and a ceiling: in the wall's plane the prism keeps two rectangles, and each
+// hole is cut from them as an area. A hole inside an arm stays a hole; one across an arm's
+// edge opens into its part's outline; one wider than the arm cuts it in two; one in the notch
+// is gone.
+TEST(GiOrthoPrismIntersectorTest, UprightFacesWithHolesAreCutInTheirPlane) {
+  const std::vector<QvGePoint2d> u{{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}};
+  std::vector<QvGePoint3d> vertices;
+  const auto rectangle = [&](double x0, double x1, double z0, double z1) {
+    for (const QvGePoint2d& p : {QvGePoint2d{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}) vertices.emplace_back(p.x, 7, p.y);
+  };
+  rectangle(-5, 35, 0, 4);  // the wall
+  rectangle(2, 4, 1, 3);    // inside the left arm
+  rectangle(8, 12, 1, 3);   // across the left arm's edge at x 10
+  rectangle(14, 16, 1, 3);  // in the notch
+  rectangle(19, 31, 1, 2);  // wider than the right arm
+  std::vector<std::int32_t> faces;
+  for (std::int32_t loop = 0; loop < 5; ++loop) {
+    faces.push_back(loop == 0 ? 4 : -4);
+    for (std::int32_t k = 0; k < 4; ++k) faces.push_back(4 * loop + k);
+  }
+  Clipping clip(u, false, 0, true, 3.5);
+  clip.in().onShell(std::int32_t(vertices.size()), vertices.data(), std::int32_t(faces.size()), faces.data(),
+                    nullptr, nullptr, nullptr);
+  ASSERT_EQ(clip.sink.received.size(), 1u);
+  const QvGiRecordedPrimitive& shell = clip.sink.received[0];
+  ASSERT_EQ(shell.kind, "shell");
+  // Each arm 10 x 3.5; less 4 and 2 x 2 on the left, 10 x 1 on the right.
+  double wallArea = 0;
+  int outlines = 0, holes = 0;
+  for (std::size_t i = 0; i < shell.faceList.size();) {
+    const std::int32_t n = std::abs(shell.faceList[i]);
+    std::vector<QvGePoint3d> loop;
+    for (std::int32_t k = 1; k <= n; ++k) loop.push_back(shell.points.at(std::size_t(shell.faceList[i + k])));
+    const double loopArea = qvGiPolygonNormal(loop).length() / 2;
+    wallArea += shell.faceList[i] < 0 ? -loopArea : loopArea;
+    ++(shell.faceList[i] < 0 ? holes : outlines);
+    i += std::size_t(n) + 1;
+  }
+  EXPECT_NEAR(wallArea, 2 * 35 - 4 - 4 - 10, 1e-9);
+  EXPECT_EQ(outlines, 3);
+  EXPECT_EQ(holes, 1);
+  for (const QvGePoint3d& p : shell.points) {
+    EXPECT_TRUE((p.x >= 0 && p.x <= 10) || (p.x >= 20 && p.x <= 30)) << p.x;
+    EXPECT_EQ(p.y, 7);
+    EXPECT_TRUE(p.z >= 0 && p.z <= 3.5) << p.z;
+  }
+  // Wholly inside the left arm, a wall with a hole goes on with its own face list.
+  std::vector<QvGePoint3d> inside;
+  for (const QvGePoint2d& p : {QvGePoint2d{1, 0.5}, {9, 0.5}, {9, 3.4}, {1, 3.4}})
+    inside.emplace_back(p.x, 7, p.y);
+  inside.insert(inside.end(), vertices.begin() + 4, vertices.begin() + 8);
+  const std::int32_t one[10] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7};
+  clip.in().onShell(8, inside.data(), 10, one, nullptr, nullptr, nullptr);
+  ASSERT_EQ(clip.sink.received.size(), 1u);
+  EXPECT_EQ(clip.sink.received[0].faceList, std::vector<std::int32_t>(one, one + 10));
+}
+
 // A flat polygon swept along its extrusion is cut at the Z planes like a polyline.
 TEST(GiOrthoPrismIntersectorTest, ExtrudedPolygonsAreShortenedAtTheZPlanes) {
   const QvGePoint3d low[4] = {{1, 1, -5}, {4, 1, -5}, {4, 4, -5}, {1, 4, -5}};
