@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -466,8 +467,12 @@ void restoreFromOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
 
 void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (fileKind != 0 || version <= kR12Version || object->objectId().isNull()) return;
-  QV_NOT_BUILT_NOOP("MText saved as R12: explode into R12 entities");
+  if (fileKind != 0 || object->objectId().isNull()) return;
+  // R12 knows no MText: what it draws takes its place.
+  if (version <= kR12Version) {
+    qvExplodeEntity(static_cast<QvDbEntity&>(*object), version, true);
+    return;
+  }
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   // Recorded like any change, so that the save's undo takes the blocks and columns back out.
   if (hasState(kQvOpenForWrite)) object->requireWriteAccess();

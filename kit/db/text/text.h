@@ -155,9 +155,9 @@ class QvDbText : public QvDbEntity {
 
 using QvDbTextPtr = QvSmartPtr<QvDbText>;
 
-// Whether object is drawn per annotation scale in draw: annotative, and not drawn for an
-// explode, recorded graphics or extents (those take the object's own values).
-bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbObject& object);
+// Whether entity is drawn per annotation scale in draw: annotative, and not drawn for an
+// explode, recorded graphics or extents (those take the entity's own values).
+bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbEntity& entity);
 
 // The drawing style of a text style record (a null id: the database's first); the defaults
 // when the id opens as none.

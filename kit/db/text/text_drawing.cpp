@@ -137,10 +137,12 @@ QvGeVector3d QvDbText::direction() const {
   return qvLinearPart(QvGeTransform3d::planeToWorld(impl.normal), qvTurnedAboutZ(kUnitX, rotation));
 }
 
-bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbObject& object) {
-  if (draw.regenerationKind() >= kQvGiRegenExplode) return false;
+bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbEntity& entity) {
+  // An entity that never held context data has built no manager, and needs none built here.
+  if (draw.regenerationKind() >= kQvGiRegenExplode || entity.entityImpl()->builtContextDataManager() == nullptr)
+    return false;
   try {
-    return qvIsAnnotative(&object);
+    return qvIsAnnotative(&entity);
   } catch (const QvError&) {
     return false;  // a damaged annotative record draws the object's own values
   }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/entities/explode_sink.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/text/mtext.h"
@@ -143,6 +145,26 @@ TEST_F(ExplodedTextTest, AnMTextExplodesIntoATextPerFragmentAndALinePerUnderline
   ASSERT_EQ(baselines.size(), 2u);
   EXPECT_LT(baselines[0], 20.0);
   EXPECT_LT(baselines[1], baselines[0]) << "the second line below the first";
+}
+
+}  // namespace
+
+namespace {
+
+// R12 knows no MText: saving for it puts the texts the MText draws in its place.
+TEST_F(ExplodedTextTest, AnMTextSavedForR12IsReplacedByWhatItDraws) {
+  auto model = QvSmartPtr<QvDbBlockTableRecord>::cast(
+      database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite).get());
+  QvDbMTextPtr made = QvDbMText::newInstance();
+  made->applyDatabaseDefaults(database_.get());
+  made->assignContents(u"ab");
+  model->appendEntity(made.get());
+  const QvDbObjectId id = made->objectId();
+  made->mtextImpl()->prepareForSave(made.get(), 0, 16);
+  made.release();
+  const QvDbTextPtr text = QvDbTextPtr::cast(id.safeOpenObject(kQvDbForRead).get());
+  ASSERT_TRUE(text) << "one text takes the MText's place";
+  EXPECT_EQ(entityNarrow(text->textString()), "ab");
 }
 
 }  // namespace
