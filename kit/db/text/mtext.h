@@ -236,6 +236,3 @@ using QvDbMTextPtr = QvSmartPtr<QvDbMText>;
 // Whether contents hold a tab or a paragraph code with an argument (what files before 2004
 // cannot show).
 bool qvHasParagraphFormatting(const QvString& contents);
-// The checksum of a narrow text: the sum of each byte (unsigned) times its place from 1.
-class QvAnsiString;
-double qvMTextContentsChecksum(const QvAnsiString& narrow);
