@@ -1,5 +1,6 @@
 #include "kit/db/annotation/object_context_extensions.h"
 #include "kit/db/annotation/dimension_scale_extension.h"
+#include "kit/db/annotation/text_scale_extension.h"
 
 #include <cmath>
 
@@ -168,9 +169,11 @@ void qvAttachAnnotationExtensions() {
   for (QvRxClass* (*kind)() : kAnnotativeKinds)
     kind()->attachProtocolExtension(annotative, &QvDbAnnotativeObjectPEImpl::instance());
   qvAttachDimensionScaleExtension();
+  qvAttachTextScaleExtension();
 }
 
 void qvDetachAnnotationExtensions() {
+  qvDetachTextScaleExtension();
   qvDetachDimensionScaleExtension();
   const QvRxClass* contexts = QvDbObjectContextInterface::staticClass();
   const QvRxClass* annotative = QvDbAnnotativeObjectPE::staticClass();

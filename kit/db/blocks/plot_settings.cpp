@@ -103,6 +103,23 @@ const QvFieldRows<QvDbPlotSettingsImpl>& qvPlotSettingsFields() { return kPlotSe
 
 // ---- the record
 
+namespace {
+
+const char16_t kPlotConfigFeature[] = u"Acad:PlotConfig";
+const char16_t kPlotStyleFeature[] = u"Acad:PlotStyle";
+
+// A plot configuration file: a name ending in ".pc3" in any letter case.
+bool namesConfigurationFile(const QvString& name) {
+  static constexpr char16_t kExtension[] = u".pc3";
+  const int length = name.length();
+  if (length < 4) return false;
+  for (int i = 0; i < 4; ++i)
+    if (qvLowerCaseUnit(name.charAt(length - 4 + i)) != kExtension[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 QvString QvDbPlotSettingsImpl::plotViewName() const {
   if (plotViewId.isNull()) return QvString();
   const QvDbObjectPtr view = plotViewId.openObject(kQvDbForRead);
@@ -118,7 +135,17 @@ void QvDbPlotSettingsImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) 
   shadePlotCustomDpi = 300;
   Context context{*this, record, false};
   kPlotSettingsFields.readDwg(context, filer);
-  QV_NOT_BUILT_NOOP("the file dependencies of the plot configuration and the plot style table");
+  if (filer->filerKind() == kQvFileFiler) registerFiles();
+}
+
+QvDbPlotSettingsImpl::QvDbPlotSettingsImpl() {
+  plotConfigEntry.feature = QvString(kPlotConfigFeature);
+  styleSheetEntry.feature = QvString(kPlotStyleFeature);
+}
+
+void QvDbPlotSettingsImpl::registerFiles() {
+  if (namesConfigurationFile(plotCfgName)) plotConfigEntry.update(plotCfgName, database(), true);
+  styleSheetEntry.update(currentStyleSheet, database(), true);
 }
 
 void QvDbPlotSettingsImpl::writeDxfData(const QvDbObject* record, QvDbDxfFiler* filer) {
@@ -287,6 +314,24 @@ QvResultCode QvDbPlotSettings::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
   plotSettingsImpl()->writeDwgData(filer);
   return eQvOk;
+}
+
+QvResultCode QvDbPlotSettings::checkErase(bool erasing) const {
+  QvDbPlotSettingsImpl& impl = *plotSettingsImpl();
+  if (QvDbDatabase* db = database(); db != nullptr) {
+    for (QvFontFileDependency* entry : {&impl.plotConfigEntry, &impl.styleSheetEntry}) {
+      if (entry->fileName.isEmpty()) continue;
+      if (erasing) entry->unregister(db);
+      else entry->update(entry->fileName, db, true);
+    }
+  }
+  return QvDbObject::checkErase(erasing);
+}
+
+void QvDbPlotSettings::onHandOver(QvDbObject* newObject) {
+  plotSettingsImpl()->plotConfigEntry.unregister(database());
+  plotSettingsImpl()->styleSheetEntry.unregister(database());
+  QvDbObject::onHandOver(newObject);
 }
 
 QvResultCode QvDbPlotSettings::readDxfFields(QvDbDxfFiler* filer) {

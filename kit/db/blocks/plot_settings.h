@@ -9,6 +9,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/ge/point2d.h"
 #include "kit/rx/wide_string.h"
 
@@ -71,6 +72,15 @@ class QvDbPlotSettingsImpl : public QvDbObjectImpl, public QvPlotSettingsValues 
   void readDxfData(QvDbObject* record, QvDbDxfFiler* filer);
   // The name of the view plotViewId names (empty when none or no view record).
   QvString plotViewName() const;
+
+  QvDbPlotSettingsImpl();
+  // The files the page setup plots with, in the database's file dependencies: the plot
+  // configuration ("Acad:PlotConfig", a ".pc3" file only) and the plot style table
+  // ("Acad:PlotStyle"), entered when a file's record is read, left while the object is erased.
+  QvFontFileDependency plotConfigEntry;
+  QvFontFileDependency styleSheetEntry;
+  // Enters both names (the configuration only when it names a ".pc3" file).
+  void registerFiles();
 };
 
 class QvDbPlotSettings : public QvDbObject {
@@ -121,6 +131,10 @@ class QvDbPlotSettings : public QvDbObject {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // Erasing takes the page setup's files out of the database's file dependencies, unerasing
+  // enters them again; a hand-over leaves them to the new object.
+  QvResultCode checkErase(bool erasing) const override;
+  void onHandOver(QvDbObject* newObject) override;
 };
 using QvDbPlotSettingsPtr = QvSmartPtr<QvDbPlotSettings>;
 

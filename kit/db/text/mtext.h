@@ -13,7 +13,11 @@
 #include "kit/db/entities/entity.h"
 #include "kit/rx/shared_array.h"
 
+class QvGiCommonDraw;
 class QvGiContext;
+class QvGiGeometry;
+class QvGiViewportDraw;
+struct QvMTextColumnSettings;
 
 // Every value the layout of formatted text needs.
 struct QvMTextRendererData {
@@ -74,6 +78,8 @@ class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
   // Maps the frame by matrix (uniformly scaled and orthogonal); a mirror negates the normal
   // with mirrorText, else flips the attachment so that the text stays readable.
   void transformBy(const QvGeTransform3d& matrix, bool mirrorText);
+  // The column fields as the column layout reads them.
+  QvMTextColumnSettings columnSettings() const;
 
   QvDbObjectId textStyleId;
   std::uint8_t backgroundFlags = 0;  // 1: fill drawn; 2: the drawing's background colour
@@ -197,15 +203,36 @@ class QvDbMText : public QvDbEntity {
   // The same in the given text style (an attribute's multiline form takes the attribute's).
   QvResultCode layOutInStyle(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
                              QvMTextFragments& fragments) const;
-  // Each fragment in its colour (by layer and by block: the entity's), with its decorations.
+  // Each fragment in its colour (by layer and by block: the entity's), with its decorations. An
+  // annotative MText is laid out afresh at the annotation scale of the view (text.h: in the
+  // world draw too): that scale's placement, width, height and columns, its text size in the
+  // ratio of the scales; nothing of that layout is written back.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
+  // The contents for files that cannot hold paragraph formatting (before 2004), measured
+  // through context: paragraph codes dropped, indents and tabs spelled with blanks, lines
+  // wrapped at the reference width ended by "\P"; every other code kept.
+  QvString flattenParagraphFormatting(const QvGiContext& context) const;
   void drawInStyle(QvGiWorldDraw* draw, QvDbObjectId textStyle, QvDbDatabase* database) const;
+  void drawInStyle(QvGiCommonDraw& draw, QvGiGeometry& geometry, QvDbObjectId textStyle, QvDbDatabase* database) const;
 
  private:
   // The groups after the subclass marker; the text style only withStyle.
   void writeMTextGroups(QvDbDxfFiler* filer, bool withStyle) const;
   // One group of the record; false for groups it does not know.
   bool readMTextGroup(QvDbDxfFiler* filer, int code);
+  // data laid out in the style with columns (the "TEXT" field shown); data takes the layout's
+  // sizes. The layout's result code.
+  QvResultCode layOutData(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
+                          QvMTextRendererData& data, const QvMTextColumnSettings& columns,
+                          QvMTextFragments& fragments) const;
+  // The background, then each fragment with its decorations, as laid out from data.
+  void drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvMTextRendererData& data,
+                     const QvMTextColumnSettings& columns, const QvMTextFragments& fragments) const;
 };
 
 using QvDbMTextPtr = QvSmartPtr<QvDbMText>;
+
+// Whether contents hold a tab or a paragraph code with an argument (what files before 2004
+// cannot show).
+bool qvHasParagraphFormatting(const QvString& contents);

@@ -264,14 +264,17 @@ struct Line {
   }
 };
 
-// The next tab stop after x: the paragraph's stops, else multiples of its interval.
-double nextTabStop(const QvMTextParagraphProps& paragraph, double x, double textHeight) {
+}  // namespace
+
+double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x, double textHeight) {
   for (double stop : paragraph.tabStops)
     if (stop > x + kZero) return stop;
   const double interval = paragraph.defaultTabWidth > 0.00001 ? paragraph.defaultTabWidth : 4.0 * textHeight;
   if (!(interval > 0.00001)) return x;
   return (std::floor(x / interval + kZero) + 1.0) * interval;
 }
+
+namespace {
 
 struct Paragraph {
   QvMTextParagraphProps props;
@@ -356,7 +359,7 @@ struct Layout {
 
   void giveTabWidth(Chunk& word, double penX, const QvMTextParagraphProps& props, bool firstTab) {
     Item& tab = *word.items.front();
-    double target = nextTabStop(props, penX, data.textHeight);
+    double target = qvNextTabStop(props, penX, data.textHeight);
     const double hanging = std::max(0.0, props.leftIndent);
     if (firstTab && props.firstLineIndent < 0.0 && hanging > penX && hanging < target) target = hanging;
     tab.advance = tab.inkHighX = target - penX;

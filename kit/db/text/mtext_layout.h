@@ -46,5 +46,9 @@ struct QvMTextColumnSettings {
 QvResultCode qvLayOutMTextColumns(const QvGiContext& context, QvMTextRendererData& data,
                                   const QvMTextColumnSettings& columns, const QvGiTextStyle& base,
                                   QvMTextFragments& fragments);
+// The next tab stop after x: the paragraph's stops, else multiples of its tab interval (four
+// times textHeight when it has none).
+struct QvMTextParagraphProps;
+double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x, double textHeight);
 // Drawing directions 3 and 4 are vertical, 1 and 2 horizontal, any other follows the style.
 bool qvIsVerticalText(bool styleVertical, int drawingDirection);

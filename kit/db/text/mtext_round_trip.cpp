@@ -393,7 +393,6 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (fileKind != 0 || version <= kR12Version || object->objectId().isNull()) return;
-  QV_NOT_BUILT_NOOP("MText paragraph formatting flattened for R2000 and older (needs the layout)");
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   // Recorded like any change, so that the save's undo takes the blocks and columns back out.
   if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
@@ -412,6 +411,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   }
   if (version <= kLineSpacingUpTo && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeLineSpacing(*this, out);
   if (version <= kBackgroundUpTo && (backgroundFlags & 1)) writeBackground(*this, out);
+  QV_NOT_BUILT_NOOP("MText paragraph formatting flattened for R2000 and older, the contents kept in ACAD_MTEXT_RT: the records real files hold keep newlines and newer stacks that a read must first bring in line (T03)");
   if (std::abs(definedHeight) > kZero) writeDefinedHeight(*this, out);
   if (changed || items.size() != before) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   if (!wasModified) clearState(kQvOpenGraphicsModified);

@@ -11,6 +11,10 @@
 #include "kit/ge/point2d.h"
 #include "kit/gi/text_style.h"
 
+class QvGiCommonDraw;
+class QvGiGeometry;
+class QvGiViewportDraw;
+
 class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
  public:
   // An annotative kind: it keeps context data.
@@ -125,8 +129,14 @@ class QvDbText : public QvDbEntity {
   QvGiTextStyle drawingStyle() const;
   // The baseline's direction in world coordinates (the rotation in the plane of the normal).
   QvGeVector3d direction() const;
-  // The string at the insertion point in the drawing style.
+  // The string at the insertion point in the drawing style. An annotative text is drawn at the
+  // annotation scale of the view (qvSyncAnnotationScales: that scale's position and rotation,
+  // its size in the ratio of the scales, or nothing), in the world draw too, as the kit's views
+  // draw world only; explode, recorded graphics and extents take its own values.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
+  // string at the text's place as the draw's annotation scale has it.
+  void drawString(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& string) const;
 
  protected:
   // The first "AcDbText" part of the DXF record (the attributes follow it with their own).
@@ -145,6 +155,13 @@ class QvDbText : public QvDbEntity {
 
 using QvDbTextPtr = QvSmartPtr<QvDbText>;
 
+// Whether entity is drawn per annotation scale in draw: annotative, and not drawn for an
+// explode, recorded graphics or extents (those take the entity's own values).
+bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbEntity& entity);
+
+// The drawing style of a text style record (a null id: the database's first); the defaults
+// when the id opens as none.
+QvGiTextStyle qvDrawingStyleOfTextStyle(QvDbObjectId id, QvDbDatabase* database);
 // The first record of the text style table of database (null when it has none).
 QvDbObjectId qvFirstTextStyleId(QvDbDatabase* database);
 // The style named in database's text style table (null when absent); 122 without a database.

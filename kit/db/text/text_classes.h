@@ -6,3 +6,4 @@
 #include "kit/db/text/rtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
+#include "kit/db/text/text_scale_data.h"

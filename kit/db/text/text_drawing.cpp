@@ -10,6 +10,9 @@
 #include "kit/db/text/mtext_layout.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_scale_data.h"
+#include "kit/db/core/object/annotative_protocol.h"
+#include "kit/rx/error.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
@@ -20,13 +23,6 @@
 namespace {
 
 constexpr QvGeVector3d kUnitX{1.0, 0.0, 0.0};
-
-// The drawing style of a text style record; the defaults when the id opens as none.
-QvGiTextStyle drawingStyleOf(QvDbObjectId id, QvDbDatabase* database) {
-  if (id.isNull() && database != nullptr) id = qvFirstTextStyleId(database);
-  const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(id);
-  return record ? record->drawingStyle() : QvGiTextStyle();
-}
 
 void drawSegment(QvGiGeometry& geometry, const QvGePoint3d (&points)[2]) {
   geometry.drawPolyline(2, points);
@@ -70,28 +66,35 @@ void drawTextBackground(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const
 }
 
 // One rectangle per column.
-void drawColumnBackgrounds(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const QvMTextRendererData& data) {
+void drawColumnBackgrounds(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const QvMTextRendererData& data,
+                           const QvMTextColumnSettings& columns) {
   const QvGePoint3d p = data.insertionPoint;
-  const double total = (impl.columnCount - 1) * impl.columnGutter + impl.columnCount * impl.columnWidth;
+  const double total = (columns.columnCount - 1) * columns.columnGutter + columns.columnCount * columns.columnWidth;
   const int horizontal = data.horizontalMode(), vertical = data.verticalMode();
   double x = horizontal == 1 ? p.x - total / 2.0 : horizontal == 2 ? p.x - total : p.x;
   const double m = (impl.backgroundScaleFactor - 1.0) * data.textHeight;
   const QvGeTransform3d frame = textBoxFrame(data);
   for (int column = 0; column <= data.columnBreakCount; ++column) {
     double h = data.definedHeight;
-    if (impl.columnType == 2 && !impl.columnAutoHeight) {
-      if (column >= int(impl.columnHeights.length())) return;  // no height: nothing to fill
-      if (!near(impl.columnHeights[column], 0.0)) h = impl.columnHeights[column];
+    if (columns.columnType == 2 && !columns.columnAutoHeight) {
+      if (column >= int(columns.columnHeights.size())) return;  // no height: nothing to fill
+      if (!near(columns.columnHeights[column], 0.0)) h = columns.columnHeights[column];
     }
     const double t = vertical == 2 ? p.y + h / 2.0 : vertical == 1 ? p.y + h : p.y;
     QvGePoint3d corners[4] = {{x - m, t + m, p.z}, {x - m, t - h - m, p.z},
-                              {x + impl.columnWidth + m, t - h - m, p.z}, {x + impl.columnWidth + m, t + m, p.z}};
+                              {x + columns.columnWidth + m, t - h - m, p.z}, {x + columns.columnWidth + m, t + m, p.z}};
     drawBox(geometry, corners, frame);
-    x += impl.columnWidth + impl.columnGutter;
+    x += columns.columnWidth + columns.columnGutter;
   }
 }
 
 }  // namespace
+
+QvGiTextStyle qvDrawingStyleOfTextStyle(QvDbObjectId id, QvDbDatabase* database) {
+  if (id.isNull() && database != nullptr) id = qvFirstTextStyleId(database);
+  const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(id);
+  return record ? record->drawingStyle() : QvGiTextStyle();
+}
 
 QvMTextBox qvMTextBox(const QvMTextRendererData& data) {
   QvMTextBox box;
@@ -116,7 +119,7 @@ QvMTextBox qvMTextBox(const QvMTextRendererData& data) {
 
 QvGiTextStyle QvDbText::drawingStyle() const {
   const QvDbTextImpl& impl = *textImpl();
-  QvGiTextStyle style = drawingStyleOf(impl.textStyleId, impl.database());
+  QvGiTextStyle style = qvDrawingStyleOfTextStyle(impl.textStyleId, impl.database());
   style.setTextSize(std::abs(impl.height));
   style.setXScale(std::abs(impl.widthFactor));
   style.setObliquingAngle(impl.oblique);
@@ -134,13 +137,45 @@ QvGeVector3d QvDbText::direction() const {
   return qvLinearPart(QvGeTransform3d::planeToWorld(impl.normal), qvTurnedAboutZ(kUnitX, rotation));
 }
 
-bool QvDbText::drawWorld(QvGiWorldDraw* draw) const {
+bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbEntity& entity) {
+  // An entity that never held context data has built no manager, and needs none built here.
+  if (draw.regenerationKind() >= kQvGiRegenExplode || entity.entityImpl()->builtContextDataManager() == nullptr)
+    return false;
+  try {
+    return qvIsAnnotative(&entity);
+  } catch (const QvError&) {
+    return false;  // a damaged annotative record draws the object's own values
+  }
+}
+
+void QvDbText::drawString(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& string) const {
   const QvDbTextImpl& impl = *textImpl();
-  if (impl.text.isEmpty()) return true;
-  const QvGePoint3d at = impl.planeToWorld(impl.planePoint(impl.position));
-  draw->geometry().drawTextStyled(at, impl.normal, direction(), impl.text.c_str(), impl.text.length(), false,
-                                  drawingStyle());
+  if (string.isEmpty()) return;
+  QvGiTextStyle style = drawingStyle();
+  QvGePoint2d position = impl.position;
+  QvGeVector3d along = direction();
+  if (qvDrawsPerScale(draw, *this)) {
+    QvTextScaleValues scale;
+    bool chosen = false;
+    double ratio = 1.0;
+    if (!qvSyncAnnotationScales(draw, *this, scale, chosen, ratio)) return;
+    style.setTextSize(ratio * std::abs(impl.height));
+    if (chosen) {
+      position = scale.position;
+      along = qvLinearPart(QvGeTransform3d::planeToWorld(impl.normal), qvTurnedAboutZ(kUnitX, scale.rotation));
+    }
+  }
+  const QvGePoint3d at = impl.planeToWorld(impl.planePoint(position));
+  geometry.drawTextStyled(at, impl.normal, along, string.c_str(), string.length(), false, style);
+}
+
+bool QvDbText::drawWorld(QvGiWorldDraw* draw) const {
+  drawString(*draw, draw->geometry(), textImpl()->text);
   return true;
+}
+
+void QvDbText::drawViewport(QvGiViewportDraw* draw) const {
+  drawString(*draw, draw->viewportGeometry(), textImpl()->text);
 }
 
 // ---- the multi-line text
@@ -181,70 +216,118 @@ QvResultCode QvDbMText::layOut(const QvGiContext& context, QvMTextFragments& fra
   return layOutInStyle(context, mtextImpl()->textStyleId, mtextImpl()->database(), fragments);
 }
 
-QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
-                                      QvMTextFragments& fragments) const {
-  const QvDbMTextImpl& impl = *mtextImpl();
-  QvGiTextStyle base = drawingStyleOf(textStyle, database);
-  const bool vertical = qvIsVerticalText(base.isVertical(), impl.drawingDirection);
-  base.setTextSize(impl.textHeight);
+QvMTextColumnSettings QvDbMTextImpl::columnSettings() const {
+  QvMTextColumnSettings columns;
+  columns.columnType = columnType;
+  columns.columnAutoHeight = columnAutoHeight;
+  columns.columnCount = columnCount;
+  columns.columnGutter = columnGutter;
+  columns.columnWidth = columnWidth;
+  columns.columnHeights.assign(columnHeights.begin(), columnHeights.end());
+  return columns;
+}
+
+QvResultCode QvDbMText::layOutData(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
+                                   QvMTextRendererData& data, const QvMTextColumnSettings& columns,
+                                   QvMTextFragments& fragments) const {
+  QvGiTextStyle base = qvDrawingStyleOfTextStyle(textStyle, database);
+  const bool vertical = qvIsVerticalText(base.isVertical(), mtextImpl()->drawingDirection);
+  base.setTextSize(data.textHeight);
   base.setUpsideDown(false);
   base.setBackward(false);
   base.setVertical(false);  // each character is placed by the layout
   base.loadFonts(database);
-  // The entity's own data is written only by a layout that succeeded.
-  QvMTextRendererData data = impl;
   substituteTextField(data);
+  data.laidOutVertically = vertical;
+  if (vertical) return qvLayOutMTextVertical(context, data, base, fragments);
+  if (columns.columnType != 0) return qvLayOutMTextColumns(context, data, columns, base, fragments);
+  return qvLayOutMText(context, data, base, fragments);
+}
+
+QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
+                                      QvMTextFragments& fragments) const {
+  // The entity's own data is written only by a layout that succeeded.
+  QvMTextRendererData data = *mtextImpl();
   QvMTextFragments made;
-  QvResultCode result = 0;
-  if (vertical) {
-    result = qvLayOutMTextVertical(context, data, base, made);
-  } else if (impl.columnType != 0) {
-    QvMTextColumnSettings columns;
-    columns.columnType = impl.columnType;
-    columns.columnAutoHeight = impl.columnAutoHeight;
-    columns.columnCount = impl.columnCount;
-    columns.columnGutter = impl.columnGutter;
-    columns.columnWidth = impl.columnWidth;
-    columns.columnHeights.assign(impl.columnHeights.begin(), impl.columnHeights.end());
-    result = qvLayOutMTextColumns(context, data, columns, base, made);
-  } else {
-    result = qvLayOutMText(context, data, base, made);
-  }
+  const QvResultCode result = layOutData(context, textStyle, database, data, mtextImpl()->columnSettings(), made);
   if (result != 0) return result;
   QvDbMTextImpl& written = *mtextImpl();
   written.actualHeight = data.actualHeight;
   written.actualWidth = data.actualWidth;
   written.columnBreakCount = data.columnBreakCount;
-  written.laidOutVertically = vertical;
+  written.laidOutVertically = data.laidOutVertically;
   fragments.insert(fragments.end(), made.begin(), made.end());
   return 0;
 }
 
 bool QvDbMText::drawWorld(QvGiWorldDraw* draw) const {
-  drawInStyle(draw, mtextImpl()->textStyleId, mtextImpl()->database());
+  drawInStyle(*draw, draw->geometry(), mtextImpl()->textStyleId, mtextImpl()->database());
   return true;
 }
 
+void QvDbMText::drawViewport(QvGiViewportDraw* draw) const {
+  drawInStyle(*draw, draw->viewportGeometry(), mtextImpl()->textStyleId, mtextImpl()->database());
+}
+
 void QvDbMText::drawInStyle(QvGiWorldDraw* draw, QvDbObjectId textStyle, QvDbDatabase* database) const {
-  QvMTextFragments fragments;
-  // A text that cannot be laid out draws nothing; memory running out fails the drawing, whose
-  // caller (a save recording graphics) must not take the empty drawing for the text.
-  const QvResultCode laidOut = layOutInStyle(*draw->context(), textStyle, database, fragments);
-  if (laidOut == eQvOutOfMemory) qvRaise(laidOut);
-  if (laidOut != 0) return;
+  drawInStyle(*draw, draw->geometry(), textStyle, database);
+}
+
+namespace {
+
+// A text that cannot be laid out draws nothing; memory running out fails the drawing, whose
+// caller (a save recording graphics) must not take the empty drawing for the text.
+bool laidOut(QvResultCode result) {
+  if (result == eQvOutOfMemory) qvRaise(result);
+  return result == 0;
+}
+
+}  // namespace
+
+void QvDbMText::drawInStyle(QvGiCommonDraw& draw, QvGiGeometry& geometry, QvDbObjectId textStyle,
+                            QvDbDatabase* database) const {
   const QvDbMTextImpl& impl = *mtextImpl();
-  QvGiGeometry& geometry = draw->geometry();
-  QvGiSubEntityTraits& traits = draw->subEntityTraits();
+  QvMTextFragments fragments;
+  if (!qvDrawsPerScale(draw, *this)) {
+    if (!laidOut(layOutInStyle(*draw.context(), textStyle, database, fragments))) return;
+    drawFragments(draw, geometry, impl, impl.columnSettings(), fragments);
+    return;
+  }
+  // At an annotation scale the text is laid out afresh and nothing is written back.
+  QvTextScaleValues scale;
+  bool chosen = false;
+  double ratio = 1.0;
+  if (!qvSyncAnnotationScales(draw, *this, scale, chosen, ratio)) return;
+  QvMTextRendererData data = impl;
+  QvMTextColumnSettings columns = impl.columnSettings();
+  data.textHeight = ratio * impl.textHeight;
+  if (chosen) {
+    data.insertionPoint = scale.insertionPoint;
+    data.attachment = scale.attachment;
+    data.xDirection = scale.xDirection;
+    data.referenceWidth = scale.referenceWidth;
+    data.definedHeight = scale.definedHeight;
+    columns = scale.columns;
+    if (columns.columnType != 0) data.referenceWidth = columns.columnWidth;
+  }
+  if (!laidOut(layOutData(*draw.context(), textStyle, database, data, columns, fragments))) return;
+  drawFragments(draw, geometry, data, columns, fragments);
+}
+
+void QvDbMText::drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvMTextRendererData& data,
+                              const QvMTextColumnSettings& columns, const QvMTextFragments& fragments) const {
+  const QvDbMTextImpl& impl = *mtextImpl();
+  QvGiSubEntityTraits& traits = draw.subEntityTraits();
   const std::uint32_t entityColor = traits.trueColor();
   if (impl.backgroundFlags & 1) {
     const std::uint32_t fill = traits.fillType();
-    if (draw->regenerationKind() != kQvGiRegenExtents) {
+    if (draw.regenerationKind() != kQvGiRegenExtents) {
       if ((impl.backgroundFlags & 2) == 0) traits.setTrueColor(impl.backgroundColor.entityColor());
       traits.setFillType(1);
     }
     // Columns are told by their type: two columns leave the same break count as no columns.
-    if (impl.columnType == 0) drawTextBackground(geometry, impl, impl);
-    else drawColumnBackgrounds(geometry, impl, impl);
+    if (columns.columnType == 0) drawTextBackground(geometry, impl, data);
+    else drawColumnBackgrounds(geometry, impl, data, columns);
     traits.setFillType(fill);
     traits.setTrueColor(entityColor);
   }
@@ -252,8 +335,12 @@ void QvDbMText::drawInStyle(QvGiWorldDraw* draw, QvDbObjectId textStyle, QvDbDat
     const std::uint8_t method = QvCmColorWord::methodOf(fragment.color.word);
     traits.setTrueColor(method == kQvColorByLayer || method == kQvColorByBlock ? entityColor : fragment.color.word);
     if (!fragment.isTab && !fragment.text.isEmpty()) {
-      geometry.drawTextStyled(fragment.position, impl.planeNormal, impl.xDirection, fragment.text.c_str(),
-                              fragment.text.length(), true, fragment.style);
+      // The fragment draws its own under- and overline strokes: its style asks for none more.
+      QvGiTextStyle style = fragment.style;
+      style.setUnderlined(false);
+      style.setOverlined(false);
+      geometry.drawTextStyled(fragment.position, data.planeNormal, data.xDirection, fragment.text.c_str(),
+                              fragment.text.length(), true, style);
     }
     if (fragment.underlined) drawSegment(geometry, fragment.underlinePoints);
     if (fragment.overlined) drawSegment(geometry, fragment.overlinePoints);
@@ -285,8 +372,6 @@ bool QvDbAttributeDefinition::drawWorld(QvGiWorldDraw* draw) const {
   const QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForRead);
   const auto* block = dynamic_cast<const QvDbBlockTableRecord*>(owner.get());
   if (block == nullptr || !block->isLayout() || impl.tag.isEmpty()) return true;
-  const QvGePoint3d at = impl.planeToWorld(impl.planePoint(impl.position));
-  draw->geometry().drawTextStyled(at, impl.normal, direction(), impl.tag.c_str(), impl.tag.length(), false,
-                                  drawingStyle());
+  drawString(*draw, draw->geometry(), impl.tag);
   return true;
 }

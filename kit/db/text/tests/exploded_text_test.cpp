@@ -4,8 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/entities/explode_sink.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/text/mtext.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/text_style_table_record.h"
@@ -111,6 +115,56 @@ TEST_F(ExplodedTextTest, StringsOfAStyleNoRecordHasShareANewExplodedStyle) {
   // One record's name begins with EXPLODED, so the count names the new one.
   EXPECT_EQ(styleName(*texts[0]), "EXPLODED2");
   EXPECT_EQ(texts[1]->textStyle(), texts[0]->textStyle());
+}
+
+}  // namespace
+
+namespace {
+
+// An MText explodes into what it draws: a text per fragment, a line per underline.
+TEST_F(ExplodedTextTest, AnMTextExplodesIntoATextPerFragmentAndALinePerUnderline) {
+  QvDbMTextPtr mtext = make<QvDbMText>();
+  mtext->assignContents(u"{\\Lab}\\Pcd");
+  mtext->assignTextHeight(2.0);
+  mtext->assignInsertionPoint({10, 20, 0});
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(mtext->explode(pieces), eQvOk);
+  std::vector<std::string> made;
+  std::vector<double> baselines;
+  for (const QvRxObjectPtr& piece : pieces) {
+    if (const QvDbTextPtr text = QvDbTextPtr::cast(piece.get())) {
+      made.push_back(entityNarrow(text->textString()));
+      baselines.push_back(text->position().y);
+      EXPECT_NEAR(text->height(), 2.0, 1e-9);
+      EXPECT_EQ(text->textStyle(), mtext->textStyleId());
+    } else {
+      made.push_back(QvSmartPtr<QvDbLine>::cast(piece.get()) ? "line" : "other");
+    }
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{"ab", "line", "cd"}));
+  ASSERT_EQ(baselines.size(), 2u);
+  EXPECT_LT(baselines[0], 20.0);
+  EXPECT_LT(baselines[1], baselines[0]) << "the second line below the first";
+}
+
+}  // namespace
+
+namespace {
+
+// R12 knows no MText: saving for it puts the texts the MText draws in its place.
+TEST_F(ExplodedTextTest, AnMTextSavedForR12IsReplacedByWhatItDraws) {
+  auto model = QvSmartPtr<QvDbBlockTableRecord>::cast(
+      database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite).get());
+  QvDbMTextPtr made = QvDbMText::newInstance();
+  made->applyDatabaseDefaults(database_.get());
+  made->assignContents(u"ab");
+  model->appendEntity(made.get());
+  const QvDbObjectId id = made->objectId();
+  made->mtextImpl()->prepareForSave(made.get(), 0, 16);
+  made.release();
+  const QvDbTextPtr text = QvDbTextPtr::cast(id.safeOpenObject(kQvDbForRead).get());
+  ASSERT_TRUE(text) << "one text takes the MText's place";
+  EXPECT_EQ(entityNarrow(text->textString()), "ab");
 }
 
 }  // namespace

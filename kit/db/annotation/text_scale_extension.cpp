@@ -1,0 +1,83 @@
+// The text classes' way to their per-scale data for drawing (kit/db/text): the values of a
+// QvDbTextObjectContextData or a QvDbMTextObjectContextData read into a QvTextScaleValues.
+#include "kit/db/annotation/text_scale_extension.h"
+
+#include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
+#include "kit/db/text/text_scale_data.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+template <class Data>
+const Data* dataOf(const QvDbObject* object) {
+  if (!qvIsKindOf(object, Data::staticClass())) return nullptr;
+  return static_cast<const Data*>(object);
+}
+
+void readText(const QvDbTextObjectContextDataImpl& impl, QvTextScaleValues& values) {
+  values.horizontalMode = impl.horizontalMode;
+  values.rotation = impl.rotation;
+  values.alignmentPoint = impl.alignmentPoint;
+  values.position = impl.position;
+}
+
+// The stored width and height (not scaled); the heights the record keeps, which a dynamic
+// layout without automatic height finds short of its columns (28, nothing drawn).
+void readMText(const QvDbMTextObjectContextDataImpl& impl, QvTextScaleValues& values) {
+  values.insertionPoint = impl.insertionPoint;
+  values.attachment = impl.attachment;
+  values.xDirection = impl.xDirection;
+  values.referenceWidth = impl.referenceWidth;
+  values.definedHeight = impl.definedHeight;
+  QvMTextColumnSettings& columns = values.columns;
+  columns.columnType = impl.columnType;
+  if (columns.columnType == 0) return;
+  columns.columnAutoHeight = impl.columnAutoHeight;
+  columns.columnCount = impl.columnCount;
+  columns.columnGutter = impl.columnGutter;
+  columns.columnWidth = impl.columnWidth;
+  if (!impl.columnAutoHeight) columns.columnHeights.assign(impl.columnHeights.begin(), impl.columnHeights.end());
+}
+
+class TextScaleDataPE : public QvDbTextScaleDataPE {
+ public:
+  bool read(const QvDbObject* object, QvTextScaleValues& values) const override {
+    const auto* scale = dataOf<QvDbAnnotScaleObjectContextData>(object);
+    if (scale == nullptr) return false;
+    if (const auto* text = dataOf<QvDbTextObjectContextData>(object)) readText(*text->textDataImpl(), values);
+    else if (const auto* mtext = dataOf<QvDbMTextObjectContextData>(object)) readMText(*mtext->mtextDataImpl(), values);
+    else return false;
+    values.defaultEntry = scale->isDefaultEntry();
+    double factor = 0.0;
+    values.hasScaleFactor = scale->getScaleFactor(factor) == eQvOk;
+    if (values.hasScaleFactor) values.scaleFactor = factor;
+    return true;
+  }
+};
+
+QvStaticRxObject<TextScaleDataPE> scaleDataPE;
+
+constexpr QvRxClass* (*kTextKinds[])() = {&QvDbText::staticClass, &QvDbMText::staticClass};
+
+}  // namespace
+
+void qvAttachTextScaleExtension() {
+  const QvRxClass* protocol = QvDbTextScaleDataPE::staticClass();
+  if (protocol == nullptr) qvRaise(eQvNotInitializedYet);
+  for (QvRxClass* (*kind)() : kTextKinds) {
+    QvRxClass* cls = kind();
+    if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+    cls->attachProtocolExtension(protocol, &scaleDataPE);
+  }
+}
+
+void qvDetachTextScaleExtension() {
+  const QvRxClass* protocol = QvDbTextScaleDataPE::staticClass();
+  for (QvRxClass* (*kind)() : kTextKinds)
+    if (QvRxClass* cls = kind(); cls != nullptr && protocol != nullptr) cls->detachProtocolExtension(protocol);
+}

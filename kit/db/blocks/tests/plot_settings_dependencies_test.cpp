@@ -1,0 +1,60 @@
+// A page setup read from a file lists its plot configuration (a ".pc3" file only) and its plot
+// style table in the drawing's file dependencies; erasing the page setup takes them out.
+#include <gtest/gtest.h>
+
+#include "kit/db/blocks/plot_settings.h"
+#include "kit/db/core/database/file_dependencies.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+
+namespace {
+
+class PlotSettingsDependenciesTest : public EntityTest {
+ protected:
+  std::int32_t countOf(const char16_t* feature, const char16_t* file) {
+    QvFileDependencyInfoPtr entry;
+    const QvResultCode found =
+        database_->fileDependencyManager()->findEntry(QvString(feature), QvString(file), entry, true);
+    return found == 0 ? entry->referenceCount : 0;
+  }
+  QvSmartPtr<QvDbPlotSettings> added() {
+    QvSmartPtr<QvDbPlotSettings> made = QvDbPlotSettings::newInstance();
+    database_->addObject(made.get());
+    return made;
+  }
+  // A new page setup read from source's record by a filer of kind.
+  QvSmartPtr<QvDbPlotSettings> readBy(int kind, const QvDbPlotSettings& source) {
+    KindedCopyFiler filer(kind, kR2000);
+    EXPECT_EQ(source.writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvSmartPtr<QvDbPlotSettings> read = added();
+    EXPECT_EQ(read->readDwgFields(&filer), 0u);
+    return read;
+  }
+};
+
+TEST_F(PlotSettingsDependenciesTest, AFilesRecordListsItsFilesUntilTheObjectIsErased) {
+  const struct {
+    const char16_t* device;
+    bool listed;
+  } devices[] = {{u"Office.PC3", true}, {u"plotter.pc3", true}, {u"pc3", false}, {u"none_device", false}};
+  for (const auto& device : devices) {
+    SCOPED_TRACE(&device - devices);
+    QvSmartPtr<QvDbPlotSettings> source = added();
+    source->plotSettingsImpl()->plotCfgName = QvString(device.device);
+    source->plotSettingsImpl()->currentStyleSheet = QvString(u"mono.ctb");
+    const std::int32_t styles = countOf(u"Acad:PlotStyle", u"mono.ctb");
+
+    readBy(kQvCopyFiler, *source);
+    EXPECT_EQ(countOf(u"Acad:PlotConfig", device.device), 0) << "a copy lists nothing";
+    EXPECT_EQ(countOf(u"Acad:PlotStyle", u"mono.ctb"), styles);
+
+    QvSmartPtr<QvDbPlotSettings> read = readBy(kQvFileFiler, *source);
+    EXPECT_EQ(countOf(u"Acad:PlotConfig", device.device), device.listed ? 1 : 0);
+    EXPECT_EQ(countOf(u"Acad:PlotStyle", u"mono.ctb"), styles + 1);
+    read->erase(true);
+    EXPECT_EQ(countOf(u"Acad:PlotConfig", device.device), 0);
+    EXPECT_EQ(countOf(u"Acad:PlotStyle", u"mono.ctb"), styles);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Paragraph formatting flattened for files that cannot hold it: the paragraph codes ("\p...;")
+// go, and what they did is spelled with blanks and breaks: indents become leading blanks, tabs
+// blanks up to their stop, and lines wrapped at the reference width explicit paragraph breaks.
+// Every other code stays where it stood.
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/mtext_iterator.h"
+#include "kit/db/text/mtext_layout.h"
+#include "kit/db/text/text.h"
+#include "kit/gi/context.h"
+#include "kit/gi/font.h"
+
+namespace {
+
+constexpr double kZero = 1e-10;
+const char16_t kParagraphBreak[] = u"\\P";
+
+class Flattener {
+ public:
+  Flattener(const QvGiContext& context, const QvMTextRendererData& data) : context_(context), data_(data) {}
+
+  QvString flatten(const QvGiTextStyle& base) {
+    const QvString contents = data_.contents;  // the runs point into it
+    QvMTextIterator reader(contents.c_str(), true, QvCodePageId(base.codePage()),
+                           dynamic_cast<const QvFont*>(base.font().get()),
+                           dynamic_cast<const QvFont*>(base.bigFont().get()));
+    reader.setConversionMode(true);
+    std::vector<TextProps> runs;
+    std::deque<TextProps> styles(1);
+    styles.back().style = base;
+    reader.readRuns(runs, styles, paragraphs_, false);
+    if (paragraphs_.empty()) paragraphs_.emplace_back();
+    for (const TextProps& run : runs) take(run);
+    return out_;
+  }
+
+ private:
+  const QvMTextParagraphProps& paragraph() const {
+    return paragraphs_[std::min(paragraph_, paragraphs_.size() - 1)];
+  }
+  double widthOf(const QvGiTextStyle& style, const QvString& text) const {
+    if (text.isEmpty()) return 0.0;
+    QvGePoint3d low, high, end;
+    context_.textExtents(style, text.c_str(), text.length(), true, low, high, &end);
+    return end.x;
+  }
+  // Blanks whose width reaches amount less half a blank.
+  void fill(const QvGiTextStyle& style, double amount) {
+    if (!(amount > kZero)) return;
+    const double blank = widthOf(style, QvString(u" "));
+    if (!(blank > kZero)) return;
+    const double count = std::ceil((amount - blank / 2.0) / blank - kZero);
+    for (int i = 0; i < int(count); ++i) out_.append(QvString(u" "));
+    x_ += std::max(0.0, count) * blank;
+  }
+  void startLine(const QvGiTextStyle& style) {
+    x_ = 0.0;
+    const QvMTextParagraphProps& props = paragraph();
+    fill(style, lineStartsParagraph_ ? props.firstLineIndent + props.leftIndent : props.leftIndent);
+    atLineStart_ = false;
+    lineStartsParagraph_ = false;
+  }
+  void breakLine(const QvGiTextStyle& style) {
+    while (!out_.isEmpty() && out_.charAt(out_.length() - 1) == u' ') out_ = out_.substring(0, out_.length() - 1);
+    out_.append(QvString(kParagraphBreak));
+    startLine(style);
+  }
+  void take(const TextProps& run) {
+    const bool code = run.textLength == 0 && !run.tab && !run.lineBreak && !run.paragraphBreak && !run.stacked;
+    const QvString source = run.sourceText();
+    if (code && source.length() >= 2 && source.charAt(0) == u'\\' && source.charAt(1) == u'p') return;
+    if (run.paragraphBreak || run.lineBreak) {
+      out_.append(source);
+      if (run.paragraphBreak) ++paragraph_, lineStartsParagraph_ = true;
+      atLineStart_ = true;
+      return;
+    }
+    if (atLineStart_) startLine(run.style);
+    if (run.tab) {
+      fill(run.style, qvNextTabStop(paragraph(), x_, data_.textHeight) - x_ + widthOf(run.style, QvString(u" ")) / 2.0);
+      return;
+    }
+    const double width = run.stacked ? std::max(widthOf(run.style, run.upperText()), widthOf(run.style, run.lowerText()))
+                                     : widthOf(run.style, run.text());
+    if (data_.referenceWidth > kZero && x_ > kZero && x_ + width > data_.referenceWidth + kZero) breakLine(run.style);
+    out_.append(source);
+    x_ += width;
+  }
+
+  const QvGiContext& context_;
+  const QvMTextRendererData& data_;
+  std::vector<QvMTextParagraphProps> paragraphs_;
+  std::size_t paragraph_ = 0;
+  QvString out_;
+  double x_ = 0.0;
+  bool atLineStart_ = true;
+  bool lineStartsParagraph_ = true;
+};
+
+}  // namespace
+
+bool qvHasParagraphFormatting(const QvString& contents) {
+  QvMTextIterator scan(contents.c_str(), true, QvCodePageId(0), nullptr, nullptr);
+  return !scan.isFreeOfTabsAndParagraphCodes();
+}
+
+QvString QvDbMText::flattenParagraphFormatting(const QvGiContext& context) const {
+  const QvDbMTextImpl& impl = *mtextImpl();
+  QvGiTextStyle base = qvDrawingStyleOfTextStyle(impl.textStyleId, impl.database());
+  base.setTextSize(impl.textHeight);
+  base.loadFonts(impl.database());
+  return Flattener(context, impl).flatten(base);
+}

@@ -1,0 +1,57 @@
+// What a text shows at one annotation scale, and which scale's values a drawing of an annotative
+// text takes. The per-scale data objects live above the texts (kit/db/annotation); that area
+// gives the text classes the extension QvDbTextScaleDataPE, through which drawing reads a
+// scale's values into a QvTextScaleValues.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/object/object.h"
+#include "kit/db/text/mtext_layout.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/rx/rx_members.h"
+#include "kit/rx/rx_object.h"
+
+class QvDbEntity;
+class QvGiCommonDraw;
+
+struct QvTextScaleValues {
+  bool defaultEntry = false;  // the scale whose values the text itself carries too
+  bool hasScaleFactor = false;
+  double scaleFactor = 1.0;
+  // A single-line text: points in its plane.
+  std::int16_t horizontalMode = 0;
+  double rotation = 0.0;
+  QvGePoint2d alignmentPoint;
+  QvGePoint2d position;
+  // An MText.
+  QvGePoint3d insertionPoint;
+  std::uint8_t attachment = 1;
+  QvGeVector3d xDirection{1.0, 0.0, 0.0};
+  double referenceWidth = 0.0;
+  double definedHeight = 0.0;
+  QvMTextColumnSettings columns;
+};
+
+class QvDbTextScaleDataPE : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbTextScaleDataPE)
+
+  // The values of contextData; false (values untouched) when it is no text's per-scale data.
+  virtual bool read(const QvDbObject* contextData, QvTextScaleValues& values) const = 0;
+};
+
+// The extension the text classes hold (found on the entity's class or a parent), null when the
+// annotation area has attached none.
+QvSmartPtr<QvDbTextScaleDataPE> qvTextScaleDataPE(const QvDbEntity* entity);
+
+// What an annotative text draws with in draw: false when it is not to be drawn there. The scale
+// is the drawing's current annotation scale (the views of the kit keep none of their own). A
+// text without data for it draws with its default data when the all-visible setting is 1
+// (ANNOALLVISIBLE in model space; in paper space the current layout's "AcadAnnoAV" record,
+// whose first value is 1) or when extents are measured; else not at all. values receives the
+// chosen scale's data unless it is the default one (then the text's own values stand: values
+// untouched, *chosen false); ratio the size of the text at that scale over its own.
+bool qvSyncAnnotationScales(const QvGiCommonDraw& draw, const QvDbEntity& entity, QvTextScaleValues& values,
+                            bool& chosen, double& ratio);
