@@ -6,6 +6,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
@@ -74,6 +75,7 @@ void QvDwgRecover::reportSummary() {
 
 void QvDwgRecover::recoverFileStructure() {
   recoverFileHeader();
+  recoverSecondHeader(recoverFreeSpace());
   recoverClasses();
   recoverObjectMap();
   recoverHeaderVariables();
@@ -125,6 +127,11 @@ void QvDwgRecover::locateSection(int record, QvResultCode name, const std::uint8
     return;
   }
   if (locator.address != 0) reportFinding(message(eQvSectionAddressText, message(name), locator.address), eQvSkipText);
+  const Locator& second = secondLocators_[record];
+  if (second.address != 0 && second.address < length) {
+    locator = {second.address, std::uint32_t(std::min<std::uint64_t>(length - second.address, second.size == 0 ? length : second.size))};
+    return;
+  }
   if (sentinel != nullptr) {
     const std::uint64_t found = findInFile(checkedFile(), std::string_view(reinterpret_cast<const char*>(sentinel), kQvDwgSentinelSize));
     if (found != 0) {
@@ -149,9 +156,19 @@ void QvDwgRecover::recoverHeaderVariables() {
   try {
     locateSection(kHeaderVariables, eQvHeaderText, kQvDwgHeaderStart);
     loadHeaderVariables();
+    checkHandseed();
   } catch (const QvError&) {
     reportFinding(message(eQvHeaderHasErrorsText), eQvSkipText);
   }
+}
+
+// A handle seed below a handle the object map holds is reported; nothing is changed, as new
+// objects take handles above both.
+void QvDwgRecover::checkHandseed() {
+  const QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  const QvDbHandle seed = impl.fileHandseed(), next = impl.nextHandle();
+  if (next > seed)
+    reportFinding(message(eQvHandseedBelowNextHandleText, qvHandleHexText(seed), qvHandleHexText(next)), eQvOk);
 }
 
 void QvDwgRecover::recoverTemplate() {
@@ -164,7 +181,9 @@ void QvDwgRecover::recoverTemplate() {
 
 void QvDwgRecover::recoverObjectMap() {
   try {
-    if (locators[kObjectMap].address == 0) qvRaise(eQvDwgFileNeedsRecovery);
+    Locator& map = locators[kObjectMap];
+    if (map.address == 0 || map.address >= fileLength()) map = secondLocators_[kObjectMap];
+    if (map.address == 0) qvRaise(eQvDwgFileNeedsRecovery);
     readObjectMap();
   } catch (const QvError&) {
     reportFinding(message(eQvObjectMapHasErrorsText), eQvReconstructText);
