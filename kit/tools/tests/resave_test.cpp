@@ -351,6 +351,12 @@ void expectRecovered(QvKitHostSession& session, const fs::path& folder, const st
   QvDbDatabasePtr database = session.recover(qvPathFromUtf8(input), &audit);
   for (const std::string& line : lines) EXPECT_TRUE(audit.holds(line)) << line;
   for (const std::string& line : absent) EXPECT_FALSE(audit.holds(line)) << line;
+  // No id is left dangling: every handle the drawing knows leads to an object or is erased.
+  for (QvDbHandle handle = 1; handle < database->handseed(); ++handle) {
+    const QvDbObjectId id = database->idFromHandle(handle);
+    QvDbObjectPtr object;
+    if (!id.isNull() && !id.isErased()) EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvOk) << std::hex << handle;
+  }
   ASSERT_EQ(qvResaveDrawing(session, input, output, nullptr, 0, false, true), "");
   EXPECT_EQ(qvResaveDrawing(session, output, (folder / "again.dwg").string()), "");
 }
