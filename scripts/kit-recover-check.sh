@@ -3,8 +3,8 @@
 # every R13-R2000 and R12-and-older corpus DWG (CUTS cut points each, evenly spread) and of
 # MUTATIONS seeded mutations of r2000-sample.dwg (1 to 8 bytes set to random values, seed 118).
 # Each run must end with a copy (exit 0) or a one-line refusal (exit 1): a crash, a sanitizer
-# report, a run over TIME seconds or over 2 GB of memory is a fault. Prints one line per fault
-# and a summary:
+# report, a run over TIME seconds or over 2 GB of memory (a sanitizer build's limit) is a
+# fault. Prints one line per fault and a summary:
 #   runs N: copies C, refused R, faults F
 # The inputs of faults are kept in the work folder. Exits 0 when there is no fault, else 1.
 # Usage: kit-recover-check.sh BUILD_DIR [DRAWINGS_DIR] [CUTS] [MUTATIONS] [TIME]
@@ -17,7 +17,7 @@ mutations=${4:-500}
 limit=${5:-60}
 source "$(dirname "$0")/kit-compare.sh"
 kit_compare_start "$build" "kit recover check"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:exitcode=99"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:exitcode=99:hard_rss_limit_mb=2048"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}:halt_on_error=1:exitcode=99"
 runs=0 copies=0 refused=0 faults=0
 

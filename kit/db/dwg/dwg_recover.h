@@ -56,6 +56,8 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   void locateSection(int record, QvResultCode name, const std::uint8_t* sentinel);
   void loadEveryObject();
   void requireRootObjects();
+  // Paper-space blocks besides the database's own that lost their layouts get new ones.
+  void layoutFurtherPaperSpaces();
   // The stub of a record that could not be read: dropped, or kept as far as it was read.
   void dropObject(QvDbStub* stub);
   std::uint64_t fileLength() const;
@@ -65,6 +67,7 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
     bool damaged;
   };
   std::vector<Reading> reading_;  // the records being read, the innermost last
+  std::vector<QvDbObjectId> blocks_;  // the block records read
   Locator secondLocators_[kLocatorCount] = {};  // the second header's, all 0 until one is read
   struct {
     int total = 0, loaded = 0, loadedWithErrors = 0, invalid = 0;

@@ -448,6 +448,39 @@ TEST_F(KittoolResave, DamagedR2000CopiesRecoverWithTheirFindings) {
   EXPECT_TRUE(audit.holds("Dwg file | Unable to recover address of section Classes | Failed"));
 }
 
+// A classes section damaged from its first class on: the classes are lost, but every object of
+// a class the file does not number keeps (the tables' records come through whole), and the
+// further paper-space blocks, whose layouts were of a numbered class, get new layouts.
+TEST_F(KittoolResave, ADamagedClassesSectionKeepsTheKnownClassesAndGivesPaperSpacesLayouts) {
+  const std::string sound = fileBytes(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  ASSERT_GT(sound.size(), 0x100u);
+  std::uint32_t classes = 0;
+  for (int i = 3; i >= 0; --i) classes = classes << 8 | std::uint8_t(sound[25 + 9 + 1 + std::size_t(i)]);
+  ASSERT_LT(classes + 108, sound.size());
+  std::string damaged = sound;
+  std::fill_n(damaged.begin() + std::ptrdiff_t(classes + 28), 80, char(0xFF));  // behind sentinel, size and 8 bytes
+  expectRecovered(session_, folder_, damaged, {"Dwg file | Classes list | Skip"});
+  const std::string copy = dumpWithoutFingerprint((folder_ / "copy.dwg").string());
+  const std::string original = dumpWithoutFingerprint(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  const auto count = [](const std::string& dump, const std::string& lead) {
+    std::size_t n = 0;
+    for (std::size_t at = dump.find("\n" + lead); at != std::string::npos; at = dump.find("\n" + lead, at + 1)) ++n;
+    return n;
+  };
+  for (const char* records : {"LAYER \"", "LTYPE \"", "STYLE \"", "DIMSTYLE \""}) {
+    EXPECT_GT(count(original, records), 0u) << records;
+    EXPECT_EQ(count(copy, records), count(original, records)) << records;
+  }
+  EXPECT_EQ(count(copy, "CLASS \"ACAD_TABLE\""), 0u);
+  for (const char* block : {"*Paper_Space0", "*Paper_Space1"}) {
+    const std::size_t record = copy.find(std::string("\nBLOCK_RECORD \"") + block + "\"\n");
+    ASSERT_NE(record, std::string::npos) << block;
+    const std::size_t layout = copy.find("\n 340 ", record);
+    ASSERT_NE(layout, std::string::npos) << block;
+    EXPECT_NE(copy.substr(layout, 8), "\n 340 0\n") << block << " has no layout";
+  }
+}
+
 // The second header, found behind the ObjFreeSpace record or by its sentinel, gives the
 // addresses the file header lost; an ObjFreeSpace record that does not end where its locator
 // says is reported.
