@@ -309,6 +309,7 @@ const QvDbLayoutOps& qvLayoutOps() {
     made.changeLayoutName = &changeLayoutName;
     made.activeLayoutId = &activeLayoutId;
     made.layoutOfBlock = &layoutOfBlock;
+    made.createLayoutForBlock = &qvCreateLayoutForBlock;
     made.makePaperSpaceBlock = &makePaperSpaceBlock;
     made.createDefaultLayouts = &afterLoad;
     made.auditLayoutDictionary = &qvAuditLayoutDictionary;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
@@ -34,6 +38,13 @@ bool removedWhenDamaged(const QvRxClass* cls) {
   return false;
 }
 
+// "Layout" and number.
+QvString layoutName(std::int32_t number) {
+  std::u16string name = u"Layout";
+  for (const char digit : std::to_string(number)) name += char16_t(digit);
+  return QvString(name.c_str());
+}
+
 }  // namespace
 
 void QvDwgRecover::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
@@ -57,6 +68,7 @@ void QvDwgRecover::finishHook() {
     typedIds().clear();  // the references the header noted: the objects load below
     loadEveryObject();
     requireRootObjects();
+    if (errorCount() != 0 && dwgVersion() > 21) layoutFurtherPaperSpaces();
     finishRead();
   } catch (const QvError&) {
     reportSummary();
@@ -74,6 +86,7 @@ void QvDwgRecover::reportSummary() {
 
 void QvDwgRecover::recoverFileStructure() {
   recoverFileHeader();
+  recoverSecondHeader(recoverFreeSpace());
   recoverClasses();
   recoverObjectMap();
   recoverHeaderVariables();
@@ -125,6 +138,11 @@ void QvDwgRecover::locateSection(int record, QvResultCode name, const std::uint8
     return;
   }
   if (locator.address != 0) reportFinding(message(eQvSectionAddressText, message(name), locator.address), eQvSkipText);
+  const Locator& second = secondLocators_[record];
+  if (second.address != 0 && second.address < length) {
+    locator = {second.address, std::uint32_t(std::min<std::uint64_t>(length - second.address, second.size == 0 ? length : second.size))};
+    return;
+  }
   if (sentinel != nullptr) {
     const std::uint64_t found = findInFile(checkedFile(), std::string_view(reinterpret_cast<const char*>(sentinel), kQvDwgSentinelSize));
     if (found != 0) {
@@ -149,9 +167,19 @@ void QvDwgRecover::recoverHeaderVariables() {
   try {
     locateSection(kHeaderVariables, eQvHeaderText, kQvDwgHeaderStart);
     loadHeaderVariables();
+    checkHandseed();
   } catch (const QvError&) {
     reportFinding(message(eQvHeaderHasErrorsText), eQvSkipText);
   }
+}
+
+// A handle seed below a handle the object map holds is reported; nothing is changed, as new
+// objects take handles above both.
+void QvDwgRecover::checkHandseed() {
+  const QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  const QvDbHandle seed = impl.fileHandseed(), next = impl.nextHandle();
+  if (next > seed)
+    reportFinding(message(eQvHandseedBelowNextHandleText, qvHandleHexText(seed), qvHandleHexText(next)), eQvOk);
 }
 
 void QvDwgRecover::recoverTemplate() {
@@ -164,7 +192,9 @@ void QvDwgRecover::recoverTemplate() {
 
 void QvDwgRecover::recoverObjectMap() {
   try {
-    if (locators[kObjectMap].address == 0) qvRaise(eQvDwgFileNeedsRecovery);
+    Locator& map = locators[kObjectMap];
+    if (map.address == 0 || map.address >= fileLength()) map = secondLocators_[kObjectMap];
+    if (map.address == 0) qvRaise(eQvDwgFileNeedsRecovery);
     readObjectMap();
   } catch (const QvError&) {
     reportFinding(message(eQvObjectMapHasErrorsText), eQvReconstructText);
@@ -296,6 +326,8 @@ void QvDwgRecover::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   ++counts_.loaded;
   if (reading_.back().damaged) ++counts_.loadedWithErrors;
   reading_.pop_back();
+  const QvDbObjectPtr object = stub->hasFlags(kQvStubLoadPending) ? QvDbObjectPtr() : QvDbObjectPtr::cast(stub->object());
+  if (object && object->runtimeClass()->className() == u"AcDbBlockTableRecord") blocks_.push_back(QvDbObjectId(stub));
 }
 
 void QvDwgRecover::dropObject(QvDbStub* stub) {
@@ -348,5 +380,34 @@ void QvDwgRecover::requireRootObjects() {
   if (!owner.modelSpaceId().openObject(kQvDbForRead)) {
     reportFinding(message(eQvModelSpaceText), eQvFailedText);
     qvRaise(eQvRecoveryFailed);
+  }
+}
+
+// A drawing that lost layouts keeps the paper-space blocks beyond the database's own (named
+// "*Paper_Space" and more): each without a layout that opens gets one, named "Layout" and the
+// first free number from the layout count on. The layouts of model space and of the
+// database's paper space are the database's default layouts, made after the read.
+void QvDwgRecover::layoutFurtherPaperSpaces() {
+  const QvDbLayoutOps* layouts = qvDbServices().layouts;
+  if (layouts == nullptr || layouts->createLayoutForBlock == nullptr) return;
+  QvDbDatabase& owner = *database();
+  static constexpr std::u16string_view kPaperSpacePrefix = u"*PAPER_SPACE";
+  for (const QvDbObjectId& block : blocks_) {
+    QvString name = qvTableRecordNameOfId(block);
+    name.makeUpper();
+    const std::u16string_view text(name.c_str(), std::size_t(name.length()));
+    if (block == owner.paperSpaceId() || block.isErased() || text.size() <= kPaperSpacePrefix.size() ||
+        text.substr(0, kPaperSpacePrefix.size()) != kPaperSpacePrefix)
+      continue;
+    try {
+      QvDbObjectPtr layout;
+      const QvDbObjectId layoutId = layouts->layoutOfBlock(block);
+      if (!layoutId.isNull() && !layoutId.isErased() && layoutId.openObjectWithResult(layout, kQvDbForRead) == eQvOk) continue;
+      std::int32_t number = std::max(layouts->layoutCount(owner), 1);
+      while (!layouts->findLayout(owner, layoutName(number)).isNull()) ++number;
+      layouts->createLayoutForBlock(owner, layoutName(number), block);
+    } catch (const QvError&) {
+      // the block stays without a layout, as the file left it
+    }
   }
 }

@@ -38,6 +38,10 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
  private:
   void recoverFileStructure();
   void recoverFileHeader();
+  // The ObjFreeSpace record and the second header (dwg_recover_second_header.cpp).
+  std::uint64_t recoverFreeSpace();
+  void recoverSecondHeader(std::uint64_t afterFreeSpace);
+  void readSecondHeaderAt(std::uint64_t address);
   void recoverClasses();
   void recoverObjectMap();
   void rebuildObjectMap();
@@ -45,12 +49,15 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   bool recordsStartAt(std::uint64_t at);
   void scanRecord(std::uint64_t& at, std::uint64_t end, QvArray<std::uint8_t>& bytes);
   void recoverHeaderVariables();
+  void checkHandseed();
   void recoverTemplate();
   // Makes sure the locator record's section can be read: its address inside the file, else
-  // the place of sentinel; reports and gives 170 when neither is there.
+  // the second header's, else the place of sentinel; reports and gives 170 when none is there.
   void locateSection(int record, QvResultCode name, const std::uint8_t* sentinel);
   void loadEveryObject();
   void requireRootObjects();
+  // Paper-space blocks besides the database's own that lost their layouts get new ones.
+  void layoutFurtherPaperSpaces();
   // The stub of a record that could not be read: dropped, or kept as far as it was read.
   void dropObject(QvDbStub* stub);
   std::uint64_t fileLength() const;
@@ -60,6 +67,8 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
     bool damaged;
   };
   std::vector<Reading> reading_;  // the records being read, the innermost last
+  std::vector<QvDbObjectId> blocks_;  // the block records read
+  Locator secondLocators_[kLocatorCount] = {};  // the second header's, all 0 until one is read
   struct {
     int total = 0, loaded = 0, loadedWithErrors = 0, invalid = 0;
   } counts_;

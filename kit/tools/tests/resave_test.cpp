@@ -341,10 +341,46 @@ void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// A sound R13-R2000 drawing read through the recovering reader: no finding, the summary with
+// A damaged copy read through the recovering reader: its audit holds lines and none of absent,
+// and the copy kitresave --recover makes of it reads back through the normal reader.
+void expectRecovered(QvKitHostSession& session, const fs::path& folder, const std::string& file,
+                     const std::vector<std::string>& lines, const std::vector<std::string>& absent = {}) {
+  const std::string input = (folder / "damaged.dwg").string(), output = (folder / "copy.dwg").string();
+  writeBytes(input, file);
+  RecoverRecorder audit;
+  QvDbDatabasePtr database = session.recover(qvPathFromUtf8(input), &audit);
+  for (const std::string& line : lines) EXPECT_TRUE(audit.holds(line)) << line;
+  for (const std::string& line : absent) EXPECT_FALSE(audit.holds(line)) << line;
+  // No id is left dangling: every handle the drawing knows leads to an object or is erased.
+  for (QvDbHandle handle = 1; handle < database->handseed(); ++handle) {
+    const QvDbObjectId id = database->idFromHandle(handle);
+    QvDbObjectPtr object;
+    if (!id.isNull() && !id.isErased()) EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvOk) << std::hex << handle;
+  }
+  ASSERT_EQ(qvResaveDrawing(session, input, output, nullptr, 0, false, true), "");
+  EXPECT_EQ(qvResaveDrawing(session, output, (folder / "again.dwg").string()), "");
+}
+
+// kitdump --all of a file without its $FINGERPRINTGUID line.
+std::string dumpWithoutFingerprint(const std::string& file) {
+  const KittoolRun dump = kittoolRun("kitdump", "--all " + file, false);
+  EXPECT_EQ(dump.status, 0) << file;
+  std::istringstream lines(dump.out);
+  std::string kept, line;
+  while (std::getline(lines, line))
+    if (line.rfind("$FINGERPRINTGUID ", 0) != 0) kept += line + "\n";
+  return kept;
+}
+
+// A sound drawing read through the recovering reader (R12 and older, R13-R2000): no finding, the summary with
 // 0 errors, the audit's opening line, and the copy kitresave writes.
 TEST_F(KittoolResave, ARecoveringReadOfASoundR13ToR2000DrawingFindsNothing) {
-  for (const char* name : {"r14-sample.dwg", "r2000-sample.dwg", "r2000-entities-2d.dwg"}) {
+  const struct {
+    const char* name;
+    bool keepsFingerprint;  // R12 and older keep none: each read makes a new one
+  } drawings[] = {{"r14-sample.dwg", true},       {"r2000-sample.dwg", true}, {"r2000-entities-2d.dwg", true},
+                  {"r11-entities-2d.dwg", false}, {"r10-entities.dwg", false}, {"r2.6-entities.dwg", false}};
+  for (const auto& [name, keepsFingerprint] : drawings) {
     SCOPED_TRACE(name);
     const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name;
     RecoverRecorder audit;
@@ -358,7 +394,10 @@ TEST_F(KittoolResave, ARecoveringReadOfASoundR13ToR2000DrawingFindsNothing) {
     ASSERT_EQ(qvResaveDrawing(session_, input, plain, &plainFindings), "");
     ASSERT_EQ(qvResaveDrawing(session_, input, recovered, &recoveredFindings, 0, false, true), "");
     EXPECT_EQ(recoveredFindings, plainFindings);  // the audit's own, the same for both reads
-    EXPECT_TRUE(fileBytes(plain) == fileBytes(recovered));
+    if (keepsFingerprint)
+      EXPECT_TRUE(fileBytes(plain) == fileBytes(recovered));
+    else
+      EXPECT_EQ(dumpWithoutFingerprint(plain), dumpWithoutFingerprint(recovered));
   }
 }
 
@@ -392,14 +431,7 @@ TEST_F(KittoolResave, DamagedR2000CopiesRecoverWithTheirFindings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string input = (folder_ / "damaged.dwg").string(), output = (folder_ / "copy.dwg").string();
-    writeBytes(input, c.file);
-    RecoverRecorder audit;
-    QvDbDatabasePtr database = session_.recover(qvPathFromUtf8(input), &audit);
-    for (const std::string& line : c.lines) EXPECT_TRUE(audit.holds(line)) << line;
-    EXPECT_FALSE(audit.holds("INFO | Total errors found during recover: 0."));
-    ASSERT_EQ(qvResaveDrawing(session_, input, output, nullptr, 0, false, true), "");
-    EXPECT_EQ(qvResaveDrawing(session_, output, (folder_ / "again.dwg").string()), "");
+    expectRecovered(session_, folder_, c.file, c.lines, {"INFO | Total errors found during recover: 0."});
   }
   // A stamp and nothing else: no section, no record to rebuild the map from.
   const std::string stampOnly = (folder_ / "stamp.dwg").string();
@@ -414,6 +446,115 @@ TEST_F(KittoolResave, DamagedR2000CopiesRecoverWithTheirFindings) {
   EXPECT_TRUE(audit.holds("INFO | Recovery failed."));
   EXPECT_TRUE(audit.holds("Dwg file | Header section-locator | Skip"));
   EXPECT_TRUE(audit.holds("Dwg file | Unable to recover address of section Classes | Failed"));
+}
+
+// A classes section damaged from its first class on: the classes are lost, but every object of
+// a class the file does not number keeps (the tables' records come through whole), and the
+// further paper-space blocks, whose layouts were of a numbered class, get new layouts.
+TEST_F(KittoolResave, ADamagedClassesSectionKeepsTheKnownClassesAndGivesPaperSpacesLayouts) {
+  const std::string sound = fileBytes(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  ASSERT_GT(sound.size(), 0x100u);
+  std::uint32_t classes = 0;
+  for (int i = 3; i >= 0; --i) classes = classes << 8 | std::uint8_t(sound[25 + 9 + 1 + std::size_t(i)]);
+  ASSERT_LT(classes + 108, sound.size());
+  std::string damaged = sound;
+  std::fill_n(damaged.begin() + std::ptrdiff_t(classes + 28), 80, char(0xFF));  // behind sentinel, size and 8 bytes
+  expectRecovered(session_, folder_, damaged, {"Dwg file | Classes list | Skip"});
+  const std::string copy = dumpWithoutFingerprint((folder_ / "copy.dwg").string());
+  const std::string original = dumpWithoutFingerprint(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  const auto count = [](const std::string& dump, const std::string& lead) {
+    std::size_t n = 0;
+    for (std::size_t at = dump.find("\n" + lead); at != std::string::npos; at = dump.find("\n" + lead, at + 1)) ++n;
+    return n;
+  };
+  for (const char* records : {"LAYER \"", "LTYPE \"", "STYLE \"", "DIMSTYLE \""}) {
+    EXPECT_GT(count(original, records), 0u) << records;
+    EXPECT_EQ(count(copy, records), count(original, records)) << records;
+  }
+  EXPECT_EQ(count(copy, "CLASS \"ACAD_TABLE\""), 0u);
+  for (const char* block : {"*Paper_Space0", "*Paper_Space1"}) {
+    const std::size_t record = copy.find(std::string("\nBLOCK_RECORD \"") + block + "\"\n");
+    ASSERT_NE(record, std::string::npos) << block;
+    const std::size_t layout = copy.find("\n 340 ", record);
+    ASSERT_NE(layout, std::string::npos) << block;
+    EXPECT_NE(copy.substr(layout, 8), "\n 340 0\n") << block << " has no layout";
+  }
+}
+
+// The second header, found behind the ObjFreeSpace record or by its sentinel, gives the
+// addresses the file header lost; an ObjFreeSpace record that does not end where its locator
+// says is reported.
+TEST_F(KittoolResave, TheSecondHeaderStandsInForLostAddresses) {
+  const std::string r2000 = fileBytes(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  const std::string r13 = fileBytes(std::string(testDrawingsDir()) + "/dwg/r13-example.dwg");
+  ASSERT_GT(r2000.size(), 0x100u);
+  ASSERT_GT(r13.size(), 0x100u);
+  const auto little32 = [](const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | std::uint8_t(bytes[at + std::size_t(i)]);
+    return value;
+  };
+  const auto locator = [](int record) { return std::size_t(25 + 9 * record + 1); };
+  std::string noClasses = r2000;  // no address, and no sentinel to find the section by
+  std::fill_n(noClasses.begin() + std::ptrdiff_t(little32(r2000, locator(1))), 16, '\0');
+  std::fill_n(noClasses.begin() + std::ptrdiff_t(locator(1)), 4, '\0');
+  std::string noObjectMap = r2000;
+  std::fill_n(noObjectMap.begin() + std::ptrdiff_t(locator(2)), 4, '\0');
+  std::string freeSpaceSizeWrong = r13;
+  freeSpaceSizeWrong[locator(3) + 4] = char(freeSpaceSizeWrong[locator(3) + 4] + 8);
+  std::string freeSpaceBeyondFile = r13;
+  freeSpaceBeyondFile.replace(locator(3), 4, std::string("\x00\x00\x00\x70", 4));
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<std::string> lines, absent;
+  } cases[] = {
+      {"classes without address or sentinel", noClasses, {"Dwg file | Classes section-locator | Skip"},
+       {"Dwg file | Classes list | Skip", "Dwg file | Unable to recover address of section Classes | Failed"}},
+      {"an object map without address", noObjectMap, {"Dwg file | ObjectMap section-locator | Skip"},
+       {"Dwg file | ObjectMap has errors | Reconstruct"}},
+      {"an ObjFreeSpace record of the wrong size", freeSpaceSizeWrong,
+       {"Dwg file | ObjFreeSpace data does not match section-locator ObjFreeSpace size | Skip"},
+       {"Dwg file | Second header after ObjFreeSpace data | Skip"}},
+      {"an ObjFreeSpace record beyond the file", freeSpaceBeyondFile,
+       {"Dwg file | ObjFreeSpace section address 70000000 | Skip",
+        "Dwg file | Second header by address from file header (ObjFreeSpace end) | Skip"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectRecovered(session_, folder_, c.file, c.lines, c.absent);
+  }
+}
+
+// Damaged copies of an R11 drawing: each finding is reported, the read goes on and gives a copy
+// the normal reader reads back.
+TEST_F(KittoolResave, DamagedR12CopiesRecoverWithTheirFindings) {
+  const std::string sound = fileBytes(std::string(testDrawingsDir()) + "/dwg/r11-entities-2d.dwg");
+  ASSERT_GT(sound.size(), 0x6BFu);
+  std::string blocksBeyondFile = sound;
+  blocksBeyondFile.replace(0x1C, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+  std::string headerValueWrong = sound;
+  headerValueWrong[0x100] = char(headerValueWrong[0x100] ^ 0x10);
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a block section beyond the file", blocksBeyondFile,
+       {"Dwg file | CRC does not match in Header | ", "Dwg file | File header has errors | Skip",
+        "Dwg file | BlockSection address 7FFFFFF0 | Skip", "INFO | Total errors found during recover: 3."}},
+      {"a header check value that does not hold", headerValueWrong,
+       {"Dwg file | CRC does not match in Header | ", "INFO | Total errors found during recover: 1."}},
+      {"cut behind its header", sound.substr(0, 0x700),
+       {"Dwg file | File header has errors | Skip", "Dwg file | Second file header has errors | Skip"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = c.lines;
+    lines.push_back("INFO | Recover dwg file.");
+    expectRecovered(session_, folder_, c.file, lines);
+  }
 }
 
 // The lines of text holding part, in order.

@@ -23,6 +23,9 @@ struct QvDbLayoutOps {
   void (*makePaperSpaceBlock)(QvDbDatabase& database, QvDbObjectId block) = nullptr;
   // The layout of a block record (its open's code; 63 when it is no block record).
   QvDbObjectId (*layoutOfBlock)(QvDbObjectId block) = nullptr;
+  // A new layout of name (another "Layout n" when it is taken) bound to a block record that has
+  // none.
+  QvDbObjectId (*createLayoutForBlock)(QvDbDatabase& database, const QvString& name, QvDbObjectId block) = nullptr;
   // The repair pass every load runs: "Model" and a paper layout made when missing, entries
   // that are no layouts removed, block records and layouts bound both ways, tabs numbered from
   // 0.
