@@ -115,7 +115,7 @@ TEST_F(GraphicsRecorderTest, ReplayGivesTheCallsThatWereRecorded) {
 // up to 25 and UTF-16 ones from 26; an R2000 recording stays within types 1-32, all of which
 // the older toolkit reads.
 TEST_F(GraphicsRecorderTest, RecordTypesFollowTheTargetVersion) {
-  const std::vector<std::int32_t> older = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 23, 24, 25, 27, 28};
+  const std::vector<std::int32_t> older = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 22, 23, 24, 25, 27, 28};
   std::vector<std::int32_t> r2000 = older;
   r2000.insert(r2000.end(), {29, 31, 32});
   std::vector<std::int32_t> unicode = r2000;

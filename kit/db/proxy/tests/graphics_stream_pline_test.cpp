@@ -91,13 +91,13 @@ TEST_F(GraphicsStreamPlineTest, DataThatMakesNoPolylineDropsTheRecord) {
 namespace {
 
 // A lightweight polyline is one record from version 24 on; before, a polyline through its
-// points and sampled arcs.
+// points and sampled arcs. Its fill mode (record 20) is written with it in every version.
 TEST_F(GraphicsStreamPlineTest, ThePolylineRecordIsWrittenFromVersion24) {
   struct Case {
     std::int32_t version;
     std::vector<std::int32_t> types;
   };
-  for (const Case& c : {Case{21, {6}}, Case{23, {6}}, Case{24, {33}}, Case{29, {33}}}) {
+  for (const Case& c : {Case{21, {6, 20}}, Case{23, {6, 20}}, Case{24, {20, 33}}, Case{29, {20, 33}}}) {
     SCOPED_TRACE(c.version);
     QvGrRecorder recorder(c.version, QvGrStreamReferences());
     bulgedPolyline(false)->drawWorld(&recorder);

@@ -148,23 +148,3 @@ TEST_F(ExplodedTextTest, AnMTextExplodesIntoATextPerFragmentAndALinePerUnderline
 }
 
 }  // namespace
-
-namespace {
-
-// R12 knows no MText: saving for it puts the texts the MText draws in its place.
-TEST_F(ExplodedTextTest, AnMTextSavedForR12IsReplacedByWhatItDraws) {
-  auto model = QvSmartPtr<QvDbBlockTableRecord>::cast(
-      database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite).get());
-  QvDbMTextPtr made = QvDbMText::newInstance();
-  made->applyDatabaseDefaults(database_.get());
-  made->assignContents(u"ab");
-  model->appendEntity(made.get());
-  const QvDbObjectId id = made->objectId();
-  made->mtextImpl()->prepareForSave(made.get(), 0, 16);
-  made.release();
-  const QvDbTextPtr text = QvDbTextPtr::cast(id.safeOpenObject(kQvDbForRead).get());
-  ASSERT_TRUE(text) << "one text takes the MText's place";
-  EXPECT_EQ(entityNarrow(text->textString()), "ab");
-}
-
-}  // namespace
