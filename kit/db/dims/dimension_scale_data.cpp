@@ -3,18 +3,11 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/dims/dimension.h"
-#include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDimensionScaleDataPE, QvRxObject, nullptr)
 
 QvSmartPtr<QvDbDimensionScaleDataPE> qvDimensionScaleDataPE(const QvDbDimension* dimension) {
-  const QvRxClass* protocol = QvDbDimensionScaleDataPE::staticClass();
-  if (dimension == nullptr || protocol == nullptr) return {};
-  for (const QvRxClass* level = dimension->runtimeClass(); level != nullptr; level = level->parentClass()) {
-    const QvRxObjectPtr found = QvRxObjectPtr::adopt(level->findProtocolExtension(protocol));
-    if (found) return QvSmartPtr<QvDbDimensionScaleDataPE>::cast(found.get());
-  }
-  return {};
+  return QvSmartPtr<QvDbDimensionScaleDataPE>::cast(dimension);  // null for none
 }
 
 std::vector<QvDbObjectPtr> qvDimensionScaleData(const QvDbDimension& dimension) {

@@ -11,7 +11,6 @@
 #include "kit/db/entities/entity.h"
 #include "kit/gi/context.h"
 #include "kit/gi/world_draw.h"
-#include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbTextScaleDataPE, QvRxObject, nullptr)
 
@@ -48,13 +47,7 @@ bool factorOf(const QvDbTextScaleDataPE& scales, const QvDbObjectContextData* da
 }  // namespace
 
 QvSmartPtr<QvDbTextScaleDataPE> qvTextScaleDataPE(const QvDbEntity* entity) {
-  const QvRxClass* protocol = QvDbTextScaleDataPE::staticClass();
-  if (entity == nullptr || protocol == nullptr) return {};
-  for (const QvRxClass* level = entity->runtimeClass(); level != nullptr; level = level->parentClass()) {
-    const QvRxObjectPtr found = QvRxObjectPtr::adopt(level->findProtocolExtension(protocol));
-    if (found) return QvSmartPtr<QvDbTextScaleDataPE>::cast(found.get());
-  }
-  return {};
+  return QvSmartPtr<QvDbTextScaleDataPE>::cast(entity);  // null for none
 }
 
 bool qvSyncAnnotationScales(const QvGiCommonDraw& draw, const QvDbEntity& entity, QvTextScaleValues& values,
