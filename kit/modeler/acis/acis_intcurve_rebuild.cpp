@@ -82,6 +82,18 @@ bool cutTo(QvGeNurbCurve3d& curve, double lo, double hi) {
   }
 }
 
+// The curve's knots moved onto lower..upper, its control points and shape kept.
+void mapKnotsTo(QvGeNurbCurve3d& curve, double lower, double upper) {
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint3dArray points;
+  QvGeDoubleArray weights;
+  curve.getDefinition(degree, rational, periodic, knots, points, weights);
+  knots.mapToRange(lower, upper);
+  curve.setDefinition(degree, knots, points, weights, periodic);
+}
+
 // The surface's line of the pcurve's fixed parameter, from the pcurve's first to its last
 // point; its direction turned when the pcurve runs back. A range that wraps beyond a periodic
 // surface's seam is not made.
@@ -108,14 +120,8 @@ bool isoParameterCurve(const QvGeNurbCurve2d& pcurve, const QvGeNurbSurface& sur
   if (t1 < t0) {
     // Turned round over the same parameters.
     out.reverseParameter();
-    int degree = 0;
-    bool rational = false, periodic = false;
-    QvGeKnotVector knots;
-    QvGePoint3dArray points;
-    QvGeDoubleArray weights;
-    out.getDefinition(degree, rational, periodic, knots, points, weights);
-    knots.mapToRange(knots.firstKnot() + lo + hi, knots.lastKnot() + lo + hi);
-    out.setDefinition(degree, knots, points, weights, periodic);
+    const QvGeKnotVector& knots = out.knotVector();
+    mapKnotsTo(out, knots.firstKnot() + lo + hi, knots.lastKnot() + lo + hi);
   }
   return out.controlPointCount() > 0;
 }
@@ -129,18 +135,11 @@ std::unique_ptr<BS3_Curve> buildFrom(const QvGeNurbCurve2d& pcurve, const QvGeNu
   QvGeNurbCurve3d curve;
   if (fixed < 0 || !isoParameterCurve(pcurve, surface, fixed, curve)) return nullptr;
   if (!summary.empty()) {
-    int degree = 0;
-    bool rational = false, periodic = false;
-    QvGeKnotVector knots;
-    QvGePoint3dArray points;
-    QvGeDoubleArray weights;
-    curve.getDefinition(degree, rational, periodic, knots, points, weights);
+    const QvGeKnotVector& knots = curve.knotVector();
     const double extent = summary.back() - summary.front();
     if (!knots.isEmpty() && std::fabs(extent - (knots.lastKnot() - knots.firstKnot())) <= kEndTolerance &&
-        std::fabs(summary.front() - knots.firstKnot()) > kEndTolerance) {
-      knots.mapToRange(summary.front(), summary.back());
-      curve.setDefinition(degree, knots, points, weights, periodic);
-    }
+        std::fabs(summary.front() - knots.firstKnot()) > kEndTolerance)
+      mapKnotsTo(curve, summary.front(), summary.back());
   }
   return std::make_unique<BS3_Curve>(curve);
 }
