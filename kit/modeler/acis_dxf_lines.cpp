@@ -1,5 +1,6 @@
 #include "kit/modeler/acis_dxf_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -89,6 +90,20 @@ std::string narrowOf(const QvString& value) {
   return bytes;
 }
 
+// Puts text read from one DXF line into stream as lines the writer gives back alike: a line
+// end left inside the value (a damaged file's) ends a line there, and empty lines, which the
+// writer never writes, are left out.
+void putLines(QvStreamBuf* stream, const std::string& text) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    if (end > start) {
+      stream->putBytes(text.data() + start, std::uint32_t(end - start));
+      stream->putByte('\n');
+    }
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body) {
@@ -107,8 +122,7 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream) {
   std::string pending;
   const auto put = [&]() {
     if (inFile(filer)) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(pending.data()), pending.size());
-    pending.push_back('\n');
-    stream->putBytes(pending.data(), std::uint32_t(pending.size()));
+    putLines(stream, pending);
     pending.clear();
   };
   bool open = false;

@@ -12,5 +12,7 @@ void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body);
 // The SAT lines of body as the text it holds, without transform or replacement text.
 void qvWriteDxfAcisLines(QvDbDxfFiler* filer, QvModelerGeometry* body);
 // The group 1 and 3 lines up to the end of the subclass data into stream, each ended by a line
-// feed (group 70 passed over); the first other group is left for the caller.
+// feed (group 70 passed over); the first other group is left for the caller. A line end inside
+// a value ends a line there and empty lines are left out, so that what is read writes back as
+// it was read.
 void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream);
