@@ -18,6 +18,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -255,6 +256,38 @@ void QvDbDimension::assignBlockId(QvDbObjectId id, bool ownOnly) {
   requireWriteAccess();
   dimensionImpl()->blockId = id;
   dimensionImpl()->ownBlock = ownOnly;
+  if (!id.isNull()) dimensionImpl()->pendingBlock = QvDbObjectPtr();
+}
+
+void QvDbDimension::holdPendingBlock(const QvDbObjectPtr& block) {
+  requireWriteAccess();
+  dimensionImpl()->pendingBlock = block;
+  if (objectId().isNull()) dimensionImpl()->blockId = QvDbObjectId();
+}
+QvDbObjectPtr QvDbDimension::pendingBlock() const {
+  requireReadAccess();
+  return dimensionImpl()->pendingBlock;
+}
+
+void QvDbDimension::adoptPendingBlock() {
+  QvDbDimensionImpl& impl = *dimensionImpl();
+  QvDbDatabase* owner = database();
+  const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(impl.pendingBlock.get());
+  if (owner == nullptr || objectId().isNull() || !block || !isFlag5() || isModifiedFlag3() || !isWriteEnabled())
+    return;
+  warnOnFailure([&] {
+    // A block that went into a database meanwhile is not added twice.
+    const QvDbObjectId id = block->objectId().isNull() ? qvAddDimensionBlock(*owner, *block) : block->objectId();
+    assignBlockId(id);
+  });
+}
+
+QvDbObjectId qvAddDimensionBlock(QvDbDatabase& database, QvDbBlockTableRecord& block) {
+  block.setRecordName(u"*D");
+  const QvDbObjectPtr table = database.blockTableId().safeOpenObject(kQvDbForWrite);
+  const auto blocks = QvSmartPtr<QvDbSymbolTable>::cast(table.get());
+  if (!blocks) qvRaise(eQvNotThatKindOfClass);
+  return blocks->addRecord(&block);
 }
 
 QvGePoint3d QvDbDimension::blockInsertionPoint() const {
@@ -321,6 +354,7 @@ void QvDbDimension::onClose() {
     // A scale of 0 would draw nothing: a new or changed dimension takes 1 instead.
     if ((isFlag5() || isUndoRecorded()) && isWriteEnabled() && std::abs(valueDIMSCALE()) <= kZeroScale)
       assignDIMSCALE(1.0);
+    adoptPendingBlock();
     if (isModifiedFlag3()) recomputeBlock();
     if (isFlag5() && isWriteEnabled()) watchStyle(dimensionImpl()->dimStyleId);
   }

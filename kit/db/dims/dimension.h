@@ -19,6 +19,8 @@
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
 
+class QvDbBlockTableRecord;
+class QvGiCommonDraw;
 struct QvDimensionKindRows;
 
 class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
@@ -61,6 +63,8 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   QvGePoint3d blockInsertion3d() const { return {blockInsertion.x, blockInsertion.y, textPosition.z}; }
 
   QvDbObjectId blockId;
+  // The block built while the dimension was in no database, held until it is in one.
+  QvDbObjectPtr pendingBlock;
   QvGePoint3d definitionPoint;
   QvGePoint2d blockInsertion;
   QvString userText;
@@ -130,7 +134,13 @@ class QvDbDimension : public QvDbEntity {
   void assignStyleId(QvDbObjectId id);
   QvDbObjectId blockId() const;
   bool isOwnBlock() const;
+  // A block id that is not null drops the pending block.
   void assignBlockId(QvDbObjectId id, bool ownOnly = true);
+  // The block a rebuild made while the dimension was in no database: held (counted) until the
+  // dimension, added to one, closes unchanged or is rebuilt there; holding one outside a
+  // database clears the block id.
+  void holdPendingBlock(const QvDbObjectPtr& block);
+  QvDbObjectPtr pendingBlock() const;
   QvGePoint3d blockInsertionPoint() const;
   void assignBlockInsertionPoint(const QvGePoint3d& point);
   void resetBlockPlacement();
@@ -144,6 +154,9 @@ class QvDbDimension : public QvDbEntity {
   // block rebuilt, and a new one becomes a persistent reactor of its style; then the entity's
   // own close step.
   void onClose() override;
+  // A new dimension that closes unchanged in a database takes the block it was given outside
+  // one: the block goes into the database's block table as a new "*D" block and becomes its own.
+  void adoptPendingBlock();
   // A change of its dimension style (not while a file is read, a save is prepared or an undo
   // replays) opens the dimension for change, so that its close rebuilds the block.
   void modifyNotice(const QvDbObject* object) override;
@@ -162,6 +175,17 @@ class QvDbDimension : public QvDbEntity {
   // lineweight by block take the dimension's. Nothing while it has no block.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The block the dimension shows: its block when it is in a database and the block opens,
+  // else the pending block; null when neither is there.
+  QvDbObjectPtr blockToDraw() const;
+  // The block draw shows: that of the annotation scale draw shows when the dimension is
+  // annotative and keeps data for that scale (other than the default one), else its own. A
+  // dimension open for write has a missing one built first; a scale still without a block
+  // shows the dimension's own.
+  QvDbObjectPtr blockToDraw(const QvGiCommonDraw& draw);
+  // The per-scale data of the annotation scale draw shows, when the dimension is annotative
+  // and keeps data for it other than the default entry; else null.
+  QvDbObjectPtr drawnScaleData(const QvGiCommonDraw& draw) const;
   // The entities of its block, moved by the block transform; the definition points leave
   // nothing. The geometry it shows is the same.
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
@@ -191,6 +215,9 @@ class QvDbDimension : public QvDbEntity {
   void assignDefinitionPoint(const QvGePoint3d& point);
   QvGePoint3d definitionPoint() const;
 };
+
+// block added to database's block table as a new anonymous "*D" block; its id.
+QvDbObjectId qvAddDimensionBlock(QvDbDatabase& database, QvDbBlockTableRecord& block);
 
 // The id of the dimension style record named name in database's table; null when absent.
 QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database);

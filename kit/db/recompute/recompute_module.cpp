@@ -81,25 +81,28 @@ QvDimVars effectiveVars(const QvDbDimension& dimension) {
   return vars;
 }
 
-// block added to database's block table as a new "*D" block; its id.
-QvDbObjectId addAnonymousBlock(QvDbDatabase& database, QvDbBlockTableRecord& block) {
-  block.setRecordName(u"*D");
-  const QvDbObjectPtr table = database.blockTableId().safeOpenObject(kQvDbForWrite);
-  const auto blocks = QvSmartPtr<QvDbSymbolTable>::cast(table.get());
-  if (!blocks) qvRaise(eQvNotThatKindOfClass);
-  return blocks->addRecord(&block);
+QvSmartPtr<QvDbBlockTableRecord> newAnonymousBlock() {
+  QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
+  block->setRecordName(u"*D");
+  return block;
 }
 
 // The dimension's own block opened for write, or a new "*D" block it now names (also in place
-// of a block it shares with another dimension, or one that is erased).
-QvSmartPtr<QvDbBlockTableRecord> blockFor(QvDbDimension& dimension, QvDbDatabase& database) {
+// of a block it shares with another dimension, or one that is erased). Outside a database the
+// dimension holds a new pending block each time.
+QvSmartPtr<QvDbBlockTableRecord> blockFor(QvDbDimension& dimension, QvDbDatabase* database) {
+  if (database == nullptr) {
+    QvSmartPtr<QvDbBlockTableRecord> pending = newAnonymousBlock();
+    dimension.holdPendingBlock(QvDbObjectPtr(pending.get()));
+    return pending;
+  }
   const QvDbObjectId id = dimension.blockId();
   if (!id.isNull() && dimension.isOwnBlock()) {
     const QvDbObjectPtr opened = id.openObject(kQvDbForWrite);
     if (auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get())) return block;
   }
   QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
-  dimension.assignBlockId(addAnonymousBlock(database, *block));
+  dimension.assignBlockId(qvAddDimensionBlock(*database, *block));
   return block;
 }
 
@@ -126,8 +129,7 @@ void applyScale(const QvDimScaleData& scale, QvDimVars& vars) {
 // block the scale now names. Outside a database the scale holds a new block each time.
 QvSmartPtr<QvDbBlockTableRecord> blockForScale(QvDimScaleData& scale, QvDbDatabase* database) {
   if (database == nullptr) {
-    QvSmartPtr<QvDbBlockTableRecord> held = QvDbBlockTableRecord::newInstance();
-    held->setRecordName(u"*D");
+    QvSmartPtr<QvDbBlockTableRecord> held = newAnonymousBlock();
     scale.heldBlock = QvDbObjectPtr(held.get());
     return held;
   }
@@ -136,7 +138,7 @@ QvSmartPtr<QvDbBlockTableRecord> blockForScale(QvDimScaleData& scale, QvDbDataba
     if (auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get())) return block;
   }
   QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
-  scale.blockId = addAnonymousBlock(*database, *block);
+  scale.blockId = qvAddDimensionBlock(*database, *block);
   return block;
 }
 
@@ -205,13 +207,14 @@ void QvDbDimRecomputePEImpl::rebuildDimBlock(QvDbDimension* dimension, QvDbObjec
   if (scales) recomputor->giveScaleData(scale);
   dimension->assignMeasurement(recomputor->measurement);
   reportFaults(*dimension, *recomputor);
-  QvDbDatabase* database = dimension->database();
-  if (database == nullptr && !scales) return;
+  // A dimension that is in no database yet (one that only took a database's defaults too)
+  // holds its blocks itself.
+  QvDbDatabase* database = dimension->objectId().isNull() ? nullptr : dimension->database();
   const QvDbObjectId layer = dimension->layerId();
   for (const QvSmartPtr<QvDbEntity>& entity : entities) {
     if (!layer.isNull() && !QvSmartPtr<QvDbPoint>::cast(entity.get())) entity->assignLayerId(layer);
   }
-  QvSmartPtr<QvDbBlockTableRecord> block = scales ? blockForScale(scale, database) : blockFor(*dimension, *database);
+  QvSmartPtr<QvDbBlockTableRecord> block = scales ? blockForScale(scale, database) : blockFor(*dimension, database);
   replaceContents(*block, entities);
   if (scales) scales->write(contextData, scale);
   dimension->resetBlockPlacement();

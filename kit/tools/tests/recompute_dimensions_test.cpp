@@ -10,10 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/object_iterator.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
 #include "kit/ge/point3d.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/tests/kit_test_support.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -69,6 +77,65 @@ TEST_F(RecomputeDimensionsTest, CorpusBlocksRebuildAsStored) {
     }
     EXPECT_GT(rebuilt, 0);
     EXPECT_EQ(straight, path.find("-example") != std::string::npos ? 1 : 0);
+  }
+}
+
+// Two dimensions of the R2000 sample, its text style set on DejaVu Sans, rebuilt where the
+// drawing's own blocks put them with that font. Those blocks size the text by the ink box of its
+// glyphs (the font's height being that of its capitals): 525, an ordinate of the Y datum with
+// the text above, runs the leader's last line from 5 before the tip to the text's right end and
+// puts the text a gap past the tip and a gap above the line; C96, a rotated dimension with the
+// text in its line, breaks the line a gap either side of the text. The file's font gives the
+// stored blocks a text 10.148 wide (525) and 0.886985 wide (C96). The ink figures here are
+// DejaVu Sans' own, from the font file: "102,59" at 2.5 has the ink width 11.381447 (advance
+// 11.999330) and height 2.943737; "35.1233" at 0.18 the ink width 0.982465 (advance 1.021045).
+TEST_F(RecomputeDimensionsTest, TextBoxesAreTheInkBoxesOfTheirGlyphs) {
+  QvDbDatabasePtr database =
+      session_.readAndAudit(qvPathFromUtf8(std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf"));
+  {
+    QvSmartPtr<QvDbTextStyleTableRecord> style(qvFirstTextStyleId(database.get()).safeOpenObject(kQvDbForWrite));
+    ASSERT_EQ(qvText(style->recordName()), u"Standard");
+    style->setFileName(u"DejaVuSans.ttf");
+  }
+  const auto rebuilt = [&](QvDbHandle handle, std::vector<QvSmartPtr<QvDbLine>>& lines, std::u16string& text) {
+    QvSmartPtr<QvDbDimension> dimension(database->idFromHandle(handle).safeOpenObject(kQvDbForWrite));
+    dimension->recomputeBlock(true);
+    QvSmartPtr<QvDbBlockTableRecord> block(dimension->blockId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step(true, true)) {
+      const QvDbObjectPtr entity = it->entity(kQvDbForRead);
+      if (auto line = QvSmartPtr<QvDbLine>::cast(entity.get())) lines.push_back(line);
+      if (auto mtext = QvSmartPtr<QvDbMText>::cast(entity.get())) text = qvText(mtext->contents());
+    }
+    return dimension->textLocation();
+  };
+  const auto expectNear = [](const QvGePoint3d& a, double x, double y) {
+    EXPECT_NEAR(a.x, x, 1e-6);
+    EXPECT_NEAR(a.y, y, 1e-6);
+  };
+  {
+    SCOPED_TRACE("ordinate 525");
+    std::vector<QvSmartPtr<QvDbLine>> lines;
+    std::u16string text;
+    const QvGePoint3d at = rebuilt(0x525, lines, text);
+    EXPECT_EQ(text, u"102,59");
+    ASSERT_EQ(lines.size(), 3u);
+    const double tipX = 700.7696129637031, lineY = 14.34058110082563, gap = 0.625;
+    const double inkWidth = 11.381447, inkHeight = 2.943737;
+    expectNear(lines[2]->startPoint(), tipX - 5.0, lineY);
+    expectNear(lines[2]->endPoint(), tipX + gap + inkWidth, lineY);
+    expectNear(at, tipX + gap + inkWidth / 2.0, lineY + gap + inkHeight / 2.0);
+  }
+  {
+    SCOPED_TRACE("rotated C96");
+    std::vector<QvSmartPtr<QvDbLine>> lines;
+    std::u16string text;
+    const QvGePoint3d at = rebuilt(0xC96, lines, text);
+    EXPECT_EQ(text, u"\\A1;35.1233");
+    ASSERT_EQ(lines.size(), 4u);
+    const double middle = 331.3349906184549, lineY = -11.72407248265972, halfBreak = 0.982465 / 2.0 + 0.09;
+    expectNear(lines[2]->endPoint(), middle - halfBreak, lineY);
+    expectNear(lines[3]->endPoint(), middle + halfBreak, lineY);
+    expectNear(at, middle, lineY);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
@@ -93,8 +94,7 @@ class RecomputeTest : public StartedDwgModule {
   // The block's entities opened for read, in order.
   std::vector<QvDbObjectPtr> blockEntities(const QvDbDimension& dimension) {
     std::vector<QvDbObjectPtr> out;
-    const QvDbObjectPtr opened = dimension.blockId().openObject(kQvDbForRead);
-    auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
+    auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(dimension.blockToDraw().get());
     if (!block) return out;
     for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step(true, true))
       out.push_back(it->entity(kQvDbForRead));
@@ -207,6 +207,53 @@ TEST_F(RecomputeTest, DrawingADimensionWithoutABlockBuildsItWhenOpenForWrite) {
     EXPECT_FALSE(kinds(*dimension).empty());
     EXPECT_EQ(kinds(*dimension), kinds(*twin));
   }
+}
+
+// A dimension in no database holds the block a rebuild makes (a new one each time) and draws
+// it; added to a database it names a "*D" block of the block table holding the same entities,
+// and no pending block is left. Closed unchanged after it was added, it takes the held block
+// itself.
+TEST_F(RecomputeTest, ADimensionOutsideADatabaseHoldsItsBlockUntilItIsAdded) {
+  loadModule();
+  auto twin = rotated(0.0, {0, 0, 0}, {10, 0, 0}, {5, 4, 0});
+  twin->recomputeBlock(true);
+  for (const bool changedWhenAdded : {true, false}) {
+    SCOPED_TRACE(changedWhenAdded ? "changed when added" : "unchanged when added");
+    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
+    dimension->applyDatabaseDefaults(database_.get());
+    dimension->assignFirstExtensionOrigin({0, 0, 0});
+    dimension->assignSecondExtensionOrigin({10, 0, 0});
+    dimension->assignDimensionLineAnchor({5, 4, 0});
+    dimension->recomputeBlock(true);
+    const QvDbObjectPtr first = dimension->pendingBlock();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(dimension->blockId().isNull());
+    EXPECT_EQ(kinds(*dimension), kinds(*twin));
+    EXPECT_EQ(text(*dimension), "\\A1;10.0000");
+    dimension->recomputeBlock(true);
+    EXPECT_NE(dimension->pendingBlock().get(), first.get());
+    BlockDraw draw;
+    EXPECT_TRUE(dimension->drawWorld(&draw));
+    EXPECT_EQ(draw.drawables, 1);
+    const QvDbObjectPtr held = dimension->pendingBlock();
+    QvDbObjectId id;
+    {
+      QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
+      id = model->appendEntity(dimension.get());
+      if (!changedWhenAdded) dimension->dimensionImpl()->clearState(kQvOpenGraphicsModified);
+      dimension.release();
+    }
+    QvSmartPtr<QvDbRotatedDimension> added(id.openObject(kQvDbForRead));
+    EXPECT_FALSE(added->pendingBlock());
+    ASSERT_FALSE(added->blockId().isNull());
+    EXPECT_TRUE(added->isOwnBlock());
+    const QvDbObjectPtr block = added->blockId().openObject(kQvDbForRead);
+    ASSERT_TRUE(QvSmartPtr<QvDbBlockTableRecord>::cast(block.get()));
+    EXPECT_EQ(block.get() == held.get(), !changedWhenAdded);
+    EXPECT_EQ(kinds(*added), kinds(*twin));
+    EXPECT_EQ(text(*added), "\\A1;10.0000");
+  }
+  EXPECT_TRUE(host_.warnings.empty());
 }
 
 // Closing: a dimension appended to model space gets its block when closed, keeps it when
@@ -538,6 +585,64 @@ TEST_F(RecomputeTest, EachAnnotationScaleGetsItsOwnBlockAtItsSize) {
   dimension->recomputeBlock();
   EXPECT_NE(half->blockId(), halfBlock);
   EXPECT_NEAR(sizesIn(half->blockId()).arrow, 0.36, 1e-9);
+}
+
+// A world draw that keeps the block drawn last, with the regeneration kind given.
+class ShownBlock : public BlockDraw {
+ public:
+  void drawDrawable(const QvGiDrawable* drawable) override {
+    BlockDraw::drawDrawable(drawable);
+    shown = drawable;
+  }
+  const QvGiDrawable* shown = nullptr;
+};
+
+// An annotative dimension draws the block of the drawing's current annotation scale: its own at
+// the default scale, in extents and when exploded, the scale's block at 1:2, built at the draw
+// when the dimension is open for write and the scale has none yet. Open for read, a scale whose
+// block is gone shows the dimension's own block and nothing is built.
+TEST_F(RecomputeTest, AnAnnotativeDimensionDrawsTheBlockOfTheCurrentScale) {
+  loadModule();
+  const auto scale = [&](const char16_t* name) {
+    return database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(name);
+  };
+  const auto makeCurrent = [&](const char16_t* name) {
+    database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(scale(name).get()));
+  };
+  const auto shown = [](const QvDbDimension& dimension, std::uint32_t kind = kQvGiRegenStandard) {
+    ShownBlock draw;
+    draw.kind = kind;
+    EXPECT_TRUE(dimension.drawWorld(&draw));
+    return static_cast<const QvDbObject*>(dynamic_cast<const QvDbBlockTableRecord*>(draw.shown));
+  };
+  makeCurrent(u"1:1");
+  QvDbObjectId id, halfBlock;
+  {
+    QvSmartPtr<QvDbRotatedDimension> dimension(appendRotated([](QvDbRotatedDimension&) {}).openObject(kQvDbForWrite));
+    ASSERT_EQ(qvAnnotativeObjectPE(dimension.get()).setAnnotative(dimension.get(), true), eQvOk);
+    const auto contexts = QvSmartPtr<QvDbObjectContextPE>::cast(qvObjectContextInterface(dimension.get()).get());
+    ASSERT_TRUE(contexts);
+    ASSERT_EQ(contexts->attachContext(dimension.get(), *scale(u"1:2")), eQvOk);
+    const QvDbDimensionObjectContextDataPtr half(contexts->dataForContext(dimension.get(), *scale(u"1:2")));
+    ASSERT_TRUE(half);
+    half->setBlockId(QvDbObjectId());
+    const QvDbObjectPtr own = dimension->blockId().openObject(kQvDbForRead);
+    EXPECT_EQ(shown(*dimension), own.get());
+    makeCurrent(u"1:2");
+    const QvDbObject* drawn = shown(*dimension);
+    halfBlock = half->blockId();
+    ASSERT_FALSE(halfBlock.isNull());
+    EXPECT_NE(halfBlock, dimension->blockId());
+    EXPECT_EQ(drawn, QvDbObjectPtr(halfBlock.openObject(kQvDbForRead)).get());
+    EXPECT_NEAR(sizesIn(halfBlock).arrow, 0.36, 1e-9);
+    EXPECT_EQ(shown(*dimension, kQvGiRegenExtents), own.get());
+    EXPECT_EQ(shown(*dimension, kQvGiRegenExplode), own.get());
+    id = dimension->objectId();
+  }
+  QvDbObjectPtr(halfBlock.safeOpenObject(kQvDbForWrite))->erase();
+  QvSmartPtr<QvDbRotatedDimension> dimension(id.openObject(kQvDbForRead));
+  EXPECT_EQ(shown(*dimension), QvDbObjectPtr(dimension->blockId().openObject(kQvDbForRead)).get());
+  EXPECT_TRUE(host_.warnings.empty());
 }
 
 // A dimension's first close makes it a persistent reactor of its style: a change of the style
