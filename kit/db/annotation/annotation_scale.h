@@ -33,7 +33,7 @@ class QvDbAnnotationScale : public QvDbObjectContext {
   virtual QvResultCode setDrawingUnits(double value);
   // Paper units over drawing units. Bound: the scale object's ratio (0.0 for drawing units
   // within 1e-10 of zero); unbound with such drawing units: 308, out not written.
-  virtual QvResultCode scale(double& out) const;
+  QvResultCode scale(double& out) const override;
   virtual bool flag70() const;
   virtual bool matchesScaleId(QvDbObjectId id) const;
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/rx/raise.h"
@@ -79,6 +81,19 @@ QvGiLinetypeElement elementOf(const QvLinetypeDash& dash) {
   return element;
 }
 
+// The current annotation scale's factor when model space is shown with linetypes scaled by it
+// (TILEMODE and MSLTSCALE both on); 0 when the factor does not apply or cannot be read.
+double annotationLinetypeFactor(const QvDbLinetypeTableRecord& record) {
+  QvDbDatabase* database = record.database();
+  if (database == nullptr || !database->valueTILEMODE() || !database->valueMSLTSCALE()) return 0.0;
+  const QvDbObjectContextCollection* scales =
+      database->objectContextManager()->collectionByName(kQvAnnotationScalesCollection);
+  const QvDbObjectContextPtr current = scales != nullptr ? scales->currentContext(&record) : QvDbObjectContextPtr();
+  double factor = 0.0;
+  if (!current || current->scale(factor) != eQvOk) return 0.0;
+  return factor;
+}
+
 }  // namespace
 
 // The standard linetypes say which they are and hand nothing over; another hands its elements
@@ -92,6 +107,8 @@ std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits* traits)
   for (const QvLinetypeDash& dash : linetypeImpl()->dashes) elements.push_back(elementOf(dash));
   linetype->assignElements(elements);
   linetype->assignCycleLength(linetypeImpl()->patternLength());
+  const double factor = annotationLinetypeFactor(*this);
+  if (std::fabs(factor) > 1e-10) linetype->assignPatternScale(linetype->patternScale() / factor);
   return 0;
 }
 

@@ -6,6 +6,8 @@ QV_RX_DEFINE_MEMBERS(QvDbObjectContextCollection, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbObjectContextManager, QvRxObject,
                      QvDbObjectContextManager::constructInstance)
 
+QvResultCode QvDbObjectContext::scale(double&) const { return eQvNotApplicable; }
+
 QvRxObject* QvDbObjectContextManager::constructInstance() {
   return QvRxObjectImpl<QvDbObjectContextManager>::createObject().detach();
 }

@@ -31,6 +31,9 @@ class QvDbObjectContext : public QvRxObject {
   virtual QvResultCode setName(const QvString& name) = 0;
   virtual std::uintptr_t uniqueIdentifier() const = 0;
   virtual QvString collectionName() const = 0;
+  // The factor a scale context stands for (paper over drawing units); a context of another kind
+  // has none: eQvNotApplicable, out not written.
+  virtual QvResultCode scale(double& out) const;
 };
 using QvDbObjectContextPtr = QvSmartPtr<QvDbObjectContext>;
 
