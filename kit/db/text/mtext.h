@@ -96,6 +96,11 @@ class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
   // Working data of the column round trip.
   QvArray<QvDbObjectId> columnEntityIds;
   QvArray<QvString> columnTexts;
+  // Working data of the contents round trip: the contents an older file held where its
+  // "ACAD_MTEXT_RT" record gave others back, and those others.
+  bool hasRestoredContents = false;
+  QvString oldFileContents;
+  QvString restoredContents;
 };
 
 class QvDbMText : public QvDbEntity {
@@ -236,3 +241,6 @@ using QvDbMTextPtr = QvSmartPtr<QvDbMText>;
 // Whether contents hold a tab or a paragraph code with an argument (what files before 2004
 // cannot show).
 bool qvHasParagraphFormatting(const QvString& contents);
+// The checksum of a narrow text: the sum of each byte (unsigned) times its place from 1.
+class QvAnsiString;
+double qvMTextContentsChecksum(const QvAnsiString& narrow);

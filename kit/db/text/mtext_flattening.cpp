@@ -115,3 +115,10 @@ QvString QvDbMText::flattenParagraphFormatting(const QvGiContext& context) const
   base.loadFonts(impl.database());
   return Flattener(context, impl).flatten(base);
 }
+
+double qvMTextContentsChecksum(const QvAnsiString& narrow) {
+  double sum = 0.0;
+  const char* bytes = narrow.c_str();
+  for (int i = 0; i < narrow.length(); ++i) sum += double(i + 1) * double(static_cast<unsigned char>(bytes[i]));
+  return sum;
+}

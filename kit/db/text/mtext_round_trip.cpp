@@ -11,6 +11,9 @@
 
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
+#include "kit/db/symtab/xrecord_entries.h"
+#include "kit/gi/text_iterator.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
@@ -383,6 +386,92 @@ void mergeColumns(QvDbMTextImpl& impl, QvDbObjectId self) {
   impl.insertionPoint = impl.insertionPoint - unitDirection(impl) * firstColumnShift(impl);
 }
 
+// ---- paragraph formatting
+
+const char16_t kContentsRecord[] = u"ACAD_MTEXT_RT";
+const char16_t kNewerContentsRecord[] = u"ACAD_MTEXT_2008_RT";
+constexpr int kChecksumGroup = 40;
+constexpr int kPieceGroup = 1;
+constexpr int kFieldGroup = 360;
+constexpr int kPieceLength = 250;
+
+QvAnsiString narrowContents(QvDbMTextImpl& impl) {
+  const QvString narrow = impl.contentsForOldFile();
+  const QvCodePageId codePage(impl.database() != nullptr ? impl.database()->valueDWGCODEPAGE() : 0);
+  return narrow.narrowForm(codePage);
+}
+
+// Before a file that cannot hold paragraph formatting. Contents a file's record gave back and
+// nobody changed since go back to what that file held (the record, kept, still names the rest).
+// Others with paragraph formatting are flattened, and the contents as they were kept in the
+// "ACAD_MTEXT_RT" xrecord behind the checksum of the flattened ones' narrow form, in pieces of
+// 250 bytes cut after whole characters.
+void flattenForOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
+  if (impl.hasRestoredContents && impl.contents == impl.restoredContents) {
+    impl.contents = impl.oldFileContents;
+    return;
+  }
+  if (!qvHasParagraphFormatting(impl.contents)) return;
+  const QvAnsiString before = narrowContents(impl);
+  QvStaticRxObject<QvGiContextForDbDatabase> context(impl.database());
+  impl.contents = mtext.flattenParagraphFormatting(context);
+  QvResBufPtr chain = QvResBuf::create(kChecksumGroup);
+  chain->setDouble(qvMTextContentsChecksum(narrowContents(impl)));
+  QvResBuf* last = chain.get();
+  QvAnsiTextIterator pieces(before, before.codePage());
+  QvAnsiString piece;
+  for (int more = pieces.nextChunk(kPieceLength + 1, piece); more != 0; more = pieces.nextChunk(kPieceLength + 1, piece)) {
+    QvResBufPtr item = QvResBuf::create(kPieceGroup);
+    item->setString(QvString(piece));
+    last = last->setNext(item.get());
+  }
+  const QvDbObjectPtr record = mtext.openOrCreateXrecord(QvString(kContentsRecord), -1);
+  qvAssignXrecordItems(record.get(), chain.get());
+}
+
+// What a contents record holds: the checksum, the contents as they were, a "TEXT" field.
+struct ContentsRecord {
+  double checksum = 0.0;
+  QvString contents;
+  QvDbObjectId field;
+};
+
+ContentsRecord readContentsRecord(const QvResBuf* chain, QvDbDatabase* database) {
+  ContentsRecord record;
+  for (const QvResBuf* item = chain; item != nullptr; item = item->next().get()) {
+    const int code = item->typeCode();
+    if (code == kChecksumGroup) record.checksum = item->getDouble();
+    if (code == kPieceGroup) record.contents.append(item->getString());
+    if (code == kFieldGroup) record.field = item->getObjectId(database);
+  }
+  return record;
+}
+
+// After a load: the contents as they were before an older file's flattening, unless an older
+// program changed the flattened ones since (the checksum no longer matches). The record stays
+// as the file held it, and the entity remembers the file's contents, so that a save for an
+// older file while the contents are unchanged writes back what the file held.
+void restoreFromOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
+  impl.hasRestoredContents = false;
+  if (mtext.extensionDictionary().isNull()) return;
+  QvDbObjectPtr record = mtext.xrecordInExtensionDictionary(QvString(kNewerContentsRecord), false);
+  if (!record) record = mtext.xrecordInExtensionDictionary(QvString(kContentsRecord), false);
+  const QvResBufPtr chain = record ? qvXrecordItems(record.get()) : QvResBufPtr();
+  if (!chain) return;
+  const ContentsRecord kept = readContentsRecord(chain.get(), impl.database());
+  if (!kept.field.isNull()) {
+    const QvDbObjectPtr field = kept.field.openObject(kQvDbForWrite);
+    if (field) {
+      mtext.removeFieldByName(QvString(u"TEXT"));
+      mtext.QvDbObject::setField(QvString(u"TEXT"), field.get());
+    }
+  }
+  if (kept.contents.isEmpty() || std::abs(qvMTextContentsChecksum(narrowContents(impl)) - kept.checksum) > kZero) return;
+  impl.oldFileContents = impl.contents;
+  impl.restoredContents = impl.contents = kept.contents;
+  impl.hasRestoredContents = true;
+}
+
 }  // namespace
 
 void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -411,7 +500,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   }
   if (version <= kLineSpacingUpTo && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeLineSpacing(*this, out);
   if (version <= kBackgroundUpTo && (backgroundFlags & 1)) writeBackground(*this, out);
-  QV_NOT_BUILT_NOOP("MText paragraph formatting flattened for R2000 and older, the contents kept in ACAD_MTEXT_RT: the records real files hold keep newlines and newer stacks that a read must first bring in line (T03)");
+  if (version <= kBackgroundUpTo) flattenForOldFile(*this, static_cast<QvDbMText&>(*object));
   if (std::abs(definedHeight) > kZero) writeDefinedHeight(*this, out);
   if (changed || items.size() != before) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   if (!wasModified) clearState(kQvOpenGraphicsModified);
@@ -420,8 +509,17 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
 void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbEntityImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
+  try {
+    restoreFromOldFile(*this, static_cast<QvDbMText&>(*object));
+  } catch (const QvError& error) {
+    if (database() != nullptr && database()->appServices() != nullptr)
+      database()->appServices()->warnCodeForObject(error.code(), object->objectId().handle(), QvString());
+  }
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  if (!chain) return;
+  if (!chain) {
+    clearState(kQvOpenGraphicsModified);
+    return;
+  }
   try {
     Items items = qvXDataItemsOf(chain.get());
     if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);

@@ -396,5 +396,5 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
     object.removeFieldByName(QvString(kTextFieldName));
     moveFieldEntry(object, kSplitFieldName, kTextFieldName);
   }
-  QV_NOT_BUILT_NOOP("the annotation scales of the multiline form taken from the attribute's context data");
+  QV_NOT_BUILT_NOOP("the annotation scales of the multiline form taken from the attribute's context data (N01)");
 }

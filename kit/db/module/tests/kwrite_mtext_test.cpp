@@ -100,3 +100,70 @@ INSTANTIATE_TEST_SUITE_P(DrawingCodePages, KwriteMTextTest, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<MTextCodePageCase>& info) {
                            return std::string(info.param.codePageName);
                          });
+
+namespace {
+
+class KwriteMTextContentsTest : public KwriteTest {
+ protected:
+  // The contents of the MTexts of database's model space, in their order.
+  static std::vector<std::u16string> contentsOf(QvDbDatabase& database) {
+    std::vector<std::u16string> contents;
+    QvDbBlockTableRecordPtr model(database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+      if (QvDbMTextPtr mtext = QvDbMTextPtr::cast(it->entity(kQvDbForRead).get()); !mtext.isNull())
+        contents.emplace_back(mtext->contents().c_str());
+    return contents;
+  }
+};
+
+}  // namespace
+
+// Paragraph formatting R2000 cannot hold is flattened in the record, the contents as they were
+// kept in the "ACAD_MTEXT_RT" xrecord; the kit reads them back whole from the copy, and from
+// the copy's copy, which files the same record.
+TEST_F(KwriteMTextContentsTest, ParagraphFormattingIsFlattenedForR2000AndComesBackWhole) {
+  const std::u16string original = u"\\pxqc;centred\\P\\pxi2,t6;right\tend";
+  kwriteBuild();
+  QvDbMTextPtr made = QvDbMText::newInstance();
+  made->applyDatabaseDefaults(database_.get());
+  made->assignContents(QvString(original.c_str()));
+  {
+    QvDbBlockTableRecordPtr model(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    model->appendEntity(made.get());
+  }
+  made.release();
+
+  std::vector<std::uint8_t> copy = kwriteBytes(*database_, 23);
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(copy, "kwrite_mtext_flattened.dwg"), &dump), 0) << dump;
+  const std::vector<std::string> mtexts = kwriteRecords(dump, "ENTITY MTEXT ");
+  ASSERT_EQ(mtexts.size(), 1u) << dump;
+  EXPECT_EQ(mtexts[0].find("\\x5Cp"), std::string::npos) << mtexts[0];
+  EXPECT_NE(mtexts[0].find("centred\\x5CP"), std::string::npos) << mtexts[0];
+  EXPECT_NE(dump.find(" 1 \"\\x5Cpxqc;centred\\x5CP\\x5Cpxi2,t6;right\\x09end\"\n"), std::string::npos) << dump;
+
+  QvDbDatabasePtr back = loaderRead(copy, false);
+  EXPECT_EQ(contentsOf(*back), std::vector<std::u16string>{original});
+  std::vector<std::uint8_t> again = kwriteBytes(*back, 23);
+  back.release();
+  std::string againDump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(again, "kwrite_mtext_flattened_again.dwg"), &againDump), 0) << againDump;
+  EXPECT_EQ(kwriteRecords(againDump, "ENTITY MTEXT "), mtexts);
+  EXPECT_EQ(contentsOf(*loaderRead(again, false)), std::vector<std::u16string>{original});
+}
+
+// The records real R2000 files hold give their MTexts the contents the newer program had: the
+// sample's three model-space MTexts read with a line feed where the file has a paragraph break
+// (KwriteCorpusTest checks that the copy files them as the original did).
+TEST_F(KwriteMTextContentsTest, AnR2000DrawingsRecordsGiveBackTheNewerContents) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
+  const std::vector<QvString> kept = kwriteKeepFileClasses(original);
+  QvDbDatabasePtr database = loaderRead(original, false);
+  const std::vector<std::u16string> contents = contentsOf(*database);
+  database.release();
+  kwriteForgetFileClasses(kept);
+  std::string listed;
+  for (const std::u16string& text : contents) listed += std::string(text.begin(), text.end()) + "|";
+  EXPECT_EQ(std::count(contents.begin(), contents.end(), u"this is a Mtext\nwith multiple lines in it"), 3) << listed;
+}

@@ -1,13 +1,17 @@
 // Paragraph formatting flattened for files before 2004: indents and tabs spelled with blanks,
-// lines wrapped at the reference width made explicit, other codes kept.
+// lines wrapped at the reference width made explicit, other codes kept; the contents as they
+// were ride in the "ACAD_MTEXT_RT" xrecord and come back after a load unless an older program
+// changed the flattened text meanwhile.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/text/mtext.h"
 #include "kit/gi/context.h"
+#include "kit/gi/text_iterator.h"
 
 namespace {
 
@@ -32,6 +36,19 @@ class MTextFlatteningTest : public EntityTest {
     made->assignReferenceWidth(width);
     return made;
   }
+  // The items of text's "ACAD_MTEXT_RT" record as "code:value" lines; "" without one.
+  static std::string record(QvDbMText& text) {
+    if (text.extensionDictionary().isNull()) return "";
+    const QvDbObjectPtr found = text.xrecordInExtensionDictionary(u"ACAD_MTEXT_RT", false);
+    std::string out;
+    for (QvResBufPtr item = found ? qvXrecordItems(found.get()) : QvResBufPtr(); item; item = item->next()) {
+      out += std::to_string(item->typeCode()) + ":";
+      out += item->typeCode() == 40 ? std::to_string(item->getDouble()) : entityNarrow(item->getString());
+      out += "\n";
+    }
+    return out;
+  }
+  static double checksum(const char* narrow) { return qvMTextContentsChecksum(QvAnsiString(narrow)); }
 };
 
 TEST_F(MTextFlatteningTest, IndentsTabsAndWrappedLinesBecomeBlanksAndBreaks) {
@@ -57,6 +74,78 @@ TEST_F(MTextFlatteningTest, IndentsTabsAndWrappedLinesBecomeBlanksAndBreaks) {
     EXPECT_EQ(entityNarrow(mtext(c.contents, c.width)->flattenParagraphFormatting(mono)), c.flattened);
   }
   EXPECT_FALSE(qvHasParagraphFormatting(QvString(u"a\\Pb{\\H2x;c}\\p;")));
+}
+
+TEST_F(MTextFlatteningTest, TheContentsComeBackAfterAnOlderFileUnlessChangedThere) {
+  const char16_t original[] = u"\\pxi-3,l4,t4;\tfirst\\Psecond";
+  for (const bool editedMeanwhile : {false, true}) {
+    SCOPED_TRACE(editedMeanwhile);
+    QvDbMTextPtr made = mtext(original);
+    made->mtextImpl()->prepareForSave(made.get(), 0, kR2000);
+    const std::string flattened = entityNarrow(made->contents());
+    EXPECT_FALSE(qvHasParagraphFormatting(made->contents())) << flattened;
+    const std::string kept = record(*made);
+    EXPECT_EQ(kept, "40:" + std::to_string(checksum(flattened.c_str())) + "\n1:" + entityNarrow(QvString(original)) + "\n");
+    if (editedMeanwhile) made->assignContents(u"changed");
+    const QvString shown = made->contents();
+    made->mtextImpl()->convertForVersion(made.get(), 0, kR2000);
+    EXPECT_EQ(entityNarrow(made->contents()), editedMeanwhile ? entityNarrow(shown) : entityNarrow(QvString(original)));
+    EXPECT_EQ(record(*made), kept) << "the record stays as the file held it";
+  }
+
+  QvDbMTextPtr plain = mtext(u"a\\Pb");
+  plain->mtextImpl()->prepareForSave(plain.get(), 0, kR2000);
+  EXPECT_EQ(entityNarrow(plain->contents()), "a\\Pb");
+  EXPECT_TRUE(plain->extensionDictionary().isNull()) << "no record without paragraph formatting";
+  QvDbMTextPtr newer = mtext(original);
+  newer->mtextImpl()->prepareForSave(newer.get(), 0, kR2004);
+  EXPECT_EQ(entityNarrow(newer->contents()), entityNarrow(QvString(original)));
+  EXPECT_TRUE(newer->extensionDictionary().isNull());
+}
+
+// Records as older files hold them: the newer contents with line feeds and newer stacks, behind
+// the checksum of the older contents. While the contents stay as the record gave them back, a
+// save for an older file writes the file's own contents and leaves its record; contents changed
+// since are saved as any others.
+TEST_F(MTextFlatteningTest, AFilesOwnRecordIsWrittenBackWhileTheContentsAreUnchanged) {
+  const char fileContents[] = "4'-0\\S1/4;\\Pnext";
+  const char16_t newerContents[] = u"4'-0{\\H1x;\\S1#4;}\nnext";
+  const struct {
+    const char* what;
+    double checksum;
+    const char16_t* edited;  // nullptr: unchanged after the read
+    const char* read;
+    const char* saved;
+    bool recordRewritten;
+  } cases[] = {
+      {"unchanged", checksum(fileContents), nullptr, "4'-0{\\H1x;\\S1#4;}\nnext", fileContents, false},
+      {"changed to plain text", checksum(fileContents), u"plain", "4'-0{\\H1x;\\S1#4;}\nnext", "plain", false},
+      {"changed to paragraph codes", checksum(fileContents), u"\\pxqc;ab", "4'-0{\\H1x;\\S1#4;}\nnext", "ab", true},
+      {"edited by an older program", checksum(fileContents) + 1.0, nullptr, fileContents, fileContents, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbMTextPtr made = mtext(QvString(QvAnsiString(fileContents)).c_str());
+    QvResBufPtr chain = QvResBuf::create(40);
+    chain->setDouble(c.checksum);
+    QvResBufPtr piece = QvResBuf::create(1);
+    piece->setString(newerContents);
+    chain->setNext(piece.get());
+    qvAssignXrecordItems(made->openOrCreateXrecord(u"ACAD_MTEXT_RT", -1).get(), chain.get());
+    const std::string fileRecord = record(*made);
+
+    made->mtextImpl()->convertForVersion(made.get(), 0, kR2000);
+    EXPECT_EQ(entityNarrow(made->contents()), c.read);
+    EXPECT_EQ(record(*made), fileRecord);
+    if (c.edited != nullptr) made->assignContents(c.edited);
+    made->mtextImpl()->prepareForSave(made.get(), 0, kR2000);
+    EXPECT_EQ(entityNarrow(made->contents()), c.saved);
+    if (c.recordRewritten) {
+      EXPECT_EQ(record(*made), "40:" + std::to_string(checksum(c.saved)) + "\n1:" + entityNarrow(QvString(c.edited)) + "\n");
+    } else {
+      EXPECT_EQ(record(*made), fileRecord);
+    }
+  }
 }
 
 }  // namespace
