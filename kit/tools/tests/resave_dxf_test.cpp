@@ -49,6 +49,15 @@ std::set<std::string> entityLines(const std::string& dump) {
   return lines;
 }
 
+// The "CLASS NAME" lines of a dump.
+std::set<std::string> classLines(const std::string& dump) {
+  std::set<std::string> lines;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("CLASS ", 0) == 0) lines.insert(line);
+  return lines;
+}
+
 class KitresaveDxf : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,7 +81,8 @@ class KitresaveDxf : public ::testing::Test {
 };
 
 // Drawings without proxies: the DXF copies, text and binary, read back the same, with every
-// entity of the DWG copy.
+// entity of the DWG copy and the classes of the source (no class the format numbers itself,
+// such as the lightweight polylines and hatches read back, joins them).
 TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
   for (const char* name : {"r2000-ellipse", "r2000-multiline", "r2000-polyline", "r2000-spline", "r2000-text"}) {
     SCOPED_TRACE(name);
@@ -83,6 +93,7 @@ TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
     EXPECT_EQ(withoutDates(text), withoutDates(binary));
     EXPECT_FALSE(entityLines(dwg).empty());
     EXPECT_EQ(entityLines(text), entityLines(dwg));
+    EXPECT_EQ(classLines(text), classLines(dump(drawing)));
   }
 }
 
