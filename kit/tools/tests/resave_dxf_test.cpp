@@ -40,21 +40,12 @@ std::string withoutDates(const std::string& dump) {
   return kept;
 }
 
-// The "ENTITY NAME HANDLE" lines of a dump.
-std::set<std::string> entityLines(const std::string& dump) {
+// The lines of a dump that start with head ("ENTITY " for "ENTITY NAME HANDLE", "CLASS ").
+std::set<std::string> linesStartingWith(const std::string& dump, const char* head) {
   std::set<std::string> lines;
   std::istringstream in(dump);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("ENTITY ", 0) == 0) lines.insert(line);
-  return lines;
-}
-
-// The "CLASS NAME" lines of a dump.
-std::set<std::string> classLines(const std::string& dump) {
-  std::set<std::string> lines;
-  std::istringstream in(dump);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("CLASS ", 0) == 0) lines.insert(line);
+    if (line.rfind(head, 0) == 0) lines.insert(line);
   return lines;
 }
 
@@ -91,9 +82,9 @@ TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
     const std::string text = dump(resaved(drawing, std::string(name) + ".dxf", false));
     const std::string binary = dump(resaved(drawing, std::string(name) + "_binary.dxf", true));
     EXPECT_EQ(withoutDates(text), withoutDates(binary));
-    EXPECT_FALSE(entityLines(dwg).empty());
-    EXPECT_EQ(entityLines(text), entityLines(dwg));
-    EXPECT_EQ(classLines(text), classLines(dump(drawing)));
+    EXPECT_FALSE(linesStartingWith(dwg, "ENTITY ").empty());
+    EXPECT_EQ(linesStartingWith(text, "ENTITY "), linesStartingWith(dwg, "ENTITY "));
+    EXPECT_EQ(linesStartingWith(text, "CLASS "), linesStartingWith(dump(drawing), "CLASS "));
   }
 }
 
