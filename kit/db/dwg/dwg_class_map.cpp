@@ -83,10 +83,13 @@ const QvRxClass* QvDbDwgClassMap::classForNumberWithFileClass(std::int16_t numbe
 
 int QvDbDwgClassMap::classNumberForWrite(const QvRxClass* cls, int version,
                                          std::span<const QvRxClass* const> fileClasses) const {
+  return writesAsFileClass(cls, version) ? fileClassNumber(fileClasses, cls) : classNumberOf(cls);
+}
+
+bool QvDbDwgClassMap::writesAsFileClass(const QvRxClass* cls, int version) const {
   const int number = classNumberOf(cls);
-  const bool fileClass = number == 0 || (version <= 21 && number >= 77 && number <= 497) ||
-                         (version <= 23 && number >= 80 && number <= 497);
-  return fileClass ? fileClassNumber(fileClasses, cls) : number;
+  return number == 0 || (version <= 21 && number >= 77 && number <= 497) ||
+         (version <= 23 && number >= 80 && number <= 497);
 }
 
 int QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const> fileClasses,

@@ -59,6 +59,8 @@ class QvDbDwgClassMap {
   // when the version is 23 or below and the number is 80-497.
   int classNumberForWrite(const QvRxClass* cls, int version,
                           std::span<const QvRxClass* const> fileClasses) const;
+  // Whether a writer of the version stores cls under a file class number (the cases above).
+  bool writesAsFileClass(const QvRxClass* cls, int version) const;
 
   // Whether objects of cls are entities: a file class says so itself, a registered class
   // derives from "AcDbEntity". Entity records carry the graphics flag after the extended data.

@@ -200,7 +200,10 @@ std::uint32_t QvDwgFileWriter::presentCount() const {
 }
 
 // Every object to write, in handle order, its class entered into the database's class map
-// when it needs a file class number. Erased objects and stubs without an object are left out.
+// when it needs a file class number: a class of its own, a proxy's class, or a built-in class
+// this version numbers as a file class (lightweight polylines up to R14, layouts up to R2000),
+// which the map does not hold when the objects were made in memory. Erased objects and stubs
+// without an object are left out.
 void QvDwgFileWriter::collectObjects() {
   QvDbDatabaseImpl& impl = *database_->databaseImpl();
   std::vector<QvDbStub*> stubs;
@@ -217,6 +220,8 @@ void QvDwgFileWriter::collectObjects() {
     if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (classMap_.classNumberOf(cls) == 0 || object->impl()->proxyStuff() != nullptr)
       database_->ensureClassRegistered(object.get());
+    else if (classMap_.writesAsFileClass(cls, dwgVersion()))
+      database_->registerDrawingClass(object->runtimeClass(), false);
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
   collectFileClasses();

@@ -108,13 +108,12 @@ void writeDxfFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion v
   qvDxfWriteFile(database, stream, version, qvDwgMaintenanceForVersion(version), fileType, preview, precision);
 }
 
-// The classes every DWG version numbers itself stay out of a database's class map (the newer
-// built-in numbers are file classes for older versions, so those classes stay in).
-constexpr int kFirstVersionDependentNumber = 77;
-bool isBuiltInClass(const QvRxClass* cls) {
-  const int number = QvDbDwgClassMap().classNumberOf(cls);
-  return number != 0 && (number < kFirstVersionDependentNumber || number >= QvDbDwgClassMap::kProxyEntityNumber);
-}
+// The classes of the built-in table and the two proxy classes stay out of a database's class
+// map when objects arrive. Those the table numbers only from a newer version on (lightweight
+// polylines, hatches, xrecords, place holders, layouts) are file classes of older versions:
+// a file read lists them itself, and a save's version preparation enters them for the
+// versions that need them; entered on arrival, they went into every newer file's classes.
+bool isBuiltInClass(const QvRxClass* cls) { return QvDbDwgClassMap().classNumberOf(cls) != 0; }
 
 // Everything the database and the object base reach above themselves, in one record: the
 // file readers and writers, the lookups in dictionaries and symbol tables, what objects need

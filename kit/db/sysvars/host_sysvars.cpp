@@ -7,6 +7,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/header/header_undo.h"
 #include "kit/db/core/header/header_value_checks.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
@@ -80,8 +81,8 @@ constexpr QvSysVarRow kHostRows[] = {
 
 QvDbDatabaseImpl& implOf(QvDbDatabase* database) { return *database->databaseImpl(); }
 
-// USERS1 to USERS5: any text, told under "*USERSn"; the text is read only after the
-// will-change notice.
+// USERS1 to USERS5: any text, told under "*USERSn", recorded for undo; the text is read only
+// after the will-change notice.
 template <int n>
 QvResBufPtr userText(QvDbDatabase* database) {
   QvResBufPtr buffer = QvResBuf::create(kQvResBufNone);
@@ -91,7 +92,7 @@ QvResBufPtr userText(QvDbDatabase* database) {
 template <int n>
 void setUserText(QvDbDatabase* database, const QvResBuf* value) {
   static constexpr char16_t kNotice[] = {u'*', u'U', u'S', u'E', u'R', u'S', char16_t(u'0' + n), 0};
-  database->requireWriteAccess(false, true);
+  qvRequireHeaderWrite(*database, kQvUserTextUndoOpcodeBase + n, implOf(database).userTexts[n - 1]);
   changeTold(database, kNotice, [&] { implOf(database).userTexts[n - 1] = value->getString(); });
 }
 
@@ -103,14 +104,15 @@ QvResBufPtr bindType(QvDbDatabase* database) {
 void setBindType(QvDbDatabase* database, const QvResBuf* value) {
   const std::int16_t type = value->getInt16();
   qvCheckHeaderValue(database, "BINDTYPE", std::int64_t(type), QvRangeCheck{0, 1});
-  database->requireWriteAccess(false, true);
+  qvRequireHeaderWrite(*database, kQvBindTypeUndoOpcode, implOf(database).bindType);
   changeTold(database, u"BINDTYPE", [&] { implOf(database).bindType = type; });
 }
 
-// The database keeps no undo marks yet: none are counted.
-QvResBufPtr undoMarks(QvDbDatabase*) {
+// The undo steps the database's undo filer holds; none while recording is off (asking makes
+// no filer).
+QvResBufPtr undoMarks(QvDbDatabase* database) {
   QvResBufPtr buffer = QvResBuf::create(kQvResBufNone);
-  qvSysVarInt32ToResBuf(0, *buffer);
+  qvSysVarInt32ToResBuf(database->isUndoRecordingOff() ? 0 : database->undoStepCount(), *buffer);
   return buffer;
 }
 

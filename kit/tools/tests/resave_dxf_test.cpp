@@ -40,12 +40,12 @@ std::string withoutDates(const std::string& dump) {
   return kept;
 }
 
-// The "ENTITY NAME HANDLE" lines of a dump.
-std::set<std::string> entityLines(const std::string& dump) {
+// The lines of a dump that start with head ("ENTITY " for "ENTITY NAME HANDLE", "CLASS ").
+std::set<std::string> linesStartingWith(const std::string& dump, const char* head) {
   std::set<std::string> lines;
   std::istringstream in(dump);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("ENTITY ", 0) == 0) lines.insert(line);
+    if (line.rfind(head, 0) == 0) lines.insert(line);
   return lines;
 }
 
@@ -72,7 +72,8 @@ class KitresaveDxf : public ::testing::Test {
 };
 
 // Drawings without proxies: the DXF copies, text and binary, read back the same, with every
-// entity of the DWG copy.
+// entity of the DWG copy and the classes of the source (no class the format numbers itself,
+// such as the lightweight polylines and hatches read back, joins them).
 TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
   for (const char* name : {"r2000-ellipse", "r2000-multiline", "r2000-polyline", "r2000-spline", "r2000-text"}) {
     SCOPED_TRACE(name);
@@ -81,8 +82,9 @@ TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
     const std::string text = dump(resaved(drawing, std::string(name) + ".dxf", false));
     const std::string binary = dump(resaved(drawing, std::string(name) + "_binary.dxf", true));
     EXPECT_EQ(withoutDates(text), withoutDates(binary));
-    EXPECT_FALSE(entityLines(dwg).empty());
-    EXPECT_EQ(entityLines(text), entityLines(dwg));
+    EXPECT_FALSE(linesStartingWith(dwg, "ENTITY ").empty());
+    EXPECT_EQ(linesStartingWith(text, "ENTITY "), linesStartingWith(dwg, "ENTITY "));
+    EXPECT_EQ(linesStartingWith(text, "CLASS "), linesStartingWith(dump(drawing), "CLASS "));
   }
 }
 

@@ -205,8 +205,24 @@ const HeaderUndoRow kHeaderUndoRows[] = {
 
 }  // namespace
 
+void qvRequireHeaderWrite(QvDbDatabase& database, std::int16_t code, const QvString& replaced) {
+  requireHeaderWrite(&database, code, replaced);
+}
+void qvRequireHeaderWrite(QvDbDatabase& database, std::int16_t code, std::int16_t replaced) {
+  requireHeaderWrite(&database, code, replaced);
+}
+
 bool qvReplayHeaderUndo(QvDbDatabase& database, std::int16_t code, QvDbDwgFiler& filer) {
   if (code == 0) return false;
+  QvDbDatabaseImpl& kept = *database.databaseImpl();
+  if (code > kQvUserTextUndoOpcodeBase && code <= kQvUserTextUndoOpcodeBase + QvDbDatabaseImpl::kUserTextCount) {
+    kept.userTexts[code - kQvUserTextUndoOpcodeBase - 1] = filer.readString();
+    return true;
+  }
+  if (code == kQvBindTypeUndoOpcode) {
+    kept.bindType = filer.readInt16();
+    return true;
+  }
   for (const HeaderUndoRow& row : kHeaderUndoRows)
     if (row.code == code) {
       row.replay(database, filer);

@@ -49,5 +49,16 @@ T qvReadHeaderUndoValue(QvDbDwgFiler& f) {
 }
 
 // Applies the header entry of code (the value read from filer); false for a code no header
-// variable has.
+// variable has. The entries of the texts USERS1 to USERS5 and of BINDTYPE go straight into the
+// database: no check, no notice, no new entry.
 bool qvReplayHeaderUndo(QvDbDatabase& database, std::int16_t code, QvDbDwgFiler& filer);
+
+// The undo opcodes of the variables the database keeps beside its header record: USERSn is
+// 250 + n, BINDTYPE 256.
+constexpr std::int16_t kQvUserTextUndoOpcodeBase = 250;
+constexpr std::int16_t kQvBindTypeUndoOpcode = 256;
+
+// Write access of database, then, while undo records are taken, the entry of code (0: none)
+// that gives the replaced value back.
+void qvRequireHeaderWrite(QvDbDatabase& database, std::int16_t code, const QvString& replaced);
+void qvRequireHeaderWrite(QvDbDatabase& database, std::int16_t code, std::int16_t replaced);

@@ -91,6 +91,31 @@ TEST_F(SysVars, UserTextsAndBindTypeLiveWithTheDatabase) {
   EXPECT_EQ(get(u"UNDOMARKS")->getInt32(), 0);
 }
 
+// Undo takes USERSn and BINDTYPE back straight, without a notice; UNDOMARKS counts the undo
+// steps held, none while recording is off.
+TEST_F(SysVars, UndoTakesUserTextsAndBindTypeBack) {
+  EXPECT_EQ(get(u"UNDOMARKS")->getInt32(), 0);
+  database_->startUndoMark();
+  set(u"USERS3", text(u"before"));
+  set(u"BINDTYPE", qvNewResBufInt16(kQvSysVarInt16, 1));
+  database_->startUndoMark();
+  set(u"USERS3", text(u"after"));
+  set(u"BINDTYPE", qvNewResBufInt16(kQvSysVarInt16, 0));
+  EXPECT_EQ(get(u"UNDOMARKS")->getInt32(), 2);
+  database_->setUndoRecordingOff(true);
+  EXPECT_EQ(get(u"UNDOMARKS")->getInt32(), 0);
+  database_->setUndoRecordingOff(false);
+
+  log_.clear();
+  database_->undo();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(narrow(get(u"USERS3")->getString()), "before");
+  EXPECT_EQ(get(u"BINDTYPE")->getInt16(), 1);
+  database_->undo();
+  EXPECT_EQ(narrow(get(u"USERS3")->getString()), "");
+  EXPECT_EQ(get(u"BINDTYPE")->getInt16(), 0);
+}
+
 // The database-kept variables need write access (after BINDTYPE's range check); the host
 // variables are set whatever the database's open mode.
 TEST_F(SysVars, OnlyTheDatabaseKeptVariablesNeedWriteAccess) {
