@@ -36,6 +36,10 @@ constexpr double kStackPartScale = 0.7;
 constexpr double kStackUpperBaseline = 0.5;
 constexpr double kStackLowerBaseline = -0.3;
 constexpr double kStackBar = 0.45;
+// A diagonal stack ("#") sets its parts side by side, a third of the height apart, with a slash
+// twice the height long at this angle through the middle of the gap.
+constexpr double kDiagonalGap = 1.0 / 3.0;
+constexpr double kSlashAngle = 0.959931;
 
 bool isBlank(char16_t c) { return c == u' '; }
 
@@ -81,6 +85,7 @@ struct Item {
   double inkLowX = 0.0, inkHighX = 0.0, inkLowY = 0.0, inkHighY = 0.0;
   double trailingBlanks = 0.0;  // advance of the trailing blanks
   double stackHeight = 0.0;
+  double upperAdvance = 0.0;  // a stack's upper part
 
   bool hasText() const { return run.stacked ? !upper.isEmpty() || !lower.isEmpty() : !text.isEmpty(); }
   bool endsLine() const { return run.lineBreak; }
@@ -105,7 +110,8 @@ struct Item {
     if (run.stacked) {
       const QvGiTextStyle part = partStyle();
       const double up = measureText(context, part, upper).end.x, down = measureText(context, part, lower).end.x;
-      advance = std::max(up, down);
+      advance = run.stack.separator == u'#' ? up + kDiagonalGap * height + down : std::max(up, down);
+      upperAdvance = up;
       inkLowX = 0.0;
       inkHighX = advance;
       inkLowY = kStackLowerBaseline * height;
@@ -514,6 +520,16 @@ struct Layout {
     return fragment;
   }
 
+  // The slash of a diagonal stack, through the middle of the gap between its parts, as the
+  // upper part's underline.
+  static void slash(QvMTextFragmentData& upper, const Item& item, const QvGePoint3d& at) {
+    const QvGePoint3d centre = at + QvGeVector3d(item.upperAdvance + kDiagonalGap / 2.0 * item.height, kStackBar * item.height, 0.0);
+    const QvGeVector3d half(item.height * std::cos(kSlashAngle), item.height * std::sin(kSlashAngle), 0.0);
+    upper.underlined = true;
+    upper.underlinePoints[0] = centre - half;
+    upper.underlinePoints[1] = centre + half;
+  }
+
   void emitStack(const Item& item, const QvGePoint3d& at, bool startsParagraph) {
     const QvGiTextStyle part = item.partStyle();
     bool first = true;
@@ -526,7 +542,11 @@ struct Layout {
       fragment.position = at + QvGeVector3d((item.advance - fragment.advance) / 2.0, baseline * item.height, 0.0);
       fragment.isStackTop = top;
       fragment.isStackBottom = !top;
-      if (!top && item.run.stack.separator == u'/') {
+      if (item.run.stack.separator == u'#') {
+        const double x = top ? 0.0 : item.upperAdvance + kDiagonalGap * item.height;
+        fragment.position = at + QvGeVector3d(x, baseline * item.height, 0.0);
+        if (top) slash(fragment, item, at);
+      } else if (!top && item.run.stack.separator == u'/') {
         fragment.overlined = true;
         fragment.overlinePoints[0] = at + QvGeVector3d(0.0, kStackBar * item.height, 0.0);
         fragment.overlinePoints[1] = at + QvGeVector3d(item.advance, kStackBar * item.height, 0.0);

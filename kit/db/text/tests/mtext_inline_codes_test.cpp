@@ -44,7 +44,7 @@ class InlineCodesContext : public QvGiContext {
 };
 
 // "text@x,y" per fragment with "|" when it ends its line, " h=" for a size other than 1, " /"
-// under a fraction bar.
+// under a fraction bar, " \\x0,y0-x1,y1" for an underline (a diagonal stack's slash).
 std::vector<std::string> placedFragments(const QvMTextFragments& fragments) {
   std::vector<std::string> out;
   for (const QvMTextFragmentData& f : fragments) {
@@ -59,6 +59,11 @@ std::vector<std::string> placedFragments(const QvMTextFragments& fragments) {
       line += at;
     }
     if (f.overlined) line += " /";
+    if (f.underlined) {
+      std::snprintf(at, sizeof at, " \\%.4g,%.4g-%.4g,%.4g", snap(f.underlinePoints[0].x), snap(f.underlinePoints[0].y),
+                    snap(f.underlinePoints[1].x), snap(f.underlinePoints[1].y));
+      line += at;
+    }
     out.push_back(line);
   }
   return out;
@@ -79,13 +84,16 @@ TEST_F(MTextInlineCodes, EachMTextOfTheFileLaysOutAsItsCodesSay) {
       {"a{\\W2;bc}d", {"a@0,-1", "bc@0.6,-1", "d@3,-1"}, 3.6, 1.0},
       // The headline 1.4 high; the next line 1/3 + 1.4/3 + 1 lower.
       {"{\\C1;\\H1.4x;HEAD}\\Pab", {"HEAD@0,-1.4| h=1.4", "ab@0,-3.2"}, 3.36, 3.2},
-      // Stacks reach 1.2 above the baseline, each 0.42 wide; only "/" draws a bar. (The file
-      // holds the last one as "1^ 2", a caret followed by a blank standing for the caret.) A
-      // stack's lower part adds no depth below the line.
+      // Stacks reach 1.2 above the baseline, each part 0.42 wide; only "/" draws a bar. "#"
+      // sets its parts side by side a third of the height apart (0.42 + 1/3 + 0.42 wide), with
+      // a slash 2 long at 0.959931 rad through (1.62 + 0.42 + 1/6, -1.2 + 0.45): from
+      // (2.2067 - 0.5736, -0.75 - 0.8192) to (2.2067 + 0.5736, -0.75 + 0.8192). (The file holds
+      // the last one as "1^ 2", a caret followed by a blank standing for the caret.) A stack's
+      // lower part adds no depth below the line.
       {"x\\S1/2;y\\S1#2;z\\S1^2;",
-       {"x@0,-1.2", "1@0.6,-0.7 h=0.7", "2@0.6,-1.5 h=0.7 /", "y@1.02,-1.2", "1@1.62,-0.7 h=0.7", "2@1.62,-1.5 h=0.7",
-        "z@2.04,-1.2", "1@2.64,-0.7 h=0.7", "2@2.64,-1.5 h=0.7"},
-       3.06, 1.2},
+       {"x@0,-1.2", "1@0.6,-0.7 h=0.7", "2@0.6,-1.5 h=0.7 /", "y@1.02,-1.2", "1@1.62,-0.7 h=0.7 \\1.633,-1.569-2.78,0.06915",
+        "2@2.373,-1.5 h=0.7", "z@2.793,-1.2", "1@3.393,-0.7 h=0.7", "2@3.393,-1.5 h=0.7"},
+       3.06 + 1.0 / 3 + 0.42, 1.2},
       // "ccc" would end at 6.6, past the width 5.
       {"aaa bbb ccc", {"aaa bbb @0,-1|", "ccc@0,-2.667"}, 4.2, 1 + 5.0 / 3},
       // An unknown code stays text; a brace left open closes at the end.
