@@ -1,5 +1,6 @@
 #include "kit/db/hatch/hatch_block_substitute.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "kit/db/blocks/block_explode.h"
@@ -351,16 +352,45 @@ bool qvReadHatchBlockSubstitute(QvDbHatch& hatch, const QvResBuf* chain, QvDbEnt
   }
 }
 
+namespace {
+
+// The "ACAD" items without the hatch's record: the "HATCH" section of a pattern fill, or the
+// braced section holding "R14_HATCH_DATA" of a solid one.
+QvResBufPtr withoutHatchRecord(const QvResBuf* chain) {
+  QvXDataItems items = qvXDataItemsOf(chain);
+  int level = 0;
+  for (std::size_t at = 1; at < items.size(); ++at) {
+    const bool pattern = level == 0 && items[at]->typeCode() == kTextItem && items[at]->getString() == QvString(kPatternSection);
+    const bool solid = level == 0 && qvXDataIsBrace(items[at], kOpen) && at + 1 < items.size() &&
+                       items[at + 1]->typeCode() == kTextItem && items[at + 1]->getString() == QvString(kDataSection);
+    if (pattern || solid) {
+      const std::size_t end = std::min(qvXDataClosingBrace(items, pattern ? at + 1 : at) + 1, items.size());
+      items.erase(items.begin() + std::ptrdiff_t(at), items.begin() + std::ptrdiff_t(end));
+      return qvXDataChainOf(items);
+    }
+    level += qvXDataIsBrace(items[at], kOpen) ? 1 : qvXDataIsBrace(items[at], kClose) ? -1 : 0;
+  }
+  return qvXDataChainOf(items);
+}
+
+}  // namespace
+
+bool qvHatchFromBlockReference(QvDbBlockReference& reference) {
+  const QvResBufPtr chain = reference.xData(QvString(kApplication));
+  if (!chain) return false;
+  const QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
+  if (!qvReadHatchBlockSubstitute(*hatch, chain.get(), reference, reference.blockTransform())) return false;
+  reference.transferIdentityTo(hatch.get(), true, true);
+  hatch->setXData(withoutHatchRecord(chain.get()).get());
+  return true;
+}
+
 // ---- the save
 
 namespace {
 
 const char16_t kSolidBlock[] = u"*U";
 const char16_t kPatternBlock[] = u"*X";
-
-bool isBrace(const QvResBufPtr& item, const char16_t* brace) {
-  return item->typeCode() == kBraceItem && item->getString() == QvString(brace);
-}
 
 // The "ACAD" items of a boundary entity with hatch listed in their "ASC_BOUNDS" section, just
 // before its closing brace; a new section at the end when there is none.
@@ -378,15 +408,12 @@ QvResBufPtr withBackReference(const QvResBuf* own, QvDbObjectId hatch) {
   const QvResBufPtr& reference = added[4];
   for (std::size_t at = 0; at + 1 < items.size(); ++at) {
     if (items[at]->typeCode() != kTextItem || items[at]->getString() != QvString(kBoundsSection) ||
-        !isBrace(items[at + 1], kOpen))
+        !qvXDataIsBrace(items[at + 1], kOpen))
       continue;
-    int depth = 0;
-    for (std::size_t k = at + 1; k < items.size(); ++k) {
-      depth += isBrace(items[k], kOpen) ? 1 : isBrace(items[k], kClose) ? -1 : 0;
-      if (depth != 0) continue;
-      items.insert(items.begin() + std::ptrdiff_t(k), reference);
-      return qvXDataChainOf(items);
-    }
+    const std::size_t close = qvXDataClosingBrace(items, at + 1);
+    if (close == items.size()) continue;
+    items.insert(items.begin() + std::ptrdiff_t(close), reference);
+    return qvXDataChainOf(items);
   }
   items.insert(items.end(), added.begin() + 1, added.end());
   return qvXDataChainOf(items);
