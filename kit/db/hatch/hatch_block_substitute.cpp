@@ -5,6 +5,7 @@
 
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/core/ids/handle_text.h"
@@ -28,6 +29,8 @@ const char16_t kPatternSection[] = u"HATCH";
 const char16_t kBoundsSection[] = u"ASC_BOUNDS";
 const char16_t kSeedSection[] = u"ASC_SEEDPOINT";
 const char16_t kDataSection[] = u"R14_HATCH_DATA";
+const char16_t kSolidBlock[] = u"*U";
+const char16_t kPatternBlock[] = u"*X";
 const char16_t kOpen[] = u"{";
 const char16_t kClose[] = u"}";
 const char16_t kOuterSuffix[] = u"_O";
@@ -373,6 +376,20 @@ QvResBufPtr withoutHatchRecord(const QvResBuf* chain) {
   return qvXDataChainOf(items);
 }
 
+// The block the reference showed ("*X" or "*U"), once nothing shows it: erased with its
+// entities, so that a later R13 save does not write it next to the block it makes anew.
+void eraseShownBlock(QvDbObjectId blockId) {
+  QvDbObjectPtr opened;
+  if (blockId.isNull() || blockId.openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return;
+  auto* block = dynamic_cast<QvDbBlockTableRecord*>(opened.get());
+  if (block == nullptr || !block->collectReferenceIds().empty()) return;
+  const QvString kind = block->recordName().leftChars(2);
+  if (kind.compare(kPatternBlock) != 0 && kind.compare(kSolidBlock) != 0) return;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+    if (QvDbObjectPtr entity = it->objectId().openObject(kQvDbForWrite)) entity->erase(true);
+  block->erase(true);
+}
+
 }  // namespace
 
 bool qvHatchFromBlockReference(QvDbBlockReference& reference) {
@@ -380,8 +397,10 @@ bool qvHatchFromBlockReference(QvDbBlockReference& reference) {
   if (!chain) return false;
   const QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
   if (!qvReadHatchBlockSubstitute(*hatch, chain.get(), reference, reference.blockTransform())) return false;
+  const QvDbObjectId block = reference.blockTableRecord();
   reference.transferIdentityTo(hatch.get(), true, true);
   hatch->setXData(withoutHatchRecord(chain.get()).get());
+  eraseShownBlock(block);
   return true;
 }
 
@@ -389,8 +408,6 @@ bool qvHatchFromBlockReference(QvDbBlockReference& reference) {
 
 namespace {
 
-const char16_t kSolidBlock[] = u"*U";
-const char16_t kPatternBlock[] = u"*X";
 
 // The "ACAD" items of a boundary entity with hatch listed in their "ASC_BOUNDS" section, just
 // before its closing brace; a new section at the end when there is none.
