@@ -5,6 +5,7 @@
 #include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
@@ -145,8 +146,16 @@ void QvDbBlockReferenceImpl::prepareForSave(QvDbObject* object, int fileKind, in
   if (object->isResidentId()) attributes.forwardPrepareForSave(fileKind, version);
 }
 
+QvStandInReader& qvStandInReader() {
+  static QvStandInReader reader = nullptr;
+  return reader;
+}
+
 void QvDbBlockReferenceImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbEntityImpl::convertForVersion(object, context, version);
+  const bool standIn = version <= kQvDwgVersionR13c3 && !isBeingSaved() && qvStandInReader() != nullptr &&
+                       !object->objectId().isNull();
+  if (standIn && qvStandInReader()(static_cast<QvDbBlockReference&>(*object))) return;
   if (hasAttributes()) attributes.ensureSequenceEnd(static_cast<QvDbEntity&>(*object));
   listInBlock(object);
 }

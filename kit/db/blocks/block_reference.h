@@ -11,6 +11,7 @@
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
 
+class QvDbBlockReference;
 class QvDbBlockReferenceImpl;
 class QvDbBlockTableRecord;
 
@@ -43,6 +44,8 @@ class QvDbBlockReferenceImpl : public QvDbEntityImpl {
   // The entity's step, then the attributes' and the sequence end's.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // The entity's step; the sequence end when attributes have none; the id listed in the block.
+  // Read from an R13 or older file, a reference standing for an entity those files cannot
+  // hold gives that entity its place back (qvStandInReader).
   void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // Whether the record keeps the array of a multiple insert (a plain reference files none and
@@ -79,6 +82,13 @@ class QvDbBlockReferenceImpl : public QvDbEntityImpl {
   double columnSpacing = 0.0;
   double rowSpacing = 0.0;
 };
+
+// Rebuilds the entity a block reference of an R13 or older drawing stands for from the
+// reference's extended data and hands it the reference's place (the areas of those entities
+// live above the blocks; the database module puts the reader in place). True when the
+// reference gave way; false leaves it as it is.
+using QvStandInReader = bool (*)(QvDbBlockReference& reference);
+QvStandInReader& qvStandInReader();
 
 // The reference's rows, the multiple insert's array among them.
 template <class Impl>

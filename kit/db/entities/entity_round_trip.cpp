@@ -1,6 +1,9 @@
 // What an older DWG file cannot hold of an entity travels in its "ACAD" extended data: the
 // lineweight before R2000 ("RTLwPs") and a true colour up to R2000 ("RTTcAl"). The items are
-// added before the save and taken out again, restoring the property, after a load.
+// added before the save and taken out again, restoring the property, after a load. An entity
+// that bounds an associative hatch saved as R13 lists the hatch in an "ASC_BOUNDS" section
+// there instead of having it among its reactors; a load gives the reactors back.
+#include <algorithm>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -24,6 +27,9 @@ const char16_t kAcadApp[] = u"ACAD";
 const char16_t kLineWeightMarker[] = u"RTLwPs";
 const char16_t kTrueColorMarker[] = u"RTTcAl";
 const char16_t kNoColorName[] = u"$$NoName$$";
+const char16_t kHatchBoundsMarker[] = u"ASC_BOUNDS";
+const char16_t kHatchMarker[] = u"HATCH";
+const char16_t kOpenBrace[] = u"{";
 
 constexpr std::uint32_t kXDataSizeLimit = 16383;
 
@@ -80,6 +86,37 @@ bool takeMarkers(Items& items, QvDbEntityImpl* impl) {
   return found;
 }
 
+// Takes the "ASC_BOUNDS" sections out of the "ACAD" items, each hatch they list (by handle)
+// becoming a persistent reactor of impl; whether any was found. The items of a block
+// reference standing for a hatch (they hold "HATCH") list its boundary, not hatches using
+// this entity: they stay.
+bool takeHatchBackReferences(Items& items, QvDbEntityImpl& impl) {
+  for (const QvResBufPtr& item : items)
+    if (isMarker(item, kHatchMarker)) return false;
+  bool found = false;
+  for (std::size_t at = 1; at < items.size();) {
+    if (!isMarker(items[at], kHatchBoundsMarker)) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at + 1;
+    if (end < items.size() && qvXDataIsBrace(items[end], kOpenBrace))
+      end = std::min(qvXDataClosingBrace(items, end) + 1, items.size());
+    else
+      while (hasCode(items, end, kQvXDataHandle)) ++end;
+    for (std::size_t k = at + 1; k < end; ++k) {
+      if (items[k]->typeCode() != kQvXDataHandle || impl.database() == nullptr) continue;
+      const QvDbObjectId hatch = impl.database()->idFromHandle(items[k]->getHandle());
+      QvArray<QvDbObjectId>& reactors = impl.persistentReactors();
+      QvArray<QvDbObjectId>::size_type index = 0;
+      if (!hatch.isNull() && !reactors.find(hatch, index)) reactors.append(hatch);
+    }
+    items.erase(items.begin() + std::ptrdiff_t(at), items.begin() + std::ptrdiff_t(end));
+    found = true;
+  }
+  return found;
+}
+
 Items markersFor(const QvDbEntityImpl& impl, int version) {
   Items added;
   if (version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer) {
@@ -128,7 +165,9 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   if (!chain) return;
   try {
     Items items = qvXDataItemsOf(chain.get());
-    if (takeMarkers(items, this)) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+    const bool backReferences = takeHatchBackReferences(items, *this);
+    if (takeMarkers(items, this) || backReferences)
+      setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   } catch (const QvError& error) {
     if (database() != nullptr && database()->appServices() != nullptr)
       database()->appServices()->warnCodeForObject(error.code(), objectId().handle(), QvString());

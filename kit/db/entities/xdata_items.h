@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 
 using QvXDataItems = std::vector<QvResBufPtr>;
 
@@ -24,4 +25,20 @@ inline QvResBufPtr qvXDataChainOf(const QvXDataItems& items) {
   for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
   if (!items.empty()) items.back()->setNext(nullptr);
   return items.empty() ? QvResBufPtr() : items.front();
+}
+
+// Whether item is a 1002 item holding brace ("{" or "}").
+inline bool qvXDataIsBrace(const QvResBufPtr& item, const char16_t* brace) {
+  return item->typeCode() == kQvXDataControl && item->getString() == QvString(brace);
+}
+
+// The index of the "}" closing the section that the "{" at `at` opens (nested sections
+// counted), or the number of items when it is never closed.
+inline std::size_t qvXDataClosingBrace(const QvXDataItems& items, std::size_t at) {
+  int depth = 0;
+  for (std::size_t k = at; k < items.size(); ++k) {
+    depth += qvXDataIsBrace(items[k], u"{") ? 1 : qvXDataIsBrace(items[k], u"}") ? -1 : 0;
+    if (depth == 0) return k;
+  }
+  return items.size();
 }

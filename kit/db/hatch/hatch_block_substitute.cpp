@@ -1,9 +1,11 @@
 #include "kit/db/hatch/hatch_block_substitute.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/core/ids/handle_text.h"
@@ -27,6 +29,8 @@ const char16_t kPatternSection[] = u"HATCH";
 const char16_t kBoundsSection[] = u"ASC_BOUNDS";
 const char16_t kSeedSection[] = u"ASC_SEEDPOINT";
 const char16_t kDataSection[] = u"R14_HATCH_DATA";
+const char16_t kSolidBlock[] = u"*U";
+const char16_t kPatternBlock[] = u"*X";
 const char16_t kOpen[] = u"{";
 const char16_t kClose[] = u"}";
 const char16_t kOuterSuffix[] = u"_O";
@@ -351,16 +355,59 @@ bool qvReadHatchBlockSubstitute(QvDbHatch& hatch, const QvResBuf* chain, QvDbEnt
   }
 }
 
+namespace {
+
+// The "ACAD" items without the hatch's record: the "HATCH" section of a pattern fill, or the
+// braced section holding "R14_HATCH_DATA" of a solid one.
+QvResBufPtr withoutHatchRecord(const QvResBuf* chain) {
+  QvXDataItems items = qvXDataItemsOf(chain);
+  int level = 0;
+  for (std::size_t at = 1; at < items.size(); ++at) {
+    const bool pattern = level == 0 && items[at]->typeCode() == kTextItem && items[at]->getString() == QvString(kPatternSection);
+    const bool solid = level == 0 && qvXDataIsBrace(items[at], kOpen) && at + 1 < items.size() &&
+                       items[at + 1]->typeCode() == kTextItem && items[at + 1]->getString() == QvString(kDataSection);
+    if (pattern || solid) {
+      const std::size_t end = std::min(qvXDataClosingBrace(items, pattern ? at + 1 : at) + 1, items.size());
+      items.erase(items.begin() + std::ptrdiff_t(at), items.begin() + std::ptrdiff_t(end));
+      return qvXDataChainOf(items);
+    }
+    level += qvXDataIsBrace(items[at], kOpen) ? 1 : qvXDataIsBrace(items[at], kClose) ? -1 : 0;
+  }
+  return qvXDataChainOf(items);
+}
+
+// The block the reference showed ("*X" or "*U"), once nothing shows it: erased with its
+// entities, so that a later R13 save does not write it next to the block it makes anew.
+void eraseShownBlock(QvDbObjectId blockId) {
+  QvDbObjectPtr opened;
+  if (blockId.isNull() || blockId.openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return;
+  auto* block = dynamic_cast<QvDbBlockTableRecord*>(opened.get());
+  if (block == nullptr || !block->collectReferenceIds().empty()) return;
+  const QvString kind = block->recordName().leftChars(2);
+  if (kind.compare(kPatternBlock) != 0 && kind.compare(kSolidBlock) != 0) return;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+    if (QvDbObjectPtr entity = it->objectId().openObject(kQvDbForWrite)) entity->erase(true);
+  block->erase(true);
+}
+
+}  // namespace
+
+bool qvHatchFromBlockReference(QvDbBlockReference& reference) {
+  const QvResBufPtr chain = reference.xData(QvString(kApplication));
+  if (!chain) return false;
+  const QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
+  if (!qvReadHatchBlockSubstitute(*hatch, chain.get(), reference, reference.blockTransform())) return false;
+  const QvDbObjectId block = reference.blockTableRecord();
+  reference.transferIdentityTo(hatch.get(), true, true);
+  hatch->setXData(withoutHatchRecord(chain.get()).get());
+  eraseShownBlock(block);
+  return true;
+}
+
 // ---- the save
 
 namespace {
 
-const char16_t kSolidBlock[] = u"*U";
-const char16_t kPatternBlock[] = u"*X";
-
-bool isBrace(const QvResBufPtr& item, const char16_t* brace) {
-  return item->typeCode() == kBraceItem && item->getString() == QvString(brace);
-}
 
 // The "ACAD" items of a boundary entity with hatch listed in their "ASC_BOUNDS" section, just
 // before its closing brace; a new section at the end when there is none.
@@ -378,15 +425,12 @@ QvResBufPtr withBackReference(const QvResBuf* own, QvDbObjectId hatch) {
   const QvResBufPtr& reference = added[4];
   for (std::size_t at = 0; at + 1 < items.size(); ++at) {
     if (items[at]->typeCode() != kTextItem || items[at]->getString() != QvString(kBoundsSection) ||
-        !isBrace(items[at + 1], kOpen))
+        !qvXDataIsBrace(items[at + 1], kOpen))
       continue;
-    int depth = 0;
-    for (std::size_t k = at + 1; k < items.size(); ++k) {
-      depth += isBrace(items[k], kOpen) ? 1 : isBrace(items[k], kClose) ? -1 : 0;
-      if (depth != 0) continue;
-      items.insert(items.begin() + std::ptrdiff_t(k), reference);
-      return qvXDataChainOf(items);
-    }
+    const std::size_t close = qvXDataClosingBrace(items, at + 1);
+    if (close == items.size()) continue;
+    items.insert(items.begin() + std::ptrdiff_t(close), reference);
+    return qvXDataChainOf(items);
   }
   items.insert(items.end(), added.begin() + 1, added.end());
   return qvXDataChainOf(items);

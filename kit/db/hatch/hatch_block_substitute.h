@@ -9,6 +9,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/ge/transform3d.h"
 
+class QvDbBlockReference;
 class QvDbEntity;
 class QvDbHatch;
 
@@ -32,3 +33,11 @@ QvResBufPtr qvHatchBlockSubstituteXData(const QvDbHatch& hatch);
 // chain without the data or with an item missing or of the wrong kind.
 bool qvReadHatchBlockSubstitute(QvDbHatch& hatch, const QvResBuf* chain, QvDbEntity& blockReference,
                                 const QvGeTransform3d& blockTransform);
+
+// A block reference read from an R13 or older drawing whose "ACAD" items hold a hatch's record
+// gives way to that hatch: a new hatch is filled from the items (qvReadHatchBlockSubstitute,
+// with the reference's block transform) and takes the reference's id, reactors, extension
+// dictionary and extended data, less the hatch's record; the anonymous block the reference
+// showed is erased with its entities when nothing else shows it. False (the reference unchanged) for
+// a reference without such items or with items that do not make a hatch.
+bool qvHatchFromBlockReference(QvDbBlockReference& reference);

@@ -9,6 +9,7 @@
 #include "kit/db/annotation/current_scale.h"
 #include "kit/db/blocks/block_classes.h"
 #include "kit/db/blocks/block_explode.h"
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/core_classes.h"
 #include "kit/db/core/header/stored_annotation_scale.h"
@@ -19,6 +20,7 @@
 #include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/entities/entity_classes.h"
 #include "kit/db/fields/field_classes.h"
+#include "kit/db/hatch/hatch_block_substitute.h"
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
 #include "kit/db/module/file_choice.h"
@@ -150,6 +152,7 @@ void setServices(QvDwgModule&) {
   qvExplodeTextMaker() = &qvTextOfDrawnString;
   qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
+  qvStandInReader() = &qvHatchFromBlockReference;
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -222,6 +225,7 @@ void clearServices(QvDwgModule&) {
   qvExplodeTextMaker() = nullptr;
   qvSortedEntityIteratorMaker() = nullptr;
   qvStoredAnnotationScaleFinder() = nullptr;
+  qvStandInReader() = nullptr;
   qvSetDbServices(QvDbServices());
 }
 

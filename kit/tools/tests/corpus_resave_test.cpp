@@ -129,6 +129,9 @@ struct ListedDifference {
 // audit removes it.
 constexpr const char* kShapeByName = "a shape named without its font loses its number";
 // The shape lost leaves its block one entity short.
+// A hatch an R13 file keeps as a reference to a block of its strokes is read as the hatch: the
+// copy holds the hatch, neither the reference nor the block and its 1,299 lines.
+constexpr const char* kHatchStandIn = "an R13 hatch stand-in is read as the hatch";
 const ListedDifference kListedDifferences[] = {
     {"dxf/sample_AC1015_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1015_ascii.dxf", "entities in \"*MODEL_SPACE\": 183 -> 182", kShapeByName},
@@ -149,6 +152,11 @@ const ListedDifference kListedDifferences[] = {
     {"r11-entities-2d.dwg", "entities in \"*MODEL_SPACE\": 15 -> 14", kShapeByName},
     {"r11-entities-3d.dwg", "SHAPE: 1 -> 0", kShapeByName},
     {"r11-entities-3d.dwg", "entities in \"*MODEL_SPACE\": 16 -> 15", kShapeByName},
+    {"r13-example.dwg", "HATCH: 0 -> 1", kHatchStandIn},
+    {"r13-example.dwg", "INSERT: 12 -> 11", kHatchStandIn},
+    {"r13-example.dwg", "LINE: 1367 -> 70", kHatchStandIn},
+    {"r13-example.dwg", "block \"*X\": 2 -> 1", kHatchStandIn},
+    {"r13-example.dwg", "entities in \"*X\": 1301 -> 4", kHatchStandIn},
 };
 
 // Drawings that are the same drawing as another one saved otherwise (binary, another version),

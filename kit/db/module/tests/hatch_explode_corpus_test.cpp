@@ -1,6 +1,7 @@
 // The hatches of real drawings exploded: a pattern gives one line per stroke it draws, a solid
 // fill one 2D solid per triangle it draws (a gradient explodes as its plain fill and is left
-// out here).
+// out here). An R13 drawing's hatch, saved as a block reference holding its strokes, is read
+// as the hatch again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/rx/tests/kit_test_support.h"
 #include "kit/gi/tests/world_draw_stub.h"
 #include "loader_test_support.h"
 
@@ -87,6 +89,36 @@ TEST_F(HatchExplodeCorpusTest, PiecesMatchWhatEachHatchDraws) {
     EXPECT_EQ(hatches, 6);
     EXPECT_GT(lines, 1000u);
   }
+}
+
+// r13-example.dwg holds one hatch as the program saved it for R13: INSERT 24F of an "*X" block
+// of lines, the hatch's record in its "ACAD" items, and the polyline 8E bounding it listing it
+// in "ASC_BOUNDS". Read, 24F is an associative "ANGLE" hatch again with 8E as its source and
+// 8E has it as reactor, its items gone; the block B40 of 1,299 lines is erased, and the hatch
+// draws 1,297 strokes, as the toolkit draws the hatch of the drawing's R2000 copy.
+TEST_F(HatchExplodeCorpusTest, AnR13HatchStandInIsReadAsTheHatch) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r13-example.dwg");
+  QvDbDatabasePtr drawing = loaderRead(bytes, false);
+  QvSmartPtr<QvDbHatch> hatch = QvSmartPtr<QvDbHatch>::cast(drawing->idFromHandle(0x24F).safeOpenObject(kQvDbForRead).get());
+  ASSERT_TRUE(hatch);
+  EXPECT_EQ(qvText(hatch->patternName()), u"ANGLE");
+  EXPECT_DOUBLE_EQ(hatch->patternScale(), 2.0);
+  EXPECT_TRUE(hatch->isAssociative());
+  ASSERT_EQ(hatch->loopCount(), 1);
+  const QvArray<QvDbObjectId>& sources = hatch->hatchImpl()->boundaryLoops.at(0).sourceIds;
+  ASSERT_EQ(sources.length(), 1u);
+  EXPECT_EQ(sources[0].handle(), 0x8Eu);
+  EXPECT_FALSE(hatch->xData(u"ACAD"));
+  const QvDbObjectPtr boundary = sources[0].safeOpenObject(kQvDbForRead);
+  const QvArray<QvDbObjectId> reactors = boundary->persistentReactorIds();
+  ASSERT_EQ(reactors.length(), 1u);
+  EXPECT_EQ(reactors[0], hatch->objectId());
+  EXPECT_FALSE(boundary->xData(u"ACAD"));
+
+  EXPECT_TRUE(drawing->idFromHandle(0xB40).isErased()) << "the block of the strokes";
+  PieceCounter drawn;
+  hatch->drawWorld(&drawn);
+  EXPECT_EQ(drawn.strokes, 1297u);
 }
 
 }  // namespace

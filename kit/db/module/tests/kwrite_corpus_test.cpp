@@ -202,6 +202,53 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
   return kept;
 }
 
+// The lines [at, end) of a record without its "ASC_BOUNDS" section (which a load turns into
+// reactors), and without the "ACAD" application line when nothing of it is left.
+std::string kwriteWithoutBackReferences(const std::vector<std::string>& lines, std::size_t at, std::size_t end) {
+  std::vector<std::string> kept;
+  for (std::size_t k = at; k < end; ++k) {
+    if (lines[k] == " 1000 \"ASC_BOUNDS\"" && k + 1 < end && lines[k + 1] == " 1002 \"{\"") {
+      while (k < end && lines[k] != " 1002 \"}\"") ++k;
+      continue;
+    }
+    kept.push_back(lines[k]);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const bool emptyApplication = kept[k] == " 1001 \"ACAD\"" && (k + 1 == kept.size() || kept[k + 1].rfind(" 1001 ", 0) == 0);
+    if (!emptyApplication) text += kept[k] + "\n";
+  }
+  return text;
+}
+
+// The dump without what stands for a hatch in an R13 or R14 file, which a load turns back into
+// the hatch and a save into a new block reference and block: the records holding the hatch's
+// "R14_HATCH_DATA" items, hatch records, the "*X" blocks of lines alone (the strokes), the "*X"
+// block records (the block's new handle sorts it elsewhere) and the boundaries' "ASC_BOUNDS"
+// sections.
+std::string kwriteWithoutHatchStandIns(const std::string& dump) {
+  const std::vector<std::string> lines = kwriteLines(dump);
+  std::string kept;
+  for (std::size_t at = 0; at < lines.size();) {
+    std::size_t end = at + 1;
+    while (end < lines.size() && lines[end][0] == ' ') ++end;
+    const std::string& head = lines[at];
+    bool drop = head.rfind("ENTITY HATCH ", 0) == 0 || head == "BLOCK_RECORD \"*X\"" ||
+                std::find(lines.begin() + std::ptrdiff_t(at), lines.begin() + std::ptrdiff_t(end),
+                          " 1000 \"R14_HATCH_DATA\"") != lines.begin() + std::ptrdiff_t(end);
+    if (head == "BLOCK \"*X\"") {
+      // The block with its entities, up to the next block or the section's end.
+      bool linesOnly = true;
+      for (; end < lines.size() && lines[end].rfind("BLOCK ", 0) != 0 && lines[end] != "ENDSEC"; ++end)
+        if (lines[end][0] != ' ' && lines[end].rfind("ENTITY LINE ", 0) != 0) linesOnly = false;
+      drop = linesOnly;
+    }
+    if (!drop) kept += kwriteWithoutBackReferences(lines, at, end);
+    at = end;
+  }
+  return kept;
+}
+
 // The dump without the R14 block records' links back to their layouts ("ACAD_LAYOUTSELFREF"),
 // their entries and the holes entries leave: the load takes them out, and the save writes them
 // again under new handles. (The blocks' "Edit" xrecords of 2007 block values stay: the load
@@ -793,10 +840,10 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const auto [copyRecords, copyGradients] = kwriteTakeGradientRecords(kwriteWithoutNameRecords(
-        kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(kwriteWithoutAnonymousNumbers(written)))));
-    const auto [keptRecords, gradients] = kwriteTakeGradientRecords(
-        kwriteWithoutNameRecords(kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(original))));
+    const auto [copyRecords, copyGradients] = kwriteTakeGradientRecords(kwriteWithoutNameRecords(kwriteWithoutViewportSections(
+        kwriteWithoutLayoutSelfReferences(kwriteWithoutHatchStandIns(kwriteWithoutAnonymousNumbers(written))))));
+    const auto [keptRecords, gradients] = kwriteTakeGradientRecords(kwriteWithoutNameRecords(
+        kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(kwriteWithoutHatchStandIns(original)))));
     EXPECT_EQ(copyGradients, gradients);
     const auto [copy, copyEntries] = kwriteTakeHeaderRoundTrip(copyRecords);
     const auto [kept, entries] = kwriteTakeHeaderRoundTrip(keptRecords);
@@ -946,9 +993,10 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
-    const std::string blocks =
-        kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS"));
-    const std::string copy = kwriteHeadsOnly(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS"), listedOnly);
+    const std::string blocks = kwriteWithoutHatchStandIns(
+        kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS")));
+    const std::string copy = kwriteHeadsOnly(
+        kwriteWithoutHatchStandIns(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS")), listedOnly);
     const std::string kept = kwriteHeadsOnly(kwriteWithoutLeftOut(blocks, written, 23), listedOnly);
     EXPECT_NE(kept.find("ENTITY LINE "), std::string::npos);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");

@@ -1,11 +1,11 @@
 // Hatches built through the API reach the toolkit: an R2000 file holds a pattern hatch with its
 // line families and a gradient hatch as a solid fill in its first gradient colour; the toolkit's
 // check of the file passes and the kit reads both back, the gradient whole from its round-trip
-// xrecord. An R13 file holds block references standing for them.
+// xrecord. An R13 file holds block references standing for them, which give way to the hatches
+// again when the file is read.
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
-#include "kit/db/hatch/hatch_block_substitute.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord.h"
@@ -162,7 +162,7 @@ TEST_F(KwriteHatchTest, GradientsComeBackFromR2000Files) {
 // holding its explode ("*U" for a solid fill, "*X" for a pattern) with the hatch's record at
 // the end of its "ACAD" items, and the boundary line of the associative pattern points back at
 // it (two patterns over one line: both listed). The toolkit's check of the file passes; the
-// drawing saved keeps its hatches and the line its reactors; the items read back from the file give each hatch again.
+// drawing saved keeps its hatches and the line its reactors.
 TEST_F(KwriteHatchTest, R13FilesHoldABlockReferenceInEachHatchsPlace) {
   kwriteBuild();
   QvSmartPtr<QvDbLine> edge = QvDbLine::newInstance();
@@ -200,6 +200,12 @@ TEST_F(KwriteHatchTest, R13FilesHoldABlockReferenceInEachHatchsPlace) {
   };
   const int blocksBefore = blocks();
   const std::vector<std::uint8_t> bytes = kwriteBytes(*drawing, 19);
+  // The same as an R13 DXF file.
+  QvSmartPtr<QvMemoryStream> dxf = QvMemoryStream::newStream();
+  drawing->writeFile(dxf.get(), 1, QvDbFileVersion(19), false);
+  std::vector<std::uint8_t> dxfBytes(dxf->length());
+  dxf->seek(0, kQvSeekFromStart);
+  dxf->getBytes(dxfBytes.data(), std::uint32_t(dxfBytes.size()));
   EXPECT_EQ(blocks(), blocksBefore);
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_r13_hatches.dwg", &check), 0) << check;
@@ -232,15 +238,42 @@ TEST_F(KwriteHatchTest, R13FilesHoldABlockReferenceInEachHatchsPlace) {
   EXPECT_EQ(boundary->persistentReactorIds().length(), 2u);
   EXPECT_FALSE(boundary->xData(u"ACAD"));
 
-  std::vector<std::uint8_t> copy = bytes;
-  QvDbDatabasePtr back = loaderRead(copy, false);
-  for (const auto& [id, solidFill] : {std::pair{patternIds[0], false}, std::pair{solidId, true}}) {
-    const QvDbObjectPtr reference = back->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
-    QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
-    ASSERT_TRUE(qvReadHatchBlockSubstitute(*hatch, reference->xData(u"ACAD").get(), static_cast<QvDbEntity&>(*reference),
-                                           QvGeTransform3d()))
-        << solidFill;
-    EXPECT_EQ(hatch->isSolidFill(), solidFill);
-    EXPECT_EQ(hatch->loopCount(), 1);
+  // Read back from the DWG and from an R13 DXF, each reference gives way to its hatch again,
+  // under its id, with the pattern's strokes; the line's back-references become reactors
+  // again and leave its items.
+  QvDbDatabasePtr back;
+  const std::vector<std::uint8_t>* files[] = {&dxfBytes, &bytes};
+  for (const std::vector<std::uint8_t>* file : files) {
+    SCOPED_TRACE(file == &bytes ? "DWG" : "DXF");
+    std::vector<std::uint8_t> copy = *file;
+    back = loaderRead(copy, false);
+    for (const auto& [id, solidFill] : {std::pair{patternIds[0], false}, std::pair{patternIds[1], false},
+                                        std::pair{solidId, true}}) {
+      SCOPED_TRACE(handleOf(id));
+      QvSmartPtr<QvDbHatch> hatch =
+          QvSmartPtr<QvDbHatch>::cast(back->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead).get());
+      ASSERT_TRUE(hatch);
+      EXPECT_EQ(hatch->isSolidFill(), solidFill);
+      EXPECT_EQ(hatch->loopCount(), 1);
+      EXPECT_EQ(hatch->isAssociative(), !solidFill);
+      EXPECT_EQ(hatch->colorIndex(), solidFill ? 256 : 3);
+      EXPECT_FALSE(hatch->xData(u"ACAD")) << "the hatch's record leaves with the reference";
+      QvArray<QvRxObjectPtr> pieces;
+      ASSERT_EQ(hatch->explode(pieces), eQvOk);
+      EXPECT_EQ(pieces.length(), solidFill ? 2u : strokes.length());
+    }
+    const QvDbObjectPtr line = back->idFromHandle(edgeId.handle()).safeOpenObject(kQvDbForRead);
+    ASSERT_EQ(line->persistentReactorIds().length(), 2u);
+    EXPECT_EQ(line->persistentReactorIds()[0].handle(), patternIds[0].handle());
+    EXPECT_EQ(line->persistentReactorIds()[1].handle(), patternIds[1].handle());
+    EXPECT_FALSE(line->xData(u"ACAD"));
   }
+  // Saved again as R2000, the hatches are hatches in the file.
+  const std::vector<std::uint8_t> again = kwriteBytes(*back, 23);
+  std::string againCheck;
+  ASSERT_EQ(kwriteToolkitCheck(again, "kwrite_r13_hatches_again.dwg", &againCheck), 0) << againCheck;
+  std::string againDump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_r13_hatches_again.dwg"), &againDump), 0) << againDump;
+  EXPECT_EQ(kwriteHatches(againDump).size(), 3u);
+  EXPECT_TRUE(kwriteRecords(againDump, "ENTITY INSERT ").empty());
 }

@@ -1,0 +1,92 @@
+// What an entity read from an older file finds in its "ACAD" items: the hatches it bounds
+// listed in an "ASC_BOUNDS" section become its reactors again and the section goes, next to
+// the other round-trip items; the items of a block reference standing for a hatch stay.
+#include "kit/db/entities/tests/entity_test_support.h"
+
+#include <cstdio>
+
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/entities/line.h"
+
+namespace {
+
+class EntityRoundTripTest : public EntityTest {
+ protected:
+  // One item per entry: "{" and "}" are braces, "#h" a handle (h hexadecimal), "=n" a 16-bit
+  // value, anything else a text.
+  static QvResBufPtr acadItems(const std::vector<std::string>& entries) {
+    QvResBufPtr head = QvResBuf::create(kQvXDataAppName);
+    head->setString(QvString(u"ACAD"));
+    QvResBuf* last = head.get();
+    for (const std::string& entry : entries) {
+      const bool brace = entry == "{" || entry == "}";
+      const int code = brace ? kQvXDataControl
+                       : entry[0] == '#' ? kQvXDataHandle
+                       : entry[0] == '=' ? kQvXDataInt16
+                                         : kQvXDataText;
+      QvResBufPtr item = QvResBuf::create(code);
+      if (code == kQvXDataHandle) item->setHandle(QvDbHandle(std::stoull(entry.substr(1), nullptr, 16)));
+      else if (code == kQvXDataInt16) item->setInt16(std::int16_t(std::stoi(entry.substr(1))));
+      else item->setString(QvString(std::u16string(entry.begin(), entry.end()).c_str()));
+      last = last->setNext(item.get());
+    }
+    return head;
+  }
+  // The entries of entity's "ACAD" items (after the application), as acadItems takes them.
+  static std::vector<std::string> entriesOf(const QvDbObject& entity) {
+    std::vector<std::string> entries;
+    const QvResBufPtr chain = entity.xData(u"ACAD");
+    for (QvResBufPtr item = chain ? chain->next() : QvResBufPtr(); item; item = item->next()) {
+      if (item->typeCode() == kQvXDataInt16) entries.push_back("=" + std::to_string(item->getInt16()));
+      else if (item->typeCode() == kQvXDataHandle) entries.push_back("#h");
+      else entries.push_back(entityNarrow(item->getString()));
+    }
+    return entries;
+  }
+  static std::string hex(QvDbObjectId id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "#%llx", static_cast<unsigned long long>(id.handle()));
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(EntityRoundTripTest, HatchBackReferencesBecomeReactors) {
+  QvSmartPtr<QvDbLine> hatchA = make<QvDbLine>();
+  QvSmartPtr<QvDbLine> hatchB = make<QvDbLine>();
+  const std::string a = hex(hatchA->objectId());
+  const std::string b = hex(hatchB->objectId());
+  const struct {
+    const char* what;
+    std::vector<std::string> items;
+    bool alreadyReactorA;
+    std::vector<QvDbObjectId> reactors;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"two hatches", {"ASC_BOUNDS", "{", "=19", a, b, "}"}, false, {hatchA->objectId(), hatchB->objectId()}, {}},
+      {"among other items", {"keep", "ASC_BOUNDS", "{", "=19", b, "}", "RTLwPs", "=136", "after"}, false,
+       {hatchB->objectId()}, {"keep", "after"}},
+      {"a handle that opens nothing", {"ASC_BOUNDS", "{", "=19", "#fffff", a, "}"}, false, {hatchA->objectId()}, {}},
+      {"a reactor already", {"ASC_BOUNDS", "{", "=19", a, "}"}, true, {hatchA->objectId()}, {}},
+      {"no braces", {"ASC_BOUNDS", a, "next"}, false, {hatchA->objectId()}, {"next"}},
+      {"a stand-in's own items",
+       {"HATCH", "{", "=19", "ANSI31", "ASC_BOUNDS", "=1", "=2", "=1", a, "}"},
+       false,
+       {},
+       {"HATCH", "{", "=19", "ANSI31", "ASC_BOUNDS", "=1", "=2", "=1", "#h", "}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvSmartPtr<QvDbLine> edge = make<QvDbLine>();
+    if (c.alreadyReactorA) edge->addPersistentReactor(hatchA->objectId());
+    edge->setXData(acadItems(c.items).get());
+    edge->entityImpl()->convertForVersion(edge.get(), 0, kQvDwgVersionR13);
+    const QvArray<QvDbObjectId> reactors = edge->persistentReactorIds();
+    ASSERT_EQ(reactors.length(), c.reactors.size());
+    for (std::size_t i = 0; i < c.reactors.size(); ++i) EXPECT_EQ(reactors[QvArray<QvDbObjectId>::size_type(i)], c.reactors[i]);
+    EXPECT_EQ(entriesOf(*edge), c.left);
+  }
+}
