@@ -60,12 +60,12 @@ void cornersOf(const QvGeBoundBlock3d& box, QvGePoint3d corners[8]) {
   for (int k = 0; k < 8; ++k) corners[k] = base + sums[k];
 }
 
-// The new target and field of a perspective view showing box (eye coordinates).
-void perspectiveFit(const QvGeBoundBlock3d& box, const QvGeTransform3d& eyeToWorld, double width, double height,
-                    double lens, QvGePoint3d& camera, double& kx, double& ky) {
+}  // namespace
+
+QvPerspectiveZoom qvPerspectiveZoom(const QvGeBoundBlock3d& box, const QvGeTransform3d& eyeToWorld, double width,
+                                    double height, double lens) {
   const double f = lens * std::sqrt(width * width + height * height) / 42.0;
-  kx = width / f;
-  ky = height / f;
+  const double kx = width / f, ky = height / f;
   QvViewFrustumFit horizontal(kx / 2), vertical(ky / 2);
   QvGePoint3d corners[8];
   cornersOf(box, corners);
@@ -75,10 +75,15 @@ void perspectiveFit(const QvGeBoundBlock3d& box, const QvGeTransform3d& eyeToWor
   }
   const QvGePoint2d h = horizontal.apex();
   const QvGePoint2d v = vertical.apex();
-  camera = QvGePoint3d(h.x, v.x, std::max(h.y, v.y)).applyTransform(eyeToWorld);
+  const QvGePoint3d camera = QvGePoint3d(h.x, v.x, std::max(h.y, v.y)).applyTransform(eyeToWorld);
+  const QvGePlane viewPlane(QvGePoint3d(0, 0, 0).applyTransform(eyeToWorld), eyeToWorld.axisZ());
+  QvPerspectiveZoom zoom;
+  zoom.target = camera.projectedOnto(viewPlane);
+  const double distance = (zoom.target - camera).length();
+  zoom.width = distance * kx;
+  zoom.height = distance * ky;
+  return zoom;
 }
-
-}  // namespace
 
 QvAbstractViewPEPtr qvAbstractViewOf(QvRxObject* object) { return extensionOf<QvAbstractViewPE>(object); }
 
@@ -166,13 +171,10 @@ bool QvAbstractViewPE::zoomExtents(QvRxObject* view, const QvGeBoundBlock3d* giv
   QvGePoint3d newTarget;
   double width = 0.0, height = 0.0;
   if (perspective) {
-    QvGePoint3d camera;
-    double kx = 0.0, ky = 0.0;
-    perspectiveFit(box, toWorld, fieldWidth(view), fieldHeight(view), lensLength(view), camera, kx, ky);
-    newTarget = camera.projectedOnto(viewPlane);
-    const double distance = (newTarget - camera).length();
-    width = distance * kx;
-    height = distance * ky;
+    const QvPerspectiveZoom zoom = qvPerspectiveZoom(box, toWorld, fieldWidth(view), fieldHeight(view), lensLength(view));
+    newTarget = zoom.target;
+    width = zoom.width;
+    height = zoom.height;
   } else {
     if (!box.isBox()) box.setToBox(true);
     const QvGePoint3d low = box.minPoint();

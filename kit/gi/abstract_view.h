@@ -147,6 +147,18 @@ QvDbAbstractViewportDataPtr qvViewportDataOf(QvRxObject* object);
 // X = Y x Z. A zero up vector or direction is reported through the geometry error hook.
 QvGeTransform3d qvEyeToWorld(const QvGePoint3d& target, const QvGeVector3d& direction, const QvGeVector3d& up);
 
+// Where a perspective view looks and how large its field is once it shows box (in the eye
+// coordinates of eyeToWorld) whole: the camera, lens length lens, keeps its direction and the
+// shape of its field (width by height) and moves across and back until the frustum just holds
+// the box's corners; the target stays in the plane through the old one across the direction.
+struct QvPerspectiveZoom {
+  QvGePoint3d target;
+  double width = 0.0;
+  double height = 0.0;
+};
+QvPerspectiveZoom qvPerspectiveZoom(const QvGeBoundBlock3d& box, const QvGeTransform3d& eyeToWorld, double width,
+                                    double height, double lens);
+
 // Cameras kept as records keep them: a target, a view centre (the part of the seen target
 // stored apart, along the eye X and Y axes), a direction and a twist angle.
 struct QvStoredCamera {

@@ -40,7 +40,8 @@ void qvZoomViewportToDrawing(QvDbViewport& viewport) {
   if (database == nullptr || !qvMeasureModelSpace(*database, box)) return;
   QvDbViewportImpl& impl = *viewport.viewportImpl();
   QvDbViewFrame frame{impl.viewTarget, impl.viewDirection, impl.twistAngle,
-                      impl.viewCenter, impl.viewHeight, impl.viewHeight};
+                      impl.viewCenter, impl.viewHeight, impl.viewHeight,
+                      viewport.hasFlag(kQvViewportPerspective), impl.lensLength};
   if (impl.height > 0.0 && impl.width > 0.0) frame.width = impl.viewHeight * impl.width / impl.height;
   frame.zoomTo(box);
   viewport.setViewCenter(frame.centre);

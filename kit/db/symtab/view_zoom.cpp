@@ -36,6 +36,8 @@ void QvDbViewFrame::axes(QvGeVector3d& x, QvGeVector3d& y, QvGeVector3d& z) cons
 
 void QvDbViewFrame::zoomTo(const QvGeExtents3d& box) {
   if (!box.isValidExtents()) return;
+  const double aspect = height > 0.0 && width > 0.0 ? width / height : 1.0;
+  if (perspective && lensLength > 0.0) return zoomPerspectiveTo(box, aspect);
   QvGeVector3d x, y, z;
   axes(x, y, z);
   double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
@@ -51,9 +53,23 @@ void QvDbViewFrame::zoomTo(const QvGeExtents3d& box) {
     }
   }
   centre = QvGePoint2d((low[0] + high[0]) / 2, (low[1] + high[1]) / 2);
-  const double aspect = height > 0.0 && width > 0.0 ? width / height : 1.0;
   const double needed = std::max(high[1] - low[1], (high[0] - low[0]) / aspect);
   if (!(needed > 0.0) || !std::isfinite(needed)) return;
   height = needed;
   width = needed * aspect;
+}
+
+void QvDbViewFrame::zoomPerspectiveTo(const QvGeExtents3d& box, double aspect) {
+  QvGeVector3d x, y, z;
+  axes(x, y, z);
+  QvGeTransform3d eyeToWorld;
+  eyeToWorld.setFromFrame(target + x * centre.x + y * centre.y, x, y, z);
+  QvGeBoundBlock3d eyeBox(box.minPoint(), box.maxPoint());
+  eyeBox.applyTransform(eyeToWorld.inverted());
+  const QvPerspectiveZoom zoom = qvPerspectiveZoom(eyeBox, eyeToWorld, aspect, 1.0, lensLength);
+  const QvGePoint2d seen((zoom.target - target).dot(x), (zoom.target - target).dot(y));
+  if (!(zoom.height > 0.0) || !std::isfinite(zoom.height) || !std::isfinite(seen.x) || !std::isfinite(seen.y)) return;
+  centre = seen;
+  height = zoom.height;
+  width = zoom.width;
 }

@@ -31,11 +31,18 @@ struct QvDbViewFrame {
   QvGePoint2d centre;  // of the field, in the view's own coordinates
   double height = 1.0;
   double width = 1.0;
+  bool perspective = false;
+  double lensLength = 50.0;
 
   // The axes of the view's own coordinates: X and Y across the field, Z towards the camera.
   void axes(QvGeVector3d& x, QvGeVector3d& y, QvGeVector3d& z) const;
   // The field centred on box and just large enough to show it, keeping the field's shape (a
   // field without a shape of its own is square). A box that shows no extent in the view keeps
-  // the field's size.
+  // the field's size. A perspective view keeps its target and lens and takes the centre and
+  // height whose frustum just holds the box's corners (a lens length that is not positive zooms
+  // as a parallel view).
   void zoomTo(const QvGeExtents3d& box);
+
+ private:
+  void zoomPerspectiveTo(const QvGeExtents3d& box, double aspect);
 };

@@ -78,7 +78,7 @@ void QvDbViewportTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 void QvDbViewportTableRecordImpl::zoomToDrawing() {
   QvGeExtents3d box;
   if (database() == nullptr || !qvModelSpaceExtents(*database(), box)) return;
-  QvDbViewFrame frame{target, direction, twist, centre, height, width};
+  QvDbViewFrame frame{target, direction, twist, centre, height, width, (viewMode & kPerspective) != 0, lensLength};
   frame.zoomTo(box);
   centre = frame.centre;
   height = frame.height;

@@ -53,7 +53,7 @@ void QvGiLinetyper::followTraits() {
   if ((qvGiLoadLinetype(*drawing, linetype_, loaded) & kinds) != 0)
     clearPattern();
   else
-    setPattern(loaded.pattern, scale, shortest_);
+    setPattern(loaded.pattern, scale * loaded.scale, shortest_);
 }
 
 // ---- Dashing a chain of points -----------------------------------------------------------

@@ -40,8 +40,9 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   void clearPattern() { dashing_ = false; }
   // With a draw context the linetyper follows the traits in force: before each primitive it
   // loads their linetype (by block and by layer already resolved), laid at their linetype
-  // scale times the drawing's, with shortest as in setPattern. Without a context the pattern
-  // set last holds.
+  // scale times the drawing's times the scale the record hands over with its pattern (an
+  // annotation scale's), with shortest as in setPattern. Without a context the pattern set
+  // last holds.
   void setShortestPattern(double shortest) { shortest_ = shortest; }
   bool isDashing() const { return dashing_; }
 

@@ -467,6 +467,71 @@ TEST_F(DrawingZoomTest, TwistedViewsAreZoomedInTheFrameTheirCameraShows) {
   }
 }
 
+// A perspective view is zoomed so that its frustum holds the drawing: every corner of the
+// measured box, seen through the camera (at the distance the lens and the field give) and cast
+// onto the target's plane, lies in the field, and one touches its edge. Fitting the box's
+// extent across the view, as a parallel view is fitted, leaves the near corners outside.
+TEST_F(DrawingZoomTest, PerspectiveViewsAreZoomedSoTheirFrustumHoldsTheDrawing) {
+  addLine();
+  addLine({0, -3, 2}, {1, 0, 0});
+  const QvGePoint3d low(-2, -3, 0), high(8, 5, 2);
+  const auto expectFits = [&](const QvStoredCamera& camera, double width, double height, double lens,
+                              const std::string& what) {
+    const QvGeTransform3d toEye = qvEyeToWorld(camera.seenTarget(), camera.direction, camera.upVector()).inverted();
+    const double distance = lens * std::hypot(width, height) / 42.0;
+    double reach = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+      const QvGePoint3d p((corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+                          (corner & 4) != 0 ? high.z : low.z);
+      const QvGePoint3d eye = QvGePoint3d(p).applyTransform(toEye);
+      ASSERT_LT(eye.z, distance) << what << ": a corner behind the camera";
+      const double cast = distance / (distance - eye.z);
+      const double across = std::abs(eye.x * cast) / (width / 2), up = std::abs(eye.y * cast) / (height / 2);
+      EXPECT_LE(across, 1.0 + 1e-9) << what;
+      EXPECT_LE(up, 1.0 + 1e-9) << what;
+      reach = std::max({reach, across, up});
+    }
+    EXPECT_NEAR(reach, 1.0, 1e-9) << what << ": the field is just large enough";
+  };
+  const struct {
+    QvGeVector3d direction;
+    double twist, lens;
+  } views[] = {
+      {{0, 0, 1}, 0.0, 50.0},  // plan: the top of the box is nearer than its base
+      {{1, -1, 1}, 0.0, 50.0},
+      {{1, -1, 1}, 0.5, 20.0},
+      {{0, -1, 0.2}, 4.0, 85.0},
+  };
+  for (const auto& c : views) {
+    const std::string what = "direction (" + std::to_string(c.direction.x) + ", " + std::to_string(c.direction.y) +
+                             ", " + std::to_string(c.direction.z) + "), lens " + std::to_string(c.lens);
+    QvDbViewportTableRecordPtr record = activeRecord();
+    QvDbViewportTableRecordImpl& view = *record->viewportImpl();
+    view.direction = c.direction;
+    view.twist = c.twist;
+    view.lensLength = c.lens;
+    view.setViewModeBit(QvAbstractViewData::kPerspective, true);
+    view.height = 0.0;
+    view.width = 2.0;
+    QvAuditInfo fixing;
+    fixing.setFixErrors(true);
+    view.audit(record.get(), &fixing);
+    expectFits({view.target, view.centre, view.direction, view.twist}, view.width, view.height, c.lens,
+               "record, " + what);
+
+    QvSmartPtr<QvDbViewport> viewport = make<QvDbViewport>();
+    viewport->setBorderWidth(3);
+    viewport->setBorderHeight(1);
+    viewport->setViewDirection(c.direction);
+    viewport->setTwistAngle(c.twist);
+    viewport->setLensLength(c.lens);
+    viewport->setFlag(kQvViewportPerspective, true);
+    qvZoomViewportToDrawing(*viewport);
+    expectFits({viewport->viewTarget(), viewport->viewCenter(), viewport->viewDirection(), c.twist},
+               viewport->viewHeight() * 3, viewport->viewHeight(), c.lens, "viewport, " + what);
+  }
+}
+
 // Keeps what the flat entities hand over: shells with their face lists and the resolved fill,
 // meshes with their edge visibility, polylines and circles.
 class Recording : public QvGiEmptyGeometry {

@@ -504,18 +504,21 @@ class FollowingVectorizer : public QvGiBaseVectorizer {
 
 class LinetyperTraitsTest : public KitRunTime {};
 
-// The linetyper lays the linetype of the traits in force at their scale, and steps aside for
-// a continuous one.
+// The linetyper lays the linetype of the traits in force at their scale times the scale its
+// record hands over with the pattern, and steps aside for a continuous one.
 TEST_F(LinetyperTraitsTest, FollowsTheLinetypeAndScaleInForce) {
-  int tags[2] = {};
-  TestLinetype dashed, continuous;
-  dashed.flags = continuous.flags = 0;
-  dashed.pattern = patternOf({0.1, -0.1});
+  int tags[3] = {};
+  TestLinetype dashed, continuous, scaled;
+  dashed.flags = continuous.flags = scaled.flags = 0;
+  dashed.pattern = scaled.pattern = patternOf({0.1, -0.1});
+  scaled.scale = 2.5;
   dashed.id = testId(tags[0]);
   continuous.id = testId(tags[1]);
+  scaled.id = testId(tags[2]);
   FollowingVectorizer v;
   v.context.objects[dashed.id] = &dashed;
   v.context.objects[continuous.id] = &continuous;
+  v.context.objects[scaled.id] = &scaled;
   Sink sink;
   QvGiLinetyper linetyper(&sink);
   linetyper.setDrawContext(&v);
@@ -532,7 +535,8 @@ TEST_F(LinetyperTraitsTest, FollowsTheLinetypeAndScaleInForce) {
     QvDbStub* linetype;
     double scale;
     std::size_t pieces;
-  } cases[] = {{dashed.id, 1.0, 6}, {dashed.id, 2.5, 3}, {continuous.id, 1.0, 1}, {nullptr, 1.0, 1}};
+  } cases[] = {{dashed.id, 1.0, 6},     {dashed.id, 2.5, 3}, {scaled.id, 1.0, 3},
+               {scaled.id, 0.4, 6},      {continuous.id, 1.0, 1}, {nullptr, 1.0, 1}};
   for (const auto& c : cases) {
     linetype = c.linetype;
     scale = c.scale;

@@ -71,10 +71,12 @@ class TestLinetype : public TestDrawable {
       linetype->assignElements(pattern.elements);
       if ((pattern.flags & QvGiLinetypePattern::kCycleLengthValid) != 0)
         linetype->assignCycleLength(pattern.cycleLength);
+      if (scale != 1.0) linetype->assignPatternScale(linetype->patternScale() * scale);
     }
     return flags;
   }
   QvGiLinetypePattern pattern;
+  double scale = 1.0;  // applied to the traits' pattern scale, as a record's own factor is
 };
 
 // A material hands over its base colour and its flags (by block, by layer or neither).
