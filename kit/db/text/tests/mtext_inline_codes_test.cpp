@@ -84,9 +84,10 @@ TEST_F(MTextInlineCodes, EachMTextOfTheFileLaysOutAsItsCodesSay) {
       {"a{\\W2;bc}d", {"a@0,-1", "bc@0.6,-1", "d@3,-1"}, 3.6, 1.0},
       // The headline 1.4 high; the next line 1/3 + 1.4/3 + 1 lower.
       {"{\\C1;\\H1.4x;HEAD}\\Pab", {"HEAD@0,-1.4| h=1.4", "ab@0,-3.2"}, 3.36, 3.2},
-      // Stacks reach 1.2 above the baseline, each part 0.42 wide; only "/" draws a bar. "#"
-      // sets its parts side by side a third of the height apart (0.42 + 1/3 + 0.42 wide), with
-      // a slash 2 long at 0.959931 rad through (1.62 + 0.42 + 1/6, -1.2 + 0.45): from
+      // Stacks reach 1.2 above the baseline, upper and lower text each 0.42 wide; only "/"
+      // draws a bar. "#" sets its upper and lower text side by side a third of the height
+      // apart (0.42 + 1/3 + 0.42 wide), with a slash 2 long at 0.959931 rad through
+      // (1.62 + 0.42 + 1/6, -1.2 + 0.45): from
       // (2.2067 - 0.5736, -0.75 - 0.8192) to (2.2067 + 0.5736, -0.75 + 0.8192). (The file holds
       // the last one as "1^ 2", a caret followed by a blank standing for the caret.) A stack's
       // lower part adds no depth below the line.
