@@ -157,3 +157,13 @@ class QvGiViewportGeometry : public QvGiGeometry {
   void pushClipBoundary(const QvGiClipBoundary&) override {}                                    \
   void popClipBoundary() override {}                                                            \
   void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override {}
+
+// A geometry of the given base that draws nothing and keeps no extents: listeners that take
+// only a few of the calls derive from it and override those again.
+template <class Base>
+class QvGiDrawsNothing : public Base {
+ public:
+  using Base::Base;
+  QV_GI_GEOMETRY_DRAWS_NOTHING
+  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
+};

@@ -10,7 +10,7 @@
 
 namespace {
 
-class ExplodeCollector : public QvGiWorldDrawImpl {
+class ExplodeCollector : public QvGiDrawsNothing<QvGiWorldDrawImpl> {
  public:
   ExplodeCollector(const QvDbHatch& hatch, QvArray<QvRxObjectPtr>& pieces) : hatch_(hatch), pieces_(pieces) {}
 
@@ -48,31 +48,6 @@ class ExplodeCollector : public QvGiWorldDrawImpl {
       if (sound) pieces_.append(QvRxObjectPtr(solid));
     }
   }
-  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
-  // Nothing else is drawn by a hatch.
-  void pushModelTransform(const QvGeTransform3d&) override {}
-  void pushModelTransformByNormal(const QvGeVector3d&) override {}
-  void popModelTransform() override {}
-  void drawCircle3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&) override {}
-  void drawCircle(const QvGePoint3d&, double, const QvGeVector3d&) override {}
-  void drawArc3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&, std::int32_t) override {}
-  void drawArc(const QvGePoint3d&, double, const QvGeVector3d&, const QvGeVector3d&, double, std::int32_t) override {}
-  void drawPolygon(std::int32_t, const QvGePoint3d*) override {}
-  void drawPline(const QvGiPolyline&, std::uint32_t, std::uint32_t) override {}
-  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                const QvGiVertexAttributes*) override {}
-  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
-                      bool, const QvGiTextStyle&) override {}
-  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,
-                const QvString&) override {}
-  void drawXline(const QvGePoint3d&, const QvGePoint3d&) override {}
-  void drawRay(const QvGePoint3d&, const QvGePoint3d&) override {}
-  void drawNurbs(const QvGeNurbCurve3d&) override {}
-  void drawEllipArc(const QvGeEllipArc3d&, const QvGePoint3d*, std::int32_t) override {}
-  void drawDrawable(const QvGiDrawable*) override {}
-  void pushClipBoundary(const QvGiClipBoundary&) override {}
-  void popClipBoundary() override {}
-  void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override {}
 
  private:
   const QvDbHatch& hatch_;

@@ -20,7 +20,7 @@
 namespace {
 
 // Counts the two-point strokes and the triangles a hatch draws.
-class PieceCounter : public QvGiWorldDrawStub {
+class PieceCounter : public QvGiDrawsNothing<QvGiWorldDrawStub> {
  public:
   void drawPolyline(std::int32_t count, const QvGePoint3d*, const QvGeVector3d*, std::int32_t) override {
     strokes += count > 1 ? std::size_t(count - 1) : 0;
@@ -29,30 +29,6 @@ class PieceCounter : public QvGiWorldDrawStub {
                  const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
     for (std::int32_t f = 0; f < length; f += 1 + std::abs(faces[f])) triangles += faces[f] == 3 ? 1 : 0;
   }
-  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
-  void pushModelTransform(const QvGeTransform3d&) override {}
-  void pushModelTransformByNormal(const QvGeVector3d&) override {}
-  void popModelTransform() override {}
-  void drawCircle3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&) override {}
-  void drawCircle(const QvGePoint3d&, double, const QvGeVector3d&) override {}
-  void drawArc3Points(const QvGePoint3d&, const QvGePoint3d&, const QvGePoint3d&, std::int32_t) override {}
-  void drawArc(const QvGePoint3d&, double, const QvGeVector3d&, const QvGeVector3d&, double, std::int32_t) override {}
-  void drawPolygon(std::int32_t, const QvGePoint3d*) override {}
-  void drawPline(const QvGiPolyline&, std::uint32_t, std::uint32_t) override {}
-  void drawMesh(std::int32_t, std::int32_t, const QvGePoint3d*, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                const QvGiVertexAttributes*) override {}
-  void drawTextStyled(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const char16_t*, std::int32_t,
-                      bool, const QvGiTextStyle&) override {}
-  void drawText(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, double, double, double,
-                const QvString&) override {}
-  void drawXline(const QvGePoint3d&, const QvGePoint3d&) override {}
-  void drawRay(const QvGePoint3d&, const QvGePoint3d&) override {}
-  void drawNurbs(const QvGeNurbCurve3d&) override {}
-  void drawEllipArc(const QvGeEllipArc3d&, const QvGePoint3d*, std::int32_t) override {}
-  void drawDrawable(const QvGiDrawable*) override {}
-  void pushClipBoundary(const QvGiClipBoundary&) override {}
-  void popClipBoundary() override {}
-  void drawWorldLine(const QvGePoint3d&, const QvGePoint3d&) override {}
 
   std::size_t strokes = 0, triangles = 0;
 };
