@@ -8,6 +8,7 @@
 
 #include "kit/db/fields/value.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/xrecord.h"
 #include "tests/support/fixed_time_zone.h"
 
 namespace {
@@ -45,6 +46,8 @@ class ValueTest : public ObjectTest {
     return out;
   }
 };
+
+std::uint32_t codeOf(const std::function<void()>& action);
 
 QvString repeatedUnit(char16_t c, int count) {
   QvString text;
@@ -96,6 +99,69 @@ TEST_F(ValueTest, EveryPayloadSurvivesDwgAndDxfOfBothLayouts) {
         EXPECT_EQ(copy->format(), version >= kR2007 ? QvString(u"%lu2") : QvString());
       }
     }
+  }
+}
+
+// An object id survives the same layouts (its handle in DXF, a soft pointer in DWG).
+TEST_F(ValueTest, AnObjectIdSurvivesDwgAndDxf) {
+  const QvDbObjectId id = add<QvDbXrecord>()->objectId();
+  for (int version : {kR2000, kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    QvValuePtr value = made();
+    value->setObjectId(id);
+    for (const QvValuePtr& copy : {dwgCopy(*value, kQvFileFiler, version), dxfCopy(dxfItems(*value, version), version)}) {
+      EXPECT_EQ(copy->dataType(), kQvValueObjectId);
+      EXPECT_EQ(copy->objectIdValue(), id);
+    }
+  }
+}
+
+// A payload of another kind than the data type's is refused (68) by the writers and the
+// formatter; an untyped value that claims a payload has none to write from 2007 on.
+TEST_F(ValueTest, APayloadOfAnotherKindIsRefused) {
+  QvValuePtr value = made();
+  value->setPoint2d(1.0, 2.0);
+  value->valueImpl().dataType = kQvValueObjectId;
+  QvString out(u"kept");
+  EXPECT_EQ(codeOf([&] { value->formatWith(QvString(), out); }), 68u);
+  EXPECT_EQ(out, QvString(u"kept"));
+  for (int version : {kR2004, kR2010}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(codeOf([&] { dxfItems(*value, version); }), 68u);
+    EXPECT_EQ(codeOf([&] { dwgCopy(*value, kQvFileFiler, version); }), 68u);
+  }
+  QvValuePtr untyped = made();
+  untyped->valueImpl().flags = 0;
+  EXPECT_EQ(codeOf([&] { dwgCopy(*untyped, kQvCopyFiler, kR2010); }), 68u);
+  EXPECT_EQ(dwgCopy(*untyped, kQvCopyFiler, kR2004)->dataType(), kQvValueUnknown);
+}
+
+// A record whose payload is missing or of another kind reads as its data type's empty payload,
+// so it shows and writes again.
+TEST_F(ValueTest, AMissingPayloadReadsAsTheEmptyOne) {
+  struct Case {
+    const char* name;
+    int version;
+    std::vector<RecordedItem> items;
+    std::int32_t dataType;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {"id without its handle", kR2004, {{.code = 90, .integer = kQvValueObjectId}}, kQvValueObjectId, u"0"},
+      {"point under an integer", kR2004, {{.code = 90, .integer = kQvValuePoint2d}, {.code = 91, .integer = 5}},
+       kQvValuePoint2d, u"0.0000"},
+      {"real under a point", kR2004, {{.code = 90, .integer = kQvValueReal}, {.code = 11}}, kQvValueReal, u"0"},
+      {"2D point not stored", kR2010,
+       {{.code = 93, .integer = kQvValueNotSet}, {.code = 90, .integer = kQvValuePoint2d}, {.code = 304}},
+       kQvValuePoint2d, u"0.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvValuePtr read = dxfCopy(c.items, c.version);
+    EXPECT_EQ(read->dataType(), c.dataType);
+    EXPECT_EQ(read->formatDisplayText(), QvString(c.shown));
+    EXPECT_EQ(dxfCopy(dxfItems(*read, c.version), c.version)->dataType(), c.dataType);
+    EXPECT_EQ(dwgCopy(*read, kQvFileFiler, c.version)->dataType(), c.dataType);
   }
 }
 
