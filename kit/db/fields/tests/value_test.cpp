@@ -319,6 +319,11 @@ const FormatCase kFormats[] = {
     {"real percent", [](QvValue& v) { v.setDouble(12.5); }, u"%.1f%%", u"12.5%"},
     {"real with q", [](QvValue& v) { v.setDouble(2.5); }, u"%.2fq0", u"2.5"},
     {"real with a precision alone", [](QvValue& v) { v.setDouble(2.5); }, u"%pr3", u"2.500"},
+    // Unknown codes: printf-style, a conversion letter the formatter does not know is written as
+    // the letter; a text keeps its characters; a date picture drops the unknown conversion.
+    {"real, an unknown code", [](QvValue& v) { v.setDouble(2.5); }, u"%zz3", u"zz3"},
+    {"text, an unknown code", [](QvValue& v) { v.setString(u"road"); }, u"%zz3", u"road"},
+    {"date, an unknown code", [](QvValue& v) { v.setDate(1205485507); }, u"%Q %Y", u" 2008"},
     {"decimal", [](QvValue& v) { v.setDouble(1234.5); }, u"%lu2%pr2", u"1234.50"},
     {"decimal, comma, zeros dropped", [](QvValue& v) { v.setDouble(0.5); }, u"%lu2%pr3%zs12%ds44", u",5"},
     {"architectural", [](QvValue& v) { v.setDouble(14.5); }, u"%lu4%pr1", u"1'-2 1/2\""},
@@ -354,7 +359,7 @@ TEST_F(ValueTest, FormatsShowTheirPayload) {
     QvValuePtr value = made();
     c.set(*value);
     value->setFormat(QvString(c.format));
-    EXPECT_EQ(value->formatDisplayText(), QvString(c.shown));
+    EXPECT_EQ(value->formatDisplayText(), QvString(c.shown)) << value->displayText().narrowForm(QvCodePageId(0)).c_str();
     EXPECT_EQ(value->displayText(), QvString(c.shown));
   }
 }
