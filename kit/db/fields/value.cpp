@@ -38,16 +38,70 @@ const char16_t kEndMarker[] = u"ACVALUE_END";
 bool withFlags(int version) { return version > kLastVersionWithoutFlags; }
 bool notSet(const Impl& impl) { return (impl.flags & kQvValueNotSet) != 0; }
 
+// The variant kind holding a data type's payload; kEmpty for the data types that keep none.
+std::uint32_t payloadKind(std::int32_t dataType) {
+  switch (dataType) {
+    case kQvValueUnknown:
+    case kQvValueInt32: return QvVariant::kInt32;
+    case kQvValueReal: return QvVariant::kDouble;
+    case kQvValueText: return QvVariant::kString;
+    case kQvValueDate: return QvVariant::kInt64;
+    case kQvValuePoint2d: return QvFieldVariant::kPoint2d;
+    case kQvValuePoint3d: return QvFieldVariant::kPoint3d;
+    case kQvValueObjectId: return QvFieldVariant::kObjectId;
+    case kQvValueUntyped: return QvFieldVariant::kBuffer;
+    default: return QvVariant::kEmpty;
+  }
+}
+bool payloadFits(const Impl& impl) {
+  const std::uint32_t kind = payloadKind(impl.dataType);
+  return kind == QvVariant::kEmpty || impl.varType() == kind;
+}
+void requirePayload(const Impl& impl) {
+  if (!payloadFits(impl)) throw QvError_InvalidVariantType();
+}
+
+// The data type's empty payload: 0, 0.0, the empty text, 0 seconds, the origin, the null id or
+// no bytes.
+void emptyPayload(Impl& impl) {
+  switch (impl.dataType) {
+    case kQvValueUnknown:
+    case kQvValueInt32: impl.setInt32(0); break;
+    case kQvValueReal: impl.setDouble(0.0); break;
+    case kQvValueText: impl.setString(QvString()); break;
+    case kQvValueDate: impl.setInt64(0); break;
+    case kQvValuePoint2d: impl.setPoint2d(QvGePoint2d()); break;
+    case kQvValuePoint3d: impl.setPoint3d(QvGePoint3d()); break;
+    case kQvValueObjectId: impl.setObjectId(QvDbObjectId()); break;
+    case kQvValueUntyped: impl.setVarType(QvFieldVariant::kBuffer); break;
+    default: break;
+  }
+}
+// A payload the file did not give for its data type (a damaged record, or none stored) is the
+// data type's empty one, so every value read writes and shows again.
+void fitPayload(Impl& impl) {
+  if (!payloadFits(impl)) emptyPayload(impl);
+}
+
 // The payload a data type starts from when a 2007 or later file says none was stored.
 void resetPayload(Impl& impl) {
   switch (impl.dataType) {
-    case kQvValueInt32: impl.integer = 0; break;
-    case kQvValueReal: impl.real = 0.0; break;
-    case kQvValueText: impl.text.makeEmpty(); break;
-    case kQvValueDate: impl.seconds = 0; break;
-    case kQvValuePoint3d: impl.point = QvGePoint3d(); break;
-    default: break;
+    case kQvValueInt32:
+    case kQvValueReal:
+    case kQvValueText:
+    case kQvValueDate:
+    case kQvValuePoint3d: emptyPayload(impl); break;
+    default: fitPayload(impl); break;
   }
+}
+
+// Whether a layout writes the data type's payload: DXF whatever the flags say (none for 512),
+// DWG before 2007 for every type with one (0 and 512 go out as the integer 0), DWG from 2007
+// on unless none was stored.
+bool writesPayload(const Impl& impl, bool dwg, int version) {
+  if (impl.dataType == kQvValueUnknown) return false;
+  if (dwg && withFlags(version)) return !notSet(impl);
+  return impl.dataType != kQvValueUntyped;
 }
 
 // ---- little-endian bytes
@@ -75,11 +129,14 @@ double takeCoordinate(const std::vector<std::uint8_t>& in, std::size_t at) {
   return value;
 }
 
-std::vector<std::uint8_t> pointBytes(const Impl& impl, bool withZ) {
+std::vector<std::uint8_t> pointBytes(const Impl& impl) {
   std::vector<std::uint8_t> out;
-  putDouble(out, impl.point.x);
-  putDouble(out, impl.point.y);
-  if (withZ) putDouble(out, impl.point.z);
+  if (impl.dataType == kQvValuePoint2d) {
+    putDouble(out, impl.getPoint2d().x);
+    putDouble(out, impl.getPoint2d().y);
+    return out;
+  }
+  for (double coordinate : {impl.getPoint3d().x, impl.getPoint3d().y, impl.getPoint3d().z}) putDouble(out, coordinate);
   return out;
 }
 // A record shorter than the bytes its reader takes is damage.
@@ -89,12 +146,25 @@ void requireBytes(const std::vector<std::uint8_t>& bytes, std::uint32_t count) {
 
 void pointFromBytes(Impl& impl, const std::vector<std::uint8_t>& bytes, bool withZ) {
   requireBytes(bytes, withZ ? kPoint3dBytes : kPoint2dBytes);
-  impl.point = QvGePoint3d(takeCoordinate(bytes, 0), takeCoordinate(bytes, 8), withZ ? takeCoordinate(bytes, 16) : 0.0);
+  if (withZ) impl.setPoint3d(QvGePoint3d(takeCoordinate(bytes, 0), takeCoordinate(bytes, 8), takeCoordinate(bytes, 16)));
+  else impl.setPoint2d(QvGePoint2d(takeCoordinate(bytes, 0), takeCoordinate(bytes, 8)));
 }
 
 std::vector<std::uint8_t> secondsBytes(std::int64_t seconds) {
   std::vector<std::uint8_t> out;
   putLittle(out, std::uint64_t(seconds), 8);
+  return out;
+}
+
+// A date's bytes: 8 bytes of seconds before 2007, a date record from then on.
+std::vector<std::uint8_t> dateBytes(const Impl& impl, int version) {
+  return withFlags(version) ? qvDateRecordFromSeconds(impl.asInt64()) : secondsBytes(impl.asInt64());
+}
+
+std::vector<std::uint8_t> bufferBytes(const Impl& impl) {
+  const QvArray<std::uint8_t>& buffer = impl.getBuffer();
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t i = 0; i < buffer.length(); ++i) out.push_back(buffer[i]);
   return out;
 }
 
@@ -160,18 +230,16 @@ void writeDwgPayload(Impl& impl, QvDbDwgFiler* filer) {
   if (withFlags(version) && notSet(impl)) return;
   switch (impl.dataType) {
     case kQvValueUnknown: filer->writeInt32(0); break;
-    case kQvValueInt32: filer->writeInt32(impl.integer); break;
-    case kQvValueReal: filer->writeDouble(impl.real); break;
-    case kQvValueText: writeText(filer, impl.text); break;
-    case kQvValueDate:
-      writeCounted(filer, withFlags(version) ? qvDateRecordFromSeconds(impl.seconds) : secondsBytes(impl.seconds));
-      break;
-    case kQvValuePoint2d: writeCounted(filer, pointBytes(impl, false)); break;
-    case kQvValuePoint3d: writeCounted(filer, pointBytes(impl, true)); break;
-    case kQvValueObjectId: filer->writeSoftPointer(impl.id); break;
+    case kQvValueInt32: filer->writeInt32(impl.asInt32()); break;
+    case kQvValueReal: filer->writeDouble(impl.getDouble()); break;
+    case kQvValueText: writeText(filer, impl.getString()); break;
+    case kQvValueDate: writeCounted(filer, dateBytes(impl, version)); break;
+    case kQvValuePoint2d:
+    case kQvValuePoint3d: writeCounted(filer, pointBytes(impl)); break;
+    case kQvValueObjectId: filer->writeSoftPointer(impl.getObjectId()); break;
     case kQvValueUntyped:
       if (!withFlags(version)) filer->writeInt32(0);
-      else writeCounted(filer, impl.bytes);
+      else writeCounted(filer, bufferBytes(impl));
       break;
     default: break;
   }
@@ -186,21 +254,21 @@ void readDwgPayload(Context& context, QvDbDwgFiler* filer) {
   }
   switch (impl.dataType) {
     case kQvValueUnknown:
-    case kQvValueInt32: impl.integer = filer->readInt32(); break;
-    case kQvValueReal: impl.real = filer->readDouble(); break;
+    case kQvValueInt32: impl.setInt32(filer->readInt32()); break;
+    case kQvValueReal: impl.setDouble(filer->readDouble()); break;
     case kQvValueUntyped:
       impl.dataType = kQvValueText;
-      impl.text = readText(filer);
+      impl.setString(readText(filer));
       break;
-    case kQvValueText: impl.text = readText(filer); break;
+    case kQvValueText: impl.setString(readText(filer)); break;
     case kQvValueDate: {
       const std::vector<std::uint8_t> bytes = readCounted(filer);
-      impl.seconds = bytes.empty() ? 0 : secondsFromBytes(bytes, version);
+      impl.setInt64(bytes.empty() ? 0 : secondsFromBytes(bytes, version));
       break;
     }
     case kQvValuePoint2d: pointFromBytes(impl, readCounted(filer), false); break;
     case kQvValuePoint3d: pointFromBytes(impl, readCounted(filer), true); break;
-    case kQvValueObjectId: impl.id = filer->readSoftPointer(); break;
+    case kQvValueObjectId: impl.setObjectId(filer->readSoftPointer()); break;
     default: break;
   }
 }
@@ -226,21 +294,21 @@ bool readDxfDataType(Context& context, QvDbDxfFiler* filer, int group, int code)
 void writeDxfInteger(const Context& context, QvDbDxfFiler* filer, int group) {
   const std::int32_t type = writtenDataType(context.impl, filer->dwgVersion());
   if (type == kQvValueUnknown) filer->writeInt32(group, 0);
-  if (type == kQvValueInt32) filer->writeInt32(group, context.impl.integer);
+  if (type == kQvValueInt32) filer->writeInt32(group, context.impl.asInt32());
 }
 bool readDxfInteger(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.integer = filer->readInt32();
+  context.impl.setInt32(filer->readInt32());
   context.impl.payloadDone = true;
   return true;
 }
 
 void writeDxfReal(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (context.impl.dataType == kQvValueReal) filer->writeDouble(group, context.impl.real);
+  if (context.impl.dataType == kQvValueReal) filer->writeDouble(group, context.impl.getDouble());
 }
 bool readDxfReal(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.real = filer->readDouble();
+  context.impl.setDouble(filer->readDouble());
   context.impl.payloadDone = true;
   return true;
 }
@@ -261,29 +329,31 @@ std::vector<QvString> textPieces(const QvString& text) {
 }
 void writeDxfLeadingPieces(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.impl.dataType != kQvValueText) return;
-  const std::vector<QvString> pieces = textPieces(context.impl.text);
+  const std::vector<QvString> pieces = textPieces(context.impl.getString());
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) filer->writeString(group, pieces[i]);
+}
+// Each piece joins the text read so far, which becomes the payload.
+void appendDxfPiece(Impl& impl, QvDbDxfFiler* filer) {
+  impl.textRead.append(filer->readStringValue());
+  impl.setString(impl.textRead);
 }
 bool readDxfLeadingPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.text.append(filer->readStringValue());
+  appendDxfPiece(context.impl, filer);
   return true;
 }
 void writeDxfLastPiece(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.impl.dataType != kQvValueText) return;
-  filer->writeString(group, textPieces(context.impl.text).back());
+  filer->writeString(group, textPieces(context.impl.getString()).back());
 }
 bool readDxfLastPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.text.append(filer->readStringValue());
+  appendDxfPiece(context.impl, filer);
   context.impl.dataType = kQvValueText;
   context.impl.payloadDone = true;
   return true;
 }
 
-std::vector<std::uint8_t> dateBytes(const Impl& impl, int version) {
-  return withFlags(version) ? qvDateRecordFromSeconds(impl.seconds) : secondsBytes(impl.seconds);
-}
 void writeDxfByteCount(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.impl.dataType == kQvValueDate)
     filer->writeInt32(group, std::int32_t(withFlags(filer->dwgVersion()) ? kDateRecordBytes : kOldDateBytes));
@@ -303,33 +373,33 @@ bool readDxfBytes(Context& context, QvDbDxfFiler* filer, int group, int code) {
   QvBinaryData read;
   filer->readBinaryChunk(read);
   Impl& impl = context.impl;
-  if (impl.dataType == kQvValueDate) {
-    impl.seconds = secondsFromBytes(std::vector<std::uint8_t>(read.begin(), read.end()), filer->dwgVersion());
-  }
+  if (impl.dataType == kQvValueDate)
+    impl.setInt64(secondsFromBytes(std::vector<std::uint8_t>(read.begin(), read.end()), filer->dwgVersion()));
   impl.payloadDone = true;
   return true;
 }
 
 void writeDxfPoint(const Context& context, QvDbDxfFiler* filer, int group) {
   const Impl& impl = context.impl;
-  if (impl.dataType == kQvValuePoint2d) filer->writePoint3d(group, QvGePoint3d(impl.point.x, impl.point.y, 0.0));
-  if (impl.dataType == kQvValuePoint3d) filer->writePoint3d(group, impl.point);
+  if (impl.dataType == kQvValuePoint2d) filer->writePoint3d(group, QvGePoint3d(impl.getPoint2d().x, impl.getPoint2d().y, 0.0));
+  if (impl.dataType == kQvValuePoint3d) filer->writePoint3d(group, impl.getPoint3d());
 }
 bool readDxfPoint(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   const QvGePoint3d read = filer->readPoint3d();
   Impl& impl = context.impl;
-  impl.point = impl.dataType == kQvValuePoint2d ? QvGePoint3d(read.x, read.y, 0.0) : read;
+  if (impl.dataType == kQvValuePoint2d) impl.setPoint2d(QvGePoint2d(read.x, read.y));
+  else impl.setPoint3d(read);
   impl.payloadDone = true;
   return true;
 }
 
 void writeDxfId(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (context.impl.dataType == kQvValueObjectId) filer->writeObjectId(group, context.impl.id);
+  if (context.impl.dataType == kQvValueObjectId) filer->writeObjectId(group, context.impl.getObjectId());
 }
 bool readDxfId(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.id = filer->readObjectId();
+  context.impl.setObjectId(filer->readObjectId());
   context.impl.payloadDone = true;
   return true;
 }
@@ -439,53 +509,58 @@ void QvValue::stored(std::int32_t dataType) {
 
 bool QvValue::getString(QvString& out) const {
   if (impl_.dataType != kQvValueText) return false;
-  out = impl_.text;
+  out = impl_.getString();
   return true;
 }
 
 bool QvValue::getInt32(std::int32_t& out) const {
   if (impl_.dataType != kQvValueInt32) return false;
-  out = impl_.integer;
+  out = impl_.asInt32();
   return true;
 }
 
-QvString QvValue::stringValue() const { return impl_.dataType == kQvValueText ? impl_.text : QvString(); }
+QvString QvValue::stringValue() const { return impl_.dataType == kQvValueText ? impl_.getString() : QvString(); }
+
+QvGePoint3d QvValue::pointValue() const {
+  if (impl_.varType() == QvFieldVariant::kPoint2d) return QvGePoint3d(impl_.getPoint2d().x, impl_.getPoint2d().y, 0.0);
+  return impl_.getPoint3d();
+}
 
 bool QvValue::setString(const QvString& text) {
-  impl_.text = text;
+  impl_.setString(text);
   stored(kQvValueText);
   return true;
 }
 
 void QvValue::setInt32(std::int32_t value) {
-  impl_.integer = value;
+  impl_.setInt32(value);
   stored(kQvValueInt32);
 }
 
 bool QvValue::setDouble(double value) {
-  impl_.real = value;
+  impl_.setDouble(value);
   stored(kQvValueReal);
   return true;
 }
 
 bool QvValue::setDate(std::int64_t seconds) {
-  impl_.seconds = seconds;
+  impl_.setInt64(seconds);
   stored(kQvValueDate);
   return true;
 }
 
 void QvValue::setPoint2d(double x, double y) {
-  impl_.point = QvGePoint3d(x, y, 0.0);
+  impl_.setPoint2d(QvGePoint2d(x, y));
   stored(kQvValuePoint2d);
 }
 
 void QvValue::setPoint3d(const QvGePoint3d& point) {
-  impl_.point = point;
+  impl_.setPoint3d(point);
   stored(kQvValuePoint3d);
 }
 
 void QvValue::setObjectId(QvDbObjectId id) {
-  impl_.id = id;
+  impl_.setObjectId(id);
   stored(kQvValueObjectId);
 }
 
@@ -496,45 +571,47 @@ QvString QvValue::formatDisplayText() {
 }
 
 bool QvValue::formatWith(const QvString& format, QvString& out) const {
+  if (impl_.dataType != kQvValueUnknown && impl_.dataType != kQvValueUntyped) requirePayload(impl_);
   switch (impl_.dataType) {
     case kQvValueInt32: formatInteger(format, out); return true;
     case kQvValueReal: formatReal(format, out); return true;
     case kQvValueText:
-      out = impl_.text;
+      out = impl_.getString();
       qvFormatFileName(out, format);
       qvApplyTextCase(out, format);
       return true;
     case kQvValueDate: {
       QvDateTime date;
-      date.setFromTimeT(impl_.seconds);
+      date.setFromTimeT(impl_.asInt64());
       date.universalToLocal();
       qvFormatDateTime(date, format.isEmpty() ? QvString(u"%#c") : format, out);
       return true;
     }
-    case kQvValuePoint2d: return qvFormatPointValue(out, format, QvGePoint3d(impl_.point.x, impl_.point.y, 0.0));
-    case kQvValuePoint3d: return qvFormatPointValue(out, format, impl_.point);
-    case kQvValueObjectId: out = qvHandleHexText(impl_.id.handle()); return true;
+    case kQvValuePoint2d:
+    case kQvValuePoint3d: return qvFormatPointValue(out, format, pointValue());
+    case kQvValueObjectId: out = qvHandleHexText(impl_.getObjectId().handle()); return true;
     default: return false;
   }
 }
 
 void QvValue::formatInteger(const QvString& format, QvString& out) const {
-  if (format.findText(u"%by") >= 0) qvFormatBytes(format, impl_.integer, out);
-  else if (format.findText(u"%bl") >= 0) qvFormatBoolean(format, impl_.integer, out);
-  else if (format.findChar(u'%') < 0) out.format(u"%d", impl_.integer);
-  else out.format(format.c_str(), impl_.integer);
+  if (format.findText(u"%by") >= 0) qvFormatBytes(format, impl_.asInt32(), out);
+  else if (format.findText(u"%bl") >= 0) qvFormatBoolean(format, impl_.asInt32(), out);
+  else if (format.findChar(u'%') < 0) out.format(u"%d", impl_.asInt32());
+  else out.format(format.c_str(), impl_.asInt32());
 }
 
 // A format with units or a precision of its own is a distance's (a field completes a real's
 // empty format with "%pr" and the drawing's precision); other formats are printf-style.
 void QvValue::formatReal(const QvString& format, QvString& out) const {
   const bool distance = format.findText(u"%lu") >= 0 || format.findText(u"%au") >= 0 || format.findText(u"%pr") >= 0;
-  if (distance) qvFormatDistanceValue(format, out, impl_.real);
-  else if (!format.isEmpty() && format.findChar(u'q') < 0) out.format(format.c_str(), impl_.real);
-  else out.format(u"%g", impl_.real);
+  if (distance) qvFormatDistanceValue(format, out, impl_.getDouble());
+  else if (!format.isEmpty() && format.findChar(u'q') < 0) out.format(format.c_str(), impl_.getDouble());
+  else out.format(u"%g", impl_.getDouble());
 }
 
 QvResultCode QvValue::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (writesPayload(impl_, true, filer->dwgVersion())) requirePayload(impl_);
   kValueFields.writeDwg(impl_, filer);
   return eQvOk;
 }
@@ -543,10 +620,12 @@ QvResultCode QvValue::readDwgFields(QvDbDwgFiler* filer) {
   impl_.flags = 0;
   Context context{impl_, nullptr, false};
   kValueFields.readDwg(context, filer);
+  fitPayload(impl_);
   return eQvOk;
 }
 
 QvResultCode QvValue::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (writesPayload(impl_, false, filer->dwgVersion())) requirePayload(impl_);
   const Context context{impl_, nullptr, false};
   kValueFields.writeDxf(context, filer);
   return eQvOk;
@@ -555,7 +634,7 @@ QvResultCode QvValue::writeDxfFields(QvDbDxfFiler* filer) const {
 // Files of 2004 and older end the value with its payload; later ones with the end marker.
 QvResultCode QvValue::readDxfFields(QvDbDxfFiler* filer) {
   impl_.flags = 0;
-  impl_.text.makeEmpty();
+  impl_.textRead.makeEmpty();
   impl_.payloadDone = false;
   impl_.ended = false;
   const bool untilMarker = withFlags(filer->dwgVersion());
@@ -565,5 +644,6 @@ QvResultCode QvValue::readDxfFields(QvDbDxfFiler* filer) {
     if (!kValueFields.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
     if (untilMarker ? impl_.ended : impl_.payloadDone) break;
   }
+  fitPayload(impl_);
   return eQvOk;
 }

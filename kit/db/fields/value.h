@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/db/core/ids/object_id.h"
+#include "kit/db/fields/field_variant.h"
 #include "kit/ge/point3d.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
@@ -35,29 +36,21 @@ enum QvValueDataType : std::int32_t {
 // Flag bit: no payload has been stored.
 inline constexpr std::int32_t kQvValueNotSet = 1;
 
-// The value's record: the payload slots (the data type says which one holds the payload) and
-// the rest. Reading state (whether the payload read is complete, whether the end marker came)
-// lives here too, so that the filing rows reach it.
-struct QvValueImpl {
+// The value's record: the payload (the field variant, of the kind the data type says: a 32-bit
+// integer for 0 and 1, a real, a text, a 64-bit count of seconds, a 2D or 3D point, an object
+// id, bytes for 512) and the rest. Reading state (the text pieces read so far, whether the
+// payload read is complete, whether the end marker came) lives here too, so that the filing
+// rows reach it.
+struct QvValueImpl : QvFieldVariant {
   std::int32_t dataType = kQvValueUntyped;
   std::int32_t unitType = 0;
   QvString format;
   QvString displayText;
   std::int32_t flags = 3;
-  std::int32_t integer = 0;
-  double real = 0.0;
-  QvString text;
-  std::int64_t seconds = 0;
-  QvGePoint3d point;
-  QvDbObjectId id;
-  std::vector<std::uint8_t> bytes;
 
-  // While reading DXF: the bytes a byte count announced, whether the payload is whole, whether
-  // the end marker was read.
-  std::vector<std::uint8_t> readBuffer;
+  QvString textRead;
   bool payloadDone = false;
   bool ended = false;
-  int filerVersion = 0;
 };
 
 class QvValue : public QvRxObject {
@@ -80,10 +73,12 @@ class QvValue : public QvRxObject {
   bool getInt32(std::int32_t& out) const;
   // The text of a text value, else empty.
   QvString stringValue() const;
-  double realValue() const { return impl_.real; }
-  std::int64_t dateValue() const { return impl_.seconds; }
-  QvGePoint3d pointValue() const { return impl_.point; }
-  QvDbObjectId objectIdValue() const { return impl_.id; }
+  // The payload of each kind (a 2D point with z 0); QvError_InvalidVariantType (68) when the
+  // value holds another.
+  double realValue() const { return impl_.getDouble(); }
+  std::int64_t dateValue() const { return impl_.asInt64(); }
+  QvGePoint3d pointValue() const;
+  QvDbObjectId objectIdValue() const { return impl_.getObjectId(); }
 
   // Each stores the payload, sets the data type and clears kQvValueNotSet.
   bool setString(const QvString& text);
@@ -98,6 +93,8 @@ class QvValue : public QvRxObject {
   QvString formatDisplayText();
   // The payload as display text under format (its codes: value_format.h) written into out;
   // false, with out untouched, for the data types that show no text (Unknown, Untyped).
+  // A payload of another kind than the data type's: QvError_InvalidVariantType (68); so too
+  // for the writers.
   bool formatWith(const QvString& format, QvString& out) const;
 
   // The value as a result-buffer chain (flags, data type, the payload unless kQvValueNotSet,

@@ -55,7 +55,7 @@ class ChainWriter {
 void writePayload(const QvValue& value, ChainWriter& chain) {
   switch (value.dataType()) {
     case kQvValueUnknown: chain.add(kChainInteger).setInt32(0); break;
-    case kQvValueInt32: chain.add(kChainDataType).setInt32(value.valueImpl().integer); break;
+    case kQvValueInt32: chain.add(kChainDataType).setInt32(value.valueImpl().asInt32()); break;
     case kQvValueReal: chain.add(kChainReal).setDouble(value.realValue()); break;
     case kQvValueText: chain.add(kChainText).setString(value.stringValue()); break;
     case kQvValueDate: {

@@ -1,6 +1,7 @@
 // The variable evaluator: "%<\AcVar name>%" fields show drawing properties, facts of the
 // drawing's file and layout, the clock, custom properties and system variables.
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "kit/db/fields/evaluators/field_evaluators.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/fields/field_clock.h"
+#include "kit/db/objects/hyperlink.h"
 #include "kit/db/objects/summary_info.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
@@ -190,8 +192,95 @@ QvString QvVarEvaluator::evaluatorIdFor(QvDbField* field) {
   return QvString();
 }
 
+namespace {
+
+constexpr char16_t kHref[] = u"\\href";
+constexpr char16_t kHyperlinkForm[] =
+    u"Hyperlink field must be of the form \"\\AcVar \\href \"link#view#displayname#flags\"\"";
+
+// A variable field without a name, or whose argument is its "\href" part, is a hyperlink field.
+bool namesHyperlink(const QvString& name) { return name.isEmpty() || name.startsWith(kHref); }
+
+struct HyperlinkCode {
+  QvString link;
+  QvString view;
+  QvString display;
+  std::int32_t flags = 0;
+};
+
+// The quoted text after "\href": link, view, display name and flags, separated by "#". False
+// when the quotation marks or a part are missing.
+bool readHyperlinkCode(const QvString& code, HyperlinkCode& out) {
+  const int open = code.findCharFrom(u'"', code.findText(kHref));
+  const int close = open < 0 ? -1 : code.findCharFrom(u'"', open + 1);
+  if (open < 0 || close <= open) return false;
+  const QvString text = code.substring(open + 1, close - open - 1);
+  int marks[3] = {-1, -1, -1};
+  for (int i = 0, from = 0; i < 3; from = marks[i++] + 1) {
+    marks[i] = text.findCharFrom(u'#', from);
+    if (marks[i] < 0) return false;
+  }
+  out.link = text.leftChars(marks[0]);
+  out.view = text.substring(marks[0] + 1, marks[1] - marks[0] - 1);
+  out.display = text.substring(marks[1] + 1, marks[2] - marks[1] - 1);
+  const QvAnsiString flags = text.substringFrom(marks[2] + 1).narrowForm(QvCodePageId(0));
+  out.flags = std::int32_t(std::strtol(flags.c_str(), nullptr, 10));
+  return true;
+}
+
+// The hyperlinks of the field through its class's extension; null when the class has none.
+QvSmartPtr<QvDbEntityHyperlinkPE> hyperlinksOfClass(QvDbField* field) {
+  return QvSmartPtr<QvDbEntityHyperlinkPE>::cast(field);
+}
+
+// Stores the named variable's value; true when the variable counts as served without one.
+bool takeVariable(const Source& s, const QvString& name) {
+  for (const Variable& row : kVariables) {
+    if (!sameName(name, row.name)) continue;
+    row.take(s);
+    return row.servedWithoutValue;
+  }
+  if (sameName(name.leftChars(kCustomPrefixLength), kCustomPrefix)) {
+    customProperty(s, name);
+    return true;
+  }
+  QvString upper = name;
+  systemVariable(s, upper.makeUpper());
+  return false;
+}
+
+// The field's hyperlinks become the one the code names.
+void attachHyperlink(QvDbField* field, const HyperlinkCode& code) {
+  const QvSmartPtr<QvDbEntityHyperlinkPE> extension = hyperlinksOfClass(field);
+  if (!extension) return;
+  QvDbHyperlinkCollectionPtr links = extension->hyperlinksOf(field, false, true);
+  while (links->count() != 0) links->removeTail();
+  links->addTail(code.link, code.display, code.view);
+  links->item(0)->setFlags(code.flags);
+  extension->setHyperlinks(field, links.get());
+}
+
+// The shown text of the field's first hyperlink, when it has one.
+void firstHyperlinkText(QvDbField* field, QvValue& value) {
+  const QvSmartPtr<QvDbEntityHyperlinkPE> extension = hyperlinksOfClass(field);
+  if (!extension) return;
+  const QvDbHyperlinkCollectionPtr links = extension->hyperlinksOf(field, false, true);
+  if (links->count() != 0) value.setString(links->item(0)->displayString());
+}
+
+}  // namespace
+
 QvResultCode QvVarEvaluator::compile(QvDbField* field, QvDbDatabase*, QvFdFieldResult* result) {
-  storeArgument(field, kQvFieldVariableKey);
+  const QvString name = storeArgument(field, kQvFieldVariableKey);
+  const QvString code = field->fieldCode(kQvFieldCodeRaw);
+  if (namesHyperlink(name) && code.findText(kHref) >= 0) {
+    HyperlinkCode hyperlink;
+    if (!readHyperlinkCode(code, hyperlink)) {
+      result->setEvaluationStatus(kQvFieldSyntaxError, 0, QvString(kHyperlinkForm));
+      return eQvInvalidInput;
+    }
+    attachHyperlink(field, hyperlink);
+  }
   result->setEvaluationStatus(kQvFieldEvaluationSuccess);
   return eQvOk;
 }
@@ -206,27 +295,14 @@ QvResultCode QvVarEvaluator::evaluate(QvDbField* field, std::int32_t context, Qv
   const QvString name = variable->stringValue();
   QvValuePtr value = QvValue::newInstance();
   const Source source{database, context, *value};
-  bool served = false;
   if (sameName(name, u"Login")) {
     // The converting machine's account is not a drawing's to show.
     result->setEvaluationStatus(kQvFieldEvaluationFailed, 0, QvString(kNoUserName));
     return eQvOk;
   }
-  bool known = false;
-  for (const Variable& row : kVariables) {
-    if (!sameName(name, row.name)) continue;
-    row.take(source);
-    served = row.servedWithoutValue;
-    known = true;
-    break;
-  }
-  if (!known && sameName(name.leftChars(kCustomPrefixLength), kCustomPrefix)) {
-    customProperty(source, name);
-    served = true;
-  } else if (!known) {
-    QvString upper = name;
-    systemVariable(source, upper.makeUpper());
-  }
+  bool served = false;
+  if (namesHyperlink(name)) firstHyperlinkText(field, *value);
+  else served = takeVariable(source, name);
   if (value->dataType() == kQvValueUntyped && !served) {
     result->setEvaluationStatus(kQvFieldEvaluationFailed, 0, QvString(kNotSupported));
     return eQvOk;

@@ -8,6 +8,7 @@
 
 #include "kit/db/fields/value.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/xrecord.h"
 #include "tests/support/fixed_time_zone.h"
 
 namespace {
@@ -45,6 +46,8 @@ class ValueTest : public ObjectTest {
     return out;
   }
 };
+
+std::uint32_t codeOf(const std::function<void()>& action);
 
 QvString repeatedUnit(char16_t c, int count) {
   QvString text;
@@ -96,6 +99,69 @@ TEST_F(ValueTest, EveryPayloadSurvivesDwgAndDxfOfBothLayouts) {
         EXPECT_EQ(copy->format(), version >= kR2007 ? QvString(u"%lu2") : QvString());
       }
     }
+  }
+}
+
+// An object id survives the same layouts (its handle in DXF, a soft pointer in DWG).
+TEST_F(ValueTest, AnObjectIdSurvivesDwgAndDxf) {
+  const QvDbObjectId id = add<QvDbXrecord>()->objectId();
+  for (int version : {kR2000, kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    QvValuePtr value = made();
+    value->setObjectId(id);
+    for (const QvValuePtr& copy : {dwgCopy(*value, kQvFileFiler, version), dxfCopy(dxfItems(*value, version), version)}) {
+      EXPECT_EQ(copy->dataType(), kQvValueObjectId);
+      EXPECT_EQ(copy->objectIdValue(), id);
+    }
+  }
+}
+
+// A payload of another kind than the data type's is refused (68) by the writers and the
+// formatter; an untyped value that claims a payload has none to write from 2007 on.
+TEST_F(ValueTest, APayloadOfAnotherKindIsRefused) {
+  QvValuePtr value = made();
+  value->setPoint2d(1.0, 2.0);
+  value->valueImpl().dataType = kQvValueObjectId;
+  QvString out(u"kept");
+  EXPECT_EQ(codeOf([&] { value->formatWith(QvString(), out); }), 68u);
+  EXPECT_EQ(out, QvString(u"kept"));
+  for (int version : {kR2004, kR2010}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(codeOf([&] { dxfItems(*value, version); }), 68u);
+    EXPECT_EQ(codeOf([&] { dwgCopy(*value, kQvFileFiler, version); }), 68u);
+  }
+  QvValuePtr untyped = made();
+  untyped->valueImpl().flags = 0;
+  EXPECT_EQ(codeOf([&] { dwgCopy(*untyped, kQvCopyFiler, kR2010); }), 68u);
+  EXPECT_EQ(dwgCopy(*untyped, kQvCopyFiler, kR2004)->dataType(), kQvValueUnknown);
+}
+
+// A record whose payload is missing or of another kind reads as its data type's empty payload,
+// so it shows and writes again.
+TEST_F(ValueTest, AMissingPayloadReadsAsTheEmptyOne) {
+  struct Case {
+    const char* name;
+    int version;
+    std::vector<RecordedItem> items;
+    std::int32_t dataType;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {"id without its handle", kR2004, {{.code = 90, .integer = kQvValueObjectId}}, kQvValueObjectId, u"0"},
+      {"point under an integer", kR2004, {{.code = 90, .integer = kQvValuePoint2d}, {.code = 91, .integer = 5}},
+       kQvValuePoint2d, u"0.0000"},
+      {"real under a point", kR2004, {{.code = 90, .integer = kQvValueReal}, {.code = 11}}, kQvValueReal, u"0"},
+      {"2D point not stored", kR2010,
+       {{.code = 93, .integer = kQvValueNotSet}, {.code = 90, .integer = kQvValuePoint2d}, {.code = 304}},
+       kQvValuePoint2d, u"0.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvValuePtr read = dxfCopy(c.items, c.version);
+    EXPECT_EQ(read->dataType(), c.dataType);
+    EXPECT_EQ(read->formatDisplayText(), QvString(c.shown));
+    EXPECT_EQ(dxfCopy(dxfItems(*read, c.version), c.version)->dataType(), c.dataType);
+    EXPECT_EQ(dwgCopy(*read, kQvFileFiler, c.version)->dataType(), c.dataType);
   }
 }
 
@@ -253,6 +319,11 @@ const FormatCase kFormats[] = {
     {"real percent", [](QvValue& v) { v.setDouble(12.5); }, u"%.1f%%", u"12.5%"},
     {"real with q", [](QvValue& v) { v.setDouble(2.5); }, u"%.2fq0", u"2.5"},
     {"real with a precision alone", [](QvValue& v) { v.setDouble(2.5); }, u"%pr3", u"2.500"},
+    // Unknown codes: printf-style, a conversion letter the formatter does not know is written as
+    // the letter; a text keeps its characters; a date picture drops the unknown conversion.
+    {"real, an unknown code", [](QvValue& v) { v.setDouble(2.5); }, u"%zz3", u"zz3"},
+    {"text, an unknown code", [](QvValue& v) { v.setString(u"road"); }, u"%zz3", u"road"},
+    {"date, an unknown code", [](QvValue& v) { v.setDate(1205485507); }, u"%Q %Y", u" 2008"},
     {"decimal", [](QvValue& v) { v.setDouble(1234.5); }, u"%lu2%pr2", u"1234.50"},
     {"decimal, comma, zeros dropped", [](QvValue& v) { v.setDouble(0.5); }, u"%lu2%pr3%zs12%ds44", u",5"},
     {"architectural", [](QvValue& v) { v.setDouble(14.5); }, u"%lu4%pr1", u"1'-2 1/2\""},
@@ -288,7 +359,7 @@ TEST_F(ValueTest, FormatsShowTheirPayload) {
     QvValuePtr value = made();
     c.set(*value);
     value->setFormat(QvString(c.format));
-    EXPECT_EQ(value->formatDisplayText(), QvString(c.shown));
+    EXPECT_EQ(value->formatDisplayText(), QvString(c.shown)) << value->displayText().narrowForm(QvCodePageId(0)).c_str();
     EXPECT_EQ(value->displayText(), QvString(c.shown));
   }
 }

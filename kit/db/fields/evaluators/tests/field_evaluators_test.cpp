@@ -11,6 +11,7 @@
 #include "kit/db/fields/field.h"
 #include "kit/db/fields/field_clock.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/objects/hyperlink.h"
 #include "kit/db/objects/summary_info.h"
 #include "kit/db/text/mtext.h"
 #include "kit/rx/dynamic_linker.h"
@@ -145,6 +146,58 @@ TEST_F(FieldEvaluatorTest, FieldsEvaluateToTheirTexts) {
   QvDbFieldPtr unsupported = field(u"\\AcVar NoSuchThing");
   unsupported->evaluate(0);
   EXPECT_EQ(text(unsupported->evaluationErrorMessage()), u"Variable not supported");
+}
+
+// A variable field naming no variable carries the hyperlink of its "\href" text: set-up attaches
+// it (replacing the field's earlier ones) and evaluation shows its display text; a text
+// without its four parts is a syntax error that attaches nothing.
+TEST_F(FieldEvaluatorTest, HyperlinkFieldsAttachTheirLinkAndShowIt) {
+  struct Case {
+    const char16_t* code;
+    std::int32_t status;
+    const char* link;  // name|description|sub-location; null: none attached
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {u"\\AcVar \\href \"https://example.com/plan.pdf#Sheet 2#Site plan#1\"", kQvFieldEvaluationSuccess,
+       "https://example.com/plan.pdf|Site plan|Sheet 2", u"Site plan"},
+      {u"\\AcVar \\href \"plan.dwg###2\"", kQvFieldEvaluationSuccess, "plan.dwg||", u"plan.dwg"},
+      {u"\\AcVar \\href \"a#b#c#0\" \\f \"%tc1\"", kQvFieldEvaluationSuccess, "a|c|b", u"C"},
+      {u"\\AcVar \\href \"plan.dwg#Layout1#Site\"", kQvFieldSyntaxError, nullptr, nullptr},
+      {u"\\AcVar \\href plan.dwg#Layout1#Site#0", kQvFieldSyntaxError, nullptr, nullptr},
+  };
+  const QvDbEntityHyperlinkPE& links = *qvEntityHyperlinkPE();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(QvString(c.code).narrowForm(QvCodePageId(0)).c_str()));
+    QvDbFieldPtr made = QvDbField::newInstance();
+    database_->addObject(made.get());
+    QvDbHyperlinkCollectionPtr earlier = QvDbHyperlinkCollection::create();
+    earlier->addTail(u"old", u"", u"");
+    links.setHyperlinks(made.get(), earlier.get());
+    made->setFieldCode(QvString(c.code));
+    EXPECT_EQ(made->evaluationStatus(), c.status);
+    EXPECT_TRUE(made->getData(QvString(kQvFieldVariableKey)));
+    const QvDbHyperlinkCollectionPtr attached = links.hyperlinksOf(made.get(), false);
+    if (c.link == nullptr) {
+      EXPECT_EQ(text(made->evaluationErrorMessage()),
+                u"Hyperlink field must be of the form \"\\AcVar \\href \"link#view#displayname#flags\"\"");
+      ASSERT_EQ(attached->count(), 1);
+      EXPECT_EQ(text(attached->item(0)->name()), u"old");
+      continue;
+    }
+    ASSERT_EQ(attached->count(), 1);
+    const QvDbHyperlink& link = *attached->item(0);
+    EXPECT_EQ(QvString(link.name()).append(QvString(u"|")).append(link.description()).append(QvString(u"|")).append(link.subLocation()),
+              QvString(c.link, QvCodePageId(0)));
+    EXPECT_EQ(made->evaluate(0), 0u);
+    EXPECT_EQ(made->evaluationStatus(), kQvFieldEvaluationSuccess);
+    EXPECT_EQ(text(made->fieldCode(kQvFieldCodeEvaluatedText)), c.shown);
+  }
+  // Without a hyperlink there is nothing to show.
+  QvDbFieldPtr bare = field(u"\\AcVar \\href \"a#b#c#0\"");
+  links.setHyperlinks(bare.get(), nullptr);
+  bare->evaluate(0);
+  EXPECT_EQ(bare->evaluationStatus(), kQvFieldEvaluationFailed);
 }
 
 // A DIESEL field without its expression fails with status 64 and code 5.
