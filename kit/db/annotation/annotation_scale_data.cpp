@@ -298,6 +298,21 @@ QvFieldContext<Impl> contextOf(Impl& impl, const QvDbObject* record) {
   return {impl, const_cast<QvDbObject*>(record), false};
 }
 
+// The layout record and columns of an MText, or of other MText data, into MText data.
+template <class From>
+void copyLayout(MTextImpl& to, const From& from) {
+  static_cast<QvMTextRendererData&>(to) = from;
+  to.columnType = from.columnType;
+  to.columnAutoHeight = from.columnAutoHeight;
+  to.columnCount = from.columnCount;
+  to.columnFlowReversed = from.columnFlowReversed;
+  to.columnGutter = from.columnGutter;
+  to.columnWidth = from.columnWidth;
+  to.columnHeights = from.columnHeights;
+  to.columnEntityIds = from.columnEntityIds;
+  to.columnTexts = from.columnTexts;
+}
+
 }  // namespace
 
 // ---- the annotation-scale level
@@ -521,20 +536,20 @@ void QvDbFcfObjectContextData::writeClassDxf(QvDbDxfFiler* filer) const {
 
 void QvDbMTextObjectContextData::assignFrom(const QvRxObject* other) {
   if (qvAssignFromOwnClass(this, other, staticClass())) return;
-  if (other == nullptr || other->runtimeClass() != QvDbMText::staticClass()) return;
+  if (other == nullptr) return;
+  // A multiline attribute's data: the layout of the MText data it carries (nothing changes
+  // without), this data keeping its own scale.
+  if (qvIsKindOf(other, QvDbMTextAttributeObjectContextData::staticClass())) {
+    const QvDbMTextObjectContextDataPtr carried =
+        static_cast<const QvDbMTextAttributeObjectContextData*>(other)->embeddedObject();
+    if (!carried) return;
+    requireWriteAccess();
+    copyLayout(*mtextDataImpl(), *carried->mtextDataImpl());
+    return;
+  }
+  if (other->runtimeClass() != QvDbMText::staticClass()) return;
   requireWriteAccess();
-  const QvDbMTextImpl& from = *static_cast<const QvDbMText*>(other)->mtextImpl();
-  MTextImpl& to = *mtextDataImpl();
-  static_cast<QvMTextRendererData&>(to) = from;
-  to.columnType = from.columnType;
-  to.columnAutoHeight = from.columnAutoHeight;
-  to.columnCount = from.columnCount;
-  to.columnFlowReversed = from.columnFlowReversed;
-  to.columnGutter = from.columnGutter;
-  to.columnWidth = from.columnWidth;
-  to.columnHeights = from.columnHeights;
-  to.columnEntityIds = from.columnEntityIds;
-  to.columnTexts = from.columnTexts;
+  copyLayout(*mtextDataImpl(), *static_cast<const QvDbMText*>(other)->mtextImpl());
 }
 
 QV_ROW_GETTER(QvDbMTextObjectContextData, MTextImpl, mtextDataImpl, attachment, value70)

@@ -239,7 +239,8 @@ class QvDbMTextObjectContextData : public QvDbAnnotScaleObjectContextData {
   }
 
   // Another object of the class: the ordinary copy. An MText (not a class derived from it):
-  // its whole layout record and columns. Anything else changes nothing.
+  // its whole layout record and columns. A multiline attribute's data: those of the MText data
+  // it carries. Anything else changes nothing.
   void assignFrom(const QvRxObject* other) override;
 
   std::uint8_t value70() const;  // the attachment

@@ -10,17 +10,21 @@
 // mode), 102 "NONRECTVIEWCLIP" (330 clip entity), 102 "NEWVIEWCONTROL" (280: 4 when not
 // active, else 0), 102 "SHADEPLOT" (70 mode).
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -399,6 +403,70 @@ void dropLostLayers(Impl& impl) {
   }
 }
 
+// ---- layers of other annotation scales
+
+const char16_t kLayerScaleRecord[] = u"ASDK_XREC_ANNO_SCALE_INFO";
+const char16_t kViewportScaleRecord[] = u"ASDK_XREC_ANNOTATION_SCALE_INFO";
+constexpr int kScaleIdCode = 340;
+
+// The objects an object's scale record names (its 340 items, in order); none without one.
+std::vector<QvDbObjectId> scaleRecordIds(const QvDbObject& object, const char16_t* record) {
+  std::vector<QvDbObjectId> ids;
+  if (object.extensionDictionary().isErased()) return ids;
+  const QvDbObjectPtr xrecord = const_cast<QvDbObject&>(object).xrecordInExtensionDictionary(QvString(record), false);
+  if (!xrecord) return ids;
+  for (QvResBufPtr item = qvXrecordItems(xrecord.get()); item; item = item->next())
+    if (item->typeCode() == kScaleIdCode) ids.push_back(item->getObjectId(object.database()));
+  return ids;
+}
+
+// An annotation scale as its collection identifies it: by its scale object's id.
+std::uintptr_t scaleIdentifier(QvDbObjectId scale) { return reinterpret_cast<std::uintptr_t>(scale.stub()); }
+
+// The identifier of the viewport's own annotation scale: the last scale its record names, else
+// the drawing's current one; 0 for none.
+std::uintptr_t viewportScale(const QvDbViewport& viewport) {
+  const std::vector<QvDbObjectId> named = scaleRecordIds(viewport, kViewportScaleRecord);
+  for (auto it = named.rbegin(); it != named.rend(); ++it)
+    if (it->hasObject()) return scaleIdentifier(*it);
+  QvDbObjectContextCollection* scales =
+      viewport.database()->objectContextManager()->collectionByName(QvString(kQvAnnotationScalesCollection));
+  const QvDbObjectContextPtr current = scales != nullptr ? scales->currentContext(&viewport) : QvDbObjectContextPtr();
+  return current ? current->uniqueIdentifier() : 0;
+}
+
+// Whether the save hides, in the viewport, the layers an older file's copies of annotative
+// objects at other scales stand on: any viewport but its sheet's overall one, when the host
+// saves with visual fidelity, for R2000 files and later and for R13 and R14 DWG files.
+bool hidesOtherScales(const QvDbViewport& viewport, int fileKind, int version) {
+  QvDbDatabase* database = viewport.database();
+  if (database == nullptr || version <= kQvDwgVersionR12) return false;
+  if (version <= kQvDwgVersionR14 && fileKind != kFileFormat) return false;
+  const QvDbHostAppServices* services = database->appServices();
+  if (services != nullptr && services->readSAVEFIDELITY() == 0) return false;
+  const QvDbLayoutPtr layout = qvLayoutOfViewport(viewport);
+  return !layout || layout->overallViewportId() != viewport.objectId();
+}
+
+// Freezes, in the viewport, every layer whose scale record names a scale other than its own
+// (the viewport's scale is asked only when some layer has a record).
+void freezeOtherScaleLayers(QvDbViewport& viewport) {
+  const QvSmartPtr<QvDbSymbolTable> layers = layerTable(viewport.database());
+  if (!layers) return;
+  std::vector<std::pair<QvDbObjectId, std::uintptr_t>> scaled;
+  for (QvDbSymbolTableIteratorPtr it = layers->createIterator(); !it->done(); it->step()) {
+    const QvSmartPtr<QvDbSymbolTableRecord> layer = it->getRecord(kQvDbForRead);
+    const std::vector<QvDbObjectId> scale = layer ? scaleRecordIds(*layer, kLayerScaleRecord) : std::vector<QvDbObjectId>();
+    if (!scale.empty() && !scale.front().isNull()) scaled.emplace_back(layer->objectId(), scaleIdentifier(scale.front()));
+  }
+  if (scaled.empty()) return;
+  const std::uintptr_t own = viewportScale(viewport);
+  std::vector<QvDbObjectId> frozen;
+  for (const auto& [layer, scale] : scaled)
+    if (scale != own && !viewport.isLayerFrozen(layer)) frozen.push_back(layer);
+  if (!frozen.empty()) viewport.freezeLayers(frozen);
+}
+
 }  // namespace
 
 void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -408,7 +476,7 @@ void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
     return;
   }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  QV_NOT_BUILT_NOOP("the layers of annotative objects of other scales frozen in the viewport for the save");
+  if (hidesOtherScales(viewport, fileKind, version)) freezeOtherScaleLayers(viewport);
   const bool roundTrip = keepsRoundTrip(database());
   Items items;
   if (version <= kQvDwgVersionR14) {

@@ -9,6 +9,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/header/lineweight_index.h"
+#include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
@@ -138,8 +139,14 @@ Items markersFor(const QvDbEntityImpl& impl, int version) {
 
 void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  if (fileKind != 0 || version <= kQvDwgVersionR12) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
+  // An R12 file knows no annotative objects: the entity goes without its annotative record.
+  if (version <= kQvDwgVersionR12 && xdataToResBuf(kQvAnnotativeApplication, false)) {
+    if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
+    setXDataFromResBuf(newText(kQvXDataAppName, kQvAnnotativeApplication).get(), false, kXDataSizeLimit);
+    if (!wasModified) clearState(kQvOpenGraphicsModified);
+  }
+  if (fileKind != 0 || version <= kQvDwgVersionR12) return;
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
   Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its items: they are made again.

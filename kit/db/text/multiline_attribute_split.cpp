@@ -2,18 +2,22 @@
 
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <unordered_set>
 
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/context_data_manager.h"
+#include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/text/mtext_iterator.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -22,6 +26,8 @@
 namespace {
 
 const char16_t kXrecordName[] = u"ACAD_MLATT";
+// The class of a multiline attribute's context data.
+const char16_t kAttributeDataClass[] = u"AcDbMTextAttributeObjectContextData";
 const char16_t kEmbeddedMarker[] = u"Embedded Object";
 // The property name of a text's field, and the one the multiline form's field waits under while
 // the pieces carry its parts.
@@ -299,6 +305,37 @@ void warn(const QvDbAttributeBase& object, QvResultCode code) {
     database->appServices()->warnCodeForObject(code, object.objectId().handle(), QvString());
 }
 
+// The multiline form takes the attribute's data at each annotation scale: for each, new MText
+// data of its scale taking the MText part it carries (the MText's own values when it carries
+// none) joins the MText's set, made when it has none. Every data must be a multiline
+// attribute's (63 otherwise, the MText left as it was).
+void takeScaleData(const QvDbAttributeBase& object, QvDbMText& mtext) {
+  const QvString name(kQvAnnotationScalesCollection);
+  const QvDbContextDataManager* manager = object.impl()->contextDataManager();
+  const QvDbContextDataSet* scales = manager != nullptr ? manager->findSet(name) : nullptr;
+  QvDbContextDataManager* target = mtext.impl()->contextDataManager();
+  const QvSmartPtr<QvDbObjectContextInterface> found = qvObjectContextInterface(&mtext);
+  const auto* extension = dynamic_cast<const QvDbObjectContextPE*>(found.get());
+  if (scales == nullptr || scales->entries().empty() || target == nullptr || extension == nullptr) return;
+  const QvRxClass* attributeData = qvFindRegisteredClass(kAttributeDataClass);
+  std::vector<QvDbObjectContextDataPtr> parts;
+  for (const auto& [identifier, entry] : scales->entries()) {
+    if (!qvIsKindOf(entry.data.get(), attributeData)) qvRaiseNotThatKindOfClass(entry.data->runtimeClass(), attributeData);
+    const QvDbObjectContext* context = entry.data->contextObject();
+    QvDbObjectContextDataPtr part = context != nullptr ? extension->newDataForContext(&mtext, *context) : nullptr;
+    if (!part) continue;
+    part->assignFrom(entry.data.get());
+    parts.push_back(part);
+  }
+  QvDbContextDataSet* into = target->findSet(name);
+  if (into == nullptr) {
+    auto made = std::make_unique<QvDbContextDataSet>(name);
+    into = made.get();
+    target->addSet(std::move(made));
+  }
+  for (const QvDbObjectContextDataPtr& part : parts) into->addContextData(part.get());
+}
+
 }  // namespace
 
 std::vector<QvAttributeFragment> qvAttributeFragments(const QvDbMText& mtext, const QvGePoint3d& firstBaseline) {
@@ -396,5 +433,11 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
     object.removeFieldByName(QvString(kTextFieldName));
     moveFieldEntry(object, kSplitFieldName, kTextFieldName);
   }
-  QV_NOT_BUILT_NOOP("the annotation scales of the multiline form taken from the attribute's context data (N01)");
+  // Scale data of the wrong kind leave the multiline form without them, reported as a record
+  // that does not read is.
+  try {
+    takeScaleData(object, *record.mtext);
+  } catch (const QvError& error) {
+    warn(object, error.code());
+  }
 }

@@ -9,17 +9,23 @@
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/annotation/dimension_context_data.h"
 #include "kit/db/annotation/hatch_context_data.h"
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_context_protocol.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/multiline_attribute_split.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -225,6 +231,25 @@ TEST_F(AnnotativeProtocolTest, ARecordWithoutDataOrDataWithoutARecordIsNotAnnota
   EXPECT_EQ(qvCodeThrownBy([&] { annotative.isAnnotative(text.get()); }), eQvInvalidResBuf);
 }
 
+// An R12 save takes the annotative record away (and an undo gives it back); newer saves keep it.
+TEST_F(AnnotativeProtocolTest, AnR12SaveDropsTheAnnotativeRecord) {
+  for (int version : {16, 23}) {
+    SCOPED_TRACE(version);
+    QvSmartPtr<QvDbText> text = make<QvDbText>();
+    ASSERT_EQ(qvAnnotativeObjectPE(text.get()).setAnnotative(text.get(), true), eQvOk);
+    const QvDbObjectId id = text->objectId();
+    text->closeObject();
+    database_->startUndoMark();
+    text = QvSmartPtr<QvDbText>(id.safeOpenObject(kQvDbForWrite));
+    text->impl()->prepareForSave(text.get(), 1, version);
+    EXPECT_EQ(record(text.get()).empty(), version == 16);
+    text->closeObject();
+    database_->undo();
+    text = QvSmartPtr<QvDbText>(id.safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(record(text.get()).size(), 6u) << "back after the undo";
+  }
+}
+
 // Closing a changed entity files its data under its extension dictionary; a fresh manager loads
 // them, and the entity's current data follows the drawing's annotation scale.
 TEST_F(AnnotativeProtocolTest, AnEntitysDataAreWrittenAtCloseAndFollowTheCurrentScale) {
@@ -259,6 +284,63 @@ TEST_F(AnnotativeProtocolTest, AnEntitysDataAreWrittenAtCloseAndFollowTheCurrent
   QvSmartPtr<QvDbLine> line = make<QvDbLine>();
   EXPECT_EQ(line->impl()->contextDataManager(), nullptr);
   EXPECT_FALSE(line->entityImpl()->currentContextData(line.get()));
+}
+
+// A multiline attribute cut for an older file and put together again gives its multiline form
+// the MText part of its data at each scale; data of another kind are reported and leave the
+// form without any.
+TEST_F(AnnotativeProtocolTest, AMultilineAttributePutTogetherGivesItsFormTheScaleData) {
+  QvStaticRxObject<RecordingServices> services;
+  database_->setAppServices(&services);
+  QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+  block->setRecordName(u"TITLE");
+  const QvDbObjectId blockId =
+      QvSmartPtr<QvDbBlockTable>(database_->blockTableId().openObject(kQvDbForWrite))->addRecord(block.get());
+  auto cutAttribute = [&](bool textData) {
+    QvSmartPtr<QvDbBlockReference> reference = make<QvDbBlockReference>();
+    reference->setBlockTableRecord(blockId);
+    QvDbAttributePtr attribute = QvDbAttribute::newInstance();
+    attribute->assignTag(u"NAME");
+    reference->appendAttribute(attribute.get());
+    QvDbMTextPtr mtext = QvDbMText::newInstance();
+    mtext->assignContents(u"first\\Psecond");
+    mtext->mtextImpl()->attachment = 1;
+    attribute->attachEmbeddedMText(mtext.get());
+    QvDbObjectContextPE& extension = contexts(attribute.get());
+    EXPECT_EQ(extension.attachContext(attribute.get(), *scale(u"1:1")), eQvOk);
+    attribute->embeddedMText()->mtextImpl()->attachment = 9;
+    EXPECT_EQ(extension.attachContext(attribute.get(), *scale(u"1:2")), eQvOk);
+    if (textData) {
+      QvDbTextObjectContextDataPtr other = QvDbTextObjectContextData::newInstance();
+      other->setContextObject(scale(u"1:4").get());
+      attribute->impl()->contextDataManager()->findSet(kQvAnnotationScalesCollection)->addContextData(other.get());
+    }
+    attribute->impl()->prepareForSave(attribute.get(), 0, kR2000);
+    EXPECT_FALSE(attribute->isMultiline()) << "cut into pieces";
+    qvMergeMultilineAttribute(*attribute);
+    EXPECT_TRUE(attribute->isMultiline()) << "put together again";
+    return attribute;
+  };
+
+  const QvDbAttributePtr attribute = cutAttribute(false);
+  const QvDbContextDataSet* taken = scaleSet(attribute->embeddedMText().get());
+  ASSERT_NE(taken, nullptr);
+  ASSERT_EQ(taken->entries().size(), 2u);
+  const struct {
+    const char16_t* scale;
+    int attachment;
+  } cases[] = {{u"1:1", 1}, {u"1:2", 9}};
+  for (const auto& c : cases) {
+    const QvDbMTextObjectContextDataPtr data = QvDbMTextObjectContextDataPtr::cast(taken->findByContext(scale(c.scale).get()).get());
+    ASSERT_TRUE(data) << "attachment " << c.attachment;
+    EXPECT_EQ(data->value70(), c.attachment);
+  }
+  EXPECT_TRUE(services.warnings.empty());
+
+  const QvDbAttributePtr refused = cutAttribute(true);
+  EXPECT_EQ(scaleSet(refused->embeddedMText().get()), nullptr);
+  EXPECT_EQ(services.warnings.size(), 1u);
+  database_->setAppServices(nullptr);
 }
 
 }  // namespace

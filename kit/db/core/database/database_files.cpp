@@ -127,7 +127,9 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   // Every drawing read has its "Model" and paper layouts, bound to their blocks both ways.
   if (const QvDbLayoutOps* layouts = qvDbServices().layouts; layouts && layouts->createDefaultLayouts)
     layouts->createDefaultLayouts(*this);
-  QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
+  // A drawing read without a scale list gets the default one when it first asks for it (its
+  // current annotation scale, its scale collection or a scale conversion), never here: a copy
+  // of a drawing that never asks holds the objects its file held and no more.
   // A read with an audit record (a recovering read) ends with an audit of the whole drawing,
   // its repairs reported to that record.
   if (auditInfo != nullptr) {

@@ -276,6 +276,30 @@ TEST_F(DictionaryVariablesTest, TheCurrentAnnotationScaleTravelsByNameAndIsFound
   EXPECT_FALSE(bad->databaseImpl()->header.cannoscale) << "nothing held after a refusal";
 }
 
+// A drawing whose file holds no scale list is read without one (whole or on demand) and its
+// copies hold none either; the first question about its annotation scale gives it the default
+// list with "1:1" current (a new drawing too makes its list when first asked).
+TEST_F(DictionaryVariablesTest, ADrawingWithoutAScaleListGetsTheDefaultsOnlyWhenItAsks) {
+  auto hasList = [](QvDbDatabase& read) {
+    QvDbDictionaryPtr named(read.namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    return named->hasName(u"ACAD_SCALELIST");
+  };
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  ASSERT_FALSE(hasList(*database)) << "a new drawing makes its list when first asked too";
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, 23);
+  for (bool partial : {false, true}) {
+    QvDbDatabasePtr read = loaderRead(bytes, partial);
+    read->closeFileController();
+    EXPECT_FALSE(hasList(*read)) << "partial " << partial;
+    std::vector<std::uint8_t> copied = kwriteBytes(*read, 23);
+    EXPECT_FALSE(hasList(*loaderRead(copied, false))) << "partial " << partial;
+
+    EXPECT_EQ(QvDbObjectContextPtr(read->valueCANNOSCALE())->getName(), u"1:1");
+    ASSERT_TRUE(hasList(*read));
+    EXPECT_EQ(QvDbDictionaryPtr(read->scaleListDictionaryId(false).safeOpenObject(kQvDbForRead))->entryCount(), 33);
+  }
+}
+
 // The colour and material dictionaries: a save records their handles; a load puts an empty
 // dictionary back under a recorded handle the drawing lacks, and erases the record either way.
 TEST_F(DictionaryVariablesTest, ColourAndMaterialDictionariesTravelAsRecordedHandles) {

@@ -9,6 +9,8 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
@@ -17,6 +19,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -183,6 +186,74 @@ TEST_F(ViewportRoundTrip, DamagedBlocksAndUnknownLayersAreLeftOut) {
     EXPECT_DOUBLE_EQ(viewport->viewHeight(), 42.0) << "the rows before the damage are read";
     EXPECT_TRUE(viewport->isLayerFrozen(walls_)) << "the names come before the damage";
   }
+}
+
+// With visual fidelity a save freezes, in every viewport but its sheet's overall one, the layers
+// whose scale record names another annotation scale than the viewport's own (the scale its
+// record names, else the drawing's current one); DXF files before R2000 and saves without
+// fidelity leave the lists alone.
+TEST_F(ViewportRoundTrip, LayersOfOtherAnnotationScalesAreFrozenForTheSave) {
+  QvStaticRxObject<QvDbHostAppServices> services;
+  QvDbHostAppServices* const before = database_->databaseImpl()->hostServices;
+  database_->databaseImpl()->hostServices = &services;
+  auto scaleId = [&](const char16_t* name) {
+    QvDbObjectContextCollection* scales =
+        database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection);
+    return QvDbObjectId(reinterpret_cast<QvDbStub*>(scales->contextByName(name)->uniqueIdentifier()));
+  };
+  auto record = [](QvDbObjectId owner, const char16_t* key, std::vector<QvDbObjectId> ids) {
+    const QvDbObjectPtr object = owner.safeOpenObject(kQvDbForWrite);
+    const QvDbXrecordPtr xrecord = QvDbXrecordPtr::cast(object->xrecordInExtensionDictionary(key, true).get());
+    QvResBufPtr head = QvResBuf::create(70);
+    head->setInt16(1);
+    QvResBufPtr last = head;
+    for (QvDbObjectId id : ids) {
+      QvResBufPtr item = QvResBuf::create(340);
+      item->setObjectId(id);
+      last->setNext(item.get());
+      last = item;
+    }
+    xrecord->assignData(head.get());
+  };
+  auto layer = [&](const char16_t* name, const char16_t* scale) {
+    QvSmartPtr<QvDbLayerTableRecord> made = QvDbLayerTableRecord::newInstance();
+    qvAssignRecordName(made.get(), name);
+    const QvDbObjectId id = QvDbSymbolTablePtr(database_->layerTableId().safeOpenObject(kQvDbForWrite))->addRecord(made.get());
+    if (scale != nullptr) record(id, u"ASDK_XREC_ANNO_SCALE_INFO", {scaleId(scale), walls_});
+    return id;
+  };
+  const QvDbObjectId atOne = layer(u"Walls @ 1", u"1:1");
+  const QvDbObjectId atTwo = layer(u"Walls @ 2", u"1:2");
+  layer(u"Plain", nullptr);
+  const QvDbObjectId overall = addViewport();
+  const QvDbObjectId named = addViewport();
+  record(named, u"ASDK_XREC_ANNOTATION_SCALE_INFO", {scaleId(u"1:2")});
+  const QvDbObjectId unnamed = addViewport();
+
+  using Ids = std::vector<QvDbObjectId>;
+  struct Case {
+    const char* what;
+    int version, format;
+    bool fidelity, frozen;
+  };
+  for (const Case& c : {Case{"R2000 DWG", 23, 0, true, true}, Case{"2004 DXF", 25, 1, true, true},
+                        Case{"R14 DWG", 21, 0, true, true}, Case{"R14 DXF", 21, 1, true, false},
+                        Case{"R2000 DWG without fidelity", 23, 0, false, false}}) {
+    SCOPED_TRACE(c.what);
+    services.writeSAVEFIDELITY(c.fidelity ? 1 : 0);
+    const struct {
+      QvDbObjectId viewport;
+      Ids frozen;
+    } expected[] = {{overall, {walls_}}, {named, c.frozen ? Ids{walls_, atOne} : Ids{walls_}},
+                    {unnamed, c.frozen ? Ids{walls_, atTwo} : Ids{walls_}}};
+    for (const auto& e : expected) {
+      QvDbViewportPtr viewport = open(e.viewport);
+      viewport->viewportImpl()->frozenLayers = {walls_};
+      viewport->impl()->prepareForSave(viewport.get(), c.format, c.version);
+      EXPECT_EQ(viewport->viewportImpl()->frozenLayers, e.frozen);
+    }
+  }
+  database_->databaseImpl()->hostServices = before;
 }
 
 }  // namespace
