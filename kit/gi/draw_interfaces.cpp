@@ -4,6 +4,7 @@
 #include "kit/gi/linetype_traits.h"
 #include "kit/gi/material_traits.h"
 #include "kit/gi/viewport_traits.h"
+#include "kit/gi/visual_style_traits.h"
 #include "kit/gi/world_draw.h"
 
 QV_GI_CORE_CLASS_MEMBERS(QvGiCommonDraw, QvGiCommonDraw, QvRxObject)
@@ -17,3 +18,4 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiMaterialTraits, QvGiMaterialTraits, QvGiDrawableTra
 QV_GI_CORE_CLASS_MEMBERS(QvGiLinetypeTraits, QvGiLinetypeTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiTextStyleTraits, QvGiTextStyleTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiViewportTraits, QvGiViewportTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiVisualStyleTraits, QvGiVisualStyleTraits, QvGiDrawableTraits)

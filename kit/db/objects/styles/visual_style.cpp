@@ -19,6 +19,7 @@
 #include "kit/db/objects/styles/style_round_trip.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/gi/visual_style_traits.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -324,6 +325,12 @@ const QvGiVisualStyle& QvDbVisualStyle::visualStyle() const {
 QvGiVisualStyle& QvDbVisualStyle::visualStyleForWrite() {
   requireWriteAccess();
   return styleImpl()->look;
+}
+std::uint32_t QvDbVisualStyle::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const QvSmartPtr<QvGiVisualStyleTraits> taker = QvSmartPtr<QvGiVisualStyleTraits>::cast(traits);
+  if (taker) taker->setVisualStyleData(&styleImpl()->look);
+  return 0;
 }
 std::int16_t QvDbVisualStyle::propertyOperation(int property) const {
   requireReadAccess();

@@ -73,6 +73,9 @@ class QvDbVisualStyle : public QvDbObject {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+  // Hands the style's face, edge and display parts to visual style traits; sets no flags.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
 };
 using QvDbVisualStylePtr = QvSmartPtr<QvDbVisualStyle>;
 

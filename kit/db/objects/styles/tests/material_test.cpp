@@ -3,11 +3,13 @@
 // copies, and what older files keep in the material's xrecords.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/objects/styles/material.h"
+#include "kit/db/objects/styles/material_channels.h"
 #include "kit/db/objects/styles/material_filing.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -335,6 +337,27 @@ TEST_F(MaterialTest, DamagedDxfRecords) {
   const QvDbMaterialPtr read = dxfMaterial(items, kR2010);
   EXPECT_TRUE(read->materialImpl()->storedMaps[kQvDiffuseChannel].mapper.transform.equalsWithin(QvGeTransform3d()));
   EXPECT_DOUBLE_EQ(read->glossFactor(), 0.7);
+
+  // A texture of a kind the kit does not know leaves the map without one; the rest of the
+  // record, the image file name nobody has checked among it, reads as written.
+  const QvDbMaterialPtr oak = sample();
+  QvGiMaterialChannelMap image;
+  image.fileName = QvString(u"missing\\nowhere.png");
+  oak->assignDiffuse(ownColor(0xC2ABCDEF), image);
+  const std::vector<RecordedItem> imaged = dxfRecord(*oak, kR2010);
+  oak->assignDiffuse(ownColor(0xC2ABCDEF), marbleMap());
+  std::vector<RecordedItem> unknown = dxfRecord(*oak, kR2010);
+  const auto kind = std::find_if(unknown.begin(), unknown.end(),
+                                 [](const RecordedItem& i) { return i.code == qvTextureKindGroup(); });
+  ASSERT_NE(kind, unknown.end());
+  kind->integer = 9;
+  const QvDbMaterialPtr odd = dxfMaterial(unknown, kR2010);
+  EXPECT_FALSE(odd->materialImpl()->storedMaps[kQvDiffuseChannel].texture);
+  EXPECT_EQ(odd->materialImpl()->description, QvString(u"A wood"));
+  EXPECT_DOUBLE_EQ(odd->materialImpl()->translucence, 0.3);
+  EXPECT_EQ(odd->materialImpl()->mode, 2);
+  EXPECT_EQ(dxfMaterial(imaged, kR2010)->materialImpl()->storedMaps[kQvDiffuseChannel].fileName,
+            image.fileName);
 }
 
 // ---- older files

@@ -187,6 +187,38 @@ TEST_F(TableStyleTest, DxfRecordsReadBackAndAnExtraRecordChangesNothing) {
   EXPECT_DOUBLE_EQ(read->rowTextHeight(kQvTableTitleRow), 0.25);
 }
 
+// A style holding fewer than the three row records: no form writes it and the older DWG form
+// does not read into it (28); the 2010 form read into it makes it three long again.
+TEST_F(TableStyleTest, AStyleOfFewerThanThreeRecords) {
+  const QvDbTableStyleSmartPtr cut = sample();
+  cut->styleImpl()->cellStyles.resize(2);
+  for (int version : {kR2000, kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    KindedCopyFiler filer(kQvCopyFiler, version);
+    EXPECT_EQ(qvCodeThrownBy([&] { cut->writeDwgFields(&filer); }), eQvInvalidIndex);
+  }
+  EXPECT_EQ(qvCodeThrownBy([&] { dxfItems(*cut, kR2007); }), eQvInvalidIndex);
+
+  const QvDbTableStyleSmartPtr source = standard();
+  source->setRowTextHeight(0.9, kQvTableTitleRow);
+  for (int version : {kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    KindedCopyFiler filer(kQvCopyFiler, version);
+    ASSERT_EQ(source->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    const QvDbTableStyleSmartPtr read = add<QvDbTableStyle>();
+    read->styleImpl()->cellStyles.resize(1);
+    if (version == kR2007) {
+      EXPECT_EQ(qvCodeThrownBy([&] { read->readDwgFields(&filer); }), eQvInvalidIndex);
+      continue;
+    }
+    EXPECT_EQ(read->readDwgFields(&filer), 0u);
+    EXPECT_EQ(read->cellStyleCount(), 3);
+    EXPECT_DOUBLE_EQ(read->rowTextHeight(kQvTableTitleRow), 0.9);
+    EXPECT_EQ(read->styleImpl()->cellStyles[2].name, QvString(u"_HEADER"));
+  }
+}
+
 // A row record whose text style is no text style record is reported, and set to the first text
 // style when the audit fixes.
 TEST_F(TableStyleTest, TheAuditMendsTextStylesThatAreNoTextStyles) {

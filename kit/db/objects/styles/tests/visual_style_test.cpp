@@ -9,6 +9,7 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/gi/visual_style_traits.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace visual_style_tests {
@@ -113,6 +114,32 @@ TEST_F(VisualStyleTest, DxfFormsWriteOperationsAfterEachPropertyFrom2010) {
     EXPECT_EQ(copy->propertyOperation(26), form2010 ? 4 : 1);
     EXPECT_EQ(copy->propertyOperation(25), 1);
   }
+}
+
+// Traits that keep what a drawable hands them.
+class VisualStyleTraitsLog : public QvStaticRxObject<QvGiVisualStyleTraits> {
+ public:
+  void setVisualStyle(QvDbStub* style) override { id = style; }
+  QvDbStub* visualStyle() const override { return id; }
+  void setVisualStyleData(const QvGiVisualStyle* style) override { data = style; }
+  const QvGiVisualStyle* visualStyleData() const override { return data; }
+  QvDbStub* id = nullptr;
+  const QvGiVisualStyle* data = nullptr;
+};
+class OtherTraits : public QvStaticRxObject<QvGiDrawableTraits> {};
+
+// Drawing hands visual style traits the style's own parts (not a copy), so a later change of
+// the style shows through them; traits of another kind are left alone. No flags either way.
+TEST_F(VisualStyleTest, DrawingHandsItsPartsToVisualStyleTraits) {
+  const QvDbVisualStylePtr style = sample();
+  VisualStyleTraitsLog traits;
+  EXPECT_EQ(style->setDrawTraits(&traits), 0u);
+  ASSERT_EQ(traits.visualStyleData(), &style->visualStyle());
+  style->visualStyleForWrite().displayStyle().setBrightness(-3.0);
+  EXPECT_EQ(traits.visualStyleData()->displayStyle().brightness(), -3.0);
+  EXPECT_EQ(traits.visualStyle(), nullptr);
+  OtherTraits other;
+  EXPECT_EQ(style->setDrawTraits(&other), 0u);
 }
 
 TEST_F(VisualStyleTest, ARecordWithoutItsMarkerKeepsTheDefaults) {
