@@ -30,15 +30,7 @@ bool qvIsVerticalText(bool styleVertical, int drawingDirection) {
 namespace {
 
 constexpr double kZero = 1e-10;
-// Stacked fractions: each part at this share of the run's height, the upper part's baseline
-// and the lower part's at these shares above and below the run's baseline.
-constexpr double kStackPartScale = 0.7;
-constexpr double kStackUpperBaseline = 0.5;
-constexpr double kStackLowerBaseline = -0.3;
-constexpr double kStackBar = 0.45;
-// A diagonal stack ("#") sets its parts side by side, a third of the height apart, with a slash
-// twice the height long at this angle through the middle of the gap.
-constexpr double kDiagonalGap = 1.0 / 3.0;
+// The slash of a diagonal stack ("#") runs at this angle, twice the size long.
 constexpr double kSlashAngle = 0.959931;
 
 bool isBlank(char16_t c) { return c == u' '; }
@@ -75,6 +67,45 @@ double overlineY(const QvGiTextStyle& style) {
 bool styleUnderlined(const QvGiTextStyle& style) { return (style.flags() & QvGiTextStyle::kUnderlined) != 0; }
 bool styleOverlined(const QvGiTextStyle& style) { return (style.flags() & QvGiTextStyle::kOverlined) != 0; }
 
+// A text measured as one run: its ink box (all 0 without ink) widened by the under- and
+// overline it draws, and the pen after it.
+struct RunBox {
+  double lowX = 0.0, highX = 0.0, lowY = 0.0, highY = 0.0, advance = 0.0;
+
+  double width() const { return std::max(advance, highX); }
+  double inkWidth() const { return highX - lowX; }
+  double height() const { return highY - lowY; }
+};
+
+RunBox measureRun(const QvGiContext& context, const QvGiTextStyle& style, const QvString& text) {
+  const TextMeasure m = measureText(context, style, text);
+  RunBox box;
+  box.advance = m.end.x;
+  if (m.hasInk()) box.lowX = m.low.x, box.highX = m.high.x, box.lowY = m.low.y, box.highY = m.high.y;
+  if (styleUnderlined(style)) box.lowY = std::min(box.lowY, underlineY(style));
+  if (styleOverlined(style)) box.highY = std::max(box.highY, 1.2 * style.textSize());
+  return box;
+}
+
+// A stacked fraction sized from its parts, each measured as a run of the stack's own size:
+// '/' and '^' set the upper part over the lower with a third of the size between them, '#'
+// sets them side by side. Fills the stack's measures; the run's room on the line is the result.
+double measureStack(QvMTextStack& stack, const RunBox& up, const RunBox& down, double size) {
+  stack.upperInkWidth = up.inkWidth(), stack.lowerInkWidth = down.inkWidth();
+  stack.upperWidth = up.width(), stack.lowerWidth = down.width();
+  stack.upperHeight = up.height(), stack.lowerHeight = down.height();
+  stack.upperLeftEnd = up.lowX, stack.lowerLeftEnd = down.lowX, stack.upperRightEnd = up.highX;
+  stack.totalHeight = stack.upperHeight + stack.lowerHeight;
+  if (stack.separator == u'#') {
+    stack.stackWidth = stack.lowerInkWidth + stack.upperWidth;
+    return stack.upperWidth + stack.lowerWidth;
+  }
+  stack.stackWidth = std::max(stack.upperInkWidth, stack.lowerInkWidth);
+  stack.totalHeight += size / 3.0;
+  const bool lowerWider = stack.lowerWidth >= stack.upperWidth;
+  return std::max(stack.upperWidth, stack.lowerWidth) - (lowerWider ? stack.lowerLeftEnd : stack.upperLeftEnd) / 2.0;
+}
+
 // One run of the contents with its measures (in the run's own units, x along the baseline).
 struct Item {
   TextProps run;
@@ -85,7 +116,6 @@ struct Item {
   double inkLowX = 0.0, inkHighX = 0.0, inkLowY = 0.0, inkHighY = 0.0;
   double trailingBlanks = 0.0;  // advance of the trailing blanks
   double stackHeight = 0.0;
-  double upperAdvance = 0.0;  // a stack's upper part
 
   bool hasText() const { return run.stacked ? !upper.isEmpty() || !lower.isEmpty() : !text.isEmpty(); }
   bool endsLine() const { return run.lineBreak; }
@@ -99,38 +129,24 @@ struct Item {
   double inkWidth() const { return inkHighX - inkLowX; }
   // What follows the ink: the advance beyond the rightmost ink.
   double trailingPart() const { return advance - inkHighX; }
-  QvGiTextStyle partStyle() const {
-    QvGiTextStyle style = run.style;
-    style.setTextSize(height * kStackPartScale);
-    return style;
-  }
 
   void measure(const QvGiContext& context) {
     height = run.style.textSize();
+    trailingBlanks = 0.0;
     if (run.stacked) {
-      const QvGiTextStyle part = partStyle();
-      const double up = measureText(context, part, upper).end.x, down = measureText(context, part, lower).end.x;
-      advance = run.stack.separator == u'#' ? up + kDiagonalGap * height + down : std::max(up, down);
-      upperAdvance = up;
-      inkLowX = 0.0;
-      inkHighX = advance;
-      inkLowY = kStackLowerBaseline * height;
-      inkHighY = (kStackUpperBaseline + kStackPartScale) * height;
-      stackHeight = inkHighY;
-      trailingBlanks = 0.0;
+      // The stack's ink is taken as its width from the start; it reaches no lower than the
+      // line's baseline and as high as both parts.
+      advance = measureStack(run.stack, measureRun(context, run.style, upper), measureRun(context, run.style, lower), height);
+      inkLowX = inkLowY = 0.0;
+      inkHighX = run.stack.stackWidth;
+      inkHighY = stackHeight = run.stack.totalHeight;
       return;
     }
-    const TextMeasure m = measureText(context, run.style, text);
-    advance = m.end.x;
-    if (m.hasInk()) {
-      inkLowX = m.low.x, inkHighX = m.high.x, inkLowY = m.low.y, inkHighY = m.high.y;
-    } else {
-      inkLowX = inkHighX = inkLowY = inkHighY = 0.0;
-    }
+    const RunBox box = measureRun(context, run.style, text);
+    advance = box.advance;
+    inkLowX = box.lowX, inkHighX = box.highX, inkLowY = box.lowY, inkHighY = box.highY;
     const QvString trimmed = trimmedOfBlanks(text);
-    trailingBlanks = trimmed.length() == text.length() ? 0.0 : advance - measureText(context, run.style, trimmed).end.x;
-    if (styleUnderlined(run.style)) inkLowY = std::min(inkLowY, underlineY(run.style));
-    if (styleOverlined(run.style)) inkHighY = std::max(inkHighY, 1.2 * height);
+    if (trimmed.length() != text.length()) trailingBlanks = advance - measureText(context, run.style, trimmed).end.x;
   }
 };
 
@@ -520,42 +536,53 @@ struct Layout {
     return fragment;
   }
 
-  // The slash of a diagonal stack, through the middle of the gap between its parts, as the
-  // upper part's underline.
-  static void slash(QvMTextFragmentData& upper, const Item& item, const QvGePoint3d& at) {
-    const QvGePoint3d centre = at + QvGeVector3d(item.upperAdvance + kDiagonalGap / 2.0 * item.height, kStackBar * item.height, 0.0);
-    const QvGeVector3d half(item.height * std::cos(kSlashAngle), item.height * std::sin(kSlashAngle), 0.0);
-    upper.underlined = true;
-    upper.underlinePoints[0] = centre - half;
-    upper.underlinePoints[1] = centre + half;
-  }
-
+  // A measured stack split at its position into the upper and the lower part, the bar of '/'
+  // or the slash of '#' going with the upper part as its underline. '/' and '^' set the parts
+  // a sixth of the size above and below the stack's middle height, '/' centring each over the
+  // stack's width, '^' starting both at the stack's start; '#' sets the upper part on the
+  // middle height and the lower one on the baseline a third of the size after the upper ink,
+  // with a slash twice the size long through the middle of the gap.
   void emitStack(const Item& item, const QvGePoint3d& at, bool startsParagraph) {
-    const QvGiTextStyle part = item.partStyle();
+    const QvMTextStack& stack = item.run.stack;
+    const double size = item.height, middle = at.y + stack.totalHeight / 2.0;
+    QvGePoint3d upperAt, lowerAt, mark[2];
+    bool marked = true;
+    if (stack.separator == u'#') {
+      const double upperInk = stack.upperRightEnd - stack.upperLeftEnd;
+      upperAt = QvGePoint3d(at.x - stack.upperLeftEnd, middle, at.z);
+      lowerAt = QvGePoint3d(at.x + upperInk + size / 3.0 - stack.lowerLeftEnd, at.y, at.z);
+      const QvGePoint3d centre(at.x + upperInk + size / 6.0, middle, at.z);
+      const QvGeVector3d half(size * std::cos(kSlashAngle), size * std::sin(kSlashAngle), 0.0);
+      mark[0] = centre - half, mark[1] = centre + half;
+    } else {
+      marked = stack.separator == u'/';
+      const auto partX = [&](double ink, double leftEnd) {
+        return (marked ? at.x + (stack.stackWidth - ink) / 2.0 : at.x) - leftEnd;
+      };
+      upperAt = QvGePoint3d(partX(stack.upperInkWidth, stack.upperLeftEnd), middle + size / 6.0, at.z);
+      lowerAt = QvGePoint3d(partX(stack.lowerInkWidth, stack.lowerLeftEnd), middle - size / 6.0 - stack.lowerHeight, at.z);
+      mark[0] = QvGePoint3d(at.x, middle, at.z), mark[1] = QvGePoint3d(at.x + stack.stackWidth, middle, at.z);
+    }
     bool first = true;
-    const auto emit = [&](const QvString& text, double baseline, bool top) {
+    const auto emit = [&](const QvString& text, const QvGePoint3d& position, bool top) {
       if (text.isEmpty()) return;
-      QvMTextFragmentData fragment = fragmentOf(item, at, startsParagraph && first);
-      fragment.style = part;
+      QvMTextFragmentData fragment = fragmentOf(item, position, startsParagraph && first);
       fragment.text = text;
-      measureFragment(fragment);
-      fragment.position = at + QvGeVector3d((item.advance - fragment.advance) / 2.0, baseline * item.height, 0.0);
       fragment.isStackTop = top;
       fragment.isStackBottom = !top;
-      if (item.run.stack.separator == u'#') {
-        const double x = top ? 0.0 : item.upperAdvance + kDiagonalGap * item.height;
-        fragment.position = at + QvGeVector3d(x, baseline * item.height, 0.0);
-        if (top) slash(fragment, item, at);
-      } else if (!top && item.run.stack.separator == u'/') {
-        fragment.overlined = true;
-        fragment.overlinePoints[0] = at + QvGeVector3d(0.0, kStackBar * item.height, 0.0);
-        fragment.overlinePoints[1] = at + QvGeVector3d(item.advance, kStackBar * item.height, 0.0);
+      fragment.inkWidth = stack.stackWidth;
+      fragment.inkHeight = std::min(stack.upperHeight, stack.lowerHeight);
+      fragment.advance = item.advance;
+      fragment.metricsKnown = true;
+      if (top && marked) {
+        fragment.underlined = true;
+        fragment.underlinePoints[0] = mark[0], fragment.underlinePoints[1] = mark[1];
       }
       out.push_back(std::move(fragment));
       first = false;
     };
-    emit(item.upper, kStackUpperBaseline, true);
-    emit(item.lower, kStackLowerBaseline, false);
+    emit(item.upper, upperAt, true);
+    emit(item.lower, lowerAt, false);
   }
 
   void emitChunk(const Chunk& chunk, const QvGePoint3d& at, bool startsParagraph, bool lastChunk) {
@@ -730,11 +757,13 @@ struct Layout {
 
   static double cell(const Item& item) { return item.height * 4.0 / 3.0; }
 
+  // A stack takes its whole height and the third of a gap.
   static double verticalExtent(const Item& item) {
-    return item.stacked() ? cell(item) : cell(item) * item.text.length();
+    return item.stacked() ? item.stackHeight + item.height / 3.0 : cell(item) * item.text.length();
   }
 
   double widestCharacter(const Item& item) const {
+    if (item.stacked()) return item.inkWidth();
     double widest = 0.0;
     for (int i = 0; i < item.text.length(); ++i) {
       const TextMeasure m = measureText(context, item.run.style, item.text.substring(i, 1));
@@ -764,6 +793,7 @@ struct Layout {
         continue;
       }
       if (!item.hasText()) continue;
+      if (item.stacked()) item.measure(context);
       if (limited && !open.items.empty() && open.length + verticalExtent(item) >= data.referenceWidth) close();
       open.items.push_back(&item);
       open.length += verticalExtent(item);
@@ -811,8 +841,8 @@ struct Layout {
       double y = data.insertionPoint.y + (vertical == 1 ? column.length / 2.0 : vertical == 2 ? column.length : 0.0);
       for (const Item* item : column.items) {
         if (item->stacked()) {
-          emitStack(*item, QvGePoint3d(x, y - item->height, data.insertionPoint.z), false);
-          y -= cell(*item);
+          emitStack(*item, QvGePoint3d(x, y - item->stackHeight, data.insertionPoint.z), false);
+          y -= verticalExtent(*item);
           continue;
         }
         for (int i = 0; i < item->text.length(); ++i) {

@@ -12,7 +12,9 @@
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
+#include "kit/db/core/rows/text_list_row.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/symtab/xrecord_rows.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
@@ -390,10 +392,24 @@ void mergeColumns(QvDbMTextImpl& impl, QvDbObjectId self) {
 
 const char16_t kContentsRecord[] = u"ACAD_MTEXT_RT";
 const char16_t kNewerContentsRecord[] = u"ACAD_MTEXT_2008_RT";
-constexpr int kChecksumGroup = 40;
-constexpr int kPieceGroup = 1;
-constexpr int kFieldGroup = 360;
 constexpr int kPieceLength = 250;
+
+// What a contents record holds: the checksum of the flattened contents' narrow form, the
+// contents as they were in narrow pieces, and a "TEXT" field (read only: a save writes none).
+struct ContentsRecord {
+  double checksum = 0.0;
+  std::vector<QvString> pieces;
+  QvDbObjectId field;
+};
+
+namespace contents_record {
+QV_FIELD_ROWS_BEGIN(ContentsRecord)
+{QV_MEMBER(checksum), .type = QvFieldType::kReal, .dxf = 40},
+{QV_TEXT_LIST_ROW(pieces, 1)},
+{QV_MEMBER(field), .type = QvFieldType::kId, .reference = kQvHardOwnerRef, .dxf = 360, .dxfVersions = kQvNoVersion},
+QV_FIELD_ROWS_END(kContentsRows)
+}  // namespace contents_record
+using contents_record::kContentsRows;
 
 QvAnsiString narrowContents(QvDbMTextImpl& impl) {
   const QvString narrow = impl.contentsForOldFile();
@@ -415,36 +431,15 @@ void flattenForOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
   const QvAnsiString before = narrowContents(impl);
   QvStaticRxObject<QvGiContextForDbDatabase> context(impl.database());
   impl.contents = mtext.flattenParagraphFormatting(context);
-  QvResBufPtr chain = QvResBuf::create(kChecksumGroup);
-  chain->setDouble(qvMTextContentsChecksum(narrowContents(impl)));
-  QvResBuf* last = chain.get();
+  ContentsRecord kept;
+  kept.checksum = qvMTextContentsChecksum(narrowContents(impl));
   QvAnsiTextIterator pieces(before, before.codePage());
   QvAnsiString piece;
-  for (int more = pieces.nextChunk(kPieceLength + 1, piece); more != 0; more = pieces.nextChunk(kPieceLength + 1, piece)) {
-    QvResBufPtr item = QvResBuf::create(kPieceGroup);
-    item->setString(QvString(piece));
-    last = last->setNext(item.get());
-  }
+  for (int more = pieces.nextChunk(kPieceLength + 1, piece); more != 0; more = pieces.nextChunk(kPieceLength + 1, piece))
+    kept.pieces.emplace_back(piece);
+  const QvResBufPtr chain = qvXrecordItemsOfRows(kContentsRows, kept, impl.database());
   const QvDbObjectPtr record = mtext.openOrCreateXrecord(QvString(kContentsRecord), -1);
   qvAssignXrecordItems(record.get(), chain.get());
-}
-
-// What a contents record holds: the checksum, the contents as they were, a "TEXT" field.
-struct ContentsRecord {
-  double checksum = 0.0;
-  QvString contents;
-  QvDbObjectId field;
-};
-
-ContentsRecord readContentsRecord(const QvResBuf* chain, QvDbDatabase* database) {
-  ContentsRecord record;
-  for (const QvResBuf* item = chain; item != nullptr; item = item->next().get()) {
-    const int code = item->typeCode();
-    if (code == kChecksumGroup) record.checksum = item->getDouble();
-    if (code == kPieceGroup) record.contents.append(item->getString());
-    if (code == kFieldGroup) record.field = item->getObjectId(database);
-  }
-  return record;
 }
 
 // After a load: the contents as they were before an older file's flattening, unless an older
@@ -458,7 +453,10 @@ void restoreFromOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
   if (!record) record = mtext.xrecordInExtensionDictionary(QvString(kContentsRecord), false);
   const QvResBufPtr chain = record ? qvXrecordItems(record.get()) : QvResBufPtr();
   if (!chain) return;
-  const ContentsRecord kept = readContentsRecord(chain.get(), impl.database());
+  ContentsRecord kept;
+  qvReadXrecordItemsByRows(chain.get(), kContentsRows, kept, impl.database());
+  QvString contents;
+  for (const QvString& piece : kept.pieces) contents.append(piece);
   if (!kept.field.isNull()) {
     const QvDbObjectPtr field = kept.field.openObject(kQvDbForWrite);
     if (field) {
@@ -466,9 +464,9 @@ void restoreFromOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
       mtext.QvDbObject::setField(QvString(u"TEXT"), field.get());
     }
   }
-  if (kept.contents.isEmpty() || std::abs(qvMTextContentsChecksum(narrowContents(impl)) - kept.checksum) > kZero) return;
+  if (contents.isEmpty() || std::abs(qvMTextContentsChecksum(narrowContents(impl)) - kept.checksum) > kZero) return;
   impl.oldFileContents = impl.contents;
-  impl.restoredContents = impl.contents = kept.contents;
+  impl.restoredContents = impl.contents = contents;
   impl.hasRestoredContents = true;
 }
 

@@ -9,13 +9,25 @@
 #include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
 
-// A stacked fraction: upper and lower text as spans of the run's own text.
+// A stacked fraction: upper and lower text as spans of the run's own text, and what measuring
+// the stack finds (each part measured as a run of the stack's own size).
 struct QvMTextStack {
   int upperStart = 0;
   int upperLength = 0;
   int lowerStart = 0;
   int lowerLength = 0;
-  char16_t separator = 0;
+  char16_t separator = 0;  // '/' over a bar, '#' side by side with a slash, '^' over each other
+  double upperInkWidth = 0.0;
+  double lowerInkWidth = 0.0;
+  double upperWidth = 0.0;
+  double lowerWidth = 0.0;
+  double stackWidth = 0.0;
+  double totalHeight = 0.0;  // both parts, and a third of the size between them for '/' and '^'
+  double lowerHeight = 0.0;
+  double upperHeight = 0.0;
+  double upperLeftEnd = 0.0;  // x of each part's ink, relative to the part's start
+  double lowerLeftEnd = 0.0;
+  double upperRightEnd = 0.0;
 };
 
 // One run: a stretch of characters with its own copy of the properties in force, and the marks

@@ -6,9 +6,9 @@
 // Every character is measured 0.6 of its height (times its width factor) wide, its ink from the
 // baseline to the height, so each position follows by hand from the layout's rules: the first
 // line's baseline lies its tallest ink (or stack) below the top; each further line of style 1
-// lies h/3 + (the line before's tallest character)/3 + its own tallest ink lower; a stack's parts
-// are 0.7 of the height, centred over the wider one, their baselines 0.5 and -0.3 of the height
-// from the line's.
+// lies h/3 + (the line before's tallest character)/3 + its own tallest ink lower. A stack's parts
+// keep the stack's own size: "/" and "^" stand one over the other with a third of the size
+// between them, "#" side by side (see the stack row).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,7 +44,7 @@ class InlineCodesContext : public QvGiContext {
 };
 
 // "text@x,y" per fragment with "|" when it ends its line, " h=" for a size other than 1, " /"
-// under a fraction bar, " \\x0,y0-x1,y1" for an underline (a diagonal stack's slash).
+// when overlined, " \\x0,y0-x1,y1" for an underline (a stack's bar or slash).
 std::vector<std::string> placedFragments(const QvMTextFragments& fragments) {
   std::vector<std::string> out;
   for (const QvMTextFragmentData& f : fragments) {
@@ -84,17 +84,22 @@ TEST_F(MTextInlineCodes, EachMTextOfTheFileLaysOutAsItsCodesSay) {
       {"a{\\W2;bc}d", {"a@0,-1", "bc@0.6,-1", "d@3,-1"}, 3.6, 1.0},
       // The headline 1.4 high; the next line 1/3 + 1.4/3 + 1 lower.
       {"{\\C1;\\H1.4x;HEAD}\\Pab", {"HEAD@0,-1.4| h=1.4", "ab@0,-3.2"}, 3.36, 3.2},
-      // Stacks reach 1.2 above the baseline, upper and lower text each 0.42 wide; only "/"
-      // draws a bar. "#" sets its upper and lower text side by side a third of the height
-      // apart (0.42 + 1/3 + 0.42 wide), with a slash 2 long at 0.959931 rad through
-      // (1.62 + 0.42 + 1/6, -1.2 + 0.45): from
-      // (2.2067 - 0.5736, -0.75 - 0.8192) to (2.2067 + 0.5736, -0.75 + 0.8192). (The file holds
-      // the last one as "1^ 2", a caret followed by a blank standing for the caret.) A stack's
+      // Each part is 0.6 wide and 1 high at the stack's own size. "/" and "^" stand 1 + 1 + 1/3
+      // high, so the line's baseline lies 7/3 below the top; their middle height is 7/6 above
+      // the baseline, the upper part's baseline a sixth above it (-1), the lower part's a sixth
+      // and its own height below it (-7/3). Each takes the wider part's width (0.6); "/" centres
+      // the parts over it with a bar from the stack's start at the middle height, "^" starts
+      // both at the stack's start without a bar. "#" is 1 + 1 high: the upper part on its
+      // middle height (-7/3 + 1), the lower one on the baseline a third of the size after the
+      // upper ink (1.8 + 0.6 + 1/3); it takes the two widths (1.2) on the line, so "z" starts
+      // inside its lower part. Its slash, 2 long at 0.959931 rad, is centred a sixth of the
+      // size after the upper ink: (2.5667 -+ 0.5736, -1.3333 -+ 0.8192). (The file holds the
+      // last stack as "1^ 2", a caret followed by a blank standing for the caret.) A stack's
       // lower part adds no depth below the line.
       {"x\\S1/2;y\\S1#2;z\\S1^2;",
-       {"x@0,-1.2", "1@0.6,-0.7 h=0.7", "2@0.6,-1.5 h=0.7 /", "y@1.02,-1.2", "1@1.62,-0.7 h=0.7 \\1.633,-1.569-2.78,0.06915",
-        "2@2.373,-1.5 h=0.7", "z@2.793,-1.2", "1@3.393,-0.7 h=0.7", "2@3.393,-1.5 h=0.7"},
-       3.06 + 1.0 / 3 + 0.42, 1.2},
+       {"x@0,-2.333", "1@0.6,-1 \\0.6,-1.167-1.2,-1.167", "2@0.6,-2.333", "y@1.2,-2.333",
+        "1@1.8,-1.333 \\1.993,-2.152-3.14,-0.5142", "2@2.733,-2.333", "z@3,-2.333", "1@3.6,-1", "2@3.6,-2.333"},
+       4.2, 7.0 / 3},
       // "ccc" would end at 6.6, past the width 5.
       {"aaa bbb ccc", {"aaa bbb @0,-1|", "ccc@0,-2.667"}, 4.2, 1 + 5.0 / 3},
       // An unknown code stays text; a brace left open closes at the end.

@@ -151,25 +151,56 @@ TEST(MTextLayout, TableCellsCutWordsThatDoNotFit) {
   }
 }
 
-TEST(MTextLayout, StyleChangesSplitFragmentsAndStacksMakeTwoParts) {
+TEST(MTextLayout, StyleChangesSplitFragments) {
   const LaidOut styled = layOut(u"ab {\\H2x;cd}", 1.0);
   ASSERT_EQ(styled.result, 0u);
   // "ab " then "cd" twice as high, on the same baseline after the first run's advance.
   EXPECT_EQ(placed(styled.fragments), (Placements{"ab @0,-2", "cd@1.8,-2"}));
   EXPECT_DOUBLE_EQ(styled.fragments[1].style.textSize(), 2.0);
+}
 
-  const LaidOut stacked = layOut(u"1\\S3/4;", 1.0);
-  ASSERT_EQ(stacked.result, 0u);
-  ASSERT_EQ(stacked.fragments.size(), 3u);
-  const QvMTextFragmentData &top = stacked.fragments[1], &bottom = stacked.fragments[2];
-  EXPECT_TRUE(top.isStackTop && !top.isStackBottom);
-  EXPECT_TRUE(bottom.isStackBottom && !bottom.isStackTop);
-  EXPECT_EQ(fragmentText(top.text), "3");
-  EXPECT_EQ(fragmentText(bottom.text), "4");
-  EXPECT_GT(top.position.y, bottom.position.y);
-  EXPECT_NEAR(top.position.x, bottom.position.x, 1e-9);
-  EXPECT_TRUE(bottom.overlined);  // the fraction bar
-  EXPECT_LT(top.style.textSize(), 1.0);
+// Stacks at size 1 after "a": the upper part "3" (0.6 wide, 1 high), the lower part "gp" (1.2
+// wide, 1.25 high from -0.25). "/" and "^" stand 1 + 1.25 + 1/3 = 2.5833 high, so the baseline
+// lies that far below the top and the middle height is at -2.5833 + 1.2917; the upper part sits
+// a sixth above the middle (-1.125), the lower part a sixth and its 1.25 below it (-2.7083). "/"
+// centres both over the wider ink (1.2) and draws its bar across it at the middle height as the
+// upper part's underline; "^" starts both at the stack. "#" stands 1 + 1.25 high: the upper
+// part on the middle height (-1.125), the lower one on the baseline a third after the upper
+// ink, the slash (2 long at 0.959931 rad) a sixth after it. A part's ink starting after its
+// start (" 3": ink from 0.6) is drawn from the stack's start, and the stack's room on the line
+// loses half that start when the part is the wider one (1.2 - 0.3, so "b" follows at 1.5).
+TEST(MTextLayout, StacksSplitIntoPartsAroundTheirMiddleHeight) {
+  const struct {
+    std::u16string contents;
+    Placements fragments;
+    double width, height;
+  } rows[] = {
+      {u"a\\S3/gp;", {"a@0,-2.583", "3@0.9,-1.125 \\0.6,-1.292-1.8,-1.292", "gp@0.6,-2.708"}, 1.8, 2.5 + 1.0 / 12},
+      {u"a\\S3^gp;", {"a@0,-2.583", "3@0.6,-1.125", "gp@0.6,-2.708"}, 1.8, 2.5 + 1.0 / 12},
+      {u"a\\S3#gp;", {"a@0,-2.25", "3@0.6,-1.125 \\0.7931,-1.944-1.94,-0.3058", "gp@1.533,-2.25"}, 2.4, 2.25},
+      {u"a\\S 3/4;b", {"a@0,-2.333", " 3@0,-1 \\0.6,-1.167-1.2,-1.167", "4@0.6,-2.333", "b@1.5,-2.333"}, 2.1, 7.0 / 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(fragmentText(QvString(row.contents.c_str())));
+    const LaidOut out = layOut(row.contents, 1.0);
+    ASSERT_EQ(out.result, 0u);
+    Placements got = placed(out.fragments);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const QvMTextFragmentData& f = out.fragments[i];
+      EXPECT_DOUBLE_EQ(f.style.textSize(), 1.0);
+      EXPECT_FALSE(f.overlined);
+      if (!f.underlined) continue;
+      char segment[80];
+      std::snprintf(segment, sizeof segment, " \\%.4g,%.4g-%.4g,%.4g", f.underlinePoints[0].x, f.underlinePoints[0].y,
+                    f.underlinePoints[1].x, f.underlinePoints[1].y);
+      got[i] += segment;
+    }
+    EXPECT_EQ(got, row.fragments);
+    EXPECT_NEAR(out.data.actualWidth, row.width, 1e-9);
+    EXPECT_NEAR(out.data.actualHeight, row.height, 1e-9);
+    for (const QvMTextFragmentData& f : out.fragments)
+      if (f.isStackTop || f.isStackBottom) EXPECT_NE(f.isStackTop, f.isStackBottom);
+  }
 }
 
 TEST(MTextLayout, UnderlineEndsAtTheLastVisibleCharacter) {

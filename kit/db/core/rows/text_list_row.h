@@ -1,0 +1,24 @@
+// A row form for a list of texts that a record files as one group per text: the member NAME
+// (a std::vector<QvString>) written as one group DXF per text in order, and each group of that
+// code read appended. Used inside QV_FIELD_ROWS_BEGIN / QV_FIELD_ROWS_END:
+//   {QV_TEXT_LIST_ROW(pieces, 1)},
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "kit/db/core/rows/field_rows.h"
+
+#define QV_TEXT_LIST_ROW(NAME, DXF)                                                                        \
+  .member = #NAME, .dxf = DXF,                                                                             \
+  .hand = {.writeDxf = [](const QvFieldContext<QvFieldRowImpl>& context, QvDbDxfFiler* filer, int group) { \
+             for (const QvString& text : context.impl.NAME) filer->writeString(group, text);               \
+           },                                                                                              \
+           .readDxf = [](QvFieldContext<QvFieldRowImpl>& context, QvDbDxfFiler* filer, int group,          \
+                         int code) {                                                                       \
+             if (code != group) return false;                                                              \
+             QvString text;                                                                                \
+             filer->readString(text);                                                                      \
+             context.impl.NAME.push_back(std::move(text));                                                 \
+             return true;                                                                                  \
+           }}
