@@ -397,7 +397,9 @@ QvGePoint3d QvGeNurbCurve3d::evaluateDerivatives(double parameter, int count,
     return evaluatePoint(parameter);
   }
   const double u = std::clamp(parameter, lo, hi);
-  const int order = std::min(std::max(count, 0), p);
+  // The polynomial parts vanish above the degree; a rational curve's derivatives do not.
+  const int wanted = std::max(count, 0);
+  const int order = std::min(wanted, p);
   std::vector<std::vector<double>> basis;
   const int span = qvGeBasisDerivatives(knots_, p, u, order, basis);
   if (span < 0) {
@@ -405,8 +407,8 @@ QvGePoint3d QvGeNurbCurve3d::evaluateDerivatives(double parameter, int count,
     return evaluatePoint(parameter);
   }
   const bool rational = !weights_.isEmpty();
-  std::vector<QvGeVector3d> a(std::size_t(order) + 1);
-  std::vector<double> w(std::size_t(order) + 1, 0.0);
+  std::vector<QvGeVector3d> a(std::size_t(wanted) + 1);
+  std::vector<double> w(std::size_t(wanted) + 1, 0.0);
   for (int k = 0; k <= order; ++k)
     for (int j = 0; j <= p; ++j) {
       const Size index = Size(span - p + j);
@@ -416,8 +418,9 @@ QvGePoint3d QvGeNurbCurve3d::evaluateDerivatives(double parameter, int count,
     }
   // C(k) = (A(k) - sum binomial(k, i) W(i) C(k - i)) / W(0); W is 1 and W(i > 0) 0 without
   // weights.
-  std::vector<QvGeVector3d> c(std::size_t(order) + 1);
-  for (int k = 0; k <= order; ++k) {
+  const int highest = rational ? wanted : order;
+  std::vector<QvGeVector3d> c(std::size_t(wanted) + 1);
+  for (int k = 0; k <= highest; ++k) {
     QvGeVector3d v = a[k];
     double binomial = 1.0;
     for (int i = 1; i <= k; ++i) {
@@ -426,7 +429,7 @@ QvGePoint3d QvGeNurbCurve3d::evaluateDerivatives(double parameter, int count,
     }
     c[k] = v / w[0];
   }
-  for (int k = 1; k <= order; ++k) result.at(Size(k - 1)) = c[k];
+  for (int k = 1; k <= wanted; ++k) result.at(Size(k - 1)) = c[k];
   derivatives = result;
   return pointFrom(c[0]);
 }

@@ -58,7 +58,22 @@ TEST(GeNurbCurveTest, DerivativesMatchDifferences) {
   QvArray<QvGeVector3d> d;
   clampedCubic().evaluateDerivatives(0.5, 5, d);
   ASSERT_EQ(d.length(), 5u);
-  expectVector(d[3], {0, 0, 0}, 0);  // above the degree
+  expectVector(d[3], {0, 0, 0}, 0);  // above the degree of a polynomial curve
+  // A rational curve's derivatives go on above its degree: each order is the difference
+  // quotient of the one below, up to the fourth.
+  const QvGeNurbCurve3d arc = quarterCircle();
+  for (double u : {0.1, 0.5, 0.8}) {
+    QvArray<QvGeVector3d> at, plus, minus;
+    arc.evaluateDerivatives(u, 4, at);
+    arc.evaluateDerivatives(u + h, 4, plus);
+    arc.evaluateDerivatives(u - h, 4, minus);
+    ASSERT_EQ(at.length(), 4u);
+    for (std::uint32_t k = 1; k < 4; ++k) {
+      const QvGeVector3d quotient = (plus[k - 1] - minus[k - 1]) / (2 * h);
+      EXPECT_GT(at[k].length(), 0.1) << u << " order " << k + 1;
+      EXPECT_LT((at[k] - quotient).length(), 1e-4 * (1 + quotient.length())) << u << " order " << k + 1;
+    }
+  }
 }
 
 TEST(GeNurbCurveTest, ParametersOutsideTheRange) {

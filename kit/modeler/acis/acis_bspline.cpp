@@ -408,7 +408,15 @@ QvGeInterval Summary_BS3_Surface::range(bool u) const {
 }
 
 void Discontinuity_info::importFields(StreamIn& in) {
-  for (std::vector<double>& list : values_) list = importDoubles(in);
+  importLists(in, [] { return true; });
+}
+
+void Discontinuity_info::importLists(StreamIn& in, const std::function<bool()>& goesOn) {
+  clear();
+  for (std::vector<double>& list : values_) {
+    if (!goesOn()) return;
+    list = importDoubles(in);
+  }
 }
 
 void Discontinuity_info::clear() {
@@ -416,7 +424,12 @@ void Discontinuity_info::clear() {
 }
 
 void Discontinuity_info::exportFields(StreamOut& out) {
+  exportLists(out, [] { return true; });
+}
+
+void Discontinuity_info::exportLists(StreamOut& out, const std::function<bool()>& keep) {
   for (const std::vector<double>& list : values_) {
+    if (!keep()) return;
     exportDoubles(out, list);
     out.newLine();
   }

@@ -3,6 +3,7 @@
 // lists of parameters at which a procedural curve or surface is not smooth.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +187,10 @@ class Discontinuity_info : public BaseObject {
   using BaseObject::BaseObject;
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
+  // Each list read only while goesOn answers that the data goes on (some writers end it
+  // early; the lists not read are empty), written only while keep answers so.
+  void importLists(StreamIn& in, const std::function<bool()>& goesOn);
+  void exportLists(StreamOut& out, const std::function<bool()>& keep);
   const std::vector<double>& values(int list) const { return values_[list]; }
   void clear();
 

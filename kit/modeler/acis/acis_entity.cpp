@@ -110,6 +110,28 @@ void HeldValues::numberSubtypes(File& file, bool reading) {
   }
 }
 
+void SubtypeObject::beginReadingItems() {
+  endedShort_ = false;
+  shortVersion_ = 0;
+  itemsRead_ = itemsWritten_ = 0;
+}
+
+bool SubtypeObject::present(StreamIn& in) {
+  if (!endedShort_ && in.atSubtypeEnd()) {
+    endedShort_ = true;
+    shortVersion_ = in.version();
+  }
+  if (endedShort_) return false;
+  ++itemsRead_;
+  return true;
+}
+
+bool SubtypeObject::written(const StreamOut& out) {
+  if (endedShort_ && out.version() == shortVersion_ && itemsWritten_ >= itemsRead_) return false;
+  ++itemsWritten_;
+  return true;
+}
+
 void UnknownPart::importFields(StreamIn& in) {
   version_ = in.version();
   in.readValueList(values_.items());

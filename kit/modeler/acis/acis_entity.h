@@ -168,13 +168,29 @@ class SubtypeObject : public BaseObject {
   // Set while its own data is read: a "ref" to it from inside that data is a loop.
   bool isBeingRead() const { return beingRead_; }
   void setBeingRead(bool reading) { beingRead_ = reading; }
+  // Called before each read of the data and before each write.
+  void beginReadingItems();
+  void beginWritingItems() { itemsWritten_ = 0; }
+  // Whether the data read ended before its last fields.
+  bool endedShort() const { return endedShort_; }
 
  protected:
+  // Some writers end a subtype's data before its last fields. Each field they may leave out is
+  // read only when present(in) answers that the data goes on; data read short goes back short
+  // in the version it was read in (written(out) answers whether the next such field is
+  // written) and whole, with the fields' defaults, in any other version.
+  bool present(StreamIn& in);
+  bool written(const StreamOut& out);
+
   Logical trailingFlag_{Logical::kTF};
 
  private:
   std::int32_t number_ = -1;
   bool beingRead_ = false;
+  bool endedShort_ = false;
+  std::int32_t shortVersion_ = 0;
+  int itemsRead_ = 0;
+  int itemsWritten_ = 0;
 };
 
 // A subtype whose keyword names no class built, or whose data its class could not read: it

@@ -141,9 +141,12 @@ void Int_cur::importFields(StreamIn& in) {
       in.readEnum(closure_);
   }
   readSurfacesAndPcurves(in);
-  if (in.version() >= 107) storedRange_.read(in);
-  if (in.version() >= 300) discontinuities_.importFields(in);
-  trailingValue_ = in.version() >= 21200 ? in.readLong() : 0;
+  // Some writers end the data after the parameter-space curves or after the stored range.
+  storedRange_ = KeptInterval{};
+  discontinuities_.clear();
+  if (in.version() >= 107 && present(in)) storedRange_.read(in);
+  if (in.version() >= 300) discontinuities_.importLists(in, [&] { return present(in); });
+  trailingValue_ = in.version() >= 21200 && present(in) ? in.readLong() : 0;
 }
 
 void Int_cur::exportFields(StreamOut& out) {
@@ -163,12 +166,12 @@ void Int_cur::exportFields(StreamOut& out) {
   }
   out.newLine();
   writeSurfacesAndPcurves(out);
-  if (out.version() >= 107) {
+  if (out.version() >= 107 && written(out)) {
     storedRange_.write(out);
     out.newLine();
   }
-  if (out.version() >= 300) discontinuities_.exportFields(out);
-  if (out.version() >= 21200) out.writeLong(trailingValue_);
+  if (out.version() >= 300) discontinuities_.exportLists(out, [&] { return written(out); });
+  if (out.version() >= 21200 && written(out)) out.writeLong(trailingValue_);
 }
 
 void Int_cur::readSurfacesAndPcurves(StreamIn& in) {
@@ -243,15 +246,16 @@ Exact_int_cur::Exact_int_cur(File& file, const QvGeNurbCurve3d& curve) : Exact_i
 void Exact_int_cur::importFields(StreamIn& in) {
   Int_cur::importFields(in);
   for (Enum::IntCurveExtendType& type : extendTypes_) type.setValue(4);
-  if (in.version() >= 201) exactRange_.read(in);
-  if (in.version() < 21500) return;
+  exactRange_ = KeptInterval{};
+  if (in.version() >= 201 && present(in)) exactRange_.read(in);
+  if (in.version() < 21500 || !present(in)) return;
   for (Enum::IntCurveExtendType& type : extendTypes_) in.readEnum(type);
 }
 
 void Exact_int_cur::exportFields(StreamOut& out) {
   Int_cur::exportFields(out);
-  if (out.version() >= 201) exactRange_.write(out);
-  if (out.version() < 21500) return;
+  if (out.version() >= 201 && written(out)) exactRange_.write(out);
+  if (out.version() < 21500 || !written(out)) return;
   for (const Enum::IntCurveExtendType& type : extendTypes_) out.writeEnum(type);
 }
 

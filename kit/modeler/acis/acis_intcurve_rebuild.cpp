@@ -94,19 +94,78 @@ void mapKnotsTo(QvGeNurbCurve3d& curve, double lower, double upper) {
   curve.setDefinition(degree, knots, points, weights, periodic);
 }
 
+// The period of a surface that closes on itself in the direction (0 u, 1 v): the length of its
+// range there; 0 for an open direction.
+double periodOf(const QvGeNurbSurface& surface, int direction, const QvGeInterval& range) {
+  double period = 0.0;
+  const bool closed = direction == 0 ? surface.isClosedInU() || surface.uIsPeriodic(period)
+                                     : surface.isClosedInV() || surface.vIsPeriodic(period);
+  return closed && range.isBounded() ? range.length() : 0.0;
+}
+
+// The closed curve traced over the period before its own, its own and the period after: three
+// copies of its knots and control points joined where one ends and the next starts (each join
+// keeps the degree as its multiplicity, so the curve passes through the shared point). A later
+// copy's weights are scaled so that the shared point keeps one weight; the shape of a rational
+// curve does not change when all its weights are scaled alike. False for a curve that is not
+// clamped at both ends or not closed.
+bool extendToThreePeriods(QvGeNurbCurve3d& curve) {
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint3dArray points;
+  QvGeDoubleArray weights;
+  curve.getDefinition(degree, rational, periodic, knots, points, weights);
+  const int n = int(points.length());
+  if (periodic || degree < 1 || n < 2 || knots.length() != n + degree + 1) return false;
+  const double a = knots.firstKnot(), b = knots.lastKnot(), period = b - a;
+  for (int i = 0; i <= degree; ++i) {
+    if (knots.knotAt(i) != a || knots.knotAt(n + i) != b) return false;
+  }
+  if (!(period > 0.0) || !points[0].equalsWithin(points[std::uint32_t(n - 1)])) return false;
+  const bool weighted = !weights.isEmpty();
+  const double scale = weighted ? weights[std::uint32_t(n - 1)] / weights[0] : 1.0;
+  if (!std::isfinite(scale) || !(scale > 0.0)) return false;
+  QvArray<double> extended;
+  QvGePoint3dArray net;
+  QvGeDoubleArray extendedWeights;
+  const auto interior = [&](double shift) {
+    for (int i = degree + 1; i < n; ++i) extended.append(knots.knotAt(i) + shift);
+  };
+  const auto repeat = [&](double value, int times) {
+    for (int i = 0; i < times; ++i) extended.append(value);
+  };
+  repeat(a - period, degree + 1);
+  interior(-period);
+  repeat(a, degree);
+  interior(0.0);
+  repeat(b, degree);
+  interior(period);
+  repeat(b + period, degree + 1);
+  double factor = 1.0;
+  for (int copy = 0; copy < 3; ++copy, factor *= scale) {
+    for (int i = copy == 0 ? 0 : 1; i < n; ++i) {
+      net.append(points[std::uint32_t(i)]);
+      if (weighted) extendedWeights.append(weights[std::uint32_t(i)] * factor);
+    }
+  }
+  curve.setDefinition(degree, QvGeKnotVector(extended, knots.tolerance()), net, extendedWeights, false);
+  return true;
+}
+
 // The surface's line of the pcurve's fixed parameter, from the pcurve's first to its last
-// point; its direction turned when the pcurve runs back. A range that wraps beyond a periodic
-// surface's seam is not made.
+// point; its direction turned when the pcurve runs back. A range that crosses the seam of a
+// surface periodic along the line is taken from the line traced over three periods.
 bool isoParameterCurve(const QvGeNurbCurve2d& pcurve, const QvGeNurbSurface& surface, int fixed,
                        QvGeNurbCurve3d& out) {
   QvGeInterval u, v;
   surface.getEnvelope(u, v);
-  double fixedPeriod = 0.0, freePeriod = 0.0;
-  const bool fixedPeriodic = fixed == 0 ? surface.uIsPeriodic(fixedPeriod) : surface.vIsPeriodic(fixedPeriod);
-  const bool freePeriodic = fixed == 0 ? surface.vIsPeriodic(freePeriod) : surface.uIsPeriodic(freePeriod);
+  const double fixedPeriod = periodOf(surface, fixed, fixed == 0 ? u : v);
+  const double freePeriod = periodOf(surface, 1 - fixed, fixed == 0 ? v : u);
+  const bool fixedPeriodic = fixedPeriod > 0.0, freePeriodic = freePeriod > 0.0;
   const QvGePoint2d first = pcurve.controlPointAt(0), last = pcurve.controlPointAt(pcurve.controlPointCount() - 1);
   double value = coordinate(first, fixed);
-  if (fixedPeriodic && fixedPeriod > 0.0 && !intoRange(value, fixed == 0 ? u : v, fixedPeriod)) return false;
+  if (fixedPeriodic && !intoRange(value, fixed == 0 ? u : v, fixedPeriod)) return false;
   if (fixed == 0) {
     surface.isoCurveV(value, out);
   } else {
@@ -115,7 +174,13 @@ bool isoParameterCurve(const QvGeNurbCurve2d& pcurve, const QvGeNurbSurface& sur
   const int free = 1 - fixed;
   const double t0 = coordinate(first, free), t1 = coordinate(last, free);
   double lo = std::min(t0, t1), hi = std::max(t0, t1);
-  if (freePeriodic && freePeriod > 0.0) shiftIntoPeriod(lo, hi, free == 0 ? u : v, freePeriod);
+  if (freePeriodic) {
+    shiftIntoPeriod(lo, hi, free == 0 ? u : v, freePeriod);
+    QvGeInterval traced;
+    out.getInterval(traced);
+    const bool inside = lo >= traced.lowerBound() - kEndTolerance && hi <= traced.upperBound() + kEndTolerance;
+    if (!inside && !extendToThreePeriods(out)) return false;
+  }
   if (!cutTo(out, lo, hi)) return false;
   if (t1 < t0) {
     // Turned round over the same parameters.

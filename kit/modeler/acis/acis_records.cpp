@@ -189,6 +189,7 @@ SubtypeObject* makeKnownSubtype(File& file, const std::string& keyword) {
 void readSubtypeData(SubtypeObject& subtype, std::int32_t number, StreamIn& in) {
   subtype.setNumber(number);
   const BeingRead reading(subtype);
+  subtype.beginReadingItems();
   subtype.beginImport(in);
   subtype.importFields(in);
   if (in.version() >= 21500) subtype.importTrailingFlag(in);
@@ -247,6 +248,7 @@ void writeSubtype(SubtypeObject& subtype, StreamOut& out) {
   if (subtype.number() == -1) {
     out.writeIdentifier(subtype.typeName(out.version()));
     subtype.setNumber(file.nextSubtypeNumber());
+    subtype.beginWritingItems();
     subtype.beginExport(out);
     subtype.exportFields(out);
     if (out.version() >= 21500) subtype.exportTrailingFlag(out);

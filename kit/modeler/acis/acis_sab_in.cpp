@@ -28,6 +28,7 @@ class SabStreamIn : public StreamIn {
   void readEnum(Enum::Base& value) override;
   void openSubtype() override { expectTag(kTagSubtypeOpen); }
   void closeSubtype() override { expectTag(kTagSubtypeClose); }
+  bool atSubtypeEnd() override;
   void skipToRecordEnd() override;
   [[noreturn]] void skipSubtypeAndFail() override;
   void readValueList(ValueList& items) override;
@@ -68,6 +69,14 @@ std::uint8_t SabStreamIn::tag() { return stream_.getByte(); }
 std::uint8_t SabStreamIn::binaryTag() {
   if (inTextBlock()) raise(ErrorCode::kBadToken);
   return tag();
+}
+
+bool SabStreamIn::atSubtypeEnd() {
+  const std::uint64_t at = stream_.position();
+  if (inTextBlock() || at >= stream_.length()) return false;
+  const bool closing = tag() == kTagSubtypeClose;
+  stream_.seek(std::int64_t(at), kQvSeekFromStart);
+  return closing;
 }
 
 void SabStreamIn::expectTag(std::uint8_t wanted) {

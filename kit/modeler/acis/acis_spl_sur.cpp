@@ -221,7 +221,9 @@ void Spl_sur::readCommon(StreamIn& in) {
     case Enum::kApproxFull:
       approximation_ = std::make_unique<BS3_Surface>();
       approximation_->importFields(in);
-      if (in.version() >= 103) fitTolerance_ = in.readDouble();
+      // Some writers end the data after the approximation.
+      fitTolerance_ = 0.0;
+      if (in.version() >= 103 && present(in)) fitTolerance_ = in.readDouble();
       computeSummary();
       break;
     case Enum::kApproxSummary:
@@ -246,7 +248,7 @@ void Spl_sur::writeCommon(StreamOut& out) {
     case Enum::kApproxFull:
       if (approximation_ == nullptr) raise(ErrorCode::kBadData);
       approximation_->exportFields(out);
-      if (out.version() >= 103) out.writeDouble(fitTolerance_).newLine();
+      if (out.version() >= 103 && written(out)) out.writeDouble(fitTolerance_).newLine();
       break;
     case Enum::kApproxSummary:
       summary_.exportFields(out);
@@ -285,13 +287,14 @@ void Spl_sur::writeCommonOrRanges(StreamOut& out) {
 }
 
 void Spl_sur::readDiscontinuities(StreamIn& in) {
+  for (Discontinuity_info& info : discontinuities_) info.clear();
   if (in.version() < 300) return;
-  for (Discontinuity_info& info : discontinuities_) info.importFields(in);
+  for (Discontinuity_info& info : discontinuities_) info.importLists(in, [&] { return present(in); });
 }
 
 void Spl_sur::writeDiscontinuities(StreamOut& out) {
   if (out.version() < 300) return;
-  for (Discontinuity_info& info : discontinuities_) info.exportFields(out);
+  for (Discontinuity_info& info : discontinuities_) info.exportLists(out, [&] { return written(out); });
 }
 
 void Spl_sur::computeSummary() {
@@ -378,20 +381,20 @@ void Exact_spl_sur::importFields(StreamIn& in) {
   exactFlag_.setValue(false);
   extendType_.setValue(0);
   for (KeptInterval& range : paramRanges_) range = KeptInterval{unbounded(), false};
-  if (in.version() >= 21500) in.readLogical(exactFlag_);
-  if (in.version() >= 201) {
+  if (in.version() >= 21500 && present(in)) in.readLogical(exactFlag_);
+  if (in.version() >= 201 && present(in)) {
     for (KeptInterval& range : paramRanges_) range.read(in);
   }
-  if (in.version() >= 21200) in.readEnum(extendType_);
+  if (in.version() >= 21200 && present(in)) in.readEnum(extendType_);
 }
 
 void Exact_spl_sur::exportFields(StreamOut& out) {
   writeCommon(out);
-  if (out.version() >= 21500) out.writeLogical(exactFlag_);
-  if (out.version() >= 201) {
+  if (out.version() >= 21500 && written(out)) out.writeLogical(exactFlag_);
+  if (out.version() >= 201 && written(out)) {
     for (const KeptInterval& range : paramRanges_) range.write(out);
   }
-  if (out.version() >= 21200) out.writeEnum(extendType_);
+  if (out.version() >= 21200 && written(out)) out.writeEnum(extendType_);
 }
 
 // ---- sums of two curves

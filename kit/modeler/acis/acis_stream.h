@@ -106,6 +106,9 @@ class StreamIn {
   virtual void readEnum(Enum::Base& value) = 0;
   virtual void openSubtype() = 0;
   virtual void closeSubtype() = 0;
+  // Whether the next token closes the subtype being read (nothing is read): some writers end
+  // a subtype's data before its last fields.
+  virtual bool atSubtypeEnd() = 0;
   virtual void skipToRecordEnd() = 0;
   // Passes over a subtype the reader does not interpret and fails with code 3.
   [[noreturn]] virtual void skipSubtypeAndFail() = 0;

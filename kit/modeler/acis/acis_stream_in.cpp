@@ -79,6 +79,7 @@ class SatStreamIn : public StreamIn {
   void readEnum(Enum::Base& value) override { text_.readEnum(value, version()); }
   void openSubtype() override { text_.skipPast('{'); }
   void closeSubtype() override { text_.expect('}'); }
+  bool atSubtypeEnd() override { return text_.peekNonBlank() == '}'; }
   void skipToRecordEnd() override { text_.skipPast('#'); }
   [[noreturn]] void skipSubtypeAndFail() override { raise(ErrorCode::kCannotInterpret); }
   void readValueList(ValueList& items) override;

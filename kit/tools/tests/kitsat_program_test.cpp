@@ -3,13 +3,21 @@
 // the toolkit's SAT parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_record_tokens.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -26,6 +34,32 @@ struct KitBody {
   Counts counts;
   std::string verdict;
 };
+
+// The program's ACIS data: its tests' solids and its parser's fuzz seeds, read as data.
+std::vector<std::filesystem::path> toolkitSatFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"/toolkit/solids/tests/data", "/toolkit/solids/fuzz/sat_seeds"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(testSourceDir()) + folder))
+      if (entry.path().extension() == ".sat") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+QvMemoryStreamPtr streamOfFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream();
+  if (!bytes.empty()) stream->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+  stream->rewind();
+  return stream;
+}
+
+std::string textOf(QvStreamBuf& stream) {
+  std::string bytes(std::size_t(stream.length()), '\0');
+  stream.rewind();
+  if (!bytes.empty()) stream.getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
 
 // The toolkit's names: the first component of a type name; an attribute it does not know is
 // "IGNORED-attrib".
@@ -130,6 +164,79 @@ TEST(KittoolKitsat, WalksThroughTheBrepHandlesMeetEveryTopologyRecord) {
     }
   }
   EXPECT_EQ(bodies, 26);
+}
+
+// A record's name as the toolkit's parser prints it: an attribute's whole, another's first
+// component ("intcurve" for "intcurve-curve").
+std::string parserName(const std::string& name) {
+  const bool attribute = name.size() > 7 && name.compare(name.size() - 7, 7, "-attrib") == 0;
+  return attribute ? name : name.substr(0, name.find('-'));
+}
+
+// Every record of the program's SAT files reads as its class and the model writes back the
+// same records in the file's own version (the model keeps its bodies first: a file that puts
+// its body last, every pointer of it null, is compared with the body moved first); written at
+// version 400 the toolkit's parser reads it (result 4) with the same records by name.
+TEST(KittoolKitsat, ToolkitSatFilesReadAsTheirClassesAndParseAt400) {
+  const std::set<std::string> keptWhole = {
+      // A summary's closure word ("x") that is none of the closures, and a blend whose radius
+      // is a number and a curve where a blend holds a radius record and its cross section.
+      "blend_summary_500.sat",
+  };
+  const std::set<std::string> damaged = {"subtypes_and_bad_pointers.sat"};
+  std::size_t files = 0;
+  for (const std::filesystem::path& path : toolkitSatFiles()) {
+    const std::string name = path.filename().string();
+    SCOPED_TRACE(name);
+    QvMemoryStreamPtr data = streamOfFile(path);
+    ACIS::File model;
+    std::uint32_t word = 0;
+    if (damaged.count(name) > 0) {
+      EXPECT_FALSE(model.readFromStream(data.get(), &word, true, false));
+      continue;
+    }
+    ACIS::TokenModel read = ACIS::readTokenModel(*data);
+    std::stable_partition(read.records.begin(), read.records.end(),
+                          [](const ACIS::TokenRecord& record) { return record.name == "body"; });
+    data->rewind();
+    ASSERT_TRUE(model.readFromStream(data.get(), &word, true, false));
+    EXPECT_EQ(model.keepsUnreadRecords(), keptWhole.count(name) > 0);
+    QvMemoryStreamPtr own = QvMemoryStream::newStream();
+    ASSERT_TRUE(model.exportSat(*own, word, true));
+    own->rewind();
+    EXPECT_EQ(ACIS::firstDifference(read, ACIS::readTokenModel(*own)), -1) << textOf(*own);
+    // And through SAB of the version (from version 200: below, SAT keeps whether a logical
+    // was spelled as a word, which SAB does not hold).
+    if (qvAcisVersionOf(word) >= 200) {
+      QvMemoryStreamPtr sab = QvMemoryStream::newStream(), again = QvMemoryStream::newStream();
+      ASSERT_TRUE(model.exportSat(*sab, kQvAcisSab | qvAcisVersionOf(word), true));
+      sab->rewind();
+      ACIS::File binary;
+      ASSERT_TRUE(binary.readFromStream(sab.get(), nullptr, true, false));
+      ASSERT_TRUE(binary.exportSat(*again, word, true));
+      again->rewind();
+      EXPECT_EQ(ACIS::firstDifference(read, ACIS::readTokenModel(*again)), -1) << textOf(*again);
+    }
+
+    QvMemoryStreamPtr at400 = QvMemoryStream::newStream();
+    ASSERT_TRUE(model.exportSat(*at400, kQvAcisSat | 400u, true));
+    const std::string written = testScratchPath("at400_" + name);
+    std::ofstream(written, std::ios::binary) << textOf(*at400);
+    const KittoolRun parsed = kittoolRun("hctsat", written, false);
+    ASSERT_EQ(parsed.status, 0) << parsed.out;
+    EXPECT_NE(parsed.out.find(" version 400 result 4 "), std::string::npos) << parsed.out;
+    Counts kit, toolkit;
+    for (const ACIS::TokenRecord& record : read.records) ++kit[parserName(record.name)];
+    std::istringstream lines(parsed.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string number, record;
+      if (line.rfind("  -", 0) == 0 && words >> number >> record) ++toolkit[record];
+    }
+    EXPECT_EQ(toolkit, kit) << parsed.out;
+    ++files;
+  }
+  EXPECT_GT(files, 0u);  // the folders were found
 }
 
 TEST(KittoolKitsat, UsageAndUnreadableDrawingsFail) {

@@ -1,5 +1,6 @@
 // Rational cubic curves and bicubic surfaces checked against Open CASCADE's B-splines built
-// from the same control points, weights and knots: points and derivatives to order 2.
+// from the same control points, weights and knots: points and derivatives to order 2 (curves
+// to order 4).
 #include <gtest/gtest.h>
 
 #include <Geom_BSplineCurve.hxx>
@@ -138,14 +139,17 @@ TEST(GeNurbOracleTest, RationalCubicCurvesMatchPointsAndDerivatives) {
       const double t = unit(random);
       SCOPED_TRACE(testing::Message() << "curve " << n << " at " << t);
       QvArray<QvGeVector3d> derivatives;
-      const QvGePoint3d point = kit.evaluateDerivatives(t, 2, derivatives);
-      ASSERT_EQ(derivatives.length(), 2u);
+      const QvGePoint3d point = kit.evaluateDerivatives(t, 4, derivatives);
+      ASSERT_EQ(derivatives.length(), 4u);
       gp_Pnt p;
       gp_Vec d1, d2;
       oracle->D2(t, p, d1, d2);
       expectClose(point.asVector(), asVec(p), "point");
       expectClose(derivatives[0], d1, "first derivative");
       expectClose(derivatives[1], d2, "second derivative");
+      expectClose(derivatives[2], oracle->DN(t, 3), "third derivative");
+      // Above the degree: the rational curve's fourth derivative is not zero.
+      expectClose(derivatives[3], oracle->DN(t, 4), "fourth derivative");
     }
   }
 }

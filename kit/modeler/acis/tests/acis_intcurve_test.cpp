@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <numbers>
 
 #include <sstream>
 
@@ -197,32 +199,62 @@ TEST(AcisIntcurveTest, CommonBlocksFollowTheTargetVersion) {
 }
 
 // A summary keeps only its parameters; an older version gets the curve made again from the
-// parameter-space curve that keeps one parameter fixed: here the sphere's equator from angle
-// -2 to 3, laid on the summary's 0 to 5.
+// parameter-space curve that keeps one parameter fixed: the sphere's line at the first
+// parameter 0.5 from the pcurve's first to its last second parameter, laid on the summary's
+// values; a range that crosses the sphere's seam is taken across it, in either direction.
 TEST(AcisIntcurveTest, ASummaryIsMadeAgainForOlderVersionsFromAParameterLine) {
   const std::string sphere = "sphere 0 0 0 2 1 0 0 0 0 1 forward_v I I I I";
+  struct Row {
+    const char* what;
+    double from, to;  // the pcurve's second parameter at its ends
+    double extent;    // the summary runs from 0 to this
+  };
+  const double pi = std::numbers::pi;
+  const Row rows[] = {
+      {"within one period", -2.0, 3.0, 5.0},
+      {"across the seam", 2.0, 4.5, 2.5},
+      {"across the seam backwards", 4.5, 2.0, 2.5},
+      {"across the seam below", -4.0, -2.5, 1.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    char pcurve[128];
+    std::snprintf(pcurve, sizeof pcurve, "nubs 1 open 2 0 1 %.17g 1 0.5 %.17g 0.5 %.17g", row.extent, row.from, row.to);
+    char values[64];
+    std::snprintf(values, sizeof values, "3 0 %.17g %.17g", row.extent / 2, row.extent);
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(500, curveHead(500) + "forward { exactcur summary " + values + " 0.01 OPEN " +
+                                                 sphere + " null_surface " + pcurve + " nullbs I I 0 0 0 I I } I I #\n")))
+        << row.what;
+    std::string text;
+    ASSERT_EQ(acisCodeOf([&] { text = written(file, kQvAcisSat | 400u); }), 0);
+    File older;
+    ASSERT_TRUE(readModel(older, text));
+    const IntcurveDef& curve = intcurveOf(older);
+    EXPECT_NEAR(curve.startParam(), 0.0, 1e-9) << row.what;
+    EXPECT_NEAR(curve.endParam(), row.extent, 1e-9) << row.what;
+    const std::unique_ptr<QvGeNurbCurve3d> made = curve.nurbCurve();
+    ASSERT_NE(made, nullptr) << row.what;
+    // Each point is the sphere's point at the pcurve's parameters, moved by whole turns into
+    // the sphere's own range.
+    QvGeNurbSurface surface;
+    ASSERT_TRUE(intCurOf(file).surface(1)->getNurbSurface(surface, QvGeInterval(), QvGeInterval()));
+    QvGeInterval u, v;
+    surface.getEnvelope(u, v);
+    for (const double t : {0.0, 0.3, 0.5, 0.7, 1.0}) {
+      double at = row.from + (row.to - row.from) * t;
+      while (at < v.lowerBound()) at += 2 * pi;
+      while (at > v.upperBound()) at -= 2 * pi;
+      const QvGePoint3d point = made->evaluatePoint(row.extent * t);
+      EXPECT_NEAR(point.distance(surface.evaluatePoint(QvGePoint2d(0.5, at))), 0.0, 1e-9) << row.what << " " << t;
+      EXPECT_NEAR(point.asVector().length(), 2.0, 1e-9) << row.what << " " << t;
+    }
+  }
+  // The summary's own file keeps it a summary.
   File file;
   ASSERT_TRUE(readModel(file, modelOf(500, curveHead(500) + "forward { exactcur summary 3 0 2 5 0.01 OPEN " + sphere +
                                                " null_surface nubs 1 open 2 0 1 5 1 0.5 -2 0.5 3 nullbs I I 0 0 0 I I"
                                                " } I I #\n")));
-  File older;
-  ASSERT_TRUE(readModel(older, written(file, kQvAcisSat | 400u)));
-  const IntcurveDef& curve = intcurveOf(older);
-  EXPECT_NEAR(curve.startParam(), 0.0, 1e-9);
-  EXPECT_NEAR(curve.endParam(), 5.0, 1e-9);
-  const std::unique_ptr<QvGeNurbCurve3d> made = curve.nurbCurve();
-  ASSERT_NE(made, nullptr);
-  for (const double t : {0.0, 1.3, 5.0}) {
-    const QvGePoint3d point = made->evaluatePoint(t);
-    EXPECT_NEAR(point.asVector().length(), 2.0, 1e-9) << t;
-    EXPECT_NEAR(point.z, 0.0, 1e-9) << t;
-  }
-  // Its ends are the sphere's NURBS points at the pcurve's ends.
-  QvGeNurbSurface surface;
-  ASSERT_TRUE(intCurOf(file).surface(1)->getNurbSurface(surface, QvGeInterval(), QvGeInterval()));
-  EXPECT_NEAR(made->evaluatePoint(0.0).distance(surface.evaluatePoint(QvGePoint2d(0.5, -2))), 0.0, 1e-9);
-  EXPECT_NEAR(made->evaluatePoint(5.0).distance(surface.evaluatePoint(QvGePoint2d(0.5, 3))), 0.0, 1e-9);
-  // The summary's own file keeps it a summary.
   EXPECT_NE(satRecords(file, 500).find("summary"), std::string::npos);
 }
 
@@ -280,8 +312,8 @@ TEST(AcisIntcurveTest, DataThatDoesNotFitItsClassIsKeptWhole) {
       {"more laws than the record holds", "lawintcur nullbs 0 " + none + " I I 0 0 0 0 1 1 X 99999999 0", false},
       {"a helix without pitch", "helixintcur F 0 F 1 0 0 0 1 0 0 0 1 0 0 0 0 0", false},
       {"a helix without radius", "helixintcur F 0 F 1 0 0 0 0 0 0 0 1 0 0 0 1 0", false},
-      {"an exact curve of 400 without its range and discontinuities",
-       "exactcur " + std::string(kLine) + " 0 " + none + " I I", false},
+      {"an exact curve of 400 whose writer left out its discontinuities and range",
+       "exactcur " + std::string(kLine) + " 0 " + none + " I I", true, false},
   };
   for (const Row& row : rows) {
     File file;
