@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -153,12 +154,23 @@ void QvDbDxfLoader::readWholeFile() {
   reportUnknownRecords();
 }
 
+// Proxies first: one that turns back into the object it stands for (an xrecord whose items the
+// file's version could not hold) is that object again when the others' conversion looks for
+// it, as a material does for the xrecords of its extension dictionary.
 void QvDbDxfLoader::convertLoadedObjects() {
   constexpr int kDxfFile = 1;
+  std::vector<QvDbObjectId> proxies, others;
   for (const QvDbObjectId id : loaded_) {
     QvDbObjectPtr object;
-    if (id.openObjectWithResult(object, kQvDbForWrite) != eQvOk) continue;
-    object->impl()->convertForVersion(object.get(), kDxfFile, version_);
+    if (id.openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+    (object->impl()->proxyStuff() != nullptr ? proxies : others).push_back(id);
+  }
+  for (const std::vector<QvDbObjectId>* ids : {&proxies, &others}) {
+    for (const QvDbObjectId id : *ids) {
+      QvDbObjectPtr object;
+      if (id.openObjectWithResult(object, kQvDbForWrite) != eQvOk) continue;
+      object->impl()->convertForVersion(object.get(), kDxfFile, version_);
+    }
   }
   loaded_.clear();
 }

@@ -17,6 +17,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/objects/styles/material.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
@@ -172,6 +173,40 @@ TEST_F(ProxyDwgFormTest, AnR2000DxfSaveKeepsAnXrecordItsVersionCannotHold) {
       EXPECT_EQ(read->objectId().handle(), id.handle());
       EXPECT_EQ(xrecordItemsOf(read.get()), "1=kept;420=16744448;");
     }
+  }
+}
+
+// A material keeps its advanced values in the xrecord "ADVMATERIAL" of its extension
+// dictionary, which an R2000 DXF file holds as a proxy: reading the file gives the xrecord back
+// before the material looks for its values, so a DXF copy saved again keeps them as well.
+TEST_F(ProxyDwgFormTest, AMaterialsAdvancedValuesGoThroughOneDxfCopyAfterAnother) {
+  QvStaticRxObject<RecordingServices> services;
+  services.writeSAVEROUNDTRIP(true);
+  QvDbDatabasePtr database = qvCreateDatabase(&services, true, 0);
+  {
+    QvDbMaterialPtr made = QvDbMaterial::newInstance();
+    ASSERT_EQ(made->assignName(QvString(u"Glass")), eQvOk);
+    QvDbDictionaryPtr(database->materialDictionaryId().safeOpenObject(kQvDbForWrite))
+        ->putEntry(QvString(u"Glass"), made.get());
+    made->assignColorBleedScale(2.5);
+  }
+  std::vector<std::uint8_t> bytes = proxyWrittenFile(*database, 1);
+  for (const char* copy : {"first copy", "copy of the copy"}) {
+    SCOPED_TRACE(copy);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("ADVMATERIAL"), std::string::npos);
+    EXPECT_NE(text.find("ACAD_PROXY_OBJECT"), std::string::npos);
+    QvDbDatabasePtr read = qvCreateDatabase(&services, false, 0);
+    read->readFile(loaderStream(bytes).get(), false);
+    {
+      QvDbDictionaryPtr materials(read->materialDictionaryId().safeOpenObject(kQvDbForRead));
+      const QvDbMaterialPtr glass = QvDbMaterialPtr::cast(materials->openEntry(QvString(u"Glass"), kQvDbForRead).get());
+      ASSERT_TRUE(glass);
+      EXPECT_DOUBLE_EQ(glass->colorBleedScale(), 2.5);
+      QvDbDictionaryPtr extension(glass->extensionDictionary().safeOpenObject(kQvDbForRead));
+      EXPECT_NE(dynamic_cast<QvDbXrecord*>(extension->openEntry(QvString(u"ADVMATERIAL"), kQvDbForRead).get()), nullptr);
+    }
+    bytes = proxyWrittenFile(*read, 1);
   }
 }
 
