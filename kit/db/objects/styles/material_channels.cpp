@@ -384,7 +384,7 @@ void qvReadDwgChannelMap(QvGiMaterialChannelMap& map, QvDbDwgFiler* filer) {
 void qvWriteDxfMatrix(QvDbDxfFiler* filer, const QvGeTransform3d& transform, int group) {
   if (transform.equalsWithin(QvGeTransform3d())) return;
   for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) filer->writeDouble(group, transform(row, column), filer->precision());
+    for (int column = 0; column < 4; ++column) filer->writeDouble(group, transform(row, column));
 }
 
 QvGeTransform3d qvReadDxfMatrix(QvDbDxfFiler* filer, int group) {

@@ -294,7 +294,10 @@ TEST_F(MaterialTest, DxfRecordLeavesDefaultsOutAndReadsBackByVersion) {
   plain->assignChannelFlags(0);
   EXPECT_EQ(dxfMaterial(dxfRecord(*plain, kR2010), kR2010)->channelFlags(), 127);
 
+  // A placed map's transform goes at the filer's own precision, which a filer need not tell.
   const QvDbMaterialPtr oak = sample();
+  const QvDbMaterialPtr placed = dxfMaterial(dxfRecord(*oak, kR2010), kR2010);
+  EXPECT_DOUBLE_EQ(placed->materialImpl()->storedMaps[kQvDiffuseChannel].mapper.transform(0, 3), 4.0);
   oak->assignDiffuse(ownColor(0xC2ABCDEF), marbleMap());
   const std::vector<RecordedItem> items = dxfRecord(*oak, kR2010);
   const std::vector<int> codes = ownCodes(items);
