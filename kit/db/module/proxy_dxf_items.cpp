@@ -3,12 +3,14 @@
 #include <optional>
 #include <vector>
 
+#include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/dxf/dxf_proxy_filer.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_stuff.h"
+#include "kit/rx/error.h"
 
 namespace {
 
@@ -76,6 +78,22 @@ class ProxyDxfItems : public QvProxyDxfFormPE {
     StoredItems stored(stuff, out->database());
     QvDbDxfFiler* in = stored.filer();
     while (!in->atObjectEnd()) out->copyItemFrom(in);
+  }
+
+  // Every item must read and carry a code a DXF file can hold: one that ends no record and has
+  // a value (a text file reads no sign and no value of a code without one).
+  bool readsAsItems(const QvProxyStuff& stuff, QvDbDatabase* database) const override {
+    try {
+      StoredItems stored(stuff, database);
+      QvDbDxfFiler* in = stored.filer();
+      while (!in->atObjectEnd()) {
+        const QvResBufPtr item = in->readResBuf();
+        if (item->typeCode() <= 0 || qvDxfValueKind(item->typeCode()) == kQvDxfNoValue) return false;
+      }
+      return true;
+    } catch (const QvError&) {
+      return false;
+    }
   }
 
   void reencode(const QvProxyStuff& stuff, QvDbDwgFiler* out) const override {

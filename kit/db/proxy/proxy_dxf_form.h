@@ -7,6 +7,7 @@
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 
+class QvDbDatabase;
 class QvDbDwgFiler;
 class QvDbDxfFiler;
 class QvDbObject;
@@ -21,6 +22,9 @@ class QvProxyDxfFormPE : public QvRxObject {
   virtual void capture(QvDbDxfFiler* source, QvProxyStuff& stuff) const = 0;
   // Copies the stored items to out, up to the end code.
   virtual void copyOut(const QvProxyStuff& stuff, QvDbDxfFiler* out) const = 0;
+  // Whether the stored items read as items up to the end code (data a file only claims to
+  // hold in DXF form may not).
+  virtual bool readsAsItems(const QvProxyStuff& stuff, QvDbDatabase* database) const = 0;
   // Writes the stored items into the object stream out in its own string layout (texts go
   // where out puts them), ids left to the references the proxy writes after them; then the
   // end code 0.

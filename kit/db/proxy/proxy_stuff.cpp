@@ -338,6 +338,9 @@ QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std
   const int version = filer->dwgVersion();
   const bool entity = entityImpl() != nullptr;
   const bool proxyMarker = version >= kFirstProxyMarkerVersion;
+  // Data that does not read as items (an older file's proxy marked as DXF form holding other
+  // bits) goes out as it is kept, marked as not in DXF form.
+  const bool itemsOut = dataIsDxf && qvProxyDxfForm().readsAsItems(*this, filer->database());
   filer->writeString(kDxf.marker, entity ? (proxyMarker ? u"AcDbProxyEntity" : u"AcDbZombieEntity")
                                          : (proxyMarker ? u"AcDbProxyObject" : u"AcDbZombieObject"));
   filer->writeInt32(kDxf.proxyKind, proxyKindNumber());
@@ -350,13 +353,13 @@ QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std
   }
   if (version > kNewestOlderDataTarget) {
     filer->writeInt32(kDxf.formatVersion, formatVersion);
-    filer->writeInt16(kDxf.dataIsDxf, dataIsDxf ? 1 : 0);
+    filer->writeInt16(kDxf.dataIsDxf, itemsOut ? 1 : 0);
   }
   if (entity) {
     const bool some = graphics != nullptr && graphics->length() != 0;
     writeGraphics(filer, some ? *graphics : emptyGraphics());
   }
-  if (dataIsDxf) {
+  if (itemsOut) {
     qvProxyDxfForm().copyOut(*this, filer);
   } else {
     writeDwgFormData(filer);

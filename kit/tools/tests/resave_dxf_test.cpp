@@ -88,4 +88,19 @@ TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
   }
 }
 
+// r13-example's wrapper proxies are marked as holding DXF items but hold other bits: the DXF
+// copies keep those bits as they are instead of failing the save, and read back alike.
+TEST_F(KitresaveDxf, ProxyDataThatIsNoItemsGoesOutAsItsBits) {
+  const std::string drawing = std::string(testDrawingsDir()) + "/dwg/r13-example.dwg";
+  const std::string text = dump(resaved(drawing, "r13-example.dxf", false));
+  const std::string binary = dump(resaved(drawing, "r13-example_binary.dxf", true));
+  EXPECT_EQ(withoutDates(text), withoutDates(binary));
+  const std::size_t wrapper = text.find("OBJECT ACAD_PROXY_OBJECT 2DF\n");
+  ASSERT_NE(wrapper, std::string::npos);
+  const std::string record = text.substr(wrapper, text.find("\nOBJECT ", wrapper + 1) - wrapper);
+  EXPECT_NE(record.find("\n 70 0\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("\n 310 "), std::string::npos) << record;
+  resaved(folder_ + "/r13-example.dxf", "from-dxf.dwg", false);
+}
+
 }  // namespace
