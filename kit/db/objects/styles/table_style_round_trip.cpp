@@ -20,6 +20,7 @@
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/symtab/xrecord_rows.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -121,15 +122,6 @@ RowTypes typesOf(Impl& impl) {
     types.*slot.format = record->formatString;
   }
   return types;
-}
-
-// A chain of items written by rows into a scratch xrecord.
-template <class T>
-QvResBufPtr chainOfRows(const QvFieldRows<T>& rows, T& values, QvDbDatabase* database) {
-  const QvDbXrecordPtr scratch = QvDbXrecord::newInstance();
-  QvStaticRxObject<QvDbXrecDxfFiler> out(scratch.get(), database);
-  rows.writeDxf(QvFieldContext<T>{values, nullptr, false}, &out);
-  return qvXrecordItems(scratch.get());
 }
 
 // Reads the items from `from` up to the next key into values by rows; other items are passed
@@ -241,7 +233,7 @@ QvDbDictionaryPtr extensionOf(QvDbObject* object) {
 // The section of the xrecord, renewed where it stands.
 void saveTypes(Impl& impl, QvDbObject* object) {
   RowTypes types = typesOf(impl);
-  qvAppendRoundTripItems(object, chainOfRows(kTypesRows, types, object->database()));
+  qvAppendRoundTripItems(object, qvXrecordItemsOfRows(kTypesRows, types, object->database()));
 }
 
 // The map entry holding every record: a map the dictionary holds already takes them in place.
@@ -330,7 +322,7 @@ void qvAddUniqueIdToResBufChain(QvDbDatabase* database, QvDbObjectId id) {
   std::vector<QvResBufPtr> items = itemsOf(list.get());
   if (std::any_of(items.begin(), items.end(), [&](const QvResBufPtr& item) { return listsStyle(*item, id); })) return;
   RecomposeEntry entry{.style = id};
-  QvResBufPtr added = chainOfRows(kRecomposeRows, entry, database);
+  QvResBufPtr added = qvXrecordItemsOfRows(kRecomposeRows, entry, database);
   if (!items.empty()) added = added->next();  // the mark opens the list only
   for (QvResBufPtr item = added; item; item = item->next()) items.push_back(item);
   storeItems(list.get(), items);
