@@ -19,6 +19,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/rows/text_list_row.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/dictionary.h"
@@ -26,6 +27,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/symtab/xrecord_rows.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -407,17 +409,28 @@ void dropLostLayers(Impl& impl) {
 
 const char16_t kLayerScaleRecord[] = u"ASDK_XREC_ANNO_SCALE_INFO";
 const char16_t kViewportScaleRecord[] = u"ASDK_XREC_ANNOTATION_SCALE_INFO";
-constexpr int kScaleIdCode = 340;
 
-// The objects an object's scale record names (its 340 items, in order); none without one.
+// A scale record's items: the scale objects it names, in order.
+struct ScaleRecord {
+  std::vector<QvDbObjectId> scales;
+};
+
+namespace scale_record {
+QV_FIELD_ROWS_BEGIN(ScaleRecord)
+{QV_ID_LIST_ROW(scales, 340)},
+QV_FIELD_ROWS_END(kScaleRecordRows)
+}  // namespace scale_record
+using scale_record::kScaleRecordRows;
+
+// The objects an object's scale record names, in order; none without one.
 std::vector<QvDbObjectId> scaleRecordIds(const QvDbObject& object, const char16_t* record) {
-  std::vector<QvDbObjectId> ids;
-  if (object.extensionDictionary().isErased()) return ids;
+  if (object.extensionDictionary().isErased()) return {};
   const QvDbObjectPtr xrecord = const_cast<QvDbObject&>(object).xrecordInExtensionDictionary(QvString(record), false);
-  if (!xrecord) return ids;
-  for (QvResBufPtr item = qvXrecordItems(xrecord.get()); item; item = item->next())
-    if (item->typeCode() == kScaleIdCode) ids.push_back(item->getObjectId(object.database()));
-  return ids;
+  const QvResBufPtr chain = xrecord ? qvXrecordItems(xrecord.get()) : QvResBufPtr();
+  if (!chain) return {};
+  ScaleRecord named;
+  qvReadXrecordItemsByRows(chain.get(), kScaleRecordRows, named, object.database());
+  return named.scales;
 }
 
 // An annotation scale as its collection identifies it: by its scale object's id.
