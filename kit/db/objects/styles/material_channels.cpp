@@ -161,20 +161,33 @@ void requireDepth(int depth) {
   if (depth > kDeepestTable) throw QvError(eQvInvalidInput);
 }
 
-// The elements of a table that are written: those of a type other than empty.
+// Whether a variant carries a value once read back: an empty one does not, nor a table whose
+// elements all carry none (it reads back as an empty variant, at any depth).
+bool carriesValue(const QvGiVariant& variant) {
+  if (variant.type() == QvGiVariant::variantEmpty) return false;
+  if (variant.type() != QvGiVariant::variantTable) return true;
+  for (std::int32_t i = 0; i < variant.elementCount(); ++i) {
+    QvString name;
+    const QvGiVariantPtr element = variant.elementAt(i, name);
+    if (element && carriesValue(*element)) return true;
+  }
+  return false;
+}
+
+// The elements of a table that are written: those that carry a value.
 std::vector<std::pair<QvString, QvGiVariantPtr>> writtenElements(const QvGiVariant& table) {
   std::vector<std::pair<QvString, QvGiVariantPtr>> elements;
   for (std::int32_t i = 0; i < table.elementCount(); ++i) {
     QvString name;
     QvGiVariantPtr element = table.elementAt(i, name);
-    if (element && element->type() != QvGiVariant::variantEmpty) elements.emplace_back(name, element);
+    if (element && carriesValue(*element)) elements.emplace_back(name, element);
   }
   return elements;
 }
 
 void writeDwgVariant(const QvGiVariant& variant, QvDbDwgFiler* filer) {
   // A table of empty elements alone reads back as an empty variant: it is written as one.
-  if (variant.type() == QvGiVariant::variantTable && writtenElements(variant).empty()) {
+  if (variant.type() == QvGiVariant::variantTable && !carriesValue(variant)) {
     filer->writeInt16(std::int16_t(QvGiVariant::variantEmpty));
     return;
   }

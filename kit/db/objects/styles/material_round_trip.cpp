@@ -108,13 +108,15 @@ void appendRows(QvResBufChainBuilder& chain, const QvFieldRows<T>& rows, T& reco
 
 // ---- the extension dictionary
 
-// Removes the entry name (erasing the xrecord) and lets an emptied extension dictionary go.
+// Removes the entry name (erasing the xrecord) and lets an emptied extension dictionary go. An
+// object of another kind a file put under the name is not the material's own: it stays.
 void removeEntry(QvDbObject* object, const QvString& name) {
   if (object->extensionDictionary().isNull()) return;
   QvDbDictionaryPtr extension =
       QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
   if (!extension) return;
-  if (const QvDbObjectPtr entry = extension->openEntry(name, kQvDbForWrite)) {
+  const QvDbObjectPtr entry = extension->openEntry(name, kQvDbForWrite);
+  if (entry && QvDbXrecordPtr::cast(entry.get())) {
     extension->removeByName(name);
     entry->erase();
   }

@@ -349,6 +349,7 @@ void QvCellStyleRecord::writeDwg(QvDbDwgFiler* filer) const {
   for (const QvCellGridLine& line : gridLines) {
     if (!line.present) continue;
     filer->writeInt32(std::int32_t(line.kind));
+    if (line.kind == 0) continue;  // a line without data, as it was read
     filer->writeInt32(std::int32_t(line.overrides));
     filer->writeInt32(line.lineStyle);
     line.color.writeDwgR18(filer);
@@ -385,20 +386,20 @@ void QvCellStyleRecord::readDwg(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
   if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
   for (std::int32_t i = 0; i < count; ++i) {
-    QvCellGridLine line;
-    line.kind = std::uint32_t(filer->readInt32());
-    if (line.kind != 0) {
-      line.overrides = std::uint32_t(filer->readInt32());
-      line.lineStyle = filer->readInt32();
-      line.color.readDwgR18(filer);
-      line.lineweight = filer->readInt32();
-      line.linetypeId = filer->readHardPointer();
-      line.visibility = filer->readInt32() != 0 ? 1 : 0;
-      line.doubleLineSpacing = filer->readDouble();
-    }
+    const auto kind = std::uint32_t(filer->readInt32());
+    // Read in place: a colour taken from the file as it stands need not pass the copy rule.
+    QvCellGridLine& line = gridLines[std::size_t(std::max(qvGridKindIndex(kind), 0))];
+    line = QvCellGridLine{};
+    line.kind = kind;
     line.present = true;
-    const int k = qvGridKindIndex(line.kind);
-    gridLines[std::size_t(std::max(k, 0))] = line;
+    if (kind == 0) continue;
+    line.overrides = std::uint32_t(filer->readInt32());
+    line.lineStyle = filer->readInt32();
+    line.color.readDwgR18(filer);
+    line.lineweight = filer->readInt32();
+    line.linetypeId = filer->readHardPointer();
+    line.visibility = filer->readInt32() != 0 ? 1 : 0;
+    line.doubleLineSpacing = filer->readDouble();
   }
 }
 

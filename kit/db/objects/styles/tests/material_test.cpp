@@ -479,6 +479,39 @@ TEST_F(MaterialTest, GenericTexturesTravelInCopiesAndContainers) {
   EXPECT_TRUE(sameTexture(shown, expected));
 }
 
+// A parameter table whose elements hold no value reads back as nothing, at any depth: it is
+// left out, so what a copy reads writes the same again.
+TEST_F(MaterialTest, ParameterTablesWithoutValuesAreLeftOutAtAnyDepth) {
+  QvGiVariantPtr nothing = QvGiVariant::newInstance();
+  QvGiVariantPtr inner = QvGiVariant::newInstance();
+  inner->setElement(u"empty", *nothing);
+  QvGiVariantPtr hollow = QvGiVariant::newInstance();
+  hollow->setElement(u"inner", *inner);
+  QvGiVariantPtr parameters = QvGiVariant::newInstance();
+  parameters->setElement(u"hollow", *hollow);
+  QvGiVariantPtr kept = QvGiVariant::newInstance();
+  kept->setInt(3);
+  parameters->setElement(u"kept", *kept);
+  QvGiGenericTexturePtr generic = QvGiGenericTexture::newInstance();
+  generic->setParameters(*parameters);
+  QvGiMaterialChannelMap map;
+  map.source = 2;
+  map.texture = QvRxObjectPtr(generic.get());
+  const QvDbMaterialPtr oak = sample();
+  oak->assignBump(map);
+  const QvDbMaterialPtr dwg = dwgCopy(*oak, kQvCopyFiler, kR2010);
+  const QvDbMaterialPtr dxf = dxfMaterial(dxfRecord(*oak, kR2010, kQvCopyFiler), kR2010, kQvCopyFiler);
+  for (const QvDbMaterialPtr& copy : {dwg, dxf}) {
+    const auto texture = QvGiGenericTexturePtr::cast(copy->materialImpl()->storedMaps[kQvBumpChannel].texture.get());
+    ASSERT_TRUE(texture);
+    const QvGiVariantPtr read = texture->parameters();
+    EXPECT_EQ(read->elementCount(), 1);
+    EXPECT_FALSE(read->findElement(u"hollow"));
+    ASSERT_TRUE(read->findElement(u"kept"));
+    EXPECT_EQ(read->findElement(u"kept")->asInt(), 3);
+  }
+}
+
 // Tables nested deeper than any drawing holds are refused, not followed down the stack.
 TEST_F(MaterialTest, DeeplyNestedParametersAreRefused) {
   QvGiVariantPtr deep = QvGiVariant::newInstance();
@@ -543,6 +576,24 @@ TEST_F(MaterialTest, AnUnreadableContainerStaysAsItCame) {
   read->materialImpl()->prepareForSave(read.get(), 0, kR2000);
   ASSERT_TRUE(entry(*read, u"DIFFUSE"));
   EXPECT_EQ(itemCodes(*entry(*read, u"DIFFUSE")), (std::vector<int>{300, 300, 271}));
+}
+
+// An object of another kind that a file put under one of the material's record names is not
+// the material's: a save leaves it where it is.
+TEST_F(MaterialTest, AnotherKindOfObjectUnderARecordNameStays) {
+  const QvDbMaterialPtr read = add<QvDbMaterial>();
+  read->createExtensionDictionary();
+  QvDbObjectId stranger;
+  {
+    QvDbDictionaryPtr extension(read->extensionDictionary().safeOpenObject(kQvDbForWrite));
+    stranger = extension->putEntry(QvString(u"ADVMATERIAL"), QvDbDictionary::newInstance().get());
+  }
+  ASSERT_FALSE(stranger.isNull());
+  read->materialImpl()->prepareForSave(read.get(), 0, kR2000);
+  ASSERT_FALSE(read->extensionDictionary().isNull());
+  QvDbDictionaryPtr extension(read->extensionDictionary().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(extension->lookupId(QvString(u"ADVMATERIAL")), stranger);
+  EXPECT_FALSE(stranger.isErased());
 }
 
 }  // namespace material_tests

@@ -162,6 +162,50 @@ TEST_F(TableStyleTest, A2010RecordCountBeyondTheRecordIsRefused) {
   EXPECT_EQ(read->cellStyleCount(), 3);
 }
 
+// A record's grid lines read as the file holds them: a line of kind 0 carries no data, and a
+// colour of a method the colour setters refuse is kept; what was read writes the same again.
+TEST_F(TableStyleTest, GridLinesKeepWhatTheFileHolds) {
+  constexpr std::uint32_t kOddColour = 0x7F000005;
+  constexpr std::int32_t kMarker = 4711;
+  KindedCopyFiler filer(kQvFileFiler, kR2010);
+  QvCellStyleRecord base;
+  base.formatPresent = 1;
+  base.writeDwg(&filer);  // ends with a grid line count of 0
+  filer.seek(filer.tell() - 4, 0);
+  filer.writeInt32(2);
+  filer.writeInt32(0);  // a line of kind 0: its kind alone
+  filer.writeInt32(4);  // the third line, all its data
+  filer.writeInt32(1);
+  filer.writeInt32(2);
+  filer.writeInt16(0);
+  filer.writeInt32(std::int32_t(kOddColour));
+  filer.writeUInt8(0);
+  filer.writeInt32(30);
+  filer.writeHardPointer(QvDbObjectId());
+  filer.writeInt32(1);
+  filer.writeDouble(0.25);
+  filer.writeInt32(kMarker);
+  filer.seek(0, 0);
+  QvCellStyleRecord read;
+  ASSERT_NO_THROW(read.readDwg(&filer));
+  EXPECT_EQ(filer.readInt32(), kMarker);
+  EXPECT_TRUE(read.gridLines[0].present);
+  EXPECT_EQ(read.gridLines[0].kind, 0u);
+  EXPECT_EQ(read.gridLines[2].color.entityColor(), kOddColour);
+  EXPECT_EQ(read.gridLines[2].lineweight, 30);
+
+  KindedCopyFiler again(kQvCopyFiler, kR2010);
+  read.writeDwg(&again);
+  again.writeInt32(kMarker);
+  again.seek(0, 0);
+  QvCellStyleRecord copy;
+  ASSERT_NO_THROW(copy.readDwg(&again));
+  EXPECT_EQ(again.readInt32(), kMarker);
+  EXPECT_EQ(copy.gridLines[0].kind, 0u);
+  EXPECT_EQ(copy.gridLines[2].color.entityColor(), kOddColour);
+  EXPECT_DOUBLE_EQ(copy.gridLines[2].doubleLineSpacing, 0.25);
+}
+
 TEST_F(TableStyleTest, DxfRecordsReadBackAndAnExtraRecordChangesNothing) {
   const QvDbTableStyleSmartPtr source = sample();
   source->setRowGridVisibility(1, 2, kQvTableDataRow);
