@@ -8,6 +8,7 @@
 //
 // With STYLE_OBJECT_SEEDS_OUT set to a folder, the program writes its seeds there (one record
 // of each class at every version) and ends.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,9 +51,11 @@ void fillForSeed(QvDbObject& object) {
   impl.cellStyles.push_back(extra);
 }
 
+// Heights compare by their bits: a damaged record's NaN is kept as it came, and equal to itself.
 bool sameRecord(const QvCellStyleRecord& a, const QvCellStyleRecord& b) {
   return a.name == b.name && a.id == b.id && a.dataType == b.dataType && a.unitType == b.unitType &&
-         a.formatString == b.formatString && a.textHeight == b.textHeight;
+         a.formatString == b.formatString &&
+         std::bit_cast<std::uint64_t>(a.textHeight) == std::bit_cast<std::uint64_t>(b.textHeight);
 }
 
 // Whether records sit where a load puts them by id: the data (3), title (1) and header (2)
