@@ -173,10 +173,60 @@ std::string parserName(const std::string& name) {
   return attribute ? name : name.substr(0, name.find('-'));
 }
 
-// Every record of the program's SAT files reads as its class and the model writes back the
-// same records in the file's own version (the model keeps its bodies first: a file that puts
-// its body last, every pointer of it null, is compared with the body moved first); written at
-// version 400 the toolkit's parser reads it (result 4) with the same records by name.
+// A SAT file read as a model writes back the same records in its own version (SAT, and SAB
+// from version 200: below, SAT keeps whether a logical was spelled as a word, which SAB does not
+// hold); written at version 400 the toolkit's parser reads it (result 4) with the same records
+// by name. The model keeps its bodies first (behind a header record): a file that puts its body
+// last, every pointer of it null, is compared with the body moved first. Answers the text written at 400.
+std::string checkWritesBackAndParsesAt400(const std::filesystem::path& path, bool keptWhole) {
+  const std::string name = path.filename().string();
+  QvMemoryStreamPtr data = streamOfFile(path);
+  ACIS::TokenModel read = ACIS::readTokenModel(*data);
+  std::stable_partition(read.records.begin(), read.records.end(),
+                        [](const ACIS::TokenRecord& record) { return record.name == "asmheader" || record.name == "body"; });
+  data->rewind();
+  ACIS::File model;
+  std::uint32_t word = 0;
+  EXPECT_TRUE(model.readFromStream(data.get(), &word, true, false));
+  EXPECT_EQ(model.keepsUnreadRecords(), keptWhole);
+  QvMemoryStreamPtr own = QvMemoryStream::newStream();
+  EXPECT_TRUE(model.exportSat(*own, word, true));
+  own->rewind();
+  EXPECT_EQ(ACIS::firstDifference(read, ACIS::readTokenModel(*own)), -1) << textOf(*own);
+  if (qvAcisVersionOf(word) >= 200) {
+    QvMemoryStreamPtr sab = QvMemoryStream::newStream(), again = QvMemoryStream::newStream();
+    EXPECT_TRUE(model.exportSat(*sab, kQvAcisSab | qvAcisVersionOf(word), true));
+    sab->rewind();
+    ACIS::File binary;
+    EXPECT_TRUE(binary.readFromStream(sab.get(), nullptr, true, false));
+    EXPECT_TRUE(binary.exportSat(*again, word, true));
+    again->rewind();
+    EXPECT_EQ(ACIS::firstDifference(read, ACIS::readTokenModel(*again)), -1) << textOf(*again);
+  }
+
+  QvMemoryStreamPtr at400 = QvMemoryStream::newStream();
+  EXPECT_TRUE(model.exportSat(*at400, kQvAcisSat | 400u, true));
+  const std::string text = textOf(*at400);
+  const std::string written = testScratchPath("at400_" + name);
+  std::ofstream(written, std::ios::binary) << text;
+  const KittoolRun parsed = kittoolRun("hctsat", written, false);
+  EXPECT_EQ(parsed.status, 0) << parsed.out;
+  EXPECT_NE(parsed.out.find(" version 400 result 4 "), std::string::npos) << parsed.out;
+  Counts kit, toolkit;
+  for (const ACIS::TokenRecord& record : read.records)
+    if (record.name != "asmheader") ++kit[parserName(record.name)];  // a newer version's header record
+  std::istringstream lines(parsed.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string number, record;
+    if (line.rfind("  -", 0) == 0 && words >> number >> record) ++toolkit[record];
+  }
+  EXPECT_EQ(toolkit, kit) << parsed.out;
+  return text;
+}
+
+// Every record of the program's SAT files reads as its class, writes back the same and parses
+// at 400.
 TEST(KittoolKitsat, ToolkitSatFilesReadAsTheirClassesAndParseAt400) {
   const std::set<std::string> keptWhole = {
       // A summary's closure word ("x") that is none of the closures, and a blend whose radius
@@ -188,55 +238,30 @@ TEST(KittoolKitsat, ToolkitSatFilesReadAsTheirClassesAndParseAt400) {
   for (const std::filesystem::path& path : toolkitSatFiles()) {
     const std::string name = path.filename().string();
     SCOPED_TRACE(name);
-    QvMemoryStreamPtr data = streamOfFile(path);
-    ACIS::File model;
-    std::uint32_t word = 0;
     if (damaged.count(name) > 0) {
-      EXPECT_FALSE(model.readFromStream(data.get(), &word, true, false));
+      QvMemoryStreamPtr data = streamOfFile(path);
+      ACIS::File model;
+      EXPECT_FALSE(model.readFromStream(data.get(), nullptr, true, false));
       continue;
     }
-    ACIS::TokenModel read = ACIS::readTokenModel(*data);
-    std::stable_partition(read.records.begin(), read.records.end(),
-                          [](const ACIS::TokenRecord& record) { return record.name == "body"; });
-    data->rewind();
-    ASSERT_TRUE(model.readFromStream(data.get(), &word, true, false));
-    EXPECT_EQ(model.keepsUnreadRecords(), keptWhole.count(name) > 0);
-    QvMemoryStreamPtr own = QvMemoryStream::newStream();
-    ASSERT_TRUE(model.exportSat(*own, word, true));
-    own->rewind();
-    EXPECT_EQ(ACIS::firstDifference(read, ACIS::readTokenModel(*own)), -1) << textOf(*own);
-    // And through SAB of the version (from version 200: below, SAT keeps whether a logical
-    // was spelled as a word, which SAB does not hold).
-    if (qvAcisVersionOf(word) >= 200) {
-      QvMemoryStreamPtr sab = QvMemoryStream::newStream(), again = QvMemoryStream::newStream();
-      ASSERT_TRUE(model.exportSat(*sab, kQvAcisSab | qvAcisVersionOf(word), true));
-      sab->rewind();
-      ACIS::File binary;
-      ASSERT_TRUE(binary.readFromStream(sab.get(), nullptr, true, false));
-      ASSERT_TRUE(binary.exportSat(*again, word, true));
-      again->rewind();
-      EXPECT_EQ(ACIS::firstDifference(read, ACIS::readTokenModel(*again)), -1) << textOf(*again);
-    }
-
-    QvMemoryStreamPtr at400 = QvMemoryStream::newStream();
-    ASSERT_TRUE(model.exportSat(*at400, kQvAcisSat | 400u, true));
-    const std::string written = testScratchPath("at400_" + name);
-    std::ofstream(written, std::ios::binary) << textOf(*at400);
-    const KittoolRun parsed = kittoolRun("hctsat", written, false);
-    ASSERT_EQ(parsed.status, 0) << parsed.out;
-    EXPECT_NE(parsed.out.find(" version 400 result 4 "), std::string::npos) << parsed.out;
-    Counts kit, toolkit;
-    for (const ACIS::TokenRecord& record : read.records) ++kit[parserName(record.name)];
-    std::istringstream lines(parsed.out);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream words(line);
-      std::string number, record;
-      if (line.rfind("  -", 0) == 0 && words >> number >> record) ++toolkit[record];
-    }
-    EXPECT_EQ(toolkit, kit) << parsed.out;
+    checkWritesBackAndParsesAt400(path, keptWhole.count(name) > 0);
     ++files;
   }
   EXPECT_GT(files, 0u);  // the folders were found
+}
+
+// Helices (one with its radius growing, one reversed about an axis along x) written at 400 are
+// the law curves of their formulas, which the toolkit's parser reads.
+TEST(KittoolKitsat, HelicesWrittenAt400AreLawCurvesTheToolkitParses) {
+  const std::string text = checkWritesBackAndParsesAt400(
+      std::string(testSourceDir()) + "/kit/modeler/acis/fuzz/stream_seeds/helix_21500.sat", false);
+  EXPECT_EQ(text.find("helix"), std::string::npos) << text;
+  for (const char* law :
+       {"(VEC(2.000000,0.000000,0.000000)*COS(X)+VEC(0.000000,2.000000,0.000000)*SIN(X))*(1+X*0.000000)+"
+        "X*VEC(0.000000,0.000000,0.159155)+VEC(0.000000,0.000000,0.000000)",
+        "(VEC(0.000000,0.000000,1.500000)*COS(X)+VEC(0.000000,1.500000,0.000000)*SIN(X))*(1+X*0.039789)+"
+        "X*VEC(-0.318310,0.000000,0.000000)+VEC(1.000000,2.000000,3.000000)"})
+    EXPECT_NE(text.find(law), std::string::npos) << text;
 }
 
 TEST(KittoolKitsat, UsageAndUnreadableDrawingsFail) {
