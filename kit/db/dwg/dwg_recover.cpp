@@ -14,6 +14,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/dwg/dwg_sentinels.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 
@@ -365,21 +366,87 @@ void QvDwgRecover::loadEveryObject() {
   }
 }
 
-// A drawing needs its root tables and its model space block; the recovery ends when one is
-// missing.
+namespace {
+
+// The root tables in the order the header lists them, each with the class of its records.
+struct RootTable {
+  QvDbObjectId QvDbDatabaseImpl::*id;
+  const char16_t* tableClass;
+  const char16_t* recordClass;
+};
+constexpr RootTable kRootTables[] = {
+    {&QvDbDatabaseImpl::blockTableId, u"AcDbBlockTable", u"AcDbBlockTableRecord"},
+    {&QvDbDatabaseImpl::layerTableId, u"AcDbLayerTable", u"AcDbLayerTableRecord"},
+    {&QvDbDatabaseImpl::textStyleTableId, u"AcDbTextStyleTable", u"AcDbTextStyleTableRecord"},
+    {&QvDbDatabaseImpl::linetypeTableId, u"AcDbLinetypeTable", u"AcDbLinetypeTableRecord"},
+    {&QvDbDatabaseImpl::viewTableId, u"AcDbViewTable", u"AcDbViewTableRecord"},
+    {&QvDbDatabaseImpl::ucsTableId, u"AcDbUCSTable", u"AcDbUCSTableRecord"},
+    {&QvDbDatabaseImpl::viewportTableId, u"AcDbViewportTable", u"AcDbViewportTableRecord"},
+    {&QvDbDatabaseImpl::regAppTableId, u"AcDbRegAppTable", u"AcDbRegAppTableRecord"},
+    {&QvDbDatabaseImpl::dimStyleTableId, u"AcDbDimStyleTable", u"AcDbDimStyleTableRecord"},
+};
+
+// The object of id when it opens as an object of exactly the class named.
+QvDbObjectPtr openedAs(QvDbObjectId id, const char16_t* className) {
+  QvDbObjectPtr object;
+  if (id.isNull() || id.isErased() || id.openObjectWithResult(object, kQvDbForRead) != eQvOk) return QvDbObjectPtr();
+  return object->runtimeClass()->className() == className ? object : QvDbObjectPtr();
+}
+
+}  // namespace
+
+// A root table the header names but that does not open gives way to the first table of its
+// class read from the file, else to a new empty table; either way reported as made. The
+// records of each table's class that the table does not list join it. A table that cannot be
+// made ends the recovery, as does a drawing without its model or paper space block.
 void QvDwgRecover::requireRootObjects() {
   QvDbDatabase& owner = *database();
-  const QvDbObjectId tables[] = {owner.blockTableId(),   owner.layerTableId(),    owner.textStyleTableId(),
-                                 owner.linetypeTableId(), owner.viewTableId(),     owner.ucsTableId(),
-                                 owner.viewportTableId(), owner.regAppTableId(),   owner.dimStyleTableId()};
-  for (const QvDbObjectId& id : tables) {
-    if (id.openObject(kQvDbForRead)) continue;
-    reportFinding(message(eQvRootTablesUnrecoverableText), eQvFailedText);
+  QvDbDatabaseImpl& impl = *owner.databaseImpl();
+  for (const RootTable& root : kRootTables) {
+    QvDbObjectId& cached = impl.*root.id;
+    if (!openedAs(cached, root.tableClass)) cached = replacementTable(root.tableClass);
+    adoptRecords(cached, root.recordClass);
+  }
+  const std::pair<QvDbObjectId, QvResultCode> spaces[] = {{owner.modelSpaceId(), eQvModelSpaceText},
+                                                          {owner.paperSpaceId(), eQvPaperSpaceText}};
+  for (const auto& [space, name] : spaces) {
+    if (space.openObject(kQvDbForRead)) continue;
+    reportFinding(message(name), eQvFailedText);
     qvRaise(eQvRecoveryFailed);
   }
-  if (!owner.modelSpaceId().openObject(kQvDbForRead)) {
-    reportFinding(message(eQvModelSpaceText), eQvFailedText);
-    qvRaise(eQvRecoveryFailed);
+}
+
+QvDbObjectId QvDwgRecover::replacementTable(const char16_t* tableClass) {
+  reportFinding(message(eQvRootObjectText, QvString(tableClass)), eQvCreatedText);
+  for (const auto& [handle, offset] : mapEntries_) {
+    const QvDbObjectId found = database()->idFromHandle(handle);
+    if (openedAs(found, tableClass)) return found;
+  }
+  try {
+    const QvDbObjectPtr made = QvDbObjectPtr::cast(qvCreateObjectByClassName(QvString(tableClass)).get());
+    if (made) return database()->addObject(made.get());
+  } catch (const QvError&) {
+    // reported below
+  }
+  reportFinding(message(eQvRootTablesUnrecoverableText), eQvFailedText);
+  qvRaise(eQvRecoveryFailed);
+}
+
+// Every live record of the class named read from the file and missing from table's list: listed
+// there, reported as skipped and added.
+void QvDwgRecover::adoptRecords(QvDbObjectId table, const char16_t* recordClass) {
+  QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
+  if (tables == nullptr) return;
+  for (const auto& [handle, offset] : mapEntries_) {
+    const QvDbObjectId record = database()->idFromHandle(handle);
+    const QvDbObjectPtr object = openedAs(record, recordClass);
+    if (!object || !tables->missesRecord(table, record)) continue;
+    reportFinding(message(eQvRecordSkippedText, qvAuditObjectText(object.get())), eQvAddText);
+    try {
+      tables->adoptRecord(table, record);
+    } catch (const QvError&) {
+      // the record stays out of the table, as the file left it
+    }
   }
 }
 

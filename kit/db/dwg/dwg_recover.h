@@ -3,9 +3,10 @@
 // record instead of giving up: a section whose address is lost is searched for by its
 // sentinel, a damaged object map is rebuilt from the object records, a wrong check value is
 // reported and the data used, and an object whose record cannot be read is dropped (or kept as
-// far as it was read). It gives up, with 170 "Recovery failed", only for an empty file, a map
-// that cannot be rebuilt, or a drawing without its root tables or model space block; the
-// summary lines then still go to the audit record.
+// far as it was read); a root table that cannot be read is made again and takes the records of
+// its class. It gives up, with 170 "Recovery failed", only for an empty file, a map that cannot
+// be rebuilt, a root table that cannot be made, or a drawing without its model or paper space
+// block; the summary lines then still go to the audit record.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,11 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   // the second header's, else the place of sentinel; reports and gives 170 when none is there.
   void locateSection(int record, QvResultCode name, const std::uint8_t* sentinel);
   void loadEveryObject();
+  // The root tables (made when they cannot be read) with every record of their classes, and
+  // the model space block.
   void requireRootObjects();
+  QvDbObjectId replacementTable(const char16_t* tableClass);
+  void adoptRecords(QvDbObjectId table, const char16_t* recordClass);
   // Paper-space blocks besides the database's own that lost their layouts get new ones.
   void layoutFurtherPaperSpaces();
   // The stub of a record that could not be read: dropped, or kept as far as it was read.

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -44,6 +45,30 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
     record->setRecordName(name);
     created = true;
     return table->addRecord(record.get());
+  }
+  bool missesRecord(QvDbObjectId tableId, QvDbObjectId recordId) const override {
+    QvDbObjectPtr table, record;
+    if (tableId.openObjectWithResult(table, kQvDbForRead) != eQvOk ||
+        recordId.openObjectWithResult(record, kQvDbForRead) != eQvOk)
+      return false;
+    const auto symbolTable = QvDbSymbolTablePtr::cast(table.get());
+    return symbolTable && symbolTable->tableImpl()->isRecordClass(record->runtimeClass()) &&
+           !symbolTable->hasRecordId(recordId);
+  }
+  void adoptRecord(QvDbObjectId tableId, QvDbObjectId recordId) override {
+    const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForWrite);
+    const auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(recordId.safeOpenObject(kQvDbForWrite).get());
+    if (!table || !record) qvRaise(eQvNotThatKindOfClass);
+    try {
+      table->addRecord(record.get());
+      return;
+    } catch (const QvError&) {
+      // a name another record holds: listed as it is, the audit judges the names
+    }
+    QvDbSymbolTableImpl& impl = *table->tableImpl();
+    impl.appendRecord(recordId, QvDbSymbolTableImpl::Position(impl.index().size()));
+    impl.setSorted(false);
+    record->setOwnerId(tableId);
   }
 };
 

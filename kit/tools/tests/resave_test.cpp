@@ -527,6 +527,64 @@ TEST_F(KittoolResave, TheSecondHeaderStandsInForLostAddresses) {
   }
 }
 
+// The file offset of handle's record in the object map of an R13-R2000 drawing (0 when the map
+// lists no such handle). Each piece: its big-endian size (counting its own two bytes), pairs of
+// handle and offset steps from 0, a check value.
+std::uint64_t recordOffsetOf(const std::string& file, std::uint64_t handle) {
+  std::size_t at = 0;
+  for (int i = 3; i >= 0; --i) at = at << 8 | std::uint8_t(file[25 + 2 * 9 + 1 + std::size_t(i)]);
+  const auto modular = [&](std::size_t& p, bool isSigned) {
+    std::int64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const std::uint8_t byte = std::uint8_t(file.at(p++));
+      if ((byte & 0x80) != 0) {
+        value |= std::int64_t(byte & 0x7F) << shift;
+        continue;
+      }
+      if (!isSigned) return value | std::int64_t(byte) << shift;
+      value |= std::int64_t(byte & 0x3F) << shift;
+      return (byte & 0x40) != 0 ? -value : value;
+    }
+  };
+  for (;;) {
+    const std::size_t size = std::size_t(std::uint8_t(file.at(at))) << 8 | std::uint8_t(file.at(at + 1));
+    if (size <= 2) return 0;
+    std::uint64_t current = 0;
+    std::int64_t offset = 0;
+    for (std::size_t p = at + 2; p < at + size;) {
+      current += std::uint64_t(modular(p, false));
+      offset += modular(p, true);
+      if (current == handle) return std::uint64_t(offset);
+    }
+    at += size + 2;
+  }
+}
+
+// A root table whose record cannot be read: the drawing gets a new table of its class, every
+// record of that class read from the file joins it, and the copy holds the original's records.
+TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const std::string sound = fileBytes(path);
+  const std::uint64_t at = recordOffsetOf(sound, session_.readAndAudit(qvPathFromUtf8(path))->layerTableId().handle());
+  ASSERT_GT(at, 0u);
+  ASSERT_LT(at + 12, sound.size());
+  std::string damaged = sound;
+  std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));  // behind the record's size
+  expectRecovered(session_, folder_, damaged,
+                  {"Dwg file | Root object AcDbLayerTable | Created", "Dwg file | Record AcDbLayerTableRecord(10) is skipped | Add"},
+                  {"Dwg file | Unable to recover root tables | Failed"});
+  const auto layerRecords = [](const std::string& dump) {
+    std::vector<std::string> names;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("LAYER \"", 0) == 0) names.push_back(line);
+    return names;
+  };
+  const std::vector<std::string> original = layerRecords(dumpWithoutFingerprint(path));
+  EXPECT_GT(original.size(), 1u);
+  EXPECT_EQ(layerRecords(dumpWithoutFingerprint((folder_ / "copy.dwg").string())), original);
+}
+
 // Damaged copies of an R11 drawing: each finding is reported, the read goes on and gives a copy
 // the normal reader reads back.
 TEST_F(KittoolResave, DamagedR12CopiesRecoverWithTheirFindings) {

@@ -25,6 +25,12 @@ class QvDbSymbolLookupOps {
   // (created tells which); the table's codes (122 without a table, 106 for an empty name).
   virtual QvDbObjectId registerApplication(QvDbDatabase* database, const QvString& name,
                                            bool& created) = 0;
+  // The repairs of a recovering read (nothing is missed without the symbol tables). Whether
+  // table opens as a symbol table that does not list record, a live record of a class it takes.
+  virtual bool missesRecord(QvDbObjectId, QvDbObjectId) const { return false; }
+  // Lists record in table with the table as its owner: through the table's add, else (a name
+  // another record holds) appended to its list and index as it is.
+  virtual void adoptRecord(QvDbObjectId, QvDbObjectId) {}
 };
 
 // The operations of the services record (db_services.h), or null.
