@@ -1,4 +1,5 @@
 #include "kit/db/annotation/object_context_extensions.h"
+#include "kit/db/annotation/annotative_decomposition.h"
 #include "kit/db/annotation/dimension_scale_extension.h"
 #include "kit/db/annotation/text_scale_extension.h"
 
@@ -167,7 +168,7 @@ void qvAttachAnnotationExtensions() {
     row.cls()->attachProtocolExtension(contexts, extension.get());
   }
   for (QvRxClass* (*kind)() : kAnnotativeKinds)
-    kind()->attachProtocolExtension(annotative, &QvDbAnnotativeObjectPEImpl::instance());
+    kind()->attachProtocolExtension(annotative, &QvDbAnnotativeDecompositionPE::instance());
   qvAttachDimensionScaleExtension();
   qvAttachTextScaleExtension();
 }

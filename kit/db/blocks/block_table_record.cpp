@@ -5,6 +5,7 @@
 
 #include "kit/db/blocks/block_markers.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/filers/filer.h"
@@ -218,8 +219,11 @@ void QvDbBlockTableRecord::onClose() {
   QvDbBlockTableRecordImpl& impl = *blockImpl();
   const QvDbDatabase* owner = database();
   const bool lacksMarkers = impl.blockBeginId.isNull() || impl.blockEndId.isNull();
+  // An undo that takes a new record back to before its markers makes none: the record goes
+  // next, and markers made then would outlive it.
   if (lacksMarkers && isWriteEnabled() && isResidentId() && !objectId().isErased() && owner != nullptr &&
-      !owner->isReadingFile() && qvFindRegisteredClass(u"AcDbBlockBegin") != nullptr &&
+      !owner->isReadingFile() && (owner->databaseImpl()->undoFlags & kQvUndoReplaying) == 0 &&
+      qvFindRegisteredClass(u"AcDbBlockBegin") != nullptr &&
       qvFindRegisteredClass(u"AcDbBlockEnd") != nullptr) {
     blockBegin(kQvDbForRead);
     blockEnd(kQvDbForRead);

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_context_manager.h"
-#include "kit/db/core/rows/text_list_row.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/dictionary.h"
@@ -27,7 +27,6 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord_entries.h"
-#include "kit/db/symtab/xrecord_rows.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -407,39 +406,13 @@ void dropLostLayers(Impl& impl) {
 
 // ---- layers of other annotation scales
 
-const char16_t kLayerScaleRecord[] = u"ASDK_XREC_ANNO_SCALE_INFO";
-const char16_t kViewportScaleRecord[] = u"ASDK_XREC_ANNOTATION_SCALE_INFO";
-
-// A scale record's items: the scale objects it names, in order.
-struct ScaleRecord {
-  std::vector<QvDbObjectId> scales;
-};
-
-namespace scale_record {
-QV_FIELD_ROWS_BEGIN(ScaleRecord)
-{QV_ID_LIST_ROW(scales, 340)},
-QV_FIELD_ROWS_END(kScaleRecordRows)
-}  // namespace scale_record
-using scale_record::kScaleRecordRows;
-
-// The objects an object's scale record names, in order; none without one.
-std::vector<QvDbObjectId> scaleRecordIds(const QvDbObject& object, const char16_t* record) {
-  if (object.extensionDictionary().isErased()) return {};
-  const QvDbObjectPtr xrecord = const_cast<QvDbObject&>(object).xrecordInExtensionDictionary(QvString(record), false);
-  const QvResBufPtr chain = xrecord ? qvXrecordItems(xrecord.get()) : QvResBufPtr();
-  if (!chain) return {};
-  ScaleRecord named;
-  qvReadXrecordItemsByRows(chain.get(), kScaleRecordRows, named, object.database());
-  return named.scales;
-}
-
 // An annotation scale as its collection identifies it: by its scale object's id.
 std::uintptr_t scaleIdentifier(QvDbObjectId scale) { return reinterpret_cast<std::uintptr_t>(scale.stub()); }
 
 // The identifier of the viewport's own annotation scale: the last scale its record names, else
 // the drawing's current one; 0 for none.
 std::uintptr_t viewportScale(const QvDbViewport& viewport) {
-  const std::vector<QvDbObjectId> named = scaleRecordIds(viewport, kViewportScaleRecord);
+  const std::vector<QvDbObjectId> named = qvScaleRecordIds(viewport, kQvViewportScaleRecord);
   for (auto it = named.rbegin(); it != named.rend(); ++it)
     if (it->hasObject()) return scaleIdentifier(*it);
   QvDbObjectContextCollection* scales =
@@ -469,7 +442,7 @@ void freezeOtherScaleLayers(QvDbViewport& viewport) {
   std::vector<std::pair<QvDbObjectId, std::uintptr_t>> scaled;
   for (QvDbSymbolTableIteratorPtr it = layers->createIterator(); !it->done(); it->step()) {
     const QvSmartPtr<QvDbSymbolTableRecord> layer = it->getRecord(kQvDbForRead);
-    const std::vector<QvDbObjectId> scale = layer ? scaleRecordIds(*layer, kLayerScaleRecord) : std::vector<QvDbObjectId>();
+    const std::vector<QvDbObjectId> scale = layer ? qvScaleRecordIds(*layer, kQvLayerScaleRecord) : std::vector<QvDbObjectId>();
     if (!scale.empty() && !scale.front().isNull()) scaled.emplace_back(layer->objectId(), scaleIdentifier(scale.front()));
   }
   if (scaled.empty()) return;

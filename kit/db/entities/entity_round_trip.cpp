@@ -10,6 +10,8 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/object/context_data_manager.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
@@ -135,6 +137,28 @@ Items markersFor(const QvDbEntityImpl& impl, int version) {
   return added;
 }
 
+// Whether an annotative entity saved with visual fidelity into a file that holds no annotative
+// data (R2000 and 2004 files, R13 and R14 DWG) had its copies at each of its two or more scales
+// take its place.
+bool decomposedForSave(QvDbEntityImpl& impl, QvDbObject* object, int fileKind, int version) {
+  if (version <= kQvDwgVersionR12 || version > kQvDwgVersionR2004) return false;
+  if (version < kQvDwgVersionCompact && fileKind != 0) return false;
+  const QvDbContextDataManager* manager = impl.contextDataManager();
+  if (manager == nullptr) return false;
+  // An entity an undo made again holds its data in its extension dictionary only.
+  if (manager->sets().empty()) impl.loadContextData(object);
+  const QvDbContextDataSet* set = manager->findSet(kQvAnnotationScalesCollection);
+  if (set == nullptr || set->entries().size() < 2 || impl.database() == nullptr) return false;
+  const QvDbHostAppServices* services = impl.database()->appServices();
+  if (services != nullptr && services->readSAVEFIDELITY() == 0) return false;
+  try {
+    if (!qvIsAnnotative(object)) return false;
+  } catch (const QvError&) {
+    return false;  // a damaged annotative record: saved as it stands
+  }
+  return qvAnnotativeObjectPE(object).decomposeForSave(object, fileKind, version);
+}
+
 }  // namespace
 
 void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -146,6 +170,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     setXDataFromResBuf(newText(kQvXDataAppName, kQvAnnotativeApplication).get(), false, kXDataSizeLimit);
     if (!wasModified) clearState(kQvOpenGraphicsModified);
   }
+  if (decomposedForSave(*this, object, fileKind, version)) return;
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
   Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};

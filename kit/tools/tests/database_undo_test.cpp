@@ -23,25 +23,9 @@
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/tools/header_dump.h"
 #include "kit/tools/record_dump.h"
+#include "kit/tools/tests/whole_dump.h"
 
 namespace {
-
-// The whole dump without its notes ("#" lines): an add that was undone leaves its object
-// erased, which the dump notes but which is no record.
-std::string dumpAll(const QvDbDatabase& database) {
-  std::ostringstream out;
-  QvDumpSectionOptions all;
-  all.all = true;
-  qvDumpHeader(database, nullptr, out);
-  qvDumpTables(database, all, out);
-  qvDumpBlocks(database, all, out);
-  qvDumpObjects(database, all, out);
-  std::istringstream lines(out.str());
-  std::string records;
-  for (std::string line; std::getline(lines, line);)
-    if (line.empty() || line[0] != '#') records += line + "\n";
-  return records;
-}
 
 class DatabaseUndo : public KwriteTest {
  public:
@@ -166,21 +150,6 @@ TEST_F(DatabaseUndo, MisplacedCallsAreRefused) {
   EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 193);
   fresh->endTransaction();
   EXPECT_EQ(loaderCodeOf([&] { fresh->redo(); }), 0);  // nothing to redo: nothing happens
-}
-
-// The first line where two dumps part (with its neighbour), empty when they are equal: a whole
-// drawing's dumps are too long for a full difference to be worked out.
-std::string firstDifference(const std::string& actual, const std::string& expected) {
-  std::istringstream a(actual);
-  std::istringstream e(expected);
-  std::string previous;
-  for (std::string left, right;;) {
-    const bool moreLeft = bool(std::getline(a, left));
-    const bool moreRight = bool(std::getline(e, right));
-    if (!moreLeft && !moreRight) return "";
-    if (!moreLeft || !moreRight || left != right) return previous + "\n< " + left + "\n> " + right;
-    previous = left;
-  }
 }
 
 // A save takes its preparation back: the database is afterwards as before (the handles of the

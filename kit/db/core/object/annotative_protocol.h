@@ -22,6 +22,10 @@ class QvDbAnnotativeObjectPE : public QvRxObject {
   virtual bool drawsWithoutScaleData(const QvDbObject*) const { return false; }
   virtual QvResultCode setExtraFlag(QvDbObject*, bool) const { return eQvNotImplementedYet; }
   virtual QvResultCode unsupportedOperation(QvDbObject*) const { return eQvNotImplementedYet; }
+  // The save of object (an annotative entity with data for two or more scales, open for write)
+  // into a file of version that holds no annotative data: true when its copies at each scale
+  // took its place; false when object is to be saved as it is.
+  virtual bool decomposeForSave(QvDbObject*, int /*fileKind*/, int /*version*/) const { return false; }
 };
 
 // The extension of the entity kinds that keep context data (one object for the program).
