@@ -228,10 +228,13 @@ const std::vector<TypeGroups>& typeGroups() {
       {"WIPEOUTVARIABLES", {330, 360, 70}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       // hctdump prints a table's common groups only.
       {"ACAD_TABLE", {6, 8, 62, 370}, kEntityAbsent},
-      // hctdump prints a data table's and a cell style map's owner groups only (a table
-      // geometry's too, which the row of other objects prints: its cells hold 330 groups).
+      // hctdump prints the owner groups only of a data table, a cell style map, a table content
+      // and a data link (and of a table geometry, which the row of other objects prints: its
+      // cells hold 330 groups).
       {"DATATABLE", {330, 360}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"CELLSTYLEMAP", {330, 360}, {{330, "0"}, {360, "0"}}, {}, {}, true},
+      {"TABLECONTENT", {330, 360}, {{330, "0"}, {360, "0"}}, {}, {}, true},
+      {"DATALINK", {330, 360}, {{330, "0"}, {360, "0"}}, {}, {}, true},
   };
   return table;
 }

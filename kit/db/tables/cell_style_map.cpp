@@ -34,8 +34,7 @@ void writeDwgStyles(Impl& impl, QvDbDwgFiler* filer) {
 }
 // The count read is checked against the record before the styles are read.
 void readDwgStyles(Context& context, QvDbDwgFiler* filer) {
-  const std::int32_t count = filer->readInt32();
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  const std::int32_t count = qvReadTableDwgCount(filer);
   for (std::int32_t i = 0; i < count; ++i) {
     QvTableFormat style;
     style.readDwg(filer);

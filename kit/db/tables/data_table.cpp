@@ -99,16 +99,11 @@ int dxfGroupOf(const char* member);
 
 // ---- counts: the filed ones; a count from DWG beyond what the record holds is damage.
 
-std::int32_t readDwgCount(QvDbDwgFiler* filer) {
-  const std::int32_t count = filer->readInt32();
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
-  return count;
-}
 
 void writeDwgColumnCount(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt32(impl.filedColumns); }
-void readDwgColumnCount(Context& context, QvDbDwgFiler* filer) { context.impl.filedColumns = readDwgCount(filer); }
+void readDwgColumnCount(Context& context, QvDbDwgFiler* filer) { context.impl.filedColumns = qvReadTableDwgCount(filer); }
 void writeDwgRowCount(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt32(impl.filedRows); }
-void readDwgRowCount(Context& context, QvDbDwgFiler* filer) { context.impl.filedRows = readDwgCount(filer); }
+void readDwgRowCount(Context& context, QvDbDwgFiler* filer) { context.impl.filedRows = qvReadTableDwgCount(filer); }
 
 void writeDxfColumnCount(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeInt32(group, context.impl.filedColumns);

@@ -123,7 +123,9 @@ void writeDwgLegacy(const QvDbTableImpl& impl, QvDbDwgFiler* filer) {
 // Files from 2010 on hold the current layout; the kit's own filers (copies, undo, references)
 // keep the legacy one at every version.
 constexpr int kFirstCurrentLayoutVersion = 28;
-const char kCurrentLayout[] = "the table record of 2010 files, which embeds the table content (TABLECONTENT, B01b)";
+// The table content it embeds files through QvDbTableContentImpl::readDwgEmbedded; the entity's own
+// fields around it are the table entity's work.
+const char kCurrentLayout[] = "the table record of 2010 files around its embedded table content (B02)";
 
 bool currentLayout(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && filer->dwgVersion() >= kFirstCurrentLayoutVersion;

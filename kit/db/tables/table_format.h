@@ -5,10 +5,21 @@
 
 #include "kit/db/objects/styles/table_style.h"
 
+class QvDbDwgFiler;
 class QvDbDxfFiler;
 
 using QvTableFormat = QvCellStyleRecord;
 using QvGridFormat = QvCellGridLine;
+
+// Bits of a format's override words: the properties a level sets itself.
+inline constexpr std::uint32_t kQvFormatRotation = 0x4;
+inline constexpr std::uint32_t kQvFormatBlockScale = 0x8;
+inline constexpr std::uint32_t kQvFormatAlignment = 0x10;
+inline constexpr std::uint32_t kQvFormatContentColor = 0x20;
+inline constexpr std::uint32_t kQvFormatTextStyle = 0x40;
+inline constexpr std::uint32_t kQvFormatTextHeight = 0x80;
+inline constexpr std::uint32_t kQvFormatBackgroundColor = 0x200;
+
 
 // The grid line whose edge is edge; null when none is.
 const QvGridFormat* qvGridFormatOf(const QvTableFormat& format, std::uint32_t edge);

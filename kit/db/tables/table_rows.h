@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/rx/raise.h"
@@ -31,16 +33,19 @@ bool qvEnterTableBlock(const QvFieldRows<Impl>& rows, QvDbDxfFiler* filer, const
 }
 
 // The block's groups in any order up to its "end" row's group (read and dropped) or the end of
-// the subclass data; groups no row takes are passed over.
+// the subclass data; groups no row takes are passed over. Given an end marker, only an end
+// group with that text ends the block (others are passed over).
 template <class Impl>
-void qvReadTableBlock(const QvFieldRows<Impl>& rows, Impl& block, QvDbDxfFiler* filer) {
+void qvReadTableBlock(const QvFieldRows<Impl>& rows, Impl& block, QvDbDxfFiler* filer,
+                      const char16_t* endMarker = nullptr) {
   const int end = qvTableRowGroup(rows, "end");
   QvFieldContext<Impl> context{block, nullptr, false};
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (code == end) {
-      filer->readStringValue();
-      return;
+      const QvString text = filer->readStringValue();
+      if (endMarker == nullptr || text == QvString(endMarker)) return;
+      continue;
     }
     if (!rows.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
   }
@@ -63,4 +68,12 @@ bool qvDropTableGroup(QvFieldContext<Impl>&, QvDbDxfFiler* filer, int group, int
   if (code != group) return false;
   filer->readStringValue();
   return true;
+}
+
+// A count read from a DWG record; one beyond the units the record has left is damage (83)
+// and sizes nothing.
+inline std::int32_t qvReadTableDwgCount(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  return count;
 }

@@ -1,6 +1,7 @@
-// The table data of the corpus re-saved by kitresave: each drawing's tables, data tables and
-// cell style maps come back as their own classes with every group, and the 2004 and 2007
-// copies of the sample drawing hold the same records as the application's own R2000 save of it.
+// The table data of the corpus re-saved by kitresave: each drawing's tables, data tables, cell
+// style maps and table contents come back as their own classes with every group, and the 2004,
+// 2007 and 2010 copies of the sample drawing hold the same records as the application's own
+// R2000 save of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,9 @@ const CorpusRecords kCorpusRecords[] = {
     {"DATATABLE", {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg"}},
     {"CELLSTYLEMAP",
      {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg"}},
+    {"TABLECONTENT",
+     {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2007-sample.dwg",
+      "r2010-sample.dwg"}},
 };
 
 TEST(TableDataCorpus, TableDataSurvivesAReSaveAsItsOwnClasses) {
@@ -83,9 +87,12 @@ TEST(TableDataCorpus, TableDataSurvivesAReSaveAsItsOwnClasses) {
 }
 
 // Records of type by content alone (their owners and references differ between the saves).
-std::vector<std::string> contentsOf(const std::string& path, const char* type) {
+// Without dates, their payloads (group 310 of a value) are spelt "D".
+std::vector<std::string> contentsOf(const std::string& path, const char* type, bool dates = true) {
+  static const std::regex kDate("\n 92 8\n 310 [0-9A-F]*\n");
   std::vector<std::string> records;
-  for (const auto& [owner, record] : recordsOf(allDump(path), type, false)) records.push_back(record);
+  for (const auto& [owner, record] : recordsOf(allDump(path), type, false))
+    records.push_back(dates ? record : std::regex_replace(record, kDate, "\n 92 8\n 310 D\n"));
   std::sort(records.begin(), records.end());
   return records;
 }
@@ -94,17 +101,36 @@ TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
   const struct {
     const char* drawing;
     std::vector<const char*> types;
-  } cases[] = {{"r2004-sample.dwg", {"ACAD_TABLE", "DATATABLE", "CELLSTYLEMAP"}},
-               {"r2007-sample.dwg", {"ACAD_TABLE", "CELLSTYLEMAP"}}};
+  } cases[] = {{"r2004-sample.dwg", {"ACAD_TABLE", "DATATABLE", "CELLSTYLEMAP", "TABLECONTENT"}},
+               {"r2007-sample.dwg", {"ACAD_TABLE", "CELLSTYLEMAP", "TABLECONTENT"}},
+               {"r2010-sample.dwg", {"TABLECONTENT"}}};
   for (const auto& c : cases) {
     const CorpusCopy copy = corpusCopy(c.drawing);
     ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
+    // A date value of 2007 and later files is a calendar record in the writer's local time,
+    // of earlier ones seconds of universal time: the two saves' dates differ by the writer's
+    // time zone, which no file names.
+    const bool dates = std::string(c.drawing) == "r2004-sample.dwg";
     for (const char* type : c.types) {
       SCOPED_TRACE(std::string(c.drawing) + " " + type);
-      const std::vector<std::string> expected = contentsOf(corpusPath("r2000-sample.dwg"), type);
+      const std::vector<std::string> expected = contentsOf(corpusPath("r2000-sample.dwg"), type, dates);
       EXPECT_FALSE(expected.empty());
-      EXPECT_EQ(contentsOf(copy.path, type), expected);
+      EXPECT_EQ(contentsOf(copy.path, type, dates), expected);
     }
+  }
+}
+
+// The table contents of the sample's DXF saves are the records of its DWG saves of the version.
+TEST(TableDataCorpus, DxfTableContentsAreThoseOfTheDwgSaves) {
+  const struct {
+    const char* dxf;
+    const char* dwg;
+  } cases[] = {{"sample_AC1018_ascii.dxf", "r2004-sample.dwg"}, {"sample_AC1024_binary.dxf", "r2010-sample.dwg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dxf);
+    const std::vector<std::string> expected = contentsOf(corpusPath(c.dwg), "TABLECONTENT");
+    EXPECT_EQ(expected.size(), 2u);
+    EXPECT_EQ(contentsOf(std::string(testDrawingsDir()) + "/dxf/" + c.dxf, "TABLECONTENT"), expected);
   }
 }
 

@@ -322,14 +322,7 @@ void readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
 
 // ---- the record's own DWG form
 
-void QvCellStyleRecord::writeDwg(QvDbDwgFiler* filer) const {
-  filer->writeInt32(std::int32_t(recordFlags));
-  filer->writeInt16(formatPresent);
-  if (formatPresent == 0) return;
-  filer->writeInt32(std::int32_t(overrides));
-  filer->writeInt32(std::int32_t(propertyFlags));
-  fillColor.writeDwgR18(filer);
-  filer->writeInt32(std::int32_t(layoutValue));
+void QvCellStyleRecord::writeContentDwg(QvDbDwgFiler* filer) const {
   filer->writeInt32(std::int32_t(contentOverrides));
   filer->writeInt32(std::int32_t(contentFlags));
   filer->writeInt32(dataType);
@@ -341,6 +334,31 @@ void QvCellStyleRecord::writeDwg(QvDbDwgFiler* filer) const {
   textColor.writeDwgR18(filer);
   filer->writeHardPointer(textStyleId);
   filer->writeDouble(textHeight);
+}
+
+void QvCellStyleRecord::readContentDwg(QvDbDwgFiler* filer) {
+  contentOverrides = std::uint32_t(filer->readInt32());
+  contentFlags = std::uint32_t(filer->readInt32());
+  dataType = filer->readInt32();
+  unitType = filer->readInt32();
+  formatString = filer->readString();
+  rotation = filer->readDouble();
+  scale = filer->readDouble();
+  alignment = filer->readInt32();
+  textColor.readDwgR18(filer);
+  textStyleId = filer->readHardPointer();
+  textHeight = filer->readDouble();
+}
+
+void QvCellStyleRecord::writeDwg(QvDbDwgFiler* filer) const {
+  filer->writeInt32(std::int32_t(recordFlags));
+  filer->writeInt16(formatPresent);
+  if (formatPresent == 0) return;
+  filer->writeInt32(std::int32_t(overrides));
+  filer->writeInt32(std::int32_t(propertyFlags));
+  fillColor.writeDwgR18(filer);
+  filer->writeInt32(std::int32_t(layoutValue));
+  writeContentDwg(filer);
   filer->writeInt16(marginsPresent);
   if (marginsPresent == 1)
     for (double margin : margins) filer->writeDouble(margin);
@@ -369,17 +387,7 @@ void QvCellStyleRecord::readDwg(QvDbDwgFiler* filer) {
   fillColor.readDwgR18(filer);
   if (fillColor.colorMethod() != kQvColorNone) fillOn = true;
   layoutValue = std::uint32_t(filer->readInt32());
-  contentOverrides = std::uint32_t(filer->readInt32());
-  contentFlags = std::uint32_t(filer->readInt32());
-  dataType = filer->readInt32();
-  unitType = filer->readInt32();
-  formatString = filer->readString();
-  rotation = filer->readDouble();
-  scale = filer->readDouble();
-  alignment = filer->readInt32();
-  textColor.readDwgR18(filer);
-  textStyleId = filer->readHardPointer();
-  textHeight = filer->readDouble();
+  readContentDwg(filer);
   marginsPresent = filer->readInt16();
   if (marginsPresent == 1)
     for (double& margin : margins) margin = filer->readDouble();

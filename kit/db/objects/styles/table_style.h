@@ -62,6 +62,10 @@ struct QvCellStyleRecord {
   // 2010 table style form and the cell style map carry records in it).
   void writeDwg(QvDbDwgFiler* filer) const;
   void readDwg(QvDbDwgFiler* filer);
+  // The content part alone (data type, format, rotation, scale, alignment, colour, text style
+  // and height under their two flag words), as a cell content files it.
+  void writeContentDwg(QvDbDwgFiler* filer) const;
+  void readContentDwg(QvDbDwgFiler* filer);
 };
 
 // Puts from in place of to as it was read: the colours keep their words (an assignment would
