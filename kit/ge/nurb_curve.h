@@ -275,6 +275,11 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   // both pieces stay null then.
   void splitAt(double parameter, QvGeCurve3d*& first, QvGeCurve3d*& second) const override;
 
+  // The same curve with the knot u (inside the range) standing times more, at most up to the
+  // degree; u within the knot tolerance of a knot is that knot. A parameter outside the open
+  // range, or a curve without a definition, reports code 5 and answers a copy.
+  QvGeNurbCurve3d withKnotInserted(double u, int times) const;
+
   // The de Boor point in a span the caller knows (no parameter rules).
   using QvGeNurbCurve3dImpl::pointInSpan;
   // The sums over the span's basis functions of N w P and of N w (QvError_InvalidIndex when

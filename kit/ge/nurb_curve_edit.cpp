@@ -32,6 +32,49 @@ QvArray<T> slice(const QvArray<T>& values, int first, int count) {
   return part;
 }
 
+// Boehm's insertion of u r times into span k, where u already stands s times (r + s <= degree),
+// on weighted points of the curve (degree p, the given knots); the new knots go into knots.
+std::vector<Homogeneous> insertKnot(int p, const QvGeKnotVector& given, const QvGePoint3dArray& controlPoints,
+                                    const QvGeDoubleArray& weights, double u, int k, int s, int r,
+                                    QvGeDoubleArray& knots) {
+  const int m = given.length(), n = int(controlPoints.length());
+  const bool rational = !weights.isEmpty();
+  std::vector<Homogeneous> P(static_cast<std::size_t>(n)), Q(static_cast<std::size_t>(n + r)),
+      R(static_cast<std::size_t>(p + 1));
+  for (int i = 0; i < n; ++i) {
+    const double w = rational ? weights[Size(i)] : 1.0;
+    P[Size(i)] = {controlPoints[Size(i)].asVector() * w, w};
+  }
+  knots = QvGeDoubleArray();
+  for (int i = 0; i <= k; ++i) knots.append(given.knotAt(i));
+  for (int i = 0; i < r; ++i) knots.append(u);
+  for (int i = k + 1; i < m; ++i) knots.append(given.knotAt(i));
+  for (int i = 0; i <= k - p; ++i) Q[Size(i)] = P[Size(i)];
+  for (int i = k - s; i < n; ++i) Q[Size(i + r)] = P[Size(i)];
+  for (int i = 0; i <= p - s; ++i) R[Size(i)] = P[Size(k - p + i)];
+  int L = k - p;
+  for (int j = 1; j <= r; ++j) {
+    L = k - p + j;
+    for (int i = 0; i <= p - j - s; ++i) {
+      const double alpha = (u - given.knotAt(L + i)) / (given.knotAt(i + k + 1) - given.knotAt(L + i));
+      R[Size(i)] = R[Size(i)].blend(R[Size(i + 1)], alpha);
+    }
+    Q[Size(L)] = R[0];
+    Q[Size(k + r - j - s)] = R[Size(p - j - s)];
+  }
+  for (int i = L + 1; i < k - s; ++i) Q[Size(i)] = R[Size(i - L)];
+  return Q;
+}
+
+// The weighted points back as points and weights (no weights for a curve that is not rational).
+void cartesianOf(const std::vector<Homogeneous>& weighted, bool rational, QvGePoint3dArray& points,
+                 QvGeDoubleArray& weights) {
+  for (const Homogeneous& h : weighted) {
+    points.append(qvGeOrigin3d + h.point / h.weight);
+    if (rational) weights.append(h.weight);
+  }
+}
+
 }  // namespace
 
 QV_NURB_TEMPLATE
@@ -133,40 +176,10 @@ void QvGeNurbCurve3d::splitAt(double u, QvGeCurve3d*& first, QvGeCurve3d*& secon
   while (s < p && k - s >= 0 && std::fabs(knots_.knotAt(k - s) - u) <= tol) ++s;
   const int r = p - s;
   const bool rational = !weights_.isEmpty();
-
-  // Boehm's insertion of u r times, on weighted points.
-  std::vector<Homogeneous> P(static_cast<std::size_t>(n)), Q(static_cast<std::size_t>(n + r)),
-      R(static_cast<std::size_t>(p + 1));
-  for (int i = 0; i < n; ++i) {
-    const double w = rational ? weights_[Size(i)] : 1.0;
-    P[Size(i)] = {controlPoints_[Size(i)].asVector() * w, w};
-  }
   QvGeDoubleArray knots;
-  for (int i = 0; i <= k; ++i) knots.append(knots_.knotAt(i));
-  for (int i = 0; i < r; ++i) knots.append(u);
-  for (int i = k + 1; i < m; ++i) knots.append(knots_.knotAt(i));
-  for (int i = 0; i <= k - p; ++i) Q[Size(i)] = P[Size(i)];
-  for (int i = k - s; i < n; ++i) Q[Size(i + r)] = P[Size(i)];
-  for (int i = 0; i <= p - s; ++i) R[Size(i)] = P[Size(k - p + i)];
-  int L = k - p;
-  for (int j = 1; j <= r; ++j) {
-    L = k - p + j;
-    for (int i = 0; i <= p - j - s; ++i) {
-      const double alpha = (u - knots_.knotAt(L + i)) / (knots_.knotAt(i + k + 1) - knots_.knotAt(L + i));
-      R[Size(i)] = R[Size(i)].blend(R[Size(i + 1)], alpha);
-    }
-    Q[Size(L)] = R[0];
-    Q[Size(k + r - j - s)] = R[Size(p - j - s)];
-  }
-  for (int i = L + 1; i < k - s; ++i) Q[Size(i)] = R[Size(i - L)];
-
   QvGePoint3dArray points;
   QvGeDoubleArray weights;
-  for (const Homogeneous& h : Q) {
-    points.append(qvGeOrigin3d + h.point / h.weight);
-    weights.append(h.weight);
-  }
-  if (!rational) weights = QvGeDoubleArray();
+  cartesianOf(insertKnot(p, knots_, controlPoints_, weights_, u, k, s, r, knots), rational, points, weights);
   const int J = k + r;
   QvGeDoubleArray firstKnots = slice(knots, 0, J + 1);
   firstKnots.append(u);
@@ -181,4 +194,25 @@ void QvGeNurbCurve3d::splitAt(double u, QvGeCurve3d*& first, QvGeCurve3d*& secon
     second = new QvGeNurbCurve3d(p, QvGeKnotVector(secondKnots),
                                  slice(points, J - p, secondCount),
                                  rational ? slice(weights, J - p, secondCount) : weights);
+}
+
+QvGeNurbCurve3d QvGeNurbCurve3d::withKnotInserted(double u, int times) const {
+  ensureDefinition();
+  const int p = degree_, m = knots_.length(), n = int(controlPoints_.length());
+  const double tol = knots_.tolerance();
+  if (n == 0 || m != n + p + 1 || !(u > knots_.knotAt(p) && u < knots_.knotAt(n))) {
+    qvGeErrorHandler(eQvInvalidInput);
+    return *this;
+  }
+  const int k = qvGeFindKnotSpan(u, knots_, p);
+  int s = 0;
+  while (s < p && k - s >= 0 && std::fabs(knots_.knotAt(k - s) - u) <= tol) ++s;
+  if (s > 0) u = knots_.knotAt(k);
+  const int r = std::min(times, p - s);
+  if (r <= 0) return QvGeNurbCurve3d(p, knots_, controlPoints_, weights_);
+  const bool rational = !weights_.isEmpty();
+  QvGeDoubleArray knots, weights;
+  QvGePoint3dArray points;
+  cartesianOf(insertKnot(p, knots_, controlPoints_, weights_, u, k, s, r, knots), rational, points, weights);
+  return QvGeNurbCurve3d(p, QvGeKnotVector(knots, knots_.tolerance()), points, weights);
 }

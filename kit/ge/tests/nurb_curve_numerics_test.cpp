@@ -242,6 +242,36 @@ TEST(GeNurbEditTest, SplitPiecesFollowTheCurve) {
   EXPECT_EQ(hook.codes().back(), eQvInvalidInput);
 }
 
+// Inserting a knot keeps the curve's points; it stands no more than the degree, and a parameter
+// outside the open range is reported and changes nothing.
+TEST(GeNurbEditTest, InsertedKnotsKeepTheCurve) {
+  const QvGeNurbCurve3d rational(3, knots({0, 0, 0, 0, 1, 4, 4, 4, 4}),
+                                 arrayOf<QvGePoint3d>({{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 2, 0}, {4, 0, 2}}),
+                                 arrayOf<double>({1, 2, 1, 0.5, 1}));
+  struct Row {
+    double knot;
+    int times, added;
+  } rows[] = {{2.5, 1, 1}, {2.5, 3, 3}, {2.5, 7, 3}, {1 + 1e-12, 2, 2}, {1, 1, 1}};
+  for (const Row& row : rows) {
+    const QvGeNurbCurve3d inserted = rational.withKnotInserted(row.knot, row.times);
+    EXPECT_EQ(inserted.knotCount(), rational.knotCount() + row.added) << row.knot;
+    EXPECT_EQ(inserted.controlPointCount(), rational.controlPointCount() + row.added) << row.knot;
+    for (double u : {0.0, 0.3, 1.0, 2.0, 2.5, 3.9, 4.0})
+      expectPoint(inserted.evaluatePoint(u), rational.evaluatePoint(u), 1e-12);
+  }
+  // Near an existing knot the knot itself is repeated.
+  const QvGeNurbCurve3d repeated = rational.withKnotInserted(1 + 1e-12, 2);
+  EXPECT_EQ(repeated.knotAt(5), 1.0);
+  EXPECT_EQ(repeated.knotAt(6), 1.0);
+
+  QvGeRecordingHook hook;
+  for (double outside : {0.0, 4.0, 5.0}) {
+    const QvGeNurbCurve3d same = rational.withKnotInserted(outside, 1);
+    EXPECT_EQ(same.knotCount(), rational.knotCount()) << outside;
+    EXPECT_EQ(hook.codes().back(), eQvInvalidInput) << outside;
+  }
+}
+
 TEST(GeNurbEditTest, ReversalMirrorsTheParameter) {
   QvGeNurbCurve3d curve(3, knots({0, 0, 0, 0, 1, 4, 4, 4, 4}),
                         arrayOf<QvGePoint3d>({{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 2, 0}, {4, 0, 2}}),

@@ -350,6 +350,8 @@ const QvGeNurbSurface* Spl_sur::bsplineSurface() const {
   return cached_.get();
 }
 
+std::unique_ptr<QvGeNurbCurve3d> Spl_sur::sectionCurve(const QvGeNurbCurve3d&, double) const { return nullptr; }
+
 bool Spl_sur::makeApproximationExplicit() {
   const QvGeNurbSurface* surface = bsplineSurface();
   if (surface == nullptr) return false;

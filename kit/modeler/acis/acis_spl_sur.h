@@ -49,6 +49,9 @@ class Spl_sur : public SubtypeObject {
   const QvGeNurbSurface* bsplineSurface() const;
   // Fills the target with the member's B-spline surface: the stored approximation by default.
   virtual bool makeApproximation(QvGeNurbSurface& target) const;
+  // The cross section at the parameter of the spine's B-spline form the caller passes, for the
+  // members that make their surface by skinning sections along a spine; none for the others.
+  virtual std::unique_ptr<QvGeNurbCurve3d> sectionCurve(const QvGeNurbCurve3d& spine, double parameter) const;
   // Stores the surface made as the "full" approximation, so that old versions can be written.
   bool makeApproximationExplicit();
   // Installs the surface as the approximation at the level "full"; code 6 for none.
@@ -377,6 +380,13 @@ class Pipe_spl_sur : public Tube_spl_sur {
   void exportFields(StreamOut& out) override;
   void resolveReferences() override;
   const QvGeInterval& angleRange() const { return angleRange_.interval; }
+  // The circle of the radius about the spine point, normal to the spine (against it for a
+  // negative radius), angle 0 towards the zero curve's point, over the angle range (an open
+  // end at -pi or pi) as one rational piece per quarter turn; none where the zero curve has no
+  // B-spline form or meets the spine's normal plane at the spine point.
+  std::unique_ptr<QvGeNurbCurve3d> sectionCurve(const QvGeNurbCurve3d& spine, double parameter) const override;
+  // The circles skinned along the spine's B-spline form.
+  bool makeApproximation(QvGeNurbSurface& target) const override;
 
  protected:
   void clearCurves() override;
@@ -675,6 +685,16 @@ std::unique_ptr<QvGeNurbCurve3d> profileForm(const CurveDef* curve, const QvGeIn
 // or a zero axis.
 bool revolveCurve(const QvGeNurbCurve3d& curve, const QvGePoint3d& root, const QvGeVector3d& axis, double a0,
                   double a1, QvGeNurbSurface& target);
+
+// The spine with every knot after its first order ones standing at least degree times (knots
+// closer than 1e-8 of its range are one), so that each span is a Bezier piece.
+QvGeNurbCurve3d toBezierSpine(const QvGeNurbCurve3d& spine);
+
+// The rational surface through the owner's sections at the knots of the spine's Bezier form,
+// the rows between them moved along the spine's polygon to the planes halving its corners: u
+// follows the sections, v the spine. False when a section cannot be made or differs in form
+// from the first, or the polygon has coincident points.
+bool skinAlongSpine(const Spl_sur& owner, const QvGeNurbCurve3d& spine, QvGeNurbSurface& target);
 
 // The weight of a control point; 1 for a curve that is not rational.
 double weightOf(const QvGeNurbCurve3d& curve, int index);

@@ -1,5 +1,9 @@
 // The spline surfaces swept along a spine: tubes, pipes (a tube whose circles take their angle
 // zero from a second curve) and the line swept along a helix.
+#include <cmath>
+#include <numbers>
+
+#include "kit/ge/circ_arc3d.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
@@ -90,6 +94,33 @@ void Pipe_spl_sur::exportFields(StreamOut& out) {
 void Pipe_spl_sur::resolveReferences() {
   Tube_spl_sur::resolveReferences();
   if (zeroCurve_ != nullptr) zeroCurve_->resolveReferences();
+}
+
+std::unique_ptr<QvGeNurbCurve3d> Pipe_spl_sur::sectionCurve(const QvGeNurbCurve3d& spine, double parameter) const {
+  const std::unique_ptr<QvGeNurbCurve3d> zero = profileForm(zeroCurve_.get(), vRange(), true);
+  if (zero == nullptr) return nullptr;
+  QvArray<QvGeVector3d> derivatives;
+  const QvGePoint3d centre = spine.evaluateDerivatives(parameter, 1, derivatives);
+  if (derivatives.length() < 1 || derivatives[0].isZeroWithin()) return nullptr;
+  const QvGeVector3d normal = (radius_ < 0.0 ? -derivatives[0] : derivatives[0]).unitCopy();
+  const QvGeVector3d towardsZero = zero->evaluatePoint(parameter) - centre;
+  const QvGeVector3d reference = towardsZero - normal * towardsZero.dot(normal);
+  if (reference.isZeroWithin()) return nullptr;
+  const QvGeInterval& angles = angleRange();
+  const double from = angles.isBoundedBelow() ? angles.lowerBound() : -std::numbers::pi;
+  const double to = angles.isBoundedAbove() ? angles.upperBound() : std::numbers::pi;
+  if (!(to > from)) return nullptr;
+  const QvGeCircArc3d circle(centre, normal, reference, std::fabs(radius_), from, to);
+  auto section = std::make_unique<QvGeNurbCurve3d>();
+  section->setFromEllipArc(QvGeEllipArc3d(circle), 1);
+  return section;
+}
+
+bool Pipe_spl_sur::makeApproximation(QvGeNurbSurface& target) const {
+  if (Spl_sur::makeApproximation(target)) return true;
+  if (zeroCurve_ == nullptr) return false;
+  const std::unique_ptr<QvGeNurbCurve3d> spine = profileForm(spine_.get(), vRange(), true);
+  return spine != nullptr && skinAlongSpine(*this, *spine, target);
 }
 
 // ---- a line along a helix

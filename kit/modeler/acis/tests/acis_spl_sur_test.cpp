@@ -437,6 +437,109 @@ TEST(AcisSplSurTest, SplinesGiveTheKitSurfaceTheirSubtypeMakes) {
   }
 }
 
+// Points of a surface over a 7 x 7 grid of its parameters, with their unit normals.
+template <typename Check>
+void forEachSample(const QvGeSurface& surface, Check check) {
+  QvGeInterval u, v;
+  surface.getEnvelope(u, v);
+  for (int i = 0; i <= 6; ++i)
+    for (int j = 0; j <= 6; ++j) {
+      const QvGePoint2d at(u.lowerBound() + u.length() * i / 6, v.lowerBound() + v.length() * j / 6);
+      QvArray<QvGeVector3d> derivatives;
+      QvGeVector3d normal;
+      const QvGePoint3d point = surface.evaluateWithNormal(at, 1, derivatives, normal);
+      check(point, normal);
+    }
+}
+
+// A pipe without a stored approximation skins its circles along its spine: on a straight
+// spine a cylinder, on a circular one a torus, either exact; a negative radius turns the
+// normals inwards; angle 0 lies towards the zero curve.
+TEST(AcisSplSurTest, PipesSkinTheirCirclesAlongTheSpine) {
+  const std::string axis = "straight 0 0 0 0 0 1 F 0 F 5", besideAxis = "straight 1 0 0 0 0 1 F 0 F 5";
+  struct Row {
+    const char* what;
+    std::string subtype;
+    double ring;  // the spine's radius in the xy plane; 0 for the z axis
+    double radius;
+    QvGePoint3d first;  // the point at the first parameters
+  } rows[] = {
+      {"a straight spine", "pipesur 2 " + axis + " " + besideAxis + " I I " + breaks, 0, 2, {-2, 0, 0}},
+      {"a negative radius", "pipesur -2 " + axis + " " + besideAxis + " I I " + breaks, 0, -2, {-2, 0, 0}},
+      {"a quarter of the angles", "pipesur 2 " + axis + " " + besideAxis + " F 0 F 1.5707963267948966 " + breaks, 0, 2,
+       {2, 0, 0}},
+      {"a quarter circle", "pipesur 2 ellipse 0 0 0 0 0 1 10 0 0 1 F 0 F 1.5707963267948966 "
+                           "ellipse 0 0 0 0 0 1 12 0 0 1 F 0 F 1.5707963267948966 I I " + breaks,
+       10, 2, {8, 0, 0}},
+      {"a half circle in two pieces", "pipesur 1.5 ellipse 0 0 0 0 0 1 10 0 0 1 F 0 F 3.1415926535897931 "
+                                      "ellipse 0 0 0 0 0 1 12 0 0 1 F 0 F 3.1415926535897931 F 0 F 3.1415926535897931 " +
+                                          breaks,
+       10, 1.5, {11.5, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(400, record(400, row.subtype) + "\n"))) << row.what;
+    ASSERT_FALSE(file.keepsUnreadRecords()) << row.what;
+    const std::unique_ptr<QvGeSurface> kit = splineOf(file).createKitSurface();
+    ASSERT_NE(kit, nullptr) << row.what;
+    int samples = 0;
+    forEachSample(*kit, [&](const QvGePoint3d& point, const QvGeVector3d& normal) {
+      const double across = std::hypot(point.x, point.y);
+      const QvGePoint3d nearest = row.ring == 0 ? QvGePoint3d(0, 0, point.z)
+                                                : QvGePoint3d(point.x * row.ring / across, point.y * row.ring / across, 0);
+      const QvGeVector3d outward = point - nearest;
+      EXPECT_NEAR(outward.length(), std::fabs(row.radius), 1e-9) << row.what;
+      EXPECT_NEAR(normal.dot(outward.unitCopy()), row.radius > 0 ? 1.0 : -1.0, 1e-9) << row.what;
+      ++samples;
+    });
+    EXPECT_EQ(samples, 49) << row.what;
+    QvGeInterval u, v;
+    kit->getEnvelope(u, v);
+    EXPECT_LT(kit->evaluatePoint(QvGePoint2d(u.lowerBound(), v.lowerBound())).distance(row.first), 1e-9) << row.what;
+  }
+
+  // A zero curve through the spine gives no angle 0: no surface.
+  File through;
+  ASSERT_TRUE(readModel(through, modelOf(400, record(400, "pipesur 2 " + axis + " " + axis + " I I " + breaks) + "\n")));
+  EXPECT_EQ(splineOf(through).createKitSurface(), nullptr);
+}
+
+// Skinning along a spine given directly: a cubic of two pieces has its circles exactly at the
+// piece ends; a straight polygon cuts its rows square; coincident polygon points make nothing.
+TEST(AcisSplSurTest, SkinningFollowsTheSpinesPiecesAndRefusesCoincidentPoints) {
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(400, record(400, "pipesur 2 straight 0 0 0 0 0 1 F 0 F 5 "
+                                                       "straight 1 0 0 0 0 1 F 0 F 5 I I " + breaks) + "\n")));
+  const Spl_sur& pipe = *splineOf(file).splineSurface();
+  const auto cubic = [](std::vector<QvGePoint3d> points, std::vector<double> knots) {
+    QvGePoint3dArray controlPoints;
+    for (const QvGePoint3d& point : points) controlPoints.append(point);
+    return QvGeNurbCurve3d(3, QvGeKnotVector(int(knots.size()), knots.data()), controlPoints, QvGeDoubleArray());
+  };
+  const QvGeNurbCurve3d bent = cubic({{0, 0, 0}, {0, 0, 3}, {3, 0, 6}, {6, 0, 6}, {9, 0, 9}}, {0, 0, 0, 0, 1, 2, 2, 2, 2});
+  const QvGeNurbCurve3d bezier = toBezierSpine(bent);
+  EXPECT_EQ(bezier.knotCount(), 11);
+  for (double t : {0.0, 0.5, 1.0, 1.7, 2.0}) EXPECT_LT(bezier.evaluatePoint(t).distance(bent.evaluatePoint(t)), 1e-12);
+  QvGeNurbSurface surface;
+  ASSERT_TRUE(skinAlongSpine(pipe, bent, surface));
+  EXPECT_EQ(surface.vControlPointCount(), 7);
+  for (double t : {0.0, 1.0, 2.0})
+    for (double angle = -3.0; angle <= 3.0; angle += 1.0)
+      EXPECT_NEAR(surface.evaluatePoint(QvGePoint2d((angle + std::numbers::pi) / (2 * std::numbers::pi), t))
+                      .distance(bent.evaluatePoint(t)),
+                  2.0, 1e-9)
+          << t;
+
+  const QvGeNurbCurve3d straight = cubic({{0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {0, 0, 6}}, {0, 0, 0, 0, 1, 1, 1, 1});
+  ASSERT_TRUE(skinAlongSpine(pipe, straight, surface));
+  forEachSample(surface, [](const QvGePoint3d& point, const QvGeVector3d&) {
+    EXPECT_NEAR(std::hypot(point.x, point.y), 2.0, 1e-9);
+  });
+
+  const QvGeNurbCurve3d doubled = cubic({{0, 0, 0}, {0, 0, 3}, {0, 0, 3}, {0, 0, 6}}, {0, 0, 0, 0, 1, 1, 1, 1});
+  EXPECT_FALSE(skinAlongSpine(pipe, doubled, surface));
+}
+
 TEST(AcisSplSurTest, AnApiSurfaceWritesAsExactInEveryVersion) {
   QvGeNurbSurface net;
   const double knots[] = {0, 0, 1, 1};
