@@ -18,12 +18,7 @@ struct DataMap {
 };
 using MapContext = QvFieldContext<DataMap>;
 
-// Entries are made as their keys and values come, up to the count the map announced.
-QvCustomDataEntry& currentEntry(DataMap& map) {
-  if (map.cursor >= map.announced) throw QvError_InvalidIndex();
-  if (map.cursor >= map.entries.size()) map.entries.resize(map.cursor + 1);
-  return map.entries[map.cursor];
-}
+QvCustomDataEntry& currentEntry(DataMap& map) { return qvTableEntryWithin(map.entries, map.cursor, map.announced); }
 
 void writeCount(const MapContext& context, QvDbDxfFiler* filer, int group) {
   filer->writeInt32(group, std::int32_t(context.impl.entries.size()));

@@ -44,28 +44,11 @@ QvTableFormat& formatOrInvalid(Impl& impl, std::int32_t row, std::int32_t column
   return *format;
 }
 
-// The cell style id that names the look of (row, column): a cell's own, else its row's; a
-// row's; a column's. 0 or -1: none.
-std::int32_t cellStyleIdOf(Impl& impl, std::int32_t row, std::int32_t column) {
-  if (row == -1) {
-    const QvTableColumnRecord* record = impl.columnAt(column);
-    return record == nullptr ? 0 : record->cellStyleId;
-  }
-  const QvTableCellRecord* cell = column == -1 ? nullptr : impl.cellAt(row, column);
-  if (cell != nullptr && cell->cellStyleId != 0) return cell->cellStyleId;
-  const QvTableRowRecord* record = impl.rowAt(row);
-  return record == nullptr ? 0 : record->cellStyleId;
-}
-
 // The table style's cell style for (row, column); a default format when it names none.
 QvTableFormat styleFormatOf(Impl& impl, std::int32_t row, std::int32_t column) {
-  QvDbObjectPtr object = impl.tableStyleId.safeOpenObject(kQvDbForRead);
-  QvDbTableStyleSmartPtr style = QvDbTableStyleSmartPtr::cast(object.get());
-  if (style.get() == nullptr) throw QvError_NotThatKindOfClass(object->runtimeClass(), QvDbTableStyle::staticClass());
-  const std::int32_t id = cellStyleIdOf(impl, row, column);
-  for (const QvCellStyleRecord& record : style->styleImpl()->cellStyles)
-    if (id > 0 && record.id == id) return record;
-  return QvTableFormat();
+  const QvDbTableStyleSmartPtr style = impl.openTableStyle();
+  const QvCellStyleRecord* record = qvCellStyleById(*style, impl.cellStyleIdAt(row, column));
+  return record == nullptr ? QvTableFormat() : *record;
 }
 
 const QvTableCellRange* rangeHolding(const Impl& impl, std::int32_t row, std::int32_t column);
@@ -295,10 +278,7 @@ bool readRangeCount(RangesContext& context, QvDbDxfFiler* filer, int group, int 
   return true;
 }
 QvTableCellRange& currentRange(RangesReading& reading) {
-  if (reading.current >= reading.announced) throw QvError_InvalidIndex();
-  std::vector<QvTableCellRange>& ranges = reading.impl.mergeRanges;
-  if (reading.current >= ranges.size()) ranges.resize(reading.current + 1);
-  return ranges[reading.current];
+  return qvTableEntryWithin(reading.impl.mergeRanges, reading.current, reading.announced);
 }
 
 int rangeGroup(const char* member);

@@ -66,6 +66,35 @@ QvTableFormat* QvDbLinkedTableDataImpl::formatAt(std::int32_t row, std::int32_t 
   return &cell->contents[std::size_t(content)].format;
 }
 
+QvDbTableStyleSmartPtr QvDbLinkedTableDataImpl::openTableStyle() const {
+  QvDbObjectPtr object = tableStyleId.safeOpenObject(kQvDbForRead);
+  QvDbTableStyleSmartPtr style = QvDbTableStyleSmartPtr::cast(object.get());
+  if (style.get() == nullptr) throw QvError_NotThatKindOfClass(object->runtimeClass(), QvDbTableStyle::staticClass());
+  return style;
+}
+
+std::int32_t QvDbLinkedTableDataImpl::cellStyleIdAt(std::int32_t row, std::int32_t column) {
+  if (row == -1) {
+    const QvTableColumnRecord* record = column < columnTotal() ? columnAt(column) : nullptr;
+    return record == nullptr ? 0 : record->cellStyleId;
+  }
+  if (column != -1) {
+    const QvTableCellRecord* cell = cellAt(row, column);
+    if (cell == nullptr) return 0;
+    if (cell->cellStyleId != 0) return cell->cellStyleId;
+  }
+  const QvTableRowRecord* record = rowAt(row);
+  return record == nullptr ? 0 : record->cellStyleId;
+}
+
+const QvCellStyleRecord* qvCellStyleById(const QvDbTableStyle& style, std::int32_t id) {
+  if (id <= 0) return nullptr;
+  for (const QvCellStyleRecord& record : style.styleImpl()->cellStyles)
+    if (record.id == id) return &record;
+  const QvCellStyleRecord& wide = style.styleImpl()->tableCellStyle;
+  return wide.id == id ? &wide : nullptr;
+}
+
 void QvDbLinkedTableDataImpl::collectFieldIds() {
   fieldIds.clear();
   const std::size_t columnCount = std::size_t(columnTotal());

@@ -9,7 +9,7 @@
 #include "kit/db/tables/custom_data.h"
 #include "kit/db/tables/linked_data.h"
 #include "kit/db/tables/table_format.h"
-#include "kit/ge/vector3d.h"
+#include "kit/db/tables/table_geometry.h"
 
 class QvDbField;
 
@@ -50,16 +50,6 @@ struct QvCellContentRecord {
   std::vector<QvContentAttribute> attributes;
 };
 
-// Kept and filed in DWG for the table entity; no meaning here.
-struct QvCellGeometryRecord {
-  QvGeVector3d vector1;
-  QvGeVector3d vector2;
-  double real1 = 0.0;
-  double real2 = 0.0;
-  double real3 = 0.0;
-  double real4 = 0.0;
-};
-
 struct QvTableCellRecord {
   std::uint32_t state = 0;
   QvString remark;
@@ -80,7 +70,7 @@ struct QvTableCellRecord {
   double extensionReal2 = 0.0;
   QvDbObjectId extensionId;
   std::int32_t cellStyleId = 0;  // 0: the row's style applies; -1: none
-  QvCellGeometryRecord geometry;
+  QvCellContentGeometry geometry;  // kept and filed in DWG for the table entity
   // Which 91 of the DXF table part comes next: the presence word, then the value.
   bool extensionValueNext = false;
 };
@@ -122,6 +112,13 @@ class QvDbLinkedTableDataImpl : public QvDbLinkedDataImpl {
   // The table (-1, -1), a row (column -1), a column (row -1), a cell (content -1 or past its
   // contents) or a cell content's format; null when the address names none.
   QvTableFormat* formatAt(std::int32_t row, std::int32_t column, std::int32_t content);
+
+  // The table style, opened for read: the open's code when it does not open (21 for none), 63
+  // when it is no table style.
+  QvDbTableStyleSmartPtr openTableStyle() const;
+  // The id of the cell style of a column (row -1), a row (column -1) or a cell: a cell's 0 is
+  // its row's, a row's 0 names none; 0 or -1 when there is none.
+  std::int32_t cellStyleIdAt(std::int32_t row, std::int32_t column);
 
   // The field ids of every field content, row by row, cell by cell, content by content.
   void collectFieldIds();
@@ -194,6 +191,9 @@ class QvDbLinkedTableData : public QvDbLinkedData {
   QvCellContentRecord& contentOrInvalid(std::int32_t row, std::int32_t column, std::int32_t content) const;
 };
 using QvDbLinkedTableDataPtr = QvSmartPtr<QvDbLinkedTableData>;
+
+// The cell style of style whose id is id (its table-wide style included); null for none.
+const QvCellStyleRecord* qvCellStyleById(const QvDbTableStyle& style, std::int32_t id);
 
 // The DXF groups of the table data subclass (the chain's formatted and table parts of each
 // column, row and cell with them).

@@ -64,12 +64,7 @@ void writeDwgCell(const QvTableCellRecord& cell, QvDbDwgFiler* filer) {
   filer->writeDouble(cell.extensionReal2);
   filer->writeInt32(cell.geometryPresent);
   filer->writeSoftPointer(cell.extensionId);
-  if (cell.geometryPresent == 0) return;
-  const QvCellGeometryRecord& geometry = cell.geometry;
-  filer->writeVector3d(geometry.vector1);
-  filer->writeVector3d(geometry.vector2);
-  for (double real : {geometry.real1, geometry.real2, geometry.real3, geometry.real4}) filer->writeDouble(real);
-  filer->writeInt32(0);
+  if (cell.geometryPresent != 0) cell.geometry.writeDwg(filer);
 }
 
 void readDwgCell(QvTableCellRecord& cell, QvDbDwgFiler* filer) {
@@ -98,12 +93,7 @@ void readDwgCell(QvTableCellRecord& cell, QvDbDwgFiler* filer) {
   cell.extensionReal2 = filer->readDouble();
   cell.geometryPresent = filer->readInt32();
   cell.extensionId = filer->readSoftPointer();
-  if (cell.geometryPresent == 0) return;
-  QvCellGeometryRecord& geometry = cell.geometry;
-  geometry.vector1 = filer->readVector3d();
-  geometry.vector2 = filer->readVector3d();
-  for (double* real : {&geometry.real1, &geometry.real2, &geometry.real3, &geometry.real4}) *real = filer->readDouble();
-  filer->readInt32();
+  if (cell.geometryPresent != 0) cell.geometry.readDwg(filer);
 }
 
 // ---- DXF: each record's parts, read one after another by their begin markers
@@ -188,13 +178,6 @@ bool dropGroup(QvFieldContext<Record>&, QvDbDxfFiler* filer, int group, int code
   return true;
 }
 
-// An array an announced count allows: entries are made as they come, one beyond it fails with 28.
-template <class Entry>
-Entry& entryWithin(std::vector<Entry>& entries, std::size_t at, std::size_t announced) {
-  if (at >= announced) throw QvError_InvalidIndex();
-  if (at >= entries.size()) entries.resize(at + 1);
-  return entries[at];
-}
 std::size_t announcedCount(QvDbDxfFiler* filer) {
   const std::int32_t count = filer->readInt32();
   if (count < 0) throw QvError_InvalidIndex();
@@ -246,7 +229,7 @@ bool readAttributeCount(ContentContext& context, QvDbDxfFiler* filer, int group,
   return true;
 }
 QvContentAttribute& currentAttribute(ContentReading& reading) {
-  return entryWithin(reading.content.attributes, reading.cursor, reading.announced);
+  return qvTableEntryWithin(reading.content.attributes, reading.cursor, reading.announced);
 }
 
 int attributeGroup(const char* member);
@@ -598,7 +581,7 @@ bool readRowMarker(TableContext& context, QvDbDxfFiler* filer, int group, int co
   if (code != group) return false;
   if (filer->readStringValue() != QvString(kRowName)) return true;
   TableReading& reading = context.impl;
-  readRow(entryWithin(reading.impl.rows, reading.nextRow++, reading.announcedRows), filer);
+  readRow(qvTableEntryWithin(reading.impl.rows, reading.nextRow++, reading.announcedRows), filer);
   return true;
 }
 bool readFieldIdCount(TableContext& context, QvDbDxfFiler* filer, int group, int code) {
@@ -612,7 +595,7 @@ bool readFieldId(TableContext& context, QvDbDxfFiler* filer, int group, int code
   if (code != group) return false;
   const QvDbObjectId id = filer->readObjectId();
   TableReading& reading = context.impl;
-  entryWithin(reading.impl.fieldIds, reading.nextFieldId++, reading.announcedFieldIds) = id;
+  qvTableEntryWithin(reading.impl.fieldIds, reading.nextFieldId++, reading.announcedFieldIds) = id;
   return true;
 }
 

@@ -35,6 +35,31 @@ void QvDbTableContentImpl::readDwgEmbedded(QvDbDwgFiler* filer, bool withData) {
 QV_ROW_GETTER(QvDbTableContent, QvDbTableContentImpl, contentImpl, tableStyleId, tableStyleId)
 QV_ROW_SETTER(QvDbTableContent, QvDbTableContentImpl, contentImpl, kContentRows, tableStyleId, assignTableStyleId)
 
+QvString QvDbTableContent::cellStyleNameAt(std::int32_t row, std::int32_t column) const {
+  requireReadAccess();
+  QvDbTableContentImpl& impl = *contentImpl();
+  const QvDbTableStyleSmartPtr style = impl.openTableStyle();
+  const QvCellStyleRecord* record = qvCellStyleById(*style, impl.cellStyleIdAt(row, column));
+  return record == nullptr ? QvString() : record->name;
+}
+
+void QvDbTableContent::assignCellStyleName(std::int32_t row, std::int32_t column, const QvString& name) {
+  requireWriteAccess();
+  QvDbTableContentImpl& impl = *contentImpl();
+  const QvCellStyleRecord* record = impl.openTableStyle()->cellStyleRecord(name);
+  if (record == nullptr) qvRaise(eQvInvalidInput);
+  std::int32_t* id = nullptr;
+  if (row == -1 && column < impl.columnTotal()) {
+    if (QvTableColumnRecord* target = impl.columnAt(column)) id = &target->cellStyleId;
+  } else if (column == -1 && row < impl.rowTotal()) {
+    if (QvTableRowRecord* target = impl.rowAt(row)) id = &target->cellStyleId;
+  } else if (QvTableCellRecord* target = impl.cellAt(row, column)) {
+    id = &target->cellStyleId;
+  }
+  if (id == nullptr) qvRaise(eQvInvalidInput);
+  *id = record->id;
+}
+
 double QvDbTableContent::rowHeight(std::int32_t row) const {
   requireReadAccess();
   const QvTableRowRecord* record = contentImpl()->rowAt(row);

@@ -22,6 +22,11 @@ class QvDbTableContent : public QvDbFormattedTableData {
 
   QvDbObjectId tableStyleId() const;
   void assignTableStyleId(const QvDbObjectId& id);
+  // The name of the table style's cell style of a cell, a row (column -1) or a column (row -1);
+  // empty when it names none. Setting a name the table style does not know, or on a cell that
+  // is not there: 5.
+  QvString cellStyleNameAt(std::int32_t row, std::int32_t column) const;
+  void assignCellStyleName(std::int32_t row, std::int32_t column, const QvString& name);
   // A row or column that is not there: 5.
   double rowHeight(std::int32_t row) const;
   void assignRowHeight(std::int32_t row, double height);

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -76,4 +78,13 @@ inline std::int32_t qvReadTableDwgCount(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
   if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
   return count;
+}
+
+// The entry at of an array a DXF count announced: entries are made as their groups come, and
+// one at or past the count fails with 28 (a count sizes nothing before its entries come).
+template <class Entry>
+Entry& qvTableEntryWithin(std::vector<Entry>& entries, std::size_t at, std::size_t announced) {
+  if (at >= announced) throw QvError_InvalidIndex();
+  if (at >= entries.size()) entries.resize(at + 1);
+  return entries[at];
 }

@@ -5,6 +5,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/fields/field.h"
+#include "kit/db/objects/styles/table_style.h"
 #include "kit/db/objects/tests/dwg_record_support.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -298,6 +299,32 @@ TEST_F(TableContentTest, FormatsInheritTopDown) {
   made->removeMergeRange({1, 1, 2, 1});
   EXPECT_TRUE(made->mergeRanges().empty());
   EXPECT_EQ(tableCodeOf([&] { made->effectiveRotation(5, 0); }), 5u);
+}
+
+// The chain ends in the table style's cell style of the cell, its row, or its column; styles are
+// set and read by name.
+TEST_F(TableContentTest, TheTableStyleEndsTheChainByCellStyle) {
+  QvDbTableContentPtr made = content();
+  made->resizeGrid(2, 2);
+  made->assignTableStyleId(add<QvDbTableStyle>()->objectId());
+  EXPECT_EQ(made->cellStyleNameAt(0, 0), QvString());
+  made->assignCellStyleName(0, -1, u"_TITLE");
+  made->assignCellStyleName(1, 1, u"_HEADER");
+  made->assignCellStyleName(-1, 0, u"Table");
+  EXPECT_EQ(tableCodeOf([&] { made->assignCellStyleName(1, 0, u"_NONE"); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignCellStyleName(2, 0, u"_DATA"); }), 5u);
+
+  EXPECT_EQ(made->cellStyleNameAt(0, 1), QvString(u"_TITLE"));  // the row's
+  EXPECT_EQ(made->cellStyleNameAt(1, 1), QvString(u"_HEADER"));
+  EXPECT_EQ(made->cellStyleNameAt(1, 0), QvString());
+  EXPECT_EQ(made->cellStyleNameAt(-1, 0), QvString(u"Table"));
+  EXPECT_EQ(made->effectiveTextHeight(0, 1), 0.25);
+  EXPECT_EQ(made->effectiveAlignment(1, 1), 1);
+  made->assignTextHeight(-1, -1, 0.5);
+  EXPECT_EQ(made->effectiveTextHeight(0, 1), 0.5);
+
+  made->assignTableStyleId(fieldId);
+  EXPECT_EQ(tableCodeOf([&] { made->cellStyleNameAt(0, 0); }), 63u);
 }
 
 // Contents hold a value, a field or a block whose attribute definitions give its texts.
