@@ -321,7 +321,7 @@ void drawContent(const QvDbMLeader& mleader, const Context& context, const Effec
 
 void drawMLeader(const QvDbMLeader& mleader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
   const Impl& impl = *mleader.mleaderImpl();
-  const Context& context = impl.defaultContext;
+  const Context& context = impl.contextForDrawing(&mleader);
   const Effective values = effectiveValues(impl, context);
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   const std::uint32_t startColor = traits.trueColor();
@@ -375,22 +375,24 @@ bool QvDbMLeader::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
   if (draw->regenerationKind() == kQvGiRegenExtents) {
     QvGeExtents3d extents;
-    addLeaderVertices(mleaderImpl()->defaultContext, extents);
+    addLeaderVertices(mleaderImpl()->contextForDrawing(this), extents);
     if (extents.isValidExtents()) draw->geometry().setExtents(extents.minPoint(), extents.maxPoint());
     return true;
   }
+  if (mleaderImpl()->enableAnnotationScale && draw->regenerationKind() < kQvGiRegenExplode) return false;
   drawMLeader(*this, *draw, draw->geometry());
   return true;
 }
 
 void QvDbMLeader::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
+  if (!mleaderImpl()->enableAnnotationScale) return;
   drawMLeader(*this, *draw, draw->viewportGeometry());
 }
 
 QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
   requireReadAccess();
-  const Context& context = mleaderImpl()->defaultContext;
+  const Context& context = mleaderImpl()->contextForDrawing(this);
   const Effective values = effectiveValues(*mleaderImpl(), context);
   QvGeExtents3d content;
   if (const QvDbBlockReferencePtr reference = blockReferenceOf(*this, context, values)) {
@@ -411,7 +413,7 @@ QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
 QvResultCode QvDbMLeader::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
   if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
-  transformContext(mleaderImpl()->defaultContext, matrix);
+  mleaderImpl()->forEachContext([&](Context& context) { transformContext(context, matrix); });
   transformXData(matrix);
   return eQvOk;
 }

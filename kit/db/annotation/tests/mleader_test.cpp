@@ -6,14 +6,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/db/annotation/annotation_scale.h"
 #include "kit/db/annotation/mleader.h"
+#include "kit/db/annotation/mleader_context_data.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/tests/object_test_support.h"
@@ -75,6 +80,17 @@ class MLeaderTest : public ObjectTest {
     impl.textAttachmentDirection = 1;
     impl.overrideFlags = 1 << kMLeaderLineColorBit;
     impl.doglegLength = 2.0;
+  }
+  QvDbObjectContextPtr scale(const char16_t* name) {
+    return database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(name);
+  }
+  void makeCurrent(const char16_t* name) { database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(scale(name).get())); }
+  // The dogleg the multileader draws in an explode's world drawing (all scales draw there).
+  Points doglegDrawn(const QvDbMLeader& mleader) {
+    DrawingRecorder recorder;
+    recorder.kind = kQvGiRegenExplode;
+    EXPECT_TRUE(mleader.drawWorld(&recorder));
+    return recorder.polylines.empty() ? Points() : recorder.polylines.back();
   }
 };
 
@@ -436,6 +452,91 @@ TEST_F(MLeaderTest, TransformMovesPointsAndKeepsSizes) {
   mleader->drawWorld(&recorder);
   ASSERT_EQ(recorder.polylines.size(), 2u);
   EXPECT_EQ(recorder.polylines[1], Points({{20, 10, 0}, {24, 10, 0}})) << "the dogleg doubles with its direction";
+}
+
+// A scale's data hold a whole record of their own (the content copied, not shared), filed
+// after the scale id: DWG as the multileader's body, DXF opened by "CONTEXT_DATA{" up to 2007
+// files only.
+TEST_F(MLeaderTest, ScaleDataFileARecordOfTheirOwn) {
+  const QvDbMLeaderPtr source = sample();
+  const QvDbMLeaderObjectContextDataPtr data = add<QvDbMLeaderObjectContextData>();
+  data->setContextObject(scale(u"1:2").get());
+  data->assignFrom(source.get());
+  source->mleaderImpl()->defaultContext.textContent()->text = QvString(u"CHANGED");
+  ASSERT_NE(data->record().textContent(), nullptr);
+  EXPECT_EQ(data->record().textContent()->text, QvString(u"NOTE"));
+
+  std::vector<QvDbMLeaderObjectContextDataPtr> copies;
+  for (const int version : {kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    copies.push_back(dwgRecordCopy(*data, version));
+    const std::vector<RecordedItem> items = dxfItems(*data, version);
+    const auto scaleItem =
+        std::find_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 340; });
+    ASSERT_TRUE(scaleItem != items.end() && scaleItem + 1 != items.end());
+    EXPECT_EQ(scaleItem[1].code, version == kR2007 ? 300 : 40) << "the record's opening only up to 2007";
+    EXPECT_EQ(items.back().code, 301);
+    copies.push_back(dxfObject<QvDbMLeaderObjectContextData>(items, version));
+  }
+  for (const QvDbMLeaderObjectContextDataPtr& copy : copies) {
+    EXPECT_EQ(copy->scaleId(), data->scaleId());
+    const QvDbMLeaderAnnotContextImpl& record = copy->record();
+    ASSERT_EQ(record.leaderRoots.size(), 1u);
+    ASSERT_EQ(record.leaderRoots[0].leaderLines.size(), 1u);
+    EXPECT_EQ(record.leaderRoots[0].connectionPoint, QvGePoint3d(10, 5, 0));
+    ASSERT_NE(record.textContent(), nullptr);
+    EXPECT_EQ(record.textContent()->text, QvString(u"NOTE"));
+    EXPECT_DOUBLE_EQ(record.landingGap, 0.5);
+  }
+
+  // Only a multileader itself gives its record.
+  const QvDbMLeaderObjectContextDataPtr fromLeader = add<QvDbMLeaderObjectContextData>();
+  fromLeader->assignFrom(QvDbLeader::newInstance().get());
+  EXPECT_TRUE(fromLeader->record().leaderRoots.empty());
+  EXPECT_EQ(fromLeader->record().content, nullptr);
+}
+
+// An annotative multileader lays out from the record of the drawing's annotation scale (its
+// default data's when the scale has none), draws per viewport in an ordinary regeneration and
+// loses every scale's data when it stops being annotative.
+TEST_F(MLeaderTest, AnAnnotativeMultileaderDrawsTheRecordOfItsScale) {
+  makeCurrent(u"1:1");
+  const QvDbMLeaderPtr mleader = sample();
+  ASSERT_EQ(qvAnnotativeObjectPE(mleader.get()).setAnnotative(mleader.get(), true), eQvOk);
+  EXPECT_TRUE(mleader->valueEnableAnnotationScale());
+  EXPECT_TRUE(qvIsAnnotative(mleader.get()));
+  const QvSmartPtr<QvDbObjectContextInterface> contexts = qvObjectContextInterface(mleader.get());
+  ASSERT_EQ(contexts->attachContext(mleader.get(), *scale(u"1:2")), eQvOk);
+  const QvDbContextDataSet& set = *mleader->mleaderImpl()->contextDataManager()->findSet(kQvAnnotationScalesCollection);
+  ASSERT_EQ(set.entries().size(), 2u);
+  auto* half = dynamic_cast<QvDbMLeaderObjectContextData*>(set.findByContext(scale(u"1:2").get()).get());
+  ASSERT_NE(half, nullptr);
+  half->record().leaderRoots[0].doglegLength = 4.0;
+
+  DrawingRecorder ordinary;
+  EXPECT_FALSE(mleader->drawWorld(&ordinary)) << "drawn per viewport";
+  EXPECT_TRUE(ordinary.polylines.empty());
+  const Points own{{10, 5, 0}, {12, 5, 0}};
+  EXPECT_EQ(doglegDrawn(*mleader), own);
+  makeCurrent(u"1:2");
+  EXPECT_EQ(doglegDrawn(*mleader), Points({{10, 5, 0}, {14, 5, 0}}));
+  makeCurrent(u"1:4");
+  EXPECT_EQ(doglegDrawn(*mleader), own) << "a scale without data takes the default data";
+  ASSERT_EQ(mleader->applyTransform(QvGeTransform3d::translation({0, 1, 0})), eQvOk);
+  EXPECT_EQ(doglegDrawn(*mleader), Points({{10, 6, 0}, {12, 6, 0}})) << "every scale's record moves";
+  makeCurrent(u"1:2");
+  EXPECT_EQ(doglegDrawn(*mleader), Points({{10, 6, 0}, {14, 6, 0}}));
+  ASSERT_EQ(mleader->applyTransform(QvGeTransform3d::translation({0, -1, 0})), eQvOk);
+
+  ASSERT_EQ(mleader->assignEnableAnnotationScale(false), eQvOk);
+  EXPECT_TRUE(set.entries().empty());
+  DrawingRecorder plain;
+  EXPECT_TRUE(mleader->drawWorld(&plain));
+  EXPECT_EQ(plain.polylines.back(), own);
+
+  const QvDbMLeaderPtr loose = QvDbMLeader::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { loose->assignEnableAnnotationScale(true); }), eQvNoDatabase);
+  EXPECT_FALSE(loose->valueEnableAnnotationScale());
 }
 
 }  // namespace
