@@ -17,6 +17,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/gi/context.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
@@ -34,6 +35,18 @@ constexpr int kR13 = 19;
 constexpr int kR14 = 21;
 constexpr int kR2007 = 27;
 constexpr int kR2010 = 29;
+
+// Every character 0.6 of the height wide, its ink from the baseline to the height.
+class CellContext : public QvGiContext {
+ public:
+  void textExtents(const QvGiTextStyle& style, const char16_t*, std::int32_t count, bool, QvGePoint3d& low,
+                   QvGePoint3d& high, QvGePoint3d* end) const override {
+    const double h = style.textSize();
+    low = QvGePoint3d();
+    high = QvGePoint3d(count * 0.6 * h, h, 0);
+    if (end != nullptr) *end = QvGePoint3d(count * 0.6 * h, 0, 0);
+  }
+};
 
 MLeaderLine lineOf(std::initializer_list<QvGePoint3d> vertices, std::int32_t index = 0) {
   MLeaderLine line;
@@ -80,6 +93,12 @@ class MLeaderTest : public ObjectTest {
     impl.textAttachmentDirection = 1;
     impl.overrideFlags = 1 << kMLeaderLineColorBit;
     impl.doglegLength = 2.0;
+  }
+  // The sample with its leader attached beside the text (the dogleg shows).
+  QvDbMLeaderPtr beside() {
+    QvDbMLeaderPtr mleader = sample();
+    mleader->mleaderImpl()->defaultContext.leaderRoots[0].attachmentDirection = 0;
+    return mleader;
   }
   QvDbObjectContextPtr scale(const char16_t* name) {
     return database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(name);
@@ -400,7 +419,7 @@ TEST_F(MLeaderTest, DrawsLeadersArrowheadsDoglegsAndText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.arrowSize << " " << c.doglegLength);
-    const QvDbMLeaderPtr mleader = sample();
+    const QvDbMLeaderPtr mleader = beside();
     QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
     context.arrowheadSize = c.arrowSize;
     context.leaderRoots[0].doglegLength = c.doglegLength;
@@ -419,7 +438,7 @@ TEST_F(MLeaderTest, DrawsLeadersArrowheadsDoglegsAndText) {
 }
 
 TEST_F(MLeaderTest, ContentAndLeadersFollowTheirSwitches) {
-  const QvDbMLeaderPtr mleader = sample();
+  const QvDbMLeaderPtr mleader = beside();
   QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
   impl.leaderLineType = 0;
   DrawingRecorder invisible;
@@ -440,7 +459,7 @@ TEST_F(MLeaderTest, ContentAndLeadersFollowTheirSwitches) {
 }
 
 TEST_F(MLeaderTest, TransformMovesPointsAndKeepsSizes) {
-  const QvDbMLeaderPtr mleader = sample();
+  const QvDbMLeaderPtr mleader = beside();
   EXPECT_EQ(mleader->applyTransform(QvGeTransform3d::scaling(2, 1, 1)), eQvCannotScaleNonUniformly);
   ASSERT_EQ(mleader->applyTransform(QvGeTransform3d::uniformScaling(2)), eQvOk);
   const QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
@@ -501,7 +520,7 @@ TEST_F(MLeaderTest, ScaleDataFileARecordOfTheirOwn) {
 // loses every scale's data when it stops being annotative.
 TEST_F(MLeaderTest, AnAnnotativeMultileaderDrawsTheRecordOfItsScale) {
   makeCurrent(u"1:1");
-  const QvDbMLeaderPtr mleader = sample();
+  const QvDbMLeaderPtr mleader = beside();
   ASSERT_EQ(qvAnnotativeObjectPE(mleader.get()).setAnnotative(mleader.get(), true), eQvOk);
   EXPECT_TRUE(mleader->valueEnableAnnotationScale());
   EXPECT_TRUE(qvIsAnnotative(mleader.get()));
@@ -537,6 +556,53 @@ TEST_F(MLeaderTest, AnAnnotativeMultileaderDrawsTheRecordOfItsScale) {
   const QvDbMLeaderPtr loose = QvDbMLeader::newInstance();
   EXPECT_EQ(qvCodeThrownBy([&] { loose->assignEnableAnnotationScale(true); }), eQvNoDatabase);
   EXPECT_FALSE(loose->valueEnableAnnotationScale());
+}
+
+// Around the text: its frame, the landing gap off the box the text takes, closed; else the
+// underline its side's attachment asks for, from the dogleg's end along the text. A leader
+// attached vertically ends at its connection point without a dogleg.
+TEST_F(MLeaderTest, TextIsFramedOrUnderlinedAndVerticalLeadersHaveNoDogleg) {
+  QvStaticRxObject<CellContext> cells;
+  const auto drawn = [&](const QvDbMLeader& mleader) {
+    DrawingRecorder recorder;
+    recorder.setContext(&cells);
+    mleader.drawWorld(&recorder);
+    return recorder.polylines;
+  };
+  const QvDbMLeaderPtr mleader = beside();  // "NOTE" 2.5 high at (12.5, 6), top left; gap 0.5
+  QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  MLContent_Text& text = *impl.defaultContext.textContent();
+  ASSERT_EQ(drawn(*mleader).size(), 2u) << "leader and dogleg: attachment 3 neither frames nor underlines";
+
+  impl.enableFrameText = true;
+  std::vector<Points> lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 3u);
+  const Points& frame = lines[2];
+  ASSERT_EQ(frame.size(), 5u);
+  EXPECT_EQ(frame.front(), frame.back());
+  EXPECT_TRUE(frame[0].equalsWithin({12, 6.5, 0})) << frame[0].x << " " << frame[0].y;
+  EXPECT_TRUE(frame[1].equalsWithin({19, 6.5, 0})) << frame[1].x << " " << frame[1].y;
+  EXPECT_NEAR(frame[2].x, 19.0, 1e-9);
+  EXPECT_NEAR(frame[3].x, 12.0, 1e-9);
+  EXPECT_NEAR(frame[2].y, frame[3].y, 1e-9);
+  EXPECT_LT(frame[2].y, 6.0 - 2.5 - 0.5 + 1e-9) << "below the text by the gap";
+
+  impl.enableFrameText = false;
+  text.leftAttachmentCopy = 6;  // leader on the left: the line runs on under the text
+  lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], Points({{12, 5, 0}, {18.5, 5, 0}}));
+  impl.defaultContext.leaderRoots[0].doglegDirection = {-1, 0, 0};
+  text.rightAttachmentCopy = 8;  // leader on the right: from the text's left to the dogleg's end
+  lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], Points({{12.5, 5, 0}, {8, 5, 0}}));
+
+  impl.defaultContext.leaderRoots[0].attachmentDirection = 1;
+  impl.defaultContext.leaderRoots[0].doglegDirection = {1, 0, 0};
+  lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 1u) << "no dogleg, no underline";
+  EXPECT_EQ(lines[0].back(), QvGePoint3d(10, 5, 0));
 }
 
 }  // namespace
