@@ -145,14 +145,14 @@ class QvDbMLeader : public QvDbEntity {
   bool valueEnableAnnotationScale() const;
 
   // Leaders, arrowheads, doglegs and the content as laid out in the record for the drawing's
-  // annotation scale; for the extents only the leader vertices. An annotative multileader in an
-  // ordinary regeneration draws per viewport (world drawing answers false).
+  // annotation scale; for the extents the box computeExtents gives. An annotative multileader in
+  // an ordinary regeneration draws per viewport (world drawing answers false).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
   // A uniformly scaled, orthogonal matrix moves every point, direction and the content (137
   // for another, nothing changed).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
-  // The content's extents and the leader vertices with their arrowheads.
+  // The content's box (a text's widened by the landing gap along it) and the leader vertices.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 
   // DWG: the entity's items, the context body among them; the arrowhead list up to 2007, the

@@ -438,8 +438,7 @@ bool QvDbMLeader::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
   if (draw->regenerationKind() == kQvGiRegenExtents) {
     QvGeExtents3d extents;
-    addLeaderVertices(mleaderImpl()->contextForDrawing(this), extents);
-    if (extents.isValidExtents()) draw->geometry().setExtents(extents.minPoint(), extents.maxPoint());
+    if (computeExtents(extents) == eQvOk) draw->geometry().setExtents(extents.minPoint(), extents.maxPoint());
     return true;
   }
   if (mleaderImpl()->enableAnnotationScale && draw->regenerationKind() < kQvGiRegenExplode) return false;
