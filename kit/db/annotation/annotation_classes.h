@@ -8,5 +8,6 @@
 #include "kit/db/annotation/dimension_context_data.h"
 #include "kit/db/annotation/hatch_context_data.h"
 #include "kit/db/annotation/mleader.h"
+#include "kit/db/annotation/mleader_context_data.h"
 #include "kit/db/annotation/object_context_extensions.h"
 #include "kit/db/annotation/scale.h"

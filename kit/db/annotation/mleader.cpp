@@ -223,6 +223,7 @@ int groupOf(const char* member) { return qvMLeaderGroupOf(kMLeaderFields, member
 // ---- the record
 
 QvDbMLeaderImpl::QvDbMLeaderImpl() {
+  newContextDataManager();
   const QvCmColor byBlock(kQvColorByBlock);
   qvKeepColor(leaderLineColor, byBlock);
   qvKeepColor(textColor, byBlock);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kit/db/annotation/mleader_context.h"
@@ -75,6 +76,13 @@ class QvDbMLeaderImpl : public QvDbEntityImpl {
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // After a read: the version mark, and the values of the round-trip record taken back.
   void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The record that drawing, extents and the layout use: the default context unless the
+  // multileader is annotative and its annotation scale data hold an entry for the drawing's
+  // current annotation scale (else their default entry).
+  const QvDbMLeaderAnnotContextImpl& contextForDrawing(const QvDbObject* mleader) const;
+  // The default context, then while the multileader is annotative the record of each scale's
+  // data in their set's order.
+  void forEachContext(const std::function<void(QvDbMLeaderAnnotContextImpl&)>& visit);
 
   QvDbMLeaderAnnotContextImpl defaultContext;
   std::int16_t version = 2;
@@ -130,15 +138,21 @@ class QvDbMLeader : public QvDbEntity {
   std::int16_t valueTextAttachmentType(int side) const;
   // Write access (62): stores the side's type and sets its override bit.
   void assignTextAttachmentType(std::int16_t type, int side);
+  // Write access (62). On: a multileader without annotation scale data gets data for the
+  // drawing's current annotation scale as its default (122 outside a drawing, the flag then
+  // unchanged). Off: every scale's data is erased. The flag follows.
+  QvResultCode assignEnableAnnotationScale(bool flag);
+  bool valueEnableAnnotationScale() const;
 
-  // Leaders, arrowheads, doglegs and the content as laid out in the default context; for the
-  // extents only the leader vertices.
+  // Leaders, arrowheads, doglegs and the content as laid out in the record for the drawing's
+  // annotation scale; for the extents the box computeExtents gives. An annotative multileader in
+  // an ordinary regeneration draws per viewport (world drawing answers false).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
   // A uniformly scaled, orthogonal matrix moves every point, direction and the content (137
   // for another, nothing changed).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
-  // The content's extents and the leader vertices with their arrowheads.
+  // The content's box (a text's widened by the landing gap along it) and the leader vertices.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 
   // DWG: the entity's items, the context body among them; the arrowhead list up to 2007, the

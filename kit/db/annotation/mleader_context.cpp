@@ -534,11 +534,11 @@ void QvDbMLeaderAnnotContextImpl::writeDwgContext(QvDbDwgFiler* filer) const {
   body::kRows.writeDwg(const_cast<QvDbMLeaderAnnotContextImpl&>(*this), filer);
 }
 
-void QvDbMLeaderAnnotContextImpl::writeDxfContext(QvDbDxfFiler* filer, bool withBraces) const {
+void QvDbMLeaderAnnotContextImpl::writeDxfContext(QvDbDxfFiler* filer, bool withOpening) const {
   const body::Context context{const_cast<QvDbMLeaderAnnotContextImpl&>(*this), nullptr, false};
-  if (withBraces) body::braces::kBraces.writeDxfRows(context, filer, {"open"});
+  if (withOpening) body::braces::kBraces.writeDxfRows(context, filer, {"open"});
   body::kRows.writeDxf(context, filer);
-  if (withBraces) body::braces::kBraces.writeDxfRows(context, filer, {"close"});
+  body::braces::kBraces.writeDxfRows(context, filer, {"close"});
 }
 
 int QvDbMLeaderAnnotContextImpl::readDxfContext(QvDbDxfFiler* filer, bool headerExpected) {

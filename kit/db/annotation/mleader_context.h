@@ -137,9 +137,9 @@ class QvDbMLeaderAnnotContextImpl {
   // sized; writing a text flag without a text content is refused (25).
   void readDwgContext(QvDbDwgFiler* filer);
   void writeDwgContext(QvDbDwgFiler* filer) const;
-  // The context section; withBraces: the "CONTEXT_DATA{" and "}" around it. Reading with a
+  // The context section closed by "}"; withOpening: "CONTEXT_DATA{" before it. Reading with a
   // header expected answers 5 when the section starts with anything but the header or 40.
-  void writeDxfContext(QvDbDxfFiler* filer, bool withBraces) const;
+  void writeDxfContext(QvDbDxfFiler* filer, bool withOpening) const;
   int readDxfContext(QvDbDxfFiler* filer, bool headerExpected);
 
   std::vector<MLeaderRoot> leaderRoots;

@@ -11,6 +11,7 @@
 #include "kit/db/annotation/mleader.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/entities/entity_messages.h"
@@ -25,6 +26,7 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_object.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ using Points = std::vector<QvGePoint3d>;
 
 constexpr double kShortestDogleg = 1e-8;
 constexpr double kZero = 1e-10;
-constexpr double kFrameMargin = 0.2;
+constexpr std::int16_t kVerticalAttachment = 1;
 constexpr std::int16_t kInvisibleLeader = 0;
 constexpr std::int16_t kSplineLeader = 2;
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
@@ -109,16 +111,21 @@ void setTraitColor(QvGiSubEntityTraits& traits, const QvCmColor& color) {
 
 // ---- leaders
 
+// A leader attached vertically meets the text's top or bottom at its connection point: no
+// dogleg.
+bool attachesVertically(const MLeaderRoot& root) { return root.attachmentDirection == kVerticalAttachment; }
+
 bool showsDogleg(const Impl& impl, const MLeaderRoot& root) {
-  return impl.enableDogleg && root.doglegLength >= kShortestDogleg && impl.leaderLineType != kSplineLeader;
+  return impl.enableDogleg && root.doglegLength >= kShortestDogleg && impl.leaderLineType != kSplineLeader &&
+         !attachesVertically(root);
 }
 QvGePoint3d doglegEnd(const MLeaderRoot& root) { return root.connectionPoint + root.doglegDirection * root.doglegLength; }
 
 // The line's points: its vertices, then where it meets its leader (the dogleg's start when the
-// dogleg shows, else its end).
+// dogleg shows or the leader attaches vertically, else the dogleg's end).
 Points pointList(const Impl& impl, const MLeaderRoot& root, const MLeaderLine& line) {
   Points points = line.vertices;
-  points.push_back(showsDogleg(impl, root) ? root.connectionPoint : doglegEnd(root));
+  points.push_back(showsDogleg(impl, root) || attachesVertically(root) ? root.connectionPoint : doglegEnd(root));
   return points;
 }
 
@@ -276,23 +283,73 @@ QvSmartPtr<QvDbMText> mtextOf(const QvDbMLeader& mleader, const Context& context
   return text;
 }
 
-// The frame around the text's extents in its own plane, a fifth of the text height off it.
-void drawFrame(const QvDbMText& text, const Context& context, QvGiGeometry& geometry) {
-  QvGeExtents3d box;
-  if (text.computeExtents(box) != eQvOk || !box.isValidExtents()) return;
-  const QvGeVector3d normal = text.planeNormal();
-  const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(normal);
-  QvGePoint3d low = box.minPoint(), high = box.maxPoint();
-  low.applyTransform(toPlane);
-  high.applyTransform(toPlane);
-  const double margin = kFrameMargin * context.textHeight;
-  const double z = low.z;
-  QvGePoint3d corners[] = {{low.x - margin, high.y + margin, z}, {high.x + margin, high.y + margin, z},
-                           {high.x + margin, low.y - margin, z}, {low.x - margin, low.y - margin, z},
-                           {low.x - margin, high.y + margin, z}};
-  const QvGeTransform3d toWorld = QvGeTransform3d::planeToWorld(normal);
-  for (QvGePoint3d& corner : corners) corner.applyTransform(toWorld);
-  geometry.drawPolyline(5, corners, &normal);
+// The text's box as laid out: its corners (the defined width when it has one), the width its
+// lines take, its direction and normal. False when the text does not lay out.
+struct TextBounds {
+  QvGePoint3d topLeft, topRight, bottomLeft, bottomRight;
+  double actualWidth = 0.0;
+  QvGeVector3d x, normal;
+};
+
+bool boundsOf(const QvDbMText& text, const QvGiContext& gi, QvDbDatabase* database, TextBounds& bounds) {
+  QvMTextFragments fragments;
+  if (text.layOutInStyle(gi, text.textStyleId(), database, fragments) != eQvOk) return false;
+  const QvMTextRendererData& data = *text.mtextImpl();
+  const QvMTextBox box = qvMTextBox(data);
+  bounds.normal = data.planeNormal.unitCopy();
+  bounds.x = data.xDirection.unitCopy();
+  const QvGeVector3d up = bounds.normal.cross(bounds.x).unitCopy();
+  const QvGePoint3d& p = data.insertionPoint;
+  const auto at = [&](double dx, double dy) { return p + bounds.x * (box.left - p.x + dx) + up * (box.top - p.y - dy); };
+  bounds.topLeft = at(0.0, 0.0);
+  bounds.topRight = at(box.width, 0.0);
+  bounds.bottomLeft = at(0.0, box.height);
+  bounds.bottomRight = at(box.width, box.height);
+  bounds.actualWidth = data.actualWidth;
+  return true;
+}
+
+bool boundsOf(const QvDbMText& text, const QvDbMLeader& mleader, const QvGiCommonDraw& draw, TextBounds& bounds) {
+  QvDbDatabase* database = mleader.database() != nullptr ? mleader.database() : draw.context()->database();
+  return boundsOf(text, *draw.context(), database, bounds);
+}
+
+// The frame: the box drawn in to the width the text takes on the side away from its
+// alignment, the landing gap off it all round (as the drawings' own graphics show), closed.
+void drawFrame(const TextBounds& bounds, const MLContent_Text& content, const Context& context,
+               QvGiGeometry& geometry) {
+  QvGePoint3d topLeft = bounds.topLeft, topRight = bounds.topRight;
+  QvGePoint3d bottomLeft = bounds.bottomLeft, bottomRight = bounds.bottomRight;
+  const QvGeVector3d gap = bounds.x * (topRight.distance(topLeft) - bounds.actualWidth);
+  const double rightShare = content.alignment == 1 ? 1.0 : content.alignment == 2 ? 0.5 : 0.0;
+  topRight = topRight - gap * rightShare, bottomRight = bottomRight - gap * rightShare;
+  topLeft = topLeft + gap * (1.0 - rightShare), bottomLeft = bottomLeft + gap * (1.0 - rightShare);
+  const double margin = context.landingGap;
+  const QvGeVector3d across = bounds.x * margin, up = bounds.normal.cross(bounds.x).unitCopy() * margin;
+  const QvGePoint3d corners[] = {topLeft - across + up, topRight + across + up, bottomRight + across - up,
+                                 bottomLeft - across - up, topLeft - across + up};
+  geometry.drawPolyline(5, corners, &bounds.normal);
+}
+
+// The line under the text from a leader's dogleg end along the text to the box's far bottom
+// corner, for leaders beside the text whose side's attachment underlines (the last such
+// leader wins); false for none.
+bool underlineOf(const TextBounds& bounds, const MLContent_Text& content, const Context& context,
+                 QvGePoint3d (&line)[2]) {
+  bool found = false;
+  for (const MLeaderRoot& root : context.leaderRoots) {
+    if (attachesVertically(root)) continue;
+    const bool leftSide = root.doglegDirection.isCodirectionalWith(content.direction);
+    const std::int16_t type = leftSide ? content.leftAttachmentCopy : content.rightAttachmentCopy;
+    if (type != 5 && type != 6 && type != 8) continue;
+    const QvGePoint3d end = doglegEnd(root);
+    const QvGePoint3d corner = leftSide ? bounds.bottomRight : bounds.bottomLeft;
+    const QvGePoint3d along = end + bounds.x * bounds.x.dot(corner - end);
+    line[0] = leftSide ? end : along;
+    line[1] = leftSide ? along : end;
+    found = true;
+  }
+  return found;
 }
 
 void drawContent(const QvDbMLeader& mleader, const Context& context, const Effective& values,
@@ -309,10 +366,16 @@ void drawContent(const QvDbMLeader& mleader, const Context& context, const Effec
   }
   const QvSmartPtr<QvDbMText> text = mtextOf(mleader, context, values);
   if (text.isNull()) return;
-  if (impl.enableFrameText && impl.leaderLineType != kInvisibleLeader) {
+  TextBounds bounds;
+  QvGePoint3d underline[2];
+  const MLContent_Text& content = *context.textContent();
+  if (impl.leaderLineType != kInvisibleLeader && boundsOf(*text, mleader, draw, bounds)) {
     if (impl.isOverridden(kMLeaderLineColorBit) || !usesTraitColor(values.lineColor)) setTraitColor(traits, values.lineColor);
     traits.setSelectionMarker(kFrameMarker);
-    drawFrame(*text, context, geometry);
+    if (impl.enableFrameText)
+      drawFrame(bounds, content, context, geometry);
+    else if (underlineOf(bounds, content, context, underline))
+      geometry.drawPolyline(2, underline, &bounds.normal);
     traits.setTrueColor(startColor);
   }
   traits.setSelectionMarker(kTextMarker);
@@ -321,7 +384,7 @@ void drawContent(const QvDbMLeader& mleader, const Context& context, const Effec
 
 void drawMLeader(const QvDbMLeader& mleader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
   const Impl& impl = *mleader.mleaderImpl();
-  const Context& context = impl.defaultContext;
+  const Context& context = impl.contextForDrawing(&mleader);
   const Effective values = effectiveValues(impl, context);
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   const std::uint32_t startColor = traits.trueColor();
@@ -375,22 +438,23 @@ bool QvDbMLeader::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
   if (draw->regenerationKind() == kQvGiRegenExtents) {
     QvGeExtents3d extents;
-    addLeaderVertices(mleaderImpl()->defaultContext, extents);
-    if (extents.isValidExtents()) draw->geometry().setExtents(extents.minPoint(), extents.maxPoint());
+    if (computeExtents(extents) == eQvOk) draw->geometry().setExtents(extents.minPoint(), extents.maxPoint());
     return true;
   }
+  if (mleaderImpl()->enableAnnotationScale && draw->regenerationKind() < kQvGiRegenExplode) return false;
   drawMLeader(*this, *draw, draw->geometry());
   return true;
 }
 
 void QvDbMLeader::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
+  if (!mleaderImpl()->enableAnnotationScale) return;
   drawMLeader(*this, *draw, draw->viewportGeometry());
 }
 
 QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
   requireReadAccess();
-  const Context& context = mleaderImpl()->defaultContext;
+  const Context& context = mleaderImpl()->contextForDrawing(this);
   const Effective values = effectiveValues(*mleaderImpl(), context);
   QvGeExtents3d content;
   if (const QvDbBlockReferencePtr reference = blockReferenceOf(*this, context, values)) {
@@ -399,9 +463,15 @@ QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
       extents.addPoint(content.maxPoint());
     }
   } else if (const QvSmartPtr<QvDbMText> text = mtextOf(*this, context, values)) {
-    if (text->computeExtents(content) == eQvOk && content.isValidExtents()) {
-      extents.addPoint(content.minPoint());
-      extents.addPoint(content.maxPoint());
+    // The text's box, widened by the landing gap along the text on both sides.
+    QvStaticRxObject<QvGiContextForDbDatabase> gi(database());
+    TextBounds bounds;
+    if (boundsOf(*text, gi, database(), bounds)) {
+      const QvGeVector3d gap = bounds.x * context.landingGap;
+      for (const QvGePoint3d& corner : {bounds.topLeft, bounds.topRight, bounds.bottomLeft, bounds.bottomRight}) {
+        extents.addPoint(corner + gap);
+        extents.addPoint(corner - gap);
+      }
     }
   }
   addLeaderVertices(context, extents);
@@ -411,7 +481,7 @@ QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
 QvResultCode QvDbMLeader::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
   if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
-  transformContext(mleaderImpl()->defaultContext, matrix);
+  mleaderImpl()->forEachContext([&](Context& context) { transformContext(context, matrix); });
   transformXData(matrix);
   return eQvOk;
 }

@@ -9,6 +9,8 @@
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/annotation/dimension_context_data.h"
 #include "kit/db/annotation/hatch_context_data.h"
+#include "kit/db/annotation/mleader.h"
+#include "kit/db/annotation/mleader_context_data.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/class_lookup.h"
@@ -32,6 +34,7 @@ QV_DEFINE_KIND_PE(QvDbObjectContextTextPE, QvDbObjectContextPE)
 QV_DEFINE_KIND_PE(QvDbObjectContextLeaderPE, QvDbObjectContextPE)
 QV_DEFINE_KIND_PE(QvDbObjectContextFcfPE, QvDbObjectContextPE)
 QV_DEFINE_KIND_PE(QvDbObjectContextBlkRefPE, QvDbObjectContextPE)
+QV_DEFINE_KIND_PE(QvDbObjectContextMLeaderPE, QvDbObjectContextPE)
 QV_RX_DEFINE_MEMBERS(QvDbObjectContextDimPE, QvDbObjectContextPE, nullptr)
 QV_DEFINE_KIND_PE(QvDbObjectContextAlDimPE, QvDbObjectContextDimPE)
 QV_DEFINE_KIND_PE(QvDbObjectContextAngDimPE, QvDbObjectContextDimPE)
@@ -114,6 +117,7 @@ QvDbObjectContextDataPtr QvDbObjectContextTextPE::newDataForContext(QvDbObject* 
 QV_COMMON_FORM(QvDbObjectContextLeaderPE, QvDbLeaderObjectContextData)
 QV_COMMON_FORM(QvDbObjectContextFcfPE, QvDbFcfObjectContextData)
 QV_COMMON_FORM(QvDbObjectContextBlkRefPE, QvDbBlkRefObjectContextData)
+QV_COMMON_FORM(QvDbObjectContextMLeaderPE, QvDbMLeaderObjectContextData)
 QV_COMMON_FORM(QvDbObjectContextAlDimPE, QvDbAlignedDimensionObjectContextData)
 QV_COMMON_FORM(QvDbObjectContextAngDimPE, QvDbAngularDimensionObjectContextData)
 QV_COMMON_FORM(QvDbObjectContextDmDimPE, QvDbDiametricDimensionObjectContextData)
@@ -140,6 +144,7 @@ constexpr Attachment kContextExtensions[] = {
     {&QvDbLeader::staticClass, &QvDbObjectContextLeaderPE::staticClass},
     {&QvDbFcf::staticClass, &QvDbObjectContextFcfPE::staticClass},
     {&QvDbBlockReference::staticClass, &QvDbObjectContextBlkRefPE::staticClass},
+    {&QvDbMLeader::staticClass, &QvDbObjectContextMLeaderPE::staticClass},
     {&QvDbAlignedDimension::staticClass, &QvDbObjectContextAlDimPE::staticClass},
     {&QvDbRotatedDimension::staticClass, &QvDbObjectContextAlDimPE::staticClass},
     {&QvDb2LineAngularDimension::staticClass, &QvDbObjectContextAngDimPE::staticClass},
@@ -169,6 +174,7 @@ void qvAttachAnnotationExtensions() {
   }
   for (QvRxClass* (*kind)() : kAnnotativeKinds)
     kind()->attachProtocolExtension(annotative, &QvDbAnnotativeDecompositionPE::instance());
+  QvDbMLeader::staticClass()->attachProtocolExtension(annotative, &QvDbAnnotativeMLeaderPEImpl::instance());
   qvAttachDimensionScaleExtension();
   qvAttachTextScaleExtension();
 }
@@ -180,6 +186,8 @@ void qvDetachAnnotationExtensions() {
   const QvRxClass* annotative = QvDbAnnotativeObjectPE::staticClass();
   for (QvRxClass* (*kind)() : kAnnotativeKinds)
     if (QvRxClass* cls = kind(); cls != nullptr && annotative != nullptr) cls->detachProtocolExtension(annotative);
+  if (QvRxClass* cls = QvDbMLeader::staticClass(); cls != nullptr && annotative != nullptr)
+    cls->detachProtocolExtension(annotative);
   for (const Attachment& row : kContextExtensions)
     if (QvRxClass* cls = row.cls(); cls != nullptr && contexts != nullptr) cls->detachProtocolExtension(contexts);
 }

@@ -23,6 +23,8 @@ QV_OBJECT_CONTEXT_KIND_PE(QvDbObjectContextTextPE, QvDbObjectContextPE)
 QV_OBJECT_CONTEXT_KIND_PE(QvDbObjectContextLeaderPE, QvDbObjectContextPE)
 QV_OBJECT_CONTEXT_KIND_PE(QvDbObjectContextFcfPE, QvDbObjectContextPE)
 QV_OBJECT_CONTEXT_KIND_PE(QvDbObjectContextBlkRefPE, QvDbObjectContextPE)
+// Multileaders: a copy of the default context record.
+QV_OBJECT_CONTEXT_KIND_PE(QvDbObjectContextMLeaderPE, QvDbObjectContextPE)
 
 // The dimension kinds, each making its own kind's data.
 class QvDbObjectContextDimPE : public QvDbObjectContextPE {

@@ -6,14 +6,20 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/db/annotation/annotation_scale.h"
 #include "kit/db/annotation/mleader.h"
+#include "kit/db/annotation/mleader_context_data.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/gi/context.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/tests/object_test_support.h"
@@ -29,6 +35,18 @@ constexpr int kR13 = 19;
 constexpr int kR14 = 21;
 constexpr int kR2007 = 27;
 constexpr int kR2010 = 29;
+
+// Every character 0.6 of the height wide, its ink from the baseline to the height.
+class CellContext : public QvGiContext {
+ public:
+  void textExtents(const QvGiTextStyle& style, const char16_t*, std::int32_t count, bool, QvGePoint3d& low,
+                   QvGePoint3d& high, QvGePoint3d* end) const override {
+    const double h = style.textSize();
+    low = QvGePoint3d();
+    high = QvGePoint3d(count * 0.6 * h, h, 0);
+    if (end != nullptr) *end = QvGePoint3d(count * 0.6 * h, 0, 0);
+  }
+};
 
 MLeaderLine lineOf(std::initializer_list<QvGePoint3d> vertices, std::int32_t index = 0) {
   MLeaderLine line;
@@ -75,6 +93,23 @@ class MLeaderTest : public ObjectTest {
     impl.textAttachmentDirection = 1;
     impl.overrideFlags = 1 << kMLeaderLineColorBit;
     impl.doglegLength = 2.0;
+  }
+  // The sample with its leader attached beside the text (the dogleg shows).
+  QvDbMLeaderPtr beside() {
+    QvDbMLeaderPtr mleader = sample();
+    mleader->mleaderImpl()->defaultContext.leaderRoots[0].attachmentDirection = 0;
+    return mleader;
+  }
+  QvDbObjectContextPtr scale(const char16_t* name) {
+    return database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(name);
+  }
+  void makeCurrent(const char16_t* name) { database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(scale(name).get())); }
+  // The dogleg the multileader draws in an explode's world drawing (all scales draw there).
+  Points doglegDrawn(const QvDbMLeader& mleader) {
+    DrawingRecorder recorder;
+    recorder.kind = kQvGiRegenExplode;
+    EXPECT_TRUE(mleader.drawWorld(&recorder));
+    return recorder.polylines.empty() ? Points() : recorder.polylines.back();
   }
 };
 
@@ -384,7 +419,7 @@ TEST_F(MLeaderTest, DrawsLeadersArrowheadsDoglegsAndText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.arrowSize << " " << c.doglegLength);
-    const QvDbMLeaderPtr mleader = sample();
+    const QvDbMLeaderPtr mleader = beside();
     QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
     context.arrowheadSize = c.arrowSize;
     context.leaderRoots[0].doglegLength = c.doglegLength;
@@ -403,7 +438,7 @@ TEST_F(MLeaderTest, DrawsLeadersArrowheadsDoglegsAndText) {
 }
 
 TEST_F(MLeaderTest, ContentAndLeadersFollowTheirSwitches) {
-  const QvDbMLeaderPtr mleader = sample();
+  const QvDbMLeaderPtr mleader = beside();
   QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
   impl.leaderLineType = 0;
   DrawingRecorder invisible;
@@ -424,7 +459,7 @@ TEST_F(MLeaderTest, ContentAndLeadersFollowTheirSwitches) {
 }
 
 TEST_F(MLeaderTest, TransformMovesPointsAndKeepsSizes) {
-  const QvDbMLeaderPtr mleader = sample();
+  const QvDbMLeaderPtr mleader = beside();
   EXPECT_EQ(mleader->applyTransform(QvGeTransform3d::scaling(2, 1, 1)), eQvCannotScaleNonUniformly);
   ASSERT_EQ(mleader->applyTransform(QvGeTransform3d::uniformScaling(2)), eQvOk);
   const QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
@@ -436,6 +471,138 @@ TEST_F(MLeaderTest, TransformMovesPointsAndKeepsSizes) {
   mleader->drawWorld(&recorder);
   ASSERT_EQ(recorder.polylines.size(), 2u);
   EXPECT_EQ(recorder.polylines[1], Points({{20, 10, 0}, {24, 10, 0}})) << "the dogleg doubles with its direction";
+}
+
+// A scale's data hold a whole record of their own (the content copied, not shared), filed
+// after the scale id: DWG as the multileader's body, DXF opened by "CONTEXT_DATA{" up to 2007
+// files only.
+TEST_F(MLeaderTest, ScaleDataFileARecordOfTheirOwn) {
+  const QvDbMLeaderPtr source = sample();
+  const QvDbMLeaderObjectContextDataPtr data = add<QvDbMLeaderObjectContextData>();
+  data->setContextObject(scale(u"1:2").get());
+  data->assignFrom(source.get());
+  source->mleaderImpl()->defaultContext.textContent()->text = QvString(u"CHANGED");
+  ASSERT_NE(data->record().textContent(), nullptr);
+  EXPECT_EQ(data->record().textContent()->text, QvString(u"NOTE"));
+
+  std::vector<QvDbMLeaderObjectContextDataPtr> copies;
+  for (const int version : {kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    copies.push_back(dwgRecordCopy(*data, version));
+    const std::vector<RecordedItem> items = dxfItems(*data, version);
+    const auto scaleItem =
+        std::find_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 340; });
+    ASSERT_TRUE(scaleItem != items.end() && scaleItem + 1 != items.end());
+    EXPECT_EQ(scaleItem[1].code, version == kR2007 ? 300 : 40) << "the record's opening only up to 2007";
+    EXPECT_EQ(items.back().code, 301);
+    copies.push_back(dxfObject<QvDbMLeaderObjectContextData>(items, version));
+  }
+  for (const QvDbMLeaderObjectContextDataPtr& copy : copies) {
+    EXPECT_EQ(copy->scaleId(), data->scaleId());
+    const QvDbMLeaderAnnotContextImpl& record = copy->record();
+    ASSERT_EQ(record.leaderRoots.size(), 1u);
+    ASSERT_EQ(record.leaderRoots[0].leaderLines.size(), 1u);
+    EXPECT_EQ(record.leaderRoots[0].connectionPoint, QvGePoint3d(10, 5, 0));
+    ASSERT_NE(record.textContent(), nullptr);
+    EXPECT_EQ(record.textContent()->text, QvString(u"NOTE"));
+    EXPECT_DOUBLE_EQ(record.landingGap, 0.5);
+  }
+
+  // Only a multileader itself gives its record.
+  const QvDbMLeaderObjectContextDataPtr fromLeader = add<QvDbMLeaderObjectContextData>();
+  fromLeader->assignFrom(QvDbLeader::newInstance().get());
+  EXPECT_TRUE(fromLeader->record().leaderRoots.empty());
+  EXPECT_EQ(fromLeader->record().content, nullptr);
+}
+
+// An annotative multileader lays out from the record of the drawing's annotation scale (its
+// default data's when the scale has none), draws per viewport in an ordinary regeneration and
+// loses every scale's data when it stops being annotative.
+TEST_F(MLeaderTest, AnAnnotativeMultileaderDrawsTheRecordOfItsScale) {
+  makeCurrent(u"1:1");
+  const QvDbMLeaderPtr mleader = beside();
+  ASSERT_EQ(qvAnnotativeObjectPE(mleader.get()).setAnnotative(mleader.get(), true), eQvOk);
+  EXPECT_TRUE(mleader->valueEnableAnnotationScale());
+  EXPECT_TRUE(qvIsAnnotative(mleader.get()));
+  const QvSmartPtr<QvDbObjectContextInterface> contexts = qvObjectContextInterface(mleader.get());
+  ASSERT_EQ(contexts->attachContext(mleader.get(), *scale(u"1:2")), eQvOk);
+  const QvDbContextDataSet& set = *mleader->mleaderImpl()->contextDataManager()->findSet(kQvAnnotationScalesCollection);
+  ASSERT_EQ(set.entries().size(), 2u);
+  auto* half = dynamic_cast<QvDbMLeaderObjectContextData*>(set.findByContext(scale(u"1:2").get()).get());
+  ASSERT_NE(half, nullptr);
+  half->record().leaderRoots[0].doglegLength = 4.0;
+
+  DrawingRecorder ordinary;
+  EXPECT_FALSE(mleader->drawWorld(&ordinary)) << "drawn per viewport";
+  EXPECT_TRUE(ordinary.polylines.empty());
+  const Points own{{10, 5, 0}, {12, 5, 0}};
+  EXPECT_EQ(doglegDrawn(*mleader), own);
+  makeCurrent(u"1:2");
+  EXPECT_EQ(doglegDrawn(*mleader), Points({{10, 5, 0}, {14, 5, 0}}));
+  makeCurrent(u"1:4");
+  EXPECT_EQ(doglegDrawn(*mleader), own) << "a scale without data takes the default data";
+  ASSERT_EQ(mleader->applyTransform(QvGeTransform3d::translation({0, 1, 0})), eQvOk);
+  EXPECT_EQ(doglegDrawn(*mleader), Points({{10, 6, 0}, {12, 6, 0}})) << "every scale's record moves";
+  makeCurrent(u"1:2");
+  EXPECT_EQ(doglegDrawn(*mleader), Points({{10, 6, 0}, {14, 6, 0}}));
+  ASSERT_EQ(mleader->applyTransform(QvGeTransform3d::translation({0, -1, 0})), eQvOk);
+
+  ASSERT_EQ(mleader->assignEnableAnnotationScale(false), eQvOk);
+  EXPECT_TRUE(set.entries().empty());
+  DrawingRecorder plain;
+  EXPECT_TRUE(mleader->drawWorld(&plain));
+  EXPECT_EQ(plain.polylines.back(), own);
+
+  const QvDbMLeaderPtr loose = QvDbMLeader::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { loose->assignEnableAnnotationScale(true); }), eQvNoDatabase);
+  EXPECT_FALSE(loose->valueEnableAnnotationScale());
+}
+
+// Around the text: its frame, the landing gap off the box the text takes, closed; else the
+// underline its side's attachment asks for, from the dogleg's end along the text. A leader
+// attached vertically ends at its connection point without a dogleg.
+TEST_F(MLeaderTest, TextIsFramedOrUnderlinedAndVerticalLeadersHaveNoDogleg) {
+  QvStaticRxObject<CellContext> cells;
+  const auto drawn = [&](const QvDbMLeader& mleader) {
+    DrawingRecorder recorder;
+    recorder.setContext(&cells);
+    mleader.drawWorld(&recorder);
+    return recorder.polylines;
+  };
+  const QvDbMLeaderPtr mleader = beside();  // "NOTE" 2.5 high at (12.5, 6), top left; gap 0.5
+  QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  MLContent_Text& text = *impl.defaultContext.textContent();
+  ASSERT_EQ(drawn(*mleader).size(), 2u) << "leader and dogleg: attachment 3 neither frames nor underlines";
+
+  impl.enableFrameText = true;
+  std::vector<Points> lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 3u);
+  const Points& frame = lines[2];
+  ASSERT_EQ(frame.size(), 5u);
+  EXPECT_EQ(frame.front(), frame.back());
+  EXPECT_TRUE(frame[0].equalsWithin({12, 6.5, 0})) << frame[0].x << " " << frame[0].y;
+  EXPECT_TRUE(frame[1].equalsWithin({19, 6.5, 0})) << frame[1].x << " " << frame[1].y;
+  EXPECT_NEAR(frame[2].x, 19.0, 1e-9);
+  EXPECT_NEAR(frame[3].x, 12.0, 1e-9);
+  EXPECT_NEAR(frame[2].y, frame[3].y, 1e-9);
+  EXPECT_LT(frame[2].y, 6.0 - 2.5 - 0.5 + 1e-9) << "below the text by the gap";
+
+  impl.enableFrameText = false;
+  text.leftAttachmentCopy = 6;  // leader on the left: the line runs on under the text
+  lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], Points({{12, 5, 0}, {18.5, 5, 0}}));
+  impl.defaultContext.leaderRoots[0].doglegDirection = {-1, 0, 0};
+  text.rightAttachmentCopy = 8;  // leader on the right: from the text's left to the dogleg's end
+  lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], Points({{12.5, 5, 0}, {8, 5, 0}}));
+
+  impl.defaultContext.leaderRoots[0].attachmentDirection = 1;
+  impl.defaultContext.leaderRoots[0].doglegDirection = {1, 0, 0};
+  lines = drawn(*mleader);
+  ASSERT_EQ(lines.size(), 1u) << "no dogleg, no underline";
+  EXPECT_EQ(lines[0].back(), QvGePoint3d(10, 5, 0));
 }
 
 }  // namespace

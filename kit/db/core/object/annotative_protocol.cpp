@@ -83,8 +83,9 @@ const QvResBuf* itemAt(const QvResBufPtr& chain, int steps) {
 
 QvDbContextDataManager* managerOf(const QvDbObject* object) { return object->impl()->contextDataManager(); }
 
-// Gives an empty set a default data for the database's current annotation scale.
-void addCurrentScaleData(QvDbObject* object, QvDbContextDataSet& set) {
+}  // namespace
+
+void qvAddCurrentScaleData(QvDbObject* object, QvDbContextDataSet& set) {
   QvDbDatabase* database = object->database();
   if (database == nullptr) qvRaise(eQvNoDatabase);
   const QvDbObjectContextPtr context = QvDbObjectContextPtr::cast(database->valueCANNOSCALE().get());
@@ -97,8 +98,6 @@ void addCurrentScaleData(QvDbObject* object, QvDbContextDataSet& set) {
   set.addContextData(data.get());
   set.setDefaultContext(context.get());
 }
-
-}  // namespace
 
 bool QvDbAnnotativeObjectPEImpl::isAnnotative(const QvDbObject* object) const {
   const QvDbContextDataManager* manager = managerOf(object);
@@ -126,7 +125,7 @@ QvResultCode QvDbAnnotativeObjectPEImpl::setAnnotative(QvDbObject* object, bool 
   walk.close();
   if (QvDbDatabase* database = object->database()) database->registerApplication(kQvAnnotativeApplication);
   object->setXData(chain.get());
-  if (annotative && set.entries().empty()) addCurrentScaleData(object, set);
+  if (annotative && set.entries().empty()) qvAddCurrentScaleData(object, set);
   if (!annotative) set.clear(true);
   return eQvOk;
 }

@@ -8,6 +8,7 @@
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 
+class QvDbContextDataSet;
 class QvDbObject;
 
 inline constexpr char16_t kQvAnnotativeApplication[] = u"AcadAnnotative";
@@ -56,3 +57,7 @@ class QvDbPaperOrientationPE : public QvRxObject {
 QvDbAnnotativeObjectPE& qvAnnotativeObjectPE(const QvDbObject* object);
 // Whether object is annotative: false for a kind without the extension.
 bool qvIsAnnotative(const QvDbObject* object);
+// Gives an empty set of object's data a default data for the drawing's current annotation
+// scale, made by object's context extension (122 without a database, 63 for a kind without
+// the extension; nothing when the drawing has no current scale).
+void qvAddCurrentScaleData(QvDbObject* object, QvDbContextDataSet& set);
