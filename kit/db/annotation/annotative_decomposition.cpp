@@ -78,8 +78,15 @@ const QvDbContextDataSet* scaleSet(const QvDbObject& object) {
   return manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
 }
 
+// Attributes stay with the entity they belong to: a reference with attributes is saved whole.
+bool ownsAttributes(const QvDbEntity& entity) {
+  const auto* reference = dynamic_cast<const QvDbBlockReference*>(&entity);
+  return reference != nullptr && !reference->attributeIterator()->done();
+}
+
 // The entity's kind when every data of its set is of the kind's data class; else null.
 const Kind* kindOf(const QvDbEntity& entity, const QvDbContextDataSet& set) {
+  if (ownsAttributes(entity)) return nullptr;
   for (const Kind& kind : kKinds) {
     if (entity.runtimeClass() != kind.entity()) continue;
     const bool all = std::all_of(set.entries().begin(), set.entries().end(), [&](const auto& entry) {
@@ -100,6 +107,25 @@ double factorOf(const QvDbObjectContextData* data) {
   if (code != eQvOk) qvRaise(code);
   if (!std::isfinite(factor) || factor <= 0.0) qvRaise(eQvInvalidInput);
   return factor;
+}
+
+// ---- the marker
+
+// 1001 the application, 1000 "AnnotativeData", 1002 "{", 1070 1, 1070 1, 1002 "}".
+void markDecomposed(QvDbObject& object) {
+  object.database()->registerApplication(QvString(kQvAnnotativeDecompositionApplication));
+  auto text = [](int code, const char16_t* value) {
+    QvResBufPtr item = QvResBuf::create(code);
+    item->setString(QvString(value));
+    return item;
+  };
+  const QvXDataItems items{text(kQvXDataAppName, kQvAnnotativeDecompositionApplication),
+                           text(kQvXDataText, kMarkerData),
+                           text(kQvXDataControl, u"{"),
+                           qvNewResBufInt16(kQvXDataInt16, 1),
+                           qvNewResBufInt16(kQvXDataInt16, 1),
+                           text(kQvXDataControl, u"}")};
+  object.setXData(qvXDataChainOf(items).get());
 }
 
 // ---- the layers of the scales
@@ -147,13 +173,14 @@ class ScaleLayers {
   bool ofScale(QvDbObjectId layer) const {
     return qvLayerScaleId(*QvDbObjectPtr(layer.safeOpenObject(kQvDbForRead))) == scale_;
   }
-  // A copy of the source layer under name, with the scale's record.
+  // A copy of the source layer under name, with the scale's record and the marker.
   QvDbObjectId made(const QvDbSymbolTableRecord& source, const QvString& name) {
     QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
     layer->assignFrom(&source);
     layer->setRecordName(name);
     const QvDbObjectId id = layers_->addRecord(layer.get());
     qvWriteLayerScaleRecord(*layer, scale_, source_);
+    markDecomposed(*layer);
     return id;
   }
 
@@ -200,29 +227,15 @@ void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const K
 
 // ---- the reference
 
-// 1001 the application, 1000 "AnnotativeData", 1002 "{", 1070 1, 1070 1, 1002 "}".
-void markDecomposed(QvDbObject& reference) {
-  reference.database()->registerApplication(QvString(kQvAnnotativeDecompositionApplication));
-  auto text = [](int code, const char16_t* value) {
-    QvResBufPtr item = QvResBuf::create(code);
-    item->setString(QvString(value));
-    return item;
-  };
-  const QvXDataItems items{text(kQvXDataAppName, kQvAnnotativeDecompositionApplication),
-                           text(kQvXDataText, kMarkerData),
-                           text(kQvXDataControl, u"{"),
-                           qvNewResBufInt16(kQvXDataInt16, 1),
-                           qvNewResBufInt16(kQvXDataInt16, 1),
-                           text(kQvXDataControl, u"}")};
-  reference.setXData(qvXDataChainOf(items).get());
-}
-
+// The list's record: 90 its version, then the references by 330.
 struct DecomposedList {
+  std::int32_t version = 1;
   std::vector<QvDbObjectId> ids;
 };
 
 namespace decomposed_list {
 QV_FIELD_ROWS_BEGIN(DecomposedList)
+{QV_MEMBER(version), .type = QvFieldType::kInt32, .dxf = 90},
 {QV_ID_LIST_ROW(ids, 330)},
 QV_FIELD_ROWS_END(kDecomposedRows)
 }  // namespace decomposed_list

@@ -1,8 +1,8 @@
 // Saving an annotative entity into a file that holds no annotative data, with visual fidelity:
 // the entity's copies, one at each of its scales and each on a layer of that scale, go into a
 // new anonymous block, and a reference to that block takes the entity's place (its id) in the
-// file. The reference carries the "AcadAnnotativeDecomposition" marker and is listed in the
-// "ACDB_RECOMPOSE_DATA" record of the named objects. All of it happens inside the save, whose
+// file. The reference and the layers of the scales carry the "AcadAnnotativeDecomposition"
+// marker; the reference is listed in the "ACDB_RECOMPOSE_DATA" record of the named objects. All of it happens inside the save, whose
 // undo takes it back.
 #pragma once
 

@@ -219,10 +219,10 @@ void QvDbBlockTableRecord::onClose() {
   QvDbBlockTableRecordImpl& impl = *blockImpl();
   const QvDbDatabase* owner = database();
   const bool lacksMarkers = impl.blockBeginId.isNull() || impl.blockEndId.isNull();
-  // An undo that takes a new record back to before its markers makes none: the record goes
-  // next, and markers made then would outlive it.
+  // An undo or an aborted transaction that takes a new record back to before its markers makes
+  // none: the record goes next, and markers made then would outlive it.
   if (lacksMarkers && isWriteEnabled() && isResidentId() && !objectId().isErased() && owner != nullptr &&
-      !owner->isReadingFile() && (owner->databaseImpl()->undoFlags & kQvUndoReplaying) == 0 &&
+      !owner->isReadingFile() && (owner->databaseImpl()->undoFlags & (kQvUndoReplaying | kQvUndoAborting)) == 0 &&
       qvFindRegisteredClass(u"AcDbBlockBegin") != nullptr &&
       qvFindRegisteredClass(u"AcDbBlockEnd") != nullptr) {
     blockBegin(kQvDbForRead);

@@ -16,6 +16,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/object_context_protocol.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -142,7 +143,7 @@ class AnnotativeDecomposition : public KwriteTest {
     });
   }
 
-  QvStaticRxObject<QvDbHostAppServices> services_;
+  QvStaticRxObject<RecordingServices> services_;
   QvDbHostAppServices* before_ = nullptr;
   QvDbObjectId text_;
   QvDbObjectId reference_;
@@ -187,18 +188,22 @@ TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
       const QvDbObjectId atScale = layers->lookupRecordId(scale == std::u16string(u"1:1") ? u"Walls @ 1" : u"Walls @ 2");
       EXPECT_EQ(atScale.isNull(), c.layers.empty());
       if (atScale.isNull()) continue;
-      const std::vector<QvDbObjectId> named =
-          qvScaleRecordIds(*QvDbObjectPtr(atScale.safeOpenObject(kQvDbForRead)), kQvLayerScaleRecord);
-      EXPECT_EQ(named, (std::vector<QvDbObjectId>{scaleId(*read, scale), walls}));
+      const QvDbObjectPtr opened = atScale.safeOpenObject(kQvDbForRead);
+      EXPECT_EQ(qvScaleRecordIds(*opened, kQvLayerScaleRecord), (std::vector<QvDbObjectId>{scaleId(*read, scale), walls}));
+      EXPECT_TRUE(opened->xData(kQvAnnotativeDecompositionApplication)) << "the layer is marked";
     }
 
-    // The list of decomposed references names both, once.
+    // The list of decomposed references (version 1) names both, once.
     const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
     const QvDbObjectPtr list = named->openEntry(kQvRecomposeRecord, kQvDbForRead);
     ASSERT_EQ(bool(list), c.fidelity == 1);
     if (!list) continue;
+    const QvResBufPtr items = qvXrecordItems(list.get());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->typeCode(), 90);
+    EXPECT_EQ(items->getInt32(), 1);
     std::vector<QvDbObjectId> listed;
-    for (QvResBufPtr item = qvXrecordItems(list.get()); item; item = item->next()) {
+    for (QvResBufPtr item = items->next(); item; item = item->next()) {
       EXPECT_EQ(item->typeCode(), 330);
       listed.push_back(item->getObjectId(read.get()));
     }
@@ -207,6 +212,24 @@ TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
   }
+}
+
+// A decomposition that fails on the way (the 1:2 scale object is gone) takes back all it made:
+// the host hears why, and the entities are written whole, without any layer of a scale.
+TEST_F(AnnotativeDecomposition, AFailedDecompositionLeavesTheEntitySavedWhole) {
+  buildFixture();
+  QvDbObjectPtr(scaleId(*database_, u"1:2").safeOpenObject(kQvDbForWrite))->erase();
+  const std::string before = dumpAll(*database_);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  EXPECT_EQ(firstDifference(dumpAll(*database_), before), "");
+  EXPECT_EQ(services_.warnings.size(), 2u) << "one for each entity";
+  EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-decomposition-failed.dwg"), 0);
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  EXPECT_EQ(describe(read->idFromHandle(text_.handle())), "on Walls TEXT 2.5 at 1,2");
+  EXPECT_EQ(describe(read->idFromHandle(reference_.handle())), "on Walls INSERT BOX 1 at 10,0");
+  const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
+  EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 1").isNull());
+  EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 2").isNull());
 }
 
 }  // namespace
