@@ -57,7 +57,6 @@ QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
 // The writer of version (42 for a version without one).
 QvDwgFileWriter* newWriterFor(QvDbFileVersion version) {
   switch (version) {
-    case 16: QV_NOT_BUILT("the R12 DWG writer (Z01a)");
     case 19:
     case 21:
     case 23: return new QvRxObjectImpl<QvDwgFileWriter>(int(version));
