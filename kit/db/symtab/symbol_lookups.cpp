@@ -1,11 +1,14 @@
 #include "kit/db/symtab/symbol_lookups.h"
 
+#include <string_view>
+
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -20,6 +23,15 @@ QvDbSymbolTablePtr openTable(QvDbObjectId tableId, QvDbOpenMode mode) {
 QvDbObjectId lookUp(QvDbObjectId tableId, const QvString& name) {
   const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForRead);
   return table ? table->lookupRecordId(name) : QvDbObjectId();
+}
+
+// A name the table's add would number anew ("*" and more, but for the two space blocks, which
+// the block table keeps apart).
+bool isAnonymous(const QvString& name) {
+  if (name.isEmpty() || name.charAt(0) != u'*') return false;
+  for (const std::u16string_view space : {std::u16string_view(u"*Model_Space"), std::u16string_view(u"*Paper_Space")})
+    if (qvCompareIgnoringCase(name.c_str(), name.length(), space.data(), int(space.size())) == 0) return false;
+  return true;
 }
 
 class SymbolLookups final : public QvDbSymbolLookupOps {
@@ -59,11 +71,13 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
     const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForWrite);
     const auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(recordId.safeOpenObject(kQvDbForWrite).get());
     if (!table || !record) qvRaise(eQvNotThatKindOfClass);
-    try {
-      table->addRecord(record.get());
-      return;
-    } catch (const QvError&) {
-      // a name another record holds: listed as it is, the audit judges the names
+    if (!isAnonymous(record->recordName())) {
+      try {
+        table->addRecord(record.get());
+        return;
+      } catch (const QvError&) {
+        // a name another record holds: listed as it is, the audit judges the names
+      }
     }
     QvDbSymbolTableImpl& impl = *table->tableImpl();
     impl.appendRecord(recordId, QvDbSymbolTableImpl::Position(impl.index().size()));

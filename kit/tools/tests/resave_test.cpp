@@ -561,28 +561,45 @@ std::uint64_t recordOffsetOf(const std::string& file, std::uint64_t handle) {
 }
 
 // A root table whose record cannot be read: the drawing gets a new table of its class, every
-// record of that class read from the file joins it, and the copy holds the original's records.
+// record of that class read from the file joins it, and the copy holds the records a copy of
+// the sound drawing holds.
 TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
-  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
-  const std::string sound = fileBytes(path);
-  const std::uint64_t at = recordOffsetOf(sound, session_.readAndAudit(qvPathFromUtf8(path))->layerTableId().handle());
-  ASSERT_GT(at, 0u);
-  ASSERT_LT(at + 12, sound.size());
-  std::string damaged = sound;
-  std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));  // behind the record's size
-  expectRecovered(session_, folder_, damaged,
-                  {"Dwg file | Root object AcDbLayerTable | Created", "Dwg file | Record AcDbLayerTableRecord(10) is skipped | Add"},
-                  {"Dwg file | Unable to recover root tables | Failed"});
-  const auto layerRecords = [](const std::string& dump) {
-    std::vector<std::string> names;
+  const struct {
+    const char* drawing;
+    QvDbObjectId (QvDbDatabase::*table)() const;
+    std::vector<std::string> lines;
+    std::string records;  // how the dump's lines of the table's records begin
+  } cases[] = {
+      {"r2000-sample.dwg", &QvDbDatabase::layerTableId,
+       {"Dwg file | Root object AcDbLayerTable | Created", "Dwg file | Record AcDbLayerTableRecord(10) is skipped | Add"},
+       "LAYER \""},
+      {"r2000-entities-2d.dwg", &QvDbDatabase::blockTableId,
+       {"Dwg file | Root object AcDbBlockTable | Created", "Dwg file | Record AcDbBlockTableRecord(1F) is skipped | Add"},
+       "BLOCK_RECORD \""},
+  };
+  const auto recordLines = [](const std::string& dump, const std::string& lead) {
+    std::vector<std::string> found;
     std::istringstream lines(dump);
     for (std::string line; std::getline(lines, line);)
-      if (line.rfind("LAYER \"", 0) == 0) names.push_back(line);
-    return names;
+      if (line.rfind(lead, 0) == 0) found.push_back(line);
+    return found;
   };
-  const std::vector<std::string> original = layerRecords(dumpWithoutFingerprint(path));
-  EXPECT_GT(original.size(), 1u);
-  EXPECT_EQ(layerRecords(dumpWithoutFingerprint((folder_ / "copy.dwg").string())), original);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    const std::string path = std::string(testDrawingsDir()) + "/dwg/" + c.drawing;
+    const std::string sound = fileBytes(path);
+    const std::uint64_t at = recordOffsetOf(sound, (session_.readAndAudit(qvPathFromUtf8(path)).get()->*c.table)().handle());
+    ASSERT_GT(at, 0u);
+    ASSERT_LT(at + 12, sound.size());
+    std::string damaged = sound;
+    std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));  // behind the record's size
+    expectRecovered(session_, folder_, damaged, c.lines, {"Dwg file | Unable to recover root tables | Failed"});
+    const std::string plain = (folder_ / "plain.dwg").string();
+    ASSERT_EQ(qvResaveDrawing(session_, path, plain), "");
+    const std::vector<std::string> original = recordLines(dumpWithoutFingerprint(plain), c.records);
+    EXPECT_GT(original.size(), 1u);
+    EXPECT_EQ(recordLines(dumpWithoutFingerprint((folder_ / "copy.dwg").string()), c.records), original);
+  }
 }
 
 // Damaged copies of an R11 drawing: each finding is reported, the read goes on and gives a copy
