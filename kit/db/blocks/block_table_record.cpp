@@ -14,7 +14,6 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -35,16 +34,9 @@ constexpr int kAnonymousPrefixLength = 2;
 constexpr const char16_t* kRefusedClasses[] = {u"AcDbBlockBegin", u"AcDbBlockEnd", u"AcDbSequenceEnd",
                                                u"AcDbVertex", u"AcDbFaceRecord", u"AcDbAttribute"};
 
-bool equalNoCase(const QvString& a, const char16_t* b) {
-  const QvString other(b);
-  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
-}
-
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
-
-bool qvIsSpaceBlockName(const QvString& name) { return equalNoCase(name, kModelSpace) || equalNoCase(name, kPaperSpace); }
 
 // ---- the entity list
 

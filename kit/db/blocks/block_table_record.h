@@ -7,6 +7,7 @@
 
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/ge/point3d.h"
 
 class QvDbBlockTableRecordImpl;
@@ -164,8 +165,6 @@ using QvDbBlockTableRecordPtr = QvSmartPtr<QvDbBlockTableRecord>;
 // A block reference came to use or left the block (its list of references).
 bool qvAddBlockReference(QvDbBlockTableRecord* record, QvDbObjectId referenceId);
 void qvRemoveBlockReference(QvDbObjectId recordId, QvDbObjectId referenceId);
-// Whether name is "*Model_Space" or "*Paper_Space", in any letter case.
-bool qvIsSpaceBlockName(const QvString& name);
 // Whether name is an anonymous name of the standard form for version ("*U12", "*D3"...), and
 // the full and the base name it splits into.
 bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& baseName, int version);

@@ -51,6 +51,10 @@ QvString fixedRecordName(QvDbObjectId id) { return id.isNull() ? QvString() : qv
 
 }  // namespace
 
+bool qvIsSpaceBlockName(const QvString& name) {
+  return sameNameNoCase(name, kModelSpaceName) || sameNameNoCase(name, kPaperSpaceName);
+}
+
 QvDbObjectId QvDbBlockTable::addRecord(QvDbSymbolTableRecord* record) {
   requireWriteAccess();
   if (record == nullptr || !tableImpl()->isRecordClass(record->runtimeClass())) qvRaise(eQvInvalidInput);

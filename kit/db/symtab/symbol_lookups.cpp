@@ -1,14 +1,12 @@
 #include "kit/db/symtab/symbol_lookups.h"
 
-#include <string_view>
-
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
-#include "kit/rx/case_mapping.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -28,10 +26,7 @@ QvDbObjectId lookUp(QvDbObjectId tableId, const QvString& name) {
 // A name the table's add would number anew ("*" and more, but for the two space blocks, which
 // the block table keeps apart).
 bool isAnonymous(const QvString& name) {
-  if (name.isEmpty() || name.charAt(0) != u'*') return false;
-  for (const std::u16string_view space : {std::u16string_view(u"*Model_Space"), std::u16string_view(u"*Paper_Space")})
-    if (qvCompareIgnoringCase(name.c_str(), name.length(), space.data(), int(space.size())) == 0) return false;
-  return true;
+  return !name.isEmpty() && name.charAt(0) == u'*' && !qvIsSpaceBlockName(name);
 }
 
 class SymbolLookups final : public QvDbSymbolLookupOps {

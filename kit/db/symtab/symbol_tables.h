@@ -72,6 +72,8 @@ class QvDbBlockTable : public QvDbSymbolTable {
   // not open for write (nothing changed then).
   void makePaperSpaceBlock(QvDbObjectId id);
 };
+// Whether name is "*Model_Space" or "*Paper_Space", in any letter case.
+bool qvIsSpaceBlockName(const QvString& name);
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
 // Besides named styles the text style table holds unnamed shape-file entries: listed with the
 // records (filed and iterated), kept out of the name index.
