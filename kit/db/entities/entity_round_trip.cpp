@@ -144,13 +144,13 @@ bool decomposedForSave(QvDbEntityImpl& impl, QvDbObject* object, int fileKind, i
   if (version <= kQvDwgVersionR12 || version > kQvDwgVersionR2004) return false;
   if (version < kQvDwgVersionCompact && fileKind != 0) return false;
   const QvDbContextDataManager* manager = impl.contextDataManager();
-  if (manager == nullptr) return false;
+  if (manager == nullptr || impl.database() == nullptr) return false;
+  const QvDbHostAppServices* services = impl.database()->appServices();
+  if (services != nullptr && services->readSAVEFIDELITY() == 0) return false;
   // An entity an undo made again holds its data in its extension dictionary only.
   if (manager->sets().empty()) impl.loadContextData(object);
   const QvDbContextDataSet* set = manager->findSet(kQvAnnotationScalesCollection);
-  if (set == nullptr || set->entries().size() < 2 || impl.database() == nullptr) return false;
-  const QvDbHostAppServices* services = impl.database()->appServices();
-  if (services != nullptr && services->readSAVEFIDELITY() == 0) return false;
+  if (set == nullptr || set->entries().size() < 2) return false;
   try {
     if (!qvIsAnnotative(object)) return false;
   } catch (const QvError&) {
