@@ -3,8 +3,11 @@
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/fields/value_format.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -83,14 +86,15 @@ void fitPayload(Impl& impl) {
   if (!payloadFits(impl)) emptyPayload(impl);
 }
 
-// The payload a data type starts from when a 2007 or later file says none was stored.
+// The payload a data type starts from when a 2007 or later file says none was stored; a date
+// none was stored for is no date, as the older files hold it.
 void resetPayload(Impl& impl) {
   switch (impl.dataType) {
     case kQvValueInt32:
     case kQvValueReal:
     case kQvValueText:
-    case kQvValueDate:
     case kQvValuePoint3d: emptyPayload(impl); break;
+    case kQvValueDate: impl.setInt64(kQvNoDate); break;
     default: fitPayload(impl); break;
   }
 }
@@ -443,17 +447,9 @@ QV_FIELD_ROWS_BEGIN(QvValueImpl)
     {.member = "end", .dxf = 304, .dxfVersions = kWithFlags, .hand = {.writeDxf = writeDxfEnd, .readDxf = readDxfEnd}},
 QV_FIELD_ROWS_END(kValueFields)
 
-// ---- dates: days from the civil calendar and back (universal time both ways)
+// ---- dates
 
-std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t yearOfEra = year - era * 400;
-  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
+// The calendar day of days since 1970 (universal time).
 void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
   days += 719468;
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -468,9 +464,14 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-}  // namespace
-
-std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds) {
+// The local calendar fields of seconds: year, month, day, hour, minute, second. A moment the C
+// library cannot break down (far beyond any drawing's dates) is given in universal time.
+std::array<std::int64_t, 6> localFieldsOf(std::int64_t seconds) {
+  const std::time_t moment = std::time_t(seconds);
+  std::tm local{};
+  if (std::int64_t(moment) == seconds && localtime_r(&moment, &local) != nullptr)
+    return {std::int64_t(local.tm_year) + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+            std::min(local.tm_sec, 59)};
   std::int64_t days = seconds / kSecondsPerDay;
   std::int64_t ofDay = seconds % kSecondsPerDay;
   if (ofDay < 0) {
@@ -481,9 +482,20 @@ std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds) {
   int month = 0;
   int day = 0;
   civilFromDays(days, year, month, day);
+  return {year, month, day, ofDay / 3600, ofDay / 60 % 60, ofDay % 60};
+}
+
+}  // namespace
+
+// The record is the calendar of the writing machine's local time, as the files' own writers
+// keep it; the older files' seconds are universal time. Both directions go through the local
+// time zone, so a record read on a machine of the writer's zone gives the writer's seconds and a
+// date written and read back keeps its seconds in any zone.
+std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds) {
+  const std::array<std::int64_t, 6> fields = localFieldsOf(seconds);
   std::vector<std::uint8_t> record;
-  for (std::int64_t field : {year, std::int64_t(month), std::int64_t(0), std::int64_t(day), ofDay / 3600,
-                             ofDay / 60 % 60, ofDay % 60, std::int64_t(0)})
+  for (std::int64_t field : {fields[0], fields[1], std::int64_t(0), fields[2], fields[3], fields[4], fields[5],
+                             std::int64_t(0)})
     putLittle(record, std::uint64_t(field), 2);
   return record;
 }
@@ -496,8 +508,15 @@ std::int64_t qvSecondsFromDateRecord(const std::vector<std::uint8_t>& record) {
   const int month = field(1);
   const int day = field(3);
   if (month < 1 || month > 12 || day < 1 || day > 31 || year <= 0) qvRaise(eQvOutOfRange);
-  return daysFromCivil(year, month, day) * kSecondsPerDay + std::int64_t(field(4)) * 3600 +
-         std::int64_t(field(5)) * 60 + field(6);
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = field(4);
+  local.tm_min = field(5);
+  local.tm_sec = field(6);
+  local.tm_isdst = -1;  // daylight saving as the zone has it on that day
+  return std::int64_t(std::mktime(&local));
 }
 
 // ---- the value

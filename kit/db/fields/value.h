@@ -35,6 +35,8 @@ enum QvValueDataType : std::int32_t {
 
 // Flag bit: no payload has been stored.
 inline constexpr std::int32_t kQvValueNotSet = 1;
+// The seconds of a date value that holds no date (what the older files keep for one).
+inline constexpr std::int64_t kQvNoDate = -1;
 
 // The value's record: the payload (the field variant, of the kind the data type says: a 32-bit
 // integer for 0 and 1, a real, a text, a 64-bit count of seconds, a 2D or 3D point, an object
@@ -129,6 +131,7 @@ QvValuePtr qvNewValue();
 // The 16-byte date record of 2007 and later files (year, month, day of week, day, hour,
 // minute, second, milliseconds, each 16 bits little-endian) for seconds since 1970, and back
 // (28 for an empty record, 83 for one shorter than 16 bytes, 145 for a month, day or year out
-// of range). Both take the record as universal time: a record written and read back is the same.
+// of range). The record holds local time, the seconds universal time: a record written and
+// read back in one time zone keeps its seconds.
 std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds);
 std::int64_t qvSecondsFromDateRecord(const std::vector<std::uint8_t>& record);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -65,11 +66,16 @@ void removeOtherCopies(const fs::path& folder, const std::string& name, const st
 
 }  // namespace
 
-CorpusCopy corpusCopy(const std::string& drawingName) {
-  // A drawing of another folder than dwg/ is named with its folder ("dxf/colors.dxf").
+CorpusCopy corpusCopy(const std::string& drawingName, const std::string& zone) {
+  // A drawing of another folder than dwg/ is named with its folder ("dxf/colors.dxf"); a copy
+  // made in another zone carries the zone's name ("r2007-sample.dwg@CET").
   const bool inFolder = drawingName.find('/') != std::string::npos;
   std::string name = drawingName;
   std::replace(name.begin(), name.end(), '/', '-');
+  if (zone != kKittoolTimeZone)
+    name += "@" + zone.substr(0, std::size_t(std::find_if(zone.begin(), zone.end(), [](char c) {
+                                                return !std::isalpha(static_cast<unsigned char>(c));
+                                              }) - zone.begin()));
   const fs::path folder = fs::path(testScratchDir()) / "corpus-copies";
   fs::create_directories(folder);
   const fs::path drawing = fs::path(testDrawingsDir()) / (inFolder ? drawingName : "dwg/" + drawingName);
@@ -83,9 +89,9 @@ CorpusCopy corpusCopy(const std::string& drawingName) {
   }
   removeOtherCopies(folder, name, kept.filename().string());
   const fs::path made = kept.string() + "." + std::to_string(::getpid()) + ".dwg";
-  copy.resave = kittoolRun("kitresave", drawing.string() + " " + made.string());
+  copy.resave = kittoolRun("kitresave", drawing.string() + " " + made.string(), true, "", zone);
   if (copy.resave.status != 0) return copy;
-  copy.check = kittoolRun("hctdump", "--check " + made.string());
+  copy.check = kittoolRun("hctdump", "--check " + made.string(), true, "", zone);
   copy.path = made.string();
   if (copy.check.status != 0) return copy;  // left for a look until the next copy of name
   fs::rename(made, kept);

@@ -16,5 +16,6 @@ struct CorpusCopy {
 
 // The copy of the corpus drawing name (a file of ../shared/drawings/dwg, or of another folder of
 // the corpus when name holds it: "dxf/colors.dxf"). Only a copy both runs passed is kept for
-// later; a failure is made anew on every call, with its output.
-CorpusCopy corpusCopy(const std::string& name);
+// later; a failure is made anew on every call, with its output. The programs run in the time
+// zone zone; a copy made in another zone than the tests' own is kept apart from the others.
+CorpusCopy corpusCopy(const std::string& name, const std::string& zone = kKittoolTimeZone);

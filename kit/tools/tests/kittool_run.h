@@ -13,13 +13,21 @@ struct KittoolRun {
   std::string out;  // standard output and standard error
 };
 
-// Runs program (from the build's bin folder) with arguments; its standard error joins its
-// standard output, or with joinErrors false is dropped. shellPrefix comes first in the shell's
-// command ("ulimit -f 8 && ").
+// The time zone the programs run in unless a test names another, whatever the machine's.
+inline constexpr const char* kKittoolTimeZone = "UTC0";
+// The zone the corpus drawings were written in: their 2007 and later saves keep dates in its
+// local time.
+inline constexpr const char* kCorpusWriterTimeZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+// Runs program (from the build's bin folder) with arguments in the time zone zone; its standard
+// error joins its standard output, or with joinErrors false is dropped. shellPrefix comes first
+// in the shell's command ("ulimit -f 8 && ").
 inline KittoolRun kittoolRun(const std::string& program, const std::string& arguments,
-                             bool joinErrors = true, const std::string& shellPrefix = "") {
+                             bool joinErrors = true, const std::string& shellPrefix = "",
+                             const std::string& zone = kKittoolTimeZone) {
   KittoolRun run;
-  const std::string command = shellPrefix + std::string(testBinDir()) + "/" + program + " " + arguments +
+  const std::string command = shellPrefix + "TZ='" + zone + "' " + std::string(testBinDir()) + "/" +
+                              program + " " + arguments +
                               (joinErrors ? " 2>&1" : " 2>/dev/null");
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

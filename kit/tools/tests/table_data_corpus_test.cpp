@@ -87,16 +87,16 @@ TEST(TableDataCorpus, TableDataSurvivesAReSaveAsItsOwnClasses) {
 }
 
 // Records of type by content alone (their owners and references differ between the saves).
-// Without dates, their payloads (group 310 of a value) are spelt "D".
-std::vector<std::string> contentsOf(const std::string& path, const char* type, bool dates = true) {
-  static const std::regex kDate("\n 92 8\n 310 [0-9A-F]*\n");
+std::vector<std::string> contentsOf(const std::string& path, const char* type) {
   std::vector<std::string> records;
-  for (const auto& [owner, record] : recordsOf(allDump(path), type, false))
-    records.push_back(dates ? record : std::regex_replace(record, kDate, "\n 92 8\n 310 D\n"));
+  for (const auto& [owner, record] : recordsOf(allDump(path), type, false)) records.push_back(record);
   std::sort(records.begin(), records.end());
   return records;
 }
 
+// Dates included: the 2007 and later saves keep a date as the writer's local calendar, the
+// R2000 save as seconds of universal time; re-saved in the writer's zone they are the same
+// seconds, and a date the table does not set is no date (-1) in both.
 TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
   const struct {
     const char* drawing;
@@ -105,17 +105,13 @@ TEST(TableDataCorpus, LaterSavesOfTheSampleHoldTheRecordsOfItsR2000Save) {
                {"r2007-sample.dwg", {"ACAD_TABLE", "CELLSTYLEMAP", "TABLECONTENT"}},
                {"r2010-sample.dwg", {"TABLECONTENT"}}};
   for (const auto& c : cases) {
-    const CorpusCopy copy = corpusCopy(c.drawing);
+    const CorpusCopy copy = corpusCopy(c.drawing, kCorpusWriterTimeZone);
     ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
-    // A date value of 2007 and later files is a calendar record in the writer's local time,
-    // of earlier ones seconds of universal time: the two saves' dates differ by the writer's
-    // time zone, which no file names.
-    const bool dates = std::string(c.drawing) == "r2004-sample.dwg";
     for (const char* type : c.types) {
       SCOPED_TRACE(std::string(c.drawing) + " " + type);
-      const std::vector<std::string> expected = contentsOf(corpusPath("r2000-sample.dwg"), type, dates);
+      const std::vector<std::string> expected = contentsOf(corpusPath("r2000-sample.dwg"), type);
       EXPECT_FALSE(expected.empty());
-      EXPECT_EQ(contentsOf(copy.path, type, dates), expected);
+      EXPECT_EQ(contentsOf(copy.path, type), expected);
     }
   }
 }

@@ -218,20 +218,58 @@ TEST_F(ValueTest, AByteCountBeyondTheRecordIsRefused) {
   }
 }
 
-TEST_F(ValueTest, DateRecordsAreCalendarDates) {
-  const std::vector<std::uint8_t> record = qvDateRecordFromSeconds(951782400 + 3723);  // 2000-02-29 01:02:03
-  ASSERT_EQ(record.size(), 16u);
-  EXPECT_EQ(record[0] | record[1] << 8, 2000);
-  EXPECT_EQ(record[2], 2);
-  EXPECT_EQ(record[6], 29);
-  EXPECT_EQ(record[8], 1);
-  EXPECT_EQ(record[10], 2);
-  EXPECT_EQ(record[12], 3);
-  EXPECT_EQ(qvSecondsFromDateRecord(record), 951782400 + 3723);
-  std::vector<std::uint8_t> bad = record;
+// The date record is the local calendar, the seconds universal time: in the zone the corpus
+// drawings were written in, the R2000 save's seconds and the 2007 save's record of one date
+// convert into each other, in winter and in summer time; damaged records are refused.
+TEST_F(ValueTest, DateRecordsAreLocalCalendarDates) {
+  const struct {
+    const char* zone;
+    std::int64_t seconds;
+    int year, month, day, hour, minute, second;
+  } cases[] = {
+      {"UTC0", 951782400 + 3723, 2000, 2, 29, 1, 2, 3},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1731625200, 2024, 11, 15, 0, 0, 0},  // the sample drawings' date
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1215000000, 2008, 7, 2, 14, 0, 0},   // daylight saving in force
+      {"EST5EDT,M3.2.0,M11.1.0", 1731625200, 2024, 11, 14, 18, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
+    FixedTimeZone scoped(c.zone);
+    const std::vector<std::uint8_t> record = qvDateRecordFromSeconds(c.seconds);
+    ASSERT_EQ(record.size(), 16u);
+    const auto field = [&record](int index) { return record[2 * index] | record[2 * index + 1] << 8; };
+    EXPECT_EQ((std::vector<int>{field(0), field(1), field(3), field(4), field(5), field(6)}),
+              (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second}));
+    EXPECT_EQ(qvSecondsFromDateRecord(record), c.seconds);
+  }
+  std::vector<std::uint8_t> bad = qvDateRecordFromSeconds(951782400);
   bad[2] = 13;
   EXPECT_THROW(qvSecondsFromDateRecord(bad), QvError);
   EXPECT_THROW(qvSecondsFromDateRecord({1, 2, 3}), QvError);
+}
+
+// A date value a 2007 or later file stores no payload for holds no date (-1), as the older
+// files' seconds say it, whatever it held before.
+TEST_F(ValueTest, ADateStoredWithoutPayloadIsNoDate) {
+  for (int version : {kR2007, kR2010}) {
+    SCOPED_TRACE(version);
+    KindedCopyFiler filer(kQvFileFiler, version);
+    filer.setController(nullptr);
+    filer.writeInt32(kQvValueNotSet | 4);
+    filer.writeInt32(kQvValueDate);
+    filer.writeInt32(0);
+    filer.writeString(u"");
+    filer.writeString(u"");
+    filer.seek(0, 0);
+    QvValuePtr fromDwg = made();
+    fromDwg->setDate(1215000000);
+    EXPECT_EQ(fromDwg->readDwgFields(&filer), 0u);
+    EXPECT_EQ(fromDwg->dateValue(), -1);
+    const QvValuePtr fromDxf = dxfCopy(
+        {{.code = 93, .integer = kQvValueNotSet | 4}, {.code = 90, .integer = kQvValueDate}, {.code = 304}}, version);
+    EXPECT_EQ(fromDxf->dateValue(), -1);
+    EXPECT_EQ(dwgCopy(*fromDxf, kQvFileFiler, kR2004)->dateValue(), -1);
+  }
 }
 
 QvBinaryData nineBytes() {
@@ -281,8 +319,7 @@ TEST_F(ValueTest, ShortRecordsAreDamage) {
   EXPECT_EQ(codeOf([&] { value->readDxfFields(&filer); }), 83u);
 }
 
-// The date record is universal time both ways: a date written and read back keeps its seconds
-// whatever the time zone.
+// A date written and read back keeps its seconds whatever the time zone.
 TEST_F(ValueTest, ADateKeepsItsSecondsInEveryTimeZone) {
   for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "JST-9"}) {
     SCOPED_TRACE(zone);
