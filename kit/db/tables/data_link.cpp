@@ -1,8 +1,10 @@
 #include "kit/db/tables/data_link.h"
 
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/tables/table_rows.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDataLink, "AcDbDataLink", QvDbObject, QvDbDataLink::constructInstance, 27, 25, 1152,
@@ -176,4 +178,16 @@ QvResultCode QvDbDataLink::writeDxfFields(QvDbDxfFiler* filer) const {
   const Context context{*dataLinkImpl(), const_cast<QvDbDataLink*>(this), false};
   kDataLinkRows.writeDxf(context, filer);
   return eQvOk;
+}
+
+// ---- saving
+
+void QvDbDataLinkImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  const bool dropped = version <= kQvDwgVersionR12 ||
+                       (version <= kQvDwgVersionR14 && !qvKeepsRoundTripData(object->database()));
+  if (dropped) {
+    object->erase(true);
+    return;
+  }
+  QvDbObjectImpl::prepareForSave(object, fileKind, version);
 }

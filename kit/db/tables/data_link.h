@@ -33,6 +33,10 @@ class QvDbDataLinkImpl : public QvDbObjectImpl {
   // The time stamp's fields as a record gives them (year, month, day, hour, minute, second,
   // millisecond, unused); those a DXF record leaves out are 1 January 1990, midnight.
   std::array<std::int16_t, 8> stampRead{};
+
+  // Saved as R12 or older, or as R13 or R14 without round-trip data (SAVEROUNDTRIP off), the
+  // link is erased: those files have no place for it.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 };
 
 class QvDbDataLink : public QvDbObject {

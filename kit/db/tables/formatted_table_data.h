@@ -7,6 +7,30 @@
 #include "kit/db/core/object/color.h"
 #include "kit/db/tables/linked_table_data.h"
 
+// Bits of a grid line's override word: the grid properties a level sets itself.
+inline constexpr std::uint32_t kQvGridLineStyleSet = 0x1;
+inline constexpr std::uint32_t kQvGridLineWeightSet = 0x2;
+inline constexpr std::uint32_t kQvGridLinetypeSet = 0x4;
+inline constexpr std::uint32_t kQvGridColorSet = 0x8;
+inline constexpr std::uint32_t kQvGridVisibilitySet = 0x10;
+inline constexpr std::uint32_t kQvGridSpacingSet = 0x20;
+
+// Bits of a format's words beyond the properties: the auto scale of a block content (its
+// content part's property word) and rows running upwards (the table format's flow word).
+inline constexpr std::uint32_t kQvFormatAutoScale = 0x100;
+inline constexpr std::uint32_t kQvFormatFlowUpwards = 0x10000;
+
+// The grid properties of one edge; mask says which members are meant.
+struct QvGridProperties {
+  std::uint32_t mask = 0;
+  std::int32_t lineStyle = 1;
+  std::int32_t lineweight = -2;
+  QvDbObjectId linetypeId;
+  QvCmColor color{kQvColorByBlock};
+  std::int32_t visibility = 0;
+  double doubleLineSpacing = 0.045;
+};
+
 class QvDbFormattedTableDataImpl : public QvDbLinkedTableDataImpl {
  public:
   QvDbFormattedTableDataImpl() { tableFormat.recordFlags = kQvFormatOfTableData; }
@@ -43,9 +67,93 @@ class QvDbFormattedTableData : public QvDbLinkedTableData {
   void assignTextHeight(std::int32_t row, std::int32_t column, double height);
   // A colour of method none takes the fill off and the property's override with it.
   void assignBackgroundColor(std::int32_t row, std::int32_t column, const QvCmColor& color);
+  // The block scale: stored with its override but without marking the format as carrying data.
+  void assignScale(std::int32_t row, std::int32_t column, double scale);
   // Content k of a cell (5 when there is none).
   void assignContentRotation(std::int32_t row, std::int32_t column, std::int32_t content, double rotation);
+  void assignContentScale(std::int32_t row, std::int32_t column, std::int32_t content, double scale);
+  void assignContentColorAt(std::int32_t row, std::int32_t column, std::int32_t content, const QvCmColor& color);
+  void assignContentTextStyleAt(std::int32_t row, std::int32_t column, std::int32_t content,
+                                QvDbObjectId textStyleId);
   void assignContentTextHeightAt(std::int32_t row, std::int32_t column, std::int32_t content, double height);
+
+  // ---- a level's own values, without the chain: the level (its first content first), then
+  // for a cell its own format; the default when neither sets the property.
+  double ownRotation(std::int32_t row, std::int32_t column) const;  // 0.0
+  // A scale of 0 counts as none set.
+  double ownScale(std::int32_t row, std::int32_t column) const;  // 1.0
+  double contentScale(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  // Content k's own value, else its cell style's in the table style (5 for no content k).
+  QvCmColor contentColorAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  QvDbObjectId contentTextStyleAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  double contentTextHeightAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+
+  // ---- auto scale of block contents: false for any other content. Setting it on a content
+  // that is not a block content: 5; on a cell without contents through the level: 28.
+  bool contentAutoScale(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  bool ownAutoScale(std::int32_t row, std::int32_t column) const;
+  void assignContentAutoScale(std::int32_t row, std::int32_t column, std::int32_t content, bool on);
+  void assignAutoScale(std::int32_t row, std::int32_t column, bool on);
+
+  // ---- the cell's own words (5 for no such cell)
+  // Neither of the state bits 0x10 and 0x20 is set.
+  bool formatStateIsClear(std::int32_t row, std::int32_t column) const;
+  std::int32_t contentLayoutOfCell(std::int32_t row, std::int32_t column) const;
+  void assignContentLayoutOfCell(std::int32_t row, std::int32_t column, std::int32_t layout);
+
+  // ---- the table's rows run upwards
+  bool flowsUpwards() const;
+  void assignFlowUpwards(bool upwards);
+
+  // ---- margins, addressed by a mask of 1, 2, 4, 8, 16, 32 (the lowest bit present names the
+  // margin of a level; the table style answers only for a single bit, 0 otherwise). A level
+  // without margins of its own asks its row, then the table style: the table level its
+  // "Table" style, a cell its cell style; a column or a row without them: 5.
+  double effectiveMargin(std::int32_t row, std::int32_t column, std::uint32_t mask) const;
+  // Every margin in the mask, on the level's own format.
+  void assignMargins(std::int32_t row, std::int32_t column, std::uint32_t mask, double margin);
+
+  // ---- grid lines of one edge (top 1, inside horizontal 2, bottom 4, left 8, inside vertical
+  // 16, right 32): the level's own line, the neighbour's facing line (cells only), the row's
+  // (the table's for a column or the table), then the table style's cell style. A level that
+  // names nothing: 5. The setters take a mask of edges and mark each line as set and filed.
+  std::int32_t effectiveGridLineStyle(std::int32_t row, std::int32_t column, std::uint32_t edge) const;
+  void assignGridLineStyle(std::int32_t row, std::int32_t column, std::uint32_t edges, std::int32_t style);
+  std::int32_t effectiveGridLineWeight(std::int32_t row, std::int32_t column, std::uint32_t edge) const;
+  void assignGridLineWeight(std::int32_t row, std::int32_t column, std::uint32_t edges, std::int32_t weight);
+  QvDbObjectId effectiveGridLinetype(std::int32_t row, std::int32_t column, std::uint32_t edge) const;
+  void assignGridLinetype(std::int32_t row, std::int32_t column, std::uint32_t edges, QvDbObjectId linetypeId);
+  QvCmColor effectiveGridColor(std::int32_t row, std::int32_t column, std::uint32_t edge) const;
+  void assignGridColor(std::int32_t row, std::int32_t column, std::uint32_t edges, const QvCmColor& color);
+  std::int32_t effectiveGridVisibility(std::int32_t row, std::int32_t column, std::uint32_t edge) const;
+  void assignGridVisibility(std::int32_t row, std::int32_t column, std::uint32_t edges, std::int32_t visibility);
+  double effectiveGridSpacing(std::int32_t row, std::int32_t column, std::uint32_t edge) const;
+  void assignGridSpacing(std::int32_t row, std::int32_t column, std::uint32_t edges, double spacing);
+  // Fills the members properties.mask names from the getters above; nothing for a level or edge
+  // that names no line.
+  void effectiveGridProperties(std::int32_t row, std::int32_t column, std::uint32_t edge,
+                               QvGridProperties& properties) const;
+  // Sets the members the mask names on each edge, as set by the level (their override bits).
+  void assignGridProperties(std::int32_t row, std::int32_t column, std::uint32_t edges,
+                            const QvGridProperties& properties);
+  // The same on every cell of the range, row by row.
+  void assignGridPropertiesInRange(const QvTableCellRange& range, std::uint32_t edges,
+                                   const QvGridProperties& properties);
+
+  // ---- override words: a grid line's, and the format's of a level (its first content first).
+  // Reading or clearing one that is not there: 5; adding to one: nothing.
+  std::uint32_t gridOverrideFlags(std::int32_t row, std::int32_t column, std::uint32_t edge) const;
+  void addGridOverrideFlags(std::int32_t row, std::int32_t column, std::uint32_t edge, std::uint32_t bits);
+  std::uint32_t overrideFlags(std::int32_t row, std::int32_t column) const;
+  void addOverrideFlags(std::int32_t row, std::int32_t column, std::uint32_t bits);
+  void clearOverrideFlags(std::int32_t row, std::int32_t column);
+
+  // ---- field contents: content k becomes a field content; with apply 1 and a field, the field
+  // takes the cell's own value format string (a field that does not open, or another kind of
+  // object: the open's code, 63). No content k: 5.
+  void assignFieldContentAt(std::int32_t row, std::int32_t column, std::int32_t content, QvDbObjectId fieldId,
+                            std::int32_t apply);
+  void assignFieldContent(std::int32_t row, std::int32_t column, QvDbObjectId fieldId, std::int32_t apply);
 
   // ---- merged ranges. A range must lie in the grid, top-left before bottom-right, and share
   // no cell with a range held (5 otherwise); ranges read from a file are kept as they are.

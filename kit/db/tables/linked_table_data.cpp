@@ -19,19 +19,6 @@ bool indexNamesNothing(std::int32_t index, std::size_t size) {
   return index == -1 || std::size_t(index) >= size;
 }
 
-QvTableColumnRecord newColumn() {
-  QvTableColumnRecord column;
-  column.format.recordFlags = kQvFormatOfColumn;
-  return column;
-}
-
-QvTableRowRecord newRow(std::int32_t cells) {
-  QvTableRowRecord row;
-  row.format.recordFlags = kQvFormatOfRow;
-  row.cells.resize(std::size_t(cells));
-  return row;
-}
-
 }  // namespace
 
 // ---- lookups
@@ -104,134 +91,6 @@ void QvDbLinkedTableDataImpl::collectFieldIds() {
         if (content.kind == kQvContentField) fieldIds.push_back(content.objectId);
 }
 
-// ---- the grid
-
-std::int32_t QvDbLinkedTableData::rowTotal() const {
-  requireReadAccess();
-  return tableDataImpl()->rowTotal();
-}
-
-std::int32_t QvDbLinkedTableData::columnTotal() const {
-  requireReadAccess();
-  return tableDataImpl()->columnTotal();
-}
-
-void QvDbLinkedTableData::resizeGrid(std::int32_t rowCount, std::int32_t columnCount) {
-  requireWriteAccess();
-  if (rowCount < 0 || columnCount < 0) qvRaise(eQvInvalidInput);
-  QvDbLinkedTableDataImpl& impl = *tableDataImpl();
-  if (rowCount < impl.rowTotal() || columnCount < impl.columnTotal()) impl.mergeRanges.clear();
-  impl.columns.resize(std::size_t(columnCount), newColumn());
-  for (QvTableColumnRecord& column : impl.columns) column.format.recordFlags = kQvFormatOfColumn;
-  impl.rows.resize(std::size_t(rowCount), newRow(0));
-  for (QvTableRowRecord& row : impl.rows) {
-    row.cells.resize(std::size_t(columnCount));
-    row.format.recordFlags = kQvFormatOfRow;
-  }
-}
-
-std::int32_t QvDbLinkedTableData::addRowsAtEnd(std::int32_t count) {
-  requireWriteAccess();
-  QvDbLinkedTableDataImpl& impl = *tableDataImpl();
-  if (count <= 0) return count;
-  impl.rows.insert(impl.rows.end(), std::size_t(count), newRow(impl.columnTotal()));
-  return count;
-}
-
-std::int32_t QvDbLinkedTableData::addColumnsAtEnd(std::int32_t count) {
-  requireWriteAccess();
-  QvDbLinkedTableDataImpl& impl = *tableDataImpl();
-  if (count <= 0) return count;
-  for (QvTableRowRecord& row : impl.rows) row.cells.resize(row.cells.size() + std::size_t(count));
-  impl.columns.insert(impl.columns.end(), std::size_t(count), newColumn());
-  return count;
-}
-
-QvString QvDbLinkedTableData::columnNameAt(std::int32_t column) const {
-  requireReadAccess();
-  const QvTableColumnRecord* record = tableDataImpl()->columnAt(column);
-  if (record == nullptr) qvRaise(eQvInvalidInput);
-  return record->name;
-}
-
-void QvDbLinkedTableData::renameColumn(std::int32_t column, const QvString& name) {
-  requireWriteAccess();
-  QvTableColumnRecord* record = tableDataImpl()->columnAt(column);
-  if (record == nullptr) qvRaise(eQvInvalidInput);
-  record->name = name;
-}
-
-// ---- custom data
-
-namespace {
-
-QvCustomDataEntries* customEntriesAt(QvDbLinkedTableDataImpl& impl, std::int32_t row, std::int32_t column) {
-  if (row == -1) {
-    QvTableColumnRecord* record = impl.columnAt(column);
-    return record == nullptr ? nullptr : &record->customEntries;
-  }
-  if (column == -1) {
-    QvTableRowRecord* record = impl.rowAt(row);
-    return record == nullptr ? nullptr : &record->customEntries;
-  }
-  QvTableCellRecord* cell = impl.cellAt(row, column);
-  return cell == nullptr ? nullptr : &cell->customEntries;
-}
-
-}  // namespace
-
-QvValuePtr QvDbLinkedTableData::customEntryValue(std::int32_t row, std::int32_t column, const QvString& key) const {
-  requireReadAccess();
-  const QvCustomDataEntries* entries = customEntriesAt(*tableDataImpl(), row, column);
-  const QvCustomDataEntry* entry = entries == nullptr ? nullptr : qvFindCustomData(*entries, key);
-  return entry == nullptr ? QvValuePtr() : entry->value;
-}
-
-void QvDbLinkedTableData::assignCustomEntry(std::int32_t row, std::int32_t column, const QvString& key,
-                                            const QvValuePtr& value) {
-  requireWriteAccess();
-  QvCustomDataEntries* entries = customEntriesAt(*tableDataImpl(), row, column);
-  if (entries == nullptr) return;
-  for (QvCustomDataEntry& entry : *entries) {
-    if (entry.key != key) continue;
-    entry.value = value;
-    return;
-  }
-  entries->push_back({key, value});
-}
-
-// ---- data links
-
-void QvDbLinkedTableData::attachLink(std::int32_t row, std::int32_t column, QvDbObjectId linkId,
-                                     std::int32_t rowSpan, std::int32_t columnSpan) {
-  requireWriteAccess();
-  QvTableCellRecord* cell = tableDataImpl()->cellAt(row, column);
-  if (cell == nullptr) return;
-  cell->linkPresent = 1;
-  cell->linkId = linkId;
-  cell->linkRowSpan = rowSpan;
-  cell->linkColumnSpan = columnSpan;
-  // Every cell the link covers is marked, so the lookups find its anchor.
-  for (std::int32_t r = row; r < row + rowSpan; ++r)
-    for (std::int32_t c = column; c < column + columnSpan; ++c)
-      if (QvTableCellRecord* covered = tableDataImpl()->cellAt(r, c)) covered->state |= kQvCellLinked;
-}
-
-QvDbObjectId QvDbLinkedTableData::linkIdOf(std::int32_t row, std::int32_t column) const {
-  requireReadAccess();
-  QvDbLinkedTableDataImpl& impl = *tableDataImpl();
-  const QvTableCellRecord* cell = impl.cellAt(row, column);
-  if (cell == nullptr || (cell->state & kQvCellLinked) == 0) return QvDbObjectId();
-  // The anchor: the nearest cell up and to the left whose link covers this one.
-  for (std::int32_t r = row; r >= 0; --r)
-    for (std::int32_t c = column; c >= 0; --c) {
-      const QvTableCellRecord* anchor = impl.cellAt(r, c);
-      if (anchor->linkPresent != 0 && row < r + anchor->linkRowSpan && column < c + anchor->linkColumnSpan)
-        return anchor->linkId;
-    }
-  return QvDbObjectId();
-}
-
 // ---- contents
 
 QvTableCellRecord& QvDbLinkedTableData::cellOrInvalid(std::int32_t row, std::int32_t column) const {
@@ -245,6 +104,13 @@ QvCellContentRecord& QvDbLinkedTableData::contentOrInvalid(std::int32_t row, std
   QvTableCellRecord& cell = cellOrInvalid(row, column);
   if (std::uint32_t(content) >= cell.contents.size()) qvRaise(eQvInvalidInput);
   return cell.contents[std::size_t(content)];
+}
+
+QvCellContentRecord& QvDbLinkedTableData::firstContentOr(std::int32_t row, std::int32_t column,
+                                                         QvResultCode code) const {
+  QvTableCellRecord& cell = cellOrInvalid(row, column);
+  if (cell.contents.empty()) qvRaise(code);
+  return cell.contents.front();
 }
 
 std::int32_t QvDbLinkedTableData::contentTotal(std::int32_t row, std::int32_t column) const {
@@ -263,14 +129,92 @@ std::int32_t QvDbLinkedTableData::addContent(std::int32_t row, std::int32_t colu
   return index;
 }
 
+void QvDbLinkedTableData::resetContents(std::int32_t row, std::int32_t column) {
+  requireWriteAccess();
+  std::vector<QvCellContentRecord>& contents = cellOrInvalid(row, column).contents;
+  contents.clear();
+  contents.emplace_back();
+}
+
+void QvDbLinkedTableData::dropContent(std::int32_t row, std::int32_t column, std::int32_t content) {
+  requireWriteAccess();
+  std::vector<QvCellContentRecord>& contents = cellOrInvalid(row, column).contents;
+  if (std::uint32_t(content) < contents.size()) contents.erase(contents.begin() + content);
+}
+
 std::int32_t QvDbLinkedTableData::kindOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content) const {
   requireReadAccess();
   return contentOrInvalid(row, column, content).kind;
 }
 
+std::int32_t QvDbLinkedTableData::kindOfContent(std::int32_t row, std::int32_t column) const {
+  requireReadAccess();
+  const QvTableCellRecord& cell = cellOrInvalid(row, column);
+  return cell.contents.empty() ? kQvContentValue : cell.contents.front().kind;
+}
+
+void QvDbLinkedTableData::dataFormatOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content,
+                                                std::int32_t& dataType, std::int32_t& unitType) const {
+  requireReadAccess();
+  const QvTableFormat& format = contentOrInvalid(row, column, content).format;
+  dataType = format.dataType;
+  unitType = format.unitType;
+}
+
+void QvDbLinkedTableData::dataFormatOfContent(std::int32_t row, std::int32_t column, std::int32_t& dataType,
+                                              std::int32_t& unitType) const {
+  requireReadAccess();
+  firstContentOr(row, column, eQvInvalidIndex);
+  dataFormatOfContentAt(row, column, 0, dataType, unitType);
+}
+
+void QvDbLinkedTableData::assignDataFormatAt(std::int32_t row, std::int32_t column, std::int32_t content,
+                                             std::int32_t dataType, std::int32_t unitType) {
+  requireWriteAccess();
+  QvTableFormat& format = contentOrInvalid(row, column, content).format;
+  format.formatPresent = 1;
+  format.unitType = unitType;
+  format.dataType = dataType;
+}
+
+void QvDbLinkedTableData::assignDataFormat(std::int32_t row, std::int32_t column, std::int32_t dataType,
+                                           std::int32_t unitType) {
+  requireWriteAccess();
+  firstContentOr(row, column, eQvInvalidIndex);
+  assignDataFormatAt(row, column, 0, dataType, unitType);
+}
+
+QvString QvDbLinkedTableData::formatStringOfContentAt(std::int32_t row, std::int32_t column,
+                                                      std::int32_t content) const {
+  requireReadAccess();
+  return contentOrInvalid(row, column, content).format.formatString;
+}
+
+QvString QvDbLinkedTableData::formatStringOfContent(std::int32_t row, std::int32_t column) const {
+  requireReadAccess();
+  return firstContentOr(row, column, eQvInvalidIndex).format.formatString;
+}
+
+void QvDbLinkedTableData::assignFormatStringAt(std::int32_t row, std::int32_t column, std::int32_t content,
+                                               const QvString& format) {
+  requireWriteAccess();
+  contentOrInvalid(row, column, content).format.formatString = format;
+}
+
+void QvDbLinkedTableData::assignFormatString(std::int32_t row, std::int32_t column, const QvString& format) {
+  requireWriteAccess();
+  firstContentOr(row, column, eQvInvalidIndex).format.formatString = format;
+}
+
 QvValuePtr QvDbLinkedTableData::valueOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content) const {
   requireReadAccess();
   return contentOrInvalid(row, column, content).value;
+}
+
+QvValuePtr QvDbLinkedTableData::valueOfContent(std::int32_t row, std::int32_t column) const {
+  requireReadAccess();
+  const QvTableCellRecord& cell = cellOrInvalid(row, column);
+  return cell.contents.empty() ? QvValuePtr() : cell.contents.front().value;
 }
 
 void QvDbLinkedTableData::assignValueAt(std::int32_t row, std::int32_t column, std::int32_t content,
@@ -282,6 +226,10 @@ void QvDbLinkedTableData::assignValueAt(std::int32_t row, std::int32_t column, s
   record.kind = kQvContentValue;
 }
 
+void QvDbLinkedTableData::assignValue(std::int32_t row, std::int32_t column, const QvValuePtr& value) {
+  assignValueAt(row, column, 0, value);
+}
+
 void QvDbLinkedTableData::assignTextAt(std::int32_t row, std::int32_t column, std::int32_t content,
                                        const QvString& text) {
   requireWriteAccess();
@@ -289,6 +237,11 @@ void QvDbLinkedTableData::assignTextAt(std::int32_t row, std::int32_t column, st
   if (record.value.get() == nullptr) record.value = qvNewValue();
   record.value->setString(text);
   record.kind = kQvContentValue;
+}
+
+void QvDbLinkedTableData::assignText(std::int32_t row, std::int32_t column, const QvString& text) {
+  assignTextAt(row, column, 0, text);
+  contentOrInvalid(row, column, 0).value->formatDisplayText();
 }
 
 QvString QvDbLinkedTableData::displayTextAt(std::int32_t row, std::int32_t column, std::int32_t content) const {
@@ -300,11 +253,21 @@ QvString QvDbLinkedTableData::displayTextAt(std::int32_t row, std::int32_t colum
   return record.value->formatDisplayText();
 }
 
+QvString QvDbLinkedTableData::displayText(std::int32_t row, std::int32_t column) const {
+  return displayTextAt(row, column, 0);
+}
+
 QvDbObjectId QvDbLinkedTableData::fieldIdOfContentAt(std::int32_t row, std::int32_t column,
                                                      std::int32_t content) const {
   requireReadAccess();
   const QvCellContentRecord& record = contentOrInvalid(row, column, content);
   return record.kind == kQvContentField ? record.objectId : QvDbObjectId();
+}
+
+QvDbObjectId QvDbLinkedTableData::fieldIdOfContent(std::int32_t row, std::int32_t column) const {
+  requireReadAccess();
+  const QvTableCellRecord& cell = cellOrInvalid(row, column);
+  return cell.contents.empty() ? QvDbObjectId() : fieldIdOfContentAt(row, column, 0);
 }
 
 void QvDbLinkedTableData::assignFieldAt(std::int32_t row, std::int32_t column, std::int32_t content,
@@ -313,6 +276,10 @@ void QvDbLinkedTableData::assignFieldAt(std::int32_t row, std::int32_t column, s
   QvCellContentRecord& record = contentOrInvalid(row, column, content);
   record.kind = kQvContentField;
   record.objectId = fieldId;
+}
+
+void QvDbLinkedTableData::assignField(std::int32_t row, std::int32_t column, QvDbObjectId fieldId) {
+  assignFieldAt(row, column, 0, fieldId);
 }
 
 QvSmartPtr<QvDbField> QvDbLinkedTableData::openFieldOfContentAt(std::int32_t row, std::int32_t column,
@@ -331,6 +298,10 @@ QvDbObjectId QvDbLinkedTableData::blockIdOfContentAt(std::int32_t row, std::int3
   requireReadAccess();
   const QvCellContentRecord& record = contentOrInvalid(row, column, content);
   return record.kind == kQvContentBlock ? record.objectId : QvDbObjectId();
+}
+
+QvDbObjectId QvDbLinkedTableData::blockIdOfContent(std::int32_t row, std::int32_t column) const {
+  return blockIdOfContentAt(row, column, 0);
 }
 
 void QvDbLinkedTableData::assignBlockAt(std::int32_t row, std::int32_t column, std::int32_t content,
@@ -354,6 +325,10 @@ void QvDbLinkedTableData::assignBlockAt(std::int32_t row, std::int32_t column, s
   }
 }
 
+void QvDbLinkedTableData::assignBlock(std::int32_t row, std::int32_t column, QvDbObjectId blockId) {
+  assignBlockAt(row, column, 0, blockId);
+}
+
 QvString QvDbLinkedTableData::attributeTextAt(std::int32_t row, std::int32_t column, std::int32_t content,
                                               QvDbObjectId attributeDefinitionId) const {
   requireReadAccess();
@@ -362,6 +337,11 @@ QvString QvDbLinkedTableData::attributeTextAt(std::int32_t row, std::int32_t col
   for (const QvContentAttribute& attribute : record.attributes)
     if (attribute.attributeDefinitionId == attributeDefinitionId) return attribute.text;
   return QvString();
+}
+
+QvString QvDbLinkedTableData::attributeText(std::int32_t row, std::int32_t column,
+                                            QvDbObjectId attributeDefinitionId) const {
+  return attributeTextAt(row, column, 0, attributeDefinitionId);
 }
 
 void QvDbLinkedTableData::assignAttributeTextAt(std::int32_t row, std::int32_t column, std::int32_t content,
@@ -374,6 +354,11 @@ void QvDbLinkedTableData::assignAttributeTextAt(std::int32_t row, std::int32_t c
     attribute.text = text;
     return;
   }
+}
+
+void QvDbLinkedTableData::assignAttributeText(std::int32_t row, std::int32_t column,
+                                              QvDbObjectId attributeDefinitionId, const QvString& text) {
+  assignAttributeTextAt(row, column, 0, attributeDefinitionId, text);
 }
 
 // ---- filing

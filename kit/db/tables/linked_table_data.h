@@ -11,6 +11,7 @@
 #include "kit/db/tables/table_format.h"
 #include "kit/db/tables/table_geometry.h"
 
+class QvDbDataLink;
 class QvDbField;
 
 // A block of cells, both ends included.
@@ -32,8 +33,17 @@ inline constexpr std::uint32_t kQvFormatOfRow = 2;
 inline constexpr std::uint32_t kQvFormatOfColumn = 3;
 inline constexpr std::uint32_t kQvFormatOfTableData = 4;
 
-// A cell state bit: the cell lies in a range a data link covers.
+// Cell state bits: 0x4 the cell lies in a range a data link covers; 0x1 goes with it and is
+// cleared with it when the link is taken off.
 inline constexpr std::uint32_t kQvCellLinked = 0x4;
+inline constexpr std::uint32_t kQvCellLinkState = 0x1 | kQvCellLinked;
+inline constexpr std::uint32_t kQvCellStateBits = 0x1 | 0x2 | kQvCellLinked;
+
+// Grid edges: the four sides of a cell and its two inside lines.
+inline constexpr std::uint32_t kQvGridTop = 1;
+inline constexpr std::uint32_t kQvGridBottom = 4;
+inline constexpr std::uint32_t kQvGridLeft = 8;
+inline constexpr std::uint32_t kQvGridRight = 32;
 
 struct QvContentAttribute {
   QvString text;
@@ -112,6 +122,16 @@ class QvDbLinkedTableDataImpl : public QvDbLinkedDataImpl {
   // The table (-1, -1), a row (column -1), a column (row -1), a cell (content -1 or past its
   // contents) or a cell content's format; null when the address names none.
   QvTableFormat* formatAt(std::int32_t row, std::int32_t column, std::int32_t content);
+  // The grid line of edge in the format of the table, a row, a column or a cell's own format;
+  // null when the address or the edge names none.
+  QvGridFormat* gridFormatAt(std::int32_t row, std::int32_t column, std::uint32_t edge);
+  // Moves (row, column) across edge (top, bottom, left, right) to the neighbour and answers its
+  // line facing back; null at the grid's border or for another edge (nothing moves then).
+  QvGridFormat* neighbourGridFormat(std::int32_t& row, std::int32_t& column, std::uint32_t edge);
+  // The cell anchoring the link that covers (row, column), found up and to the left and moved
+  // into (row, column); null when the cell is not marked linked or no anchor covers it. A
+  // missing cell on the way: 28.
+  QvTableCellRecord* findLinkAnchor(std::int32_t& row, std::int32_t& column);
 
   // The table style, opened for read: the open's code when it does not open (21 for none), 63
   // when it is no table style.
@@ -142,43 +162,109 @@ class QvDbLinkedTableData : public QvDbLinkedData {
   void resizeGrid(std::int32_t rows, std::int32_t columns);
   std::int32_t addRowsAtEnd(std::int32_t count);
   std::int32_t addColumnsAtEnd(std::int32_t count);
+  // Inserts count new rows (columns) before index, appended when it is the number of rows
+  // (columns); another index past the end, or a negative one: 28 before anything changes.
+  // Answers count; a count of 0 or less does nothing.
+  std::int32_t addRowsBefore(std::int32_t index, std::int32_t count);
+  std::int32_t addColumnsBefore(std::int32_t index, std::int32_t count);
+  // Empty for an index naming no column; renaming one does nothing.
   QvString columnNameAt(std::int32_t column) const;
   void renameColumn(std::int32_t column, const QvString& name);
 
+  // ---- state and remark of a cell (a missing cell: 5)
+  // None of the state bits 0x1, 0x2, 0x4 is set.
+  bool stateIsClear(std::int32_t row, std::int32_t column) const;
+  std::uint32_t stateOfCell(std::int32_t row, std::int32_t column) const;
+  void assignCellState(std::int32_t row, std::int32_t column, std::uint32_t state);
+  QvString remarkOfCell(std::int32_t row, std::int32_t column) const;
+  void assignCellRemark(std::int32_t row, std::int32_t column, const QvString& remark);
+
   // ---- custom data: row -1 a column's, column -1 a row's, else a cell's
   QvValuePtr customEntryValue(std::int32_t row, std::int32_t column, const QvString& key) const;
+  // Replaces the key's value, or appends the entry; a null value takes a held key's entry off
+  // (and is kept for a new key). A record that is not there: nothing.
   void assignCustomEntry(std::int32_t row, std::int32_t column, const QvString& key, const QvValuePtr& value);
+  // Row -1 a column's tag, column -1 a row's, else a cell's (5 when it is not there); (-1, -1):
+  // 28.
+  std::int32_t customTagOf(std::int32_t row, std::int32_t column) const;
+  void assignCustomTag(std::int32_t row, std::int32_t column, std::int32_t tag);
 
   // ---- data links: a cell anchors a link covering rowSpan rows and columnSpan columns from it
   void attachLink(std::int32_t row, std::int32_t column, QvDbObjectId linkId, std::int32_t rowSpan,
                   std::int32_t columnSpan);
+  // The link of the anchor covering a cell marked linked; null otherwise.
   QvDbObjectId linkIdOf(std::int32_t row, std::int32_t column) const;
+  // An anchor covers the cell and is itself marked linked.
+  bool hasLink(std::int32_t row, std::int32_t column) const;
+  // Appends the link of every anchor in range, row by row; answers the list's new length, or 0
+  // (nothing appended) when a corner of the range is not in the grid.
+  std::int32_t gatherLinkIds(const QvTableCellRange& range, std::vector<QvDbObjectId>& ids) const;
+  // The cell's link opened in mode; null without one or when the id names another kind.
+  QvSmartPtr<QvDbDataLink> openLinkOf(std::int32_t row, std::int32_t column, QvDbOpenMode mode) const;
+  // The cells the covering link spans; all zero without one.
+  QvTableCellRange linkRangeOf(std::int32_t row, std::int32_t column) const;
+  // Takes every link off: the linked cells lose their link state, anchors their link.
+  void detachAllLinks();
+  // Takes off the link covering the cell, from every cell it spans (a missing one: 28).
+  void detachLink(std::int32_t row, std::int32_t column);
 
   // ---- contents (a missing cell or content: 5)
   std::int32_t contentTotal(std::int32_t row, std::int32_t column) const;
   // Inserts an empty content before index (appended for -1 or past the end); answers its index.
   std::int32_t addContent(std::int32_t row, std::int32_t column, std::int32_t index);
+  // Leaves the cell one empty content.
+  void resetContents(std::int32_t row, std::int32_t column);
+  // Removes the content; an index past the end does nothing.
+  void dropContent(std::int32_t row, std::int32_t column, std::int32_t content);
+  // Each operation on content k has a twin on the cell's first content; on a cell without
+  // contents the twin answers as its comment says.
   std::int32_t kindOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  std::int32_t kindOfContent(std::int32_t row, std::int32_t column) const;  // 1 without contents
+  // The data and unit type values of the content are given; setting them marks the content's
+  // format as carrying data.
+  void dataFormatOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content, std::int32_t& dataType,
+                             std::int32_t& unitType) const;
+  void dataFormatOfContent(std::int32_t row, std::int32_t column, std::int32_t& dataType,
+                           std::int32_t& unitType) const;  // 28
+  void assignDataFormatAt(std::int32_t row, std::int32_t column, std::int32_t content, std::int32_t dataType,
+                          std::int32_t unitType);
+  void assignDataFormat(std::int32_t row, std::int32_t column, std::int32_t dataType, std::int32_t unitType);  // 28
+  QvString formatStringOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  QvString formatStringOfContent(std::int32_t row, std::int32_t column) const;  // 28
+  void assignFormatStringAt(std::int32_t row, std::int32_t column, std::int32_t content, const QvString& format);
+  void assignFormatString(std::int32_t row, std::int32_t column, const QvString& format);  // 28
   QvValuePtr valueOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  QvValuePtr valueOfContent(std::int32_t row, std::int32_t column) const;  // null
   // A null value is refused (5): a value content always files a value.
   void assignValueAt(std::int32_t row, std::int32_t column, std::int32_t content, const QvValuePtr& value);
+  void assignValue(std::int32_t row, std::int32_t column, const QvValuePtr& value);  // 5
   void assignTextAt(std::int32_t row, std::int32_t column, std::int32_t content, const QvString& text);
+  // Also brings the value's display text up to date.
+  void assignText(std::int32_t row, std::int32_t column, const QvString& text);  // 5
   // The value's display text; empty for a missing cell or content, or another kind.
   QvString displayTextAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  QvString displayText(std::int32_t row, std::int32_t column) const;  // empty
   QvDbObjectId fieldIdOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  QvDbObjectId fieldIdOfContent(std::int32_t row, std::int32_t column) const;  // null
   void assignFieldAt(std::int32_t row, std::int32_t column, std::int32_t content, QvDbObjectId fieldId);
+  void assignField(std::int32_t row, std::int32_t column, QvDbObjectId fieldId);  // 5
   // The field of a field content opened in mode; null for another kind; an object not a field: 63.
   QvSmartPtr<QvDbField> openFieldOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content,
                                              QvDbOpenMode mode) const;
   QvDbObjectId blockIdOfContentAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  QvDbObjectId blockIdOfContent(std::int32_t row, std::int32_t column) const;  // 5
   // Makes the content a block content and adds an empty attribute text for each of the block's
   // attribute definitions that is not constant, numbered from 1.
   void assignBlockAt(std::int32_t row, std::int32_t column, std::int32_t content, QvDbObjectId blockId);
+  void assignBlock(std::int32_t row, std::int32_t column, QvDbObjectId blockId);  // 5
   QvString attributeTextAt(std::int32_t row, std::int32_t column, std::int32_t content,
                            QvDbObjectId attributeDefinitionId) const;
+  QvString attributeText(std::int32_t row, std::int32_t column, QvDbObjectId attributeDefinitionId) const;  // 5
   // A content of another kind than a block: 28; an id no attribute text has changes nothing.
   void assignAttributeTextAt(std::int32_t row, std::int32_t column, std::int32_t content,
                              QvDbObjectId attributeDefinitionId, const QvString& text);
+  void assignAttributeText(std::int32_t row, std::int32_t column, QvDbObjectId attributeDefinitionId,
+                           const QvString& text);  // 5
 
   // Without its marker the record keeps what it had; a reading replaces the grid.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
@@ -189,6 +275,9 @@ class QvDbLinkedTableData : public QvDbLinkedData {
  protected:
   QvTableCellRecord& cellOrInvalid(std::int32_t row, std::int32_t column) const;
   QvCellContentRecord& contentOrInvalid(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  // The cell's first content; a missing cell: 5, a cell without contents: code.
+  QvCellContentRecord& firstContentOr(std::int32_t row, std::int32_t column, QvResultCode code) const;
+  std::int32_t& customTagAt(std::int32_t row, std::int32_t column) const;
 };
 using QvDbLinkedTableDataPtr = QvSmartPtr<QvDbLinkedTableData>;
 
