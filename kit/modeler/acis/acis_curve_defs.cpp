@@ -144,6 +144,11 @@ IntcurveDef::IntcurveDef(File& file, const QvGeNurbCurve3d& curve) : IntcurveDef
   intervals_[0] = range;
 }
 
+IntcurveDef::IntcurveDef(File& file, const IntcurveDef& sharing, bool reversed) : IntcurveDef(file) {
+  subtype_ = sharing.subtype_;
+  logicals_[0].setValue(reversed);
+}
+
 std::span<const GeometryField> IntcurveDef::fields() const { return kIntcurveFields; }
 
 void IntcurveDef::importFields(StreamIn& in) {

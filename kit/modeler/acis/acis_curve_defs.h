@@ -91,6 +91,8 @@ class IntcurveDef : public CurveDef {
   explicit IntcurveDef(File& file);
   // An exact curve over the kit curve's interval, forward, its approximation the kit curve.
   IntcurveDef(File& file, const QvGeNurbCurve3d& curve);
+  // A curve sharing the other's subtype, unbounded, reversed or not.
+  IntcurveDef(File& file, const IntcurveDef& sharing, bool reversed);
   const char* keyword() const override { return "intcurve"; }
   std::span<const GeometryField> fields() const override;
   void importFields(StreamIn& in) override;

@@ -63,6 +63,7 @@ void File::clear() {
   selection_.clear();
   header_ = FileHeader();
   standardForm_ = true;
+  readAsSab_ = false;
   numbered_ = false;
 }
 
@@ -135,7 +136,8 @@ bool File::hasSeveralBodies() const {
 
 bool File::readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm, bool singleBody) {
   if (stream == nullptr) {
-    if (versionWord != nullptr) *versionWord = std::uint32_t(version());
+    if (versionWord != nullptr)
+      *versionWord = std::uint32_t(version()) | (entities_.empty() ? kQvAcisNoForm : readAsSab_ ? kQvAcisSab : kQvAcisSat);
     return true;
   }
   clear();
@@ -149,6 +151,7 @@ bool File::readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool 
     const std::unique_ptr<StreamIn> in = binary ? newSabReader(*stream) : newSatReader(*stream);
     in->setStandardForm(standardForm);
     standardForm_ = standardForm;
+    readAsSab_ = binary;
     readRecords(*in, singleBody);
     if (versionWord != nullptr)
       *versionWord = (std::uint32_t(version()) & kQvAcisVersionMask) | (binary ? kQvAcisSab : kQvAcisSat);

@@ -155,7 +155,8 @@ class File : public ISATConverter, public QvIBrFile {
   bool hasSeveralBodies() const;
 
   // Reads SAT or SAB; the word gets the version and form read (with no stream: the model's
-  // version, nothing read). A stream of 14 bytes or fewer is an empty model. Any failure
+  // version and the form it was read in, SAT for a model made here, no form when it holds no
+  // record; nothing read). A stream of 14 bytes or fewer is an empty model. Any failure
   // answers false with the model cleared. With singleBody a second body fails the read.
   bool readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm, bool singleBody);
   // Writes the form and version of the word (version 0: the model's); throws on failure.
@@ -216,6 +217,7 @@ class File : public ISATConverter, public QvIBrFile {
   FileHeader header_;
   QvDateTime saveTime_;
   bool standardForm_ = true;
+  bool readAsSab_ = false;
   bool numbered_ = false;
   std::int32_t selectionMode_ = 0;
   std::vector<std::int32_t> selection_;

@@ -84,18 +84,6 @@ std::vector<double> knotValues(const QvGeKnotVector& knots) {
   return std::vector<double>(all.begin(), all.end());
 }
 
-// The surface with the knots of one direction moved onto the range.
-void moveKnots(QvGeNurbSurface& surface, bool u, const QvGeInterval& range) {
-  int degrees[2], properties[2], counts[2];
-  QvArray<QvGePoint3d> points;
-  QvArray<double> weights;
-  QvGeKnotVector knots[2];
-  surface.getDefinition(degrees[0], degrees[1], properties[0], properties[1], counts[0], counts[1], points, weights,
-                        knots[0], knots[1]);
-  knots[u ? 0 : 1].mapToRange(range.lowerBound(), range.upperBound());
-  surface.setDefinition(degrees[0], degrees[1], properties[0], properties[1], counts[0], counts[1], points, weights,
-                        knots[0], knots[1]);
-}
 
 // Moves a direction of the surface onto the summary's range when the two differ by whole
 // lengths of the surface's own range.
@@ -119,6 +107,18 @@ void alignWithSummary(QvGeNurbSurface& surface, bool u, const QvGeInterval& summ
 }
 
 }  // namespace
+
+void moveKnots(QvGeNurbSurface& surface, bool u, const QvGeInterval& range) {
+  int degrees[2], properties[2], counts[2];
+  QvArray<QvGePoint3d> points;
+  QvArray<double> weights;
+  QvGeKnotVector knots[2];
+  surface.getDefinition(degrees[0], degrees[1], properties[0], properties[1], counts[0], counts[1], points, weights,
+                        knots[0], knots[1]);
+  knots[u ? 0 : 1].mapToRange(range.lowerBound(), range.upperBound());
+  surface.setDefinition(degrees[0], degrees[1], properties[0], properties[1], counts[0], counts[1], points, weights,
+                        knots[0], knots[1]);
+}
 
 double weightOf(const QvGeNurbCurve3d& curve, int index) { return curve.isRational() ? curve.weightAt(index) : 1.0; }
 
@@ -370,6 +370,23 @@ void Spl_sur::setApproximation(std::unique_ptr<BS3_Surface> surface) {
   computeSummary();
 }
 
+void Spl_sur::newApproximation(BS3_Surface** place) {
+  if (place == nullptr) raise(ErrorCode::kBadData);
+  approximation_ = std::make_unique<BS3_Surface>();
+  approxLevel_.setValue(Enum::kApproxFull);
+  cached_.reset();
+  *place = approximation_.get();
+}
+
+void Spl_sur::setProcedural(std::int32_t uClosure, std::int32_t vClosure, std::int32_t uSingularity,
+                            std::int32_t vSingularity) {
+  approxLevel_.setValue(Enum::kApproxNone);
+  closures_[0].setValue(uClosure);
+  closures_[1].setValue(vClosure);
+  singularities_[0].setValue(uSingularity);
+  singularities_[1].setValue(vSingularity);
+}
+
 // ---- exact surfaces: from 21500 their flag, from 201 their ranges, from 21200 how they extend
 
 Exact_spl_sur::Exact_spl_sur(File& file) : Spl_sur(file, kExactNames) {}
@@ -425,6 +442,14 @@ void Sum_spl_sur::resolveReferences() {
   for (const std::unique_ptr<CurveDef>& curve : curves_) {
     if (curve != nullptr) curve->resolveReferences();
   }
+}
+
+void Sum_spl_sur::setCurves(std::unique_ptr<CurveDef> first, std::unique_ptr<CurveDef> second,
+                            const QvGePoint3d& origin) {
+  if (curves_[0] != nullptr || curves_[1] != nullptr) raise(ErrorCode::kBadToken);
+  curves_[0] = std::move(first);
+  curves_[1] = std::move(second);
+  origin_ = origin;
 }
 
 bool Sum_spl_sur::makeApproximation(QvGeNurbSurface& target) const {

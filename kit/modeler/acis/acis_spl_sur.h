@@ -15,8 +15,11 @@
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_stream.h"
 
+class QvGeCircArc3d;
+
 namespace ACIS {
 
+class Coedge;
 class CurveDef;
 class SurfaceDef;
 
@@ -56,6 +59,12 @@ class Spl_sur : public SubtypeObject {
   bool makeApproximationExplicit();
   // Installs the surface as the approximation at the level "full"; code 6 for none.
   void setApproximation(std::unique_ptr<BS3_Surface> surface);
+  // A new empty approximation at the level "full", the member's own, handed out in place; code
+  // 6 for no place.
+  void newApproximation(BS3_Surface** place);
+  // The level "none" with the closures and singularities given, as for a surface a builder
+  // makes.
+  void setProcedural(std::int32_t uClosure, std::int32_t vClosure, std::int32_t uSingularity, std::int32_t vSingularity);
   bool hasApproximation() const { return approxLevel_.value() != Enum::kApproxNone; }
 
   std::int32_t approxLevel() const { return approxLevel_.value(); }
@@ -133,6 +142,8 @@ class Sum_spl_sur : public Spl_sur {
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   void resolveReferences() override;
+  // The two curves and the origin of a new sum; code 2 when it holds either curve already.
+  void setCurves(std::unique_ptr<CurveDef> first, std::unique_ptr<CurveDef> second, const QvGePoint3d& origin);
   // The translation of one curve along a straight other, or the tensor product of the two
   // curves' B-spline forms (rational ones have no tensor product: none; nor has a net of more
   // than 2^20 points).
@@ -173,6 +184,20 @@ class Rot_spl_sur : public Spl_sur {
   // The rational surface of revolution of the profile's B-spline form over the ranges (the
   // angles 0 to 2 pi where unbounded); none without a profile form or an axis.
   bool makeApproximation(QvGeNurbSurface& target) const override;
+  // The profile (owned from now) about the axis over the angles: the common part reset, the u
+  // range the profile's, the v range the angles.
+  void setGeometry(std::unique_ptr<CurveDef> profile, const QvGePoint3d& axisRoot, const QvGeVector3d& axisDirection,
+                   const QvGeInterval& angles);
+  // The revolve builders' surfaces, new in the coedge's file: the coedge's curve revolved
+  // about the axis (its point moved to the one nearest the coedge's start) from angle 0 to the
+  // angle given; u closed when the coedge closes (within 1e-6), v periodic for a whole turn.
+  // An elliptic edge: its arc as the profile, code 1 for another curve. An edge on an
+  // intersection curve: a profile sharing its subtype over the edge's parameters, code 2 for
+  // no coedge, no angle, no axis or another curve.
+  static Rot_spl_sur* revolveEllipseEdge(Coedge& coedge, const QvGePoint3d& axisPoint,
+                                         const QvGeVector3d& axisDirection, double angle);
+  static Rot_spl_sur* revolveIntcurveEdge(Coedge* coedge, const QvGePoint3d& axisPoint,
+                                          const QvGeVector3d& axisDirection, double angle);
 
  private:
   std::unique_ptr<CurveDef> profile_;
@@ -190,6 +215,12 @@ class Off_spl_sur : public Spl_sur {
   void resolveReferences() override;
   double offsetDistance() const { return distance_; }
   const QvGeInterval& offsetURange() const { return offsetRanges_[0]; }
+  // The stored approximation; else the base's B-spline form with its control net offset by
+  // the distance (an elliptic cylinder at level "summary": over the summary's u range and a
+  // whole turn, reversed in u when the first reversal says so, its u knots on the summary's
+  // range); its knots on the offset ranges when both are bounded. None when the base has no
+  // form or a net point no normal.
+  bool makeApproximation(QvGeNurbSurface& target) const override;
 
  private:
   // The base's ranges, or its B-spline surface's where the base leaves one unbounded.
@@ -604,31 +635,49 @@ class Blend_spl_sur : public Spl_sur {
  protected:
   Blend_spl_sur(File& file, const SplSurNames& names);
 
+  std::unique_ptr<BlendSupport> supports_[2];
+  std::unique_ptr<CurveDef> spine_;
+  double radius_ = 0.0;
+  KeptInterval spineRange_;
+
  private:
   // Up to version 400 the spine range, the v range, the u range and the legal range stand in
   // for each other where one is not bounded, the spine's own range last.
   void completeOldRanges();
 
-  std::unique_ptr<BlendSupport> supports_[2];
-  std::unique_ptr<CurveDef> spine_;
-  double radius_ = 0.0;
   double value2_ = 0.0;
   Enum::RadiusCount radiusCount_;
   std::unique_ptr<Var_Radius> radii_[2];
   Var_Cross_Section crossSection_;
   KeptInterval legalRange_;
   std::int32_t closed_[2] = {0, 0};
-  KeptInterval spineRange_;
   std::int32_t spineCount_ = 0;
   double values_[2] = {0.0, 0.0};
   std::int32_t count5_ = 0;
   std::int32_t extras_[3] = {0, 0, 0};
 };
 
-// The rolling-ball blend; drawn through its stored approximation.
+// The rolling-ball blend: without a stored approximation, the arcs of a ball rolled along the
+// spine between its contact points with the two supports, skinned along the spine.
 class Rb_Blend_spl_sur : public Blend_spl_sur {
  public:
   explicit Rb_Blend_spl_sur(File& file);
+  // The short arc of the ball at the spine parameter from the first contact point to the
+  // second, in the plane through them and the spine point (normal to the spine where they
+  // are in line with it), in the most pieces any section needed so far; none where a support
+  // gives no contact point.
+  std::unique_ptr<QvGeNurbCurve3d> sectionCurve(const QvGeNurbCurve3d& spine, double parameter) const override;
+  // The stored approximation; else the sections skinned along the spine's B-spline form (an
+  // elliptic spine over its angles, cut at twentieths of them), each in one piece per quarter
+  // turn of the widest.
+  bool makeApproximation(QvGeNurbSurface& target) const override;
+  int segmentCount() const { return segmentCount_; }
+
+ private:
+  bool sectionArc(const QvGeNurbCurve3d& spine, double parameter, QvGeCircArc3d& arc) const;
+  std::unique_ptr<QvGeNurbCurve3d> preparedSpine() const;
+
+  mutable int segmentCount_ = 0;  // never lowered, kept across reads
 };
 
 // A variable-radius blend: the edge blend's data, then a curve, its convexity, from 400 its
@@ -695,6 +744,14 @@ QvGeNurbCurve3d toBezierSpine(const QvGeNurbCurve3d& spine);
 // follows the sections, v the spine. False when a section cannot be made or differs in form
 // from the first, or the polygon has coincident points.
 bool skinAlongSpine(const Spl_sur& owner, const QvGeNurbCurve3d& spine, QvGeNurbSurface& target);
+
+// The surface with the knots of one direction (u or v) mapped linearly onto the range.
+void moveKnots(QvGeNurbSurface& surface, bool u, const QvGeInterval& range);
+
+// Each control point moved by the distance along the normal its neighbours make (the edges to
+// the nearest distinct point forward and back in u and in v, crossed in turn); false, the
+// surface as it was, where a point has no such normal.
+bool offsetControlNet(QvGeNurbSurface& surface, double distance);
 
 // The weight of a control point; 1 for a curve that is not rational.
 double weightOf(const QvGeNurbCurve3d& curve, int index);

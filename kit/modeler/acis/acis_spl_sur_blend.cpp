@@ -1,6 +1,13 @@
 // The blend surfaces: edge blends (rolling ball, variable radius, surface to surface) over
 // their supports, spine and radii, and vertex blends over their boundaries. They keep their
-// data and draw through their stored approximation.
+// data and draw through their stored approximation; a rolling-ball blend without one rolls its
+// ball along the spine.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
@@ -20,6 +27,10 @@ inline constexpr Logical::Words kConvexWords{"convex", "concave"};
 inline constexpr Logical::Words kEnvelopeWords{"rb_envelope", "rb_snapshot"};
 constexpr std::int32_t kNoRadius = -1;
 constexpr std::int32_t kTwoRadii = 1;
+// Below this a fit tolerance counts as none.
+constexpr double kNearlyZero = 1e-10;
+// Contact points closer than this angle get an arc this much wider on either side.
+constexpr double kNarrowestArc = 0.001;
 
 KeptInterval unboundedRange() { return KeptInterval{QvGeInterval(kRangeTolerance), false}; }
 
@@ -145,6 +156,99 @@ void Blend_spl_sur::resolveReferences() {
 }
 
 Rb_Blend_spl_sur::Rb_Blend_spl_sur(File& file) : Blend_spl_sur(file, kRbBlendNames) {}
+
+bool Rb_Blend_spl_sur::sectionArc(const QvGeNurbCurve3d& spine, double parameter, QvGeCircArc3d& arc) const {
+  QvArray<QvGeVector3d> derivatives;
+  const QvGePoint3d centre = spine.evaluateDerivatives(parameter, 1, derivatives);
+  QvGePoint3d contacts[2];
+  for (int i = 0; i < 2; ++i)
+    if (supports_[i] == nullptr || !supports_[i]->contactPoint(centre, parameter, contacts[i])) return false;
+  const QvGeVector3d tangent = derivatives.length() > 0 ? derivatives[0] : QvGeVector3d();
+  const double tolerance = std::fabs(fitTolerance_) <= kNearlyZero ? kNearlyZero : fitTolerance_;
+  QvGeVector3d normal = (centre - contacts[0]).cross(centre - contacts[1]);
+  if (normal.length() < tolerance) {
+    normal = tangent;
+  } else {
+    normal = normal.unitCopy();
+    if (normal.dot(tangent) < 0.0) normal = -normal;
+  }
+  if (normal.isZeroWithin()) return false;
+  arc = QvGeCircArc3d(centre, normal, std::fabs(radius_));
+  double a1 = arc.parameterOf(contacts[0]), a2 = arc.parameterOf(contacts[1]);
+  const double turn = 2.0 * std::numbers::pi;
+  if (a2 < a1 && a1 - a2 > std::numbers::pi) {
+    a2 += turn;
+  } else if (a2 < a1 || a2 - a1 > std::numbers::pi) {
+    arc.reverseParameter();
+    arc.setAngles(0.0, turn);
+    a1 = arc.parameterOf(contacts[0]);
+    a2 = arc.parameterOf(contacts[1]);
+    if (a2 < a1) a2 += turn;
+  } else if (a2 - a1 < kNarrowestArc) {
+    a1 -= kNarrowestArc;
+    a2 += kNarrowestArc;
+  }
+  arc.setAngles(a1, a2);
+  return true;
+}
+
+std::unique_ptr<QvGeNurbCurve3d> Rb_Blend_spl_sur::sectionCurve(const QvGeNurbCurve3d& spine, double parameter) const {
+  QvGeCircArc3d arc;
+  if (segmentCount_ < 1 || !sectionArc(spine, parameter, arc)) return nullptr;
+  auto section = std::make_unique<QvGeNurbCurve3d>();
+  section->setFromEllipArc(QvGeEllipArc3d(arc), segmentCount_);
+  return section;
+}
+
+std::unique_ptr<QvGeNurbCurve3d> Rb_Blend_spl_sur::preparedSpine() const {
+  if (dynamic_cast<const EllipseDef*>(spine_.get()) == nullptr) {
+    // A straight spine over its own range, else over the spine range or the v range.
+    const QvGeInterval& asked = isBounded(spineRange_) ? spineRange_.interval : vRange();
+    return profileForm(spine_.get(), dynamic_cast<const StraightDef*>(spine_.get()) != nullptr ? asked : QvGeInterval(), true);
+  }
+  // An elliptic spine over its angles, cut at twentieths of them.
+  double ends[2] = {0.0, 2.0 * std::numbers::pi};
+  for (const QvGeInterval& range : {spineRange_.interval, vRange()}) {
+    if (range.isBoundedBelow()) ends[0] = range.lowerBound();
+    if (range.isBoundedAbove()) ends[1] = range.upperBound();
+  }
+  if (!(ends[1] > ends[0])) return nullptr;
+  std::unique_ptr<QvGeNurbCurve3d> form = profileForm(spine_.get(), QvGeInterval(ends[0], ends[1], kRangeTolerance), false);
+  if (form == nullptr) return nullptr;
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint3dArray points;
+  QvGeDoubleArray weights;
+  form->getDefinition(degree, rational, periodic, knots, points, weights);
+  knots.mapToRange(ends[0], ends[1]);
+  auto spine = std::make_unique<QvGeNurbCurve3d>(degree, knots, points, weights);
+  const double step = (ends[1] - ends[0]) / 20.0;
+  for (int i = 1; i < 20; ++i) {
+    const double t = ends[0] + i * step;
+    bool near = false;
+    for (int k = 0; k < spine->knotCount() && !near; ++k) near = std::fabs(spine->knotAt(k) - t) <= 0.1 * step;
+    if (!near) *spine = spine->withKnotInserted(t, 1);
+  }
+  return spine;
+}
+
+bool Rb_Blend_spl_sur::makeApproximation(QvGeNurbSurface& target) const {
+  if (Spl_sur::makeApproximation(target)) return true;
+  const std::unique_ptr<QvGeNurbCurve3d> spine = preparedSpine();
+  if (spine == nullptr) return false;
+  // The pieces each arc needs: one per quarter turn of the widest.
+  QvArray<double> knots;
+  spine->knotVector().distinctKnots(knots);
+  for (double knot : knots) {
+    QvGeCircArc3d arc;
+    if (!sectionArc(*spine, knot, arc)) break;
+    double angle = std::fabs(arc.endAngle() - arc.startAngle());
+    if (angle > std::numbers::pi) angle = 2.0 * std::numbers::pi - angle;
+    segmentCount_ = std::max(segmentCount_, std::clamp(int(std::ceil(angle / (0.5 * std::numbers::pi) - 1e-12)), 1, 4));
+  }
+  return segmentCount_ > 0 && skinAlongSpine(*this, *spine, target);
+}
 
 // ---- variable-radius blends
 

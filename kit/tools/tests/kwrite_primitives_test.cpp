@@ -15,6 +15,7 @@
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/tools/tests/hctsat_bodies.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_scratch.h"
 
@@ -35,30 +36,6 @@ const Primitive kPrimitives[] = {
     {"torus", [](ACIS::File& f) { return f.buildTorus(10, 2); }, 1, 0, 0},
     {"apple torus", [](ACIS::File& f) { return f.buildTorus(2, 3); }, 1, 2, 2},
 };
-
-// hctsat's bodies in entity order: result, then each record name counted.
-struct ToolkitBody {
-  int result = 0;
-  std::map<std::string, int> records;
-};
-
-std::vector<ToolkitBody> toolkitBodies(const std::string& out) {
-  std::vector<ToolkitBody> bodies;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string first, second;
-    words >> first >> second;
-    if (line.rfind("  -", 0) == 0 && !bodies.empty()) {
-      ++bodies.back().records[second];
-    } else if (first == "3DSOLID") {
-      bodies.emplace_back();
-      const std::size_t at = line.find(" result ");
-      if (at != std::string::npos) bodies.back().result = std::stoi(line.substr(at + 8));
-    }
-  }
-  return bodies;
-}
 
 class KwritePrimitivesTest : public KwriteTest {};
 
@@ -88,7 +65,7 @@ TEST_F(KwritePrimitivesTest, PrimitivesSavedAsR2000SolidsReadAndDrawInTheToolkit
   ASSERT_EQ(kwriteRunHctdump(path, &out), 0) << out;
 
   const KittoolRun parsed = kittoolRun("hctsat", path, false);
-  std::vector<ToolkitBody> bodies = toolkitBodies(parsed.out);
+  std::vector<HctsatBody> bodies = hctsatBodies(parsed.out);
   ASSERT_EQ(bodies.size(), std::size(kPrimitives)) << parsed.out;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     SCOPED_TRACE(kPrimitives[i].name);

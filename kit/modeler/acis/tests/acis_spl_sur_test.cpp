@@ -4,11 +4,15 @@
 // versions get, the kit surfaces they give, and damaged, nested or looping data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numbers>
 
+#include "kit/ge/line3d.h"
+#include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_spl_sur.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
+#include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
 namespace {
@@ -418,6 +422,16 @@ TEST(AcisSplSurTest, SplinesGiveTheKitSurfaceTheirSubtypeMakes) {
        "swepttapersur plane 0 0 0 0 0 1 1 0 0 forward_v I I I I " + line + " nullbs 0.5 full " + net + " 0 " + breaks +
            " 0 0 1 2 3",
        "forward", {0, 0}, {none, none, none}},
+      {"an offset moves its base's net along the net's normals", 700,
+       "offsur spline forward { exactsur full " + net + " 0 " + breaks + " I I I I } I I I I 2.5 forward reversed none "
+       "F 0 F 1 F 0 F 1 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks,
+       "forward", {0.25, 0.5}, {2.5, 5, 2.5}},
+      {"an offset of 400 lies over its ranges", 400,
+       "offsur spline forward { exactsur " + net + " 0 " + breaks + " F 0 F 1 I I } I I I I -1 2 4 6 8 forward reversed",
+       "forward", {3, 7}, {5, 5, -1}},
+      {"an offset of a plane has no net to move", 700,
+       "offsur " + plane + " 2.5 forward reversed none F 0 F 1 F 0 F 1 OPEN OPEN NON_SINGULAR NON_SINGULAR " + breaks,
+       "forward", {0, 0}, {none, none, none}},
       {"two long curves make no net of their product", 400,
        "sumsur " + longCurve(0) + " " + longCurve(1) + " 0 0 0 I I I I " + breaks, "forward", {0, 0},
        {none, none, none}},
@@ -450,6 +464,139 @@ void forEachSample(const QvGeSurface& surface, Check check) {
       const QvGePoint3d point = surface.evaluateWithNormal(at, 1, derivatives, normal);
       check(point, normal);
     }
+}
+
+// What builders set: a rotation's profile, axis and angles; a sum's curves, once; a new empty
+// approximation at the level "full", only into a place given.
+TEST(AcisSplSurTest, BuildersSetSurfacesTheirParts) {
+  File file;
+  auto* rotation = file.makeSubtype<Rot_spl_sur>();
+  auto profile = std::make_unique<StraightDef>(file, QvGePoint3d(5, 0, 0), QvGeVector3d(0, 0, 1));
+  profile->setRange(QvGeInterval(0, 2, 1e-12));
+  rotation->setGeometry(std::move(profile), QvGePoint3d(0, 0, 0), QvGeVector3d(0, 0, 1),
+                        QvGeInterval(0, std::numbers::pi, 1e-12));
+  EXPECT_EQ(rotation->uRange().upperBound(), 2.0);
+  EXPECT_EQ(rotation->vRange().upperBound(), std::numbers::pi);
+  EXPECT_EQ(rotation->approxLevel(), Enum::kApproxNone);
+  const QvGeNurbSurface* half = rotation->bsplineSurface();
+  ASSERT_NE(half, nullptr);
+  EXPECT_LT(half->evaluatePoint(QvGePoint2d(1, std::numbers::pi / 2)).distance(QvGePoint3d(0, 5, 1)), 1e-9);
+
+  auto* sum = file.makeSubtype<Sum_spl_sur>();
+  sum->setCurves(std::make_unique<StraightDef>(file, QvGePoint3d(), QvGeVector3d(1, 0, 0)),
+                 std::make_unique<StraightDef>(file, QvGePoint3d(), QvGeVector3d(0, 1, 0)), QvGePoint3d());
+  try {
+    sum->setCurves(nullptr, nullptr, QvGePoint3d());
+    ADD_FAILURE() << "curves set twice";
+  } catch (const ABException& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kBadToken);
+  }
+
+  try {
+    rotation->newApproximation(nullptr);
+    ADD_FAILURE() << "no place";
+  } catch (const ABException& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kBadData);
+  }
+  BS3_Surface* place = nullptr;
+  rotation->newApproximation(&place);
+  EXPECT_EQ(place, rotation->approximation());
+  EXPECT_EQ(rotation->approxLevel(), Enum::kApproxFull);
+}
+
+// The revolve builders' surfaces from a coedge: a circle edge of a cylinder revolved about a
+// parallel axis, a whole turn periodic and half a turn open, the axis point moved level with
+// the coedge's start; a NURBS edge of a region shares its curve's subtype over the edge's
+// parameters; what is no intersection curve, no angle or no axis is refused.
+TEST(AcisSplSurTest, RevolveBuildersMakeRotationSurfacesOfCoedges) {
+  const auto firstCoedge = [](File& file) { return dynamic_cast<Face*>(file.indexedEntity(1, 1))->firstLoop()->startCoedge(); };
+  File cylinder;
+  ASSERT_TRUE(cylinder.buildFrustum(4, 2, 2, 2));
+  Coedge* circle = nullptr;
+  for (std::int32_t face = 1; circle == nullptr; ++face) {
+    auto* found = dynamic_cast<Face*>(cylinder.indexedEntity(1, face));
+    ASSERT_NE(found, nullptr);
+    Coedge* coedge = found->firstLoop()->startCoedge();
+    const std::unique_ptr<QvGeCurve3d> curve = coedge->orientedCurve();
+    if (curve != nullptr && (curve->kind() == kCircArc3d || curve->kind() == kEllipArc3d)) circle = coedge;
+  }
+  const QvGePoint3d start = circle->startVertex()->position();
+  for (const double angle : {2 * std::numbers::pi, std::numbers::pi}) {
+    Rot_spl_sur* surface = Rot_spl_sur::revolveEllipseEdge(*circle, QvGePoint3d(10, 0, -50), QvGeVector3d(0, 0, 3), angle);
+    EXPECT_EQ(surface->closure(0).value(), 1) << angle;  // the circle closes
+    EXPECT_EQ(surface->closure(1).value(), angle > 4 ? 2 : 0) << angle;
+    EXPECT_EQ(surface->vRange().upperBound(), angle);
+    const QvGeNurbSurface* kit = surface->bsplineSurface();
+    ASSERT_NE(kit, nullptr) << angle;
+    // Every point at its profile point's distance from the axis x = 10, y = 0, at its height.
+    forEachSample(*kit, [&](const QvGePoint3d& point, const QvGeVector3d&) {
+      EXPECT_NEAR(point.z, start.z, 1e-9);
+      EXPECT_LE(std::hypot(point.x - 10, point.y), 12 + 1e-9);
+      EXPECT_GE(std::hypot(point.x - 10, point.y), 8 - 1e-9);
+    });
+  }
+
+  // A region under a quadratic arc from (0, 0, 0) to (10, 0, 0), closed by the line back.
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  QvGePoint3dArray points;
+  for (const QvGePoint3d& point : {QvGePoint3d(0, 0, 0), QvGePoint3d(5, 5, 0), QvGePoint3d(10, 0, 0)}) points.append(point);
+  const QvGeNurbCurve3d arch(2, QvGeKnotVector(6, knots), points, QvGeDoubleArray());
+  const QvGeLineSeg3d back(QvGePoint3d(10, 0, 0), QvGePoint3d(0, 0, 0));
+  const QvGeCurve3d* chain[] = {&arch, &back};
+  File region;
+  ASSERT_TRUE(region.buildPlanarRegion(chain));
+  Coedge* onArch = firstCoedge(region);
+  Rot_spl_sur* swept = Rot_spl_sur::revolveIntcurveEdge(onArch, QvGePoint3d(3, 0, 0), QvGeVector3d(1, 0, 0), 1.0);
+  EXPECT_EQ(swept->closure(0).value(), 0);
+  EXPECT_EQ(swept->closure(1).value(), 0);
+  EXPECT_NEAR(swept->uRange().lowerBound(), 0.0, 1e-9);
+  EXPECT_NEAR(swept->uRange().upperBound(), 1.0, 1e-9);
+  const QvGeNurbSurface* kit = swept->bsplineSurface();
+  ASSERT_NE(kit, nullptr);
+  // At angle 0 the arch itself; at angle 1 its point turned about the x axis.
+  EXPECT_LT(kit->evaluatePoint(QvGePoint2d(0.5, 0)).distance(QvGePoint3d(5, 2.5, 0)), 1e-9);
+  EXPECT_LT(kit->evaluatePoint(QvGePoint2d(0.5, 1)).distance(QvGePoint3d(5, 2.5 * std::cos(1.0), 2.5 * std::sin(1.0))),
+            1e-9);
+
+  const auto refused = [&](Coedge* coedge, const QvGeVector3d& axis, double angle) {
+    try {
+      Rot_spl_sur::revolveIntcurveEdge(coedge, QvGePoint3d(), axis, angle);
+    } catch (const ABException& error) {
+      return error.code() == ErrorCode::kBadToken;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused(nullptr, QvGeVector3d(1, 0, 0), 1.0));
+  EXPECT_TRUE(refused(onArch, QvGeVector3d(1, 0, 0), 0.0));
+  EXPECT_TRUE(refused(onArch, QvGeVector3d(0, 0, 0), 1.0));
+  EXPECT_TRUE(refused(onArch->next(), QvGeVector3d(1, 0, 0), 1.0));  // the straight edge
+}
+
+// Offsetting a control net: each point along the normal of its neighbours' edges, a repeated
+// neighbour passed over for the next distinct one; a net without normals stays as it was.
+TEST(AcisSplSurTest, ControlNetsOffsetAlongTheirNormals) {
+  const auto netOf = [](std::vector<QvGePoint3d> rows, int nU, int nV) {
+    QvArray<QvGePoint3d> points;
+    for (const QvGePoint3d& point : rows) points.append(point);
+    std::vector<double> u(std::size_t(nU + 2), 0.0), v(std::size_t(nV + 2), 0.0);
+    for (int k = 0; k < nU + 2; ++k) u[std::size_t(k)] = std::clamp(k - 1, 0, nU - 1);
+    for (int k = 0; k < nV + 2; ++k) v[std::size_t(k)] = std::clamp(k - 1, 0, nV - 1);
+    QvGeNurbSurface surface;
+    surface.setDefinition(1, 1, 0, 0, nU, nV, points, QvArray<double>(), QvGeKnotVector(nU + 2, u.data()),
+                          QvGeKnotVector(nV + 2, v.data()));
+    return surface;
+  };
+  // Three rows in u, the middle one a repeat of the first: every point still rises by 2.
+  QvGeNurbSurface repeated = netOf({{0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}, 3, 2);
+  ASSERT_TRUE(offsetControlNet(repeated, 2.0));
+  QvArray<QvGePoint3d> moved;
+  repeated.controlPoints(moved);
+  for (std::uint32_t i = 0; i < moved.length(); ++i) EXPECT_NEAR(moved[i].z, 2.0, 1e-12) << i;
+
+  QvGeNurbSurface flat = netOf({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}}, 2, 2);
+  EXPECT_FALSE(offsetControlNet(flat, 2.0));
+  flat.controlPoints(moved);
+  EXPECT_EQ(moved[1], QvGePoint3d(0, 0, 0));
 }
 
 // A pipe without a stored approximation skins its circles along its spine: on a straight
@@ -502,6 +649,56 @@ TEST(AcisSplSurTest, PipesSkinTheirCirclesAlongTheSpine) {
   File through;
   ASSERT_TRUE(readModel(through, modelOf(400, record(400, "pipesur 2 " + axis + " " + axis + " I I " + breaks) + "\n")));
   EXPECT_EQ(splineOf(through).createKitSurface(), nullptr);
+}
+
+// A rolling-ball blend without a stored approximation rolls its ball along the spine between
+// its supports' contact points: between two planes at right angles a quarter of a cylinder in
+// one piece per arc; between parallel planes, along a quarter circle, half tubes in two pieces.
+TEST(AcisSplSurTest, RollingBallsSkinTheirArcsBetweenTheSupports) {
+  const auto support = [](const std::string& plane) { return "11 blendsupsur " + plane + " " + line + " nullbs 0 0 0"; };
+  const std::string floor = support("plane 0 0 0 0 0 1 1 0 0 forward_v I I I I");
+  const std::string wall = support("plane 0 0 0 1 0 0 0 1 0 forward_v I I I I");
+  const std::string roof = support("plane 0 0 4 0 0 1 1 0 0 forward_v I I I I");
+  const std::string quarter = "F 0 F 1.5707963267948966";
+  struct Row {
+    const char* what;
+    std::string subtype;
+    bool ring;  // the spine: a circle of radius 10 about the z axis at z = 2, else the line x = z = 2
+    int segments;
+  } rows[] = {
+      {"a corner", "rbblnsur " + floor + " " + wall + " straight 2 0 2 0 1 0 F 0 F 5 2 0 no_radius F 0 F 1 F 0 F 1 "
+                   "F 0 F 5 0 0 F 0 F 5 0 0 0 0",
+       false, 1},
+      {"between parallel planes", "rbblnsur " + floor + " " + roof + " ellipse 0 0 2 0 0 1 10 0 0 1 I I -2 0 no_radius "
+                                  "F 0 F 1 F 0 F 1 " + quarter + " 0 0 " + quarter + " 0 0 0 0",
+       true, 2},
+  };
+  for (const Row& row : rows) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(400, record(400, row.subtype) + "\n"))) << row.what;
+    ASSERT_FALSE(file.keepsUnreadRecords()) << row.what;
+    const std::unique_ptr<QvGeSurface> kit = splineOf(file).createKitSurface();
+    ASSERT_NE(kit, nullptr) << row.what;
+    EXPECT_EQ(dynamic_cast<const Rb_Blend_spl_sur&>(*splineOf(file).splineSurface()).segmentCount(), row.segments)
+        << row.what;
+    forEachSample(*kit, [&](const QvGePoint3d& point, const QvGeVector3d&) {
+      const double across = row.ring ? std::hypot(point.x, point.y) - 10 : point.x - 2;
+      EXPECT_NEAR(std::hypot(across, point.z - 2), 2.0, 1e-9) << row.what;
+      // The ball's arc lies between its contact points.
+      EXPECT_LT(point.z, 4 + 1e-9) << row.what;
+      EXPECT_GT(point.z, -1e-9) << row.what;
+      if (!row.ring) EXPECT_LT(std::max(point.x, point.z), 2 + 1e-9) << row.what;
+    });
+  }
+
+  // A support that touches nothing gives no arc: no surface.
+  File untouched;
+  ASSERT_TRUE(readModel(untouched, modelOf(400, record(400, "rbblnsur " + floor + " 11 blendsupzro " +
+                                                               "plane 0 0 0 1 0 0 0 1 0 forward_v I I I I " + line +
+                                                               " nullbs 0 0 0 straight 2 0 2 0 1 0 F 0 F 5 2 0 "
+                                                               "no_radius F 0 F 1 F 0 F 1 F 0 F 5 0 0 F 0 F 5 0 0 0 0") +
+                                                "\n")));
+  EXPECT_EQ(splineOf(untouched).createKitSurface(), nullptr);
 }
 
 // Skinning along a spine given directly: a cubic of two pieces has its circles exactly at the
