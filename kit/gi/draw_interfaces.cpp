@@ -1,6 +1,7 @@
 #include "kit/gi/core_class_members.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/layer_traits.h"
+#include "kit/gi/light_traits.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/gi/material_traits.h"
 #include "kit/gi/viewport_traits.h"
@@ -19,3 +20,8 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiLinetypeTraits, QvGiLinetypeTraits, QvGiDrawableTra
 QV_GI_CORE_CLASS_MEMBERS(QvGiTextStyleTraits, QvGiTextStyleTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiViewportTraits, QvGiViewportTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiVisualStyleTraits, QvGiVisualStyleTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiLightTraits, QvGiLightTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiStandardLightTraits, QvGiStandardLightTraits, QvGiLightTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiPointLightTraits, QvGiPointLightTraits, QvGiStandardLightTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiSpotLightTraits, QvGiSpotLightTraits, QvGiStandardLightTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiDistantLightTraits, QvGiDistantLightTraits, QvGiStandardLightTraits)

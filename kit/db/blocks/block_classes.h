@@ -14,6 +14,7 @@
 #include "kit/db/blocks/layout_manager.h"
 #include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/blocks/layout_manager_reactor.h"
+#include "kit/db/blocks/database_protocol.h"
 #include "kit/db/blocks/layout_protocol.h"
 #include "kit/db/blocks/minsert_block.h"
 #include "kit/db/blocks/plot_settings.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/database_protocol.h"
 #include "kit/db/blocks/drawing_extents.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/core/database/database.h"
@@ -15,6 +16,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/view_zoom.h"
 #include "kit/ge/vector3d.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -84,23 +86,42 @@ ViewFrame frameOf(const QvDbAbstractViewTableRecord& view) {
   return frame;
 }
 
-// The view that decides a model page setup's plot: the active viewport record, or the named
-// view for plot type 3. 21 when there is none.
-QvSmartPtr<QvDbAbstractViewTableRecord> deciderOf(QvDbDatabase& database, const Impl& impl) {
+// The frame of any other view (a paper-space viewport) as its view protocol answers it.
+ViewFrame frameOf(QvRxObject* view) {
+  const QvAbstractViewPEPtr camera(view);
+  ViewFrame frame;
+  frame.z = camera->direction(view).unitCopy();
+  frame.y = camera->upVector(view).unitCopy();
+  frame.x = frame.y.cross(frame.z);
+  frame.origin = camera->target(view);
+  const QvGeVector2d centre = camera->viewCenterOffset(view);
+  frame.target = frame.origin - frame.x * centre.x - frame.y * centre.y;
+  frame.width = camera->fieldWidth(view);
+  frame.height = camera->fieldHeight(view);
+  return frame;
+}
+
+// The view that decides a page setup's plot: for a model page setup the active viewport
+// record, or the named view for plot type 3; for a paper one the overall viewport of its own
+// sheet (a page setup that is no layout: of the current layout). 21 when there is none.
+ViewFrame deciderOf(QvDbDatabase& database, const QvDbPlotSettings& ps, const Impl& impl) {
   QvDbObjectId id;
+  const bool model = (impl.plotLayoutFlags & Impl::kModelType) != 0;
   if (impl.plotType == 3) {
     id = impl.plotViewId;
-  } else if ((impl.plotLayoutFlags & Impl::kModelType) != 0) {
+  } else if (model) {
     QvDbObjectPtr table = database.viewportTableId().safeOpenObject(kQvDbForRead);
     const auto viewports = QvSmartPtr<QvDbViewportTable>::cast(table.get());
     if (viewports) id = viewports->activeRecordId();
-  } else {
-    QV_NOT_BUILT_NOOP("the overall viewport of the current paper layout as the view a paper plot is measured in");
+  } else if (const auto layout = QvDbLayoutPtr::cast(&ps)) {
+    id = layout->overallViewportId();
+  } else if (const QvDbObjectPtr viewport = qvOpenActiveViewport(false, database)) {
+    return frameOf(viewport.get());
   }
   if (id.isNull()) qvRaise(eQvNullObjectId);
-  const auto view = QvSmartPtr<QvDbAbstractViewTableRecord>::cast(id.safeOpenObject(kQvDbForRead).get());
-  if (!view) qvRaise(eQvNotThatKindOfClass);
-  return view;
+  const QvDbObjectPtr view = id.safeOpenObject(kQvDbForRead);
+  if (const auto record = QvSmartPtr<QvDbAbstractViewTableRecord>::cast(view.get())) return frameOf(*record);
+  return frameOf(view.get());
 }
 
 // The box of what model space draws, as the view sees it; an empty area when it draws nothing.
@@ -120,10 +141,10 @@ QvPlotArea extentsSeenIn(QvDbDatabase& database, const ViewFrame& view) {
 }
 
 // The plotted area of the page setup; false when the page setup stays as it is.
-bool plotAreaOf(QvDbDatabase& database, const Impl& impl, QvPlotArea& area) {
+bool plotAreaOf(QvDbDatabase& database, const QvDbPlotSettings& ps, const Impl& impl, QvPlotArea& area) {
   const bool model = (impl.plotLayoutFlags & Impl::kModelType) != 0;
   if (!model && impl.plotType == 5) return false;
-  const ViewFrame view = frameOf(*deciderOf(database, impl));
+  const ViewFrame view = deciderOf(database, ps, impl);
   area = {};
   switch (impl.plotType) {
     case 0:
@@ -406,7 +427,7 @@ QvResultCode QvDbPlotSettingsValidatorImpl::recompute(QvDbPlotSettings* ps) {
     const bool fit = (impl.plotLayoutFlags & Impl::kUseStandardScale) != 0 && impl.stdScaleType == 0;
     if (!fit && (impl.plotLayoutFlags & Impl::kPlotCentered) == 0) return eQvOk;
     QvPlotArea area;
-    if (plotAreaOf(*database, impl, area)) qvRecomputePlotArea(impl, area);
+    if (plotAreaOf(*database, *ps, impl, area)) qvRecomputePlotArea(impl, area);
     return eQvOk;
   } catch (const QvError& error) {
     return error.code();

@@ -13,6 +13,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/object/base_database_protocol.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/graph_node.h"
 #include "kit/db/core/object/layer_layout_protocols.h"

@@ -183,15 +183,19 @@ void detachDxfBlockWriting(QvDwgModule&) { qvDetachDxfBlockWriting(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
 
-// The view protocol of view and viewport records and of paper-space viewports, and the layer
-// and layout extensions of code outside the database.
+// The view protocol of view and viewport records and of paper-space viewports, and the layer,
+// layout and linetype export extensions and the database's of code outside the database.
 void attachViewProtocols(QvDwgModule&) {
   qvAttachViewRecordViews();
   qvAttachViewportViews();
   qvAttachLayerProtocol();
   qvAttachLayoutProtocol();
+  qvAttachLinetypeExport();
+  qvAttachDatabaseProtocol();
 }
 void detachViewProtocols(QvDwgModule&) {
+  qvDetachDatabaseProtocol();
+  qvDetachLinetypeExport();
   qvDetachLayoutProtocol();
   qvDetachLayerProtocol();
   qvDetachViewportViews();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "kit/db/core/database/database.h"
@@ -184,6 +185,12 @@ QvDbRasterImageDefPtr openDefinition(QvDbObjectId id, QvDbOpenMode mode) {
 
 const QvFieldRows<QvDbRasterImageImpl>& qvRasterImageFields() { return kRasterImageFields; }
 
+int qvRasterImagePointGroup() {
+  for (const auto& row : kRasterImageFields.rows())
+    if (std::strcmp(row.member, "insertion") == 0) return row.dxf;
+  return 0;
+}
+
 int qvClipBoundaryType(int pointCount) { return pointCount < 2 ? 0 : pointCount == 2 ? 1 : 2; }
 
 // ---- the implementation records
@@ -196,7 +203,20 @@ void QvDbImageImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
 }
 
+// Made before the object base prepares the extension dictionary, so the xrecord is prepared
+// with it.
+void QvDbRasterImageImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  if (version > kQvDwgVersionR12) saveInvertedClip(object, version);
+  QvDbImageImpl::prepareForSave(object, fileKind, version);
+}
+
+void QvDbRasterImageImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbImageImpl::convertForVersion(object, context, version);
+  if (!isBeingSaved()) restoreInvertedClip(object);
+}
+
 void QvDbWipeoutImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  if (version > kQvDwgVersionR12) saveInvertedClip(object, version);
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (version <= kQvDwgVersionR12) object->erase(true);
 }

@@ -37,6 +37,14 @@ class QvDbImageImpl : public QvDbEntityImpl {
 
 class QvDbRasterImageImpl : public QvDbImageImpl {
  public:
+  // An inverted clip saved in a version without the inverted flag clips by its keyhole
+  // polygon, the inverted boundary kept in the round-trip xrecord; read back, it returns.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  void saveInvertedClip(QvDbObject* object, int version);
+  void keepInvertedClip(QvDbObject* object, const QvArray<QvGePoint2d>& keyhole) const;
+  void restoreInvertedClip(QvDbObject* object);
+
   // A boundary of 0 or 1 points is reported and, when fixing, reset to the whole picture; a
   // reactor id whose object is no definition reactor is reported and, when fixing, cleared.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
@@ -74,6 +82,8 @@ class QvDbRasterImageImpl : public QvDbImageImpl {
 template <class Impl>
 class QvFieldRows;
 const QvFieldRows<QvDbRasterImageImpl>& qvRasterImageFields();
+// The DXF group of the insertion point, which the round-trip record's points take.
+int qvRasterImagePointGroup();
 
 class QvDbWipeoutImpl : public QvDbRasterImageImpl {
  public:

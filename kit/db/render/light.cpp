@@ -7,6 +7,7 @@
 #include "kit/db/render/saved_by_version.h"
 #include "kit/db/render/scene_rows.h"
 #include "kit/db/render/sun_and_light.h"
+#include "kit/gi/light_traits.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
@@ -102,6 +103,43 @@ QvResultCode QvDbLight::applyTransform(const QvGeTransform3d& matrix) {
   lightImpl()->position.applyTransform(matrix);
   lightImpl()->target.applyTransform(matrix);
   return eQvOk;
+}
+
+// The traits of the light's kind; 63 when the traits object does not answer them.
+std::uint32_t QvDbLight::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const std::uint32_t result = QvDbEntity::setDrawTraits(traits);
+  const auto light = QvSmartPtr<QvGiStandardLightTraits>::cast(traits);
+  if (!light) return result;
+  const QvDbLightImpl& impl = *lightImpl();
+  light->setOn(impl.isOn);
+  light->setLightColor(impl.color.trueColorValue());
+  light->setIntensity(impl.intensity);
+  light->setShadowParameters(impl.shadow);
+  switch (impl.lightType) {
+    case kQvDistantLight: {
+      const QvSmartPtr<QvGiDistantLightTraits> distant(traits);
+      distant->setLightDirection(impl.target - impl.position);
+      distant->setIsSunlight(false);
+      break;
+    }
+    case kQvPointLight: {
+      const QvSmartPtr<QvGiPointLightTraits> point(traits);
+      point->setPosition(impl.position);
+      point->setAttenuation(impl.attenuation);
+      break;
+    }
+    case kQvSpotLight: {
+      const QvSmartPtr<QvGiSpotLightTraits> spot(traits);
+      spot->setPosition(impl.position);
+      spot->setTargetLocation(impl.target);
+      spot->setAttenuation(impl.attenuation);
+      spot->setHotspotAndFalloff(impl.hotspotAngle, impl.falloffAngle);
+      break;
+    }
+    default: break;
+  }
+  return result;
 }
 
 bool QvDbLight::drawWorld(QvGiWorldDraw* draw) const {

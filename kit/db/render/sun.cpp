@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
@@ -10,6 +11,11 @@
 #include "kit/db/render/saved_by_version.h"
 #include "kit/db/render/scene_rows.h"
 #include "kit/db/render/sun_and_light.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/gi/light_traits.h"
+#include "kit/rx/date_time.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSun, "AcDbSun", QvDbObject, QvDbSun::constructInstance, 27, 1, 0x400, u"SUN",
@@ -56,6 +62,16 @@ QV_FIELD_ROWS_BEGIN(QvDbSunImpl)
 QV_FIELD_ROWS_END_AFTER(kSunFields, restoreVersion)
 
 bool inRange(double value, double limit) { return value >= -limit && value <= limit; }
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+constexpr double kDaysFrom2000 = 2451545.0;
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+// Degrees as radians brought into [0, 2 pi].
+double turnOf(double degrees) {
+  return std::fmod(std::fmod(degrees * kRadiansPerDegree, kTwoPi) + kTwoPi, kTwoPi);
+}
 
 }  // namespace
 
@@ -112,6 +128,163 @@ QvResultCode QvDbSun::setAltitude(double altitude) {
 void QvDbSun::setSunDirection(const QvGeVector3d& direction) {
   requireWriteAccess();
   sunImpl()->sunDirection = direction;
+}
+
+// ---- the sky
+
+namespace {
+
+const char16_t kSkyRecord[] = u"ADSK_XREC_SKYINFO";
+
+// The sky's items in their order: flags and the short as 16-bit items, reals, and the two
+// colours (their groups moved by their offset), each followed by a false item that closes it.
+struct SkyItem {
+  int group;
+  bool QvGiSkyParameters::*flag = nullptr;
+  double QvGiSkyParameters::*real = nullptr;
+  std::uint32_t QvGiSkyParameters::*colour = nullptr;
+  std::int16_t QvGiSkyParameters::*shortValue = nullptr;
+  int closingGroup = 0;
+  int colourOffset = 0;
+};
+const SkyItem kSkyItems[] = {
+    {70, &QvGiSkyParameters::skyFlag1},
+    {40, nullptr, &QvGiSkyParameters::skyReal1},
+    {41, nullptr, &QvGiSkyParameters::skyReal2},
+    {42, nullptr, &QvGiSkyParameters::skyReal3},
+    {43, nullptr, &QvGiSkyParameters::skyReal4},
+    {62, nullptr, nullptr, &QvGiSkyParameters::skyColor1, nullptr, 291, 0},
+    {63, nullptr, nullptr, &QvGiSkyParameters::skyColor2, nullptr, 293, 1},
+    {71, &QvGiSkyParameters::skyFlag2},
+    {44, nullptr, &QvGiSkyParameters::skyReal5},
+    {45, nullptr, &QvGiSkyParameters::skyReal6},
+    {46, nullptr, &QvGiSkyParameters::skyReal7},
+    {47, nullptr, &QvGiSkyParameters::skyReal8},
+    {72, nullptr, nullptr, nullptr, &QvGiSkyParameters::skyShort},
+};
+
+void writeSkyItem(QvDbDxfFiler& out, const SkyItem& item, const QvGiSkyParameters& sky) {
+  if (item.flag != nullptr) {
+    out.writeInt16(item.group, sky.*item.flag ? 1 : 0);
+  } else if (item.real != nullptr) {
+    out.writeDouble(item.group, sky.*item.real);
+  } else if (item.colour != nullptr) {
+    QvCmColor colour;
+    colour.setEntityColor(sky.*item.colour);
+    colour.writeDxf(&out, item.colourOffset);
+    out.writeBool(item.closingGroup, false);
+  } else {
+    out.writeInt16(item.group, sky.*item.shortValue);
+  }
+}
+
+// One item read into sky; false when the items do not follow the sky's order.
+bool readSkyItem(QvDbDxfFiler& in, const SkyItem& item, QvGiSkyParameters& sky) {
+  if (in.atSubclassDataEnd() || in.nextGroupCode() != item.group) return false;
+  if (item.flag != nullptr) {
+    sky.*item.flag = in.readInt16() != 0;
+  } else if (item.real != nullptr) {
+    sky.*item.real = in.readDouble();
+  } else if (item.colour != nullptr) {
+    in.pushBackItem();
+    QvCmColor colour;
+    colour.readDxf(&in, item.colourOffset);
+    sky.*item.colour = colour.entityColor();
+    if (in.atSubclassDataEnd() || in.nextGroupCode() != item.closingGroup) return false;
+    in.readBool();
+  } else {
+    sky.*item.shortValue = in.readInt16();
+  }
+  return true;
+}
+
+}  // namespace
+
+void QvDbSun::setSkyParameters(const QvGiSkyParameters& parameters) {
+  requireWriteAccess();
+  setSunDirection(parameters.skySunDirection);
+  const QvString name(kSkyRecord);
+  if (!extensionDictionary().isNull()) {
+    QvDbDictionaryPtr dictionary(extensionDictionary().safeOpenObject(kQvDbForWrite).get());
+    if (const QvDbObjectPtr old = dictionary->openEntry(name, kQvDbForWrite)) {
+      dictionary->removeByName(name);
+      old->erase(true);
+    }
+    dictionary.release();
+    releaseExtensionDictionary();
+  }
+  const QvDbXrecordPtr xrecord(openOrCreateXrecord(name, -1).get());
+  QvStaticRxObject<QvDbXrecDxfFiler> out(xrecord.get(), database());
+  for (const SkyItem& item : kSkyItems) writeSkyItem(out, item, parameters);
+}
+
+void QvDbSun::skyParameters(QvGiSkyParameters& parameters) const {
+  requireReadAccess();
+  QvGiSkyParameters read;
+  read.skySunDirection = sunImpl()->sunDirection;
+  const QvDbXrecordPtr xrecord = QvDbXrecordPtr::cast(
+      extensionDictionary().isNull() ? nullptr
+                                     : const_cast<QvDbSun*>(this)->xrecordInExtensionDictionary(QvString(kSkyRecord), false).get());
+  if (!xrecord) {
+    parameters = read;
+    return;
+  }
+  QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), database());
+  bool found = false;
+  while (!found && !in.atSubclassDataEnd()) {
+    found = in.nextGroupCode() == kSkyItems[0].group;
+    if (!found) qvSkipDxfGroup(&in);
+  }
+  if (!found) {
+    parameters = read;
+    return;
+  }
+  in.pushBackItem();
+  for (const SkyItem& item : kSkyItems)
+    if (!readSkyItem(in, item, read)) return;
+  parameters = read;
+}
+
+// ---- the sun's place
+
+QvGeVector3d qvSunlightDirection(std::int32_t julianDay, std::int32_t milliseconds, double latitude,
+                                 double longitude) {
+  QvDateTime moment;
+  moment.setDayAndMilliseconds(std::uint32_t(julianDay), std::uint32_t(milliseconds));
+  const double n = moment.julianDate() - kDaysFrom2000;
+  // The sun's ecliptic longitude from its mean longitude and anomaly, then its declination.
+  const double meanLongitude = turnOf(280.472 + 0.9856474 * n);
+  const double anomaly = turnOf(357.528 + 0.9856003 * n);
+  const double lambda =
+      meanLongitude + (1.915 * std::sin(anomaly) + 0.02 * std::sin(2.0 * anomaly)) * kRadiansPerDegree;
+  const double obliquity = (23.439 - 0.0000004 * n) * kRadiansPerDegree;
+  const double d = std::asin(std::sin(obliquity) * std::sin(lambda));
+  // The hour angle: the universal time of day as a turn, noon at 0, moved by the longitude.
+  moment.localToUniversal();
+  const double day = double(moment.milliseconds()) / kMillisecondsPerDay * kTwoPi;
+  const double h = day + (day <= std::numbers::pi ? std::numbers::pi : -std::numbers::pi) + longitude * kRadiansPerDegree;
+  const double p = latitude * kRadiansPerDegree;
+  return -QvGeVector3d(std::sin(h) * std::cos(d), std::sin(d) * std::cos(p) - std::sin(p) * std::cos(d) * std::cos(h),
+                       std::cos(d) * std::cos(h) * std::cos(p) + std::sin(d) * std::sin(p));
+}
+
+std::uint32_t QvDbSun::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto light = QvSmartPtr<QvGiStandardLightTraits>::cast(traits);
+  if (!light) return 0;
+  const QvDbSunImpl& impl = *sunImpl();
+  light->setOn(impl.isOn);
+  light->setLightColor(impl.color.trueColorValue());
+  light->setIntensity(impl.intensity);
+  light->setShadowParameters(impl.shadow);
+  const QvSmartPtr<QvGiDistantLightTraits> distant(traits);
+  distant->setIsSunlight(true);
+  // Outside a drawing the sun is seen from latitude and longitude 0.
+  const QvDbDatabase* drawing = database();
+  const double latitude = drawing != nullptr ? drawing->valueLATITUDE() : 0.0;
+  const double longitude = drawing != nullptr ? drawing->valueLONGITUDE() : 0.0;
+  distant->setLightDirection(qvSunlightDirection(impl.julianDay, impl.milliseconds, latitude, longitude));
+  return QvDbObject::setDrawTraits(traits);
 }
 
 // ---- filing

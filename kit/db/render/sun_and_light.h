@@ -1,8 +1,10 @@
 // The sun of a view (SUN, a non-graphical object) and the light entity (LIGHT: a distant,
 // point or spot light). Both are kept through DWG and DXF as read; saved for a version older
 // than their class they carry the saved-by-version mark (saved_by_version.h) and are erased
-// from R12 files. Drawings converted to PDF are not rendered: neither hands anything to a
-// renderer, and a light draws only the point that measures its extents.
+// from R12 files. Both hand themselves to the light traits of their kind; the sun works out its
+// direction from its date and time and the drawing's latitude and longitude. Drawings
+// converted to PDF are not rendered, and a light draws only the point that measures its
+// extents.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +70,17 @@ class QvDbSun : public QvDbObject {
   double altitude() const;
   QvGeVector3d sunDirection() const;
   void setSunDirection(const QvGeVector3d& direction);
+  // The sky is kept in the "ADSK_XREC_SKYINFO" xrecord of the sun's extension dictionary (its
+  // sun direction as the sun's). Reading starts from the defaults with the sun's direction: an
+  // xrecord without the sky's items gives those; one whose items break off after their start
+  // leaves parameters as they were given.
+  void setSkyParameters(const QvGiSkyParameters& parameters);
+  void skyParameters(QvGiSkyParameters& parameters) const;
+
+  // Standard light traits get the sun's state, colour, intensity and shadows, its distant
+  // light traits (63 without them) sunlight along the direction of the sun's date and time.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  QvGiDrawable* drawablePart() const override { return const_cast<QvDbSun*>(this); }
 
   // A record version of 0 or less ends the DWG record at once, every value kept.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
@@ -76,6 +89,11 @@ class QvDbSun : public QvDbObject {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 using QvDbSunPtr = QvSmartPtr<QvDbSun>;
+
+// The way sunlight travels (a unit vector; y north, z up) at the local date and time of julian
+// day and milliseconds, seen from latitude and longitude in degrees (east positive).
+QvGeVector3d qvSunlightDirection(std::int32_t julianDay, std::int32_t milliseconds, double latitude,
+                                 double longitude);
 
 // ---- the light
 
@@ -129,6 +147,9 @@ class QvDbLight : public QvDbEntity {
   double falloffAngle() const;
   QvGiShadowParameters shadowParameters() const;
 
+  // Standard light traits get the light's state, colour, intensity and shadows, the traits of
+  // its kind (63 without them) its direction, place, attenuation or cone.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // Moves the position and the target.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

@@ -14,9 +14,12 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/dynamic_linker.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/runtime.h"
 
 #define QV_UNDERLAY_APP u"ObjectDBX Classes"
 // The drawing version the underlay classes came with.
@@ -78,9 +81,49 @@ QV_ROW_GETTER(QvDbUnderlayDefinition, QvDbUnderlayDefinitionImpl, definitionImpl
 QV_ROW_SETTER(QvDbUnderlayDefinition, QvDbUnderlayDefinitionImpl, definitionImpl, kDefinitionFields, itemName,
               setItemName)
 
+QV_RX_DEFINE_MEMBERS(QvDbUnderlayItem, QvRxObject, nullptr)
+QV_RX_DEFINE_MEMBERS(QvDbDgnUnderlayItem, QvDbUnderlayItem, nullptr)
+QV_RX_DEFINE_MEMBERS(QvDbUnderlayFile, QvRxObject, nullptr)
+QV_RX_DEFINE_MEMBERS(QvDbUnderlayHostPE, QvRxObject, nullptr)
+
+bool qvLoadUnderlayHostModule(const char16_t* module, std::atomic<bool>& asked) {
+  if (module == nullptr || asked.exchange(true)) return false;
+  if (const QvRxDynamicLinkerPtr linker = qvDynamicLinker()) linker->loadModule(QvString(module), true);
+  return true;
+}
+
+QvString QvDbUnderlayDefinition::activeFileName() const {
+  requireReadAccess();
+  QvDbUnderlayDefinitionImpl& impl = *definitionImpl();
+  if (impl.activeFileName.isEmpty()) {
+    QvDbDatabase* drawing = database();
+    if (drawing == nullptr) qvRaise(eQvNoDatabase);
+    if (QvDbHostAppServices* services = drawing->appServices())
+      impl.activeFileName = services->locateFile(impl.sourceFileName, drawing->filename(), kQvFindBesideDrawing9);
+  }
+  return impl.activeFileName;
+}
+
 bool QvDbUnderlayDefinition::isLoaded() const {
   requireReadAccess();
-  return false;
+  return !definitionImpl()->item.isNull();
+}
+
+QvDbUnderlayItemPtr QvDbUnderlayDefinition::underlayItem() const {
+  requireReadAccess();
+  return definitionImpl()->item;
+}
+
+QvResultCode QvDbUnderlayDefinition::load(const QvString& text) {
+  requireReadAccess();
+  QvDbUnderlayDefinitionImpl& impl = *definitionImpl();
+  QvSmartPtr<QvDbUnderlayHostPE> host = QvSmartPtr<QvDbUnderlayHostPE>::cast(this);
+  if (!host && impl.loadHostModule()) host = QvSmartPtr<QvDbUnderlayHostPE>::cast(this);
+  if (!host) return eQvBadProtocolExtension;
+  QvDbUnderlayFilePtr file;
+  if (const QvResultCode code = host->openFile(activeFileName(), text, file); code != eQvOk) return code;
+  impl.item = file ? file->item(impl.itemName) : QvDbUnderlayItemPtr();
+  return impl.item ? eQvOk : eQvKeyNotFound;
 }
 
 QvDbObjectId QvDbUnderlayDefinition::postToDatabase(QvDbDatabase* database, const QvString& name) {

@@ -4,16 +4,18 @@
 // normal, position, rotation, scale along its own axes, a clip boundary in the underlay's own
 // coordinates (two points: a rectangle by opposite corners), display flags, contrast and fade.
 //
-// Reading the documents is a host module's work, and the converter installs none: no
-// definition loads, and a shown reference draws the three lines of text that mark a missing
-// document in place of it. A referenced file is never opened.
+// Reading the documents is a host module's work (underlay_host.h), and the converter installs
+// none: no definition loads, and a shown reference draws the three lines of text that mark a
+// missing document in place of it. A referenced file is opened only by a host.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/render/underlay_host.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/transform3d.h"
@@ -25,9 +27,19 @@
 
 class QvDbUnderlayDefinitionImpl : public QvDbObjectImpl {
  public:
+  // Asks the dynamic linker once per process for the kind's host module: true when it asked.
+  virtual bool loadHostModule() { return false; }
+
   QvString sourceFileName;
   QvString itemName;
+  // The file the host services found, asked for once; the item a load gave.
+  QvString activeFileName;
+  QvDbUnderlayItemPtr item;
 };
+
+// Asks the dynamic linker for module (silently: a missing module is no error) unless asked
+// says it was asked already; true when it asked.
+bool qvLoadUnderlayHostModule(const char16_t* module, std::atomic<bool>& asked);
 
 class QvDbUnderlayDefinition : public QvDbObject {
   QV_RX_DECLARE_MEMBERS(QvDbUnderlayDefinition)
@@ -42,8 +54,15 @@ class QvDbUnderlayDefinition : public QvDbObject {
   void setSourceFileName(const QvString& name);
   QvString itemName() const;
   void setItemName(const QvString& name);
-  // Whether the document is loaded: never, without a host module.
+  // The file the host services find for the source file name (kind 9), asked for once; 122
+  // outside a database.
+  QvString activeFileName() const;
+  // Whether an item is held; the item with a reference added, null when none.
   bool isLoaded() const;
+  QvDbUnderlayItemPtr underlayItem() const;
+  // Opens the file through the host extension of the definition's class and takes its item:
+  // 302 without a host, the host's code when the file does not open, 26 when it lacks the item.
+  QvResultCode load(const QvString& text);
 
   // Adds the definition under name to its kind's dictionary of the named objects, making that
   // dictionary when missing; a definition that has an id keeps it. 5 for an empty name, 63
@@ -61,8 +80,14 @@ using QvDbUnderlayDefinitionPtr = QvSmartPtr<QvDbUnderlayDefinition>;
 // The named-objects entry of a definition class: "ACAD_" + record name + "S".
 QvString qvUnderlayDictionaryName(const QvRxClass* definitionClass);
 
-#define QV_UNDERLAY_DEFINITION_KIND(Kind)                                                  \
-  class QvDb##Kind##DefinitionImpl : public QvDbUnderlayDefinitionImpl {};                 \
+#define QV_UNDERLAY_DEFINITION_KIND(Kind, Module)                                          \
+  class QvDb##Kind##DefinitionImpl : public QvDbUnderlayDefinitionImpl {                   \
+   public:                                                                                 \
+    bool loadHostModule() override {                                                       \
+      static std::atomic<bool> asked{false};                                               \
+      return qvLoadUnderlayHostModule(Module, asked);                                      \
+    }                                                                                      \
+  };                                                                                       \
   class QvDb##Kind##Definition : public QvDbUnderlayDefinition {                           \
     QV_RX_DECLARE_MEMBERS(QvDb##Kind##Definition)                                          \
     explicit QvDb##Kind##Definition(QvDb##Kind##DefinitionImpl* impl)                      \
@@ -70,9 +95,9 @@ QvString qvUnderlayDictionaryName(const QvRxClass* definitionClass);
     static QvRxObject* constructInstance();                                                \
   };                                                                                       \
   using QvDb##Kind##DefinitionPtr = QvSmartPtr<QvDb##Kind##Definition>;
-QV_UNDERLAY_DEFINITION_KIND(Dwf)
-QV_UNDERLAY_DEFINITION_KIND(Dgn)
-QV_UNDERLAY_DEFINITION_KIND(Pdf)
+QV_UNDERLAY_DEFINITION_KIND(Dwf, u"TL_DwfUnderlay.tlx")
+QV_UNDERLAY_DEFINITION_KIND(Dgn, u"TL_DgnUnderlay.tlx")
+QV_UNDERLAY_DEFINITION_KIND(Pdf, nullptr)
 #undef QV_UNDERLAY_DEFINITION_KIND
 
 // ---- references
@@ -146,14 +171,19 @@ class QvDbUnderlayReference : public QvDbEntity {
   // Without the subclass marker nothing more is read; groups 11 add to the boundary held.
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  // The document is never loaded: a shown reference writes the three lines that say so when
-  // drawn for the screen (regeneration kinds 2 to 4), and nothing else.
+  // A shown reference whose definition does not load writes the three lines that say so when
+  // drawn for the screen (regeneration kinds 2 to 4), and nothing else; a loaded item draws
+  // under the reference's transform and clip, its frame (by the frame rule) per viewport.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
 
  protected:
   // The frame rule over the kind's variable.
   bool frameShown(std::int16_t kindSetting, bool plotting) const;
+  // The definition open for read (null when it does not open; 63 for another class), loaded
+  // when it can be.
+  QvDbUnderlayDefinitionPtr loadedDefinition(bool& loaded) const;
+  QvUnderlayDrawParams drawParams() const;
 };
 using QvDbUnderlayReferencePtr = QvSmartPtr<QvDbUnderlayReference>;
 

@@ -1,12 +1,17 @@
-// How an underlay reference draws. The converter installs no host module, so no definition
-// loads: a shown reference marks the missing document with three lines of text in its own
-// coordinates, the item's sheet at the bottom; the frame, which follows the loaded item's
-// extents, and the item itself are never drawn.
+// How an underlay reference draws. A definition that loads hands the drawing to its item, under
+// the reference's transform and clip, and each viewport draws the frame round it. The converter
+// installs no host module, so no definition loads there: a shown reference marks the missing
+// document with three lines of text in its own coordinates, the item's sheet at the bottom.
+#include <utility>
+#include <vector>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/render/underlay.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/gi/clip_boundary.h"
+#include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/text_style.h"
 #include "kit/gi/world_draw.h"
@@ -40,16 +45,77 @@ bool drawsMissingTexts(std::uint32_t kind) {
   return kind == kQvGiRegenStandard || kind == kQvGiRegenHidden || kind == kQvGiRegenRendered;
 }
 
+// Two points become the lower-left and the upper-right corner.
+std::vector<QvGePoint2d> ordered(std::vector<QvGePoint2d> points) {
+  if (points.size() == 2) {
+    if (points[0].x > points[1].x) std::swap(points[0].x, points[1].x);
+    if (points[0].y > points[1].y) std::swap(points[0].y, points[1].y);
+  }
+  return points;
+}
+
+// The frame round points in the underlay's plane: a rectangle's five corners, else the points
+// closed by the first unless the last already is it.
+std::vector<QvGePoint3d> frameOf(const std::vector<QvGePoint2d>& points) {
+  std::vector<QvGePoint3d> frame;
+  if (points.size() == 2) {
+    const QvGePoint2d& a = points[0];
+    const QvGePoint2d& b = points[1];
+    for (const QvGePoint2d& corner : {a, QvGePoint2d(a.x, b.y), b, QvGePoint2d(b.x, a.y), a})
+      frame.emplace_back(corner.x, corner.y, 0.0);
+    return frame;
+  }
+  for (const QvGePoint2d& point : points) frame.emplace_back(point.x, point.y, 0.0);
+  if (!frame.empty() && !(frame.back() == frame.front())) frame.push_back(frame.front());
+  return frame;
+}
+
 }  // namespace
+
+QvDbUnderlayDefinitionPtr QvDbUnderlayReference::loadedDefinition(bool& loaded) const {
+  loaded = false;
+  const QvDbObjectPtr opened = definitionId().openObject(kQvDbForRead);
+  if (!opened) return {};
+  const QvDbUnderlayDefinitionPtr definition = QvDbUnderlayDefinitionPtr::cast(opened.get());
+  if (!definition) qvRaise(eQvNotThatKindOfClass);
+  loaded = definition->isLoaded() || definition->load(QvString()) == eQvOk;
+  return definition;
+}
+
+QvUnderlayDrawParams QvDbUnderlayReference::drawParams() const {
+  QvUnderlayDrawParams params;
+  params.contrast = contrast();
+  params.fade = fade();
+  params.flag2 = (flags() & kQvUnderlayItemFlag2) != 0;
+  params.flag3 = (flags() & kQvUnderlayItemFlag3) != 0;
+  return params;
+}
 
 bool QvDbUnderlayReference::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
   if (!isShown()) return false;
-  const QvDbObjectPtr opened = definitionId().openObject(kQvDbForRead);
+  bool loaded = false;
+  const QvDbUnderlayDefinitionPtr definition = loadedDefinition(loaded);
   // A reference whose definition is gone has nothing to name.
-  if (!opened) return true;
-  const QvDbUnderlayDefinitionPtr definition = QvDbUnderlayDefinitionPtr::cast(opened.get());
-  if (!definition) qvRaise(eQvNotThatKindOfClass);
+  if (!definition) return true;
+  if (loaded) {
+    QvGiWorldGeometry& geometry = draw->geometry();
+    geometry.pushModelTransform(transform());
+    const QvArray<QvGePoint2d> clip = clipBoundary();
+    const bool clipping = isClipped() && !clip.isEmpty();
+    if (clipping) {
+      QvGiClipBoundary boundary;
+      boundary.normal = normal();
+      boundary.origin = position();
+      boundary.points = ordered(std::vector<QvGePoint2d>(clip.begin(), clip.end()));
+      boundary.inverseBlockTransform = transform().inverted();
+      geometry.pushClipBoundary(boundary);
+    }
+    definition->underlayItem()->drawWorld(draw, drawParams());
+    if (clipping) geometry.popClipBoundary();
+    geometry.popModelTransform();
+    return false;
+  }
   if (!drawsMissingTexts(draw->regenerationKind())) return true;
   QvString sheet(u"Sheet: ");
   QvString file(u"File: ");
@@ -67,7 +133,42 @@ bool QvDbUnderlayReference::drawWorld(QvGiWorldDraw* draw) const {
   return true;
 }
 
-void QvDbUnderlayReference::drawViewport(QvGiViewportDraw*) const {
-  // Only a loaded document has a frame or a drawing of its own.
+// Only a loaded document has a frame or a drawing of its own. The item's layers go to it as
+// the item lists them.
+void QvDbUnderlayReference::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
+  bool loaded = false;
+  const QvDbUnderlayDefinitionPtr definition = loadedDefinition(loaded);
+  if (!loaded) return;
+  const QvDbUnderlayItemPtr item = definition->underlayItem();
+  QvUnderlayDrawParams params = drawParams();
+  for (std::int32_t i = 0; i < item->layerCount(); ++i) {
+    QvUnderlayLayerRecord layer;
+    item->layerAt(i, layer);
+    params.layers.append(layer);
+  }
+  QvGiViewportGeometry& geometry = draw->viewportGeometry();
+  geometry.pushModelTransform(transform());
+  const QvArray<QvGePoint2d> clip = clipBoundary();
+  std::vector<QvGePoint2d> points(clip.begin(), clip.end());
+  if (!isClipped() || points.empty()) {
+    points.assign(2, QvGePoint2d());
+    item->extents(points[0], points[1]);
+  }
+  points = ordered(points);
+  const QvGiContext* context = draw->context();
+  if (context != nullptr && context->isPlotting() ? isFramePlotted() : isFrameVisible()) {
+    const std::vector<QvGePoint3d> frame = frameOf(points);
+    geometry.drawPolyline(std::int32_t(frame.size()), frame.data(), nullptr, -1);
+  }
+  if (isShown()) {
+    QvGiClipBoundary boundary;
+    boundary.normal = normal();
+    boundary.origin = position();
+    boundary.points = points;
+    geometry.pushClipBoundary(boundary);
+    item->drawViewport(draw, params);
+    geometry.popClipBoundary();
+  }
+  geometry.popModelTransform();
 }

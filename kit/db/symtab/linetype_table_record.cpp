@@ -16,8 +16,7 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLinetypeTableRecord, QvDbLinetypeTableRecord
 
 double QvDbLinetypeTableRecordImpl::patternLength() {
   if (patternLengthValid()) return storedPatternLength;
-  double sum = 0.0;
-  for (const QvLinetypeDash& dash : dashes) sum += std::fabs(dash.dashLength);
+  const double sum = qvCycleLengthOf(dashes);
   storedPatternLength = sum;
   patternFlags |= kPatternLengthValid;
   return sum;
@@ -81,9 +80,11 @@ QvGiLinetypeElement elementOf(const QvLinetypeDash& dash) {
   return element;
 }
 
+}  // namespace
+
 // The current annotation scale's factor when model space is shown with linetypes scaled by it
 // (TILEMODE and MSLTSCALE both on); 0 when the factor does not apply or cannot be read.
-double annotationLinetypeFactor(const QvDbLinetypeTableRecord& record) {
+double qvAnnotationLinetypeFactor(const QvDbLinetypeTableRecord& record) {
   QvDbDatabase* database = record.database();
   if (database == nullptr || !database->valueTILEMODE() || !database->valueMSLTSCALE()) return 0.0;
   const QvDbObjectContextCollection* scales =
@@ -93,8 +94,6 @@ double annotationLinetypeFactor(const QvDbLinetypeTableRecord& record) {
   if (!current || current->scale(factor) != eQvOk) return 0.0;
   return factor;
 }
-
-}  // namespace
 
 // The standard linetypes say which they are and hand nothing over; another hands its elements
 // and the length of one cycle to linetype traits.
@@ -107,9 +106,29 @@ std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits* traits)
   for (const QvLinetypeDash& dash : linetypeImpl()->dashes) elements.push_back(elementOf(dash));
   linetype->assignElements(elements);
   linetype->assignCycleLength(linetypeImpl()->patternLength());
-  const double factor = annotationLinetypeFactor(*this);
+  const double factor = qvAnnotationLinetypeFactor(*this);
   if (std::fabs(factor) > 1e-10) linetype->assignPatternScale(linetype->patternScale() / factor);
   return 0;
+}
+
+void QvDbLinetypeTableRecord::fillPattern(QvLinetypePattern& pattern, double divisor) const {
+  requireReadAccess();
+  std::vector<QvLinetypeDash> dashes;
+  for (const QvLinetypeDash& dash : linetypeImpl()->dashes) {
+    QvLinetypeDash copy;
+    copy.dashLength = dash.dashLength / divisor;
+    copy.shapeScale = dash.shapeScale / divisor;
+    copy.rotation = dash.rotation;
+    copy.elementType = std::int16_t(dash.elementType & QvLinetypeDash::kAbsoluteRotation);
+    copy.shapeNumber = dash.isShape() ? dash.shapeNumber : std::int16_t(0);
+    copy.offset = QvGeVector2d(dash.offset.x / divisor, dash.offset.y / divisor);
+    copy.text = dash.text;
+    copy.styleId = dash.styleId;
+    dashes.push_back(copy);
+  }
+  pattern.storedLength = dashes.empty() ? 0.0 : linetypeImpl()->patternLength() / divisor;
+  pattern.dashes = std::move(dashes);
+  pattern.flags &= ~QvLinetypePattern::kLengthValid;
 }
 
 int QvDbLinetypeTableRecord::numDashes() const {

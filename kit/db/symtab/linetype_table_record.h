@@ -7,40 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/object/linetype_pattern.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/ge/vector2d.h"
-
-// One pattern element.
-struct QvLinetypeDash {
-  // Bits of the element type.
-  static constexpr std::int16_t kAbsoluteRotation = 1;
-  static constexpr std::int16_t kText = 2;
-  static constexpr std::int16_t kShape = 4;
-  // Drawing files mark the text of a text element with this bit besides kText.
-  static constexpr std::int16_t kTextInFile = 8;
-  static constexpr std::int16_t kKnownTypeBits = kAbsoluteRotation | kText | kShape;
-
-  // Positive a dash, negative a gap, zero a dot.
-  double dashLength = 0.0;
-  double shapeScale = 0.0;
-  // Radians.
-  double rotation = 0.0;
-  std::int16_t elementType = 0;
-  // The shape's number; DWG files carry a text element's position in its text area here.
-  std::int16_t shapeNumber = 0;
-  QvGeVector2d offset;
-  QvString text;
-  // The text's style, or the shape file's style of the shape.
-  QvDbObjectId styleId;
-
-  bool isText() const { return (elementType & kText) != 0; }
-  bool isShape() const { return (elementType & kShape) != 0; }
-  // Whether the type holds no bit but the known ones (kTextInFile only with kText).
-  bool hasValidType() const {
-    const std::int16_t known = isText() ? std::int16_t(kKnownTypeBits | kTextInFile) : kKnownTypeBits;
-    return (elementType & ~known) == 0;
-  }
-};
 
 class QvDbLinetypeTableRecordImpl : public QvDbSymbolTableRecordImpl {
  public:
@@ -83,6 +52,9 @@ class QvDbLinetypeTableRecord : public QvDbSymbolTableRecord {
 
   // The getters require read access (61); the per-element ones throw 28 for an index at or
   // past numDashes().
+  // The pattern as plain data, its lengths, offsets and shape scales divided by divisor; the
+  // elements keep only their absolute-rotation bit, and the length is left to be recomputed.
+  void fillPattern(QvLinetypePattern& pattern, double divisor) const;
   int numDashes() const;
   double patternLength() const;
   double dashLength(int index) const;
@@ -117,3 +89,7 @@ class QvDbLinetypeTableRecord : public QvDbSymbolTableRecord {
 };
 
 using QvDbLinetypeTableRecordPtr = QvSmartPtr<QvDbLinetypeTableRecord>;
+
+// The current annotation scale's factor when model space is shown with linetypes scaled by it
+// (TILEMODE and MSLTSCALE both on); 0 when the factor does not apply or cannot be read.
+double qvAnnotationLinetypeFactor(const QvDbLinetypeTableRecord& record);

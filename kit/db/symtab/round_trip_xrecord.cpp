@@ -87,9 +87,11 @@ void QvResBufChainBuilder::append(const QvResBufPtr& chain) {
 }
 
 QvResBuf* QvResBufChainBuilder::addKey(const QvString& key, int code) {
-  addText(kKeyCode, key);
+  addMarker(key);
   return add(code);
 }
+
+void QvResBufChainBuilder::addMarker(const QvString& key) { addText(kKeyCode, key); }
 
 QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
   if (object->extensionDictionary().isNull() || !qvXrecordsRegistered()) return;

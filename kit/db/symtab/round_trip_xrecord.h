@@ -38,6 +38,8 @@ class QvResBufChainBuilder {
   QvResBuf* add(int code);
   // A 102 item holding key, then a new item of code (answered).
   QvResBuf* addKey(const QvString& key, int code);
+  // A 102 item holding key alone.
+  void addMarker(const QvString& key);
   void addText(int code, const QvString& text) { add(code)->setString(text); }
   // Links chain (null: nothing) at the end.
   void append(const QvResBufPtr& chain);

@@ -11,6 +11,7 @@
 #include "kit/gi/linetype_traits.h"
 #include "kit/gi/polyline.h"
 #include "kit/gi/simplifier/wide_polyline.h"
+#include "kit/gi/text_style_taker.h"
 
 QvGiLinetyper::QvGiLinetyper(QvGiConveyorGeometry* destination)
     : destination_(destination != nullptr ? destination : &empty_) {}
@@ -255,14 +256,6 @@ void QvGiLinetyper::dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvG
 
 namespace {
 
-// Takes the style a text style record hands over.
-class StyleTaker : public QvGiTextStyleTraits {
- public:
-  void textStyle(QvGiTextStyle& out) const override { out = style; }
-  void assignTextStyle(const QvGiTextStyle& in) override { style = in; }
-  QvGiTextStyle style;
-};
-
 bool finite(const QvGePoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -295,7 +288,7 @@ bool QvGiLinetyper::loadTextStyle(QvDbStub* id) {
   QvSmartPtr<QvGiDrawable> held;
   const QvGiDrawable* opened =
       drawing != nullptr && id != nullptr ? drawing->openDrawable(id, held) : nullptr;
-  QvStaticRxObject<StyleTaker> taker;
+  QvStaticRxObject<QvGiTextStyleTaker> taker;
   if (opened != nullptr) qvGiDispatchSetDrawTraits(*opened, &taker);
   loadedStyle_ = opened != nullptr ? taker.style : QvGiTextStyle();
   styleId_ = id;

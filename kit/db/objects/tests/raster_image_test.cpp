@@ -191,6 +191,38 @@ TEST_F(RasterImageTest, AnInvertedClipBecomesOneKeyholePolygonBridgedFromItsNear
   EXPECT_EQ(qvCodeThrownBy([&] { made->setClipBoundary(pointsOf({{1, 1}})); }), eQvInvalidInput);
 }
 
+// Saved in a version without the inverted flag (R13 to 2007) an inverted clip becomes its
+// keyhole, the boundary kept aside; it comes back only while the image still clips by the
+// keyhole saved, and the record goes either way. Newer versions keep the flag.
+TEST_F(RasterImageTest, AnInvertedClipIsKeptAsideForVersionsWithoutTheFlag) {
+  struct Case {
+    const char* what;
+    int version;
+    bool editedAfterSave;
+    bool keyholeSaved, restored;
+  } const cases[] = {{"R2000, read back unchanged", 23, false, true, true},
+                     {"R2000, boundary changed after the save", 23, true, true, false},
+                     {"2007", 27, false, true, true},
+                     {"2010 keeps its flag", 29, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbRasterImagePtr made = image();
+    made->setClipBoundary(kSquareClip);
+    made->setClipInverted(true);
+    const QvArray<QvGePoint2d> keyhole = made->imageImpl()->invertedClipPolygon();
+    made->imageImpl()->saveInvertedClip(made.get(), c.version);
+    EXPECT_EQ(made->isClipInverted(), !c.keyholeSaved);
+    EXPECT_EQ(stored(*made).size(), c.keyholeSaved ? keyhole.length() : kSquareClip.length());
+    EXPECT_EQ(made->extensionDictionary().isNull(), !c.keyholeSaved);
+    if (c.editedAfterSave) made->imageImpl()->clipBoundary.at(3) = QvGePoint2d(2, 2);
+    made->imageImpl()->restoreInvertedClip(made.get());
+    EXPECT_EQ(made->isClipInverted(), c.restored || !c.keyholeSaved);
+    if (c.restored) EXPECT_EQ(stored(*made), std::vector<QvGePoint2d>(kSquareClip.begin(), kSquareClip.end()));
+    if (c.editedAfterSave) EXPECT_EQ(stored(*made).size(), keyhole.length());
+    EXPECT_TRUE(made->extensionDictionary().isNull()) << "the record goes with its dictionary";
+  }
+}
+
 TEST_F(RasterImageTest, TheAuditResetsShortBoundariesAndClearsReactorsThatAreNone) {
   QvDbRasterImagePtr made = image();
   made->imageImpl()->clipBoundary = pointsOf({{3, 3}});

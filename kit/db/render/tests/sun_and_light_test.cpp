@@ -5,16 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/render/sun_and_light.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/gi/light_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -180,6 +187,185 @@ TEST_F(SunAndLightTest, ALightMovesWithItsTargetAndMeasuresItsExtentsByItsPositi
   KindedDraw explode(kQvGiRegenExplode);
   EXPECT_TRUE(light->drawWorld(&explode));
   EXPECT_TRUE(screen.lines.empty() && explode.lines.empty());
+}
+
+// What light traits were told, by the recorders of each kind below.
+struct Told {
+  std::vector<std::string> calls;
+  QvGeVector3d direction;
+  std::uint32_t color = 0;
+};
+
+template <class Kind>
+class RecordingLight : public Kind {
+ public:
+  explicit RecordingLight(Told& told) : told_(told) {}
+  void setOn(bool on) override { note(on ? "on" : "off"); }
+  void setLightColor(std::uint32_t color) override { told_.color = color; }
+  void setIntensity(double intensity) override { note("intensity " + std::to_string(intensity)); }
+  void setShadowParameters(const QvGiShadowParameters& shadow) override { note("map " + std::to_string(shadow.shadowMapSize)); }
+
+ protected:
+  void note(const std::string& call) { told_.calls.push_back(call); }
+  Told& told_;
+};
+
+class DistantTraits : public RecordingLight<QvGiDistantLightTraits> {
+ public:
+  using RecordingLight::RecordingLight;
+  void setLightDirection(const QvGeVector3d& direction) override { told_.direction = direction; }
+  void setIsSunlight(bool sun) override { note(sun ? "sunlight" : "not sunlight"); }
+};
+
+class SpotTraits : public RecordingLight<QvGiSpotLightTraits> {
+ public:
+  using RecordingLight::RecordingLight;
+  void setPosition(const QvGePoint3d& p) override { note("at " + std::to_string(p.x)); }
+  void setTargetLocation(const QvGePoint3d& p) override { note("to " + std::to_string(p.x)); }
+  void setAttenuation(const QvGiLightAttenuation& a) override { note("limit " + std::to_string(a.limitEnd)); }
+  void setHotspotAndFalloff(double hotspot, double falloff) override {
+    note("cone " + std::to_string(hotspot) + " " + std::to_string(falloff));
+  }
+};
+
+// The process's time zone pinned to universal time while a test runs.
+class UniversalTime {
+ public:
+  UniversalTime() {
+    if (const char* zone = std::getenv("TZ")) saved_ = zone, had_ = true;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~UniversalTime() {
+    had_ ? setenv("TZ", saved_.c_str(), 1) : unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+// The sun stands where the date, time and place put it: overhead at noon on the equator at an
+// equinox, low in the south at a northern winter noon, under the horizon at midnight; east
+// longitude brings noon earlier.
+TEST(SunPosition, SunlightFollowsTheDateTimeAndPlace) {
+  const UniversalTime utc;
+  constexpr std::int32_t kEquinox2000 = 2451624;  // 20 March 2000
+  constexpr std::int32_t kSolstice2000 = 2451900;  // 21 December 2000
+  constexpr std::int32_t kNoon = 12 * 3600000;
+  struct Case {
+    const char* what;
+    std::int32_t day, milliseconds;
+    double latitude, longitude;
+    double downward;  // the light's z, -1 straight down
+    double tolerance;
+  } const cases[] = {
+      {"equinox noon on the equator", kEquinox2000, kNoon, 0, 0, -1.0, 0.02},
+      {"equinox midnight: from below", kEquinox2000, 0, 0, 0, 1.0, 0.02},
+      {"winter noon at 51.5 north: 15 degrees up", kSolstice2000, kNoon, 51.5, 0, -std::sin(15.0 * std::numbers::pi / 180), 0.01},
+      {"six hours east at 06:00 is noon", kEquinox2000, 6 * 3600000, 0, 90, -1.0, 0.02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvGeVector3d light = qvSunlightDirection(c.day, c.milliseconds, c.latitude, c.longitude);
+    EXPECT_NEAR(light.length(), 1.0, 1e-12);
+    EXPECT_NEAR(light.z, c.downward, c.tolerance);
+  }
+  const QvGeVector3d winter = qvSunlightDirection(kSolstice2000, kNoon, 51.5, 0);
+  EXPECT_GT(winter.y, 0.9) << "a southern sun sends its light north";
+}
+
+// The sun and each kind of light hand themselves to the traits of their kind; traits of
+// another kind are refused.
+TEST_F(SunAndLightTest, SunAndLightsHandThemselvesToLightTraits) {
+  const UniversalTime utc;
+  database_->databaseImpl()->header.longitude = 0.0;
+  QvDbSunPtr sun = add<QvDbSun>();
+  sun->setOn(true);
+  sun->setIntensity(2.0);
+  QvCmColor red;
+  red.setRGB(255, 0, 0);
+  sun->setColor(red);
+  sun->sunImpl()->julianDay = 2451624;
+  sun->sunImpl()->milliseconds = 12 * 3600000;
+  Told told;
+  QvStaticRxObject<DistantTraits> distant(told);
+  sun->setDrawTraits(&distant);
+  EXPECT_EQ(told.calls, (std::vector<std::string>{"on", "intensity 2.000000", "map 256", "sunlight"}));
+  EXPECT_EQ(told.color, red.trueColorValue());
+  EXPECT_LT(told.direction.z, -0.5) << "drawing's default latitude, noon: the light comes down";
+
+  QvDbLightPtr spot = add<QvDbLight>();
+  Told spotTold;
+  QvStaticRxObject<SpotTraits> spotTraits(spotTold);
+  spot->setDrawTraits(&spotTraits);
+  EXPECT_EQ(spotTold.calls, (std::vector<std::string>{"on", "intensity 1.000000", "map 256", "at 0.000000", "to 1.000000",
+                                                      "limit 10.000000", "cone 0.785398 0.872665"}));
+  EXPECT_EQ(qvCodeThrownBy([&] { spot->setDrawTraits(&distant); }), eQvNotThatKindOfClass);
+
+  spot->lightImpl()->lightType = kQvDistantLight;
+  Told distantTold;
+  QvStaticRxObject<DistantTraits> fromLight(distantTold);
+  spot->setDrawTraits(&fromLight);
+  EXPECT_EQ(distantTold.calls.back(), "not sunlight");
+  EXPECT_EQ(distantTold.direction, QvGeVector3d(1, 1, 1)) << "from the position towards the target";
+}
+
+// The sky lives in one xrecord of the sun's extension dictionary: written twice it holds the
+// second set; other items alone give the defaults with the sun's direction; items that break
+// off after the sky's start leave the caller's values.
+TEST_F(SunAndLightTest, TheSkyIsKeptBesideTheSun) {
+  QvDbSunPtr sun = add<QvDbSun>();
+  QvGiSkyParameters got;
+  got.skyShort = 99;
+  sun->skyParameters(got);
+  EXPECT_EQ(got.skyShort, 8) << "no record: the defaults";
+  EXPECT_EQ(got.skySunDirection, QvGeVector3d(0, 0, 0)) << "with the sun's direction";
+
+  QvGiSkyParameters first, second;
+  first.skyReal5 = 5.0;
+  second.skyFlag1 = second.skyFlag2 = true;
+  second.skyReal1 = 2.0;
+  second.skyReal8 = 8.0;
+  second.skyShort = 3;
+  second.skyColor1 = 0xC2102030;
+  second.skyColor2 = 0xC2405060;
+  second.skySunDirection = QvGeVector3d(0, 1, 0);
+  sun->setSkyParameters(first);
+  sun->setSkyParameters(second);
+  QvDbDictionaryPtr extension(sun->extensionDictionary().safeOpenObject(kQvDbForRead).get());
+  EXPECT_EQ(extension->entryCount(), 1);
+  got = QvGiSkyParameters();
+  sun->skyParameters(got);
+  EXPECT_TRUE(got.skyFlag1 && got.skyFlag2);
+  EXPECT_EQ(got.skyReal1, 2.0);
+  EXPECT_EQ(got.skyReal5, 10000.0);
+  EXPECT_EQ(got.skyReal8, 8.0);
+  EXPECT_EQ(got.skyShort, 3);
+  EXPECT_EQ(got.skyColor1, 0xC2102030u);
+  EXPECT_EQ(got.skyColor2, 0xC2405060u);
+  EXPECT_EQ(got.skySunDirection, QvGeVector3d(0, 1, 0));
+
+  QvDbXrecordPtr record(extension->openEntry(u"ADSK_XREC_SKYINFO", kQvDbForWrite).get());
+  auto assign = [&](std::initializer_list<std::pair<int, double>> items) {
+    QvResBufPtr head, tail;
+    for (const auto& [code, value] : items) {
+      QvResBufPtr item = QvResBuf::create(code);
+      code < 60 ? item->setDouble(value) : item->setInt16(std::int16_t(value));
+      if (!head) head = item; else tail->setNext(item.get());
+      tail = item;
+    }
+    record->assignData(head.get());
+  };
+  assign({{40, 7.0}, {41, 7.0}});
+  got.skyReal1 = 55.0;
+  sun->skyParameters(got);
+  EXPECT_EQ(got.skyReal1, 1.0) << "other items alone: the defaults";
+  assign({{40, 7.0}, {70, 1}, {40, 3.0}, {42, 4.0}});
+  got.skyReal1 = 55.0;
+  sun->skyParameters(got);
+  EXPECT_EQ(got.skyReal1, 55.0) << "broken off after the start: left as given";
 }
 
 }  // namespace sun_and_light_tests

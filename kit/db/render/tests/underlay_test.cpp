@@ -14,6 +14,7 @@
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/render/underlay.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/gi/clip_boundary.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -238,6 +239,103 @@ TEST_F(UnderlayTest, SavingAsR12ErasesReferences) {
     made->referenceImpl()->prepareForSave(made.get(), 0, version);
     EXPECT_EQ(id.isErased(), version == kR12Dxf) << version;
   }
+}
+
+// A host for the tests: its file holds one item, "2", which logs what it is asked.
+class LoggingItem : public QvDbUnderlayItem {
+ public:
+  explicit LoggingItem(std::vector<std::string>& lines) : lines_(lines) {}
+  void extents(QvGePoint2d& minimum, QvGePoint2d& maximum) const override {
+    minimum = QvGePoint2d(-1, -2);
+    maximum = QvGePoint2d(3, 4);
+  }
+  void drawWorld(QvGiWorldDraw*, const QvUnderlayDrawParams& p) const override {
+    lines_.push_back("item world c" + std::to_string(p.contrast) + " f" + std::to_string(p.fade) + " flags" +
+                     std::to_string(p.flag2) + std::to_string(p.flag3) + " layers" + std::to_string(p.layers.length()));
+  }
+  void drawViewport(QvGiViewportDraw*, const QvUnderlayDrawParams&) const override {}
+  std::int32_t layerCount() const override { return 0; }
+  QvResultCode layerAt(std::int32_t, QvUnderlayLayerRecord&) const override { return eQvInvalidIndex; }
+
+ private:
+  std::vector<std::string>& lines_;
+};
+
+class OneItemFile : public QvDbUnderlayFile {
+ public:
+  explicit OneItemFile(QvDbUnderlayItemPtr item) : item_(std::move(item)) {}
+  QvDbUnderlayItemPtr item(const QvString& name) const override {
+    return name == QvString(u"2") ? item_ : QvDbUnderlayItemPtr();
+  }
+
+ private:
+  QvDbUnderlayItemPtr item_;
+};
+
+class TestHost : public QvDbUnderlayHostPE {
+ public:
+  QvResultCode openFile(const QvString&, const QvString&, QvDbUnderlayFilePtr& file) const override {
+    ++opened;
+    if (refuse != eQvOk) return refuse;
+    file = QvRxObjectImpl<OneItemFile, QvDbUnderlayFile>::createObject(item);
+    return eQvOk;
+  }
+  QvDbUnderlayItemPtr item;
+  QvResultCode refuse = eQvOk;
+  mutable int opened = 0;
+};
+
+// The world draw logging the corners of the clip it is given.
+class ClipDraw : public KindedDraw {
+ public:
+  ClipDraw() : KindedDraw(kQvGiRegenStandard) {}
+  void pushClipBoundary(const QvGiClipBoundary& b) override {
+    std::string line = "clip";
+    for (const QvGePoint2d& p : b.points) line += " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+    log(line);
+  }
+};
+
+// Without a host a definition answers 302 and stays unloaded; with one attached to its class it
+// opens the file and takes its item (26 when the file lacks it, the host's code when the file
+// does not open), and a shown reference hands its drawing to the item under its transform and
+// its clip, the two corners put in order, and leaves the viewports to follow.
+TEST_F(UnderlayTest, ALoadedDefinitionHandsTheDrawingToItsItem) {
+  QvDbPdfDefinitionPtr def = definition(u"plan.pdf", u"2");
+  EXPECT_EQ(def->load(QvString()), eQvBadProtocolExtension);
+  EXPECT_FALSE(def->isLoaded());
+
+  std::vector<std::string> itemLines;
+  QvStaticRxObject<TestHost> host;
+  host.item = QvRxObjectImpl<LoggingItem, QvDbUnderlayItem>::createObject(itemLines);
+  QvDbPdfDefinition::staticClass()->attachProtocolExtension(QvDbUnderlayHostPE::staticClass(), &host);
+  struct Detach {
+    ~Detach() { QvDbPdfDefinition::staticClass()->detachProtocolExtension(QvDbUnderlayHostPE::staticClass()); }
+  } detach;
+
+  host.refuse = eQvFileNotFound;
+  EXPECT_EQ(def->load(QvString()), eQvFileNotFound);
+  host.refuse = eQvOk;
+  def->setItemName(u"9");
+  EXPECT_EQ(def->load(QvString()), eQvKeyNotFound);
+  EXPECT_FALSE(def->isLoaded());
+  def->setItemName(u"2");
+
+  QvDbPdfReferencePtr made = reference();
+  made->setDefinitionId(def->objectId());
+  made->setTransform(QvGeTransform3d::translation(QvGeVector3d(0, 7, 0)));
+  QvArray<QvGePoint2d> corners;
+  corners.append(QvGePoint2d(5, 6));
+  corners.append(QvGePoint2d(1, 2));
+  made->setClipBoundary(corners);
+  ClipDraw world;
+  EXPECT_FALSE(made->drawWorld(&world)) << "the viewports follow";
+  EXPECT_TRUE(def->isLoaded());
+  EXPECT_EQ(host.opened, 3);
+  EXPECT_EQ(world.lines, (std::vector<std::string>{"push 7", "clip 1,2 5,6", "unclip", "pop"}));
+  EXPECT_EQ(itemLines, (std::vector<std::string>{"item world c75 f25 flags01 layers0"}));
+  made->drawWorld(&world);
+  EXPECT_EQ(host.opened, 3) << "a loaded definition keeps its item";
 }
 
 }  // namespace underlay_tests
