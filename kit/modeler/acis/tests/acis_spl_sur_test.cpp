@@ -691,6 +691,29 @@ TEST(AcisSplSurTest, RollingBallsSkinTheirArcsBetweenTheSupports) {
     });
   }
 
+  // A ball of no radius, and a pipe of no radius, collapse onto their spines: every point of
+  // the surface on the spine line (x = z = 2, and the z axis), none lost to a bad number.
+  struct Degenerate {
+    std::string subtype;
+    QvGePoint3d onSpine;
+    QvGeVector3d along;
+  } degenerates[] = {
+      {"rbblnsur " + floor + " " + wall + " straight 2 0 2 0 1 0 F 0 F 5 0 0 no_radius F 0 F 1 F 0 F 1 F 0 F 5 0 0 F 0 "
+       "F 5 0 0 0 0",
+       {2, 0, 2}, {0, 1, 0}},
+      {"pipesur 0 straight 0 0 0 0 0 1 F 0 F 5 straight 1 0 0 0 0 1 F 0 F 5 I I " + breaks, {0, 0, 0}, {0, 0, 1}},
+  };
+  for (const Degenerate& degenerate : degenerates) {
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(400, record(400, degenerate.subtype) + "\n"))) << degenerate.subtype;
+    const std::unique_ptr<QvGeSurface> kit = splineOf(file).createKitSurface();
+    ASSERT_NE(kit, nullptr) << degenerate.subtype;
+    forEachSample(*kit, [&](const QvGePoint3d& point, const QvGeVector3d&) {
+      const QvGeVector3d off = point - degenerate.onSpine;
+      EXPECT_LT((off - degenerate.along * off.dot(degenerate.along)).length(), 1e-9) << degenerate.subtype;
+    });
+  }
+
   // A support that touches nothing gives no arc: no surface.
   File untouched;
   ASSERT_TRUE(readModel(untouched, modelOf(400, record(400, "rbblnsur " + floor + " 11 blendsupzro " +
