@@ -101,6 +101,8 @@ void qvAttachDatabaseProtocol() {
   QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabasePE::staticClass(), &databaseProtocol);
 }
 
+// Nothing when the database class is gone already (a start that failed part way).
 void qvDetachDatabaseProtocol() {
-  QvDbDatabase::staticClass()->detachProtocolExtension(QvDbBaseDatabasePE::staticClass());
+  if (QvRxClass* databases = QvDbDatabase::staticClass())
+    databases->detachProtocolExtension(QvDbBaseDatabasePE::staticClass());
 }

@@ -87,7 +87,10 @@ void qvAttachLinetypeExport() {
   QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabaseHoopsPE::staticClass(), &databaseExport);
 }
 
+// Nothing for a class gone already (a start that failed part way).
 void qvDetachLinetypeExport() {
-  QvDbDatabase::staticClass()->detachProtocolExtension(QvDbBaseDatabaseHoopsPE::staticClass());
-  QvDbLayerTableRecord::staticClass()->detachProtocolExtension(QvDbBaseLayerHoopsPE::staticClass());
+  if (QvRxClass* databases = QvDbDatabase::staticClass())
+    databases->detachProtocolExtension(QvDbBaseDatabaseHoopsPE::staticClass());
+  if (QvRxClass* layers = QvDbLayerTableRecord::staticClass())
+    layers->detachProtocolExtension(QvDbBaseLayerHoopsPE::staticClass());
 }
