@@ -51,7 +51,7 @@ int qvResaveFileType(const std::string& output, bool binary) {
 
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
                             std::vector<std::string>* findings, int fileType, bool recomputeDimensions,
-                            bool recover) {
+                            bool recover, int version) {
   // Checked first: written over, the input would lose what an R2000 copy cannot carry.
   if (pathsNameSameFile(input, output)) return pathOutputIsInputText(output);
   if (isEmptyFile(input)) return failure(input, "the file is empty");
@@ -65,7 +65,7 @@ std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input,
   }
   try {
     if (recomputeDimensions) qvRecomputeDimensions(*database);
-    session.writeReplacing(*database, qvPathFromUtf8(output), kQvResaveVersion, fileType);
+    session.writeReplacing(*database, qvPathFromUtf8(output), version, fileType);
   } catch (const QvError_FileException& error) {
     return failure(output, reasonOf(error));  // the output cannot take the drawing
   } catch (const QvError& error) {

@@ -7,8 +7,9 @@
 
 class QvKitHostSession;
 
-// The version kitresave writes (R2000).
+// The version kitresave writes (R2000), and the other one it can be asked for (R12).
 inline constexpr int kQvResaveVersion = 23;
+inline constexpr int kQvResaveR12Version = 16;
 
 // The file type an output is written as: text DXF (1) for a name ending in ".dxf" in any case,
 // binary DXF (2) for such a name when binary is asked for, else DWG (0).
@@ -24,7 +25,8 @@ int qvResaveFileType(const std::string& output, bool binary);
 // The audit's findings go to findings when given, one line each ("OBJECT: VALUE (RULE):
 // REPAIR"). With recomputeDimensions every dimension's block is rebuilt before the write. With
 // recover the input is read as a damaged drawing (QvKitHostSession::recover): the reader's
-// findings come before the audit's.
+// findings come before the audit's. version is the version written.
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
                             std::vector<std::string>* findings = nullptr, int fileType = 0,
-                            bool recomputeDimensions = false, bool recover = false);
+                            bool recomputeDimensions = false, bool recover = false,
+                            int version = kQvResaveVersion);

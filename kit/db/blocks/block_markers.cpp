@@ -56,6 +56,15 @@ QvResultCode QvDbBlockBegin::readDwgFields(QvDbDwgFiler* filer) {
 QvResultCode QvDbBlockBegin::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(u"AcDbBlockBegin");
+  return writeBlockGroups(filer);
+}
+
+QvResultCode QvDbBlockBegin::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
+  return writeBlockGroups(filer);
+}
+
+QvResultCode QvDbBlockBegin::writeBlockGroups(QvDbDxfFiler* filer) const {
   QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForRead);
   if (!record) return eQvOk;
   const QvDbBlockTableRecordImpl& impl = *record->blockImpl();

@@ -21,6 +21,8 @@ class QvDbBlockBegin : public QvDbEntity {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // "AcDbBlockBegin": 2 name, 70 flags, 10 origin, 3 name, 1 path, 4 description.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // The same groups without the subclass marker.
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
   // The same groups read into the owner record (the R12 form without the entity's part).
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
@@ -28,6 +30,7 @@ class QvDbBlockBegin : public QvDbEntity {
 
  private:
   QvResultCode readBlockGroups(QvDbDxfFiler* filer, bool r12);
+  QvResultCode writeBlockGroups(QvDbDxfFiler* filer) const;
 };
 
 class QvDbBlockEnd : public QvDbEntity {

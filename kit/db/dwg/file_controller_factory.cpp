@@ -105,6 +105,11 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
 }
 
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
+  if (version == 16) {
+    if (database == nullptr || stream == nullptr) qvRaise(eQvInvalidInput);
+    qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold);
+    return;
+  }
   QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(newWriterFor(version));
   auto* dwgWriter = static_cast<QvDwgFileWriter*>(writer.get());
   dwgWriter->setStream(stream);

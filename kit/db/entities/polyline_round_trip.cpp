@@ -163,7 +163,12 @@ bool qvReadVertexIdentifierChunks(const QvResBuf* chain, std::vector<std::int32_
 void QvDbPolylineImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (version <= kLastHeavyOnlyVersion) {
-    QV_NOT_BUILT_NOOP("lightweight polylines saved as R13: a heavy polyline in each one's place");
+    // Files without lightweight polylines get a heavy one in its place, under its identity
+    // (the save's undo mark gives it back).
+    auto* polyline = static_cast<QvDbPolyline*>(object);
+    if (polyline->objectId().isNull()) return;
+    QvSmartPtr<QvDb2dPolyline> heavy = QvDb2dPolyline::newInstance();
+    polyline->makeInto2dPolyline(heavy.get(), true);
     return;
   }
   if (identifiers.empty() || !keepsRoundTrip(object, version)) return;

@@ -14,9 +14,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] IN OUT.dwg|OUT.dxf\n"
+    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] [--r12] IN OUT.dwg|OUT.dxf\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT as an R2000 DWG, or as an\n"
-    "R2000 DXF when OUT ends in .dxf (text; binary with --binary). --recompute-dimensions\n"
+    "R2000 DXF when OUT ends in .dxf (text; binary with --binary). --r12 writes R12\n"
+    "instead (what R12 cannot hold is left out or turned into what it can). --recompute-dimensions\n"
     "rebuilds the block of every dimension before the write (a test of the recompute).\n"
     "--recover reads IN as a damaged drawing, repairing what the reader can.\n"
     "What the audit repaired and what the copy could not keep are told on standard error, a line\n"
@@ -31,7 +32,7 @@ class ResaveServices : public QvKitServices {
   std::vector<std::string> warnings;
 };
 
-int resave(const char* input, const char* output, bool binary, bool recompute, bool recover) {
+int resave(const char* input, const char* output, bool binary, bool recompute, bool recover, int version) {
   std::string problem;
   try {
     QvKitHostSession session;
@@ -40,7 +41,7 @@ int resave(const char* input, const char* output, bool binary, bool recompute, b
     session.start(services);
     std::vector<std::string> findings;
     problem = qvResaveDrawing(session, input, output, &findings, qvResaveFileType(output, binary), recompute,
-                              recover);
+                              recover, version);
     for (const std::string& finding : findings) std::fprintf(stderr, "kitresave: %s: %s\n", input, finding.c_str());
     for (const std::string& warning : warnings) std::fprintf(stderr, "kitresave: %s: %s\n", input, warning.c_str());
     session.stop();
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  bool binary = false, recompute = false, recover = false;
+  bool binary = false, recompute = false, recover = false, r12 = false;
   int next = 1;
   for (; next < argc && argv[next][0] == '-'; ++next) {
     if (std::strcmp(argv[next], "--binary") == 0 && !binary) {
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
       recompute = true;
     } else if (std::strcmp(argv[next], "--recover") == 0 && !recover) {
       recover = true;
+    } else if (std::strcmp(argv[next], "--r12") == 0 && !r12) {
+      r12 = true;
     } else {
       break;
     }
@@ -82,5 +85,5 @@ int main(int argc, char** argv) {
   // temporary is removed and the reason told.
   replacingRemoveTemporariesOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
-  return resave(files[0], files[1], binary, recompute, recover);
+  return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvResaveR12Version : kQvResaveVersion);
 }

@@ -16,6 +16,7 @@
 #include "kit/db/dwg/r12/r12_byte_cursor.h"
 #include "kit/db/dwg/r12/r12_dxf_groups.h"
 #include "kit/db/dwg/r12/r12_findings.h"
+#include "kit/db/dwg/r12/r12_layout.h"
 #include "kit/rx/result_codes.h"
 
 // Table numbers of an R12 file.
@@ -89,12 +90,12 @@ class QvR12DrawingReader {
   static const char* recordClass(int table);
 
   // Where a file of version code 14 and above keeps its header's check value.
-  static constexpr std::size_t kHeaderCheckValueAt = 0x6BD;
+  static constexpr std::size_t kHeaderCheckValueAt = kQvR12HeaderCheckValueAt;
   // The values the check values of the header and of entity records are made with: the
   // running CRC-16 from the file's first byte, turned by kHeaderCheckMask, and the CRC-16 of a
   // record from its kind byte through its body, started at kRecordCheckSeed.
-  static constexpr std::uint16_t kHeaderCheckMask = 0x6718;
-  static constexpr std::uint16_t kRecordCheckSeed = 0xC0C1;
+  static constexpr std::uint16_t kHeaderCheckMask = kQvR12HeaderCheckMask;
+  static constexpr std::uint16_t kRecordCheckSeed = kQvR12RecordCheckSeed;
 
  private:
   using Reader = void (QvR12DrawingReader::*)(QvR12ByteCursor&, QvR12DxfGroups&);

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/dwg/r12/r12_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
@@ -28,14 +29,18 @@ std::string wholeStream(QvStreamBuf& stream) {
   return bytes;
 }
 
+void putWhole(QvStreamBuf& stream, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const auto count = std::uint32_t(std::min<std::size_t>(kChunk, bytes.size() - done));
+    stream.putBytes(bytes.data() + done, count);
+    done += count;
+  }
+}
+
 // The DXF loader of an R12 DWG file's records, given file as R12 DXF text.
 QvDbFilerControllerPtr dxfLoaderOf(const std::string& text) {
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
-  for (std::size_t done = 0; done < text.size();) {
-    const auto count = std::uint32_t(std::min<std::size_t>(kChunk, text.size() - done));
-    memory->putBytes(text.data() + done, count);
-    done += count;
-  }
+  putWhole(*memory, text);
   memory->seek(0, kQvSeekFromStart);
   return qvCreateFileController(memory.get(), false);
 }
@@ -81,4 +86,13 @@ QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream, QvDbFil
                                                     const QvR12CheckValueTest* checkValues) {
   if (stream == nullptr) qvRaise(eQvInvalidInput);
   return QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgR12FileLoader>(stream, int(version), checkValues));
+}
+
+void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
+                           std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count)) {
+  constexpr QvDbFileVersion kR12 = 16;
+  constexpr int kBinaryDxf = 2;
+  QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
+  qvWriteDxfStream(&database, memory.get(), kR12, kBinaryDxf, false, -1);
+  putWhole(stream, qvR12DxfToDwg(wholeStream(*memory), fold));
 }

@@ -24,3 +24,9 @@ QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream, QvDbFil
 // recovering when findings are given (QvR12Findings).
 void qvDwgR12ReadDatabase(QvStreamBuf& stream, QvDbDatabase& database, QvDbHostAppProgressMeter* meter,
                           QvAuditInfo* audit, const QvR12CheckValueTest* checkValues, QvR12Findings* findings);
+
+// Writes database to stream as an R12 DWG file (version 16): the database is filed as R12
+// binary DXF (prepared for the version by the DXF writer) and laid out as DWG records, each
+// with its check value made by fold. Nothing reaches stream unless the whole file was made.
+void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
+                           std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count));

@@ -4,6 +4,7 @@
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12/r12_layout.h"
 #include "kit/db/dwg/r12/r12_messages.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
@@ -13,160 +14,34 @@ namespace {
 
 constexpr std::uint32_t kLow30Bits = 0x3FFFFFFF;
 
-enum class Width { point3, point2, int16, real, byte, angle, date, text };
-
-// A header variable at its file offset, read when the version code is above aboveVersion and
-// the header count at least minCount.
-struct HeaderRow {
-  std::uint16_t offset;
-  Width width;
-  const char* name;
-  int aboveVersion = 0;
-  int minCount = 0;
-  std::uint8_t textWidth = 0;
-};
-
-constexpr HeaderRow kHeaderRows[] = {
-    {0x5E, Width::point3, "$INSBASE"},
-    {0x76, Width::int16, "$PLINEGEN", 13},
-    {0x78, Width::point3, "$EXTMIN"},
-    {0x90, Width::point3, "$EXTMAX"},
-    {0xA8, Width::point2, "$LIMMIN"},
-    {0xB8, Width::point2, "$LIMMAX"},
-    {0x128, Width::int16, "$ORTHOMODE"},
-    {0x12A, Width::int16, "$REGENMODE"},
-    {0x12C, Width::int16, "$FILLMODE"},
-    {0x12E, Width::int16, "$QTEXTMODE"},
-    {0x132, Width::real, "$LTSCALE"},
-    {0x13A, Width::real, "$TEXTSIZE"},
-    {0x142, Width::real, "$TRACEWID"},
-    {0x156, Width::byte, "$PSLTSCALE", 15},
-    {0x164, Width::int16, "$LUNITS"},
-    {0x166, Width::int16, "$LUPREC"},
-    {0x17A, Width::real, "$SKETCHINC"},
-    {0x182, Width::real, "$FILLETRAD"},
-    {0x18A, Width::int16, "$AUNITS"},
-    {0x18C, Width::int16, "$AUPREC"},
-    {0x192, Width::int16, "$ATTMODE"},
-    {0x1A3, Width::real, "$DIMSCALE"},
-    {0x1AB, Width::real, "$DIMASZ"},
-    {0x1B3, Width::real, "$DIMEXO"},
-    {0x1BB, Width::real, "$DIMDLI"},
-    {0x1C3, Width::real, "$DIMEXE"},
-    {0x1CB, Width::real, "$DIMTP"},
-    {0x1D3, Width::real, "$DIMTM"},
-    {0x1DB, Width::real, "$DIMTXT"},
-    {0x1E3, Width::real, "$DIMCEN"},
-    {0x1EB, Width::real, "$DIMTSZ"},
-    {0x1F3, Width::byte, "$DIMTOL"},
-    {0x1F4, Width::byte, "$DIMLIM"},
-    {0x1F5, Width::byte, "$DIMTIH"},
-    {0x1F6, Width::byte, "$DIMTOH"},
-    {0x1F7, Width::byte, "$DIMSE1"},
-    {0x1F8, Width::byte, "$DIMSE2"},
-    {0x1F9, Width::byte, "$DIMTAD"},
-    {0x1FA, Width::int16, "$LIMCHECK"},
-    {0x229, Width::real, "$ELEVATION"},
-    {0x231, Width::real, "$THICKNESS"},
-    {0x2E5, Width::byte, "$DIMZIN"},
-    {0x2E6, Width::real, "$DIMRND"},
-    {0x2EE, Width::real, "$DIMDLE"},
-    {0x2F6, Width::text, "$DIMBLK", 0, 0, 31},
-    {0x31B, Width::int16, "$CECOLOR"},
-    {0x31F, Width::date, "$TDCREATE"},
-    {0x327, Width::date, "$TDUPDATE"},
-    {0x32F, Width::date, "$TDINDWG"},
-    {0x337, Width::date, "$TDUSRTIMER"},
-    {0x33F, Width::int16, "$USRTIMER"},
-    {0x343, Width::int16, "$SKPOLY"},
-    {0x353, Width::angle, "$ANGBASE"},
-    {0x35B, Width::int16, "$ANGDIR"},
-    {0x35D, Width::int16, "$PDMODE"},
-    {0x35F, Width::real, "$PDSIZE"},
-    {0x367, Width::real, "$PLINEWID"},
-    {0x3A1, Width::byte, "$DIMALT", 9},
-    {0x3A2, Width::byte, "$DIMALTD", 9},
-    {0x3A3, Width::byte, "$DIMASO", 9},
-    {0x3A4, Width::byte, "$DIMSHO", 9},
-    {0x3A5, Width::text, "$DIMPOST", 9, 0, 16},
-    {0x3B5, Width::text, "$DIMAPOST", 9, 0, 16},
-    {0x3C5, Width::real, "$DIMALTF", 9},
-    {0x3CD, Width::real, "$DIMLFAC", 9},
-    {0x3D5, Width::int16, "$SPLINESEGS", 10},
-    {0x3D7, Width::int16, "$SPLFRAME", 10},
-    {0x3DD, Width::real, "$CHAMFERA", 10},
-    {0x3E5, Width::real, "$CHAMFERB", 10},
-    {0x3ED, Width::int16, "$MIRRTEXT", 10, 81},
-    {0x3FB, Width::point3, "$UCSORG", 11},
-    {0x413, Width::point3, "$UCSXDIR", 11},
-    {0x42B, Width::point3, "$UCSYDIR", 11},
-    {0x47D, Width::byte, "$DIMTOFL", 11},
-    {0x47E, Width::text, "$DIMBLK1", 11, 0, 32},
-    {0x49F, Width::text, "$DIMBLK2", 11, 0, 32},
-    {0x4C0, Width::byte, "$DIMSAH", 11},
-    {0x4C1, Width::byte, "$DIMTIX", 11},
-    {0x4C2, Width::byte, "$DIMSOXD", 11},
-    {0x4C3, Width::real, "$DIMTVP", 11},
-    {0x4F6, Width::int16, "$SURFU", 11},
-    {0x4F8, Width::int16, "$SURFV", 11},
-    {0x4FA, Width::int16, "$SURFTYPE", 11},
-    {0x4FC, Width::int16, "$SURFTAB1", 11},
-    {0x4FE, Width::int16, "$SURFTAB2", 11},
-    {0x50C, Width::int16, "$SPLINETYPE", 11},
-    {0x531, Width::int16, "$DIMCLRD", 13},
-    {0x533, Width::int16, "$DIMCLRE", 13},
-    {0x535, Width::int16, "$DIMCLRT", 13},
-    {0x537, Width::int16, "$SHADEDGE", 13},
-    {0x539, Width::int16, "$SHADEDIF", 13},
-    {0x53B, Width::int16, "$UNITMODE", 13},
-    {0x5DF, Width::real, "$DIMTFAC", 13},
-    {0x5E7, Width::point3, "$PUCSORG", 13},
-    {0x5FF, Width::point3, "$PUCSXDIR", 13},
-    {0x617, Width::point3, "$PUCSYDIR", 13},
-    {0x631, Width::int16, "$TILEMODE", 13},
-    {0x633, Width::int16, "$PLIMCHECK", 13},
-    {0x637, Width::point3, "$PEXTMIN", 13},
-    {0x64F, Width::point3, "$PEXTMAX", 13},
-    {0x667, Width::point2, "$PLIMMIN", 13},
-    {0x677, Width::point2, "$PLIMMAX", 13},
-    {0x687, Width::point3, "$PINSBASE", 13},
-    {0x6A9, Width::int16, "$MAXACTVP", 13},
-    {0x6AB, Width::real, "$DIMGAP", 13},
-    {0x6B3, Width::real, "$PELEVATION", 13},
-    {0x6BB, Width::int16, "$VISRETAIN", 13, 205},
-};
-
-// The user variables: read when the version code is above 9 or the header count above 104.
-constexpr std::uint16_t kUserVariables = 0x36F;
-
 // The byte after the last header variable a file of version carries.
 std::size_t headerEnd(int version) {
   if (version <= 10) return 0x3D5;
   if (version <= 11) return 0x3EF;
   if (version <= 13) return 0x51E;
-  return 0x6BF;
+  return kQvR12FullHeaderSize;
 }
 
-void writeRow(QvR12ByteCursor& cursor, const HeaderRow& row, QvR12DxfGroups& out) {
+void writeRow(QvR12ByteCursor& cursor, const QvR12HeaderRow& row, QvR12DxfGroups& out) {
   cursor.seek(row.offset);
   out.text(9, row.name);
   switch (row.width) {
-    case Width::point3: {
+    case QvR12HeaderWidth::point3: {
       const double x = cursor.real(), y = cursor.real();
       out.point(10, x, y, cursor.real());
       break;
     }
-    case Width::point2: {
+    case QvR12HeaderWidth::point2: {
       const double x = cursor.real();
       out.point(10, x, cursor.real());
       break;
     }
-    case Width::int16: out.integer(70, cursor.i16()); break;
-    case Width::byte: out.integer(70, cursor.u8()); break;
-    case Width::real: out.real(40, cursor.real()); break;
-    case Width::angle: out.real(50, cursor.real()); break;  // the header keeps radians
-    case Width::text: out.text(1, cursor.fixedText(row.textWidth)); break;
-    case Width::date: {
+    case QvR12HeaderWidth::int16: out.integer(70, cursor.i16()); break;
+    case QvR12HeaderWidth::byte: out.integer(70, cursor.u8()); break;
+    case QvR12HeaderWidth::real: out.real(40, cursor.real()); break;
+    case QvR12HeaderWidth::angle: out.real(50, cursor.real()); break;  // the header keeps radians
+    case QvR12HeaderWidth::text: out.text(1, cursor.fixedText(row.textWidth)); break;
+    case QvR12HeaderWidth::date: {
       const std::int32_t day = cursor.i32();
       const std::uint32_t milliseconds = std::min<std::uint32_t>(cursor.u32(), 86399999);
       out.real(40, double(day) + double(milliseconds) / 86400000.0);
@@ -272,23 +147,6 @@ void QvR12DrawingReader::readLayout() {
 
 namespace {
 
-// The file's section sentinels and the auxiliary header's, in file order.
-constexpr unsigned char kEntitiesBegin[16] = {0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30,
-                                              0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01};
-constexpr unsigned char kEntitiesEnd[32] = {0x3B, 0x91, 0x97, 0xAB, 0x07, 0x91, 0xCC, 0xCF, 0x9C, 0xC1, 0x3E,
-                                            0x7A, 0xD5, 0x23, 0x6B, 0xFE, 0xDB, 0xEF, 0xB3, 0xF0, 0xC7, 0x3E,
-                                            0x6D, 0xA6, 0xC9, 0xB6, 0x24, 0x5C, 0x4C, 0x6F, 0x32, 0xCB};
-constexpr unsigned char kAuxiliaryBegin[64] = {
-    0x8D, 0xD4, 0x82, 0x13, 0xC1, 0x73, 0x77, 0x93, 0x85, 0x8D, 0xF5, 0x02, 0x37, 0x93, 0x7B, 0xD9,
-    0xD5, 0xF9, 0xD3, 0xBB, 0x0A, 0xA9, 0x69, 0xA6, 0xCD, 0x1C, 0x87, 0xC7, 0xEE, 0x80, 0x4B, 0x17,
-    0x2A, 0x06, 0x2C, 0x44, 0xF5, 0x56, 0x96, 0x59, 0x32, 0xE3, 0x78, 0x38, 0x11, 0x7F, 0xB4, 0xE8,
-    0x29, 0x8D, 0xD1, 0x49, 0xA9, 0x73, 0x1F, 0xEA, 0x99, 0xDE, 0x32, 0xF9, 0x4D, 0x0A, 0xE0, 0x19};
-
-template <std::size_t N>
-std::string_view bytesOf(const unsigned char (&bytes)[N]) {
-  return std::string_view(reinterpret_cast<const char*>(bytes), N);
-}
-
 // The table numbers of the auxiliary header's table ids 0 to 11 (0: none).
 constexpr int kTableOfId[] = {0,
                               kQvR12Blocks,
@@ -313,10 +171,10 @@ void takeIfUnset(T& value, T found) {
 // The auxiliary header behind the block section repeats the layout: it fills in what the file
 // header left 0. A file without one gives 202.
 void QvR12DrawingReader::readAuxiliaryHeader() {
-  const std::size_t found = file_.find(bytesOf(kAuxiliaryBegin));
+  const std::size_t found = file_.find(qvR12BytesOf(kQvR12AuxiliaryBegin));
   if (found == std::string_view::npos) qvRaise(eQvBadDwgFile);
   QvR12ByteCursor in(file_, eQvBadDwgFile);
-  in.seek(found + sizeof kAuxiliaryBegin + 4);
+  in.seek(found + sizeof kQvR12AuxiliaryBegin + 4);
   const std::uint32_t entityStart = in.u32(), entityEnd = in.u32(), blockStart = in.u32(), extraStart = in.u32();
   takeIfUnset<std::size_t>(entityStart_, entityStart);
   takeIfUnset<std::size_t>(entityEnd_, entityEnd);
@@ -343,9 +201,9 @@ void QvR12DrawingReader::readAuxiliaryHeader() {
 
 // Entity section bounds the header lost are taken from the section's sentinels.
 void QvR12DrawingReader::findEntitySentinels() {
-  const std::size_t begin = file_.find(bytesOf(kEntitiesBegin));
-  if (entityStart_ == 0 && begin != std::string_view::npos) entityStart_ = begin + sizeof kEntitiesBegin;
-  const std::size_t end = file_.find(bytesOf(kEntitiesEnd));
+  const std::size_t begin = file_.find(qvR12BytesOf(kQvR12EntitiesBegin));
+  if (entityStart_ == 0 && begin != std::string_view::npos) entityStart_ = begin + sizeof kQvR12EntitiesBegin;
+  const std::size_t end = file_.find(qvR12BytesOf(kQvR12EntitiesEnd));
   if (entityEnd_ == 0 && end != std::string_view::npos) entityEnd_ = end;
 }
 
@@ -369,7 +227,7 @@ void QvR12DrawingReader::settleLayout() {
 
 void QvR12DrawingReader::readHeaderVariables() {
   if (file_.size() < headerEnd(version_)) qvRaise(eQvBadDwgFile);
-  for (const HeaderRow& row : kHeaderRows)
+  for (const QvR12HeaderRow& row : qvR12HeaderRows())
     if (version_ > row.aboveVersion && headerCount_ >= row.minCount) writeRow(cursor_, row, header_);
   cursor_.seek(0x194);
   std::string menu = cursor_.fixedText(15);
@@ -378,7 +236,7 @@ void QvR12DrawingReader::readHeaderVariables() {
   header_.text(9, "$MENU");
   header_.text(1, menu);
   if (version_ > 9 || headerCount_ > 104) {
-    cursor_.seek(kUserVariables);
+    cursor_.seek(kQvR12UserVariables);
     for (const char* name : {"$USERI1", "$USERI2", "$USERI3", "$USERI4", "$USERI5"}) {
       header_.text(9, name);
       header_.integer(70, cursor_.i16());

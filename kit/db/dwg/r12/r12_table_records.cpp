@@ -77,7 +77,7 @@ void readView(QvR12ByteCursor& in, QvR12DxfGroups& out, int version) {
   out.real(44, in.real());
 }
 
-void readViewport(QvR12ByteCursor& in, QvR12DxfGroups& out) {
+void readViewportRecord(QvR12ByteCursor& in, QvR12DxfGroups& out) {
   point2(in, out, 10);
   point2(in, out, 11);
   point3(in, out, 17);
@@ -202,7 +202,7 @@ void QvR12DrawingReader::readRecordFields(int table, QvR12ByteCursor& in, QvR12T
       point3(in, out, 11);
       point3(in, out, 12);
       break;
-    case kQvR12Viewports: readViewport(in, out); break;
+    case kQvR12Viewports: readViewportRecord(in, out); break;
     case kQvR12DimStyles: readDimStyle(in, out); break;
     default: break;  // registered applications and viewport entity headers: nothing the text holds
   }

@@ -14,12 +14,11 @@
 
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/db/dwg/r12_check_value_test.h"
+#include "kit/db/dwg/tests/r12_dxf_text.h"
 #include "kit/rx/error.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-
-using Groups = std::vector<std::pair<int, std::string>>;
 
 void put16(std::string& bytes, std::size_t at, std::uint16_t value) {
   bytes[at] = char(value & 0xFF);
@@ -111,34 +110,6 @@ std::string sealed(std::string file) {
   const std::uint16_t value = qvR12CheckValueTest().fold(0, file.data(), QvR12DrawingReader::kHeaderCheckValueAt);
   put16(file, QvR12DrawingReader::kHeaderCheckValueAt, value ^ QvR12DrawingReader::kHeaderCheckMask);
   return file;
-}
-
-Groups groupsOf(const std::string& dxf) {
-  Groups groups;
-  std::istringstream in(dxf);
-  for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
-    groups.emplace_back(std::stoi(code), value);
-  return groups;
-}
-
-// The entities of a section ("ENTITIES", or a block's name), each its groups from its 0 group.
-std::vector<Groups> entitiesOf(const std::string& dxf) {
-  std::vector<Groups> entities;
-  bool inside = false;
-  for (const auto& [code, value] : groupsOf(dxf)) {
-    if (code == 2 && value == "ENTITIES") inside = true;
-    if (!inside) continue;
-    if (code == 0 && value == "ENDSEC") break;
-    if (code == 0) entities.emplace_back();
-    if (!entities.empty()) entities.back().emplace_back(code, value);
-  }
-  return entities;
-}
-
-std::string valueOf(const Groups& groups, int code) {
-  for (const auto& [c, value] : groups)
-    if (c == code) return value;
-  return "(none)";
 }
 
 int errorOf(const std::string& file) {

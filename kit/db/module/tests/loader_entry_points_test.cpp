@@ -49,7 +49,7 @@ TEST_F(LoaderTest, SavingDispatchesByFileTypeAndVersion) {
   auto stream = loaderStream(bytes);
   EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(nullptr, 0, 23); }), 5);
   EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 3, 23); }), 5);
-  for (QvDbFileVersion version : {16, 22, 24, 26})
+  for (QvDbFileVersion version : {22, 24, 26})
     EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 0, version); }), 42)
         << version;
   EXPECT_EQ(stream->position(), 0u) << "nothing is written for a version without a writer";

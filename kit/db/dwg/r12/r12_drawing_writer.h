@@ -1,0 +1,126 @@
+// The writer of R12 DWG files (version code 16, "AC1009"). It takes the drawing as the kit's
+// DXF writer files it for R12 (binary DXF: the database already prepared for the version, every
+// class filed through its own DXF filing) and lays it out as the R12 reader reads it: the file
+// header and header variables, the entity section, the ten tables, the block section and the
+// auxiliary header, every record with its check value. The whole file is built in memory, so a
+// failure leaves nothing written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/db/dwg/r12/r12_dxf_items.h"
+
+// Little-endian values appended to a byte string.
+class QvR12ByteSink {
+ public:
+  void u8(std::uint8_t value) { bytes_ += char(value); }
+  void i16(std::int16_t value) { unsignedOf(std::uint16_t(value), 2); }
+  void u16(std::uint16_t value) { unsignedOf(value, 2); }
+  void i32(std::int32_t value) { unsignedOf(std::uint32_t(value), 4); }
+  void u32(std::uint32_t value) { unsignedOf(value, 4); }
+  void real(double value);
+  void raw(std::string_view bytes) { bytes_ += bytes; }
+  // A text of exactly width bytes: cut, or filled with zero bytes.
+  void fixedText(std::string_view text, std::size_t width);
+  // A text led by its 16-bit byte count (cut to 32767 bytes).
+  void text(std::string_view text);
+  void zeros(std::size_t count) { bytes_.append(count, '\0'); }
+
+  std::string& bytes() { return bytes_; }
+  std::size_t size() const { return bytes_.size(); }
+
+ private:
+  void unsignedOf(std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes_ += char(value >> (8 * i) & 0xFF);
+  }
+  std::string bytes_;
+};
+
+// The running CRC-16 fold of the DWG files' check values (the DWG folder's).
+using QvR12CheckFold = std::uint16_t (*)(std::uint16_t value, const void* bytes, std::uint32_t count);
+
+class QvR12DrawingWriter {
+ public:
+  QvR12DrawingWriter(const QvR12DxfDrawing& drawing, QvR12CheckFold fold) : drawing_(drawing), fold_(fold) {}
+
+  // The file's bytes. Code 28 for an entity or record that names a table record the tables do
+  // not hold, 25 for an entity kind that has no R12 record, 67 for extended data of a code
+  // without an R12 form.
+  std::string file();
+
+ private:
+  struct Record;
+  using Writer = void (QvR12DrawingWriter::*)(const QvR12DxfRecord&, Record&, QvR12ByteSink&);
+  struct KindRow {
+    const char* dxfName;
+    int kind;
+    Writer write;
+  };
+  static const KindRow kKinds[];
+
+  // Tables (r12_table_writers.cpp).
+  void indexTables();
+  void writeTables(QvR12ByteSink& out);
+  std::string tableRecord(int table, const QvR12DxfRecord& record) const;
+  void writeRecordFields(int table, const QvR12DxfRecord& record, QvR12ByteSink& out) const;
+  // The position of name in table (compared without case); code 28 when the table has none.
+  int indexOf(int table, std::string_view name) const;
+  int linetypeIndex(std::string_view name) const;
+
+  // Header and auxiliary header (r12_header_writer.cpp).
+  void writeHeader(std::string& file);
+  void writeActiveView(std::string& file) const;
+  void writeAuxiliaryHeader(QvR12ByteSink& out);
+
+  // Entities (r12_entity_writers.cpp).
+  void writeRun(const std::vector<QvR12DxfRecord>& entities, QvR12ByteSink& out, std::size_t base);
+  void writeEntity(const QvR12DxfRecord& entity, QvR12ByteSink& out, std::size_t base);
+  void writeBlockBegin(const QvR12DxfRecord& block, QvR12ByteSink& out);
+  void writeRecord(int kind, std::uint8_t flag, const Record& record, const std::string& body,
+                   const QvR12DxfRecord& entity, QvR12ByteSink& out);
+  std::string commonPart(const QvR12DxfRecord& entity, Record& record) const;
+  std::string extendedData(const QvR12DxfRecord& entity) const;
+
+  void writeLine(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writePoint(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeCircle(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeArc(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeShape(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeText(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeAttributeDefinition(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeAttribute(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeAttributeFields(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out, bool definition);
+  void writeTextOptions(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out, std::uint16_t base, int verticalCode);
+  void writeCorners(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeFace(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeInsert(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeSequenceEnd(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writePolyline(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeVertex(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeDimension(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeViewport(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  void writeNormal(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out, std::uint16_t bit);
+
+  const QvR12DxfDrawing& drawing_;
+  QvR12CheckFold fold_;
+  // Per table number: the DXF records written, in file order, and their names (upper case)
+  // with their positions.
+  std::vector<const QvR12DxfRecord*> records_[11];
+  std::map<std::string, int> positions_[11];
+  std::vector<const QvR12DxfBlock*> blocks_;
+  std::vector<std::uint32_t> blockOffsets_;
+  std::uint32_t tableAddresses_[11] = {};
+  std::size_t entityStart_ = 0, entityEnd_ = 0, blockStart_ = 0, blockSize_ = 0;
+  // The record that opened the sequence being written (0: none).
+  std::size_t sequenceStart_ = 0, lastTopLevel_ = 0;
+  int polylineFlags_ = 0;
+  bool paperSpace_ = false;
+};
+
+// Writes the binary R12 DXF file as an R12 DWG file (the errors of QvR12DrawingWriter, and the
+// parser's for a file that is not binary R12 DXF).
+std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold);

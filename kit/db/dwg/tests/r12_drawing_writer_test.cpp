@@ -1,0 +1,237 @@
+// The R12 writer over small R12 binary DXF files built here: what it writes reads back through
+// the R12 reader with every check value tested, the auxiliary header stands in for a damaged
+// file header, and a reference to a record the tables lack fails without a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/dwg/r12/r12_drawing_reader.h"
+#include "kit/db/dwg/r12/r12_drawing_writer.h"
+#include "kit/db/dwg/r12_check_value_test.h"
+#include "kit/db/dwg/tests/r12_dxf_text.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+// A binary DXF file of one-byte group codes, its values as wide as their codes' kinds.
+class BinaryDxf {
+ public:
+  BinaryDxf() { bytes_.assign("AutoCAD Binary DXF\r\n\x1a\0", 22); }
+  BinaryDxf& text(int code, const std::string& value) {
+    put(code);
+    bytes_ += value;
+    bytes_ += '\0';
+    return *this;
+  }
+  BinaryDxf& real(int code, double value) {
+    put(code);
+    char raw[8];
+    std::memcpy(raw, &value, 8);
+    bytes_.append(raw, 8);
+    return *this;
+  }
+  BinaryDxf& integer(int code, std::int32_t value) {
+    put(code);
+    const int width = qvDxfValueKind(code) == kQvDxfInt32 ? 4 : 2;
+    for (int i = 0; i < width; ++i) bytes_ += char(value >> (8 * i) & 0xFF);
+    return *this;
+  }
+  BinaryDxf& point(int code, double x, double y, double z) { return real(code, x).real(code + 10, y).real(code + 20, z); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  void put(int code) {
+    if (code < 255) {
+      bytes_ += char(code);
+      return;
+    }
+    bytes_ += char(0xFF);
+    bytes_ += char(code & 0xFF);
+    bytes_ += char(code >> 8);
+  }
+  std::string bytes_;
+};
+
+// A drawing of layers "0" and "WALLS", linetypes "CONTINUOUS" and "DASHED", text style "STANDARD", the
+// application "APP" and block "DOOR" (a line and an attribute definition), with entities.
+std::string drawing(const std::function<void(BinaryDxf&)>& entities) {
+  BinaryDxf dxf;
+  dxf.text(0, "SECTION").text(2, "HEADER");
+  dxf.text(9, "$ACADVER").text(1, "AC1009");
+  dxf.text(9, "$CLAYER").text(8, "WALLS");
+  dxf.text(9, "$CECOLOR").integer(62, 3);
+  dxf.text(9, "$LTSCALE").real(40, 2.5);
+  dxf.text(9, "$HANDLING").integer(70, 1);
+  dxf.text(9, "$HANDSEED").text(5, "2A");
+  dxf.text(0, "ENDSEC").text(0, "SECTION").text(2, "TABLES");
+  dxf.text(0, "TABLE").text(2, "VPORT").integer(70, 1);
+  dxf.text(0, "VPORT").text(2, "*ACTIVE").integer(70, 0).real(10, 0.0).real(20, 0.0).real(11, 1.0).real(21, 1.0);
+  dxf.real(12, 4.0).real(22, 3.0).real(40, 9.0).real(41, 2.0).real(51, 15.0).integer(72, 100).text(0, "ENDTAB");
+  dxf.text(0, "TABLE").text(2, "LTYPE").integer(70, 2);
+  dxf.text(0, "LTYPE").text(2, "CONTINUOUS").integer(70, 0).text(3, "Solid").integer(72, 65).integer(73, 0).real(40, 0.0);
+  dxf.text(0, "LTYPE").text(2, "DASHED").integer(70, 0).text(3, "- -").integer(72, 65).integer(73, 2).real(40, 0.75);
+  dxf.real(49, 0.5).real(49, -0.25).text(0, "ENDTAB");
+  dxf.text(0, "TABLE").text(2, "LAYER").integer(70, 2);
+  dxf.text(0, "LAYER").text(2, "0").integer(70, 0).integer(62, 7).text(6, "CONTINUOUS");
+  dxf.text(0, "LAYER").text(2, "WALLS").integer(70, 0).integer(62, -5).text(6, "DASHED").text(0, "ENDTAB");
+  dxf.text(0, "TABLE").text(2, "STYLE").integer(70, 1);
+  dxf.text(0, "STYLE").text(2, "STANDARD").integer(70, 0).real(40, 0.0).real(41, 1.0).real(50, 0.0);
+  dxf.integer(71, 0).real(42, 0.2).text(3, "txt").text(4, "").text(0, "ENDTAB");
+  dxf.text(0, "TABLE").text(2, "APPID").integer(70, 1);
+  dxf.text(0, "APPID").text(2, "APP").integer(70, 0).text(0, "ENDTAB");
+  dxf.text(0, "ENDSEC").text(0, "SECTION").text(2, "BLOCKS");
+  dxf.text(0, "BLOCK").text(8, "0").text(2, "DOOR").integer(70, 2).point(10, 1.0, 2.0, 0.0).text(3, "DOOR");
+  dxf.text(0, "LINE").text(8, "0").point(10, 0.0, 0.0, 0.0).point(11, 1.0, 0.0, 0.0);
+  dxf.text(0, "ATTDEF").text(8, "0").point(10, 0.0, 1.0, 0.0).real(40, 0.2).text(1, "X").text(3, "Tag?");
+  dxf.text(2, "TAG").integer(70, 0);
+  dxf.text(0, "ENDBLK").text(8, "0");
+  dxf.text(0, "ENDSEC").text(0, "SECTION").text(2, "ENTITIES");
+  entities(dxf);
+  dxf.text(0, "ENDSEC").text(0, "EOF");
+  return dxf.bytes();
+}
+
+// The file written and read back with its check values tested.
+std::string readBack(const std::string& dwg) { return qvR12DwgToDxfText(dwg, &qvR12CheckValueTest()); }
+
+std::string written(const std::function<void(BinaryDxf&)>& entities) {
+  return qvR12DxfToDwg(drawing(entities), qvR12CheckValueTest().fold);
+}
+
+QvResultCode writerCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(R12DrawingWriter, EntitiesReadBackAsTheyWereWritten) {
+  const std::string dwg = written([](BinaryDxf& dxf) {
+    dxf.text(0, "LINE").text(5, "2B").text(8, "WALLS").integer(62, 1).point(10, 1.0, 2.0, 0.0).point(11, 3.0, 4.0, 0.0);
+    dxf.text(0, "LINE").text(8, "0").text(6, "DASHED").point(10, 1.0, 2.0, 5.0).point(11, 3.0, 4.0, 6.0);
+    dxf.text(0, "CIRCLE").text(8, "0").point(10, 1.5, 2.5, 7.0).real(40, 2.0).point(210, 0.0, 1.0, 0.0);
+    dxf.text(0, "ARC").text(8, "0").real(39, 0.5).point(10, 0.0, 0.0, 0.0).real(40, 1.0).real(50, 90.0).real(51, 180.0);
+    dxf.text(0, "TEXT").text(8, "0").point(10, 1.0, 1.0, 0.0).real(40, 0.5).text(1, "Hello").real(50, 30.0);
+    dxf.text(7, "STANDARD").integer(72, 1).point(11, 2.0, 1.0, 0.0);
+    dxf.text(0, "INSERT").text(8, "0").integer(66, 1).text(2, "DOOR").point(10, 5.0, 5.0, 0.0).real(41, 2.0);
+    dxf.text(0, "ATTRIB").text(8, "0").point(10, 5.0, 6.0, 0.0).real(40, 0.2).text(1, "A1").text(2, "TAG");
+    dxf.integer(70, 0).text(0, "SEQEND").text(8, "0");
+    dxf.text(0, "POLYLINE").text(8, "0").integer(66, 1).point(10, 0.0, 0.0, 1.5).integer(70, 1);
+    dxf.text(0, "VERTEX").text(8, "0").point(10, 0.0, 0.0, 1.5).real(42, 0.5);
+    dxf.text(0, "VERTEX").text(8, "0").point(10, 4.0, 0.0, 1.5);
+    dxf.text(0, "SEQEND").text(8, "0");
+    dxf.text(0, "ELLIPSE").text(8, "0");  // no R12 record: left out
+  });
+  const std::vector<Groups> entities = runsOf(readBack(dwg), "ENTITIES");
+  ASSERT_EQ(entities.size(), 12u);
+  const struct {
+    std::size_t entity;
+    int code;
+    const char* value;
+  } cases[] = {
+      {0, 0, "LINE"},      {0, 5, "2B"},         {0, 8, "WALLS"},  {0, 62, "1"},        {0, 31, "0"},
+      {0, 21, "4"},        {1, 6, "DASHED"},     {1, 30, "5"},     {1, 31, "6"},        {2, 0, "CIRCLE"},
+      {2, 30, "7"},        {2, 220, "1"},        {2, 40, "2"},     {3, 39, "0.5"},      {3, 50, "90"},
+      {3, 51, "180"},      {4, 1, "Hello"},      {4, 50, "30"},    {4, 7, "STANDARD"},  {4, 72, "1"},
+      {4, 11, "2"},        {5, 0, "INSERT"},     {5, 66, "1"},     {5, 2, "DOOR"},      {5, 41, "2"},
+      {6, 0, "ATTRIB"},    {6, 1, "A1"},         {7, 0, "SEQEND"}, {8, 0, "POLYLINE"},  {8, 30, "1.5"},
+      {8, 70, "1"},        {9, 42, "0.5"},       {10, 10, "4"},    {11, 0, "SEQEND"},
+  };
+  for (const auto& c : cases) {
+    const std::string value = valueOf(entities[c.entity], c.code);
+    char* end = nullptr;
+    const double expected = std::strtod(c.value, &end);
+    if (*end == '\0' && value != "(none)")  // reals: degrees come back through radians
+      EXPECT_NEAR(std::stod(value), expected, 1e-12) << "entity " << c.entity << " group " << c.code;
+    else
+      EXPECT_EQ(value, c.value) << "entity " << c.entity << " group " << c.code;
+  }
+}
+
+TEST(R12DrawingWriter, ExtendedDataAndTablesReadBack) {
+  const std::string text = readBack(written([](BinaryDxf& dxf) {
+    dxf.text(0, "3DFACE").text(8, "0").point(10, 0, 0, 1).point(11, 1, 0, 1).point(12, 1, 1, 1).point(13, 0, 1, 1);
+    dxf.integer(70, 5).text(1001, "APP").text(1000, "note").integer(1070, 12).real(1040, 0.5);
+    dxf.point(1010, 1.0, 2.0, 3.0).text(1002, "{").text(1003, "WALLS").text(1002, "}");
+  }));
+  const Groups face = runsOf(text, "ENTITIES").at(0);
+  const Groups expected = {{0, "3DFACE"}, {8, "0"},        {10, "0"},     {20, "0"},    {30, "1"},    {11, "1"},
+                           {21, "0"},     {31, "1"},       {12, "1"},     {22, "1"},    {32, "1"},    {13, "0"},
+                           {23, "1"},     {33, "1"},       {70, "5"},     {1001, "APP"}, {1000, "note"}, {1070, "12"},
+                           {1040, "0.5"}, {1010, "1"},     {1020, "2"},   {1030, "3"},  {1002, "{"},  {1003, "WALLS"},
+                           {1002, "}"}};
+  EXPECT_EQ(face, expected);
+  const Groups all = groupsOf(text);
+  const auto follows = [&](const Groups& run) { return std::search(all.begin(), all.end(), run.begin(), run.end()) != all.end(); };
+  EXPECT_TRUE(follows({{0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "-5"}, {6, "DASHED"}}));
+  EXPECT_TRUE(follows({{0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "- -"}, {72, "65"}, {73, "2"}, {40, "0.75"},
+                       {49, "0.5"}, {49, "-0.25"}}));
+  EXPECT_TRUE(follows({{0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}));
+  EXPECT_TRUE(follows({{12, "4"}, {22, "3"}, {41, "2"}, {42, "0"}, {43, "0"}, {44, "0"}, {71, "0"}, {72, "100"}}));
+  EXPECT_TRUE(follows({{9, "$CLAYER"}, {8, "WALLS"}}));
+  EXPECT_TRUE(follows({{9, "$CECOLOR"}, {70, "3"}}));
+  EXPECT_TRUE(follows({{9, "$LTSCALE"}, {40, "2.5"}}));
+  EXPECT_TRUE(follows({{9, "$HANDSEED"}, {5, "2A"}}));
+  EXPECT_TRUE(follows({{0, "BLOCK"}, {8, "0"}, {2, "DOOR"}, {70, "2"}, {10, "1"}, {20, "2"}, {30, "0"}, {3, "DOOR"},
+                       {0, "LINE"}}));
+}
+
+// The auxiliary header behind the block section repeats the layout: a recovering read of a file
+// whose header lost its section addresses still finds every entity.
+TEST(R12DrawingWriter, TheAuxiliaryHeaderStandsInForALostLayout) {
+  class Count : public QvR12Findings {
+   public:
+    void fileHeaderDamaged() override { ++count; }
+    void secondHeaderDamaged() override { ++count; }
+    void tableDamaged(const char*) override { ++count; }
+    void recordDamaged(const char*, std::size_t, const QvError&) override { ++count; }
+    void entityDamaged(const char*, std::size_t) override { ++count; }
+    void handleRepeated(const std::string&) override { ++count; }
+    void indexInvalid(int) override { ++count; }
+    void checkValueWrong(bool) override { ++count; }
+    void addressBad(const char*, std::size_t) override { ++count; }
+    int count = 0;
+  };
+  std::string dwg = written([](BinaryDxf& dxf) {
+    dxf.text(0, "LINE").text(8, "WALLS").point(10, 1.0, 2.0, 0.0).point(11, 3.0, 4.0, 0.0);
+    dxf.text(0, "INSERT").text(8, "0").text(2, "DOOR").point(10, 5.0, 5.0, 0.0);
+  });
+  Count sound;
+  const std::string plain = qvR12DwgToDxfText(dwg, &qvR12CheckValueTest(), &sound);
+  EXPECT_EQ(sound.count, 0);
+  std::memset(dwg.data() + 0x14, 0, 12);  // entity start and end, block start
+  dwg[0x36] = dwg[0x37] = '\0';           // the layer table's record size
+  Count damaged;
+  EXPECT_EQ(qvR12DwgToDxfText(dwg, nullptr, &damaged), plain);
+  EXPECT_EQ(damaged.count, 1) << "the damaged header alone";
+  EXPECT_NE(writerCodeOf([&] { readBack(dwg); }), 0);
+}
+
+// An entity or record naming what the tables lack fails with 28, and no file is made.
+TEST(R12DrawingWriter, AReferenceTheTablesLackGives28) {
+  constexpr QvResultCode kInvalidIndex = 28;
+  const std::function<void(BinaryDxf&)> cases[] = {
+      [](BinaryDxf& dxf) { dxf.text(0, "LINE").text(8, "NOSUCH").point(10, 0, 0, 0).point(11, 1, 0, 0); },
+      [](BinaryDxf& dxf) { dxf.text(0, "LINE").text(8, "0").text(6, "NOSUCH").point(10, 0, 0, 0).point(11, 1, 0, 0); },
+      [](BinaryDxf& dxf) { dxf.text(0, "INSERT").text(8, "0").text(2, "NOSUCH").point(10, 0, 0, 0); },
+      [](BinaryDxf& dxf) { dxf.text(0, "TEXT").text(8, "0").point(10, 0, 0, 0).real(40, 1).text(1, "a").text(7, "NOSUCH"); },
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string file;
+    EXPECT_EQ(writerCodeOf([&] { file = written(cases[i]); }), kInvalidIndex) << i;
+    EXPECT_TRUE(file.empty());
+  }
+}

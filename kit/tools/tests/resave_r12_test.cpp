@@ -1,0 +1,119 @@
+// kitresave --r12: the corpus's R12-and-older drawings, and an R2000 drawing, written as R12 DWG
+// files that the toolkit checks and reads and that the kit reads back to the same drawing.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KittoolResaveR12 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = testScratchPath("kittool_resave_r12_XXXXXX");
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // kitdump --all of the drawing, without what a copy renumbers or restamps (handles, owners,
+  // version and identity stamps) and the viewport record's own-UCS flag (65: R12 records keep
+  // no UCS), in upper case (R12 keeps names in upper case).
+  static std::string dumpOf(const std::string& path) {
+    const KittoolRun dump = kittoolRun("kitdump", "--all " + path, false);
+    EXPECT_EQ(dump.status, 0) << path;
+    std::istringstream in(dump.out);
+    std::string kept;
+    const char* const dropped[] = {" 5 ", " 330 ", " 105 ", " 340 ", " 350 ", " 360 ", " 390 ", " 347 ", "#", " 65 ",
+                                   "OBJECT ", "$ACADVER", "$ACADMAINTVER", "$HANDSEED", "$FINGERPRINTGUID",
+                                   "$VERSIONGUID"};
+    for (std::string line; std::getline(in, line);) {
+      if (std::any_of(std::begin(dropped), std::end(dropped), [&](const char* start) { return line.rfind(start, 0) == 0; }))
+        continue;
+      for (char& c : line) c = char(std::toupper(static_cast<unsigned char>(c)));
+      kept += line + "\n";
+    }
+    return kept;
+  }
+
+  // The lines of the first dump the second lacks, and the other way round ("<" and ">").
+  static std::string differingLines(const std::string& first, const std::string& second) {
+    const auto linesOf = [](const std::string& text) {
+      std::multiset<std::string> lines;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);) lines.insert(line);
+      return lines;
+    };
+    const std::multiset<std::string> a = linesOf(first), b = linesOf(second);
+    std::vector<std::string> onlyA, onlyB;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
+    std::string out;
+    for (const std::string& line : onlyA) out += "< " + line + "\n";
+    for (const std::string& line : onlyB) out += "> " + line + "\n";
+    return out;
+  }
+
+  // The drawing's kinds of entity, each with its count, from its dump.
+  static std::map<std::string, int> entityKindsOf(const std::string& dump) {
+    std::map<std::string, int> kinds;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ENTITY ", 0) == 0) ++kinds[line.substr(7, line.find(' ', 7) - 7)];
+    return kinds;
+  }
+
+  // input written as R12 (passing the toolkit's check and plain read) and as R2000, and the R12
+  // copy read back and written as R2000: the paths of the two R2000 copies.
+  std::pair<std::string, std::string> copiesOf(const std::string& name) {
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name + ".dwg";
+    const std::string r12 = (folder_ / (name + "-r12.dwg")).string();
+    const std::string direct = (folder_ / (name + "-direct.dwg")).string();
+    const std::string through = (folder_ / (name + "-through-r12.dwg")).string();
+    EXPECT_EQ(kittoolRun("kitresave", "--r12 " + input + " " + r12).status, 0);
+    EXPECT_EQ(kittoolRun("hctdump", "--check " + r12).status, 0);
+    EXPECT_EQ(kittoolRun("hctdump", r12, false).status, 0);
+    EXPECT_EQ(kittoolRun("kitresave", input + " " + direct).status, 0);
+    EXPECT_EQ(kittoolRun("kitresave", r12 + " " + through).status, 0);
+    return {direct, through};
+  }
+
+  fs::path folder_;
+};
+
+// Each R12-and-older drawing written as R12 and read back dumps as the drawing itself does.
+TEST_F(KittoolResaveR12, OlderDrawingsComeBackFromTheirR12Copies) {
+  for (const char* name : {"r2.6-entities", "r9-entities", "r10-entities", "r11-entities-2d", "r11-entities-3d"}) {
+    SCOPED_TRACE(name);
+    const auto [direct, through] = copiesOf(name);
+    EXPECT_EQ(differingLines(dumpOf(through), dumpOf(direct)), "");
+  }
+}
+
+// An R2000 drawing's entities reach its R12 copy, but for the shape whose font is missing (its
+// name, which R12 files carry, cannot be known).
+TEST_F(KittoolResaveR12, AnR2000DrawingKeepsItsEntitiesInItsR12Copy) {
+  const auto [direct, through] = copiesOf("r2000-entities-2d");
+  std::map<std::string, int> expected = entityKindsOf(dumpOf(direct));
+  EXPECT_EQ(expected.erase("SHAPE"), 1u);
+  EXPECT_GT(expected.size(), 8u);
+  EXPECT_EQ(entityKindsOf(dumpOf(through)), expected);
+}
+
+}  // namespace
