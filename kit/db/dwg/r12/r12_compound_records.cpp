@@ -21,14 +21,7 @@ void QvR12DrawingReader::readInsert(QvR12ByteCursor& body, QvR12DxfGroups& out) 
   out.text(2, recordName(kQvR12Blocks, body.i16()));
   const double x = body.real();
   out.point(10, x, body.real(), record_.elevation);
-  const struct {
-    std::uint16_t bit;
-    int code;
-    bool angle, count;
-  } fields[] = {{0x0001, 41, false, false}, {0x0002, 42, false, false}, {0x0004, 50, true, false},
-                {0x0008, 43, false, false}, {0x0010, 70, false, true},  {0x0020, 71, false, true},
-                {0x0040, 44, false, false}, {0x0080, 45, false, false}};
-  for (const auto& field : fields) {
+  for (const QvR12InsertField& field : kQvR12InsertFields) {
     if ((option & field.bit) == 0) continue;
     if (field.count) {
       const std::int16_t count = body.i16();

@@ -365,14 +365,7 @@ void QvR12DrawingWriter::writeInsert(const QvR12DxfRecord& e, Record& r, QvR12By
   out.i16(std::int16_t(e.has(2) ? indexOf(1, e.text(2)) : 0));
   out.real(e.real(10));
   out.real(e.real(20));
-  const struct {
-    std::uint16_t bit;
-    int code;
-    bool angle, count;
-  } fields[] = {{0x0001, 41, false, false}, {0x0002, 42, false, false}, {0x0004, 50, true, false},
-                {0x0008, 43, false, false}, {0x0010, 70, false, true},  {0x0020, 71, false, true},
-                {0x0040, 44, false, false}, {0x0080, 45, false, false}};
-  for (const auto& field : fields) {
+  for (const QvR12InsertField& field : kQvR12InsertFields) {
     if (!e.has(field.code)) continue;
     if (field.count) {
       r.option |= field.bit;

@@ -67,3 +67,15 @@ struct QvR12TableLayout {
 
 // The layout of table number table (1 to 10).
 const QvR12TableLayout& qvR12TableLayout(int table);
+
+// The optional fields of an insert record, in file order: the option bit that announces each,
+// its DXF group, and whether it is an angle (radians in the file, degrees in DXF text) or a
+// count (a 16-bit integer; else a real).
+struct QvR12InsertField {
+  std::uint16_t bit;
+  int code;
+  bool angle, count;
+};
+inline constexpr QvR12InsertField kQvR12InsertFields[] = {
+    {0x0001, 41, false, false}, {0x0002, 42, false, false}, {0x0004, 50, true, false}, {0x0008, 43, false, false},
+    {0x0010, 70, false, true},  {0x0020, 71, false, true},  {0x0040, 44, false, false}, {0x0080, 45, false, false}};
