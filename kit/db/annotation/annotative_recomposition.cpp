@@ -21,6 +21,7 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
@@ -183,9 +184,17 @@ struct Survey {
 
 void countLayer(Survey& survey, const QvDbEntity& entity) { ++survey.entitiesOnLayer[entity.layerId()]; }
 
+// The table of id, null when it does not open as one.
+QvDbSymbolTablePtr tableOf(QvDbObjectId id) {
+  QvDbObjectPtr opened;
+  if (id.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return {};
+  return QvDbSymbolTablePtr::cast(opened.get());
+}
+
 Survey surveyOf(QvDbDatabase& database) {
   Survey survey;
-  const QvDbSymbolTablePtr blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
+  const QvDbSymbolTablePtr blocks = tableOf(database.blockTableId());
+  if (!blocks) return survey;
   for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
     const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecord().get());
     if (!block) continue;
@@ -210,7 +219,8 @@ Survey surveyOf(QvDbDatabase& database) {
 
 // Every marked layer of a scale that holds no entity goes (not the current layer, not layer 0).
 void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
-  const QvDbSymbolTablePtr layers(database.layerTableId().safeOpenObject(kQvDbForRead));
+  const QvDbSymbolTablePtr layers = tableOf(database.layerTableId());
+  if (!layers) return;
   std::vector<QvDbObjectId> empty;
   for (QvDbSymbolTableIteratorPtr it = layers->createIterator(); !it->done(); it->step()) {
     const QvDbObjectId id = it->getRecordId();
@@ -229,13 +239,18 @@ void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
 
 void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
   // No object carries the marker of an application the drawing does not know.
-  const QvDbSymbolTablePtr applications(database.regAppTableId().safeOpenObject(kQvDbForRead));
-  if (applications->lookupRecordId(QvString(kQvAnnotativeDecompositionApplication)).isNull()) return;
-  Survey survey = surveyOf(database);
-  for (const QvDbObjectId reference : survey.marked) {
-    std::vector<QvDbObjectId> layers;
-    if (recomposed(reference, layers))
-      for (const QvDbObjectId layer : layers) --survey.entitiesOnLayer[layer];
+  const QvDbSymbolTablePtr applications = tableOf(database.regAppTableId());
+  if (!applications || applications->lookupRecordId(QvString(kQvAnnotativeDecompositionApplication)).isNull()) return;
+  try {
+    Survey survey = surveyOf(database);
+    for (const QvDbObjectId reference : survey.marked) {
+      std::vector<QvDbObjectId> layers;
+      if (recomposed(reference, layers))
+        for (const QvDbObjectId layer : layers) --survey.entitiesOnLayer[layer];
+    }
+    dropEmptyScaleLayers(database, survey);
+  } catch (const QvError& error) {
+    // The drawing stays as far as the pass came; the read itself stands.
+    if (QvDbHostAppServices* services = database.appServices()) services->warnError(error);
   }
-  dropEmptyScaleLayers(database, survey);
 }
