@@ -180,6 +180,7 @@ bool recomposed(QvDbObjectId referenceId, std::vector<QvDbObjectId>& layers) {
 struct Survey {
   std::vector<QvDbObjectId> marked;
   std::map<QvDbObjectId, int> entitiesOnLayer;
+  std::set<QvDbObjectId> emptied;  // the layers of recomposed copies
 };
 
 void countLayer(Survey& survey, const QvDbEntity& entity) { ++survey.entitiesOnLayer[entity.layerId()]; }
@@ -217,7 +218,8 @@ Survey surveyOf(QvDbDatabase& database) {
   return survey;
 }
 
-// Every marked layer of a scale that holds no entity goes (not the current layer, not layer 0).
+// Every marked layer of a scale that held recomposed copies and holds no entity now goes (not
+// the current layer, not layer 0).
 void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
   const QvDbSymbolTablePtr layers = tableOf(database.layerTableId());
   if (!layers) return;
@@ -225,7 +227,7 @@ void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
   for (QvDbSymbolTableIteratorPtr it = layers->createIterator(); !it->done(); it->step()) {
     const QvDbObjectId id = it->getRecordId();
     const auto held = survey.entitiesOnLayer.find(id);
-    if (held != survey.entitiesOnLayer.end() && held->second > 0) continue;
+    if (held == survey.entitiesOnLayer.end() || held->second > 0 || survey.emptied.count(id) == 0) continue;
     const QvDbObjectPtr layer(it->getRecord().get());
     if (layer && layer->xData(QvString(kQvAnnotativeDecompositionApplication)) && !qvLayerScaleId(*layer).isNull())
       empty.push_back(id);
@@ -246,7 +248,10 @@ void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
     for (const QvDbObjectId reference : survey.marked) {
       std::vector<QvDbObjectId> layers;
       if (recomposed(reference, layers))
-        for (const QvDbObjectId layer : layers) --survey.entitiesOnLayer[layer];
+        for (const QvDbObjectId layer : layers) {
+          --survey.entitiesOnLayer[layer];
+          survey.emptied.insert(layer);
+        }
     }
     dropEmptyScaleLayers(database, survey);
   } catch (const QvError& error) {

@@ -362,9 +362,8 @@ TEST_F(DamagedDecomposition, IsLeftAsItStands) {
     QvDbBlockReferencePtr placed = QvDbBlockReferencePtr::cast(reference.safeOpenObject(kQvDbForRead).get());
     ASSERT_TRUE(placed);
     EXPECT_TRUE(placed->xData(kQvAnnotativeDecompositionApplication)) << "the reference keeps its marker";
-    EXPECT_EQ(QvDbSymbolTablePtr(read->layerTableId().safeOpenObject(kQvDbForRead))->lookupRecordId(u"Walls @ 1").isNull(),
-              c.blockErased)
-        << "copies keep their layers";
+    EXPECT_FALSE(QvDbSymbolTablePtr(read->layerTableId().safeOpenObject(kQvDbForRead))->lookupRecordId(u"Walls @ 1").isNull())
+        << "layers of copies not made whole stay";
     if (c.blockErased) continue;  // a reference to no block is not written (the audit erases it)
     placed.release();
     EXPECT_EQ(describe(reference), c.read);
