@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/annotation/recompose_list.h"
 #include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_reference.h"
@@ -78,15 +79,9 @@ const QvDbContextDataSet* scaleSet(const QvDbObject& object) {
   return manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
 }
 
-// Attributes stay with the entity they belong to: a reference with attributes is saved whole.
-bool ownsAttributes(const QvDbEntity& entity) {
-  const auto* reference = dynamic_cast<const QvDbBlockReference*>(&entity);
-  return reference != nullptr && !reference->attributeIterator()->done();
-}
-
 // The entity's kind when every data of its set is of the kind's data class; else null.
 const Kind* kindOf(const QvDbEntity& entity, const QvDbContextDataSet& set) {
-  if (ownsAttributes(entity)) return nullptr;
+  if (!qvDecomposedKind(entity)) return nullptr;
   for (const Kind& kind : kKinds) {
     if (entity.runtimeClass() != kind.entity()) continue;
     const bool all = std::all_of(set.entries().begin(), set.entries().end(), [&](const auto& entry) {
@@ -111,8 +106,10 @@ double factorOf(const QvDbObjectContextData* data) {
 
 // ---- the marker
 
+}  // namespace
+
 // 1001 the application, 1000 "AnnotativeData", 1002 "{", 1070 1, 1070 1, 1002 "}".
-void markDecomposed(QvDbObject& object) {
+void qvMarkDecomposed(QvDbObject& object) {
   object.database()->registerApplication(QvString(kQvAnnotativeDecompositionApplication));
   auto text = [](int code, const char16_t* value) {
     QvResBufPtr item = QvResBuf::create(code);
@@ -127,6 +124,8 @@ void markDecomposed(QvDbObject& object) {
                            text(kQvXDataControl, u"}")};
   object.setXData(qvXDataChainOf(items).get());
 }
+
+namespace {
 
 // ---- the layers of the scales
 
@@ -180,7 +179,7 @@ class ScaleLayers {
     layer->setRecordName(name);
     const QvDbObjectId id = layers_->addRecord(layer.get());
     qvWriteLayerScaleRecord(*layer, scale_, source_);
-    markDecomposed(*layer);
+    qvMarkDecomposed(*layer);
     return id;
   }
 
@@ -227,51 +226,25 @@ void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const K
 
 // ---- the reference
 
-// The list's record: 90 its version, then the references by 330.
-struct DecomposedList {
-  std::int32_t version = 1;
-  std::vector<QvDbObjectId> ids;
-};
-
-namespace decomposed_list {
-QV_FIELD_ROWS_BEGIN(DecomposedList)
-{QV_MEMBER(version), .type = QvFieldType::kInt32, .dxf = 90},
-{QV_ID_LIST_ROW(ids, 330)},
-QV_FIELD_ROWS_END(kDecomposedRows)
-}  // namespace decomposed_list
-
-// Adds id, once, to the database's list of decomposed references.
-void listDecomposed(QvDbDatabase& database, QvDbObjectId id) {
-  QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
-  QvDbObjectPtr record = named->openEntry(QvString(kQvRecomposeRecord), kQvDbForWrite);
-  if (!record) {
-    record = QvDbObjectPtr(QvDbXrecord::newInstance().get());
-    named->putEntry(QvString(kQvRecomposeRecord), record.get());
-  }
-  DecomposedList list;
-  if (const QvResBufPtr items = qvXrecordItems(record.get()))
-    qvReadXrecordItemsByRows(items.get(), decomposed_list::kDecomposedRows, list, &database);
-  if (std::find(list.ids.begin(), list.ids.end(), id) != list.ids.end()) return;
-  list.ids.push_back(id);
-  const QvResBufPtr items = qvXrecordItemsOfRows(decomposed_list::kDecomposedRows, list, &database);
-  qvAssignXrecordItems(record.get(), items.get());
-}
-
 // The copies at each scale into a new "*U" block, whose new reference takes the entity's id;
 // the entity's extension dictionary (its scales' data) leaves the file with it.
 void decompose(QvDbEntity& entity, const QvDbContextDataSet& set, const Kind& kind) {
   QvDbDatabase& database = *entity.database();
   const double defaultFactor = factorOf(set.defaultEntry().get());
   QvDbBlockReferencePtr reference = qvReferenceToNewBlock(entity, {}, QvString(kDecompositionBlock));
+  // The default scale's copy first: the read makes the entity again from the first copy.
+  const QvDbObjectContextDataPtr first = set.defaultEntry();
+  placeCopy(entity, reference->blockTableRecord(), static_cast<const Data&>(*first), kind, defaultFactor);
   for (const auto& [identifier, entry] : set.entries())
-    placeCopy(entity, reference->blockTableRecord(), static_cast<const Data&>(*entry.data), kind, defaultFactor);
+    if (entry.data.get() != first.get())
+      placeCopy(entity, reference->blockTableRecord(), static_cast<const Data&>(*entry.data), kind, defaultFactor);
   const QvDbObjectId id = entity.objectId();
   const QvDbObjectId extension = entity.extensionDictionary();
   entity.transferIdentityTo(reference.get(), false, false);
   if (QvDbObjectPtr dictionary = extension.isErased() ? QvDbObjectPtr() : extension.openObject(kQvDbForWrite))
     dictionary->erase();
-  markDecomposed(*reference);
-  listDecomposed(database, id);
+  qvMarkDecomposed(*reference);
+  qvListDecomposed(database, id);
 }
 
 }  // namespace
@@ -295,6 +268,14 @@ bool QvDbAnnotativeDecompositionPE::decomposeForSave(QvDbObject* object, int, in
   }
   database->endTransaction();
   return true;
+}
+
+bool qvDecomposedKind(const QvDbEntity& entity) {
+  const QvRxClass* kind = entity.runtimeClass();
+  if (kind == QvDbText::staticClass()) return true;
+  // Attributes stay with the entity they belong to: a reference with attributes is saved whole.
+  const auto* reference = dynamic_cast<const QvDbBlockReference*>(&entity);
+  return kind == QvDbBlockReference::staticClass() && reference->attributeIterator()->done();
 }
 
 QvDbAnnotativeDecompositionPE& QvDbAnnotativeDecompositionPE::instance() {

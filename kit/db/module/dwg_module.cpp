@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/db/annotation/annotation_classes.h"
+#include "kit/db/annotation/annotative_decomposition.h"
 #include "kit/db/annotation/current_scale.h"
 #include "kit/db/blocks/block_classes.h"
 #include "kit/db/blocks/block_explode.h"
@@ -121,6 +122,13 @@ bool isBuiltInClass(const QvRxClass* cls) { return QvDbDwgClassMap().classNumber
 // file readers and writers, the lookups in dictionaries and symbol tables, what objects need
 // of dictionaries for their extension dictionaries, what createDefaultContents makes; and the
 // host services' drawing reader.
+// A drawing read ends with its standard objects checked and its annotative objects, saved as
+// their copies at each scale for an older file, made whole again.
+void finishReadDrawing(QvDbDatabase& database, QvAuditInfo* info, bool fix) {
+  qvEnsureStandardObjects(database, info, fix);
+  qvRecomposeAnnotativeObjects(database);
+}
+
 void setServices(QvDwgModule&) {
   QvDbServices services;
   services.files = qvDwgFileEntryPoints();
@@ -140,7 +148,7 @@ void setServices(QvDwgModule&) {
   services.macroProject = &qvDbMacroProjectBytes;
   services.vxTableRebuild = &qvRebuildVXTable;
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
-  services.standardObjects = &qvEnsureStandardObjects;
+  services.standardObjects = &finishReadDrawing;
   services.builtInClass = &isBuiltInClass;
   services.sysVarValue = &qvSysVarValueByName;
   services.graphicsToWrite = &qvGraphicsToWrite;

@@ -1,25 +1,31 @@
 // An annotative text and an annotative block reference with two scales each, built through the
 // API and saved as R2000: with visual fidelity each becomes a reference to an anonymous block
 // holding its copy at each scale on a layer of that scale, marked and listed as decomposed; the
-// drawing in memory is afterwards as it was, and the toolkit reads the copy.
+// drawing in memory is afterwards as it was, and the toolkit reads the copy. Reading the copy
+// makes each entity whole again, unless its decomposition is damaged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/annotation/annotative_decomposition.h"
+#include "kit/db/annotation/recompose_list.h"
+#include "kit/db/annotation/scale.h"
 #include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/text/text.h"
@@ -74,6 +80,37 @@ std::string describe(QvDbObjectId id) {
   std::sort(copies.begin(), copies.end());
   out << " INSERT *U" << (reference->xData(kQvAnnotativeDecompositionApplication) ? " marked" : "");
   for (const std::string& copy : copies) out << " [" << copy << "]";
+  return out.str();
+}
+
+// An entity with its data at each scale, one line a scale (sorted): the scale's name, the
+// values the data holds and whether it is the default; after its own line ("annotative" when
+// it is).
+std::string scalesOf(QvDbObjectId id) {
+  const QvDbEntityPtr entity(id.safeOpenObject(kQvDbForRead));
+  std::ostringstream out;
+  out << describe(id) << (qvIsAnnotative(entity.get()) ? " annotative" : "");
+  const QvDbContextDataManager* manager = entity->entityImpl()->contextDataManager();
+  const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
+  if (set == nullptr) return out.str();
+  std::vector<std::string> lines;
+  for (const auto& [identifier, entry] : set->entries()) {
+    std::ostringstream line;
+    const auto* data = dynamic_cast<const QvDbAnnotScaleObjectContextData*>(entry.data.get());
+    if (data == nullptr) continue;
+    const QvDbScalePtr scale = QvDbScalePtr::cast(data->scaleId().safeOpenObject(kQvDbForRead).get());
+    line << "\n  " << narrow(scale->scaleName()) << (data->isDefaultEntry() ? " default" : "");
+    if (const auto* text = dynamic_cast<const QvDbTextObjectContextData*>(data)) {
+      const QvGePoint2d at = text->textDataImpl()->position;
+      line << " text at " << at.x << "," << at.y;
+    } else if (const auto* placed = dynamic_cast<const QvDbBlkRefObjectContextData*>(data)) {
+      const QvGePoint3d at = placed->position();
+      line << " placed at " << at.x << "," << at.y << " scale " << placed->scaleFactors().sx;
+    }
+    lines.push_back(line.str());
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) out << line;
   return out.str();
 }
 
@@ -149,68 +186,88 @@ class AnnotativeDecomposition : public KwriteTest {
   QvDbObjectId reference_;
 };
 
+// The records of the toolkit's dump of bytes whose head line starts with head (or is head, when
+// whole), joined.
+std::string toolkitRecords(const std::vector<std::uint8_t>& bytes, const std::string& head, bool whole = false) {
+  std::string dump;
+  EXPECT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "annotative-decomposition-dump.dwg"), &dump), 0);
+  std::string joined;
+  for (const std::string& record : kwriteRecords(dump, head))
+    if (!whole || record.rfind(head + "\n", 0) == 0) joined += record;
+  return joined;
+}
+
+std::string hex(QvDbObjectId id) {
+  std::ostringstream out;
+  out << std::uppercase << std::hex << id.handle();
+  return out.str();
+}
+
 TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
   buildFixture();
   const std::string before = dumpAll(*database_);
-  struct Case {
-    const char* what;
-    std::int16_t fidelity;
-    std::string text, reference;
-    std::vector<std::string> layers;
-  };
-  const Case decomposed{"with visual fidelity", 1,
-                        "on Walls INSERT *U marked [on Walls @ 1 TEXT 2.5 at 1,2] [on Walls @ 2 TEXT 5 at 3,4]",
-                        "on Walls INSERT *U marked [on Walls @ 1 INSERT BOX 1 at 10,0] [on Walls @ 2 INSERT BOX 2 at 20,0]",
-                        {"Walls @ 1", "Walls @ 2"}};
-  const Case plain{"without", 0, "on Walls TEXT 2.5 at 1,2", "on Walls INSERT BOX 1 at 10,0", {}};
-  Case again = decomposed;
-  again.what = "with visual fidelity again: the same file";
   std::vector<std::uint8_t> first;
-  for (const Case& c : {decomposed, plain, again}) {
-    SCOPED_TRACE(c.what);
-    services_.writeSAVEFIDELITY(c.fidelity);
+  for (const std::int16_t fidelity : {1, 0, 1}) {
+    SCOPED_TRACE(fidelity);
+    services_.writeSAVEFIDELITY(fidelity);
     std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
     if (first.empty()) first = bytes;
-    EXPECT_EQ(bytes == first, c.fidelity == 1);
+    EXPECT_EQ(bytes == first, fidelity == 1) << "two saves with visual fidelity give the same file";
     EXPECT_EQ(firstDifference(dumpAll(*database_), before), "") << "the save takes its decomposition back";
-    EXPECT_EQ(kwriteToolkitCheck(bytes, std::string("annotative-decomposition-") + std::to_string(c.fidelity) + ".dwg"), 0);
+    EXPECT_EQ(kwriteToolkitCheck(bytes, std::string("annotative-decomposition-") + std::to_string(fidelity) + ".dwg"), 0);
 
+    // The entities' handles hold references to blocks, marked; the copies hold each scale's
+    // values on the layer of their scale (a text at 1:2 twice as high), which names its scale.
+    const bool decomposed = fidelity == 1;
+    for (const QvDbObjectId entity : {text_, reference_}) {
+      const std::string placed = toolkitRecords(bytes, "ENTITY INSERT " + hex(entity), true);
+      EXPECT_EQ(placed.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos, decomposed) << placed;
+    }
+    const std::string texts = toolkitRecords(bytes, "ENTITY TEXT ");
+    const std::string inserts = toolkitRecords(bytes, "ENTITY INSERT ");
+    EXPECT_NE(texts.find(" 10 1.000000000 2.000000000 0.000000000\n 40 2.500000000"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find(" 10 3.000000000 4.000000000 0.000000000\n 40 5.000000000") != std::string::npos, decomposed) << texts;
+    EXPECT_EQ(texts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << texts;
+    EXPECT_EQ(inserts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << inserts;
+    for (const char* layer : {"Walls @ 1", "Walls @ 2"}) {
+      const std::string record = toolkitRecords(bytes, std::string("LAYER \"") + layer + "\"");
+      EXPECT_EQ(record.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos, decomposed) << layer;
+    }
+    EXPECT_EQ(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\"") != std::string::npos, decomposed);
+  }
+}
+
+// Reading the copy makes each entity whole again, with its kind, layer, values and data at each
+// scale as they were saved; nothing of the decomposition is left (block, layers, list). A save
+// of the drawing read decomposes it the same again, and so on.
+TEST_F(AnnotativeDecomposition, ReadingTheCopyMakesEachEntityWholeAgain) {
+  buildFixture();
+  const std::string text = scalesOf(text_);
+  const std::string reference = scalesOf(reference_);
+  EXPECT_NE(text.find("\n  1:2 text at 3,4"), std::string::npos) << text;
+  services_.writeSAVEFIDELITY(1);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  for (int generation = 1; generation <= 2; ++generation) {
+    SCOPED_TRACE(generation);
     QvDbDatabasePtr read = loaderRead(bytes, false);
-    const QvDbObjectId text = read->idFromHandle(text_.handle());
-    const QvDbObjectId reference = read->idFromHandle(reference_.handle());
-    EXPECT_EQ(describe(text), c.text) << "the reference takes the entity's handle";
-    EXPECT_EQ(describe(reference), c.reference);
-
-    // Each scale's layer names its scale and the layer its copies came from.
-    const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
-    const QvDbObjectId walls = layers->lookupRecordId(u"Walls");
-    for (const char16_t* scale : {u"1:1", u"1:2"}) {
-      const QvDbObjectId atScale = layers->lookupRecordId(scale == std::u16string(u"1:1") ? u"Walls @ 1" : u"Walls @ 2");
-      EXPECT_EQ(atScale.isNull(), c.layers.empty());
-      if (atScale.isNull()) continue;
-      const QvDbObjectPtr opened = atScale.safeOpenObject(kQvDbForRead);
-      EXPECT_EQ(qvScaleRecordIds(*opened, kQvLayerScaleRecord), (std::vector<QvDbObjectId>{scaleId(*read, scale), walls}));
-      EXPECT_TRUE(opened->xData(kQvAnnotativeDecompositionApplication)) << "the layer is marked";
+    EXPECT_EQ(scalesOf(read->idFromHandle(text_.handle())), text);
+    EXPECT_EQ(scalesOf(read->idFromHandle(reference_.handle())), reference);
+    {
+      const QvDbSymbolTablePtr blocks(read->blockTableId().safeOpenObject(kQvDbForRead));
+      for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step())
+        EXPECT_NE(nameOf(it->getRecordId()).rfind("*U", 0), 0u) << "no block of the copies is left";
+      const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
+      EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 1").isNull());
+      EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 2").isNull());
+      const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+      EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead));
     }
 
-    // The list of decomposed references (version 1) names both, once.
-    const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-    const QvDbObjectPtr list = named->openEntry(kQvRecomposeRecord, kQvDbForRead);
-    ASSERT_EQ(bool(list), c.fidelity == 1);
-    if (!list) continue;
-    const QvResBufPtr items = qvXrecordItems(list.get());
-    ASSERT_TRUE(items);
-    EXPECT_EQ(items->typeCode(), 90);
-    EXPECT_EQ(items->getInt32(), 1);
-    std::vector<QvDbObjectId> listed;
-    for (QvResBufPtr item = items->next(); item; item = item->next()) {
-      EXPECT_EQ(item->typeCode(), 330);
-      listed.push_back(item->getObjectId(read.get()));
-    }
-    std::sort(listed.begin(), listed.end());
-    std::vector<QvDbObjectId> expected{text, reference};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(listed, expected);
+    QvDbHostAppServices* own = std::exchange(read->databaseImpl()->hostServices, &services_);
+    bytes = kwriteBytes(*read, 23);
+    read->databaseImpl()->hostServices = own;
+    EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-decomposition-again.dwg"), 0);
+    EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(text_), true).find("AcadAnnotativeDecomposition"), std::string::npos);
   }
 }
 
@@ -230,6 +287,88 @@ TEST_F(AnnotativeDecomposition, AFailedDecompositionLeavesTheEntitySavedWhole) {
   const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
   EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 1").isNull());
   EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 2").isNull());
+}
+
+// A decomposition made by hand as a save makes it, damaged as the case says: reading its file
+// leaves the reference, its block, the copies and their layers as they stand, and the drawing
+// read is written soundly.
+class DamagedDecomposition : public AnnotativeDecomposition {
+ protected:
+  // A copy of the text at scale on layer name, its record naming scaleId (of "Walls").
+  QvDbObjectId scaleLayer(const char16_t* name, QvDbObjectId scaleId) {
+    QvDbSymbolTablePtr layers(database_->layerTableId().safeOpenObject(kQvDbForWrite));
+    QvDbLayerTableRecordPtr made = QvDbLayerTableRecord::newInstance();
+    made->setRecordName(name);
+    const QvDbObjectId id = layers->addRecord(made.get());
+    qvWriteLayerScaleRecord(*made, scaleId, layer(u"Walls"));
+    qvMarkDecomposed(*made);
+    return id;
+  }
+  QvDbObjectId copyOn(QvDbObjectId block, QvDbObjectId onLayer, double height) {
+    QvSmartPtr<QvDbText> text = QvDbText::newInstance();
+    text->assignTextString(u"Room");
+    text->assignHeight(height);
+    text->assignLayerId(onLayer);
+    const QvDbObjectId id = append(block, text.get());
+    text.release();
+    return id;
+  }
+  // The reference (under text_) to a block named blockName holding a copy on "Walls @ 1" (1:1)
+  // and one on "Walls @ 2", whose record names secondScale.
+  void buildDecomposition(const char16_t* blockName, QvDbObjectId secondScale) {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(blockName);
+    const QvDbObjectId blockId = QvDbSymbolTablePtr(database_->blockTableId().safeOpenObject(kQvDbForWrite))->addRecord(block.get());
+    block.release();
+    copyOn(blockId, scaleLayer(u"Walls @ 1", scaleId(*database_, u"1:1")), 2.5);
+    copyOn(blockId, scaleLayer(u"Walls @ 2", secondScale), 5);
+    QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+    reference->setBlockTableRecord(blockId);
+    reference->assignLayerId(layer(u"Walls"));
+    text_ = append(database_->databaseImpl()->modelSpaceIdCache, reference.get());
+    qvMarkDecomposed(*reference);
+    reference.release();
+    block_ = blockId;
+  }
+  QvDbObjectId block_;
+};
+
+TEST_F(DamagedDecomposition, IsLeftAsItStands) {
+  struct Case {
+    const char* what;
+    const char16_t* block;
+    bool unknownScale, blockErased;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"a copy of an unknown scale", u"*U", true, false,
+       "on Walls INSERT *U marked [on Walls @ 1 TEXT 2.5 at 0,0] [on Walls @ 2 TEXT 5 at 0,0]"},
+      {"a block that is not anonymous", u"PLAIN", false, false, "on Walls INSERT PLAIN 1 at 0,0"},
+      {"no block", u"*U", false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    buildDecomposition(c.block, c.unknownScale ? layer(u"Walls") : scaleId(*database_, u"1:2"));
+    if (c.blockErased) {
+      QvDbBlockTableRecordPtr block(block_.safeOpenObject(kQvDbForWrite));
+      for (QvDbObjectId copy : entitiesOf(block_)) QvDbObjectPtr(copy.safeOpenObject(kQvDbForWrite))->erase();
+      block->erase();
+    }
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    const QvDbObjectId reference = read->idFromHandle(text_.handle());
+    QvDbBlockReferencePtr placed = QvDbBlockReferencePtr::cast(reference.safeOpenObject(kQvDbForRead).get());
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->xData(kQvAnnotativeDecompositionApplication)) << "the reference keeps its marker";
+    EXPECT_FALSE(QvDbSymbolTablePtr(read->layerTableId().safeOpenObject(kQvDbForRead))->lookupRecordId(u"Walls @ 1").isNull())
+        << "layers of copies not made whole stay";
+    if (c.blockErased) continue;  // a reference to no block is not written (the audit erases it)
+    placed.release();
+    EXPECT_EQ(describe(reference), c.read);
+    EXPECT_EQ(kwriteToolkitCheck(kwriteBytes(*read, 23), "annotative-decomposition-damaged.dwg"), 0);
+  }
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ using QvDbVXTableRebuild = void (*)(QvDbDatabase& database);
 using QvDbBlockCycleAudit = void (*)(QvDbDatabase& database, QvAuditInfo* info);
 
 // The check of the standard objects after a file is read: each one missing reported to info
-// (when given) and made when fixing (info's own flag, else fix).
+// (when given) and made when fixing (info's own flag, else fix); the last step of a read, which
+// the database module also ends with its annotative objects made whole again.
 using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* info, bool fix);
 
 // Whether cls is one of the classes DWG files number themselves (the built-in classes and the

@@ -1,0 +1,261 @@
+// Reading a file where a save left annotative entities as their copies at each scale: each
+// reference standing for one gives its place back to the entity made whole from the copies, and
+// the layers of the scales that hold nothing any more go.
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "kit/db/annotation/annotation_scale.h"
+#include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/annotation/annotative_decomposition.h"
+#include "kit/db/annotation/recompose_list.h"
+#include "kit/db/annotation/scale.h"
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/object/context_data_manager.h"
+#include "kit/db/core/object/object_context_protocol.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/blocks/annotation_scale_records.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+// One copy of the decomposed entity: the copy (open for write), its layer and the scale that
+// layer names.
+struct Copy {
+  QvDbEntityPtr entity;
+  QvDbObjectId layer;
+  QvDbAnnotationScalePtr scale;
+};
+
+// The context of the scale a layer's record names; null when the layer names none or the id
+// is no scale of the drawing.
+QvDbAnnotationScalePtr scaleOfLayer(QvDbObjectId layerId) {
+  QvDbObjectPtr layer;
+  if (layerId.isNull() || layerId.openObjectWithResult(layer, kQvDbForRead, true) != eQvOk) return {};
+  const QvDbObjectId scaleId = qvLayerScaleId(*layer);
+  QvDbObjectPtr scale;
+  if (scaleId.isNull() || scaleId.openObjectWithResult(scale, kQvDbForRead) != eQvOk ||
+      dynamic_cast<QvDbScale*>(scale.get()) == nullptr)
+    return {};
+  const QvRxObjectPtr made = QvRxObjectPtr::adopt(QvDbAnnotationScale::constructInstance());
+  QvDbAnnotationScalePtr context(made);
+  context->bindScale(scaleId);
+  return context;
+}
+
+// The copies of the reference's block, in block order, when the block is an anonymous one
+// holding one copy a scale, all of one decomposed kind and class, each on a layer that names a
+// scale; empty otherwise.
+std::vector<Copy> copiesOf(QvDbBlockTableRecord& block) {
+  std::vector<Copy> copies;
+  bool sound = block.blockImpl()->isAnonymous();
+  std::set<std::uintptr_t> scales;
+  for (QvDbObjectIteratorPtr it = block.newEntityIterator(); !it->done(); it->step()) {
+    QvDbObjectPtr opened;
+    if (it->objectId().openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return {};
+    const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
+    if (!entity) return {};
+    const QvDbAnnotationScalePtr scale = scaleOfLayer(entity->layerId());
+    sound = sound && scale && qvDecomposedKind(*entity) && scales.insert(scale->uniqueIdentifier()).second &&
+            (copies.empty() || entity->runtimeClass() == copies.front().entity->runtimeClass());
+    copies.push_back({entity, entity->layerId(), scale});
+  }
+  return sound ? copies : std::vector<Copy>{};
+}
+
+// The copy's data of its scale: the data it holds for it, else new data taken from the copy;
+// a copy of its own, not in the drawing.
+QvDbObjectContextDataPtr dataOf(const Copy& copy) {
+  QvDbEntityImpl& impl = *copy.entity->entityImpl();
+  if (const QvDbContextDataManager* manager = impl.contextDataManager(); manager != nullptr && manager->sets().empty())
+    impl.loadContextData(copy.entity.get());
+  const QvSmartPtr<QvDbObjectContextPE> contexts = QvSmartPtr<QvDbObjectContextPE>::cast(qvObjectContextInterface(copy.entity.get()).get());
+  if (!contexts) qvRaise(eQvNotThatKindOfClass);
+  QvDbObjectContextDataPtr data = contexts->dataForContext(copy.entity.get(), *copy.scale);
+  if (data) return QvDbObjectContextDataPtr(data->duplicate());
+  data = contexts->newDataForContext(copy.entity.get(), *copy.scale);
+  if (!data) qvRaise(eQvNotThatKindOfClass);
+  return data;
+}
+
+// A new entity in the first copy's state, with neither id, extension dictionary nor reactors.
+QvDbEntityPtr duplicateOf(const QvDbEntity& first) {
+  QvStaticRxObject<QvDbDwgCopyFiler> filer;
+  filer.setDatabase(first.database());
+  first.writeDwgRecord(&filer);
+  filer.seek(0, kQvSeekFromStart);
+  const QvDbEntityPtr made = QvDbEntityPtr::cast(QvRxObjectPtr::adopt(first.runtimeClass()->createInstance()).get());
+  if (!made) qvRaise(eQvNotThatKindOfClass);
+  made->readDwgRecord(&filer);
+  return made;
+}
+
+void raiseUnless(QvResultCode code) {
+  if (code != eQvOk) qvRaise(code);
+}
+
+// The reference's own placement, applied to the entity made whole: its axes made unit long when
+// it does not scale alike in every direction.
+void placeAsReference(QvDbEntity& entity, const QvGeTransform3d& placement) {
+  if (placement == qvGeIdentity3d) return;
+  QvGeTransform3d applied = placement;
+  if (!applied.isUniformScaledOrthogonal()) {
+    for (int column = 0; column < 3; ++column) {
+      const double length = std::hypot(applied(0, column), applied(1, column), applied(2, column));
+      if (length > 0.0)
+        for (int row = 0; row < 3; ++row) applied(row, column) /= length;
+    }
+  }
+  raiseUnless(entity.applyTransform(applied));
+}
+
+// What can fail on the copies is done before the entity takes the reference's place, and the
+// copies go right after; transferred tells the caller whether the entity took it.
+void recompose(QvDbBlockReference& reference, QvDbBlockTableRecord& block, const std::vector<Copy>& copies,
+               bool& transferred) {
+  QvDbDatabase& database = *reference.database();
+  std::vector<QvDbObjectContextDataPtr> data;
+  for (const Copy& copy : copies) data.push_back(dataOf(copy));
+  const QvDbEntityPtr made = duplicateOf(*copies.front().entity);
+  const QvDbObjectId id = reference.objectId();
+  const QvGeTransform3d placement = reference.blockTransform();
+  made->entityImpl()->copyCommonProperties(*reference.entityImpl(), false);
+  reference.transferIdentityTo(made.get(), false, true);
+  transferred = true;
+  for (const Copy& copy : copies) raiseUnless(copy.entity->erase(true));
+  raiseUnless(block.erase(true));
+  try {
+    qvUnlistDecomposed(database, id);
+  } catch (const QvError&) {
+    // a damaged list stays as it is
+  }
+
+  QvDbContextDataManager* manager = made->entityImpl()->contextDataManager();
+  if (manager == nullptr) qvRaise(eQvNotThatKindOfClass);
+  QvDbContextDataSet* set = manager->findSet(kQvAnnotationScalesCollection);
+  if (set == nullptr) {
+    manager->addSet(std::make_unique<QvDbContextDataSet>(QvString(kQvAnnotationScalesCollection)));
+    set = manager->findSet(kQvAnnotationScalesCollection);
+  }
+  for (const QvDbObjectContextDataPtr& each : data) {
+    each->setDefaultEntry(each.get() == data.front().get());
+    set->addContextData(each.get());
+  }
+  raiseUnless(manager->saveToObject(made.get()));
+  raiseUnless(qvAnnotativeObjectPE(made.get()).setAnnotative(made.get(), true));
+  placeAsReference(*made, placement);
+}
+
+// Makes the entity of reference whole again; whether it took the reference's place (layers then
+// holds the layers its copies were on). A QvError before that leaves everything as it stands.
+bool recomposed(QvDbObjectId referenceId, std::vector<QvDbObjectId>& layers) {
+  QvDbObjectPtr opened;
+  if (referenceId.openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return false;
+  const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(opened.get());
+  if (!reference || reference->database() == nullptr) return false;
+  bool transferred = false;
+  try {
+    QvDbObjectPtr held;
+    if (reference->blockTableRecord().openObjectWithResult(held, kQvDbForWrite) != eQvOk) return false;
+    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(held.get());
+    const std::vector<Copy> copies = block ? copiesOf(*block) : std::vector<Copy>{};
+    for (const Copy& copy : copies) layers.push_back(copy.layer);
+    if (!copies.empty()) recompose(*reference, *block, copies, transferred);
+  } catch (const QvError&) {
+  }
+  return transferred;
+}
+
+// What a pass over the drawing finds: the references carrying the marker and how many entities
+// each layer holds.
+struct Survey {
+  std::vector<QvDbObjectId> marked;
+  std::map<QvDbObjectId, int> entitiesOnLayer;
+  std::set<QvDbObjectId> emptied;  // the layers of recomposed copies
+};
+
+void countLayer(Survey& survey, const QvDbEntity& entity) { ++survey.entitiesOnLayer[entity.layerId()]; }
+
+// The table of id, null when it does not open as one.
+QvDbSymbolTablePtr tableOf(QvDbObjectId id) {
+  QvDbObjectPtr opened;
+  if (id.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return {};
+  return QvDbSymbolTablePtr::cast(opened.get());
+}
+
+Survey surveyOf(QvDbDatabase& database) {
+  Survey survey;
+  const QvDbSymbolTablePtr blocks = tableOf(database.blockTableId());
+  if (!blocks) return survey;
+  for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
+    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecord().get());
+    if (!block) continue;
+    for (QvDbObjectIteratorPtr entities = block->newEntityIterator(); !entities->done(); entities->step()) {
+      QvDbObjectPtr opened;
+      if (entities->objectId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) continue;
+      const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
+      if (!entity) continue;
+      countLayer(survey, *entity);
+      const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(entity.get());
+      if (!reference) continue;
+      if (reference->runtimeClass() == QvDbBlockReference::staticClass() &&
+          reference->xData(QvString(kQvAnnotativeDecompositionApplication)))
+        survey.marked.push_back(reference->objectId());
+      for (QvDbObjectIteratorPtr attributes = reference->attributeIterator(); !attributes->done(); attributes->step())
+        if (const QvDbEntityPtr attribute = QvDbEntityPtr::cast(attributes->objectId().openObject(kQvDbForRead).get()))
+          countLayer(survey, *attribute);
+    }
+  }
+  return survey;
+}
+
+// Every marked layer of a scale that held recomposed copies and holds no entity now goes (not
+// the current layer, not layer 0).
+void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
+  const QvDbSymbolTablePtr layers = tableOf(database.layerTableId());
+  if (!layers) return;
+  std::vector<QvDbObjectId> empty;
+  for (QvDbSymbolTableIteratorPtr it = layers->createIterator(); !it->done(); it->step()) {
+    const QvDbObjectId id = it->getRecordId();
+    const auto held = survey.entitiesOnLayer.find(id);
+    if (held == survey.entitiesOnLayer.end() || held->second > 0 || survey.emptied.count(id) == 0) continue;
+    const QvDbObjectPtr layer(it->getRecord().get());
+    if (layer && layer->xData(QvString(kQvAnnotativeDecompositionApplication)) && !qvLayerScaleId(*layer).isNull())
+      empty.push_back(id);
+  }
+  for (const QvDbObjectId id : empty)
+    if (id != database.valueCLAYER() && id != database.layerZeroId())
+      if (QvDbObjectPtr layer = id.openObject(kQvDbForWrite)) layer->erase(true);
+}
+
+}  // namespace
+
+void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
+  // No object carries the marker of an application the drawing does not know.
+  const QvDbSymbolTablePtr applications = tableOf(database.regAppTableId());
+  if (!applications || applications->lookupRecordId(QvString(kQvAnnotativeDecompositionApplication)).isNull()) return;
+  try {
+    Survey survey = surveyOf(database);
+    for (const QvDbObjectId reference : survey.marked) {
+      std::vector<QvDbObjectId> layers;
+      if (recomposed(reference, layers))
+        for (const QvDbObjectId layer : layers) {
+          --survey.entitiesOnLayer[layer];
+          survey.emptied.insert(layer);
+        }
+    }
+    dropEmptyScaleLayers(database, survey);
+  } catch (const QvError& error) {
+    // The drawing stays as far as the pass came; the read itself stands.
+    if (QvDbHostAppServices* services = database.appServices()) services->warnError(error);
+  }
+}
