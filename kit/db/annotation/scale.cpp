@@ -147,9 +147,7 @@ QvResultCode QvDbScale::readDxfFields(QvDbDxfFiler* filer) {
 // ---- saving and cloning
 
 void QvDbScaleImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  const bool dropped = version <= kQvDwgVersionR12 ||
-                       (version <= kQvDwgVersionR14 && !qvKeepsRoundTripData(object->database()));
-  if (dropped) {
+  if (qvDropsNewerObjectInSave(object->database(), version)) {
     object->erase(true);
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/case_mapping.h"
@@ -65,6 +66,10 @@ void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
 bool qvKeepsRoundTripData(const QvDbDatabase* database) {
   const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   return services == nullptr || services->readSAVEROUNDTRIP();
+}
+
+bool qvDropsNewerObjectInSave(const QvDbDatabase* database, int version) {
+  return version <= kQvDwgVersionR12 || (version <= kQvDwgVersionR14 && !qvKeepsRoundTripData(database));
 }
 
 

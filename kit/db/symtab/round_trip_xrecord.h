@@ -19,6 +19,9 @@ extern const char16_t kQvRoundTripXrecordName[];
 // Whether saves in older versions keep round-trip data: the host's SAVEROUNDTRIP, on for a
 // database without host services.
 bool qvKeepsRoundTripData(const QvDbDatabase* database);
+// Whether a save in version has no place for an object of the R2000 kinds: R12 and older never
+// have one, R13 and R14 only while round-trip data is kept.
+bool qvDropsNewerObjectInSave(const QvDbDatabase* database, int version);
 
 
 // Appends chain after the items of object's round-trip xrecord (object open for write); the

@@ -183,9 +183,7 @@ QvResultCode QvDbDataLink::writeDxfFields(QvDbDxfFiler* filer) const {
 // ---- saving
 
 void QvDbDataLinkImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  const bool dropped = version <= kQvDwgVersionR12 ||
-                       (version <= kQvDwgVersionR14 && !qvKeepsRoundTripData(object->database()));
-  if (dropped) {
+  if (qvDropsNewerObjectInSave(object->database(), version)) {
     object->erase(true);
     return;
   }
