@@ -17,7 +17,6 @@ constexpr int kLastR12Version = 16;
 // From this version on a point is one item: x, the code of y, y, and z under its code.
 constexpr int kFirstJoinedPointVersion = 17;
 constexpr int kLastOneByteCodeVersion = 18;
-constexpr std::uint8_t kWideCodeMark = 255;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
@@ -44,7 +43,7 @@ std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
 int QvDbBinaryDxfFiler::readCode() {
   if (codeWidth_ == 2) return std::int16_t(readLittle(2));
   const std::uint8_t byte = stream()->getByte();
-  return byte == kWideCodeMark ? std::int16_t(readLittle(2)) : byte;
+  return byte == kQvBinaryDxfWideCodeMark ? std::int16_t(readLittle(2)) : byte;
 }
 
 double QvDbBinaryDxfFiler::readReal() { return finiteReal(readLittle(8)); }
@@ -267,7 +266,7 @@ void QvDbBinaryDxfFiler::putLittle(std::uint64_t value, int bytes) {
 void QvDbBinaryDxfFiler::putCode(int code) {
   if (dwgVersion() > kLastOneByteCodeVersion) return putLittle(std::uint16_t(code), 2);
   if (code < kQvDxfFirstExtendedData) return stream()->putByte(std::uint8_t(code));
-  stream()->putByte(kWideCodeMark);
+  stream()->putByte(kQvBinaryDxfWideCodeMark);
   putLittle(std::uint16_t(code), 2);
 }
 

@@ -5,12 +5,9 @@
 
 #include <string>
 
+#include "kit/db/core/filers/binary_dxf_framing.h"
 #include "kit/db/dxf/dxf_common_filer.h"
 #include "kit/ge/point3d.h"
-
-// The 22 bytes a binary DXF file starts with.
-inline constexpr char kQvBinaryDxfSentinel[] = "AutoCAD Binary DXF\r\n\x1a";
-inline constexpr std::uint32_t kQvBinaryDxfSentinelLength = 22;
 
 class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
  public:

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "kit/db/core/filers/binary_dxf_framing.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_byte_cursor.h"
 
 namespace {
 
-constexpr std::string_view kSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
-constexpr std::uint8_t kWideCodeMark = 255;
+constexpr std::string_view kSentinel(kQvBinaryDxfSentinel, kQvBinaryDxfSentinelLength);
 constexpr int kFirstExtendedItem = 1000;
 constexpr int kApplicationItem = 1001;
 
@@ -22,7 +22,7 @@ std::string zeroEnded(QvR12ByteCursor& in) {
 QvR12DxfItem readItem(QvR12ByteCursor& in) {
   QvR12DxfItem item;
   const std::uint8_t first = in.u8();
-  item.code = first == kWideCodeMark ? in.i16() : first;
+  item.code = first == kQvBinaryDxfWideCodeMark ? in.i16() : first;
   switch (qvDxfValueKind(item.code)) {
     case kQvDxfBool: item.integer = in.u8(); break;
     case kQvDxfInt8:

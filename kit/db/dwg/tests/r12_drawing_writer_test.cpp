@@ -222,7 +222,6 @@ TEST(R12DrawingWriter, TheAuxiliaryHeaderStandsInForALostLayout) {
 
 // An entity or record naming what the tables lack fails with 28, and no file is made.
 TEST(R12DrawingWriter, AReferenceTheTablesLackGives28) {
-  constexpr QvResultCode kInvalidIndex = 28;
   const std::function<void(BinaryDxf&)> cases[] = {
       [](BinaryDxf& dxf) { dxf.text(0, "LINE").text(8, "NOSUCH").point(10, 0, 0, 0).point(11, 1, 0, 0); },
       [](BinaryDxf& dxf) { dxf.text(0, "LINE").text(8, "0").text(6, "NOSUCH").point(10, 0, 0, 0).point(11, 1, 0, 0); },
@@ -231,7 +230,7 @@ TEST(R12DrawingWriter, AReferenceTheTablesLackGives28) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     std::string file;
-    EXPECT_EQ(writerCodeOf([&] { file = written(cases[i]); }), kInvalidIndex) << i;
+    EXPECT_EQ(writerCodeOf([&] { file = written(cases[i]); }), eQvInvalidIndex) << i;
     EXPECT_TRUE(file.empty());
   }
 }
