@@ -14,6 +14,9 @@ class QvDbCellStyleMapImpl : public QvDbObjectImpl, public QvCellStyleRecordHold
   std::vector<QvTableFormat>& cellStyleRecords() override { return cellStyles; }
 
   std::vector<QvTableFormat> cellStyles;
+
+  // Styles without an id, without a name, or with an id an earlier style has are removed.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
 
 class QvDbCellStyleMap : public QvDbObject {

@@ -38,6 +38,10 @@ class QvDbFormattedTableDataImpl : public QvDbLinkedTableDataImpl {
   // The formatted part of the DWG record: embedded, the whole table data record first.
   void writeDwgFormatted(QvDbDwgFiler* filer, bool embedded);
   void readDwgFormatted(QvDbDwgFiler* filer, bool embedded);
+
+  // The table data's audit, then merged ranges that leave the grid, are inverted or overlap an
+  // earlier range are removed.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
 
 class QvDbFormattedTableData : public QvDbLinkedTableData {

@@ -146,6 +146,10 @@ class QvDbLinkedTableDataImpl : public QvDbLinkedDataImpl {
   // The DWG table data record; embedded, it holds the name and description and no field ids.
   void writeDwgTable(QvDbDwgFiler* filer, bool embedded);
   void readDwgTable(QvDbDwgFiler* filer, bool embedded);
+
+  // Rows shorter than the first are padded with empty cells; contents of no known kind, and
+  // field contents whose field does not open, are removed.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
 
 class QvDbLinkedTableData : public QvDbLinkedData {
