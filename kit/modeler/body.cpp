@@ -34,3 +34,8 @@ QvResultCode QvDbBody::applyTransform(const QvGeTransform3d& m) {
   if (code == eQvOk) transformXData(m);
   return code;
 }
+
+QvResultCode QvDbBody::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  return bodyImpl()->explode(pieces);
+}

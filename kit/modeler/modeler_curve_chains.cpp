@@ -32,16 +32,6 @@ QvGeCircArc3d arcOf(const QvDbArc& arc) {
                        arc.endAngle() - arc.startAngle());
 }
 
-// An ellipse entity's angle as an angle of the kit ellipse: 0 and a whole turn kept, else the
-// angle of the point on the stretched circle, in the same turn as the given one.
-double ellipseAngle(double angle, double ratio) {
-  if (std::abs(angle) < 1e-10 || std::abs(angle - kTwoPi) < 1e-10) return angle;
-  const double turn = std::floor(angle / kTwoPi) * kTwoPi;
-  double mapped = std::atan2(ratio * std::sin(angle), std::cos(angle));
-  if (mapped < 0.0) mapped += kTwoPi;
-  return turn + mapped;
-}
-
 // The lines (and, for a 2D polyline, arcs) of an exploded polyline as kit curves.
 void curvesOfPieces(const QvDbEntity& polyline, bool withArcs, QvGeCurveLoop& chain) {
   QvArray<QvRxObjectPtr> pieces;
@@ -115,7 +105,7 @@ EntityCurves curvesOfEntity(const QvDbEntity& entity, QvGeCurveLoop& chain) {
     const double ratio = ellipse->radiusRatio();
     chain.push_back(std::make_unique<QvGeEllipArc3d>(
         ellipse->center(), ellipse->majorAxis().unitCopy(), ellipse->minorAxis().unitCopy(), ellipse->majorAxis().length(),
-        ellipse->minorAxis().length(), ellipseAngle(ellipse->startAngle(), ratio), ellipseAngle(ellipse->endAngle(), ratio)));
+        ellipse->minorAxis().length(), qvEllipseAngle(ellipse->startAngle(), ratio), qvEllipseAngle(ellipse->endAngle(), ratio)));
   } else if (const auto* circle = dynamic_cast<const QvDbCircle*>(&entity)) {
     chain.push_back(std::make_unique<QvGeCircArc3d>(circle->center(), circle->normal(), circle->radius()));
   } else if (const auto* line = dynamic_cast<const QvDbLine*>(&entity)) {
@@ -139,6 +129,14 @@ bool liesInOnePlane(const QvGeCurveLoop& chain) {
 }
 
 }  // namespace
+
+double qvEllipseAngle(double angle, double ratio) {
+  if (std::abs(angle) < 1e-10 || std::abs(angle - kTwoPi) < 1e-10) return angle;
+  const double turn = std::floor(angle / kTwoPi) * kTwoPi;
+  double mapped = std::atan2(ratio * std::sin(angle), std::cos(angle));
+  if (mapped < 0.0) mapped += kTwoPi;
+  return turn + mapped;
+}
 
 QvResultCode qvChainCurveEntities(const std::vector<QvDbEntity*>& entities, std::vector<QvGeCurveLoop>& loops) {
   std::vector<QvGeCurveLoop> closed;

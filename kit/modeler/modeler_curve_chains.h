@@ -18,3 +18,8 @@ using QvGeCurveLoop = std::vector<std::unique_ptr<QvGeCurve3d>>;
 // the chaining with the loops closed so far; a chain left open is dropped. Entities of other
 // kinds give no curve and keep the previous points.
 QvResultCode qvChainCurveEntities(const std::vector<QvDbEntity*>& entities, std::vector<QvGeCurveLoop>& loops);
+
+// An angle of an ellipse turned into the angle the other of entity and kit curve measures: 0
+// and a whole turn kept, else the angle of the point on the stretched circle, in the same turn
+// as the given one.
+double qvEllipseAngle(double angle, double ratio);

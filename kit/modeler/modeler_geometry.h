@@ -14,6 +14,7 @@
 #include "kit/rx/rx_object.h"
 #include "kit/rx/date_time.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/shared_array.h"
 #include "kit/rx/stream_buf.h"
 
 class QvDbEntity;
@@ -50,11 +51,17 @@ class QvModelerGeometry : public QvRxObject {
   virtual QvResultCode combine(int mode, QvModelerGeometry* other) = 0;
   virtual QvResultCode clearBody() = 0;
   // The body made anew from a planar profile body: swept along the profile's normal by height
-  // with the taper angle, respectively turned by angle about the axis. 3 while the body
-  // builders are not there.
+  // with the taper angle, respectively turned by angle about the axis: 0; 5, the body as it
+  // was, for a profile that cannot be swept so; 3 where the builder is not there (revolve).
   virtual QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) = 0;
   virtual QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                                       const QvGeVector3d& axisDirection, double angle) = 0;
+  // The body's parts as new entities appended to pieces: each face a region (a planar face)
+  // or a solid holding that face, each curve of a free wire a line, an ellipse or a spline; a
+  // body of one face and no wires gives the curves of its edges instead. The pieces are placed
+  // by the body's transform. False when there is no body or it cannot be taken apart (one
+  // face without loops, say; pieces made so far stay).
+  virtual bool explodeToEntities(QvArray<QvRxObjectPtr>& pieces) = 0;
   // The body made anew as the primitive: 0; 5, the body as it was, for sizes that make none
   // (see ACIS::File's builders); 3 without the modeler.
   virtual QvResultCode makePrimitive(const QvModelerPrimitive& primitive) = 0;

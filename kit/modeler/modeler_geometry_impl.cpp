@@ -148,6 +148,25 @@ QvResultCode QvModelerGeometryNRImpl::makePrimitive(const QvModelerPrimitive& pr
   });
 }
 
+QvResultCode QvModelerGeometryNRImpl::profileOperation(QvModelerGeometry* profile,
+                                                       const std::function<bool(ACIS::File&)>& build) {
+  if (profile == nullptr) return eQvInvalidInput;
+  return guarded([&]() -> QvResultCode {
+    QvMemoryStreamPtr data = QvMemoryStream::newStream(2048);
+    if (profile->writeToStream(data.get(), 0, true) != eQvOk) return eQvInvalidInput;
+    data->rewind();
+    auto model = std::make_unique<ACIS::File>();
+    if (!model->readFromStream(data.get(), nullptr, true, true) || model->modelKind() != 3 || !build(*model))
+      return eQvInvalidInput;
+    model_ = std::move(model);
+    return eQvOk;
+  });
+}
+
+QvResultCode QvModelerGeometryNRImpl::extrudeProfile(QvModelerGeometry* profile, double height, double taper) {
+  return profileOperation(profile, [&](ACIS::File& model) { return model.extrude(height, taper); });
+}
+
 QvResultCode QvModelerGeometryNRImpl::clearBody() {
   model_.reset();
   return eQvOk;

@@ -2,6 +2,7 @@
 // and written to SAT or SAB, and answers the entities' queries and changes from it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "kit/modeler/acis/acis_file.h"
@@ -33,8 +34,11 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   // Booleans come with the body builders.
   QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
   QvResultCode clearBody() override;
-  // Sweeping and turning profiles come with the body builders.
-  QvResultCode extrudeProfile(QvModelerGeometry*, double, double) override { return eQvNotImplementedYet; }
+  // The profile's data read into a scratch model that the builder turns into the new body; the
+  // held model is replaced only when the whole operation succeeds: 0; 5 when the profile is
+  // no planar region the builder can sweep (a taper, edges other than lines and elliptic arcs).
+  QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
+  // Turning profiles comes with the revolve builder.
   QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
     return eQvNotImplementedYet;
   }
@@ -42,10 +46,18 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   // A new model holding the primitive replaces the one held.
   QvResultCode makePrimitive(const QvModelerPrimitive& primitive) override;
 
+  bool explodeToEntities(QvArray<QvRxObjectPtr>& pieces) override;
+  // A line, an ellipse or a spline of the curve (null for other kinds); a region or a solid
+  // whose body holds the model.
+  static QvSmartPtr<QvDbEntity> curveToEntity(const QvGeCurve3d& curve);
+  static QvSmartPtr<QvDbEntity> modelToEntity(std::unique_ptr<ACIS::File> model);
+
   ACIS::File* acisFile() const { return model_.get(); }
   void setAcisFile(std::unique_ptr<ACIS::File> model) { model_ = std::move(model); }
 
  private:
+  QvResultCode profileOperation(QvModelerGeometry* profile, const std::function<bool(ACIS::File&)>& build);
+
   std::unique_ptr<ACIS::File> model_;
   QvDateTime saveTime_;
 };

@@ -254,6 +254,11 @@ QvResultCode QvModelerGeometryOnDemand::makePrimitive(const QvModelerPrimitive& 
                            []() -> QvResultCode { return eQvNotImplementedYet; });
 }
 
+bool QvModelerGeometryOnDemand::explodeToEntities(QvArray<QvRxObjectPtr>& pieces) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.explodeToEntities(pieces); },
+                           [] { return false; });
+}
+
 QvModelerGeometryPtr qvNewModelerGeometryOnDemand(QvModelerGeometryPtr* slot) {
   QvSmartPtr<QvModelerGeometryOnDemand> holder = QvModelerGeometryOnDemand::newInstance();
   if (!holder) qvRaise(eQvNotThatKindOfClass);

@@ -39,6 +39,7 @@ class QvDummyModelerGeometry : public QvModelerGeometry {
   QvResultCode clearBody() override { return eQvNotImplementedYet; }
   QvResultCode extrudeProfile(QvModelerGeometry*, double, double) override { return eQvNotImplementedYet; }
   QvResultCode makePrimitive(const QvModelerPrimitive&) override { return eQvNotImplementedYet; }
+  bool explodeToEntities(QvArray<QvRxObjectPtr>&) override { return false; }
   QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
     return eQvNotImplementedYet;
   }
@@ -81,6 +82,7 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   QvResultCode combine(int mode, QvModelerGeometry* other) override;
   QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
   QvResultCode makePrimitive(const QvModelerPrimitive& primitive) override;
+  bool explodeToEntities(QvArray<QvRxObjectPtr>& pieces) override;
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle) override;
   // Never forwarded: 3.

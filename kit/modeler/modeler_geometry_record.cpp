@@ -94,9 +94,20 @@ QvResultCode QvDbModelerGeometryImpl::makePrimitive(const QvModelerPrimitive& pr
   return code == eQvOk ? code : eQvGeGeneralModelingFailure;
 }
 
+QvResultCode QvDbModelerGeometryImpl::explode(QvArray<QvRxObjectPtr>& pieces) {
+  QvArray<QvRxObjectPtr> made;
+  if (!acquireBody()->explodeToEntities(made)) return eQvCannotExplode;
+  pieces.reserve(pieces.length() + made.length());
+  for (const QvRxObjectPtr& piece : made) {
+    static_cast<QvDbEntity*>(piece.get())->entityImpl()->copyCommonProperties(*this, true);
+    pieces.append(piece);
+  }
+  return eQvOk;
+}
+
 QvResultCode QvDbModelerGeometryImpl::afterProfileOperation(QvResultCode code) {
   if (code == eQvOk) ++modificationCount;
-  return code == eQvOk || code == eQvNotImplementedYet ? code : eQvGeGeneralModelingFailure;
+  return code == eQvOk || code == eQvNotImplementedYet || code == eQvInvalidInput ? code : eQvGeGeneralModelingFailure;
 }
 
 void QvDbModelerGeometryImpl::dropCaches() {

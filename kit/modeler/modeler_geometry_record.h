@@ -34,8 +34,8 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvResultCode transformBy(const QvGeTransform3d& m);
   // The body made anew from the profile's body (5 for no profile body): by extrusion (145 for
   // |height| <= 1e-6 or |taper| >= pi/2 - 1e-6), respectively by revolution. The caches go
-  // first; 0 raises the modification count, 3 (builders not there) passes on, any other
-  // failure of the body is 144.
+  // first; 0 raises the modification count, 3 (builders not there) and 5 (a profile the
+  // builder cannot sweep, the body as it was) pass on, any other failure of the body is 144.
   QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper);
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle);
@@ -45,6 +45,10 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // failure of the body is 144.
   QvResultCode makePrimitive(const QvModelerPrimitive& primitive);
 
+  // The body's parts as new entities appended to pieces, each taking this record's common
+  // properties (colour, layer, linetype and the like): 0; 153 when the body cannot be taken
+  // apart (pieces left as they were).
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces);
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();
 

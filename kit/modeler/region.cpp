@@ -70,3 +70,8 @@ QvResultCode QvDbRegion::applyTransform(const QvGeTransform3d& m) {
   if (code == eQvOk) transformXData(m);
   return code;
 }
+
+QvResultCode QvDbRegion::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  return regionImpl()->explode(pieces);
+}

@@ -31,6 +31,10 @@ class QvDbRegion : public QvDbEntity {
   // 5 for a null or empty other region, else the body's combination (3 without the modeler).
   QvResultCode combine(int mode, QvDbRegion* other);
 
+  // Its body's parts as new entities with this entity's properties (regions and solids of its
+  // faces, curves of its wires; the curves of the edges for a body of one face): 0; 153 when
+  // the body cannot be taken apart.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/modeler/body.h"
 #include "kit/modeler/modeler_entity_filing.h"
 #include "kit/rx/raise.h"
 
@@ -118,4 +119,17 @@ QvResultCode QvDb3dSolid::applyTransform(const QvGeTransform3d& m) {
   const QvResultCode code = solidImpl()->transformBy(m);
   if (code == eQvOk) transformXData(m);
   return code;
+}
+
+// The body handed to the fallback is the one the explode tried: a real body, or a holder whose
+// bytes make none (so it never replaces itself in the solid's member while shared).
+QvResultCode QvDb3dSolid::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  const QvResultCode code = solidImpl()->explode(pieces);
+  if (code != eQvCannotExplode || !qvModelerGeometryCreator()) return code;
+  QvDbBodyPtr whole = QvDbBody::newInstance();
+  whole->setBody(solidImpl()->acquireBody().get());
+  whole->copyPropertiesFrom(this);
+  pieces.append(QvRxObjectPtr(whole));
+  return eQvOk;
 }

@@ -42,9 +42,6 @@ class QvDb3dSolid : public QvDbEntity {
   QvDbObjectId historyId() const;
   void setHistoryId(QvDbObjectId id);
   std::int32_t modificationCount() const;
-  // The body made anew from the region: extruded by height with the taper angle (145 for
-  // |height| <= 1e-6 or |taper| >= pi/2 - 1e-6), respectively turned by angle about the axis.
-  // 5 for a null or empty region; 3 while the body builders are not there.
   // The body made anew as a primitive centred on the origin (QvModelerGeometry's): 0; 5, the
   // solid as it was, for sizes that make no body; 3 without the modeler.
   QvResultCode makePrimitive(const QvModelerPrimitive& primitive);
@@ -53,10 +50,18 @@ class QvDb3dSolid : public QvDbEntity {
   QvResultCode makeSphere(double radius);
   QvResultCode makeTorus(double major, double minor);
   QvResultCode makeWedge(double x, double y, double z);
+  // The body made anew from the region: extruded by height with the taper angle (145 for
+  // |height| <= 1e-6 or |taper| >= pi/2 - 1e-6), respectively turned by angle about the axis.
+  // 5 for a null or empty region and for one the builder cannot sweep (the solid as it was);
+  // 3 while the revolve builder is not there.
   QvResultCode extrudeProfile(const QvDbRegion* profile, double height, double taper);
   QvResultCode revolveProfile(const QvDbRegion* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle);
 
+  // Its body's parts as new entities with the solid's properties (regions and solids of its
+  // faces, curves of its wires); a body that cannot be taken apart gives one body entity
+  // sharing the solid's body instead, or 153 without the modeler.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   // The entity part, the modeler record and, from 2007, the history id (a hard owner; DXF:
   // "AcDb3dSolid" and 350).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

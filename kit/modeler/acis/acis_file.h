@@ -119,6 +119,13 @@ class File : public ISATConverter, public QvIBrFile {
   bool buildWedge(double lengthX, double lengthY, double lengthZ);
   bool buildFrustum(double height, double baseMajor, double baseMinor, double topMajor);
   bool buildTorus(double major, double minor);
+  // The model's planar region swept straight along its face's normal by height into a solid
+  // (acis_extrude.cpp): the profile face, turned over, and its copy moved by height cap the
+  // solid; each profile edge sweeps a side face, a plane for a line, an elliptic cylinder for
+  // an elliptic arc. The body keeps its transform; height is measured in drawing units. False,
+  // the model as it was, for a taper, a height within 1e-10 of 0, a model that is not one
+  // planar face or edges of other kinds.
+  bool extrude(double height, double taper);
   // Reads a whole SAT text into the model in place of what it held; false, the model as it
   // was, when the text does not read.
   bool readModelText(const std::string& text);

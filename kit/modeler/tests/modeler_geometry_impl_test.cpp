@@ -1,6 +1,8 @@
 // The modeler module's bodies and creator: the module publishing its creator, the creator's
 // result codes, reading that keeps the held model on failure, writing in other versions (and
 // refusing to where records are not built), the plane of a region and transforms.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -10,10 +12,13 @@
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/modeler/body.h"
 #include "kit/modeler/modeler_module.h"
+#include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/tests/modeler_test_support.h"
@@ -369,6 +374,158 @@ TEST_F(ModelerModuleTest, SolidsAreMadePrimitivesOnlyOfSizesThatMakeABody) {
   EXPECT_EQ(solid->modificationCount(), 2);
   EXPECT_EQ(solid->solidImpl()->isolineCount, -1);
   EXPECT_EQ(solid->body()->bodyKind(), 2);  // one closed face
+}
+
+// The distances of the regions' planes from point, sorted, to six places.
+std::vector<double> planeDistances(const QvArray<QvRxObjectPtr>& pieces, const QvGePoint3d& point) {
+  std::vector<double> distances;
+  for (const QvRxObjectPtr& piece : pieces) {
+    const auto* region = dynamic_cast<const QvDbRegion*>(piece.get());
+    QvGePlane plane;
+    int planarity = 0;
+    if (region == nullptr || region->planeOf(plane, planarity) != eQvOk) return {};
+    distances.push_back(std::round(std::abs(plane.signedDistanceTo(point)) * 1e6) / 1e6);
+  }
+  std::sort(distances.begin(), distances.end());
+  return distances;
+}
+
+// A box comes apart into six regions with the solid's properties, placed by the solid's
+// transform, each face keeping its own colour; a curved face into a solid of that face.
+TEST_F(ModelerModuleTest, ASolidExplodesIntoARegionOrSolidPerFace) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(1, 2, 3), eQvOk);
+  box->assignColorIndex(3);
+  auto* model = static_cast<QvModelerGeometryNRImpl*>(box->body())->acisFile();
+  model->setColorOf(*model->indexedEntity(1, 2), 0, 5, false, 1);
+  ASSERT_EQ(box->applyTransform(QvGeTransform3d::translation({10, 0, 0})), eQvOk);
+
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(box->explode(pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 6u);
+  EXPECT_EQ(planeDistances(pieces, {10, 0, 0}), (std::vector<double>{0.5, 0.5, 1, 1, 1.5, 1.5}));
+  int fives = 0;
+  for (const QvRxObjectPtr& piece : pieces) {
+    const auto* region = static_cast<const QvDbRegion*>(piece.get());
+    EXPECT_EQ(region->colorIndex(), 3);
+    auto* face = dynamic_cast<QvIBrFace*>(
+        static_cast<QvModelerGeometryNRImpl*>(region->body())->acisFile()->indexedEntity(1, 1));
+    ASSERT_NE(face, nullptr);
+    std::int16_t index = 0;
+    fives += face->colorIndex(index) && index == 5;
+  }
+  EXPECT_EQ(fives, 1) << "the coloured face keeps its colour";
+
+  QvDb3dSolidPtr cone = QvDb3dSolid::newInstance();
+  ASSERT_EQ(cone->makeFrustum(4, 2, 2, 0), eQvOk);
+  QvArray<QvRxObjectPtr> round;
+  ASSERT_EQ(cone->explode(round), eQvOk);
+  ASSERT_EQ(round.length(), 2u);
+  int solids = 0, regions = 0;
+  for (const QvRxObjectPtr& piece : round) {
+    solids += dynamic_cast<const QvDb3dSolid*>(piece.get()) != nullptr;
+    regions += dynamic_cast<const QvDbRegion*>(piece.get()) != nullptr;
+  }
+  EXPECT_EQ(solids, 1) << "the cone's side";
+  EXPECT_EQ(regions, 1) << "its base";
+}
+
+// A region of one face comes apart into the curves of its edges: a line and an ellipse for a
+// line and an arc, one whole ellipse for a circle.
+TEST_F(ModelerModuleTest, ARegionExplodesIntoTheCurvesOfItsEdges) {
+  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();  // from (1,0,0) over the top to (0,0,0)
+  back->assignCenter(QvGePoint3d(0.5, 0, 0));
+  back->assignRadius(0.5);
+  back->assignStartAngle(0.0);
+  back->assignEndAngle(3.141592653589793);
+  const QvSmartPtr<QvDbLine> base = lineOf({0, 0, 0}, {1, 0, 0});
+  std::vector<QvModelerGeometryPtr> bodies;
+  ASSERT_EQ(qvModelerGeometryCreator()->regionsFromCurves({base.get(), back.get()}, bodies), eQvOk);
+  ASSERT_EQ(bodies.size(), 1u);
+  QvDbRegionPtr region = QvDbRegion::newInstance();
+  region->setBody(bodies[0].get());
+  region->assignColorIndex(4);
+
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(region->explode(pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 2u);
+  const auto* line = dynamic_cast<const QvDbLine*>(pieces[0].get());
+  const auto* arc = dynamic_cast<const QvDbEllipse*>(pieces[1].get());
+  ASSERT_TRUE(line != nullptr && arc != nullptr);
+  EXPECT_EQ(line->colorIndex(), 4);
+  EXPECT_TRUE(line->startPoint().equalsWithin({0, 0, 0}));
+  EXPECT_TRUE(line->endPoint().equalsWithin({1, 0, 0}));
+  QvGePoint3d start, end;
+  arc->startPoint(start);
+  arc->endPoint(end);
+  EXPECT_TRUE(arc->center().equalsWithin({0.5, 0, 0}));
+  EXPECT_NEAR(arc->radiusRatio(), 1.0, 1e-12);
+  EXPECT_TRUE(start.equalsWithin({1, 0, 0}) && end.equalsWithin({0, 0, 0})) << start.x << " " << end.x;
+}
+
+// A solid whose body cannot be taken apart (none, or a sphere's one face without edges)
+// becomes one body entity sharing that body; a region without one cannot be exploded.
+TEST_F(ModelerModuleTest, ASolidWithoutFacesExplodesIntoOneBody) {
+  QvDb3dSolidPtr empty = QvDb3dSolid::newInstance();
+  QvDb3dSolidPtr sphere = QvDb3dSolid::newInstance();
+  ASSERT_EQ(sphere->makeSphere(2), eQvOk);
+  for (QvDb3dSolid* solid : {empty.get(), sphere.get()}) {
+    solid->assignColorIndex(6);
+    QvArray<QvRxObjectPtr> pieces;
+    ASSERT_EQ(solid->explode(pieces), eQvOk);
+    ASSERT_EQ(pieces.length(), 1u);
+    const auto* whole = dynamic_cast<const QvDbBody*>(pieces[0].get());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->colorIndex(), 6);
+    EXPECT_EQ(whole->body(), solid->body());
+  }
+
+  QvDbRegionPtr region = QvDbRegion::newInstance();
+  QvArray<QvRxObjectPtr> none;
+  EXPECT_EQ(region->explode(none), eQvCannotExplode);
+  EXPECT_EQ(none.length(), 0u);
+}
+
+// A solid made from a region of drawing curves swept straight: a circle gives a cylinder whose
+// explode is its two caps and its side; a profile with a spline edge is refused with 5 and the
+// solid keeps the body it had.
+TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
+  QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+  circle->assignCenter(QvGePoint3d(3, 0, 0));
+  circle->assignRadius(1.0);
+  QvSmartPtr<QvDbSpline> bow = QvDbSpline::newInstance();
+  QvGePoint3dArray arch;
+  for (const QvGePoint3d& p : {QvGePoint3d(2, 0, 0), QvGePoint3d(1, 2, 0), QvGePoint3d(0, 0, 0)}) arch.append(p);
+  QvGeDoubleArray knots;
+  for (const double k : {0, 0, 0, 1, 1, 1}) knots.append(k);
+  bow->assignNurbs(2, false, false, false, arch, QvGeKnotVector(knots, 1e-10), QvGeDoubleArray(), 1e-10);
+  const QvSmartPtr<QvDbLine> chord = lineOf({0, 0, 0}, {2, 0, 0});
+  std::vector<QvModelerGeometryPtr> round, domed;
+  ASSERT_EQ(qvModelerGeometryCreator()->regionsFromCurves({circle.get()}, round), eQvOk);
+  ASSERT_EQ(qvModelerGeometryCreator()->regionsFromCurves({chord.get(), bow.get()}, domed), eQvOk);
+  ASSERT_TRUE(round.size() == 1 && domed.size() == 1);
+  QvDbRegionPtr disc = QvDbRegion::newInstance(), dome = QvDbRegion::newInstance();
+  disc->setBody(round[0].get());
+  dome->setBody(domed[0].get());
+
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  ASSERT_EQ(solid->extrudeProfile(disc.get(), -2, 0), eQvOk);
+  EXPECT_EQ(solid->body()->bodyKind(), 1);
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(solid->explode(pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 3u);
+  int regions = 0;
+  for (const QvRxObjectPtr& piece : pieces) regions += dynamic_cast<const QvDbRegion*>(piece.get()) != nullptr;
+  EXPECT_EQ(regions, 2);
+
+  const std::int32_t count = solid->modificationCount();
+  QvMemoryStreamPtr before = QvMemoryStream::newStream();
+  ASSERT_EQ(solid->body()->writeToStream(before.get(), kQvAcisSat | 700, true), eQvOk);
+  EXPECT_EQ(solid->extrudeProfile(dome.get(), 1, 0), eQvInvalidInput);
+  EXPECT_EQ(solid->modificationCount(), count);
+  QvMemoryStreamPtr after = QvMemoryStream::newStream();
+  ASSERT_EQ(solid->body()->writeToStream(after.get(), kQvAcisSat | 700, true), eQvOk);
+  EXPECT_EQ(modelerBytesOf(after.get()), modelerBytesOf(before.get()));
 }
 
 }  // namespace

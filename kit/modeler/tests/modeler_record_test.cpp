@@ -257,7 +257,8 @@ TEST_F(ModelerRecordTest, ProfilesAreCheckedBeforeTheBodyIsMadeAnew) {
       {"a taper at its bound", region.get(), 1.0, 1.5707953267948966, eQvOk, eQvOutOfRange},
       {"a height just past the bound, downwards", region.get(), -2e-6, 0.0, eQvOk, eQvOk},
       {"the body builders not there", region.get(), 1.0, 0.0, eQvNotImplementedYet, eQvNotImplementedYet},
-      {"the body failing", region.get(), 1.0, 0.0, eQvInvalidInput, eQvGeGeneralModelingFailure},
+      {"the body refusing the profile", region.get(), 1.0, 0.0, eQvInvalidInput, eQvInvalidInput},
+      {"the body failing", region.get(), 1.0, 0.0, eQvGeDegenerateGeometry, eQvGeGeneralModelingFailure},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

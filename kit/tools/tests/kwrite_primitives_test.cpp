@@ -1,6 +1,6 @@
-// Primitive bodies written as SAT 400 into the 3D solids of a new drawing saved as R2000: the
-// toolkit's check passes the copy, its SAT parser reads every body with the faces, edges and
-// vertices the primitive has, and its renderer draws their edges.
+// Primitive and extruded bodies written as SAT 400 into the 3D solids of a new drawing saved as
+// R2000: the toolkit's check passes the copy, its SAT parser reads every body with the faces,
+// edges and vertices the body has, and its renderer draws their edges.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,8 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/line3d.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/solid_3d.h"
@@ -20,6 +22,31 @@
 #include "tests/support/test_scratch.h"
 
 namespace {
+
+// A region of the curves swept by height.
+bool extruded(ACIS::File& file, const std::vector<const QvGeCurve3d*>& profile, double height) {
+  return file.buildPlanarRegion(profile) && file.extrude(height, 0);
+}
+
+bool extrudedSquare(ACIS::File& file) {
+  const QvGePoint3d corners[] = {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}};
+  std::vector<QvGeLineSeg3d> sides;
+  for (int i = 0; i < 4; ++i) sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+  return extruded(file, {&sides[0], &sides[1], &sides[2], &sides[3]}, 5);
+}
+
+bool extrudedSlot(ACIS::File& file) {
+  const QvGeLineSeg3d bottom(QvGePoint3d(0, 0, 0), QvGePoint3d(4, 0, 0));
+  const QvGeLineSeg3d top(QvGePoint3d(4, 2, 0), QvGePoint3d(0, 2, 0));
+  const QvGeCircArc3d right(QvGePoint3d(4, 0, 0), QvGePoint3d(5, 1, 0), QvGePoint3d(4, 2, 0));
+  const QvGeCircArc3d left(QvGePoint3d(0, 2, 0), QvGePoint3d(-1, 1, 0), QvGePoint3d(0, 0, 0));
+  return extruded(file, {&bottom, &right, &top, &left}, -3);
+}
+
+bool extrudedCircle(ACIS::File& file) {
+  const QvGeCircArc3d circle(QvGePoint3d(0, 0, 0), qvGeZAxis3d, 4.0);
+  return extruded(file, {&circle}, 6);
+}
 
 struct Primitive {
   const char* name;
@@ -35,6 +62,9 @@ const Primitive kPrimitives[] = {
     {"sphere", [](ACIS::File& f) { return f.buildSphere(5); }, 1, 0, 0},
     {"torus", [](ACIS::File& f) { return f.buildTorus(10, 2); }, 1, 0, 0},
     {"apple torus", [](ACIS::File& f) { return f.buildTorus(2, 3); }, 1, 2, 2},
+    {"extruded square", extrudedSquare, 6, 12, 8},
+    {"slot extruded downwards", extrudedSlot, 6, 12, 8},
+    {"extruded circle", extrudedCircle, 3, 2, 2},
 };
 
 class KwritePrimitivesTest : public KwriteTest {};

@@ -1,0 +1,190 @@
+// A planar region swept straight into a solid. The profile's loops are read as kit curves in
+// the direction of their coedges and turned, where needed, to run counter-clockwise about the
+// sweep (holes clockwise). The solid is then written as a shape: the base cap on the profile's
+// plane facing against the sweep, the top cap moved by the sweep facing along it, and one side
+// face per profile edge whose loop runs along the base edge, up the next corner's vertical
+// edge, back along the top edge and down the corner's own, so that every face looks outwards.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/line3d.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_shape_text.h"
+#include "kit/modeler/acis/acis_topology.h"
+#include "kit/modeler/acis/acis_walk.h"
+
+namespace ACIS {
+
+namespace {
+
+constexpr double kNoLength = 1e-10;
+constexpr char kSweepDate[] = "Fri Dec 18 12:00:00 2026";
+
+ShapeTriple triple(const QvGePoint3d& point) { return {point.x, point.y, point.z}; }
+ShapeTriple triple(const QvGeVector3d& vector) { return {vector.x, vector.y, vector.z}; }
+
+// One edge of the profile: its kit curve (a line segment or an elliptic arc) running along the
+// loop from one corner to the next.
+struct ProfileEdge {
+  std::unique_ptr<QvGeCurve3d> curve;
+  QvGePoint3d from, to;
+
+  const QvGeEllipArc3d* arc() const { return dynamic_cast<const QvGeEllipArc3d*>(curve.get()); }
+  void reverse() {
+    curve->reverseParameter();
+    std::swap(from, to);
+  }
+};
+using ProfileLoop = std::vector<ProfileEdge>;
+
+// The face's loops; false for an edge without curve, of another kind, or a line of no length.
+bool readProfile(Face& face, std::vector<ProfileLoop>& loops) {
+  bool usable = true;
+  walkChain(face.firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) {
+    ProfileLoop edges;
+    walkRing(loop.startCoedge(), [](Coedge& coedge) { return coedge.next(); }, [&](Coedge& coedge) {
+      Edge* edge = coedge.edge();
+      std::unique_ptr<QvGeCurve3d> curve = edge != nullptr ? coedge.orientedCurve() : nullptr;
+      if (curve == nullptr || (curve->kind() != kLineSeg3d && curve->kind() != kEllipArc3d)) {
+        usable = false;
+        return;
+      }
+      const Vertex* start = coedge.isForward() ? edge->startVertex() : edge->endVertex();
+      const Vertex* end = coedge.isForward() ? edge->endVertex() : edge->startVertex();
+      if (start == nullptr || end == nullptr) {
+        usable = false;
+        return;
+      }
+      edges.push_back({std::move(curve), start->position(), end->position()});
+      if (edges.back().arc() == nullptr && edges.back().from.distance(edges.back().to) <= kNoLength) usable = false;
+    });
+    if (edges.empty()) usable = false;
+    loops.push_back(std::move(edges));
+  });
+  return usable && !loops.empty();
+}
+
+std::string ellipseCurve(const QvGeEllipArc3d& arc, const QvGeVector3d& shift) {
+  return "ellipse-curve " + satNumbers(triple(arc.center() + shift)) + " " + satNumbers(triple(arc.normal())) + " " +
+         satNumbers(triple(arc.majorAxis() * arc.majorRadius())) + " " +
+         satNumber(arc.minorRadius() / arc.majorRadius()) + " I I";
+}
+
+// The shape's edge along the profile edge moved by shift.
+int addEdge(Shape& shape, const ProfileEdge& edge, const QvGeVector3d& shift) {
+  const ShapeTriple from = triple(edge.from + shift), to = triple(edge.to + shift);
+  if (const QvGeEllipArc3d* arc = edge.arc())
+    shape.edges.push_back({shape.vertex(from), shape.vertex(to), arc->startAngle(), arc->endAngle(), ellipseCurve(*arc, shift)});
+  else
+    shape.straightEdge(from, to, false);
+  return int(shape.edges.size()) - 1;
+}
+
+// The surface an edge sweeps along the unit direction, and whether the face must turn it round
+// to look outwards (to the right of the edge seen from the sweep's end).
+std::string sideSurface(const ProfileEdge& edge, const QvGeVector3d& sweep, bool& reversed) {
+  const QvGeEllipArc3d* arc = edge.arc();
+  if (arc == nullptr) {
+    const QvGeVector3d along = edge.to - edge.from;
+    reversed = false;
+    return Shape::planeSurface(triple(edge.from), triple(along.cross(sweep).unitCopy()),
+                               triple(along.unitCopy()));
+  }
+  // A forward cylinder looks away from its axis.
+  const double t = arc->startAngle();
+  const QvGeVector3d major = arc->majorAxis() * arc->majorRadius(), minor = arc->minorAxis() * arc->minorRadius();
+  const QvGeVector3d tangent = minor * std::cos(t) - major * std::sin(t);
+  const QvGeVector3d radial = major * std::cos(t) + minor * std::sin(t);
+  reversed = tangent.cross(sweep).dot(radial) < 0;
+  return "cone-surface " + satNumbers(triple(arc->center())) + " " + satNumbers(triple(sweep)) + " " +
+         satNumbers(triple(major)) + " " + satNumber(arc->minorRadius() / arc->majorRadius()) + " I I 0 1 " +
+         satNumber(arc->majorRadius()) + " forward I I I I";
+}
+
+// The side faces of one loop, given its base, top and vertical edges (none for a loop of one
+// closed edge).
+void addSideFaces(std::vector<ShapeFace>& faces, const ProfileLoop& loop, const QvGeVector3d& sweep,
+                  const std::vector<int>& base, const std::vector<int>& top, const std::vector<int>& vertical) {
+  const std::size_t count = loop.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    bool reversed = false;
+    std::string surface = sideSurface(loop[i], sweep, reversed);
+    if (vertical.empty()) {
+      faces.push_back({std::move(surface), reversed, {{{base[i], false}}, {{top[i], true}}}});
+      continue;
+    }
+    faces.push_back({std::move(surface), reversed,
+                     {{{base[i], false}, {vertical[(i + 1) % count], false}, {top[i], true}, {vertical[i], true}}}});
+  }
+}
+
+// The shape of the loops swept by the vector; the loops run counter-clockwise about it.
+Shape sweptShape(const std::vector<ProfileLoop>& loops, const QvGeVector3d& offset) {
+  const QvGeVector3d sweep = offset.unitCopy();
+  const QvGePoint3d root = loops.front().front().from;
+  const ShapeTriple reference = triple(sweep.somePerpendicular());
+  Shape shape;
+  ShapeFace baseCap{Shape::planeSurface(triple(root), triple(-sweep), reference), false, {}};
+  ShapeFace topCap{Shape::planeSurface(triple(root + offset), triple(sweep), reference), false, {}};
+  std::vector<ShapeFace> sides;
+  for (const ProfileLoop& loop : loops) {
+    std::vector<int> base, top, vertical;
+    for (const ProfileEdge& edge : loop) base.push_back(addEdge(shape, edge, QvGeVector3d()));
+    for (const ProfileEdge& edge : loop) top.push_back(addEdge(shape, edge, offset));
+    if (loop.size() > 1) {
+      for (const ProfileEdge& edge : loop) {
+        shape.straightEdge(triple(edge.from), triple(edge.from + offset), false);
+        vertical.push_back(int(shape.edges.size()) - 1);
+      }
+    }
+    std::vector<ShapeCoedge> baseLoop, topLoop;
+    for (auto at = base.rbegin(); at != base.rend(); ++at) baseLoop.push_back({*at, true});
+    for (int edge : top) topLoop.push_back({edge, false});
+    baseCap.loops.push_back(std::move(baseLoop));
+    topCap.loops.push_back(std::move(topLoop));
+    addSideFaces(sides, loop, sweep, base, top, vertical);
+  }
+  shape.faces.push_back(std::move(baseCap));
+  for (ShapeFace& face : sides) shape.faces.push_back(std::move(face));
+  shape.faces.push_back(std::move(topCap));
+  return shape;
+}
+
+}  // namespace
+
+bool File::extrude(double height, double taper) {
+  if (std::abs(taper) > kNoLength || !(std::abs(height) > kNoLength) || !std::isfinite(height)) return false;
+  const auto* body = dynamic_cast<const Body*>(firstBody());
+  if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr || body->firstLump()->next() != nullptr)
+    return false;
+  Face& face = *body->firstLump()->firstShell()->firstFace();
+  QvGeVector3d normal;
+  if (!face.planeNormal(&normal) || normal.isZeroWithin()) return false;
+  normal = normal.unitCopy();
+  QvGeTransform3d placed;
+  const bool hasTransform = body->transformMatrix(placed);
+  const double scale = hasTransform ? qvTransformTimesVector3d(placed, normal).length() : 1.0;
+  if (!(scale > 0)) return false;
+  std::vector<ProfileLoop> loops;
+  try {
+    if (!readProfile(face, loops)) return false;
+  } catch (const ABException&) {
+    return false;
+  }
+  // The loops run counter-clockwise about the face's normal; a downward sweep turns them.
+  if (height < 0) {
+    for (ProfileLoop& loop : loops) {
+      std::reverse(loop.begin(), loop.end());
+      for (ProfileEdge& edge : loop) edge.reverse();
+    }
+  }
+  if (!readModelText(shapeText(sweptShape(loops, normal * (height / scale)), kSweepDate))) return false;
+  if (hasTransform) dynamic_cast<Body&>(*firstBody()).setTransform(placed);
+  rebuildIndexTables();
+  return true;
+}
+
+}  // namespace ACIS
