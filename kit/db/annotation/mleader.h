@@ -152,6 +152,13 @@ class QvDbMLeader : public QvDbEntity {
   // A uniformly scaled, orthogonal matrix moves every point, direction and the content (137
   // for another, nothing changed).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // A copy moved by any matrix (not only a uniform one): every point and direction as
+  // applyTransform moves them.
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;
+  // What it draws in an explode's world drawing (every multileader, annotative too): lines,
+  // polylines, polygons for built-in arrowheads, a spline for each spline leader line, copies
+  // of its block references and text. 153 when nothing comes out.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   // The content's box (a text's widened by the landing gap along it) and the leader vertices.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 

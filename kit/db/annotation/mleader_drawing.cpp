@@ -15,6 +15,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext.h"
@@ -484,4 +485,20 @@ QvResultCode QvDbMLeader::applyTransform(const QvGeTransform3d& matrix) {
   mleaderImpl()->forEachContext([&](Context& context) { transformContext(context, matrix); });
   transformXData(matrix);
   return eQvOk;
+}
+
+QvResultCode QvDbMLeader::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
+  requireReadAccess();
+  const QvSmartPtr<QvDbMLeader> made = QvSmartPtr<QvDbMLeader>::cast(duplicate().get());
+  if (!made) qvRaise(eQvNotThatKindOfClass);
+  made->mleaderImpl()->forEachContext([&](Context& context) { transformContext(context, matrix); });
+  made->transformXData(matrix);
+  copy = QvSmartPtr<QvDbEntity>(made.get());
+  return eQvOk;
+}
+
+QvResultCode QvDbMLeader::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  QvDbLeaderExplodeSink sink;
+  return sink.explodeEntity(*this, pieces);
 }

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/result_codes.h"
 
@@ -18,6 +19,12 @@ namespace {
 
 constexpr std::int16_t kDxfFlagBits = 0x02 | 0x04 | 0x10;
 constexpr std::int16_t kXrefDxfBits = 0x08 | 0x20 | 0x40;
+
+// Whether the record's name is one of an anonymous block ("*U", "*D"; not a space's).
+bool mayBeAnonymous(const QvDbBlockTableRecordImpl& impl) {
+  const QvString& name = impl.QvDbSymbolTableRecordImpl::name();
+  return name.startsWith(u"*") && !qvIsSpaceBlockName(name);
+}
 
 QvDbBlockTableRecordPtr ownerRecord(const QvDbEntity& entity, QvDbOpenMode mode) {
   QvDbObjectPtr owner;
@@ -69,7 +76,7 @@ QvResultCode QvDbBlockBegin::writeBlockGroups(QvDbDxfFiler* filer) const {
   if (!record) return eQvOk;
   const QvDbBlockTableRecordImpl& impl = *record->blockImpl();
   const std::int16_t stored = impl.flags();
-  std::int16_t flags = std::int16_t(stored & kDxfFlagBits);
+  std::int16_t flags = std::int16_t(stored & (kDxfFlagBits | QvDbBlockTableRecordImpl::kAnonymous));
   if (stored & QvDbBlockTableRecordImpl::kXref) flags = std::int16_t(flags | (stored & kXrefDxfBits));
   filer->writeName(2, impl.indexName);
   filer->writeInt16(70, flags);
@@ -92,7 +99,12 @@ QvResultCode QvDbBlockBegin::readBlockGroups(QvDbDxfFiler* filer, bool r12) {
     const int code = filer->nextGroupCode();
     if (impl == nullptr) continue;
     if (code == 70) {
-      const auto flags = std::int16_t(filer->readInt16() & kFileBits);
+      // The anonymous mark is taken for a name that can bear it and never taken away (an R12
+      // read marks a block by its name alone).
+      const auto read = filer->readInt16();
+      auto flags = std::int16_t(read & kFileBits);
+      if ((read & QvDbBlockTableRecordImpl::kAnonymous) != 0 && mayBeAnonymous(*impl))
+        flags = std::int16_t(flags | QvDbBlockTableRecordImpl::kAnonymous);
       impl->setFlags(std::uint8_t((impl->flags() & ~kFileBits) | flags));
     } else if (code == 10) {
       impl->origin = filer->readPoint3d();

@@ -30,6 +30,7 @@
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/tools/tests/whole_dump.h"
 
@@ -114,6 +115,17 @@ std::string scalesOf(QvDbObjectId id) {
   return out.str();
 }
 
+// The bytes of database saved as R2000, a DWG file or a text DXF file.
+std::vector<std::uint8_t> r2000Bytes(QvDbDatabase& database, bool dxf) {
+  if (!dxf) return kwriteBytes(database, 23);
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), 1, QvDbFileVersion(23), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
 class AnnotativeDecomposition : public KwriteTest {
  protected:
   void SetUp() override {
@@ -180,6 +192,14 @@ class AnnotativeDecomposition : public KwriteTest {
     });
   }
 
+  // The bytes of a drawing read saved as R2000 with visual fidelity.
+  std::vector<std::uint8_t> savedWithFidelity(QvDbDatabase& read, bool dxf) {
+    QvDbHostAppServices* own = std::exchange(read.databaseImpl()->hostServices, &services_);
+    std::vector<std::uint8_t> bytes = r2000Bytes(read, dxf);
+    read.databaseImpl()->hostServices = own;
+    return bytes;
+  }
+
   QvStaticRxObject<RecordingServices> services_;
   QvDbHostAppServices* before_ = nullptr;
   QvDbObjectId text_;
@@ -237,37 +257,63 @@ TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
   }
 }
 
+// The reactors of every context data object of entity, each with the dictionary it lives in
+// as "owner <- reactors", and whether that dictionary lists it.
+std::string dataPlaces(QvDbObjectId id) {
+  const QvDbEntityPtr entity(id.safeOpenObject(kQvDbForRead));
+  const QvDbContextDataManager* manager = entity->entityImpl()->contextDataManager();
+  const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
+  std::ostringstream out;
+  if (set == nullptr) return "no data";
+  for (const auto& [identifier, entry] : set->entries()) {
+    const QvDbObjectPtr data(entry.dataId.safeOpenObject(kQvDbForRead));
+    const QvDbDictionaryPtr owner(data->ownerId().safeOpenObject(kQvDbForRead));
+    bool listed = false;
+    for (QvDbDictionaryIteratorPtr it = owner->createIterator(kQvDictionaryItemOrder); !it->done(); it->next())
+      listed = listed || it->objectId() == entry.dataId;
+    out << (listed ? "listed" : "not listed");
+    for (const QvDbObjectId reactor : data->persistentReactorIds())
+      out << (reactor == data->ownerId() ? " <- owner" : " <- other " + hex(reactor));
+    out << "; ";
+  }
+  return out.str();
+}
+
 // Reading the copy makes each entity whole again, with its kind, layer, values and data at each
-// scale as they were saved; nothing of the decomposition is left (block, layers, list). A save
-// of the drawing read decomposes it the same again, and so on.
+// scale as they were saved, each data object in its entity's dictionary; nothing of the
+// decomposition is left (block, layers, list). A save of the drawing read decomposes it the same
+// again, and so on; for DWG and DXF copies alike.
 TEST_F(AnnotativeDecomposition, ReadingTheCopyMakesEachEntityWholeAgain) {
   buildFixture();
   const std::string text = scalesOf(text_);
   const std::string reference = scalesOf(reference_);
   EXPECT_NE(text.find("\n  1:2 text at 3,4"), std::string::npos) << text;
   services_.writeSAVEFIDELITY(1);
-  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
-  for (int generation = 1; generation <= 2; ++generation) {
-    SCOPED_TRACE(generation);
-    QvDbDatabasePtr read = loaderRead(bytes, false);
-    EXPECT_EQ(scalesOf(read->idFromHandle(text_.handle())), text);
-    EXPECT_EQ(scalesOf(read->idFromHandle(reference_.handle())), reference);
-    {
-      const QvDbSymbolTablePtr blocks(read->blockTableId().safeOpenObject(kQvDbForRead));
-      for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step())
-        EXPECT_NE(nameOf(it->getRecordId()).rfind("*U", 0), 0u) << "no block of the copies is left";
-      const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
-      EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 1").isNull());
-      EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 2").isNull());
-      const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-      EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead));
-    }
+  for (const bool dxf : {false, true}) {
+    std::vector<std::uint8_t> bytes = r2000Bytes(*database_, dxf);
+    for (int generation = 1; generation <= 2; ++generation) {
+      SCOPED_TRACE(std::string(dxf ? "DXF " : "DWG ") + std::to_string(generation));
+      QvDbDatabasePtr read = loaderRead(bytes, false);
+      EXPECT_EQ(scalesOf(read->idFromHandle(text_.handle())), text);
+      EXPECT_EQ(scalesOf(read->idFromHandle(reference_.handle())), reference);
+      for (const QvDbObjectId entity : {text_, reference_})
+        EXPECT_EQ(dataPlaces(read->idFromHandle(entity.handle())), "listed <- owner; listed <- owner; ");
+      {
+        const QvDbSymbolTablePtr blocks(read->blockTableId().safeOpenObject(kQvDbForRead));
+        for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step())
+          EXPECT_NE(nameOf(it->getRecordId()).rfind("*U", 0), 0u) << "no block of the copies is left";
+        const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
+        EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 1").isNull());
+        EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 2").isNull());
+        const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+        EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead));
+      }
 
-    QvDbHostAppServices* own = std::exchange(read->databaseImpl()->hostServices, &services_);
-    bytes = kwriteBytes(*read, 23);
-    read->databaseImpl()->hostServices = own;
-    EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-decomposition-again.dwg"), 0);
-    EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(text_), true).find("AcadAnnotativeDecomposition"), std::string::npos);
+      bytes = savedWithFidelity(*read, dxf);
+      const std::vector<std::uint8_t> dwg = dxf ? savedWithFidelity(*loaderRead(bytes, false), false) : bytes;
+      EXPECT_EQ(kwriteToolkitCheck(dwg, "annotative-decomposition-again.dwg"), 0);
+      EXPECT_NE(toolkitRecords(dwg, "ENTITY INSERT " + hex(text_), true).find("AcadAnnotativeDecomposition"), std::string::npos);
+    }
   }
 }
 

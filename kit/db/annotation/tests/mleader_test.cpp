@@ -20,6 +20,7 @@
 #include "kit/gi/context.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/tests/object_test_support.h"
@@ -471,6 +472,55 @@ TEST_F(MLeaderTest, TransformMovesPointsAndKeepsSizes) {
   mleader->drawWorld(&recorder);
   ASSERT_EQ(recorder.polylines.size(), 2u);
   EXPECT_EQ(recorder.polylines[1], Points({{20, 10, 0}, {24, 10, 0}})) << "the dogleg doubles with its direction";
+}
+
+// Explode gives what the multileader draws: a spline leader line comes out as one spline from
+// the arrowhead's back to the dogleg's end (a spline leader has no dogleg; a straight one is a
+// line or polyline, its dogleg another), the arrowhead, and the text as an entity of its own.
+TEST_F(MLeaderTest, ExplodeGivesASplineForEachSplineLeaderLine) {
+  const struct {
+    std::int16_t lineType;
+    int splines;
+  } cases[] = {{1, 0}, {2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lineType);
+    const QvDbMLeaderPtr mleader = beside();
+    mleader->mleaderImpl()->leaderLineType = c.lineType;
+    mleader->mleaderImpl()->defaultContext.leaderRoots[0].leaderLines[0].vertices = {{0, 0, 0}, {4, 3, 0}};
+    QvArray<QvRxObjectPtr> pieces;
+    ASSERT_EQ(mleader->explode(pieces), eQvOk);
+    int splines = 0, texts = 0;
+    for (const QvRxObjectPtr& piece : pieces) {
+      texts += piece->runtimeClass()->className() == QvString(u"AcDbMText");
+      const auto* spline = dynamic_cast<const QvDbSpline*>(piece.get());
+      if (spline == nullptr) continue;
+      ++splines;
+      QvGePoint3d start, end;
+      ASSERT_EQ(spline->startPoint(start), eQvOk);
+      ASSERT_EQ(spline->endPoint(end), eQvOk);
+      EXPECT_TRUE(start.equalsWithin({0.8, 0.6, 0})) << start.x << "," << start.y << ": behind the arrowhead";
+      EXPECT_TRUE(end.equalsWithin({12, 5, 0})) << end.x << "," << end.y;
+    }
+    EXPECT_EQ(splines, c.splines);
+    EXPECT_EQ(texts, 1);
+    EXPECT_GE(pieces.length(), c.lineType == 2 ? 3 : 4) << "line, arrowhead, text (and the dogleg of a straight leader)";
+  }
+}
+
+// A transformed copy takes any matrix (applyTransform only a uniform one) and leaves the
+// multileader as it was.
+TEST_F(MLeaderTest, ATransformedCopyTakesAnyMatrix) {
+  const QvDbMLeaderPtr mleader = beside();
+  const QvGeTransform3d stretch = QvGeTransform3d::scaling(2, 1, 1);
+  QvSmartPtr<QvDbEntity> copy;
+  ASSERT_EQ(mleader->transformedCopy(stretch, copy), eQvOk);
+  const auto* moved = dynamic_cast<const QvDbMLeader*>(copy.get());
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved, mleader.get());
+  EXPECT_EQ(moved->mleaderImpl()->defaultContext.leaderRoots[0].connectionPoint, QvGePoint3d(20, 5, 0));
+  EXPECT_EQ(moved->mleaderImpl()->defaultContext.textContent()->location, QvGePoint3d(25, 6, 0));
+  EXPECT_EQ(mleader->mleaderImpl()->defaultContext.leaderRoots[0].connectionPoint, QvGePoint3d(10, 5, 0));
+  EXPECT_EQ(mleader->applyTransform(stretch), eQvCannotScaleNonUniformly);
 }
 
 // A scale's data hold a whole record of their own (the content copied, not shared), filed

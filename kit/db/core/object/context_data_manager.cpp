@@ -48,6 +48,15 @@ QvDbObjectId dictionaryUnder(QvDbObject* container, const QvString& name) {
   return made->objectId();
 }
 
+// The data written over resident, which keeps the reactors of its own place: data held in a
+// set is a copy, and the reactors it carries are those of the object it was taken from (the
+// data of another entity's dictionary, when an entity was made from copies).
+void assignKeepingReactors(QvDbObject& resident, const QvDbObject& data) {
+  const QvArray<QvDbObjectId> own = resident.impl()->persistentReactors();
+  resident.assignFrom(&data);
+  resident.impl()->persistentReactors() = own;
+}
+
 }  // namespace
 
 // ---- a set
@@ -198,10 +207,11 @@ QvResultCode QvDbContextDataManager::saveToObject(QvDbObject* entity) {
         QvDbObjectPtr resident;
         if (entry.dataId.openObjectWithResult(resident, kQvDbForWrite) == eQvOk &&
             resident->runtimeClass() == entry.data->runtimeClass())
-          resident->assignFrom(entry.data.get());
+          assignKeepingReactors(*resident, *entry.data);
         continue;
       }
       const QvDbObjectPtr made(entry.data->duplicate());
+      made->impl()->persistentReactors() = QvArray<QvDbObjectId>();  // a new object reacts to the dictionary taking it
       const QvDbObjectPtr setDictionary = openDictionary(ensureSetDictionary(*set), kQvDbForWrite, true);
       dictionaryOps().putEntry(setDictionary.get(), QvString(kAnonymousKey), made.get());
       entry.dataId = made->objectId();
