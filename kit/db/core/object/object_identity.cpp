@@ -104,7 +104,7 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   QvDbObjectImpl& from = *impl_;
   QvDbObjectImpl& to = *replacement->impl_;
   if (from.id_.isNull() || !to.id_.isNull()) qvRaise(eQvIllegalReplacement);
-  requireWriteAccess(false, true);
+  qvRequireOwnUndoRecord(*this);
   qvRecordHandOverUndo(*this);
   onHandOver(replacement);
   if (moveXData) to.xdata_ = std::move(from.xdata_);
@@ -139,7 +139,7 @@ void QvDbObject::exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool
   QvDbObjectPtr other = otherId.safeOpenObject(kQvDbForWrite, true);
   requireWriteAccess(false, false);
   onSwapIdWith(otherId, swapXData, swapExtDict);
-  requireWriteAccess(false, true);
+  qvRequireOwnUndoRecord(*this);
   recordExchangeUndo(otherId, swapXData, swapExtDict);
   other->requireWriteAccess(false, false);
   other->impl_->setUndoRecorded(true);

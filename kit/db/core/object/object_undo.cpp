@@ -214,6 +214,19 @@ void QvDbObject::recordExchangeUndo(QvDbObjectId otherId, bool swapXData, bool s
   undo->writeSoftPointer(otherId);
 }
 
+void qvRequireOwnUndoRecord(QvDbObject& object) {
+  QvDbDatabase* database = object.impl()->database();
+  if (database == nullptr) {
+    object.requireWriteAccess(false, true);
+    return;
+  }
+  std::uint32_t& flags = database->databaseImpl()->undoFlags;
+  const bool wasSet = (flags & kQvUndoRecordAgain) != 0;
+  flags |= kQvUndoRecordAgain;
+  object.requireWriteAccess(false, true);
+  if (!wasSet) flags &= ~std::uint32_t(kQvUndoRecordAgain);
+}
+
 // The object handed its id away: the record keeps its class and whole state, so that replay
 // makes it again under the id.
 void qvRecordHandOverUndo(const QvDbObject& object) {

@@ -145,4 +145,35 @@ TEST_F(UndoStream, ForeignTagsAndBrokenLinksAreRefused) {
   EXPECT_EQ(qvCodeThrownBy([&] { broken->replayToMark(7); }), 46);
 }
 
+// An object recorded whole in an open that then hands its id to another object (as an explode
+// for an older file does) or exchanges ids with one: the whole record fits only the object it
+// was made of, so the undo first puts that object back under the id, then restores it.
+TEST_F(UndoStream, AnIdHandedOnOrExchangedAfterAWholeRecordGetsItsObjectBack) {
+  QvDbObjectId ids[3];
+  for (int i = 0; i < 3; ++i) {
+    QvSmartPtr<CloneNode> made = CloneNode::create();
+    made->weight = i + 1;
+    ids[i] = database_->addObject(made.get());
+  }
+  auto node = [&](QvDbObjectId id) { return QvSmartPtr<CloneNode>::cast(QvDbObjectPtr(id.safeOpenObject(kQvDbForRead)).get()); };
+  database_->startUndoMark();
+  {
+    QvSmartPtr<CloneNode> first(ids[0].safeOpenObject(kQvDbForWrite));
+    first->assignWeight(5);
+    first->transferIdentityTo(LoggedObject::make(&log_, "heir").get(), true, true);
+    QvSmartPtr<CloneNode> second(ids[1].safeOpenObject(kQvDbForWrite));
+    second->assignWeight(6);
+    second->exchangeIdentityWith(ids[2], false, false);
+  }
+  ASSERT_FALSE(node(ids[0]));
+  ASSERT_EQ(node(ids[2])->weight, 6);
+
+  database_->undo();
+  for (int i = 0; i < 3; ++i) {
+    const QvSmartPtr<CloneNode> back = node(ids[i]);
+    ASSERT_TRUE(back) << i;
+    EXPECT_EQ(back->weight, i + 1) << i;
+  }
+}
+
 }  // namespace undo_filer_tests

@@ -2,13 +2,16 @@
 // line families and a gradient hatch as a solid fill in its first gradient colour; the toolkit's
 // check of the file passes and the kit reads both back, the gradient whole from its round-trip
 // xrecord. An R13 file holds block references standing for them, which give way to the hatches
-// again when the file is read.
+// again when the file is read. R12 saves, replacing hatches and MTexts, leave the drawing as
+// it was.
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/text/mtext.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "tests/support/test_scratch.h"
 
@@ -276,4 +279,65 @@ TEST_F(KwriteHatchTest, R13FilesHoldABlockReferenceInEachHatchsPlace) {
   ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_r13_hatches_again.dwg"), &againDump), 0) << againDump;
   EXPECT_EQ(kwriteHatches(againDump).size(), 3u);
   EXPECT_TRUE(kwriteRecords(againDump, "ENTITY INSERT ").empty());
+}
+
+// A save recording whole an entity it then replaces (the gradient hatch takes its first colour
+// before a block reference takes its place in an R12 file) and an MText with columns exploded
+// for R12: after each R12 save, DWG and DXF, the drawing read holds every entity as it was.
+TEST_F(KwriteHatchTest, R12SavesLeaveTheDrawingAsItWas) {
+  kwriteBuild();
+  QvSmartPtr<QvDbHatch> gradient = QvDbHatch::newInstance();
+  QvArray<QvCmColor> colors;
+  QvArray<double> values;
+  for (const std::uint8_t red : {200, 40}) {
+    QvCmColor color;
+    color.setRGB(red, 100, 50);
+    colors.append(color);
+    values.append(red / 255.0);
+  }
+  gradient->assignGradient(u"LINEAR", colors, values);
+  addSquare(*gradient, 0);
+  addHatch(gradient.get());
+  gradient.release();
+  QvDbMTextPtr text = QvDbMText::newInstance();
+  text->applyDatabaseDefaults(database_.get());
+  text->assignContents(u"Hello\\PWorld");
+  text->assignColumnType(2);
+  text->assignColumnCount(2);
+  text->assignColumnWidth(10.0);
+  text->assignColumnGutter(1.0);
+  QvDbBlockTableRecordPtr(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite))->appendEntity(text.get());
+  text.release();
+
+  // A drawing read records its changes, so that the save takes back what it made.
+  std::vector<std::uint8_t> r2000 = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr drawing = loaderRead(r2000, false);
+  const auto records = [&drawing] {
+    std::vector<std::pair<std::u16string, std::vector<std::uint8_t>>> made;
+    QvDbBlockTableRecordPtr space(drawing->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = space->newEntityIterator(); !it->done(); it->step()) {
+      const QvDbObjectPtr entity = it->entity(kQvDbForRead);
+      QvStaticRxObject<QvDbDwgCopyFiler> filer;
+      entity->writeDwgRecord(&filer);
+      std::vector<std::uint8_t> bytes(std::size_t(filer.length()));
+      filer.seek(0, kQvSeekFromStart);
+      filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+      made.emplace_back(entity->runtimeClass()->className().c_str(), std::move(bytes));
+    }
+    return made;
+  };
+  const auto before = records();
+  ASSERT_EQ(before.size(), 2u);
+  for (const int fileType : {0, 1}) {
+    SCOPED_TRACE(fileType);
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    EXPECT_EQ(qvCodeThrownBy([&] { drawing->writeFile(stream.get(), fileType, QvDbFileVersion(16), false); }), 0);
+    EXPECT_GT(stream->length(), 0u);
+    const auto after = records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].first, before[i].first);
+      EXPECT_TRUE(after[i].second == before[i].second) << i;
+    }
+  }
 }
