@@ -528,4 +528,55 @@ TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
   EXPECT_EQ(modelerBytesOf(after.get()), modelerBytesOf(before.get()));
 }
 
+// A box's faces and edges by number: a face as a region placed by the body's transform, an
+// edge as a line; numbers and kinds the body does not have refused. A face coloured takes its
+// edges with it; a true colour reads back as itself.
+TEST_F(ModelerModuleTest, FacesAndEdgesAreReachedAndColouredByTheirNumbers) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(2, 2, 2), eQvOk);
+  ASSERT_EQ(box->applyTransform(QvGeTransform3d::translation({0, 0, 10})), eQvOk);
+  QvModelerGeometry& body = *box->body();
+  QvDbEntityPtr piece;
+  ASSERT_EQ(body.subentityAsEntity(1, 1, piece), eQvOk);
+  QvArray<QvRxObjectPtr> one;
+  one.append(QvRxObjectPtr(piece));
+  const std::vector<double> distances = planeDistances(one, {0, 0, 10});
+  EXPECT_EQ(distances, std::vector<double>{1});
+  ASSERT_EQ(body.subentityAsEntity(2, 1, piece), eQvOk);
+  const auto* line = dynamic_cast<const QvDbLine*>(piece.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->startPoint().distance(line->endPoint()), 2, 1e-9);
+  EXPECT_NEAR(std::abs(line->startPoint().z - 10), 1, 1e-9);
+  struct Row {
+    std::int32_t kind, index;
+    QvResultCode code;
+  };
+  for (const Row& row : {Row{1, 7, eQvInvalidInput}, Row{1, 0, eQvInvalidInput}, Row{2, 0, eQvInvalidIndex},
+                         Row{2, 13, eQvInvalidIndex}, Row{3, 1, eQvInvalidInput}}) {
+    EXPECT_EQ(body.subentityAsEntity(row.kind, row.index, piece), row.code) << row.kind << " " << row.index;
+    EXPECT_FALSE(piece) << row.kind << " " << row.index;
+  }
+
+  QvCmColor red;
+  red.setColorIndex(1);
+  ASSERT_EQ(body.assignSubentityColor(1, 2, red), eQvOk);
+  QvCmColor read;
+  ASSERT_EQ(body.readSubentityColor(1, 2, read), eQvOk);
+  EXPECT_EQ(read.colorIndex(), 1);
+  int redEdges = 0;
+  for (std::int32_t edge = 1; edge <= 12; ++edge) {
+    QvCmColor colour;
+    ASSERT_EQ(body.readSubentityColor(2, edge, colour), eQvOk) << edge;
+    redEdges += colour.colorIndex() == 1;
+  }
+  EXPECT_EQ(redEdges, 4) << "the face's four edges";
+  QvCmColor teal;
+  teal.setRGB(0, 128, 128);
+  ASSERT_EQ(body.assignSubentityColor(2, 5, teal), eQvOk);
+  ASSERT_EQ(body.readSubentityColor(2, 5, read), eQvOk);
+  EXPECT_EQ(read.entityColor(), teal.entityColor());
+  EXPECT_EQ(body.assignSubentityColor(3, 1, red), eQvInvalidInput);
+  EXPECT_EQ(body.readSubentityColor(1, 7, read), eQvInvalidInput);
+}
+
 }  // namespace
