@@ -188,16 +188,22 @@ QvSmartPtr<QvDbLine> lineOf(const QvGePoint3d& start, const QvGePoint3d& end) {
   return line;
 }
 
+// The half circle from (1,0,0) over the top back to (0,0,0).
+QvSmartPtr<QvDbArc> arcBack() {
+  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();
+  back->assignCenter(QvGePoint3d(0.5, 0, 0));
+  back->assignRadius(0.5);
+  back->assignStartAngle(0.0);
+  back->assignEndAngle(3.141592653589793);
+  return back;
+}
+
 // Curve entities chain into closed planar loops, each a region; a loop left open is dropped,
 // a curve starting away from the last end stops the chaining, a loop off one plane fails.
 TEST_F(ModelerModuleTest, TheCreatorMakesARegionOfEachClosedLoopOfCurves) {
   const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
   ASSERT_TRUE(creator);
-  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();  // from (1,0,0) over the top to (0,0,0)
-  back->assignCenter(QvGePoint3d(0.5, 0, 0));
-  back->assignRadius(0.5);
-  back->assignStartAngle(0.0);
-  back->assignEndAngle(3.141592653589793);
+  const QvSmartPtr<QvDbArc> back = arcBack();
   const QvSmartPtr<QvDbLine> base = lineOf({0, 0, 0}, {1, 0, 0});
   const QvSmartPtr<QvDbLine> apart = lineOf({5, 5, 0}, {6, 5, 0});
   const QvSmartPtr<QvDbLine> gap = lineOf({6.5, 5, 0}, {7, 5, 0});
@@ -430,14 +436,10 @@ TEST_F(ModelerModuleTest, ASolidExplodesIntoARegionOrSolidPerFace) {
   EXPECT_EQ(regions, 1) << "its base";
 }
 
-// A region of one face comes apart into the curves of its edges: a line and an ellipse for a
-// line and an arc, one whole ellipse for a circle.
+// A region of one face comes apart into the curves of its edges, with the region's properties:
+// a line and an ellipse for a line and an arc.
 TEST_F(ModelerModuleTest, ARegionExplodesIntoTheCurvesOfItsEdges) {
-  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();  // from (1,0,0) over the top to (0,0,0)
-  back->assignCenter(QvGePoint3d(0.5, 0, 0));
-  back->assignRadius(0.5);
-  back->assignStartAngle(0.0);
-  back->assignEndAngle(3.141592653589793);
+  const QvSmartPtr<QvDbArc> back = arcBack();
   const QvSmartPtr<QvDbLine> base = lineOf({0, 0, 0}, {1, 0, 0});
   std::vector<QvModelerGeometryPtr> bodies;
   ASSERT_EQ(qvModelerGeometryCreator()->regionsFromCurves({base.get(), back.get()}, bodies), eQvOk);
