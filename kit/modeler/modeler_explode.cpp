@@ -70,6 +70,11 @@ QvDbEntityPtr QvModelerGeometryNRImpl::modelToEntity(std::unique_ptr<ACIS::File>
   return QvDbEntityPtr(solid);
 }
 
+void QvModelerGeometryNRImpl::placeByBody(QvDbEntity& entity) {
+  QvGeTransform3d placed;
+  if (getBodyTransform(placed) && placed != QvGeTransform3d()) entity.transformWithOverrules(placed);
+}
+
 bool QvModelerGeometryNRImpl::explodeToEntities(QvArray<QvRxObjectPtr>& pieces) {
   if (!model_ || model_->firstBody() == nullptr) return false;
   const auto first = pieces.length();
@@ -84,11 +89,7 @@ bool QvModelerGeometryNRImpl::explodeToEntities(QvArray<QvRxObjectPtr>& pieces) 
     for (const auto& curve : curves) {
       if (QvDbEntityPtr entity = curveToEntity(*curve)) pieces.append(QvRxObjectPtr(entity));
     }
-    QvGeTransform3d placed;
-    if (getBodyTransform(placed) && placed != QvGeTransform3d()) {
-      for (auto i = first; i < pieces.length(); ++i)
-        static_cast<QvDbEntity*>(pieces[i].get())->transformWithOverrules(placed);
-    }
+    for (auto i = first; i < pieces.length(); ++i) placeByBody(*static_cast<QvDbEntity*>(pieces[i].get()));
     return true;
   } catch (...) {
     return false;

@@ -17,6 +17,7 @@
 #include "kit/rx/shared_array.h"
 #include "kit/rx/stream_buf.h"
 
+class QvCmColor;
 class QvDbEntity;
 
 // A primitive body centred on the origin: box and wedge take the lengths along x, y and z;
@@ -62,6 +63,17 @@ class QvModelerGeometry : public QvRxObject {
   // by the body's transform. False when there is no body or it cannot be taken apart (one
   // face without loops, say; pieces made so far stay).
   virtual bool explodeToEntities(QvArray<QvRxObjectPtr>& pieces) = 0;
+  // The face (kind 1) or edge (kind 2) of that number as a new entity placed by the body's
+  // transform: a face as a region or a solid of that face, an edge as a line, an ellipse or
+  // a spline. 0; 28 for an edge number the body does not have; 5 without a body, for another
+  // kind, a face the body does not have or an element that makes no entity.
+  virtual QvResultCode subentityAsEntity(std::int32_t kind, std::int32_t index, QvSmartPtr<QvDbEntity>& out) = 0;
+  // The colour of a face (with the edges round it) or an edge, as a colour index and as a
+  // true colour: 0; 5 without a body, for another kind or an element it does not have.
+  virtual QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color) = 0;
+  // The true colour a face or an edge carries, else its colour index (up to 256): 0; 4 when it
+  // carries neither; 5 as for the assignment.
+  virtual QvResultCode readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) = 0;
   // The body made anew as the primitive: 0; 5, the body as it was, for sizes that make none
   // (see ACIS::File's builders); 3 without the modeler.
   virtual QvResultCode makePrimitive(const QvModelerPrimitive& primitive) = 0;

@@ -47,6 +47,9 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   QvResultCode makePrimitive(const QvModelerPrimitive& primitive) override;
 
   bool explodeToEntities(QvArray<QvRxObjectPtr>& pieces) override;
+  QvResultCode subentityAsEntity(std::int32_t kind, std::int32_t index, QvSmartPtr<QvDbEntity>& out) override;
+  QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color) override;
+  QvResultCode readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) override;
   // A line, an ellipse or a spline of the curve (null for other kinds); a region or a solid
   // whose body holds the model.
   static QvSmartPtr<QvDbEntity> curveToEntity(const QvGeCurve3d& curve);
@@ -56,6 +59,8 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   void setAcisFile(std::unique_ptr<ACIS::File> model) { model_ = std::move(model); }
 
  private:
+  // The entity placed by the body's transform when it has one other than the identity.
+  void placeByBody(QvDbEntity& entity);
   QvResultCode profileOperation(QvModelerGeometry* profile, const std::function<bool(ACIS::File&)>& build);
 
   std::unique_ptr<ACIS::File> model_;

@@ -259,6 +259,21 @@ bool QvModelerGeometryOnDemand::explodeToEntities(QvArray<QvRxObjectPtr>& pieces
                            [] { return false; });
 }
 
+QvResultCode QvModelerGeometryOnDemand::subentityAsEntity(std::int32_t kind, std::int32_t index,
+                                                          QvSmartPtr<QvDbEntity>& out) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.subentityAsEntity(kind, index, out); },
+                           []() -> QvResultCode { return eQvInvalidInput; });
+}
+QvResultCode QvModelerGeometryOnDemand::assignSubentityColor(std::int32_t kind, std::int32_t index,
+                                                             const QvCmColor& color) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.assignSubentityColor(kind, index, color); },
+                           []() -> QvResultCode { return eQvInvalidInput; });
+}
+QvResultCode QvModelerGeometryOnDemand::readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.readSubentityColor(kind, index, out); },
+                           []() -> QvResultCode { return eQvInvalidInput; });
+}
+
 QvModelerGeometryPtr qvNewModelerGeometryOnDemand(QvModelerGeometryPtr* slot) {
   QvSmartPtr<QvModelerGeometryOnDemand> holder = QvModelerGeometryOnDemand::newInstance();
   if (!holder) qvRaise(eQvNotThatKindOfClass);

@@ -40,6 +40,11 @@ class QvDummyModelerGeometry : public QvModelerGeometry {
   QvResultCode extrudeProfile(QvModelerGeometry*, double, double) override { return eQvNotImplementedYet; }
   QvResultCode makePrimitive(const QvModelerPrimitive&) override { return eQvNotImplementedYet; }
   bool explodeToEntities(QvArray<QvRxObjectPtr>&) override { return false; }
+  QvResultCode subentityAsEntity(std::int32_t, std::int32_t, QvSmartPtr<QvDbEntity>&) override {
+    return eQvInvalidInput;
+  }
+  QvResultCode assignSubentityColor(std::int32_t, std::int32_t, const QvCmColor&) override { return eQvInvalidInput; }
+  QvResultCode readSubentityColor(std::int32_t, std::int32_t, QvCmColor&) override { return eQvInvalidInput; }
   QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
     return eQvNotImplementedYet;
   }
@@ -83,6 +88,9 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
   QvResultCode makePrimitive(const QvModelerPrimitive& primitive) override;
   bool explodeToEntities(QvArray<QvRxObjectPtr>& pieces) override;
+  QvResultCode subentityAsEntity(std::int32_t kind, std::int32_t index, QvSmartPtr<QvDbEntity>& out) override;
+  QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color) override;
+  QvResultCode readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) override;
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle) override;
   // Never forwarded: 3.

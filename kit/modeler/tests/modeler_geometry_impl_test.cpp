@@ -188,16 +188,22 @@ QvSmartPtr<QvDbLine> lineOf(const QvGePoint3d& start, const QvGePoint3d& end) {
   return line;
 }
 
+// The half circle from (1,0,0) over the top back to (0,0,0).
+QvSmartPtr<QvDbArc> arcBack() {
+  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();
+  back->assignCenter(QvGePoint3d(0.5, 0, 0));
+  back->assignRadius(0.5);
+  back->assignStartAngle(0.0);
+  back->assignEndAngle(3.141592653589793);
+  return back;
+}
+
 // Curve entities chain into closed planar loops, each a region; a loop left open is dropped,
 // a curve starting away from the last end stops the chaining, a loop off one plane fails.
 TEST_F(ModelerModuleTest, TheCreatorMakesARegionOfEachClosedLoopOfCurves) {
   const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
   ASSERT_TRUE(creator);
-  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();  // from (1,0,0) over the top to (0,0,0)
-  back->assignCenter(QvGePoint3d(0.5, 0, 0));
-  back->assignRadius(0.5);
-  back->assignStartAngle(0.0);
-  back->assignEndAngle(3.141592653589793);
+  const QvSmartPtr<QvDbArc> back = arcBack();
   const QvSmartPtr<QvDbLine> base = lineOf({0, 0, 0}, {1, 0, 0});
   const QvSmartPtr<QvDbLine> apart = lineOf({5, 5, 0}, {6, 5, 0});
   const QvSmartPtr<QvDbLine> gap = lineOf({6.5, 5, 0}, {7, 5, 0});
@@ -430,14 +436,10 @@ TEST_F(ModelerModuleTest, ASolidExplodesIntoARegionOrSolidPerFace) {
   EXPECT_EQ(regions, 1) << "its base";
 }
 
-// A region of one face comes apart into the curves of its edges: a line and an ellipse for a
-// line and an arc, one whole ellipse for a circle.
+// A region of one face comes apart into the curves of its edges, with the region's properties:
+// a line and an ellipse for a line and an arc.
 TEST_F(ModelerModuleTest, ARegionExplodesIntoTheCurvesOfItsEdges) {
-  QvSmartPtr<QvDbArc> back = QvDbArc::newInstance();  // from (1,0,0) over the top to (0,0,0)
-  back->assignCenter(QvGePoint3d(0.5, 0, 0));
-  back->assignRadius(0.5);
-  back->assignStartAngle(0.0);
-  back->assignEndAngle(3.141592653589793);
+  const QvSmartPtr<QvDbArc> back = arcBack();
   const QvSmartPtr<QvDbLine> base = lineOf({0, 0, 0}, {1, 0, 0});
   std::vector<QvModelerGeometryPtr> bodies;
   ASSERT_EQ(qvModelerGeometryCreator()->regionsFromCurves({base.get(), back.get()}, bodies), eQvOk);
@@ -526,6 +528,57 @@ TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
   QvMemoryStreamPtr after = QvMemoryStream::newStream();
   ASSERT_EQ(solid->body()->writeToStream(after.get(), kQvAcisSat | 700, true), eQvOk);
   EXPECT_EQ(modelerBytesOf(after.get()), modelerBytesOf(before.get()));
+}
+
+// A box's faces and edges by number: a face as a region placed by the body's transform, an
+// edge as a line; numbers and kinds the body does not have refused. A face coloured takes its
+// edges with it; a true colour reads back as itself.
+TEST_F(ModelerModuleTest, FacesAndEdgesAreReachedAndColouredByTheirNumbers) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(2, 2, 2), eQvOk);
+  ASSERT_EQ(box->applyTransform(QvGeTransform3d::translation({0, 0, 10})), eQvOk);
+  QvModelerGeometry& body = *box->body();
+  QvDbEntityPtr piece;
+  ASSERT_EQ(body.subentityAsEntity(1, 1, piece), eQvOk);
+  QvArray<QvRxObjectPtr> one;
+  one.append(QvRxObjectPtr(piece));
+  const std::vector<double> distances = planeDistances(one, {0, 0, 10});
+  EXPECT_EQ(distances, std::vector<double>{1});
+  ASSERT_EQ(body.subentityAsEntity(2, 1, piece), eQvOk);
+  const auto* line = dynamic_cast<const QvDbLine*>(piece.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->startPoint().distance(line->endPoint()), 2, 1e-9);
+  EXPECT_NEAR(std::abs(line->startPoint().z - 10), 1, 1e-9);
+  struct Row {
+    std::int32_t kind, index;
+    QvResultCode code;
+  };
+  for (const Row& row : {Row{1, 7, eQvInvalidInput}, Row{1, 0, eQvInvalidInput}, Row{2, 0, eQvInvalidIndex},
+                         Row{2, 13, eQvInvalidIndex}, Row{3, 1, eQvInvalidInput}}) {
+    EXPECT_EQ(body.subentityAsEntity(row.kind, row.index, piece), row.code) << row.kind << " " << row.index;
+    EXPECT_FALSE(piece) << row.kind << " " << row.index;
+  }
+
+  QvCmColor red;
+  red.setColorIndex(1);
+  ASSERT_EQ(body.assignSubentityColor(1, 2, red), eQvOk);
+  QvCmColor read;
+  ASSERT_EQ(body.readSubentityColor(1, 2, read), eQvOk);
+  EXPECT_EQ(read.colorIndex(), 1);
+  int redEdges = 0;
+  for (std::int32_t edge = 1; edge <= 12; ++edge) {
+    QvCmColor colour;
+    ASSERT_EQ(body.readSubentityColor(2, edge, colour), eQvOk) << edge;
+    redEdges += colour.colorIndex() == 1;
+  }
+  EXPECT_EQ(redEdges, 4) << "the face's four edges";
+  QvCmColor teal;
+  teal.setRGB(0, 128, 128);
+  ASSERT_EQ(body.assignSubentityColor(2, 5, teal), eQvOk);
+  ASSERT_EQ(body.readSubentityColor(2, 5, read), eQvOk);
+  EXPECT_EQ(read.entityColor(), teal.entityColor());
+  EXPECT_EQ(body.assignSubentityColor(3, 1, red), eQvInvalidInput);
+  EXPECT_EQ(body.readSubentityColor(1, 7, read), eQvInvalidInput);
 }
 
 }  // namespace

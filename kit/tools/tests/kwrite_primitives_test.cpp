@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/circle.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/line3d.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/modeler_module.h"
+#include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/tools/tests/hctsat_bodies.h"
@@ -112,6 +115,52 @@ TEST_F(KwritePrimitivesTest, PrimitivesSavedAsR2000SolidsReadAndDrawInTheToolkit
     ++begins;
   EXPECT_GE(begins, 12u) << drawn.out.substr(0, 2000);
   EXPECT_EQ(drawn.out.find("warning"), std::string::npos) << drawn.out.substr(0, 2000);
+}
+
+// r2000-entities-2d's one CIRCLE (its one LWPOLYLINE is open) made a region and swept into a
+// solid of a new drawing: the R2000 copy passes the toolkit's check and its SAT parser reads a
+// cylinder of three faces, two edges and two vertices.
+TEST_F(KwritePrimitivesTest, ARegionOfTheSamplesCircleExtrudesIntoASolidTheToolkitReads) {
+  QvStaticRxObject<ModelerModule> modeler;
+  modeler.startModule();
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  QvDbDatabasePtr source = loaderRead(bytes, false);
+  std::vector<QvDbEntityPtr> circles;
+  {
+    QvDbBlockTableRecordPtr space(source->databaseImpl()->modelSpaceIdCache.safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = space->newEntityIterator(); !it->done(); it->step()) {
+      const QvDbEntityPtr entity(it->objectId().safeOpenObject(kQvDbForRead));
+      if (QvSmartPtr<QvDbCircle>::cast(entity.get())) circles.push_back(entity);
+    }
+  }
+  ASSERT_EQ(circles.size(), 1u);
+  std::vector<QvModelerGeometryPtr> regions;
+  ASSERT_EQ(qvModelerGeometryCreator()->regionsFromCurves({circles[0].get()}, regions), 0u);
+  ASSERT_EQ(regions.size(), 1u);
+  QvDbRegionPtr region = QvDbRegion::newInstance();
+  region->setBody(regions[0].get());
+  circles.clear();
+  source.release();
+
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr space(database->databaseImpl()->modelSpaceIdCache.safeOpenObject(kQvDbForWrite));
+    QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+    space->appendEntity(solid.get());
+    ASSERT_EQ(solid->extrudeProfile(region.get(), 25, 0), 0u);
+  }
+  const std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  database.release();
+  std::string out;
+  ASSERT_EQ(kwriteToolkitCheck(copy, "kwrite_circle_extruded.dwg", &out), 0) << out;
+  const KittoolRun parsed = kittoolRun("hctsat", testScratchPath("kwrite_circle_extruded.dwg"), false);
+  const std::vector<HctsatBody> bodies = hctsatBodies(parsed.out);
+  ASSERT_EQ(bodies.size(), 1u) << parsed.out;
+  EXPECT_EQ(bodies[0].result, 4);
+  EXPECT_EQ(bodies[0].records.at("face"), 3);
+  EXPECT_EQ(bodies[0].records.at("edge"), 2);
+  EXPECT_EQ(bodies[0].records.at("vertex"), 2);
+  modeler.stopModule();
 }
 
 }  // namespace
