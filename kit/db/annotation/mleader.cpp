@@ -252,25 +252,105 @@ std::int16_t QvDbMLeader::valueLeaderLineType() const {
   requireReadAccess();
   return mleaderImpl()->leaderLineType;
 }
+QvCmColor QvDbMLeader::valueLeaderLineColor() const {
+  requireReadAccess();
+  return mleaderImpl()->leaderLineColor;
+}
+QvDbObjectId QvDbMLeader::valueLeaderLinetypeId() const {
+  requireReadAccess();
+  return mleaderImpl()->leaderLinetypeId;
+}
+std::int32_t QvDbMLeader::valueLeaderLineweight() const {
+  requireReadAccess();
+  return mleaderImpl()->leaderLineWeight;
+}
+bool QvDbMLeader::valueEnableLanding() const {
+  requireReadAccess();
+  return mleaderImpl()->enableLanding;
+}
 double QvDbMLeader::valueArrowheadSize() const {
   requireReadAccess();
-  return mleaderImpl()->defaultContext.arrowheadSize;
+  return currentContext().arrowheadSize;
+}
+QvDbObjectId QvDbMLeader::valueArrowheadId() const {
+  requireReadAccess();
+  return mleaderImpl()->arrowheadId;
 }
 double QvDbMLeader::valueLandingGap() const {
   requireReadAccess();
-  return mleaderImpl()->defaultContext.landingGap;
+  return currentContext().landingGap;
 }
 bool QvDbMLeader::valueEnableDogleg() const {
   requireReadAccess();
   return mleaderImpl()->enableDogleg && mleaderImpl()->doglegLength > 0.0;
 }
+double QvDbMLeader::valueDoglegLength() const {
+  requireReadAccess();
+  return mleaderImpl()->doglegLength;
+}
 std::int16_t QvDbMLeader::valueContentType() const {
   requireReadAccess();
-  return mleaderImpl()->defaultContext.contentKind;
+  return currentContext().contentKind;
+}
+QvDbObjectId QvDbMLeader::valueTextStyleId() const {
+  requireReadAccess();
+  return mleaderImpl()->textStyleId;
+}
+std::int16_t QvDbMLeader::valueTextAngleType() const {
+  requireReadAccess();
+  return mleaderImpl()->textAngleType;
+}
+std::int16_t QvDbMLeader::valueTextAlignmentType() const {
+  requireReadAccess();
+  return currentContext().textAlignment;
+}
+QvCmColor QvDbMLeader::valueTextColor() const {
+  requireReadAccess();
+  return mleaderImpl()->textColor;
+}
+double QvDbMLeader::valueTextHeight() const {
+  requireReadAccess();
+  return currentContext().textHeight;
+}
+bool QvDbMLeader::valueEnableFrameText() const {
+  requireReadAccess();
+  return mleaderImpl()->enableFrameText;
+}
+QvCmColor QvDbMLeader::valueBlockColor() const {
+  requireReadAccess();
+  const MLContent_Block* block = blockOfCurrentContext();
+  return block != nullptr ? block->color : mleaderImpl()->blockColor;
+}
+QvGeVector3d QvDbMLeader::valueBlockScale() const {
+  requireReadAccess();
+  const MLContent_Block* block = blockOfCurrentContext();
+  return block != nullptr ? block->scale : mleaderImpl()->blockScale;
+}
+double QvDbMLeader::valueBlockRotation() const {
+  requireReadAccess();
+  const MLContent_Block* block = blockOfCurrentContext();
+  return block != nullptr ? block->rotation : mleaderImpl()->blockRotation;
+}
+std::int16_t QvDbMLeader::valueBlockConnectionType() const {
+  requireReadAccess();
+  return currentContext().blockConnection;
+}
+double QvDbMLeader::valueScale() const {
+  requireReadAccess();
+  return mleaderImpl()->scale;
+}
+
+const QvDbMLeaderAnnotContextImpl& QvDbMLeader::currentContext() const { return mleaderImpl()->contextForDrawing(this); }
+
+const MLContent_Block* QvDbMLeader::blockOfCurrentContext() const {
+  const QvDbMLeaderAnnotContextImpl& context = currentContext();
+  return context.contentKind == kMLContentBlock ? context.blockContent() : nullptr;
 }
 
 namespace {
-std::int16_t& attachmentOfSide(QvDbMLeaderAnnotContextImpl& context, int side) {
+// The context's attachment field of side (const or not as the context); 5 for another side.
+template <class Context>
+auto& attachmentOfSide(Context& context, int side) {
   switch (side) {
     case 1: return context.textLeftAttachment;
     case 2: return context.textRightAttachment;
@@ -288,7 +368,7 @@ int overrideBitOfSide(int side) {
 
 std::int16_t QvDbMLeader::valueTextAttachmentType(int side) const {
   requireReadAccess();
-  return attachmentOfSide(mleaderImpl()->defaultContext, side);
+  return attachmentOfSide(currentContext(), side);
 }
 void QvDbMLeader::assignTextAttachmentType(std::int16_t type, int side) {
   requireWriteAccess();

@@ -126,14 +126,33 @@ class QvDbMLeader : public QvDbEntity {
   static QvRxObject* constructInstance();
   QvDbMLeaderImpl* mleaderImpl() const { return static_cast<QvDbMLeaderImpl*>(impl()); }
 
-  // Read access (61).
+  // Read access (61). The entity's own values (not its style's); sizes, kinds and attachments
+  // from the record of the drawing's annotation scale (contextForDrawing).
   bool isOverridden(int bit) const;
   std::int16_t valueLeaderLineType() const;
+  QvCmColor valueLeaderLineColor() const;
+  QvDbObjectId valueLeaderLinetypeId() const;
+  std::int32_t valueLeaderLineweight() const;
+  bool valueEnableLanding() const;
   double valueArrowheadSize() const;
+  QvDbObjectId valueArrowheadId() const;
   double valueLandingGap() const;
   // True when the dogleg is on and its length above 0.
   bool valueEnableDogleg() const;
+  double valueDoglegLength() const;
   std::int16_t valueContentType() const;
+  QvDbObjectId valueTextStyleId() const;
+  std::int16_t valueTextAngleType() const;
+  std::int16_t valueTextAlignmentType() const;
+  QvCmColor valueTextColor() const;
+  double valueTextHeight() const;
+  bool valueEnableFrameText() const;
+  // A block content's colour, scale and rotation when the record holds one, else the entity's.
+  QvCmColor valueBlockColor() const;
+  QvGeVector3d valueBlockScale() const;
+  double valueBlockRotation() const;
+  std::int16_t valueBlockConnectionType() const;
+  double valueScale() const;
   // Side 1 left, 2 right, 3 top, 4 bottom (5 for another).
   std::int16_t valueTextAttachmentType(int side) const;
   // Write access (62): stores the side's type and sets its override bit.
@@ -168,5 +187,9 @@ class QvDbMLeader : public QvDbEntity {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+ private:
+  const QvDbMLeaderAnnotContextImpl& currentContext() const;
+  const MLContent_Block* blockOfCurrentContext() const;
 };
 using QvDbMLeaderPtr = QvSmartPtr<QvDbMLeader>;

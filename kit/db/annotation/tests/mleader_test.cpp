@@ -608,6 +608,49 @@ TEST_F(MLeaderTest, AnAnnotativeMultileaderDrawsTheRecordOfItsScale) {
   EXPECT_FALSE(loose->valueEnableAnnotationScale());
 }
 
+// The sizes, kinds and attachments a multileader answers are those of the record of the current
+// annotation scale; block values come from a block content when the record holds one, else
+// from the entity.
+TEST_F(MLeaderTest, PropertiesAnswerTheRecordOfTheCurrentScale) {
+  makeCurrent(u"1:1");
+  const QvDbMLeaderPtr mleader = beside();
+  QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  impl.blockRotation = 0.25;
+  ASSERT_EQ(qvAnnotativeObjectPE(mleader.get()).setAnnotative(mleader.get(), true), eQvOk);
+  ASSERT_EQ(qvObjectContextInterface(mleader.get())->attachContext(mleader.get(), *scale(u"1:2")), eQvOk);
+  const QvDbContextDataSet& set = *impl.contextDataManager()->findSet(kQvAnnotationScalesCollection);
+  QvDbMLeaderAnnotContextImpl& half =
+      dynamic_cast<QvDbMLeaderObjectContextData&>(*set.findByContext(scale(u"1:2").get())).record();
+  half.arrowheadSize = 2.0;
+  half.textHeight = 5.0;
+  half.textLeftAttachment = 6;
+  auto& block = static_cast<MLContent_Block&>(*half.ensureContent(kMLContentBlock));
+  block.rotation = 1.5;
+  block.scale = {2, 2, 2};
+
+  const struct {
+    const char16_t* scale;
+    double arrowheadSize, textHeight, blockRotation, blockScale;
+    std::int16_t leftAttachment, contentType;
+  } cases[] = {
+      {u"1:1", 1.0, 2.5, 0.25, 1.0, 3, kMLContentText},
+      {u"1:2", 2.0, 5.0, 1.5, 2.0, 6, kMLContentBlock},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scale, c.scale + 3));
+    makeCurrent(c.scale);
+    EXPECT_DOUBLE_EQ(mleader->valueArrowheadSize(), c.arrowheadSize);
+    EXPECT_DOUBLE_EQ(mleader->valueTextHeight(), c.textHeight);
+    EXPECT_EQ(mleader->valueTextAttachmentType(1), c.leftAttachment);
+    EXPECT_EQ(mleader->valueContentType(), c.contentType);
+    EXPECT_DOUBLE_EQ(mleader->valueBlockRotation(), c.blockRotation);
+    EXPECT_DOUBLE_EQ(mleader->valueBlockScale().x, c.blockScale);
+  }
+  EXPECT_EQ(qvCodeThrownBy([&] { mleader->valueTextAttachmentType(5); }), eQvInvalidInput);
+  impl.doglegLength = 0.0;
+  EXPECT_FALSE(mleader->valueEnableDogleg()) << "a dogleg of no length is off";
+}
+
 // Around the text: its frame, the landing gap off the box the text takes, closed; else the
 // underline its side's attachment asks for, from the dogleg's end along the text. A leader
 // attached vertically ends at its connection point without a dogleg.
