@@ -38,7 +38,7 @@ class QvGiContextForDbDatabase : public QvGiContext {
   std::uint32_t textQuality() const override;
   bool hidesUnplottedLayers() const override { return hideUnplotted_; }
   void setHidesUnplottedLayers(bool hide) { hideUnplotted_ = hide; }
-  // Set by the host for the sheets it draws.
+  // Set by the host for the sheets it draws; white (the converter's sheets) until then.
   std::uint32_t paperColor() const override { return paperColor_; }
   void setPaperColor(std::uint32_t color) override { paperColor_ = color; }
   QvDbStub* objectIdFromHandle(std::uint64_t handle) const override;
@@ -67,5 +67,5 @@ class QvGiContextForDbDatabase : public QvGiContext {
   };
   DatabaseHolder holder_;
   bool hideUnplotted_ = false;
-  std::uint32_t paperColor_ = 0;
+  std::uint32_t paperColor_ = 0x00FFFFFF;
 };

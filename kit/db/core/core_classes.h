@@ -25,4 +25,5 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/selection_classes.h"
 #include "kit/gi/abstract_view.h"

@@ -13,6 +13,7 @@
 #include "kit/db/objects/index.h"
 #include "kit/db/objects/layer_filter_tree.h"
 #include "kit/db/objects/layer_index.h"
+#include "kit/db/objects/light_list.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/mline_style.h"
 #include "kit/db/objects/named_color.h"

@@ -1,26 +1,29 @@
 // How raster images and wipeouts draw: the frame by the drawing's frame settings, the
-// wipeout's mask in the sheet's colour. Pictures themselves come only through raster
-// services, which the converter does not install: an image draws its frame.
+// wipeout's mask in the paper colour of the drawing context. Pictures themselves come only
+// through raster services, which the converter does not install: an image draws its frame
+// and the name of its file.
 #include "kit/db/core/database/database.h"
 #include "kit/db/objects/raster_image.h"
+#include "kit/db/objects/raster_image_def.h"
 #include "kit/db/objects/raster_variables.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/text_style.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/color_word.h"
 
 namespace {
 
 // Whether frames of images show: FRAME, or the image frame mode when FRAME is 3 (by object).
-// The converter draws as the screen shows (a plot would show mode 1 only).
-bool isImageFrameShown(QvDbDatabase* database) {
+// Mode 2 shows frames on screen only: a plot shows mode 1 alone.
+bool isImageFrameShown(QvDbDatabase* database, const QvGiContext& context) {
   std::int16_t mode = database->valueFRAME();
   if (mode >= 3) {
     const std::int16_t stored = qvImageFrameSetting(database);
     mode = stored == 0 ? 0 : stored == 3 ? 2 : 1;
   }
-  return mode != 0;
+  return context.isPlotting() ? mode == 1 : mode != 0;
 }
 
 // The frame setting of the drawing's raster variables: 1 over the picture, 2 under it.
@@ -30,10 +33,38 @@ void drawFrame(QvGiGeometry& geometry, const QvArray<QvGePoint3d>& vertices) {
   if (vertices.length() > 1) geometry.drawPolyline(std::int32_t(vertices.length()), vertices.begin(), nullptr, -1);
 }
 
-// The sheet's colour as a true colour word: the converter's sheets are white.
-std::uint32_t backgroundColorWord() {
-  const std::uint32_t red = 0xFF, green = 0xFF, blue = 0xFF;
+// The context's paper colour (0x00BBGGRR) as a true colour word (red in bits 16-23).
+std::uint32_t backgroundColorWord(const QvGiContext& context) {
+  const std::uint32_t paper = context.paperColor();
+  const std::uint32_t red = paper & 0xFF, green = (paper >> 8) & 0xFF, blue = (paper >> 16) & 0xFF;
   return (std::uint32_t(kQvColorByColor) << 24) | (red << 16) | (green << 8) | blue;
+}
+
+// Without raster services no definition hands out its picture: a loaded definition's file name
+// stands for it, centred in the picture, while the drawing is regenerated for display.
+void drawPicture(const QvDbRasterImage& image, QvGiViewportDraw* draw) {
+  const QvDbRasterImageImpl& impl = *image.imageImpl();
+  QvGiContext* context = draw->context();
+  if (context == nullptr || image.database() == nullptr || draw->regenerationKind() != kQvGiRegenStandard) return;
+  const QvDbObjectPtr opened = impl.definitionId.openObject(kQvDbForRead);
+  const QvDbRasterImageDefPtr definition = QvDbRasterImageDefPtr::cast(opened.get());
+  if (!definition || !definition->isLoaded()) return;
+  const QvString name = definition->sourceFileName();
+  const QvGeVector3d across = impl.uVector * impl.size.x, up = impl.vVector * impl.size.y;
+  QvGeVector3d direction = impl.uVector, upward = impl.vVector;
+  if (name.isEmpty() || direction.normalizeReturningLength() <= 0.0 || upward.normalizeReturningLength() <= 0.0)
+    return;
+  QvGeVector3d normal = direction.cross(upward);
+  if (normal.normalizeReturningLength() <= 0.0) return;
+  QvGiTextStyle style;
+  context->fillDefaultTextStyle(style);
+  const std::int32_t count = std::int32_t(name.length());
+  style.setTextSize(across.length() / count);
+  QvGePoint3d low, high;
+  context->textExtents(style, name.c_str(), count, false, low, high, nullptr);
+  const QvGePoint3d at = impl.insertion + (across + up) * 0.5 - direction * ((high.x - low.x) / 2) -
+                         upward * (style.textSize() / 2);
+  draw->viewportGeometry().drawTextStyled(at, normal, direction, name.c_str(), count, false, style);
 }
 
 }  // namespace
@@ -47,7 +78,7 @@ bool QvDbRasterImage::drawWorld(QvGiWorldDraw* draw) const {
     return false;
   QvGiContext* context = draw->context();
   QvDbDatabase* owner = context != nullptr ? context->database() : nullptr;
-  if (owner != nullptr && (!isImageFrameShown(owner) || !drawsFrame(qvImageFrameSetting(owner))))
+  if (owner != nullptr && (!isImageFrameShown(owner, *context) || !drawsFrame(qvImageFrameSetting(owner))))
     return true;
   drawFrame(draw->geometry(), impl.frameVertices());
   return true;
@@ -58,11 +89,12 @@ void QvDbRasterImage::drawViewport(QvGiViewportDraw* draw) const {
   const QvDbRasterImageImpl& impl = *imageImpl();
   QvGiContext* context = draw->context();
   QvDbDatabase* owner = context != nullptr ? context->database() : nullptr;
-  const bool shown = owner == nullptr || isImageFrameShown(owner);
+  const bool shown = owner == nullptr || isImageFrameShown(owner, *context);
   const std::int16_t setting = owner != nullptr ? qvImageFrameSetting(owner) : -1;
-  if (!shown || !drawsFrame(setting)) return;
-  // Without raster services no picture is loaded: the frame stands for it, under or over.
-  drawFrame(draw->viewportGeometry(), impl.frameVertices());
+  // Frame setting 2 draws the frame under the picture, 1 over it.
+  if (shown && setting == 2) drawFrame(draw->viewportGeometry(), impl.frameVertices());
+  if ((impl.displayOptions & kQvImageShow) != 0) drawPicture(*this, draw);
+  if (shown && setting == 1) drawFrame(draw->viewportGeometry(), impl.frameVertices());
 }
 
 bool QvDbWipeout::drawWorld(QvGiWorldDraw* draw) const {
@@ -76,7 +108,7 @@ bool QvDbWipeout::drawWorld(QvGiWorldDraw* draw) const {
   QvGiSubEntityTraits& traits = draw->subEntityTraits();
   if (!measuring && owner != nullptr && vertices.length() > 1) {
     const std::uint32_t own = traits.trueColor();
-    traits.setTrueColor(backgroundColorWord());
+    traits.setTrueColor(backgroundColorWord(*context));
     traits.setFillType(kQvGiFillAlways);
     draw->geometry().drawPolygon(std::int32_t(vertices.length() - 1), vertices.begin());
     traits.setFillType(kQvGiFillNever);

@@ -7,6 +7,7 @@
 #include "kit/db/render/saved_by_version.h"
 #include "kit/db/render/scene_rows.h"
 #include "kit/db/render/sun_and_light.h"
+#include "kit/rx/raise.h"
 #include "kit/gi/light_traits.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
@@ -156,6 +157,12 @@ bool QvDbLight::drawWorld(QvGiWorldDraw* draw) const {
     }
     default: return true;
   }
+}
+
+void QvDbLight::drawViewport(QvGiViewportDraw*) const {
+  requireReadAccess();
+  QV_NOT_BUILT_NOOP("a light's glyph: the view direction and the pixel density at the light, which the viewport "
+                    "of a viewport draw answers (Y01b, the graphics-view link)");
 }
 
 // ---- filing

@@ -132,9 +132,9 @@ void QvDbSun::setSunDirection(const QvGeVector3d& direction) {
 
 // ---- the sky
 
-namespace {
+const char16_t kQvSkyRecordName[] = u"ADSK_XREC_SKYINFO";
 
-const char16_t kSkyRecord[] = u"ADSK_XREC_SKYINFO";
+namespace {
 
 // The sky's items in their order: flags and the short as 16-bit items, reals, and the two
 // colours (their groups moved by their offset), each followed by a false item that closes it.
@@ -203,7 +203,7 @@ bool readSkyItem(QvDbDxfFiler& in, const SkyItem& item, QvGiSkyParameters& sky) 
 void QvDbSun::setSkyParameters(const QvGiSkyParameters& parameters) {
   requireWriteAccess();
   setSunDirection(parameters.skySunDirection);
-  const QvString name(kSkyRecord);
+  const QvString name(kQvSkyRecordName);
   if (!extensionDictionary().isNull()) {
     QvDbDictionaryPtr dictionary(extensionDictionary().safeOpenObject(kQvDbForWrite).get());
     if (const QvDbObjectPtr old = dictionary->openEntry(name, kQvDbForWrite)) {
@@ -224,7 +224,7 @@ void QvDbSun::skyParameters(QvGiSkyParameters& parameters) const {
   read.skySunDirection = sunImpl()->sunDirection;
   const QvDbXrecordPtr xrecord = QvDbXrecordPtr::cast(
       extensionDictionary().isNull() ? nullptr
-                                     : const_cast<QvDbSun*>(this)->xrecordInExtensionDictionary(QvString(kSkyRecord), false).get());
+                                     : const_cast<QvDbSun*>(this)->xrecordInExtensionDictionary(QvString(kQvSkyRecordName), false).get());
   if (!xrecord) {
     parameters = read;
     return;

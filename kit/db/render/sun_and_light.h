@@ -46,6 +46,9 @@ class QvDbSunImpl : public QvDbObjectImpl {
   QvGeVector3d sunDirection{0.0, 0.0, 0.0};
 };
 
+// The name of the sun's sky xrecord.
+extern const char16_t kQvSkyRecordName[];
+
 class QvDbSun : public QvDbObject {
   QV_RX_DECLARE_MEMBERS(QvDbSun)
 
@@ -160,5 +163,7 @@ class QvDbLight : public QvDbEntity {
   // Measuring extents: the position alone; on screen the light is left to the viewports (whose
   // glyph is not drawn in converted drawings); nothing otherwise.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The glyph at the light's position, of constant size on screen.
+  void drawViewport(QvGiViewportDraw* draw) const override;
 };
 using QvDbLightPtr = QvSmartPtr<QvDbLight>;

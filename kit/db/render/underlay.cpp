@@ -49,6 +49,11 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbUnderlayReference, "AcDbUnderlayReference", QvDbE
   bool QvDb##Kind##Reference::isFramePlotted() const {                                                            \
     requireReadAccess();                                                                                          \
     return frameShown(database() != nullptr ? database()->value##KIND##FRAME() : 0, true);                       \
+  }                                                                                                               \
+  bool QvDb##Kind##Reference::allowsObjectSnap() const {                                                          \
+    if (database() == nullptr) qvRaise(eQvNoDatabase);                                                            \
+    const QvDbHostAppServices* services = database()->appServices();                                              \
+    return services == nullptr || services->read##KIND##OSNAP();                                                  \
   }
 QV_UNDERLAY_KIND_MEMBERS(Dwf, DWF)
 QV_UNDERLAY_KIND_MEMBERS(Dgn, DGN)

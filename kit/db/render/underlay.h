@@ -163,6 +163,9 @@ class QvDbUnderlayReference : public QvDbEntity {
   // when FRAME is 3 (122 without a database).
   virtual bool isFrameVisible() const = 0;
   virtual bool isFramePlotted() const = 0;
+  // Whether object snaps may use the underlay: the host's DWFOSNAP, DGNOSNAP or PDFOSNAP by
+  // kind (122 without a database).
+  virtual bool allowsObjectSnap() const = 0;
 
   // 136 and nothing changes for a matrix that is not scaled-orthogonal.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -177,12 +180,20 @@ class QvDbUnderlayReference : public QvDbEntity {
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
 
+  // The layers of the document's item, loaded when it can be (0 layers, or the load's code,
+  // when it cannot): a layer is off when the reference's "AdeskUnderlayLayerOverrideData"
+  // extended data names it (letter case counts), else on.
+  std::int32_t layerCount() const;
+  QvResultCode layerAt(std::int32_t index, QvUnderlayLayerRecord& record) const;
+
  protected:
   // The frame rule over the kind's variable.
   bool frameShown(std::int16_t kindSetting, bool plotting) const;
   // The definition open for read (null when it does not open; 63 for another class), loaded
   // when it can be.
   QvDbUnderlayDefinitionPtr loadedDefinition(bool& loaded) const;
+  // The definition's item, loaded when it is not; the open's or the load's code.
+  QvResultCode loadedItem(QvDbUnderlayItemPtr& item) const;
   QvUnderlayDrawParams drawParams() const;
 };
 using QvDbUnderlayReferencePtr = QvSmartPtr<QvDbUnderlayReference>;
@@ -196,6 +207,7 @@ using QvDbUnderlayReferencePtr = QvSmartPtr<QvDbUnderlayReference>;
     static QvRxObject* constructInstance();                                                \
     bool isFrameVisible() const override;                                                  \
     bool isFramePlotted() const override;                                                  \
+    bool allowsObjectSnap() const override;                                                \
   };                                                                                       \
   using QvDb##Kind##ReferencePtr = QvSmartPtr<QvDb##Kind##Reference>;
 QV_UNDERLAY_REFERENCE_KIND(Dwf)

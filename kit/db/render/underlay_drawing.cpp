@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/render/underlay.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -70,6 +72,19 @@ std::vector<QvGePoint3d> frameOf(const std::vector<QvGePoint2d>& points) {
   return frame;
 }
 
+// Whether the reference's layer override data names layer: a text item after the application
+// name equal to it, letter case counting (items of other kinds name nothing).
+bool isLayerOverriddenOff(const QvDbUnderlayReference& reference, const QvString& layer) {
+  const QvResBufPtr data = reference.xData(QvString(u"AdeskUnderlayLayerOverrideData"));
+  if (!data) return false;
+  for (QvResBufPtr item = data->next(); item; item = item->next()) {
+    const QvDxfValueKind kind = qvDxfValueKind(item->typeCode());
+    const bool text = kind == kQvDxfName || kind == kQvDxfText || kind == kQvDxfLayerName || kind == kQvDxfHandleText;
+    if (text && item->getString().compare(layer.c_str()) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QvDbUnderlayDefinitionPtr QvDbUnderlayReference::loadedDefinition(bool& loaded) const {
@@ -80,6 +95,32 @@ QvDbUnderlayDefinitionPtr QvDbUnderlayReference::loadedDefinition(bool& loaded) 
   if (!definition) qvRaise(eQvNotThatKindOfClass);
   loaded = definition->isLoaded() || definition->load(QvString()) == eQvOk;
   return definition;
+}
+
+QvResultCode QvDbUnderlayReference::loadedItem(QvDbUnderlayItemPtr& item) const {
+  QvDbObjectPtr opened;
+  if (const QvResultCode code = definitionId().openObjectWithResult(opened, kQvDbForRead); code != eQvOk) return code;
+  const QvDbUnderlayDefinitionPtr definition = QvDbUnderlayDefinitionPtr::cast(opened.get());
+  if (!definition) qvRaise(eQvNotThatKindOfClass);
+  if (!definition->isLoaded())
+    if (const QvResultCode code = definition->load(QvString()); code != eQvOk) return code;
+  item = definition->underlayItem();
+  return eQvOk;
+}
+
+std::int32_t QvDbUnderlayReference::layerCount() const {
+  requireReadAccess();
+  QvDbUnderlayItemPtr item;
+  return loadedItem(item) == eQvOk ? item->layerCount() : 0;
+}
+
+QvResultCode QvDbUnderlayReference::layerAt(std::int32_t index, QvUnderlayLayerRecord& record) const {
+  requireReadAccess();
+  QvDbUnderlayItemPtr item;
+  if (const QvResultCode code = loadedItem(item); code != eQvOk) return code;
+  if (const QvResultCode code = item->layerAt(index, record); code != eQvOk) return code;
+  record.state = isLayerOverriddenOff(*this, record.name) ? 0 : 1;
+  return eQvOk;
 }
 
 QvUnderlayDrawParams QvDbUnderlayReference::drawParams() const {
@@ -133,8 +174,8 @@ bool QvDbUnderlayReference::drawWorld(QvGiWorldDraw* draw) const {
   return true;
 }
 
-// Only a loaded document has a frame or a drawing of its own. The item's layers go to it as
-// the item lists them.
+// Only a loaded document has a frame or a drawing of its own. The item's layers go to it with
+// the reference's overrides.
 void QvDbUnderlayReference::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
   bool loaded = false;
@@ -144,8 +185,7 @@ void QvDbUnderlayReference::drawViewport(QvGiViewportDraw* draw) const {
   QvUnderlayDrawParams params = drawParams();
   for (std::int32_t i = 0; i < item->layerCount(); ++i) {
     QvUnderlayLayerRecord layer;
-    item->layerAt(i, layer);
-    params.layers.append(layer);
+    if (layerAt(i, layer) == eQvOk) params.layers.append(layer);
   }
   QvGiViewportGeometry& geometry = draw->viewportGeometry();
   geometry.pushModelTransform(transform());

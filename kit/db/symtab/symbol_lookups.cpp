@@ -79,6 +79,18 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
     impl.setSorted(false);
     record->setOwnerId(tableId);
   }
+  QvDbObjectId addBlockRecord(QvDbDatabase* database, const QvString& name) override {
+    const QvRxClass* blocks = qvRegisteredClassNamed({u"AcDbBlockTableRecord"});
+    if (blocks == nullptr) qvRaise(eQvNotInitializedYet);
+    const auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(
+        QvRxObjectPtr::adopt(blocks->createInstance()).get());
+    if (!record) qvRaise(eQvNotThatKindOfClass);
+    const auto table = QvSmartPtr<QvDbBlockTable>::cast(
+        database->blockTableId().safeOpenObject(kQvDbForWrite).get());
+    if (!table) qvRaise(eQvNotThatKindOfClass);
+    record->setRecordName(name);
+    return table->addRecord(record.get());
+  }
 };
 
 SymbolLookups lookups;

@@ -1,6 +1,7 @@
 #include "kit/db/core/database/database.h"
 
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/class_registration.h"
@@ -154,6 +155,16 @@ QvDbIdMapping* QvDbDatabase::idMappingInUse() const {
 
 QvDbObjectId QvDbDatabase::idMappingPrefixRecordId() const {
   return databaseImpl_->idMappingPrefixRecordId;
+}
+
+QvDbObjectId QvDbDatabase::scratchAnonymousBlockId() {
+  QvDbObjectId& kept = databaseImpl_->scratchBlockId;
+  if (!kept.isErased()) return kept;
+  QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
+  if (tables == nullptr) qvRaise(eQvNotInitializedYet);
+  const QvDbObjectId made = tables->addBlockRecord(this, QvString(u"*U"));
+  kept = made;
+  return made;
 }
 
 QvDbUnitsFormatter* QvDbDatabase::unitsFormatter() const { return &databaseImpl_->unitsFormatter; }

@@ -99,6 +99,10 @@ class QvDbDatabase : public QvDbObject {
   void setIdMappingInUse(QvDbIdMapping* mapping);
   QvDbIdMapping* idMappingInUse() const;
   QvDbObjectId idMappingPrefixRecordId() const;
+  // The "*U" block a merge of another drawing's records uses: made and added to the block
+  // table on first use (again once it is erased), kept after. The block table's open codes
+  // (21 without one); 254 while the symbol tables are not installed.
+  QvDbObjectId scratchAnonymousBlockId();
 
   // The version of the file the database was read from (29 and maintenance 6 for none).
   QvDbFileVersion originalFileVersion(std::int32_t* maintenance = nullptr) const;

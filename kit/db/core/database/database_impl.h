@@ -154,6 +154,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The id mapping of a merge in progress and its prefix record id.
   QvDbIdMappingPtr idMappingInUse;
   QvDbObjectId idMappingPrefixRecordId;
+  // The "*U" block a merge uses, null until first asked.
+  QvDbObjectId scratchBlockId;
   // Set while a file is read (no loader record is built yet).
   bool readingFile = false;
   // Set while the database is written to a file.

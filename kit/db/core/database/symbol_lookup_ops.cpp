@@ -1,6 +1,8 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 
 #include "kit/db/core/database/db_services.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/raise.h"
 
 QvDbSymbolLookupOps* qvSymbolLookupOps() { return qvDbServices().symbolLookups; }
 
@@ -17,4 +19,8 @@ QvDbObjectId qvLayerIdOfName(QvDbDatabase* database, const QvString& name) {
 QvString qvTableRecordNameOfId(QvDbObjectId id) {
   if (qvSymbolLookupOps() == nullptr || id.isNull()) return QvString();
   return qvSymbolLookupOps()->recordNameOfId(id);
+}
+
+QvDbObjectId QvDbSymbolLookupOps::addBlockRecord(QvDbDatabase*, const QvString&) {
+  qvRaise(eQvNotInitializedYet);
 }

@@ -4,7 +4,9 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/selection_classes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 
@@ -198,7 +200,9 @@ QvResBufPtr QvResBuf::getResBuf() const {
 
 QvRxObjectPtr QvResBuf::getSelectionSet() const {
   requireKind(typeCode_ == kQvResBufSelectionSet);
-  return stored<SelectionSet>().held;
+  const QvRxObjectPtr& held = stored<SelectionSet>().held;
+  if (held && !qvIsKindOf(held.get(), QvDbSelectionSet::staticClass())) qvRaise(eQvNotThatKindOfClass);
+  return held;
 }
 
 // ---- setters

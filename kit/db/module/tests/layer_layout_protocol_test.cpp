@@ -287,3 +287,25 @@ TEST_F(LayerLayoutProtocol, APaperPlotIsMeasuredInTheOverallViewport) {
 }
 
 }  // namespace
+
+// The merge's "*U" block is made once and kept; once erased, the next ask makes another. A
+// database without a block table answers the open's code and keeps nothing.
+TEST_F(LayerLayoutProtocol, TheScratchBlockIsMadeOnceAndAgainAfterItIsErased) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(&host_, true, 0);
+  const QvDbObjectId first = drawing->scratchAnonymousBlockId();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(drawing->scratchAnonymousBlockId(), first);
+  {
+    const QvDbBlockTableRecordPtr block(first.safeOpenObject(kQvDbForWrite).get());
+    EXPECT_EQ(qvText(block->recordName()).substr(0, 2), u"*U");
+    EXPECT_EQ(block->ownerId(), drawing->blockTableId());
+    block->erase();
+  }
+  const QvDbObjectId second = drawing->scratchAnonymousBlockId();
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second.isErased());
+  EXPECT_EQ(drawing->scratchAnonymousBlockId(), second);
+
+  QvDbDatabasePtr bare = qvCreateDatabase(&host_, false, 0);
+  EXPECT_EQ(qvCodeThrownBy([&] { bare->scratchAnonymousBlockId(); }), eQvNullObjectId);
+}

@@ -6,6 +6,9 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/selection_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -139,6 +142,27 @@ TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWith
   for (const char16_t* notBuilt : {u"AcDbLongTransaction"}) {
     EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
   }
+}
+
+// The selection interfaces are registered to be told apart, not made (4): a 5007 buffer hands out
+// what it holds only when that is a selection set.
+TEST_F(RegistryModule, SelectionInterfacesAreKnownByNameAndTellASelectionSetApart) {
+  module_->startModule();
+  for (const char16_t* name : {u"QvDbSelectionSetIterator", u"QvDbSelectionSet", u"QvDbSelectionFilter",
+                               u"QvDbSelectionMethod", u"QvDbVisualSelection", u"QvDbParametrizedSFilter"}) {
+    QvRxClass* cls = registered(name);
+    ASSERT_NE(cls, nullptr) << std::u16string_view(name).size();
+    EXPECT_EQ(qvCodeThrownBy([&] { cls->createInstance(); }), eQvNotApplicable) << "no creation function";
+  }
+  EXPECT_EQ(registered(u"QvDbVisualSelection")->parentClass(), registered(u"QvDbSelectionMethod"));
+
+  QvResBufPtr buffer = QvResBuf::create(kQvResBufSelectionSet);
+  const QvRxObjectPtr set(QvRxObjectImpl<QvDbSelectionSet>::createObject().get());
+  buffer->setSelectionSet(set.get());
+  EXPECT_EQ(buffer->getSelectionSet().get(), set.get());
+  const QvRxObjectPtr filter(QvRxObjectImpl<QvDbSelectionFilter>::createObject().get());
+  buffer->setSelectionSet(filter.get());
+  EXPECT_EQ(qvCodeThrownBy([&] { buffer->getSelectionSet(); }), eQvNotThatKindOfClass);
 }
 
 TEST_F(RegistryModule, TheClassMapReadsTheModulesTable) {

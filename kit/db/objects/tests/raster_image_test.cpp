@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -13,6 +15,11 @@
 #include "kit/db/objects/raster_image_def.h"
 #include "kit/db/objects/raster_image_def_reactor.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/objects/raster_variables.h"
+#include "kit/gi/context.h"
+#include "kit/gi/text_style.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/gi/tests/world_draw_stub.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace raster_image_tests {
@@ -257,6 +264,123 @@ TEST_F(RasterImageTest, ANewImageClosedInADatabaseIsTiedToItsDefinitionByAReacto
   const QvDbObjectPtr opened = definitionId.safeOpenObject(kQvDbForRead);
   const QvArray<QvDbObjectId> reactors = opened->persistentReactorIds();
   EXPECT_NE(std::find(reactors.begin(), reactors.end(), reactorId), reactors.end());
+}
+
+// Records the colour and fill of each polygon and the colour of each frame line.
+class GeometryNothing : public QvGiWorldDrawStub {
+ public:
+  QV_GI_GEOMETRY_DRAWS_NOTHING
+  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
+};
+
+class MaskRecorder : public GeometryNothing {
+ public:
+  void drawPolygon(std::int32_t count, const QvGePoint3d*) override {
+    drawn.push_back({"mask", trueColor(), fillType(), count});
+  }
+  void drawPolyline(std::int32_t count, const QvGePoint3d*, const QvGeVector3d*, std::int32_t) override {
+    drawn.push_back({"frame", trueColor(), fillType(), count});
+  }
+  struct Call {
+    std::string what;
+    std::uint32_t color, fill;
+    std::int32_t count;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> drawn;
+};
+
+// A context of the test's database: paper colour, plotting flag, and text measured as cells
+// 0.6 of the height wide.
+class PaperContext : public QvGiContext {
+ public:
+  QvDbDatabase* database() const override { return drawing; }
+  std::uint32_t paperColor() const override { return paper; }
+  bool isPlotting() const override { return plotting; }
+  void textExtents(const QvGiTextStyle& style, const char16_t*, std::int32_t count, bool, QvGePoint3d& low,
+                   QvGePoint3d& high, QvGePoint3d*) const override {
+    low = QvGePoint3d();
+    high = QvGePoint3d(0.6 * style.textSize() * count, style.textSize(), 0);
+  }
+  QvDbDatabase* drawing = nullptr;
+  std::uint32_t paper = 0;
+  bool plotting = false;
+};
+
+// What an image draws per viewport: "frame" and "text NAME @x,y h=H" in order.
+class ViewportRecorder : public QvGiBaseVectorizer {
+ public:
+  void drawPolyline(std::int32_t, const QvGePoint3d*, const QvGeVector3d*, std::int32_t) override {
+    drawn.push_back("frame");
+  }
+  void drawTextStyled(const QvGePoint3d& at, const QvGeVector3d&, const QvGeVector3d&, const char16_t* characters,
+                      std::int32_t count, bool, const QvGiTextStyle& style) override {
+    char place[64];
+    std::snprintf(place, sizeof place, " @%g,%g h=%g", at.x, at.y, style.textSize());
+    drawn.push_back("text " + std::string(characters, characters + count) + place);
+  }
+  std::vector<std::string> drawn;
+};
+
+// Without raster services a shown image stands in its file's name, centred, between the frames
+// its settings ask for: under the picture (setting 2) before it, over it (1) after; FRAME 2
+// shows frames on screen only. An unloaded definition leaves the frame alone.
+TEST_F(RasterImageTest, AnImageWithoutItsPictureDrawsItsFileNameBetweenItsFrames) {
+  QvDbRasterImageDefPtr definition = add<QvDbRasterImageDef>();
+  definition->setSourceFileName(u"a.png");
+  QvDbRasterImagePtr made = image();  // 10 x 6 pixels of 0.5 at (10, 20)
+  made->setImageDefId(definition->objectId());
+  made->setDisplayOptions(kQvImageShow);
+  const std::string name = "text a.png @11,21 h=1";  // 5 wide and 3 high, the name 3 by 1
+  const struct {
+    const char* what;
+    std::int16_t frame, imageFrame;
+    bool plotting, loaded;
+    std::vector<std::string> drawn;
+  } cases[] = {{"frame over", 3, 1, false, true, {name, "frame"}},
+               {"frame under", 3, 2, false, true, {"frame", name}},
+               {"screen frames on screen", 2, 1, false, true, {name, "frame"}},
+               {"screen frames in a plot", 2, 1, true, true, {name}},
+               {"frames plotted", 1, 1, true, true, {name, "frame"}},
+               {"definition not loaded", 1, 1, false, false, {"frame"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    database_->assignFRAME(c.frame);
+    qvOpenRasterVariables(database_.get(), kQvDbForWrite)->setImageFrame(c.imageFrame);
+    definition->imageDefImpl()->loaded = c.loaded;
+    QvStaticRxObject<PaperContext> context;
+    context.drawing = database_.get();
+    context.plotting = c.plotting;
+    ViewportRecorder draw;
+    draw.setContext(&context);
+    made->drawViewport(&draw);
+    EXPECT_EQ(draw.drawn, c.drawn);
+  }
+}
+
+// The mask takes the context's paper colour (0x00BBGGRR turned into a true colour of red, green,
+// blue), filled; the frame goes back to the wipeout's own colour.
+TEST_F(RasterImageTest, AWipeoutMasksInThePaperColourOfItsContext) {
+  QvDbWipeoutPtr made = add<QvDbWipeout>();
+  made->setOrientation(QvGePoint3d(0, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 1, 0));
+  made->setImageSize(QvGeVector2d(1, 1));
+  const std::uint32_t own = 0xC2010203;
+  const struct {
+    std::uint32_t paper, mask;
+  } cases[] = {{0x00FFFFFF, 0xC2FFFFFF}, {0x00332211, 0xC2112233}, {0x00000000, 0xC2000000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    QvStaticRxObject<PaperContext> context;
+    context.drawing = database_.get();
+    context.paper = c.paper;
+    MaskRecorder draw;
+    draw.setContext(&context);
+    draw.setTrueColor(own);
+    made->drawWorld(&draw);
+    const std::vector<MaskRecorder::Call> expected{{"mask", c.mask, kQvGiFillAlways, 4},
+                                                   {"frame", own, kQvGiFillNever, 5}};
+    EXPECT_EQ(draw.drawn, expected);
+  }
 }
 
 }  // namespace raster_image_tests

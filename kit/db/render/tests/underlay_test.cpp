@@ -6,15 +6,18 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/render/underlay.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/clip_boundary.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -188,6 +191,25 @@ TEST_F(UnderlayTest, TheFrameFollowsFrameOrTheKindsOwnSetting) {
   EXPECT_EQ(qvCodeThrownBy([&] { loose->isFrameVisible(); }), eQvNoDatabase);
 }
 
+// Object snaps follow the host's setting of the reference's own kind.
+TEST_F(UnderlayTest, ObjectSnapsFollowTheHostsSettingOfTheKind) {
+  QvStaticRxObject<QvDbHostAppServices> host;
+  QvDbDatabasePtr drawing = qvCreateDatabase(&host, true, 0);
+  const QvDbUnderlayReferencePtr kinds[] = {QvDbUnderlayReferencePtr(QvDbDwfReference::newInstance().get()),
+                                            QvDbUnderlayReferencePtr(QvDbDgnReference::newInstance().get()),
+                                            QvDbUnderlayReferencePtr(QvDbPdfReference::newInstance().get())};
+  for (const QvDbUnderlayReferencePtr& kind : kinds) drawing->addObject(kind.get());
+  for (const bool first : {false, true}) {
+    host.writeDWFOSNAP(first);
+    host.writeDGNOSNAP(!first);
+    host.writePDFOSNAP(first);
+    EXPECT_EQ((std::vector<bool>{kinds[0]->allowsObjectSnap(), kinds[1]->allowsObjectSnap(), kinds[2]->allowsObjectSnap()}),
+              (std::vector<bool>{first, !first, first}));
+  }
+  QvDbPdfReferencePtr loose = QvDbPdfReference::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { loose->allowsObjectSnap(); }), eQvNoDatabase);
+}
+
 TEST_F(UnderlayTest, DefinitionsKeepTheirNamesAndArePostedIntoTheirKindsDictionary) {
   QvDbPdfDefinitionPtr made = QvDbPdfDefinition::newInstance();
   made->setSourceFileName(u"..\\sheet.pdf");
@@ -254,8 +276,14 @@ class LoggingItem : public QvDbUnderlayItem {
                      std::to_string(p.flag2) + std::to_string(p.flag3) + " layers" + std::to_string(p.layers.length()));
   }
   void drawViewport(QvGiViewportDraw*, const QvUnderlayDrawParams&) const override {}
-  std::int32_t layerCount() const override { return 0; }
-  QvResultCode layerAt(std::int32_t, QvUnderlayLayerRecord&) const override { return eQvInvalidIndex; }
+  std::int32_t layerCount() const override { return std::int32_t(layers.size()); }
+  QvResultCode layerAt(std::int32_t index, QvUnderlayLayerRecord& record) const override {
+    if (index < 0 || std::size_t(index) >= layers.size()) return eQvInvalidIndex;
+    record.name = QvString(layers[std::size_t(index)]);
+    record.state = 7;
+    return eQvOk;
+  }
+  std::vector<const char16_t*> layers;
 
  private:
   std::vector<std::string>& lines_;
@@ -336,6 +364,48 @@ TEST_F(UnderlayTest, ALoadedDefinitionHandsTheDrawingToItsItem) {
   EXPECT_EQ(itemLines, (std::vector<std::string>{"item world c75 f25 flags01 layers0"}));
   made->drawWorld(&world);
   EXPECT_EQ(host.opened, 3) << "a loaded definition keeps its item";
+}
+
+// The document's layers come with the reference's overrides: a layer its override data names
+// (letter case counting; items of other kinds name nothing) is off, every other on. Without a
+// loaded document there are no layers and a layer asked for gives the load's code.
+TEST_F(UnderlayTest, LayersNamedInTheReferencesOverrideDataAreOff) {
+  QvDbPdfDefinitionPtr def = definition(u"plan.pdf", u"2");
+  QvDbPdfReferencePtr made = reference();
+  made->setDefinitionId(def->objectId());
+  QvUnderlayLayerRecord record;
+  EXPECT_EQ(made->layerCount(), 0);
+  EXPECT_EQ(made->layerAt(0, record), eQvBadProtocolExtension);
+
+  std::vector<std::string> itemLines;
+  QvStaticRxObject<TestHost> host;
+  host.item = QvRxObjectImpl<LoggingItem, QvDbUnderlayItem>::createObject(itemLines);
+  static_cast<LoggingItem*>(host.item.get())->layers = {u"Walls", u"Doors", u"Text", u"5"};
+  QvDbPdfDefinition::staticClass()->attachProtocolExtension(QvDbUnderlayHostPE::staticClass(), &host);
+  struct Detach {
+    ~Detach() { QvDbPdfDefinition::staticClass()->detachProtocolExtension(QvDbUnderlayHostPE::staticClass()); }
+  } detach;
+
+  ASSERT_TRUE(database_->registerApplication(QvString(u"AdeskUnderlayLayerOverrideData")));
+  QvResBufPtr chain = QvResBuf::create(1001);
+  chain->setString(QvString(u"AdeskUnderlayLayerOverrideData"));
+  QvResBuf* at = chain.get();
+  for (const auto& [code, text] : std::vector<std::pair<int, const char16_t*>>{{1000, u"Doors"}, {1070, nullptr}, {1000, u"text"}}) {
+    QvResBufPtr next = QvResBuf::create(code);
+    if (text != nullptr) next->setString(QvString(text));
+    else next->setInt16(5);
+    at = at->setNext(next.get());
+  }
+  made->setXData(chain.get());
+
+  ASSERT_EQ(made->layerCount(), 4);
+  std::vector<std::u16string> states;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(made->layerAt(i, record), eQvOk);
+    states.push_back(qvText(record.name) + (record.state == 0 ? u" off" : record.state == 1 ? u" on" : u" ?"));
+  }
+  EXPECT_EQ(states, (std::vector<std::u16string>{u"Walls on", u"Doors off", u"Text on", u"5 on"}));
+  EXPECT_EQ(made->layerAt(4, record), eQvInvalidIndex) << "the item's own code";
 }
 
 }  // namespace underlay_tests

@@ -1,0 +1,31 @@
+// The interfaces of selection: sets and their iterators, filters and selection methods. The
+// kit makes none of them; their classes are registered so that an object implementing one
+// (a selection set handed over in a result buffer of type 5007) can be told apart and cast.
+#pragma once
+
+#include "kit/rx/rx_members.h"
+#include "kit/rx/rx_object.h"
+
+class QvDbSelectionSetIterator : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbSelectionSetIterator)
+};
+
+class QvDbSelectionSet : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbSelectionSet)
+};
+
+class QvDbSelectionFilter : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbSelectionFilter)
+};
+
+class QvDbSelectionMethod : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbSelectionMethod)
+};
+
+class QvDbVisualSelection : public QvDbSelectionMethod {
+  QV_RX_DECLARE_MEMBERS(QvDbVisualSelection)
+};
+
+class QvDbParametrizedSFilter : public QvDbSelectionFilter {
+  QV_RX_DECLARE_MEMBERS(QvDbParametrizedSFilter)
+};
