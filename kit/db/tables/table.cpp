@@ -123,9 +123,11 @@ void writeDwgLegacy(const QvDbTableImpl& impl, QvDbDwgFiler* filer) {
 // Files from 2010 on hold the current layout; the kit's own filers (copies, undo, references)
 // keep the legacy one at every version.
 constexpr int kFirstCurrentLayoutVersion = 28;
-// The table content it embeds files through QvDbTableContentImpl::readDwgEmbedded; the entity's own
-// fields around it are the table entity's work.
-const char kCurrentLayout[] = "the table record of 2010 files around its embedded table content (B02)";
+// The record is read (table_current_layout.cpp), but the kit draws and writes a table from its
+// cell records: until they are made from the content, a table read from a 2010 file stays what
+// the file held, and a table is not written as one.
+const char kCellsFromContent[] = "the cell records of a 2010 table made from its table content (B02)";
+const char kContentFromCells[] = "the table content of a table made from its cell records for 2010 files (B02)";
 
 bool currentLayout(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && filer->dwgVersion() >= kFirstCurrentLayoutVersion;
@@ -215,14 +217,17 @@ QvDbTableCell QvDbTable::cell(std::uint32_t row, std::uint32_t column) const {
 
 QvResultCode QvDbTable::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbBlockReference::readDwgFields(filer); code != eQvOk) return code;
-  if (currentLayout(filer)) QV_NOT_BUILT(kCurrentLayout);
+  if (currentLayout(filer)) {
+    tableImpl()->readDwgCurrent(filer);
+    QV_NOT_BUILT(kCellsFromContent);
+  }
   readDwgLegacy(*tableImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbTable::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbBlockReference::writeDwgFields(filer); code != eQvOk) return code;
-  if (currentLayout(filer)) QV_NOT_BUILT(kCurrentLayout);
+  if (currentLayout(filer)) QV_NOT_BUILT(kContentFromCells);
   writeDwgLegacy(*tableImpl(), filer);
   return eQvOk;
 }

@@ -7,9 +7,34 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/tables/table_cell.h"
+#include "kit/db/tables/table_content.h"
+#include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
+
+// The break settings of a table (filed by 2010 records): where its parts break and the rows
+// each part shows.
+struct QvTableBreakHeight {
+  QvGePoint3d position;
+  double height = 0.0;
+  std::int32_t flags = 0;
+};
+struct QvTableRowRange {
+  QvGePoint3d position;
+  std::int32_t firstRow = 0;
+  std::int32_t lastRow = 0;
+};
+struct QvDbTableBreakData {
+  std::int32_t flags = 0;
+  std::int32_t secondValue = 1;
+  std::vector<QvTableBreakHeight> breakHeights;
+  double spacing = 0.0;
+  std::vector<QvTableRowRange> rowRanges;
+  std::int32_t lastValues[2] = {0, 0};
+};
 
 class QvDbTableImpl : public QvDbBlockReferenceImpl {
  public:
@@ -46,6 +71,22 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   std::uint32_t borderVisibilityFlags = 0;
   QvDbTableProperties tableProperties;
   QvArray<QvArray<QvDbTableCell>> cells;
+
+  // The form of 2010 records: the embedded table content (made on first use, never resident)
+  // and the values filed around it.
+  QvDbTableContent& contentObject();
+  // The 2010 layout after the block reference part; any error while filing it is 3.
+  void readDwgCurrent(QvDbDwgFiler* filer);
+  void writeDwgCurrent(QvDbDwgFiler* filer);
+
+  QvDbTableContentPtr content;
+  std::uint8_t extraByte = 0;
+  QvDbObjectId extraSoftPointerId;
+  std::int32_t extraInt32 = 0;
+  bool extraFlag = true;
+  std::int16_t extraInt16 = 38;
+  std::int32_t hasBreakData = 0;
+  QvDbTableBreakData breakData;
 };
 
 class QvDbTable : public QvDbBlockReference {
@@ -65,7 +106,8 @@ class QvDbTable : public QvDbBlockReference {
 
   // The block reference part, then the table part of the filer's version: up to 2007 the size,
   // the widths and heights, the cells row by row and the four override sections; 2010 records
-  // hold the table content, which is not built (3). Counts beyond the record are damage (83).
+  // hold the table content, whose cell records are not made yet (3). Counts beyond the record
+  // are damage (83).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // The block reference part, then "AcDbTable" (table_dxf_filing.cpp).

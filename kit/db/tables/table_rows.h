@@ -10,6 +10,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/tables/table_cell.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -74,11 +75,7 @@ bool qvDropTableGroup(QvFieldContext<Impl>&, QvDbDxfFiler* filer, int group, int
 
 // A count read from a DWG record; one beyond the units the record has left is damage (83)
 // and sizes nothing.
-inline std::int32_t qvReadTableDwgCount(QvDbDwgFiler* filer) {
-  const std::int32_t count = filer->readInt32();
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
-  return count;
-}
+inline std::int32_t qvReadTableDwgCount(QvDbDwgFiler* filer) { return std::int32_t(qvReadDwgTableCount(filer)); }
 
 // The entry at of an array a DXF count announced: entries are made as their groups come, and
 // one at or past the count fails with 28 (a count sizes nothing before its entries come).

@@ -291,6 +291,95 @@ TEST_F(TableTest, SizesBeyondTheRecordAreDamage) {
   }
 }
 
+// The 2010 record: the table's own values around the embedded content, then the break settings
+// or, without them, one range of every row. A record that does not read is 3, and a file read
+// of a whole table stops there (the cell records are not made from the content yet).
+TEST_F(TableTest, The2010RecordCarriesTheContentAndTheBreakSettings) {
+  QvDbTablePtr source = table();
+  QvDbTableImpl& impl = *source->tableImpl();
+  QvDbTableContent& content = impl.contentObject();
+  content.resizeGrid(3, 2);
+  content.addContent(1, 1, -1);
+  content.assignText(1, 1, QvString(u"cell"));
+  impl.extraByte = 7;
+  impl.extraInt32 = -4;
+  impl.extraFlag = false;
+  impl.extraInt16 = 12;
+  impl.horizontalDirection = QvGeVector3d(0.0, 1.0, 0.0);
+  impl.breakData.rowRanges = {{QvGePoint3d(5.0, 5.0, 0.0), 1, 1}};  // not filed without break settings
+  const auto copy = [&] {
+    const QvArray<std::uint8_t> record =
+        dwgFileRecord(database_.get(), kR2010, [&](QvDbDwgFiler* out) { impl.writeDwgCurrent(out); });
+    QvDbTablePtr read = table();
+    readDwgFileRecord(database_.get(), kR2010, record, [&](QvDbDwgFiler* in) {
+      read->tableImpl()->readDwgCurrent(in);
+      return eQvOk;
+    });
+    return read;
+  };
+
+  const QvDbTablePtr plain = copy();
+  QvDbTableImpl& read = *plain->tableImpl();
+  EXPECT_EQ(read.extraByte, 7);
+  EXPECT_EQ(read.extraInt32, -4);
+  EXPECT_FALSE(read.extraFlag);
+  EXPECT_EQ(read.extraInt16, 12);
+  EXPECT_EQ(read.horizontalDirection, QvGeVector3d(0.0, 1.0, 0.0));
+  EXPECT_EQ(read.contentObject().rowTotal(), 3);
+  EXPECT_EQ(read.contentObject().columnTotal(), 2);
+  EXPECT_EQ(read.contentObject().displayText(1, 1), QvString(u"cell"));
+  EXPECT_EQ(read.hasBreakData, 0);
+  ASSERT_EQ(read.breakData.rowRanges.size(), 1u);
+  EXPECT_EQ(read.breakData.rowRanges[0].position, QvGePoint3d());
+  EXPECT_EQ(read.breakData.rowRanges[0].firstRow, 0);
+  EXPECT_EQ(read.breakData.rowRanges[0].lastRow, 2);
+
+  impl.hasBreakData = 5;
+  impl.breakData.flags = 3;
+  impl.breakData.secondValue = 2;
+  impl.breakData.spacing = 0.25;
+  impl.breakData.lastValues[1] = 9;
+  impl.breakData.breakHeights = {{QvGePoint3d(1.0, 2.0, 3.0), 4.5, 6}, {QvGePoint3d(), 7.5, 0}};
+  impl.breakData.rowRanges = {{QvGePoint3d(), 0, 0}, {QvGePoint3d(0.0, -9.0, 0.0), 1, 1}, {QvGePoint3d(), 2, 2}};
+  const QvDbTablePtr broken = copy();
+  const QvDbTableBreakData& breaks = broken->tableImpl()->breakData;
+  EXPECT_EQ(broken->tableImpl()->hasBreakData, 1);
+  EXPECT_EQ(breaks.flags, 3);
+  EXPECT_EQ(breaks.secondValue, 2);
+  EXPECT_EQ(breaks.spacing, 0.25);
+  EXPECT_EQ(breaks.lastValues[1], 9);
+  ASSERT_EQ(breaks.breakHeights.size(), 2u);
+  EXPECT_EQ(breaks.breakHeights[0].position, QvGePoint3d(1.0, 2.0, 3.0));
+  EXPECT_EQ(breaks.breakHeights[0].height, 4.5);
+  EXPECT_EQ(breaks.breakHeights[0].flags, 6);
+  EXPECT_EQ(breaks.breakHeights[1].height, 7.5);
+  ASSERT_EQ(breaks.rowRanges.size(), 3u);
+  EXPECT_EQ(breaks.rowRanges[1].position, QvGePoint3d(0.0, -9.0, 0.0));
+  EXPECT_EQ(breaks.rowRanges[2].lastRow, 2);
+
+  const QvArray<std::uint8_t> cut =
+      dwgFileRecord(database_.get(), kR2010, [](QvDbDwgFiler* out) { out->writeInt32(-1); });
+  QvDbTablePtr damaged = table();
+  EXPECT_EQ(tableCodeOf([&] {
+              readDwgFileRecord(database_.get(), kR2010, cut, [&](QvDbDwgFiler* in) {
+                damaged->tableImpl()->readDwgCurrent(in);
+                return eQvOk;
+              });
+            }),
+            3u);
+  dwgFileRecord(database_.get(), kR2010,
+                [&](QvDbDwgFiler* out) { EXPECT_EQ(tableCodeOf([&] { source->writeDwgFields(out); }), 3u); });
+  const QvArray<std::uint8_t> whole = dwgFileRecord(database_.get(), kR2010, [&](QvDbDwgFiler* out) {
+    EXPECT_EQ(source->QvDbBlockReference::writeDwgFields(out), 0u);
+    impl.writeDwgCurrent(out);
+  });
+  EXPECT_EQ(tableCodeOf([&] {
+              readDwgFileRecord(database_.get(), kR2010, whole,
+                                [&](QvDbDwgFiler* in) { return damaged->readDwgFields(in); });
+            }),
+            3u);
+}
+
 }  // namespace
 
 // ---- table geometry
