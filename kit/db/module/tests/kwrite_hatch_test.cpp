@@ -28,6 +28,15 @@ class KwriteHatchTest : public KwriteTest {
     square.setClosed(true);
     hatch.addBoundaryLoop(QvDbHatchImpl::kExternal, square);
   }
+  // Two true colours of a gradient with their values.
+  static void twoGradientColors(QvArray<QvCmColor>& colors, QvArray<double>& values) {
+    for (const std::uint8_t red : {200, 40}) {
+      QvCmColor color;
+      color.setRGB(red, 100, 50);
+      colors.append(color);
+      values.append(red / 255.0);
+    }
+  }
   // A pattern "MINE" of level lines half a unit apart over the square at x.
   static QvSmartPtr<QvDbHatch> minePattern(double x) {
     QvSmartPtr<QvDbHatch> pattern = QvDbHatch::newInstance();
@@ -105,12 +114,7 @@ TEST_F(KwriteHatchTest, GradientsComeBackFromR2000Files) {
   std::vector<Made> made = {{u"LINEAR", {123}, {}}, {u"HEMISPHERICAL", {112, 26}, {}}};
   QvArray<QvCmColor> colors;
   QvArray<double> values;
-  for (const std::uint8_t red : {200, 40}) {
-    QvCmColor color;
-    color.setRGB(red, 100, 50);
-    colors.append(color);
-    values.append(red / 255.0);
-  }
+  twoGradientColors(colors, values);
   for (std::size_t i = 0; i < made.size(); ++i) {
     QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
     hatch->assignGradient(made[i].name, colors, values);
@@ -289,12 +293,7 @@ TEST_F(KwriteHatchTest, R12SavesLeaveTheDrawingAsItWas) {
   QvSmartPtr<QvDbHatch> gradient = QvDbHatch::newInstance();
   QvArray<QvCmColor> colors;
   QvArray<double> values;
-  for (const std::uint8_t red : {200, 40}) {
-    QvCmColor color;
-    color.setRGB(red, 100, 50);
-    colors.append(color);
-    values.append(red / 255.0);
-  }
+  twoGradientColors(colors, values);
   gradient->assignGradient(u"LINEAR", colors, values);
   addSquare(*gradient, 0);
   addHatch(gradient.get());
