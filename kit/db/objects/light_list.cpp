@@ -93,25 +93,27 @@ bool readDxfClassVersion(ListContext& context, QvDbDxfFiler* filer, int group, i
   return true;
 }
 
-// A count resizes the list and starts at its first entry; a handle fills the entry at hand, a
-// name fills it and moves on. One out of place is read and marked.
+// A count starts the list; a handle fills the entry at hand, a name fills it and moves on.
+// Entries are made as their groups come, so a count says how many to expect and sizes nothing:
+// one out of place, or fewer entries than the count, is marked.
 bool readDxfEntryGroup(ListContext& context, QvDbDxfFiler* filer, int group, int code) {
   QvDbLightListImpl& impl = context.impl;
   if (code == group) {
     const std::int32_t count = filer->readInt32();
-    if (count < 0 || count > (1 << 24)) qvRaise(eQvBadDxfSequence);
-    resize(impl.entries, count);
+    if (count < 0) qvRaise(eQvBadDxfSequence);
+    impl.entries = QvArray<QvLightListEntry>();
+    impl.countRead = count;
     impl.readIndex = 0;
     return true;
   }
   const bool handle = code == groupOf("handle");
   if (!handle && code != groupOf("name")) return false;
-  const bool inPlace = !impl.outOfPlace && impl.readIndex >= 0 && std::uint32_t(impl.readIndex) < impl.entries.length();
-  if (!inPlace) {
+  if (impl.outOfPlace || impl.readIndex < 0 || impl.readIndex >= impl.countRead) {
     impl.outOfPlace = true;
     qvSkipDxfGroup(filer);
     return true;
   }
+  if (std::uint32_t(impl.readIndex) == impl.entries.length()) impl.entries.append(QvLightListEntry());
   QvLightListEntry& entry = impl.entries.at(std::uint32_t(impl.readIndex));
   if (handle) {
     entry.handle = filer->readHandle();
@@ -168,9 +170,11 @@ QvResultCode QvDbLightList::readDxfFields(QvDbDxfFiler* filer) {
   impl.versionRead = false;
   impl.readIndex = -1;
   impl.outOfPlace = false;
+  impl.countRead = 0;
   ListContext context{impl, this, false};
   kListFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return impl.outOfPlace ? eQvBadDxfSequence : eQvOk;
+  const bool fewer = impl.readIndex >= 0 && impl.readIndex < impl.countRead;
+  return impl.outOfPlace || fewer ? eQvBadDxfSequence : eQvOk;
 }
 
 QvResultCode QvDbLightList::writeDxfFields(QvDbDxfFiler* filer) const {

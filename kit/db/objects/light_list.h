@@ -22,9 +22,10 @@ class QvDbLightListImpl : public QvDbObjectImpl {
 
   std::int32_t classVersion = 0;
   QvArray<QvLightListEntry> entries;
-  // While DXF groups are read: whether the class version came, the entry the next handle and
-  // name fill (-1 before the count), and whether one came out of place.
+  // While DXF groups are read: whether the class version came, the count read, the entry the
+  // next handle and name fill (-1 before the count), and whether one came out of place.
   bool versionRead = false;
+  std::int32_t countRead = 0;
   std::int32_t readIndex = -1;
   bool outOfPlace = false;
 };
@@ -41,8 +42,8 @@ class QvDbLightList : public QvDbObject {
 
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // 69 without the subclass marker, or for a handle or name before the count or past it (what
-  // came before is kept).
+  // 69 without the subclass marker, for a handle or name before the count or past it, or for
+  // fewer entries than the count (what came before is kept).
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };

@@ -220,11 +220,14 @@ void qvRequireOwnUndoRecord(QvDbObject& object) {
     object.requireWriteAccess(false, true);
     return;
   }
-  std::uint32_t& flags = database->databaseImpl()->undoFlags;
-  const bool wasSet = (flags & kQvUndoRecordAgain) != 0;
-  flags |= kQvUndoRecordAgain;
+  // The flag goes back to what it was however the access ends.
+  struct RecordAgain {
+    std::uint32_t& flags;
+    const std::uint32_t before = flags;
+    ~RecordAgain() { flags = (flags & ~std::uint32_t(kQvUndoRecordAgain)) | (before & kQvUndoRecordAgain); }
+  } recordAgain{database->databaseImpl()->undoFlags};
+  recordAgain.flags |= kQvUndoRecordAgain;
   object.requireWriteAccess(false, true);
-  if (!wasSet) flags &= ~std::uint32_t(kQvUndoRecordAgain);
 }
 
 // The object handed its id away: the record keeps its class and whole state, so that replay

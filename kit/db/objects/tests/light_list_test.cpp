@@ -61,8 +61,8 @@ TEST_F(LightListTest, TwoLightsAreACountThenAHandleAndANameEach) {
   EXPECT_EQ(listed(*dwgRecordCopy(*made)), (std::vector<std::string>{"42:Lamp", "43:Spot"}));
 }
 
-// A count above the pairs read leaves empty entries; a handle or name before the count, or
-// past it, is out of place (69, what came before kept); no marker is 69 too.
+// Entries are made as they are read: fewer than the count, a handle or name before the count,
+// or one past it, is out of place (69, what came before kept); no marker is 69 too.
 TEST_F(LightListTest, DxfRecordsAreSizedByTheirCountAndRefuseGroupsOutOfPlace) {
   const struct {
     const char* what;
@@ -70,11 +70,15 @@ TEST_F(LightListTest, DxfRecordsAreSizedByTheirCountAndRefuseGroupsOutOfPlace) {
     QvResultCode code;
     std::vector<std::string> entries;
   } cases[] = {
-      {"a third entry left empty",
+      {"two entries of three",
        {marker(), item(90, 0), item(90, 3), item(5, 7), item(1, 0, u"a"), item(5, 8), item(1, 0, u"b")},
-       eQvOk,
-       {"7:a", "8:b", "0:"}},
-      {"a name before the count", {marker(), item(90, 0), item(1, 0, u"a"), item(90, 1)}, eQvBadDxfSequence, {"0:"}},
+       eQvBadDxfSequence,
+       {"7:a", "8:b"}},
+      {"a count far above the entries sizes nothing",
+       {marker(), item(90, 0), item(90, 1 << 24), item(5, 7), item(1, 0, u"a")},
+       eQvBadDxfSequence,
+       {"7:a"}},
+      {"a name before the count", {marker(), item(90, 0), item(1, 0, u"a"), item(90, 1)}, eQvBadDxfSequence, {}},
       {"a handle past the count", {marker(), item(90, 0), item(90, 1), item(5, 7), item(1, 0, u"a"), item(5, 9)},
        eQvBadDxfSequence, {"7:a"}},
       {"no data after the marker", {marker()}, eQvOk, {}},
