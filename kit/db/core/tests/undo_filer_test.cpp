@@ -174,6 +174,13 @@ TEST_F(UndoStream, AnIdHandedOnOrExchangedAfterAWholeRecordGetsItsObjectBack) {
     ASSERT_TRUE(back) << i;
     EXPECT_EQ(back->weight, i + 1) << i;
   }
+
+  // A hand-over refused for want of write access leaves the next change recording as before.
+  std::uint32_t& flags = database_->databaseImpl()->undoFlags;
+  flags &= ~std::uint32_t(kQvUndoRecordAgain);
+  QvSmartPtr<CloneNode> readOnly(ids[1].safeOpenObject(kQvDbForRead));
+  EXPECT_THROW(readOnly->transferIdentityTo(LoggedObject::make(&log_, "refused").get(), true, true), QvError);
+  EXPECT_EQ(flags & kQvUndoRecordAgain, 0u);
 }
 
 }  // namespace undo_filer_tests
