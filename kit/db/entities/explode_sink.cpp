@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/base_database_protocol.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/line.h"
@@ -14,12 +15,14 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/entities/vertex_3d.h"
+#include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/plane_fitting.h"
+#include "kit/gi/context.h"
 #include "kit/gi/polyline.h"
 #include "kit/gi/text_style.h"
 
@@ -44,6 +47,18 @@ bool finite(const QvGePoint3d* points, std::int32_t count) {
 
 QvExplodeTextMaker textMaker = nullptr;
 
+// A drawing context of the entity's database, which measures text in its styles' fonts (a
+// multiline text breaks its lines by those widths); null without a database or its extension.
+QvSmartPtr<QvGiContext> drawingContextOf(QvDbDatabase* database) {
+  const auto protocol = QvSmartPtr<QvDbBaseDatabasePE>::cast(database);
+  if (protocol.isNull()) return {};
+  try {
+    return protocol->newDrawingContext(database);
+  } catch (const QvError&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
@@ -56,6 +71,18 @@ QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<Qv
   current_ = QvGeTransform3d();
   stack_.clear();
   traitsData() = QvGiSubEntityTraitsData();
+  // The entity draws as it would on a display of its drawing: through that drawing's context
+  // unless the caller attached one.
+  QvSmartPtr<QvGiContext> drawing;
+  if (context() == qvGiDummyContext()) drawing = drawingContextOf(database_);
+  struct Attached {
+    QvDbExplodeSink& sink;
+    const bool own;
+    ~Attached() {
+      if (own) sink.setContext(nullptr);
+    }
+  } attached{*this, !drawing.isNull()};
+  if (attached.own) setContext(drawing.get());
   entity.setDrawTraits(this);
   entity.drawWorld(this);
   return takePieces(pieces, &entity);

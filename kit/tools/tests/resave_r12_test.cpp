@@ -116,4 +116,15 @@ TEST_F(KittoolResaveR12, AnR2000DrawingKeepsItsEntitiesInItsR12Copy) {
   EXPECT_EQ(entityKindsOf(dumpOf(through)), expected);
 }
 
+// The sample's multi-line texts come apart for R12 as a display shows them, a single-line text
+// per line of each paragraph: none is longer than an R12 text can be (the toolkit refused a
+// paragraph of 3,407 bytes kept on one line), and the copy passes the toolkit's check.
+TEST_F(KittoolResaveR12, MultiLineTextsBreakIntoTheirLinesInTheSamplesR12Copy) {
+  const std::string input = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const std::string r12 = (folder_ / "r2000-sample-r12.dwg").string();
+  ASSERT_EQ(kittoolRun("kitresave", "--r12 " + input + " " + r12).status, 0);
+  EXPECT_EQ(kittoolRun("hctdump", "--check " + r12).status, 0);
+  EXPECT_EQ(kittoolRun("hctdump", r12, false).status, 0);
+}
+
 }  // namespace
