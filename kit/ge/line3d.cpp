@@ -257,7 +257,8 @@ void QvGeLineSeg3d::getIntervalAndEnds(QvGeInterval& interval, QvGePoint3d& star
 }
 
 QvGeLineSeg3d& QvGeLineSeg3d::reverseParameter() {
-  base_ = base_ + direction_;
+  // The same points over the same interval, run the other way: t goes to low + high - t.
+  base_ = base_ + direction_ * (interval_.lowerBound() + interval_.upperBound());
   direction_ = -direction_;
   return *this;
 }

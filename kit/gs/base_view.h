@@ -108,6 +108,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Eye point (x, y, z) to (x, y, z) / (1 - z / f); false (point unchanged) when the view is
   // parallel or the point is at or behind the camera.
   bool doPerspective(QvGePoint3d& point) const;
+  // Device units across one drawing unit in the view's plane (at the target for perspective).
+  double deviceUnitsPerDrawingUnit() const;
   bool doInversePerspective(QvGePoint3d& point) const;
 
   // Where the view lies: its window on the normalized square, its device rectangle.

@@ -3,8 +3,7 @@
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/base_view.h"
-#include "kit/gs/gs_ext_accum.h"
-#include "kit/gs/gs_view_protocol.h"
+#include "kit/gs/gs_module_object.h"
 
 QV_GI_CORE_CLASS_MEMBERS(QvGsModule, QvGsModule, QvRxModule)
 
@@ -27,12 +26,13 @@ QvGsViewPtr QvGsBaseModule::createView() {
 }
 
 void QvGsBaseModule::startModule() {
-  if (!viewProtocolAttached_) viewProtocolAttached_ = qvAttachGsViewProtocol();
-  if (!extAccumRegistered_) extAccumRegistered_ = qvRegisterGsExtAccum();
+  if (started_) return;
+  qvGsModuleAcquire();
+  started_ = true;
 }
 
 void QvGsBaseModule::stopModule() {
-  if (extAccumRegistered_) qvUnregisterGsExtAccum();
-  if (viewProtocolAttached_) qvDetachGsViewProtocol();
-  extAccumRegistered_ = viewProtocolAttached_ = false;
+  if (!started_) return;
+  started_ = false;
+  qvGsModuleRelease();
 }

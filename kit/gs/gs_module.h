@@ -25,9 +25,8 @@ class QvGsModule : public QvRxModule {
 
 class QvGsBaseModule : public QvGsModule {
  public:
-  // While the module runs the graphics views answer the view protocol and the graphics
-  // system's extents accumulator is registered (each once the database module has registered
-  // what it builds on).
+  // While the module runs it holds one use of the graphics system's own module, "TL_Gs.dll"
+  // (loaded by the first module to start).
   void startModule() override;
   void stopModule() override;
   // The device the module makes, holding a reference to this module.
@@ -45,6 +44,5 @@ class QvGsBaseModule : public QvGsModule {
 
  private:
   QvGsDevicePtr adoptDevice(QvGsBaseVectorizeDevice* device);
-  bool viewProtocolAttached_ = false;
-  bool extAccumRegistered_ = false;
+  bool started_ = false;
 };

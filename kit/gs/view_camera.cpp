@@ -198,6 +198,12 @@ void QvGsBaseVectorizeView::pixelDensity(double& x, double& y) const {
   y = std::fabs((windowHigh_.y - windowLow_.y) / fieldHeight() * (rect_.yMax - rect_.yMin));
 }
 
+double QvGsBaseVectorizeView::deviceUnitsPerDrawingUnit() const {
+  double px = 0, py = 0;
+  pixelDensity(px, py);
+  return std::max(px, py);
+}
+
 double QvGsBaseVectorizeView::computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const {
   if (std::fabs(rect_.xMax - rect_.xMin) <= 1e-10 || std::fabs(rect_.yMax - rect_.yMin) <= 1e-10)
     return 1e100;

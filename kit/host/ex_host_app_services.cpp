@@ -6,6 +6,11 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/gi/fonts/face_match.h"
+#include "kit/gs/base_device.h"
+#include "kit/gs/bitmap/bitmap_module.h"
+#include "kit/rx/dynamic_linker.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -71,6 +76,21 @@ QvString ExHostAppServices::matchTrueTypeFontFile(const QvString& typeface, bool
 
 QvKitServicesPtr qvNewKitServices() {
   return QvKitServicesPtr::adopt(new QvRxObjectImpl<QvKitServices>());
+}
+
+QvRxObjectPtr ExHostAppServices::gsBitmapDevice() {
+  try {
+    const QvSmartPtr<QvRxModule> loaded = qvDynamicLinker()->loadModule(QvString(kQvBitmapModuleName), false);
+    const QvSmartPtr<QvGsModule> module(loaded.get());
+    if (module.isNull()) qvRaise(eQvNotThatKindOfClass);
+    QvGsDevicePtr device = module->createBitmapDevice();
+    if (device.isNull()) qvRaise(eQvNotThatKindOfClass);
+    return QvRxObjectPtr(device.get());
+  } catch (const QvError& error) {
+    if (!bitmapDeviceFailureTold_) warnError(error);
+    bitmapDeviceFailureTold_ = true;
+    return QvRxObjectPtr();
+  }
 }
 
 QvRxObjectPtr ExHostAppServices::createDatabase(bool defaults, std::int32_t measurement) {

@@ -31,6 +31,10 @@ class ExHostAppServices : public QvDbHostAppServices {
                             QvString& fileName) override;
   // A database of databaseClass() with these services (see qvCreateDatabase).
   QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override;
+  // A bitmap device of "WinBitmap.gs", loaded through the dynamic linker. When the module
+  // does not load, is no graphics-system module or makes no device, the answer is null and
+  // the failure is told once through warnText for the services' life.
+  QvRxObjectPtr gsBitmapDevice();
 
  private:
   using FaceAsked = std::tuple<std::u16string, bool, bool>;
@@ -41,6 +45,7 @@ class ExHostAppServices : public QvDbHostAppServices {
   std::map<FaceAsked, QvString> answers_;
   std::optional<std::vector<QvString>> fontFolders_;
   std::unique_ptr<QvFontConfiguration> fonts_;
+  bool bitmapDeviceFailureTold_ = false;
 };
 
 // The object the kit is started with: it answers both the system and the host services.

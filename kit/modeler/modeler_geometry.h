@@ -53,7 +53,7 @@ class QvModelerGeometry : public QvRxObject {
   virtual QvResultCode clearBody() = 0;
   // The body made anew from a planar profile body: swept along the profile's normal by height
   // with the taper angle, respectively turned by angle about the axis: 0; 5, the body as it
-  // was, for a profile that cannot be swept so; 3 where the builder is not there (revolve).
+  // was, for a profile that cannot be swept so.
   virtual QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) = 0;
   virtual QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                                       const QvGeVector3d& axisDirection, double angle) = 0;
@@ -109,8 +109,8 @@ class QvModelerGeometryCreator : public QvRxObject {
   virtual QvResultCode writeEntities(const std::vector<QvDbEntity*>& entities, QvStreamBuf* stream,
                                      std::uint32_t formVersion, bool flag) = 0;
   // One planar region body a closed loop of the curve entities, appended to regions: 0; 5 when
-  // the curves make no planar closed loops or a loop makes no region, 9 out of memory, 144 on
-  // a failure of the modeler.
+  // the curves close no chain, a closed chain is not planar or a loop makes no region, 9 out
+  // of memory, 144 on a failure of the modeler.
   virtual QvResultCode regionsFromCurves(const std::vector<QvDbEntity*>& curves,
                                          std::vector<QvModelerGeometryPtr>& regions) = 0;
 };

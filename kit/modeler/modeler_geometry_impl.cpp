@@ -167,6 +167,12 @@ QvResultCode QvModelerGeometryNRImpl::extrudeProfile(QvModelerGeometry* profile,
   return profileOperation(profile, [&](ACIS::File& model) { return model.extrude(height, taper); });
 }
 
+QvResultCode QvModelerGeometryNRImpl::revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                                                      const QvGeVector3d& axisDirection, double angle) {
+  return profileOperation(profile,
+                          [&](ACIS::File& model) { return model.revolve(axisPoint, axisDirection, angle); });
+}
+
 QvResultCode QvModelerGeometryNRImpl::clearBody() {
   model_.reset();
   return eQvOk;
@@ -195,6 +201,8 @@ QvResultCode QvModelerGeometryCreatorImpl::regionsFromCurves(const std::vector<Q
   return guarded([&]() -> QvResultCode {
     std::vector<QvGeCurveLoop> loops;
     if (qvChainCurveEntities(curves, loops) != eQvOk) return eQvInvalidInput;
+    // Curves that close no chain make no region: the caller is told so.
+    if (loops.empty()) return eQvInvalidInput;
     for (const QvGeCurveLoop& loop : loops) {
       std::vector<const QvGeCurve3d*> chain;
       for (const auto& curve : loop) chain.push_back(curve.get());

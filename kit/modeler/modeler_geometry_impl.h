@@ -38,10 +38,11 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   // held model is replaced only when the whole operation succeeds: 0; 5 when the profile is
   // no planar region the builder can sweep (a taper, edges other than lines and elliptic arcs).
   QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
-  // Turning profiles comes with the revolve builder.
-  QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
-    return eQvNotImplementedYet;
-  }
+  // As extrudeProfile: 5 when the profile cannot be turned so (it reaches the axis's both
+  // sides or lies on it, the axis is perpendicular to it, edges other than lines and circular
+  // arcs), the held model as it was.
+  QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
+                              const QvGeVector3d& axisDirection, double angle) override;
 
   // A new model holding the primitive replaces the one held.
   QvResultCode makePrimitive(const QvModelerPrimitive& primitive) override;

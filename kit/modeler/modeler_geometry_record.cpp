@@ -8,6 +8,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/modeler/acis_data.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kFirstMaterialVersion = 26;  // 2007
+constexpr int kLastR12Version = 16;
 constexpr std::uint64_t kSilhouetteBitsInFile = 22;
 constexpr std::uint64_t kMaterialBitsInFile = 4;
 constexpr std::uint32_t kPageSize = 1024;
@@ -118,6 +120,14 @@ void QvDbModelerGeometryImpl::dropCaches() {
   silhouettes.clear();
   edgesBody = QvModelerGeometryPtr();
   hasWireframePoint = false;
+}
+
+void QvDbModelerGeometryImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  if (version <= kLastR12Version && !object->objectId().isNull() && qvEntityVersionExplode() != nullptr) {
+    qvEntityVersionExplode()(*static_cast<QvDbEntity*>(object), version, true);
+    return;
+  }
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
 }
 
 bool QvDbModelerGeometryImpl::storedWiresUnusable(std::uint32_t entityColor) {

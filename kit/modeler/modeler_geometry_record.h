@@ -51,6 +51,8 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces);
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();
+  // R12 files know no solids, regions or bodies: what the entity draws takes its place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   // The ACIS data, the wireframe and, from 2007, the material entries; a damaged wireframe
   // (83) drops the caches and keeps what was read of the body. Filers of id kinds file the

@@ -2,25 +2,20 @@
 
 #include <cmath>
 
+#include "kit/modeler/modeler_commands.h"
 #include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/rx/command_stack.h"
-#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 
 namespace {
 
-void runModelerProperties(QvEdCommandContext*) {
-  QV_NOT_BUILT("the ModelerProperties command's tessellation prompts (M02c)");
-}
-void runAcisIn(QvEdCommandContext*) { QV_NOT_BUILT("the acisIn command: reading a SAT file into solids (M02c)"); }
-
 struct ModelerCommand {
   const char16_t* name;
   QvEdCommandFunction run;
 };
-constexpr ModelerCommand kModelerCommands[] = {{u"ModelerProperties", runModelerProperties}, {u"acisIn", runAcisIn}};
+constexpr ModelerCommand kModelerCommands[] = {{u"ModelerProperties", qvRunModelerProperties}, {u"acisIn", qvRunAcisIn}};
 
 }  // namespace
 

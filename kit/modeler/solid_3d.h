@@ -52,8 +52,7 @@ class QvDb3dSolid : public QvDbEntity {
   QvResultCode makeWedge(double x, double y, double z);
   // The body made anew from the region: extruded by height with the taper angle (145 for
   // |height| <= 1e-6 or |taper| >= pi/2 - 1e-6), respectively turned by angle about the axis.
-  // 5 for a null or empty region and for one the builder cannot sweep (the solid as it was);
-  // 3 while the revolve builder is not there.
+  // 5 for a null or empty region and for one the builder cannot sweep (the solid as it was).
   QvResultCode extrudeProfile(const QvDbRegion* profile, double height, double taper);
   QvResultCode revolveProfile(const QvDbRegion* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle);

@@ -11,9 +11,34 @@
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_module.h"
 
+// What a command asks its user and tells them, offered by the host that runs the command.
+// Keywords are listed in one text, separated by spaces; a request answers the keyword's index.
+// An answer left empty throws QvEdEmptyInput, a cancelled request QvEdCancel.
+class QvEdUserIO {
+ public:
+  virtual ~QvEdUserIO() = default;
+  virtual int keyword(const QvString& prompt, const QvString& keywords, int defaultIndex, int options) = 0;
+  virtual int integer(const QvString& prompt, int options, int defaultValue) = 0;
+  virtual double real(const QvString& prompt, int options, double defaultValue) = 0;
+  virtual QvString filePath(const QvString& prompt, const QvString& defaultPath, const QvString& filter,
+                            int options) = 0;
+  virtual void putText(const QvString& text) = 0;
+};
+
 // What a command runs with; the stack only passes it on.
 class QvEdCommandContext : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvEdCommandContext)
+  // The dialogue with the user; null when the host offers none.
+  virtual QvEdUserIO* userIO() { return nullptr; }
+  // The drawing's database a drawing's context works on (a QvDbDatabase); null for a context
+  // of no drawing.
+  virtual QvRxObject* drawingDatabase() { return nullptr; }
+};
+
+// Thrown by a request whose answer was left empty.
+class QvEdEmptyInput : public QvError {
+ public:
+  QvEdEmptyInput() : QvError(eQvInvalidInput) {}
 };
 
 // Thrown by a command that cancels itself ("User break").

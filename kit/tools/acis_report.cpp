@@ -1,6 +1,7 @@
 #include "kit/tools/acis_report.h"
 
 #include <cinttypes>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -144,7 +145,8 @@ std::string qvAcisDataReport(QvStreamBuf& data, bool walk) {
   }
 }
 
-void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out, bool walk) {
+void qvEachAcisBody(const QvDbDatabase& database,
+                    const std::function<void(const char* kind, const std::string& handle, QvStreamBuf& data)>& visit) {
   QvDbObjectPtr object = database.blockTableId().safeOpenObject(kQvDbForRead);
   auto table = QvSmartPtr<QvDbSymbolTable>::cast(object.get());
   if (!table) throw QvError(eQvNotThatKindOfClass);
@@ -161,7 +163,30 @@ void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out, bool wa
       if (data == nullptr) continue;
       char handle[32];
       std::snprintf(handle, sizeof handle, "%" PRIX64, std::uint64_t(entity->objectId().handle()));
-      out << name << " " << handle << ": " << qvAcisDataReport(*data, walk) << "\n";
+      visit(name, handle, *data);
     }
   }
+}
+
+void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out, bool walk) {
+  qvEachAcisBody(database, [&](const char* kind, const std::string& handle, QvStreamBuf& data) {
+    out << kind << " " << handle << ": " << qvAcisDataReport(data, walk) << "\n";
+  });
+}
+
+std::vector<QvAcisDrawingModel> qvAcisModelsOfDatabase(const QvDbDatabase& database) {
+  std::vector<QvAcisDrawingModel> models;
+  qvEachAcisBody(database, [&](const char* kind, const std::string& handle, QvStreamBuf& data) {
+    data.rewind();
+    auto model = std::make_unique<ACIS::File>();
+    try {
+      if (!model->readFromStream(&data, nullptr, true, false)) return;
+    } catch (const ACIS::ABException&) {
+      return;
+    } catch (const QvError&) {
+      return;
+    }
+    models.push_back({kind, handle, std::move(model)});
+  });
+  return models;
 }

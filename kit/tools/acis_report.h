@@ -3,9 +3,13 @@
 // it writes back the same records in its own form and version.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "kit/modeler/acis/acis_file.h"
 #include "kit/rx/stream_buf.h"
 
 class QvDbDatabase;
@@ -19,3 +23,15 @@ class QvDbDatabase;
 std::string qvAcisDataReport(QvStreamBuf& data, bool walk = false);
 // A line per body of the database: its entity's type and handle, then qvAcisDataReport.
 void qvReportAcisBodies(const QvDbDatabase& database, std::ostream& out, bool walk = false);
+// Every solid, region and body of the database (in every block) with the ACIS data it keeps:
+// its DXF name ("3DSOLID", "REGION", "BODY"), its handle in hex and the data.
+void qvEachAcisBody(const QvDbDatabase& database,
+                    const std::function<void(const char* kind, const std::string& handle, QvStreamBuf& data)>& visit);
+
+// The models read from those bodies' data (a body whose data does not read is left out).
+struct QvAcisDrawingModel {
+  std::string kind;
+  std::string handle;
+  std::unique_ptr<ACIS::File> model;
+};
+std::vector<QvAcisDrawingModel> qvAcisModelsOfDatabase(const QvDbDatabase& database);

@@ -271,6 +271,8 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   linetyper.setDeviation(deviations);
   linetyper.setShortestPattern(1.0 / scale);
   drawing.outputConnector().setSink(&linetyper);
+  // The conveyor's own chords (where a clip boundary cuts a curve) stray as far.
+  drawing.modelToViewProc().setDeviationTable(deviations);
   drawAll(drawing, ids);
   QvGeExtents3d drawn;
   for (const Figure& figure : collector.figures)
@@ -294,8 +296,14 @@ std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation
   linetyper.setDrawContext(&view);
   linetyper.setDeviation(deviations);
   linetyper.setShortestPattern(1.0);
+  linetyper.setPatternUnits(view.deviceUnitsPerDrawingUnit());
   view.outputConnector().setSink(&linetyper);
   view.beginViewVectorization();
+  // The conveyor's own chords (where a clip boundary cuts a curve) stray as far as the
+  // collector's, in drawing units, instead of the view's half pixel: as on the direct path.
+  QvGiDeviationTable drawn;
+  for (int kind = 0; kind < 5; ++kind) drawn.append(deviation / view.deviceUnitsPerDrawingUnit());
+  view.modelToViewProc().setDeviationTable(drawn);
   view.update();
   view.endViewVectorization();
   view.outputConnector().setSink(qvGiEmptySink());

@@ -51,6 +51,8 @@ QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvMo
   QvGsViewPtr view = device->createView();
   device->addView(view.get());
   view->setViewportRectPixels(device->deviceRect());
+  // Model space is drawn thin, as the converter draws it.
+  view->setLineweightScale(0.0);
   for (const QvDbObjectId& id : ids) view->addDrawableId(id.stub());
   // Fitted as kitdraw's calls are, on a device of the picture's size.
   {

@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/make_init_data/glyph_outline.h"
+#include "common/shape_glyphs/glyph_outline.h"
 
 namespace mireval::init_data {
+
+// The stroke glyphs and their shape bytes, shared with the drawing kit.
+using namespace shape_glyphs;
 
 // One Hershey glyph in its own coordinates (x right, y down, origin at the glyph's
 // centre; capitals of the simplex font run from y = -12 to the baseline y = 9).

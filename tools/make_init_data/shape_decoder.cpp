@@ -5,9 +5,12 @@
 #include <numbers>
 #include <optional>
 
-#include "tools/make_init_data/shape_encoder.h"
+#include "common/shape_glyphs/shape_encoder.h"
 
 namespace mireval::init_data {
+
+// The stroke glyphs and their shape bytes, shared with the drawing kit.
+using namespace shape_glyphs;
 namespace {
 
 constexpr std::size_t kPositionStackDepth = 5;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/make_init_data/shape_encoder.h"
+#include "common/shape_glyphs/shape_encoder.h"
 
 namespace mireval::init_data {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/make_init_data/glyph_outline.h"
+#include "common/shape_glyphs/glyph_outline.h"
 #include "tools/make_init_data/hershey_reader.h"
 #include "tools/make_init_data/init_data_layout.h"
 #include "tools/make_init_data/shape_font_block.h"

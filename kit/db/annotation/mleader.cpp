@@ -14,6 +14,9 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/mleader_style.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/text/mtext.h"
+#include "kit/ge/plane.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -372,8 +375,89 @@ std::int16_t QvDbMLeader::valueTextAttachmentType(int side) const {
 }
 void QvDbMLeader::assignTextAttachmentType(std::int16_t type, int side) {
   requireWriteAccess();
-  attachmentOfSide(mleaderImpl()->defaultContext, side) = type;
+  attachmentOfSide(const_cast<QvDbMLeaderAnnotContextImpl&>(currentContext()), side) = type;
   mleaderImpl()->setOverride(overrideBitOfSide(side), true);
+}
+
+QvResultCode QvDbMLeader::planeOf(QvGePlane& plane) const {
+  requireReadAccess();
+  const QvDbMLeaderAnnotContextImpl& context = currentContext();
+  plane.setOriginAndAxes(context.planeOrigin, context.planeXDirection, context.planeYDirection);
+  return eQvOk;
+}
+
+void QvDbMLeader::onClose() {
+  QvDbEntity::onClose();
+  if (isFlag5() && isWriteEnabled() && database() != nullptr) qvMarkMLeaderStyleVersion(this);
+}
+
+namespace {
+// The database's current multileader style; without one, the first of its style dictionary,
+// or a new "Standard" in its defaults when the dictionary holds none, made current.
+QvDbObjectId currentStyleOf(QvDbDatabase& database) {
+  QvDbObjectId id = database.valueCMLEADERSTYLE();
+  if (!id.isNull()) return id;
+  {
+    const QvDbDictionaryPtr styles(database.mleaderStyleDictionaryId(true).safeOpenObject(kQvDbForRead));
+    if (styles->entryCount() != 0) id = styles->createIterator(kQvDictionaryItemOrder)->objectId();
+  }
+  if (id.isNull()) {
+    const QvDbMLeaderStylePtr standard = QvDbMLeaderStyle::newInstance();
+    standard->setDatabaseDefaults(&database);
+    id = standard->postToDatabase(&database, u"Standard");
+  }
+  database.assignCMLEADERSTYLE(id);
+  return id;
+}
+}  // namespace
+
+void QvDbMLeader::adoptFromSource(QvDbDatabase* database) {
+  requireWriteAccess();
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  Impl& impl = *mleaderImpl();
+  impl.styleId = currentStyleOf(*database);
+  const QvDbMLeaderStylePtr style(impl.styleId.safeOpenObject(kQvDbForRead));
+  const QvDbMLeaderStyleImpl& own = *style->styleImpl();
+  QvDbMLeaderAnnotContextImpl& context = impl.defaultContext;
+  impl.leaderLinetypeId = own.leaderLinetypeId;
+  impl.leaderLineWeight = own.leaderLineWeight;
+  qvKeepColor(impl.leaderLineColor, own.leaderLineColor);
+  context.arrowheadSize = impl.arrowheadSize = own.arrowSize;
+  impl.arrowheadId = own.arrowheadId;
+  context.landingGap = own.landingGap;
+  impl.doglegLength = own.doglegLength;
+  impl.enableAnnotationScale = own.isAnnotative;
+  context.ensureContent(own.contentType);
+  impl.contentType = context.contentKind;
+  assignTextAttachmentType(own.textLeftAttachment, 1);
+  assignTextAttachmentType(own.textRightAttachment, 2);
+  context.textAlignment = own.textAlignmentType;
+  context.blockConnection = own.blockConnectionType;
+  // The style's default text, in its text style and height.
+  const QvSmartPtr<QvDbMText> text = QvDbMText::newInstance();
+  if (!own.textStyleId.isNull()) text->assignTextStyleId(own.textStyleId);
+  if (own.textHeight > 0.0) text->assignTextHeight(own.textHeight);
+  text->assignContents(own.defaultMTextContents);
+  assignMText(*text);
+  context.contentScale = own.scale;
+}
+
+void QvDbMLeader::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
+  QvDbEntity::applySubclassDefaults(database, passOn);
+  if (database != nullptr) adoptFromSource(database);
+}
+
+void QvDbMLeaderImpl::removeLeaderRoot(QvDbMLeaderAnnotContextImpl& context, std::size_t index) {
+  if (index >= context.leaderRoots.size()) qvRaise(eQvInvalidIndex);
+  for (MLeaderLine& line : context.leaderRoots[index].leaderLines) line.vertices.clear();
+  context.leaderRoots.erase(context.leaderRoots.begin() + std::ptrdiff_t(index));
+}
+
+std::vector<MLeaderLine*> QvDbMLeaderImpl::collectLeaderLines(QvDbMLeaderAnnotContextImpl& context) {
+  std::vector<MLeaderLine*> lines;
+  for (MLeaderRoot& root : context.leaderRoots)
+    for (MLeaderLine& line : root.leaderLines) lines.push_back(&line);
+  return lines;
 }
 
 // ---- filing

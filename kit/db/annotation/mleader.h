@@ -12,6 +12,10 @@
 #include "kit/db/annotation/mleader_context.h"
 #include "kit/db/entities/entity.h"
 
+class QvDbMText;
+class QvGiContext;
+class QvGePlane;
+
 // The override bits of the entity's word (bit i is 1 << i).
 enum MLeaderOverrideBit : int {
   kMLeaderLineTypeBit = 0,
@@ -83,6 +87,11 @@ class QvDbMLeaderImpl : public QvDbEntityImpl {
   // The default context, then while the multileader is annotative the record of each scale's
   // data in their set's order.
   void forEachContext(const std::function<void(QvDbMLeaderAnnotContextImpl&)>& visit);
+  // Takes the root at index out of context, its lines' vertex lists emptied first (28 for an
+  // index at or past the root count).
+  static void removeLeaderRoot(QvDbMLeaderAnnotContextImpl& context, std::size_t index);
+  // Every leader line of context, root by root, each root's lines in order.
+  static std::vector<MLeaderLine*> collectLeaderLines(QvDbMLeaderAnnotContextImpl& context);
 
   QvDbMLeaderAnnotContextImpl defaultContext;
   std::int16_t version = 2;
@@ -155,8 +164,50 @@ class QvDbMLeader : public QvDbEntity {
   double valueScale() const;
   // Side 1 left, 2 right, 3 top, 4 bottom (5 for another).
   std::int16_t valueTextAttachmentType(int side) const;
-  // Write access (62): stores the side's type and sets its override bit.
+  // Write access (62): stores the side's type into the record of the drawing's annotation scale
+  // and sets the side's override bit (5 for a side outside 1-4, nothing changed).
   void assignTextAttachmentType(std::int16_t type, int side);
+  // A new multi-line text made from the text content of the record of the drawing's annotation
+  // scale, in the content's colour; null without text content (4 for an alignment outside 1-3).
+  QvSmartPtr<QvDbMText> valueMText() const;
+  // Write access. The text content of the default record, and while annotative of every
+  // scale's record, taken from text (takeTextFromMText); then override bit 18 is set. 4 from the
+  // first record without text content.
+  void assignMText(const QvDbMText& text);
+  // Write access. Fills context's text content from text (its style also the entity's), then
+  // places the connections at the text's location. 4 without text content.
+  void takeTextFromMText(QvDbMLeaderAnnotContextImpl& context, const QvDbMText& text);
+  // Write access. Moves context's text to location, projected onto the record's plane, and each
+  // leader's connection point to the dogleg's and landing gap's length back from it along the
+  // leader's dogleg direction (a leader pointing against the text's direction also by the width
+  // the text takes, measured in measuring, else in the drawing's fonts). 4 without text content.
+  void placeConnectionsAtText(QvDbMLeaderAnnotContextImpl& context, const QvGePoint3d& location,
+                              const QvGiContext* measuring = nullptr);
+  // The plane of the record of the drawing's annotation scale (always planar).
+  QvResultCode planeOf(QvGePlane& plane) const;
+  // Write access. Binds the multileader to database's current multileader style (made as
+  // "Standard" and made current when the drawing has no style at all, the first style made
+  // current when none is) and takes its leader values, sizes, attachments, alignment and, for a
+  // style of text content, its default text. 4 when the style's content is not text (what came
+  // before stays set).
+  void adoptFromSource(QvDbDatabase* database);
+  // The entity's defaults of database, then its current style's (adoptFromSource).
+  void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+  // The parts a selection marker names, in the record of the drawing's annotation scale: an
+  // arrowhead (line index + 1), a leader line (+ 5001), a dogleg (leader index + 10001, while
+  // the first leader's dogleg shows), the text and its frame (15001, 15002), a tolerance
+  // (15003), the block content (15004) and its labels (15005 on).
+  bool isValidMarker(std::int32_t marker) const;
+  // A new entity standing for the part marker names, on the multileader's layer: a leader line
+  // as a line, a lightweight polyline in its plane or a fitted spline; a dogleg as a line; the
+  // block reference; the multi-line text. Null for another marker or a line with nothing to show.
+  QvSmartPtr<QvDbEntity> subentityEntity(std::int32_t marker) const;
+  // Write access. A leader line's marker takes the leader holding that line out of the record
+  // of the drawing's annotation scale; other markers, and a line the record lacks, change
+  // nothing.
+  void deleteSubentity(std::int32_t marker);
+  // A new multileader's first close stamps it as written with the newer DWG fields.
+  void onClose() override;
   // Write access (62). On: a multileader without annotation scale data gets data for the
   // drawing's current annotation scale as its default (122 outside a drawing, the flag then
   // unchanged). Off: every scale's data is erased. The flag follows.

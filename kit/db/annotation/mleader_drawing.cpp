@@ -16,8 +16,12 @@
 #include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/explode_sink_variants.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/nurb_curve.h"
@@ -25,6 +29,7 @@
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_object.h"
@@ -258,6 +263,23 @@ QvDbBlockReferencePtr blockReferenceOf(const QvDbMLeader& mleader, const Context
   if (!content->normal.isZeroWithin()) reference->setNormal(content->normal.unitCopy());
   reference->setScaleFactors({values.blockScale.x, values.blockScale.y, values.blockScale.z});
   reference->setRotation(values.blockRotation);
+  // Each label becomes an attribute of its definition, placed by the reference, holding the
+  // label's text; a label whose definition does not open is passed over.
+  const QvGeTransform3d place = reference->blockTransform();
+  for (const MLeaderBlockLabel& label : mleader.mleaderImpl()->blockLabels) {
+    QvDbObjectPtr opened;
+    if (label.attributeDefinitionId.isNull() ||
+        label.attributeDefinitionId.openObjectWithResult(opened, kQvDbForRead) != eQvOk)
+      continue;
+    const auto definition = QvSmartPtr<QvDbAttributeDefinition>::cast(opened.get());
+    if (definition.isNull()) continue;
+    const QvSmartPtr<QvDbAttribute> attribute = QvDbAttribute::newInstance();
+    if (mleader.database() != nullptr) attribute->applyDatabaseDefaults(mleader.database());
+    attribute->assignFromDefinition(*definition, place);
+    attribute->assignTextString(label.text);
+    attribute->adjustAlignment(nullptr);
+    reference->appendAttribute(attribute.get());
+  }
   return reference;
 }
 
@@ -282,6 +304,15 @@ QvSmartPtr<QvDbMText> mtextOf(const QvDbMLeader& mleader, const Context& context
   text->assignContents(content->text);
   text->assignLayerId(mleader.layerId());
   return text;
+}
+
+// The content's background on text. Not drawn: the drawings' own graphics of multileaders
+// whose text has the background flag show no fill behind it.
+void takeBackground(const MLContent_Text& content, QvDbMText& text) {
+  text.assignBackgroundFlags(content.backgroundFill ? 1 : 0);
+  text.assignBackgroundColor(content.backgroundColor);
+  if (content.backgroundScale > 0.0) text.assignBackgroundScaleFactor(content.backgroundScale);
+  text.assignBackgroundTransparency(std::uint32_t(content.backgroundTransparency));
 }
 
 // The text's box as laid out: its corners (the defined width when it has one), the width its
@@ -459,7 +490,12 @@ QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
   const Effective values = effectiveValues(*mleaderImpl(), context);
   QvGeExtents3d content;
   if (const QvDbBlockReferencePtr reference = blockReferenceOf(*this, context, values)) {
-    if (reference->computeExtents(content) == eQvOk && content.isValidExtents()) {
+    // What the reference draws, measured in the drawing's context.
+    QvStaticRxObject<QvGiContextForDbDatabase> gi(database());
+    QvGiExtCalc calculator;
+    calculator.setContext(&gi);
+    calculator.drawDrawable(reference.get());
+    if (calculator.extents(content) && content.isValidExtents()) {
       extents.addPoint(content.minPoint());
       extents.addPoint(content.maxPoint());
     }
@@ -477,6 +513,206 @@ QvResultCode QvDbMLeader::computeExtents(QvGeExtents3d& extents) const {
   }
   addLeaderVertices(context, extents);
   return extents.isValidExtents() ? eQvOk : eQvInvalidExtents;
+}
+
+// ---- parts by selection marker
+
+namespace {
+
+constexpr std::int32_t kToleranceMarker = 15003;
+constexpr std::int16_t kToleranceContent = 3;
+constexpr std::int32_t kFirstLabelMarker = 15005;
+
+// The root and line a leader line's marker names; false for none.
+bool lineOfMarker(const Context& context, std::int32_t marker, const MLeaderRoot*& root, const MLeaderLine*& line) {
+  for (const MLeaderRoot& each : context.leaderRoots)
+    for (const MLeaderLine& candidate : each.leaderLines)
+      if (candidate.lineIndex + kLineMarker == marker) {
+        root = &each, line = &candidate;
+        return true;
+      }
+  return false;
+}
+
+void takeLeaderLook(QvDbEntity& piece, const Effective& values, const QvDbMLeader& mleader) {
+  piece.assignLayerId(mleader.layerId());
+  if (!values.linetypeId.isNull()) piece.assignLinetypeId(values.linetypeId);
+  piece.assignLineWeight(std::int16_t(values.lineWeight));
+  piece.assignColor(values.lineColor);
+}
+
+QvSmartPtr<QvDbEntity> lineEntity(const QvGePoint3d& from, const QvGePoint3d& to, const QvGeVector3d& normal) {
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  line->assignStartPoint(from);
+  line->assignEndPoint(to);
+  line->assignNormal(normal);
+  return QvSmartPtr<QvDbEntity>(line.get());
+}
+
+// A straight leader line of more than two points as a lightweight polyline in its plane,
+// closed (its repeated end dropped) when it ends where it starts.
+QvSmartPtr<QvDbEntity> polylineEntity(Points points, const QvGeVector3d& normal) {
+  const bool closed = points.size() > 2 && points.front().equalsWithin(points.back());
+  if (closed) points.pop_back();
+  QvSmartPtr<QvDbPolyline> polyline = QvDbPolyline::newInstance();
+  polyline->assignNormal(normal);
+  const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(normal);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const QvGePoint3d flat = QvGePoint3d(points[i]).applyTransform(toPlane);
+    if (i == 0) polyline->assignElevation(flat.z);
+    polyline->insertVertex(i, {flat.x, flat.y}, 0.0, -1.0, -1.0, 0);
+  }
+  polyline->assignClosed(closed);
+  return QvSmartPtr<QvDbEntity>(polyline.get());
+}
+
+QvSmartPtr<QvDbEntity> splineEntity(const MLeaderRoot& root, const Points& points) {
+  QvGePoint3dArray kept;
+  for (const QvGePoint3d& point : points)
+    if (kept.isEmpty() || !point.equalsWithin(kept[kept.length() - 1])) kept.append(point);
+  if (kept.length() < 2) return {};
+  QvGeNurbCurve3d curve;
+  curve.setFitData(kept, kept[1] - kept[0], root.doglegDirection, qvGeDefaultTolerance);
+  QvSmartPtr<QvDbSpline> spline = QvDbSpline::newInstance();
+  spline->assignFitData(kept, curve.degree(), 1e-10, kept[1] - kept[0], root.doglegDirection);
+  return QvSmartPtr<QvDbEntity>(spline.get());
+}
+
+}  // namespace
+
+bool QvDbMLeader::isValidMarker(std::int32_t marker) const {
+  requireReadAccess();
+  const Impl& impl = *mleaderImpl();
+  const Context& context = currentContext();
+  if (marker < 1) return false;
+  if (marker < kTextMarker) {
+    const bool doglegs = !context.leaderRoots.empty() && showsDogleg(impl, context.leaderRoots.front());
+    for (const MLeaderRoot& root : context.leaderRoots) {
+      if (doglegs && marker == root.leaderIndex + kDoglegMarker) return true;
+      for (const MLeaderLine& line : root.leaderLines)
+        if (marker == line.lineIndex + kArrowMarker || marker == line.lineIndex + kLineMarker) return true;
+    }
+    return false;
+  }
+  if (context.contentKind == kMLContentText && context.textContent() != nullptr)
+    return marker == kTextMarker || marker == kFrameMarker;
+  if (context.contentKind == kToleranceContent) return marker == kToleranceMarker;
+  if (context.contentKind == kMLContentBlock && context.blockContent() != nullptr)
+    return marker == kBlockMarker ||
+           (marker >= kFirstLabelMarker && std::size_t(marker - kFirstLabelMarker) < impl.blockLabels.size());
+  return false;
+}
+
+QvSmartPtr<QvDbEntity> QvDbMLeader::subentityEntity(std::int32_t marker) const {
+  requireReadAccess();
+  const Impl& impl = *mleaderImpl();
+  const Context& context = currentContext();
+  const Effective values = effectiveValues(impl, context);
+  const QvGeVector3d normal = context.planeNormal();
+  QvSmartPtr<QvDbEntity> piece;
+  if (marker >= kLineMarker && marker < kDoglegMarker) {
+    const MLeaderRoot* root = nullptr;
+    const MLeaderLine* line = nullptr;
+    if (!lineOfMarker(context, marker, root, line) || impl.leaderLineType == kInvisibleLeader) return {};
+    const Points points = pointList(impl, *root, *line);
+    if (impl.leaderLineType == kSplineLeader)
+      piece = splineEntity(*root, points);
+    else if (points.size() == 2)
+      piece = lineEntity(points[0], points[1], normal);
+    else if (points.size() > 2)
+      piece = polylineEntity(points, normal);
+    if (piece) takeLeaderLook(*piece, values, *this);
+    return piece;
+  }
+  if (marker >= kDoglegMarker && marker < kTextMarker) {
+    if (!impl.enableDogleg) return {};
+    for (const MLeaderRoot& root : context.leaderRoots)
+      if (root.leaderIndex + kDoglegMarker == marker && showsDogleg(impl, root)) {
+        piece = lineEntity(root.connectionPoint, doglegEnd(root), normal);
+        takeLeaderLook(*piece, values, *this);
+        return piece;
+      }
+    return {};
+  }
+  if (marker == kBlockMarker) return QvSmartPtr<QvDbEntity>(blockReferenceOf(*this, context, values).get());
+  if (marker == kTextMarker) return QvSmartPtr<QvDbEntity>(mtextOf(*this, context, values).get());
+  return {};
+}
+
+void QvDbMLeader::deleteSubentity(std::int32_t marker) {
+  requireWriteAccess();
+  if (marker < kLineMarker || marker >= kDoglegMarker) return;
+  Context& context = const_cast<Context&>(currentContext());
+  const MLeaderRoot* root = nullptr;
+  const MLeaderLine* line = nullptr;
+  if (!lineOfMarker(context, marker, root, line)) return;
+  Impl::removeLeaderRoot(context, std::size_t(root - context.leaderRoots.data()));
+}
+
+// ---- the text content
+
+QvSmartPtr<QvDbMText> QvDbMLeader::valueMText() const {
+  requireReadAccess();
+  const Context& context = currentContext();
+  Effective values = effectiveValues(*mleaderImpl(), context);
+  if (const MLContent_Text* content = context.textContent()) qvKeepColor(values.textColor, content->color);
+  const QvSmartPtr<QvDbMText> text = mtextOf(*this, context, values);
+  if (text) takeBackground(*context.textContent(), *text);
+  return text;
+}
+
+void QvDbMLeader::assignMText(const QvDbMText& text) {
+  requireWriteAccess();
+  mleaderImpl()->forEachContext([&](Context& context) { takeTextFromMText(context, text); });
+  mleaderImpl()->setOverride(kMLeaderDefaultMTextBit, true);
+}
+
+void QvDbMLeader::takeTextFromMText(Context& context, const QvDbMText& text) {
+  requireWriteAccess();
+  MLContent_Text* content = context.textContent();
+  if (content == nullptr) qvRaise(eQvNotApplicable);
+  content->normal = text.planeNormal();
+  content->direction = text.xDirection();
+  content->textStyleId = text.textStyleId();
+  mleaderImpl()->textStyleId = text.textStyleId();
+  qvKeepColor(content->color, text.color());
+  content->alignment = std::int16_t(text.horizontalMode() + 1);
+  context.textHeight = text.textHeight();
+  content->flowDirection = std::int16_t(text.drawingDirection());
+  content->lineSpacingFactor = text.lineSpacingFactor();
+  content->lineSpacingStyle = std::int16_t(text.lineSpacingStyle());
+  content->boundaryWidth = text.referenceWidth();
+  content->text = text.contents();
+  content->backgroundFill = (text.backgroundFlags() & 1) != 0;
+  qvKeepColor(content->backgroundColor, text.backgroundColor());
+  content->backgroundScale = text.backgroundScaleFactor();
+  content->backgroundTransparency = std::int32_t(text.backgroundTransparency());
+  placeConnectionsAtText(context, text.insertionPoint());
+}
+
+void QvDbMLeader::placeConnectionsAtText(Context& context, const QvGePoint3d& location, const QvGiContext* measuring) {
+  requireWriteAccess();
+  MLContent_Text* content = context.textContent();
+  if (content == nullptr) qvRaise(eQvNotApplicable);
+  const QvGeVector3d normal = context.planeNormal();
+  content->location = location - normal * normal.dot(location - context.planeOrigin);
+  double width = -1.0;  // the width the text takes, laid out once when a leader needs it
+  for (MLeaderRoot& root : context.leaderRoots) {
+    const QvGeVector3d& toText = root.doglegDirection;
+    double back = root.doglegLength + context.landingGap;
+    if (toText.dot(content->direction) < 0.0) {
+      if (width < 0.0) {
+        width = 0.0;
+        QvStaticRxObject<QvGiContextForDbDatabase> fonts(database());
+        TextBounds bounds;
+        const Effective values = effectiveValues(*mleaderImpl(), context);
+        if (const QvSmartPtr<QvDbMText> text = mtextOf(*this, context, values))
+          if (boundsOf(*text, measuring != nullptr ? *measuring : fonts, database(), bounds)) width = bounds.actualWidth;
+      }
+      back += width;
+    }
+    root.connectionPoint = content->location - toText * back;
+  }
 }
 
 QvResultCode QvDbMLeader::applyTransform(const QvGeTransform3d& matrix) {

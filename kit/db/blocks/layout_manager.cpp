@@ -74,6 +74,13 @@ QvDbObjectId layoutOfBlock(QvDbObjectId block) { return openBlock(block, kQvDbFo
 
 QvDbObjectId activeLayoutId(QvDbDatabase& database) { return layoutOfBlock(database.currentSpaceId()); }
 
+void appendEntityToBlock(QvDbObjectId block, QvDbObjectId entity) {
+  const QvSmartPtr<QvDbBlockTableRecord> record = openBlock(block, kQvDbForWrite);
+  const auto piece = QvSmartPtr<QvDbEntity>::cast(entity.safeOpenObject(kQvDbForWrite).get());
+  if (!piece) qvRaise(eQvInvalidInput);
+  record->appendEntity(piece.get());
+}
+
 QvDbObjectId findLayout(QvDbDatabase& database, const QvString& name) {
   return layoutDictionary(database, kQvDbForRead)->lookupId(name);
 }
@@ -313,6 +320,7 @@ const QvDbLayoutOps& qvLayoutOps() {
     made.makePaperSpaceBlock = &makePaperSpaceBlock;
     made.createDefaultLayouts = &afterLoad;
     made.auditLayoutDictionary = &qvAuditLayoutDictionary;
+    made.appendEntityToBlock = &appendEntityToBlock;
     return made;
   }();
   return ops;

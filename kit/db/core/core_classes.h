@@ -15,6 +15,7 @@
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/base_database_protocol.h"
 #include "kit/db/core/object/editor.h"
+#include "kit/db/core/object/eval_watcher.h"
 #include "kit/db/core/object/graph_node.h"
 #include "kit/db/core/object/layer_layout_protocols.h"
 #include "kit/db/core/object/object.h"

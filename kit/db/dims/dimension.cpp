@@ -26,6 +26,7 @@
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/dimension_messages.h"
+#include "kit/db/objects/object_messages.h"
 
 // The abstract parent of the kinds, registered under its drawing class name.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimension, "AcDbDimension", QvDbEntity, qvNullCreationFunction, 19, 0, 0)
@@ -248,6 +249,11 @@ QvDbObjectId QvDbDimension::blockId() const {
   requireReadAccess();
   return dimensionImpl()->blockId;
 }
+bool QvDbDimension::isOnConstraintLayer() const {
+  static const QvString kConstraintLayer(u"*ADSK_CONSTRAINTS");
+  return layerName() == kConstraintLayer;
+}
+
 bool QvDbDimension::isOwnBlock() const {
   requireReadAccess();
   return dimensionImpl()->ownBlock;

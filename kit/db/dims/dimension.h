@@ -134,6 +134,9 @@ class QvDbDimension : public QvDbEntity {
   void assignStyleId(QvDbObjectId id);
   QvDbObjectId blockId() const;
   bool isOwnBlock() const;
+  // A constraint (dynamic) dimension: its layer opens and is named "*ADSK_CONSTRAINTS" (exact
+  // case). Files of 2007 and older hold it invisible, marked in its round-trip xrecord.
+  bool isOnConstraintLayer() const;
   // A block id that is not null drops the pending block.
   void assignBlockId(QvDbObjectId id, bool ownOnly = true);
   // The block a rebuild made while the dimension was in no database: held (counted) until the

@@ -9,6 +9,7 @@
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dimension_overrides.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 
 namespace {
 
@@ -24,6 +25,12 @@ constexpr int kDimunitCode = 270;
 constexpr int kDimfitCode = 287;
 
 constexpr int kAppName = 1001;
+// The mark of a constraint dimension in the round-trip xrecord of files of 2007 and older.
+constexpr int kLastVersionWithoutConstraints = 27;
+constexpr int kDynamicFlagItem = 70;
+const char16_t kDynamicKey[] = u"ISDYNAMIC";
+constexpr int kInvisible = 1;
+constexpr int kVisible = 0;
 constexpr int kInt16Item = 1070;
 const char16_t kFlipMarkApp[] = u"ACAD_DSTYLE_DIMFLIPARROW_SYMBOL";
 const char16_t kFlipWhichApp[] = u"ACAD_DSTYLE_DIMFLIPARROW_WHICH_SYMBOL";
@@ -127,6 +134,32 @@ void readFlipArrows(QvDbDimension& dimension) {
   dropApp(dimension, kFlipMarkApp);
 }
 
+// The round-trip items become the mark alone and the dimension is hidden (its own block too).
+void markConstraintDimension(QvDbDimension& dimension) {
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(kDynamicKey), kDynamicFlagItem)->setInt16(1);
+  QvRoundTripItems items(&dimension);
+  if (items.found()) {
+    items.assign(chain.take());
+    items.store();
+  } else {
+    qvAppendRoundTripItems(&dimension, chain.take());
+  }
+  dimension.assignVisibility(kInvisible, true);
+}
+
+// A mark leading the round-trip items shows the dimension again when its flag is set; the mark
+// is taken out, and the xrecord with it when nothing else is left in it.
+void takeConstraintMark(QvDbDimension& dimension) {
+  QvRoundTripItems items(&dimension);
+  if (!items.found() || items.findKey(QvString(kDynamicKey)) != 0) return;
+  const QvResBufPtr flag = items.valueAfter(0, kDynamicFlagItem);
+  if (!flag.isNull() && flag->getInt16() != 0) dimension.assignVisibility(kVisible, true);
+  items.erase(0, flag.isNull() ? 1 : 2);
+  items.store();
+  qvDropEmptyRoundTripXrecord(&dimension);
+}
+
 }  // namespace
 
 void qvPrepareDimensionForVersion(QvDbDimension& dimension, int version) {
@@ -138,10 +171,13 @@ void qvPrepareDimensionForVersion(QvDbDimension& dimension, int version) {
     qvSaveLaterDimensionVars(dimension);
     writeFlipArrows(dimension);
   }
+  if (version <= kLastVersionWithoutConstraints && dimension.isOnConstraintLayer()) markConstraintDimension(dimension);
 }
 
 void qvRestoreDimensionFromVersion(QvDbDimension& dimension, int version) {
-  if (dimension.database() == nullptr || version > kQvDwgVersionR2004) return;
+  if (dimension.database() == nullptr) return;
+  if (version <= kLastVersionWithoutConstraints) takeConstraintMark(dimension);
+  if (version > kQvDwgVersionR2004) return;
   takeLegacyValue(dimension, kDimunitCode, version > kR12, &QvDimensionInfo::storeLegacyDimunit);
   if (version <= kQvDwgVersionR14) {
     takeLegacyValue(dimension, kDimfitCode, true, &QvDimensionInfo::storeLegacyDimfit);

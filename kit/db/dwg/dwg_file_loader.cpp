@@ -121,9 +121,9 @@ struct ObjectStreams {
 // registered class without creation function (a file's class is made by the registered class
 // of its name, when there is one). Other descriptors are asked, and make nothing for a class
 // not built.
-// The classes whose records of 2010 files the kit does not read yet (the table's record holds
-// the table content, which is not built): read as proxies of their file class, as before the
-// class was built.
+// The classes whose records of 2010 files are read as proxies of their file class first: the
+// proxy turns into the object once the read is done, and one whose record the kit cannot take
+// stays the proxy with the file's data and graphics.
 const char16_t* const kReadAsProxiesFrom2010[] = {u"AcDbTable"};
 constexpr int kFirst2010Version = 28;
 

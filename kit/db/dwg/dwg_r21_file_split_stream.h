@@ -25,6 +25,9 @@ class QvDwgR21FileSplitStream : public QvDwgFileSplitStream {
   void finishBuffer() override;
 
   QvString readString() override { return texts_.readString(); }
+  // Reading: the text stream's bits from its position to its end (none for a record without
+  // texts), answering their count.
+  std::uint32_t takeTextBits(QvArray<std::uint8_t>& bytes) { return texts_.takeDataBits(bytes); }
   void writeString(const QvString& text) override { texts_.writeString(text); }
 
   QvDwgStreamPositions positions() const override;

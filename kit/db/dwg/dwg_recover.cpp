@@ -10,6 +10,7 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
@@ -393,26 +394,105 @@ QvDbObjectPtr openedAs(QvDbObjectId id, const char16_t* className) {
   return object->runtimeClass()->className() == className ? object : QvDbObjectPtr();
 }
 
+// Whether name is the class of a root table's records.
+bool isRootRecordClass(const QvString& name) {
+  return std::any_of(std::begin(kRootTables), std::end(kRootTables),
+                     [&](const RootTable& root) { return name == root.recordClass; });
+}
+
 }  // namespace
 
 // A root table the header names but that does not open gives way to the first table of its
 // class read from the file, else to a new empty table; either way reported as made. The
 // records of each table's class that the table does not list join it. A table that cannot be
-// made ends the recovery, as does a drawing without its model or paper space block.
+// made ends the recovery, as does a space block that cannot be made.
 void QvDwgRecover::requireRootObjects() {
   QvDbDatabase& owner = *database();
   QvDbDatabaseImpl& impl = *owner.databaseImpl();
   for (const RootTable& root : kRootTables) {
     QvDbObjectId& cached = impl.*root.id;
     if (!openedAs(cached, root.tableClass)) cached = replacementTable(root.tableClass);
-    adoptRecords(cached, root.recordClass);
   }
-  const std::pair<QvDbObjectId, QvResultCode> spaces[] = {{owner.modelSpaceId(), eQvModelSpaceText},
-                                                          {owner.paperSpaceId(), eQvPaperSpaceText}};
-  for (const auto& [space, name] : spaces) {
-    if (space.openObject(kQvDbForRead)) continue;
-    reportFinding(message(name), eQvFailedText);
+  // A record of the wrong class is set right before the records missing from their tables
+  // join them, so that it does not join the table of its class.
+  for (const RootTable& root : kRootTables) checkRecordClasses(impl.*root.id, root.recordClass);
+  for (const RootTable& root : kRootTables) adoptRecords(impl.*root.id, root.recordClass);
+  requireSpaceBlocks();
+}
+
+// A table record owned by table but of another record class gives way to a new record of the
+// table's record class and the same name, under the same id.
+void QvDwgRecover::checkRecordClasses(QvDbObjectId table, const char16_t* recordClass) {
+  QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
+  if (tables == nullptr) return;
+  const QvString expected(recordClass);
+  for (const auto& [handle, offset] : mapEntries_) {
+    const QvDbObjectId record = database()->idFromHandle(handle);
+    QvDbObjectPtr object;
+    if (record.isNull() || record.isErased() || record.openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+    if (object->ownerId() != table || !isRootRecordClass(object->runtimeClass()->className()) ||
+        object->runtimeClass()->className() == expected)
+      continue;
+    const QvString name = qvTableRecordNameOfId(record);
+    reportFinding(message(eQvInvalidClassTypeText, qvAuditObjectText(object.get())), expected, expected);
+    object = QvDbObjectPtr();
+    try {
+      tables->placeNewRecord(table, expected, name, record);
+    } catch (const QvError&) {
+      // the record stays as the file left it
+    }
+  }
+}
+
+// The model and paper space blocks: one that does not open is made under the block table's
+// own id for it (reported as created); 170 when none can be made.
+void QvDwgRecover::requireSpaceBlocks() {
+  QvDbDatabase& owner = *database();
+  struct Space {
+    QvDbObjectId (QvDbDatabase::*id)();
+    const char16_t* name;
+    QvResultCode text;
+  };
+  static constexpr Space kSpaces[] = {{&QvDbDatabase::paperSpaceId, u"*Paper_Space", eQvPaperSpaceText},
+                                      {&QvDbDatabase::modelSpaceId, u"*Model_Space", eQvModelSpaceText}};
+  for (const Space& space : kSpaces) {
+    if ((owner.*space.id)().openObject(kQvDbForRead)) continue;
+    reportFinding(message(space.text), eQvCreatedText);
+    try {
+      if (QvDbSymbolLookupOps* tables = qvSymbolLookupOps())
+        tables->placeNewRecord(owner.blockTableId(), QvString(u"AcDbBlockTableRecord"), QvString(space.name), QvDbObjectId());
+    } catch (const QvError&) {
+      // reported below
+    }
+    if ((owner.*space.id)().openObject(kQvDbForRead)) {
+      rejoinEntities((owner.*space.id)(), space.text == eQvModelSpaceText);
+      continue;
+    }
+    reportFinding(message(space.text), eQvFailedText);
     qvRaise(eQvRecoveryFailed);
+  }
+}
+
+// The entities read from the file that name block, a block record made again, as their owner
+// join it in the file's order, and with orphans those that name no owner (a model-space
+// entity's record names its space by a mode, which found no block while it was read); one
+// that cannot join is reported and left out.
+void QvDwgRecover::rejoinEntities(QvDbObjectId block, bool orphans) {
+  const QvDbLayoutOps* blocks = qvDbServices().layouts;
+  if (blocks == nullptr || blocks->appendEntityToBlock == nullptr) return;
+  for (const auto& [handle, offset] : mapEntries_) {
+    const QvDbObjectId entity = database()->idFromHandle(handle);
+    QvDbObjectPtr object;
+    if (entity.isNull() || entity.isErased() || entity.openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+    const QvString name = object->runtimeClass()->className();
+    const bool joins = object->ownerId() == block || (orphans && object->ownerId().isNull());
+    if (!joins || name == u"AcDbBlockBegin" || name == u"AcDbBlockEnd") continue;
+    object = QvDbObjectPtr();
+    try {
+      blocks->appendEntityToBlock(block, entity);
+    } catch (const QvError& error) {
+      if (error.code() != eQvInvalidInput) reportFinding(message(eQvRemainsEntryText), eQvSkipText);
+    }
   }
 }
 
@@ -433,14 +513,24 @@ QvDbObjectId QvDwgRecover::replacementTable(const char16_t* tableClass) {
 }
 
 // Every live record of the class named read from the file and missing from table's list: listed
-// there, reported as skipped and added.
+// there, reported as skipped and added. A listed record that names another owner is reported
+// and takes the table as its owner.
 void QvDwgRecover::adoptRecords(QvDbObjectId table, const char16_t* recordClass) {
   QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
   if (tables == nullptr) return;
   for (const auto& [handle, offset] : mapEntries_) {
     const QvDbObjectId record = database()->idFromHandle(handle);
     const QvDbObjectPtr object = openedAs(record, recordClass);
-    if (!object || !tables->missesRecord(table, record)) continue;
+    if (!object) continue;
+    if (!tables->missesRecord(table, record)) {
+      if (object->ownerId() == table) continue;
+      QvDbObjectPtr tableObject;
+      if (table.openObjectWithResult(tableObject, kQvDbForRead) != eQvOk) continue;
+      const QvString tableText = qvAuditObjectText(tableObject.get());
+      reportObjectFinding(object.get(), message(eQvOwnerIdText, qvAuditIdText(object->ownerId())), tableText, tableText);
+      record.stub()->setOwnerId(table);
+      continue;
+    }
     reportFinding(message(eQvRecordSkippedText, qvAuditObjectText(object.get())), eQvAddText);
     try {
       tables->adoptRecord(table, record);

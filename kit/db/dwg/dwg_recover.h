@@ -4,9 +4,9 @@
 // sentinel, a damaged object map is rebuilt from the object records, a wrong check value is
 // reported and the data used, and an object whose record cannot be read is dropped (or kept as
 // far as it was read); a root table that cannot be read is made again and takes the records of
-// its class. It gives up, with 170 "Recovery failed", only for an empty file, a map that cannot
-// be rebuilt, a root table that cannot be made, or a drawing without its model or paper space
-// block; the summary lines then still go to the audit record.
+// its class, and a lost model or paper space block is made again. It gives up, with 170
+// "Recovery failed", only for an empty file, a map that cannot be rebuilt, or a root table or
+// space block that cannot be made; the summary lines then still go to the audit record.
 #pragma once
 
 #include <cstdint>
@@ -56,11 +56,14 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   // the second header's, else the place of sentinel; reports and gives 170 when none is there.
   void locateSection(int record, QvResultCode name, const std::uint8_t* sentinel);
   void loadEveryObject();
-  // The root tables (made when they cannot be read) with every record of their classes, and
-  // the model space block.
+  // The root tables (made when they cannot be read) with every record of their classes, each
+  // of its table's class and owned by it, and the model and paper space blocks.
   void requireRootObjects();
   QvDbObjectId replacementTable(const char16_t* tableClass);
   void adoptRecords(QvDbObjectId table, const char16_t* recordClass);
+  void checkRecordClasses(QvDbObjectId table, const char16_t* recordClass);
+  void requireSpaceBlocks();
+  void rejoinEntities(QvDbObjectId block, bool orphans);
   // Paper-space blocks besides the database's own that lost their layouts get new ones.
   void layoutFurtherPaperSpaces();
   // The stub of a record that could not be read: dropped, or kept as far as it was read.

@@ -285,9 +285,18 @@ void QvDbBinaryDxfFiler::writeString(int code, const QvString& value) {
   putCode(code);
   putText(bytesOfText(value));
 }
+// A flag takes the form its group gives, as the reader decodes it: one byte in the groups of
+// flags, else the group's integer.
 void QvDbBinaryDxfFiler::writeBool(int code, bool value) {
-  putCode(code);
-  stream()->putByte(value ? 1 : 0);
+  switch (qvDxfValueKind(code)) {
+    case kQvDxfInt32: writeInt32(code, value ? 1 : 0); return;
+    case kQvDxfInt64: writeInt64(code, value ? 1 : 0); return;
+    case kQvDxfInt8:
+    case kQvDxfInt16: writeInt16(code, value ? 1 : 0); return;
+    default:
+      putCode(code);
+      stream()->putByte(value ? 1 : 0);
+  }
 }
 void QvDbBinaryDxfFiler::writeInt8(int code, std::int8_t value) {
   putCode(code);

@@ -14,12 +14,14 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/core_classes.h"
 #include "kit/db/core/header/stored_annotation_scale.h"
+#include "kit/db/dims/dim_assoc_watcher.h"
 #include "kit/db/dims/dimension_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_classes.h"
 #include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/entities/entity_classes.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/fields/field_classes.h"
 #include "kit/db/hatch/hatch_block_substitute.h"
 #include "kit/db/hatch/hatch_classes.h"
@@ -158,6 +160,7 @@ void setServices(QvDwgModule&) {
   qvSpatialClipReader() = &qvReadSpatialClip;
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
+  qvEntityVersionExplode() = &qvExplodeEntity;
   qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
   qvStandInReader() = &qvHatchFromBlockReference;
@@ -224,6 +227,9 @@ void detachHyperlinks(QvDwgModule&) {
   for (auto carrier : kHyperlinkCarriers) carrier()->detachProtocolExtension(QvDbEntityHyperlinkPE::staticClass());
 }
 
+void attachDimAssocWatcher(QvDwgModule&) { qvAttachDimAssocWatcher(); }
+void detachDimAssocWatcher(QvDwgModule&) { qvDetachDimAssocWatcher(); }
+
 void publishFieldEngine(QvDwgModule&) { qvPublishFieldEngine(); }
 void withdrawFieldEngine(QvDwgModule&) { qvWithdrawFieldEngine(); }
 
@@ -235,6 +241,7 @@ void clearServices(QvDwgModule&) {
   qvSpatialClipReader() = nullptr;
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
+  qvEntityVersionExplode() = nullptr;
   qvSortedEntityIteratorMaker() = nullptr;
   qvStoredAnnotationScaleFinder() = nullptr;
   qvStandInReader() = nullptr;
@@ -279,6 +286,7 @@ constexpr StartStep kStartSteps[] = {
     {attachDxfBlockWriting, detachDxfBlockWriting},
     {attachAnnotationExtensions, detachAnnotationExtensions},
     {attachHyperlinks, detachHyperlinks},
+    {attachDimAssocWatcher, detachDimAssocWatcher},
     {setServices, clearServices},
     {publishFieldEngine, withdrawFieldEngine},
     {registerSystemVariables, unregisterSystemVariables},

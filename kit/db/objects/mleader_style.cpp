@@ -9,6 +9,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
@@ -330,8 +331,11 @@ void QvDbMLeaderStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int 
     return;
   }
   if (version <= kQvDwgVersionR14) {
-    // R13 and R14 DXF files would carry the style as proxy data; the kit writes no such file.
-    if (fileKind != 0) QV_NOT_BUILT_NOOP("a multileader style as proxy data of an R13 or R14 DXF file (the DXF writer)");
+    // An R13 or R14 DXF file carries the style as a proxy keeping its DWG fields, under its id.
+    if (fileKind == 0) return;
+    const QvDbObjectPtr proxy = qvProxyConversion().saveObjectAsProxy(object, version);
+    object->transferIdentityTo(proxy.get(), true, true);
+    proxy->impl()->prepareForSave(proxy.get(), fileKind, version);
     return;
   }
   if (!keep) return;

@@ -5,6 +5,7 @@
 #include "kit/db/objects/block_change_iterator.h"
 #include "kit/db/objects/database_collection.h"
 #include "kit/db/objects/dictionary_var.h"
+#include "kit/db/objects/dim_assoc.h"
 #include "kit/db/objects/filter.h"
 #include "kit/db/objects/group.h"
 #include "kit/db/objects/helix.h"

@@ -60,6 +60,14 @@ void ownWhatMadeOwns(QvDbObject* made) {
   if (const QvResultCode written = made->writeDwgFields(&owners)) qvRaise(written);
 }
 
+// An entity keeps the graphics its file stored with it, as one read as itself does (what a copy
+// for an older version writes for a class that version lacks).
+void takeStoredGraphics(QvDbObject* proxy, QvDbObject* made) {
+  QvArray<std::uint8_t>* kept = made->impl()->graphicsBytes();
+  const QvArray<std::uint8_t>* stored = proxy->impl()->graphicsBytes();
+  if (kept != nullptr && stored != nullptr && kept->isEmpty()) *kept = *stored;
+}
+
 void reportFailure(const QvDbFilerController* controller, const QvDbObject* proxy, const QvProxyStuff& stuff) {
   if (controller == nullptr) return;
   QvDbHostAppServices* services = controller->appServices();
@@ -87,6 +95,7 @@ QvDbObjectPtr qvRestoreFromProxy(QvDbObject* proxy, const QvProxyStuff& stuff, c
     }
     ownWhatMadeOwns(made.get());
     qvApplyProxyEntityData(made.get());
+    takeStoredGraphics(proxy, made.get());
   } catch (const QvError&) {
     if (proxy->objectId().isNull() && !made->objectId().isNull()) made->transferIdentityTo(proxy, true, true);
     reportFailure(controller, proxy, stuff);

@@ -11,6 +11,7 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
@@ -192,6 +193,10 @@ void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
   dataBitCount = filer->takeDataBits(data);
   strings = QvArray<std::uint8_t>();
   stringBitCount = 0;
+  // The texts of the class's fields in 2007 and later records lie in a stream of their own,
+  // kept for the fields to be read again (data in DXF form keeps its texts with its items).
+  if (auto* split = dynamic_cast<QvDwgR21FileSplitStream*>(filer); split != nullptr && !dataIsDxf)
+    stringBitCount = split->takeTextBits(strings);
   readFileReferences(filer);
 }
 

@@ -2,11 +2,14 @@
 
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -80,16 +83,53 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
     record->setOwnerId(tableId);
   }
   QvDbObjectId addBlockRecord(QvDbDatabase* database, const QvString& name) override {
-    const QvRxClass* blocks = qvRegisteredClassNamed({u"AcDbBlockTableRecord"});
-    if (blocks == nullptr) qvRaise(eQvNotInitializedYet);
-    const auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(
-        QvRxObjectPtr::adopt(blocks->createInstance()).get());
-    if (!record) qvRaise(eQvNotThatKindOfClass);
+    const QvDbSymbolTableRecordPtr record = newRecord(QvString(u"AcDbBlockTableRecord"), name);
     const auto table = QvSmartPtr<QvDbBlockTable>::cast(
         database->blockTableId().safeOpenObject(kQvDbForWrite).get());
     if (!table) qvRaise(eQvNotThatKindOfClass);
-    record->setRecordName(name);
     return table->addRecord(record.get());
+  }
+  QvDbObjectId placeNewRecord(QvDbObjectId tableId, const QvString& recordClass, const QvString& name,
+                              QvDbObjectId id) override {
+    const QvDbSymbolTableRecordPtr record = newRecord(recordClass, name);
+    const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForWrite);
+    if (!table) qvRaise(eQvNotThatKindOfClass);
+    if (id.isNull()) id = spaceBlockIdOf(*table, name);
+    if (id.isNull() || id.stub() == nullptr) return table->addRecord(record.get());
+    QvDbStub& stub = *id.stub();
+    stub.clearFlags(kQvStubLoadPending);
+    stub.setObject(record.get());
+    id.safeOpenObject(kQvDbForWrite)->setOwnerId(tableId);
+    if (!table->hasRecordId(id)) {
+      QvDbSymbolTableImpl& impl = *table->tableImpl();
+      impl.appendRecord(id, QvDbSymbolTableImpl::Position(impl.index().size()));
+      impl.setSorted(false);
+    }
+    if (QvDbDatabase* database = table->database(); database != nullptr && id == spaceBlockIdOf(*table, name) &&
+                                                      isModelSpace(name))
+      database->databaseImpl()->modelSpaceIdCache = id;
+    return id;
+  }
+
+ private:
+  // The block table's own id of the space block name names, null for another name or table.
+  static QvDbObjectId spaceBlockIdOf(const QvDbSymbolTable& table, const QvString& name) {
+    const auto* blocks = dynamic_cast<const QvDbBlockTable*>(&table);
+    if (blocks == nullptr || !qvIsSpaceBlockName(name)) return QvDbObjectId();
+    const auto& spaces = *static_cast<const QvDbBlockTableImpl*>(blocks->tableImpl());
+    return isModelSpace(name) ? spaces.modelSpaceId : spaces.paperSpaceId;
+  }
+  static bool isModelSpace(const QvString& name) {
+    return qvCompareIgnoringCase(name.c_str(), name.length(), u"*Model_Space", 12) == 0;
+  }
+  // A new record of the class named (254 when it is not registered), called name.
+  static QvDbSymbolTableRecordPtr newRecord(const QvString& className, const QvString& name) {
+    const QvRxClass* cls = qvRegisteredClassNamed({className.c_str()});
+    if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+    const auto record = QvDbSymbolTableRecordPtr::cast(QvRxObjectPtr::adopt(cls->createInstance()).get());
+    if (!record) qvRaise(eQvNotThatKindOfClass);
+    record->setRecordName(name);
+    return record;
   }
 };
 

@@ -123,11 +123,10 @@ void writeDwgLegacy(const QvDbTableImpl& impl, QvDbDwgFiler* filer) {
 // Files from 2010 on hold the current layout; the kit's own filers (copies, undo, references)
 // keep the legacy one at every version.
 constexpr int kFirstCurrentLayoutVersion = 28;
-// The record is read (table_current_layout.cpp), but the kit draws and writes a table from its
-// cell records: until they are made from the content, a table read from a 2010 file stays what
-// the file held, and a table is not written as one.
-const char kCellsFromContent[] = "the cell records of a 2010 table made from its table content (B02)";
-const char kContentFromCells[] = "the table content of a table made from its cell records for 2010 files (B02)";
+// The kit draws a table from its cell records, made from the content a 2010 record holds; a
+// table without content (read from an older file or DXF) is given one made from its records
+// when it is written in that form. Any error of either copy is reported as a form the kit
+// cannot file (3): a table read from a 2010 file then stays what the file held.
 
 bool currentLayout(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && filer->dwgVersion() >= kFirstCurrentLayoutVersion;
@@ -218,8 +217,10 @@ QvDbTableCell QvDbTable::cell(std::uint32_t row, std::uint32_t column) const {
 QvResultCode QvDbTable::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbBlockReference::readDwgFields(filer); code != eQvOk) return code;
   if (currentLayout(filer)) {
-    tableImpl()->readDwgCurrent(filer);
-    QV_NOT_BUILT(kCellsFromContent);
+    QvDbTableImpl& impl = *tableImpl();
+    impl.readDwgCurrent(filer);
+    qvTableFormNotFiled([&] { impl.copyCellsFromContent(impl.contentObject()); });
+    return eQvOk;
   }
   readDwgLegacy(*tableImpl(), filer);
   return eQvOk;
@@ -227,7 +228,14 @@ QvResultCode QvDbTable::readDwgFields(QvDbDwgFiler* filer) {
 
 QvResultCode QvDbTable::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbBlockReference::writeDwgFields(filer); code != eQvOk) return code;
-  if (currentLayout(filer)) QV_NOT_BUILT(kContentFromCells);
+  if (currentLayout(filer)) {
+    QvDbTableImpl& impl = *tableImpl();
+    qvTableFormNotFiled([&] {
+      if (impl.contentObject().rowTotal() == 0) impl.copyCellsToContent(impl.contentObject());
+    });
+    impl.writeDwgCurrent(filer);
+    return eQvOk;
+  }
   writeDwgLegacy(*tableImpl(), filer);
   return eQvOk;
 }

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/objects/styles/table_style.h"
 #include "kit/db/tables/table_cell.h"
 #include "kit/db/tables/table_content.h"
+#include "kit/ge/extents3d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 // The break settings of a table (filed by 2010 records): where its parts break and the rows
 // each part shows.
@@ -72,6 +76,104 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   QvDbTableProperties tableProperties;
   QvArray<QvArray<QvDbTableCell>> cells;
 
+  // ---- the pre-2007 form's values (table_legacy_access.cpp). A getter answers the override
+  // held, else the table style's value (a cell's: the table's value for the cell's row kind); a
+  // setter stores an override only where it differs from that fallback and removes it where it
+  // equals it. A cell that is not there: 5 for the setters.
+  // The table style; the database's "Standard" one when the id does not open as a table style
+  // (the open's code when neither opens).
+  QvDbTableStyleSmartPtr openTableStyle() const;
+  // 2 title, 4 header, 1 data, by the two hidden flags.
+  std::int32_t legacyRowKind(std::uint32_t row) const;
+  bool legacyTitleHidden() const;
+  void assignLegacyTitleHidden(bool hidden);
+  bool legacyHeaderHidden() const;
+  void assignLegacyHeaderHidden(bool hidden);
+  // 0 rows run down, 1 up (5 for another value).
+  std::int32_t legacyFlowDirection() const;
+  void assignLegacyFlowDirection(std::int32_t direction);
+  // 5 for a negative margin.
+  double legacyHorizontalMargin() const;
+  void assignLegacyHorizontalMargin(double margin);
+  double legacyVerticalMargin() const;
+  void assignLegacyVerticalMargin(double margin);
+  // By row kind (1 data, 2 title, 4 header; another kind answers the style's data value).
+  std::int16_t legacyRowKindAlignment(std::int32_t kind) const;
+  bool legacyRowKindBackgroundIsNone(std::int32_t kind) const;
+  QvCmColor legacyRowKindBackgroundColor(std::int32_t kind) const;
+  QvCmColor legacyRowKindContentColor(std::int32_t kind) const;
+  QvDbObjectId legacyRowKindTextStyleId(std::int32_t kind) const;
+  double legacyRowKindTextHeight(std::int32_t kind) const;
+  // Grid kinds 1, 2, 4, 8, 16, 32; visibility 0 visible, 1 not.
+  std::int16_t legacyRowKindGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const;
+  QvCmColor legacyRowKindGridColor(std::uint32_t gridKind, std::int32_t kind) const;
+  std::int16_t legacyRowKindGridVisibility(std::uint32_t gridKind, std::int32_t kind) const;
+  // Cells. Text style and height belong to text cells (5 on a block cell).
+  std::int16_t legacyCellAlignment(std::uint32_t row, std::uint32_t column) const;
+  void assignLegacyCellAlignment(std::uint32_t row, std::uint32_t column, std::int16_t alignment);
+  bool legacyCellBackgroundIsNone(std::uint32_t row, std::uint32_t column) const;
+  void assignLegacyCellBackgroundNone(std::uint32_t row, std::uint32_t column, bool none);
+  QvCmColor legacyCellBackgroundColor(std::uint32_t row, std::uint32_t column) const;
+  void assignLegacyCellBackgroundColor(std::uint32_t row, std::uint32_t column, const QvCmColor& color);
+  QvCmColor legacyCellContentColor(std::uint32_t row, std::uint32_t column) const;
+  void assignLegacyCellContentColor(std::uint32_t row, std::uint32_t column, const QvCmColor& color);
+  QvDbObjectId legacyCellTextStyleId(std::uint32_t row, std::uint32_t column) const;
+  void assignLegacyCellTextStyleId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
+  double legacyCellTextHeight(std::uint32_t row, std::uint32_t column) const;
+  void assignLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height);
+  // One edge (1 top, 2 right, 4 bottom, 8 left): the cell's own value, a virtual edge's from the
+  // neighbour, else the table's for the edge's grid line kind; a missing cell: by layer, -2, 0.
+  QvCmColor legacyCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
+  std::int16_t legacyCellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
+  std::int16_t legacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
+  // Every edge of the set edges.
+  void assignLegacyCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges, const QvCmColor& color);
+  void assignLegacyCellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges,
+                                      std::int16_t weight);
+  void assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges,
+                                      std::int16_t visibility);
+  // 1 text or 2 block (5 otherwise); a change to a block turns auto fit on, to text clears the
+  // object id.
+  void assignLegacyCellType(std::uint32_t row, std::uint32_t column, std::uint32_t cellType);
+  void assignLegacyCellFieldId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
+  // The block and auto fit of a block cell not covered by a merge, with an empty attribute text
+  // for each attribute definition of the block that is not constant (5 for a null or dangling
+  // id, or a text cell).
+  void assignLegacyCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId, bool autoFit);
+  void assignLegacyBlockScale(std::uint32_t row, std::uint32_t column, double scale);
+  void assignLegacyBlockRotation(std::uint32_t row, std::uint32_t column, double rotation);
+  // Spans the top-left cell over the range and marks the others merged, the range's outer
+  // borders taken from the top-left cell's (5 for a range inverted, outside the grid or whose
+  // top-left cell is covered).
+  void legacyMergeCells(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn, std::uint32_t maxColumn);
+  // The merged range holding the cell (5 when the cell is not there); false, outputs untouched,
+  // when it is in none.
+  bool legacyMergedRangeOf(std::uint32_t row, std::uint32_t column, std::uint32_t& minRow, std::uint32_t& maxRow,
+                           std::uint32_t& minColumn, std::uint32_t& maxColumn) const;
+
+  // ---- shared cell edges (a border stored once, on the cell owning the edge; the neighbour
+  // marks it virtual)
+  // The cell across edge; null at the grid's border.
+  QvDbTableCell* neighbourCell(std::uint32_t row, std::uint32_t column, std::uint32_t edge);
+  const QvDbTableCell* neighbourCell(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
+  // kind 0 colour, 1 lineweight, 2 visibility.
+  void setCellEdgeProperty(std::uint32_t row, std::uint32_t column, std::uint32_t edge, int kind,
+                           const QvTableVariant& value);
+  void removeCellEdgeProperty(std::uint32_t row, std::uint32_t column, std::uint32_t edge, int kind);
+  // The grid line kind of a cell edge and the row kind of the row whose group it belongs to.
+  std::uint32_t gridLineKindOfEdge(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
+                                   std::int32_t& rowKind) const;
+  // Every virtual edge's override bits from the neighbour's list, then each cell's own bits.
+  void syncSharedCellEdges();
+  void rebuildTableOverrideFlags();
+
+  // ---- cell records and the table content (table_content_conversion.cpp)
+  // Records to content: the style, sizes, margins, row styles, each cell's content, format,
+  // borders, merges and its text's check value under kQvCellChecksumKey.
+  void copyCellsToContent(QvDbTableContent& target);
+  // Content to records; a content without rows or columns changes nothing.
+  void copyCellsFromContent(const QvDbTableContent& source);
+
   // The form of 2010 records: the embedded table content (made on first use, never resident)
   // and the values filed around it.
   QvDbTableContent& contentObject();
@@ -104,10 +206,18 @@ class QvDbTable : public QvDbBlockReference {
   QvDbTableCell cell(std::uint32_t row, std::uint32_t column) const;
   QvString textString(std::uint32_t row, std::uint32_t column) const { return cell(row, column).text(); }
 
+  // Rebuilds the table's anonymous block from its cell records when force is set or the table
+  // was changed in this open: per cell its background solid and its text or block, then the
+  // grid lines (none inside a merged range; invisible ones on "Defpoints"). The block's
+  // entities hand their handles on to the new ones. 5 for a table without rows, columns or
+  // database, or whose style does not open; the block is then left as it was.
+  QvResultCode recomputeTableBlock(bool force);
+
   // The block reference part, then the table part of the filer's version: up to 2007 the size,
   // the widths and heights, the cells row by row and the four override sections; 2010 records
-  // hold the table content, whose cell records are not made yet (3). Counts beyond the record
-  // are damage (83).
+  // hold the table content, from which the cell records are made and which a table without one
+  // is given from its records when written (a record or content that does not read or convert:
+  // 3). Counts beyond the record are damage (83).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // The block reference part, then "AcDbTable" (table_dxf_filing.cpp).
@@ -116,6 +226,33 @@ class QvDbTable : public QvDbBlockReference {
 };
 
 using QvDbTablePtr = QvSmartPtr<QvDbTable>;
+
+// Runs action; any QvError it raises is reported as a form the kit cannot file (3), which
+// leaves a table read from a file what the file held.
+template <class Action>
+void qvTableFormNotFiled(Action&& action) {
+  try {
+    action();
+  } catch (const QvError&) {
+    qvRaise(eQvNotImplementedYet);
+  }
+}
+
+// The check value a table content keeps for a converted cell: the sum of k times the low byte of
+// the k-th unit of the text, k from 1.
+double qvTextChecksum(const QvString& text);
+inline constexpr char16_t kQvCellChecksumKey[] = u"ACAD_ROUNDTRIP_2008_CELL_CHECKSUM";
+// Edge bits of the records (1, 2, 4, 8) as grid line kinds (1, 32, 4, 8), bit by bit.
+std::uint32_t qvGridLineKindOfEdge(std::uint32_t edge);
+std::uint32_t qvGridLineKindsOfEdges(std::uint32_t edges);
+// 136, 140 or 144 (kind 0, 1, 2) plus the edge's index; 0 for another kind.
+std::int32_t qvLegacyEdgePropertyKey(std::uint32_t edge, int kind);
+// 1 <-> 4, 2 <-> 8; any other bit 1.
+std::uint32_t qvOppositeEdge(std::uint32_t edge);
+
+// The box of a block's entities turned by rotation about its origin; false when the block does
+// not open or draws nothing.
+bool qvTableBlockExtents(QvDbObjectId blockId, double rotation, QvGeExtents3d& box);
 
 // The value kind a table property key is filed as.
 QvTablePropertyKind qvTablePropertyKind(std::int32_t key);

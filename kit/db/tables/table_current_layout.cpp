@@ -12,16 +12,6 @@ namespace {
 // and two integers).
 constexpr std::uint32_t kEntryUnits = 4;
 
-// Any error of the 2010 layout is reported as a form the kit cannot file.
-template <class Action>
-void asNotImplemented(Action&& action) {
-  try {
-    action();
-  } catch (const QvError&) {
-    qvRaise(eQvNotImplementedYet);
-  }
-}
-
 void readBreakSettings(QvDbTableBreakData& data, QvDbDwgFiler* filer) {
   data.flags = filer->readInt32();
   data.secondValue = filer->readInt32();
@@ -68,7 +58,7 @@ QvDbTableContent& QvDbTableImpl::contentObject() {
 
 // Entries read are appended to the lists (a file read starts from empty ones).
 void QvDbTableImpl::readDwgCurrent(QvDbDwgFiler* filer) {
-  asNotImplemented([&] {
+  qvTableFormNotFiled([&] {
     extraByte = filer->readUInt8();
     extraSoftPointerId = filer->readSoftPointer();
     extraInt32 = filer->readInt32();
@@ -89,7 +79,7 @@ void QvDbTableImpl::readDwgCurrent(QvDbDwgFiler* filer) {
 
 // Without break settings one range holds every row of the content.
 void QvDbTableImpl::writeDwgCurrent(QvDbDwgFiler* filer) {
-  asNotImplemented([&] {
+  qvTableFormNotFiled([&] {
     filer->writeUInt8(extraByte);
     filer->writeSoftPointer(extraSoftPointerId);
     filer->writeInt32(extraInt32);

@@ -123,6 +123,13 @@ TEST(GeLineSeg3dTest, CopiesReverseAndDegenerateSegments) {
   reversed.reverseParameter();
   expectPoint(reversed.startPoint(), {4, 5, 6});
   expectPoint(reversed.endPoint(), {1, 2, 3});
+  // Over an interval of its own (a B-rep edge's), the reversed segment still covers its points.
+  QvGeLineSeg3d along(QvGePoint3d{0, 0, 0}, QvGeVector3d{1, 0, 0});
+  along.setInterval(QvGeInterval(-3, 5));
+  along.reverseParameter();
+  expectPoint(along.startPoint(), {5, 0, 0});
+  expectPoint(along.endPoint(), {-3, 0, 0});
+  expectPoint(along.evaluatePoint(-2), {4, 0, 0});
 
   const QvGeLineSeg3d point(QvGePoint3d{1, 1, 1}, QvGePoint3d{1, 1, 1});
   expectPoint(point.startPoint(), {1, 1, 1});

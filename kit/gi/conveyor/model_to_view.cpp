@@ -200,17 +200,28 @@ void QvGiModelToViewProc::recompute() {
     modelToEye_ = stacked ? worldToEye_ * modelStack_.back() : worldToEye_;
   else
     modelToEye_ = stacked ? modelStack_.back() : QvGeTransform3d();
+  // Circles start where they start in world coordinates, whichever space a stage delivers
+  // into (none is framed on a plain vectorizer's conveyor, whose output is the eye's).
+  const bool framed = !exactlyIdentity(eyeToOutput_);
+  const QvGeTransform3d worldToOutput = eyeToOutput_ * worldToEye_;
+  const auto frame = [framed](QvGiXform& stage, const QvGeTransform3d& worldToStageOutput) {
+    stage.setOutputFrame(framed ? &worldToStageOutput : nullptr);
+  };
   if (clipStages_.empty()) {
     modelStage_.setMatrix(eyeToOutput_ * modelToEye_);
     eyeStage_.setMatrix(eyeToOutput_);
+    frame(modelStage_, worldToOutput);
     return;
   }
   // The view may change while boundaries are pushed: the outermost stage leaves by it.
   ClipStage& outermost = *clipStages_.front();
-  outermost.exit.setMatrix(eyeToOutput_ * worldToEye_ * outermost.clipToWorld);
+  outermost.exit.setMatrix(worldToOutput * outermost.clipToWorld);
+  for (const auto& stage : clipStages_)
+    frame(stage->exit, stage->outer != nullptr ? stage->outer->worldToClip : worldToOutput);
   const QvGeTransform3d& worldToClip = clipStages_.back()->worldToClip;
   modelStage_.setMatrix(stacked ? worldToClip * modelStack_.back() : worldToClip);
   eyeStage_.setMatrix(worldToClip * eyeToWorld());
+  frame(modelStage_, worldToClip);
 }
 
 void QvGiModelToViewProc::setDeviationTable(const QvGiDeviationTable& table) {

@@ -297,11 +297,26 @@ void QvGiXform::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& sec
   sendEllipse(QvGeEllipArc3d(circle), nullptr, 0, extrusionGiven);
 }
 
+void QvGiXform::setOutputFrame(const QvGeTransform3d* frame) {
+  framed_ = frame != nullptr && frame->invertAffine(frameInverse_, 1e-300);
+  if (framed_) frame_ = *frame;
+}
+
 void QvGiXform::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                          const QvGeVector3d* extrusionGiven) {
   if (kind_ == kIdentity) return destination().onCircle(center, radius, normal, extrusionGiven);
   if (kind_ == kUniform) {
     normal_ = vector(normal).unitCopy(qvGeDefaultTolerance);
+    if (framed_ && radius != 0.0) {
+      // Where the circle's samples start in drawing coordinates, carried to the output.
+      const QvGeVector3d drawn = qvTransformTimesVector3d(frameInverse_, vector(normal));
+      const QvGeVector3d start =
+          qvTransformTimesVector3d(frame_, QvGeCircArc3d(QvGePoint3d(), drawn, 1.0).referenceVector())
+              .unitCopy(qvGeDefaultTolerance);
+      if (!start.isCodirectionalWith(QvGeCircArc3d(QvGePoint3d(), normal_, 1.0).referenceVector()))
+        return destination().onArc(point(center), radius * scale_, normal_, start, kTwoPi, 2,
+                                   extrusion(extrusionGiven));
+    }
     return destination().onCircle(point(center), radius * scale_, normal_, extrusion(extrusionGiven));
   }
   if (radius == 0.0)

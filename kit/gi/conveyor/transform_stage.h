@@ -51,6 +51,11 @@ class QvGiXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
   void setMatrix(const QvGeTransform3d& matrix);
   const QvGeTransform3d& matrix() const { return matrix_; }
   Kind kind() const { return kind_; }
+  // The part of the matrix that carries drawing coordinates to the output (a view's, onto its
+  // device), or null (the default) when the input is in drawing coordinates. With a frame, a
+  // circle is handed on so that its samples start where they start in drawing coordinates:
+  // as a closed arc from that point where the receiver would otherwise start elsewhere.
+  void setOutputFrame(const QvGeTransform3d* frame);
 
   // Vertex and face normals in the attribute records are not carried yet: attributes pass
   // unchanged. Under a mirroring every loop of a shell keeps its count and first index and
@@ -77,6 +82,8 @@ class QvGiXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
   Kind kind_ = kIdentity;
   bool mirror_ = false;
   QvGeVector3d extrusion_, normal_;
+  QvGeTransform3d frame_, frameInverse_;
+  bool framed_ = false;
   QvGeEllipArc3d ellipse_;
   std::vector<QvGePoint3d> points_;
   std::vector<std::int32_t> faces_;

@@ -43,7 +43,7 @@ void QvGiLinetyper::followTraits() {
   QvGiContext* drawing = context != nullptr ? context->giContext() : nullptr;
   if (drawing == nullptr) return;
   const QvGiSubEntityTraitsData& traits = context->resolvedTraits();
-  const double scale = traits.linetypeScale * drawing->linetypeScale();
+  const double scale = traits.linetypeScale * drawing->linetypeScale() * units_;
   if (followed_ && traits.linetype == linetype_ && scale == scale_) return;
   followed_ = true;
   linetype_ = traits.linetype;

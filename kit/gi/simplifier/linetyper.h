@@ -44,6 +44,12 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   // annotation scale's), with shortest as in setPattern. Without a context the pattern set
   // last holds.
   void setShortestPattern(double shortest) { shortest_ = shortest; }
+  // Units of the geometry the linetyper receives per drawing unit (1 at first): a linetyper
+  // behind a view's transform to its device lays patterns scaled by the view's.
+  void setPatternUnits(double unitsPerDrawingUnit) {
+    if (unitsPerDrawingUnit != units_) followed_ = false;
+    units_ = unitsPerDrawingUnit;
+  }
   bool isDashing() const { return dashing_; }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
@@ -94,6 +100,7 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   QvDbStub* linetype_ = nullptr;
   double scale_ = 1.0;
   double shortest_ = 0.0;
+  double units_ = 1.0;
   std::int32_t tessellationMode_ = QvGiLinetypeApplier::kOpen;
   // The chain being dashed: its points and the chord length from its start to each of them.
   const QvGePoint3d* chain_ = nullptr;

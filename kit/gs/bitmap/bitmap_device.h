@@ -14,6 +14,10 @@ class QvGsBitmapVectorizeDevice : public QvGsBaseVectorizeDevice {
   // When a view needs drawing, the picture is first sized to the device and cleared to the
   // background colour, and every view is drawn again.
   void update(QvGsPixelRect* changed) override;
+  // Whether its views draw the hidden-line mode through their hidden-line stage (off at
+  // first; without it they draw that mode in wireframe).
+  void setRemovesHiddenLines(bool on) { removesHiddenLines_ = on; }
+  bool removesHiddenLines() const { return removesHiddenLines_; }
   QvGsPixelBuffer& pixels() { return *pixels_; }
   const QvGsPixelBuffer& pixels() const { return *pixels_; }
   // The picture as a raster image that later updates show in.
@@ -21,6 +25,7 @@ class QvGsBitmapVectorizeDevice : public QvGsBaseVectorizeDevice {
 
  private:
   QvSmartPtr<QvGsPixelBuffer> pixels_;
+  bool removesHiddenLines_ = false;
 };
 
 class ExBitmapDevice : public QvGsBitmapVectorizeDevice {

@@ -5,6 +5,8 @@
 
 #include "kit/gs/bitmap/bitmap_device.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -15,9 +17,10 @@ struct Box {
   double xMin, yMin, xMax, yMax;
 };
 
-Box marginBox(const QvGsPixelRect& device) {
+Box marginBox(const QvGsPixelRect& device, double width = 0.0) {
   const QvGsPixelRect r = qvGsOrdered(device);
-  return {r.xMin - kMargin, r.yMin - kMargin, r.xMax + kMargin, r.yMax + kMargin};
+  const double margin = kMargin + width;
+  return {r.xMin - margin, r.yMin - margin, r.xMax + margin, r.yMax + margin};
 }
 
 // Liang-Barsky: the piece of the segment inside the box; false when none is.
@@ -72,16 +75,26 @@ void clipRing(const std::vector<QvGePoint2d>& ring, int side, const Box& box,
 
 }  // namespace
 
-QvGsBitmapVectorizeView::QvGsBitmapVectorizeView() {
+QvGsBitmapVectorizeView::QvGsBitmapVectorizeView() : hidden_(QvGiHLRemover::newInstance()) {
+  if (hidden_.isNull()) qvRaise(eQvNotThatKindOfClass);
   sink_.setDrawContext(this);
-  linetyper_.setDestination(&sink_);
+  hidden_->output().setSink(&sink_);
+  hidden_->input().attachSource(hiddenFeed_);
+  linetyper_.setDestination(hiddenFeed_.sink());
   linetyper_.setDrawContext(this);
   // A linetype whose pattern is shorter than a pixel draws continuous.
   linetyper_.setShortestPattern(1.0);
   outputConnector().setSink(&linetyper_);
 }
 
-void QvGsBitmapVectorizeView::setRenderMode(std::int32_t mode) { renderMode_ = mode == -1 || mode == 0 ? mode : 1; }
+bool QvGsBitmapVectorizeView::removesHiddenLines() const {
+  return renderMode_ == 2 && device() != nullptr && bitmapDevice().removesHiddenLines();
+}
+
+void QvGsBitmapVectorizeView::setRenderMode(std::int32_t mode) {
+  renderMode_ = mode == -1 || mode == 0 ? mode : 1;
+  if (mode == 2 && device() != nullptr && bitmapDevice().removesHiddenLines()) renderMode_ = 2;
+}
 
 QvGsBitmapVectorizeDevice& QvGsBitmapVectorizeView::bitmapDevice() const {
   return static_cast<QvGsBitmapVectorizeDevice&>(*device());
@@ -97,8 +110,23 @@ void QvGsBitmapVectorizeView::beginViewVectorization() {
   linetyper_.setDeviation(halfPixel);
   sink_.setRenderMode(renderMode());
   linetyper_.setDrawContext(this);
+  linetyper_.setPatternUnits(deviceUnitsPerDrawingUnit());
+  // Hidden lines are removed in the device's space; its depth runs against the eye's where
+  // the matrices turn it.
+  hidden_->setDrawContext(this);
+  hidden_->setDeviation(halfPixel);
+  hidden_->setRenderMode(renderMode());
+  hidden_->setInvertedDepth(eyeToDeviceMatrix()(2, 2) < 0);
+  hidden_->enable(removesHiddenLines());
+  linetyper_.setDestination(hiddenFeed_.sink());
   const QvGsPixelRect area = qvGsOrdered(pixelRect());
   bitmapDevice().pixels().setClipRect(area.xMin, area.yMin, area.xMax, area.yMax);
+}
+
+void QvGsBitmapVectorizeView::endViewVectorization() {
+  if (hidden_->isEnabled()) hidden_->removeHiddenLines();
+  hidden_->clearCollected();
+  QvGsBaseVectorizeView::endViewVectorization();
 }
 
 std::uint32_t QvGsBitmapVectorizeView::currentColor() {
@@ -115,20 +143,35 @@ std::uint32_t QvGsBitmapVectorizeView::currentColor() {
              : qvBackgroundDevicePalette(bitmapDevice().backgroundColor())[kQvIndexForeground];
 }
 
+std::int32_t QvGsBitmapVectorizeView::currentWidth() {
+  const std::int32_t lineweight = resolvedTraits().lineweight;
+  if (lineweight <= 0) return 0;
+  try {
+    return lineweightToPixels(lineweight);
+  } catch (const QvError&) {
+    return 0;  // past the view's table
+  }
+}
+
 void QvGsBitmapVectorizeView::RasterSink::segment(const QvGePoint3d& from, const QvGePoint3d& to,
-                                                  std::uint32_t color) {
+                                                  std::uint32_t color, std::int32_t width) {
   QvGePoint2d a(from.x, from.y), b(to.x, to.y);
-  if (!clipSegment(marginBox(view_.device()->deviceRect()), a, b)) return;
-  view_.bitmapDevice().pixels().drawLine(QvGsPixelBuffer::roundHalfUp(a.x), QvGsPixelBuffer::roundHalfUp(a.y),
-                                         QvGsPixelBuffer::roundHalfUp(b.x), QvGsPixelBuffer::roundHalfUp(b.y),
-                                         color);
+  if (!clipSegment(marginBox(view_.device()->deviceRect(), width), a, b)) return;
+  const auto round = [](double v) { return QvGsPixelBuffer::roundHalfUp(v); };
+  QvGsPixelBuffer& pixels = view_.bitmapDevice().pixels();
+  if (width >= 2)
+    pixels.drawWideLine(round(a.x), round(a.y), round(b.x), round(b.y), width, color);
+  else
+    pixels.drawLine(round(a.x), round(a.y), round(b.x), round(b.y), color);
 }
 
 void QvGsBitmapVectorizeView::RasterSink::polylineOut(std::int32_t count, const QvGePoint3d* points) {
   if (count <= 0) return;
   const std::uint32_t color = view_.currentColor();
-  if (count == 1) segment(points[0], points[0], color);
-  for (std::int32_t i = 1; i < count; ++i) segment(points[i - 1], points[i], color);
+  // A single point is one pixel whatever the width.
+  if (count == 1) segment(points[0], points[0], color, 0);
+  const std::int32_t width = count > 1 ? view_.currentWidth() : 0;
+  for (std::int32_t i = 1; i < count; ++i) segment(points[i - 1], points[i], color, width);
 }
 
 void QvGsBitmapVectorizeView::RasterSink::triangleOut(const std::int32_t* indices, const QvGeVector3d*) {

@@ -1,5 +1,7 @@
 // The view of a bitmap device: what leaves its conveyor (in device coordinates) is dashed by
-// the linetyper, broken down by a geometry simplifier and drawn by the device's rasteriser:
+// the linetyper, passes the hidden-line stage (which works only in the hidden-line mode of a
+// device that removes hidden lines), is broken down by a geometry simplifier and drawn by the
+// device's rasteriser:
 // polylines as thin lines, filled faces as triangles, each in the device colour of the traits
 // in force. Geometry is cut to the device (with a margin) in doubles before it is rounded to
 // pixels, so that far-off points keep their direction.
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "kit/gi/simplifier/geometry_simplifier.h"
+#include "kit/gi/simplifier/hidden_line_remover.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gs/base_view.h"
 
@@ -16,15 +19,21 @@ class QvGsBitmapVectorizeDevice;
 
 class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView {
  public:
+  // The hidden-line stage is made through its class: code 254 while it is not registered.
   QvGsBitmapVectorizeView();
 
   void beginViewVectorization() override;
-  // Modes -1 (extents) and 0 (wireframe) are kept; every other draws as 1: there is no
-  // hidden-line stage to draw mode 2 with. Nothing is invalidated.
+  // In the hidden-line mode the stage hands on the visible pieces of what it collected.
+  void endViewVectorization() override;
+  // Modes -1 (extents) and 0 (wireframe) are kept, and 2 (hidden lines) while the device
+  // removes hidden lines; every other draws as 1. Nothing is invalidated.
   void setRenderMode(std::int32_t mode) override;
   // The device colour primitives are drawn in now. A colour index outside the device's
   // logical palette draws in the foreground colour and is counted.
   std::uint32_t currentColor();
+  // The device width lines are drawn with now: the lineweight in force through the view's
+  // lineweights (thin for one past the view's table).
+  std::int32_t currentWidth();
   // Colour indices of the last update that were outside the device's palette.
   std::int32_t colorsOutsidePalette() const { return outsidePalette_; }
 
@@ -36,13 +45,18 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView {
     void triangleOut(const std::int32_t* indices, const QvGeVector3d* normal) override;
 
    private:
-    void segment(const QvGePoint3d& from, const QvGePoint3d& to, std::uint32_t color);
+    // A line of one pixel, or a band of width (2 or more) with round ends.
+    void segment(const QvGePoint3d& from, const QvGePoint3d& to, std::uint32_t color, std::int32_t width);
     QvGsBitmapVectorizeView& view_;
     std::vector<QvGePoint2d> ring_, cut_;
   };
   QvGsBitmapVectorizeDevice& bitmapDevice() const;
+  bool removesHiddenLines() const;
 
   RasterSink sink_{*this};
   QvGiLinetyper linetyper_;
+  QvSmartPtr<QvGiHLRemover> hidden_;
+  // The linetyper's output: into the hidden-line stage while it works, else into the sink.
+  QvGiConveyorEntryPoint hiddenFeed_;
   std::int32_t outsidePalette_ = 0;
 };

@@ -13,6 +13,8 @@
 #include "kit/host/static_module_map.h"
 #include "kit/gs/bitmap/bitmap_device.h"
 #include "kit/gs/bitmap/bitmap_module.h"
+#include "kit/gs/bitmap/bitmap_view.h"
+#include "kit/gs/gs_module_object.h"
 #include "kit/gi/font_services.h"
 #include "kit/gi/fonts/font_table.h"
 #include "kit/gi/fonts/shx_font.h"
@@ -66,6 +68,11 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapRasterModelerAndRecomputeModules) {
     ASSERT_FALSE(device.isNull());
     EXPECT_EQ(device->module(), static_cast<QvGsBaseModule*>(static_cast<BitmapModule*>(bitmap.get())));
     EXPECT_NE(dynamic_cast<ExBitmapDevice*>(device.get()), nullptr);
+    // Its views are made with their hidden-line stage, whose class the graphics system's own
+    // module registered when the bitmap module's start loaded it.
+    EXPECT_FALSE(linker->loadModule(kQvGsModuleObjectName, true).isNull());
+    QvGsViewPtr view = device->createView();
+    EXPECT_NE(dynamic_cast<QvGsBitmapVectorizeView*>(view.get()), nullptr);
   }
   bitmap.release();
   EXPECT_FALSE(linker->loadApplication(u"RasterProcessor", false).isNull());
@@ -77,6 +84,36 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapRasterModelerAndRecomputeModules) {
   linker.release();
   qvStopDrawingKit();
   EXPECT_FALSE(qvIsKitRunning());
+}
+
+// Services that keep what they are told.
+class TellingServices : public QvKitServices {
+ public:
+  void warnText(const QvString& text) override { told.push_back(text); }
+  std::vector<QvString> told;
+};
+
+// The host services hand out bitmap devices of the linked-in "WinBitmap.gs"; without the
+// module they hand out none and say why once.
+TEST_F(KitHost, TheHostServicesMakeBitmapDevicesOrTellOnceWhyNot) {
+  QvKitServicesPtr telling = qvNewKitServicesOf<TellingServices>();
+  auto& host = static_cast<TellingServices&>(*telling);
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked);
+    std::vector<QvRxStaticModuleEntry> rows;
+    for (const QvRxStaticModuleEntry* row = qvKitStaticModuleMap(); row->name != nullptr; ++row)
+      if (linked || QvString(row->name) != QvString(kQvBitmapModuleName)) rows.push_back(*row);
+    rows.push_back({nullptr, nullptr});
+    qvSystemHooks().staticModuleMap = rows.data();
+    qvStartDrawingKit(static_cast<ExSystemServices*>(telling.get()));
+    for (int ask = 0; ask < 2; ++ask) {
+      QvRxObjectPtr device = host.gsBitmapDevice();
+      EXPECT_EQ(dynamic_cast<ExBitmapDevice*>(device.get()) != nullptr, linked);
+    }
+    EXPECT_EQ(host.told.size(), linked ? 0u : 1u);
+    qvStopDrawingKit();
+    qvSystemHooks().staticModuleMap = qvKitStaticModuleMap();
+  }
 }
 
 // The database module's start loads the root module: font classes, the font table and the

@@ -10,7 +10,9 @@
 
 namespace ACIS {
 
-enum class AttribField { kLong, kString, kPointer };
+// A logical of "T" and "F" is read where one stands: from its version on, a record whose data
+// ends before it keeps false.
+enum class AttribField { kLong, kString, kPointer, kLogicalTF };
 
 struct AttribRow {
   std::array<const char*, 2> names;  // the lower-case type names it is read under (null: none)
@@ -22,11 +24,14 @@ struct AttribRow {
   std::size_t fieldCount;
   // SAB writes the fields as text in one literal.
   bool textBlock;
+  // The fields are read and written from this version on.
+  std::int32_t fieldsFrom = 0;
 };
 
 // The rows: the mesh, point-list and refinement-reference records of the "eye" family, the
-// named, id and display records of "st", the "tsl" colour and the "bsi" entity id.
-extern const AttribRow kAttribRows[8];
+// named, id and display records of "st", the "tsl" colour, the "bsi" entity id and the
+// eighteen healing records (one flag from version 500).
+extern const AttribRow kAttribRows[26];
 
 class RowAttrib : public Attrib {
  public:
@@ -42,6 +47,8 @@ class RowAttrib : public Attrib {
   Entity* pointerValue(std::size_t field) const { return pointers_[field].get(); }
 
  private:
+  static bool readFlagWhereOneStands(StreamIn& in);
+
   const AttribRow& row_;
   std::array<std::int32_t, 2> longs_{};
   std::array<Pointer, 2> pointers_{};

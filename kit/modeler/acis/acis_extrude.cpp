@@ -11,7 +11,9 @@
 
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/line3d.h"
+#include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_profile.h"
 #include "kit/modeler/acis/acis_shape_text.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
@@ -23,64 +25,12 @@ namespace {
 constexpr double kNoLength = 1e-10;
 constexpr char kSweepDate[] = "Fri Dec 18 12:00:00 2026";
 
-ShapeTriple triple(const QvGePoint3d& point) { return {point.x, point.y, point.z}; }
-ShapeTriple triple(const QvGeVector3d& vector) { return {vector.x, vector.y, vector.z}; }
-
-// One edge of the profile: its kit curve (a line segment or an elliptic arc) running along the
-// loop from one corner to the next.
-struct ProfileEdge {
-  std::unique_ptr<QvGeCurve3d> curve;
-  QvGePoint3d from, to;
-
-  const QvGeEllipArc3d* arc() const { return dynamic_cast<const QvGeEllipArc3d*>(curve.get()); }
-  void reverse() {
-    curve->reverseParameter();
-    std::swap(from, to);
-  }
-};
-using ProfileLoop = std::vector<ProfileEdge>;
-
-// The face's loops; false for an edge without curve, of another kind, or a line of no length.
-bool readProfile(Face& face, std::vector<ProfileLoop>& loops) {
-  bool usable = true;
-  walkChain(face.firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) {
-    ProfileLoop edges;
-    walkRing(loop.startCoedge(), [](Coedge& coedge) { return coedge.next(); }, [&](Coedge& coedge) {
-      Edge* edge = coedge.edge();
-      std::unique_ptr<QvGeCurve3d> curve = edge != nullptr ? coedge.orientedCurve() : nullptr;
-      if (curve == nullptr || (curve->kind() != kLineSeg3d && curve->kind() != kEllipArc3d)) {
-        usable = false;
-        return;
-      }
-      const Vertex* start = coedge.isForward() ? edge->startVertex() : edge->endVertex();
-      const Vertex* end = coedge.isForward() ? edge->endVertex() : edge->startVertex();
-      if (start == nullptr || end == nullptr) {
-        usable = false;
-        return;
-      }
-      edges.push_back({std::move(curve), start->position(), end->position()});
-      if (edges.back().arc() == nullptr && edges.back().from.distance(edges.back().to) <= kNoLength) usable = false;
-    });
-    if (edges.empty()) usable = false;
-    loops.push_back(std::move(edges));
-  });
-  return usable && !loops.empty();
-}
-
-std::string ellipseCurve(const QvGeEllipArc3d& arc, const QvGeVector3d& shift) {
-  return "ellipse-curve " + satNumbers(triple(arc.center() + shift)) + " " + satNumbers(triple(arc.normal())) + " " +
-         satNumbers(triple(arc.majorAxis() * arc.majorRadius())) + " " +
-         satNumber(arc.minorRadius() / arc.majorRadius()) + " I I";
-}
+ShapeTriple triple(const QvGePoint3d& point) { return shapeTriple(point); }
+ShapeTriple triple(const QvGeVector3d& vector) { return shapeTriple(vector); }
 
 // The shape's edge along the profile edge moved by shift.
 int addEdge(Shape& shape, const ProfileEdge& edge, const QvGeVector3d& shift) {
-  const ShapeTriple from = triple(edge.from + shift), to = triple(edge.to + shift);
-  if (const QvGeEllipArc3d* arc = edge.arc())
-    shape.edges.push_back({shape.vertex(from), shape.vertex(to), arc->startAngle(), arc->endAngle(), ellipseCurve(*arc, shift)});
-  else
-    shape.straightEdge(from, to, false);
-  return int(shape.edges.size()) - 1;
+  return addProfileEdge(shape, edge.movedBy(QvGeTransform3d::translation(shift)));
 }
 
 // The surface an edge sweeps along the unit direction, and whether the face must turn it round
@@ -153,20 +103,13 @@ Shape sweptShape(const std::vector<ProfileLoop>& loops, const QvGeVector3d& offs
   return shape;
 }
 
-}  // namespace
-
-bool File::extrude(double height, double taper) {
-  if (std::abs(taper) > kNoLength || !(std::abs(height) > kNoLength) || !std::isfinite(height)) return false;
-  const auto* body = dynamic_cast<const Body*>(firstBody());
-  if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr || body->firstLump()->next() != nullptr)
-    return false;
-  Face& face = *body->firstLump()->firstShell()->firstFace();
+// The lump's profile face swept by height (in drawing units, through the body's transform when
+// it has one) added to the shape as a lump of its own; false for a face the sweep refuses.
+bool sweepLump(Face& face, double height, const QvGeTransform3d* placed, Shape& shape) {
   QvGeVector3d normal;
   if (!face.planeNormal(&normal) || normal.isZeroWithin()) return false;
   normal = normal.unitCopy();
-  QvGeTransform3d placed;
-  const bool hasTransform = body->transformMatrix(placed);
-  const double scale = hasTransform ? qvTransformTimesVector3d(placed, normal).length() : 1.0;
+  const double scale = placed != nullptr ? qvTransformTimesVector3d(*placed, normal).length() : 1.0;
   if (!(scale > 0)) return false;
   std::vector<ProfileLoop> loops;
   try {
@@ -175,13 +118,25 @@ bool File::extrude(double height, double taper) {
     return false;
   }
   // The loops run counter-clockwise about the face's normal; a downward sweep turns them.
-  if (height < 0) {
-    for (ProfileLoop& loop : loops) {
-      std::reverse(loop.begin(), loop.end());
-      for (ProfileEdge& edge : loop) edge.reverse();
-    }
-  }
-  if (!readModelText(shapeText(sweptShape(loops, normal * (height / scale)), kSweepDate))) return false;
+  if (height < 0) reverseLoops(loops);
+  shape.appendLump(sweptShape(loops, normal * (height / scale)));
+  return true;
+}
+
+}  // namespace
+
+bool File::extrude(double height, double taper) {
+  if (std::abs(taper) > kNoLength || !(std::abs(height) > kNoLength) || !std::isfinite(height)) return false;
+  const auto* body = dynamic_cast<const Body*>(firstBody());
+  if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr) return false;
+  QvGeTransform3d placed;
+  const bool hasTransform = body->transformMatrix(placed);
+  Shape shape;
+  bool usable = true;
+  walkChain(body->firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
+    if (usable) usable = sweepLump(*lump.firstShell()->firstFace(), height, hasTransform ? &placed : nullptr, shape);
+  });
+  if (!usable || !readModelText(shapeText(shape, kSweepDate))) return false;
   if (hasTransform) dynamic_cast<Body&>(*firstBody()).setTransform(placed);
   rebuildIndexTables();
   return true;

@@ -123,9 +123,29 @@ class File : public ISATConverter, public QvIBrFile {
   // (acis_extrude.cpp): the profile face, turned over, and its copy moved by height cap the
   // solid; each profile edge sweeps a side face, a plane for a line, an elliptic cylinder for
   // an elliptic arc. The body keeps its transform; height is measured in drawing units. False,
-  // the model as it was, for a taper, a height within 1e-10 of 0, a model that is not one
-  // planar face or edges of other kinds.
+  // the model as it was, for a taper, a height within 1e-10 of 0, a model that is no planar
+  // region or edges of other kinds. Each lump of the region becomes a lump of the solid.
   bool extrude(double height, double taper);
+  // The model's planar region turned about the axis by the angle (radians, the other way when
+  // negative; beyond a full turn a full turn) into a solid (acis_revolve.cpp). The axis is
+  // taken into the profile's plane. Each profile edge off the axis sweeps a side face: a
+  // plane, cylinder or cone for a line, a torus or sphere for a circular arc. A partial turn
+  // keeps the profile as one cap and its turned copy as the other. The body keeps its
+  // transform; the axis is in drawing units; each lump of the region becomes a lump of the
+  // solid. False, the model as it was, for an angle within 1e-6 of 0, an axis that leaves no
+  // direction in the plane, a lump on the axis or on both sides of it, a model that is no
+  // planar region, or edges other than lines and circular arcs.
+  bool revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, double angle);
+  // Face copies and reversal (acis_face_copy.cpp), for faces on a plane. A copy is a new face
+  // of new records moved by the transform: its plane, and per loop new points (one per point
+  // record of the old loop), vertices, curves, edges and coedges (forward, along the old
+  // coedges), the loops in the old order; it belongs to no shell. Code 6 for a face not on a
+  // plane or a coedge without curve; the rotated and translated copies give code 2 for no
+  // face. Reversing turns the plane's normal round and runs every loop the other way.
+  Face* transformedFaceCopy(Face& face, const QvGeTransform3d& motion);
+  Face* rotatedFaceCopy(Face* face, const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, double angle);
+  Face* translatedFaceCopy(Face* face, const QvGeVector3d& offset);
+  void reverseFace(Face& face);
   // Reads a whole SAT text into the model in place of what it held; false, the model as it
   // was, when the text does not read.
   bool readModelText(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include "kit/modeler/acis/acis_attrib.h"
 #include "kit/modeler/acis/acis_attrib_rows.h"
+#include "kit/modeler/acis/acis_blend_attrib.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
@@ -16,6 +17,7 @@
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_refinement.h"
+#include "kit/modeler/acis/acis_render.h"
 #include "kit/modeler/acis/acis_spl_sur.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -28,6 +30,16 @@ namespace {
 template <class T>
 Entity* makeEntity(File& file) {
   return file.make<T>();
+}
+
+template <RenderRecordKind Kind>
+Entity* makeRenderRecord(File& file) {
+  return file.make<RH_Record>(Kind);
+}
+
+template <FFblendKind Kind>
+Entity* makeFFblend(File& file) {
+  return file.make<Attrib_FFblend>(Kind);
 }
 
 struct RegistryRow {
@@ -68,6 +80,16 @@ constexpr RegistryRow kRegistry[] = {
     {"spline-surface", makeEntity<Spline>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
+    {"vblend-blend-sys-attrib", makeEntity<Attrib_Vblend>},
+    {"rh_entity", makeRenderRecord<RenderRecordKind::kPlain>},
+    {"rh_background-rh_entity", makeRenderRecord<RenderRecordKind::kBackground>},
+    {"rh_material-rh_entity", makeRenderRecord<RenderRecordKind::kMaterial>},
+    {"rh_light-rh_entity", makeRenderRecord<RenderRecordKind::kLight>},
+    {"render-rbase-attrib", makeEntity<RBase_attached_render>},
+    {"const_round-ffblend-blend-sys-attrib", makeFFblend<FFblendKind::kConstRound>},
+    {"const_blend-ffblend-blend-sys-attrib", makeFFblend<FFblendKind::kConstBlend>},
+    {"const_round-const_blend-ffblend-blend-sys-attrib", makeFFblend<FFblendKind::kConstBlendConstRound>},
+    {"const_chamfer-ffblend-blend-sys-attrib", makeFFblend<FFblendKind::kConstChamfer>},
     {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},
     {"color-adesk-attrib", makeEntity<Adesk_attached_color>},
     {"truecolor-adesk-attrib", makeEntity<Adesk_attached_truecolor>},

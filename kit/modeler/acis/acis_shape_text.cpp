@@ -40,7 +40,8 @@ struct ShapeLayout {
     }
     for (const ShapeEdge& edge : shape.edges) curves += edge.curve.empty() ? 0 : 1;
     const int faces = int(shape.faces.size()), edges = int(shape.edges.size());
-    int at = 3;
+    lumps = int(shape.lumpStarts.size()) + 1;
+    int at = 1 + 2 * lumps;
     const auto take = [&at](int count) { return std::exchange(at, at + count); };
     face = take(faces);
     faceColour = take(faces);
@@ -54,7 +55,7 @@ struct ShapeLayout {
     point = take(int(shape.points.size()));
     total = at;
   }
-  int loops = 0, coedges = 0, curves = 0;
+  int loops = 0, coedges = 0, curves = 0, lumps = 1;
   int face, faceColour, loop, surface, coedge, edge, edgeColour, curve, vertex, point, total;
 };
 
@@ -68,9 +69,19 @@ std::string colour(int owner) { return "color-adesk-attrib $-1 -1 $-1 $-1 " + re
 std::string shapeText(const Shape& shape, const char* date) {
   const ShapeLayout at(shape);
   std::vector<std::string> lines(std::size_t(at.total));
+  // Lump l is record 1 + 2l, its shell the one after it; the faces from firsts[l] are its own.
+  std::vector<std::size_t> firsts{0};
+  firsts.insert(firsts.end(), shape.lumpStarts.begin(), shape.lumpStarts.end());
+  firsts.push_back(shape.faces.size());
   lines[0] = "body $-1 -1 $-1 $1 $-1 $-1 #";
-  lines[1] = "lump $-1 -1 $-1 $-1 $2 $0 #";
-  lines[2] = "shell $-1 -1 $-1 $-1 $-1 " + ref(at.face) + " $-1 $1 #";
+  for (int l = 0; l < at.lumps; ++l) {
+    const int lump = 1 + 2 * l;
+    lines[std::size_t(lump)] = "lump $-1 -1 $-1 " + ref(l + 1 < at.lumps ? lump + 2 : -1) + " " + ref(lump + 1) + " $0 #";
+    lines[std::size_t(lump + 1)] = "shell $-1 -1 $-1 $-1 $-1 " + ref(at.face + int(firsts[std::size_t(l)])) + " $-1 " + ref(lump) + " #";
+  }
+  std::vector<int> shellOfFace(shape.faces.size(), 2);
+  for (int l = 0; l < at.lumps; ++l)
+    for (std::size_t f = firsts[std::size_t(l)]; f < firsts[std::size_t(l) + 1]; ++f) shellOfFace[f] = 2 + 2 * l;
   std::map<int, std::vector<int>> coedgesOfEdge;
   std::vector<int> coedgeEdge, coedgeLoop, coedgeNext, coedgePrevious;
   std::vector<bool> coedgeReversed;
@@ -78,9 +89,11 @@ std::string shapeText(const Shape& shape, const char* date) {
   for (std::size_t f = 0; f < shape.faces.size(); ++f) {
     const ShapeFace& face = shape.faces[f];
     const int faceAt = at.face + int(f);
-    const int next = f + 1 < shape.faces.size() ? faceAt + 1 : -1;
+    const bool lastOfLump = f + 1 == shape.faces.size() || shellOfFace[f + 1] != shellOfFace[f];
+    const int next = lastOfLump ? -1 : faceAt + 1;
     lines[std::size_t(faceAt)] = "face " + ref(at.faceColour + int(f)) + " -1 $-1 " + ref(next) + " " +
-                                 ref(face.loops.empty() ? -1 : loop) + " $2 $-1 " + ref(at.surface + int(f)) +
+                                 ref(face.loops.empty() ? -1 : loop) + " " + ref(shellOfFace[f]) + " $-1 " +
+                                 ref(at.surface + int(f)) +
                                  (face.reversed ? " reversed" : " forward") + " single #";
     lines[std::size_t(at.faceColour + int(f))] = colour(faceAt);
     lines[std::size_t(at.surface + int(f))] = record(face.surface);

@@ -1,6 +1,6 @@
 // Bodies written as SAT 700 text: a shape lists its corners, its edges with their curves and
-// its faces with their surfaces and loops, and is laid out in one fixed order: body, lump,
-// shell, the faces, their colour attributes, the loops, the surfaces, the coedges, the edges,
+// its faces with their surfaces and loops, and is laid out in one fixed order: body, each lump
+// with its shell, the faces, their colour attributes, the loops, the surfaces, the coedges, the edges,
 // their colour attributes, the curves, the vertices and their points. Every face and edge is
 // coloured by layer. The model reader makes the body of the text.
 #pragma once
@@ -43,6 +43,25 @@ struct Shape {
   std::vector<ShapeTriple> points;
   std::vector<ShapeEdge> edges;
   std::vector<ShapeFace> faces;
+  // The faces of each lump after the first, counted from the start of faces (none: one lump).
+  std::vector<std::size_t> lumpStarts;
+
+  // The other shape's corners, edges and faces added as a lump of their own.
+  void appendLump(const Shape& other) {
+    const int pointBase = int(points.size()), edgeBase = int(edges.size());
+    if (!faces.empty()) lumpStarts.push_back(faces.size());
+    points.insert(points.end(), other.points.begin(), other.points.end());
+    for (ShapeEdge edge : other.edges) {
+      edge.start += pointBase;
+      edge.end += pointBase;
+      edges.push_back(std::move(edge));
+    }
+    for (ShapeFace face : other.faces) {
+      for (auto& loop : face.loops)
+        for (ShapeCoedge& coedge : loop) coedge.edge += edgeBase;
+      faces.push_back(std::move(face));
+    }
+  }
 
   int vertex(const ShapeTriple& point) {
     for (std::size_t i = 0; i < points.size(); ++i)

@@ -116,6 +116,13 @@ PlaneDef::PlaneDef(File& file, const QvGePoint3d& root, const QvGeVector3d& norm
   vectors_[2] = perpendicularTo(vectors_[1]);
 }
 
+void PlaneDef::transformBy(const QvGeTransform3d& motion) {
+  vectors_[0] = qvTransformTimesPoint3d(motion, pointOf(vectors_[0])).asVector();
+  vectors_[1] = qvTransformTimesVector3d(motion, vectors_[1]).unitCopy();
+  const QvGeVector3d u = qvTransformTimesVector3d(motion, vectors_[2]);
+  vectors_[2] = u.isZeroWithin() ? perpendicularTo(vectors_[1]) : u.unitCopy();
+}
+
 std::span<const GeometryField> PlaneDef::fields() const { return kPlaneFields; }
 
 void PlaneDef::afterImport(const StreamIn&) {

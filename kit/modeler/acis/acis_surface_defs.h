@@ -47,6 +47,9 @@ class PlaneDef : public SurfaceDef {
   const QvGeVector3d& normal() const { return vectors_[1]; }
   const QvGeVector3d& uDirection() const { return vectors_[2]; }
   bool reversesV() const { return logicals_[0].value(); }
+  void reverseNormal() { vectors_[1] = -vectors_[1]; }
+  // Root, normal and u direction moved by the transform (the directions made unit again).
+  void transformBy(const QvGeTransform3d& motion);
 
  private:
   // A zero u direction is replaced by one perpendicular to the normal.

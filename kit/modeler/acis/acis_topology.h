@@ -62,6 +62,7 @@ class TopologyRecord : public Entity {
     return number > 0 ? 0 : 3;
   }
   void setLink(std::size_t slot, Entity* target) { links_[slot] = Pointer(target); }
+  void setLogical(std::size_t slot, bool value) { logicals_[slot].setValue(value); }
 
  protected:
   std::array<Pointer, 9> links_{};

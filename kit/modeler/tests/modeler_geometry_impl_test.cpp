@@ -2,10 +2,14 @@
 // result codes, reading that keeps the held model on failure, writing in other versions (and
 // refusing to where records are not built), the plane of a region and transforms.
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
@@ -23,8 +27,10 @@
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 #include "kit/rx/command_stack.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -86,14 +92,15 @@ TEST_F(ModelerModuleTest, TheCreatorIsFoundThroughTheServiceDictionaryAndGivesOn
   EXPECT_EQ(creator->createFromStream(bodies, nullptr, true), eQvInvalidInput);
 }
 
-// The module's commands are on the stack while it runs and answer 3; its stop takes them off.
-TEST_F(ModelerModuleTest, TheModulesCommandsAreListedWhileItRunsAndAnswerNotBuilt) {
+// The module's commands are on the stack while it runs (without a context they do nothing);
+// its stop takes them off.
+TEST_F(ModelerModuleTest, TheModulesCommandsAreListedWhileItRuns) {
   const QvEdCommandStackPtr stack = qvCommandStack();
   ASSERT_TRUE(stack);
   for (const char16_t* name : {u"ModelerProperties", u"acisIn"}) {
     QvEdCommand* command = stack->findCommand(QvString(name), kQvCmdGlobalNames, QvString(kQvModelerCommandGroup));
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(modelerCodeOf([&] { command->run(nullptr); }), eQvNotImplementedYet);
+    EXPECT_EQ(modelerCodeOf([&] { command->run(nullptr); }), eQvOk);
   }
   QvStaticRxObject<ModelerModule> second;
   second.stopModule();
@@ -101,6 +108,123 @@ TEST_F(ModelerModuleTest, TheModulesCommandsAreListedWhileItRunsAndAnswerNotBuil
   modelerCodeOf([&] { left = stack->findCommand(u"acisIn", kQvCmdGlobalNames, QvString(kQvModelerCommandGroup)); });
   EXPECT_EQ(left, nullptr);
   second.startModule();
+}
+
+// A dialogue answering from a script: "" is an answer left empty, a keyword answers its index
+// in the list; what the command writes is kept.
+class ScriptedUserIO : public QvEdUserIO {
+ public:
+  explicit ScriptedUserIO(std::vector<std::u16string> answers) : answers_(std::move(answers)) {}
+  int keyword(const QvString&, const QvString& keywords, int, int) override {
+    const std::u16string word = next(), list = keywords.c_str();
+    int index = 0;
+    for (std::size_t at = 0; at <= list.size(); ++index) {
+      const std::size_t end = std::min(list.find(u' ', at), list.size());
+      if (list.substr(at, end - at) == word) return index;
+      at = end + 1;
+    }
+    return -1;
+  }
+  int integer(const QvString&, int, int) override { return std::stoi(narrow(next())); }
+  double real(const QvString&, int, double) override { return std::stod(narrow(next())); }
+  QvString filePath(const QvString&, const QvString&, const QvString&, int) override { return QvString(next().c_str()); }
+  void putText(const QvString& text) override { written += text.c_str(); }
+  std::u16string written;
+
+ private:
+  static std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+  std::u16string next() {
+    if (answers_.empty()) throw QvEdCancel();
+    std::u16string answer = answers_.front();
+    answers_.erase(answers_.begin());
+    if (answer.empty()) throw QvEdEmptyInput();
+    return answer;
+  }
+  std::vector<std::u16string> answers_;
+};
+
+class ScriptedContext : public QvEdCommandContext {
+ public:
+  QvEdUserIO* userIO() override { return io; }
+  QvRxObject* drawingDatabase() override { return database; }
+  QvEdUserIO* io = nullptr;
+  QvRxObject* database = nullptr;
+};
+
+QvEdCommand* modelerCommand(const char16_t* name) {
+  return qvCommandStack()->findCommand(QvString(name), kQvCmdGlobalNames, QvString(kQvModelerCommandGroup));
+}
+
+// "View" shows the settings; an empty answer changes nothing; FACETRES turned on puts the
+// normal tolerance back to 15; "Finish" ends the command.
+TEST_F(ModelerModuleTest, ModelerPropertiesShowsAndChangesTheSettings) {
+  const QvBrepTessellationSettings kept = qvBrepTessellationSettings();
+  qvBrepTessellationSettings() = QvBrepTessellationSettings();
+  ScriptedUserIO io({u"View", u"EdgeLength", u"", u"EdgeLength", u"2.5", u"NormalTolerance", u"20", u"PointsPerEdge",
+                     u"7", u"NurbsParam", u"3", u"UseFacetRes", u"YES", u"Finish", u"View"});
+  QvStaticRxObject<ScriptedContext> context;
+  context.io = &io;
+  modelerCommand(u"ModelerProperties")->run(&context);
+  EXPECT_EQ(io.written,
+            u"Maximum facet edge length : 0.000000\nNormal tolerance : 15.000000\nNurb surface param : 2\n"
+            u"Points per edge : 0\nFACETRES enabled : NO\n");
+  const QvBrepTessellationSettings now = qvBrepTessellationSettings();
+  EXPECT_EQ(now.maxEdgeLength, 2.5);
+  EXPECT_EQ(now.normalTolerance, 15.0);
+  EXPECT_EQ(now.pointsPerEdge, 7);
+  EXPECT_EQ(now.nurbsParam, 3);
+  EXPECT_TRUE(now.useFacetRes);
+  // A cancelled request ends the command with what was stored last.
+  ScriptedUserIO cancelled({u"NormalTolerance", u"30", u"EdgeLength"});
+  context.io = &cancelled;
+  EXPECT_EQ(modelerCodeOf([&] { modelerCommand(u"ModelerProperties")->run(&context); }), eQvUserBreak);
+  EXPECT_EQ(qvBrepTessellationSettings().normalTolerance, 30.0);
+  qvBrepTessellationSettings() = kept;
+}
+
+// A SAT file of two solids becomes two 3D solids of model space; a file that is not there gives
+// the error text and nothing; a context of no drawing is refused.
+TEST_F(ModelerModuleTest, AcisInAppendsTheFilesBodiesToTheCurrentSpace) {
+  ACIS::File first, second;
+  ASSERT_TRUE(first.buildBox(1, 2, 3));
+  ASSERT_TRUE(second.buildWedge(2, 2, 2));
+  ASSERT_TRUE(first.mergeModels({&second}, false));
+  QvMemoryStreamPtr text = QvMemoryStream::newStream();
+  first.writeToStream(*text, kQvAcisSat | 700, true);
+  const std::string path = testScratchPath("acis_in_two_solids.sat");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << modelerBytesOf(text.get());
+  }
+  QvStaticRxObject<QvDbHostAppServices> services;
+  QvDbDatabasePtr database = qvCreateDatabase(&services, true, 0);
+  const auto entitiesInModelSpace = [&] {
+    int count = 0;
+    QvDbObjectPtr space = database->currentSpaceId().safeOpenObject(kQvDbForRead);
+    for (QvDbObjectIteratorPtr it = QvDbBlockTableRecordPtr::cast(space.get())->newEntityIterator(); !it->done(); it->step()) {
+      EXPECT_TRUE(QvDb3dSolidPtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get()));
+      ++count;
+    }
+    return count;
+  };
+  const std::u16string wide(path.begin(), path.end());
+  ScriptedUserIO io({wide});
+  QvStaticRxObject<ScriptedContext> context;
+  context.io = &io;
+  context.database = database.get();
+  modelerCommand(u"acisIn")->run(&context);
+  EXPECT_EQ(io.written, u"");
+  EXPECT_EQ(entitiesInModelSpace(), 2);
+
+  ScriptedUserIO missing({wide + u".missing"});
+  context.io = &missing;
+  modelerCommand(u"acisIn")->run(&context);
+  EXPECT_EQ(missing.written, u"Acis in error.\n");
+  EXPECT_EQ(entitiesInModelSpace(), 2);
+
+  context.database = nullptr;
+  EXPECT_EQ(modelerCodeOf([&] { modelerCommand(u"acisIn")->run(&context); }), eQvNotThatKindOfClass);
+  database.release();
 }
 
 // One record of settings serves the process: what the module is given every body reads, a
@@ -233,7 +357,8 @@ TEST_F(ModelerModuleTest, TheCreatorMakesARegionOfEachClosedLoopOfCurves) {
   const Row rows[] = {
       {"a line and an arc back", {base.get(), back.get()}, eQvOk, 1},
       {"a chain left open after a loop", {base.get(), back.get(), apart.get()}, eQvOk, 1},
-      {"a gap stops the chaining", {apart.get(), gap.get(), base.get(), back.get()}, eQvOk, 0},
+      {"a gap stops the chaining", {apart.get(), gap.get(), base.get(), back.get()}, eQvInvalidInput, 0},
+      {"an open chain alone", {base.get()}, eQvInvalidInput, 0},
       {"a tilted triangle", {tilted[0].get(), tilted[1].get(), tilted[2].get()}, eQvOk, 1},
       {"a skew quadrilateral", {skew[0].get(), skew[1].get(), skew[2].get(), skew[3].get()}, eQvInvalidInput, 0},
       {"closed curves, each a loop", {circle.get(), ellipse.get(), polyline.get()}, eQvOk, 3},
@@ -488,6 +613,22 @@ TEST_F(ModelerModuleTest, ASolidWithoutFacesExplodesIntoOneBody) {
   EXPECT_EQ(none.length(), 0u);
 }
 
+// How many pieces the solid explodes into, and how many of them are regions.
+std::pair<std::size_t, int> explodedPieces(const QvDb3dSolid& solid) {
+  QvArray<QvRxObjectPtr> pieces;
+  EXPECT_EQ(solid.explode(pieces), eQvOk);
+  int regions = 0;
+  for (const QvRxObjectPtr& piece : pieces) regions += dynamic_cast<const QvDbRegion*>(piece.get()) != nullptr;
+  return {pieces.length(), regions};
+}
+
+// The solid's body as SAT 700 text.
+std::string bodyText(QvDb3dSolid& solid) {
+  QvMemoryStreamPtr text = QvMemoryStream::newStream();
+  EXPECT_EQ(solid.body()->writeToStream(text.get(), kQvAcisSat | 700, true), eQvOk);
+  return modelerBytesOf(text.get());
+}
+
 // A solid made from a region of drawing curves swept straight: a circle gives a cylinder whose
 // explode is its two caps and its side; a profile with a spline edge is refused with 5 and the
 // solid keeps the body it had.
@@ -513,21 +654,48 @@ TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
   QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
   ASSERT_EQ(solid->extrudeProfile(disc.get(), -2, 0), eQvOk);
   EXPECT_EQ(solid->body()->bodyKind(), 1);
-  QvArray<QvRxObjectPtr> pieces;
-  ASSERT_EQ(solid->explode(pieces), eQvOk);
-  ASSERT_EQ(pieces.length(), 3u);
-  int regions = 0;
-  for (const QvRxObjectPtr& piece : pieces) regions += dynamic_cast<const QvDbRegion*>(piece.get()) != nullptr;
-  EXPECT_EQ(regions, 2);
+  EXPECT_EQ(explodedPieces(*solid), (std::pair<std::size_t, int>(3, 2)));
 
   const std::int32_t count = solid->modificationCount();
-  QvMemoryStreamPtr before = QvMemoryStream::newStream();
-  ASSERT_EQ(solid->body()->writeToStream(before.get(), kQvAcisSat | 700, true), eQvOk);
+  const std::string before = bodyText(*solid);
   EXPECT_EQ(solid->extrudeProfile(dome.get(), 1, 0), eQvInvalidInput);
   EXPECT_EQ(solid->modificationCount(), count);
-  QvMemoryStreamPtr after = QvMemoryStream::newStream();
-  ASSERT_EQ(solid->body()->writeToStream(after.get(), kQvAcisSat | 700, true), eQvOk);
-  EXPECT_EQ(modelerBytesOf(after.get()), modelerBytesOf(before.get()));
+  EXPECT_EQ(bodyText(*solid), before);
+}
+
+// A ring of lines in the xz plane turned a quarter about z: two caps, two plane sectors and two
+// cylinder sectors, exploding into four regions and two solids. A profile reaching across the
+// axis is refused with the solid as it was.
+TEST_F(ModelerModuleTest, SolidsAreRevolvedFromRegionsOfCurves) {
+  const auto regionOf = [](const std::vector<QvGePoint3d>& corners) {
+    std::vector<QvSmartPtr<QvDbLine>> lines;
+    std::vector<QvDbEntity*> curves;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      lines.push_back(lineOf(corners[i], corners[(i + 1) % corners.size()]));
+      curves.push_back(lines.back().get());
+    }
+    std::vector<QvModelerGeometryPtr> regions;
+    EXPECT_EQ(qvModelerGeometryCreator()->regionsFromCurves(curves, regions), eQvOk);
+    QvDbRegionPtr region = QvDbRegion::newInstance();
+    if (regions.size() == 1) region->setBody(regions[0].get());
+    return region;
+  };
+  const QvDbRegionPtr ring = regionOf({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
+  const QvDbRegionPtr across = regionOf({{-1, 0, 0}, {1, 0, 0}, {1, 0, 1}, {-1, 0, 1}});
+  ASSERT_FALSE(ring->isNull());
+  ASSERT_FALSE(across->isNull());
+
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  ASSERT_EQ(solid->revolveProfile(ring.get(), QvGePoint3d(), QvGeVector3d(0, 0, 1), 1.5707963267948966), eQvOk);
+  EXPECT_EQ(solid->body()->bodyKind(), 1);
+  EXPECT_EQ(explodedPieces(*solid), (std::pair<std::size_t, int>(6, 4)));
+
+  const std::int32_t count = solid->modificationCount();
+  const std::string before = bodyText(*solid);
+  EXPECT_EQ(solid->revolveProfile(across.get(), QvGePoint3d(), QvGeVector3d(0, 0, 1), 1.0), eQvInvalidInput);
+  EXPECT_EQ(solid->revolveProfile(ring.get(), QvGePoint3d(), QvGeVector3d(0, 1, 0), 1.0), eQvInvalidInput);
+  EXPECT_EQ(solid->modificationCount(), count);
+  EXPECT_EQ(bodyText(*solid), before);
 }
 
 // A box's faces and edges by number: a face as a region placed by the body's transform, an

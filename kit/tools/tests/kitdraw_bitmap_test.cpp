@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,9 +59,10 @@ struct Box {
   }
 };
 
-// The box of every point of kitdraw's device calls (on 10000 x 7071).
-Box callBox(const std::string& trace) {
-  Box box;
+// Calls each(x, y) for every point a trace's calls name, those of polyPolygon rings when
+// rings is set.
+template <class Each>
+void forEachTracePoint(const std::string& trace, bool rings, Each each) {
   std::istringstream lines(trace);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);
@@ -68,13 +71,19 @@ Box callBox(const std::string& trace) {
     std::vector<long> numbers;
     for (long n = 0; in >> n;) numbers.push_back(n);
     if (verb == "moveTo" || verb == "lineTo" || verb == "polygon") {
-      for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) box.add(numbers[k], numbers[k + 1]);
-    } else if (verb == "polyPolygon") {
+      for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) each(numbers[k], numbers[k + 1]);
+    } else if (verb == "polyPolygon" && rings) {
       std::size_t at = 1;
       for (long ring = 0; ring < numbers.at(0); ++ring)
-        for (long count = numbers.at(at++); count > 0; --count, at += 2) box.add(numbers.at(at), numbers.at(at + 1));
+        for (long count = numbers.at(at++); count > 0; --count, at += 2) each(numbers.at(at), numbers.at(at + 1));
     }
   }
+}
+
+// The box of every point of kitdraw's device calls (on 10000 x 7071).
+Box callBox(const std::string& trace) {
+  Box box;
+  forEachTracePoint(trace, true, [&](long x, long y) { box.add(x, y); });
   return box;
 }
 
@@ -108,12 +117,69 @@ TEST(KittoolKitdrawBitmap, ModelSpaceIsInkedWhereItsDeviceCallsLieAndNowhereElse
   }
 }
 
+// Where a trace's device points go on another trace's device: scaled about the device's middle
+// and moved.
+struct Similarity {
+  double scale = 1.0, dx = 0.0, dy = 0.0;
+  double x(double v) const { return 5000.0 + (v - 5000.0) * scale + dx; }
+  double y(double v) const { return 3535.5 + (v - 3535.5) * scale + dy; }
+};
+
+// Every point a trace's lines and polygons name.
+std::vector<std::pair<double, double>> tracePoints(const std::string& trace) {
+  std::vector<std::pair<double, double>> points;
+  forEachTracePoint(trace, false, [&](long x, long y) { points.emplace_back(double(x), double(y)); });
+  return points;
+}
+
+// The similarity that lays the points of one trace onto those of another (each tool fits the
+// page to what it draws, so a drawing whose extents the two measure differently lies a little
+// apart): each point paired with the nearest of the other within a few device units, the
+// pairs fitted by least squares, five times over.
+Similarity alignment(const std::string& from, const std::string& onto) {
+  const auto source = tracePoints(from), target = tracePoints(onto);
+  constexpr double kCell = 32.0;
+  std::map<std::pair<long, long>, std::vector<std::size_t>> cells;
+  for (std::size_t i = 0; i < target.size(); ++i)
+    cells[{long(std::floor(target[i].first / kCell)), long(std::floor(target[i].second / kCell))}].push_back(i);
+  Similarity fit;
+  for (int round = 0; round < 5; ++round) {
+    double n = 0, su = 0, sv = 0, sx = 0, sy = 0, suu = 0, sux = 0;
+    for (const auto& [px, py] : source) {
+      const double u = fit.x(px), v = fit.y(py);
+      double best = kCell * kCell;
+      const std::pair<double, double>* nearest = nullptr;
+      for (long cx = long(std::floor(u / kCell)) - 1; cx <= long(std::floor(u / kCell)) + 1; ++cx)
+        for (long cy = long(std::floor(v / kCell)) - 1; cy <= long(std::floor(v / kCell)) + 1; ++cy) {
+          const auto found = cells.find({cx, cy});
+          if (found == cells.end()) continue;
+          for (const std::size_t k : found->second) {
+            const double d = std::pow(target[k].first - u, 2) + std::pow(target[k].second - v, 2);
+            if (d < best) best = d, nearest = &target[k];
+          }
+        }
+      if (nearest == nullptr) continue;
+      // Offsets from the middle: x' = s x + dx, y' = s y + dy.
+      const double ax = px - 5000.0, ay = py - 3535.5, bx = nearest->first - 5000.0, by = nearest->second - 3535.5;
+      n += 1, su += ax, sv += ay, sx += bx, sy += by, suu += ax * ax + ay * ay, sux += ax * bx + ay * by;
+    }
+    if (n < 3) break;
+    const double variance = suu - (su * su + sv * sv) / n;
+    if (variance <= 0) break;
+    fit.scale = (sux - (su * sx + sv * sy) / n) / variance;
+    fit.dx = (sx - fit.scale * su) / n;
+    fit.dy = (sy - fit.scale * sv) / n;
+  }
+  return fit;
+}
+
 // A device call trace (10000 x 7071, y up) drawn by the kit's rasteriser at a tenth of its
-// size on white: lines as lines, each polygon ring as a fan of triangles.
-void rasteriseTrace(const std::string& trace, QvGsPixelBuffer& pixels) {
+// size on white, its points first laid by the similarity: lines as lines, each polygon ring as
+// a fan of triangles.
+void rasteriseTrace(const std::string& trace, QvGsPixelBuffer& pixels, const Similarity& laid = {}) {
   const QvDevicePalette& palette = qvBackgroundDevicePalette(0xFFFFFF);
-  const auto x = [](long v) { return QvGsPixelBuffer::roundHalfUp(v / 10.0); };
-  const auto y = [&](long v) { return QvGsPixelBuffer::roundHalfUp(pixels.height() - v / 10.0); };
+  const auto x = [&](long v) { return QvGsPixelBuffer::roundHalfUp(laid.x(double(v)) / 10.0); };
+  const auto y = [&](long v) { return QvGsPixelBuffer::roundHalfUp(pixels.height() - laid.y(double(v)) / 10.0); };
   std::uint32_t color = palette[7];
   long penX = 0, penY = 0;
   std::istringstream lines(trace);
@@ -148,38 +214,60 @@ void rasteriseTrace(const std::string& trace, QvGsPixelBuffer& pixels) {
 }
 
 // The share of the kit's picture of model space that differs from the calls of tracer (a
-// program printing device calls) put into pixels by the kit's rasteriser.
-double differingShare(const char* tracer) {
-  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
-  const KittoolRun calls = kittoolRun(tracer, file, false);
-  EXPECT_EQ(calls.status, 0);
+// program printing device calls) put into pixels by the kit's rasteriser, on the rectangle of
+// the kit's own calls.
+// The pixels of the picture that differ from the trace laid by the similarity.
+long differingPixels(const std::string& trace, const Similarity& laid, const Bmp& kit) {
   QvRxObjectImpl<QvGsPixelBuffer> traced;
   traced.resizeAndClear(1000, 707, 0xFFFFFF);
-  rasteriseTrace(calls.out, traced);
-  const std::string picture = testScratchPath(std::string("sample-") + tracer + ".bmp");
-  EXPECT_EQ(kittoolRun("kitdraw", file + " --bitmap " + picture).status, 0);
-  const Bmp kit = readBmp(picture);
-  if (kit.width != 1000 || kit.height != 707) return 1.0;
-  long differing = 0, inked = 0;
+  rasteriseTrace(trace, traced, laid);
+  long differing = 0;
   for (int row = 0; row < 707; ++row)
     for (int column = 0; column < 1000; ++column) {
       const QvRgb rgb = qvRgbOfDeviceColor(traced.pixelAt(column, row));
       const std::uint32_t drawn = std::uint32_t(rgb.red) << 16 | std::uint32_t(rgb.green) << 8 | rgb.blue;
       differing += drawn != kit.rgb(column, row);
-      inked += drawn != 0xFFFFFF;
     }
-  EXPECT_GT(inked, 5000);
-  std::printf("%s: %ld of %d pixels differ (%.2f %%)\n", tracer, differing, 1000 * 707,
-              100.0 * double(differing) / (1000 * 707));
+  return differing;
+}
+
+double differingShare(const char* tracer) {
+  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const KittoolRun calls = kittoolRun(tracer, file, false);
+  EXPECT_EQ(calls.status, 0);
+  EXPECT_GT(tracePoints(calls.out).size(), 5000u);
+  const std::string picture = testScratchPath(std::string("sample-") + tracer + ".bmp");
+  EXPECT_EQ(kittoolRun("kitdraw", file + " --bitmap " + picture).status, 0);
+  const Bmp kit = readBmp(picture);
+  if (kit.width != 1000 || kit.height != 707) return 1.0;
+  // Laid on the kit's rectangle: the pairing's similarity, its move then settled to the whole
+  // device unit where the pictures agree best (a tenth of a pixel decides how lines round).
+  Similarity laid = alignment(calls.out, kittoolRun("kitdraw", file, false).out);
+  long differing = differingPixels(calls.out, laid, kit);
+  for (const double step : {4.0, 1.0}) {
+    const Similarity middle = laid;
+    for (int i = -3; i <= 3; ++i)
+      for (int j = -3; j <= 3; ++j) {
+        Similarity tried = middle;
+        tried.dx = std::round(middle.dx) + i * step;
+        tried.dy = std::round(middle.dy) + j * step;
+        const long count = differingPixels(calls.out, tried, kit);
+        if (count < differing) differing = count, laid = tried;
+      }
+  }
+  std::printf("%s: laid on the kit's rectangle at scale %.5f, moved %.0f, %.0f device units; "
+              "%ld of %d pixels differ (%.2f %%)\n",
+              tracer, laid.scale, laid.dx, laid.dy, differing, 1000 * 707, 100.0 * double(differing) / (1000 * 707));
   return double(differing) / (1000 * 707);
 }
 
 // The picture is what the view's conveyor gives the rasteriser: the kit's own calls of the
-// same drawing, rasterised, agree with it but for rounding. The toolkit's calls differ more,
-// where the two draw the drawing differently (1.32 % when this was written).
+// same drawing, rasterised, agree with it but for rounding. The toolkit's calls, laid on the
+// kit's rectangle, differ where the two draw the drawing differently (0.71 % when this was
+// written; 1.36 % before they were laid on the same rectangle).
 TEST(KittoolKitdrawBitmap, ThePictureIsTheDrawingsCallsInPixels) {
   EXPECT_LT(differingShare("kitdraw"), 0.005);
-  EXPECT_LT(differingShare("hctdraw"), 0.015);
+  EXPECT_LT(differingShare("hctdraw"), 0.01);
 }
 
 }  // namespace

@@ -77,18 +77,24 @@ TEST(KittoolKitdraw, DimensionsDrawThroughTheirBlocks) {
 
 namespace {
 
-// Through a graphics-system view the same calls come out as through the vectorizer alone.
+// Through a graphics-system view the same calls come out as through the vectorizer alone:
+// circles start where they start in the drawing (the view turns the device's y down), also
+// where a clipped block reference cuts them, linetypes are laid at the view's scale, and a
+// clip boundary chords its curves as finely on both paths (whole model space of both drawings;
+// r2000-sample's dashed lines and circles alone too).
 TEST(KittoolKitdraw, TheGraphicsSystemPathDrawsAsTheDirectOne) {
   struct Case {
     const char* file;
     const char* kinds;
   } const cases[] = {
-      {"r2000-entities-2d.dwg", "LINE,ARC,LWPOLYLINE,TEXT,SOLID,POINT,INSERT,DIMENSION"},
-      {"r2000-sample.dwg", "ARC,ELLIPSE,SPLINE,POLYLINE,HATCH"},
+      {"r2000-entities-2d.dwg", ""},
+      {"r2000-sample.dwg", "LINE,CIRCLE,ARC,ELLIPSE,SPLINE,POLYLINE,LWPOLYLINE,HATCH,TEXT,MTEXT,DIMENSION,LEADER"},
+      {"r2000-sample.dwg", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string arguments = std::string("--kinds ") + c.kinds + " " + kitdrawFile(c.file);
+    const std::string kinds = *c.kinds != 0 ? std::string("--kinds ") + c.kinds + " " : std::string();
+    const std::string arguments = kinds + kitdrawFile(c.file);
     const KittoolRun direct = kittoolRun("kitdraw", arguments, false);
     const KittoolRun viewed = kittoolRun("kitdraw", "--gs " + arguments, false);
     ASSERT_EQ(direct.status, 0);

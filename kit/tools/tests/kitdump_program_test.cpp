@@ -72,6 +72,21 @@ TEST(KittoolKitdump, ObjectsAndAllGroups) {
   EXPECT_NE(kdumpRecord(all.out, "LAYER \"0 @ 1\"").find(" 102 \"{ACAD_XDICTIONARY\"\n"), std::string::npos);
 }
 
+// Helices print as hctdump prints them in an R2000 copy: their common groups.
+TEST(KittoolKitdump, HelicesPrintTheirCommonGroupsAsTheToolkitDoes) {
+  const std::string copy = std::string(testScratchDir()) + "/helices.dwg";
+  const KittoolRun resave =
+      kittoolRun("kitresave", std::string(testSourceDir()) + "/kit/db/module/fuzz/dxf_seeds/r2010-helices.dxf " + copy);
+  ASSERT_EQ(resave.status, 0) << resave.out;
+  const KittoolRun kit = kittoolRun("kitdump", copy, false);
+  const KittoolRun toolkit = kittoolRun("hctdump", copy, false);
+  ASSERT_EQ(kit.status, 0);
+  for (const char* head : {"ENTITY HELIX 2F", "ENTITY HELIX 30"}) {
+    EXPECT_EQ(kdumpRecord(kit.out, head), "" + std::string(head) + "\n 6 \"ByLayer\"\n 8 \"0\"\n 62 256\n 370 -1\n");
+    EXPECT_EQ(kdumpRecord(kit.out, head), kdumpRecord(toolkit.out, head));
+  }
+}
+
 // Xrecords read from a file keep their references as handles; dumped, each turns into an id of
 // the drawing being dumped, so their items print as hctdump prints them (soft and hard
 // pointers among the others), and no object of the drawing is counted as not read for want of

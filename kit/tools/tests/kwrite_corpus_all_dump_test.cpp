@@ -99,4 +99,53 @@ TEST(KwriteCorpusAllDump, R2000DrawingsResavedKeepEveryRecordWithEveryGroup) {
   }
 }
 
+// The dimension associations of the corpus go into the R2000 copies as their own class: the
+// toolkit reads each copy (it prints only their owner groups), and the kit reads back every
+// association with every group of the original; the 2004 to 2010 samples, the same drawing as
+// r2000-sample, give its associations, and so do its text and binary DXF files.
+TEST(KwriteCorpusAllDump, DimensionAssociationsComeBackWithEveryGroup) {
+  const auto associations = [](const std::string& dump) {
+    std::vector<std::string> found;
+    for (const std::string& record : corpusRecords(dump))
+      if (record.rfind("OBJECT DIMASSOC ", 0) == 0) found.push_back(record);
+    return found;
+  };
+  const std::filesystem::path dwg = std::filesystem::path(testDrawingsDir()) / "dwg";
+  const KittoolRun sample = kittoolRun("kitdump", (dwg / "r2000-sample.dwg").string() + " --all", false);
+  ASSERT_EQ(sample.status, 0);
+  const std::vector<std::string> sampleAssociations = associations(sample.out);
+  // The sample's DXF forms read into the same associations.
+  for (const char* form : {"sample_AC1015_ascii.dxf", "sample_AC1015_binary.dxf"}) {
+    const KittoolRun dxf =
+        kittoolRun("kitdump", (std::filesystem::path(testDrawingsDir()) / "dxf" / form).string() + " --all", false);
+    EXPECT_EQ(associations(dxf.out), sampleAssociations) << form;
+  }
+  const struct {
+    const char* name;
+    std::size_t count;
+    bool asTheSample;
+  } cases[] = {
+      {"r13-example.dwg", 8, false},  {"r14-example.dwg", 8, false},  {"r14-sample.dwg", 3, false},
+      {"r2000-sample.dwg", 3, false}, {"r2004-sample.dwg", 3, true}, {"r2007-sample.dwg", 3, true},
+      {"r2010-sample.dwg", 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CorpusCopy resaved = corpusCopy(c.name);
+    ASSERT_EQ(resaved.resave.status, 0) << resaved.resave.out;
+    EXPECT_EQ(resaved.check.status, 0) << resaved.check.out;
+    const KittoolRun toolkit = kittoolRun("hctdump", resaved.path, false);
+    EXPECT_EQ(toolkit.status, 0);
+    EXPECT_NE(toolkit.out.find("OBJECT DIMASSOC "), std::string::npos);
+    const KittoolRun before = kittoolRun("kitdump", (dwg / c.name).string() + " --all", false);
+    const KittoolRun after = kittoolRun("kitdump", resaved.path + " --all", false);
+    ASSERT_EQ(after.status, 0);
+    const std::vector<std::string> written = associations(after.out);
+    EXPECT_EQ(written.size(), c.count);
+    for (const std::string& record : written)
+      EXPECT_NE(record.find("\n 100 \"AcDbDimAssoc\"\n"), std::string::npos) << record;
+    EXPECT_EQ(written, c.asTheSample ? sampleAssociations : associations(before.out));
+  }
+}
+
 }  // namespace

@@ -13,9 +13,17 @@
 #include <iterator>
 #include <sstream>
 
+#include "kit/db/blocks/block_explode.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/rx_class.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/file_buf.h"
@@ -576,6 +584,7 @@ TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
       {"r2000-entities-2d.dwg", &QvDbDatabase::blockTableId,
        {"Dwg file | Root object AcDbBlockTable | Created", "Dwg file | Record AcDbBlockTableRecord(1F) is skipped | Add"},
        "BLOCK_RECORD \""},
+      {"r2000-sample.dwg", &QvDbDatabase::blockTableId, {"Dwg file | Root object AcDbBlockTable | Created"}, "BLOCK_RECORD \""},
   };
   const auto recordLines = [](const std::string& dump, const std::string& lead) {
     std::vector<std::string> found;
@@ -600,6 +609,130 @@ TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
     EXPECT_GT(original.size(), 1u);
     EXPECT_EQ(recordLines(dumpWithoutFingerprint((folder_ / "copy.dwg").string()), c.records), original);
   }
+}
+
+// A model or paper space block whose record cannot be read is made again under the block
+// table's own id for it with the entities the file gives it, and the copy holds the block and
+// draws as the drawing does.
+TEST_F(KittoolResave, ALostSpaceBlockIsMadeAgain) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  const std::string sound = fileBytes(path);
+  QvDbDatabasePtr original = session_.readAndAudit(qvPathFromUtf8(path));
+  const struct {
+    const char* block;
+    QvDbObjectId id;
+    const char* line;
+  } cases[] = {{"*Model_Space", original->modelSpaceId(), "Dwg file | ModelSpace | Created"},
+               {"*Paper_Space", original->paperSpaceId(), "Dwg file | PaperSpace | Created"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    const std::uint64_t at = recordOffsetOf(sound, c.id.handle());
+    ASSERT_GT(at, 0u);
+    ASSERT_LT(at + 12, sound.size());
+    std::string damaged = sound;
+    std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));  // behind the record's size
+    expectRecovered(session_, folder_, damaged, {c.line}, {"INFO | Recovery failed."});
+    const std::string copy = dumpWithoutFingerprint((folder_ / "copy.dwg").string());
+    EXPECT_NE(copy.find(std::string("\nBLOCK_RECORD \"") + c.block + "\"\n"), std::string::npos);
+    const KittoolRun drawn = kittoolRun("hctdraw", (folder_ / "copy.dwg").string(), false);
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.out, kittoolRun("hctdraw", path, false).out);
+  }
+}
+
+// Table records the file puts in the wrong place: one filed in a table of another record class
+// gives way to a record of the table's class with its name, under its id; one that names
+// another owner than the table listing it takes the table as its owner.
+TEST_F(KittoolResave, MisplacedTableRecordsAreSetRight) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  const auto handleText = [](QvDbObjectId id) { return qvPathToUtf8(qvHandleHexText(id.handle())); };
+  const struct {
+    const char* what;
+    QvDbObjectId (QvDbDatabase::*table)() const;  // where the layer record "STRAY" is listed
+    QvDbObjectId (QvDbDatabase::*owner)() const;  // the owner it names
+    std::string line;                             // with @ for the record's handle
+    const char* kept;                             // the copy's line of the record
+  } cases[] = {
+      {"a layer in the dimension style table", &QvDbDatabase::dimStyleTableId, &QvDbDatabase::dimStyleTableId,
+       "Dwg file | Invalid class type of AcDbLayerTableRecord(@) | AcDbDimStyleTableRecord", "\nDIMSTYLE \"STRAY\"\n"},
+      {"a layer owned by the named objects dictionary", &QvDbDatabase::layerTableId,
+       &QvDbDatabase::namedObjectsDictionaryId, "AcDbLayerTableRecord(@) | Owner Id ", "\nLAYER \"STRAY\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbDatabasePtr database = session_.readAndAudit(qvPathFromUtf8(path));
+    QvSmartPtr<QvDbLayerTableRecord> stray = QvDbLayerTableRecord::newInstance();
+    stray->setRecordName(QvString(u"STRAY"));
+    const QvDbObjectId strayId = database->addObject(stray.get(), (database.get()->*c.table)());
+    stray = QvSmartPtr<QvDbLayerTableRecord>();
+    qvSymbolLookupOps()->adoptRecord((database.get()->*c.table)(), strayId);
+    strayId.safeOpenObject(kQvDbForWrite)->setOwnerId((database.get()->*c.owner)());
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    database->writeFile(stream.get(), 0, QvDbFileVersion(23), false);
+    std::string bytes(stream->length(), '\0');
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    std::string line = c.line;
+    line.replace(line.find('@'), 1, handleText(strayId));
+    writeBytes((folder_ / "misplaced.dwg").string(), bytes);
+    RecoverRecorder audit;
+    session_.recover(qvPathFromUtf8((folder_ / "misplaced.dwg").string()), &audit);
+    std::string held;
+    for (const std::string& one : audit.lines) held += one + "\n";
+    EXPECT_NE(("\n" + held).find("\n" + line), std::string::npos) << line << " in\n" << held;
+    expectRecovered(session_, folder_, bytes, {});
+    EXPECT_NE(dumpWithoutFingerprint((folder_ / "copy.dwg").string()).find(c.kept), std::string::npos);
+  }
+}
+
+// What the explode for older files is asked for while a drawing is saved.
+std::vector<std::pair<std::string, int>>& explodesAsked() {
+  static std::vector<std::pair<std::string, int>> asked;
+  return asked;
+}
+QvDbEntityPtr recordedExplode(QvDbEntity& entity, int version, bool replace) {
+  explodesAsked().emplace_back(qvPathToUtf8(entity.runtimeClass()->className()), version);
+  return qvExplodeEntity(entity, version, replace);
+}
+
+// R12 files know no solids, regions or bodies: an R12 save asks the explode for older files for
+// each (what it draws takes its place), the drawing is as it was after the save, and an R2000
+// save keeps them.
+TEST_F(KittoolResave, SolidsAndRegionsGiveWayToWhatTheyDrawInAnR12Save) {
+  QvDbDatabasePtr database = session_.readAndAudit(qvPathFromUtf8(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg"));
+  const auto isModelerKind = [](const std::string& name) {
+    return name == "AcDb3dSolid" || name == "AcDbRegion" || name == "AcDbBody";
+  };
+  // The model space's solids, regions and bodies, sorted by kind.
+  const auto modelKinds = [&] {
+    std::vector<std::string> kinds;
+    QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+      const std::string name = qvPathToUtf8(it->objectId().safeOpenObject(kQvDbForRead)->runtimeClass()->className());
+      if (isModelerKind(name)) kinds.push_back(name);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+  };
+  const std::vector<std::string> kept = modelKinds();
+  ASSERT_EQ(kept, (std::vector<std::string>{"AcDb3dSolid", "AcDb3dSolid", "AcDbRegion"}));
+  const QvEntityVersionExplode installed = qvEntityVersionExplode();
+  ASSERT_NE(installed, nullptr);
+  qvEntityVersionExplode() = &recordedExplode;
+  for (const int version : {kQvResaveR12Version, kQvResaveVersion}) {
+    SCOPED_TRACE(version);
+    explodesAsked().clear();
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    database->writeFile(stream.get(), 0, QvDbFileVersion(version), false);
+    EXPECT_GT(stream->length(), 0u);
+    std::vector<std::pair<std::string, int>> expected;
+    if (version == kQvResaveR12Version)
+      for (const std::string& kind : kept) expected.emplace_back(kind, version);
+    std::sort(explodesAsked().begin(), explodesAsked().end());
+    EXPECT_EQ(explodesAsked(), expected);
+    EXPECT_EQ(modelKinds(), kept);
+  }
+  qvEntityVersionExplode() = installed;
 }
 
 // Damaged copies of an R11 drawing: each finding is reported, the read goes on and gives a copy

@@ -206,4 +206,18 @@ TEST(TableDataCorpus, DxfTablesHoldTheCellsEzdxfReads) {
   }
 }
 
+// A 2010 table record holds the table's content, its texts in the record's text stream; the cell
+// records made from it give the sizes and cell texts of the 2004 save of the same drawing, in
+// the drawing and in its R2000 copy, where the tables stood as proxies before.
+TEST(TableDataCorpus, The2010TablesGiveTheCellsOfThe2004Save) {
+  const std::string expected = tableCellsOf(allDump(corpusPath("r2004-sample.dwg")));
+  EXPECT_NE(expected.find("TABLE 7 3\nTable sample\n"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("TABLE 4 5\nHello this is a title\n"), std::string::npos) << expected;
+  EXPECT_EQ(tableCellsOf(allDump(corpusPath("r2010-sample.dwg"))), expected);
+  const CorpusCopy copy = corpusCopy("r2010-sample.dwg");
+  ASSERT_EQ(copy.resave.status, 0) << copy.resave.out;
+  EXPECT_EQ(copy.check.status, 0) << copy.check.out;
+  EXPECT_EQ(tableCellsOf(allDump(copy.path)), expected);
+}
+
 }  // namespace

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "tools/make_init_data/shape_decoder.h"
-#include "tools/make_init_data/shape_encoder.h"
+#include "common/shape_glyphs/shape_encoder.h"
 
 namespace mireval::init_data {
+
+// The stroke glyphs and their shape bytes, shared with the drawing kit.
+using namespace shape_glyphs;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kit/db/annotation/annotation_scale.h"
@@ -20,11 +24,18 @@
 #include "kit/gi/context.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline.h"
 #include "kit/db/entities/spline.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/mtext.h"
+#include "kit/ge/extents3d.h"
+#include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
@@ -331,8 +342,9 @@ TEST_F(MLeaderTest, ALineSectionPastTheLastLineDropsTheRestOfTheRecord) {
 
 // Files older than R2000: an R14 DXF file holds a proxy entity in the multileader's place,
 // which a read turns back into the multileader; an R14 DWG file lists the class; R13 files get
-// the pieces of its explode (a reference to a block of them) under its handle. The drawing
-// saved keeps its multileader.
+// the pieces of its explode (a reference to a block of them) under its handle. R13 and R14 DXF
+// files hold the style as a proxy object, read back as the style. The drawing saved keeps its
+// multileader and style.
 TEST_F(MLeaderTest, OlderFilesHoldAProxyOrThePiecesOfItsExplode) {
   QvDbObjectId id;
   {
@@ -342,14 +354,33 @@ TEST_F(MLeaderTest, OlderFilesHoldAProxyOrThePiecesOfItsExplode) {
              ->appendEntity(mleader.get());
     fill(*mleader);
   }
+  QvDbObjectId styleId;
+  {
+    const QvDbMLeaderStylePtr notes = QvDbMLeaderStyle::newInstance();
+    notes->setDatabaseDefaults(database_.get());
+    styleId = notes->postToDatabase(database_.get(), u"Notes");
+  }
+  char handle[24];
+  std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(styleId.handle()));
+  // Whether the text holds a proxy object under the style's handle.
+  const auto styleProxyIn = [&](const std::string& text) {
+    for (std::size_t at = text.find("ACAD_PROXY_OBJECT"); at != std::string::npos;
+         at = text.find("ACAD_PROXY_OBJECT", at + 1)) {
+      const std::string head = text.substr(at, 40);
+      const std::string line = std::string("\n") + handle;
+      if (head.find(line + "\n") != std::string::npos || head.find(line + "\r\n") != std::string::npos)
+        return true;
+    }
+    return false;
+  };
   const struct {
     int fileType, version;
-    bool proxyInFile, multileaderBack;
+    bool proxyInFile, multileaderBack, styleProxy;
   } cases[] = {
-      {1, kR14, true, true},
-      {0, kR14, false, true},
-      {0, kR13, false, false},
-      {1, kR13, false, false},
+      {1, kR14, true, true, true},
+      {0, kR14, false, true, false},
+      {0, kR13, false, false, false},
+      {1, kR13, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "file type " << c.fileType << ", version " << c.version);
@@ -358,14 +389,19 @@ TEST_F(MLeaderTest, OlderFilesHoldAProxyOrThePiecesOfItsExplode) {
     std::vector<std::uint8_t> bytes(stream->length());
     stream->seek(0, kQvSeekFromStart);
     stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("ACAD_PROXY_ENTITY") != std::string::npos, c.proxyInFile);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("ACAD_PROXY_ENTITY") != std::string::npos, c.proxyInFile);
+    EXPECT_EQ(styleProxyIn(text), c.styleProxy) << "a DXF file of R13 or R14 holds the style as a proxy object";
     EXPECT_NE(dynamic_cast<QvDbMLeader*>(id.safeOpenObject(kQvDbForRead).get()), nullptr) << "the saved drawing";
+    EXPECT_NE(dynamic_cast<QvDbMLeaderStyle*>(styleId.safeOpenObject(kQvDbForRead).get()), nullptr);
 
     QvDbDatabasePtr copy = qvCreateDatabase(nullptr, false, 0);
     copy->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get(), false);
     const QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
     const auto* back = dynamic_cast<const QvDbMLeader*>(read.get());
     EXPECT_EQ(back != nullptr, c.multileaderBack) << read->runtimeClass()->className().narrowText();
+    const QvDbObjectPtr style = copy->idFromHandle(styleId.handle()).safeOpenObject(kQvDbForRead);
+    EXPECT_NE(dynamic_cast<const QvDbMLeaderStyle*>(style.get()), nullptr) << style->runtimeClass()->className().narrowText();
     if (back != nullptr) {
       const MLContent_Text* text = back->mleaderImpl()->defaultContext.textContent();
       ASSERT_NE(text, nullptr);
@@ -412,15 +448,19 @@ TEST_F(MLeaderTest, DrawsLeadersArrowheadsDoglegsAndText) {
     bool dogleg;
     std::size_t polygons;
     QvGePoint3d lineStart, lineEnd;
+    bool doglegOn = true;
   } cases[] = {
       {1.0, 2.0, true, 1, {0.8944271909999159, 0.4472135954999579, 0}, {10, 5, 0}},
       {0.0, 2.0, true, 0, {0, 0, 0}, {10, 5, 0}},
       {1.0, 0.0, false, 1, {0.8944271909999159, 0.4472135954999579, 0}, {10, 5, 0}},
       {6.0, 2.0, true, 0, {0, 0, 0}, {10, 5, 0}},
+      // Dogleg off: the line runs on to where the dogleg would end.
+      {1.0, 2.0, false, 1, {12.0 / 13.0, 5.0 / 13.0, 0}, {12, 5, 0}, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.arrowSize << " " << c.doglegLength);
+    SCOPED_TRACE(testing::Message() << c.arrowSize << " " << c.doglegLength << " " << c.doglegOn);
     const QvDbMLeaderPtr mleader = beside();
+    mleader->mleaderImpl()->enableDogleg = c.doglegOn;
     QvDbMLeaderAnnotContextImpl& context = mleader->mleaderImpl()->defaultContext;
     context.arrowheadSize = c.arrowSize;
     context.leaderRoots[0].doglegLength = c.doglegLength;
@@ -647,6 +687,13 @@ TEST_F(MLeaderTest, PropertiesAnswerTheRecordOfTheCurrentScale) {
     EXPECT_DOUBLE_EQ(mleader->valueBlockScale().x, c.blockScale);
   }
   EXPECT_EQ(qvCodeThrownBy([&] { mleader->valueTextAttachmentType(5); }), eQvInvalidInput);
+  // Setting an attachment writes the record of the current scale and marks the side's own.
+  makeCurrent(u"1:2");
+  mleader->assignTextAttachmentType(8, 1);
+  EXPECT_EQ(half.textLeftAttachment, 8);
+  EXPECT_EQ(impl.defaultContext.textLeftAttachment, 3);
+  EXPECT_TRUE(mleader->isOverridden(kMLeaderTextLeftAttachmentBit));
+  EXPECT_EQ(qvCodeThrownBy([&] { mleader->assignTextAttachmentType(8, 0); }), eQvInvalidInput);
   impl.doglegLength = 0.0;
   EXPECT_FALSE(mleader->valueEnableDogleg()) << "a dogleg of no length is off";
 }
@@ -696,6 +743,248 @@ TEST_F(MLeaderTest, TextIsFramedOrUnderlinedAndVerticalLeadersHaveNoDogleg) {
   lines = drawn(*mleader);
   ASSERT_EQ(lines.size(), 1u) << "no dogleg, no underline";
   EXPECT_EQ(lines[0].back(), QvGePoint3d(10, 5, 0));
+}
+
+// Block content is drawn where its record places it, whatever its connection type: the
+// leaders still end at their connection points. Scale, rotation and colour come from the
+// style unless the multileader's own are marked, or when its style does not open. Its labels
+// are attributes of the reference.
+TEST_F(MLeaderTest, BlockContentDrawsWhereItsRecordPlacesItWhateverItsConnection) {
+  QvDbObjectId blockId, styleId, tagId;
+  {
+    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"TAG");
+    blockId = QvSmartPtr<QvDbBlockTable>(database_->blockTableId().openObject(kQvDbForWrite))->addRecord(block.get());
+    const QvSmartPtr<QvDbLine> edge = QvDbLine::newInstance();
+    edge->assignStartPoint({0, 0, 0});
+    edge->assignEndPoint({1, 0, 0});
+    block->appendEntity(edge.get());
+    const QvSmartPtr<QvDbAttributeDefinition> tag = QvDbAttributeDefinition::newInstance();
+    tag->assignTag(u"T");
+    tag->assignPosition({1, 0, 0});
+    tag->assignHeight(0.5);
+    tagId = block->appendEntity(tag.get());
+    const QvDbMLeaderStylePtr style = add<QvDbMLeaderStyle>();
+    style->setBlockScaleX(3), style->setBlockScaleY(3), style->setBlockScaleZ(3);
+    style->setBlockRotation(0.0);
+    styleId = style->objectId();
+  }
+  const struct {
+    std::int16_t connection;
+    bool ownScale;
+    QvGePoint3d low, high;
+    bool styleOpens = true;
+  } cases[] = {
+      {0, true, {20, 6, 0}, {20, 8, 0}},   // its own scale 2, turned a quarter
+      {1, true, {20, 6, 0}, {20, 8, 0}},   // the base point: the same place
+      {0, false, {20, 6, 0}, {23, 6, 0}},  // the style's scale 3 and rotation 0
+      {0, false, {20, 6, 0}, {20, 8, 0}, false},  // no style opens: its own values stand in
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.connection << " " << c.ownScale << " " << c.styleOpens);
+    const QvDbMLeaderPtr mleader = beside();
+    QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+    impl.styleId = c.styleOpens ? styleId : database_->layerZeroId();
+    impl.overrideFlags = c.ownScale ? (1 << kMLeaderBlockScaleBit | 1 << kMLeaderBlockRotationBit) : 0;
+    impl.defaultContext.blockConnection = c.connection;
+    auto& content = static_cast<MLContent_Block&>(*impl.defaultContext.ensureContent(kMLContentBlock));
+    content.blockRecordId = blockId;
+    content.location = {20, 6, 0};
+    content.normal = {0, 0, 1};
+    content.scale = {2, 2, 2};
+    content.rotation = M_PI / 2;
+    DrawingRecorder recorder;
+    mleader->drawWorld(&recorder);
+    EXPECT_EQ(recorder.drawables, 1) << "the block reference";
+    ASSERT_EQ(recorder.polylines.size(), 2u);
+    EXPECT_EQ(recorder.polylines[0].back(), QvGePoint3d(10, 5, 0));
+    EXPECT_EQ(recorder.polylines[1], Points({{10, 5, 0}, {12, 5, 0}}));
+    // Its label is an attribute of the reference, placed as the block is, holding the label's text.
+    impl.blockLabels[0].attributeDefinitionId = tagId;
+    const QvSmartPtr<QvDbBlockReference> reference =
+        QvSmartPtr<QvDbBlockReference>::cast(mleader->subentityEntity(15004).get());
+    ASSERT_FALSE(reference.isNull());
+    const QvDbObjectIteratorPtr attributes = reference->attributeIterator();
+    ASSERT_FALSE(attributes->done());
+    const QvSmartPtr<QvDbAttribute> attribute = QvSmartPtr<QvDbAttribute>::cast(attributes->entity(kQvDbForRead).get());
+    ASSERT_FALSE(attribute.isNull());
+    EXPECT_EQ(attribute->textString(), QvString(u"A1"));
+    EXPECT_TRUE(attribute->position().equalsWithin(c.high)) << attribute->position().x << " " << attribute->position().y;
+    impl.blockLabels[0].attributeDefinitionId = QvDbObjectId();
+    mleader->mleaderImpl()->defaultContext.leaderRoots.clear();
+    QvGeExtents3d box;
+    ASSERT_EQ(mleader->computeExtents(box), eQvOk);
+    EXPECT_TRUE(box.minPoint().equalsWithin(c.low)) << box.minPoint().x << " " << box.minPoint().y;
+    EXPECT_TRUE(box.maxPoint().equalsWithin(c.high)) << box.maxPoint().x << " " << box.maxPoint().y;
+  }
+}
+
+// Moving the text carries the connection points with it: a leader pointing along the text
+// sits the dogleg and the gap before its location, one pointing against it also the width the
+// text takes. A text taken from an MText moves them the same way, in every scale's record.
+TEST_F(MLeaderTest, TheTextCarriesItsConnectionsWhenItMoves) {
+  makeCurrent(u"1:1");
+  const QvDbMLeaderPtr mleader = beside();  // dogleg 2, gap 0.5
+  QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  QvDbMLeaderAnnotContextImpl& context = impl.defaultContext;
+  MLeaderRoot& against = context.leaderRoots.emplace_back(context.leaderRoots[0]);
+  against.doglegDirection = {-1, 0, 0};
+  QvStaticRxObject<CellContext> cells;
+  mleader->placeConnectionsAtText(context, {20, 10, 3}, &cells);
+  EXPECT_EQ(context.textContent()->location, QvGePoint3d(20, 10, 0)) << "onto the plane";
+  EXPECT_EQ(context.leaderRoots[0].connectionPoint, QvGePoint3d(17.5, 10, 0));
+  EXPECT_TRUE(context.leaderRoots[1].connectionPoint.equalsWithin({28.5, 10, 0}))
+      << "beyond \"NOTE\", 6 wide: " << context.leaderRoots[1].connectionPoint.x;
+
+  ASSERT_EQ(qvAnnotativeObjectPE(mleader.get()).setAnnotative(mleader.get(), true), eQvOk);
+  ASSERT_EQ(qvObjectContextInterface(mleader.get())->attachContext(mleader.get(), *scale(u"1:2")), eQvOk);
+  const QvDbContextDataSet& set = *impl.contextDataManager()->findSet(kQvAnnotationScalesCollection);
+  const QvDbMLeaderAnnotContextImpl& half =
+      dynamic_cast<QvDbMLeaderObjectContextData&>(*set.findByContext(scale(u"1:2").get())).record();
+  context.leaderRoots.pop_back();
+  const QvSmartPtr<QvDbMText> text = QvDbMText::newInstance();
+  text->assignContents(u"MOVED");
+  text->assignTextHeight(3.0);
+  text->assignHorizontalMode(2);
+  text->assignInsertionPoint({30, 0, 0});
+  text->assignBackgroundFlags(1);
+  text->assignBackgroundScaleFactor(1.25);
+  impl.overrideFlags = 0;
+  mleader->assignMText(*text);
+  EXPECT_EQ(impl.overrideFlags, 1 << kMLeaderDefaultMTextBit);
+  for (const QvDbMLeaderAnnotContextImpl* record : {static_cast<const QvDbMLeaderAnnotContextImpl*>(&context), &half}) {
+    EXPECT_EQ(record->textContent()->text, QvString(u"MOVED"));
+    EXPECT_EQ(record->textContent()->alignment, 3);
+    EXPECT_DOUBLE_EQ(record->textHeight, 3.0);
+    EXPECT_EQ(record->leaderRoots[0].connectionPoint, QvGePoint3d(27.5, 0, 0));
+  }
+  const QvSmartPtr<QvDbMText> back = mleader->valueMText();
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back->contents(), QvString(u"MOVED"));
+  EXPECT_EQ(back->horizontalMode(), 2);
+  EXPECT_EQ(back->insertionPoint(), QvGePoint3d(30, 0, 0));
+  EXPECT_EQ(back->backgroundFlags(), 1);
+  EXPECT_DOUBLE_EQ(back->backgroundScaleFactor(), 1.25);
+  QvGePlane plane;
+  ASSERT_EQ(mleader->planeOf(plane), eQvOk);
+  EXPECT_TRUE(plane.normal().isParallelWith({0, 0, 1}));
+
+  context.ensureContent(kMLContentBlock);
+  impl.overrideFlags = 0;
+  EXPECT_EQ(qvCodeThrownBy([&] { mleader->placeConnectionsAtText(context, {0, 0, 0}); }), eQvNotApplicable);
+  EXPECT_EQ(qvCodeThrownBy([&] { mleader->assignMText(*text); }), eQvNotApplicable);
+  EXPECT_FALSE(impl.isOverridden(kMLeaderDefaultMTextBit)) << "left as it was";
+}
+
+// A new multileader takes the current style's leader values, sizes, attachments and default
+// text: only the attachments and the text are marked as its own. A style of block content
+// refuses the text step, the values before it set. A new multileader's first close stamps it.
+TEST_F(MLeaderTest, ANewMultileaderTakesTheCurrentStylesValues) {
+  {
+    // A drawing without any style gets "Standard", made current, when a new multileader takes
+    // the drawing's defaults.
+    const QvDbMLeaderPtr first = QvDbMLeader::newInstance();
+    first->applyDatabaseDefaults(database_.get());
+    const QvDbMLeaderStylePtr standard(database_->valueCMLEADERSTYLE().safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(standard->name(), QvString(u"Standard"));
+    EXPECT_EQ(first->mleaderImpl()->styleId, standard->objectId());
+  }
+  QvDbObjectId styleId;
+  {
+    const QvDbMLeaderStylePtr style = QvDbMLeaderStyle::newInstance();
+    style->setDatabaseDefaults(database_.get());
+    style->setArrowSize(3.0);
+    style->setLandingGap(1.0);
+    style->setDoglegLength(5.0);
+    style->setTextLeftAttachment(2);
+    style->setTextRightAttachment(7);
+    style->setDefaultMTextContents(u"CALLOUT");
+    styleId = style->postToDatabase(database_.get(), u"Callouts");
+  }
+  database_->assignCMLEADERSTYLE(styleId);
+
+  QvDbObjectId id;
+  {
+    const QvDbMLeaderPtr mleader = QvDbMLeader::newInstance();
+    mleader->adoptFromSource(database_.get());
+    const QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+    EXPECT_EQ(impl.styleId, styleId);
+    EXPECT_EQ(impl.overrideFlags, 1 << kMLeaderTextLeftAttachmentBit | 1 << kMLeaderTextRightAttachmentBit |
+                                      1 << kMLeaderDefaultMTextBit);
+    EXPECT_DOUBLE_EQ(impl.arrowheadSize, 3.0);
+    EXPECT_DOUBLE_EQ(impl.defaultContext.arrowheadSize, 3.0);
+    EXPECT_DOUBLE_EQ(impl.defaultContext.landingGap, 1.0);
+    EXPECT_DOUBLE_EQ(impl.doglegLength, 5.0);
+    EXPECT_EQ(impl.defaultContext.textLeftAttachment, 2);
+    EXPECT_EQ(impl.defaultContext.textRightAttachment, 7);
+    EXPECT_EQ(impl.contentType, kMLContentText);
+    ASSERT_NE(impl.defaultContext.textContent(), nullptr);
+    EXPECT_EQ(impl.defaultContext.textContent()->text, QvString(u"CALLOUT"));
+    EXPECT_TRUE(mleader->xData(kQvMLeaderStyleVersionApp).isNull()) << "not before its first close";
+    id = QvDbBlockTableRecordPtr::cast(database_->modelSpaceId().safeOpenObject(kQvDbForWrite).get())
+             ->appendEntity(mleader.get());
+  }
+  const QvResBufPtr stamp = id.safeOpenObject(kQvDbForRead)->xData(kQvMLeaderStyleVersionApp);
+  ASSERT_FALSE(stamp.isNull());
+  ASSERT_FALSE(stamp->next().isNull());
+  EXPECT_EQ(stamp->next()->getInt16(), 2);
+
+  QvDbMLeaderStylePtr(styleId.safeOpenObject(kQvDbForWrite))->setContentType(kMLContentBlock);
+  const QvDbMLeaderPtr blockLeader = QvDbMLeader::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { blockLeader->adoptFromSource(database_.get()); }), eQvNotApplicable);
+  EXPECT_DOUBLE_EQ(blockLeader->mleaderImpl()->defaultContext.landingGap, 1.0) << "set before the text step";
+  EXPECT_EQ(blockLeader->mleaderImpl()->contentType, kMLContentBlock);
+}
+
+// Selection markers name the parts a multileader draws; each gives an entity of its own, and a
+// leader line's marker deletes its leader.
+TEST_F(MLeaderTest, MarkersNameThePartsAndGiveTheirEntities) {
+  const QvDbMLeaderPtr mleader = beside();  // line 0 of leader 0 from (0, 0) to (10, 5), dogleg 2
+  QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  QvDbMLeaderAnnotContextImpl& context = impl.defaultContext;
+  const struct {
+    std::int32_t marker;
+    bool valid;
+  } markers[] = {{0, false},     {1, true},      {2, false},     {5001, true},   {5002, false}, {10001, true},
+                 {10002, false}, {15001, true},  {15002, true},  {15003, false}, {15004, false}};
+  for (const auto& m : markers) EXPECT_EQ(mleader->isValidMarker(m.marker), m.valid) << m.marker;
+
+  const QvSmartPtr<QvDbLine> line = QvSmartPtr<QvDbLine>::cast(mleader->subentityEntity(5001).get());
+  ASSERT_FALSE(line.isNull());
+  EXPECT_EQ(line->startPoint(), QvGePoint3d(0, 0, 0));
+  EXPECT_EQ(line->endPoint(), QvGePoint3d(10, 5, 0));
+  const QvSmartPtr<QvDbLine> dogleg = QvSmartPtr<QvDbLine>::cast(mleader->subentityEntity(10001).get());
+  ASSERT_FALSE(dogleg.isNull());
+  EXPECT_EQ(dogleg->endPoint(), QvGePoint3d(12, 5, 0));
+  EXPECT_FALSE(QvSmartPtr<QvDbMText>::cast(mleader->subentityEntity(15001).get()).isNull());
+  EXPECT_TRUE(mleader->subentityEntity(15004).isNull());
+
+  context.leaderRoots[0].leaderLines[0].vertices.push_back({5, 0, 0});
+  const QvSmartPtr<QvDbPolyline> polyline = QvSmartPtr<QvDbPolyline>::cast(mleader->subentityEntity(5001).get());
+  ASSERT_FALSE(polyline.isNull());
+  EXPECT_EQ(polyline->vertexCount(), 3u);
+  impl.leaderLineType = 2;
+  EXPECT_FALSE(QvSmartPtr<QvDbSpline>::cast(mleader->subentityEntity(5001).get()).isNull());
+  EXPECT_FALSE(mleader->isValidMarker(10001)) << "a spline leader has no dogleg";
+  impl.leaderLineType = 1;
+
+  auto& block = static_cast<MLContent_Block&>(*context.ensureContent(kMLContentBlock));
+  block.blockRecordId = database_->modelSpaceId();
+  EXPECT_TRUE(mleader->isValidMarker(15004));
+  EXPECT_TRUE(mleader->isValidMarker(15005)) << "its one label";
+  EXPECT_FALSE(mleader->isValidMarker(15006));
+  EXPECT_FALSE(mleader->isValidMarker(15001));
+
+  context.leaderRoots.push_back(context.leaderRoots[0]);
+  EXPECT_EQ(QvDbMLeaderImpl::collectLeaderLines(context).size(), 2u) << "root by root";
+  EXPECT_EQ(qvCodeThrownBy([&] { QvDbMLeaderImpl::removeLeaderRoot(context, 2); }), eQvInvalidIndex);
+  QvDbMLeaderImpl::removeLeaderRoot(context, 1);
+  mleader->deleteSubentity(15004);
+  mleader->deleteSubentity(5009);
+  ASSERT_EQ(context.leaderRoots.size(), 1u) << "only a leader line's marker deletes";
+  mleader->deleteSubentity(5001);
+  EXPECT_TRUE(context.leaderRoots.empty());
+  EXPECT_FALSE(mleader->isValidMarker(5001));
 }
 
 }  // namespace

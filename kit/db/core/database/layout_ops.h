@@ -33,4 +33,8 @@ struct QvDbLayoutOps {
   // The header audit's check that every layout dictionary entry is a layout whose block record
   // points back at it, reporting into info and repairing when it fixes.
   void (*auditLayoutDictionary)(QvDbDatabase& database, QvAuditInfo* info) = nullptr;
+  // Appends entity, resident and naming block as its owner, to the block record's entities: a
+  // recovering read gives a block record it made again what the file's record held. The opens'
+  // codes; 63 when block is no block record, 5 for an object that is no entity.
+  void (*appendEntityToBlock)(QvDbObjectId block, QvDbObjectId entity) = nullptr;
 };

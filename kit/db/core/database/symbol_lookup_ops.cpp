@@ -24,3 +24,7 @@ QvString qvTableRecordNameOfId(QvDbObjectId id) {
 QvDbObjectId QvDbSymbolLookupOps::addBlockRecord(QvDbDatabase*, const QvString&) {
   qvRaise(eQvNotInitializedYet);
 }
+
+QvDbObjectId QvDbSymbolLookupOps::placeNewRecord(QvDbObjectId, const QvString&, const QvString&, QvDbObjectId) {
+  qvRaise(eQvNotInitializedYet);
+}

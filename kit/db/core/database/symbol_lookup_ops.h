@@ -35,6 +35,12 @@ class QvDbSymbolLookupOps {
   // anew comes back numbered); the table's open and add codes, 254 without the block class
   // (and without these operations).
   virtual QvDbObjectId addBlockRecord(QvDbDatabase* database, const QvString& name);
+  // A new record of the class named, called name, for table: under id when that is not null
+  // (its stub takes the record in place of what it held, the table owns it and lists it when
+  // it did not), else added through the table's add; the record's id. The table's open and
+  // add codes, 254 without the class (and without these operations).
+  virtual QvDbObjectId placeNewRecord(QvDbObjectId table, const QvString& recordClass, const QvString& name,
+                                      QvDbObjectId id);
 };
 
 // The operations of the services record (db_services.h), or null.

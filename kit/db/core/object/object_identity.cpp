@@ -12,6 +12,7 @@
 #include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
@@ -22,6 +23,17 @@ QvDbExtensionDictionaryOps& requireOps() {
   QvDbExtensionDictionaryOps* installed = qvExtensionDictionaryOps();
   if (installed == nullptr || qvDictionaryClass() == nullptr) qvRaise(eQvNotInitializedYet);
   return *installed;
+}
+
+// What the object's fields name as owned loses its owner, as far as the fields can be written:
+// an object whose fields fail (a restore handing the id back from an object that could not take
+// it) still gives its id up, what it could not disown following the id.
+void disownWhatFieldsOwn(const QvDbObject& object) {
+  QvStaticRxObject<QvOwnerIdUpdateFiler> disown{QvDbObjectId()};
+  try {
+    object.writeDwgFields(&disown);
+  } catch (const QvError&) {
+  }
 }
 
 }  // namespace
@@ -113,8 +125,7 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   to.transientReactors_ = std::exchange(from.transientReactors_, {});
   QvDbStub* stub = from.stub();
   QvDbDatabase* database = from.database_;
-  QvStaticRxObject<QvOwnerIdUpdateFiler> disown{QvDbObjectId()};
-  writeDwgFields(&disown);
+  disownWhatFieldsOwn(*this);
   from.id_.setNull();
   from.database_ = nullptr;
   stub->setObject(replacement);

@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as the DWG data of a dimension of any kind, an arc-length dimension, a
-// leader, a tolerance frame or break data. Byte 0 picks the class (low four bits), the version
+// leader, a tolerance frame, break data or a dimension association. Byte 0 picks the class (low four bits), the version
 // (bits 4-6: 21 to 29) and the filer kind (bit 7: file, else copy); the rest is a copy filer's
 // bytes in which every reference is an 8-byte handle. Only an error may stop the read (never a
 // crash, a hang or an unbounded allocation); what was read must survive writing and reading
@@ -20,6 +20,7 @@
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/module/fuzz/record_round_trip.h"
+#include "kit/db/objects/dim_assoc.h"
 #include "kit/rx/error.h"
 #include "kit/rx/stream_buf.h"
 
@@ -31,10 +32,12 @@ QvDbObjectPtr made() {
   return QvDbObjectPtr(object.get());
 }
 
+constexpr int kClassCount = 13;
+
 // A new object of the class picked, in database, with values away from its defaults.
 QvDbObjectPtr newObject(int pick, QvDbDatabase& database) {
   QvDbObjectPtr object;
-  switch (pick % 12) {
+  switch (pick % kClassCount) {
     case 0: object = made<QvDbRotatedDimension>(); break;
     case 1: object = made<QvDbAlignedDimension>(); break;
     case 2: object = made<QvDb2LineAngularDimension>(); break;
@@ -46,7 +49,8 @@ QvDbObjectPtr newObject(int pick, QvDbDatabase& database) {
     case 8: object = made<QvDbArcDimension>(); break;
     case 9: object = made<QvDbLeader>(); break;
     case 10: object = made<QvDbFcf>(); break;
-    default: object = made<QvDbBreakData>(); break;
+    case 11: object = made<QvDbBreakData>(); break;
+    default: object = made<QvDbDimAssoc>(); break;
   }
   database.addObject(object.get());
   return object;
@@ -75,6 +79,18 @@ void fillForSeed(QvDbObject& object) {
     ref->refImpl()->refCode = 2;
     data->breakImpl()->breakPointRefs.push_back(ref);
   }
+  // An intersection snap chained to an endpoint snap in slot 1, with a handle path.
+  if (auto association = QvSmartPtr<QvDbDimAssoc>::cast(&object); !association.isNull()) {
+    QvDbOsnapPointRefPtr ref = QvDbOsnapPointRef::newInstance();
+    ref->osnapType = 6;
+    ref->mainPath.objectIds.append(object.objectId());
+    ref->mainPath.handles.append(0x2A);
+    ref->intersectionPath.objectIds.append(object.objectId());
+    ref->point = {1.0, 2.0, 3.0};
+    ref->lastPointRef = QvDbOsnapPointRef::newInstance();
+    ref->lastPointRef->mainPath.objectIds.append(object.objectId());
+    association->setPointRef(1, ref);
+  }
 }
 
 }  // namespace
@@ -82,7 +98,7 @@ void fillForSeed(QvDbObject& object) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzStartDwgModule();
   if (const char* folder = std::getenv("DIMS_RECORD_SEEDS_OUT")) {
-    fuzzWriteRecordSeeds(folder, 12, newObject, fillForSeed);
+    fuzzWriteRecordSeeds(folder, kClassCount, newObject, fillForSeed);
     std::exit(0);
   }
   return 0;

@@ -1,16 +1,20 @@
 // What a dimension carries into files of older versions and takes back after reading one: the
 // arrowhead blocks by name and the legacy DIMUNIT and DIMFIT for R13 and R14, the flipped
-// arrows in extended data of their own for R2000 and 2004.
+// arrows in extended data of their own for R2000 and 2004, the mark of constraint dimensions
+// for 2007 and older.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -150,4 +154,58 @@ TEST_F(DimensionOlderVersionsTest, FlippedArrowsTravelInExtendedDataForR2000And2
       EXPECT_TRUE(dimension_->xData(kMark).isNull());
     }
   }
+}
+
+// A constraint dimension (layer "*ADSK_CONSTRAINTS") goes into files of 2007 and
+// older hidden, its round-trip xrecord holding the mark alone; the load of such a file shows it
+// again and takes the mark out (the xrecord and the emptied dictionary go with it). Other
+// layers, a 2010 save, or a mark whose flag is 0 leave the visibility as it is.
+TEST_F(DimensionOlderVersionsTest, ConstraintDimensionsAreHiddenInOlderFilesAndShownAgainWhenRead) {
+  const auto addLayer = [&](const char16_t* name) {
+    QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+    layer->setRecordName(name);
+    QvSmartPtr<QvDbLayerTable> table(database_->layerTableId().openObject(kQvDbForWrite));
+    return table->addRecord(layer.get());
+  };
+  const QvDbObjectId constraints = addLayer(u"*ADSK_CONSTRAINTS");
+  const QvDbObjectId another = addLayer(u"ADSK_CONSTRAINTS");
+  const auto mark = [&]() -> std::vector<int> {
+    QvRoundTripItems items(dimension_.get());
+    std::vector<int> codes;
+    for (const QvResBufPtr& item : items.items())
+      codes.push_back(item->typeCode() == 70 ? item->getInt16() : item->typeCode());
+    return codes;
+  };
+  const struct {
+    const char* what;
+    QvDbObjectId layer;
+    int version;
+    bool hidden;
+  } cases[] = {
+      {"R2000", constraints, kR2000, true},
+      {"2007", constraints, kR2007, true},
+      {"2010", constraints, 29, false},
+      {"another layer", another, kR2000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    ASSERT_EQ(dimension_->assignLayerId(c.layer, true, true), 0u);  // as a file gives it
+    save(c.version);
+    EXPECT_EQ(dimension_->visibility(), c.hidden ? 1 : 0);
+    EXPECT_EQ(mark(), c.hidden ? (std::vector<int>{102, 1}) : std::vector<int>{});
+    load(c.version);
+    EXPECT_EQ(dimension_->visibility(), 0);
+    EXPECT_FALSE(QvRoundTripItems(dimension_.get()).found());
+    EXPECT_TRUE(dimension_->extensionDictionary().isNull());
+  }
+  // A mark whose flag is 0 is taken out and leaves the dimension hidden.
+  fresh();
+  dimension_->assignVisibility(1);
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(u"ISDYNAMIC"), 70)->setInt16(0);
+  qvAppendRoundTripItems(dimension_.get(), chain.take());
+  load(kR2000);
+  EXPECT_EQ(dimension_->visibility(), 1);
+  EXPECT_FALSE(QvRoundTripItems(dimension_.get()).found());
 }

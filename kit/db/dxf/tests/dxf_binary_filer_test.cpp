@@ -45,6 +45,25 @@ TEST_F(DxfBinaryFilerTest, BytesWidenOnWritingAndReadBackAsTheirLowByte) {
   }
 }
 
+// A flag is one byte in the groups of flags and the group's integer elsewhere, so a flag
+// written under a 16-bit or 32-bit group reads back and the items after it stay in step.
+TEST_F(DxfBinaryFilerTest, FlagsTakeTheSizeOfTheirGroup) {
+  BinaryFiler out(23);
+  out.filer->writeBool(290, true);
+  out.filer->writeBool(70, true);
+  out.filer->writeBool(90, true);
+  out.filer->writeInt16(71, 5);
+  EXPECT_EQ(out.output(), code16(290) + "\x01" + code16(70) + std::string("\x01\0", 2) + code16(90) +
+                              std::string("\x01\0\0\0", 4) + code16(71) + std::string("\x05\0", 2));
+  BinaryFiler in(out.output(), 23);
+  for (const int code : {290, 70, 90}) {
+    EXPECT_EQ(in.filer->nextGroupCode(), code);
+    EXPECT_TRUE(in.filer->readBool());
+  }
+  EXPECT_EQ(in.filer->nextGroupCode(), 71);
+  EXPECT_EQ(in.filer->readInt16(), 5);
+}
+
 TEST_F(DxfBinaryFilerTest, PointsAreOneItemFromR13On) {
   const std::string full = code16(10) + real(1) + code16(20) + real(2) + code16(30) + real(3) + code16(0) + "EOF" + '\0';
   BinaryFiler a(full, 23);

@@ -21,17 +21,6 @@ namespace {
 // the device's whole units on a drawing about 6 units across.
 constexpr double kDrawDeviation = 0.02;
 
-// A program of the build's bin folder run on a file; its exit status and output.
-int kwriteRun(const std::string& program, const std::string& file, std::string* out) {
-  const std::string command = std::string(testBinDir()) + "/" + program + " '" + file + "' 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out->append(buffer, got);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class KwriteHelixTest : public KwriteTest {
  protected:
   // A drawing whose model space holds one helix: 2.5 counterclockwise turns about (5, 5, 0),
@@ -51,30 +40,11 @@ class KwriteHelixTest : public KwriteTest {
     EXPECT_EQ(helix->rebuildCurve(), 0u);
     return database;
   }
-  static std::vector<QvDbEntityPtr> modelEntities(QvDbDatabase& database) {
-    std::vector<QvDbEntityPtr> out;
-    QvDbBlockTableRecordPtr model(database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
-    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
-      out.push_back(QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()));
-    return out;
-  }
-  // The points of the moveTo and lineTo calls hctdraw printed.
-  static std::vector<QvGePoint2d> drawnPoints(const std::string& drawn) {
-    std::vector<QvGePoint2d> points;
-    std::istringstream lines(drawn);
-    for (std::string word; lines >> word;) {
-      if (word != "moveTo" && word != "lineTo") continue;
-      double x = 0, y = 0;
-      lines >> x >> y;
-      points.push_back({x, y});
-    }
-    return points;
-  }
   // The device points taken back to the drawing by the box they fill (the view fits the
   // drawing's extents to the page, y up), then the largest distance of one from the top view
   // of the helix's curve (sampled finely), in drawing units.
   static double farthestFromTopView(const std::vector<QvGePoint2d>& device, QvDbDatabase& database) {
-    const std::vector<QvDbEntityPtr> entities = modelEntities(database);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(database);
     const QvDbHelixPtr helix = QvDbHelixPtr::cast(entities.at(0).get());
     double start = 0, end = 0;
     helix->startParameter(start);
@@ -114,7 +84,7 @@ TEST_F(KwriteHelixTest, R2000CopyKeepsTheHelix) {
   std::string dump;
   EXPECT_EQ(kwriteToolkitCheck(bytes, "helix.dwg", &dump), 0) << dump;
   QvDbDatabasePtr read = loaderRead(bytes, false);
-  const std::vector<QvDbEntityPtr> entities = modelEntities(*read);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
   ASSERT_EQ(entities.size(), 1u);
   QvDbHelixPtr helix = QvDbHelixPtr::cast(entities[0].get());
   ASSERT_TRUE(helix) << entities[0]->runtimeClass()->className().narrowText();
@@ -128,8 +98,8 @@ TEST_F(KwriteHelixTest, R2000CopyKeepsTheHelix) {
   helix = nullptr;
   // What the toolkit draws of the copy: the helix from the graphics recorded for it.
   std::string drawn;
-  ASSERT_EQ(kwriteRun("hctdraw", kwriteSaved(bytes, "helix-drawn.dwg"), &drawn), 0) << drawn;
-  const std::vector<QvGePoint2d> device = drawnPoints(drawn);
+  ASSERT_EQ(kwriteRunTool("hctdraw", "'" + kwriteSaved(bytes, "helix-drawn.dwg") + "'", &drawn), 0) << drawn;
+  const std::vector<QvGePoint2d> device = kwriteDrawnPoints(drawn);
   ASSERT_GT(device.size(), 20u) << drawn;
   EXPECT_LT(farthestFromTopView(device, *database), kDrawDeviation);
 }
@@ -145,7 +115,7 @@ TEST_F(KwriteHelixTest, R14TextDxfHoldsAPlainSpline) {
   EXPECT_EQ(section.find("HELIX"), std::string::npos);
   EXPECT_NE(section.find("SPLINE"), std::string::npos);
   // The drawing itself keeps its helix after the save.
-  const std::vector<QvDbEntityPtr> entities = modelEntities(*database);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*database);
   ASSERT_EQ(entities.size(), 1u);
   EXPECT_TRUE(QvDbHelixPtr::cast(entities[0].get()));
 }
@@ -157,7 +127,7 @@ TEST_F(KwriteHelixTest, HelicesWrittenByEzdxfReadAndResave) {
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_FALSE(bytes.empty());
   QvDbDatabasePtr read = loaderRead(bytes, false);
-  std::vector<QvDbEntityPtr> entities = modelEntities(*read);
+  std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
   ASSERT_EQ(entities.size(), 2u);
   QvDbHelixPtr first = QvDbHelixPtr::cast(entities[0].get());
   QvDbHelixPtr second = QvDbHelixPtr::cast(entities[1].get());
@@ -180,7 +150,7 @@ TEST_F(KwriteHelixTest, HelicesWrittenByEzdxfReadAndResave) {
   std::vector<std::uint8_t> copy = kwriteBytes(*read, 23);
   std::string dump;
   EXPECT_EQ(kwriteToolkitCheck(copy, "helices.dwg", &dump), 0) << dump;
-  EXPECT_EQ(modelEntities(*loaderRead(copy, false)).size(), 2u);
+  EXPECT_EQ(kwriteModelEntities(*loaderRead(copy, false)).size(), 2u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,9 +59,9 @@ inline std::vector<std::uint8_t> kwriteWriterBytes(QvDbDatabase& database, int v
   return bytes;
 }
 
-// hctdump's exit status for a program run of arguments; its output into out.
-inline int kwriteRunHctdump(const std::string& arguments, std::string* out = nullptr) {
-  const std::string command = std::string(testBinDir()) + "/hctdump " + arguments + " 2>&1";
+// The exit status of a program of the build's bin folder run with arguments; its output into out.
+inline int kwriteRunTool(const std::string& program, const std::string& arguments, std::string* out = nullptr) {
+  const std::string command = std::string(testBinDir()) + "/" + program + " " + arguments + " 2>&1";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];
@@ -69,6 +70,24 @@ inline int kwriteRunHctdump(const std::string& arguments, std::string* out = nul
     if (out != nullptr) out->append(buffer, got);
   const int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// hctdump's exit status for a program run of arguments; its output into out.
+inline int kwriteRunHctdump(const std::string& arguments, std::string* out = nullptr) {
+  return kwriteRunTool("hctdump", arguments, out);
+}
+
+// The points of the moveTo and lineTo calls a drawing printed (hctdraw's output), in order.
+inline std::vector<QvGePoint2d> kwriteDrawnPoints(const std::string& drawn) {
+  std::vector<QvGePoint2d> points;
+  std::istringstream lines(drawn);
+  for (std::string word; lines >> word;) {
+    if (word != "moveTo" && word != "lineTo") continue;
+    double x = 0, y = 0;
+    lines >> x >> y;
+    points.push_back({x, y});
+  }
+  return points;
 }
 
 // Saves bytes as a file of the test's temporary folder; its path.
@@ -118,6 +137,15 @@ inline long kwriteLayoutsOnBlock(const std::string& dump, const std::string& lay
     return record.find(" 1 \"" + layout + "\"\n") != std::string::npos &&
            record.find(" 2 \"" + block + "\"\n") != std::string::npos;
   });
+}
+
+// The entities of a drawing's model space in their order, open for read.
+inline std::vector<QvDbEntityPtr> kwriteModelEntities(QvDbDatabase& database) {
+  std::vector<QvDbEntityPtr> out;
+  QvDbBlockTableRecordPtr model(database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+    out.push_back(QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()));
+  return out;
 }
 
 // The HATCH records of a dump in their order.

@@ -9,12 +9,14 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 
 #include "kit/db/core/header/header_order.h"
 #include "kit/db/dwg/dwg_file_security.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_r21_file_controller.h"
+#include "kit/db/tables/table.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/runtime.h"
@@ -208,12 +210,40 @@ TEST_F(KwriteTest, R2000SampleWrittenAs2004And2010ReadsBackUnchanged) {
   kwriteForgetFileClasses(kept);
 }
 
-// Tables read from an R2000 drawing have no record in the 2010 layout yet: the save as 2010 is
-// refused (3) rather than putting out a file that does not read back; 2004 still takes them.
-TEST_F(LoaderTest, TablesRefuseTheSaveAs2010) {
+// Tables read from an R2000 drawing are saved as 2010 with a table content made from their cell
+// records, and read back as tables of the same sizes and cell texts; 2004 takes them as they are.
+TEST_F(LoaderTest, TablesOfAnR2000DrawingComeBackFromItsSaveAs2010) {
   std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
   QvDbDatabasePtr database = loaderRead(original, false);
-  EXPECT_EQ(loaderCodeOf([&] { r18Written(*database, 29); }), 3u);
+  const auto cellsOf = [](QvDbDatabase& drawing) {
+    std::vector<std::string> found;
+    for (QvDbHandle handle : {QvDbHandle(0x528), QvDbHandle(0xA35)}) {
+      const QvSmartPtr<QvDbTable> table =
+          QvSmartPtr<QvDbTable>::cast(drawing.idFromHandle(handle).openObject(kQvDbForRead).get());
+      if (!table) {
+        found.push_back("no table");
+        continue;
+      }
+      std::string text = std::to_string(table->numRows()) + "x" + std::to_string(table->numColumns());
+      for (std::uint32_t r = 0; r < table->numRows(); ++r)
+        for (std::uint32_t c = 0; c < table->numColumns(); ++c)
+          if (!table->cell(r, c).merged) {
+            const QvString cell = table->textString(r, c);
+            text += "|";
+            for (int i = 0; i < int(cell.length()); ++i) text += char(cell.c_str()[i] & 0x7F);
+          }
+      found.push_back(text);
+    }
+    return found;
+  };
+  const std::vector<std::string> expected = cellsOf(*database);
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_EQ(expected[0].rfind("7x3|Table sample|", 0), 0u) << expected[0];
+  std::vector<std::uint8_t> as2010;
+  ASSERT_EQ(loaderCodeOf([&] { as2010 = r18BytesOf(*r18Written(*database, 29)); }), 0u);
+  QvDbDatabasePtr back;
+  ASSERT_EQ(loaderCodeOf([&] { back = loaderRead(as2010, false); }), 0u);
+  EXPECT_EQ(cellsOf(*back), expected);
   std::vector<std::uint8_t> as2004;
   ASSERT_EQ(loaderCodeOf([&] { as2004 = r18BytesOf(*r18Written(*database, 25)); }), 0u);
   EXPECT_EQ(loaderCodeOf([&] { loaderRead(as2004, false); }), 0u);

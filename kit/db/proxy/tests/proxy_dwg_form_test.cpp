@@ -10,6 +10,8 @@
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/id_filer.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/recording_services.h"
@@ -27,6 +29,8 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_members.h"
 
 namespace {
 
@@ -57,6 +61,38 @@ std::string xrecordItemsOf(const QvDbObject* object) {
   const auto* xrecord = dynamic_cast<const QvDbXrecord*>(object);
   return xrecord != nullptr ? xrecordItemsText(xrecord->dataAsResBufChain().get()) : "(no xrecord)";
 }
+
+// An object whose owner pass fails once it has read its fields, by a returned code or a thrown
+// error, as a restore's does after the proxy has handed it the id.
+class OwnerPassFailing : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(OwnerPassFailing)
+
+  OwnerPassFailing() : QvDbObject(new QvDbObjectImpl) {}
+  static QvRxObject* make() { return new OwnerPassFailing; }
+  static inline bool throws = false;
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override {
+    if (const QvResultCode read = QvDbObject::readDwgFields(filer)) return read;
+    value_ = filer->readInt32();
+    hasRead_ = true;
+    return eQvOk;
+  }
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
+    if (hasRead_ && dynamic_cast<QvOwnerIdUpdateFiler*>(filer) != nullptr) {
+      if (throws) qvRaise(eQvInvalidInput);
+      return eQvInvalidInput;
+    }
+    if (const QvResultCode written = QvDbObject::writeDwgFields(filer)) return written;
+    filer->writeInt32(value_);
+    return eQvOk;
+  }
+
+ private:
+  std::int32_t value_ = 7;
+  bool hasRead_ = false;
+};
+
+QV_RX_DEFINE_MEMBERS(OwnerPassFailing, QvDbObject, &OwnerPassFailing::make)
 
 class ProxyDwgFormTest : public LoaderTest {
  protected:
@@ -142,6 +178,43 @@ TEST_F(ProxyDwgFormTest, AFailedRestoreKeepsTheProxyAndIsTold) {
     ASSERT_EQ(services.warnings.size(), warned ? 1u : 0u);
     if (warned) EXPECT_EQ(narrowOf(QvString(services.warnings[0].c_str())), told);
   }
+}
+
+// A restore whose owner pass fails after the proxy handed over its id gives the id back: the
+// proxy stays under it, opens, keeps its extended data, and the failure is told.
+TEST_F(ProxyDwgFormTest, ARestoreFailingAfterTheHandOverGivesTheProxyBack) {
+  OwnerPassFailing::registerClass();
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  database->registerApplication(u"KEPT");
+  for (const bool throws : {false, true}) {
+    SCOPED_TRACE(throws ? "an error thrown" : "a code returned");
+    OwnerPassFailing::throws = throws;
+    QvSmartPtr<OwnerPassFailing> object = OwnerPassFailing::newInstance();
+    QvResBufPtr xdata = QvResBuf::create(1001);
+    xdata->setString(u"KEPT");
+    QvResBufPtr item = QvResBuf::create(1000);
+    item->setString(u"item");
+    xdata->setNext(item.get());
+    const QvDbObjectId id = namedObjects(*database, kQvDbForWrite)->putEntry(u"", object.get());
+    object->setXData(xdata.get());
+    QvDbProxyObjectPtr proxy = savedAsProxy(object.get());
+    object.release();
+    EXPECT_TRUE(proxy->xData(u"KEPT"));
+    QvStaticRxObject<RecordingServices> services;
+    ProxyAuditLines audit;
+    TestController controller;
+    controller.services = &services;
+    controller.setAuditRecord(&audit);
+    EXPECT_FALSE(qvRestoreFromProxy(proxy.get(), *proxy->proxyImpl(), &controller));
+    EXPECT_EQ(proxy->objectId(), id);
+    EXPECT_EQ(audit.lines, std::vector<std::string>{"Can't restore OwnerPassFailing from Proxy | Invalid | Skip"});
+    proxy.release();
+    EXPECT_FALSE(id.isErased());
+    QvDbObjectPtr opened = id.safeOpenObject(kQvDbForRead);
+    EXPECT_NE(dynamic_cast<QvDbProxyObject*>(opened.get()), nullptr);
+    EXPECT_TRUE(opened->xData(u"KEPT"));
+  }
+  OwnerPassFailing::unregisterClass();
 }
 
 // An R2000 DXF save with round-trip data on writes the xrecord as a proxy record of its DWG

@@ -27,6 +27,7 @@
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/objects/dim_assoc.h"
 #include "kit/db/recompute/angular_engine.h"
 #include "kit/db/recompute/linear_recomputor.h"
 #include "kit/db/recompute/recompute_module.h"
@@ -293,6 +294,73 @@ TEST_F(RecomputeTest, ClosingAChangedDimensionRebuildsItsBlock) {
       EXPECT_EQ(host_.warnings.size(), 1u);
     }
   }
+}
+
+// A rotated dimension whose extension origins snap to a line's two ends follows the line: the
+// line stretched and moved, the origins and the references' points move with its ends and the
+// block measures the new length; a reference through a block reference is not followed.
+TEST_F(RecomputeTest, ADimensionAssociatedWithALineFollowsItWhenTheLineChanges) {
+  loadModule();
+  QvDbObjectId lineId;
+  {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database_.get());
+    line->assignStartPoint({0, 0, 0});
+    line->assignEndPoint({10, 0, 0});
+    QvSmartPtr<QvDbBlockTableRecord> model(database_->modelSpaceId().openObject(kQvDbForWrite));
+    lineId = model->appendEntity(line.get());
+  }
+  const QvDbObjectId dimensionId = appendRotated([](QvDbRotatedDimension&) {});
+  QvDbObjectId assocId;
+  {
+    QvDbDimAssocPtr assoc = QvDbDimAssoc::newInstance();
+    assocId = database_->addObject(assoc.get());
+    assoc->setDimensionId(dimensionId);
+    const QvGePoint3d ends[] = {{0, 0, 0}, {10, 0, 0}};
+    for (int slot = 0; slot < 2; ++slot) {
+      QvDbOsnapPointRefPtr ref = QvDbOsnapPointRef::newInstance();
+      ref->mainPath.objectIds.append(lineId);
+      ref->point = ends[slot];
+      assoc->setPointRef(slot, ref);
+    }
+    QvSmartPtr<QvDbLine> line(lineId.openObject(kQvDbForWrite));
+    line->addPersistentReactor(assocId);
+  }
+  {
+    QvSmartPtr<QvDbLine> line(lineId.openObject(kQvDbForWrite));
+    line->assignEndPoint({20, 0, 0});
+  }
+  {
+    QvSmartPtr<QvDbRotatedDimension> dimension(dimensionId.openObject(kQvDbForRead));
+    EXPECT_TRUE((dimension->secondExtensionOrigin() == QvGePoint3d{20, 0, 0}));
+    EXPECT_EQ(text(*dimension), "\\A1;20.0000");
+  }
+  {
+    QvSmartPtr<QvDbLine> line(lineId.openObject(kQvDbForWrite));
+    EXPECT_EQ(line->applyTransform(QvGeTransform3d::translation({3, 1, 0})), 0u);
+  }
+  {
+    QvSmartPtr<QvDbRotatedDimension> dimension(dimensionId.openObject(kQvDbForRead));
+    EXPECT_TRUE((dimension->firstExtensionOrigin() == QvGePoint3d{3, 1, 0}));
+    EXPECT_TRUE((dimension->secondExtensionOrigin() == QvGePoint3d{23, 1, 0}));
+    QvDbDimAssocPtr assoc(assocId.openObject(kQvDbForRead));
+    EXPECT_TRUE((assoc->pointRef(1)->point == QvGePoint3d{23, 1, 0}));
+  }
+  // A reference through a block reference snaps in the block's coordinates: not followed.
+  {
+    QvDbDimAssocPtr assoc(assocId.openObject(kQvDbForWrite));
+    QvDbOsnapPointRefPtr nested = assoc->pointRef(1);
+    nested->mainPath.objectIds = QvArray<QvDbObjectId>();
+    nested->mainPath.objectIds.append(database_->modelSpaceId());
+    nested->mainPath.objectIds.append(lineId);
+  }
+  {
+    QvSmartPtr<QvDbLine> line(lineId.openObject(kQvDbForWrite));
+    EXPECT_EQ(line->applyTransform(QvGeTransform3d::translation({0, 5, 0})), 0u);
+  }
+  QvSmartPtr<QvDbRotatedDimension> dimension(dimensionId.openObject(kQvDbForRead));
+  EXPECT_TRUE((dimension->firstExtensionOrigin() == QvGePoint3d{3, 6, 0}));
+  EXPECT_TRUE((dimension->secondExtensionOrigin() == QvGePoint3d{23, 1, 0}));
 }
 
 // The audit's repairs and the close after them: a dimension whose style id does not open (an

@@ -292,8 +292,8 @@ TEST_F(TableTest, SizesBeyondTheRecordAreDamage) {
 }
 
 // The 2010 record: the table's own values around the embedded content, then the break settings
-// or, without them, one range of every row. A record that does not read is 3, and a file read
-// of a whole table stops there (the cell records are not made from the content yet).
+// or, without them, one range of every row. A record that does not read is 3, and so is one
+// whose content the cell records cannot be made from.
 TEST_F(TableTest, The2010RecordCarriesTheContentAndTheBreakSettings) {
   QvDbTablePtr source = table();
   QvDbTableImpl& impl = *source->tableImpl();
@@ -367,11 +367,10 @@ TEST_F(TableTest, The2010RecordCarriesTheContentAndTheBreakSettings) {
               });
             }),
             3u);
-  dwgFileRecord(database_.get(), kR2010,
-                [&](QvDbDwgFiler* out) { EXPECT_EQ(tableCodeOf([&] { source->writeDwgFields(out); }), 3u); });
+  // A whole table goes out in this form; its content names no table style, so no cell records
+  // are made from it and the read answers 3.
   const QvArray<std::uint8_t> whole = dwgFileRecord(database_.get(), kR2010, [&](QvDbDwgFiler* out) {
-    EXPECT_EQ(source->QvDbBlockReference::writeDwgFields(out), 0u);
-    impl.writeDwgCurrent(out);
+    EXPECT_EQ(source->writeDwgFields(out), 0u);
   });
   EXPECT_EQ(tableCodeOf([&] {
               readDwgFileRecord(database_.get(), kR2010, whole,

@@ -124,6 +124,47 @@ TEST_F(GiModelToViewTest, NestedClipBoundariesInNestedBlocks) {
   EXPECT_EQ(qvCodeThrownBy([&] { p.proc.popClipBoundary(); }), 4u);
 }
 
+// Behind an output that turns y down and z back (a view onto its device), a circle in a block that a
+// boundary cuts is sampled from where it starts in the world: the part kept is one piece, not
+// two joined where the turned circle would start. A boundary that keeps it whole hands it on
+// starting there too.
+TEST_F(GiModelToViewTest, ClippedCirclesStartWhereTheyStartInTheWorld) {
+  QvGeTransform3d yDown = QvGeTransform3d::scaling(1, -1, -1);
+  yDown(1, 3) = 100.0;
+  const QvGePoint3d worldStart = mapped(yDown, {20, 0, 0});  // the block doubles the circle
+  struct Case {
+    QvGePoint2d low, high;
+    bool cut;
+  } const cases[] = {
+      {{-30, -40}, {10, 40}, true},   // keeps x <= 5 of the block: 60 to 300 degrees
+      {{-30, -40}, {30, 40}, false},  // keeps it whole
+  };
+  // The boundary's own frame is twice the block's.
+  const QvGeTransform3d toClip = QvGeTransform3d::uniformScaling(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut ? "cut" : "whole");
+    Processor p;
+    p.proc.setEyeToOutput(yDown);
+    p.proc.pushModelTransform(QvGeTransform3d::uniformScaling(2));
+    p.proc.pushClipBoundary(box(c.low, c.high, toClip));
+    p.model.sink()->onCircle(QvGePoint3d(), 10, {0, 0, 1}, nullptr);
+    ASSERT_EQ(p.sink.received.size(), 1u);
+    const QvGiRecordedPrimitive& drawn = p.sink.received[0];
+    if (c.cut) {
+      ASSERT_EQ(drawn.kind, "polyline");
+      // Both ends on the boundary's edge, the far side of the circle in between.
+      expectPoint(drawn.points.front(), mapped(yDown, {10, 10 * std::sqrt(3.0), 0}), 0.5);
+      expectPoint(drawn.points.back(), mapped(yDown, {10, -10 * std::sqrt(3.0), 0}), 0.5);
+    } else {
+      ASSERT_EQ(drawn.kind, "arc");
+      EXPECT_NEAR(std::fabs(drawn.sweep), 2 * M_PI, 1e-12);
+      expectPoint(drawn.points.at(1), worldStart, 1e-9);  // it ends where it starts
+    }
+    p.proc.popClipBoundary();
+    p.proc.popModelTransform();
+  }
+}
+
 TEST_F(GiModelToViewTest, ClipPlanesEyeInputAndBadBoundaries) {
   Processor p;
   QvGiClipBoundary planes;

@@ -172,10 +172,38 @@ TEST_F(FontServicesTest, WithNothingFoundTheBuiltInFontsStandIn) {
   };
   EXPECT_LT(advanceOf(*builtIn, 'i').first * 2, advanceOf(*builtIn, 'W').first);
   EXPECT_NE(advanceOf(*builtIn, 'a').second, advanceOf(*builtIn, 'A').second);
-  EXPECT_EQ(advanceOf(*table.gdtFont(), 'W'), advanceOf(*builtIn, 'W'));
   EXPECT_EQ(table.gdtFont()->kindFlags() & QvFont::kSymbolsLow, QvFont::kSymbolsLow);
-  EXPECT_TRUE(table.gdtFont()->hasShape(131));
-  EXPECT_FALSE(builtIn->hasShape(131));
+}
+
+// The tolerance font holds the toolkit's GDT shapes: the symbols on the lower-case letters,
+// its own stroke letters, each with the toolkit's advance.
+TEST_F(FontServicesTest, TheBuiltInGdtFontDrawsTheToolkitsSymbols) {
+  QvFont& gdt = *qvCurrentFontTable()->gdtFont();
+  const struct {
+    std::uint32_t code;
+    double advance;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      // position: a circle (two half arcs) and a cross
+      {'j', 20, {"L 1,10 19,10", "L 10,1 10,19", "A 17,10 10,17 3,10", "A 3,10 10,3 17,10"}},
+      {'a', 20, {"L 18,0 2,0 16,8"}},  // angularity
+      {'n', 20, {"L 4,1 16,19", "A 17,10 10,17 3,10", "A 3,10 10,3 17,10"}},  // diameter
+      {'r', 20, {"A 18,10 10,18 2,10", "A 2,10 10,2 18,10", "A 14,10 10,14 6,10", "A 6,10 10,6 14,10"}},
+      {'o', 20, {"L 3,2 17,2 17,16 3,16 3,2"}},  // square
+      {'W', 16, {"L 1,21 4,0 8,14 12,0 15,21"}},
+      {'5', 16, {"L 14,21 3,21 2,12 11,13 14,10 14,3 11,0 5,0 2,3"}},
+      {' ', 16, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.code));
+    RecordingSink sink;
+    QvGePoint2d advance;
+    EXPECT_EQ(gdt.drawCharacter(c.code, advance, &sink, {}), 0u);
+    EXPECT_EQ(advance.x, c.advance);
+    EXPECT_EQ(sink.drawn, c.drawn);
+  }
+  EXPECT_DOUBLE_EQ(gdt.ascent(), 21.0);
+  EXPECT_FALSE(gdt.hasShape(131));
 }
 
 TEST_F(FontServicesTest, ShapeFileStylesGetTheirFileOrTheOneShapeFont) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "kit/gi/conveyor/tests/conveyor_classes_fixture.h"
 #include "kit/gi/vectorize/tests/drawing_fixture.h"
 #include "kit/gs/bitmap/bitmap_module.h"
 #include "kit/gs/bitmap/bitmap_view.h"
@@ -19,16 +20,18 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;  // (column, buffer row)
 
-class BitmapDeviceTest : public KitRunTime {
+class BitmapDeviceTest : public QvGiConveyorClassesTest {
  protected:
   void SetUp() override {
-    KitRunTime::SetUp();
+    QvGiConveyorClassesTest::SetUp();
+    module.startModule();
     device = module.createBitmapDevice();
     device->setDrawContext(&context);
   }
   void TearDown() override {
     device.release();  // before the drawables its views hold
-    KitRunTime::TearDown();
+    module.stopModule();
+    QvGiConveyorClassesTest::TearDown();
   }
   ExBitmapDevice& bitmap() { return static_cast<ExBitmapDevice&>(*device); }
   // A view of the whole device whose world unit is one pixel, world (0, 0) at the picture's
@@ -115,11 +118,60 @@ TEST_F(BitmapDeviceTest, RenderModesFallBackToWhatTheViewDraws) {
     std::int32_t mode, kept;
     std::uint32_t regeneration;
   } const cases[] = {{-1, -1, kQvGiRegenExtents}, {0, 0, kQvGiRegenStandard}, {2, 1, kQvGiRegenStandard},
-                     {5, 1, kQvGiRegenStandard}};
+                     {5, 1, kQvGiRegenStandard}, {3, 1, kQvGiRegenStandard}};
   for (const Case& c : cases) {
     view->setRenderMode(c.mode);
     EXPECT_EQ(view->renderMode(), c.kept) << c.mode;
     EXPECT_EQ(view->regenerationKind(), c.regeneration) << c.mode;
+  }
+}
+
+// A box of filled faces from low to high, drawn as a shell of six quads.
+void drawBox(QvGiWorldDraw& draw, const QvGePoint3d& low, const QvGePoint3d& high) {
+  QvGePoint3d corners[8];
+  for (int k = 0; k < 8; ++k)
+    corners[k] = {(k & 1) ? high.x : low.x, (k & 2) ? high.y : low.y, (k & 4) ? high.z : low.z};
+  const std::int32_t faces[30] = {4, 0, 1, 3, 2, 4, 4, 6, 7, 5, 4, 0, 4, 5, 1,
+                                  4, 2, 3, 7, 6, 4, 0, 2, 6, 4, 4, 1, 5, 7, 3};
+  draw.geometry().drawShell(8, corners, 30, faces);
+}
+
+TEST_F(BitmapDeviceTest, ABoxBehindABoxLosesTheEdgesTheFrontBoxHides) {
+  QvGsViewPtr view = worldView(40, 40);
+  // Seen from +z: the front box covers x, y 5..20 at z 2..3, the back box x, y 12..30 at z -3..-1.
+  line.setTraits = [](QvGiSubEntityTraits& traits) { traits.setFillType(kQvGiFillAlways); };
+  square.setTraits = [](QvGiSubEntityTraits& traits) {
+    traits.setFillType(kQvGiFillAlways);
+    traits.setTrueColor(0xC2FF0000);  // red: the pieces handed on keep their colour
+  };
+  line.world = [](QvGiWorldDraw& draw) { drawBox(draw, {5, 5, 2}, {20, 20, 3}); };
+  square.world = [](QvGiWorldDraw& draw) { drawBox(draw, {12, 12, -3}, {30, 30, -1}); };
+  view->addDrawable(&square);  // the back box first: the front one's colour is in force last
+  view->addDrawable(&line);
+  // Pixels on the back box's edges (column, buffer row), hidden or not by the front box.
+  struct Probe {
+    int column, row;
+    bool hidden;
+  } const probes[] = {{12, 16, true}, {16, 12, true}, {12, 25, false}, {25, 12, false},
+                      {30, 20, false}, {21, 30, false}, {5, 12, false}, {20, 12, false}};
+  struct Mode {
+    std::int32_t mode;
+    bool removes, expectHiding;
+  } const modes[] = {{1, true, false}, {2, false, false}, {2, true, true}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(testing::Message() << "mode " << m.mode << (m.removes ? ", removing" : ""));
+    bitmap().setRemovesHiddenLines(m.removes);
+    view->setRenderMode(m.mode);
+    EXPECT_EQ(view->renderMode(), m.expectHiding ? 2 : 1);
+    device->invalidate();
+    device->update(nullptr);
+    EXPECT_EQ(view->failedDrawables(), 0);
+    const Pixels written = inked();
+    for (const Probe& p : probes)
+      EXPECT_EQ(written.count({p.column, p.row}), p.hidden && m.expectHiding ? 0u : 1u) << p.column << ',' << p.row;
+    EXPECT_EQ(bitmap().pixels().pixelAt(12, 25), 0x000000FFu);
+    // Faces are never filled in these modes: the front box's middle stays empty.
+    EXPECT_EQ(written.count({10, 10}), 0u);
   }
 }
 
@@ -160,6 +212,41 @@ TEST_F(BitmapDeviceTest, LinesCirclesAndFilledPolygonsReachTheirPixels) {
   for (int column = 1; column <= 4; ++column)
     for (int row = 23; row <= 26; ++row) EXPECT_EQ(pixels.pixelAt(column, row), 0x0000FF00u) << column << ',' << row;
   for (const auto& outside : {std::pair{0, 24}, {5, 24}, {2, 21}, {2, 28}}) EXPECT_EQ(written.count(outside), 0u);
+}
+
+TEST_F(BitmapDeviceTest, LinesTakeTheWidthOfTheirLineweightAndAPointStaysOnePixel) {
+  QvGsViewPtr view = worldView(30, 30);
+  view->setLineweightScale(0.1);  // 0.50 mm: 5 pixels
+  for (TestDrawable* drawable : {&line, &circle}) drawable->setTraits = [](QvGiSubEntityTraits& traits) {
+    traits.setLineweight(50);
+  };
+  line.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{5, 10, 0}, {20, 10, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  circle.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d point{15, 22, 0};
+    draw.geometry().drawPolyline(1, &point);
+  };
+  view->addDrawable(&line);
+  view->addDrawable(&circle);
+  device->update(nullptr);
+  Pixels written = inked();
+  // A band about five pixels across the line (its rows rounded as triangles round), no wider.
+  for (const int row : {8, 9, 10, 11}) EXPECT_EQ(written.count({12, row}), 1u) << row;
+  for (const int row : {5, 14}) EXPECT_EQ(written.count({12, row}), 0u) << row;
+  // The point: only its own pixel.
+  EXPECT_EQ(written.count({15, 22}), 1u);
+  for (const auto& beside : {std::pair{14, 22}, {16, 22}, {15, 21}, {15, 23}}) EXPECT_EQ(written.count(beside), 0u);
+  // A lineweight past the view's table draws thin.
+  const std::uint8_t table[2] = {1, 3};
+  view->setLineweightTable(2, table);
+  device->invalidate();
+  device->update(nullptr);
+  written = inked();
+  EXPECT_EQ(written.count({12, 10}), 1u);
+  EXPECT_EQ(written.count({12, 9}) + written.count({12, 11}), 0u);
+  EXPECT_EQ(view->failedDrawables(), 0);
 }
 
 TEST_F(BitmapDeviceTest, AColourIndexOutsideThePaletteDrawsInTheForegroundAndIsCounted) {

@@ -1,7 +1,9 @@
 // Attribute records: type names by version and the names each reads under, SAB text blocks of
 // the "st" records, and the colours and materials of a face set through its chain.
 #include "kit/modeler/acis/acis_attrib_rows.h"
+#include "kit/modeler/acis/acis_blend_attrib.h"
 #include "kit/modeler/acis/acis_colour_attrib.h"
+#include "kit/modeler/acis/acis_render.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
 namespace {
@@ -137,6 +139,176 @@ TEST(AcisAttribTest, RemovingAKindOfAttributeFromTheModelMendsEveryChain) {
                               "End-of-ACIS-data \r\n");
   removeMaterials(file);
   EXPECT_EQ(satRecords(file), "owner $-1 #\r\nother $-1 #\r\nEnd-of-ACIS-data \r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Healing records, read under the names a file gives them: from version 500 they hold one flag,
+// written after the pointers; every one is written under its composed name with "attrib_HH" and
+// read back as itself; a record whose data ends before the flag keeps false.
+TEST(AcisAttribTest, HealingRecordsKeepTheirFlagFromVersion500) {
+  struct Row {
+    const char* read;
+    const char* written;
+  };
+  const Row rows[] = {
+      {"attrib_hh_face_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib",
+       "attrib_hh_face_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_HH-attrib"},
+      {"aggregate_analytic_solver_attribute-aggregate_geombuild_base_attribute-aggregate_body_attribute-attrib_hh-attrib",
+       "aggregate_analytic_solver_attribute-aggregate_geombuild_base_attribute-aggregate_body_attribute-attrib_HH-attrib"},
+      {"aggregate_simgeom_attribute-aggregate_simgeom_base_attribute-attrib_hh-attrib",
+       "aggregate_simgeom_attribute-aggregate_simgeom_base_attribute-aggregate_body_attribute-attrib_HH-attrib"},
+      {"aggregate_stitch_attribute-aggregate_stitch_base_attribute-attrib_hh-attrib",
+       "aggregate_stitch_attribute-aggregate_stitch_base_attribute-aggregate_body_attribute-attrib_HH-attrib"},
+      {"individual_simgeom_attribute-simgeom_base_entity_attribute-individual_entity_attribute-attrib_hh-attrib",
+       "individual_simgeom_attribute-simgeom_base_entity_attribute-individual_entity_attribute-attrib_HH-attrib"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.read);
+    const std::string name = row.read;
+    File file;
+    ASSERT_TRUE(readModel(file, modelOf(500, "owner $1 #\n" + name + " $-1 $-1 $-1 $0 T #\n")));
+    auto* heal = dynamic_cast<RowAttrib*>(file.entityAt(2));
+    ASSERT_NE(heal, nullptr);
+    EXPECT_EQ(heal->longValue(0), 1);
+    EXPECT_NE(satRecords(file, 500).find(std::string(row.written) + " $-1 $-1 $-1 $0 T #"), std::string::npos);
+    EXPECT_NE(satRecords(file, 400).find(std::string(row.written) + " $-1 $-1 $-1 $0 #"), std::string::npos);
+    File again;
+    ASSERT_TRUE(readModel(again, written(file, kQvAcisSat | 500)));
+    ASSERT_NE(dynamic_cast<RowAttrib*>(again.entityAt(2)), nullptr);
+    EXPECT_EQ(satRecords(again, 500), satRecords(file, 500));
+    File binary;
+    ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab | 500)));
+    EXPECT_EQ(satRecords(binary, 500), satRecords(file, 500));
+
+    // Below 500 there is no flag: written at 500 it is false.
+    File older;
+    ASSERT_TRUE(readModel(older, modelOf(400, "owner $1 #\n" + name + " $-1 $-1 $-1 $0 #\n")));
+    EXPECT_NE(satRecords(older, 500).find(std::string(row.written) + " $-1 $-1 $-1 $0 F #"), std::string::npos);
+    // A record of 700 whose data ends after the pointers reads with the flag false.
+    File bare;
+    ASSERT_TRUE(readModel(bare, modelOf(700, "owner $-1 -1 $1 #\n" + name + " $-1 -1 $-1 $-1 $0 #\n")));
+    ASSERT_NE(dynamic_cast<RowAttrib*>(bare.entityAt(2)), nullptr);
+    EXPECT_EQ(dynamic_cast<RowAttrib*>(bare.entityAt(2))->longValue(0), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string blendRecordText(File& file, std::int32_t version) {
+  const std::string text = words(satRecords(file, version));
+  const std::size_t at = text.find("const_");
+  return at == std::string::npos ? text : text.substr(at, text.find(" #", at) - at);
+}
+
+// Face-face blends hold more values in later versions, in the records' own order (the values
+// of 500 before the way of blending of 108), their support surface inline and the kind's own
+// values last; vertex blends gain their automatic mode at 400.
+TEST(AcisAttribTest, BlendRecordsHoldTheValuesOfTheirVersion) {
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(500, "owner $1 #\n"
+                                           "const_round-ffblend-blend-sys-attrib $-1 $2 $-1 $0 convex $0 $0 1 2 3 4 set "
+                                           "FREE 5 6 cap plane 0 0 0 0 0 1 1 0 0 forward_v I I I I 7 8 0.25 #\n"
+                                           "vblend-blend-sys-attrib $-1 $-1 $1 $0 0.5 slope_continuous bl_v_auto_unset #\n")));
+  auto* round = dynamic_cast<Attrib_FFblend*>(file.entityAt(2));
+  ASSERT_NE(round, nullptr);
+  EXPECT_EQ(round->kind(), FFblendKind::kConstRound);
+  EXPECT_EQ(round->convexity(), 1);
+  EXPECT_EQ(round->firstEntity(), file.entityAt(1));
+  EXPECT_EQ(round->value(5), 6);
+  EXPECT_TRUE(round->setbackDiff(0));
+  EXPECT_FALSE(round->setbackDiff(1));
+  EXPECT_EQ(round->blendHow(), 1);
+  ASSERT_NE(round->supportSurface(), nullptr);
+  EXPECT_EQ(std::string(round->supportSurface()->keyword()), "plane");
+  EXPECT_EQ(round->extra(0), 0.25);
+  const std::string head = "const_round-ffblend-blend-sys-attrib $-1 $2 $-1 $0 convex $0 $0 1 2";
+  struct Row {
+    std::int32_t version;
+    std::string before, after;
+  };
+  const Row rows[] = {
+      {106, head + " plane", " 0.25"},
+      {107, head + " 3 4 set free plane", " 0.25"},
+      {108, head + " 3 4 set free cap plane", " 0.25"},
+      {500, head + " 3 4 set free 5 6 cap plane", " 7 8 0.25"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.version);
+    const std::string text = blendRecordText(file, row.version);
+    EXPECT_EQ(text.rfind(row.before, 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - row.after.size()), row.after) << text;
+  }
+  EXPECT_NE(words(satRecords(file, 400)).find("$0 0.5 slope_continuous bl_v_auto_unset #"), std::string::npos);
+  EXPECT_NE(words(satRecords(file, 300)).find("$0 0.5 slope_continuous #"), std::string::npos);
+  for (const std::uint32_t form : {kQvAcisSat | 500u, kQvAcisSab | 500u}) {
+    File again;
+    ASSERT_TRUE(readModel(again, written(file, form)));
+    EXPECT_EQ(satRecords(again, 500), satRecords(file, 500)) << form;
+  }
+}
+
+// The chamfer holds two distances after its surface; an unknown surface word fails the read.
+TEST(AcisAttribTest, AChamferKeepsBothDistancesAndAnUnknownSupportFailsTheModel) {
+  const std::string chamfer = "const_chamfer-ffblend-blend-sys-attrib $-1 $-1 $-1 $0 concave $-1 $-1 1 2 3 4 set set "
+                              "default ";
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(400, "owner $1 #\n" + chamfer + "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I 0.5 0.75 #\n")));
+  auto* cut = dynamic_cast<Attrib_FFblend*>(file.entityAt(2));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->extraCount(), 2u);
+  EXPECT_EQ(cut->extra(1), 0.75);
+  EXPECT_NE(words(satRecords(file, 400)).find("default plane"), std::string::npos);
+  File bad;
+  EXPECT_FALSE(readModel(bad, modelOf(400, "owner $1 #\n" + chamfer + "blob 1 2 #\n")));
+}
+
+}  // namespace
+
+namespace {
+
+// A material's four shaders: parameters read in any order by name (the chrome and plain ones by
+// kind), written back in each shader's own order; a render attribute holds its transform only
+// when its count is above 0; a shader keyword of another case fails the read.
+TEST(AcisAttribTest, RenderRecordsKeepTheirShadersAndTransforms) {
+  const std::string material =
+      "rh_material-rh_entity $-1 3 5 plain 5 color -4 1 0 0 4 none "
+      "6 mirror 9 roughness -2 0.5 13 mirror factor -2 0.25 14 ambient factor -2 0.125 14 diffuse factor -2 "
+      "0.375 15 specular factor -2 0.75 "
+      "5 phong 8 exponent -2 9 15 specular factor -2 0.5 14 ambient factor -2 1 14 diffuse factor -2 2 "
+      "14 specular color -4 0 1 0 #\n";
+  File file;
+  ASSERT_TRUE(readModel(file, modelOf(400, "body $2 $-1 $-1 $-1 #\n" + material +
+                                           "render-rbase-attrib $-1 $3 $-1 $0 $1 $-1 7 0 #\n"
+                                           "render-rbase-attrib $-1 $-1 $2 $0 $1 $1 7 1 1 0 0 0 1 0 0 0 1 0 0 0 2 "
+                                           "no_rotate no_reflect no_shear #\n")));
+  auto* record = dynamic_cast<RH_Record*>(file.entityAt(2));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->shaders().size(), 4u);
+  EXPECT_EQ(record->shaders()[2].value(0)[0], 0.125);  // the mirror's ambient factor
+  EXPECT_EQ(record->shaders()[3].value(3)[0], 9.0);    // the phong's exponent
+  const std::string text = words(satRecords(file, 400));
+  EXPECT_NE(text.find("4 none 6 mirror 14 ambient factor -2 0.125 14 diffuse factor -2 0.375 15 specular factor "
+                      "-2 0.75 13 mirror factor -2 0.25 9 roughness -2 0.5 5 phong 14 ambient factor -2 1 14 "
+                      "diffuse factor -2 2 15 specular factor -2 0.5 8 exponent -2 9 14 specular color -4 0 1 0 #"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("render-rbase-attrib $-1 $3 $-1 $0 $1 $-1 7 0 #"), std::string::npos) << text;
+  auto* render = dynamic_cast<RBase_attached_render*>(file.entityAt(4));
+  ASSERT_NE(render, nullptr);
+  EXPECT_EQ(render->renderEntity(1), file.entityAt(2));
+  EXPECT_EQ(render->transform().scale, 2.0);
+  for (const std::uint32_t form : {kQvAcisSat | 400u, kQvAcisSab | 400u}) {
+    File again;
+    ASSERT_TRUE(readModel(again, written(file, form)));
+    EXPECT_EQ(satRecords(again, 400), satRecords(file, 400)) << form;
+  }
+  File capital;
+  EXPECT_FALSE(readModel(capital, modelOf(400, "rh_light-rh_entity $-1 0 6 Chrome #\n")));
 }
 
 }  // namespace

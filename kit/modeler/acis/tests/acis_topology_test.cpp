@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "kit/ge/nurb_surface.h"
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/cone.h"
 #include "kit/ge/cylinder.h"

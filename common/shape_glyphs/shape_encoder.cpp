@@ -1,9 +1,9 @@
-#include "tools/make_init_data/shape_encoder.h"
+#include "common/shape_glyphs/shape_encoder.h"
 
 #include <stdexcept>
 #include <string>
 
-namespace mireval::init_data {
+namespace mireval::shape_glyphs {
 namespace {
 
 constexpr int kByteReach = 127;
@@ -169,4 +169,4 @@ std::vector<std::uint8_t> encodeFontHeader(std::string_view name, int above, int
   return bytes;
 }
 
-}  // namespace mireval::init_data
+}  // namespace mireval::shape_glyphs

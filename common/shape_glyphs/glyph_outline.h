@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace mireval::init_data {
+namespace mireval::shape_glyphs {
 
 // A point in font units: x to the right of the glyph's origin, y up from the baseline.
 struct GlyphPoint {
@@ -31,4 +31,4 @@ struct GlyphOutline {
   std::vector<GlyphStroke> strokes;
 };
 
-}  // namespace mireval::init_data
+}  // namespace mireval::shape_glyphs

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/make_init_data/glyph_outline.h"
+#include "common/shape_glyphs/glyph_outline.h"
 
-namespace mireval::init_data {
+namespace mireval::shape_glyphs {
 
 // Shape byte codes used by the encoder.
 enum ShapeCode : std::uint8_t {
@@ -43,4 +43,4 @@ std::vector<std::uint8_t> encodeShape(const GlyphOutline& outline, std::string_v
 std::vector<std::uint8_t> encodeFontHeader(std::string_view name, int above, int below,
                                            int modes = 0);
 
-}  // namespace mireval::init_data
+}  // namespace mireval::shape_glyphs

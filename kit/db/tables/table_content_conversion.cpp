@@ -1,0 +1,338 @@
+// A table keeps its cells twice: as cell records (drawings up to 2007, DXF) and in its table
+// content (2010 drawings). These copy one form into the other; the copy into the content leaves a
+// check value of each cell's text behind, as 2008 drawings keep it.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/tables/table.h"
+#include "kit/db/text/attribute.h"
+#include "kit/ge/extents3d.h"
+#include "kit/ge/transform3d.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr double kNoScale = 1e-10;
+constexpr std::uint32_t kEdges[] = {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft};
+// The content's margins: the vertical one on masks 2 and 8, the horizontal on 1 and 4.
+constexpr std::uint32_t kVerticalMargins = 2 | 8;
+constexpr std::uint32_t kHorizontalMargins = 1 | 4;
+constexpr std::uint32_t kVerticalMarginAsked = 2;
+constexpr std::uint32_t kHorizontalMarginAsked = 1;
+// Regeneration flags of a table whose records come from its content.
+constexpr std::int32_t kRegenFromContent = 6;
+constexpr std::int32_t kRegenTitleHidden = 0x20;
+constexpr std::int32_t kRegenFlowsDown = 0x10;
+
+const char16_t kTitleStyle[] = u"_TITLE";
+const char16_t kHeaderStyle[] = u"_HEADER";
+const char16_t kDataStyle[] = u"_DATA";
+
+const char16_t* rowStyleOfKind(std::int32_t kind) {
+  if (kind == kQvTableDataRow) return kDataStyle;
+  if (kind == kQvTableHeaderRow) return kHeaderStyle;
+  return kTitleStyle;
+}
+
+bool opensAsBlock(QvDbObjectId id) {
+  return !id.isNull() && QvSmartPtr<QvDbBlockTableRecord>::cast(id.openObject(kQvDbForRead).get()).get() != nullptr;
+}
+
+// The room a cell spans: its merged columns' widths and rows' heights, clipped at the grid.
+void cellRoom(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell,
+              double& width, double& height) {
+  width = height = 0.0;
+  for (std::uint32_t c = column; c < std::min(impl.numColumns, column + std::max(cell.mergedWidth, 1u)); ++c)
+    width += c < impl.columnWidths.length() ? impl.columnWidths[c] : 0.0;
+  for (std::uint32_t r = row; r < std::min(impl.numRows, row + std::max(cell.mergedHeight, 1u)); ++r)
+    height += r < impl.rowHeights.length() ? impl.rowHeights[r] : 0.0;
+}
+
+// The scale an auto-fitted block takes to fill its cell within the margins: 1 when the block
+// has no extents or no room is left.
+double fittedBlockScale(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column,
+                        const QvDbTableCell& cell) {
+  QvGeExtents3d box;
+  if (!qvTableBlockExtents(cell.objectId, cell.rotation, box)) return 1.0;
+  const double dx = box.maxPoint().x - box.minPoint().x;
+  const double dy = box.maxPoint().y - box.minPoint().y;
+  double width = 0.0;
+  double height = 0.0;
+  cellRoom(impl, row, column, cell, width, height);
+  const double across = (width - 2.0 * impl.legacyHorizontalMargin()) / dx;
+  const double up = (height - 2.0 * impl.legacyVerticalMargin()) / dy;
+  const double scale = std::min(across, up);
+  return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+}
+
+void copyTextCell(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell,
+                  QvDbTableContent& target) {
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  if (!cell.objectId.isNull())
+    target.assignFieldAt(r, c, 0, cell.objectId);
+  else
+    target.assignText(r, c, cell.text());
+  target.assignRotation(r, c, cell.rotation);
+  target.assignTextStyle(r, c, impl.legacyCellTextStyleId(row, column));
+  target.assignTextHeight(r, c, impl.legacyCellTextHeight(row, column));
+}
+
+// A block that does not open leaves the content without its block.
+void copyBlockCell(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell,
+                   QvDbTableContent& target) {
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  if (!opensAsBlock(cell.objectId)) return;
+  target.assignBlock(r, c, cell.objectId);
+  target.assignAutoScale(r, c, cell.autofit);
+  if (cell.autofit)
+    target.assignScale(r, c, fittedBlockScale(impl, row, column, cell));
+  else if (std::fabs(cell.blockScale) > kNoScale)
+    target.assignScale(r, c, cell.blockScale);
+  target.assignRotation(r, c, cell.rotation);
+  for (std::uint32_t i = 0; i < cell.attributes.length(); ++i)
+    target.assignAttributeText(r, c, cell.attributes[i].definitionId, cell.attributes[i].text);
+}
+
+// The border of edge of the records' cell (from, fromColumn) onto the content's cell.
+void copyEdge(const QvDbTableImpl& impl, std::uint32_t fromRow, std::uint32_t fromColumn, std::uint32_t edge,
+              std::uint32_t row, std::uint32_t column, QvDbTableContent& target) {
+  const std::uint32_t mask = qvGridLineKindOfEdge(edge);
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  target.assignGridColor(r, c, mask, impl.legacyCellEdgeColor(fromRow, fromColumn, edge));
+  target.assignGridLineWeight(r, c, mask, impl.legacyCellEdgeLineWeight(fromRow, fromColumn, edge));
+  target.assignGridVisibility(r, c, mask, impl.legacyCellEdgeVisibility(fromRow, fromColumn, edge));
+}
+
+// The merge a spanning cell starts; a span reaching past the grid is clipped to it, one sharing
+// cells with a range the content holds already is left out.
+void copyMerge(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell,
+               QvDbTableContent& target) {
+  std::uint32_t minRow = 0, maxRow = 0, minColumn = 0, maxColumn = 0;
+  if ((cell.mergedHeight <= 1 && cell.mergedWidth <= 1) ||
+      !impl.legacyMergedRangeOf(row, column, minRow, maxRow, minColumn, maxColumn))
+    return;
+  const QvTableCellRange wanted{std::int32_t(row), std::int32_t(column),
+                                std::int32_t(std::min(maxRow, impl.numRows - 1)),
+                                std::int32_t(std::min(maxColumn, impl.numColumns - 1))};
+  if (target.isInMergeRange(wanted.topRow, wanted.leftColumn)) {
+    const QvTableCellRange held = target.mergeRangeOf(wanted.topRow, wanted.leftColumn);
+    if (held == wanted) return;
+    target.removeMergeRange(held);
+  }
+  for (std::int32_t r = wanted.topRow; r <= wanted.bottomRow; ++r)
+    for (std::int32_t c = wanted.leftColumn; c <= wanted.rightColumn; ++c)
+      if (target.isInMergeRange(r, c)) return;
+  target.addMergeRange(wanted);
+}
+
+// A covered cell takes the top-left cell's border on the edges it shares with the range's.
+void copyCoveredBorders(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column,
+                        QvDbTableContent& target) {
+  std::uint32_t top = 0, bottom = 0, left = 0, right = 0;
+  if (!impl.legacyMergedRangeOf(row, column, top, bottom, left, right)) return;
+  if (row == top) copyEdge(impl, top, left, kQvTableEdgeTop, row, column, target);
+  if (row == bottom) copyEdge(impl, top, left, kQvTableEdgeBottom, row, column, target);
+  if (column == left) copyEdge(impl, top, left, kQvTableEdgeLeft, row, column, target);
+  if (column == right) copyEdge(impl, top, left, kQvTableEdgeRight, row, column, target);
+}
+
+void copyCell(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, QvDbTableContent& target) {
+  const QvDbTableCell& cell = *impl.cellAt(row, column);
+  if (cell.merged) {
+    copyCoveredBorders(impl, row, column, target);
+    return;
+  }
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  if (target.contentTotal(r, c) == 0) target.addContent(r, c, -1);
+  double checksum = 0.0;
+  if (cell.type == kQvTableTextCell) {
+    checksum = qvTextChecksum(cell.text());
+    copyTextCell(impl, row, column, cell, target);
+  } else if (cell.type == kQvTableBlockCell) {
+    copyBlockCell(impl, row, column, cell, target);
+  }
+  target.assignAlignment(r, c, impl.legacyCellAlignment(row, column));
+  if (!impl.legacyCellBackgroundIsNone(row, column))
+    target.assignBackgroundColor(r, c, impl.legacyCellBackgroundColor(row, column));
+  target.assignContentColor(r, c, impl.legacyCellContentColor(row, column));
+  QvValuePtr check = qvNewValue();
+  check->setDouble(checksum);
+  target.assignCustomEntry(r, c, QvString(kQvCellChecksumKey), check);
+  for (std::uint32_t edge : kEdges) copyEdge(impl, row, column, edge, row, column, target);
+  copyMerge(impl, row, column, cell, target);
+}
+
+}  // namespace
+
+bool qvTableBlockExtents(QvDbObjectId blockId, double rotation, QvGeExtents3d& box) {
+  const QvSmartPtr<QvDbBlockTableRecord> block =
+      QvSmartPtr<QvDbBlockTableRecord>::cast(blockId.openObject(kQvDbForRead).get());
+  if (block.get() == nullptr) return false;
+  QvGeExtents3d all;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) {
+    const QvDbEntityPtr entity = QvDbEntityPtr::cast(it->objectId().openObject(kQvDbForRead).get());
+    QvGeExtents3d one;
+    if (entity && entity->geometricExtents(one) == eQvOk && one.isValidExtents()) all.addExtents(one);
+  }
+  if (!all.isValidExtents()) return false;
+  QvGeTransform3d turn;
+  turn.makeRotation(rotation, QvGeVector3d(0.0, 0.0, 1.0));
+  box = all.transformBy(turn);
+  return true;
+}
+
+void QvDbTableImpl::copyCellsToContent(QvDbTableContent& target) {
+  if (columnWidths.length() < numColumns || rowHeights.length() < numRows) qvRaise(eQvInvalidIndex);
+  // The content asks its style itself: it is given the one the records fall back on.
+  target.assignTableStyleId(openTableStyle()->objectId());
+  target.assignFlowUpwards(legacyFlowDirection() == 1);
+  if (target.rowTotal() != std::int32_t(numRows) || target.columnTotal() != std::int32_t(numColumns))
+    target.resizeGrid(std::int32_t(numRows), std::int32_t(numColumns));
+  target.assignMargins(-1, -1, kVerticalMargins, legacyVerticalMargin());
+  target.assignMargins(-1, -1, kHorizontalMargins, legacyHorizontalMargin());
+  for (std::uint32_t row = 0; row < numRows; ++row) target.assignRowHeight(std::int32_t(row), rowHeights[row]);
+  for (std::uint32_t column = 0; column < numColumns; ++column)
+    target.assignColumnWidth(std::int32_t(column), columnWidths[column]);
+  if (numColumns == 0) return;
+  for (std::uint32_t row = 0; row < numRows; ++row)
+    target.assignCellStyleName(std::int32_t(row), -1, QvString(rowStyleOfKind(legacyRowKind(row))));
+  for (std::uint32_t row = 0; row < numRows; ++row)
+    for (std::uint32_t column = 0; column < numColumns; ++column) copyCell(*this, row, column, target);
+}
+
+namespace {
+
+// A value that holds no payload becomes a new value, which holds none either and files as such
+// in every version.
+QvValuePtr copiedValue(const QvValuePtr& source) {
+  QvValuePtr made = qvNewValue();
+  if ((source->flags() & kQvValueNotSet) != 0 || !source->hasDataType()) {
+    made->setFormat(source->format());
+    return made;
+  }
+  QvSmartPtr<QvResBuf> chain;
+  source->writeResBufChain(chain);
+  made->readResBufChain(chain.get());
+  return made;
+}
+
+void takeTextCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::int32_t kind,
+                  const QvDbTableContent& source) {
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  impl.assignLegacyCellType(row, column, kQvTableTextCell);
+  QvDbTableCell& cell = *impl.cellAt(row, column);
+  if (const QvValuePtr value = source.valueOfContent(r, c)) cell.value = copiedValue(value);
+  cell.rotation = source.effectiveRotation(r, c);
+  if (kind == kQvContentField) impl.assignLegacyCellFieldId(row, column, source.fieldIdOfContent(r, c));
+  impl.assignLegacyCellTextStyleId(row, column, source.effectiveTextStyle(r, c));
+  impl.assignLegacyCellTextHeight(row, column, source.effectiveTextHeight(r, c));
+}
+
+// The block's attribute texts come along; a block that does not open is kept by id alone.
+void takeBlockCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  impl.assignLegacyCellType(row, column, kQvTableBlockCell);
+  const QvDbObjectId blockId = source.blockIdOfContent(r, c);
+  const bool autoFit = source.ownAutoScale(r, c);
+  QvDbTableCell& cell = *impl.cellAt(row, column);
+  if (opensAsBlock(blockId)) {
+    impl.assignLegacyCellBlock(row, column, blockId, autoFit);
+    for (std::uint32_t i = 0; i < cell.attributes.length(); ++i) {
+      QvDbTableCellAttribute& attribute = cell.attributes.at(i);
+      attribute.text = source.attributeText(r, c, attribute.definitionId);
+    }
+  } else {
+    cell.objectId = blockId;
+    cell.autofit = autoFit;
+  }
+  impl.assignLegacyBlockScale(row, column, source.ownScale(r, c));
+  impl.assignLegacyBlockRotation(row, column, source.effectiveRotation(r, c));
+}
+
+void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  const std::int32_t kind = source.kindOfContent(r, c);
+  if (kind == kQvContentValue || kind == kQvContentField)
+    takeTextCell(impl, row, column, kind, source);
+  else if (kind == kQvContentBlock)
+    takeBlockCell(impl, row, column, source);
+  impl.assignLegacyCellAlignment(row, column, std::int16_t(source.effectiveAlignment(r, c)));
+  impl.assignLegacyCellContentColor(row, column, source.effectiveContentColor(r, c));
+  const QvCmColor background = source.effectiveBackgroundColor(r, c);
+  const bool none = background.colorMethod() == kQvColorNone;
+  impl.assignLegacyCellBackgroundNone(row, column, none);
+  if (!none) impl.assignLegacyCellBackgroundColor(row, column, background);
+  for (std::uint32_t edge : kEdges) {
+    const std::uint32_t mask = qvGridLineKindOfEdge(edge);
+    impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
+    impl.assignLegacyCellEdgeLineWeight(row, column, edge,
+                                        std::int16_t(source.effectiveGridLineWeight(r, c, mask)));
+    impl.assignLegacyCellEdgeVisibility(row, column, edge,
+                                        std::int16_t(source.effectiveGridVisibility(r, c, mask)));
+  }
+  if (!source.isInMergeRange(r, c)) return;
+  const QvTableCellRange range = source.mergeRangeOf(r, c);
+  if (range.topRow == r && range.leftColumn == c)
+    impl.legacyMergeCells(row, std::uint32_t(range.bottomRow), column, std::uint32_t(range.rightColumn));
+}
+
+}  // namespace
+
+void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
+  const std::int32_t rows = source.rowTotal();
+  const std::int32_t columns = source.columnTotal();
+  if (rows <= 0 || columns <= 0) return;
+  numRows = std::uint32_t(rows);
+  numColumns = std::uint32_t(columns);
+  resizeCellGrid();
+  tableStyleId = source.tableStyleId();
+  assignLegacyFlowDirection(source.flowsUpwards() ? 1 : 0);
+  // The first row's cell style tells which of the title and header rows show.
+  const QvString first = source.cellStyleNameAt(0, -1);
+  const bool titleHidden = first != QvString(kTitleStyle);
+  const bool headerHidden = titleHidden ? first != QvString(kHeaderStyle)
+                                        : rows > 1 && source.cellStyleNameAt(1, -1) != QvString(kHeaderStyle);
+  assignLegacyTitleHidden(titleHidden);
+  assignLegacyHeaderHidden(headerHidden);
+  assignLegacyVerticalMargin(source.effectiveMargin(-1, -1, kVerticalMarginAsked));
+  assignLegacyHorizontalMargin(source.effectiveMargin(-1, -1, kHorizontalMarginAsked));
+  regenFlags = kRegenFromContent | (titleHidden ? kRegenTitleHidden : 0) | (source.flowsUpwards() ? 0 : kRegenFlowsDown);
+  for (std::int32_t row = 0; row < rows; ++row) rowHeights.setAt(std::uint32_t(row), source.rowHeight(row));
+  for (std::int32_t column = 0; column < columns; ++column)
+    columnWidths.setAt(std::uint32_t(column), source.columnWidth(column));
+  for (std::uint32_t row = 0; row < numRows; ++row)
+    for (std::uint32_t column = 0; column < numColumns; ++column) takeCell(*this, row, column, source);
+  rebuildTableOverrideFlags();
+}
+
+void QvDbTableImpl::assignLegacyCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId,
+                                          bool autoFit) {
+  QvDbTableCell* cell = cellAt(row, column);
+  if (cell == nullptr || cell->type != kQvTableBlockCell || blockId.isNull()) qvRaise(eQvInvalidInput);
+  const QvSmartPtr<QvDbBlockTableRecord> block =
+      QvSmartPtr<QvDbBlockTableRecord>::cast(blockId.openObject(kQvDbForRead).get());
+  if (block.get() == nullptr) qvRaise(eQvInvalidInput);
+  if (cell->merged) return;
+  cell->objectId = blockId;
+  cell->autofit = autoFit;
+  // The block's entities are walked whatever its flags say: a block made in the kit does not set
+  // the flag of attribute definitions.
+  std::int16_t index = 0;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) {
+    const QvSmartPtr<QvDbAttributeDefinition> definition =
+        QvSmartPtr<QvDbAttributeDefinition>::cast(it->objectId().openObject(kQvDbForRead).get());
+    if (definition.get() == nullptr || definition->constantFlag()) continue;
+    cell->attributes.append({definition->objectId(), ++index, QvString()});
+  }
+}

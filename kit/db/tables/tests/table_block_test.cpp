@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/solid.h"
+#include "kit/db/objects/styles/table_style.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/tables/table.h"
+#include "kit/db/text/mtext.h"
+
+namespace {
+
+class TableBlockTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    style = add<QvDbTableStyle>();
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"MARK");
+    QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+    markId = blocks->addRecord(block.get());
+    QvSmartPtr<QvDbLine> stroke = QvDbLine::newInstance();
+    stroke->assignStartPoint(QvGePoint3d(-1, -1, 0));
+    stroke->assignEndPoint(QvGePoint3d(1, 1, 0));
+    block->appendEntity(stroke.get());
+  }
+
+  // 3 x 3: a title merged over the first row, a block at (2, 1), a filled background at (1, 0);
+  // columns 4, 5, 6 wide, rows 1, 2, 3 high.
+  QvDbTablePtr fixture() {
+    QvDbTablePtr made = add<QvDbTable>();
+    made->applyDatabaseDefaults(database_.get());
+    QvDbTableImpl& impl = *made->tableImpl();
+    impl.tableStyleId = style->objectId();
+    impl.numRows = impl.numColumns = 3;
+    impl.resizeCellGrid();
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      impl.columnWidths.setAt(i, 4.0 + i);
+      impl.rowHeights.setAt(i, 1.0 + i);
+    }
+    for (std::uint32_t r = 0; r < 3; ++r)
+      for (std::uint32_t c = 0; c < 3; ++c) impl.cellAt(r, c)->setText(r == 0 ? QvString(u"Title") : QvString(u"x"));
+    impl.legacyMergeCells(0, 0, 0, 2);
+    QvDbTableCell& block = *impl.cellAt(2, 1);
+    block.type = kQvTableBlockCell;
+    block.objectId = markId;
+    block.autofit = true;
+    QvCmColor fill;
+    fill.setColorIndex(165);
+    impl.assignLegacyCellBackgroundNone(1, 0, false);
+    impl.assignLegacyCellBackgroundColor(1, 0, fill);
+    return made;
+  }
+
+  std::vector<QvDbEntityPtr> blockEntities(const QvDbTable& table) {
+    std::vector<QvDbEntityPtr> found;
+    QvSmartPtr<QvDbBlockTableRecord> block(table.blockTableRecord().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+      found.push_back(QvDbEntityPtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get()));
+    return found;
+  }
+
+  QvDbTableStyleSmartPtr style;
+  QvDbObjectId markId;
+};
+
+// Lines per grid segment but none inside the merged title, one solid for the fill, a text per
+// text cell and the block; corners where the widths and heights put them (rows run down).
+TEST_F(TableBlockTest, AMergedTitleABlockAndAFillGiveTheirEntities) {
+  QvDbTablePtr table = fixture();
+  ASSERT_EQ(table->recomputeTableBlock(true), 0u);
+  std::map<std::string, int> kinds;
+  std::vector<QvGePoint3d> solidCorners;
+  std::vector<QvGePoint3d> textCorners;
+  QvGePoint3d blockPosition;
+  double blockScale = 0.0;
+  for (const QvDbEntityPtr& entity : blockEntities(*table)) {
+    if (auto* solid = dynamic_cast<QvDbSolid*>(entity.get())) {
+      ++kinds["solid"];
+      for (unsigned i = 0; i < 4; ++i) solidCorners.push_back(solid->pointAt(i));
+      EXPECT_EQ(solid->color().colorIndex(), 165);
+    } else if (dynamic_cast<QvDbLine*>(entity.get()) != nullptr) {
+      ++kinds["line"];
+    } else if (auto* text = dynamic_cast<QvDbMText*>(entity.get())) {
+      ++kinds["text"];
+      textCorners.push_back(text->insertionPoint());
+    } else if (auto* reference = dynamic_cast<QvDbBlockReference*>(entity.get())) {
+      ++kinds["block"];
+      EXPECT_EQ(reference->blockTableRecord(), markId);
+      blockPosition = reference->position();
+      blockScale = reference->scaleFactors()[0];
+    }
+  }
+  // 2 x 9 + 3 + 3 lines of a plain 3 x 3 grid, less the two left lines inside the title.
+  EXPECT_EQ(kinds, (std::map<std::string, int>{{"block", 1}, {"line", 22}, {"solid", 1}, {"text", 6}}));
+  const double hm = table->tableImpl()->legacyHorizontalMargin();
+  const double vm = table->tableImpl()->legacyVerticalMargin();
+  EXPECT_EQ(solidCorners, (std::vector<QvGePoint3d>{{0, -1, 0}, {4, -1, 0}, {0, -3, 0}, {4, -3, 0}}));
+  ASSERT_EQ(textCorners.size(), 6u);
+  // The title is laid out over the whole first row; style alignment 1 puts texts top left.
+  EXPECT_EQ(textCorners[0], QvGePoint3d(hm, -vm, 0));
+  EXPECT_EQ(textCorners[1], QvGePoint3d(hm, -1 - vm, 0));
+  // The block, a 2 x 2 square about its origin, fits the 5 x 3 cell within the margins and sits
+  // in its middle.
+  EXPECT_DOUBLE_EQ(blockScale, std::min((5 - 2 * hm) / 2, (3 - 2 * vm) / 2));
+  EXPECT_EQ(blockPosition, QvGePoint3d(4 + 2.5, -3 - 1.5, 0));
+}
+
+// A rebuild keeps the entities' handles; a table without rows or columns keeps its block.
+TEST_F(TableBlockTest, ARebuildKeepsTheEntitiesAndAnEmptyTableIsRefused) {
+  QvDbTablePtr table = fixture();
+  ASSERT_EQ(table->recomputeTableBlock(true), 0u);
+  std::vector<QvDbObjectId> first;
+  for (const QvDbEntityPtr& entity : blockEntities(*table)) first.push_back(entity->objectId());
+  ASSERT_EQ(table->recomputeTableBlock(true), 0u);
+  std::vector<QvDbObjectId> second;
+  for (const QvDbEntityPtr& entity : blockEntities(*table)) second.push_back(entity->objectId());
+  EXPECT_EQ(second, first);
+  table->tableImpl()->numColumns = 0;
+  EXPECT_EQ(table->recomputeTableBlock(true), 5u);
+  EXPECT_EQ(blockEntities(*table).size(), first.size());
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/objects/styles/table_style.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/tables/table.h"
+#include "kit/db/tables/tests/table_test_support.h"
+#include "kit/db/text/attribute.h"
+
+namespace {
+
+TEST(TableChecksumTest, SumsThePositionTimesTheLowByteOfEachUnit) {
+  struct Case {
+    const char16_t* text;
+    double sum;
+  };
+  const Case cases[] = {{u"", 0.0}, {u"A", 65.0}, {u"abc", 590.0}, {u"\u0141", 65.0}, {u"Qty 12", 1349.0}};
+  for (const Case& c : cases) EXPECT_EQ(qvTextChecksum(QvString(c.text)), c.sum) << int(&c - cases);
+}
+
+TEST(TableEdgeKindsTest, EdgesMapToGridLineKinds) {
+  EXPECT_EQ(qvGridLineKindsOfEdges(15), 45u);
+  EXPECT_EQ(qvGridLineKindOfEdge(2), 32u);
+  EXPECT_EQ(qvGridLineKindOfEdge(16), 0u);
+  EXPECT_EQ(qvLegacyEdgePropertyKey(4, 0), 138);
+  EXPECT_EQ(qvLegacyEdgePropertyKey(8, 2), 147);
+  EXPECT_EQ(qvLegacyEdgePropertyKey(1, 3), 0);
+  EXPECT_EQ(qvOppositeEdge(2), 8u);
+  EXPECT_EQ(qvOppositeEdge(8), 2u);
+  EXPECT_EQ(qvOppositeEdge(32), 1u);
+}
+
+class TableConversionTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    style = add<QvDbTableStyle>();
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"TAG");
+    QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+    blockId = blocks->addRecord(block.get());
+    QvDbAttributeDefinitionPtr definition = QvDbAttributeDefinition::newInstance();
+    definition->assignTag(u"NO");
+    block->appendEntity(definition.get());
+    definitionId = definition->objectId();
+  }
+
+  // rows x columns text cells named by their place, on the test's style.
+  QvDbTablePtr table(std::uint32_t rows, std::uint32_t columns) {
+    QvDbTablePtr made = add<QvDbTable>();
+    QvDbTableImpl& impl = *made->tableImpl();
+    impl.tableStyleId = style->objectId();
+    impl.numRows = rows;
+    impl.numColumns = columns;
+    impl.resizeCellGrid();
+    for (std::uint32_t r = 0; r < rows; ++r) impl.rowHeights.setAt(r, 1.0 + r);
+    for (std::uint32_t c = 0; c < columns; ++c) impl.columnWidths.setAt(c, 4.0 + c);
+    for (std::uint32_t r = 0; r < rows; ++r)
+      for (std::uint32_t c = 0; c < columns; ++c) {
+        const char16_t text[] = {char16_t(u'a' + r), char16_t(u'0' + c), 0};
+        impl.cellAt(r, c)->setText(QvString(text));
+      }
+    return made;
+  }
+
+  static double checksumOf(const QvDbTableContent& content, std::int32_t row, std::int32_t column) {
+    const QvValuePtr value = content.customEntryValue(row, column, QvString(kQvCellChecksumKey));
+    return value ? value->realValue() : -1.0;
+  }
+
+  QvDbTableContentPtr converted(QvDbTableImpl& impl) {
+    QvDbTableContentPtr content = QvDbTableContent::newInstance();
+    impl.copyCellsToContent(*content);
+    return content;
+  }
+
+  QvDbTableStyleSmartPtr style;
+  QvDbObjectId blockId, definitionId;
+};
+
+// Text cells carry their text's check value, a block cell 0; sizes, row styles and texts go
+// across, and back again unchanged.
+TEST_F(TableConversionTest, TextCellsCarryTheirChecksumsAndComeBack) {
+  QvDbTablePtr source = table(3, 2);
+  QvDbTableImpl& impl = *source->tableImpl();
+  impl.cellAt(2, 1)->type = kQvTableBlockCell;
+  impl.cellAt(2, 1)->objectId = blockId;
+  impl.cellAt(2, 1)->autofit = false;
+  impl.cellAt(2, 1)->blockScale = 0.5;
+  impl.cellAt(2, 1)->attributes.append({definitionId, 1, QvString(u"7")});
+  const QvDbTableContentPtr content = converted(impl);
+  ASSERT_EQ(content->rowTotal(), 3);
+  ASSERT_EQ(content->columnTotal(), 2);
+  EXPECT_EQ(content->tableStyleId(), style->objectId());
+  EXPECT_EQ(checksumOf(*content, 0, 0), 1 * 97.0 + 2 * 48.0);
+  EXPECT_EQ(checksumOf(*content, 2, 0), 1 * 99.0 + 2 * 48.0);
+  EXPECT_EQ(checksumOf(*content, 2, 1), 0.0);
+  EXPECT_EQ(content->displayText(1, 1), QvString(u"b1"));
+  EXPECT_EQ(content->blockIdOfContent(2, 1), blockId);
+  EXPECT_EQ(content->ownScale(2, 1), 0.5);
+  EXPECT_EQ(content->attributeText(2, 1, definitionId), QvString(u"7"));
+  EXPECT_EQ(content->columnWidth(1), 5.0);
+  EXPECT_EQ(content->rowHeight(2), 3.0);
+  EXPECT_EQ(content->cellStyleNameAt(0, -1), QvString(u"_TITLE"));
+  EXPECT_EQ(content->cellStyleNameAt(1, -1), QvString(u"_HEADER"));
+  EXPECT_EQ(content->cellStyleNameAt(2, -1), QvString(u"_DATA"));
+
+  QvDbTablePtr back = add<QvDbTable>();
+  QvDbTableImpl& read = *back->tableImpl();
+  read.copyCellsFromContent(*content);
+  ASSERT_EQ(read.numRows, 3u);
+  ASSERT_EQ(read.numColumns, 2u);
+  EXPECT_EQ(read.tableStyleId, style->objectId());
+  EXPECT_EQ(read.rowHeights[2], 3.0);
+  EXPECT_EQ(read.columnWidths[0], 4.0);
+  EXPECT_FALSE(read.legacyTitleHidden());
+  EXPECT_FALSE(read.legacyHeaderHidden());
+  for (std::uint32_t r = 0; r < 3; ++r)
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      SCOPED_TRACE(testing::Message() << r << "," << c);
+      const QvDbTableCell& was = *impl.cellAt(r, c);
+      const QvDbTableCell& now = *read.cellAt(r, c);
+      EXPECT_EQ(now.type, was.type);
+      if (was.type == kQvTableTextCell) {
+        EXPECT_EQ(now.text(), was.text());
+      }
+      EXPECT_EQ(now.objectId, was.objectId);
+      EXPECT_EQ(now.merged, was.merged);
+      // Nothing differs from the style, so nothing is held as an override.
+      EXPECT_EQ(now.properties.length(), 0u);
+      EXPECT_EQ(now.overrideFlags, 0u);
+    }
+  EXPECT_EQ(read.cellAt(2, 1)->blockScale, 0.5);
+  ASSERT_EQ(read.cellAt(2, 1)->attributes.length(), 1u);
+  EXPECT_EQ(read.cellAt(2, 1)->attributes[0].text, QvString(u"7"));
+  EXPECT_EQ(read.tableProperties.length(), 0u);
+}
+
+// Overrides of the records come across as the content's values and return as the same keys.
+TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
+  QvDbTablePtr source = table(3, 3);
+  QvDbTableImpl& impl = *source->tableImpl();
+  QvCmColor red;
+  red.setColorIndex(1);
+  QvCmColor blue;
+  blue.setColorIndex(5);
+  impl.assignLegacyCellContentColor(2, 2, red);
+  impl.assignLegacyCellBackgroundNone(1, 0, false);
+  impl.assignLegacyCellBackgroundColor(1, 0, blue);
+  impl.assignLegacyCellAlignment(2, 0, 9);
+  impl.assignLegacyCellTextHeight(2, 1, 0.5);
+  impl.assignLegacyCellEdgeColor(1, 1, kQvTableEdgeBottom, red);
+  impl.legacyMergeCells(0, 0, 0, 2);
+  const QvDbTableContentPtr content = converted(impl);
+  EXPECT_EQ(content->mergeRanges(), (std::vector<QvTableCellRange>{{0, 0, 0, 2}}));
+  EXPECT_EQ(content->effectiveContentColor(2, 2), red);
+  EXPECT_EQ(content->effectiveBackgroundColor(1, 0), blue);
+  EXPECT_EQ(content->effectiveAlignment(2, 0), 9);
+  EXPECT_EQ(content->effectiveTextHeight(2, 1), 0.5);
+  EXPECT_EQ(content->effectiveGridColor(1, 1, kQvGridBottom), red);
+
+  QvDbTablePtr back = add<QvDbTable>();
+  QvDbTableImpl& read = *back->tableImpl();
+  read.copyCellsFromContent(*content);
+  EXPECT_EQ(read.legacyCellContentColor(2, 2), red);
+  EXPECT_EQ(read.legacyCellBackgroundColor(1, 0), blue);
+  EXPECT_FALSE(read.legacyCellBackgroundIsNone(1, 0));
+  EXPECT_EQ(read.legacyCellAlignment(2, 0), 9);
+  EXPECT_EQ(read.legacyCellTextHeight(2, 1), 0.5);
+  EXPECT_EQ(read.legacyCellEdgeColor(1, 1, kQvTableEdgeBottom), red);
+  // The shared edge is the same line seen from below.
+  EXPECT_EQ(read.legacyCellEdgeColor(2, 1, kQvTableEdgeTop), red);
+  EXPECT_EQ(read.cellAt(0, 0)->mergedWidth, 3u);
+  EXPECT_TRUE(read.cellAt(0, 1)->merged);
+  EXPECT_TRUE(read.cellAt(0, 2)->merged);
+  EXPECT_FALSE(read.cellAt(1, 0)->merged);
+  for (std::uint32_t r = 0; r < 3; ++r)
+    for (std::uint32_t c = 0; c < 3; ++c) {
+      SCOPED_TRACE(testing::Message() << r << "," << c);
+      const QvDbTableCell& was = *impl.cellAt(r, c);
+      const QvDbTableCell& now = *read.cellAt(r, c);
+      // A covered cell shows nothing: the content keeps no text for it.
+      if (!was.merged) {
+        EXPECT_EQ(now.text(), was.text());
+      }
+      std::vector<std::int32_t> wasKeys, nowKeys;
+      for (std::uint32_t i = 0; i < was.properties.length(); ++i) wasKeys.push_back(was.properties[i].key);
+      for (std::uint32_t i = 0; i < now.properties.length(); ++i) nowKeys.push_back(now.properties[i].key);
+      std::sort(wasKeys.begin(), wasKeys.end());
+      std::sort(nowKeys.begin(), nowKeys.end());
+      EXPECT_EQ(nowKeys, wasKeys);
+    }
+}
+
+// The first rows' cell styles say which of the title and header rows show.
+TEST_F(TableConversionTest, RowStylesOfTheContentHideTitleAndHeader) {
+  struct Case {
+    const char16_t* first;
+    const char16_t* second;
+    bool titleHidden, headerHidden;
+  };
+  const Case cases[] = {{u"_TITLE", u"_HEADER", false, false},
+                        {u"_TITLE", u"_DATA", false, true},
+                        {u"_HEADER", u"_DATA", true, false},
+                        {u"_DATA", u"_DATA", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(&c - cases));
+    QvDbTableContentPtr content = QvDbTableContent::newInstance();
+    content->assignTableStyleId(style->objectId());
+    content->resizeGrid(3, 1);
+    content->assignCellStyleName(0, -1, QvString(c.first));
+    content->assignCellStyleName(1, -1, QvString(c.second));
+    content->assignCellStyleName(2, -1, QvString(u"_DATA"));
+    QvDbTablePtr made = add<QvDbTable>();
+    QvDbTableImpl& impl = *made->tableImpl();
+    impl.copyCellsFromContent(*content);
+    EXPECT_EQ(impl.legacyTitleHidden(), c.titleHidden);
+    EXPECT_EQ(impl.legacyHeaderHidden(), c.headerHidden);
+    EXPECT_EQ((impl.regenFlags & 0x20) != 0, c.titleHidden);
+  }
+  // A content without columns leaves the records as they were.
+  QvDbTablePtr kept = table(2, 2);
+  QvDbTableContentPtr empty = QvDbTableContent::newInstance();
+  empty->resizeGrid(2, 0);
+  kept->tableImpl()->copyCellsFromContent(*empty);
+  EXPECT_EQ(kept->tableImpl()->numColumns, 2u);
+  EXPECT_EQ(kept->tableImpl()->cellAt(1, 1)->text(), QvString(u"b1"));
+}
+
+// A shared edge is held once, by the cell that set it; the neighbour marks it virtual.
+TEST_F(TableConversionTest, SharedEdgesAreHeldOnceByTheirOwner) {
+  QvDbTablePtr made = table(3, 1);
+  QvDbTableImpl& impl = *made->tableImpl();
+  QvTableVariant green;
+  QvCmColor colour;
+  colour.setColorIndex(3);
+  green.setColor(colour);
+  impl.setCellEdgeProperty(0, 0, kQvTableEdgeBottom, 0, green);
+  const QvDbTableCell& above = *impl.cellAt(0, 0);
+  const QvDbTableCell& below = *impl.cellAt(1, 0);
+  EXPECT_TRUE(above.hasProperty(138));
+  EXPECT_EQ(above.edgeFlags & kQvTableEdgeBottom, kQvTableEdgeBottom);
+  EXPECT_EQ(below.edgeFlags & kQvTableEdgeTop, kQvTableEdgeTop);
+  EXPECT_EQ(below.virtualEdgeFlags & kQvTableEdgeTop, kQvTableEdgeTop);
+  EXPECT_NE(below.overrideFlags & QvDbTableCell::overrideBitOfKey(136), 0u);
+  // Set through the cell below, the value still goes to its owner.
+  colour.setColorIndex(4);
+  green.setColor(colour);
+  impl.setCellEdgeProperty(1, 0, kQvTableEdgeTop, 0, green);
+  EXPECT_FALSE(below.hasProperty(136));
+  EXPECT_EQ(impl.legacyCellEdgeColor(1, 0, kQvTableEdgeTop).colorIndex(), 4);
+  impl.removeCellEdgeProperty(1, 0, kQvTableEdgeTop, 0);
+  EXPECT_FALSE(above.hasProperty(138));
+  // Grid line kinds: title row top 1, the first data row's top 1, the next 2; the last row's
+  // bottom 4, the right of the last column 32, the left of column 0 8.
+  std::int32_t kind = 0;
+  EXPECT_EQ(impl.gridLineKindOfEdge(0, 0, kQvTableEdgeTop, kind), 1u);
+  EXPECT_EQ(kind, kQvTableTitleRow);
+  EXPECT_EQ(impl.gridLineKindOfEdge(2, 0, kQvTableEdgeTop, kind), 1u);
+  impl.assignLegacyHeaderHidden(true);
+  EXPECT_EQ(impl.gridLineKindOfEdge(2, 0, kQvTableEdgeTop, kind), 2u);
+  EXPECT_EQ(impl.gridLineKindOfEdge(2, 0, kQvTableEdgeBottom, kind), 4u);
+  EXPECT_EQ(impl.gridLineKindOfEdge(1, 0, kQvTableEdgeRight, kind), 32u);
+  EXPECT_EQ(impl.gridLineKindOfEdge(1, 0, kQvTableEdgeLeft, kind), 8u);
+}
+
+// Setters keep only what differs from the style; merges span and cover, refusing what cannot be.
+TEST_F(TableConversionTest, SettersHoldOnlyDifferencesAndMergesCover) {
+  QvDbTablePtr made = table(3, 3);
+  QvDbTableImpl& impl = *made->tableImpl();
+  QvTableVariant held;
+  impl.assignLegacyVerticalMargin(style->verticalMargin() + 1e-11);
+  EXPECT_FALSE(impl.getTableProperty(5, held));
+  impl.assignLegacyVerticalMargin(style->verticalMargin() + 0.5);
+  EXPECT_TRUE(impl.getTableProperty(5, held));
+  EXPECT_NE(impl.tableOverrideFlags & 0x10u, 0u);
+  // Hiding the header where the style hides it holds nothing; showing it then holds key 2.
+  style->setHeaderRowHidden(true);
+  impl.assignLegacyHeaderHidden(true);
+  EXPECT_FALSE(impl.getTableProperty(2, held));
+  impl.assignLegacyHeaderHidden(false);
+  EXPECT_TRUE(impl.getTableProperty(2, held));
+  EXPECT_FALSE(impl.legacyHeaderHidden());
+  EXPECT_EQ(tableCodeOf([&] { impl.assignLegacyFlowDirection(2); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { impl.assignLegacyHorizontalMargin(-1.0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { impl.assignLegacyCellAlignment(3, 0, 2); }), 5u);
+
+  impl.legacyMergeCells(0, 1, 0, 2);
+  EXPECT_EQ(impl.cellAt(0, 0)->mergedWidth, 3u);
+  EXPECT_EQ(impl.cellAt(0, 0)->mergedHeight, 2u);
+  int covered = 0;
+  for (std::uint32_t r = 0; r < 3; ++r)
+    for (std::uint32_t c = 0; c < 3; ++c) covered += impl.cellAt(r, c)->merged ? 1 : 0;
+  EXPECT_EQ(covered, 5);
+  std::uint32_t top = 9, bottom = 9, left = 9, right = 9;
+  EXPECT_TRUE(impl.legacyMergedRangeOf(1, 2, top, bottom, left, right));
+  EXPECT_EQ((std::vector<std::uint32_t>{top, bottom, left, right}), (std::vector<std::uint32_t>{0, 1, 0, 2}));
+  EXPECT_FALSE(impl.legacyMergedRangeOf(2, 2, top, bottom, left, right));
+  EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(0, 3, 0, 0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(1, 2, 1, 2); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(2, 1, 0, 0); }), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "kit/gs/gs_module_object.h"
+
+#include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/simplifier/hidden_line_remover.h"
+#include "kit/gs/gs_ext_accum.h"
+#include "kit/gs/gs_view_protocol.h"
+#include "kit/rx/dynamic_linker.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
+
+namespace {
+
+QvRxModule* running = nullptr;
+
+}  // namespace
+
+void QvGsModuleObject::startModule() {
+  running = this;
+  if (!viewProtocolAttached_) viewProtocolAttached_ = qvAttachGsViewProtocol();
+  if (!extAccumRegistered_) extAccumRegistered_ = qvRegisterGsExtAccum();
+  if (!hiddenLineStageRegistered_ && QvGiConveyorNode::staticClass() != nullptr &&
+      QvGiHLRemover::staticClass() == nullptr) {
+    QvGiHLRemover::registerClass();
+    hiddenLineStageRegistered_ = true;
+  }
+}
+
+void QvGsModuleObject::stopModule() {
+  if (hiddenLineStageRegistered_) QvGiHLRemover::unregisterClass();
+  if (extAccumRegistered_) qvUnregisterGsExtAccum();
+  if (viewProtocolAttached_) qvDetachGsViewProtocol();
+  extAccumRegistered_ = viewProtocolAttached_ = hiddenLineStageRegistered_ = false;
+  if (running == this) running = nullptr;
+}
+
+QvRxModule* qvGsModuleEntry(const QvString& name) { return new QvRxStaticModule<QvGsModuleObject>(name); }
+
+QvRxModule* qvLoadGsModule() { return qvLoadModuleOrStatic(QvString(kQvGsModuleObjectName), qvGsModuleEntry); }
+
+void qvGsModuleAcquire() {
+  QvRxModule* module = running != nullptr ? running : qvLoadGsModule();
+  if (module == nullptr) qvRaise(eQvNotInitializedYet);
+  module->addReference();
+}
+
+void qvGsModuleRelease() {
+  if (running == nullptr) qvRaise(eQvNotInitializedYet);
+  QvRxModule* module = running;
+  module->releaseReference();
+  if (module->referenceCount() == 0) qvDynamicLinker()->unloadModule(module->moduleName());
+}

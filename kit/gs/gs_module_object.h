@@ -1,0 +1,31 @@
+// "TL_Gs.dll": the graphics system's own module. It is linked into the program but not listed
+// in the static module map: the first graphics-system module to start loads it by name, and
+// the last to stop unloads it. While it runs, the graphics views answer the view protocol and
+// the graphics system's extents accumulator and the hidden-line stage are registered (each
+// once the database module has registered what it builds on).
+#pragma once
+
+#include "kit/rx/rx_module.h"
+
+inline constexpr char16_t kQvGsModuleObjectName[] = u"TL_Gs.dll";
+
+class QvGsModuleObject : public QvRxModule {
+ public:
+  void startModule() override;
+  void stopModule() override;
+
+ private:
+  bool viewProtocolAttached_ = false;
+  bool extAccumRegistered_ = false;
+  bool hiddenLineStageRegistered_ = false;
+};
+
+// The module's entry function: a new linked-in module object of that name, holding no use.
+QvRxModule* qvGsModuleEntry(const QvString& name);
+// The running module object, loaded through the dynamic linker on first use.
+QvRxModule* qvLoadGsModule();
+// One use of the running module object, loading it first when none runs.
+void qvGsModuleAcquire();
+// Gives one use back; the last has the dynamic linker unload the module. Code 254 when no
+// module object runs.
+void qvGsModuleRelease();

@@ -1,0 +1,313 @@
+// A planar region turned about an axis in its plane into a solid, written as a shape. The
+// profile's loops are read as kit curves and turned, where needed, to run counter-clockwise
+// about m = r x a (r the direction from the axis to the profile, a the axis), so the material
+// lies to the left of every edge and the outward side of an edge is T x m. Each profile edge
+// not on the axis sweeps one side face: a plane, cylinder or cone for a line, a torus or sphere
+// for a circular arc. Each profile corner off the axis sweeps an arc about it. A full turn
+// keeps no profile edge: its side faces are bounded by the corners' circles alone. A partial
+// turn keeps the profile as the start cap (looking along m), adds its copy turned by the angle
+// as the end cap, turned over, and bounds each side face by the start-cap edge, the arc of its
+// first corner, the end-cap edge and the arc of its last corner; an edge on the axis is shared
+// by both caps. Each side face looks the way the profile's outward side turns to.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_profile.h"
+#include "kit/modeler/acis/acis_topology.h"
+#include "kit/modeler/acis/acis_walk.h"
+
+namespace ACIS {
+
+namespace {
+
+constexpr double kOnAxis = 1e-6;
+constexpr double kSmallestTurn = 1e-6;
+constexpr double kFullTurn = 2 * std::numbers::pi;
+constexpr int kRadialSamples = 64;
+constexpr char kRevolveDate[] = "Sat Dec 19 12:00:00 2026";
+
+struct Axis {
+  QvGePoint3d root;
+  QvGeVector3d along;  // unit
+
+  QvGePoint3d foot(const QvGePoint3d& p) const { return root + along * (p - root).dot(along); }
+  double distance(const QvGePoint3d& p) const { return p.distance(foot(p)); }
+  bool holds(const QvGePoint3d& p) const { return distance(p) <= kOnAxis; }
+  // The point turned by the angle about the axis (right-handed); a point on the axis stays.
+  QvGePoint3d turned(const QvGePoint3d& p, double angle) const {
+    if (holds(p)) return p;
+    const QvGePoint3d base = foot(p);
+    const QvGeVector3d out = p - base;
+    return base + out * std::cos(angle) + along.cross(out) * std::sin(angle);
+  }
+  QvGeVector3d turned(const QvGeVector3d& v, double angle) const {
+    return along * v.dot(along) + (v - along * v.dot(along)) * std::cos(angle) + along.cross(v) * std::sin(angle);
+  }
+};
+
+// The profile edge turned by the angle, its corners on the axis kept as they are so that both
+// caps share them.
+ProfileEdge turnedEdge(const ProfileEdge& edge, const Axis& axis, double angle) {
+  ProfileEdge moved = edge.movedBy(QvGeTransform3d::rotation(angle, axis.along, axis.root));
+  moved.from = axis.turned(edge.from, angle);
+  moved.to = axis.turned(edge.to, angle);
+  return moved;
+}
+
+bool liesOnAxis(const ProfileEdge& edge, const Axis& axis) {
+  return edge.arc() == nullptr && axis.holds(edge.from) && axis.holds(edge.to);
+}
+
+QvGePoint3d pointAt(const QvGeCurve3d& curve, double fraction) {
+  QvGeInterval range;
+  curve.getInterval(range);
+  return curve.evaluatePoint(range.lowerBound() + (range.upperBound() - range.lowerBound()) * fraction);
+}
+
+// The unit direction from the axis to the profile point farthest from it; false when the
+// profile lies on the axis or reaches both sides of it.
+bool radialDirection(const std::vector<ProfileLoop>& loops, const Axis& axis, QvGeVector3d& radial) {
+  std::vector<QvGePoint3d> samples;
+  for (const ProfileLoop& loop : loops)
+    for (const ProfileEdge& edge : loop)
+      for (int i = 0; i <= kRadialSamples; ++i) samples.push_back(pointAt(*edge.curve, double(i) / kRadialSamples));
+  double farthest = 0;
+  for (const QvGePoint3d& s : samples) {
+    if (axis.distance(s) > farthest) {
+      farthest = axis.distance(s);
+      radial = s - axis.foot(s);
+    }
+  }
+  if (farthest <= kOnAxis) return false;
+  radial = radial.unitCopy();
+  for (const QvGePoint3d& s : samples)
+    if ((s - axis.foot(s)).dot(radial) < -kOnAxis) return false;
+  return true;
+}
+
+// A side face's surface and the direction its own normal takes at a point on it.
+struct SideSurface {
+  std::string text;
+  QvGeVector3d normal;
+};
+
+// The surface a profile edge (in its start-cap place) sweeps, its normal taken at the point
+// on it that the edge's point at is turned to by the angle; empty for an edge of another kind.
+SideSurface sideSurface(const ProfileEdge& edge, const Axis& axis, const QvGePoint3d& at, double angle) {
+  const QvGePoint3d there = axis.turned(at, angle);
+  const QvGeVector3d outThere = (there - axis.foot(there)).unitCopy();
+  const QvGeEllipArc3d* arc = edge.arc();
+  if (arc == nullptr) {
+    const double rise = (edge.to - edge.from).dot(axis.along);
+    const double d0 = axis.distance(edge.from), d1 = axis.distance(edge.to);
+    if (std::abs(rise) <= kOnAxis * 1e-3) {
+      const QvGePoint3d wide = d0 >= d1 ? edge.from : edge.to;
+      return {Shape::planeSurface(shapeTriple(edge.from + (edge.to - edge.from) * 0.5), shapeTriple(axis.along),
+                                  shapeTriple((wide - axis.foot(wide)).unitCopy())),
+              axis.along};
+    }
+    // A cone (a cylinder when both radii agree) based on the wider end, its axis running to
+    // the other end so that its angle stays within a quarter turn.
+    const bool fromWide = d0 >= d1;
+    const QvGePoint3d wide = fromWide ? edge.from : edge.to, narrow = fromWide ? edge.to : edge.from;
+    const QvGeVector3d toNarrow = (axis.foot(narrow) - axis.foot(wide)).unitCopy();
+    const double slope = std::atan2(std::min(d0, d1) - std::max(d0, d1), std::abs(rise));
+    const double radius = std::max(d0, d1);
+    return {"cone-surface " + satNumbers(shapeTriple(axis.foot(wide))) + " " + satNumbers(shapeTriple(toNarrow)) + " " +
+                satNumbers(shapeTriple(wide - axis.foot(wide))) + " 1 I I " + satNumber(std::sin(slope)) + " " +
+                satNumber(std::cos(slope)) + " " + satNumber(radius) + " forward I I I I",
+            outThere * std::cos(slope) - toNarrow * std::sin(slope)};
+  }
+  if (!arc->isCircular()) return {};
+  const QvGePoint3d centre = arc->center(), base = axis.foot(centre);
+  const double offset = axis.distance(centre), radius = arc->majorRadius();
+  if (offset <= kOnAxis)
+    return {"sphere-surface " + satNumbers(shapeTriple(base)) + " " + satNumber(radius) + " " +
+                satNumbers(shapeTriple(outThere)) + " " + satNumbers(shapeTriple(axis.along)) + " forward_v I I I I",
+            there - base};
+  return {"torus-surface " + satNumbers(shapeTriple(base)) + " " + satNumbers(shapeTriple(axis.along)) + " " +
+              satNumber(offset) + " " + satNumber(radius) + " " + satNumbers(shapeTriple((centre - base).unitCopy())) +
+              " forward_v I I I I",
+          there - axis.turned(centre, angle)};
+}
+
+// Whether the face on the surface must turn it round to look the way the profile's outward
+// side at the edge's middle turns to.
+bool turnedRound(const ProfileEdge& edge, const QvGeVector3d& m, const Axis& axis, const SideSurface& surface,
+                 double angle) {
+  const QvGeVector3d tangent = pointAt(*edge.curve, 0.501) - pointAt(*edge.curve, 0.499);
+  return surface.normal.dot(axis.turned(tangent.cross(m), angle)) < 0;
+}
+
+struct Revolution {
+  Axis axis;
+  QvGeVector3d m;     // the start cap's outward normal
+  double from = 0;    // the start cap's angle from the profile
+  double sweep = 0;   // positive
+  bool full = false;
+  Shape shape;
+};
+
+// A loop of one reversed coedge on a curveless edge at the point.
+std::vector<ShapeCoedge> apexLoop(Shape& shape, const QvGePoint3d& point) {
+  const int at = shape.vertex(shapeTriple(point));
+  shape.edges.push_back({at, at, 1.0, 0.0, std::string()});
+  return {{int(shape.edges.size()) - 1, true}};
+}
+
+// The arc a corner off the axis sweeps from its start-cap place; -1 for a corner on it.
+int cornerArc(Revolution& turn, const QvGePoint3d& corner) {
+  if (turn.axis.holds(corner)) return -1;
+  const QvGePoint3d start = turn.axis.turned(corner, turn.from), end = turn.axis.turned(corner, turn.from + turn.sweep);
+  const QvGePoint3d base = turn.axis.foot(start);
+  const int first = turn.shape.vertex(shapeTriple(start));
+  const int last = turn.full ? first : turn.shape.vertex(shapeTriple(end));
+  turn.shape.edges.push_back({first, last, 0, turn.sweep,
+                              "ellipse-curve " + satNumbers(shapeTriple(base)) + " " + satNumbers(shapeTriple(turn.axis.along)) +
+                                  " " + satNumbers(shapeTriple(start - base)) + " 1 I I"});
+  return int(turn.shape.edges.size()) - 1;
+}
+
+// The side faces and caps of one loop; false for an edge that sweeps no surface the builder
+// writes.
+bool addLoop(Revolution& turn, const ProfileLoop& profile, ShapeFace& startCap, ShapeFace& endCap) {
+  const std::size_t count = profile.size();
+  std::vector<ProfileEdge> start;
+  for (const ProfileEdge& edge : profile) start.push_back(turnedEdge(edge, turn.axis, turn.from));
+  const bool closedEdge = count == 1;
+  std::vector<int> arcs(count, -1), base(count, -1), top(count, -1);
+  if (!closedEdge)
+    for (std::size_t i = 0; i < count; ++i) arcs[i] = cornerArc(turn, profile[i].from);
+  std::vector<ShapeCoedge> startLoop, endLoop;
+  if (!turn.full) {
+    for (std::size_t i = 0; i < count; ++i) {
+      base[i] = addProfileEdge(turn.shape, start[i]);
+      top[i] = liesOnAxis(profile[i], turn.axis)
+                   ? base[i]
+                   : addProfileEdge(turn.shape, turnedEdge(profile[i], turn.axis, turn.from + turn.sweep));
+      startLoop.push_back({base[i], false});
+    }
+    for (std::size_t i = count; i-- > 0;) endLoop.push_back({top[i], true});
+    startCap.loops.push_back(std::move(startLoop));
+    endCap.loops.push_back(std::move(endLoop));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (liesOnAxis(profile[i], turn.axis)) continue;
+    const QvGePoint3d middle = pointAt(*start[i].curve, 0.5);
+    SideSurface surface = sideSurface(start[i], turn.axis, middle, turn.sweep / 2);
+    if (surface.text.empty()) return false;
+    ShapeFace face{surface.text, turnedRound(start[i], turn.m, turn.axis, surface, turn.sweep / 2), {}};
+    const int first = arcs[i], last = arcs[(i + 1) % count];
+    if (!turn.full) {
+      std::vector<ShapeCoedge> loop{{base[i], true}};
+      if (first >= 0) loop.push_back({first, false});
+      loop.push_back({top[i], false});
+      if (last >= 0) loop.push_back({last, true});
+      if (closedEdge) {
+        face.loops = {{{base[i], true}}, {{top[i], false}}};
+      } else {
+        face.loops.push_back(std::move(loop));
+      }
+    } else if (!closedEdge) {
+      const bool plane = surface.text.starts_with("plane"), sphere = surface.text.starts_with("sphere");
+      const bool apexes = !plane && !sphere;
+      if (first >= 0) face.loops.push_back({{first, false}});
+      else if (apexes) face.loops.push_back(apexLoop(turn.shape, start[i].from));
+      if (last >= 0) face.loops.push_back({{last, true}});
+      else if (apexes) face.loops.push_back(apexLoop(turn.shape, start[i].to));
+    }
+    turn.shape.faces.push_back(std::move(face));
+  }
+  return true;
+}
+
+// The lump's profile face turned about the axis added to the shape as a lump of its own;
+// false for a profile on the axis or on both sides of it, or edges the builder refuses.
+bool turnLump(Face& face, const Axis& axis, double angle, Shape& shape) {
+  std::vector<ProfileLoop> loops;
+  try {
+    if (!readProfile(face, loops)) return false;
+  } catch (const ABException&) {
+    return false;
+  }
+  QvGeVector3d radial;
+  if (!radialDirection(loops, axis, radial)) return false;
+  const QvGeVector3d m = radial.cross(axis.along);
+  orientLoops(loops, m);
+  Revolution turn;
+  turn.axis = axis;
+  turn.full = angle - kSmallestTurn < -kFullTurn || angle + kSmallestTurn > kFullTurn;
+  turn.sweep = turn.full ? kFullTurn : std::abs(angle);
+  turn.from = turn.full || angle > 0 ? 0 : angle;
+  turn.m = axis.turned(m, turn.from);
+  const QvGePoint3d root = loops.front().front().from;
+  const QvGeVector3d endNormal = -axis.turned(m, turn.from + turn.sweep);
+  ShapeFace startCap{Shape::planeSurface(shapeTriple(axis.turned(root, turn.from)), shapeTriple(turn.m),
+                                         shapeTriple(axis.turned(radial, turn.from))),
+                     false, {}};
+  ShapeFace endCap{Shape::planeSurface(shapeTriple(axis.turned(root, turn.from + turn.sweep)), shapeTriple(endNormal),
+                                       shapeTriple(axis.turned(radial, turn.from + turn.sweep))),
+                   false, {}};
+  try {
+    for (const ProfileLoop& loop : loops)
+      if (!addLoop(turn, loop, startCap, endCap)) return false;
+  } catch (const ABException&) {
+    return false;
+  }
+  if (!turn.full) {
+    turn.shape.faces.insert(turn.shape.faces.begin(), std::move(startCap));
+    turn.shape.faces.push_back(std::move(endCap));
+  }
+  shape.appendLump(turn.shape);
+  return true;
+}
+
+}  // namespace
+
+bool File::revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, double angle) {
+  if (!std::isfinite(angle) || std::abs(angle) <= kSmallestTurn) return false;
+  const auto* body = dynamic_cast<const Body*>(firstBody());
+  if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr) return false;
+  Face& first = *body->firstLump()->firstShell()->firstFace();
+  QvGeVector3d normal;
+  if (!first.planeNormal(&normal) || normal.isZeroWithin() || first.firstLoop() == nullptr ||
+      first.firstLoop()->startCoedge() == nullptr || first.firstLoop()->startCoedge()->startVertex() == nullptr)
+    return false;
+  normal = normal.unitCopy();
+  // The axis comes in drawing units: taken into the body's own, where a mirror turns the
+  // other way.
+  QvGeTransform3d placed, toBody;
+  const bool hasTransform = body->transformMatrix(placed);
+  QvGePoint3d point = axisPoint;
+  QvGeVector3d direction = axisDirection;
+  if (hasTransform) {
+    if (!placed.invertAffine(toBody, 1e-12)) return false;
+    point = qvTransformTimesPoint3d(toBody, axisPoint);
+    direction = qvTransformTimesVector3d(toBody, axisDirection);
+    if (placed.determinant3() < 0) angle = -angle;
+  }
+  // The axis projected into the profile's plane.
+  const QvGePoint3d root = first.firstLoop()->startCoedge()->startVertex()->position();
+  Axis axis;
+  axis.root = point - normal * (point - root).dot(normal);
+  const QvGeVector3d along = direction - normal * direction.dot(normal);
+  if (!std::isfinite(along.length()) || along.isZeroWithin()) return false;
+  axis.along = along.unitCopy();
+  Shape shape;
+  bool usable = true;
+  walkChain(body->firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
+    if (usable) usable = turnLump(*lump.firstShell()->firstFace(), axis, angle, shape);
+  });
+  if (!usable || shape.faces.empty() || !readModelText(shapeText(shape, kRevolveDate))) return false;
+  if (hasTransform) dynamic_cast<Body&>(*firstBody()).setTransform(placed);
+  rebuildIndexTables();
+  return true;
+}
+
+}  // namespace ACIS

@@ -1,0 +1,18 @@
+// The grid lines over a face that a mesh of it is refined along: lines of constant u and of
+// constant v a step limit apart, from the domain's low side, cut to the pieces inside the face.
+#pragma once
+
+#include <vector>
+
+#include "kit/modeler/render/isoline_drawer.h"
+
+// One piece of a grid line: u = at from v = from to v = to (alongV), or v = at from u = from to u = to.
+struct QvBrepGridLine {
+  bool alongV = true;
+  double at = 0, from = 0, to = 0;
+};
+
+// The face's grid lines for the steps (a step of 0 or below: no lines of that direction); at
+// most kQvBrepMostIsolines lines a direction, however small a step.
+std::vector<QvBrepGridLine> qvBrepFaceGridLines(const std::vector<QvBrepParamLoop>& loops,
+                                                const QvBrepSurfaceWrapper& wrapper, double du, double dv, int side);

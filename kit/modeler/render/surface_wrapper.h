@@ -1,0 +1,96 @@
+// What the isoline drawer needs of a face's surface, by kind: how many lines of constant u and
+// of constant v to draw and where they start, which directions close on themselves, where the
+// poles are, and how one isoline piece is drawn (a circle, an arc, a straight line, or sampled
+// points).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/ge/interval.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/surface.h"
+#include "kit/modeler/render/tessellation_settings.h"
+
+class QvGiGeometry;
+
+// The isoline counts of one draw: lines of constant u, of constant v, and whether the two were
+// handed in (else both are the drawing context's isoline count).
+struct QvBrepIsolineCounts {
+  std::int32_t uCount = 0;
+  std::int32_t vCount = 0;
+  bool countsGiven = false;
+};
+
+// The most lines of either direction a count may ask for per face: the range of the
+// drawing's own isoline setting.
+inline constexpr std::int32_t kQvBrepMostIsolines = 2047;
+
+// Counts clamped to 0 .. kQvBrepMostIsolines, whatever a damaged record or header held.
+QvBrepIsolineCounts qvBrepCappedCounts(std::int32_t uCount, std::int32_t vCount, bool countsGiven);
+
+// The box of a face's boundary in parameter space.
+struct QvBrepParamBox {
+  QvGePoint2d low{1e300, 1e300};
+  QvGePoint2d high{-1e300, -1e300};
+  bool isEmpty() const { return low.x > high.x || low.y > high.y; }
+  void add(const QvGePoint2d& p);
+};
+
+// Where the isolines of a face start and how far apart they lie (a step of 0: none).
+struct QvBrepGridSpec {
+  double startU = 0, startV = 0, stepU = 0, stepV = 0;
+};
+
+class QvBrepSurfaceWrapper {
+ public:
+  explicit QvBrepSurfaceWrapper(std::unique_ptr<QvGeSurface> surface);
+  virtual ~QvBrepSurfaceWrapper() = default;
+
+  const QvGeSurface& surface() const { return *surface_; }
+  QvGeEntityKind kind() const { return surface_->kind(); }
+  bool closedU() const { return closedU_; }
+  bool closedV() const { return closedV_; }
+  const QvGeInterval& rangeU() const { return u_; }
+  const QvGeInterval& rangeV() const { return v_; }
+  double periodU() const { return closedU_ ? u_.length() : 0.0; }
+  double periodV() const { return closedV_ ? v_.length() : 0.0; }
+
+  virtual std::int32_t lineCountU(const QvBrepIsolineCounts& counts) const;
+  virtual std::int32_t lineCountV(const QvBrepIsolineCounts& counts) const;
+  // The grid of the lines; the box is the face boundary's (some kinds ignore it).
+  virtual QvBrepGridSpec isolineGrid(const QvBrepParamBox& box, const QvBrepIsolineCounts& counts) const;
+  // The face boundary's box grown by the poles the face reaches without an edge (a cone's apex).
+  virtual void addPoles(QvBrepParamBox&) const {}
+  // Whether a parameter pair stands on a pole (where one of the parameters means nothing).
+  virtual bool isPole(const QvGePoint2d&) const { return false; }
+  // The largest parameter steps in u and v that keep a mesh of the surface within the
+  // settings' distance and angle tolerances; 0 where no tolerance limits a direction.
+  virtual void stepLimits(const QvBrepTessellationSettings&, double& du, double& dv) const { du = dv = 0; }
+  // One isoline piece: u fixed, v from va to vb (respectively v fixed); the points it drew.
+  virtual int drawLineAtU(double u, double va, double vb, QvGiGeometry& geometry) const;
+  virtual int drawLineAtV(double v, double ua, double ub, QvGiGeometry& geometry) const;
+  // The drawing's deviation in world units, for lines sampled to it (0: the curves' own density).
+  void setLineDeviation(double deviation) { lineDeviation_ = deviation; }
+
+ protected:
+  QvGePoint3d at(double u, double v) const { return surface_->evaluatePoint(QvGePoint2d(u, v)); }
+  double lineDeviation() const { return lineDeviation_; }
+  // A polyline of count points on the line.
+  int drawSampled(bool fixedU, double fixed, double from, double to, int count, QvGiGeometry& geometry) const;
+  // Three points on the line drawn as an arc through them (a polyline when they make none).
+  int drawArc(bool fixedU, double fixed, double from, double to, QvGiGeometry& geometry) const;
+  int drawStraight(bool fixedU, double fixed, double from, double to, QvGiGeometry& geometry) const;
+  // A full turn of the line as a circle through three of its points (nothing when they
+  // coincide, a polyline when they make no circle).
+  int drawCircle(bool fixedU, double fixed, double from, QvGiGeometry& geometry) const;
+
+ private:
+  std::unique_ptr<QvGeSurface> surface_;
+  QvGeInterval u_, v_;
+  bool closedU_ = false, closedV_ = false;
+  double lineDeviation_ = 0;
+};
+
+// The wrapper for the surface's kind; null for no surface.
+std::unique_ptr<QvBrepSurfaceWrapper> qvBrepCreateSurfaceWrapper(std::unique_ptr<QvGeSurface> surface);

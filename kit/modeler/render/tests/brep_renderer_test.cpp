@@ -1,0 +1,151 @@
+// The renderer's draw modes on primitive bodies: which primitives each mode sends, with which
+// markers, and what flags of no mode, empty sources and damaged counts do.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/render/brep_renderer.h"
+#include "kit/modeler/render/edge_drawing.h"
+#include "kit/modeler/render/render_guards.h"
+#include "kit/modeler/render/tests/capture_draw.h"
+#include "kit/rx/error.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+QvBrBrep handleOn(ACIS::File& model) {
+  QvBrBrep brep;
+  brep.set(&model, nullptr);
+  return brep;
+}
+
+struct Drawn {
+  bool answer = false;
+  CaptureDraw draw;
+};
+
+// The body drawn once with the flags.
+void drawBody(ACIS::File& model, std::uint32_t flags, Drawn& out, const std::int32_t* counts = nullptr) {
+  const QvBrBrep brep = handleOn(model);
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  out.answer = renderer.draw(&out.draw, flags, counts);
+}
+
+TEST(BrepRendererTest, ABoxDrawsEachEdgeOnceOrOncePerLoopWithItsMarker) {
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(2, 4, 6));
+  Drawn all, loops;
+  drawBody(box, kQvBrepDrawAllEdges, all);
+  drawBody(box, kQvBrepDrawLoopEdges | kQvBrepDrawAllEdges, loops);
+  ASSERT_TRUE(all.answer);
+  ASSERT_EQ(all.draw.primitives.size(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(all.draw.primitives[i].marker, std::int32_t(4 * i + 6));
+    EXPECT_EQ(all.draw.primitives[i].points.size(), 2u);
+  }
+  ASSERT_EQ(loops.draw.primitives.size(), 24u);
+  std::multiset<std::int32_t> markers;
+  for (const CapturedPrimitive& p : loops.draw.primitives) markers.insert(p.marker);
+  for (std::int32_t i = 0; i < 12; ++i) EXPECT_EQ(markers.count(4 * i + 6), 2u) << i;
+}
+
+TEST(BrepRendererTest, AFullCircleIsACircleAlongItsLoopsAndAnEllipticArcOnItsOwn) {
+  ACIS::File cylinder;
+  ASSERT_TRUE(cylinder.buildFrustum(10, 5, 5, 5));
+  Drawn all, loops;
+  drawBody(cylinder, kQvBrepDrawAllEdges, all);
+  drawBody(cylinder, kQvBrepDrawLoopEdges, loops);
+  EXPECT_EQ(all.draw.count("ellipse"), 2u);
+  EXPECT_EQ(all.draw.count("circle"), 0u);
+  EXPECT_EQ(loops.draw.count("circle"), 4u);  // each circle bounds a cap and the side
+  for (const CapturedPrimitive& p : loops.draw.primitives) EXPECT_DOUBLE_EQ(p.radius, 5);
+}
+
+TEST(BrepRendererTest, FlagsChooseTheFirstModeAndOthersDrawNothing) {
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(1, 1, 1));
+  struct Case {
+    std::uint32_t flags;
+    bool answer;
+    std::size_t primitives;
+  };
+  const std::int32_t none[2] = {0, 0};
+  for (const Case& c : {Case{0, true, 0}, Case{0x20, false, 0}, Case{0xA, true, 24}, Case{0x2, true, 12}}) {
+    Drawn drawn;
+    drawBody(box, c.flags, drawn, none);
+    EXPECT_EQ(drawn.answer, c.answer) << c.flags;
+    EXPECT_EQ(drawn.draw.primitives.size(), c.primitives) << c.flags;
+  }
+  // A null or empty source draws nothing and answers true.
+  QvBrepRendererImpl renderer;
+  CaptureDraw draw;
+  EXPECT_TRUE(renderer.draw(&draw, kQvBrepDrawAllEdges, nullptr));
+  const QvBrBrep empty;
+  renderer.setBrepSource(&empty);
+  EXPECT_TRUE(renderer.draw(&draw, kQvBrepDrawAllEdges, nullptr));
+  EXPECT_TRUE(draw.primitives.empty());
+}
+
+TEST(BrepRendererTest, TheShadedMeshAndTheCacheAreLeftForLater) {
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(1, 1, 1));
+  Drawn drawn;
+  try {
+    drawBody(box, kQvBrepDrawShaded | kQvBrepDrawIsolines, drawn);
+    ADD_FAILURE() << "the shaded mode drew";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvNotImplementedYet);
+  }
+}
+
+TEST(BrepRendererTest, OnlyEdgesThatBoundNoFaceAreWireEdges) {
+  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/wire_400.sat");
+  ACIS::File wire, box;
+  ASSERT_TRUE(wire.readModelText(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>())));
+  ASSERT_TRUE(box.buildBox(1, 1, 1));
+  CaptureDraw wires, boxes, loops;
+  const QvBrBrep wireBrep = handleOn(wire), boxBrep = handleOn(box);
+  qvDrawWireEdges(wireBrep, &wires);
+  qvDrawWireEdges(boxBrep, &boxes);
+  qvDrawLoopEdges(wireBrep, &loops);
+  ASSERT_EQ(wires.primitives.size(), 1u);
+  EXPECT_EQ(wires.primitives[0].marker, 6);
+  EXPECT_EQ(wires.primitives[0].points.front().distance(QvGePoint3d(0, 0, 0)), 0);
+  EXPECT_NEAR(wires.primitives[0].points.back().distance(QvGePoint3d(10, 0, 0)), 0, 1e-6);
+  EXPECT_TRUE(boxes.primitives.empty());
+  EXPECT_TRUE(loops.primitives.empty());
+}
+
+TEST(BrepRendererTest, GuardsPutBackWhatTheyChangedAndLeaveEmptyColoursAlone) {
+  CaptureDraw draw;
+  const std::uint32_t entity = (std::uint32_t(194) << 24) | 0x102030;
+  draw.setTrueColor(entity);
+  const std::uint32_t red = (std::uint32_t(194) << 24) | 0xFF0000;
+  for (const std::uint32_t word : {red, std::uint32_t(200) << 24, (std::uint32_t(195) << 24) | 257}) {
+    {
+      const QvBrepAutoColor color(word, draw);
+      EXPECT_EQ(draw.trueColor(), qvBrepColorWordIsEmpty(word) ? entity : red);
+    }
+    EXPECT_EQ(draw.trueColor(), entity);
+  }
+  EXPECT_FALSE(qvBrepColorWordIsEmpty(red));
+  {
+    const QvBrepAutoModelTransform same(QvGeTransform3d(), draw);
+    EXPECT_EQ(draw.pushes, 0);
+    const QvBrepAutoModelTransform moved(QvGeTransform3d::translation(QvGeVector3d(1, 2, 3)), draw);
+    EXPECT_EQ(draw.pushes, 1);
+  }
+  EXPECT_TRUE(draw.modelToWorldTransform().equalsWithin(QvGeTransform3d()));
+  {
+    const QvBrepAutoMaterial material(&draw);
+    QvGiMappingSettings mapper;
+    mapper.projection = 3;
+    draw.setMapper(&mapper);
+  }
+  EXPECT_EQ(draw.mapper(), nullptr);
+}
+
+}  // namespace

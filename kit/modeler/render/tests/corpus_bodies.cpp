@@ -1,0 +1,68 @@
+#include "kit/modeler/render/tests/corpus_bodies.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "kit/db/core/database/database.h"
+#include "kit/host/kit_entry_points.h"
+#include "kit/rx/file_path.h"
+#include "kit/tools/acis_report.h"
+#include "kit/tools/tests/kittool_run.h"
+
+std::vector<CorpusBody> corpusBodiesOfDrawing(const std::string& path) {
+  std::vector<CorpusBody> bodies;
+  QvKitHostSession session;
+  session.start();
+  {
+    QvDbDatabasePtr database = session.readAndAudit(qvPathFromUtf8(path.c_str()));
+    for (QvAcisDrawingModel& model : qvAcisModelsOfDatabase(*database))
+      bodies.push_back({model.handle, std::move(model.model)});
+    database.release();
+  }
+  session.stop();
+  return bodies;
+}
+std::vector<CorpusBody> corpusBodiesOfSatFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<CorpusBody> bodies;
+  auto model = std::make_unique<ACIS::File>();
+  if (model->readModelText(text)) bodies.push_back({"FILE", std::move(model)});
+  return bodies;
+}
+
+std::map<std::string, OracleBody> oracleDrawing(const std::string& path) {
+  std::map<std::string, OracleBody> out;
+  std::istringstream lines(kittoolRun("hctsat", "--draw '" + path + "'", false).out);
+  OracleBody* body = nullptr;
+  OraclePolyline points;
+  int kind = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (line.rfind("  ", 0) != 0) {
+      std::string handle;
+      words >> handle;
+      body = &out[first == "FILE" ? "FILE" : handle];
+    } else if (body == nullptr) {
+      continue;
+    } else if (first == "begin") {
+      words >> kind;
+      points.clear();
+    } else if (first == "end") {
+      if (kind == 1) {
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2) body->polylines.push_back({points[i], points[i + 1]});
+      } else {
+        body->polylines.push_back(points);
+      }
+    } else if (first == "warning") {
+      body->warned = true;
+    } else {
+      double x = std::stod(first), y = 0, z = 0;
+      words >> y >> z;
+      points.emplace_back(x, y, z);
+    }
+  }
+  return out;
+}

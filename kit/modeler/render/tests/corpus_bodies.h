@@ -1,0 +1,32 @@
+// The bodies of the corpus drawings and of the toolkit's SAT files (read as data) as models,
+// and what `hctsat --draw` prints of them, for comparing the renderer with the toolkit's.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/ge/point3d.h"
+#include "kit/modeler/acis/acis_file.h"
+
+struct CorpusBody {
+  std::string handle;  // the entity's handle in hex, or "FILE" for a SAT file
+  std::unique_ptr<ACIS::File> model;
+};
+
+// The bodies of every solid, region and body of the drawing (a path), read by the kit.
+std::vector<CorpusBody> corpusBodiesOfDrawing(const std::string& path);
+// The one body of a SAT file.
+std::vector<CorpusBody> corpusBodiesOfSatFile(const std::string& path);
+
+// One primitive `hctsat --draw` printed: its points as a polyline.
+using OraclePolyline = std::vector<QvGePoint3d>;
+
+// Per entity handle ("FILE" for a SAT file) the polylines (segment lists split into their
+// segments) and whether a warning came with them.
+struct OracleBody {
+  std::vector<OraclePolyline> polylines;
+  bool warned = false;
+};
+std::map<std::string, OracleBody> oracleDrawing(const std::string& path);

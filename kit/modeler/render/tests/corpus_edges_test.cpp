@@ -1,0 +1,173 @@
+// Every body of the corpus drawings and of the toolkit's SAT files drawn as its edges: one
+// polyline per edge from vertex to vertex, lying on the polyline the toolkit's renderer draws
+// for the same edge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "kit/ge/brep_traversers.h"
+#include "kit/modeler/render/brep_renderer.h"
+#include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/tests/capture_draw.h"
+#include "kit/modeler/render/tests/corpus_bodies.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+double distanceToSegment(const QvGePoint3d& p, const QvGePoint3d& a, const QvGePoint3d& b) {
+  const QvGeVector3d ab = b - a;
+  const double length = ab.lengthSqrd();
+  const double t = length > 0 ? std::clamp((p - a).dot(ab) / length, 0.0, 1.0) : 0.0;
+  return p.distance(a + ab * t);
+}
+
+double distanceToPolyline(const QvGePoint3d& p, const OraclePolyline& line) {
+  double best = line.empty() ? 1e300 : p.distance(line.front());
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, distanceToSegment(p, line[i], line[i + 1]));
+  return best;
+}
+
+// The most a chord of the polyline may bulge from the curve it stands for: a chord of length L
+// on an arc turning by the angle a between neighbouring chords lies within L a / 8 of it; the
+// chords of a straight polyline not at all.
+double chordSag(const OraclePolyline& line) {
+  double longest = 0, turn = 0;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    longest = std::max(longest, line[i].distance(line[i + 1]));
+    if (i + 2 < line.size()) {
+      const QvGeVector3d a = line[i + 1] - line[i], b = line[i + 2] - line[i + 1];
+      const double lengths = a.length() * b.length();
+      if (lengths > 0) turn = std::max(turn, std::acos(std::clamp(a.dot(b) / lengths, -1.0, 1.0)));
+    }
+  }
+  return longest * turn / 8;
+}
+
+// How far our polyline and the toolkit's with the same ends (either way round) lie apart: the
+// farthest toolkit vertex from ours (both lie on the curve, ours sampled finely) and the
+// farthest point of ours from the toolkit's, less the chord sag its segments allow. Negative
+// vertices when the toolkit drew no polyline with those ends.
+struct Apart {
+  double vertices = -1, points = -1;
+};
+
+Apart apartFromOracle(const std::vector<QvGePoint3d>& ours, const OracleBody& oracle, double endTolerance) {
+  Apart best;
+  for (const OraclePolyline& line : oracle.polylines) {
+    if (line.size() < 2) continue;
+    const bool same = ours.front().distance(line.front()) <= endTolerance && ours.back().distance(line.back()) <= endTolerance;
+    const bool turned = ours.front().distance(line.back()) <= endTolerance && ours.back().distance(line.front()) <= endTolerance;
+    if (!same && !turned) continue;
+    Apart here{0, -1e300};
+    for (const QvGePoint3d& p : line) here.vertices = std::max(here.vertices, distanceToPolyline(p, ours));
+    const double sag = chordSag(line);
+    for (const QvGePoint3d& p : ours) here.points = std::max(here.points, distanceToPolyline(p, line) - sag);
+    if (best.vertices < 0 || here.vertices < best.vertices) best = here;
+  }
+  return best;
+}
+
+struct Figures {
+  int bodies = 0, edges = 0, compared = 0, unmatched = 0;
+  double worstVertex = 0, worstPoint = -1e300;  // relative to the body's size
+};
+
+// Draws the body in wire mode and checks each edge's polyline; compares with the oracle when
+// it drew the body.
+void checkBody(const CorpusBody& body, const OracleBody* oracle, const std::string& where, Figures& figures) {
+  QvBrBrep brep;
+  brep.set(body.model.get(), nullptr);
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  CaptureDraw first(0.0);
+  ASSERT_TRUE(renderer.draw(&first, kQvBrepDrawAllEdges, nullptr));
+  QvGeTransform3d placement;
+  brep.bodyTransform(placement);
+  std::vector<std::pair<QvGePoint3d, QvGePoint3d>> ends;
+  qvBrepEachEdge(brep, [&](const QvBrEdge& edge, int) {
+    QvBrVertex a, b;
+    if (edge.startVertex(a) && edge.endVertex(b)) {
+      QvGePoint3d p = a.point(), q = b.point();
+      ends.emplace_back(p.applyTransform(placement), q.applyTransform(placement));
+    }
+  });
+  ASSERT_EQ(first.primitives.size(), ends.size()) << where;
+  double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+  for (const CapturedPrimitive& p : first.primitives)
+    for (const QvGePoint3d& q : p.points) {
+      const double c[3] = {q.x, q.y, q.z};
+      for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], c[k]), high[k] = std::max(high[k], c[k]);
+    }
+  const double size = std::max(std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]), 1e-9);
+  // Drawn again with curves sampled to a millionth of the body's size.
+  CaptureDraw draw(1e-6 * size);
+  ASSERT_TRUE(renderer.draw(&draw, kQvBrepDrawAllEdges, nullptr));
+  // The toolkit draws within its distance tolerance, at most 0.0004 of the body's radius.
+  const double drawing = 0.0004 * std::max(size / 2, 0.1) + 1e-9 * size;
+  ++figures.bodies;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const CapturedPrimitive& p = draw.primitives[i];
+    ++figures.edges;
+    EXPECT_EQ(p.marker, std::int32_t(4 * i + 6)) << where;
+    ASSERT_GE(p.points.size(), 2u) << where << " edge " << i;
+    // An edge running against its curve draws the curve from its end vertex.
+    const bool along = p.points.front().distance(ends[i].first) <= p.points.front().distance(ends[i].second);
+    const QvGePoint3d& start = along ? ends[i].first : ends[i].second;
+    const QvGePoint3d& end = along ? ends[i].second : ends[i].first;
+    EXPECT_LE(p.points.front().distance(start), 1e-9 * size) << where << " edge " << i << " (" << p.kind << ")";
+    EXPECT_LE(p.points.back().distance(end), 1e-9 * size) << where << " edge " << i << " (" << p.kind << ")";
+    if (oracle == nullptr || oracle->warned) continue;
+    const Apart apart = apartFromOracle(p.points, *oracle, drawing);
+    if (apart.vertices < 0) {
+      ++figures.unmatched;
+      continue;
+    }
+    ++figures.compared;
+    figures.worstVertex = std::max(figures.worstVertex, apart.vertices / size);
+    figures.worstPoint = std::max(figures.worstPoint, apart.points / size);
+    EXPECT_LE(apart.vertices, drawing) << where << " edge " << i << " (" << p.kind << ")";
+    EXPECT_LE(apart.points, drawing) << where << " edge " << i << " (" << p.kind << ")";
+  }
+}
+
+void checkDrawing(const std::string& path, Figures& figures) {
+  const std::map<std::string, OracleBody> oracle = oracleDrawing(path);
+  const bool sat = path.size() > 4 && path.substr(path.size() - 4) == ".sat";
+  const std::vector<CorpusBody> bodies = sat ? corpusBodiesOfSatFile(path) : corpusBodiesOfDrawing(path);
+  EXPECT_FALSE(bodies.empty()) << path;
+  for (const CorpusBody& body : bodies) {
+    const auto found = oracle.find(body.handle);
+    checkBody(body, found != oracle.end() ? &found->second : nullptr, path + " " + body.handle, figures);
+  }
+}
+
+void print(const char* what, const Figures& f) {
+  std::printf("%s: %d bodies, %d edges, %d compared with the toolkit (its vertices at most %.3g of the size from ours, "
+              "ours at most %.3g of the size beyond its chord sag), %d without a toolkit polyline\n",
+              what, f.bodies, f.edges, f.compared, f.worstVertex, f.worstPoint, f.unmatched);
+}
+
+TEST(CorpusEdgesTest, EveryBodyOfTheSampleDrawingsDrawsItsEdgesAsTheToolkitDoes) {
+  Figures figures;
+  const std::string drawings = testDrawingsDir();
+  for (const char* name : {"dwg/r2000-sample.dwg", "dwg/r14-sample.dwg", "dwg/r13-example.dwg", "dwg/r14-example.dwg",
+                           "dwg/r2004-sample.dwg", "dwg/r2007-sample.dwg", "dwg/r2010-sample.dwg", "dxf/3dsolids.dxf"})
+    checkDrawing(drawings + "/" + name, figures);
+  print("drawings", figures);
+  EXPECT_GT(figures.compared, 0);
+  EXPECT_EQ(figures.unmatched, 0);
+}
+
+TEST(CorpusEdgesTest, TheToolkitsSatFilesDrawTheirEdgesAsTheToolkitDoes) {
+  Figures figures;
+  for (const char* name : {"box_400", "box_600", "cylinder_400", "rotsur_400", "rotsur_band_400", "sphere_400",
+                           "spline_400", "square_106", "square_400", "torus_400", "wire_400"})
+    checkDrawing(std::string(testSourceDir()) + "/toolkit/solids/tests/data/" + name + ".sat", figures);
+  print("SAT files", figures);
+  EXPECT_GT(figures.compared, 0);
+  EXPECT_EQ(figures.unmatched, 0);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The first face of a body on a surface of a given kind: its wrapper, its loops in parameter
+// space and its side of them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "kit/ge/brep_traversers.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/isoline_drawer.h"
+
+struct FaceOnKind {
+  std::unique_ptr<QvBrepSurfaceWrapper> wrapper;
+  std::vector<QvBrepParamLoop> loops;
+  int side = 1;
+};
+
+inline FaceOnKind faceOnKind(ACIS::File& model, QvGeEntityKind kind) {
+  FaceOnKind out;
+  QvBrBrep brep;
+  brep.set(&model, nullptr);
+  qvBrepEachFace(brep, [&](const QvBrFace& face, int) {
+    if (out.wrapper != nullptr) return;
+    auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
+    if (wrapper == nullptr || wrapper->kind() != kind) return;
+    EXPECT_TRUE(qvBrepFaceParamLoops(face, *wrapper, 1e-4, out.loops));
+    if (!out.loops.empty()) out.side = qvBrepFaceSide(face, *wrapper, out.loops);
+    out.wrapper = std::move(wrapper);
+  });
+  return out;
+}

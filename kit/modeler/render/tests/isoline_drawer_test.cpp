@@ -1,0 +1,378 @@
+// Isolines of bodies on every kind of surface, trimmed to their faces: how many pieces each
+// count gives, that every piece ends on its face's boundary, and what damaged counts and loops do.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include "kit/ge/brep_traversers.h"
+#include "kit/ge/knot_vector.h"
+#include "kit/ge/nurb_surface.h"
+#include "kit/gi/geometry.h"
+#include "kit/host/ex_host_app_services.h"
+#include "kit/host/kit_entry_points.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/render/brep_renderer.h"
+#include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/tests/capture_draw.h"
+#include "kit/modeler/render/tests/isoline_checks.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+std::string satText(const std::string& name) {
+  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/" + name + ".sat", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+struct Isolines {
+  CaptureDraw draw;
+  QvBrepDrawReport report;
+  std::size_t pieces = 0, openPieces = 0, endsOffBoundary = 0;
+};
+
+void drawIsolines(ACIS::File& model, std::uint32_t flags, const std::int32_t* counts, Isolines& out) {
+  QvBrBrep brep;
+  brep.set(&model, nullptr);
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  ASSERT_TRUE(renderer.draw(&out.draw, flags, counts));
+  out.report = renderer.lastReport();
+  out.pieces = out.draw.primitives.size();
+  const IsolineEnds ends = isolineEnds(brep, out.draw);
+  out.openPieces = ends.open;
+  out.endsOffBoundary = ends.off;
+}
+
+struct KindCase {
+  const char* name;
+  std::function<bool(ACIS::File&)> build;
+  std::size_t pieces[3];  // at counts 0, 1 and 4 given
+};
+
+TEST(IsolineDrawerTest, EachKindOfSurfaceGivesItsPiecesEndingOnTheFaceBoundary) {
+  // Counts given: a plane gets count + 1 lines each way, the ends left out; a cylinder or cone
+  // count + 1 circles from 0 in steps of its height / (count + 1) and count rulings; a sphere
+  // count + 1 parallels between its poles and count meridians; a torus count each way.
+  const std::vector<KindCase> cases = {
+      {"box", [](ACIS::File& m) { return m.buildBox(2, 4, 6); }, {0, 12, 48}},
+      {"cylinder", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, {1, 6, 25}},
+      {"cone", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 0); }, {1, 4, 17}},
+      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, {1, 3, 9}},
+      {"torus", [](ACIS::File& m) { return m.buildTorus(10, 2); }, {0, 2, 8}},
+      {"cylinder_400", [](ACIS::File& m) { return m.readModelText(satText("cylinder_400")); }, {0, 6, 24}},
+      {"sphere_400", [](ACIS::File& m) { return m.readModelText(satText("sphere_400")); }, {1, 3, 9}},
+      {"torus_400", [](ACIS::File& m) { return m.readModelText(satText("torus_400")); }, {0, 2, 8}},
+      {"spline_400", [](ACIS::File& m) { return m.readModelText(satText("spline_400")); }, {0, 2, 8}},
+      {"rotsur_band_400", [](ACIS::File& m) { return m.readModelText(satText("rotsur_band_400")); }, {0, 4, 16}},
+      {"box_400", [](ACIS::File& m) { return m.readModelText(satText("box_400")); }, {0, 12, 48}},
+  };
+  for (const KindCase& c : cases) {
+    const std::int32_t counts[3][2] = {{0, 0}, {1, 1}, {4, 4}};
+    for (int k = 0; k < 3; ++k) {
+      ACIS::File model;
+      ASSERT_TRUE(c.build(model)) << c.name;
+      Isolines lines;
+      drawIsolines(model, kQvBrepDrawIsolinesGiven, counts[k], lines);
+      std::printf("%s at %d: %zu pieces (%zu open, %zu ends off the boundary)\n", c.name, counts[k][0], lines.pieces, lines.openPieces, lines.endsOffBoundary);
+      EXPECT_EQ(lines.pieces, c.pieces[k]) << c.name << " at " << counts[k][0];
+      EXPECT_EQ(lines.endsOffBoundary, 0u) << c.name << " at " << counts[k][0];
+    }
+  }
+}
+
+TEST(IsolineDrawerTest, TheContextsCountDrawsNoPlaneLinesAndNoCylinderCircles) {
+  struct ContextCase {
+    const char* name;
+    std::function<bool(ACIS::File&)> build;
+    std::size_t pieces[2];  // at the context's count 0 and 4
+  };
+  const std::vector<ContextCase> cases = {
+      {"box", [](ACIS::File& m) { return m.buildBox(2, 4, 6); }, {0, 0}},
+      {"cylinder", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, {0, 4}},
+      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, {0, 7}},  // 4/2 - 4/10 + 1 parallels
+      {"torus", [](ACIS::File& m) { return m.buildTorus(10, 2); }, {0, 8}},
+  };
+  for (const ContextCase& c : cases) {
+    for (int k = 0; k < 2; ++k) {
+      ACIS::File model;
+      ASSERT_TRUE(c.build(model)) << c.name;
+      Isolines lines;
+      lines.draw.setIsolines(4 * k);
+      // The counts handed in are read only when the flags say they are given.
+      const std::int32_t ignored[2] = {9, 9};
+      drawIsolines(model, kQvBrepDrawIsolines, ignored, lines);
+      EXPECT_EQ(lines.pieces, c.pieces[k]) << c.name << " at " << 4 * k;
+      EXPECT_EQ(lines.draw.count("circle"), 0u) << c.name;
+      EXPECT_EQ(lines.endsOffBoundary, 0u) << c.name;
+    }
+  }
+  // Counts said to be given but not handed in are the context's, still as given counts.
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(2, 4, 6));
+  Isolines lines;
+  drawIsolines(box, kQvBrepDrawIsolinesGiven, nullptr, lines);
+  EXPECT_EQ(lines.pieces, 48u);
+}
+
+TEST(IsolineDrawerTest, TheFacesOfABodyShareTheirEdgesPoints) {
+  for (const auto& [build, edges] : std::vector<std::pair<std::function<bool(ACIS::File&)>, std::size_t>>{
+           {[](ACIS::File& m) { return m.buildBox(2, 4, 6); }, 12}, {[](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, 2}}) {
+    ACIS::File model;
+    ASSERT_TRUE(build(model));
+    QvBrBrep brep;
+    brep.set(&model, nullptr);
+    QvBrepEdgeSamples samples;
+    qvBrepEachFace(brep, [&](const QvBrFace& face, int) {
+      const auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
+      std::vector<QvBrepParamLoop> loops;
+      EXPECT_TRUE(qvBrepFaceParamLoops(face, *wrapper, 1e-3, loops, &samples));
+    });
+    EXPECT_EQ(samples.size(), edges);
+  }
+}
+
+TEST(IsolineDrawerTest, DamagedCountsAreCappedAndAVertexBudgetStopsTheBody) {
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(2, 4, 6));
+  const std::int32_t huge[2] = {INT_MAX, INT_MAX}, negative[2] = {-5, -7};
+  Isolines most, none;
+  drawIsolines(box, kQvBrepDrawIsolinesGiven, huge, most);
+  drawIsolines(box, kQvBrepDrawIsolinesGiven, negative, none);
+  EXPECT_EQ(most.pieces, std::size_t(6 * 2 * kQvBrepMostIsolines));
+  EXPECT_FALSE(most.report.budgetReached);
+  EXPECT_EQ(none.pieces, 0u);
+  QvBrBrep brep;
+  brep.set(&box, nullptr);
+  CaptureDraw draw;
+  const QvBrepDrawReport report = qvDrawIsolines(brep, &draw, qvBrepCappedCounts(INT_MAX, INT_MAX, true), 1000);
+  EXPECT_TRUE(report.budgetReached);
+  EXPECT_EQ(report.points, 1000);
+  EXPECT_EQ(draw.primitives.size(), 500u);
+}
+
+// box_400.sat with one record's text replaced.
+std::string damagedBox(const std::string& sound, const std::string& damaged) {
+  std::string text = satText("box_400");
+  const std::size_t at = text.find(sound);
+  EXPECT_NE(at, std::string::npos) << sound;
+  if (at != std::string::npos) text.replace(at, sound.size(), damaged);
+  return text;
+}
+
+// Coedge 23 of the box's first loop leads back to coedge 13 instead of on to 12, so the ring
+// 13, 23 that is left does not close.
+std::string boxWithAnOpenLoop() {
+  return damagedBox("coedge $-1 $12 $13 $15 $30 reversed $4 $-1 #", "coedge $-1 $13 $13 $15 $30 reversed $4 $-1 #");
+}
+
+TEST(IsolineDrawerTest, FacesWhoseLoopsCannotBeCollectedAreSkippedAndCounted) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"a loop that does not close", boxWithAnOpenLoop()},
+      // The first plane moved one unit off the face's edges: its points do not invert.
+      {"a boundary off its surface",
+       damagedBox("plane-surface $-1 -0.5 -0.5 -0.5 0 0 -1", "plane-surface $-1 -0.5 -0.5 -1.5 0 0 -1")},
+  };
+  for (const auto& [name, text] : cases) {
+    ACIS::File box;
+    ASSERT_TRUE(box.readModelText(text)) << name;
+    const std::int32_t four[2] = {4, 4};
+    Isolines lines;
+    drawIsolines(box, kQvBrepDrawIsolinesGiven, four, lines);
+    EXPECT_EQ(lines.report.skippedFaces, 1) << name;
+    EXPECT_EQ(lines.pieces, 5u * 8u) << name;  // the other five faces as drawn whole
+    EXPECT_EQ(lines.endsOffBoundary, 0u) << name;
+  }
+}
+
+// Services that keep the kit's warnings.
+class WarningServices : public QvKitServices {
+ public:
+  static std::vector<QvString>& heard() {
+    static std::vector<QvString> warnings;
+    return warnings;
+  }
+  void reportWarning(const QvString& text) override { heard().push_back(text); }
+};
+
+TEST(IsolineDrawerTest, ABodyWithSkippedFacesWarnsOncePerDraw) {
+  QvKitHostSession session;
+  WarningServices::heard().clear();
+  session.start(qvNewKitServicesOf<WarningServices>());
+  ACIS::File box;
+  ASSERT_TRUE(box.readModelText(boxWithAnOpenLoop()));
+  QvBrBrep brep;
+  brep.set(&box, nullptr);
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  CaptureDraw draw;
+  const std::int32_t four[2] = {4, 4};
+  ASSERT_TRUE(renderer.draw(&draw, kQvBrepDrawIsolinesGiven, four));
+  const std::vector<QvString> warnings = WarningServices::heard();
+  session.stop();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(std::u16string(warnings[0].c_str()), u"1 faces of a body were not drawn: their loops could not be collected");
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kSatHead = "400 0 1 0 \n7 mireval 8 ACIS 4.0 24 Mon Dec 14 08:00:00 2026 \n1 9.9999999999999995e-007 1e-010 \n";
+
+// A half of the sphere of radius 5 about the origin, the half above the plane z = 0 (up) or
+// below it, closed by the disc in that plane.
+std::string hemisphereText(bool up) {
+  return std::string(kSatHead) +
+         "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+         "face $-1 $4 $5 $2 $-1 $7 forward single #\nface $-1 $-1 $6 $2 $-1 $8 forward single #\n"
+         "loop $-1 $-1 $9 $3 #\nloop $-1 $-1 $10 $4 #\n"
+         "sphere-surface $-1 0 0 0 5 1 0 0 0 0 1 forward_v I I I I #\n"
+         "plane-surface $-1 0 0 0 0 0 " + (up ? "-1" : "1") + " 1 0 0 forward_v I I I I #\n"
+         "coedge $-1 $9 $9 $10 $11 " + (up ? "forward" : "reversed") + " $5 $-1 #\n"
+         "coedge $-1 $10 $10 $9 $11 " + (up ? "reversed" : "forward") + " $6 $-1 #\n"
+         "edge $-1 $12 $12 $9 $14 forward #\nvertex $-1 $11 $13 #\npoint $-1 5 0 0 #\n"
+         "ellipse-curve $-1 0 0 0 0 0 1 5 0 0 1 I I #\nEnd-of-ACIS-data \n";
+}
+
+// The sphere of radius 5 about the origin between the planes z = -3 and z = 3, closed by discs.
+std::string sphereBandText() {
+  return std::string(kSatHead) +
+         "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+         "face $-1 $4 $6 $2 $-1 $10 forward single #\nface $-1 $5 $8 $2 $-1 $11 forward single #\n"
+         "face $-1 $-1 $9 $2 $-1 $12 forward single #\n"
+         "loop $-1 $7 $13 $3 #\nloop $-1 $-1 $14 $3 #\nloop $-1 $-1 $15 $4 #\nloop $-1 $-1 $16 $5 #\n"
+         "sphere-surface $-1 0 0 0 5 1 0 0 0 0 1 forward_v I I I I #\n"
+         "plane-surface $-1 0 0 -3 0 0 -1 1 0 0 forward_v I I I I #\n"
+         "plane-surface $-1 0 0 3 0 0 1 1 0 0 forward_v I I I I #\n"
+         "coedge $-1 $13 $13 $15 $17 forward $6 $-1 #\ncoedge $-1 $14 $14 $16 $18 reversed $7 $-1 #\n"
+         "coedge $-1 $15 $15 $13 $17 reversed $8 $-1 #\ncoedge $-1 $16 $16 $14 $18 forward $9 $-1 #\n"
+         "edge $-1 $19 $19 $13 $23 forward #\nedge $-1 $20 $20 $14 $24 forward #\n"
+         "vertex $-1 $17 $21 #\nvertex $-1 $18 $22 #\npoint $-1 4 0 -3 #\npoint $-1 4 0 3 #\n"
+         "ellipse-curve $-1 0 0 -3 0 0 1 4 0 0 1 I I #\nellipse-curve $-1 0 0 3 0 0 1 4 0 0 1 I I #\n"
+         "End-of-ACIS-data \n";
+}
+
+struct PoleCase {
+  const char* name;
+  std::function<bool(ACIS::File&)> build;
+  std::vector<double> reached;  // the heights of the poles the curved face reaches
+  std::size_t pieces[3];        // at counts 1, 4 and 9 given: an elliptic cone draws as many as a round one
+};
+
+TEST(IsolineDrawerTest, PiecesEndAtThePolesTheirFaceReachesAndAtNoOther) {
+  // The frustum's heights run from -5 to 5, so its cone's apex lies at 5 when the top shrinks
+  // to a point and at 15 when the top's radius is half the base's; a cone cut below its apex
+  // spaces its circles over its own height, as a cylinder does.
+  const std::vector<PoleCase> cases = {
+      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, {-5, 5}, {3, 9, 19}},
+      {"cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 0); }, {5}, {4, 17, 36}},
+      {"cone cut below its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 2.5); }, {}, {6, 25, 54}},
+      {"elliptic cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 3, 0); }, {5}, {4, 17, 36}},
+      {"elliptic cone cut below its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 3, 2.5); }, {}, {6, 25, 54}},
+      {"upper hemisphere", [](ACIS::File& m) { return m.readModelText(hemisphereText(true)); }, {5}, {3, 12, 27}},
+      {"lower hemisphere", [](ACIS::File& m) { return m.readModelText(hemisphereText(false)); }, {-5}, {3, 12, 27}},
+      {"sphere band", [](ACIS::File& m) { return m.readModelText(sphereBandText()); }, {}, {7, 23, 49}},
+  };
+  for (const PoleCase& c : cases) {
+    ACIS::File model;
+    ASSERT_TRUE(c.build(model)) << c.name;
+    QvBrBrep brep;
+    brep.set(&model, nullptr);
+    // The check itself: the poles it finds reached, and a piece run to any other pole is off.
+    CaptureDraw wrong;
+    qvBrepEachFace(brep, [&](const QvBrFace& face, int index) {
+      const std::unique_ptr<QvGeSurface> surface = face.surfaceOfFace();
+      const std::vector<QvGePoint3d> poles = surfacePoles(surface.get());
+      if (poles.empty()) return;
+      std::vector<double> heights;
+      for (const QvGePoint3d& pole : polesReached(face, 1e-3)) heights.push_back(pole.z);
+      std::sort(heights.begin(), heights.end());
+      ASSERT_EQ(heights.size(), c.reached.size()) << c.name;
+      for (std::size_t i = 0; i < heights.size(); ++i) EXPECT_NEAR(heights[i], c.reached[i], 1e-9) << c.name;
+      const std::vector<std::vector<QvGePoint3d>> loops = faceLoopPolylines(face);
+      for (const QvGePoint3d& pole : poles) {
+        if (std::any_of(c.reached.begin(), c.reached.end(), [&](double z) { return std::abs(z - pole.z) < 1e-9; })) continue;
+        CapturedPrimitive piece;
+        piece.kind = "polyline";
+        piece.marker = qvBrepFaceMarker(index);
+        piece.points = {loops.front().front(), pole};
+        wrong.primitives.push_back(piece);
+      }
+    });
+    EXPECT_EQ(isolineEnds(brep, wrong).off, wrong.primitives.size()) << c.name;
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t count = std::array{1, 4, 9}[k];
+      const std::int32_t counts[2] = {count, count};
+      Isolines lines;
+      drawIsolines(model, kQvBrepDrawIsolinesGiven, counts, lines);
+      EXPECT_EQ(lines.pieces, c.pieces[k]) << c.name << " at " << count;
+      EXPECT_GT(lines.openPieces, 0u) << c.name << " at " << count;
+      EXPECT_EQ(lines.endsOffBoundary, 0u) << c.name << " at " << count;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet bent over a parabola: at every v, x = 10 u and z = 20 u (1 - u) (so z = 2x - x^2/5),
+// straight along y = 10 v.
+std::unique_ptr<QvGeNurbSurface> parabolicSheet() {
+  QvArray<QvGePoint3d> points;
+  for (const QvGePoint3d& p : {QvGePoint3d(0, 0, 0), QvGePoint3d(0, 10, 0), QvGePoint3d(5, 0, 10), QvGePoint3d(5, 10, 10),
+                               QvGePoint3d(10, 0, 0), QvGePoint3d(10, 10, 0)})
+    points.append(p);
+  const double uKnots[] = {0, 0, 0, 1, 1, 1}, vKnots[] = {0, 0, 1, 1};
+  auto sheet = std::make_unique<QvGeNurbSurface>();
+  sheet->setDefinition(2, 1, 0, 0, 3, 2, points, QvArray<double>(), QvGeKnotVector(6, uKnots), QvGeKnotVector(4, vKnots));
+  return sheet;
+}
+
+// The distance of the point, in the plane of a constant y, from the parabola z = 2x - x^2/5.
+double fromParabola(const QvGePoint3d& p) {
+  const auto distance = [&](double x) { return std::hypot(x - p.x, 2 * x - x * x / 5 - p.z); };
+  double low = p.x - 0.5, high = p.x + 0.5;
+  for (int k = 0; k < 200; ++k) {
+    const double a = low + (high - low) / 3, b = high - (high - low) / 3;
+    if (distance(a) < distance(b)) high = b;
+    else low = a;
+  }
+  return distance((low + high) / 2);
+}
+
+TEST(IsolineDrawerTest, NurbsIsolinesAreTheSurfacesCurvesSampledToTheDeviation) {
+  for (const double deviation : {1e-2, 1e-5}) {
+    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(parabolicSheet());
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->setLineDeviation(deviation);
+    CaptureDraw draw;
+    QvGiGeometry& geometry = draw.primitiveSink();
+    // The bent line at v = 0.5 from u = 0.1 to 0.9, the straight one at u = 0.3 from v = 0.2 to 0.8.
+    const int bent = wrapper->drawLineAtV(0.5, 0.1, 0.9, geometry);
+    wrapper->drawLineAtU(0.3, 0.2, 0.8, geometry);
+    // A value off the knots draws nothing.
+    EXPECT_EQ(wrapper->drawLineAtV(1.5, 0.1, 0.9, geometry), 0);
+    ASSERT_EQ(draw.primitives.size(), 2u) << deviation;
+    const std::vector<QvGePoint3d>& line = draw.primitives[0].points;
+    ASSERT_EQ(int(line.size()), bent);
+    EXPECT_LT(line.front().distance(QvGePoint3d(1, 5, 1.8)), 1e-9);
+    EXPECT_LT(line.back().distance(QvGePoint3d(9, 5, 1.8)), 1e-9);
+    double worst = 0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      EXPECT_LT(fromParabola(line[i]), 1e-9);
+      worst = std::max(worst, fromParabola(line[i] + (line[i + 1] - line[i]) / 2));
+    }
+    EXPECT_LE(worst, deviation * (1 + 1e-6)) << deviation;
+    EXPECT_GT(worst, deviation / 10) << deviation;  // sampled to it, not far finer
+    const std::vector<QvGePoint3d>& straight = draw.primitives[1].points;
+    EXPECT_LT(straight.front().distance(QvGePoint3d(3, 2, 4.2)), 1e-9);
+    EXPECT_LT(straight.back().distance(QvGePoint3d(3, 8, 4.2)), 1e-9);
+  }
+}
+
+}  // namespace

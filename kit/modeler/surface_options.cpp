@@ -1,0 +1,110 @@
+#include "kit/modeler/surface_options.h"
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/rx/raise.h"
+
+template <class Data>
+Data& QvOptionsHolder<Data>::data() {
+  if (data_ == nullptr) qvRaise(eQvOutOfMemory);
+  return *data_;
+}
+
+template class QvOptionsHolder<QvLoftOptionsData>;
+template class QvOptionsHolder<QvSweepOptionsData>;
+template class QvOptionsHolder<QvRevolveOptionsData>;
+
+namespace {
+
+using SweepContext = QvFieldContext<QvSweepOptionsData>;
+
+// The DWG places of the sweep options' items (rows sharing one keep the list's order).
+enum SweepDwgPlace { kReals = 1, kSolid, kOptions, kFlags, kTwist, kComputed, kMatrices };
+
+template <QvGeTransform3d QvSweepOptionsData::*Matrix>
+void writeMatrixDwg(QvSweepOptionsData& data, QvDbDwgFiler* filer) {
+  for (const auto& row : (data.*Matrix).entry)
+    for (double value : row) filer->writeDouble(value);
+}
+template <QvGeTransform3d QvSweepOptionsData::*Matrix>
+void readMatrixDwg(SweepContext& context, QvDbDwgFiler* filer) {
+  for (auto& row : (context.impl.*Matrix).entry)
+    for (double& value : row) value = filer->readDouble();
+}
+template <QvGeTransform3d QvSweepOptionsData::*Matrix>
+void writeMatrixDxf(const SweepContext& context, QvDbDxfFiler* filer, int group) {
+  for (const auto& row : (context.impl.*Matrix).entry)
+    for (double value : row) filer->writeDouble(group, value);
+}
+// Sixteen groups of the matrix's code, row by row: a group of another code met first is
+// passed over and the entries not reached keep their values.
+template <QvGeTransform3d QvSweepOptionsData::*Matrix>
+bool readMatrixDxf(SweepContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->pushBackItem();
+  for (auto& row : (context.impl.*Matrix).entry) {
+    for (double& value : row) {
+      if (filer->atSubclassDataEnd()) return true;
+      if (filer->nextGroupCode() != group) {
+        qvSkipDxfGroup(filer);
+        return true;
+      }
+      value = filer->readDouble();
+    }
+  }
+  return true;
+}
+
+QV_FIELD_ROWS_BEGIN(QvSweepOptionsData)
+  {QV_MEMBER(draftAngle), .type = QvFieldType::kReal, .dxf = 42, .dwg = kQvDwgPlain, .dwgPlace = kReals},
+  {QV_MEMBER(startDraftDistance), .type = QvFieldType::kReal, .dxf = 43, .dwg = kQvDwgPlain, .dwgPlace = kReals},
+  {QV_MEMBER(endDraftDistance), .type = QvFieldType::kReal, .dxf = 44, .dwg = kQvDwgPlain, .dwgPlace = kReals},
+  {QV_MEMBER(twistAngle), .type = QvFieldType::kReal, .dxf = 45, .dwg = kQvDwgPlain, .dwgPlace = kReals},
+  {QV_MEMBER(scaleFactor), .type = QvFieldType::kReal, .dxf = 48, .dwg = kQvDwgPlain, .dwgPlace = kReals},
+  {QV_MEMBER(alignAngle), .type = QvFieldType::kReal, .dxf = 49, .dwg = kQvDwgPlain, .dwgPlace = kReals},
+  {.member = "sweepEntityTransform", .dxf = 46, .dwg = kQvDwgPlain, .dwgPlace = kMatrices,
+   .hand = {.writeDwg = writeMatrixDwg<&QvSweepOptionsData::sweepEntityTransform>,
+            .readDwg = readMatrixDwg<&QvSweepOptionsData::sweepEntityTransform>,
+            .writeDxf = writeMatrixDxf<&QvSweepOptionsData::sweepEntityTransform>,
+            .readDxf = readMatrixDxf<&QvSweepOptionsData::sweepEntityTransform>}},
+  {.member = "pathEntityTransform", .dxf = 47, .dwg = kQvDwgPlain, .dwgPlace = kMatrices,
+   .hand = {.writeDwg = writeMatrixDwg<&QvSweepOptionsData::pathEntityTransform>,
+            .readDwg = readMatrixDwg<&QvSweepOptionsData::pathEntityTransform>,
+            .writeDxf = writeMatrixDxf<&QvSweepOptionsData::pathEntityTransform>,
+            .readDxf = readMatrixDxf<&QvSweepOptionsData::pathEntityTransform>}},
+  {QV_MEMBER(solid), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dwgPlace = kSolid},
+  {QV_MEMBER(alignOption), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain, .dwgPlace = kOptions},
+  {QV_MEMBER(option71), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgPlain, .dwgPlace = kOptions},
+  {QV_MEMBER(alignStart), .type = QvFieldType::kBool, .dxf = 292, .dwg = kQvDwgPlain, .dwgPlace = kFlags},
+  {QV_MEMBER(bank), .type = QvFieldType::kBool, .dxf = 293, .dwg = kQvDwgPlain, .dwgPlace = kFlags},
+  {QV_MEMBER(basePointSet), .type = QvFieldType::kBool, .dxf = 294, .dwg = kQvDwgPlain, .dwgPlace = kFlags},
+  {QV_MEMBER(sweepTransformComputed), .type = QvFieldType::kBool, .dxf = 295, .dwg = kQvDwgPlain, .dwgPlace = kComputed},
+  {QV_MEMBER(pathTransformComputed), .type = QvFieldType::kBool, .dxf = 296, .dwg = kQvDwgPlain, .dwgPlace = kComputed},
+  {QV_MEMBER(twistReference), .type = QvFieldType::kVector3d, .dxf = 11, .dwg = kQvDwgPlain, .dwgPlace = kTwist},
+QV_FIELD_ROWS_END(kSweepRows)
+
+}  // namespace
+
+QvResultCode QvSweepOptions::readDwg(QvDbDwgFiler* filer) {
+  SweepContext context{data(), nullptr, false};
+  kSweepRows.readDwg(context, filer);
+  return eQvOk;
+}
+
+QvResultCode QvSweepOptions::writeDwg(QvDbDwgFiler* filer) const {
+  kSweepRows.writeDwg(const_cast<QvSweepOptionsData&>(data()), filer);
+  return eQvOk;
+}
+
+QvResultCode QvSweepOptions::readDxf(QvDbDxfFiler* filer) {
+  SweepContext context{data(), nullptr, false};
+  kSweepRows.readDxfSubclass(context, filer, [](int) { return false; });
+  return eQvOk;
+}
+
+QvResultCode QvSweepOptions::writeDxf(QvDbDxfFiler* filer) const {
+  const SweepContext context{const_cast<QvSweepOptionsData&>(data()), nullptr, false};
+  kSweepRows.writeDxf(context, filer);
+  return eQvOk;
+}
