@@ -9,6 +9,7 @@
 
 #include "kit/gs/gs_module.h"
 #include "kit/gs/gs_rects.h"
+#include "kit/rx/rx_dictionary.h"
 
 class QvGiContext;
 
@@ -24,6 +25,8 @@ class QvGsDevice : public QvRxObject {
   static QvRxClass* staticClass();
   QvRxClass* runtimeClass() const override;
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;
+  // The device's properties by name; none for a device without any.
+  virtual QvRxDictionaryPtr properties() { return QvRxDictionaryPtr(); }
 };
 
 class QvGsBaseVectorizeDevice : public QvGsDevice {

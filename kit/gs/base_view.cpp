@@ -145,6 +145,36 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) draw(*drawable);
 }
 
+bool QvGsBaseVectorizeView::isLayerVisible(QvDbStub* layer) const {
+  return std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end();
+}
+
+QvRgb QvGsBaseVectorizeView::penColor(std::int32_t pen) {
+  if (pen == 2) return {255, 255, 255};
+  if (pen >= 10 && pen <= 225) {
+    static constexpr std::uint8_t levels[6] = {0, 51, 102, 153, 204, 255};
+    const std::int32_t k = pen - 10;
+    return {levels[k / 36], levels[(k / 6) % 6], levels[k % 6]};
+  }
+  if (pen >= 227 && pen <= 245) {
+    const auto grey = std::uint8_t(255 * (pen - 226) / 19);
+    return {grey, grey, grey};
+  }
+  return {0, 0, 0};
+}
+
+void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
+                                                   QvGiSubEntityTraitsData& traits) {
+  QvGiBaseVectorizer::resolveEffectiveTraits(parent, traits);
+  if (std::abs(traits.linetypeScale * context()->linetypeScale()) <= 1e-10) traits.linetype = nullptr;
+  if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
+    const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
+    traits.color = renderMode_ == 0 && pen != 0
+                       ? std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(penColor(pen))
+                       : kQvGiForegroundColor;
+  }
+}
+
 void QvGsBaseVectorizeView::setLineweightScale(double scale) {
   if (lineweightTable_.empty() && scale == lineweightScale_) return;
   lineweightTable_.clear();

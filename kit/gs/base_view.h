@@ -13,6 +13,7 @@
 #include "kit/ge/point2d.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gs/base_device.h"
+#include "kit/rx/color_word.h"
 
 class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  public:
@@ -143,6 +144,15 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvResultCode firstFailure() const { return firstFailure_; }
 
   void beginViewVectorization() override;
+  // A layer is visible unless it is frozen in this view.
+  bool isLayerVisible(QvDbStub* layer) const override;
+  // The base resolution, then the view's rules: a linetype scale that comes to nothing (the
+  // traits' times the drawing's) draws continuous, and a colour given by pen number becomes
+  // the pen palette's true colour in wireframe (pen 0 and the shaded modes: colour index 7).
+  void resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
+                              QvGiSubEntityTraitsData& traits) override;
+  // The pen palette's red, green and blue of pen (0 to 255; black above).
+  static QvRgb penColor(std::int32_t pen);
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
   double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;

@@ -52,3 +52,48 @@ QvSmartPtr<QvGiRasterImage> ExBitmapDevice::rasterImage() const {
   conversion.option = kQvGiRasterIndexedAllowed;
   return qvConvertRasterImage(pixels(), conversion, *target);
 }
+
+// ---- Properties ---------------------------------------------------------------------------
+
+namespace {
+
+class ExBitmapDeviceProps : public QvCommonDeviceProps {
+ public:
+  explicit ExBitmapDeviceProps(ExBitmapDevice* device) : holder_(device), device_(*device) {}
+  ExBitmapDevice& device() { return device_; }
+  QvCommonDeviceFlags& commonFlags() override { return device_.commonFlags(); }
+  QvRxDictionary& propertyDictionary() override {
+    static QvRxDictionaryPtr holder;
+    return tableOf(holder);
+  }
+  void fillPropertyDictionary(QvRxDictionary& table) override;
+
+ private:
+  QvRxObjectPtr holder_;
+  ExBitmapDevice& device_;
+};
+
+void ExBitmapDeviceProps::fillPropertyDictionary(QvRxDictionary& table) {
+  QvCommonDeviceProps::fillPropertyDictionary(table);
+  qvAddPropDesc<ExBitmapDeviceProps>(
+      table, u"RasterImage",
+      [](ExBitmapDeviceProps& props) { return QvRxObjectPtr(props.device().rasterImage().get()); },
+      [](ExBitmapDeviceProps&, const QvRxObject* value) {
+        const QvSmartPtr<QvGiRasterImage> image(value);  // code 63 for another kind of object
+        static_cast<void>(image);
+      });
+  qvAddPropDesc<ExBitmapDeviceProps>(
+      table, u"BitPerPixel",
+      [](ExBitmapDeviceProps& props) -> QvRxObjectPtr {
+        return QvRxObjectPtr(QvRxVariant::newInt32(props.device().bitsPerPixel()).get());
+      },
+      [](ExBitmapDeviceProps& props, const QvRxObject* value) {
+        props.device().setBitsPerPixel(QvRxVariant::of(value).asInt32());
+      });
+}
+
+}  // namespace
+
+QvRxDictionaryPtr ExBitmapDevice::properties() {
+  return QvRxDictionaryPtr::adopt(new QvRxObjectImpl<ExBitmapDeviceProps>(this));
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/gs/base_device.h"
+#include "kit/gs/device_properties.h"
 #include "kit/gs/bitmap/pixel_buffer.h"
 
 class QvGsBitmapVectorizeDevice : public QvGsBaseVectorizeDevice {
@@ -30,6 +31,12 @@ class QvGsBitmapVectorizeDevice : public QvGsBaseVectorizeDevice {
 
 class ExBitmapDevice : public QvGsBitmapVectorizeDevice {
  public:
+  // "DoubleBufferEnabled", "DrawSelection", "DrawDragging" (kept for the host), then
+  // "RasterImage" (reading gives rasterImage(); writing takes a raster image or nothing and
+  // ignores it, code 63 for another object) and "BitPerPixel" (a 32-bit integer, as
+  // setBitsPerPixel). The dictionary holds a reference to the device.
+  QvRxDictionaryPtr properties() override;
+  QvCommonDeviceFlags& commonFlags() { return commonFlags_; }
   // Depths the picture can be read at: 1, 4, 8, 16, 24 and 32; code 5 for others, the value
   // unchanged.
   void setBitsPerPixel(std::int32_t bits);
@@ -39,5 +46,6 @@ class ExBitmapDevice : public QvGsBitmapVectorizeDevice {
   QvSmartPtr<QvGiRasterImage> rasterImage() const;
 
  private:
+  QvCommonDeviceFlags commonFlags_;
   std::int32_t bitsPerPixel_ = 24;
 };

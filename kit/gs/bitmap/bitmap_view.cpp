@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/gi/primitive_attributes.h"
+#include "kit/gi/raster_image_desc.h"
+#include "kit/gi/raster_services.h"
 #include "kit/gs/bitmap/bitmap_device.h"
+#include "kit/rx/grow_or_raise.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -175,22 +179,131 @@ void QvGsBitmapVectorizeView::RasterSink::polylineOut(std::int32_t count, const 
 }
 
 void QvGsBitmapVectorizeView::RasterSink::triangleOut(const std::int32_t* indices, const QvGeVector3d*) {
-  ring_.clear();
+  QvGePoint2d corners[3];
+  std::uint32_t colors[3];
+  const QvGiVertexAttributes* attributes = vertexAttributes();
+  const bool shaded = attributes != nullptr && attributes->trueColors != nullptr;
   for (int k = 0; k < 3; ++k) {
     if (indices[k] < 0 || indices[k] >= vertexCount()) return;
     const QvGePoint3d& p = vertices()[indices[k]];
-    ring_.emplace_back(p.x, p.y);
+    corners[k] = {p.x, p.y};
+    if (shaded) colors[k] = qvDeviceColor(qvRgbOfColorWord(attributes->trueColors[indices[k]]));
   }
+  fillRing(corners, shaded ? colors : nullptr);
+}
+
+namespace {
+
+// The colour at p of the triangle whose corners carry the colours (barycentric, channel by
+// channel); the first corner's for a triangle of no area.
+std::uint32_t colorAt(const QvGePoint2d (&c)[3], const std::uint32_t* colors, const QvGePoint2d& p) {
+  const double det = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+  if (det == 0.0) return colors[0];
+  const double b1 = ((p.x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (p.y - c[0].y)) / det;
+  const double b2 = ((c[1].x - c[0].x) * (p.y - c[0].y) - (p.x - c[0].x) * (c[1].y - c[0].y)) / det;
+  const double b0 = 1.0 - b1 - b2;
+  const QvRgb r0 = qvRgbOfDeviceColor(colors[0]), r1 = qvRgbOfDeviceColor(colors[1]),
+              r2 = qvRgbOfDeviceColor(colors[2]);
+  const auto mix = [&](std::uint8_t a, std::uint8_t b, std::uint8_t d) {
+    return std::uint8_t(std::clamp(std::floor(b0 * a + b1 * b + b2 * d + 0.5), 0.0, 255.0));
+  };
+  return qvDeviceColor({mix(r0.red, r1.red, r2.red), mix(r0.green, r1.green, r2.green),
+                        mix(r0.blue, r1.blue, r2.blue)});
+}
+
+}  // namespace
+
+void QvGsBitmapVectorizeView::RasterSink::fillRing(const QvGePoint2d (&corners)[3],
+                                                   const std::uint32_t* colors) {
+  ring_.assign(corners, corners + 3);
   const Box box = marginBox(view_.device()->deviceRect());
   for (int side = 0; side < 4 && !ring_.empty(); ++side) {
     clipRing(ring_, side, box, cut_);
     ring_.swap(cut_);
   }
   if (ring_.size() < 3) return;
-  const std::uint32_t color = view_.currentColor();
   QvGsPixelBuffer& pixels = view_.bitmapDevice().pixels();
   const auto x = [&](std::size_t i) { return QvGsPixelBuffer::roundHalfUp(ring_[i].x); };
   const auto y = [&](std::size_t i) { return QvGsPixelBuffer::roundHalfUp(ring_[i].y); };
-  for (std::size_t i = 1; i + 1 < ring_.size(); ++i)
-    pixels.fillTriangle(x(0), y(0), x(i), y(i), x(i + 1), y(i + 1), color);
+  const auto point = [&](std::size_t i) { return QvGePoint3d(ring_[i].x, ring_[i].y, 0.0); };
+  const std::uint32_t color = colors == nullptr && !pixels.hasTexture() ? view_.currentColor() : 0;
+  for (std::size_t i = 1; i + 1 < ring_.size(); ++i) {
+    if (colors != nullptr)
+      pixels.fillGouraudTriangle(x(0), y(0), colorAt(corners, colors, ring_[0]), x(i), y(i),
+                                 colorAt(corners, colors, ring_[i]), x(i + 1), y(i + 1),
+                                 colorAt(corners, colors, ring_[i + 1]));
+    else if (pixels.hasTexture())
+      pixels.fillTexturedTriangle(x(0), y(0), point(0), x(i), y(i), point(i), x(i + 1), y(i + 1),
+                                  point(i + 1));
+    else
+      pixels.fillTriangle(x(0), y(0), x(i), y(i), x(i + 1), y(i + 1), color);
+  }
+}
+
+void QvGsBitmapVectorizeView::RasterSink::onRasterImage(
+    const QvGePoint3d& origin, const QvGeVector3d& u, const QvGeVector3d& v,
+    const QvGiRasterImage* image, const QvGePoint2d* boundary, std::uint32_t boundaryCount,
+    bool transparency, double brightness, double contrast, double fade) {
+  if (image == nullptr || image->widthInPixels() == 0 || image->heightInPixels() == 0) return;
+  if (isDrawAborted()) return;
+  beforeGeometry();
+  // A two-colour image draws its dark pixels in the colour in force on the background (left
+  // as it was with the transparency).
+  QvSmartPtr<QvGiBitonalRasterTransformer> bitonal;
+  const QvGiRasterImage* source = image;
+  const std::uint32_t background = view_.bitmapDevice().backgroundColor();
+  if (image->bitsPerPixel() == 1 && image->paletteEntryCount() == 2) {
+    bitonal = QvGiBitonalRasterTransformer::newObject();
+    bitonal->setBitonalImage(const_cast<QvGiRasterImage*>(image), view_.currentColor(), background,
+                             transparency);
+    source = bitonal.get();
+  }
+  const bool alpha = transparency && (image->bitsPerPixel() == 1 || image->bitsPerPixel() == 32);
+  QvSmartPtr<QvGiRasterImageDesc> target = QvGiRasterImageDesc::newInstance();
+  target->setWidthInPixels(image->widthInPixels());
+  target->setHeightInPixels(image->heightInPixels());
+  target->setBitsPerPixel(alpha ? 32 : 24);
+  target->editChannelLayout() = alpha ? kQvGiPixels32 : kQvGiPixels24;
+  target->setLineAlignment(4);
+  QvGiRasterConversion conversion;
+  conversion.brightness = brightness;
+  conversion.contrast = contrast;
+  conversion.fade = fade;
+  const QvSmartPtr<QvGiRasterImage> converted = qvConvertRasterImage(*source, conversion, *target);
+  const std::uint32_t width = converted->widthInPixels(), height = converted->heightInPixels();
+  const std::uint32_t stride = converted->bytesPerLine();
+  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF ||
+      std::uint64_t(stride) * height > 0x7FFFFFFF)
+    qvRaise(eQvArithmeticOverflow);
+  std::vector<std::uint8_t> texels;
+  qvGrowOrRaise([&] { texels.resize(std::size_t(stride) * height); });
+  converted->copyLines(texels.data(), 0, height);
+  // Texel centres on the image's pixel centres.
+  QvGsPixelBuffer& pixels = view_.bitmapDevice().pixels();
+  pixels.setTexture(std::int32_t(width), std::int32_t(height), std::int32_t(stride), alpha ? 32 : 24,
+                    std::move(texels), origin + u * 0.5 + v * 0.5, u, v);
+  // The outline in the image's pixel coordinates (x along u, y down the rows from the top
+  // row's centre line), placed on the device.
+  const double w = width, h = height;
+  std::vector<QvGePoint2d> outline;
+  if (boundaryCount == 0 || boundary == nullptr)
+    outline = {{-0.5, -0.5}, {w - 0.5, -0.5}, {w - 0.5, h - 0.5}, {-0.5, h - 0.5}};
+  else if (boundaryCount == 2)
+    outline = {boundary[0], {boundary[0].x, boundary[1].y}, boundary[1], {boundary[1].x, boundary[0].y}};
+  else
+    outline.assign(boundary, boundary + boundaryCount);
+  const QvGePoint3d topLeft = origin + u * 0.5 + v * (h - 0.5);
+  std::vector<QvGePoint2d> placed;
+  for (const QvGePoint2d& p : outline) {
+    const QvGePoint3d at = topLeft + u * p.x - v * p.y;
+    placed.emplace_back(at.x, at.y);
+  }
+  // Fanned from the first corner: boundaries are convex, or taken as such.
+  try {
+    for (std::size_t i = 1; i + 1 < placed.size(); ++i) fillRing({placed[0], placed[i], placed[i + 1]}, nullptr);
+  } catch (...) {
+    pixels.clearTexture();
+    throw;
+  }
+  pixels.clearTexture();
 }

@@ -42,11 +42,22 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView {
    public:
     explicit RasterSink(QvGsBitmapVectorizeView& view) : view_(view) {}
     void polylineOut(std::int32_t count, const QvGePoint3d* points) override;
+    // Flat in the colour in force; with true colours at the vertices, shaded between them;
+    // within a raster image, textured by the image.
     void triangleOut(const std::int32_t* indices, const QvGeVector3d* normal) override;
+    // The image (at 24 bits, or 32 with its transparency) becomes the device's texture, and
+    // its outline (its boundary when given) is filled with it.
+    void onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u, const QvGeVector3d& v,
+                       const QvGiRasterImage* image, const QvGePoint2d* boundary,
+                       std::uint32_t boundaryCount, bool transparency, double brightness,
+                       double contrast, double fade) override;
 
    private:
     // A line of one pixel, or a band of width (2 or more) with round ends.
     void segment(const QvGePoint3d& from, const QvGePoint3d& to, std::uint32_t color, std::int32_t width);
+    // The ring cut to the device and filled as a fan: flat, textured or with the colours the
+    // three corners of the triangle it was cut from give each point.
+    void fillRing(const QvGePoint2d (&corners)[3], const std::uint32_t* colors);
     QvGsBitmapVectorizeView& view_;
     std::vector<QvGePoint2d> ring_, cut_;
   };

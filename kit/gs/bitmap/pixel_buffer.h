@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/ge/point3d.h"
+#include "kit/ge/transform3d.h"
 #include "kit/gi/raster_image.h"
 
 class QvGsPixelBuffer : public QvGiRasterImage {
@@ -37,6 +39,30 @@ class QvGsPixelBuffer : public QvGiRasterImage {
   void fillTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                     std::int32_t x2, std::int32_t y2, std::uint32_t color);
 
+  // The same rows and columns with a colour per vertex, interpolated across the triangle.
+  void fillGouraudTriangle(std::int32_t x0, std::int32_t y0, std::uint32_t color0, std::int32_t x1,
+                           std::int32_t y1, std::uint32_t color1, std::int32_t x2, std::int32_t y2,
+                           std::uint32_t color2);
+
+  // The texture: texels of 24 bits (blue, green, red) or 32 (a fourth byte of 0 leaves the
+  // pixel as it was), width x height of them in rows of stride bytes, row 0 first. The
+  // device point origin + i u + j v takes texel (i, j). Code 5 for another depth, a size
+  // below 1 or texels fewer than the rows need; the texture is then unchanged.
+  void setTexture(std::int32_t width, std::int32_t height, std::int32_t stride, std::int32_t depth,
+                  std::vector<std::uint8_t> texels, const QvGePoint3d& origin,
+                  const QvGeVector3d& u, const QvGeVector3d& v);
+  // As setTexture with texture coordinates given with each point (0 to 1 across).
+  void setTexture(std::int32_t width, std::int32_t height, std::int32_t stride, std::int32_t depth,
+                  std::vector<std::uint8_t> texels);
+  void clearTexture();
+  bool hasTexture() const { return !texels_.empty(); }
+  // Each pixel takes the texel under it: the points' texture coordinates are those of the
+  // texture transform, or with coordinatesGiven the points' x and y (0 to 1 across). Outside
+  // the texture its edge texels repeat (clamped), or with repeat the texture does.
+  void fillTexturedTriangle(std::int32_t x0, std::int32_t y0, const QvGePoint3d& p0, std::int32_t x1,
+                            std::int32_t y1, const QvGePoint3d& p1, std::int32_t x2, std::int32_t y2,
+                            const QvGePoint3d& p2, bool repeat = false, bool coordinatesGiven = false);
+
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
   std::int32_t stride() const { return stride_; }
@@ -56,6 +82,14 @@ class QvGsPixelBuffer : public QvGiRasterImage {
 
  private:
   struct Edge;
+  // What a covered pixel receives.
+  class Shader {
+   public:
+    virtual ~Shader() = default;
+    // at: the pixel's three bytes; column and y in the triangle's coordinates.
+    virtual void shade(std::uint8_t* at, std::int32_t column, std::int32_t y) const = 0;
+  };
+  class FlatShader;
   struct Window {
     std::int32_t xMin, yMin, xEnd, yEnd;  // in triangle coordinates, the ends exclusive
   };
@@ -63,12 +97,18 @@ class QvGsPixelBuffer : public QvGiRasterImage {
   void plot(std::int32_t column, std::int32_t row, std::uint32_t color);
   // Columns from..to inclusive on buffer row, limited to the clip columns.
   void writeSpan(std::int32_t row, std::int32_t from, std::int32_t to, std::uint32_t color);
+  void writeSpan(std::int32_t row, std::int32_t from, std::int32_t to, const Shader& shader);
   void fillRowSpan(const Window& w, std::int32_t y, std::int32_t xa, std::int32_t xb,
-                   std::uint32_t color);
+                   const Shader& shader);
   void fillSpans(const Window& w, Edge& left, Edge& right, std::int32_t y, std::int32_t rows,
-                 std::uint32_t color);
+                 const Shader& shader, bool slivers);
+  void fillShaded(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                  std::int32_t x2, std::int32_t y2, const Shader& shader, bool slivers);
 
   std::int32_t width_ = 0, height_ = 0, stride_ = 0;
   std::int32_t clipColumnMin_ = 0, clipRowMin_ = 0, clipColumnMax_ = -1, clipRowMax_ = -1;
   std::vector<std::uint8_t> pixels_;
+  std::int32_t textureWidth_ = 0, textureHeight_ = 0, textureStride_ = 0, textureDepth_ = 24;
+  std::vector<std::uint8_t> texels_;
+  QvGeTransform3d textureTransform_;
 };

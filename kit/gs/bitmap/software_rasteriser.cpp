@@ -107,6 +107,15 @@ void QvGsPixelBuffer::writeSpan(std::int32_t row, std::int32_t from, std::int32_
     plot(column, row, color);
 }
 
+void QvGsPixelBuffer::writeSpan(std::int32_t row, std::int32_t from, std::int32_t to,
+                                const Shader& shader) {
+  if (row < clipRowMin_ || row > clipRowMax_) return;
+  const std::int32_t y = height_ - 1 - row;
+  std::uint8_t* line = pixels_.data() + std::size_t(row) * std::size_t(stride_);
+  for (std::int32_t column = std::max(from, clipColumnMin_); column <= std::min(to, clipColumnMax_); ++column)
+    shader.shade(line + 3 * std::size_t(column), column, y);
+}
+
 // ---- Lines --------------------------------------------------------------------------------
 
 void QvGsPixelBuffer::drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
@@ -202,16 +211,16 @@ QvGsPixelBuffer::Window QvGsPixelBuffer::window() const {
 }
 
 void QvGsPixelBuffer::fillRowSpan(const Window& w, std::int32_t y, std::int32_t xa, std::int32_t xb,
-                                  std::uint32_t color) {
+                                  const Shader& shader) {
   if (y < w.yMin || y >= w.yEnd) return;
-  writeSpan(height_ - 1 - y, std::min(xa, xb), std::max(xa, xb), color);
+  writeSpan(height_ - 1 - y, std::min(xa, xb), std::max(xa, xb), shader);
 }
 
 void QvGsPixelBuffer::fillSpans(const Window& w, Edge& left, Edge& right, std::int32_t y,
-                                std::int32_t rows, std::uint32_t color) {
+                                std::int32_t rows, const Shader& shader, bool slivers) {
   for (std::int32_t k = 0; k < rows; ++k, ++y) {
     std::int64_t from = left.column(), end = right.column() + 1;
-    if (end - from == 1) {
+    if (slivers && end - from == 1) {
       // A one-pixel span of a sliver: where both edges meet on the next row, the span keeps to
       // the side the edges lean to.
       const std::int64_t nextLeft = left.x + left.step, nextRight = right.x + right.step;
@@ -222,14 +231,14 @@ void QvGsPixelBuffer::fillSpans(const Window& w, Edge& left, Edge& right, std::i
     }
     from = std::max<std::int64_t>(from, w.xMin);
     end = std::min<std::int64_t>(end, w.xEnd);
-    if (from < end) writeSpan(height_ - 1 - y, std::int32_t(from), std::int32_t(end - 1), color);
+    if (from < end) writeSpan(height_ - 1 - y, std::int32_t(from), std::int32_t(end - 1), shader);
     left.x += left.step;
     right.x += right.step;
   }
 }
 
-void QvGsPixelBuffer::fillTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                                   std::int32_t x2, std::int32_t y2, std::uint32_t color) {
+void QvGsPixelBuffer::fillShaded(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                 std::int32_t x2, std::int32_t y2, const Shader& shader, bool slivers) {
   if (pixels_.empty()) return;
   const Window w = window();
   Pixel v[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
@@ -244,23 +253,198 @@ void QvGsPixelBuffer::fillTriangle(std::int32_t x0, std::int32_t y0, std::int32_
   const Pixel &a = v[0], &b = v[1], &c = v[2];
   Edge ac(a, c, w);
   if (ac.rows == 0) {
-    if (a.y == c.y) fillRowSpan(w, a.y, a.x, c.x, color);
+    if (a.y == c.y) fillRowSpan(w, a.y, a.x, c.x, shader);
     return;
   }
   std::int32_t y = std::max(a.y, w.yMin);
   Edge ab(a, b, w);
   if (ab.rows > 0) {
     const bool abLeft = ab.step < ac.step;
-    fillSpans(w, abLeft ? ab : ac, abLeft ? ac : ab, y, ab.rows, color);
+    fillSpans(w, abLeft ? ab : ac, abLeft ? ac : ab, y, ab.rows, shader, slivers);
     y += ab.rows;
   } else if (a.y == b.y) {
-    fillRowSpan(w, a.y, a.x, b.x, color);  // the flat bottom, on its own row
+    fillRowSpan(w, a.y, a.x, b.x, shader);  // the flat bottom, on its own row
   }
   Edge bc(b, c, w);
   if (bc.rows > 0) {
     const bool bcLeft = bc.x < ac.x;
-    fillSpans(w, bcLeft ? bc : ac, bcLeft ? ac : bc, std::max(y, std::max(b.y, w.yMin)), bc.rows, color);
+    fillSpans(w, bcLeft ? bc : ac, bcLeft ? ac : bc, std::max(y, std::max(b.y, w.yMin)), bc.rows,
+              shader, slivers);
   } else if (b.y == c.y) {
-    fillRowSpan(w, b.y, b.x, c.x, color);  // the flat top
+    fillRowSpan(w, b.y, b.x, c.x, shader);  // the flat top
   }
+}
+
+class QvGsPixelBuffer::FlatShader : public Shader {
+ public:
+  explicit FlatShader(std::uint32_t color) : rgb_(qvRgbOfDeviceColor(color)) {}
+  void shade(std::uint8_t* at, std::int32_t, std::int32_t) const override {
+    at[0] = rgb_.blue;
+    at[1] = rgb_.green;
+    at[2] = rgb_.red;
+  }
+
+ private:
+  QvRgb rgb_;
+};
+
+void QvGsPixelBuffer::fillTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                   std::int32_t x2, std::int32_t y2, std::uint32_t color) {
+  fillShaded(x0, y0, x1, y1, x2, y2, FlatShader(color), true);
+}
+
+// ---- Shaded and textured triangles --------------------------------------------------------
+
+namespace {
+
+// A value given at three vertices, at any pixel of their triangle: the plane through the
+// three, or for vertices on one line the value along the two farthest apart.
+class Interpolation {
+ public:
+  Interpolation(const Pixel (&v)[3], const double (&values)[3]) {
+    const double ex = double(v[1].x) - v[0].x, ey = double(v[1].y) - v[0].y;
+    const double fx = double(v[2].x) - v[0].x, fy = double(v[2].y) - v[0].y;
+    const double det = ex * fy - fx * ey;
+    ox_ = v[0].x;
+    oy_ = v[0].y;
+    base_ = values[0];
+    if (det != 0.0) {
+      const double d1 = values[1] - values[0], d2 = values[2] - values[0];
+      dx_ = (d1 * fy - d2 * ey) / det;
+      dy_ = (d2 * ex - d1 * fx) / det;
+      return;
+    }
+    // On one line: along the farthest pair.
+    int from = 0, to = 0;
+    double longest = 0.0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j) {
+        const double lx = double(v[j].x) - v[i].x, ly = double(v[j].y) - v[i].y;
+        if (lx * lx + ly * ly > longest) longest = lx * lx + ly * ly, from = i, to = j;
+      }
+    if (longest == 0.0) return;
+    ox_ = v[from].x;
+    oy_ = v[from].y;
+    base_ = values[from];
+    along_ = true;
+    const double lx = double(v[to].x) - v[from].x, ly = double(v[to].y) - v[from].y;
+    dx_ = lx / longest;
+    dy_ = ly / longest;
+    span_ = values[to] - values[from];
+  }
+  double at(std::int32_t x, std::int32_t y) const {
+    const double px = x - ox_, py = y - oy_;
+    if (!along_) return base_ + dx_ * px + dy_ * py;
+    return base_ + std::clamp(dx_ * px + dy_ * py, 0.0, 1.0) * span_;
+  }
+
+ private:
+  double ox_ = 0.0, oy_ = 0.0;
+  double base_ = 0.0, dx_ = 0.0, dy_ = 0.0, span_ = 0.0;
+  bool along_ = false;
+};
+
+std::uint8_t channel(double value) { return std::uint8_t(std::clamp(std::floor(value + 0.5), 0.0, 255.0)); }
+
+// Clamped or repeated texel addressing.
+std::int32_t texelIndex(std::int32_t q, std::int32_t size, bool repeat) {
+  if (!repeat) return std::clamp(q, 0, size - 1);
+  const std::int32_t r = q % size;
+  return r < 0 ? r + size : r;
+}
+
+}  // namespace
+
+void QvGsPixelBuffer::fillGouraudTriangle(std::int32_t x0, std::int32_t y0, std::uint32_t color0,
+                                          std::int32_t x1, std::int32_t y1, std::uint32_t color1,
+                                          std::int32_t x2, std::int32_t y2, std::uint32_t color2) {
+  class Gouraud : public Shader {
+   public:
+    Gouraud(const Pixel (&v)[3], const QvRgb (&c)[3])
+        : red_(v, {double(c[0].red), double(c[1].red), double(c[2].red)}),
+          green_(v, {double(c[0].green), double(c[1].green), double(c[2].green)}),
+          blue_(v, {double(c[0].blue), double(c[1].blue), double(c[2].blue)}) {}
+    void shade(std::uint8_t* at, std::int32_t x, std::int32_t y) const override {
+      at[0] = channel(blue_.at(x, y));
+      at[1] = channel(green_.at(x, y));
+      at[2] = channel(red_.at(x, y));
+    }
+
+   private:
+    Interpolation red_, green_, blue_;
+  };
+  const Pixel v[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
+  const QvRgb c[3] = {qvRgbOfDeviceColor(color0), qvRgbOfDeviceColor(color1), qvRgbOfDeviceColor(color2)};
+  fillShaded(x0, y0, x1, y1, x2, y2, Gouraud(v, c), false);
+}
+
+void QvGsPixelBuffer::setTexture(std::int32_t width, std::int32_t height, std::int32_t stride,
+                                 std::int32_t depth, std::vector<std::uint8_t> texels) {
+  if ((depth != 24 && depth != 32) || width < 1 || height < 1 ||
+      std::int64_t(stride) < std::int64_t(width) * (depth / 8) ||
+      std::int64_t(texels.size()) < std::int64_t(stride) * height)
+    qvRaise(eQvInvalidInput);
+  textureWidth_ = width;
+  textureHeight_ = height;
+  textureStride_ = stride;
+  textureDepth_ = depth;
+  texels_ = std::move(texels);
+  textureTransform_.setToIdentity();
+}
+
+void QvGsPixelBuffer::setTexture(std::int32_t width, std::int32_t height, std::int32_t stride,
+                                 std::int32_t depth, std::vector<std::uint8_t> texels,
+                                 const QvGePoint3d& origin, const QvGeVector3d& u,
+                                 const QvGeVector3d& v) {
+  QvGeTransform3d frame;
+  frame.setFromFrame(origin, u, v, u.cross(v));
+  QvGeTransform3d inverse;
+  if (!frame.invertAffine(inverse, 1e-300)) qvRaise(eQvInvalidInput);  // an image of no area
+  setTexture(width, height, stride, depth, std::move(texels));
+  QvGeTransform3d scaling;
+  scaling.makeScaling(1.0 / width, 1.0 / height, 1.0);
+  textureTransform_.setToProductOf(scaling, inverse);
+}
+
+void QvGsPixelBuffer::clearTexture() {
+  texels_.clear();
+  textureWidth_ = textureHeight_ = textureStride_ = 0;
+  textureDepth_ = 24;
+  textureTransform_.setToIdentity();
+}
+
+void QvGsPixelBuffer::fillTexturedTriangle(std::int32_t x0, std::int32_t y0, const QvGePoint3d& p0,
+                                           std::int32_t x1, std::int32_t y1, const QvGePoint3d& p1,
+                                           std::int32_t x2, std::int32_t y2, const QvGePoint3d& p2,
+                                           bool repeat, bool coordinatesGiven) {
+  if (texels_.empty()) return;
+  class Textured : public Shader {
+   public:
+    Textured(const QvGsPixelBuffer& buffer, const Pixel (&v)[3], const double (&u)[3],
+             const double (&t)[3], bool repeat)
+        : buffer_(buffer), u_(v, u), v_(v, t), repeat_(repeat) {}
+    void shade(std::uint8_t* at, std::int32_t x, std::int32_t y) const override {
+      const std::int32_t column = texelIndex(roundHalfUp(u_.at(x, y)), buffer_.textureWidth_, repeat_);
+      const std::int32_t row = texelIndex(roundHalfUp(v_.at(x, y)), buffer_.textureHeight_, repeat_);
+      const std::size_t bytes = std::size_t(buffer_.textureDepth_ / 8);
+      const std::uint8_t* texel = buffer_.texels_.data() + std::size_t(row) * std::size_t(buffer_.textureStride_) +
+                                  bytes * std::size_t(column);
+      if (bytes == 4 && texel[3] == 0) return;  // transparent
+      std::copy_n(texel, 3, at);
+    }
+
+   private:
+    const QvGsPixelBuffer& buffer_;
+    Interpolation u_, v_;
+    bool repeat_;
+  };
+  const Pixel v[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
+  const QvGePoint3d* points[3] = {&p0, &p1, &p2};
+  double us[3], vs[3];
+  for (int k = 0; k < 3; ++k) {
+    const QvGePoint3d st = coordinatesGiven ? *points[k] : qvTransformTimesPoint3d(textureTransform_, *points[k]);
+    us[k] = st.x * textureWidth_;
+    vs[k] = st.y * textureHeight_;
+  }
+  fillShaded(x0, y0, x1, y1, x2, y2, Textured(*this, v, us, vs, repeat), false);
 }

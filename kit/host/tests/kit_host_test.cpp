@@ -68,6 +68,10 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapRasterModelerAndRecomputeModules) {
     ASSERT_FALSE(device.isNull());
     EXPECT_EQ(device->module(), static_cast<QvGsBaseModule*>(static_cast<BitmapModule*>(bitmap.get())));
     EXPECT_NE(dynamic_cast<ExBitmapDevice*>(device.get()), nullptr);
+    // Configured by its named properties.
+    QvRxDictionaryPtr props = device->properties();
+    props->setItem(u"BitPerPixel", QvRxVariant::newInt32(8).get());
+    EXPECT_EQ(QvRxVariant::of(props->itemByName(u"BitPerPixel").get()).asInt32(), 8);
     // Its views are made with their hidden-line stage, whose class the graphics system's own
     // module registered when the bitmap module's start loaded it.
     EXPECT_FALSE(linker->loadModule(kQvGsModuleObjectName, true).isNull());

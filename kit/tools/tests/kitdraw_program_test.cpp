@@ -12,7 +12,8 @@
 namespace {
 
 std::string kitdrawFile(const std::string& name) {
-  return std::string(testDrawingsDir()) + "/dwg/" + name;
+  // A name with its folder (dxf/...) is taken as it is.
+  return std::string(testDrawingsDir()) + (name.find('/') == std::string::npos ? "/dwg/" : "/") + name;
 }
 
 TEST(KittoolKitdraw, ArgumentsThatCannotBeUsedAreRefused) {
@@ -81,7 +82,7 @@ namespace {
 // circles start where they start in the drawing (the view turns the device's y down), also
 // where a clipped block reference cuts them, linetypes are laid at the view's scale, and a
 // clip boundary chords its curves as finely on both paths (whole model space of both drawings;
-// r2000-sample's dashed lines and circles alone too).
+// r2000-sample's dashed lines and circles alone too); the hatches of a 2004 DXF sample too.
 TEST(KittoolKitdraw, TheGraphicsSystemPathDrawsAsTheDirectOne) {
   struct Case {
     const char* file;
@@ -90,6 +91,8 @@ TEST(KittoolKitdraw, TheGraphicsSystemPathDrawsAsTheDirectOne) {
       {"r2000-entities-2d.dwg", ""},
       {"r2000-sample.dwg", "LINE,CIRCLE,ARC,ELLIPSE,SPLINE,POLYLINE,LWPOLYLINE,HATCH,TEXT,MTEXT,DIMENSION,LEADER"},
       {"r2000-sample.dwg", ""},
+      {"dxf/sample_AC1018_ascii.dxf", ""},
+      {"dxf/sample_AC1018_ascii.dxf", "HATCH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <set>
 #include <utility>
 
 #include "kit/gi/conveyor/tests/conveyor_classes_fixture.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/vectorize/tests/drawing_fixture.h"
 #include "kit/gs/bitmap/bitmap_module.h"
 #include "kit/gs/bitmap/bitmap_view.h"
+#include "kit/gs/raster/raster_image_impl.h"
 #include "kit/gs/raster/raster_module.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -89,6 +92,67 @@ TEST_F(BitmapDeviceTest, OnlyTheDepthsThePictureCanBeReadAtAreAccepted) {
     EXPECT_EQ(qvCodeThrownBy([&] { bitmap().setBitsPerPixel(bits); }), eQvInvalidInput) << bits;
     EXPECT_EQ(bitmap().bitsPerPixel(), 24);
   }
+}
+
+TEST_F(BitmapDeviceTest, PropertiesAreReadAndWrittenByName) {
+  QvRxDictionaryPtr props = device->properties();
+  ASSERT_FALSE(props.isNull());
+  const auto boolOf = [&](const char16_t* name) { return QvRxVariant::of(props->itemByName(name).get()).getBool(); };
+  const auto intOf = [&](const char16_t* name) { return QvRxVariant::of(props->itemByName(name).get()).asInt32(); };
+  // The common flags first, then the device's own, each with its current value.
+  std::vector<QvString> names;
+  std::vector<bool> hasValue;
+  for (QvRxDictionaryIteratorPtr it = props->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
+    names.push_back(it->key());
+    hasValue.push_back(!it->object().isNull());
+  }
+  EXPECT_EQ(names, (std::vector<QvString>{u"DoubleBufferEnabled", u"DrawSelection", u"DrawDragging",
+                                          u"RasterImage", u"BitPerPixel"}));
+  EXPECT_EQ(hasValue, std::vector<bool>(5, true));
+  EXPECT_TRUE(boolOf(u"DoubleBufferEnabled"));
+  EXPECT_FALSE(boolOf(u"DrawSelection"));
+  EXPECT_FALSE(boolOf(u"DrawDragging"));
+  EXPECT_EQ(intOf(u"BitPerPixel"), 24);
+
+  // Writing answers the old value; a variant of another kind leaves the value as it was.
+  QvRxObjectPtr old = props->setItem(u"DoubleBufferEnabled", QvRxVariant::newBool(false).get());
+  EXPECT_TRUE(QvRxVariant::of(old.get()).getBool());
+  EXPECT_FALSE(boolOf(u"DoubleBufferEnabled"));
+  EXPECT_EQ(qvCodeThrownBy([&] { props->setItem(u"DrawDragging", QvRxVariant::newInt32(1).get()); }),
+            eQvInvalidResBuf);
+  EXPECT_FALSE(boolOf(u"DrawDragging"));
+  props->setItem(u"BitPerPixel", QvRxVariant::newInt32(8).get());
+  EXPECT_EQ(bitmap().bitsPerPixel(), 8);
+  props->setItem(u"BitPerPixel", QvRxVariant::newBool(true).get());  // widened to 1
+  EXPECT_EQ(bitmap().bitsPerPixel(), 1);
+  // A depth the rasteriser does not read at is refused and the value kept.
+  EXPECT_EQ(qvCodeThrownBy([&] { props->setItem(u"BitPerPixel", QvRxVariant::newInt32(7).get()); }),
+            eQvInvalidInput);
+  EXPECT_EQ(intOf(u"BitPerPixel"), 1);
+  props->setItem(u"BitPerPixel", QvRxVariant::newInt32(24).get());
+  EXPECT_EQ(props->itemByName(u"RasterImage").get(), static_cast<QvRxObject*>(&bitmap().pixels()));
+
+  // "RasterImage" takes a raster image or nothing and ignores it; another object is refused.
+  props->setItem(u"RasterImage", &bitmap().pixels());
+  props->setItem(u"RasterImage", nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] { props->setItem(u"RasterImage", QvRxVariant::newInt32(1).get()); }),
+            eQvNotThatKindOfClass);
+  EXPECT_EQ(qvCodeThrownBy([&] { props->setItem(u"BitPerPixel", nullptr); }), eQvNotThatKindOfClass);
+
+  // Names no table holds, and what a property table does not allow.
+  EXPECT_EQ(qvCodeThrownBy([&] { props->itemByName(u"NoSuchProperty"); }), eQvInvalidIndex);
+  EXPECT_EQ(qvCodeThrownBy([&] { props->setItem(u"NoSuchProperty", QvRxVariant::newBool(true).get()); }),
+            eQvInvalidInput);
+  EXPECT_EQ(qvCodeThrownBy([&] { props->replaceAtIndex(-1, QvRxVariant::newBool(true).get()); }),
+            eQvInvalidInput);
+  EXPECT_EQ(qvCodeThrownBy([&] { props->removeByName(u"BitPerPixel"); }), eQvNotApplicable);
+  EXPECT_EQ(qvCodeThrownBy([&] { props->renameAtIndex(0, u"X"); }), eQvNotApplicable);
+  EXPECT_EQ(props->itemCount(), 5);
+
+  // A second device shares the table and has flags of its own.
+  QvGsDevicePtr other = module.createBitmapDevice();
+  EXPECT_TRUE(QvRxVariant::of(other->properties()->itemByName(u"DoubleBufferEnabled").get()).getBool());
+  props.release();  // the dictionary held the device
 }
 
 TEST_F(BitmapDeviceTest, ThePictureReadAtEightBitsTakesTheNearestColoursOfThePalette) {
@@ -273,6 +337,119 @@ TEST_F(BitmapDeviceTest, AColourIndexOutsideThePaletteDrawsInTheForegroundAndIsC
   EXPECT_EQ(bitmapView->colorsOutsidePalette(), 1);
   EXPECT_EQ(bitmap().pixels().pixelAt(4, 2), 0x00FF00u);
   EXPECT_EQ(bitmap().pixels().pixelAt(4, 5), 0xABCDEFu);
+}
+
+TEST_F(BitmapDeviceTest, FacesWithHolesShadedShellsAndRasterImagesReachTheirPixels) {
+  QvGsViewPtr view = worldView(40, 40);
+  // A filled square 2..17 with a square hole 7..12.
+  line.setTraits = [](QvGiSubEntityTraits& traits) {
+    traits.setFillType(kQvGiFillAlways);
+    traits.setTrueColor(0xC200FF00);
+  };
+  line.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d corners[8] = {{2, 2, 0}, {17, 2, 0}, {17, 17, 0}, {2, 17, 0},
+                                    {7, 7, 0}, {7, 12, 0}, {12, 12, 0}, {12, 7, 0}};
+    const std::int32_t faces[10] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7};
+    draw.geometry().drawShell(8, corners, 10, faces);
+  };
+  // A triangle shell whose corners carry red, green and blue.
+  circle.setTraits = [](QvGiSubEntityTraits& traits) { traits.setFillType(kQvGiFillAlways); };
+  circle.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d corners[3] = {{21, 2, 0}, {38, 2, 0}, {21, 19, 0}};
+    const std::int32_t faces[4] = {3, 0, 1, 2};
+    static const std::uint32_t colors[3] = {0xC2FF0000, 0xC200FF00, 0xC20000FF};
+    QvGiVertexAttributes data;
+    data.trueColors = colors;
+    draw.geometry().drawShell(3, corners, 4, faces, nullptr, nullptr, &data);
+  };
+  // An image of two pixels, dark red then dark blue, each 5 drawing units across.
+  auto image = QvSmartPtr<QvRasterImageImpl>::adopt(new QvRxObjectImpl<QvRasterImageImpl>());
+  image->width = 2;
+  image->height = 1;
+  image->depth = 24;
+  image->alignment = 4;
+  image->layout = kQvGiPixels24;
+  image->rows = {0x00, 0x00, 0x80, 0x80, 0x00, 0x00, 0, 0};  // blue, green, red per pixel
+  square.world = [&](QvGiWorldDraw& draw) {
+    dynamic_cast<QvGiBaseVectorizer&>(draw).drawRasterImageDc({4, 25, 0}, {5, 0, 0}, {0, 5, 0}, image.get(),
+                                                              nullptr, 0, false, 50.0, 50.0, 0.0);
+  };
+  for (const TestDrawable* drawable : {&line, &circle, &square}) view->addDrawable(drawable);
+  QvRxStaticModule<QvRasterProcessingServicesImpl> raster(kQvRasterProcessorModuleName);
+  raster.startModule();
+  device->update(nullptr);
+  raster.stopModule();
+  EXPECT_EQ(view->failedDrawables(), 0);
+  const QvGsPixelBuffer& pixels = bitmap().pixels();
+  // The hole stays empty, the ring around it is filled.
+  EXPECT_EQ(pixels.pixelAt(9, 9), 0u);
+  for (const auto& [column, row] : {std::pair{4, 4}, {14, 14}, {9, 3}, {15, 9}})
+    EXPECT_EQ(pixels.pixelAt(column, row), 0x00FF00u) << column << ',' << row;
+  // The shaded triangle: near each corner its colour, in between a blend.
+  const QvRgb nearRed = qvRgbOfDeviceColor(pixels.pixelAt(22, 2));
+  const QvRgb nearGreen = qvRgbOfDeviceColor(pixels.pixelAt(36, 2));
+  const QvRgb nearBlue = qvRgbOfDeviceColor(pixels.pixelAt(22, 16));
+  EXPECT_GT(nearRed.red, 200);
+  EXPECT_GT(nearGreen.green, 200);
+  EXPECT_GT(nearBlue.blue, 200);
+  const QvRgb middle = qvRgbOfDeviceColor(pixels.pixelAt(26, 7));
+  EXPECT_GT(middle.red, 60);
+  EXPECT_GT(middle.green, 30);
+  EXPECT_GT(middle.blue, 30);
+  // The image: its left five columns dark red, its right five dark blue, over five rows.
+  int red = 0, blue = 0;
+  for (int row = 0; row < pixels.height(); ++row)
+    for (int column = 0; column < pixels.width(); ++column) {
+      const std::uint32_t c = pixels.pixelAt(column, row);
+      if (c == 0x000080u) {
+        ++red;
+        EXPECT_TRUE(column >= 4 && column <= 8 && row >= 24 && row <= 30) << column << ',' << row;
+      } else if (c == 0x800000u) {
+        ++blue;
+        EXPECT_TRUE(column >= 9 && column <= 14 && row >= 24 && row <= 30) << column << ',' << row;
+      }
+    }
+  EXPECT_GE(red, 20);
+  EXPECT_GE(blue, 20);
+  EXPECT_FALSE(pixels.hasTexture());  // the image's texture goes with it
+}
+
+TEST_F(BitmapDeviceTest, PenColoursFollowThePenPaletteAndFrozenLayersDrawNothing) {
+  const struct {
+    std::int32_t pen;
+    QvRgb rgb;
+  } pens[] = {{0, {0, 0, 0}},      {2, {255, 255, 255}}, {10, {0, 0, 0}},     {11, {0, 0, 51}},
+              {16, {0, 51, 0}},    {225, {255, 255, 255}}, {226, {0, 0, 0}}, {227, {13, 13, 13}},
+              {245, {255, 255, 255}}, {246, {0, 0, 0}},  {300, {0, 0, 0}}};
+  for (const auto& p : pens) EXPECT_EQ(QvGsBaseVectorizeView::penColor(p.pen), p.rgb) << p.pen;
+
+  QvGsViewPtr view = worldView(10, 10);
+  int tag = 0;
+  TestLayer layer;
+  QvDbStub* frozen = layer.id = testId(tag);
+  layer.color = 0xC3000001;
+  context.objects[frozen] = &layer;
+  line.setTraits = [](QvGiSubEntityTraits& traits) { traits.setTrueColor(0xC4000002); };  // pen 2
+  line.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{1, 2, 0}, {8, 2, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  circle.setTraits = [frozen](QvGiSubEntityTraits& traits) { traits.setLayer(frozen); };
+  circle.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{1, 5, 0}, {8, 5, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  view->addDrawable(&line);
+  view->addDrawable(&circle);
+  view->freezeLayer(frozen);
+  device->update(nullptr);
+  EXPECT_EQ(bitmap().pixels().pixelAt(4, 2), 0xFFFFFFu);
+  EXPECT_EQ(bitmap().pixels().pixelAt(4, 5), 0u);
+  view->thawLayer(frozen);
+  device->invalidate();
+  device->update(nullptr);
+  EXPECT_NE(bitmap().pixels().pixelAt(4, 5), 0u);
+  context.objects.erase(frozen);
 }
 
 }  // namespace
