@@ -211,6 +211,34 @@ std::uint32_t colorAt(const QvGePoint2d (&c)[3], const std::uint32_t* colors, co
                         mix(r0.blue, r1.blue, r2.blue)});
 }
 
+// An image's rows at 24 bits (blue, green, red) or with alpha at 32, rows padded to 4 bytes;
+// no bytes for an image of no pixels. Code 308 for rows beyond the int32 range.
+struct Texels {
+  std::int32_t width = 0, height = 0, stride = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+Texels texelsOf(const QvGiRasterImage& image, bool alpha, const QvGiRasterConversion& conversion) {
+  QvSmartPtr<QvGiRasterImageDesc> target = QvGiRasterImageDesc::newInstance();
+  target->setWidthInPixels(image.widthInPixels());
+  target->setHeightInPixels(image.heightInPixels());
+  target->setBitsPerPixel(alpha ? 32 : 24);
+  target->editChannelLayout() = alpha ? kQvGiPixels32 : kQvGiPixels24;
+  target->setLineAlignment(4);
+  const QvSmartPtr<QvGiRasterImage> converted = qvConvertRasterImage(image, conversion, *target);
+  const std::uint32_t width = converted->widthInPixels(), height = converted->heightInPixels();
+  const std::uint32_t stride = converted->bytesPerLine();
+  Texels texels;
+  if (width == 0 || height == 0) return texels;
+  if (width > 0x7FFFFFFF || std::uint64_t(stride) * height > 0x7FFFFFFF) qvRaise(eQvArithmeticOverflow);
+  qvGrowOrRaise([&] { texels.bytes.resize(std::size_t(stride) * height); });
+  converted->copyLines(texels.bytes.data(), 0, height);
+  texels.width = std::int32_t(width);
+  texels.height = std::int32_t(height);
+  texels.stride = std::int32_t(stride);
+  return texels;
+}
+
 }  // namespace
 
 void QvGsBitmapVectorizeView::RasterSink::fillRing(const QvGePoint2d (&corners)[3],
@@ -259,32 +287,20 @@ void QvGsBitmapVectorizeView::RasterSink::onRasterImage(
     source = bitonal.get();
   }
   const bool alpha = transparency && (image->bitsPerPixel() == 1 || image->bitsPerPixel() == 32);
-  QvSmartPtr<QvGiRasterImageDesc> target = QvGiRasterImageDesc::newInstance();
-  target->setWidthInPixels(image->widthInPixels());
-  target->setHeightInPixels(image->heightInPixels());
-  target->setBitsPerPixel(alpha ? 32 : 24);
-  target->editChannelLayout() = alpha ? kQvGiPixels32 : kQvGiPixels24;
-  target->setLineAlignment(4);
   QvGiRasterConversion conversion;
   conversion.brightness = brightness;
   conversion.contrast = contrast;
   conversion.fade = fade;
-  const QvSmartPtr<QvGiRasterImage> converted = qvConvertRasterImage(*source, conversion, *target);
-  const std::uint32_t width = converted->widthInPixels(), height = converted->heightInPixels();
-  const std::uint32_t stride = converted->bytesPerLine();
-  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF ||
-      std::uint64_t(stride) * height > 0x7FFFFFFF)
-    qvRaise(eQvArithmeticOverflow);
-  std::vector<std::uint8_t> texels;
-  qvGrowOrRaise([&] { texels.resize(std::size_t(stride) * height); });
-  converted->copyLines(texels.data(), 0, height);
+  Texels texels = texelsOf(*source, alpha, conversion);
+  if (texels.bytes.empty()) return;
   // Texel centres on the image's pixel centres.
   QvGsPixelBuffer& pixels = view_.bitmapDevice().pixels();
-  pixels.setTexture(std::int32_t(width), std::int32_t(height), std::int32_t(stride), alpha ? 32 : 24,
-                    std::move(texels), origin + u * 0.5 + v * 0.5, u, v);
+  const double width = texels.width, h = texels.height;
+  pixels.setTexture(texels.width, texels.height, texels.stride, alpha ? 32 : 24, std::move(texels.bytes),
+                    origin + u * 0.5 + v * 0.5, u, v);
   // The outline in the image's pixel coordinates (x along u, y down the rows from the top
   // row's centre line), placed on the device.
-  const double w = width, h = height;
+  const double w = width;
   std::vector<QvGePoint2d> outline;
   if (boundaryCount == 0 || boundary == nullptr)
     outline = {{-0.5, -0.5}, {w - 0.5, -0.5}, {w - 0.5, h - 0.5}, {-0.5, h - 0.5}};
@@ -304,6 +320,71 @@ void QvGsBitmapVectorizeView::RasterSink::onRasterImage(
   } catch (...) {
     pixels.clearTexture();
     throw;
+  }
+  pixels.clearTexture();
+}
+
+// ---- Direct output ------------------------------------------------------------------------
+
+namespace {
+
+std::int32_t pixelOf(double value) { return QvGsPixelBuffer::roundHalfUp(value); }
+std::uint32_t deviceColorOf(std::uint32_t rgb) { return qvDeviceColor(qvRgbOfColorWord(rgb)); }
+
+}  // namespace
+
+void QvGsBitmapVectorizeView::outputPoint(const QvGePoint3d& point, std::uint32_t color) {
+  const std::int32_t x = pixelOf(point.x), y = pixelOf(point.y);
+  bitmapDevice().pixels().drawLine(x, y, x, y, deviceColorOf(color));
+}
+
+void QvGsBitmapVectorizeView::outputLine(const QvGePoint3d& from, const QvGePoint3d& to, std::uint32_t color) {
+  bitmapDevice().pixels().drawLine(pixelOf(from.x), pixelOf(from.y), pixelOf(to.x), pixelOf(to.y),
+                                   deviceColorOf(color));
+}
+
+void QvGsBitmapVectorizeView::outputTriangle(const QvGePoint3d* points, std::uint32_t color) {
+  bitmapDevice().pixels().fillTriangle(pixelOf(points[0].x), pixelOf(points[0].y), pixelOf(points[1].x),
+                                       pixelOf(points[1].y), pixelOf(points[2].x), pixelOf(points[2].y),
+                                       deviceColorOf(color));
+}
+
+void QvGsBitmapVectorizeView::outputGouraudTriangle(const QvGePoint3d* points, const std::uint32_t* colors) {
+  bitmapDevice().pixels().fillGouraudTriangle(
+      pixelOf(points[0].x), pixelOf(points[0].y), deviceColorOf(colors[0]), pixelOf(points[1].x),
+      pixelOf(points[1].y), deviceColorOf(colors[1]), pixelOf(points[2].x), pixelOf(points[2].y),
+      deviceColorOf(colors[2]));
+}
+
+void QvGsBitmapVectorizeView::outputPolygon(std::int32_t count, const QvGePoint3d* points, std::uint32_t color) {
+  for (std::int32_t i = 2; i < count; ++i) {
+    const QvGePoint3d corners[3] = {points[0], points[i - 1], points[i]};
+    outputTriangle(corners, color);
+  }
+}
+
+void QvGsBitmapVectorizeView::outputGouraudPolygon(std::int32_t count, const QvGePoint3d* points,
+                                                   const std::uint32_t* colors) {
+  for (std::int32_t i = 2; i < count; ++i) {
+    const QvGePoint3d corners[3] = {points[0], points[i - 1], points[i]};
+    const std::uint32_t cornerColors[3] = {colors[0], colors[i - 1], colors[i]};
+    outputGouraudTriangle(corners, cornerColors);
+  }
+}
+
+void QvGsBitmapVectorizeView::outputImage(const QvGePoint3d* corners, const QvGiRasterImage& image,
+                                          const QvGePoint2d* coordinates) {
+  static constexpr QvGePoint2d unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const QvGePoint2d* uv = coordinates != nullptr ? coordinates : unit;
+  Texels texels = texelsOf(image, false, QvGiRasterConversion());
+  if (texels.bytes.empty()) return;
+  QvGsPixelBuffer& pixels = bitmapDevice().pixels();
+  pixels.setTexture(texels.width, texels.height, texels.stride, 24, std::move(texels.bytes));
+  const auto corner = [&](int k) { return QvGePoint3d(uv[k].x, uv[k].y, 0.0); };
+  for (const int k : {1, 2}) {
+    pixels.fillTexturedTriangle(pixelOf(corners[0].x), pixelOf(corners[0].y), corner(0), pixelOf(corners[k].x),
+                                pixelOf(corners[k].y), corner(k), pixelOf(corners[k + 1].x),
+                                pixelOf(corners[k + 1].y), corner(k + 1), true, true);
   }
   pixels.clearTexture();
 }

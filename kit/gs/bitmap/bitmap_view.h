@@ -14,10 +14,11 @@
 #include "kit/gi/simplifier/hidden_line_remover.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/properties_direct_output.h"
 
 class QvGsBitmapVectorizeDevice;
 
-class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView {
+class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView, public QvGsPropertiesDirectRenderOutput {
  public:
   // The hidden-line stage is made through its class: code 254 while it is not registered.
   QvGsBitmapVectorizeView();
@@ -34,6 +35,17 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView {
   // The device width lines are drawn with now: the lineweight in force through the view's
   // lineweights (thin for one past the view's table).
   std::int32_t currentWidth();
+  // Straight onto the device's picture (all but output 2), clipped as the view's geometry is.
+  void outputPoint(const QvGePoint3d& point, std::uint32_t color) override;
+  void outputLine(const QvGePoint3d& from, const QvGePoint3d& to, std::uint32_t color) override;
+  void outputTriangle(const QvGePoint3d* points, std::uint32_t color) override;
+  void outputGouraudTriangle(const QvGePoint3d* points, const std::uint32_t* colors) override;
+  void outputPolygon(std::int32_t count, const QvGePoint3d* points, std::uint32_t color) override;
+  void outputGouraudPolygon(std::int32_t count, const QvGePoint3d* points, const std::uint32_t* colors) override;
+  // Through the raster conversion at 24 bits (code 63 while it is not there).
+  void outputImage(const QvGePoint3d* corners, const QvGiRasterImage& image,
+                   const QvGePoint2d* coordinates) override;
+  std::uint32_t supportedOutputs() const override { return 0xFB; }
   // Colour indices of the last update that were outside the device's palette.
   std::int32_t colorsOutsidePalette() const { return outsidePalette_; }
 

@@ -452,4 +452,44 @@ TEST_F(BitmapDeviceTest, PenColoursFollowThePenPaletteAndFrozenLayersDrawNothing
   context.objects.erase(frozen);
 }
 
+TEST_F(BitmapDeviceTest, PropertiesDrawStraightOntoThePicture) {
+  QvGsViewPtr view = worldView(20, 20);
+  device->update(nullptr);
+  auto& out = static_cast<QvGsPropertiesDirectRenderOutput&>(static_cast<QvGsBitmapVectorizeView&>(*view));
+  EXPECT_EQ(out.supportedOutputs(), 0xFBu);
+  const QvGsPixelBuffer& pixels = bitmap().pixels();
+  // Device coordinates; colours with red in bits 16-23.
+  const QvGePoint3d two[2] = {{1, 1, 0}, {8, 1, 0}};
+  out.outputPolygon(2, two, 0xFF0000);
+  EXPECT_TRUE(inked().empty());
+  out.outputPoint({3, 4, 0}, 0x123456);
+  EXPECT_EQ(inked(), (Pixels{{3, 16}}));
+  EXPECT_EQ(pixels.pixelAt(3, 16), 0x563412u);
+  const QvGePoint3d square[4] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+  const std::uint32_t corners[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  out.outputGouraudPolygon(4, square, corners);
+  EXPECT_EQ(pixels.pixelAt(0, 19), 0x0000FFu);  // device (0, 0): red
+  EXPECT_EQ(pixels.pixelAt(4, 16), 0xBF4000u);  // device (4, 3): three quarters from green to blue
+  // An image of two columns (black, white) over 8 x 2 pixels with coordinates 0 to 2: it
+  // repeats twice along.
+  auto image = QvSmartPtr<QvRasterImageImpl>::adopt(new QvRxObjectImpl<QvRasterImageImpl>());
+  image->width = 2;
+  image->height = 1;
+  image->depth = 24;
+  image->alignment = 4;
+  image->layout = kQvGiPixels24;
+  image->rows = {0, 0, 0, 255, 255, 255, 0, 0};
+  const QvGePoint3d quad[4] = {{10, 10, 0}, {18, 10, 0}, {18, 12, 0}, {10, 12, 0}};
+  const QvGePoint2d uv[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  EXPECT_EQ(qvCodeThrownBy([&] { out.outputImage(quad, *image, uv); }), eQvNotThatKindOfClass);
+  QvRxStaticModule<QvRasterProcessingServicesImpl> raster(kQvRasterProcessorModuleName);
+  raster.startModule();
+  out.outputImage(quad, *image, uv);
+  raster.stopModule();
+  std::vector<int> whites;
+  for (int column = 10; column < 18; ++column) whites.push_back(pixels.pixelAt(column, 9) == 0xFFFFFFu);
+  EXPECT_EQ(whites, (std::vector<int>{0, 1, 1, 0, 0, 1, 1, 0}));
+  EXPECT_FALSE(pixels.hasTexture());
+}
+
 }  // namespace
