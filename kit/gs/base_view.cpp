@@ -163,10 +163,37 @@ QvRgb QvGsBaseVectorizeView::penColor(std::int32_t pen) {
   return {0, 0, 0};
 }
 
+bool QvGsBaseVectorizeView::isDrawAborted() const {
+  return (flags() & kNeverAborted) == 0 && QvGiBaseVectorizer::isDrawAborted();
+}
+
+void QvGsBaseVectorizeView::setFillPlane(const QvGeVector3d* normal) {
+  if (normal != nullptr) fillPlane_ = *normal;
+  setFlags(normal != nullptr ? flags() | kFillPlaneSet : flags() & ~kFillPlaneSet);
+  invalidateEffectiveTraits();
+}
+
+bool QvGsBaseVectorizeView::fillPlane(QvGeVector3d& normal) const {
+  if ((flags() & kFillPlaneSet) == 0) return false;
+  normal = fillPlane_;
+  return true;
+}
+
 void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
                                                    QvGiSubEntityTraitsData& traits) {
   QvGiBaseVectorizer::resolveEffectiveTraits(parent, traits);
-  if (std::abs(traits.linetypeScale * context()->linetypeScale()) <= 1e-10) traits.linetype = nullptr;
+  if (renderMode_ == 0 && (flags() & kFillPlaneSet) != 0 && traits.fillType == kQvGiFillAlways) {
+    // The plane's normal in world coordinates against the direction the view looks along.
+    const QvGeTransform3d toWorld = modelToWorldTransform();
+    QvGeVector3d n(toWorld(0, 0) * fillPlane_.x + toWorld(0, 1) * fillPlane_.y + toWorld(0, 2) * fillPlane_.z,
+                   toWorld(1, 0) * fillPlane_.x + toWorld(1, 1) * fillPlane_.y + toWorld(1, 2) * fillPlane_.z,
+                   toWorld(2, 0) * fillPlane_.x + toWorld(2, 1) * fillPlane_.y + toWorld(2, 2) * fillPlane_.z);
+    const double lengths = n.length() * eye_.length();
+    const bool faceOn = lengths > 0 && n.cross(eye_).length() <= 1e-10 * lengths;
+    if (!faceOn) traits.fillType = kQvGiFillNever;
+  }
+  if (renderMode_ != 0 || std::abs(traits.linetypeScale * context()->linetypeScale()) <= 1e-10)
+    traits.linetype = nullptr;
   if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
     const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
     traits.color = renderMode_ == 0 && pen != 0

@@ -18,10 +18,12 @@
 class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  public:
   // View flags (bits of the vectorizer's flags word).
+  static constexpr std::uint32_t kFillPlaneSet = 0x80;
   static constexpr std::uint32_t kPerspective = 0x1000;
   static constexpr std::uint32_t kFixedDeviations = 0x8000;
   static constexpr std::uint32_t kNeedsRedrawing = 0x10000;
   static constexpr std::uint32_t kHidden = 0x40000;
+  static constexpr std::uint32_t kNeverAborted = 0x400000;
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -144,11 +146,18 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvResultCode firstFailure() const { return firstFailure_; }
 
   void beginViewVectorization() override;
+  // False with kNeverAborted set, else the drawing context's answer.
+  bool isDrawAborted() const override;
+  // The plane of the area about to be drawn (null: none), for the fill rule below.
+  void setFillPlane(const QvGeVector3d* normal) override;
+  bool fillPlane(QvGeVector3d& normal) const override;
   // A layer is visible unless it is frozen in this view.
   bool isLayerVisible(QvDbStub* layer) const override;
-  // The base resolution, then the view's rules: a linetype scale that comes to nothing (the
-  // traits' times the drawing's) draws continuous, and a colour given by pen number becomes
-  // the pen palette's true colour in wireframe (pen 0 and the shaded modes: colour index 7).
+  // The base resolution, then the view's rules: in wireframe an area always filled whose
+  // plane is given is filled only when seen face on (else outlined); a linetype scale that
+  // comes to nothing (the traits' times the drawing's) and every render mode but wireframe
+  // draw continuous; a colour given by pen number becomes the pen palette's true colour in
+  // wireframe (pen 0 and the shaded modes: colour index 7).
   void resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
                               QvGiSubEntityTraitsData& traits) override;
   // The pen palette's red, green and blue of pen (0 to 255; black above).
@@ -205,4 +214,5 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGePoint2d windowLow_{0, 0}, windowHigh_{1, 1};
   std::int32_t failed_ = 0;
   QvResultCode firstFailure_ = 0;
+  QvGeVector3d fillPlane_{0, 0, 1};
 };

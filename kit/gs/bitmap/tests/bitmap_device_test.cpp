@@ -492,4 +492,70 @@ TEST_F(BitmapDeviceTest, PropertiesDrawStraightOntoThePicture) {
   EXPECT_FALSE(pixels.hasTexture());
 }
 
+TEST_F(BitmapDeviceTest, AnAreaSeenEdgeOnIsOutlinedAndShadedModesDrawLinetypesContinuous) {
+  QvGsViewPtr view = worldView(20, 20);
+  // Two squares filled always: one whose plane faces the view, one whose plane is seen edge on.
+  const auto square = [](double x0, QvGeVector3d normal) {
+    return [x0, normal](QvGiWorldDraw& draw) {
+      draw.subEntityTraits().setFillType(kQvGiFillAlways);
+      draw.subEntityTraits().setFillPlane(&normal);
+      const QvGePoint3d corners[4] = {{x0, 2, 0}, {x0 + 6, 2, 0}, {x0 + 6, 8, 0}, {x0, 8, 0}};
+      draw.geometry().drawPolygon(4, corners);
+      draw.subEntityTraits().setFillPlane(nullptr);
+    };
+  };
+  line.world = square(2, {0, 0, -1});
+  circle.world = square(12, {0, 1, 0});
+  view->addDrawable(&line);
+  view->addDrawable(&circle);
+  device->update(nullptr);
+  const Pixels written = inked();
+  EXPECT_EQ(written.count({5, 4}), 1u);   // inside the first: filled
+  EXPECT_EQ(written.count({15, 4}), 0u);  // inside the second: outline only
+  EXPECT_EQ(written.count({12, 5}), 1u);
+
+  // The linetype goes in every mode but wireframe, and with a scale of nothing.
+  auto& bitmapView = static_cast<QvGsBitmapVectorizeView&>(*view);
+  int tag = 0;
+  QvDbStub* dashed = testId(tag);
+  const struct {
+    std::int32_t mode;
+    double scale;
+    bool kept;
+  } cases[] = {{0, 1.0, true}, {0, 0.0, false}, {0, 1e-12, false}, {3, 1.0, false}, {-1, 1.0, false}};
+  for (const auto& c : cases) {
+    bitmapView.setRenderMode(c.mode);
+    QvGiSubEntityTraitsData traits;
+    traits.linetype = dashed;
+    traits.linetypeScale = c.scale;
+    bitmapView.resolveEffectiveTraits(nullptr, traits);
+    EXPECT_EQ(traits.linetype == dashed, c.kept) << c.mode << ' ' << c.scale;
+  }
+}
+
+TEST_F(BitmapDeviceTest, AViewMarkedNeverAbortedDrawsWhateverTheContextAsks) {
+  struct AbortingContext : TestContext {
+    bool isDrawAborted() const override { return true; }
+  } aborting;
+  device->setDrawContext(&aborting);
+  QvGsViewPtr view = worldView(10, 10);
+  line.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{1, 2, 0}, {8, 2, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  view->addDrawable(&line);
+  EXPECT_TRUE(view->isDrawAborted());
+  view->setFlags(view->flags() | QvGsBaseVectorizeView::kNeverAborted);
+  EXPECT_FALSE(view->isDrawAborted());
+  // The device stops at its context's abort before any view; the view drawn on its own does not.
+  bitmap().pixels().resizeAndClear(10, 10, 0);
+  view->beginViewVectorization();
+  view->update();
+  view->endViewVectorization();
+  EXPECT_EQ(inked().count({4, 2}), 1u);
+  EXPECT_TRUE(view->isValid());
+  view->eraseAllDrawables();
+  device->setDrawContext(&context);
+}
+
 }  // namespace
