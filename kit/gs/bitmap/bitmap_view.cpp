@@ -100,6 +100,10 @@ void QvGsBitmapVectorizeView::setRenderMode(std::int32_t mode) {
   if (mode == 2 && device() != nullptr && bitmapDevice().removesHiddenLines()) renderMode_ = 2;
 }
 
+std::uint32_t QvGsBitmapVectorizeView::regenerationKind() const {
+  return renderMode_ == 2 ? kQvGiRegenHidden : QvGsBaseVectorizeView::regenerationKind();
+}
+
 QvGsBitmapVectorizeDevice& QvGsBitmapVectorizeView::bitmapDevice() const {
   return static_cast<QvGsBitmapVectorizeDevice&>(*device());
 }
@@ -123,8 +127,11 @@ void QvGsBitmapVectorizeView::beginViewVectorization() {
   hidden_->setInvertedDepth(eyeToDeviceMatrix()(2, 2) < 0);
   hidden_->enable(removesHiddenLines());
   linetyper_.setDestination(hiddenFeed_.sink());
-  const QvGsPixelRect area = qvGsOrdered(pixelRect());
-  bitmapDevice().pixels().setClipRect(area.xMin, area.yMin, area.xMax, area.yMax);
+  // Beside other views the view keeps to its rectangle on the picture; alone, its own
+  // clipping is all.
+  QvGsPixelBuffer& pixels = bitmapDevice().pixels();
+  const QvGsPixelRect area = qvGsOrdered(device()->numViews() >= 2 ? pixelRect() : device()->deviceRect());
+  pixels.setClipRect(area.xMin, area.yMin, area.xMax, area.yMax);
 }
 
 void QvGsBitmapVectorizeView::endViewVectorization() {

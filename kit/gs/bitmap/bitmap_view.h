@@ -29,6 +29,8 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView, public QvGsPropert
   // Modes -1 (extents) and 0 (wireframe) are kept, and 2 (hidden lines) while the device
   // removes hidden lines; every other draws as 1. Nothing is invalidated.
   void setRenderMode(std::int32_t mode) override;
+  // The hidden-line mode draws for hidden lines; the others as the base view.
+  std::uint32_t regenerationKind() const override;
   // The device colour primitives are drawn in now. A colour index outside the device's
   // logical palette draws in the foreground colour and is counted.
   std::uint32_t currentColor();

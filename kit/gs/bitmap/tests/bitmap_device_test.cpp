@@ -188,6 +188,11 @@ TEST_F(BitmapDeviceTest, RenderModesFallBackToWhatTheViewDraws) {
     EXPECT_EQ(view->renderMode(), c.kept) << c.mode;
     EXPECT_EQ(view->regenerationKind(), c.regeneration) << c.mode;
   }
+  // The hidden-line mode stays while the device removes hidden lines, and draws for it.
+  bitmap().setRemovesHiddenLines(true);
+  view->setRenderMode(2);
+  EXPECT_EQ(view->renderMode(), 2);
+  EXPECT_EQ(view->regenerationKind(), kQvGiRegenHidden);
 }
 
 // A box of filled faces from low to high, drawn as a shell of six quads.
@@ -531,6 +536,29 @@ TEST_F(BitmapDeviceTest, AnAreaSeenEdgeOnIsOutlinedAndShadedModesDrawLinetypesCo
     bitmapView.resolveEffectiveTraits(nullptr, traits);
     EXPECT_EQ(traits.linetype == dashed, c.kept) << c.mode << ' ' << c.scale;
   }
+}
+
+TEST_F(BitmapDeviceTest, OnlyBesideOtherViewsIsAViewCutToItsRectangleOnThePicture) {
+  // A view of the left half whose line runs on past its field across the whole picture: alone
+  // on the device it is limited by its own clipping only; beside a second view, by its
+  // rectangle too.
+  line.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{0, 5, 0}, {40, 5, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+  QvGsViewPtr view = worldView(20, 10);
+  view->setViewportRectPixels({0, 10, 10, 0});
+  view->setView({10, 5, 10}, {10, 5, 0}, {0, 1, 0}, 20, 10);
+  view->addDrawable(&line);
+  device->update(nullptr);
+  EXPECT_EQ(inked().count({15, 5}), 1u);
+  QvGsViewPtr other = device->createView();
+  device->addView(other.get());
+  other->setViewportRectPixels({10, 10, 20, 0});
+  device->invalidate();
+  device->update(nullptr);
+  EXPECT_EQ(inked().count({15, 5}), 0u);
+  EXPECT_EQ(inked().count({5, 5}), 1u);
 }
 
 TEST_F(BitmapDeviceTest, AViewMarkedNeverAbortedDrawsWhateverTheContextAsks) {
