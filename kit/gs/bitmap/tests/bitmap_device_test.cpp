@@ -417,6 +417,33 @@ TEST_F(BitmapDeviceTest, FacesWithHolesShadedShellsAndRasterImagesReachTheirPixe
   EXPECT_GE(red, 20);
   EXPECT_GE(blue, 20);
   EXPECT_FALSE(pixels.hasTexture());  // the image's texture goes with it
+
+  // Rows of an odd length packed without padding, and a 32-bit image whose clear pixels leave
+  // what lies below when drawn with its transparency.
+  image->width = 3;
+  image->height = 1;
+  image->alignment = 1;
+  image->rows = {0x00, 0x00, 0x80, 0x00, 0x00, 0x80, 0x80, 0x00, 0x00};
+  device->invalidate();
+  raster.startModule();
+  device->update(nullptr);
+  EXPECT_EQ(view->failedDrawables(), 0);
+  EXPECT_EQ(pixels.pixelAt(6, 26), 0x000080u);
+  EXPECT_EQ(pixels.pixelAt(16, 26), 0x800000u);
+  image->depth = 32;
+  image->layout = kQvGiPixels32;
+  image->rows = {0x00, 0x00, 0x80, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x80, 0x00, 0x00, 0xFF};
+  square.world = [&](QvGiWorldDraw& draw) {
+    dynamic_cast<QvGiBaseVectorizer&>(draw).drawRasterImageDc({4, 25, 0}, {5, 0, 0}, {0, 5, 0}, image.get(),
+                                                              nullptr, 0, true, 50.0, 50.0, 0.0);
+  };
+  device->invalidate();
+  device->update(nullptr);
+  raster.stopModule();
+  EXPECT_EQ(view->failedDrawables(), 0);
+  EXPECT_EQ(pixels.pixelAt(6, 26), 0x000080u);
+  EXPECT_EQ(pixels.pixelAt(11, 26), 0u);  // clear: the background
+  EXPECT_EQ(pixels.pixelAt(16, 26), 0x800000u);
 }
 
 TEST_F(BitmapDeviceTest, PenColoursFollowThePenPaletteAndFrozenLayersDrawNothing) {
