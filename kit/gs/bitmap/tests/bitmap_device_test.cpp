@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 #include <set>
 #include <utility>
@@ -22,6 +23,26 @@
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;  // (column, buffer row)
+
+// A drawing of one horizontal line at world y from x0 to x1.
+std::function<void(QvGiWorldDraw&)> rowLine(double y, double x0 = 1, double x1 = 8) {
+  return [=](QvGiWorldDraw& draw) {
+    const QvGePoint3d ends[2] = {{x0, y, 0}, {x1, y, 0}};
+    draw.geometry().drawPolyline(2, ends);
+  };
+}
+
+// A one-row 24-bit image of the given bytes (blue, green, red per pixel, rows padded to 4).
+QvSmartPtr<QvRasterImageImpl> rowImage(std::uint32_t width, std::vector<std::uint8_t> rows) {
+  auto image = QvSmartPtr<QvRasterImageImpl>::adopt(new QvRxObjectImpl<QvRasterImageImpl>());
+  image->width = width;
+  image->height = 1;
+  image->depth = 24;
+  image->alignment = 4;
+  image->layout = kQvGiPixels24;
+  image->rows = std::move(rows);
+  return image;
+}
 
 class BitmapDeviceTest : public QvGiConveyorClassesTest {
  protected:
@@ -325,15 +346,9 @@ TEST_F(BitmapDeviceTest, AColourIndexOutsideThePaletteDrawsInTheForegroundAndIsC
   TestDrawable& known = line;
   TestDrawable& unknown = circle;
   known.setTraits = [](QvGiSubEntityTraits& traits) { traits.setColorIndex(3); };
-  known.world = [](QvGiWorldDraw& draw) {
-    const QvGePoint3d ends[2] = {{1, 2, 0}, {8, 2, 0}};
-    draw.geometry().drawPolyline(2, ends);
-  };
+  known.world = rowLine(2);
   unknown.setTraits = [](QvGiSubEntityTraits& traits) { traits.setColorIndex(200); };
-  unknown.world = [](QvGiWorldDraw& draw) {
-    const QvGePoint3d ends[2] = {{1, 5, 0}, {8, 5, 0}};
-    draw.geometry().drawPolyline(2, ends);
-  };
+  unknown.world = rowLine(5);
   view->addDrawable(&known);
   view->addDrawable(&unknown);
   device->update(nullptr);
@@ -368,13 +383,7 @@ TEST_F(BitmapDeviceTest, FacesWithHolesShadedShellsAndRasterImagesReachTheirPixe
     draw.geometry().drawShell(3, corners, 4, faces, nullptr, nullptr, &data);
   };
   // An image of two pixels, dark red then dark blue, each 5 drawing units across.
-  auto image = QvSmartPtr<QvRasterImageImpl>::adopt(new QvRxObjectImpl<QvRasterImageImpl>());
-  image->width = 2;
-  image->height = 1;
-  image->depth = 24;
-  image->alignment = 4;
-  image->layout = kQvGiPixels24;
-  image->rows = {0x00, 0x00, 0x80, 0x80, 0x00, 0x00, 0, 0};  // blue, green, red per pixel
+  auto image = rowImage(2, {0x00, 0x00, 0x80, 0x80, 0x00, 0x00, 0, 0});
   square.world = [&](QvGiWorldDraw& draw) {
     dynamic_cast<QvGiBaseVectorizer&>(draw).drawRasterImageDc({4, 25, 0}, {5, 0, 0}, {0, 5, 0}, image.get(),
                                                               nullptr, 0, false, 50.0, 50.0, 0.0);
@@ -462,15 +471,9 @@ TEST_F(BitmapDeviceTest, PenColoursFollowThePenPaletteAndFrozenLayersDrawNothing
   layer.color = 0xC3000001;
   context.objects[frozen] = &layer;
   line.setTraits = [](QvGiSubEntityTraits& traits) { traits.setTrueColor(0xC4000002); };  // pen 2
-  line.world = [](QvGiWorldDraw& draw) {
-    const QvGePoint3d ends[2] = {{1, 2, 0}, {8, 2, 0}};
-    draw.geometry().drawPolyline(2, ends);
-  };
+  line.world = rowLine(2);
   circle.setTraits = [frozen](QvGiSubEntityTraits& traits) { traits.setLayer(frozen); };
-  circle.world = [](QvGiWorldDraw& draw) {
-    const QvGePoint3d ends[2] = {{1, 5, 0}, {8, 5, 0}};
-    draw.geometry().drawPolyline(2, ends);
-  };
+  circle.world = rowLine(5);
   view->addDrawable(&line);
   view->addDrawable(&circle);
   view->freezeLayer(frozen);
@@ -504,13 +507,7 @@ TEST_F(BitmapDeviceTest, PropertiesDrawStraightOntoThePicture) {
   EXPECT_EQ(pixels.pixelAt(4, 16), 0xBF4000u);  // device (4, 3): three quarters from green to blue
   // An image of two columns (black, white) over 8 x 2 pixels with coordinates 0 to 2: it
   // repeats twice along.
-  auto image = QvSmartPtr<QvRasterImageImpl>::adopt(new QvRxObjectImpl<QvRasterImageImpl>());
-  image->width = 2;
-  image->height = 1;
-  image->depth = 24;
-  image->alignment = 4;
-  image->layout = kQvGiPixels24;
-  image->rows = {0, 0, 0, 255, 255, 255, 0, 0};
+  auto image = rowImage(2, {0, 0, 0, 255, 255, 255, 0, 0});
   const QvGePoint3d quad[4] = {{10, 10, 0}, {18, 10, 0}, {18, 12, 0}, {10, 12, 0}};
   const QvGePoint2d uv[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   EXPECT_EQ(qvCodeThrownBy([&] { out.outputImage(quad, *image, uv); }), eQvNotThatKindOfClass);
@@ -569,10 +566,7 @@ TEST_F(BitmapDeviceTest, OnlyBesideOtherViewsIsAViewCutToItsRectangleOnThePictur
   // A view of the left half whose line runs on past its field across the whole picture: alone
   // on the device it is limited by its own clipping only; beside a second view, by its
   // rectangle too.
-  line.world = [](QvGiWorldDraw& draw) {
-    const QvGePoint3d ends[2] = {{0, 5, 0}, {40, 5, 0}};
-    draw.geometry().drawPolyline(2, ends);
-  };
+  line.world = rowLine(5, 0, 40);
   QvGsViewPtr view = worldView(20, 10);
   view->setViewportRectPixels({0, 10, 10, 0});
   view->setView({10, 5, 10}, {10, 5, 0}, {0, 1, 0}, 20, 10);
@@ -594,10 +588,7 @@ TEST_F(BitmapDeviceTest, AViewMarkedNeverAbortedDrawsWhateverTheContextAsks) {
   } aborting;
   device->setDrawContext(&aborting);
   QvGsViewPtr view = worldView(10, 10);
-  line.world = [](QvGiWorldDraw& draw) {
-    const QvGePoint3d ends[2] = {{1, 2, 0}, {8, 2, 0}};
-    draw.geometry().drawPolyline(2, ends);
-  };
+  line.world = rowLine(2);
   view->addDrawable(&line);
   EXPECT_TRUE(view->isDrawAborted());
   view->setFlags(view->flags() | QvGsBaseVectorizeView::kNeverAborted);
