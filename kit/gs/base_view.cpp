@@ -122,7 +122,87 @@ void QvGsBaseVectorizeView::update() {
   firstFailure_ = 0;
   prepareViewArea();
   drawRoots();
+  drawViewportBorder();
   if (!isDrawAborted()) setFlags(flags() & ~kNeedsRedrawing);
+}
+
+void QvGsBaseVectorizeView::setViewportClipRegion(std::int32_t contours, const std::int32_t* counts,
+                                                  const QvGePoint2d* points) {
+  std::vector<std::int32_t> newCounts;
+  std::int64_t total = 0;
+  for (std::int32_t i = 0; i < std::max(contours, 0); ++i) {
+    if (counts[i] < 0) qvRaise(eQvInvalidInput);
+    newCounts.push_back(counts[i]);
+    total += counts[i];
+  }
+  std::vector<QvGePoint2d> newPoints(points, points + (total > 0 ? total : 0));
+  const auto same = [](const QvGePoint2d& a, const QvGePoint2d& b) { return a.x == b.x && a.y == b.y; };
+  if (newCounts == clipCounts_ && std::equal(newPoints.begin(), newPoints.end(), clipPoints_.begin(),
+                                             clipPoints_.end(), same))
+    return;
+  clipCounts_ = std::move(newCounts);
+  clipPoints_ = std::move(newPoints);
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::setViewportBorderProperties(std::uint32_t color, std::int32_t width) {
+  borderColor_ = color;
+  borderWidth_ = width;
+}
+
+void QvGsBaseVectorizeView::setViewportBorderVisibility(bool visible) {
+  setFlags(visible ? flags() | kBorderVisible : flags() & ~kBorderVisible);
+}
+
+void QvGsBaseVectorizeView::drawViewportBorder() {
+  if (!isViewportBorderVisible()) return;
+  // In the border's colour and width: a lineweight of 0 whose width the table's first entry
+  // gives for the drawing.
+  setTrueColor(std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(qvRgbOfDeviceColor(borderColor_)));
+  const std::int32_t lineweight = traitsData().lineweight;
+  setLineweight(0);
+  const bool hadTable = !lineweightTable_.empty();
+  const std::uint8_t first = hadTable ? lineweightTable_[0] : 0;
+  if (!hadTable) lineweightTable_.push_back(0);
+  lineweightTable_[0] = std::uint8_t(std::clamp(borderWidth_, 0, 255));
+  invalidateEffectiveTraits();
+  std::vector<std::vector<QvGePoint3d>> outlines;
+  if (clipCounts_.empty()) {
+    const double w = fieldWidth() / 2, h = fieldHeight() / 2;
+    outlines.push_back({{-w, -h, 0}, {-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}});
+  } else {
+    // Device points back to the eye plane, as a parallel view maps them.
+    const std::uint32_t saved = flags();
+    setFlags(saved & ~kPerspective);
+    const QvGeTransform3d toEye = eyeToDeviceMatrix().inverted();
+    setFlags(saved);
+    std::size_t at = 0;
+    for (const std::int32_t count : clipCounts_) {
+      if (count == 0) continue;
+      std::vector<QvGePoint3d>& outline = outlines.emplace_back();
+      for (std::int32_t k = 0; k < count; ++k, ++at) {
+        QvGePoint3d p = qvTransformTimesPoint3d(toEye, {clipPoints_[at].x, clipPoints_[at].y, 0.0});
+        p.z = 0.0;
+        if (isPerspective()) doInversePerspective(p);
+        outline.push_back(p);
+      }
+      outline.push_back(outline.front());
+    }
+  }
+  try {
+    for (const std::vector<QvGePoint3d>& outline : outlines)
+      drawPolylineDc(std::int32_t(outline.size()), outline.data());
+  } catch (...) {
+    setLineweight(lineweight);
+    if (hadTable) lineweightTable_[0] = first; else lineweightTable_.clear();
+    throw;
+  }
+  setLineweight(lineweight);
+  if (hadTable)
+    lineweightTable_[0] = first;
+  else
+    lineweightTable_.clear();
+  invalidateEffectiveTraits();
 }
 
 void QvGsBaseVectorizeView::drawRoots() {

@@ -20,6 +20,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // View flags (bits of the vectorizer's flags word).
   static constexpr std::uint32_t kFillPlaneSet = 0x80;
   static constexpr std::uint32_t kPerspective = 0x1000;
+  static constexpr std::uint32_t kBorderVisible = 0x2000;
   static constexpr std::uint32_t kFixedDeviations = 0x8000;
   static constexpr std::uint32_t kNeedsRedrawing = 0x10000;
   static constexpr std::uint32_t kHidden = 0x40000;
@@ -79,6 +80,20 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setLineweightScale(double scale);
   void setLineweightTable(std::int32_t count, const std::uint8_t* widths);
   std::int32_t lineweightToPixels(std::int32_t lineweight) const;
+
+  // The clip region: contours of counts[i] points each, in device coordinates (none: the
+  // whole rectangle). A change invalidates the view.
+  void setViewportClipRegion(std::int32_t contours, const std::int32_t* counts, const QvGePoint2d* points);
+  const std::vector<std::int32_t>& clipRegionCounts() const { return clipCounts_; }
+  const std::vector<QvGePoint2d>& clipRegionPoints() const { return clipPoints_; }
+  // The border drawn last at each update while visible: along the clip region's contours,
+  // else round the field, in the device colour (0x00BBGGRR) and width in pixels given. Neither
+  // invalidates.
+  void setViewportBorderProperties(std::uint32_t color, std::int32_t width);
+  std::uint32_t viewportBorderColor() const { return borderColor_; }
+  std::int32_t viewportBorderWidth() const { return borderWidth_; }
+  void setViewportBorderVisibility(bool visible);
+  bool isViewportBorderVisible() const { return (flags() & kBorderVisible) != 0; }
 
   // Clipping planes, at distances from the target along the eye vector.
   void setEnableFrontClip(bool on) { frontClipOn_ = on; }
@@ -170,6 +185,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The hooks of the update: the view's area is prepared before the drawables are drawn.
   virtual void prepareViewArea() {}
   virtual void drawRoots();
+  virtual void drawViewportBorder();
 
  private:
   struct Root {
@@ -215,4 +231,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::int32_t failed_ = 0;
   QvResultCode firstFailure_ = 0;
   QvGeVector3d fillPlane_{0, 0, 1};
+  std::vector<std::int32_t> clipCounts_;
+  std::vector<QvGePoint2d> clipPoints_;
+  std::uint32_t borderColor_ = 0;
+  std::int32_t borderWidth_ = 0;
 };

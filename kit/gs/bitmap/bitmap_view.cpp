@@ -156,7 +156,7 @@ std::uint32_t QvGsBitmapVectorizeView::currentColor() {
 
 std::int32_t QvGsBitmapVectorizeView::currentWidth() {
   const std::int32_t lineweight = resolvedTraits().lineweight;
-  if (lineweight <= 0) return 0;
+  if (lineweight < 0) return 0;
   try {
     return lineweightToPixels(lineweight);
   } catch (const QvError&) {

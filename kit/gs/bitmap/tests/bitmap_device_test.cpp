@@ -604,4 +604,42 @@ TEST_F(BitmapDeviceTest, AViewMarkedNeverAbortedDrawsWhateverTheContextAsks) {
   device->setDrawContext(&context);
 }
 
+TEST_F(BitmapDeviceTest, TheBorderIsDrawnLastRoundTheFieldOrAlongTheClipRegion) {
+  QvGsViewPtr view = worldView(20, 20);
+  view->setViewportBorderProperties(0x0000FF, 1);  // red, thin
+  EXPECT_FALSE(view->isViewportBorderVisible());
+  view->setViewportBorderVisibility(true);
+  const std::uint8_t table[1] = {7};
+  view->setLineweightTable(1, table);
+  device->update(nullptr);  // no drawables: the border alone
+  EXPECT_TRUE(view->isValid());
+  const QvGsPixelBuffer& pixels = bitmap().pixels();
+  // Round the field: the picture's edges (the far ones, device x 20 and y 0, fall just off it).
+  for (const auto& [column, row] : {std::pair{0, 10}, {10, 0}})
+    EXPECT_EQ(pixels.pixelAt(column, row), 0x0000FFu) << column << ',' << row;
+  EXPECT_EQ(pixels.pixelAt(10, 10), 0u);
+  // The lineweight table is as it was.
+  EXPECT_EQ(view->lineweightToPixels(0), 7);
+
+  // Along a clip region's contour (device coordinates, y down), three pixels wide.
+  const std::int32_t counts[1] = {4};
+  const QvGePoint2d contour[4] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
+  view->setViewportClipRegion(1, counts, contour);
+  EXPECT_FALSE(view->isValid());
+  view->setViewportBorderProperties(0x00FF00, 3);
+  view->setLineweightTable(0, nullptr);
+  device->invalidate();
+  device->update(nullptr);
+  const Pixels written = inked();
+  for (const auto& [column, row] : {std::pair{5, 10}, {15, 10}, {10, 15}, {10, 3}, {10, 4}, {10, 5}})
+    EXPECT_EQ(pixels.pixelAt(column, row), 0x00FF00u) << column << ',' << row;
+  EXPECT_EQ(written.count({10, 10}), 0u);
+  EXPECT_EQ(written.count({10, 7}), 0u);
+  EXPECT_EQ(written.count({0, 10}), 0u);
+  EXPECT_EQ(view->lineweightToPixels(50), 50);  // the table is empty again: the scale
+  // The same region again changes nothing.
+  view->setViewportClipRegion(1, counts, contour);
+  EXPECT_TRUE(view->isValid());
+}
+
 }  // namespace
