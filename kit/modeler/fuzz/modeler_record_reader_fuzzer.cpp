@@ -93,10 +93,9 @@ std::vector<std::uint8_t> writtenDwg(const QvDbObject& object, QvDbDatabase& dat
   return bytes;
 }
 
-// A new entity of pick read from bytes in form at version; null when the read ends in an error.
-QvDbObjectPtr readDwg(int pick, QvDbDatabase& database, Form form, int version, const std::uint8_t* data,
+// Object read from bytes in form at version; null when the read ends in an error.
+QvDbObjectPtr readDwg(QvDbObjectPtr object, QvDbDatabase& database, Form form, int version, const std::uint8_t* data,
                       std::size_t size) {
-  QvDbObjectPtr object = newEntity(pick, database);
   QvArray<std::uint8_t> bytes, handles;
   FuzzBitFiler bits(&database, version);
   QvStaticRxObject<FuzzHandleFiler> copy(&database, kQvCopyFiler, version);
@@ -126,10 +125,12 @@ QvDbObjectPtr readDwg(int pick, QvDbDatabase& database, Form form, int version, 
 
 void checkDwg(int pick, Form form, int version, const std::uint8_t* data, std::size_t size) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  const QvDbObjectPtr object = readDwg(pick, *database, form, version, data, size);
+  const QvDbObjectPtr object = readDwg(newEntity(pick, *database), *database, form, version, data, size);
   if (!object) return;
   const std::vector<std::uint8_t> once = writtenDwg(*object, *database, form, version);
-  const QvDbObjectPtr again = readDwg(pick, *database, form, version, once.data(), once.size());
+  // Read back into the same entity: a file record tells its neighbours relative to the
+  // entity's own handle, which another entity would not share.
+  const QvDbObjectPtr again = readDwg(object, *database, form, version, once.data(), once.size());
   fuzzRequire(again && writtenDwg(*again, *database, form, version) == once);
 }
 
