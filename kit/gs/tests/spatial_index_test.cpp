@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -38,8 +39,8 @@ Found query(QvSiSpatialIndex& index, const QvSiShape& shape) {
 void expectBox(QvSiSpatialIndex& index, QvGePoint3d lo, QvGePoint3d hi) {
   QvGeExtents3d box;
   ASSERT_TRUE(index.totalExtents(box));
-  EXPECT_NEAR(box.minPoint().distance(lo), 0, 1e-12) << box.minPoint().x << " " << box.minPoint().y << " " << box.minPoint().z;
-  EXPECT_NEAR(box.maxPoint().distance(hi), 0, 1e-12) << box.maxPoint().x << " " << box.maxPoint().y << " " << box.maxPoint().z;
+  EXPECT_NEAR(box.minPoint().distance(lo), 0, 1e-12) << box.minPoint().x << box.minPoint().y << box.minPoint().z;
+  EXPECT_NEAR(box.maxPoint().distance(hi), 0, 1e-12) << box.maxPoint().x << box.maxPoint().y << box.maxPoint().z;
 }
 
 TEST(SpatialIndexTest, AQueryFindsWhatItsShapeTouchesAndTheEntitiesWithoutABoxLast) {
@@ -54,7 +55,7 @@ TEST(SpatialIndexTest, AQueryFindsWhatItsShapeTouchesAndTheEntitiesWithoutABoxLa
   const QvSi::Extent3d window(QvGeExtents3d({2.5, 2.5, -1}, {5.5, 5.5, 1}));
   Found found = query(*index, window);
   std::vector<QvSiEntity*> touched;
-  for (auto [entity, inside] : found.seen) touched.push_back(entity);
+  for (const auto& seen : found.seen) touched.push_back(seen.first);
   ASSERT_EQ(found.seen.size(), 4u);
   EXPECT_EQ(found.seen.back(), std::make_pair(static_cast<QvSiEntity*>(&none), false));
   for (int i : {3, 4, 5})
