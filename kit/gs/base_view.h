@@ -11,6 +11,7 @@
 
 #include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
+#include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gs/base_device.h"
 #include "kit/rx/color_word.h"
@@ -105,6 +106,12 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double frontClip() const { return frontClip_; }
   double backClip() const { return backClip_; }
 
+  // The two settings of the view's linetyper, handed to it and read from it unchanged.
+  void setLinetyperSwitch1(bool on) { linetyper_.setKeepCircularArcs(on); }
+  bool linetyperSwitch1() const { return linetyper_.keepsCircularArcs(); }
+  void setLinetyperSwitch2(bool on) { linetyper_.setKeepFreeCurves(on); }
+  bool linetyperSwitch2() const { return linetyper_.keepsFreeCurves(); }
+
   // Layers frozen in this view (a change invalidates it).
   void freezeLayer(QvDbStub* layer);
   void thawLayer(QvDbStub* layer);
@@ -186,6 +193,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   virtual void prepareViewArea() {}
   virtual void drawRoots();
   virtual void drawViewportBorder();
+  // The stage that lays linetypes on what the view draws; a derived view puts it where its
+  // geometry should be dashed.
+  QvGiLinetyper& linetyper() { return linetyper_; }
 
  private:
   struct Root {
@@ -235,4 +245,5 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::vector<QvGePoint2d> clipPoints_;
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
+  QvGiLinetyper linetyper_;
 };

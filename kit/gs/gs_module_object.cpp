@@ -2,6 +2,7 @@
 
 #include "kit/gi/conveyor/conveyor_node.h"
 #include "kit/gi/simplifier/hidden_line_remover.h"
+#include "kit/gs/culling_volume.h"
 #include "kit/gs/gs_ext_accum.h"
 #include "kit/gs/gs_view_protocol.h"
 #include "kit/rx/dynamic_linker.h"
@@ -18,6 +19,10 @@ void QvGsModuleObject::startModule() {
   running = this;
   if (!viewProtocolAttached_) viewProtocolAttached_ = qvAttachGsViewProtocol();
   if (!extAccumRegistered_) extAccumRegistered_ = qvRegisterGsExtAccum();
+  if (!cullingVolumesRegistered_) {
+    qvRegisterGsCullingVolumes();
+    cullingVolumesRegistered_ = true;
+  }
   if (!hiddenLineStageRegistered_ && QvGiConveyorNode::staticClass() != nullptr &&
       QvGiHLRemover::staticClass() == nullptr) {
     QvGiHLRemover::registerClass();
@@ -28,8 +33,9 @@ void QvGsModuleObject::startModule() {
 void QvGsModuleObject::stopModule() {
   if (hiddenLineStageRegistered_) QvGiHLRemover::unregisterClass();
   if (extAccumRegistered_) qvUnregisterGsExtAccum();
+  if (cullingVolumesRegistered_) qvUnregisterGsCullingVolumes();
   if (viewProtocolAttached_) qvDetachGsViewProtocol();
-  extAccumRegistered_ = viewProtocolAttached_ = hiddenLineStageRegistered_ = false;
+  extAccumRegistered_ = viewProtocolAttached_ = hiddenLineStageRegistered_ = cullingVolumesRegistered_ = false;
   if (running == this) running = nullptr;
 }
 

@@ -51,6 +51,13 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
     units_ = unitsPerDrawingUnit;
   }
   bool isDashing() const { return dashing_; }
+  // Two settings a view hands through unchanged: whether circles and circular arcs, and
+  // whether elliptical arcs and NURBS curves, are to keep their own kind of curve. They are
+  // stored and answered; dashing samples every curve either way.
+  void setKeepCircularArcs(bool keep) { keepCircularArcs_ = keep; }
+  bool keepsCircularArcs() const { return keepCircularArcs_; }
+  void setKeepFreeCurves(bool keep) { keepFreeCurves_ = keep; }
+  bool keepsFreeCurves() const { return keepFreeCurves_; }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
 
@@ -96,6 +103,8 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   QvGiEmptyGeometry empty_;
   QvGiLinetypeApplier applier_;
   bool dashing_ = false;
+  bool keepCircularArcs_ = false;
+  bool keepFreeCurves_ = false;
   bool followed_ = false;
   QvDbStub* linetype_ = nullptr;
   double scale_ = 1.0;

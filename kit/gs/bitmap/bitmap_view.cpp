@@ -84,11 +84,11 @@ QvGsBitmapVectorizeView::QvGsBitmapVectorizeView() : hidden_(QvGiHLRemover::newI
   sink_.setDrawContext(this);
   hidden_->output().setSink(&sink_);
   hidden_->input().attachSource(hiddenFeed_);
-  linetyper_.setDestination(hiddenFeed_.sink());
-  linetyper_.setDrawContext(this);
+  linetyper().setDestination(hiddenFeed_.sink());
+  linetyper().setDrawContext(this);
   // A linetype whose pattern is shorter than a pixel draws continuous.
-  linetyper_.setShortestPattern(1.0);
-  outputConnector().setSink(&linetyper_);
+  linetyper().setShortestPattern(1.0);
+  outputConnector().setSink(&linetyper());
 }
 
 bool QvGsBitmapVectorizeView::removesHiddenLines() const {
@@ -115,10 +115,10 @@ void QvGsBitmapVectorizeView::beginViewVectorization() {
   QvGiDeviationTable halfPixel;
   for (int kind = 0; kind < 5; ++kind) halfPixel.append(0.5);
   sink_.setDeviation(halfPixel);
-  linetyper_.setDeviation(halfPixel);
+  linetyper().setDeviation(halfPixel);
   sink_.setRenderMode(renderMode());
-  linetyper_.setDrawContext(this);
-  linetyper_.setPatternUnits(deviceUnitsPerDrawingUnit());
+  linetyper().setDrawContext(this);
+  linetyper().setPatternUnits(deviceUnitsPerDrawingUnit());
   // Hidden lines are removed in the device's space; its depth runs against the eye's where
   // the matrices turn it.
   hidden_->setDrawContext(this);
@@ -126,7 +126,7 @@ void QvGsBitmapVectorizeView::beginViewVectorization() {
   hidden_->setRenderMode(renderMode());
   hidden_->setInvertedDepth(eyeToDeviceMatrix()(2, 2) < 0);
   hidden_->enable(removesHiddenLines());
-  linetyper_.setDestination(hiddenFeed_.sink());
+  linetyper().setDestination(hiddenFeed_.sink());
   // Beside other views the view keeps to its rectangle on the picture; alone, its own
   // clipping is all.
   QvGsPixelBuffer& pixels = bitmapDevice().pixels();

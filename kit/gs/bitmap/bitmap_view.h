@@ -12,7 +12,6 @@
 
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/hidden_line_remover.h"
-#include "kit/gi/simplifier/linetyper.h"
 #include "kit/gs/base_view.h"
 #include "kit/gs/properties_direct_output.h"
 
@@ -79,7 +78,6 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView, public QvGsPropert
   bool removesHiddenLines() const;
 
   RasterSink sink_{*this};
-  QvGiLinetyper linetyper_;
   QvSmartPtr<QvGiHLRemover> hidden_;
   // The linetyper's output: into the hidden-line stage while it works, else into the sink.
   QvGiConveyorEntryPoint hiddenFeed_;
