@@ -13,6 +13,7 @@
 #include "kit/modeler/render/surface_wrapper.h"
 
 class QvGiCommonDraw;
+class QvGeNurbCurve2d;
 
 // The most points the isolines of one body may draw: past it the body's drawing stops.
 inline constexpr std::int64_t kQvBrepIsolineVertexBudget = 2000000;
@@ -36,6 +37,15 @@ using QvBrepParamLoop = std::vector<QvGePoint2d>;
 // the surface).
 bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
                           std::vector<QvBrepParamLoop>& loops, QvBrepEdgeSamples* shared = nullptr);
+
+// The parameter pairs of an edge's points (with their parameters on the edge's curve, whose
+// period is given, 0 for an open one) read off the coedge's parameter curve: each parameter,
+// moved by whole periods into the parameter curve's range, taken as it is or negated, on the
+// curve as stored or turned round, whichever puts every point within the tolerance of the
+// surface there. False, with out empty, when no way does.
+bool qvBrepParamCurvePoints(const QvGeNurbCurve2d& curve, double period, const QvGePoint3dArray& points,
+                            const QvGeDoubleArray& params, const QvGeSurface& surface, double tolerance,
+                            std::vector<QvGePoint2d>& out);
 
 // +1 when the face lies left of its loops in parameter space, -1 when right: on a surface that
 // closes in neither direction the sign of the loops' area, else the face's side of its surface
