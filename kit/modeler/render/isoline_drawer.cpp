@@ -83,20 +83,19 @@ bool qvBrepParamCurvePoints(const QvGeNurbCurve2d& given, double period, const Q
   out.clear();
   const int n = points.length();
   if (n == 0 || params.length() != n) return false;
-  QvGeNurbCurve2d curve = given;
-  // The parameter curve read along the edge's parameter (or against it), as stored or turned.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (attempt == 2) curve.reverseParameter();
-    const double sense = attempt % 2 == 0 ? 1.0 : -1.0;
-    QvGeInterval range;
-    curve.getInterval(range);
-    if (!range.isBounded()) return false;
-    const double slack = 1e-8 * std::max(1.0, range.length());
-    const double low = range.lowerBound() - slack, high = range.upperBound() + slack;
+  QvGeInterval range;
+  given.getInterval(range);
+  if (!range.isBounded()) return false;
+  const double slack = 1e-8 * std::max(1.0, range.length());
+  const double low = range.lowerBound() - slack, high = range.upperBound() + slack;
+  // The parameter curve read along the edge's parameter, along it negated, or turned round
+  // within its own range (each way some files keep a curve that runs against its edge).
+  for (int way = 0; way < 3; ++way) {
     const auto image = [&](int i, QvGePoint2d& uv) {
-      const double t = intoRange(sense * params[i], low, high, period);
+      const double q = params[i];
+      const double t = intoRange(way == 0 ? q : way == 1 ? -q : range.lowerBound() + range.upperBound() - q, low, high, period);
       if (!(t >= low && t <= high)) return false;
-      uv = curve.evaluatePoint(std::clamp(t, range.lowerBound(), range.upperBound()));
+      uv = given.evaluatePoint(std::clamp(t, range.lowerBound(), range.upperBound()));
       return surface.evaluatePoint(uv).distance(points[i]) <= tolerance;
     };
     QvGePoint2d uv;

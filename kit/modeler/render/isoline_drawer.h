@@ -40,9 +40,9 @@ bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrap
 
 // The parameter pairs of an edge's points (with their parameters on the edge's curve, whose
 // period is given, 0 for an open one) read off the coedge's parameter curve: each parameter,
-// moved by whole periods into the parameter curve's range, taken as it is or negated, on the
-// curve as stored or turned round, whichever puts every point within the tolerance of the
-// surface there. False, with out empty, when no way does.
+// moved by whole periods into the parameter curve's range, taken as it is, negated or turned
+// round within that range, whichever puts every point within the tolerance of the surface
+// there. False, with out empty, when no way does.
 bool qvBrepParamCurvePoints(const QvGeNurbCurve2d& curve, double period, const QvGePoint3dArray& points,
                             const QvGeDoubleArray& params, const QvGeSurface& surface, double tolerance,
                             std::vector<QvGePoint2d>& out);
