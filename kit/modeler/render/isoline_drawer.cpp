@@ -158,6 +158,22 @@ QvBrepParamLoop withPoleRuns(const QvBrepParamLoop& loop, const QvBrepSurfaceWra
   return out;
 }
 
+// The current coedge's points running the way the loop runs, with their parameter pairs when
+// its parameter curve gives them; false for an edge without points.
+bool coedgePoints(const QvBrLoopEdgeTraverser& walk, const QvBrEdge& edge, const QvBrepSurfaceWrapper& wrapper,
+                  double deviation, QvBrepEdgeSamples& samples, QvGePoint3dArray& points,
+                  std::vector<QvGePoint2d>& through) {
+  points = samples.of(edge, deviation);
+  if (points.isEmpty()) return false;
+  through = throughParamCurve(walk, edge, points, samples.paramsOf(edge), wrapper, deviation);
+  // The loop runs along the edge's curve when edge and coedge agree in sense.
+  if (edge.isForward() != walk.isCurrentCoedgeForward()) {
+    points.reverse();
+    std::reverse(through.begin(), through.end());
+  }
+  return true;
+}
+
 // Whether two points of a loop meet: within a millionth of their distance from the origin,
 // or of 1 for points near it.
 bool meet(const QvGePoint3d& a, const QvGePoint3d& b) {
@@ -179,15 +195,9 @@ bool collectLoop(const QvBrLoop& loop, const QvBrepSurfaceWrapper& wrapper, doub
     if (!met.insert(walk.currentCoedge()).second) return false;
     const QvBrEdge edge = walk.currentEdge();
     if (edge.implementation() == nullptr) continue;
-    QvGePoint3dArray points = samples.of(edge, deviation);
-    if (points.isEmpty()) continue;
-    std::vector<QvGePoint2d> through =
-        throughParamCurve(walk, edge, points, samples.paramsOf(edge), wrapper, deviation);
-    // The loop runs along the edge's curve when edge and coedge agree in sense.
-    if (edge.isForward() != walk.isCurrentCoedgeForward()) {
-      points.reverse();
-      std::reverse(through.begin(), through.end());
-    }
+    QvGePoint3dArray points;
+    std::vector<QvGePoint2d> through;
+    if (!coedgePoints(walk, edge, wrapper, deviation, samples, points, through)) continue;
     if (any && !meet(last, points[0])) return false;
     if (!any) first = points[0];
     any = true;
@@ -295,6 +305,17 @@ bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrap
              });
   // A walk that stopped short of its end met a loop again.
   return collected && walk.isFinished();
+}
+
+bool qvBrepCoedgeParams(const QvBrLoopEdgeTraverser& walk, const QvBrepSurfaceWrapper& wrapper, double deviation,
+                        QvBrepEdgeSamples& samples, QvBrepParamLoop& out) {
+  out.clear();
+  const QvBrEdge edge = walk.currentEdge();
+  if (edge.implementation() == nullptr) return true;
+  QvGePoint3dArray points;
+  std::vector<QvGePoint2d> through;
+  if (!coedgePoints(walk, edge, wrapper, deviation, samples, points, through)) return true;
+  return appendParams(points, through, wrapper, deviation, out);
 }
 
 int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, const std::vector<QvBrepParamLoop>& loops) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/ge/brep_handles.h"
+#include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/edge_samples.h"
 #include "kit/modeler/render/surface_wrapper.h"
 
@@ -37,6 +38,13 @@ using QvBrepParamLoop = std::vector<QvGePoint2d>;
 // the surface).
 bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
                           std::vector<QvBrepParamLoop>& loops, QvBrepEdgeSamples* shared = nullptr);
+
+// The points of the traverser's current coedge in the wrapper's parameter space, running the
+// way its loop runs, the first in the surface's periods and each later one continued from the
+// one before across the seams (empty for an edge without a curve); false when most points have
+// no parameters on the surface.
+bool qvBrepCoedgeParams(const QvBrLoopEdgeTraverser& walk, const QvBrepSurfaceWrapper& wrapper, double deviation,
+                        QvBrepEdgeSamples& samples, QvBrepParamLoop& out);
 
 // The parameter pairs of an edge's points (with their parameters on the edge's curve, whose
 // period is given, 0 for an open one) read off the coedge's parameter curve: each parameter,
