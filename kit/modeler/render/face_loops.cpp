@@ -5,6 +5,7 @@
 
 #include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/loop_preparation.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -165,6 +166,33 @@ bool QvBrepFaceLoops::isPoleSideSegment(const QvGePoint2d& a, const QvGePoint2d&
   if (within(a, b, tolerance)) return false;
   const bool along = std::abs(a.x - b.x) <= tolerance || std::abs(a.y - b.y) <= tolerance;
   return along && wrapper_.isPole(a) && wrapper_.isPole(b);
+}
+
+void QvBrepFaceLoops::prepareLoops() {
+  if (loops_.empty()) return;
+  const QvBrepParamBox& box = paramBox();
+  const double t = box.isEmpty() ? 1e-10 : 1e-5 * std::min(box.high.x - box.low.x, box.high.y - box.low.y);
+  const QvBrepParamDomain domain = QvBrepParamDomain::of(wrapper_);
+  const bool closed = domain.closedU || domain.closedV;
+  std::erase_if(loops_, [&](QvBrepFaceLoop& loop) {
+    if (loop.nodes.size() < 3) return true;
+    const bool ended = loop.nodes.front() == loop.nodes.back();
+    if (ended) loop.nodes.pop_back();
+    qvBrepSnapToDomain(loop, domain, 1e-6);
+    if (closed) {
+      if (domain.poleUMin) qvBrepCollapsePoleRun(loop, domain.uMin, 0, nodes_);
+      if (domain.poleUMax) qvBrepCollapsePoleRun(loop, domain.uMax, 0, nodes_);
+      if (domain.poleVMin) qvBrepCollapsePoleRun(loop, domain.vMin, 1, nodes_);
+      if (domain.poleVMax) qvBrepCollapsePoleRun(loop, domain.vMax, 1, nodes_);
+    }
+    qvBrepClassifyOrientation(loop, domain, 1e-6);
+    if (closed) qvBrepSnapToDomain(loop, domain, 1e-6);
+    qvBrepMergeCoincidentNodes(loop, t, nodes_);
+    if (loop.nodes.empty()) return true;
+    if (ended) loop.nodes.push_back(loop.nodes.front());
+    return false;
+  });
+  boxKnown_ = false;
 }
 
 void QvBrepFaceLoops::closeAll() {
