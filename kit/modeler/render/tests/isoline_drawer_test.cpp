@@ -68,6 +68,9 @@ TEST(IsolineDrawerTest, EachKindOfSurfaceGivesItsPiecesEndingOnTheFaceBoundary) 
       {"torus_400", [](ACIS::File& m) { return m.readModelText(satText("torus_400")); }, {0, 2, 8}},
       {"spline_400", [](ACIS::File& m) { return m.readModelText(satText("spline_400")); }, {0, 2, 8}},
       {"rotsur_band_400", [](ACIS::File& m) { return m.readModelText(satText("rotsur_band_400")); }, {0, 4, 16}},
+      // A surface of revolution of an endless line with a face bounded by nothing: no range
+      // to space lines over, so nothing (and no endless loop).
+      {"rotsur_400", [](ACIS::File& m) { return m.readModelText(satText("rotsur_400")); }, {0, 0, 0}},
       {"box_400", [](ACIS::File& m) { return m.readModelText(satText("box_400")); }, {0, 12, 48}},
   };
   for (const KindCase& c : cases) {
