@@ -168,7 +168,7 @@ bool QvBrepFaceLoops::isPoleSideSegment(const QvGePoint2d& a, const QvGePoint2d&
   return along && wrapper_.isPole(a) && wrapper_.isPole(b);
 }
 
-void QvBrepFaceLoops::prepareLoops() {
+void QvBrepFaceLoops::prepareLoops(bool flip) {
   if (loops_.empty()) return;
   const QvBrepParamBox& box = paramBox();
   const double t = box.isEmpty() ? 1e-10 : 1e-5 * std::min(box.high.x - box.low.x, box.high.y - box.low.y);
@@ -184,10 +184,15 @@ void QvBrepFaceLoops::prepareLoops() {
       if (domain.poleUMax) qvBrepCollapsePoleRun(loop, domain.uMax, 0, nodes_);
       if (domain.poleVMin) qvBrepCollapsePoleRun(loop, domain.vMin, 1, nodes_);
       if (domain.poleVMax) qvBrepCollapsePoleRun(loop, domain.vMax, 1, nodes_);
+      qvBrepResolvePoleCorners(loop, domain, flip, 1e-6);
     }
     qvBrepClassifyOrientation(loop, domain, 1e-6);
-    if (closed) qvBrepSnapToDomain(loop, domain, 1e-6);
+    if (closed) {
+      qvBrepSnapToDomain(loop, domain, 1e-6);
+      qvBrepResolveSeamNodes(loop, domain, 1e-4);
+    }
     qvBrepMergeCoincidentNodes(loop, t, nodes_);
+    if (domain.closedU && domain.closedV) qvBrepInsertCornerNodes(loop, domain, nodes_);
     if (loop.nodes.empty()) return true;
     if (ended) loop.nodes.push_back(loop.nodes.front());
     return false;

@@ -33,11 +33,12 @@ class QvBrepFaceLoops {
   // Whether the segment from a to b runs along a side of the domain that is a pole.
   bool isPoleSideSegment(const QvGePoint2d& a, const QvGePoint2d& b, double tolerance) const;
   // Every loop brought into the domain before it is meshed: its nodes snapped into the
-  // domain, runs along a pole's side collapsed, unwrapped across the seams and classified by
-  // orientation, and nodes that stand together (within a hundred-thousandth of the loops'
+  // domain, runs along a pole's side collapsed and their corners resolved (by the face's flip
+  // flag), unwrapped across the seams and classified by orientation, nodes on a seam put on
+  // its side, corners put in where a step jumps both seams, and nodes that stand together (within a hundred-thousandth of the loops'
   // box) merged. Loops of fewer than three nodes, and loops left empty, are dropped; a loop
   // that ended with its first node does so again.
-  void prepareLoops();
+  void prepareLoops(bool flip = false);
   // Every loop ends with its first node.
   void closeAll();
   // Loops of two nodes or fewer and loops whose shoelace sum is within the tolerance are

@@ -250,3 +250,152 @@ void qvBrepMergeCoincidentNodes(QvBrepFaceLoop& loop, double t, QvBrepNodePool& 
     nodes.clear();
   }
 }
+
+void qvBrepResolvePoleCorners(QvBrepFaceLoop& loop, const QvBrepParamDomain& d, bool flip, double t) {
+  struct Pass {
+    bool applies;
+    QvGePoint2d corner;
+    int pole;  // the coordinate held on the pole's side: 0 u, 1 v
+    double poleAt;
+    double target;  // for the other coordinate
+    bool before, after;
+  };
+  const Pass passes[] = {
+      {d.closedU && d.poleVMax, {d.uMin, d.vMax}, 1, d.vMax, d.uMax, false, true},
+      {d.closedU && d.poleVMax, {d.uMax, d.vMax}, 1, d.vMax, d.uMin, true, false},
+      {d.closedU && d.poleVMin, {d.uMin, d.vMin}, 1, d.vMin, d.uMax, true, false},
+      {d.closedU && d.poleVMin, {d.uMax, d.vMin}, 1, d.vMin, d.uMin, false, true},
+      {d.closedV && d.poleUMin, {d.uMin, d.vMax}, 0, d.uMin, d.vMin, true, false},
+      {d.closedV && d.poleUMin, {d.uMin, d.vMin}, 0, d.uMin, d.vMax, false, true},
+      {d.closedV && d.poleUMax, {d.uMax, d.vMax}, 0, d.uMax, d.vMin, true, false},
+      {d.closedV && d.poleUMax, {d.uMax, d.vMin}, 0, d.uMax, d.vMax, true, false},
+  };
+  std::vector<QvBrepGraphNode*>& nodes = loop.nodes;
+  const std::size_t n = nodes.size();
+  if (n < 2) return;
+  for (const Pass& pass : passes) {
+    if (!pass.applies) continue;
+    const int other = 1 - pass.pole;
+    // The neighbour comes along the pole's side from elsewhere than the target.
+    const auto qualifies = [&](const QvBrepGraphNode* q) {
+      const double along = pass.pole == 0 ? q->uv.x : q->uv.y;
+      const double across = other == 0 ? q->uv.x : q->uv.y;
+      return std::abs(along - pass.poleAt) <= t && std::abs(across - pass.target) > t;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+      QvBrepGraphNode* node = nodes[i];
+      if (!node->uv.isWithinTolerance(pass.corner, QvGeTolerance{t, t})) continue;
+      bool set = false;
+      if (qualifies(nodes[i == 0 ? n - 1 : i - 1])) set = flip == pass.before;
+      else if (qualifies(nodes[(i + 1) % n])) set = flip == pass.after;
+      if (set) coordinate(node->uv, other) = pass.target;
+    }
+  }
+}
+
+void qvBrepResolveSeamNodes(QvBrepFaceLoop& loop, const QvBrepParamDomain& d, double t) {
+  std::vector<QvBrepGraphNode*>& nodes = loop.nodes;
+  const std::size_t n = nodes.size();
+  if (n < 2) return;
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!d.onSeam(nodes[k]->uv, t)) {
+      start = k;
+      break;
+    }
+  const auto near = [t](double a, double b) { return std::abs(a - b) <= t; };
+  if ((loop.kind & QvBrepFaceLoop::kNoArea) != 0) {
+    // Each step that still jumps a seam has one of its ends put on the seam's other bound.
+    for (std::size_t k = 0; k < n; ++k) {
+      QvGePoint2d& p = nodes[(start + k) % n]->uv;
+      QvGePoint2d& q = nodes[(start + k + 1) % n]->uv;
+      for (int c = 0; c < 2; ++c) {
+        const bool closed = c == 0 ? d.closedU : d.closedV;
+        const double gap = c == 0 ? d.seamGapU : d.seamGapV, low = c == 0 ? d.uMin : d.vMin, high = c == 0 ? d.uMax : d.vMax;
+        for (int guard = 0; closed && guard < 4 && std::abs(coordinate(p, c) - coordinate(q, c)) >= gap; ++guard) {
+          double& qc = coordinate(q, c);
+          double& pc = coordinate(p, c);
+          if (near(qc, high)) qc = low;
+          else if (near(qc, low)) qc = high;
+          else if (near(pc, high)) pc = low;
+          else if (near(pc, low)) pc = high;
+          else break;
+        }
+      }
+    }
+    return;
+  }
+  std::size_t p = start;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::size_t qi = (start + k) % n;
+    QvGePoint2d& pu = nodes[p]->uv;
+    QvGePoint2d& qu = nodes[qi]->uv;
+    if (qi != start && nodes[qi]->sameUV(*nodes[p], t)) continue;
+    const bool pOnU = d.onUSeam(pu, t), qOnU = d.onUSeam(qu, t), pOnV = d.onVSeam(pu, t), qOnV = d.onVSeam(qu, t);
+    if (qOnU && !pOnU && std::abs(pu.x - qu.x) >= d.seamGapU) qu.x = near(qu.x, d.uMin) ? d.uMax : d.uMin;
+    if (qOnV && !pOnV && std::abs(pu.y - qu.y) >= d.seamGapV) qu.y = near(qu.y, d.vMin) ? d.vMax : d.vMin;
+    const bool ccw = (loop.kind & QvBrepFaceLoop::kCounterClockwise) != 0, cw = (loop.kind & QvBrepFaceLoop::kClockwise) != 0;
+    if (pOnU && qOnU && !pOnV && !qOnV) {
+      const double dv = std::abs(pu.y - qu.y);
+      if (dv >= d.seamGapV || !(dv > t)) qu.x = pu.x;
+      else pu.x = qu.x = ((cw && pu.y < qu.y) || (ccw && pu.y > qu.y)) ? d.uMin : d.uMax;
+    } else if (pOnV && qOnV && !pOnU && !qOnU) {
+      const double du = std::abs(pu.x - qu.x);
+      if (du >= d.seamGapU || !(du > t)) qu.y = pu.y;
+      else pu.y = qu.y = ((cw && pu.x < qu.x) || (ccw && pu.x > qu.x)) ? d.vMax : d.vMin;
+    }
+    p = qi;
+  }
+  // Corners of a doubly closed domain move towards the nearest node that is no corner.
+  const auto corner = [&](const QvBrepGraphNode* node) { return d.onUSeam(node->uv, t) && d.onVSeam(node->uv, t); };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!corner(nodes[i])) continue;
+    const QvBrepGraphNode* reference = nullptr;
+    if (i + 1 < n) {
+      for (std::size_t k = 1; k < n && reference == nullptr; ++k)
+        if (!corner(nodes[(i + k) % n])) reference = nodes[(i + k) % n];
+    } else {
+      for (std::size_t k = 1; k < n && reference == nullptr; ++k)
+        if (!corner(nodes[i - k])) reference = nodes[i - k];
+    }
+    if (reference == nullptr) continue;
+    QvGePoint2d& uv = nodes[i]->uv;
+    if (std::abs(uv.x - reference->uv.x) > d.seamGapU) uv.x += reference->uv.x > uv.x ? d.periodU : -d.periodU;
+    if (std::abs(uv.y - reference->uv.y) > d.seamGapV) uv.y += reference->uv.y > uv.y ? d.periodV : -d.periodV;
+  }
+}
+
+void qvBrepInsertCornerNodes(QvBrepFaceLoop& loop, const QvBrepParamDomain& d, QvBrepNodePool& pool) {
+  if (!d.closedU || !d.closedV) return;
+  std::vector<QvBrepGraphNode*>& nodes = loop.nodes;
+  const auto cornerNear = [&](const QvGePoint2d& p) {
+    return QvGePoint2d(std::abs(d.uMax - p.x) <= std::abs(d.uMin - p.x) ? d.uMax : d.uMin,
+                       std::abs(d.vMax - p.y) <= std::abs(d.vMin - p.y) ? d.vMax : d.vMin);
+  };
+  // Each insertion puts in at most three nodes, and a step it makes jumps one seam at most.
+  const std::size_t most = 4 * nodes.size() + 4;
+  for (std::size_t i = 0; i < nodes.size() && nodes.size() <= most;) {
+    const QvBrepGraphNode* p = nodes[i == 0 ? nodes.size() - 1 : i - 1];
+    const QvBrepGraphNode* q = nodes[i];
+    if (!(std::abs(p->uv.x - q->uv.x) > d.seamGapU) || !(std::abs(p->uv.y - q->uv.y) > d.seamGapV)) {
+      ++i;
+      continue;
+    }
+    const QvGePoint2d c1 = cornerNear(p->uv), c2 = cornerNear(q->uv), m(c2.x, c1.y);
+    std::vector<QvGePoint2d> put;
+    std::int32_t index = -1;
+    if (p->uv.isWithinTolerance(c1)) {
+      put = q->uv.isWithinTolerance(c2) ? std::vector<QvGePoint2d>{m, m} : std::vector<QvGePoint2d>{m, m, c2};
+      index = p->pointIndex;
+    } else if (q->uv.isWithinTolerance(c2)) {
+      put = {c1, m, m};
+      index = q->pointIndex;
+    } else {
+      ++i;
+      continue;
+    }
+    std::vector<QvBrepGraphNode*> made;
+    for (const QvGePoint2d& at : put) made.push_back(pool.newNode(at, index));
+    nodes.insert(nodes.begin() + std::ptrdiff_t(i), made.begin(), made.end());
+  }
+}

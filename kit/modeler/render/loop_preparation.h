@@ -37,6 +37,20 @@ void qvBrepSnapToDomain(QvBrepFaceLoop& loop, const QvBrepParamDomain& domain, d
 // node after it, so that the loop runs along the side in one straight piece.
 void qvBrepCollapsePoleRun(QvBrepFaceLoop& loop, double x, int c, QvBrepNodePool& pool);
 
+// A node at a corner where a closed direction meets a pole's side stands for two corners
+// that are one point: it is put on the one its neighbour along the pole's side comes from,
+// as the face's flip flag says.
+void qvBrepResolvePoleCorners(QvBrepFaceLoop& loop, const QvBrepParamDomain& domain, bool flip, double t);
+
+// Nodes on a seam are put on the bound of its two that keeps the steps to their neighbours
+// from jumping across it; nodes on both seams of a doubly closed domain move towards the
+// nearest node that is not.
+void qvBrepResolveSeamNodes(QvBrepFaceLoop& loop, const QvBrepParamDomain& domain, double t);
+
+// On a domain closed both ways, a step that jumps across both seams gets the corners it
+// passes through put in (all four corners are one point of the surface).
+void qvBrepInsertCornerNodes(QvBrepFaceLoop& loop, const QvBrepParamDomain& domain, QvBrepNodePool& pool);
+
 // The loop unwrapped into one run across the seams where it can be, and its kind set: 5 or 6
 // when it goes round a closed direction (by the way it goes), else 1 counter-clockwise or 2
 // clockwise, with 4 added when it encloses no area. The cut flag is cleared.

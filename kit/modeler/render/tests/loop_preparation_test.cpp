@@ -112,6 +112,47 @@ TEST(LoopPreparationTest, LoopsAreUnwrappedAndClassifiedByTheWayTheyGo) {
   }
 }
 
+// A torus's: closed both ways over [0, 2 pi).
+QvBrepParamDomain torusDomain() {
+  QvBrepParamDomain d = closedInU();
+  d.closedV = true;
+  d.vMax = kTurn, d.periodV = kTurn, d.seamGapV = 0.75 * kTurn;
+  return d;
+}
+
+TEST(LoopPreparationTest, SeamsCornersAndPoleCornersAreResolved) {
+  QvBrepNodePool pool;
+  // A step from the corner (u max, v max) to a node near (u min, v min) jumps both seams:
+  // it passes (u min, v max), twice, and (u min, v min), all one point with the corner.
+  QvBrepFaceLoop corner = loopOf({{kTurn, kTurn}, {0.1, 0.1}, {0.1, kTurn - 0.2}, {kTurn - 0.2, kTurn - 0.2}}, pool);
+  corner.nodes[0]->pointIndex = 3;
+  qvBrepInsertCornerNodes(corner, torusDomain(), pool);
+  expectPoints(uvOf(corner),
+               {{kTurn, kTurn}, {0, kTurn}, {0, kTurn}, {0, 0}, {0.1, 0.1}, {0.1, kTurn - 0.2}, {kTurn - 0.2, kTurn - 0.2}},
+               "corners");
+  for (std::size_t k = 1; k <= 3; ++k) EXPECT_EQ(corner.nodes[k]->pointIndex, 3) << k;
+
+  // Consecutive nodes on u max and u min with a v step below the gap, running downwards:
+  // both go to u min in a counter-clockwise loop (which has the face on that side), to u
+  // max in a clockwise one.
+  for (const std::int32_t kind : {QvBrepFaceLoop::kCounterClockwise, QvBrepFaceLoop::kClockwise}) {
+    QvBrepFaceLoop seam = loopOf({{3, 4}, {kTurn, 4}, {0, 3}, {3, 3}}, pool);
+    seam.kind = kind;
+    qvBrepResolveSeamNodes(seam, closedInU(), 1e-4);
+    const double side = kind == QvBrepFaceLoop::kCounterClockwise ? 0 : kTurn;
+    expectPoints(uvOf(seam), {{3, 4}, {side, 4}, {side, 3}, {3, 3}}, "seam");
+  }
+
+  // On the sphere the corner (u min, v max) is also (u min, v min): a node there whose
+  // neighbour before comes along the pole's side goes to v min when the face is flipped.
+  const double south = -kTurn / 4, west = -kTurn / 2, east = kTurn / 2;
+  for (const bool flip : {false, true}) {
+    QvBrepFaceLoop pole = loopOf({{south, 1}, {south, east}, {0, east}, {0, 1}}, pool);
+    qvBrepResolvePoleCorners(pole, sphereDomain(), flip, 1e-6);
+    EXPECT_EQ(pole.nodes[1]->uv.y, flip ? west : east) << flip;
+  }
+}
+
 TEST(LoopPreparationTest, NodesAtOnePlaceMergeIntoOneAndALoneNodeIsDropped) {
   QvBrepNodePool pool;
   QvBrepEdgePool edges;
