@@ -261,6 +261,74 @@ void QvBrepFaceLoops::insertBoundaryEdges() {
   }
 }
 
+void QvBrepFaceLoops::mergeCoincidentNodes() {
+  for (QvBrepFaceLoop& loop : loops_) {
+    std::vector<QvBrepGraphNode*>& n = loop.nodes;
+    for (std::size_t d = 0; d < n.size() && n.size() > 1;) {
+      const std::size_t s = d + 1 < n.size() ? d + 1 : 0;
+      QvBrepGraphNode* keep = n[d];
+      QvBrepGraphNode* gone = n[s];
+      if (gone != keep && qvBrepNodesDiffer(*keep, *gone)) {
+        ++d;
+        continue;
+      }
+      n.erase(n.begin() + std::ptrdiff_t(s));
+      if (s < d) --d;
+      if (gone == keep) continue;
+      if (QvBrepGraphEdge* between = keep->findEdgeTo(gone)) {
+        keep->removeEdge(between);
+        gone->removeEdge(between);
+        between->markDead();
+      }
+      const std::vector<QvBrepGraphEdge*> edges = [&] {
+        std::vector<QvBrepGraphEdge*> out;
+        for (std::int32_t k = 0; k < gone->edgeCount(); ++k) out.push_back(gone->edgeAt(k));
+        return out;
+      }();
+      for (QvBrepGraphEdge* e : edges) {
+        // A boundary edge moved over already with an earlier one (its end is keep now).
+        if (!e->touches(gone)) {
+          if (keep->findEdgeTo(e->otherEnd(keep)) != e) keep->insertEdgeSorted(e);
+          continue;
+        }
+        QvBrepGraphNode* other = e->otherEnd(gone);
+        if (keep->hasEdgeTo(other)) {
+          other->removeEdge(e);
+          e->markDead();
+          continue;
+        }
+        e->replaceEnd(gone, keep);
+        keep->insertEdgeSorted(e);
+      }
+      keep->absorbBoundaryEdges(*gone);
+      nodes_.release(gone);
+    }
+  }
+}
+
+void QvBrepFaceLoops::markBoundarySides() {
+  for (QvBrepFaceLoop& loop : loops_) {
+    std::vector<QvBrepGraphNode*> n = loop.nodes;
+    if (n.size() > 1 && n.front() == n.back()) n.pop_back();  // the loop's cycle, once round
+    if (n.size() < 2) continue;
+    std::size_t q = 0;
+    for (std::size_t k = 0; k < n.size(); ++k)
+      if (n[k]->edgeCount() > 2) {
+        q = k;
+        break;
+      }
+    const QvBrepGraphEdge* ep = n[q]->findEdgeTo(n[q == 0 ? n.size() - 1 : q - 1]);
+    const QvBrepGraphEdge* en = n[q]->findEdgeTo(n[(q + 1) % n.size()]);
+    const bool along = ep != nullptr && en != nullptr && n[q]->edgeBefore(ep) == en;
+    for (std::size_t k = 0; k < n.size(); ++k) {
+      QvBrepGraphNode* a = n[k];
+      QvBrepGraphNode* b = n[(k + 1) % n.size()];
+      if (a == b) continue;
+      if (QvBrepGraphEdge* e = a->findEdgeTo(b)) along ? e->setSideFlag(a, b, true) : e->setSideFlag(b, a, true);
+    }
+  }
+}
+
 QvBrepGraphEdge* QvBrepFaceLoops::boundaryEdgeAt(std::size_t index) const {
   for (const QvBrepFaceLoop& loop : loops_) {
     if (index < loop.nodes.size()) return loop.nodes[index]->findEdgeTo(loop.nodes[(index + 1) % loop.nodes.size()]);

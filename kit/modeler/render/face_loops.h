@@ -53,6 +53,12 @@ class QvBrepFaceLoops {
   // The consecutive nodes of every loop joined by edges of the graph (kind 1, 0 in loops the
   // mesher added), each a boundary edge of its two nodes; nodes at one place get none.
   void insertBoundaryEdges();
+  // Consecutive loop nodes at one place become one node in the graph: it keeps the edges of
+  // both, an edge that joined both to one other node once, and the boundary edges of both.
+  void mergeCoincidentNodes();
+  // Each boundary edge gets the flag of the direction its loop runs along it on the face's
+  // side, read off the angular order at the loop's first node where edges meet.
+  void markBoundarySides();
   // The graph edge from the node at the index, counted over all loops, to the next node of
   // its loop; null when there is none.
   QvBrepGraphEdge* boundaryEdgeAt(std::size_t index) const;

@@ -191,3 +191,67 @@ TEST(FaceLoopsTest, ABodysLoopsWithTheirPolesRunsGoRoundAgainstEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FaceLoopsTest, LoopsEnterTheGraphAndNodesAtOnePlaceMergeThere) {
+  const std::unique_ptr<ACIS::File> model = bodyOn(kPlane);
+  const FaceOnKind face = faceOnKind(*model, kPlane);
+  std::vector<QvGePoint3d> points;
+  QvBrepNodePool nodes;
+  QvBrepEdgePool edges;
+  QvBrepFaceLoops loops(*face.wrapper, points, nodes, &edges);
+  // B and its twin stand at (1, 0); the loop runs A B B' C D and back to A.
+  const std::vector<QvGePoint2d> outline = {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}};
+  loops.loops().emplace_back();
+  loops.loops().back().appendPoints(outline.data(), outline.size(), nodes);
+  const std::vector<QvGePoint2d> added = {{3, 0}, {4, 0}, {4, 1}};
+  loops.loops().emplace_back();
+  loops.loops().back().appendPoints(added.data(), added.size(), nodes);
+  loops.loops().back().kind = QvBrepFaceLoop::kAddedByMesher | QvBrepFaceLoop::kClockwise;
+  loops.closeAll();
+  loops.insertBoundaryEdges();
+  const std::vector<QvBrepGraphNode*> own = loops.loops()[0].nodes;
+  QvBrepGraphNode* b = own[1];
+  QvBrepGraphNode* twin = own[2];
+  EXPECT_FALSE(b->hasEdgeTo(twin));  // one place: no edge between them
+  EXPECT_EQ(b->findEdgeTo(own[0])->kind(), 1);
+  EXPECT_EQ(loops.loops()[1].nodes[0]->findEdgeTo(loops.loops()[1].nodes[1])->kind(), 0);
+  // A third node joined to both, and one joined to the twin only.
+  QvBrepGraphNode* x = nodes.newNode(QvGePoint2d(5, 5));
+  QvBrepGraphNode* y = nodes.newNode(QvGePoint2d(2, -3));
+  edges.newConnectedEdge(b, x, 0);
+  edges.newConnectedEdge(twin, x, 0);
+  edges.newConnectedEdge(twin, y, 0);
+
+  loops.mergeCoincidentNodes();
+  const std::vector<QvBrepGraphNode*>& merged = loops.loops()[0].nodes;
+  // The closing repeat of A goes too: the loop is its cycle B C D A.
+  ASSERT_EQ(merged.size(), 4u);
+  EXPECT_EQ(merged[0], b);
+  EXPECT_TRUE(twin->isReleased());
+  EXPECT_EQ(b->edgeCount(), 4);  // to A, C, x once and y
+  EXPECT_TRUE(b->hasEdgeTo(own[3]) && b->hasEdgeTo(x) && b->hasEdgeTo(y));
+  EXPECT_EQ(x->edgeCount(), 1);
+  EXPECT_TRUE(b->hasBoundaryEdgeTo(own[3]));
+  for (std::int32_t k = 0; k + 1 < b->edgeCount(); ++k)
+    EXPECT_LE(b->edgeAt(k)->angleFrom(b), b->edgeAt(k + 1)->angleFrom(b));  // still in angular order
+
+  // Every boundary edge gets one direction flag, all of a loop the same way round.
+  loops.markBoundarySides();
+  for (const QvBrepFaceLoop& loop : loops.loops()) {
+    int forward = 0, backward = 0;
+    const std::size_t n = loop.nodes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const QvBrepGraphNode* a = loop.nodes[i];
+      const QvBrepGraphNode* next = loop.nodes[(i + 1) % n];
+      const QvBrepGraphEdge* e = a->findEdgeTo(next);
+      ASSERT_NE(e, nullptr);
+      EXPECT_NE(e->sideFlag(a), e->sideFlag(next));
+      (e->sideFlag(a) ? forward : backward) += 1;
+    }
+    EXPECT_TRUE(forward == 0 || backward == 0);
+  }
+}
+
+}  // namespace
