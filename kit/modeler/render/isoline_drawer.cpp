@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <unordered_set>
 
 #include "kit/ge/brep_traversers.h"
@@ -388,6 +389,20 @@ std::vector<double> linePositions(double start, double step, double low, double 
   return out;
 }
 
+// The face's surface; null when it has none, and with damaged set when its record cannot
+// give one (a damaged body), so that the face is left out of the drawing with a report
+// instead of ending the body's drawing.
+std::unique_ptr<QvGeSurface> surfaceOf(const QvBrFace& face, bool& damaged) {
+  try {
+    return face.surfaceOfFace();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    damaged = true;
+    return nullptr;
+  }
+}
+
 class FaceIsolines {
  public:
   FaceIsolines(QvGiCommonDraw& context, const QvBrepIsolineCounts& counts, std::int64_t budget,
@@ -396,8 +411,12 @@ class FaceIsolines {
 
   // False once the body's budget is spent.
   bool draw(const QvBrFace& face, int index) {
-    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
-    if (wrapper == nullptr) return true;
+    bool damaged = false;
+    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(surfaceOf(face, damaged));
+    if (wrapper == nullptr) {
+      report_.skippedFaces += damaged;
+      return true;
+    }
     const bool noU = wrapper->lineCountU(counts_) == 0, noV = wrapper->lineCountV(counts_) == 0;
     if ((noU && noV) || (!counts_.countsGiven && counts_.uCount == 0)) return true;
     std::vector<QvBrepParamLoop> loops;

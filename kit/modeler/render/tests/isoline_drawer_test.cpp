@@ -191,6 +191,25 @@ TEST(IsolineDrawerTest, FacesWhoseLoopsCannotBeCollectedAreSkippedAndCounted) {
   }
 }
 
+// A face whose record names no surface: its surface cannot be had, which once threw out of
+// the whole body's drawing; now the face is left out and reported, the rest drawn.
+TEST(IsolineDrawerTest, AFaceWithoutASurfaceIsLeftOutAndItsEdgesStillDraw) {
+  ACIS::File box;
+  ASSERT_TRUE(box.readModelText(damagedBox("face $-1 $6 $4 $2 $-1 $5 forward single #", "face $-1 $6 $4 $2 $-1 $-1 forward single #")));
+  const std::int32_t four[2] = {4, 4};
+  QvBrBrep brep;
+  brep.set(&box, nullptr);
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  CaptureDraw lines;
+  ASSERT_TRUE(renderer.draw(&lines, kQvBrepDrawIsolinesGiven, four));
+  EXPECT_EQ(lines.primitives.size(), 5u * 8u);
+  EXPECT_EQ(renderer.lastReport().skippedFaces, 1);
+  CaptureDraw edges;
+  ASSERT_TRUE(renderer.draw(&edges, kQvBrepDrawAllEdges, nullptr));
+  EXPECT_EQ(edges.primitives.size(), 12u);
+}
+
 // Services that keep the kit's warnings.
 class WarningServices : public QvKitServices {
  public:
