@@ -210,6 +210,26 @@ TEST(IsolineDrawerTest, AFaceWithoutASurfaceIsLeftOutAndItsEdgesStillDraw) {
   EXPECT_EQ(edges.primitives.size(), 12u);
 }
 
+// An edge whose line has no direction: its curve gives no way from one vertex to the other, so
+// the two faces it bounds cannot close their loops and are left out with a report; the
+// other four faces and all twelve edges still draw.
+TEST(IsolineDrawerTest, AnEdgeOnALineWithoutDirectionLeavesItsFacesOutReported) {
+  ACIS::File box;
+  ASSERT_TRUE(box.readModelText(damagedBox("straight-curve $-1 -0.5 -0.5 -0.5 0 1 0 I I #", "straight-curve $-1 -0.5 -0.5 -0.5 0 0 0 I I #")));
+  const std::int32_t four[2] = {4, 4};
+  QvBrBrep brep;
+  brep.set(&box, nullptr);
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  CaptureDraw lines;
+  ASSERT_TRUE(renderer.draw(&lines, kQvBrepDrawIsolinesGiven, four));
+  EXPECT_EQ(lines.primitives.size(), 4u * 8u);
+  EXPECT_EQ(renderer.lastReport().skippedFaces, 2);
+  CaptureDraw edges;
+  ASSERT_TRUE(renderer.draw(&edges, kQvBrepDrawAllEdges, nullptr));
+  EXPECT_EQ(edges.primitives.size(), 12u);
+}
+
 // Services that keep the kit's warnings.
 class WarningServices : public QvKitServices {
  public:
