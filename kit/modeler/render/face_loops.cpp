@@ -30,6 +30,13 @@ double turnsOf(const QvBrepFaceLoop& loop, int coordinate, double period) {
   return std::round(sum / period);
 }
 
+// Whether two ends of a loop's edges meet: within a millionth of their distance from the
+// origin, or of 1 for points near it.
+bool meets(const QvGePoint3d& a, const QvGePoint3d& b) {
+  const double scale = std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(a.z)});
+  return a.distance(b) <= 1e-6 * scale;
+}
+
 }  // namespace
 
 bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation) {
@@ -54,12 +61,24 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
                }
                beginLoop();
                std::unordered_set<const void*> met;
+               // Each edge must begin where the one before it ended, and the last end where the
+               // first began: a loop that does not close fails its face.
+               QvGePoint3d first, last;
+               bool any = false;
                for (; !walk.isFinished(); walk.advance()) {
                  if (!met.insert(walk.currentCoedge()).second) return collected = false;
                  QvBrepParamLoop points;
                  if (!qvBrepCoedgeParams(walk, wrapper_, deviation, samples, points)) return collected = false;
+                 if (!points.empty()) {
+                   const QvGePoint3d from = wrapper_.surface().evaluatePoint(points.front());
+                   if (any && !meets(last, from)) return collected = false;
+                   if (!any) first = from;
+                   any = true;
+                   last = wrapper_.surface().evaluatePoint(points.back());
+                 }
                  appendEdgePoints(points, walk.currentEdge().curveKind() == kNurbCurve3d);
                }
+               if (any && !meets(last, first)) return collected = false;
                endLoop();
                return true;
              });

@@ -21,7 +21,8 @@ class QvBrepFaceLoops {
 
   // Every loop of the face, each edge sampled to the deviation (the samples shared through
   // samples); false when a loop cannot be built: its walk meets a coedge again before coming
-  // round, or most of an edge's points have no parameters on the surface. A loop of one
+  // round, an edge does not begin where the one before it ended (the loop does not close),
+  // or most of an edge's points have no parameters on the surface. A loop of one
   // vertex becomes the pole's run when the vertex is a pole of the surface, else nothing.
   bool collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation);
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/face_loops.h"
 #include "kit/modeler/render/tests/face_on_kind.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -252,6 +254,39 @@ TEST(FaceLoopsTest, LoopsEnterTheGraphAndNodesAtOnePlaceMergeThere) {
     }
     EXPECT_TRUE(forward == 0 || backward == 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// box_400.sat with coedge 23 of the first loop leading back to coedge 13 instead of on to 12:
+// the ring 13, 23 that is left does not close, which the joining of its edges alone would
+// have papered over.
+TEST(FaceLoopsTest, ALoopThatDoesNotCloseFailsItsFace) {
+  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/box_400.sat", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string sound = "coedge $-1 $12 $13 $15 $30 reversed $4 $-1 #";
+  const std::size_t at = text.find(sound);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, sound.size(), "coedge $-1 $13 $13 $15 $30 reversed $4 $-1 #");
+  ACIS::File model;
+  ASSERT_TRUE(model.readModelText(text));
+  QvBrBrep brep;
+  brep.set(&model, nullptr);
+  int failed = 0, faces = 0;
+  qvBrepEachFace(brep, [&](const QvBrFace& face, int) {
+    auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
+    ASSERT_NE(wrapper, nullptr);
+    std::vector<QvGePoint3d> points;
+    QvBrepNodePool nodes;
+    QvBrepEdgeSamples samples;
+    QvBrepFaceLoops loops(*wrapper, points, nodes);
+    failed += !loops.collect(face, samples, 1e-3);
+    ++faces;
+  });
+  EXPECT_EQ(faces, 6);
+  EXPECT_EQ(failed, 1);
 }
 
 }  // namespace
