@@ -1,5 +1,6 @@
 #include "kit/modeler/render/edge_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -1,5 +1,6 @@
 #include "kit/modeler/render/face_loops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 

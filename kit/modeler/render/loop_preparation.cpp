@@ -1,7 +1,9 @@
 #include "kit/modeler/render/loop_preparation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 

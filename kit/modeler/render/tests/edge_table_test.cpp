@@ -2,7 +2,9 @@
 // at once, and the search for where an edge's image crosses a seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/line3d.h"

@@ -3,8 +3,12 @@
 // runs, entered into the graph and refined.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/face_loops.h"

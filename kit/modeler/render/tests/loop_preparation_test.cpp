@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/face_loops.h"

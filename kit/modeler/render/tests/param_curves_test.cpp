@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "kit/ge/knot_vector.h"
 #include "kit/ge/nurb_curve.h"

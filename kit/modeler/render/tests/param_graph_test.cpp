@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "kit/ge/plane.h"
 #include "kit/modeler/render/param_graph.h"
