@@ -191,43 +191,41 @@ TEST(IsolineDrawerTest, FacesWhoseLoopsCannotBeCollectedAreSkippedAndCounted) {
   }
 }
 
-// A face whose record names no surface: its surface cannot be had, which once threw out of
-// the whole body's drawing; now the face is left out and reported, the rest drawn.
-TEST(IsolineDrawerTest, AFaceWithoutASurfaceIsLeftOutAndItsEdgesStillDraw) {
-  ACIS::File box;
-  ASSERT_TRUE(box.readModelText(damagedBox("face $-1 $6 $4 $2 $-1 $5 forward single #", "face $-1 $6 $4 $2 $-1 $-1 forward single #")));
-  const std::int32_t four[2] = {4, 4};
-  QvBrBrep brep;
-  brep.set(&box, nullptr);
-  QvBrepRendererImpl renderer;
-  renderer.setBrepSource(&brep);
-  CaptureDraw lines;
-  ASSERT_TRUE(renderer.draw(&lines, kQvBrepDrawIsolinesGiven, four));
-  EXPECT_EQ(lines.primitives.size(), 5u * 8u);
-  EXPECT_EQ(renderer.lastReport().skippedFaces, 1);
-  CaptureDraw edges;
-  ASSERT_TRUE(renderer.draw(&edges, kQvBrepDrawAllEdges, nullptr));
-  EXPECT_EQ(edges.primitives.size(), 12u);
-}
-
-// An edge whose line has no direction: its curve gives no way from one vertex to the other, so
-// the two faces it bounds cannot close their loops and are left out with a report; the
-// other four faces and all twelve edges still draw.
-TEST(IsolineDrawerTest, AnEdgeOnALineWithoutDirectionLeavesItsFacesOutReported) {
-  ACIS::File box;
-  ASSERT_TRUE(box.readModelText(damagedBox("straight-curve $-1 -0.5 -0.5 -0.5 0 1 0 I I #", "straight-curve $-1 -0.5 -0.5 -0.5 0 0 0 I I #")));
-  const std::int32_t four[2] = {4, 4};
-  QvBrBrep brep;
-  brep.set(&box, nullptr);
-  QvBrepRendererImpl renderer;
-  renderer.setBrepSource(&brep);
-  CaptureDraw lines;
-  ASSERT_TRUE(renderer.draw(&lines, kQvBrepDrawIsolinesGiven, four));
-  EXPECT_EQ(lines.primitives.size(), 4u * 8u);
-  EXPECT_EQ(renderer.lastReport().skippedFaces, 2);
-  CaptureDraw edges;
-  ASSERT_TRUE(renderer.draw(&edges, kQvBrepDrawAllEdges, nullptr));
-  EXPECT_EQ(edges.primitives.size(), 12u);
+// Damaged bodies that still draw: the faces their damage reaches are left out of the
+// isolines with a report, the other faces drawn whole (8 pieces each at counts 4), and every
+// edge still drawn.
+// - A face whose record names no surface: its surface cannot be had, which once threw out of
+//   the whole body's drawing.
+// - An edge whose line has no direction: its curve gives no way from one vertex to the other,
+//   so the two faces it bounds cannot close their loops.
+TEST(IsolineDrawerTest, FacesADamagedRecordReachesAreLeftOutReportedAndEveryEdgeStillDraws) {
+  struct DamageCase {
+    const char* name;
+    std::string text;
+    std::int32_t skipped;
+  };
+  const std::vector<DamageCase> cases = {
+      {"a face without a surface",
+       damagedBox("face $-1 $6 $4 $2 $-1 $5 forward single #", "face $-1 $6 $4 $2 $-1 $-1 forward single #"), 1},
+      {"a line without direction",
+       damagedBox("straight-curve $-1 -0.5 -0.5 -0.5 0 1 0 I I #", "straight-curve $-1 -0.5 -0.5 -0.5 0 0 0 I I #"), 2},
+  };
+  for (const DamageCase& c : cases) {
+    ACIS::File box;
+    ASSERT_TRUE(box.readModelText(c.text)) << c.name;
+    const std::int32_t four[2] = {4, 4};
+    QvBrBrep brep;
+    brep.set(&box, nullptr);
+    QvBrepRendererImpl renderer;
+    renderer.setBrepSource(&brep);
+    CaptureDraw lines;
+    ASSERT_TRUE(renderer.draw(&lines, kQvBrepDrawIsolinesGiven, four)) << c.name;
+    EXPECT_EQ(lines.primitives.size(), std::size_t(6 - c.skipped) * 8u) << c.name;
+    EXPECT_EQ(renderer.lastReport().skippedFaces, c.skipped) << c.name;
+    CaptureDraw edges;
+    ASSERT_TRUE(renderer.draw(&edges, kQvBrepDrawAllEdges, nullptr)) << c.name;
+    EXPECT_EQ(edges.primitives.size(), 12u) << c.name;
+  }
 }
 
 // Services that keep the kit's warnings.
