@@ -13,8 +13,14 @@ class QvBrepEdgeSamples {
   // edge's vertex round to it), sampled to the deviation the first time the edge is asked
   // for; empty for an edge without a curve.
   const QvGePoint3dArray& of(const QvBrEdge& edge, double deviation);
+  // The curve parameter of each of those points (empty before the edge was asked for).
+  const QvGeDoubleArray& paramsOf(const QvBrEdge& edge) const;
   std::size_t size() const { return samples_.size(); }
 
  private:
-  std::unordered_map<const QvIBrEntity*, QvGePoint3dArray> samples_;
+  struct Samples {
+    QvGePoint3dArray points;
+    QvGeDoubleArray params;
+  };
+  std::unordered_map<const QvIBrEntity*, Samples> samples_;
 };

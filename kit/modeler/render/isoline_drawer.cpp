@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <unordered_set>
 
 #include "kit/ge/brep_traversers.h"
+#include "kit/ge/nurb_curve.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
@@ -24,17 +26,20 @@ double intoPeriod(double value, double low, double period) {
   return period > 0 ? value - std::floor((value - low) / period) * period : value;
 }
 
-// A curve's points as parameter pairs, each continued from the one before across the seams.
-// A point whose parameters do not lead back to it (the surface could not be inverted there)
-// is left out; false when that leaves out most of the curve.
-bool appendParams(const QvGePoint3dArray& points, const QvBrepSurfaceWrapper& wrapper, double deviation,
-                  QvBrepParamLoop& loop) {
+// A curve's points as parameter pairs, each continued from the one before across the seams:
+// those the edge's parameter curve gave (through), else the surface's inversion. A point whose
+// parameters do not lead back to it (the surface could not be inverted there) is left out;
+// false when that leaves out most of the curve.
+bool appendParams(const QvGePoint3dArray& points, const std::vector<QvGePoint2d>& through,
+                  const QvBrepSurfaceWrapper& wrapper, double deviation, QvBrepParamLoop& loop) {
   const QvGeSurface& surface = wrapper.surface();
+  const bool given = through.size() == std::size_t(points.length());
   std::size_t missed = 0;
-  for (const QvGePoint3d& point : points) {
-    QvGePoint2d p = surface.parameterOf(point);
+  for (int i = 0; i < points.length(); ++i) {
+    const QvGePoint3d& point = points[i];
+    QvGePoint2d p = given ? through[std::size_t(i)] : surface.parameterOf(point);
     const double scale = std::max({1.0, std::abs(point.x), std::abs(point.y), std::abs(point.z)});
-    if (!(surface.evaluatePoint(p).distance(point) <= std::max(1e-6 * scale, 10 * deviation))) {
+    if (!given && !(surface.evaluatePoint(p).distance(point) <= std::max(1e-6 * scale, 10 * deviation))) {
       ++missed;
       continue;
     }
@@ -48,7 +53,87 @@ bool appendParams(const QvGePoint3dArray& points, const QvBrepSurfaceWrapper& wr
     if (!loop.empty() && std::abs(p.x - loop.back().x) <= 1e-12 && std::abs(p.y - loop.back().y) <= 1e-12) continue;
     loop.push_back(p);
   }
-  return 2 * missed <= points.length();
+  return 2 * missed <= std::size_t(points.length());
+}
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// The period of the edge's curve when it closes on itself (an ellipse counts whole), else 0.
+double curvePeriod(const QvBrEdge& edge) {
+  if (edge.curveKind() == kEllipArc3d) return kTwoPi;
+  const std::unique_ptr<QvGeCurve3d> curve = edge.curveOfEdge();
+  if (curve == nullptr || !curve->isClosed()) return 0;
+  QvGeInterval range;
+  curve->getInterval(range);
+  return range.isBounded() ? range.length() : 0;
+}
+
+// The value moved by whole periods into [low, high] where it can be; unchanged without a period.
+double intoRange(double value, double low, double high, double period) {
+  if (!(period > 1e-10) || !std::isfinite(value)) return value;
+  if (value < low) value += std::ceil((low - value) / period) * period;
+  if (value > high) value -= std::ceil((value - high) / period) * period;
+  return value;
+}
+
+}  // namespace
+
+bool qvBrepParamCurvePoints(const QvGeNurbCurve2d& given, double period, const QvGePoint3dArray& points,
+                            const QvGeDoubleArray& params, const QvGeSurface& surface, double tolerance,
+                            std::vector<QvGePoint2d>& out) {
+  out.clear();
+  const int n = points.length();
+  if (n == 0 || params.length() != n) return false;
+  QvGeInterval range;
+  given.getInterval(range);
+  if (!range.isBounded()) return false;
+  const double slack = 1e-8 * std::max(1.0, range.length());
+  const double low = range.lowerBound() - slack, high = range.upperBound() + slack;
+  // The parameter curve read along the edge's parameter, along it negated, or turned round
+  // within its own range (each way some files keep a curve that runs against its edge).
+  for (int way = 0; way < 3; ++way) {
+    const auto image = [&](int i, QvGePoint2d& uv) {
+      const double q = params[i];
+      const double t = intoRange(way == 0 ? q : way == 1 ? -q : range.lowerBound() + range.upperBound() - q, low, high, period);
+      if (!(t >= low && t <= high)) return false;
+      uv = given.evaluatePoint(std::clamp(t, range.lowerBound(), range.upperBound()));
+      return surface.evaluatePoint(uv).distance(points[i]) <= tolerance;
+    };
+    QvGePoint2d uv;
+    if (!image(0, uv) || !image(n / 2, uv) || !image(n - 1, uv)) continue;
+    bool all = true;
+    for (int i = 0; i < n && all; ++i) {
+      all = image(i, uv);
+      out.push_back(uv);
+    }
+    if (all) return true;
+    out.clear();
+  }
+  return false;
+}
+
+namespace {
+
+// The parameter pairs of the coedge's points (in the edge curve's order) through its parameter
+// curve on the face, when it has one lying on them; empty otherwise.
+std::vector<QvGePoint2d> throughParamCurve(const QvBrLoopEdgeTraverser& walk, const QvBrEdge& edge,
+                                           const QvGePoint3dArray& points, const QvGeDoubleArray& params,
+                                           const QvBrepSurfaceWrapper& wrapper, double deviation) {
+  std::vector<QvGePoint2d> out;
+  QvGeNurbCurve2d curve;
+  if (points.isEmpty() || walk.currentPcurve(curve) != kQvBrOk) return out;
+  // A parameter curve is a fit of the edge on the surface: it lies on it to a small part of
+  // the edge's size.
+  QvGePoint3d low = points[0], high = points[0];
+  double scale = 1;
+  for (const QvGePoint3d& p : points) {
+    low = QvGePoint3d(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+    high = QvGePoint3d(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    scale = std::max({scale, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+  }
+  const double tolerance = std::max({1e-3 * low.distance(high), 1e-6 * scale, 10 * deviation});
+  qvBrepParamCurvePoints(curve, curvePeriod(edge), points, params, wrapper.surface(), tolerance, out);
+  return out;
 }
 
 // At a pole the second parameter means nothing: a pole point takes it from the point before,
@@ -74,6 +159,22 @@ QvBrepParamLoop withPoleRuns(const QvBrepParamLoop& loop, const QvBrepSurfaceWra
   return out;
 }
 
+// The current coedge's points running the way the loop runs, with their parameter pairs when
+// its parameter curve gives them; false for an edge without points.
+bool coedgePoints(const QvBrLoopEdgeTraverser& walk, const QvBrEdge& edge, const QvBrepSurfaceWrapper& wrapper,
+                  double deviation, QvBrepEdgeSamples& samples, QvGePoint3dArray& points,
+                  std::vector<QvGePoint2d>& through) {
+  points = samples.of(edge, deviation);
+  if (points.isEmpty()) return false;
+  through = throughParamCurve(walk, edge, points, samples.paramsOf(edge), wrapper, deviation);
+  // The loop runs along the edge's curve when edge and coedge agree in sense.
+  if (edge.isForward() != walk.isCurrentCoedgeForward()) {
+    points.reverse();
+    std::reverse(through.begin(), through.end());
+  }
+  return true;
+}
+
 // Whether two points of a loop meet: within a millionth of their distance from the origin,
 // or of 1 for points near it.
 bool meet(const QvGePoint3d& a, const QvGePoint3d& b) {
@@ -95,15 +196,14 @@ bool collectLoop(const QvBrLoop& loop, const QvBrepSurfaceWrapper& wrapper, doub
     if (!met.insert(walk.currentCoedge()).second) return false;
     const QvBrEdge edge = walk.currentEdge();
     if (edge.implementation() == nullptr) continue;
-    QvGePoint3dArray points = samples.of(edge, deviation);
-    if (points.isEmpty()) continue;
-    // The loop runs along the edge's curve when edge and coedge agree in sense.
-    if (edge.isForward() != walk.isCurrentCoedgeForward()) points.reverse();
+    QvGePoint3dArray points;
+    std::vector<QvGePoint2d> through;
+    if (!coedgePoints(walk, edge, wrapper, deviation, samples, points, through)) continue;
     if (any && !meet(last, points[0])) return false;
     if (!any) first = points[0];
     any = true;
     last = points[points.length() - 1];
-    if (!appendParams(points, wrapper, deviation, out)) return false;
+    if (!appendParams(points, through, wrapper, deviation, out)) return false;
   }
   if (any && !meet(last, first)) return false;
   if (out.size() > 1 && std::abs(out.back().x - out.front().x) <= 1e-12 && std::abs(out.back().y - out.front().y) <= 1e-12)
@@ -208,6 +308,17 @@ bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrap
   return collected && walk.isFinished();
 }
 
+bool qvBrepCoedgeParams(const QvBrLoopEdgeTraverser& walk, const QvBrepSurfaceWrapper& wrapper, double deviation,
+                        QvBrepEdgeSamples& samples, QvBrepParamLoop& out) {
+  out.clear();
+  const QvBrEdge edge = walk.currentEdge();
+  if (edge.implementation() == nullptr) return true;
+  QvGePoint3dArray points;
+  std::vector<QvGePoint2d> through;
+  if (!coedgePoints(walk, edge, wrapper, deviation, samples, points, through)) return true;
+  return appendParams(points, through, wrapper, deviation, out);
+}
+
 int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, const std::vector<QvBrepParamLoop>& loops) {
   // On a surface that closes in neither direction the loops say it themselves: the outer loop
   // runs round the face on its left, the holes the other way, so the face's area counts up.
@@ -278,6 +389,20 @@ std::vector<double> linePositions(double start, double step, double low, double 
   return out;
 }
 
+// The face's surface; null when it has none, and with damaged set when its record cannot
+// give one (a damaged body), so that the face is left out of the drawing with a report
+// instead of ending the body's drawing.
+std::unique_ptr<QvGeSurface> surfaceOf(const QvBrFace& face, bool& damaged) {
+  try {
+    return face.surfaceOfFace();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    damaged = true;
+    return nullptr;
+  }
+}
+
 class FaceIsolines {
  public:
   FaceIsolines(QvGiCommonDraw& context, const QvBrepIsolineCounts& counts, std::int64_t budget,
@@ -286,8 +411,12 @@ class FaceIsolines {
 
   // False once the body's budget is spent.
   bool draw(const QvBrFace& face, int index) {
-    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
-    if (wrapper == nullptr) return true;
+    bool damaged = false;
+    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(surfaceOf(face, damaged));
+    if (wrapper == nullptr) {
+      report_.skippedFaces += damaged;
+      return true;
+    }
     const bool noU = wrapper->lineCountU(counts_) == 0, noV = wrapper->lineCountV(counts_) == 0;
     if ((noU && noV) || (!counts_.countsGiven && counts_.uCount == 0)) return true;
     std::vector<QvBrepParamLoop> loops;

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "kit/ge/brep_handles.h"
+#include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/edge_samples.h"
 #include "kit/modeler/render/surface_wrapper.h"
 
 class QvGiCommonDraw;
+class QvGeNurbCurve2d;
 
 // The most points the isolines of one body may draw: past it the body's drawing stops.
 inline constexpr std::int64_t kQvBrepIsolineVertexBudget = 2000000;
@@ -36,6 +38,22 @@ using QvBrepParamLoop = std::vector<QvGePoint2d>;
 // the surface).
 bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
                           std::vector<QvBrepParamLoop>& loops, QvBrepEdgeSamples* shared = nullptr);
+
+// The points of the traverser's current coedge in the wrapper's parameter space, running the
+// way its loop runs, the first in the surface's periods and each later one continued from the
+// one before across the seams (empty for an edge without a curve); false when most points have
+// no parameters on the surface.
+bool qvBrepCoedgeParams(const QvBrLoopEdgeTraverser& walk, const QvBrepSurfaceWrapper& wrapper, double deviation,
+                        QvBrepEdgeSamples& samples, QvBrepParamLoop& out);
+
+// The parameter pairs of an edge's points (with their parameters on the edge's curve, whose
+// period is given, 0 for an open one) read off the coedge's parameter curve: each parameter,
+// moved by whole periods into the parameter curve's range, taken as it is, negated or turned
+// round within that range, whichever puts every point within the tolerance of the surface
+// there. False, with out empty, when no way does.
+bool qvBrepParamCurvePoints(const QvGeNurbCurve2d& curve, double period, const QvGePoint3dArray& points,
+                            const QvGeDoubleArray& params, const QvGeSurface& surface, double tolerance,
+                            std::vector<QvGePoint2d>& out);
 
 // +1 when the face lies left of its loops in parameter space, -1 when right: on a surface that
 // closes in neither direction the sign of the loops' area, else the face's side of its surface

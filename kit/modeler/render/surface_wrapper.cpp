@@ -254,6 +254,12 @@ class TorusWrapper : public QvBrepSurfaceWrapper {
     if (b > 0) grid.stepV = kTwoPi / b;
     return grid;
   }
+  // Where the tube meets the axis (a torus whose tube crosses or touches it), v means nothing.
+  bool isPole(const QvGePoint2d& p) const override {
+    const auto& torus = dynamic_cast<const QvGeTorus&>(surface());
+    const double scale = std::max(1.0, std::abs(torus.majorRadius()) + std::abs(torus.minorRadius()));
+    return at(p.x, p.y).distance(at(p.x, p.y + kPi)) <= 1e-9 * scale;
+  }
   int drawLineAtU(double u, double va, double vb, QvGiGeometry& g) const override {
     if (std::abs(va - vb) <= 1e-6) return 0;
     return isFullTurn(va, vb) ? drawCircle(true, u, 0, g) : drawArc(true, u, va, vb, g);

@@ -5,9 +5,13 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/host/kit_entry_points.h"
+#include "kit/modeler/acis/acis_version_word.h"
+#include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/tools/acis_report.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_scratch.h"
 
 std::vector<CorpusBody> corpusBodiesOfDrawing(const std::string& path) {
   std::vector<CorpusBody> bodies;
@@ -65,4 +69,20 @@ std::map<std::string, OracleBody> oracleDrawing(const std::string& path) {
     }
   }
   return out;
+}
+
+OracleBody oracleOfModel(ACIS::File& model, const std::string& name) {
+  QvMemoryStreamPtr out = QvMemoryStream::newStream();
+  try {
+    model.writeToStream(*out, kQvAcisSat | 400, true);
+  } catch (const QvError&) {
+    return {};
+  }
+  std::string text(std::size_t(out->length()), '\0');
+  out->rewind();
+  if (!text.empty()) out->getBytes(text.data(), std::uint32_t(text.size()));
+  const std::string path = testScratchPath(name + ".sat");
+  std::ofstream(path, std::ios::binary) << text;
+  std::map<std::string, OracleBody> drawn = oracleDrawing(path);
+  return drawn["FILE"];
 }

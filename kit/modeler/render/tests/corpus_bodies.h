@@ -30,3 +30,7 @@ struct OracleBody {
   bool warned = false;
 };
 std::map<std::string, OracleBody> oracleDrawing(const std::string& path);
+// What `hctsat --draw` prints of the model written out as a SAT file of version 400 (in the
+// test's scratch folder under the name), for bodies the toolkit cannot read in their own
+// drawing; nothing when the model cannot be written so.
+OracleBody oracleOfModel(ACIS::File& model, const std::string& name);

@@ -59,7 +59,11 @@ Apart apartFromOracle(const std::vector<QvGePoint3d>& ours, const OracleBody& or
     if (line.size() < 2) continue;
     const bool same = ours.front().distance(line.front()) <= endTolerance && ours.back().distance(line.back()) <= endTolerance;
     const bool turned = ours.front().distance(line.back()) <= endTolerance && ours.back().distance(line.front()) <= endTolerance;
-    if (!same && !turned) continue;
+    // A closed edge is the same closed curve wherever either polyline starts on it (ours at
+    // the edge's vertex, the toolkit's where the curve's parameters start).
+    const bool closed = ours.front().distance(ours.back()) <= endTolerance && line.front().distance(line.back()) <= endTolerance &&
+                        distanceToPolyline(ours.front(), line) <= endTolerance;
+    if (!same && !turned && !closed) continue;
     Apart here{0, -1e300};
     for (const QvGePoint3d& p : line) here.vertices = std::max(here.vertices, distanceToPolyline(p, ours));
     const double sag = chordSag(line);
@@ -71,6 +75,8 @@ Apart apartFromOracle(const std::vector<QvGePoint3d>& ours, const OracleBody& or
 
 struct Figures {
   int bodies = 0, edges = 0, compared = 0, unmatched = 0;
+  int rewritten = 0;   // bodies the toolkit drew from the kit's SAT text of version 400
+  int pointEdges = 0;  // edges of no length, which the toolkit does not draw
   double worstVertex = 0, worstPoint = -1e300;  // relative to the body's size
 };
 
@@ -121,7 +127,10 @@ void checkBody(const CorpusBody& body, const OracleBody* oracle, const std::stri
     if (oracle == nullptr || oracle->warned) continue;
     const Apart apart = apartFromOracle(p.points, *oracle, drawing);
     if (apart.vertices < 0) {
-      ++figures.unmatched;
+      // An edge of no length (a curveless edge at a cone's apex) the toolkit leaves out.
+      const bool point = std::all_of(p.points.begin(), p.points.end(),
+                                     [&](const QvGePoint3d& q) { return q.distance(p.points.front()) <= 1e-9 * size; });
+      ++(point ? figures.pointEdges : figures.unmatched);
       continue;
     }
     ++figures.compared;
@@ -139,14 +148,24 @@ void checkDrawing(const std::string& path, Figures& figures) {
   EXPECT_FALSE(bodies.empty()) << path;
   for (const CorpusBody& body : bodies) {
     const auto found = oracle.find(body.handle);
-    checkBody(body, found != oracle.end() ? &found->second : nullptr, path + " " + body.handle, figures);
+    if (found != oracle.end() && !found->second.warned) {
+      checkBody(body, &found->second, path + " " + body.handle, figures);
+      continue;
+    }
+    // The toolkit cannot read the drawing or the body's version: it draws the body written
+    // out as a SAT file it reads.
+    std::string name = path.substr(path.find_last_of('/') + 1) + "-" + body.handle;
+    const OracleBody written = oracleOfModel(*body.model, name);
+    ++figures.rewritten;
+    checkBody(body, written.polylines.empty() ? nullptr : &written, path + " " + body.handle + " (written as SAT 400)", figures);
   }
 }
 
 void print(const char* what, const Figures& f) {
   std::printf("%s: %d bodies, %d edges, %d compared with the toolkit (its vertices at most %.3g of the size from ours, "
-              "ours at most %.3g of the size beyond its chord sag), %d without a toolkit polyline\n",
-              what, f.bodies, f.edges, f.compared, f.worstVertex, f.worstPoint, f.unmatched);
+              "ours at most %.3g of the size beyond its chord sag), %d without a toolkit polyline, %d of no length the toolkit "
+              "leaves out; %d bodies drawn by the toolkit from their SAT text written at version 400\n",
+              what, f.bodies, f.edges, f.compared, f.worstVertex, f.worstPoint, f.unmatched, f.pointEdges, f.rewritten);
 }
 
 TEST(CorpusEdgesTest, EveryBodyOfTheSampleDrawingsDrawsItsEdgesAsTheToolkitDoes) {

@@ -68,6 +68,9 @@ TEST(IsolineDrawerTest, EachKindOfSurfaceGivesItsPiecesEndingOnTheFaceBoundary) 
       {"torus_400", [](ACIS::File& m) { return m.readModelText(satText("torus_400")); }, {0, 2, 8}},
       {"spline_400", [](ACIS::File& m) { return m.readModelText(satText("spline_400")); }, {0, 2, 8}},
       {"rotsur_band_400", [](ACIS::File& m) { return m.readModelText(satText("rotsur_band_400")); }, {0, 4, 16}},
+      // A surface of revolution of an endless line with a face bounded by nothing: no range
+      // to space lines over, so nothing (and no endless loop).
+      {"rotsur_400", [](ACIS::File& m) { return m.readModelText(satText("rotsur_400")); }, {0, 0, 0}},
       {"box_400", [](ACIS::File& m) { return m.readModelText(satText("box_400")); }, {0, 12, 48}},
   };
   for (const KindCase& c : cases) {
@@ -185,6 +188,43 @@ TEST(IsolineDrawerTest, FacesWhoseLoopsCannotBeCollectedAreSkippedAndCounted) {
     EXPECT_EQ(lines.report.skippedFaces, 1) << name;
     EXPECT_EQ(lines.pieces, 5u * 8u) << name;  // the other five faces as drawn whole
     EXPECT_EQ(lines.endsOffBoundary, 0u) << name;
+  }
+}
+
+// Damaged bodies that still draw: the faces their damage reaches are left out of the
+// isolines with a report, the other faces drawn whole (8 pieces each at counts 4), and every
+// edge still drawn.
+// - A face whose record names no surface: its surface cannot be had, which once threw out of
+//   the whole body's drawing.
+// - An edge whose line has no direction: its curve gives no way from one vertex to the other,
+//   so the two faces it bounds cannot close their loops.
+TEST(IsolineDrawerTest, FacesADamagedRecordReachesAreLeftOutReportedAndEveryEdgeStillDraws) {
+  struct DamageCase {
+    const char* name;
+    std::string text;
+    std::int32_t skipped;
+  };
+  const std::vector<DamageCase> cases = {
+      {"a face without a surface",
+       damagedBox("face $-1 $6 $4 $2 $-1 $5 forward single #", "face $-1 $6 $4 $2 $-1 $-1 forward single #"), 1},
+      {"a line without direction",
+       damagedBox("straight-curve $-1 -0.5 -0.5 -0.5 0 1 0 I I #", "straight-curve $-1 -0.5 -0.5 -0.5 0 0 0 I I #"), 2},
+  };
+  for (const DamageCase& c : cases) {
+    ACIS::File box;
+    ASSERT_TRUE(box.readModelText(c.text)) << c.name;
+    const std::int32_t four[2] = {4, 4};
+    QvBrBrep brep;
+    brep.set(&box, nullptr);
+    QvBrepRendererImpl renderer;
+    renderer.setBrepSource(&brep);
+    CaptureDraw lines;
+    ASSERT_TRUE(renderer.draw(&lines, kQvBrepDrawIsolinesGiven, four)) << c.name;
+    EXPECT_EQ(lines.primitives.size(), std::size_t(6 - c.skipped) * 8u) << c.name;
+    EXPECT_EQ(renderer.lastReport().skippedFaces, c.skipped) << c.name;
+    CaptureDraw edges;
+    ASSERT_TRUE(renderer.draw(&edges, kQvBrepDrawAllEdges, nullptr)) << c.name;
+    EXPECT_EQ(edges.primitives.size(), 12u) << c.name;
   }
 }
 
@@ -372,6 +412,75 @@ TEST(IsolineDrawerTest, NurbsIsolinesAreTheSurfacesCurvesSampledToTheDeviation) 
     const std::vector<QvGePoint3d>& straight = draw.primitives[1].points;
     EXPECT_LT(straight.front().distance(QvGePoint3d(3, 2, 4.2)), 1e-9);
     EXPECT_LT(straight.back().distance(QvGePoint3d(3, 8, 4.2)), 1e-9);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Tori whose tube crosses their axis (apple and lemon) or touches it (vortex): the face is
+// bounded only by loops of one vertex at the points where the tube meets the axis, poles of
+// the tube's circles. Every circle of the tube is cut there, so that its pieces end at the
+// two apexes; the circles about the axis come round whole. A vortex's tube circles only touch
+// the axis and stay whole.
+TEST(IsolineDrawerTest, ToriThroughTheirAxisDrawTubePiecesFromApexToApex) {
+  struct TubeCase {
+    const char* name;
+    double major, minor;
+    bool cut;
+  };
+  for (const TubeCase& c : {TubeCase{"apple", 3, 5, true}, TubeCase{"lemon", -3, 5, true}, TubeCase{"vortex", 5, 5, false}}) {
+    for (const std::int32_t count : {1, 4}) {
+      ACIS::File model;
+      ASSERT_TRUE(model.buildTorus(c.major, c.minor)) << c.name;
+      const std::int32_t counts[2] = {count, count};
+      Isolines lines;
+      drawIsolines(model, kQvBrepDrawIsolinesGiven, counts, lines);
+      EXPECT_EQ(lines.report.skippedFaces, 0) << c.name;
+      EXPECT_GT(lines.pieces, std::size_t(count)) << c.name << " at " << count;
+      EXPECT_EQ(lines.openPieces, c.cut ? std::size_t(count) : 0u) << c.name << " at " << count;
+      EXPECT_EQ(lines.endsOffBoundary, 0u) << c.name << " at " << count;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The half of the cylinder of radius 5 about the z axis from z = 0 to 10 where y >= 0: a
+// sheet whose loop runs along the seam (the line x = 5) with the one coedge of that edge.
+std::string halfCylinderText() {
+  return std::string(kSatHead) +
+         "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+         "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1 $6 $3 #\n"
+         "cone-surface $-1 0 0 0 0 0 1 5 0 0 1 I I 0 1 5 forward I I I I #\n"
+         "coedge $-1 $7 $9 $-1 $10 forward $4 $-1 #\ncoedge $-1 $8 $6 $-1 $11 forward $4 $-1 #\n"
+         "coedge $-1 $9 $7 $-1 $12 reversed $4 $-1 #\ncoedge $-1 $6 $8 $-1 $13 forward $4 $-1 #\n"
+         "edge $-1 $14 $17 $6 $18 forward #\nedge $-1 $17 $16 $7 $19 forward #\n"
+         "edge $-1 $15 $16 $8 $20 forward #\nedge $-1 $15 $14 $9 $21 forward #\n"
+         "vertex $-1 $10 $22 #\nvertex $-1 $12 $23 #\nvertex $-1 $11 $24 #\nvertex $-1 $10 $25 #\n"
+         "ellipse-curve $-1 0 0 0 0 0 1 5 0 0 1 I I #\nstraight-curve $-1 -5 0 0 0 0 1 I I #\n"
+         "ellipse-curve $-1 0 0 10 0 0 1 5 0 0 1 I I #\nstraight-curve $-1 5 0 10 0 0 -1 I I #\n"
+         "point $-1 5 0 0 #\npoint $-1 5 0 10 #\npoint $-1 -5 0 10 #\npoint $-1 -5 0 0 #\nEnd-of-ACIS-data \n";
+}
+
+TEST(IsolineDrawerTest, ALoopAlongTheSeamKeepsItsFaceOnItsSideOfTheSeam) {
+  for (const std::int32_t count : {1, 4}) {
+    ACIS::File model;
+    ASSERT_TRUE(model.readModelText(halfCylinderText()));
+    const std::int32_t counts[2] = {count, count};
+    Isolines lines;
+    drawIsolines(model, kQvBrepDrawIsolinesGiven, counts, lines);
+    EXPECT_EQ(lines.report.skippedFaces, 0);
+    EXPECT_GT(lines.pieces, 0u) << count;
+    EXPECT_EQ(lines.endsOffBoundary, 0u) << count;
+    // No piece strays into the other half.
+    for (const CapturedPrimitive& p : lines.draw.primitives) {
+      EXPECT_NE(p.kind, "circle") << count;
+      for (const QvGePoint3d& q : p.points) EXPECT_GE(q.y, -1e-6) << count << " " << p.kind;
+    }
   }
 }
 
