@@ -6,3 +6,4 @@
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
+#include "kit/modeler/sub_d_mesh.h"
