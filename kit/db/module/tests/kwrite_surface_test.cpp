@@ -1,0 +1,72 @@
+// Surfaces made through the API re-saved as R2000: the copy lists them under their own classes
+// and passes the toolkit's check, and the kit reads them back with their bodies and isoline
+// counts.
+#include <string>
+#include <vector>
+
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/surface.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+const std::string kSurfaceSat =
+    "400 0 1 0\n16 Kit surface body 12 ACIS 4.00 NT 24 Tue Dec 15 10:00:00 2026\n"
+    "1 9.9999999999999995e-07 1e-10\nbody $-1 $1 $-1 $-1 #\nlump $-1 $-1 $-1 $0 #\nEnd-of-ACIS-data\n";
+
+QvModelerGeometryPtr kwriteSurfaceBody() {
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream();
+  stream->putBytes(kSurfaceSat.data(), std::uint32_t(kSurfaceSat.size()));
+  stream->rewind();
+  QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
+  keeper->readFromStream(stream.get(), nullptr, true);
+  return QvModelerGeometryPtr(keeper.get());
+}
+
+class KwriteSurfaceTest : public KwriteTest {};
+
+TEST_F(KwriteSurfaceTest, SurfacesReachTheR2000CopyUnderTheirOwnClasses) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvDbSurfacePtr surface = QvDbSurface::newInstance();
+    QvDbPlaneSurfacePtr plane = QvDbPlaneSurface::newInstance();
+    int count = 2;
+    for (QvDbSurface* each : {surface.get(), static_cast<QvDbSurface*>(plane.get())}) {
+      each->applyDatabaseDefaults(database.get());
+      each->setBody(kwriteSurfaceBody().get());
+      each->assignIsolineCountU(count++);
+      each->assignIsolineCountV(count++);
+      model->appendEntity(each);
+    }
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_surfaces.dwg", &out), 0) << out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_surfaces_dump.dwg") + "'", &dump), 0) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "ENTITY SURFACE ").size(), 1u) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "ENTITY PLANESURFACE ").size(), 1u);
+  EXPECT_NE(dump.find("CLASS \"PLANESURFACE\""), std::string::npos);
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+  ASSERT_EQ(entities.size(), 2u);
+  const QvDbSurfacePtr surface = QvDbSurfacePtr::cast(entities[0].get());
+  const QvDbPlaneSurfacePtr plane = QvDbPlaneSurfacePtr::cast(entities[1].get());
+  ASSERT_TRUE(surface && plane);
+  EXPECT_EQ(surface->runtimeClass(), QvDbSurface::staticClass());
+  EXPECT_EQ(surface->isolineCountU(), 2);
+  EXPECT_EQ(plane->isolineCountV(), 5);
+  for (const QvDbSurface* each : {static_cast<const QvDbSurface*>(surface.get()), static_cast<const QvDbSurface*>(plane.get())}) {
+    ASSERT_NE(each->body(), nullptr);
+    QvMemoryStreamPtr text = QvMemoryStream::newStream();
+    ASSERT_EQ(each->body()->writeToStream(text.get(), 0, true), 0u);
+    std::string bytes(std::size_t(text->length()), '\0');
+    text->rewind();
+    text->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    EXPECT_NE(bytes.find("body $-1 $1 $-1 $-1 #"), std::string::npos) << bytes;
+  }
+}
+
+}  // namespace
