@@ -1,11 +1,15 @@
-// Surfaces made through the API re-saved as R2000: the copy lists them under their own classes
-// and passes the toolkit's check, and the kit reads them back with their bodies and isoline
-// counts.
+// Surfaces and section planes made through the API re-saved as R2000: the copy lists them
+// under their own classes and passes the toolkit's check, and the kit reads them back with
+// their bodies and isoline counts, and the section with its vertices and its recorded lines.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/proxy/graphics_stream_replay.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/section.h"
 #include "kit/modeler/surface.h"
 #include "kit/rx/memory_stream.h"
 
@@ -67,6 +71,48 @@ TEST_F(KwriteSurfaceTest, SurfacesReachTheR2000CopyUnderTheirOwnClasses) {
     text->getBytes(bytes.data(), std::uint32_t(bytes.size()));
     EXPECT_NE(bytes.find("body $-1 $1 $-1 $-1 #"), std::string::npos) << bytes;
   }
+}
+
+TEST_F(KwriteSurfaceTest, ASectionPlaneReachesTheR2000CopyWithItsLinesRecorded) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvDbSectionPtr section = QvDbSection::newInstance();
+    section->applyDatabaseDefaults(database.get());
+    QvDbSectionImpl& impl = *section->sectionImpl();
+    impl.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}};
+    impl.state = 2;
+    impl.verticalDirection = {0, 0, 1};
+    impl.topHeight = 3;
+    impl.bottomHeight = 1;
+    impl.name = u"Cut A";
+    model->appendEntity(section.get());
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_section.dwg", &out), 0) << out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_section_dump.dwg") + "'", &dump), 0) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "ENTITY SECTIONOBJECT ").size(), 1u) << dump;
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+  ASSERT_EQ(entities.size(), 1u);
+  const QvDbSectionPtr section = QvDbSectionPtr::cast(entities[0].get());
+  ASSERT_FALSE(section.isNull());
+  EXPECT_EQ(section->sectionImpl()->vertices.size(), 4u);
+  EXPECT_EQ(section->sectionImpl()->name, QvString(u"Cut A"));
+  // The section line, the back line's two segments and the closing one; no band in wireframe.
+  const QvArray<std::uint8_t>* graphics = section->impl()->graphicsBytes();
+  ASSERT_NE(graphics, nullptr);
+  RecordingDraw draw;
+  std::vector<std::uint8_t> stream(graphics->begin(), graphics->end());
+  qvReplayGraphicsStream(stream, draw, QvGrStreamReferences());
+  EXPECT_EQ(std::count_if(draw.lines.begin(), draw.lines.end(),
+                          [](const std::string& line) { return line.rfind("polyline", 0) == 0; }),
+            4);
+  EXPECT_EQ(std::count_if(draw.lines.begin(), draw.lines.end(),
+                          [](const std::string& line) { return line.rfind("shell", 0) == 0; }),
+            0);
 }
 
 }  // namespace
