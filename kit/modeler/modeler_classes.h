@@ -8,4 +8,5 @@
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/sub_d_mesh.h"
 #include "kit/modeler/section.h"
+#include "kit/modeler/section_settings.h"
 #include "kit/modeler/surface.h"

@@ -1,5 +1,7 @@
 #include "kit/modeler/section.h"
 
+#include "kit/modeler/section_settings.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -210,4 +212,10 @@ void QvDbSection::onClose() {
   std::vector<QvDbObjectId>& ids = manager->sectionManagerImpl()->sectionIds;
   if (!manager->sectionManagerImpl()->requiresFullUpdate && std::find(ids.begin(), ids.end(), objectId()) == ids.end())
     ids.push_back(objectId());
+  // Its own settings object.
+  QvDbSectionImpl& own = *sectionImpl();
+  if (own.settingsId.isNull()) {
+    const QvDbSectionSettingsPtr settings = QvDbSectionSettings::newInstance();
+    own.settingsId = db->addObject(settings.get(), objectId());
+  }
 }

@@ -3,10 +3,9 @@
 // above. Its state says how much of the boundary it draws: the band and the section line
 // always, the back line from 2, the top, bottom and vertical edges of the volume from 4. It
 // keeps an indicator colour and transparency, two flag bits and the id of the settings object
-// it owns (kept and filed; the settings class is not built, so a file's settings read as a
-// proxy). A section made through the API lists itself with the drawing's section manager at
-// its first close. The class is newer than R2000: an R2000 copy lists it in its classes with
-// recorded graphics.
+// it owns. A section made through the API lists itself with the drawing's section manager and
+// gets its settings object at its first close. The class is newer than R2000: an R2000 copy
+// lists it in its classes with recorded graphics.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +58,8 @@ class QvDbSection : public QvDbEntity {
   // shades or the current view does), the section line and, by state, the back line and the
   // volume's edges. A state that asks for lines the vertices cannot give draws what it can.
   bool drawWorld(QvGiWorldDraw* draw) const override;
-  // A new section in a drawing lists itself with the section manager at its first close.
+  // A new section in a drawing lists itself with the section manager at its first close and
+  // gets a settings object of its own.
   void onClose() override;
 };
 

@@ -12,6 +12,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/modeler/section.h"
+#include "kit/modeler/section_settings.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 
 namespace {
@@ -242,6 +243,101 @@ TEST_F(SectionTest, ANewSectionListsItselfWithTheSectionManagerAtItsFirstClose) 
   QvDbSectionManagerPtr manager(managerId.safeOpenObject(kQvDbForRead));
   EXPECT_EQ(manager->sectionManagerImpl()->sectionIds, (std::vector<QvDbObjectId>{secondId}));
   EXPECT_NE(firstId, secondId);
+  // Each got a settings object of its own, owned by it.
+  QvDbSectionPtr read(firstId.safeOpenObject(kQvDbForRead));
+  const QvDbObjectId settings = read->sectionImpl()->settingsId;
+  ASSERT_FALSE(settings.isNull());
+  QvDbSectionSettingsPtr opened(settings.safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(opened->ownerId(), firstId);
+  EXPECT_EQ(opened->settingsImpl()->currentSectionType, 2);
+}
+
+// Settings of two section types, one with two geometry records, a source id that is erased.
+QvDbSectionSettingsPtr filledSettings(QvDbDatabase& database, QvDbObjectId live, QvDbObjectId erased) {
+  QvDbSectionSettingsPtr settings = QvDbSectionSettings::newInstance();
+  database.addObject(settings.get());
+  QvDbSectionSettingsImpl& impl = *settings->settingsImpl();
+  impl.currentSectionType = 4;
+  QvDbSectionTypeSettings& first = impl.typeSettings[1];
+  first.sectionType = 1;
+  first.generationOptions = 3;
+  first.sourceIds = {live, erased};
+  first.destinationFileName = u"out.dwg";
+  QvDbSectionGeometrySettings& hatch = first.geometrySettings[2];
+  hatch.geometryKind = 2;
+  hatch.hatchPatternName = u"ANSI31";
+  hatch.flagBit0 = hatch.flagBit1 = true;
+  hatch.color.setRGB(10, 20, 30);
+  hatch.lineweight = 25;
+  hatch.hatchScale = 2.5;
+  first.geometrySettings[8].geometryKind = 8;
+  impl.typeSettings[4].sectionType = 4;
+  return settings;
+}
+
+void expectSameSettings(const QvDbSectionSettingsImpl& read, const QvDbSectionSettingsImpl& written, bool trueColor,
+                        std::size_t sources) {
+  EXPECT_EQ(read.currentSectionType, written.currentSectionType);
+  ASSERT_EQ(read.typeSettings.size(), written.typeSettings.size());
+  const QvDbSectionTypeSettings& a = read.typeSettings.at(1);
+  const QvDbSectionTypeSettings& b = written.typeSettings.at(1);
+  EXPECT_EQ(a.generationOptions, b.generationOptions);
+  EXPECT_EQ(a.sourceIds.size(), sources);
+  EXPECT_EQ(a.sourceIds.front(), b.sourceIds.front());
+  EXPECT_EQ(a.destinationFileName, b.destinationFileName);
+  ASSERT_EQ(a.geometrySettings.size(), 2u);
+  const QvDbSectionGeometrySettings& g = a.geometrySettings.at(2);
+  EXPECT_EQ(g.hatchPatternName, QvString(u"ANSI31"));
+  EXPECT_TRUE(g.flagBit0 && g.flagBit1 && !g.flagBit2 && g.flagBit3);
+  EXPECT_EQ(g.lineweight, 25);
+  EXPECT_EQ(g.hatchScale, 2.5);
+  if (trueColor) EXPECT_EQ(g.color.entityColor(), b.geometrySettings.at(2).color.entityColor());
+  EXPECT_EQ(read.typeSettings.at(4).generationOptions, 0x11);
+}
+
+TEST_F(SectionTest, SettingsComeBackThroughFilesCopiesAndDxf) {
+  QvDbSectionPtr live = section({{0, 0, 0}, {1, 0, 0}});
+  QvDbSectionPtr gone = section({{0, 0, 0}, {1, 0, 0}});
+  gone->erase(true);
+  const QvDbSectionSettingsPtr written = filledSettings(*database_, live->objectId(), gone->objectId());
+  // (A file's id lists stand in its handle stream: the R2000 copy of the file tests show them.)
+  for (const int version : {23, 29}) {
+    SCOPED_TRACE(version);
+    QvArray<std::uint8_t> buffer;
+    ModelerBits bits(kQvCopyFiler, version);
+    bits.attachBuffer(&buffer);
+    ASSERT_EQ(written->writeDwgFields(&bits), 0u);
+    bits.rewindFor(&buffer);
+    QvDbSectionSettingsPtr read = QvDbSectionSettings::newInstance();
+    database_->addObject(read.get());
+    ASSERT_EQ(read->readDwgFields(&bits), 0u);
+    // A copy keeps every entry, the erased one too.
+    expectSameSettings(*read->settingsImpl(), *written->settingsImpl(), version > 23, 2);
+  }
+  MarkerDxfFiler filer;
+  ASSERT_EQ(written->writeDxfFields(&filer), 0u);
+  QvDbSectionSettingsPtr read = QvDbSectionSettings::newInstance();
+  database_->addObject(read.get());
+  ASSERT_EQ(read->readDxfFields(&filer), 0u);
+  expectSameSettings(*read->settingsImpl(), *written->settingsImpl(), true, 2);
+  // An entry not led by its name group ends the reading with 69, what came before kept.
+  for (const char* leader : {"SectionTypeSettings", "SectionGeometrySettings"}) {
+    SCOPED_TRACE(leader);
+    MarkerDxfFiler broken;
+    broken.items = filer.items;
+    std::size_t at = 0;
+    while (at < broken.items.size() && broken.items[at].text != QvString(leader)) ++at;
+    if (std::string(leader) == "SectionGeometrySettings") {
+      // The second geometry record.
+      ++at;
+      while (at < broken.items.size() && broken.items[at].text != QvString(leader)) ++at;
+    }
+    ASSERT_LT(at, broken.items.size());
+    broken.items[at].code = 4;
+    QvDbSectionSettingsPtr damaged = QvDbSectionSettings::newInstance();
+    database_->addObject(damaged.get());
+    EXPECT_EQ(damaged->readDxfFields(&broken), 69u);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/section.h"
+#include "kit/modeler/section_settings.h"
 #include "kit/modeler/surface.h"
 #include "kit/rx/memory_stream.h"
 
@@ -88,12 +89,30 @@ TEST_F(KwriteSurfaceTest, ASectionPlaneReachesTheR2000CopyWithItsLinesRecorded) 
     impl.name = u"Cut A";
     model->appendEntity(section.get());
   }
+  // The settings object the section got at its first close, given a type naming the section.
+  QvDbObjectId madeId, settingsId;
+  {
+    const std::vector<QvDbEntityPtr> made = kwriteModelEntities(*database);
+    ASSERT_EQ(made.size(), 1u);
+    madeId = made[0]->objectId();
+    settingsId = QvDbSectionPtr::cast(made[0].get())->sectionImpl()->settingsId;
+  }
+  ASSERT_FALSE(settingsId.isNull());
+  {
+    QvDbSectionSettingsPtr settings(settingsId.safeOpenObject(kQvDbForWrite));
+    QvDbSectionTypeSettings& type = settings->settingsImpl()->typeSettings[1];
+    type.sectionType = 1;
+    type.sourceIds = {madeId};
+    type.geometrySettings[2].geometryKind = 2;
+    type.geometrySettings[2].hatchPatternName = u"ANSI31";
+  }
   std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
   std::string out;
   EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_section.dwg", &out), 0) << out;
   std::string dump;
   ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_section_dump.dwg") + "'", &dump), 0) << dump;
   EXPECT_EQ(kwriteRecords(dump, "ENTITY SECTIONOBJECT ").size(), 1u) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "OBJECT SECTION_SETTINGS ").size(), 1u);
   QvDbDatabasePtr read = loaderRead(copy, false);
   const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
   ASSERT_EQ(entities.size(), 1u);
@@ -101,6 +120,13 @@ TEST_F(KwriteSurfaceTest, ASectionPlaneReachesTheR2000CopyWithItsLinesRecorded) 
   ASSERT_FALSE(section.isNull());
   EXPECT_EQ(section->sectionImpl()->vertices.size(), 4u);
   EXPECT_EQ(section->sectionImpl()->name, QvString(u"Cut A"));
+  QvDbSectionSettingsPtr settings(section->sectionImpl()->settingsId.safeOpenObject(kQvDbForRead));
+  ASSERT_EQ(settings->settingsImpl()->typeSettings.count(1), 1u);
+  const QvDbSectionTypeSettings& type = settings->settingsImpl()->typeSettings.at(1);
+  EXPECT_EQ(type.sourceIds, (std::vector<QvDbObjectId>{section->objectId()}));
+  ASSERT_EQ(type.geometrySettings.count(2), 1u);
+  EXPECT_EQ(type.geometrySettings.at(2).hatchPatternName, QvString(u"ANSI31"));
+  EXPECT_EQ(settings->ownerId(), section->objectId());
   // The section line, the back line's two segments and the closing one; no band in wireframe.
   const QvArray<std::uint8_t>* graphics = section->impl()->graphicsBytes();
   ASSERT_NE(graphics, nullptr);
