@@ -3,7 +3,6 @@
 #include "kit/modeler/section_settings.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/standard_names.h"
@@ -13,6 +12,7 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/modeler/modeler_rows.h"
 #include "kit/db/objects/section_manager.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/ge/tolerance.h"
@@ -139,11 +139,7 @@ QV_FIELD_ROWS_BEGIN(QvDbSectionImpl)
     {.member = "backLinePoint", .dxf = 12},
 QV_FIELD_ROWS_END(kSectionFields)
 
-int groupOf(const char* member) {
-  for (const QvFieldRow<Impl>& row : kSectionFields.rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
-}
+int groupOf(const char* member) { return qvRowGroupOf(kSectionFields, member); }
 
 }  // namespace
 

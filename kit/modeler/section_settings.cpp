@@ -1,12 +1,12 @@
 #include "kit/modeler/section_settings.h"
 
-#include <cstring>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/modeler/modeler_rows.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/modeler/modeler_wire.h"
 #include "kit/rx/case_mapping.h"
@@ -222,11 +222,7 @@ QV_FIELD_ROWS_END(kTypeFields)
 }  // namespace type_rows
 using type_rows::kTypeFields;
 
-int typeGroupOf(const char* member) {
-  for (const QvFieldRow<Type>& row : kTypeFields.rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
-}
+int typeGroupOf(const char* member) { return qvRowGroupOf(kTypeFields, member); }
 
 // A type's groups up to its end text ("SectionTypeSettingsEnd"); other texts of that group
 // are passed over.
@@ -292,11 +288,7 @@ QV_FIELD_ROWS_BEGIN(QvDbSectionSettingsImpl)
     {.member = "typeStart", .dxf = 1},
 QV_FIELD_ROWS_END(kSettingsFields)
 
-int groupOf(const char* member) {
-  for (const QvFieldRow<Impl>& row : kSettingsFields.rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
-}
+int groupOf(const char* member) { return qvRowGroupOf(kSettingsFields, member); }
 
 }  // namespace
 

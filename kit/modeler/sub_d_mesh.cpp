@@ -1,12 +1,12 @@
 #include "kit/modeler/sub_d_mesh.h"
 
-#include <cstring>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/modeler/modeler_rows.h"
 #include "kit/ge/extents3d.h"
 #include "kit/modeler/modeler_wire.h"
 #include "kit/rx/raise.h"
@@ -329,11 +329,7 @@ QV_FIELD_ROWS_BEGIN(QvDbSubDMeshImpl)
     {.member = "propertyTransparency", .dxf = 90},
 QV_FIELD_ROWS_END(kMeshFields)
 
-int groupOf(const char* member) {
-  for (const QvFieldRow<Impl>& row : kMeshFields.rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
-}
+int groupOf(const char* member) { return qvRowGroupOf(kMeshFields, member); }
 
 }  // namespace
 

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/proxy/graphics_stream_replay.h"
-#include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/module/tests/kwrite_recorded_graphics.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/modeler/sub_d_mesh.h"
 
@@ -95,14 +94,7 @@ TEST_F(KwriteMeshTest, AMeshWithoutStoredGraphicsCarriesItsRecordedWireForm) {
   ASSERT_FALSE(mesh.isNull());
   EXPECT_EQ(mesh->faceCount(), 6);
   EXPECT_EQ(mesh->meshImpl()->edges.size(), 24u);
-  const QvArray<std::uint8_t>* graphics = mesh->impl()->graphicsBytes();
-  ASSERT_NE(graphics, nullptr);
-  RecordingDraw draw;
-  std::vector<std::uint8_t> stream(graphics->begin(), graphics->end());
-  qvReplayGraphicsStream(stream, draw, QvGrStreamReferences());
-  EXPECT_EQ(std::count_if(draw.lines.begin(), draw.lines.end(),
-                          [](const std::string& line) { return line.rfind("polyline", 0) == 0; }),
-            12 + 8);
+  EXPECT_EQ(kwriteRecordedCalls(*mesh, "polyline"), 12 + 8);
   std::string drawn;
   ASSERT_EQ(kwriteRunTool("hctdraw", "'" + kwriteSaved(copy, "kwrite_mesh_api_drawn.dwg") + "'", &drawn), 0) << drawn;
   EXPECT_GE(kwriteDrawnPoints(drawn).size(), 12u) << drawn;

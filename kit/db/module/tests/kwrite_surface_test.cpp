@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/proxy/graphics_stream_replay.h"
-#include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/module/tests/kwrite_recorded_graphics.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/section.h"
 #include "kit/modeler/section_settings.h"
@@ -128,17 +127,8 @@ TEST_F(KwriteSurfaceTest, ASectionPlaneReachesTheR2000CopyWithItsLinesRecorded) 
   EXPECT_EQ(type.geometrySettings.at(2).hatchPatternName, QvString(u"ANSI31"));
   EXPECT_EQ(settings->ownerId(), section->objectId());
   // The section line, the back line's two segments and the closing one; no band in wireframe.
-  const QvArray<std::uint8_t>* graphics = section->impl()->graphicsBytes();
-  ASSERT_NE(graphics, nullptr);
-  RecordingDraw draw;
-  std::vector<std::uint8_t> stream(graphics->begin(), graphics->end());
-  qvReplayGraphicsStream(stream, draw, QvGrStreamReferences());
-  EXPECT_EQ(std::count_if(draw.lines.begin(), draw.lines.end(),
-                          [](const std::string& line) { return line.rfind("polyline", 0) == 0; }),
-            4);
-  EXPECT_EQ(std::count_if(draw.lines.begin(), draw.lines.end(),
-                          [](const std::string& line) { return line.rfind("shell", 0) == 0; }),
-            0);
+  EXPECT_EQ(kwriteRecordedCalls(*section, "polyline"), 4);
+  EXPECT_EQ(kwriteRecordedCalls(*section, "shell"), 0);
 }
 
 }  // namespace
