@@ -4,7 +4,7 @@
 // faces their own colour, material or transparency. The data comes from a DWG or DXF record
 // and changes only by a transform. It draws its control mesh at level 0 and the mesh smoothed
 // by that many subdivision steps above (qvSubdivideMesh): one shell of all its faces when shaded,
-// its edges and vertices as segments in the wire form, the form a proxy-graphics recording
+// its edges as segments in the wire form, the form a proxy-graphics recording
 // keeps. The class is newer than R2000: an R2000 copy lists it in its classes with the wire
 // form recorded as its graphics.
 #pragma once

@@ -1,6 +1,6 @@
 // How the sub-division mesh draws: one shell of the faces the level makes, each face with its
 // selection marker and what the overrides give it, or the wire form: at level 0 the control
-// edges and a point per vertex, above it the edges the subdivision reports.
+// edges, above it the edges the subdivision reports.
 #include <algorithm>
 
 #include "kit/db/core/ids/object_id.h"
@@ -16,11 +16,10 @@
 
 namespace {
 
-// Selection markers: face i 8i + 1, control edge i 8i + 2, control vertex i 8i + 3.
+// Selection markers: face i 8i + 1, control edge i 8i + 2.
 constexpr std::int32_t kMarkerStride = 8;
 constexpr std::int32_t kFaceMarker = 1;
 constexpr std::int32_t kEdgeMarker = 2;
-constexpr std::int32_t kVertexMarker = 3;
 
 // The face data arrays the subdivision carries over: markers, true colours, material numbers
 // (places in the mesh's list of materials) and transparencies.
@@ -119,11 +118,8 @@ void drawWire(const QvDbSubDMeshImpl& impl, QvGiWorldDraw& draw) {
       const QvGePoint3d segment[2] = {impl.vertices[std::size_t(first)], impl.vertices[std::size_t(second)]};
       geometry.drawPolyline(2, segment, nullptr, 0);
     }
-    traits.setAuxSwitch28(true);
-    for (std::size_t i = 0; i < count; ++i) {
-      const QvGePoint3d point[2] = {impl.vertices[i], impl.vertices[i]};
-      geometry.drawPolyline(2, point, nullptr, std::int32_t(kMarkerStride * i) + kVertexMarker);
-    }
+    // The control vertices are no lines of the mesh: drawn as zero-length segments they would
+    // come out as dots the mesh's own program does not show.
     return;
   }
   const QvDbSubDMeshImpl::DrawMesh mesh = impl.drawMesh(traits.trueColor(), traits.material(), traits.transparency());

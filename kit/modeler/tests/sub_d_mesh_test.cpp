@@ -327,7 +327,7 @@ TEST_F(SubDMeshTest, ShadedFormIsOneShellWithTheOverridesFaceData) {
   EXPECT_TRUE(refused.shells.empty());
 }
 
-TEST_F(SubDMeshTest, WireFormDrawsEdgesAndVerticesAtLevelZeroAndTheSubdividedEdgesAbove) {
+TEST_F(SubDMeshTest, WireFormDrawsTheControlEdgesAtLevelZeroAndTheSubdividedEdgesAbove) {
   QvDbSubDMeshPtr mesh = QvDbSubDMesh::newInstance();
   cube(*mesh->meshImpl());
   for (const std::uint32_t kind : {2u, 6u, 7u}) {
@@ -335,13 +335,11 @@ TEST_F(SubDMeshTest, WireFormDrawsEdgesAndVerticesAtLevelZeroAndTheSubdividedEdg
     MeshDraw draw(kind);
     mesh->drawWorld(&draw);
     EXPECT_TRUE(draw.shells.empty());
-    ASSERT_EQ(draw.segments.size(), 20u);  // twelve edges, eight vertices
+    ASSERT_EQ(draw.segments.size(), 12u);  // the twelve edges, no vertex points
     EXPECT_EQ(draw.segments[1].marker, 10);
     EXPECT_EQ(draw.segments[1].from, QvGePoint3d(1, 0, 0));
     EXPECT_EQ(draw.segments[1].to, QvGePoint3d(1, 1, 0));
-    EXPECT_EQ(draw.segments[12].marker, 3);
-    EXPECT_EQ(draw.segments[19].marker, 59);
-    EXPECT_EQ(draw.segments[19].from, draw.segments[19].to);
+    EXPECT_EQ(draw.segments[11].marker, 90);
   }
   for (const std::uint32_t kind : {1u, 8u}) {
     MeshDraw none(kind);

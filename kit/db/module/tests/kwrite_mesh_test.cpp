@@ -70,7 +70,7 @@ TEST_F(KwriteMeshTest, SampleMeshesReachTheR2000CopyUnderTheirOwnClass) {
 }
 
 // A mesh made through the API keeps no graphics of a file: the copy carries its wire form,
-// recorded, a segment per control edge and one per vertex, and the toolkit draws it.
+// recorded, a segment per control edge, and the toolkit draws it.
 TEST_F(KwriteMeshTest, AMeshWithoutStoredGraphicsCarriesItsRecordedWireForm) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   {
@@ -94,7 +94,7 @@ TEST_F(KwriteMeshTest, AMeshWithoutStoredGraphicsCarriesItsRecordedWireForm) {
   ASSERT_FALSE(mesh.isNull());
   EXPECT_EQ(mesh->faceCount(), 6);
   EXPECT_EQ(mesh->meshImpl()->edges.size(), 24u);
-  EXPECT_EQ(kwriteRecordedCalls(*mesh, "polyline"), 12 + 8);
+  EXPECT_EQ(kwriteRecordedCalls(*mesh, "polyline"), 12);
   std::string drawn;
   ASSERT_EQ(kwriteRunTool("hctdraw", "'" + kwriteSaved(copy, "kwrite_mesh_api_drawn.dwg") + "'", &drawn), 0) << drawn;
   EXPECT_GE(kwriteDrawnPoints(drawn).size(), 12u) << drawn;
