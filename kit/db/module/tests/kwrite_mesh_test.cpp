@@ -100,4 +100,37 @@ TEST_F(KwriteMeshTest, AMeshWithoutStoredGraphicsCarriesItsRecordedWireForm) {
   EXPECT_GE(kwriteDrawnPoints(drawn).size(), 12u) << drawn;
 }
 
+// The loader seed scripts/make_mesh_seed.py writes through ezdxf: a cube at level 0 with a
+// creased edge and a pyramid at level 2; both go on into an R2000 copy, the pyramid drawing its
+// subdivided edges there.
+TEST_F(KwriteMeshTest, MeshesWrittenByEzdxfReadAndResave) {
+  std::ifstream in(std::string(testSourceDir()) + "/kit/db/module/fuzz/dxf_seeds/r2010-meshes.dxf", std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  std::vector<std::uint8_t> copy;
+  {
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+    ASSERT_EQ(entities.size(), 2u);
+    const QvDbSubDMeshPtr cube = QvDbSubDMeshPtr::cast(entities[0].get());
+    const QvDbSubDMeshPtr pyramid = QvDbSubDMeshPtr::cast(entities[1].get());
+    ASSERT_TRUE(cube && pyramid);
+    EXPECT_EQ(cube->faceCount(), 6);
+    EXPECT_EQ(cube->smoothnessLevel(), 0);
+    EXPECT_EQ(cube->meshImpl()->creases.front(), -1.0);
+    EXPECT_EQ(pyramid->faceCount(), 5);
+    EXPECT_EQ(pyramid->smoothnessLevel(), 2);
+    EXPECT_TRUE(pyramid->meshImpl()->blendCrease);
+  }
+  copy = kwriteBytes(*read, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_mesh_ezdxf.dwg", &out), 0) << out;
+  QvDbDatabasePtr again = loaderRead(copy, false);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*again);
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(kwriteRecordedCalls(*entities[0], "polyline"), 12);
+  // Two steps halve each of the eight control edges twice.
+  EXPECT_EQ(kwriteRecordedCalls(*entities[1], "polyline"), 8 * 4);
+}
+
 }  // namespace
