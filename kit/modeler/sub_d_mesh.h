@@ -9,6 +9,7 @@
 // form recorded as its graphics.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +19,12 @@
 #include "kit/ge/point3d.h"
 
 class QvDbSubDMeshImpl;
+
+// The most face-list entries a drawing makes by subdivision, and the level a mesh whose face
+// list has faceListLength entries draws at for its own level: one step less while the steps
+// would make more (a level beyond the subdivision's most steps stays, and draws nothing).
+inline constexpr std::size_t kQvSubDMeshMostDrawnEntries = std::size_t(1) << 24;
+int qvSubDMeshDrawLevel(std::size_t faceListLength, int level);
 
 // One property of a face override: its kind and the value that kind keeps.
 struct QvSubDProperty {

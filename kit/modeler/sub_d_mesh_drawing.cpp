@@ -32,6 +32,13 @@ std::uint32_t trueColorOf(const QvCmColor* color) {
 
 }  // namespace
 
+int qvSubDMeshDrawLevel(std::size_t faceListLength, int level) {
+  // Each step makes four entries of the face list of each one, about.
+  while (level > 0 && level <= kQvMeshMostLevels && (faceListLength << (2 * level)) > kQvSubDMeshMostDrawnEntries)
+    --level;
+  return level;
+}
+
 QvDbSubDMeshImpl::DrawMesh QvDbSubDMeshImpl::drawMesh(std::uint32_t defaultColor, QvDbStub* defaultMaterial,
                                                       std::uint32_t defaultTransparency) const {
   if (!facesSound()) qvRaise(eQvInvalidIndex);
@@ -67,7 +74,8 @@ QvDbSubDMeshImpl::DrawMesh QvDbSubDMeshImpl::drawMesh(std::uint32_t defaultColor
     }
   }
   DrawMesh mesh;
-  if (level == 0) {
+  const int steps = qvSubDMeshDrawLevel(faceList.size(), level);
+  if (steps == 0) {
     mesh.vertices = vertices;
     mesh.faceList = faceList;
   } else {
@@ -78,7 +86,7 @@ QvDbSubDMeshImpl::DrawMesh QvDbSubDMeshImpl::drawMesh(std::uint32_t defaultColor
       creasesIn.values.push_back(i < creases.size() ? creases[i] : 0.0);
     }
     creasesIn.vertexPairs.assign(edges.begin(), edges.begin() + std::ptrdiff_t(2 * edgeCount));
-    if (!qvSubdivideMesh(vertices, faceList, creasesIn, mesh.vertices, mesh.faceList, &data, level, creasesOut))
+    if (!qvSubdivideMesh(vertices, faceList, creasesIn, mesh.vertices, mesh.faceList, &data, steps, creasesOut))
       qvRaise(eQvNotImplementedYet);
     mesh.edgeMarkers = std::move(creasesOut.ids);
     mesh.edgePairs = std::move(creasesOut.vertexPairs);
@@ -108,7 +116,7 @@ void drawShaded(const QvDbSubDMeshImpl& impl, QvGiWorldDraw& draw) {
 void drawWire(const QvDbSubDMeshImpl& impl, QvGiWorldDraw& draw) {
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   QvGiWorldGeometry& geometry = draw.geometry();
-  if (impl.level == 0) {
+  if (qvSubDMeshDrawLevel(impl.faceList.size(), impl.level) == 0) {
     const std::size_t count = impl.vertices.size();
     for (std::size_t i = 0; i + 1 < impl.edges.size(); i += 2) {
       const std::int32_t first = impl.edges[i], second = impl.edges[i + 1];

@@ -369,4 +369,23 @@ TEST_F(SubDMeshTest, WireFormDrawsTheControlEdgesAtLevelZeroAndTheSubdividedEdge
   EXPECT_TRUE(beyond.segments.empty());
 }
 
+TEST_F(SubDMeshTest, AMeshTooLargeForItsLevelDrawsAtALowerOne) {
+  struct Case {
+    std::size_t entries;
+    int level, drawn;
+  };
+  const Case cases[] = {
+      {30, 4, 4},          // a cube smooths fully
+      {1 << 16, 4, 4},     // 16M entries after four steps: still drawn
+      {1 << 17, 4, 3},     // one step less
+      {1 << 24, 2, 0},     // at the limit already: the control mesh
+      {1 << 17, 5, 5},     // beyond the most steps: left for the subdivision to refuse
+      {1 << 17, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " " + std::to_string(c.level));
+    EXPECT_EQ(qvSubDMeshDrawLevel(c.entries, c.level), c.drawn);
+  }
+}
+
 }  // namespace
