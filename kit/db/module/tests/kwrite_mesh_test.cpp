@@ -84,6 +84,17 @@ TEST_F(KwriteMeshTest, AMeshWithoutStoredGraphicsCarriesItsRecordedWireForm) {
     QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
     model->appendEntity(mesh.get());
   }
+  // A text DXF file of 2010 reads back the same mesh.
+  {
+    std::vector<std::uint8_t> text = kwriteDxfBytes(*database, 29);
+    QvDbDatabasePtr fromDxf = loaderRead(text, false);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*fromDxf);
+    ASSERT_EQ(entities.size(), 1u);
+    const QvDbSubDMeshPtr mesh = QvDbSubDMeshPtr::cast(entities[0].get());
+    ASSERT_FALSE(mesh.isNull());
+    EXPECT_EQ(mesh->faceCount(), 6);
+    EXPECT_EQ(mesh->vertices()[7], QvGePoint3d(4, 4, 4));
+  }
   std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
   std::string out;
   EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_mesh_api.dwg", &out), 0) << out;

@@ -45,6 +45,17 @@ TEST_F(KwriteSurfaceTest, SurfacesReachTheR2000CopyUnderTheirOwnClasses) {
       model->appendEntity(each);
     }
   }
+  // A text DXF file of 2007 reads back the same surfaces.
+  {
+    std::vector<std::uint8_t> text = kwriteDxfBytes(*database, 27);
+    QvDbDatabasePtr fromDxf = loaderRead(text, false);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*fromDxf);
+    ASSERT_EQ(entities.size(), 2u);
+    const QvDbPlaneSurfacePtr plane = QvDbPlaneSurfacePtr::cast(entities[1].get());
+    ASSERT_FALSE(plane.isNull());
+    EXPECT_EQ(plane->isolineCountU(), 4);
+    EXPECT_NE(plane->body(), nullptr);
+  }
   std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
   std::string out;
   EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_surfaces.dwg", &out), 0) << out;
@@ -104,6 +115,21 @@ TEST_F(KwriteSurfaceTest, ASectionPlaneReachesTheR2000CopyWithItsLinesRecorded) 
     type.sourceIds = {madeId};
     type.geometrySettings[2].geometryKind = 2;
     type.geometrySettings[2].hatchPatternName = u"ANSI31";
+  }
+  // A text DXF file of 2010 reads back the same section and settings.
+  {
+    std::vector<std::uint8_t> text = kwriteDxfBytes(*database, 29);
+    QvDbDatabasePtr fromDxf = loaderRead(text, false);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*fromDxf);
+    ASSERT_EQ(entities.size(), 1u);
+    const QvDbSectionPtr section = QvDbSectionPtr::cast(entities[0].get());
+    ASSERT_FALSE(section.isNull());
+    EXPECT_EQ(section->sectionImpl()->vertices.size(), 4u);
+    EXPECT_EQ(section->sectionImpl()->state, 2);
+    QvDbSectionSettingsPtr settings(section->sectionImpl()->settingsId.safeOpenObject(kQvDbForRead));
+    ASSERT_EQ(settings->settingsImpl()->typeSettings.count(1), 1u);
+    EXPECT_EQ(settings->settingsImpl()->typeSettings.at(1).geometrySettings.at(2).hatchPatternName,
+              QvString(u"ANSI31"));
   }
   std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
   std::string out;
