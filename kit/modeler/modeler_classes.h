@@ -6,3 +6,7 @@
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
+#include "kit/modeler/sub_d_mesh.h"
+#include "kit/modeler/section.h"
+#include "kit/modeler/section_settings.h"
+#include "kit/modeler/surface.h"

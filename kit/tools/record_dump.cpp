@@ -226,9 +226,14 @@ const std::vector<TypeGroups>& typeGroups() {
       {"IMAGEDEF", {330, 360, 1, 10, 11, 280, 281}, {{330, "0"}, {360, "0"}, {1, "\"\""}}, {}, {}, true},
       {"RASTERVARIABLES", {330, 360, 70, 71, 72}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"WIPEOUTVARIABLES", {330, 360, 70}, {{330, "0"}, {360, "0"}}, {}, {}, true},
-      // hctdump prints a table's common groups only, and a helix's.
+      // hctdump prints a table's common groups only, and a helix's, a mesh's, a surface's and a
+      // section plane's.
       {"ACAD_TABLE", {6, 8, 62, 370}, kEntityAbsent},
       {"HELIX", {6, 8, 62, 370}, kEntityAbsent},
+      {"MESH", {6, 8, 62, 370}, kEntityAbsent},
+      {"SURFACE", {6, 8, 62, 370}, kEntityAbsent},
+      {"PLANESURFACE", {6, 8, 62, 370}, kEntityAbsent},
+      {"SECTIONOBJECT", {6, 8, 62, 370}, kEntityAbsent},
       // hctdump prints the owner groups only of a data table, a cell style map, a table content
       // and a data link (and of a table geometry, which the row of other objects prints: its
       // cells hold 330 groups).

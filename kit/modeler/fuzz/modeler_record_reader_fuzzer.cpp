@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the record of a 3D solid, a region or a body: the entity part, the
 // ACIS data (SAT blocks or SAB bytes), the wireframe with its wires and silhouettes, the edges
-// body, the material entries and the solid's history id. Byte 0 picks the entity (bits 0-1:
-// solid, region, body, solid), the version (bits 2-4: 21, 23, 25, 27, 29, 24, 26, 28) and the
+// body, the material entries and the solid's history id; or as a sub-division mesh's record.
+// Byte 0 picks the entity (bits 0-1: solid, region, body, mesh), the version (bits 2-4: 21, 23, 25, 27, 29, 24, 26, 28) and the
 // form (bits 5-6): a copy filer's bytes in which every reference is an 8-byte handle, a file
 // record (a 4-byte size of its data bits, those bits, then its handle stream, every reference a
 // handle code field), or DXF groups (dxf_group_input.h) as a file or as a copy. Only an error
@@ -11,7 +11,8 @@
 //
 // With MODELER_RECORD_SEEDS_OUT set to a folder, the program writes its seeds there (one record
 // of every entity in every form at the versions that change the record, holding a body, wires,
-// a silhouette, an edges body and a material entry) and ends.
+// a silhouette, an edges body and a material entry, and a mesh with creases and overrides) and
+// ends.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
+#include "kit/modeler/sub_d_mesh.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 
@@ -60,7 +62,7 @@ QvDbObjectPtr made() {
 // A new entity of the kind picked, in database.
 QvDbObjectPtr newEntity(int pick, QvDbDatabase& database) {
   static constexpr QvDbObjectPtr (*kMakers[])() = {made<QvDb3dSolid>, made<QvDbRegion>, made<QvDbBody>,
-                                                   made<QvDb3dSolid>};
+                                                   made<QvDbSubDMesh>};
   QvDbObjectPtr object = kMakers[pick & 3]();
   database.addObject(object.get());
   return object;
@@ -156,10 +158,13 @@ QvDbObjectPtr readDxf(int pick, QvDbDatabase& database, QvDbDxfFiler& filer) {
   return object;
 }
 
-// The groups from the modeler record's marker on: the part a read and a write must agree on.
+// The groups from the modeler record's (or the mesh's) marker on: the part a read and a write
+// must agree on.
 std::vector<RecordedItem> modelerGroups(const std::vector<RecordedItem>& items) {
   auto at = items.begin();
-  while (at != items.end() && !(at->code == 100 && at->text == QvString(u"AcDbModelerGeometry"))) ++at;
+  while (at != items.end() &&
+         !(at->code == 100 && (at->text == QvString(u"AcDbModelerGeometry") || at->text == QvString(u"AcDbSubDMesh"))))
+    ++at;
   return std::vector<RecordedItem>(at, items.end());
 }
 
@@ -251,6 +256,24 @@ void fillForSeed(QvDbObject& object, QvDbDatabase& database, const char* sat) {
   record.materialEntries.push_back({1, 2, database.layerTableId()});
 }
 
+// A square of level 1 with a sharp edge and a face given a colour and a transparency.
+void fillMeshForSeed(QvDbObject& object) {
+  QvDbSubDMeshImpl& mesh = *static_cast<QvDbSubDMesh&>(object).meshImpl();
+  mesh.level = 1;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh.faceList = {4, 0, 1, 2, 3};
+  mesh.edges = {0, 1, 1, 2, 2, 3, 3, 0};
+  mesh.creases = {0.0, 0.0, -1.0, 0.0};
+  QvSubDOverride& entry = mesh.overrides.emplace_back();
+  entry.marker = 1;
+  QvSubDProperty& color = entry.properties.emplace_back();
+  color.color = std::make_unique<QvCmColor>();
+  color.color->setColorIndex(1);
+  QvSubDProperty& see = entry.properties.emplace_back();
+  see.kind = QvSubDProperty::kTransparency;
+  see.transparency = 0x0200007F;
+}
+
 void writeSeed(const std::string& path, std::uint8_t pick, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.put(char(pick));
@@ -261,13 +284,16 @@ void writeSeeds(const std::string& folder) {
   static const char* const kNames[] = {"solid", "region", "body"};
   static const char* const kForms[] = {"copy", "file", "dxf_file", "dxf_copy"};
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  // Every entity holds the plain body; the solid also holds spline surfaces.
-  for (int pick = 0; pick < 4; ++pick) {
-    const bool splines = pick == 3;
+  // Every entity holds the plain body; the solid also holds spline surfaces; then the mesh.
+  for (int pick = 0; pick < 5; ++pick) {
+    const bool splines = pick == 3, mesh = pick == 4;
     for (int v = 0; v < 5; ++v) {
       for (int form = kCopyBytes; form <= kDxfCopy; ++form) {
-        QvDbObjectPtr object = newEntity(splines ? 0 : pick, *database);
-        fillForSeed(*object, *database, splines ? kSplineSat : kSat);
+        QvDbObjectPtr object = newEntity(mesh ? 3 : splines ? 0 : pick, *database);
+        if (mesh)
+          fillMeshForSeed(*object);
+        else
+          fillForSeed(*object, *database, splines ? kSplineSat : kSat);
         const QvDbObjectId id = object->objectId();
         object->closeObject();  // a file takes no object still open with changes
         object = id.openObject(kQvDbForRead);
@@ -281,9 +307,9 @@ void writeSeeds(const std::string& folder) {
           fuzzRequire(object->writeDxf(&filer) == eQvOk);
           for (std::size_t i = 1; i < filer.items.size(); ++i) fuzzDxfPutGroup(bytes, filer.items[i]);
         }
-        writeSeed(folder + "/" + (splines ? "solid_splines" : kNames[pick]) + "_" + kForms[form] + "_v" +
-                      std::to_string(kVersions[v]),
-                  std::uint8_t((splines ? 0 : pick) | v << 2 | form << 5), bytes);
+        writeSeed(folder + "/" + (mesh ? "mesh" : splines ? "solid_splines" : kNames[pick]) + "_" + kForms[form] +
+                      "_v" + std::to_string(kVersions[v]),
+                  std::uint8_t((mesh ? 3 : splines ? 0 : pick) | v << 2 | form << 5), bytes);
       }
     }
   }

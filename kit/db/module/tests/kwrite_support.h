@@ -47,6 +47,16 @@ inline std::vector<std::uint8_t> kwriteBytes(QvDbDatabase& database, int version
   return bytes;
 }
 
+// The bytes of database written as a text DXF file of version.
+inline std::vector<std::uint8_t> kwriteDxfBytes(QvDbDatabase& database, int version) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), 1, QvDbFileVersion(version), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
 // The bytes the writer alone makes of database as version (no save preparation).
 inline std::vector<std::uint8_t> kwriteWriterBytes(QvDbDatabase& database, int version) {
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();

@@ -61,8 +61,9 @@ TEST_F(SectionManagerTest, FileRecordsKeepTheLiveReferencesTheyHold) {
             eQvObjectImproperlyRead);
 }
 
-TEST_F(SectionManagerTest, WritingToAFileKeepsTheRebuildFlagWhileSectionsAreProxies) {
-  // The kit has no section entity: a file gets the flag as it stands, with the live ids.
+TEST_F(SectionManagerTest, WritingToAFileRebuildsTheListFirst) {
+  // A file gets the list rebuilt (the flag cleared, the drawing's sections, here none, added to
+  // it) with the live ids.
   QvDbSectionManagerPtr manager = add<QvDbSectionManager>();
   const QvDbObjectId kept = line();
   QvSmartPtr<QvDbLine> erased = make<QvDbLine>();
@@ -72,7 +73,7 @@ TEST_F(SectionManagerTest, WritingToAFileKeepsTheRebuildFlagWhileSectionsAreProx
     EXPECT_EQ(manager->writeDwgFields(out), 0u);
   });
   QvDbSectionManagerPtr read = readRecord(bytes);
-  EXPECT_TRUE(read->sectionManagerImpl()->requiresFullUpdate);
+  EXPECT_FALSE(read->sectionManagerImpl()->requiresFullUpdate);
   EXPECT_EQ(read->sectionManagerImpl()->sectionIds, std::vector<QvDbObjectId>{kept});
 
   // Other filers carry the list position by position.

@@ -28,6 +28,7 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_entity.h"
+#include "kit/modeler/sub_d_mesh.h"
 #include "kit/db/proxy/proxy_entity_data.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/proxy/proxy_restore.h"
@@ -173,6 +174,16 @@ std::vector<std::string> drawnBy(std::vector<std::uint8_t> stream) {
   return draw.lines;
 }
 
+// The samples' meshes are the proxy entities of these tests: their class is taken away for as
+// long as this lives, so that they read as proxies.
+class MeshClassAway {
+ public:
+  MeshClassAway() { QvDbSubDMesh::unregisterClass(); }
+  ~MeshClassAway() { QvDbSubDMesh::registerClass(); }
+  MeshClassAway(const MeshClassAway&) = delete;
+  MeshClassAway& operator=(const MeshClassAway&) = delete;
+};
+
 class ProxyDxfFormTest : public LoaderTest {
  protected:
   // A drawing read and audited with fixing, as a re-save reads it (the corpus drawings hold a
@@ -191,6 +202,7 @@ class ProxyDxfFormTest : public LoaderTest {
 // but for the entities' graphics: a drawing read from DXF has them recorded again for the
 // copy, and they draw what the stored ones drew.
 TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
+  const MeshClassAway away;
   const struct {
     const char* name;
     int version;
@@ -253,6 +265,7 @@ bool keptTransformOf(QvDbDatabase& database, std::uint64_t handle, QvGeTransform
 // back from an R2000 DWG, text DXF or binary DXF copy, and from a copy of that copy, the record
 // under "ACAD_PROXY_DATA" holds the same matrix (every entry set, those filed as angles too).
 TEST_F(ProxyDxfFormTest, AMovedProxysKeptTransformSurvivesSavedCopies) {
+  const MeshClassAway away;
   constexpr std::uint64_t kMesh = 0x343;
   std::vector<std::uint8_t> source = dxfCorpusBytes("sample_AC1015_ascii.dxf");
   QvDbDatabasePtr read = readAudited(source);
@@ -285,6 +298,7 @@ TEST_F(ProxyDxfFormTest, AMovedProxysKeptTransformSurvivesSavedCopies) {
 // Written to a DXF file of the data's own version, a proxy goes out as the record it was read
 // from: its class's record name, its items in their order.
 TEST_F(ProxyDxfFormTest, AProxyOfTheFilesVersionWritesTheRecordItWasReadFrom) {
+  const MeshClassAway away;
   std::vector<std::uint8_t> source = dxfCorpusBytes("sample_AC1015_ascii.dxf");
   QvDbDatabasePtr read = loaderRead(source, false);
   const auto before = recordsByHandle(source);

@@ -1,0 +1,160 @@
+// Surfaces and section planes made through the API re-saved as R2000: the copy lists them
+// under their own classes and passes the toolkit's check, and the kit reads them back with
+// their bodies and isoline counts, and the section with its vertices and its recorded lines.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/module/tests/kwrite_recorded_graphics.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/section.h"
+#include "kit/modeler/section_settings.h"
+#include "kit/modeler/surface.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+const std::string kSurfaceSat =
+    "400 0 1 0\n16 Kit surface body 12 ACIS 4.00 NT 24 Tue Dec 15 10:00:00 2026\n"
+    "1 9.9999999999999995e-07 1e-10\nbody $-1 $1 $-1 $-1 #\nlump $-1 $-1 $-1 $0 #\nEnd-of-ACIS-data\n";
+
+QvModelerGeometryPtr kwriteSurfaceBody() {
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream();
+  stream->putBytes(kSurfaceSat.data(), std::uint32_t(kSurfaceSat.size()));
+  stream->rewind();
+  QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
+  keeper->readFromStream(stream.get(), nullptr, true);
+  return QvModelerGeometryPtr(keeper.get());
+}
+
+class KwriteSurfaceTest : public KwriteTest {};
+
+TEST_F(KwriteSurfaceTest, SurfacesReachTheR2000CopyUnderTheirOwnClasses) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvDbSurfacePtr surface = QvDbSurface::newInstance();
+    QvDbPlaneSurfacePtr plane = QvDbPlaneSurface::newInstance();
+    int count = 2;
+    for (QvDbSurface* each : {surface.get(), static_cast<QvDbSurface*>(plane.get())}) {
+      each->applyDatabaseDefaults(database.get());
+      each->setBody(kwriteSurfaceBody().get());
+      each->assignIsolineCountU(count++);
+      each->assignIsolineCountV(count++);
+      model->appendEntity(each);
+    }
+  }
+  // A text DXF file of 2007 reads back the same surfaces.
+  {
+    std::vector<std::uint8_t> text = kwriteDxfBytes(*database, 27);
+    QvDbDatabasePtr fromDxf = loaderRead(text, false);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*fromDxf);
+    ASSERT_EQ(entities.size(), 2u);
+    const QvDbPlaneSurfacePtr plane = QvDbPlaneSurfacePtr::cast(entities[1].get());
+    ASSERT_FALSE(plane.isNull());
+    EXPECT_EQ(plane->isolineCountU(), 4);
+    EXPECT_NE(plane->body(), nullptr);
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_surfaces.dwg", &out), 0) << out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_surfaces_dump.dwg") + "'", &dump), 0) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "ENTITY SURFACE ").size(), 1u) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "ENTITY PLANESURFACE ").size(), 1u);
+  EXPECT_NE(dump.find("CLASS \"PLANESURFACE\""), std::string::npos);
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+  ASSERT_EQ(entities.size(), 2u);
+  const QvDbSurfacePtr surface = QvDbSurfacePtr::cast(entities[0].get());
+  const QvDbPlaneSurfacePtr plane = QvDbPlaneSurfacePtr::cast(entities[1].get());
+  ASSERT_TRUE(surface && plane);
+  EXPECT_EQ(surface->runtimeClass(), QvDbSurface::staticClass());
+  EXPECT_EQ(surface->isolineCountU(), 2);
+  EXPECT_EQ(plane->isolineCountV(), 5);
+  for (const QvDbSurface* each : {static_cast<const QvDbSurface*>(surface.get()), static_cast<const QvDbSurface*>(plane.get())}) {
+    ASSERT_NE(each->body(), nullptr);
+    QvMemoryStreamPtr text = QvMemoryStream::newStream();
+    ASSERT_EQ(each->body()->writeToStream(text.get(), 0, true), 0u);
+    std::string bytes(std::size_t(text->length()), '\0');
+    text->rewind();
+    text->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    EXPECT_NE(bytes.find("body $-1 $1 $-1 $-1 #"), std::string::npos) << bytes;
+  }
+}
+
+TEST_F(KwriteSurfaceTest, ASectionPlaneReachesTheR2000CopyWithItsLinesRecorded) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvDbSectionPtr section = QvDbSection::newInstance();
+    section->applyDatabaseDefaults(database.get());
+    QvDbSectionImpl& impl = *section->sectionImpl();
+    impl.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}};
+    impl.state = 2;
+    impl.verticalDirection = {0, 0, 1};
+    impl.topHeight = 3;
+    impl.bottomHeight = 1;
+    impl.name = u"Cut A";
+    model->appendEntity(section.get());
+  }
+  // The settings object the section got at its first close, given a type naming the section.
+  QvDbObjectId madeId, settingsId;
+  {
+    const std::vector<QvDbEntityPtr> made = kwriteModelEntities(*database);
+    ASSERT_EQ(made.size(), 1u);
+    madeId = made[0]->objectId();
+    settingsId = QvDbSectionPtr::cast(made[0].get())->sectionImpl()->settingsId;
+  }
+  ASSERT_FALSE(settingsId.isNull());
+  {
+    QvDbSectionSettingsPtr settings(settingsId.safeOpenObject(kQvDbForWrite));
+    QvDbSectionTypeSettings& type = settings->settingsImpl()->typeSettings[1];
+    type.sectionType = 1;
+    type.sourceIds = {madeId};
+    type.geometrySettings[2].geometryKind = 2;
+    type.geometrySettings[2].hatchPatternName = u"ANSI31";
+  }
+  // A text DXF file of 2010 reads back the same section and settings.
+  {
+    std::vector<std::uint8_t> text = kwriteDxfBytes(*database, 29);
+    QvDbDatabasePtr fromDxf = loaderRead(text, false);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*fromDxf);
+    ASSERT_EQ(entities.size(), 1u);
+    const QvDbSectionPtr section = QvDbSectionPtr::cast(entities[0].get());
+    ASSERT_FALSE(section.isNull());
+    EXPECT_EQ(section->sectionImpl()->vertices.size(), 4u);
+    EXPECT_EQ(section->sectionImpl()->state, 2);
+    QvDbSectionSettingsPtr settings(section->sectionImpl()->settingsId.safeOpenObject(kQvDbForRead));
+    ASSERT_EQ(settings->settingsImpl()->typeSettings.count(1), 1u);
+    EXPECT_EQ(settings->settingsImpl()->typeSettings.at(1).geometrySettings.at(2).hatchPatternName,
+              QvString(u"ANSI31"));
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_section.dwg", &out), 0) << out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_section_dump.dwg") + "'", &dump), 0) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "ENTITY SECTIONOBJECT ").size(), 1u) << dump;
+  EXPECT_EQ(kwriteRecords(dump, "OBJECT SECTION_SETTINGS ").size(), 1u);
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+  ASSERT_EQ(entities.size(), 1u);
+  const QvDbSectionPtr section = QvDbSectionPtr::cast(entities[0].get());
+  ASSERT_FALSE(section.isNull());
+  EXPECT_EQ(section->sectionImpl()->vertices.size(), 4u);
+  EXPECT_EQ(section->sectionImpl()->name, QvString(u"Cut A"));
+  QvDbSectionSettingsPtr settings(section->sectionImpl()->settingsId.safeOpenObject(kQvDbForRead));
+  ASSERT_EQ(settings->settingsImpl()->typeSettings.count(1), 1u);
+  const QvDbSectionTypeSettings& type = settings->settingsImpl()->typeSettings.at(1);
+  EXPECT_EQ(type.sourceIds, (std::vector<QvDbObjectId>{section->objectId()}));
+  ASSERT_EQ(type.geometrySettings.count(2), 1u);
+  EXPECT_EQ(type.geometrySettings.at(2).hatchPatternName, QvString(u"ANSI31"));
+  EXPECT_EQ(settings->ownerId(), section->objectId());
+  // The section line, the back line's two segments and the closing one; no band in wireframe.
+  EXPECT_EQ(kwriteRecordedCalls(*section, "polyline"), 4);
+  EXPECT_EQ(kwriteRecordedCalls(*section, "shell"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "kit/modeler/surface.h"
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/modeler/modeler_entity_filing.h"
+#include "kit/modeler/region.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSurface, "AcDbSurface", QvDbEntity, QvDbSurface::constructInstance, 26, 0, 4095,
+                           u"SURFACE", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSurface, QvDbSurfaceImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlaneSurface, "AcDbPlaneSurface", QvDbSurface, QvDbPlaneSurface::constructInstance, 26,
+                           0, 4095, u"PLANESURFACE", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPlaneSurface, QvDbPlaneSurfaceImpl)
+
+namespace {
+
+using Impl = QvDbSurfaceImpl;
+using Context = QvFieldContext<Impl>;
+
+const char16_t kSurfaceMarker[] = u"AcDbSurface";
+
+// After the modeler record, the same order in DWG and DXF.
+QV_FIELD_ROWS_BEGIN(QvDbSurfaceImpl)
+    {QV_MEMBER(isolineCountU), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgPlain,
+     .byDefault = QvFieldValue::of(std::int32_t(6))},
+    {QV_MEMBER(isolineCountV), .type = QvFieldType::kInt16, .dxf = 72, .dwg = kQvDwgPlain,
+     .byDefault = QvFieldValue::of(std::int32_t(6))},
+QV_FIELD_ROWS_END(kSurfaceFields)
+
+}  // namespace
+
+std::uint16_t QvDbSurface::isolineCountU() const { return std::uint16_t(surfaceImpl()->isolineCountU); }
+void QvDbSurface::assignIsolineCountU(std::int32_t count) { surfaceImpl()->isolineCountU = std::int16_t(count); }
+std::uint16_t QvDbSurface::isolineCountV() const { return std::uint16_t(surfaceImpl()->isolineCountV); }
+void QvDbSurface::assignIsolineCountV(std::int32_t count) { surfaceImpl()->isolineCountV = std::int16_t(count); }
+
+QvModelerGeometry* QvDbSurface::body() const {
+  requireReadAccess();
+  return surfaceImpl()->peekBody();
+}
+
+QvResultCode QvDbSurface::setBody(QvModelerGeometry* body) {
+  requireWriteAccess();
+  surfaceImpl()->setBody(body);
+  return eQvOk;
+}
+
+QvResultCode QvDbSurface::readBodyFromStream(QvStreamBuf* stream) {
+  requireWriteAccess();
+  QvDbSurfaceImpl& impl = *surfaceImpl();
+  const QvModelerGeometryPtr body = impl.acquireBody();
+  impl.dropCaches();
+  const QvResultCode code = body->readFromStream(stream, nullptr, true);
+  if (code == eQvOk) ++impl.modificationCount;
+  return code;
+}
+
+QvResultCode QvDbSurface::explode(QvArray<QvRxObjectPtr>& pieces) const {
+  requireReadAccess();
+  return surfaceImpl()->explode(pieces);
+}
+
+QvResultCode QvDbSurface::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (const QvResultCode code = qvModelerReadDwg(*this, *surfaceImpl(), filer); code != eQvOk) return code;
+  Context context{*surfaceImpl(), this, false};
+  kSurfaceFields.readDwg(context, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbSurface::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (const QvResultCode code = qvModelerWriteDwg(*this, *surfaceImpl(), filer); code != eQvOk) return code;
+  kSurfaceFields.writeDwg(*surfaceImpl(), filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbSurface::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (const QvResultCode code = qvModelerReadDxf(*this, *surfaceImpl(), filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(kSurfaceMarker)) return eQvOk;
+  Context context{*surfaceImpl(), this, false};
+  kSurfaceFields.readDxfSubclass(context, filer, [](int) { return false; });
+  return eQvOk;
+}
+
+QvResultCode QvDbSurface::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
+  if (const QvResultCode code = qvModelerWriteDxf(*this, *surfaceImpl(), filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(kSurfaceMarker);
+  kSurfaceFields.writeDxf(Context{*surfaceImpl(), const_cast<QvDbSurface*>(this), false}, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbSurface::applyTransform(const QvGeTransform3d& m) {
+  requireWriteAccess();
+  const QvResultCode code = surfaceImpl()->transformBy(m);
+  if (code == eQvOk) transformXData(m);
+  return code;
+}
+
+QvResultCode QvDbPlaneSurface::buildFromRegion(const QvDbRegion& region) {
+  QvModelerGeometry* body = region.body();
+  if (body == nullptr) return eQvInvalidInput;
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  if (const QvResultCode code = body->writeToStream(stream.get(), 0, true); code != eQvOk) return code;
+  stream->rewind();
+  return readBodyFromStream(stream.get());
+}
