@@ -340,8 +340,6 @@ void QvDbMLeaderImpl::convertForVersion(QvDbObject* object, int context, int ver
   QvRoundTripItems items(object);
   if (!items.found()) return;
   restoreSections(*this, items, database());
+  // An emptied record stays under its handle: a save in an older version fills it again there.
   items.store();
-  // A record that held only what was taken back goes, with an extension dictionary it leaves
-  // empty: the multileader reads back as it was before its save.
-  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
 }
