@@ -340,6 +340,9 @@ void QvDbMLeaderImpl::convertForVersion(QvDbObject* object, int context, int ver
   QvRoundTripItems items(object);
   if (!items.found()) return;
   restoreSections(*this, items, database());
-  // An emptied record stays under its handle: a save in an older version fills it again there.
   items.store();
+  // A record that held only what was taken back goes, with an extension dictionary it leaves
+  // empty: the multileader reads back as it was before its save, and an older save makes the
+  // record anew.
+  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
 }

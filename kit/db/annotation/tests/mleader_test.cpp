@@ -301,7 +301,8 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(saved.valueAfter(saved.findKey(QvString(u"Leaderline1")), 91)->getInt32(), 2)
       << "a line section names the line's running position";
 
-  // What a 2007 record lost comes back from the record, which stays emptied under its handle.
+  // What a 2007 record lost comes back from the record, which then goes with the extension
+  // dictionary it leaves empty: the multileader reads back as it was before its save.
   const QvDbMLeaderPtr copy = dwgRecordCopy(*source, kR2007);
   QvRoundTripItems items(source.get());
   qvAppendRoundTripItems(copy.get(), items.chain());
@@ -314,9 +315,8 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(impl.defaultContext.leaderRoots[0].leaderLines[0].lineWeight, 35);
   EXPECT_DOUBLE_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].arrowSize, 0.75);
   EXPECT_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].overrideFlags, kMLeaderLineArrowSizeOverride);
-  const QvRoundTripItems emptied(copy.get());
-  EXPECT_TRUE(emptied.found());
-  EXPECT_EQ(emptied.size(), 0u);
+  EXPECT_FALSE(QvRoundTripItems(copy.get()).found());
+  EXPECT_TRUE(copy->extensionDictionary().isNull());
   const QvResBufPtr mark = copy->xData(QvString(u"ACAD_MLEADERVER"));
   ASSERT_TRUE(mark && mark->next());
   EXPECT_EQ(mark->next()->getInt16(), 2);
