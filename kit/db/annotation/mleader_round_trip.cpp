@@ -25,6 +25,8 @@ constexpr std::int16_t kNoVerticalAttachment = 9;
 const char16_t kContextKey[] = u"ROUNDTRIP_MLCONTEXT";
 const char16_t kLineKey[] = u"Leaderline";
 const char16_t kEntityKey[] = u"ACAD_ROUNDTRIP_2010_MLEADER";
+// The true colours an older record keeps only as colour indexes.
+const char16_t kColorKey[] = u"ROUNDTRIP_MLEADER_TRUECOLORS";
 
 // The item codes of the three sections.
 enum Item : int {
@@ -45,6 +47,16 @@ enum Item : int {
   kLower = 274,
   kEntityLeft = 173,
   kEntityRight = 174,
+};
+
+// The items of the colour section: the entity's colours and its default context's.
+enum ColorItem : int {
+  kLeaderLineColor = 91,
+  kTextColor = 92,
+  kBlockColor = 93,
+  kContextTextColor = 94,
+  kBackgroundColor = 95,
+  kContentBlockColor = 96,
 };
 
 // The bits of a line's overrides and the items they keep.
@@ -126,8 +138,40 @@ void appendEntitySection(const QvDbMLeaderImpl& impl, QvResBufChainBuilder& chai
   chain.append(section.take());
 }
 
+// Each colour of the section by its item: null where the content it belongs to is missing.
+template <class Visit>
+void forEachTrueColorSlot(QvDbMLeaderImpl& impl, Visit&& visit) {
+  QvDbMLeaderAnnotContextImpl& context = impl.defaultContext;
+  MLContent_Text* text = context.textContent();
+  MLContent_Block* block = context.blockContent();
+  visit(kLeaderLineColor, &impl.leaderLineColor);
+  visit(kTextColor, &impl.textColor);
+  visit(kBlockColor, &impl.blockColor);
+  visit(kContextTextColor, text != nullptr ? &text->color : nullptr);
+  visit(kBackgroundColor, text != nullptr ? &text->backgroundColor : nullptr);
+  visit(kContentBlockColor, block != nullptr ? &block->color : nullptr);
+}
+
+// Only true colours go in: any other colour the older record holds whole.
+void appendColorSection(QvDbMLeaderImpl& impl, QvResBufChainBuilder& chain) {
+  QvResBufChainBuilder section;
+  forEachTrueColorSlot(impl, [&](int code, const QvCmColor* color) {
+    if (color != nullptr && color->isByColor()) section.add(code)->setInt32(std::int32_t(color->entityColor()));
+  });
+  if (section.isEmpty()) return;
+  chain.addMarker(QvString(kColorKey));
+  chain.append(section.take());
+}
+
+void restoreColor(QvDbMLeaderImpl& impl, const QvResBuf& item) {
+  forEachTrueColorSlot(impl, [&](int code, QvCmColor* color) {
+    if (code == item.typeCode() && color != nullptr)
+      qvKeepColor(*color, qvColorOfDxfWord(std::uint32_t(item.getInt32())));
+  });
+}
+
 bool isOwnKey(const QvString& key) {
-  return key == QvString(kContextKey) || key == QvString(kEntityKey) ||
+  return key == QvString(kContextKey) || key == QvString(kEntityKey) || key == QvString(kColorKey) ||
          key.startsWith(kLineKey);
 }
 
@@ -207,6 +251,8 @@ void restoreSections(QvDbMLeaderImpl& impl, QvRoundTripItems& items, QvDbDatabas
       for (std::size_t i = at + 1; i < end; ++i) restoreEntity(impl, *items.at(i));
     } else if (key == QvString(kContextKey)) {
       restoreContext(impl.defaultContext, items, at + 1, end);
+    } else if (key == QvString(kColorKey)) {
+      for (std::size_t i = at + 1; i < end; ++i) restoreColor(impl, *items.at(i));
     } else {
       const QvResBufPtr position = items.valueAfter(at, kPosition);
       MLeaderLine* line = position ? qvMLeaderLineByOrdinal(impl.defaultContext, std::size_t(std::uint32_t(position->getInt32())))
@@ -281,6 +327,7 @@ void QvDbMLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int versi
   appendContextSection(defaultContext, chain);
   appendLineSections(defaultContext, chain);
   appendEntitySection(*this, chain);
+  appendColorSection(*this, chain);
   qvAppendRoundTripItems(object, chain.take());
   clearState(kQvOpenGraphicsModified);
 }
@@ -293,6 +340,9 @@ void QvDbMLeaderImpl::convertForVersion(QvDbObject* object, int context, int ver
   QvRoundTripItems items(object);
   if (!items.found()) return;
   restoreSections(*this, items, database());
-  // An emptied record stays under its handle: a save in an older version fills it again there.
   items.store();
+  // A record that held only what was taken back goes, with an extension dictionary it leaves
+  // empty: the multileader reads back as it was before its save, and an older save makes the
+  // record anew.
+  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
 }

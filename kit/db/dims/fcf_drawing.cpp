@@ -3,6 +3,14 @@
 // centred on the row's line, then the boxes' lines: a vertical line at each box edge and the
 // row's top and bottom lines. Everything is laid out around the location in the world's x and y
 // and turned onto the frame's direction and normal.
+//
+// The toolkit's hctdraw draws frames otherwise, and this drawing keeps to its own way: hctdraw
+// makes a box as wide as its text's advance plus a text height (here: the ink plus half a
+// height each side), draws each row's left line, then each box's text followed by its right
+// line, then one top line as long as the longer of that row and the one above, and the last
+// row's bottom line; here all texts come first, then per row its vertical lines, its top and
+// its bottom line (an edge two rows share is drawn twice). hctdraw also draws nothing for a
+// text of separators only, where this draws a line one text height long.
 #include <algorithm>
 #include <cmath>
 #include <deque>

@@ -1,7 +1,9 @@
 // How a leader draws: in its dimension style's line colour, the hook line and the line carried
 // under a text on top, the arrowhead (the DIMLDRBLK block, else a filled triangle) at the
 // first vertex with the path trimmed under it, then the path, straight segment by segment or
-// as a spline fitted through the vertices (its control frame too while SPLFRAME is on).
+// as a spline fitted through the vertices (its control frame too while SPLFRAME is on). A spline
+// leader of two or three vertices is fitted as well (the toolkit's hctdraw draws those straight
+// and fits only from four vertices on).
 #include <algorithm>
 #include <cmath>
 #include <vector>

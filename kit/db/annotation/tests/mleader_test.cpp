@@ -301,7 +301,8 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(saved.valueAfter(saved.findKey(QvString(u"Leaderline1")), 91)->getInt32(), 2)
       << "a line section names the line's running position";
 
-  // What a 2007 record lost comes back from the record, which stays emptied under its handle.
+  // What a 2007 record lost comes back from the record, which then goes with the extension
+  // dictionary it leaves empty: the multileader reads back as it was before its save.
   const QvDbMLeaderPtr copy = dwgRecordCopy(*source, kR2007);
   QvRoundTripItems items(source.get());
   qvAppendRoundTripItems(copy.get(), items.chain());
@@ -314,9 +315,8 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   EXPECT_EQ(impl.defaultContext.leaderRoots[0].leaderLines[0].lineWeight, 35);
   EXPECT_DOUBLE_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].arrowSize, 0.75);
   EXPECT_EQ(impl.defaultContext.leaderRoots[1].leaderLines[1].overrideFlags, kMLeaderLineArrowSizeOverride);
-  const QvRoundTripItems emptied(copy.get());
-  EXPECT_TRUE(emptied.found());
-  EXPECT_EQ(emptied.size(), 0u);
+  EXPECT_FALSE(QvRoundTripItems(copy.get()).found());
+  EXPECT_TRUE(copy->extensionDictionary().isNull());
   const QvResBufPtr mark = copy->xData(QvString(u"ACAD_MLEADERVER"));
   ASSERT_TRUE(mark && mark->next());
   EXPECT_EQ(mark->next()->getInt16(), 2);
@@ -325,6 +325,42 @@ TEST_F(MLeaderTest, OlderSavesKeepThe2010ValuesInTheRoundTripRecord) {
   const QvDbMLeaderPtr plain = add<QvDbMLeader>();
   plain->mleaderImpl()->prepareForSave(plain.get(), 0, kR2000);
   EXPECT_FALSE(QvRoundTripItems(plain.get()).found());
+}
+
+// An R2000 record holds colour indexes only: the true colours come back from the round-trip
+// record, other colours need none; a record that also holds another part's items stays with them.
+TEST_F(MLeaderTest, TrueColoursOfAnR2000RecordComeBackFromTheRoundTripRecord) {
+  const QvDbMLeaderPtr source = sample();
+  QvDbMLeaderImpl& impl = *source->mleaderImpl();
+  auto& text = *impl.defaultContext.textContent();
+  text.backgroundColor.setRGB(200, 200, 200);
+  impl.textColor.setRGB(10, 20, 30);
+  impl.leaderLineColor.setColorIndex(3);
+  QvResBufChainBuilder other;
+  other.addKey(QvString(u"ANOTHER_PART"), 70)->setInt16(4);
+  qvAppendRoundTripItems(source.get(), other.take());
+  impl.prepareForSave(source.get(), 0, kR2000);
+
+  const QvRoundTripItems saved(source.get());
+  const std::size_t colors = saved.findKey(QvString(u"ROUNDTRIP_MLEADER_TRUECOLORS"));
+  ASSERT_NE(colors, QvRoundTripItems::npos);
+  std::vector<int> codes;
+  for (std::size_t at = colors + 1; at < saved.nextMarker(colors + 1); ++at) codes.push_back(saved.at(at)->typeCode());
+  EXPECT_EQ(codes, (std::vector<int>{92, 95})) << "only the true colours are kept";
+
+  const QvDbMLeaderPtr copy = dwgRecordCopy(*source, kR2000);
+  EXPECT_FALSE(copy->mleaderImpl()->defaultContext.textContent()->backgroundColor.isByColor())
+      << "the record alone loses the true colour";
+  qvAppendRoundTripItems(copy.get(), saved.chain());
+  copy->mleaderImpl()->convertForVersion(copy.get(), 0, kR2000);
+  const QvDbMLeaderImpl& back = *copy->mleaderImpl();
+  EXPECT_EQ(back.defaultContext.textContent()->backgroundColor, text.backgroundColor);
+  EXPECT_EQ(back.textColor, impl.textColor);
+  EXPECT_EQ(back.leaderLineColor.colorIndex(), 3);
+  const QvRoundTripItems left(copy.get());
+  ASSERT_TRUE(left.found()) << "another part's items keep the record";
+  EXPECT_EQ(left.size(), 2u);
+  EXPECT_EQ(left.at(0)->getString(), QvString(u"ANOTHER_PART"));
 }
 
 TEST_F(MLeaderTest, ALineSectionPastTheLastLineDropsTheRestOfTheRecord) {

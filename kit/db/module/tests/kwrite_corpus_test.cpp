@@ -458,33 +458,57 @@ std::string kwriteValueIn(const KwriteRecord& record, const std::string& start) 
   return std::string();
 }
 
-// A dump without its gradient round-trip xrecords (102 "Gradient1") and the extension
-// dictionaries holding them alone, and those records apart, each as its hatch's handle and the
-// xrecord's items, sorted. The load takes the xrecords out and the save makes them anew, under
-// new handles.
+// A dump without its gradient round-trip xrecords (102 "Gradient1"), the multileaders'
+// round-trip xrecords, and the extension dictionaries holding them alone, and those records
+// apart, each as its owner's handle and the xrecord's items, sorted. The load takes the
+// xrecords out and the save makes them anew, under new handles.
 std::pair<std::string, std::vector<std::string>> kwriteTakeGradientRecords(const std::string& dump) {
   const std::vector<KwriteRecord> records = kwriteRecords(dump);
+  std::map<std::string, const KwriteRecord*> byHandle;
+  for (const KwriteRecord& record : records) {
+    const std::size_t space = record[0].rfind(' ');
+    if (space != std::string::npos) byHandle[record[0].substr(space + 1)] = &record;
+  }
+  const auto ownerOf = [&](const KwriteRecord& record) -> const KwriteRecord* {
+    const auto found = byHandle.find(kwriteValueIn(record, " 330 "));
+    return found == byHandle.end() ? nullptr : found->second;
+  };
+  // Where a taken record's items start (at its gradient group, or after its flag); npos for a
+  // record that is not taken.
+  constexpr std::size_t kNotTaken = std::string::npos;
+  const auto itemsOf = [&](const KwriteRecord& record) -> std::size_t {
+    if (record[0].rfind("OBJECT XRECORD ", 0) != 0) return kNotTaken;
+    const auto gradient = std::find(record.begin(), record.end(), " 102 \"Gradient1\"");
+    if (gradient != record.end()) return std::size_t(gradient - record.begin());
+    const KwriteRecord* dictionary = ownerOf(record);
+    const KwriteRecord* entity = dictionary != nullptr ? ownerOf(*dictionary) : nullptr;
+    const bool alone = dictionary != nullptr &&
+                       std::count_if(dictionary->begin(), dictionary->end(),
+                                     [](const std::string& line) { return line.rfind(" 3 ", 0) == 0; }) == 1 &&
+                       kwriteValueIn(*dictionary, " 3 ") == "\"ACAD_XREC_ROUNDTRIP\"";
+    if (entity == nullptr || !alone || (*entity)[0].rfind("ENTITY MULTILEADER ", 0) != 0) return kNotTaken;
+    const auto flag = std::find_if(record.begin(), record.end(),
+                                   [](const std::string& line) { return line.rfind(" 280 ", 0) == 0; });
+    return flag == record.end() ? record.size() : std::size_t(flag - record.begin()) + 1;
+  };
   std::vector<std::string> taken, dictionaries;
   for (const KwriteRecord& record : records) {
-    if (record[0].rfind("OBJECT XRECORD ", 0) != 0 ||
-        std::find(record.begin(), record.end(), " 102 \"Gradient1\"") == record.end())
-      continue;
+    const std::size_t items = itemsOf(record);
+    if (items == kNotTaken) continue;
     const std::string dictionary = kwriteValueIn(record, " 330 ");
     dictionaries.push_back("OBJECT DICTIONARY " + dictionary);
-    std::string hatch;
-    for (const KwriteRecord& owner : records)
-      if (owner[0] == dictionaries.back()) hatch = kwriteValueIn(owner, " 330 ");
-    std::string items = hatch;
-    for (auto line = std::find(record.begin(), record.end(), " 102 \"Gradient1\""); line != record.end(); ++line)
-      items += "\n" + *line;
-    taken.push_back(items);
+    std::string owner;
+    for (const KwriteRecord& holder : records)
+      if (holder[0] == dictionaries.back()) owner = kwriteValueIn(holder, " 330 ");
+    std::string text = owner;
+    for (std::size_t line = items; line < record.size(); ++line) text += "\n" + record[line];
+    taken.push_back(text);
   }
   std::string kept;
   for (const KwriteRecord& record : records) {
-    const bool gradient = std::find(dictionaries.begin(), dictionaries.end(), record[0]) != dictionaries.end() ||
-                          (record[0].rfind("OBJECT XRECORD ", 0) == 0 &&
-                           std::find(record.begin(), record.end(), " 102 \"Gradient1\"") != record.end());
-    if (!gradient)
+    const bool roundTrip = std::find(dictionaries.begin(), dictionaries.end(), record[0]) != dictionaries.end() ||
+                           itemsOf(record) != kNotTaken;
+    if (!roundTrip)
       for (const std::string& line : record) kept += line + "\n";
   }
   std::sort(taken.begin(), taken.end());
