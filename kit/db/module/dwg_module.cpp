@@ -39,6 +39,7 @@
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/db/tables/table_classes.h"
+#include "kit/db/xref/xref_resolution.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/text_classes.h"
@@ -158,6 +159,7 @@ void setServices(QvDwgModule&) {
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
   qvSpatialClipReader() = &qvReadSpatialClip;
+  qvXrefResolver() = &qvResolveXref;
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
   qvEntityVersionExplode() = &qvExplodeEntity;
@@ -239,6 +241,7 @@ void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
   qvSpatialClipReader() = nullptr;
+  qvXrefResolver() = nullptr;
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
   qvEntityVersionExplode() = nullptr;

@@ -1,0 +1,265 @@
+// A host drawing referring to a corpus drawing: resolving brings its layers in under the
+// block's name, the block shows the drawing's model space with its entities on those layers,
+// an undo takes it all back, and paths that cannot be read leave the host as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/xref/xref_resolution.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+#include "kit/tools/tests/whole_dump.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+// Host services that make databases knowing them, so that drawings read through them are
+// databases of these services.
+class XrefServices : public QvDbHostAppServices {
+ public:
+  QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override {
+    return QvRxObjectPtr(qvCreateDatabase(this, defaults, measurement).get());
+  }
+};
+
+std::string corpusPath(const char* name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
+
+// Layers the referenced copy adds, each with the model-space entity that moves onto it (by
+// append position).
+struct AddedLayer {
+  const char16_t* name;
+  std::size_t entity;
+};
+constexpr AddedLayer kAddedLayers[] = {{u"Walls", 0}, {u"Doors", 2}};
+
+class XrefResolution : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    module_ = qvDwgModuleEntry(kQvDwgModuleName);
+    module_->startModule();
+    services_ = QvRxObjectImpl<XrefServices>::createObject();
+    host_ = qvCreateDatabase(services_.get(), true, 0);
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"REF");
+    block->blockImpl()->setFlags(std::uint8_t(block->blockImpl()->flags() | QvDbBlockTableRecordImpl::kXref));
+    block->setPathName(qvPathFromUtf8(referencedCopy()));
+    QvDbSymbolTablePtr blocks(host_->blockTableId().openObject(kQvDbForWrite));
+    blockId_ = blocks->addRecord(block.get());
+  }
+  void TearDown() override {
+    host_.release();
+    services_.release();
+    module_->stopModule();
+    module_->deleteModule();
+    KitRunTime::TearDown();
+  }
+
+  // r2000-entities-2d.dwg (whose layers are "0" and "Defpoints" alone) written again with
+  // two more layers, each holding an entity: the drawing the host refers to.
+  std::string referencedCopy() {
+    QvDbDatabasePtr copy(services_->readDrawingFile(qvPathFromUtf8(corpusPath("r2000-entities-2d.dwg")), false,
+                                                    false, kQvShareDenyNone, QvString()).get());
+    std::vector<QvDbObjectId> entities;
+    {
+      QvDbBlockTableRecordPtr model(copy->modelSpaceId().openObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+        entities.push_back(it->objectId());
+    }
+    QvDbSymbolTablePtr layers(copy->layerTableId().openObject(kQvDbForWrite));
+    for (const AddedLayer& added : kAddedLayers) {
+      QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+      layer->setRecordName(added.name);
+      const QvDbObjectId layerId = layers->addRecord(layer.get());
+      QvDbEntityPtr entity(entities.at(added.entity).openObject(kQvDbForWrite));
+      entity->assignLayerId(layerId);
+    }
+    layers.release();
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    copy->writeFile(stream.get(), 0, QvDbFileVersion(23), false);
+    std::vector<std::uint8_t> bytes(stream->length());
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    const std::string path = testScratchPath("xref-referenced.dwg");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+  // The referenced drawing read alone: its model space's entity count by layer name.
+  std::map<std::u16string, int> entitiesByLayer(const std::string& path) {
+    QvDbDatabasePtr alone(
+        services_->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString()).get());
+    std::map<std::u16string, int> counts;
+    QvDbBlockTableRecordPtr model(alone->modelSpaceId().openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+      QvDbEntityPtr entity(it->entity(kQvDbForRead));
+      ++counts[qvText(entity->layerName())];
+    }
+    return counts;
+  }
+  std::string pathName() {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return qvPathToUtf8(block->pathName());
+  }
+
+  QvResultCode resolve() {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return qvResolveXref(block.get());
+  }
+  void setPath(const std::string& path) {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite));
+    block->setPathName(qvPathFromUtf8(path));
+  }
+  std::uint32_t failureFlags() {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return block->xrefFailureFlags();
+  }
+  // The host's layers by name, each with its dependent block.
+  std::map<std::u16string, QvDbObjectId> hostLayers() {
+    std::map<std::u16string, QvDbObjectId> layers;
+    QvDbSymbolTablePtr table(host_->layerTableId().openObject(kQvDbForRead));
+    for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step()) {
+      QvDbSymbolTableRecordPtr layer = it->getRecord();
+      layers[qvText(layer->recordName())] = layer->recordImpl()->xrefBlockId();
+    }
+    return layers;
+  }
+  // Undo records from here on.
+  void startRecording() {
+    host_->adjustNestingCount(false);
+    host_->startUndoMark();
+  }
+
+  QvRxModule* module_ = nullptr;
+  QvSmartPtr<XrefServices> services_;
+  QvDbDatabasePtr host_;
+  QvDbObjectId blockId_;
+};
+
+TEST_F(XrefResolution, LayersComeInUnderTheBlockNameAndTheBlockShowsTheDrawing) {
+  const std::map<std::u16string, int> entitiesByLayer = this->entitiesByLayer(pathName());
+  ASSERT_EQ(entitiesByLayer.size(), 3u);  // "0", "Walls", "Doors"
+  const std::map<std::u16string, QvDbObjectId> before = hostLayers();
+
+  ASSERT_EQ(resolve(), 0);
+  const std::map<std::u16string, QvDbObjectId> after = hostLayers();
+  for (const auto& [name, count] : entitiesByLayer) {
+    if (name == u"0") continue;
+    const auto found = after.find(u"REF|" + name);
+    ASSERT_NE(found, after.end()) << qvPathToUtf8(QvString(name.c_str()));
+    EXPECT_EQ(found->second, blockId_);
+  }
+  // "0" and "Defpoints" stand for the host's own; the host had no "Defpoints" and gains one.
+  EXPECT_EQ(after.size(), before.size() + 3);
+  EXPECT_EQ(after.count(u"Defpoints"), 1u);
+  EXPECT_EQ(after.count(u"REF|0") + after.count(u"REF|Defpoints"), 0u);
+
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  ASSERT_TRUE(block->isResolved());
+  EXPECT_EQ(failureFlags(), 0u);
+  QvDbBlockTableRecordPtr model(block->xrefDatabase()->modelSpaceId().openObject(kQvDbForRead));
+  std::map<std::u16string, int> shown;
+  for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+    QvDbEntityPtr entity(it->entity(kQvDbForRead));
+    EXPECT_EQ(entity->layerId().database(), host_.get());  // the external layer stands for the host's
+    ++shown[qvText(entity->layerName())];
+  }
+  std::map<std::u16string, int> expected;
+  for (const auto& [name, count] : entitiesByLayer) expected[name == u"0" ? name : u"REF|" + name] = count;
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(resolve(), 0);  // resolved already
+}
+
+TEST_F(XrefResolution, UndoGivesTheHostBackAndRedoTheDrawing) {
+  startRecording();
+  const std::string start = dumpAll(*host_);
+  ASSERT_EQ(resolve(), 0);
+  EXPECT_NE(dumpAll(*host_), start);
+  host_->undo();
+  EXPECT_EQ(firstDifference(dumpAll(*host_), start), "");
+  {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    EXPECT_FALSE(block->isResolved());
+  }
+  host_->redo();
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  ASSERT_TRUE(block->isResolved());
+  const auto layers = hostLayers();
+  EXPECT_TRUE(std::any_of(layers.begin(), layers.end(), [&](const auto& layer) { return layer.second == blockId_; }));
+}
+
+TEST_F(XrefResolution, PathsThatCannotBeReadChangeNothingButTheFlags) {
+  const std::string garbage = testScratchPath("xref-not-a-drawing.dwg");
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    out << "AC1015 this is no drawing";
+  }
+  struct Case {
+    std::string path;
+    QvResultCode code;  // 0: any failure
+    std::uint32_t flags;
+  };
+  const Case cases[] = {
+      {corpusPath("no-such-drawing.dwg"), eQvFileNotFound, QvDbBlockTableRecordImpl::kXrefFileNotFound},
+      {garbage, 0, QvDbBlockTableRecordImpl::kXrefLoadFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    setPath(c.path);
+    const std::string start = dumpAll(*host_);
+    const QvResultCode code = resolve();
+    if (c.code != 0)
+      EXPECT_EQ(code, c.code);
+    else
+      EXPECT_NE(code, 0);
+    EXPECT_EQ(failureFlags(), c.flags);
+    EXPECT_EQ(firstDifference(dumpAll(*host_), start), "");
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite));
+    EXPECT_FALSE(block->isResolved());
+    block->setXrefFailureFlags(~0u, false);
+  }
+}
+
+TEST_F(XrefResolution, UnloadTakesTheDrawingOffAndErasesTheLayersUnlessVisretain) {
+  for (const bool visretain : {false, true}) {
+    SCOPED_TRACE(visretain ? "VISRETAIN on" : "VISRETAIN off");
+    host_->assignVISRETAIN(visretain);
+    ASSERT_EQ(resolve(), 0);
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    EXPECT_EQ(qvUnloadXref(block.get()), 0);
+    EXPECT_FALSE(block->isResolved());
+    EXPECT_TRUE(block->isUnloaded());
+    EXPECT_EQ(block->xrefDatabase(), nullptr);
+    std::size_t dependent = 0;
+    for (const auto& layer : hostLayers()) dependent += layer.second == blockId_ ? 1 : 0;
+    EXPECT_EQ(dependent, visretain ? 2u : 0u);
+    EXPECT_EQ(resolve(), 0);  // loaded again
+    EXPECT_TRUE(block->isResolved());
+    EXPECT_FALSE(block->isUnloaded());
+    EXPECT_EQ(qvUnloadXref(block.get()), 0);
+  }
+}
+
+TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
+  QvDbBlockTableRecordPtr loose = QvDbBlockTableRecord::newInstance();
+  EXPECT_EQ(qvResolveXref(loose.get()), eQvNoDatabase);
+  EXPECT_EQ(qvUnloadXref(loose.get()), eQvNoDatabase);
+}
+
+}  // namespace
