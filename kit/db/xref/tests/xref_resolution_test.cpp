@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -24,6 +26,7 @@
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/tools/draw_trace.h"
 #include "kit/tools/tests/whole_dump.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
@@ -254,6 +257,25 @@ TEST_F(XrefResolution, UnloadTakesTheDrawingOffAndErasesTheLayersUnlessVisretain
     EXPECT_FALSE(block->isUnloaded());
     EXPECT_EQ(qvUnloadXref(block.get()), 0);
   }
+}
+
+TEST_F(XrefResolution, AReferenceToTheBlockDrawsTheReferencedDrawing) {
+  QvDbDatabasePtr alone(
+      services_->readDrawingFile(qvPathFromUtf8(pathName()), false, false, kQvShareDenyNone, QvString()).get());
+  std::ostringstream expected;
+  qvDrawModelSpaceTrace(*alone, expected);
+  ASSERT_FALSE(expected.str().empty());
+  {
+    QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+    reference->setBlockTableRecord(blockId_);
+    QvDbBlockTableRecordPtr model(host_->modelSpaceId().openObject(kQvDbForWrite));
+    model->appendEntity(reference.get());
+  }
+  std::ostringstream drawn;
+  qvDrawModelSpaceTrace(*host_, drawn);  // resolves the reference on the way
+  EXPECT_EQ(drawn.str(), expected.str());
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  EXPECT_TRUE(block->isResolved());
 }
 
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
