@@ -13,6 +13,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -276,6 +277,24 @@ TEST_F(XrefResolution, AReferenceToTheBlockDrawsTheReferencedDrawing) {
   EXPECT_EQ(drawn.str(), expected.str());
   QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
   EXPECT_TRUE(block->isResolved());
+}
+
+TEST_F(XrefResolution, LongDependentNamesAreMarkedOnlyWhileAnR14SaveRuns) {
+  const QvString longName = u"REF|A_layer_name_of_forty_characters_xx";
+  QvDbObjectId layerId;
+  {
+    QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+    layer->setRecordName(longName);
+    layer->recordImpl()->setXrefBlockId(blockId_);
+    QvDbSymbolTablePtr layers(host_->layerTableId().openObject(kQvDbForWrite));
+    layerId = layers->addRecord(layer.get());
+  }
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  host_->writeFile(stream.get(), 0, QvDbFileVersion(21), false);
+  EXPECT_GT(stream->length(), 0u);
+  EXPECT_FALSE(layerId.stub()->hasFlags(0x10));
+  QvDbLayerTableRecordPtr layer(layerId.openObject(kQvDbForRead));
+  EXPECT_EQ(qvText(layer->recordName()), qvText(longName));
 }
 
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
