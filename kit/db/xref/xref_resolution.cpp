@@ -240,7 +240,7 @@ void qvMergeXrefLayers(QvDbIdMapping& mapping) {
 void qvEraseXrefDependentRecords(QvDbObjectId table, QvDbObjectId block) {
   for (const QvDbObjectId& id : recordIds(table, false)) {
     QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(id.openObject(kQvDbForWrite, true).get());
-    if (record && record->recordImpl()->xrefBlockId() == block && !record->isErasedState()) record->erase(true);
+    if (record && record->recordImpl()->xrefBlockId() == block && !id.isErased()) record->erase(true);
   }
 }
 
