@@ -179,6 +179,30 @@ TEST_F(LongTransactionTest, AbortLeavesTheDrawingAsItWas) {
   EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
 }
 
+// A check-in that fails on the way (a source erased meanwhile cannot take the edited data)
+// leaves both blocks as they were before it.
+TEST_F(LongTransactionTest, FailedCheckInLeavesTheDrawingAsBefore) {
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()), 0u);
+  for (const QvDbObjectId& id : workCurves(transaction)) {
+    QvDbEntityPtr curve(id.openObject(kQvDbForWrite));
+    curve->applyTransform(QvGeTransform3d::translation({1, 1, 0}));
+  }
+  QvDbObjectPtr(curves_[1].openObject(kQvDbForWrite))->erase(true);
+  const std::string before = modelDump();
+  QvResultCode code = 0;
+  try {
+    manager_->checkInObjects(transaction, false);
+  } catch (const QvError& error) {
+    code = error.code();
+  }
+  EXPECT_EQ(code, eQvWasErased);
+  EXPECT_EQ(firstDifference(modelDump(), before), "");
+  EXPECT_FALSE(transaction.isErased());
+  EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
+}
+
 TEST_F(LongTransactionTest, RefusedCheckOutsChangeNothing) {
   QvDbObjectId otherOwner;
   {
