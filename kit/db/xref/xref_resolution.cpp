@@ -10,6 +10,7 @@
 #include "kit/db/core/filers/clone_filers.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
@@ -120,6 +121,16 @@ void translateCopies(QvDbIdMapping& mapping) {
   }
 }
 
+// The file of a nested external reference: located beside the external drawing, else beside
+// the host's.
+QvString locateNested(const QvString& path, QvDbDatabase& external, QvDbDatabase& host) {
+  QvDbHostAppServices* services = host.appServices();
+  if (services == nullptr) return QvString();
+  QvString found = services->locateFile(path, external.filename(), kQvFindDrawing);
+  if (found.isEmpty()) found = services->locateFile(path, host.filename(), kQvFindDrawing);
+  return found;
+}
+
 // Reads the external drawing and merges it into host for record; the attachment made.
 std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTableRecord& record,
                                                  QvDbHostAppServices& services, const QvString& file) {
@@ -143,6 +154,7 @@ std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTa
   qvMergeXrefLayers(mapping);
   nameCopies(mapping);
   translateCopies(mapping);
+  qvMergeNestedXrefs(mapping, record);
   qvUnmapDatabaseTables(mapping);
   attachment->startRedirection();
   for (TableGetter table : kRedirectedTables) {
@@ -234,6 +246,48 @@ void qvMergeXrefLayers(QvDbIdMapping& mapping) {
     QvDbSymbolTableRecordPtr layer(id.safeOpenObject(kQvDbForRead).get());
     if (layer->flagBit4()) continue;
     qvWblockCloneObject(*layer, mapping);
+  }
+}
+
+void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  QvDbDatabase& host = *mapping.destinationDatabase();
+  std::vector<QvDbObjectId>& nestedIds = record.blockImpl()->nestedXrefIds;
+  record.requireWriteAccess();
+  std::vector<QvDbObjectId> before = std::move(nestedIds);
+  nestedIds.clear();
+  for (const QvDbObjectId& id : recordIds(origin.blockTableId())) {
+    QvDbBlockTableRecordPtr nested(id.safeOpenObject(kQvDbForRead));
+    if (!nested->isExternalReference() && !nested->isOverlayReference()) continue;
+    const QvString found = nested->isOverlayReference() ? QvString() : locateNested(nested->pathName(), origin, host);
+    QvDbObjectId value;
+    if (nested->isOverlayReference() || (!found.isEmpty() && found == host.filename())) {
+      // An overlay, or the host drawing itself: the host's empty place-holder stands for it.
+      value = host.scratchAnonymousBlockId();
+    } else {
+      QvDbSymbolTablePtr blocks = openTable(host.blockTableId(), kQvDbForWrite);
+      value = blocks->lookupRecordId(nested->recordName());
+      if (!value.isNull()) {
+        QvDbBlockTableRecordPtr existing(value.safeOpenObject(kQvDbForRead));
+        if (!existing->isExternalReference()) qvRaise(eQvDuplicateRecordName);
+        std::erase(before, value);
+      } else {
+        QvDbBlockTableRecordPtr made = QvDbBlockTableRecord::newInstance();
+        made->setRecordName(nested->recordName());
+        made->blockImpl()->setFlags(std::uint8_t(made->blockImpl()->flags() | Impl::kXref));
+        made->setPathName(nested->pathName());
+        made->setUnloaded(nested->isUnloaded());
+        value = blocks->addRecord(made.get());
+      }
+      nestedIds.push_back(value);
+    }
+    mapping.assign({id, value, true, true});
+  }
+  // Records nested before and no longer: gone unless something still shows them.
+  for (const QvDbObjectId& id : before) {
+    QvDbBlockTableRecordPtr gone = QvDbBlockTableRecordPtr::cast(id.openObject(kQvDbForWrite).get());
+    if (gone && gone->collectReferenceIds().empty()) gone->erase(true);
   }
 }
 

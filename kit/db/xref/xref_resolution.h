@@ -36,6 +36,11 @@ void qvMapPlotStyleNames(QvDbIdMapping& mapping);
 void qvMergeMaterials(QvDbIdMapping& mapping);
 // Every layer of the origin not itself dependent is copied, with what it refers to.
 void qvMergeXrefLayers(QvDbIdMapping& mapping);
+// Every external reference of the origin is paired with a block record of the host: the
+// host's empty place-holder for an overlay or a reference to the host drawing itself, else
+// the host's external reference of that name (made when missing; a plain block of the name
+// refuses with 104). The record lists them as its nested references.
+void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record);
 // The pairs of the origin's tables and standard records are removed again (layer "0" and
 // "Defpoints" stay paired).
 void qvUnmapDatabaseTables(QvDbIdMapping& mapping);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -77,10 +78,11 @@ class XrefResolution : public KitRunTime {
   }
 
   // r2000-entities-2d.dwg (whose layers are "0" and "Defpoints" alone) written again with
-  // two more layers, each holding an entity: the drawing the host refers to.
-  std::string referencedCopy() {
-    QvDbDatabasePtr copy(services_->readDrawingFile(qvPathFromUtf8(corpusPath("r2000-entities-2d.dwg")), false,
-                                                    false, kQvShareDenyNone, QvString()).get());
+  // two more layers, each holding an entity, and what more asks for: the drawing the host
+  // refers to.
+  std::string referencedCopy(const std::function<void(QvDbDatabase&)>& more = nullptr,
+                             const std::string& name = "xref-referenced.dwg") {
+    QvDbDatabasePtr copy = read(corpusPath("r2000-entities-2d.dwg"));
     std::vector<QvDbObjectId> entities;
     {
       QvDbBlockTableRecordPtr model(copy->modelSpaceId().openObject(kQvDbForRead));
@@ -96,14 +98,37 @@ class XrefResolution : public KitRunTime {
       entity->assignLayerId(layerId);
     }
     layers.release();
+    if (more) more(*copy);
+    return save(*copy, name);
+  }
+  QvDbDatabasePtr read(const std::string& path) {
+    return QvDbDatabasePtr::cast(
+        services_->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString()).get());
+  }
+  // database as an R2000 file of the scratch folder.
+  static std::string save(QvDbDatabase& database, const std::string& name) {
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-    copy->writeFile(stream.get(), 0, QvDbFileVersion(23), false);
+    database.writeFile(stream.get(), 0, QvDbFileVersion(23), false);
     std::vector<std::uint8_t> bytes(stream->length());
     stream->seek(0, kQvSeekFromStart);
     stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-    const std::string path = testScratchPath("xref-referenced.dwg");
+    const std::string path = testScratchPath(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
+  }
+  // An external reference block of name to path in database, shown once in its model space.
+  static QvDbObjectId addXref(QvDbDatabase& database, const char16_t* name, const std::string& path) {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(name);
+    block->blockImpl()->setFlags(std::uint8_t(block->blockImpl()->flags() | QvDbBlockTableRecordImpl::kXref));
+    block->setPathName(qvPathFromUtf8(path));
+    QvDbSymbolTablePtr blocks(database.blockTableId().openObject(kQvDbForWrite));
+    const QvDbObjectId id = blocks->addRecord(block.get());
+    QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+    reference->setBlockTableRecord(id);
+    QvDbBlockTableRecordPtr model(database.modelSpaceId().openObject(kQvDbForWrite));
+    model->appendEntity(reference.get());
+    return id;
   }
   // The referenced drawing read alone: its model space's entity count by layer name.
   std::map<std::u16string, int> entitiesByLayer(const std::string& path) {
@@ -295,6 +320,71 @@ TEST_F(XrefResolution, LongDependentNamesAreMarkedOnlyWhileAnR14SaveRuns) {
   EXPECT_FALSE(layerId.stub()->hasFlags(0x10));
   QvDbLayerTableRecordPtr layer(layerId.openObject(kQvDbForRead));
   EXPECT_EQ(qvText(layer->recordName()), qvText(longName));
+}
+
+// The referenced drawing refers back to the host drawing and to a drawing of its own: the
+// reference back stands as the host's empty place-holder, the other comes into the host as an
+// external reference of its own; a plain block of the host holding that name refuses the
+// resolution and leaves the host as it was.
+TEST_F(XrefResolution, NestedReferencesComeInAndTheHostItselfIsAPlaceHolder) {
+  const std::string hostPath = testScratchPath("xref-host.dwg");
+  const std::string inner = corpusPath("r2000-entities-2d.dwg");
+  const std::string referenced = referencedCopy(
+      [&](QvDbDatabase& copy) {
+        addXref(copy, u"BACK", hostPath);
+        addXref(copy, u"INNER", inner);
+      },
+      "xref-nesting.dwg");
+  for (const bool clash : {false, true}) {
+    SCOPED_TRACE(clash ? "INNER a plain block of the host" : "INNER free");
+    QvDbDatabasePtr made = qvCreateDatabase(services_.get(), true, 0);
+    const QvDbObjectId refId = addXref(*made, u"REF", referenced);
+    if (clash) {
+      QvDbBlockTableRecordPtr plain = QvDbBlockTableRecord::newInstance();
+      plain->setRecordName(u"INNER");
+      QvDbSymbolTablePtr blocks(made->blockTableId().openObject(kQvDbForWrite));
+      blocks->addRecord(plain.get());
+    }
+    save(*made, "xref-host.dwg");
+    made.release();
+    QvDbDatabasePtr host = read(hostPath);
+    QvDbBlockTableRecordPtr ref = QvDbBlockTableRecordPtr::cast(
+        QvDbSymbolTablePtr(host->blockTableId().openObject(kQvDbForRead))->lookupRecordId(u"REF").openObject(kQvDbForRead).get());
+    ASSERT_TRUE(ref);
+    const std::string start = dumpAll(*host);
+    const QvResultCode code = qvResolveXref(ref.get());
+    if (clash) {
+      EXPECT_EQ(code, 104u);
+      EXPECT_EQ(ref->xrefFailureFlags(), QvDbBlockTableRecordImpl::kXrefLoadFailed);
+      EXPECT_EQ(firstDifference(dumpAll(*host), start), "");
+      continue;
+    }
+    ASSERT_EQ(code, 0u);
+    ASSERT_EQ(ref->blockImpl()->nestedXrefIds.size(), 1u);
+    QvDbBlockTableRecordPtr nested(ref->blockImpl()->nestedXrefIds[0].openObject(kQvDbForRead));
+    EXPECT_EQ(qvText(nested->recordName()), u"INNER");
+    EXPECT_TRUE(nested->isExternalReference());
+    // The external drawing's own two references (its corpus ones apart) show the host's
+    // records: the place-holder for the reference back and the nested reference.
+    std::vector<QvDbObjectId> shown;
+    {
+      QvDbBlockTableRecordPtr model(ref->xrefDatabase()->modelSpaceId().openObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+        QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(it->entity(kQvDbForRead).get());
+        if (!reference) continue;
+        shown.push_back(reference->referenceImpl()->blockRecordId);
+      }
+    }
+    ASSERT_GE(shown.size(), 2u);
+    shown.erase(shown.begin(), shown.end() - 2);
+    EXPECT_EQ(shown, (std::vector<QvDbObjectId>{host->scratchAnonymousBlockId(), nested->objectId()}));
+    ref.release();
+    nested.release();
+    // Drawing ends: the reference back draws nothing, the nested one its drawing.
+    std::ostringstream drawn;
+    qvDrawModelSpaceTrace(*host, drawn);
+    EXPECT_FALSE(drawn.str().empty());
+  }
 }
 
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
