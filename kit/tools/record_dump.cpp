@@ -226,9 +226,10 @@ const std::vector<TypeGroups>& typeGroups() {
       {"IMAGEDEF", {330, 360, 1, 10, 11, 280, 281}, {{330, "0"}, {360, "0"}, {1, "\"\""}}, {}, {}, true},
       {"RASTERVARIABLES", {330, 360, 70, 71, 72}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"WIPEOUTVARIABLES", {330, 360, 70}, {{330, "0"}, {360, "0"}}, {}, {}, true},
-      // hctdump prints a table's common groups only, and a helix's.
+      // hctdump prints a table's common groups only, and a helix's and an arc-aligned text's.
       {"ACAD_TABLE", {6, 8, 62, 370}, kEntityAbsent},
       {"HELIX", {6, 8, 62, 370}, kEntityAbsent},
+      {"ARCALIGNEDTEXT", {6, 8, 62, 370}, kEntityAbsent},
       // hctdump prints the owner groups only of a data table, a cell style map, a table content
       // and a data link (and of a table geometry, which the row of other objects prints: its
       // cells hold 330 groups).
