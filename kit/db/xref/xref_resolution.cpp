@@ -1,14 +1,14 @@
 #include "kit/db/xref/xref_resolution.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
-#include "kit/db/core/filers/clone_filers.h"
-#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/core/object/editor.h"
@@ -20,6 +20,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -107,19 +108,6 @@ void nameCopies(QvDbIdMapping& mapping) {
   }
 }
 
-// The owner step and the translation of every copy; copies their owners did not keep (a
-// record of the name held before) are translated and leave the host for good.
-void translateCopies(QvDbIdMapping& mapping) {
-  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneTranslationStarting(mapping); });
-  std::vector<QvDbObjectPtr> discarded;
-  qvAttachClonesToOwners(mapping, &discarded);
-  QvStaticRxObject<QvDbXlateFiler> filer(mapping);
-  filer.translateMapping();
-  for (auto copy = discarded.rbegin(); copy != discarded.rend(); ++copy) {
-    filer.translateObject(copy->get());
-    (*copy)->impl()->stub()->markErasedPermanently();
-  }
-}
 
 // The file of a nested external reference: located beside the external drawing, else beside
 // the host's.
@@ -151,9 +139,10 @@ std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTa
   qvMergeRegApps(mapping);
   qvMapPlotStyleNames(mapping);
   qvMergeMaterials(mapping);
+  qvMapShapeFileStyles(mapping, record.objectId());
   qvMergeXrefLayers(mapping);
   nameCopies(mapping);
-  translateCopies(mapping);
+  qvTranslateClones(mapping);
   qvMergeNestedXrefs(mapping, record);
   qvUnmapDatabaseTables(mapping);
   attachment->startRedirection();
@@ -237,6 +226,29 @@ void qvMergeMaterials(QvDbIdMapping& mapping) {
     if (!copy) continue;
     to->putEntry(it->name(), copy.get());
     mapping.assign({it->objectId(), copy->objectId(), true, true});
+  }
+}
+
+void qvMapShapeFileStyles(QvDbIdMapping& mapping, QvDbObjectId block) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  QvDbDatabase& host = *mapping.destinationDatabase();
+  // The host's shape-file styles by font file name, the first of a name kept.
+  std::map<std::u16string, QvDbObjectId> hostShapes;
+  for (const QvDbObjectId& id : recordIds(host.textStyleTableId())) {
+    QvSmartPtr<QvDbTextStyleTableRecord> style(id.safeOpenObject(kQvDbForRead));
+    if (style->isShapeFile()) hostShapes.emplace(std::u16string(style->fileName().c_str()), id);
+  }
+  for (const QvDbObjectId& id : recordIds(origin.textStyleTableId())) {
+    QvSmartPtr<QvDbTextStyleTableRecord> style(id.safeOpenObject(kQvDbForRead));
+    if (!style->isShapeFile()) continue;
+    const auto found = hostShapes.find(std::u16string(style->fileName().c_str()));
+    if (found == hostShapes.end()) continue;
+    pairAsHost(mapping, id, found->second);
+    QvSmartPtr<QvDbTextStyleTableRecord> shared(found->second.safeOpenObject(kQvDbForWrite));
+    QvDbSymbolTableRecordImpl& record = *shared->recordImpl();
+    if ((record.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) != 0 && record.xrefBlockId() == block)
+      record.setFlags(std::uint8_t(record.flags() | QvDbSymbolTableRecordImpl::kXrefResolved));
   }
 }
 

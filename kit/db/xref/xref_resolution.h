@@ -34,6 +34,10 @@ void qvMergeRegApps(QvDbIdMapping& mapping);
 void qvMapPlotStyleNames(QvDbIdMapping& mapping);
 // A material the host has by name stands for the origin's; others are copied.
 void qvMergeMaterials(QvDbIdMapping& mapping);
+// A shape-file text style of the origin whose font file name (compared exactly) a host
+// shape-file style has stands as that style; a dependent host style of block is marked
+// resolved. Other styles are copied when something refers to them.
+void qvMapShapeFileStyles(QvDbIdMapping& mapping, QvDbObjectId block);
 // Every layer of the origin not itself dependent is copied, with what it refers to.
 void qvMergeXrefLayers(QvDbIdMapping& mapping);
 // Every external reference of the origin is paired with a block record of the host: the

@@ -15,6 +15,7 @@
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/xref/tests/drawing_services.h"
 #include "kit/db/xref/long_transaction.h"
 #include "kit/db/xref/long_transaction_manager.h"
 #include "kit/ge/transform3d.h"
@@ -31,13 +32,6 @@
 
 namespace {
 
-class CheckOutServices : public QvDbHostAppServices {
- public:
-  QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override {
-    return QvRxObjectPtr(qvCreateDatabase(this, defaults, measurement).get());
-  }
-};
-
 // Cancels every check-out it is told of.
 struct CancellingObserver : QvApLongTransactionObserver {
   void onCheckOutStart(QvDbLongTransaction&, const std::vector<QvDbObjectId>&) override { cancelRequested = true; }
@@ -51,7 +45,7 @@ class LongTransactionTest : public KitRunTime {
     KitRunTime::SetUp();
     module_ = qvDwgModuleEntry(kQvDwgModuleName);
     module_->startModule();
-    services_ = QvRxObjectImpl<CheckOutServices>::createObject();
+    services_ = QvRxObjectImpl<DrawingServices>::createObject();
     const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
     database_ = QvDbDatabasePtr::cast(
         services_->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString()).get());
@@ -111,7 +105,7 @@ class LongTransactionTest : public KitRunTime {
   }
 
   QvRxModule* module_ = nullptr;
-  QvSmartPtr<CheckOutServices> services_;
+  QvSmartPtr<DrawingServices> services_;
   QvDbDatabasePtr database_;
   std::vector<QvDbObjectId> curves_;
   QvDbObjectId workBlock_;

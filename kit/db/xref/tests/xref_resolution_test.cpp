@@ -20,6 +20,8 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/xref/tests/drawing_services.h"
 #include "kit/db/xref/xref_resolution.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/file_buf.h"
@@ -34,15 +36,6 @@
 #include "tests/support/test_scratch.h"
 
 namespace {
-
-// Host services that make databases knowing them, so that drawings read through them are
-// databases of these services.
-class XrefServices : public QvDbHostAppServices {
- public:
-  QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override {
-    return QvRxObjectPtr(qvCreateDatabase(this, defaults, measurement).get());
-  }
-};
 
 std::string corpusPath(const char* name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
 
@@ -60,7 +53,7 @@ class XrefResolution : public KitRunTime {
     KitRunTime::SetUp();
     module_ = qvDwgModuleEntry(kQvDwgModuleName);
     module_->startModule();
-    services_ = QvRxObjectImpl<XrefServices>::createObject();
+    services_ = QvRxObjectImpl<DrawingServices>::createObject();
     host_ = qvCreateDatabase(services_.get(), true, 0);
     QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
     block->setRecordName(u"REF");
@@ -176,7 +169,7 @@ class XrefResolution : public KitRunTime {
   }
 
   QvRxModule* module_ = nullptr;
-  QvSmartPtr<XrefServices> services_;
+  QvSmartPtr<DrawingServices> services_;
   QvDbDatabasePtr host_;
   QvDbObjectId blockId_;
 };
@@ -384,6 +377,36 @@ TEST_F(XrefResolution, NestedReferencesComeInAndTheHostItselfIsAPlaceHolder) {
     std::ostringstream drawn;
     qvDrawModelSpaceTrace(*host, drawn);
     EXPECT_FALSE(drawn.str().empty());
+  }
+}
+
+// r2000-entities-2d.dwg holds a shape-file style of "es.shx": a host shape-file style of the
+// same file (exactly) stands for it; one whose file name differs in case does not.
+TEST_F(XrefResolution, ShapeFileStylesOfTheSameFileAreShared) {
+  for (const char16_t* file : {u"es.shx", u"ES.SHX"}) {
+    SCOPED_TRACE(qvPathToUtf8(file));
+    QvDbDatabasePtr host = qvCreateDatabase(services_.get(), true, 0);
+    QvDbObjectId hostStyle;
+    {
+      QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
+      style->setIsShapeFile(true);
+      style->setFileName(file);
+      QvDbSymbolTablePtr styles(host->textStyleTableId().openObject(kQvDbForWrite));
+      styles->tableImpl()->appendUnindexed(host->addObject(style.get()));
+      style->setOwnerId(host->textStyleTableId());
+      hostStyle = style->objectId();
+    }
+    const QvDbObjectId refId = addXref(*host, u"REF", corpusPath("r2000-entities-2d.dwg"));
+    QvDbBlockTableRecordPtr ref(refId.openObject(kQvDbForRead));
+    ASSERT_EQ(qvResolveXref(ref.get()), 0u);
+    std::vector<QvDbObjectId> shared;
+    QvDbSymbolTablePtr external(ref->xrefDatabase()->textStyleTableId().openObject(kQvDbForRead));
+    for (const QvDbObjectId& id : external->tableImpl()->items())
+      if (id.database() == host.get()) shared.push_back(id);
+    if (file == std::u16string(u"es.shx"))
+      EXPECT_EQ(shared, std::vector<QvDbObjectId>{hostStyle});
+    else
+      EXPECT_TRUE(shared.empty());
   }
 }
 
