@@ -109,6 +109,25 @@ void nameCopies(QvDbIdMapping& mapping) {
 }
 
 
+// Every host record the merge paired a record of the external drawing with that depends on
+// block is resolved: the copies, and under VISRETAIN the records of an earlier load that the
+// drawing still has.
+void markMergedRecordsResolved(QvDbIdMapping& mapping, QvDbObjectId block) {
+  for (QvDbIdMapping::Iterator it = mapping.pairs(); !it.atEnd(); it.advance()) {
+    const QvDbIdMappingPair pair = it.currentPair();
+    if (pair.value.isNull() || pair.value.database() != mapping.destinationDatabase()) continue;
+    QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(pair.value.openObject(kQvDbForRead).get());
+    if (!record) continue;
+    QvDbSymbolTableRecordImpl& impl = *record->recordImpl();
+    if ((impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) == 0 || impl.xrefBlockId() != block ||
+        (impl.flags() & QvDbSymbolTableRecordImpl::kXrefResolved) != 0)
+      continue;
+    QvDbSymbolTableRecordPtr writable = QvDbSymbolTableRecordPtr::cast(pair.value.openObject(kQvDbForWrite).get());
+    writable->requireWriteAccess();
+    impl.setFlags(std::uint8_t(impl.flags() | QvDbSymbolTableRecordImpl::kXrefResolved));
+  }
+}
+
 // The file of a nested external reference: located beside the external drawing, else beside
 // the host's.
 QvString locateNested(const QvString& path, QvDbDatabase& external, QvDbDatabase& host) {
@@ -143,6 +162,7 @@ std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTa
   qvMergeXrefLayers(mapping);
   nameCopies(mapping);
   qvTranslateClones(mapping);
+  markMergedRecordsResolved(mapping, record.objectId());
   qvMergeNestedXrefs(mapping, record);
   qvUnmapDatabaseTables(mapping);
   attachment->startRedirection();
@@ -303,6 +323,35 @@ void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
   }
 }
 
+void qvPurgeXrefDependentRecords(QvDbDatabase& host, QvDbObjectId block) {
+  const auto dependentOn = [&](const QvDbSymbolTableRecord& record) {
+    const QvDbSymbolTableRecordImpl& impl = *record.recordImpl();
+    return (impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) != 0 && impl.xrefBlockId() == block;
+  };
+  const auto resolved = [](const QvDbSymbolTableRecord& record) {
+    return (record.recordImpl()->flags() & QvDbSymbolTableRecordImpl::kXrefResolved) != 0;
+  };
+  // Layers first: a kept layer keeps its linetype.
+  for (const QvDbObjectId& id : recordIds(host.layerTableId())) {
+    QvDbLayerTableRecordPtr layer(id.safeOpenObject(kQvDbForWrite));
+    if (!dependentOn(*layer)) continue;
+    if (!resolved(*layer)) {
+      layer->erase(true);
+      continue;
+    }
+    QvDbSymbolTableRecordPtr linetype =
+        QvDbSymbolTableRecordPtr::cast(layer->linetypeObjectId().openObject(kQvDbForWrite).get());
+    if (linetype && dependentOn(*linetype))
+      linetype->recordImpl()->setFlags(std::uint8_t(linetype->recordImpl()->flags() | QvDbSymbolTableRecordImpl::kXrefResolved));
+  }
+  for (TableGetter table : {&QvDbDatabase::linetypeTableId, &QvDbDatabase::textStyleTableId}) {
+    for (const QvDbObjectId& id : recordIds((host.*table)())) {
+      QvDbSymbolTableRecordPtr record(id.safeOpenObject(kQvDbForWrite));
+      if (dependentOn(*record) && !resolved(*record)) record->erase(true);
+    }
+  }
+}
+
 void qvEraseXrefDependentRecords(QvDbObjectId table, QvDbObjectId block) {
   for (const QvDbObjectId& id : recordIds(table, false)) {
     QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(id.openObject(kQvDbForWrite, true).get());
@@ -338,6 +387,7 @@ QvResultCode qvResolveXref(QvDbBlockTableRecord* given) {
   try {
     record->setXrefFailureFlags(Impl::kXrefFileNotFound, false);
     record->attachXref(loadAndMerge(*host, *record, *services, file));
+    if (host->valueVISRETAIN()) qvPurgeXrefDependentRecords(*host, record->objectId());
     host->endTransaction();
     return eQvOk;
   } catch (const QvError& error) {

@@ -11,6 +11,7 @@
 #include "kit/rx/error.h"
 
 class QvDbBlockTableRecord;
+class QvDbDatabase;
 
 // Resolves the external reference record: 0 when it is resolved or already was, 122 when the
 // record is in no database, 57 when its file is not found (bit kXrefFileNotFound set, nothing
@@ -48,6 +49,11 @@ void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record);
 // The pairs of the origin's tables and standard records are removed again (layer "0" and
 // "Defpoints" stay paired).
 void qvUnmapDatabaseTables(QvDbIdMapping& mapping);
+
+// With VISRETAIN on, after a resolution: the host's layers depending on block that the
+// drawing no longer has (not resolved) are erased, and so are such linetypes and text styles
+// unless a kept layer shows the linetype.
+void qvPurgeXrefDependentRecords(QvDbDatabase& host, QvDbObjectId block);
 
 // Erases every record of the table (erased ones included) whose dependent block is block.
 void qvEraseXrefDependentRecords(QvDbObjectId table, QvDbObjectId block);

@@ -410,6 +410,35 @@ TEST_F(XrefResolution, ShapeFileStylesOfTheSameFileAreShared) {
   }
 }
 
+// Dependent layers of an earlier load: with VISRETAIN on the one the drawing still has stays
+// (its id, now resolved) and the one it lost is erased; off, the copy takes the kept one's place.
+TEST_F(XrefResolution, LayersOfAnEarlierLoadStayOnlyWhileTheDrawingHasThem) {
+  for (const bool visretain : {true, false}) {
+    SCOPED_TRACE(visretain ? "VISRETAIN on" : "VISRETAIN off");
+    QvDbDatabasePtr host = qvCreateDatabase(services_.get(), true, 0);
+    host->assignVISRETAIN(visretain);
+    const QvDbObjectId refId = addXref(*host, u"REF", pathName());
+    std::map<std::u16string, QvDbObjectId> earlier;
+    for (const char16_t* name : {u"REF|Walls", u"REF|Gone"}) {
+      QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+      layer->setRecordName(name);
+      layer->recordImpl()->setXrefBlockId(refId);
+      QvDbSymbolTablePtr layers(host->layerTableId().openObject(kQvDbForWrite));
+      earlier[name] = layers->addRecord(layer.get());
+    }
+    QvDbBlockTableRecordPtr ref(refId.openObject(kQvDbForRead));
+    ASSERT_EQ(qvResolveXref(ref.get()), 0u);
+    QvDbSymbolTablePtr layers(host->layerTableId().openObject(kQvDbForRead));
+    const QvDbObjectId walls = layers->lookupRecordId(u"REF|Walls");
+    ASSERT_FALSE(walls.isNull());
+    EXPECT_EQ(walls, earlier[u"REF|Walls"]);  // the kept record, or the copy under its id
+    QvDbSymbolTableRecordPtr kept(walls.openObject(kQvDbForRead));
+    EXPECT_TRUE(kept->flagBit5());  // resolved
+    EXPECT_FALSE(layers->lookupRecordId(u"REF|Doors").isNull());
+    EXPECT_EQ(layers->lookupRecordId(u"REF|Gone").isNull(), visretain);
+  }
+}
+
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
   QvDbBlockTableRecordPtr loose = QvDbBlockTableRecord::newInstance();
   EXPECT_EQ(qvResolveXref(loose.get()), eQvNoDatabase);
