@@ -5,16 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "kit/db/blocks/block_reference.h"
-#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/stub.h"
-#include "kit/rx/class_registration.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/xref/long_transaction.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"

@@ -22,6 +22,7 @@
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -171,6 +172,26 @@ TEST_F(LongTransactionTest, AbortLeavesTheDrawingAsItWas) {
   for (const QvDbObjectId& id : work) EXPECT_TRUE(id.isErased());
   EXPECT_EQ(firstDifference(modelDump(), before), "");
   EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+}
+
+// A drawing saved during an edit carries the long transaction's common part alone: the copy
+// reads back with the work block's clones and nothing the reading refuses.
+TEST_F(LongTransactionTest, SavedDuringAnEditTheDrawingReadsBack) {
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()), 0u);
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database_->writeFile(stream.get(), 0, QvDbFileVersion(23), false);
+  stream->seek(0, kQvSeekFromStart);
+  QvDbDatabasePtr copy = QvDbDatabasePtr::cast(services_->readDrawingStream(stream.get(), false, false, QvString()).get());
+  ASSERT_TRUE(copy);
+  QvDbSymbolTablePtr blocks(copy->blockTableId().openObject(kQvDbForRead));
+  QvDbBlockTableRecordPtr work(blocks->lookupRecordId(u"WORK").openObject(kQvDbForRead));
+  ASSERT_TRUE(work);
+  std::size_t clones = 0;
+  for (QvDbObjectIteratorPtr it = work->newEntityIterator(); !it->done(); it->step()) ++clones;
+  EXPECT_EQ(clones, 2u);
+  EXPECT_EQ(manager_->abortTransaction(transaction, false), 0u);
 }
 
 // A check-in that fails on the way (a source erased meanwhile cannot take the edited data)
