@@ -254,9 +254,10 @@ class LongTransactionManager : public QvApLongTransactionManager {
     return eQvOk;
   }
 
+  // A long transaction an undo took away is no longer current.
   QvDbObjectId currentTransactionOf(const QvDbDatabase* database) const override {
     const auto found = current_.find(database);
-    return found != current_.end() ? found->second : QvDbObjectId();
+    return found != current_.end() && !found->second.isErased() ? found->second : QvDbObjectId();
   }
 
   void addObserver(QvApLongTransactionObserver* observer) override {

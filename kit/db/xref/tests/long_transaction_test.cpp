@@ -174,6 +174,21 @@ TEST_F(LongTransactionTest, AbortLeavesTheDrawingAsItWas) {
   EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
 }
 
+// An undo takes a check-out back: the sources visible again, the clones and the long
+// transaction gone.
+TEST_F(LongTransactionTest, UndoTakesACheckOutBack) {
+  database_->adjustNestingCount(false);
+  database_->startUndoMark();
+  const std::string before = modelDump();
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()), 0u);
+  EXPECT_NE(modelDump(), before);
+  database_->undo();
+  EXPECT_EQ(firstDifference(modelDump(), before), "");
+  EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+}
+
 // A drawing saved during an edit carries the long transaction's common part alone: the copy
 // reads back with the work block's clones and nothing the reading refuses.
 TEST_F(LongTransactionTest, SavedDuringAnEditTheDrawingReadsBack) {
