@@ -65,6 +65,25 @@ class SwappingFiler : public QvDbDwgCopyFiler {
   bool exchange_ = false;
 };
 
+// The kinds of long transaction: origin and destination in one database, or in two.
+constexpr std::int32_t kSameDatabase = 0;
+constexpr std::int32_t kOtherDatabase = 2;
+// The duplicate-record policies of the clones between two databases: out, the records the
+// work set needs come in under numbered names ("$0$name"); back, the numbers are stripped so
+// that they find the origin's records again.
+constexpr int kPrefixedNames = 4;
+constexpr int kStrippedNames = 5;
+
+// Clones ids of from into owner: a deep clone within one database, else a wblock clone with
+// policy.
+void cloneInto(QvDbDatabase& from, const std::vector<QvDbObjectId>& ids, QvDbObjectId owner, QvDbIdMapping& mapping,
+               int policy) {
+  if (owner.database() == &from)
+    qvDeepCloneObjects(from, ids, owner, mapping);
+  else
+    qvWblockCloneObjects(from, ids, owner, mapping, policy);
+}
+
 // The pairs of a mapping, in key order.
 IdMap pairsOf(const QvDbIdMapping& mapping) {
   IdMap pairs;
@@ -165,11 +184,12 @@ class LongTransactionManager : public QvApLongTransactionManager {
       (afterSeparator ? added : cloned).push_back(id);
     }
     if (excluded) return eQvNotThatKindOfClass;
-    if (origin.database() != destination) return eQvWrongDatabase;  // other databases are not edited here
+    QvDbDatabase* originDatabase = origin.database();
+    if (originDatabase == nullptr) return eQvInvalidOwnerObject;
 
     QvDbLongTransactionPtr made = QvDbLongTransaction::newInstance();
     QvDbLongTransactionImpl& transaction = *made->transactionImpl();
-    transaction.kind = 0;
+    transaction.kind = originDatabase == destination ? kSameDatabase : kOtherDatabase;
     transaction.originBlockId = origin;
     transaction.destinationBlockId = destinationBlock;
     transaction.mapping = QvDbIdMapping::create();
@@ -187,7 +207,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
       return eQvInvalidInput;
     }
     current_[destination] = out;
-    if (!cloned.empty()) qvDeepCloneObjects(*destination, cloned, destinationBlock, *transaction.mapping);
+    if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
     for (const QvDbObjectId& id : added) transaction.workSet[id] = kQvWorkSetPrimary | kQvWorkSetAdded;
     for (const QvDbObjectId& id : cloned) {
       QvDbIdMappingPair pair{id};
@@ -209,8 +229,12 @@ class LongTransactionManager : public QvApLongTransactionManager {
   QvResultCode checkInObjects(QvDbObjectId id, bool keepWorkSet) override {
     QvDbLongTransactionPtr transaction = openTransaction(id);
     QvDbDatabase* database = transaction->database();
+    QvDbDatabase* origin = transaction->transactionImpl()->originBlockId.database();
+    if (origin == nullptr) origin = database;
     for (QvApLongTransactionObserver* observer : observers_) observer->onCheckInStart(*transaction);
+    // One transaction of each database: a failure takes both back.
     database->startTransaction();
+    if (origin != database) origin->startTransaction();
     try {
       QvDbLongTransactionImpl& impl = *transaction->transactionImpl();
       std::vector<QvDbObjectId> copyBack;
@@ -226,16 +250,18 @@ class LongTransactionManager : public QvApLongTransactionManager {
           if (impl.holds(pair.value, kQvWorkSetPrimary)) source.safeOpenObject(kQvDbForWrite)->erase(true);
       } else {
         impl.mapping = QvDbIdMapping::create();
-        if (!copyBack.empty()) qvDeepCloneObjects(*database, copyBack, impl.originBlockId, *impl.mapping);
+        if (!copyBack.empty()) cloneInto(*database, copyBack, impl.originBlockId, *impl.mapping, kStrippedNames);
         exchangeIdentities(checkOut, impl, pairsOf(*impl.mapping));
       }
       if (!keepWorkSet) impl.eraseWorkSet();
       for (QvApLongTransactionObserver* observer : observers_) observer->onCheckInEnd(*transaction);
       end(*transaction);
+      if (origin != database) origin->endTransaction();
       database->endTransaction();
     } catch (...) {
       transaction.release();
       try {
+        if (origin != database) origin->abortTransaction();
         database->abortTransaction();
       } catch (...) {  // the first failure is what the caller hears
       }

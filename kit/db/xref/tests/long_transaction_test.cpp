@@ -174,6 +174,40 @@ TEST_F(LongTransactionTest, AbortLeavesTheDrawingAsItWas) {
   EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
 }
 
+// The curves checked out into a block of another drawing and checked in from there keep
+// their ids and handles in their own drawing with the new positions.
+TEST_F(LongTransactionTest, CurvesOfAnotherDrawingCheckInToTheirOwnIds) {
+  QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
+  QvDbObjectId otherWork;
+  {
+    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
+    work->setRecordName(u"WORK");
+    QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
+    otherWork = blocks->addRecord(work.get());
+  }
+  const QvGePoint3d starts[] = {startOf(curves_[0]), startOf(curves_[1])};
+  const QvDbHandle handles[] = {curves_[0].handle(), curves_[1].handle()};
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, otherWork, *errors, QvDbObjectId()), 0u);
+  EXPECT_EQ(transaction.database(), editing.get());
+  EXPECT_EQ(manager_->currentTransactionOf(editing.get()), transaction);
+  for (const QvDbObjectId& id : workCurves(transaction)) {
+    EXPECT_EQ(id.database(), editing.get());
+    QvDbEntityPtr curve(id.openObject(kQvDbForWrite));
+    curve->applyTransform(QvGeTransform3d::translation({-3, 2, 0}));
+  }
+  ASSERT_EQ(manager_->checkInObjects(transaction, false), 0u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(curves_[i].handle(), handles[i]);
+    EXPECT_EQ(curves_[i].database(), database_.get());
+    EXPECT_LT(startOf(curves_[i]).distance(starts[i] + QvGeVector3d(-3, 2, 0)), 1e-12);
+    QvDbEntityPtr curve(curves_[i].openObject(kQvDbForRead));
+    EXPECT_EQ(curve->visibility(), 0);
+    EXPECT_EQ(qvPathToUtf8(curve->layerName()), "0");
+  }
+}
+
 // An undo takes a check-out back: the sources visible again, the clones and the long
 // transaction gone.
 TEST_F(LongTransactionTest, UndoTakesACheckOutBack) {
