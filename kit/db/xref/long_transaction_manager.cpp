@@ -5,12 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/xref/long_transaction.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
@@ -82,6 +85,19 @@ void cloneInto(QvDbDatabase& from, const std::vector<QvDbObjectId>& ids, QvDbObj
     qvDeepCloneObjects(from, ids, owner, mapping);
   else
     qvWblockCloneObjects(from, ids, owner, mapping, policy);
+}
+
+// Whether external is the drawing of a resolved external reference of host: its records
+// stand for the host's through the reference's mapping, which a clone of its entities would
+// disturb, so its entities are not edited in place.
+bool isAttachedXref(QvDbDatabase& external, QvDbDatabase& host) {
+  if (&external == &host) return false;
+  QvDbSymbolTablePtr blocks(host.blockTableId().safeOpenObject(kQvDbForRead));
+  for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecordId().openObject(kQvDbForRead).get());
+    if (block && block->xrefDatabase() == &external) return true;
+  }
+  return false;
 }
 
 // The pairs of a mapping, in key order.
@@ -186,6 +202,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
     if (excluded) return eQvNotThatKindOfClass;
     QvDbDatabase* originDatabase = origin.database();
     if (originDatabase == nullptr) return eQvInvalidOwnerObject;
+    if (isAttachedXref(*originDatabase, *destination)) return eQvWrongDatabase;
 
     QvDbLongTransactionPtr made = QvDbLongTransaction::newInstance();
     QvDbLongTransactionImpl& transaction = *made->transactionImpl();

@@ -38,7 +38,8 @@ class QvApLongTransactionManager : public QvRxObject {
   // Clones the ids before the first null id into the destination block (the ids after it join
   // the work set uncloned). The entities may live in another database than the destination:
   // they are then wblock-cloned, the records they need coming in under numbered names ("$0$").
-  // 5 for an empty list, a destination that holds no object or a cancelled check-out; 101 for an id that does not open; 187 for entities of different blocks; 63 when an
+  // 5 for an empty list, a destination that holds no object or a cancelled check-out; 40 for
+  // entities of the drawing of one of the destination's resolved external references; 101 for an id that does not open; 187 for entities of different blocks; 63 when an
   // entity is of an excluded class (the caller's error mapping then pairs it with the null
   // id). The new long transaction's id goes to transaction. The sources are hidden and the
   // lock reference (none for a null id) moved onto a locked layer while the edit lasts.

@@ -22,6 +22,7 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/xref/tests/drawing_services.h"
+#include "kit/db/xref/long_transaction_manager.h"
 #include "kit/db/xref/xref_resolution.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/file_buf.h"
@@ -437,6 +438,25 @@ TEST_F(XrefResolution, LayersOfAnEarlierLoadStayOnlyWhileTheDrawingHasThem) {
     EXPECT_FALSE(layers->lookupRecordId(u"REF|Doors").isNull());
     EXPECT_EQ(layers->lookupRecordId(u"REF|Gone").isNull(), visretain);
   }
+}
+
+// The entities of a resolved reference's drawing are not checked out into the host: their
+// records stand for the host's through the reference's mapping.
+TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreNotCheckedOutIntoTheHost) {
+  ASSERT_EQ(resolve(), 0);
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  std::vector<QvDbObjectId> ids;
+  {
+    QvDbBlockTableRecordPtr model(block->xrefDatabase()->modelSpaceId().openObject(kQvDbForRead));
+    QvDbObjectIteratorPtr it = model->newEntityIterator();
+    ids.push_back(it->objectId());
+  }
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  EXPECT_EQ(manager->checkOutObjects(transaction, ids, host_->modelSpaceId(), *errors, QvDbObjectId()), eQvWrongDatabase);
+  EXPECT_TRUE(transaction.isNull());
 }
 
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
