@@ -40,16 +40,11 @@ struct CancellingObserver : QvApLongTransactionObserver {
   int aborts = 0;
 };
 
-class LongTransactionTest : public KitRunTime {
+class LongTransactionTest : public DrawingServicesTest {
  protected:
   void SetUp() override {
-    KitRunTime::SetUp();
-    module_ = qvDwgModuleEntry(kQvDwgModuleName);
-    module_->startModule();
-    services_ = QvRxObjectImpl<DrawingServices>::createObject();
-    const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
-    database_ = QvDbDatabasePtr::cast(
-        services_->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString()).get());
+    DrawingServicesTest::SetUp();
+    database_ = read(std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg");
     QvDbBlockTableRecordPtr model(database_->modelSpaceId().openObject(kQvDbForRead));
     for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
       // Its one line and its circle.
@@ -66,10 +61,7 @@ class LongTransactionTest : public KitRunTime {
   void TearDown() override {
     manager_.release();
     database_.release();
-    services_.release();
-    module_->stopModule();
-    module_->deleteModule();
-    KitRunTime::TearDown();
+    DrawingServicesTest::TearDown();
   }
 
   // The tables and every block's live entities, each with all its groups.
@@ -105,8 +97,6 @@ class LongTransactionTest : public KitRunTime {
     return out;
   }
 
-  QvRxModule* module_ = nullptr;
-  QvSmartPtr<DrawingServices> services_;
   QvDbDatabasePtr database_;
   std::vector<QvDbObjectId> curves_;
   QvDbObjectId workBlock_;

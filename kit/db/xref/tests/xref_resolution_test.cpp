@@ -48,13 +48,10 @@ struct AddedLayer {
 };
 constexpr AddedLayer kAddedLayers[] = {{u"Walls", 0}, {u"Doors", 2}};
 
-class XrefResolution : public KitRunTime {
+class XrefResolution : public DrawingServicesTest {
  protected:
   void SetUp() override {
-    KitRunTime::SetUp();
-    module_ = qvDwgModuleEntry(kQvDwgModuleName);
-    module_->startModule();
-    services_ = QvRxObjectImpl<DrawingServices>::createObject();
+    DrawingServicesTest::SetUp();
     host_ = qvCreateDatabase(services_.get(), true, 0);
     QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
     block->setRecordName(u"REF");
@@ -65,10 +62,7 @@ class XrefResolution : public KitRunTime {
   }
   void TearDown() override {
     host_.release();
-    services_.release();
-    module_->stopModule();
-    module_->deleteModule();
-    KitRunTime::TearDown();
+    DrawingServicesTest::TearDown();
   }
 
   // r2000-entities-2d.dwg (whose layers are "0" and "Defpoints" alone) written again with
@@ -94,10 +88,6 @@ class XrefResolution : public KitRunTime {
     layers.release();
     if (more) more(*copy);
     return save(*copy, name);
-  }
-  QvDbDatabasePtr read(const std::string& path) {
-    return QvDbDatabasePtr::cast(
-        services_->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString()).get());
   }
   // database as an R2000 file of the scratch folder.
   static std::string save(QvDbDatabase& database, const std::string& name) {
@@ -126,8 +116,7 @@ class XrefResolution : public KitRunTime {
   }
   // The referenced drawing read alone: its model space's entity count by layer name.
   std::map<std::u16string, int> entitiesByLayer(const std::string& path) {
-    QvDbDatabasePtr alone(
-        services_->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString()).get());
+    QvDbDatabasePtr alone = read(path);
     std::map<std::u16string, int> counts;
     QvDbBlockTableRecordPtr model(alone->modelSpaceId().openObject(kQvDbForRead));
     for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
@@ -169,8 +158,6 @@ class XrefResolution : public KitRunTime {
     host_->startUndoMark();
   }
 
-  QvRxModule* module_ = nullptr;
-  QvSmartPtr<DrawingServices> services_;
   QvDbDatabasePtr host_;
   QvDbObjectId blockId_;
 };
@@ -280,8 +267,7 @@ TEST_F(XrefResolution, UnloadTakesTheDrawingOffAndErasesTheLayersUnlessVisretain
 }
 
 TEST_F(XrefResolution, AReferenceToTheBlockDrawsTheReferencedDrawing) {
-  QvDbDatabasePtr alone(
-      services_->readDrawingFile(qvPathFromUtf8(pathName()), false, false, kQvShareDenyNone, QvString()).get());
+  QvDbDatabasePtr alone = read(pathName());
   std::ostringstream expected;
   qvDrawModelSpaceTrace(*alone, expected);
   ASSERT_FALSE(expected.str().empty());
