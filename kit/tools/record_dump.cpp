@@ -226,10 +226,11 @@ const std::vector<TypeGroups>& typeGroups() {
       {"IMAGEDEF", {330, 360, 1, 10, 11, 280, 281}, {{330, "0"}, {360, "0"}, {1, "\"\""}}, {}, {}, true},
       {"RASTERVARIABLES", {330, 360, 70, 71, 72}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"WIPEOUTVARIABLES", {330, 360, 70}, {{330, "0"}, {360, "0"}}, {}, {}, true},
-      // hctdump prints a table's common groups only, and a helix's, a mesh's, a surface's and a
-      // section plane's.
+      // hctdump prints a table's common groups only, and a helix's, an arc-aligned text's, a
+      // mesh's, a surface's and a section plane's.
       {"ACAD_TABLE", {6, 8, 62, 370}, kEntityAbsent},
       {"HELIX", {6, 8, 62, 370}, kEntityAbsent},
+      {"ARCALIGNEDTEXT", {6, 8, 62, 370}, kEntityAbsent},
       {"MESH", {6, 8, 62, 370}, kEntityAbsent},
       {"SURFACE", {6, 8, 62, 370}, kEntityAbsent},
       {"PLANESURFACE", {6, 8, 62, 370}, kEntityAbsent},

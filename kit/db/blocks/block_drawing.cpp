@@ -95,6 +95,19 @@ bool usesDrawOrder(const QvDbBlockTableRecord& block, QvGiWorldDraw* draw) {
   return database != nullptr && (database->valueSORTENTS() & kSortsForRegeneration) != 0;
 }
 
+// An external reference draws the model space of its drawing, resolved first when it is
+// loaded, has not failed before and a resolver is in place; unresolved, it draws nothing.
+void drawExternalDrawing(QvDbBlockTableRecord& block, QvGiWorldDraw* draw) {
+  const QvDbBlockTableRecordImpl& impl = *block.blockImpl();
+  if ((impl.blockFlags & QvDbBlockTableRecordImpl::kUnloaded) != 0) return;
+  const std::uint32_t failed = QvDbBlockTableRecordImpl::kXrefLoadFailed | QvDbBlockTableRecordImpl::kXrefFileNotFound;
+  if (impl.xref == nullptr && (impl.blockFlags & failed) == 0 && qvXrefResolver() != nullptr)
+    qvXrefResolver()(&block);
+  if (impl.xref == nullptr || !impl.xref->database) return;
+  QvDbObjectPtr model = impl.xref->database->modelSpaceId().openObject(kQvDbForRead);
+  if (model) draw->geometry().drawDrawable(model.get());
+}
+
 }  // namespace
 
 QvSpatialClipReader& qvSpatialClipReader() { return spatialClipReader; }
@@ -106,14 +119,15 @@ bool QvDbBlockTableRecord::drawWorld(QvGiWorldDraw* draw) const {
   QvDbBlockTableRecordImpl& impl = *blockImpl();
   if ((impl.blockFlags & QvDbBlockTableRecordImpl::kDrawing) != 0) return true;
   impl.blockFlags |= QvDbBlockTableRecordImpl::kDrawing;
-  const std::uint8_t external = QvDbBlockTableRecordImpl::kXref | QvDbBlockTableRecordImpl::kOverlay;
-  if ((impl.flags() & external) != 0 && (impl.blockFlags & QvDbBlockTableRecordImpl::kUnloaded) == 0)
-    QV_NOT_BUILT_NOOP("an external reference's drawing loaded into its block before it draws (Z01b)");
   struct Guard {
     QvDbBlockTableRecordImpl& impl;
     ~Guard() { impl.blockFlags &= ~QvDbBlockTableRecordImpl::kDrawing; }
   } guard{impl};
   auto* self = const_cast<QvDbBlockTableRecord*>(this);
+  if (impl.isXrefOrOverlay()) {
+    drawExternalDrawing(*self, draw);
+    return true;
+  }
   for (QvDbObjectIteratorPtr it = self->newEntityIterator(true, true, usesDrawOrder(*this, draw)); !it->done();
        it->step()) {
     if (draw->isDrawAborted()) break;

@@ -3,14 +3,35 @@
 // insert it. Model space and the paper spaces are block records too.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/ge/point3d.h"
 
 class QvDbBlockTableRecordImpl;
+class QvDbBlockTableRecord;
+class QvDbDatabase;
+
+// The drawing an external reference block shows once resolved: the database read from its
+// file and the id mapping of the merge, whose pairs redirect that database's merged records to
+// the host's. Letting it go ends the redirection before the mapping and the database go.
+struct QvDbXrefAttachment {
+  QvSmartPtr<QvDbDatabase> database;
+  QvDbIdMappingPtr mapping;
+  QvDbXrefAttachment() = default;
+  QvDbXrefAttachment(const QvDbXrefAttachment&) = delete;
+  QvDbXrefAttachment& operator=(const QvDbXrefAttachment&) = delete;
+  ~QvDbXrefAttachment();
+  // Redirects every key of the mapping paired with a value to that value (flag 0x100 of its
+  // stub): the external database's ids then resolve to the host's records.
+  void startRedirection();
+  // Clears the redirection of every key of the mapping.
+  void endRedirection();
+};
 
 // The block record's entity list: any entity but the markers, sequence ends, vertices, face
 // records and attributes.
@@ -35,6 +56,9 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   static constexpr std::uint32_t kUnloaded = 0x2;
   static constexpr std::uint32_t kNotStandardName = 0x4;
   static constexpr std::uint32_t kDrawing = 0x8;
+  // An external reference whose drawing failed to load; whose file was not found.
+  static constexpr std::uint32_t kXrefLoadFailed = 0x1;
+  static constexpr std::uint32_t kXrefFileNotFound = 0x10;
 
   QvDbBlockTableRecordImpl();
 
@@ -92,6 +116,9 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   QvDbObjectId blockEndId;
   QvString xrefPath;
   std::vector<QvDbObjectId> nestedXrefIds;
+  // The resolved drawing of an external reference; the one an undo took off, kept for a redo.
+  std::shared_ptr<QvDbXrefAttachment> xref;
+  std::shared_ptr<QvDbXrefAttachment> parkedXref;
   std::int16_t insertUnits = 0;
   std::uint8_t blockScaling = 0;
   bool explodable = true;
@@ -127,6 +154,29 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // An xref whose drawing is not loaded (blockFlags bit 1).
   bool isUnloaded() const;
   void setUnloaded(bool unloaded);
+  // The stored path of an external reference's drawing.
+  QvString pathName() const;
+  void setPathName(const QvString& path);
+  // The bits of blockFlags telling why the last resolution failed (kXrefLoadFailed,
+  // kXrefFileNotFound), set or cleared (write access).
+  std::uint32_t xrefFailureFlags() const;
+  void setXrefFailureFlags(std::uint32_t bits, bool on);
+  // Whether an external database is attached (the resolved mark).
+  bool isResolved() const;
+  // The attached external database, or null.
+  QvDbDatabase* xrefDatabase() const;
+  QvDbIdMapping* xrefMapping() const;
+  // Attaches a resolved drawing (write access): the record records its state for undo, takes
+  // the database's INSBASE as its origin, is marked resolved and loses kXrefLoadFailed. An
+  // undo takes the drawing off again, a redo puts it back.
+  void attachXref(std::shared_ptr<QvDbXrefAttachment> attachment);
+  // Takes the drawing off (write access, recorded for undo): the redirection ends, the mark
+  // and kXrefLoadFailed go.
+  void detachXref();
+  // Undo: an operation record of the record's external-reference state (flags and whether a
+  // drawing is attached), written before a change of it.
+  void recordXrefStateUndo();
+  void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;
   QvDbObjectId layoutId() const;
   void setLayoutId(QvDbObjectId id);
   QvGePoint3d origin() const;
@@ -174,3 +224,9 @@ bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& ba
 using QvSortedEntityIteratorMaker = QvDbObjectIteratorPtr (*)(QvDbObject& table, QvDbObjectId block, bool forward,
                                                               bool skipErased);
 QvSortedEntityIteratorMaker& qvSortedEntityIteratorMaker();
+
+// Resolves an external reference block (loads its drawing and merges what it needs into the
+// host), answering a result code; the external reference area puts it in place at the
+// database module's start. A block drawn while unresolved and not failed before asks it.
+using QvXrefResolver = QvResultCode (*)(QvDbBlockTableRecord* record);
+QvXrefResolver& qvXrefResolver();

@@ -39,6 +39,7 @@
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/db/tables/table_classes.h"
+#include "kit/db/xref/xref_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/text_classes.h"
@@ -158,6 +159,7 @@ void setServices(QvDwgModule&) {
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
   qvSpatialClipReader() = &qvReadSpatialClip;
+  qvXrefResolver() = &qvResolveXref;
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
   qvEntityVersionExplode() = &qvExplodeEntity;
@@ -230,6 +232,9 @@ void detachHyperlinks(QvDwgModule&) {
 void attachDimAssocWatcher(QvDwgModule&) { qvAttachDimAssocWatcher(); }
 void detachDimAssocWatcher(QvDwgModule&) { qvDetachDimAssocWatcher(); }
 
+void publishLongTransactionManager(QvDwgModule&) { qvPublishLongTransactionManager(); }
+void withdrawLongTransactionManager(QvDwgModule&) { qvWithdrawLongTransactionManager(); }
+
 void publishFieldEngine(QvDwgModule&) { qvPublishFieldEngine(); }
 void withdrawFieldEngine(QvDwgModule&) { qvWithdrawFieldEngine(); }
 
@@ -239,6 +244,7 @@ void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
   qvSpatialClipReader() = nullptr;
+  qvXrefResolver() = nullptr;
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
   qvEntityVersionExplode() = nullptr;
@@ -289,6 +295,7 @@ constexpr StartStep kStartSteps[] = {
     {attachDimAssocWatcher, detachDimAssocWatcher},
     {setServices, clearServices},
     {publishFieldEngine, withdrawFieldEngine},
+    {publishLongTransactionManager, withdrawLongTransactionManager},
     {registerSystemVariables, unregisterSystemVariables},
 };
 #undef QV_CREATES_NOTHING

@@ -6,6 +6,7 @@
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbEntityHyperlinkPE, QvRxObject, nullptr)
 
@@ -25,8 +26,9 @@ QvString QvDbHyperlinkImpl::displayString() const {
   return qvConcat(qvConcat(name_, u" - "), subLocation_);
 }
 
-bool QvDbHyperlinkImpl::unsupportedQueryA() const { QV_NOT_BUILT("hyperlink query"); }
-bool QvDbHyperlinkImpl::unsupportedQueryB() const { QV_NOT_BUILT("hyperlink query"); }
+// Neither query has an answer in this system: both refuse as their interface says.
+bool QvDbHyperlinkImpl::unsupportedQueryA() const { qvRaise(eQvNotImplementedYet); }
+bool QvDbHyperlinkImpl::unsupportedQueryB() const { qvRaise(eQvNotImplementedYet); }
 
 QvDbHyperlinkCollectionPtr QvDbHyperlinkCollection::create() {
   return QvRxObjectImpl<QvDbHyperlinkCollection>::createObject();

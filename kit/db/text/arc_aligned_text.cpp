@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -398,6 +399,14 @@ void QvDbArcAlignedText::modifyNotice(const QvDbObject* object) {
   requireNotifyAccess();
   upgradeToWrite();
   arcTextImpl()->copyArc(*object);
+}
+
+QvResultCode QvDbArcAlignedText::explode(QvArray<QvRxObjectPtr>& pieces) const { return explodeGeometry(pieces); }
+
+void QvDbArcAlignedTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvTextStyleRef<QvDbEntityImpl>::prepareForSave(object, fileKind, version);
+  if (version <= kQvDwgVersionR14 && !object->objectId().isNull())
+    qvExplodeEntity(*static_cast<QvDbEntity*>(object), version, true);
 }
 
 QvResultCode QvDbArcAlignedText::applyTransform(const QvGeTransform3d& matrix) {

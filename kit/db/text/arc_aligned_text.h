@@ -67,6 +67,9 @@ class QvDbArcAlignedTextImpl : public QvTextStyleRef<QvDbEntityImpl> {
 
   // The followed arc's centre, radius, angles and normal copied; the cache emptied.
   void copyArc(const QvDbObject& arc);
+  // The entity's step; for R14 and older targets, which know no such text, it is replaced by
+  // what it draws.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 };
 
 class QvDbArcAlignedText : public QvDbEntity {
@@ -105,6 +108,8 @@ class QvDbArcAlignedText : public QvDbEntity {
   // The followed arc erased: the text lets go of it. Changed: the text takes its geometry.
   void eraseNotice(const QvDbObject* object, bool erasing) override;
   void modifyNotice(const QvDbObject* object) override;
+  // What the text draws: one text per character, turned to follow the arc.
+  QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   // 137 for a matrix that is not uniformly scaled and orthogonal; otherwise centre, normal and
   // radius move with it, sizes and offsets keep their values.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

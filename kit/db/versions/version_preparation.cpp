@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "kit/db/core/object/class_lookup.h"
@@ -14,6 +15,8 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
@@ -110,6 +113,43 @@ std::array<QvDbObjectId, 9> tablesOf(const QvDbDatabaseImpl& impl) {
           impl.ucsTableId,     impl.viewportTableId, impl.regAppTableId, impl.dimStyleTableId};
 }
 
+// The long-name mark of a stub: a record depending on an external reference whose name is
+// longer than an R14 target keeps carries it while the tables are prepared for such a save.
+constexpr std::uint32_t kLongDependentNameMark = 0x10;
+constexpr int kLongestDependentName = 31;
+
+// Marks the long dependent names of every table; the marks go when it goes, however the
+// conversion ends.
+class LongDependentNames {
+ public:
+  LongDependentNames(const LongDependentNames&) = delete;
+  LongDependentNames& operator=(const LongDependentNames&) = delete;
+  explicit LongDependentNames(const std::array<QvDbObjectId, 9>& tables) {
+    for (const QvDbObjectId& table : tables) {
+      if (table.isErased()) continue;
+      QvDbSymbolTablePtr opened(table.safeOpenObject(kQvDbForRead));
+      for (QvDbSymbolTableIteratorPtr it = opened->createIterator(); !it->done(); it->step()) mark(it->getRecordId());
+    }
+  }
+  ~LongDependentNames() {
+    for (QvDbStub* stub : marked_) stub->clearFlags(kLongDependentNameMark);
+  }
+
+ private:
+  void mark(QvDbObjectId id) {
+    QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(id.openObject(kQvDbForRead).get());
+    QvDbStub* stub = id.stub();
+    if (!record || stub == nullptr || stub->hasFlags(kLongDependentNameMark)) return;
+    const QvDbSymbolTableRecordImpl& impl = *record->recordImpl();
+    if ((impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) == 0 ||
+        impl.name().length() <= kLongestDependentName)
+      return;
+    stub->setFlags(kLongDependentNameMark);
+    marked_.push_back(stub);
+  }
+  std::vector<QvDbStub*> marked_;
+};
+
 void prepareOpened(QvDbObjectId id, int fileType, int version) {
   if (id.isErased()) return;
   QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
@@ -177,8 +217,9 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
       qvWriteR14HeaderRoundTrip(*database);
     if (version > kQvDwgVersionR12 && fileType != 0)
       eraseDictionaries(*database, {&QvDbDatabase::tableStyleDictionaryId});
-    QV_NOT_BUILT_NOOP("long names of records depending on external references, marked for the save (Z01b)");
   }
+  std::optional<LongDependentNames> longNames;
+  if (version <= kQvDwgVersionR14) longNames.emplace(tablesOf(*database->databaseImpl()));
   if (!database->namedObjectsDictionaryId().isErased()) {
     if (version > kQvDwgVersionR2000)
       qvSaveHeaderVarsForNewerVersion(*database);

@@ -36,21 +36,6 @@ bool ownedByNoObject(const QvDbObject& copy, const QvDbIdMapping& mapping) {
   return false;
 }
 
-// The owner step and the translation of every copy; copies their owners did not keep are
-// translated too (their references let go) and leave the database for good.
-void translateClones(QvDbIdMapping& mapping) {
-  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneTranslationStarting(mapping); });
-  std::vector<QvDbObjectPtr> discarded;
-  qvAttachClonesToOwners(mapping, &discarded);
-  QvStaticRxObject<QvDbXlateFiler> filer(mapping);
-  filer.translateMapping();
-  while (!discarded.empty()) {
-    QvDbObjectPtr copy = std::move(discarded.back());
-    discarded.pop_back();
-    filer.translateObject(copy.get());
-    copy->impl()->stub()->markErasedPermanently();
-  }
-}
 
 // The database objects move out of: the origin of a move into another database, else none.
 QvDbDatabase* movedFrom(const QvDbIdMapping& mapping) {
@@ -84,7 +69,7 @@ void runCloneStep(QvDbIdMapping& mapping, bool defer, Step step) {
   try {
     step();
     if (defer) return;
-    translateClones(mapping);
+    qvTranslateClones(mapping);
   } catch (...) {
     try {
       qvAbortClone(mapping);
@@ -196,6 +181,20 @@ void qvAttachClonesToOwners(QvDbIdMapping& mapping, std::vector<QvDbObjectPtr>* 
     }
     pair.ownerTranslated = true;
     mapping.assign(pair);
+  }
+}
+
+void qvTranslateClones(QvDbIdMapping& mapping) {
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneTranslationStarting(mapping); });
+  std::vector<QvDbObjectPtr> discarded;
+  qvAttachClonesToOwners(mapping, &discarded);
+  QvStaticRxObject<QvDbXlateFiler> filer(mapping);
+  filer.translateMapping();
+  while (!discarded.empty()) {
+    QvDbObjectPtr copy = std::move(discarded.back());
+    discarded.pop_back();
+    filer.translateObject(copy.get());
+    copy->impl()->stub()->markErasedPermanently();
   }
 }
 

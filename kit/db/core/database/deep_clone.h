@@ -44,6 +44,11 @@ void qvAbortClone(QvDbIdMapping& mapping);
 // owner did not keep goes to discarded when it is given.
 void qvAttachClonesToOwners(QvDbIdMapping& mapping, std::vector<QvDbObjectPtr>* discarded);
 
+// The owner step and the translation of every copy of the mapping (the reactors told first);
+// copies their owners did not keep (a record of the name held before) are translated too and
+// leave the database for good.
+void qvTranslateClones(QvDbIdMapping& mapping);
+
 // The pairs of the standard objects of the mapping's origin (tables, standard records and
 // dictionaries) onto the destination's, made in the destination when it lacks a dictionary
 // or the "Defpoints" layer the origin has. Nothing for a mapping within one database; 122

@@ -114,4 +114,27 @@ TEST_F(KwriteArcTextTest, TextWhoseArcIsErasedStillDraws) {
   EXPECT_GT(kwriteDrawnPoints(drawn).size(), 40u) << drawn;
 }
 
+// Exploded, the text is what it draws, character by character; an R14 copy, which knows no such
+// text, holds those pieces in its place, and the drawing saved keeps its text.
+TEST_F(KwriteArcTextTest, ExplodesIntoItsCharactersAndR14CopiesHoldThePieces) {
+  QvDbDatabasePtr database = drawingWithArcText(false);
+  std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*database);
+  ASSERT_EQ(entities.size(), 2u);
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(entities[1]->explode(pieces), 0u);
+  EXPECT_GE(pieces.length(), 7);  // "ARCTEXT"
+  for (const QvRxObjectPtr& piece : pieces) EXPECT_TRUE(QvDbEntityPtr::cast(piece.get()));
+  entities.clear();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, 21);
+  std::string dump;
+  EXPECT_EQ(kwriteToolkitCheck(bytes, "arc-text-r14.dwg", &dump), 0) << dump;
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  const std::vector<QvDbEntityPtr> copied = kwriteModelEntities(*read);
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_FALSE(QvDbArcAlignedTextPtr::cast(copied[1].get()));
+  const std::vector<QvDbEntityPtr> kept = kwriteModelEntities(*database);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_TRUE(QvDbArcAlignedTextPtr::cast(kept[1].get()));
+}
+
 }  // namespace

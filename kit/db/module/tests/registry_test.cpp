@@ -131,17 +131,15 @@ TEST_F(RegistryModule, TheDrawingInterfacesMaterialItemsAreMadeByName) {
     EXPECT_FALSE(qvCreateObjectByClassName(names[i]).isNull()) << "class " << i;
 }
 
-TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWithFour) {
+TEST_F(RegistryModule, AbstractParentsCreateNullAndEveryRowMakesItsObject) {
   module_->startModule();
   for (const char16_t* abstract : {u"AcDbEntity", u"AcDbCurve", u"AcDbVertex", u"AcDbDimension"}) {
     QvRxClass* cls = registered(abstract);
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls->createInstance(), nullptr);
   }
-  // No class of these rows is built: their entries exist but make nothing.
-  for (const char16_t* notBuilt : {u"AcDbLongTransaction"}) {
-    EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
-  }
+  // Every row's class is built now: the long transaction's too.
+  EXPECT_FALSE(qvCreateObjectByClassName(u"AcDbLongTransaction").isNull());
 }
 
 // The selection interfaces are registered to be told apart, not made (4): a 5007 buffer hands out

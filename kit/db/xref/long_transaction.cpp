@@ -1,0 +1,124 @@
+#include "kit/db/xref/long_transaction.h"
+
+#include <string>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbLongTransaction, QvDbObject, QvDbLongTransaction::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLongTransaction, QvDbLongTransactionImpl)
+
+namespace {
+
+QvDbEntityPtr openEntity(QvDbObjectId id) {
+  QvDbEntityPtr entity = QvDbEntityPtr::cast(id.safeOpenObject(kQvDbForWrite).get());
+  if (!entity) qvRaise(eQvNotThatKindOfClass);
+  return entity;
+}
+
+}  // namespace
+
+bool QvDbLongTransactionImpl::holds(QvDbObjectId key, std::uint8_t with, std::uint8_t without) const {
+  const auto found = workSet.find(key);
+  return found != workSet.end() && (found->second & with) == with && (found->second & without) == 0;
+}
+
+void QvDbLongTransactionImpl::lockEditedReference(QvDbObjectId reference) {
+  lockReferenceId = reference;
+  if (!reference.isNull()) {
+    QvDbEntityPtr entity = openEntity(reference);
+    lockReferenceLayerId = entity->layerId();
+    QvDbSymbolTablePtr layers(database()->layerTableId().safeOpenObject(kQvDbForWrite));
+    const QvString base = qvConcat(entity->layerName(), u"-RefEdit");
+    QvString name;
+    for (int n = 0;; ++n) {
+      name = base;
+      name.appendNarrowText(std::to_string(n).c_str());
+      if (!layers->hasRecordName(name)) break;
+    }
+    QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+    layer->setRecordName(name);
+    layer->setIsLocked(true);
+    entity->assignLayerId(layers->addRecord(layer.get()));
+  }
+  hideSourceEntities();
+}
+
+void QvDbLongTransactionImpl::hideSourceEntities() {
+  if (!mapping) return;
+  for (QvDbIdMapping::Iterator it = mapping->pairs(); !it.atEnd(); it.advance()) {
+    const QvDbIdMappingPair pair = it.currentPair();
+    if (holds(pair.value, kQvWorkSetPrimary)) openEntity(pair.key)->assignVisibility(1);
+  }
+}
+
+void QvDbLongTransactionImpl::showSourceEntities() {
+  if (!mapping) return;
+  for (QvDbIdMapping::Iterator it = mapping->pairs(); !it.atEnd(); it.advance()) {
+    const QvDbIdMappingPair pair = it.currentPair();
+    if (holds(pair.value, kQvWorkSetPrimary, kQvWorkSetWasInvisible)) openEntity(pair.key)->assignVisibility(0);
+  }
+}
+
+void QvDbLongTransactionImpl::unlockEditedReference() {
+  if (lockReferenceId.isNull() || lockReferenceId.isErased()) return;
+  QvDbEntityPtr entity = openEntity(lockReferenceId);
+  const QvDbObjectId refEditLayer = entity->layerId();
+  if (!refEditLayer.isNull() && !refEditLayer.isErased()) refEditLayer.safeOpenObject(kQvDbForWrite)->erase(true);
+  entity->assignLayerId(lockReferenceLayerId);
+}
+
+void QvDbLongTransactionImpl::eraseWorkSet() {
+  for (const auto& [id, flags] : workSet) {
+    if ((flags & kQvWorkSetKept) != 0) continue;
+    QvDbObjectPtr member = id.safeOpenObject(kQvDbForWrite, true);
+    if (!id.isErased()) member->erase(true);
+  }
+}
+
+QvResultCode QvDbLongTransaction::checkErase(bool erasing) const {
+  if (erasing) transactionImpl()->mapping = nullptr;
+  return eQvOk;
+}
+
+QvResultCode QvDbLongTransaction::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  if (filer->filerKind() != kQvUndoFiler) return eQvOk;
+  const QvDbLongTransactionImpl& impl = *transactionImpl();
+  filer->writeInt32(std::int32_t(impl.workSet.size()));
+  for (const auto& [id, flags] : impl.workSet) {
+    filer->writeSoftPointer(id);
+    filer->writeUInt8(flags);
+  }
+  for (const QvDbObjectId& id : {impl.originBlockId, impl.destinationBlockId, impl.lockReferenceId,
+                                 impl.lockReferenceLayerId})
+    filer->writeSoftPointer(id);
+  filer->writeInt32(impl.kind);
+  return eQvOk;
+}
+
+QvResultCode QvDbLongTransaction::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  if (filer->filerKind() != kQvUndoFiler) return eQvOk;
+  QvDbLongTransactionImpl& impl = *transactionImpl();
+  const std::int32_t count = filer->readInt32();
+  impl.workSet.clear();
+  for (std::int32_t n = 0; n < count; ++n) {
+    const QvDbObjectId id = filer->readSoftPointer();
+    impl.workSet[id] = filer->readUInt8();
+  }
+  for (QvDbObjectId* id : {&impl.originBlockId, &impl.destinationBlockId, &impl.lockReferenceId,
+                           &impl.lockReferenceLayerId})
+    *id = filer->readSoftPointer();
+  impl.kind = filer->readInt32();
+  return eQvOk;
+}

@@ -1,0 +1,454 @@
+// A host drawing referring to a corpus drawing: resolving brings its layers in under the
+// block's name, the block shows the drawing's model space with its entities on those layers,
+// an undo takes it all back, and paths that cannot be read leave the host as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/xref/tests/drawing_services.h"
+#include "kit/db/xref/long_transaction_manager.h"
+#include "kit/db/xref/xref_resolution.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+#include "kit/tools/draw_trace.h"
+#include "kit/tools/tests/whole_dump.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+std::string corpusPath(const char* name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
+
+// Layers the referenced copy adds, each with the model-space entity that moves onto it (by
+// append position).
+struct AddedLayer {
+  const char16_t* name;
+  std::size_t entity;
+};
+constexpr AddedLayer kAddedLayers[] = {{u"Walls", 0}, {u"Doors", 2}};
+
+class XrefResolution : public DrawingServicesTest {
+ protected:
+  void SetUp() override {
+    DrawingServicesTest::SetUp();
+    host_ = qvCreateDatabase(services_.get(), true, 0);
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"REF");
+    block->blockImpl()->setFlags(std::uint8_t(block->blockImpl()->flags() | QvDbBlockTableRecordImpl::kXref));
+    block->setPathName(qvPathFromUtf8(referencedCopy()));
+    QvDbSymbolTablePtr blocks(host_->blockTableId().openObject(kQvDbForWrite));
+    blockId_ = blocks->addRecord(block.get());
+  }
+  void TearDown() override {
+    host_.release();
+    DrawingServicesTest::TearDown();
+  }
+
+  // r2000-entities-2d.dwg (whose layers are "0" and "Defpoints" alone) written again with
+  // two more layers, each holding an entity, and what more asks for: the drawing the host
+  // refers to.
+  std::string referencedCopy(const std::function<void(QvDbDatabase&)>& more = nullptr,
+                             const std::string& name = "xref-referenced.dwg") {
+    QvDbDatabasePtr copy = read(corpusPath("r2000-entities-2d.dwg"));
+    std::vector<QvDbObjectId> entities;
+    {
+      QvDbBlockTableRecordPtr model(copy->modelSpaceId().openObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+        entities.push_back(it->objectId());
+    }
+    QvDbSymbolTablePtr layers(copy->layerTableId().openObject(kQvDbForWrite));
+    for (const AddedLayer& added : kAddedLayers) {
+      QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+      layer->setRecordName(added.name);
+      const QvDbObjectId layerId = layers->addRecord(layer.get());
+      QvDbEntityPtr entity(entities.at(added.entity).openObject(kQvDbForWrite));
+      entity->assignLayerId(layerId);
+    }
+    layers.release();
+    if (more) more(*copy);
+    return save(*copy, name);
+  }
+  // database as an R2000 file of the scratch folder.
+  static std::string save(QvDbDatabase& database, const std::string& name) {
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    database.writeFile(stream.get(), 0, QvDbFileVersion(23), false);
+    std::vector<std::uint8_t> bytes(stream->length());
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    const std::string path = testScratchPath(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+  // An external reference block of name to path in database, shown once in its model space.
+  static QvDbObjectId addXref(QvDbDatabase& database, const char16_t* name, const std::string& path) {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(name);
+    block->blockImpl()->setFlags(std::uint8_t(block->blockImpl()->flags() | QvDbBlockTableRecordImpl::kXref));
+    block->setPathName(qvPathFromUtf8(path));
+    QvDbSymbolTablePtr blocks(database.blockTableId().openObject(kQvDbForWrite));
+    const QvDbObjectId id = blocks->addRecord(block.get());
+    QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+    reference->setBlockTableRecord(id);
+    QvDbBlockTableRecordPtr model(database.modelSpaceId().openObject(kQvDbForWrite));
+    model->appendEntity(reference.get());
+    return id;
+  }
+  // The referenced drawing read alone: its model space's entity count by layer name.
+  std::map<std::u16string, int> entitiesByLayer(const std::string& path) {
+    QvDbDatabasePtr alone = read(path);
+    std::map<std::u16string, int> counts;
+    QvDbBlockTableRecordPtr model(alone->modelSpaceId().openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+      QvDbEntityPtr entity(it->entity(kQvDbForRead));
+      ++counts[qvText(entity->layerName())];
+    }
+    return counts;
+  }
+  std::string pathName() {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return qvPathToUtf8(block->pathName());
+  }
+
+  QvResultCode resolve() {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return qvResolveXref(block.get());
+  }
+  void setPath(const std::string& path) {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite));
+    block->setPathName(qvPathFromUtf8(path));
+  }
+  std::uint32_t failureFlags() {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return block->xrefFailureFlags();
+  }
+  // The host's layers by name, each with its dependent block.
+  std::map<std::u16string, QvDbObjectId> hostLayers() {
+    std::map<std::u16string, QvDbObjectId> layers;
+    QvDbSymbolTablePtr table(host_->layerTableId().openObject(kQvDbForRead));
+    for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step()) {
+      QvDbSymbolTableRecordPtr layer = it->getRecord();
+      layers[qvText(layer->recordName())] = layer->recordImpl()->xrefBlockId();
+    }
+    return layers;
+  }
+  // Undo records from here on.
+  void startRecording() {
+    host_->adjustNestingCount(false);
+    host_->startUndoMark();
+  }
+
+  QvDbDatabasePtr host_;
+  QvDbObjectId blockId_;
+};
+
+TEST_F(XrefResolution, LayersComeInUnderTheBlockNameAndTheBlockShowsTheDrawing) {
+  const std::map<std::u16string, int> entitiesByLayer = this->entitiesByLayer(pathName());
+  ASSERT_EQ(entitiesByLayer.size(), 3u);  // "0", "Walls", "Doors"
+  const std::map<std::u16string, QvDbObjectId> before = hostLayers();
+
+  ASSERT_EQ(resolve(), 0);
+  const std::map<std::u16string, QvDbObjectId> after = hostLayers();
+  for (const auto& [name, count] : entitiesByLayer) {
+    if (name == u"0") continue;
+    const auto found = after.find(u"REF|" + name);
+    ASSERT_NE(found, after.end()) << qvPathToUtf8(QvString(name.c_str()));
+    EXPECT_EQ(found->second, blockId_);
+  }
+  // "0" and "Defpoints" stand for the host's own; the host had no "Defpoints" and gains one.
+  EXPECT_EQ(after.size(), before.size() + 3);
+  EXPECT_EQ(after.count(u"Defpoints"), 1u);
+  EXPECT_EQ(after.count(u"REF|0") + after.count(u"REF|Defpoints"), 0u);
+
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  ASSERT_TRUE(block->isResolved());
+  EXPECT_EQ(failureFlags(), 0u);
+  QvDbBlockTableRecordPtr model(block->xrefDatabase()->modelSpaceId().openObject(kQvDbForRead));
+  std::map<std::u16string, int> shown;
+  for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+    QvDbEntityPtr entity(it->entity(kQvDbForRead));
+    EXPECT_EQ(entity->layerId().database(), host_.get());  // the external layer stands for the host's
+    ++shown[qvText(entity->layerName())];
+  }
+  std::map<std::u16string, int> expected;
+  for (const auto& [name, count] : entitiesByLayer) expected[name == u"0" ? name : u"REF|" + name] = count;
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(resolve(), 0);  // resolved already
+}
+
+TEST_F(XrefResolution, UndoGivesTheHostBackAndRedoTheDrawing) {
+  startRecording();
+  const std::string start = dumpAll(*host_);
+  ASSERT_EQ(resolve(), 0);
+  EXPECT_NE(dumpAll(*host_), start);
+  host_->undo();
+  EXPECT_EQ(firstDifference(dumpAll(*host_), start), "");
+  {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    EXPECT_FALSE(block->isResolved());
+  }
+  host_->redo();
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  ASSERT_TRUE(block->isResolved());
+  const auto layers = hostLayers();
+  EXPECT_TRUE(std::any_of(layers.begin(), layers.end(), [&](const auto& layer) { return layer.second == blockId_; }));
+}
+
+TEST_F(XrefResolution, PathsThatCannotBeReadChangeNothingButTheFlags) {
+  const std::string garbage = testScratchPath("xref-not-a-drawing.dwg");
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    out << "AC1015 this is no drawing";
+  }
+  struct Case {
+    std::string path;
+    QvResultCode code;  // 0: any failure
+    std::uint32_t flags;
+  };
+  const Case cases[] = {
+      {corpusPath("no-such-drawing.dwg"), eQvFileNotFound, QvDbBlockTableRecordImpl::kXrefFileNotFound},
+      {garbage, 0, QvDbBlockTableRecordImpl::kXrefLoadFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    setPath(c.path);
+    const std::string start = dumpAll(*host_);
+    const QvResultCode code = resolve();
+    if (c.code != 0)
+      EXPECT_EQ(code, c.code);
+    else
+      EXPECT_NE(code, 0);
+    EXPECT_EQ(failureFlags(), c.flags);
+    EXPECT_EQ(firstDifference(dumpAll(*host_), start), "");
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite));
+    EXPECT_FALSE(block->isResolved());
+    block->setXrefFailureFlags(~0u, false);
+  }
+}
+
+TEST_F(XrefResolution, UnloadTakesTheDrawingOffAndErasesTheLayersUnlessVisretain) {
+  for (const bool visretain : {false, true}) {
+    SCOPED_TRACE(visretain ? "VISRETAIN on" : "VISRETAIN off");
+    host_->assignVISRETAIN(visretain);
+    ASSERT_EQ(resolve(), 0);
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    EXPECT_EQ(qvUnloadXref(block.get()), 0);
+    EXPECT_FALSE(block->isResolved());
+    EXPECT_TRUE(block->isUnloaded());
+    EXPECT_EQ(block->xrefDatabase(), nullptr);
+    std::size_t dependent = 0;
+    for (const auto& layer : hostLayers()) dependent += layer.second == blockId_ ? 1 : 0;
+    EXPECT_EQ(dependent, visretain ? 2u : 0u);
+    EXPECT_EQ(resolve(), 0);  // loaded again
+    EXPECT_TRUE(block->isResolved());
+    EXPECT_FALSE(block->isUnloaded());
+    EXPECT_EQ(qvUnloadXref(block.get()), 0);
+  }
+}
+
+TEST_F(XrefResolution, AReferenceToTheBlockDrawsTheReferencedDrawing) {
+  QvDbDatabasePtr alone = read(pathName());
+  std::ostringstream expected;
+  qvDrawModelSpaceTrace(*alone, expected);
+  ASSERT_FALSE(expected.str().empty());
+  {
+    QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+    reference->setBlockTableRecord(blockId_);
+    QvDbBlockTableRecordPtr model(host_->modelSpaceId().openObject(kQvDbForWrite));
+    model->appendEntity(reference.get());
+  }
+  std::ostringstream drawn;
+  qvDrawModelSpaceTrace(*host_, drawn);  // resolves the reference on the way
+  EXPECT_EQ(drawn.str(), expected.str());
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  EXPECT_TRUE(block->isResolved());
+}
+
+TEST_F(XrefResolution, LongDependentNamesAreMarkedOnlyWhileAnR14SaveRuns) {
+  const QvString longName = u"REF|A_layer_name_of_forty_characters_xx";
+  QvDbObjectId layerId;
+  {
+    QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+    layer->setRecordName(longName);
+    layer->recordImpl()->setXrefBlockId(blockId_);
+    QvDbSymbolTablePtr layers(host_->layerTableId().openObject(kQvDbForWrite));
+    layerId = layers->addRecord(layer.get());
+  }
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  host_->writeFile(stream.get(), 0, QvDbFileVersion(21), false);
+  EXPECT_GT(stream->length(), 0u);
+  EXPECT_FALSE(layerId.stub()->hasFlags(0x10));
+  QvDbLayerTableRecordPtr layer(layerId.openObject(kQvDbForRead));
+  EXPECT_EQ(qvText(layer->recordName()), qvText(longName));
+}
+
+// The referenced drawing refers back to the host drawing and to a drawing of its own: the
+// reference back stands as the host's empty place-holder, the other comes into the host as an
+// external reference of its own; a plain block of the host holding that name refuses the
+// resolution and leaves the host as it was.
+TEST_F(XrefResolution, NestedReferencesComeInAndTheHostItselfIsAPlaceHolder) {
+  const std::string hostPath = testScratchPath("xref-host.dwg");
+  const std::string inner = corpusPath("r2000-entities-2d.dwg");
+  const std::string referenced = referencedCopy(
+      [&](QvDbDatabase& copy) {
+        addXref(copy, u"BACK", hostPath);
+        addXref(copy, u"INNER", inner);
+      },
+      "xref-nesting.dwg");
+  for (const bool clash : {false, true}) {
+    SCOPED_TRACE(clash ? "INNER a plain block of the host" : "INNER free");
+    QvDbDatabasePtr made = qvCreateDatabase(services_.get(), true, 0);
+    const QvDbObjectId refId = addXref(*made, u"REF", referenced);
+    if (clash) {
+      QvDbBlockTableRecordPtr plain = QvDbBlockTableRecord::newInstance();
+      plain->setRecordName(u"INNER");
+      QvDbSymbolTablePtr blocks(made->blockTableId().openObject(kQvDbForWrite));
+      blocks->addRecord(plain.get());
+    }
+    save(*made, "xref-host.dwg");
+    made.release();
+    QvDbDatabasePtr host = read(hostPath);
+    QvDbBlockTableRecordPtr ref = QvDbBlockTableRecordPtr::cast(
+        QvDbSymbolTablePtr(host->blockTableId().openObject(kQvDbForRead))->lookupRecordId(u"REF").openObject(kQvDbForRead).get());
+    ASSERT_TRUE(ref);
+    const std::string start = dumpAll(*host);
+    const QvResultCode code = qvResolveXref(ref.get());
+    if (clash) {
+      EXPECT_EQ(code, 104u);
+      EXPECT_EQ(ref->xrefFailureFlags(), QvDbBlockTableRecordImpl::kXrefLoadFailed);
+      EXPECT_EQ(firstDifference(dumpAll(*host), start), "");
+      continue;
+    }
+    ASSERT_EQ(code, 0u);
+    ASSERT_EQ(ref->blockImpl()->nestedXrefIds.size(), 1u);
+    QvDbBlockTableRecordPtr nested(ref->blockImpl()->nestedXrefIds[0].openObject(kQvDbForRead));
+    EXPECT_EQ(qvText(nested->recordName()), u"INNER");
+    EXPECT_TRUE(nested->isExternalReference());
+    // The external drawing's own two references (its corpus ones apart) show the host's
+    // records: the place-holder for the reference back and the nested reference.
+    std::vector<QvDbObjectId> shown;
+    {
+      QvDbBlockTableRecordPtr model(ref->xrefDatabase()->modelSpaceId().openObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+        QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(it->entity(kQvDbForRead).get());
+        if (!reference) continue;
+        shown.push_back(reference->referenceImpl()->blockRecordId);
+      }
+    }
+    ASSERT_GE(shown.size(), 2u);
+    shown.erase(shown.begin(), shown.end() - 2);
+    EXPECT_EQ(shown, (std::vector<QvDbObjectId>{host->scratchAnonymousBlockId(), nested->objectId()}));
+    ref.release();
+    nested.release();
+    // Drawing ends: the reference back draws nothing, the nested one its drawing.
+    std::ostringstream drawn;
+    qvDrawModelSpaceTrace(*host, drawn);
+    EXPECT_FALSE(drawn.str().empty());
+  }
+}
+
+// r2000-entities-2d.dwg holds a shape-file style of "es.shx": a host shape-file style of the
+// same file (exactly) stands for it; one whose file name differs in case does not.
+TEST_F(XrefResolution, ShapeFileStylesOfTheSameFileAreShared) {
+  for (const char16_t* file : {u"es.shx", u"ES.SHX"}) {
+    SCOPED_TRACE(qvPathToUtf8(file));
+    QvDbDatabasePtr host = qvCreateDatabase(services_.get(), true, 0);
+    QvDbObjectId hostStyle;
+    {
+      QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
+      style->setIsShapeFile(true);
+      style->setFileName(file);
+      QvDbSymbolTablePtr styles(host->textStyleTableId().openObject(kQvDbForWrite));
+      styles->tableImpl()->appendUnindexed(host->addObject(style.get()));
+      style->setOwnerId(host->textStyleTableId());
+      hostStyle = style->objectId();
+    }
+    const QvDbObjectId refId = addXref(*host, u"REF", corpusPath("r2000-entities-2d.dwg"));
+    QvDbBlockTableRecordPtr ref(refId.openObject(kQvDbForRead));
+    ASSERT_EQ(qvResolveXref(ref.get()), 0u);
+    std::vector<QvDbObjectId> shared;
+    QvDbSymbolTablePtr external(ref->xrefDatabase()->textStyleTableId().openObject(kQvDbForRead));
+    for (const QvDbObjectId& id : external->tableImpl()->items())
+      if (id.database() == host.get()) shared.push_back(id);
+    if (file == std::u16string(u"es.shx"))
+      EXPECT_EQ(shared, std::vector<QvDbObjectId>{hostStyle});
+    else
+      EXPECT_TRUE(shared.empty());
+  }
+}
+
+// Dependent layers of an earlier load: with VISRETAIN on the one the drawing still has stays
+// (its id, now resolved) and the one it lost is erased; off, the copy takes the kept one's place.
+TEST_F(XrefResolution, LayersOfAnEarlierLoadStayOnlyWhileTheDrawingHasThem) {
+  for (const bool visretain : {true, false}) {
+    SCOPED_TRACE(visretain ? "VISRETAIN on" : "VISRETAIN off");
+    QvDbDatabasePtr host = qvCreateDatabase(services_.get(), true, 0);
+    host->assignVISRETAIN(visretain);
+    const QvDbObjectId refId = addXref(*host, u"REF", pathName());
+    std::map<std::u16string, QvDbObjectId> earlier;
+    for (const char16_t* name : {u"REF|Walls", u"REF|Gone"}) {
+      QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+      layer->setRecordName(name);
+      layer->recordImpl()->setXrefBlockId(refId);
+      QvDbSymbolTablePtr layers(host->layerTableId().openObject(kQvDbForWrite));
+      earlier[name] = layers->addRecord(layer.get());
+    }
+    QvDbBlockTableRecordPtr ref(refId.openObject(kQvDbForRead));
+    ASSERT_EQ(qvResolveXref(ref.get()), 0u);
+    QvDbSymbolTablePtr layers(host->layerTableId().openObject(kQvDbForRead));
+    const QvDbObjectId walls = layers->lookupRecordId(u"REF|Walls");
+    ASSERT_FALSE(walls.isNull());
+    EXPECT_EQ(walls, earlier[u"REF|Walls"]);  // the kept record, or the copy under its id
+    QvDbSymbolTableRecordPtr kept(walls.openObject(kQvDbForRead));
+    EXPECT_TRUE(kept->flagBit5());  // resolved
+    EXPECT_FALSE(layers->lookupRecordId(u"REF|Doors").isNull());
+    EXPECT_EQ(layers->lookupRecordId(u"REF|Gone").isNull(), visretain);
+  }
+}
+
+// The entities of a resolved reference's drawing are not checked out into the host: their
+// records stand for the host's through the reference's mapping.
+TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreNotCheckedOutIntoTheHost) {
+  ASSERT_EQ(resolve(), 0);
+  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+  std::vector<QvDbObjectId> ids;
+  {
+    QvDbBlockTableRecordPtr model(block->xrefDatabase()->modelSpaceId().openObject(kQvDbForRead));
+    QvDbObjectIteratorPtr it = model->newEntityIterator();
+    ids.push_back(it->objectId());
+  }
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  EXPECT_EQ(manager->checkOutObjects(transaction, ids, host_->modelSpaceId(), *errors, QvDbObjectId()), eQvWrongDatabase);
+  EXPECT_TRUE(transaction.isNull());
+}
+
+TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
+  QvDbBlockTableRecordPtr loose = QvDbBlockTableRecord::newInstance();
+  EXPECT_EQ(qvResolveXref(loose.get()), eQvNoDatabase);
+  EXPECT_EQ(qvUnloadXref(loose.get()), eQvNoDatabase);
+}
+
+}  // namespace

@@ -1,0 +1,421 @@
+#include "kit/db/xref/xref_resolution.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/deep_clone.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/db/symtab/dictionary_with_default.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symtab_messages.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/system_services.h"
+
+namespace {
+
+using Impl = QvDbBlockTableRecordImpl;
+using TableGetter = QvDbObjectId (QvDbDatabase::*)() const;
+using RecordGetter = QvDbObjectId (QvDbDatabase::*)();
+
+// VISRETAIN on: a dependent record of an earlier load keeps its properties and the external
+// one maps to it; off: the copy takes the existing record's place and id.
+constexpr int kKeepExistingPolicy = 1;
+constexpr int kTakePlacePolicy = 2;
+
+// The tables and records paired for the merge and unpaired after it.
+constexpr TableGetter kPairedTables[] = {&QvDbDatabase::layerTableId,    &QvDbDatabase::linetypeTableId,
+                                         &QvDbDatabase::regAppTableId,   &QvDbDatabase::textStyleTableId,
+                                         &QvDbDatabase::viewTableId,     &QvDbDatabase::viewportTableId,
+                                         &QvDbDatabase::ucsTableId,      &QvDbDatabase::namedObjectsDictionaryId};
+constexpr RecordGetter kPairedLinetypes[] = {&QvDbDatabase::continuousLinetypeId, &QvDbDatabase::byLayerLinetypeId,
+                                             &QvDbDatabase::byBlockLinetypeId};
+// The tables whose name indexes no longer fit their records once these are redirected.
+constexpr TableGetter kRedirectedTables[] = {&QvDbDatabase::layerTableId, &QvDbDatabase::linetypeTableId,
+                                             &QvDbDatabase::textStyleTableId};
+
+const char16_t kDefpoints[] = u"Defpoints";
+
+QvDbDatabase& originOf(const QvDbIdMapping& mapping) {
+  if (mapping.originDatabase() == nullptr) qvRaise(eQvNoDatabase);
+  return *mapping.originDatabase();
+}
+
+// Whether the mapping merges one database into another.
+bool mergesTwo(const QvDbIdMapping& mapping) {
+  return mapping.destinationDatabase() != nullptr && mapping.originDatabase() != mapping.destinationDatabase();
+}
+
+void pairAsHost(QvDbIdMapping& mapping, QvDbObjectId from, QvDbObjectId to) {
+  if (!from.isNull() && !to.isNull()) mapping.assign({from, to, false, true});
+}
+
+QvDbSymbolTablePtr openTable(QvDbObjectId id, QvDbOpenMode mode) {
+  return QvDbSymbolTablePtr(id.safeOpenObject(mode).get());
+}
+
+// The ids of the table's records (erased ones with skipErased false).
+std::vector<QvDbObjectId> recordIds(QvDbObjectId table, bool skipErased = true) {
+  std::vector<QvDbObjectId> ids;
+  QvDbSymbolTablePtr opened = openTable(table, kQvDbForRead);
+  for (QvDbSymbolTableIteratorPtr it = opened->createIterator(true, skipErased); !it->done(); it->step(true, skipErased))
+    ids.push_back(it->getRecordId());
+  return ids;
+}
+
+// The host's "Defpoints" layer, made when the host has none.
+QvDbObjectId hostDefpoints(QvDbDatabase& host) {
+  QvDbSymbolTablePtr layers = openTable(host.layerTableId(), kQvDbForRead);
+  const QvDbObjectId found = layers->lookupRecordId(kDefpoints);
+  if (!found.isNull()) return found;
+  layers = openTable(host.layerTableId(), kQvDbForWrite);
+  QvDbLayerTableRecordPtr made = QvDbLayerTableRecord::newInstance();
+  made->setRecordName(kDefpoints);
+  made->setIsPlottable(false);
+  return layers->addRecord(made.get());
+}
+
+// The copies the merge made get the name the external reference gives them ("BLOCK|name"),
+// the dependent mark and the block; registered applications keep their names.
+void nameCopies(QvDbIdMapping& mapping) {
+  const QvDbObjectId block = mapping.prefixRecordId();
+  if (block.isNull()) return;
+  QvDbSymbolTableRecordPtr blockRecord(block.safeOpenObject(kQvDbForRead).get());
+  const QvString prefix = blockRecord->recordName();
+  for (QvDbIdMapping::Iterator it = mapping.pairs(); !it.atEnd(); it.advance()) {
+    const QvDbIdMappingPair pair = it.currentPair();
+    if (!pair.cloned || pair.ownerTranslated || pair.value.isNull()) continue;
+    QvDbSymbolTableRecordPtr copy = QvDbSymbolTableRecordPtr::cast(pair.value.openObject(kQvDbForWrite).get());
+    if (!copy || QvSmartPtr<QvDbRegAppTableRecord>::cast(copy.get()) || copy->flagBit4()) continue;
+    QvString name = prefix;
+    copy->recordImpl()->storeName(name.appendChar(u'|').append(copy->recordImpl()->name()));
+    copy->recordImpl()->setXrefBlockId(block);
+  }
+}
+
+
+// Every host record the merge paired a record of the external drawing with that depends on
+// block is resolved: the copies, and under VISRETAIN the records of an earlier load that the
+// drawing still has.
+void markMergedRecordsResolved(QvDbIdMapping& mapping, QvDbObjectId block) {
+  for (QvDbIdMapping::Iterator it = mapping.pairs(); !it.atEnd(); it.advance()) {
+    const QvDbIdMappingPair pair = it.currentPair();
+    if (pair.value.isNull() || pair.value.database() != mapping.destinationDatabase()) continue;
+    QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(pair.value.openObject(kQvDbForRead).get());
+    if (!record) continue;
+    QvDbSymbolTableRecordImpl& impl = *record->recordImpl();
+    if ((impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) == 0 || impl.xrefBlockId() != block ||
+        (impl.flags() & QvDbSymbolTableRecordImpl::kXrefResolved) != 0)
+      continue;
+    QvDbSymbolTableRecordPtr writable = QvDbSymbolTableRecordPtr::cast(pair.value.openObject(kQvDbForWrite).get());
+    writable->requireWriteAccess();
+    impl.setFlags(std::uint8_t(impl.flags() | QvDbSymbolTableRecordImpl::kXrefResolved));
+  }
+}
+
+// The file of a nested external reference: located beside the external drawing, else beside
+// the host's.
+QvString locateNested(const QvString& path, QvDbDatabase& external, QvDbDatabase& host) {
+  QvDbHostAppServices* services = host.appServices();
+  if (services == nullptr) return QvString();
+  QvString found = services->locateFile(path, external.filename(), kQvFindDrawing);
+  if (found.isEmpty()) found = services->locateFile(path, host.filename(), kQvFindDrawing);
+  return found;
+}
+
+// Reads the external drawing and merges it into host for record; the attachment made.
+std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTableRecord& record,
+                                                 QvDbHostAppServices& services, const QvString& file) {
+  auto attachment = std::make_shared<QvDbXrefAttachment>();
+  attachment->database = QvDbDatabasePtr::cast(
+      services.readDrawingFile(file, false, false, kQvShareDenyWrite, QvString()).get());
+  if (!attachment->database) qvRaise(eQvNoDatabase);
+  QvDbDatabase& external = *attachment->database;
+  attachment->mapping = QvDbIdMapping::create();
+  QvDbIdMapping& mapping = *attachment->mapping;
+  mapping.setOriginDatabase(&external);
+  mapping.setDestinationDatabase(&host);
+  mapping.setCloneContext(kQvCloneXrefBind);
+  mapping.setPrefixRecordId(record.objectId());
+  mapping.setDuplicateRecordPolicy(host.valueVISRETAIN() ? kKeepExistingPolicy : kTakePlacePolicy);
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneStarting(&external, mapping); });
+  qvPremapDatabaseRecords(mapping);
+  qvMergeRegApps(mapping);
+  qvMapPlotStyleNames(mapping);
+  qvMergeMaterials(mapping);
+  qvMapShapeFileStyles(mapping, record.objectId());
+  qvMergeXrefLayers(mapping);
+  nameCopies(mapping);
+  qvTranslateClones(mapping);
+  markMergedRecordsResolved(mapping, record.objectId());
+  qvMergeNestedXrefs(mapping, record);
+  qvUnmapDatabaseTables(mapping);
+  attachment->startRedirection();
+  for (TableGetter table : kRedirectedTables) {
+    QvDbSymbolTablePtr opened = openTable((external.*table)(), kQvDbForWrite);
+    opened->tableImpl()->setSorted(false);
+  }
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneEnded(mapping); });
+  return attachment;
+}
+
+}  // namespace
+
+void qvPremapDatabaseRecords(QvDbIdMapping& mapping) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  QvDbDatabase& host = *mapping.destinationDatabase();
+  for (TableGetter table : kPairedTables) pairAsHost(mapping, (origin.*table)(), (host.*table)());
+  pairAsHost(mapping, origin.layerZeroId(), host.layerZeroId());
+  QvDbSymbolTablePtr layers = openTable(origin.layerTableId(), kQvDbForRead);
+  const QvDbObjectId defpoints = layers->lookupRecordId(kDefpoints);
+  if (!defpoints.isNull()) pairAsHost(mapping, defpoints, hostDefpoints(host));
+  for (RecordGetter linetype : kPairedLinetypes) pairAsHost(mapping, (origin.*linetype)(), (host.*linetype)());
+}
+
+void qvUnmapDatabaseTables(QvDbIdMapping& mapping) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  for (TableGetter table : kPairedTables) mapping.remove((origin.*table)());
+  for (RecordGetter linetype : kPairedLinetypes) mapping.remove((origin.*linetype)());
+}
+
+void qvMergeRegApps(QvDbIdMapping& mapping) {
+  QvDbDatabase& origin = originOf(mapping);
+  QvDbSymbolTablePtr hostApps;
+  if (mergesTwo(mapping)) hostApps = openTable(mapping.destinationDatabase()->regAppTableId(), kQvDbForRead);
+  for (const QvDbObjectId& id : recordIds(origin.regAppTableId())) {
+    QvDbSymbolTableRecordPtr record(id.safeOpenObject(kQvDbForRead));
+    // An application is its name alone: the host's record of the name stands for it.
+    const QvDbObjectId same = hostApps ? hostApps->lookupRecordId(record->recordName()) : QvDbObjectId();
+    if (!same.isNull())
+      pairAsHost(mapping, id, same);
+    else
+      qvWblockCloneObject(*record, mapping);
+  }
+}
+
+void qvMapPlotStyleNames(QvDbIdMapping& mapping) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  QvDbDatabase& host = *mapping.destinationDatabase();
+  QvDbDictionaryPtr from(origin.plotStyleNameDictionaryId(true).safeOpenObject(kQvDbForRead).get());
+  QvDbDictionaryPtr to(host.plotStyleNameDictionaryId(true).safeOpenObject(kQvDbForWrite).get());
+  for (QvDbDictionaryIteratorPtr it = from->createIterator(); !it->done(); it->next()) {
+    QvDbObjectId target = to->lookupId(it->name());
+    if (target.isNull()) {
+      QvSmartPtr<QvDbPlaceHolder> holder = QvDbPlaceHolder::newInstance();
+      target = to->putEntry(it->name(), holder.get());
+    }
+    pairAsHost(mapping, it->objectId(), target);
+  }
+}
+
+void qvMergeMaterials(QvDbIdMapping& mapping) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  const QvDbObjectId fromId = origin.materialDictionaryId(false);
+  if (fromId.isNull() || fromId.isErased()) return;
+  QvDbDatabase& host = *mapping.destinationDatabase();
+  QvDbDictionaryPtr from(fromId.safeOpenObject(kQvDbForRead).get());
+  QvDbDictionaryPtr to(host.materialDictionaryId(true).safeOpenObject(kQvDbForWrite).get());
+  mapping.assign({fromId, to->objectId(), true, true});
+  for (QvDbDictionaryIteratorPtr it = from->createIterator(); !it->done(); it->next()) {
+    const QvDbObjectId existing = to->lookupId(it->name());
+    if (!existing.isNull()) {
+      pairAsHost(mapping, it->objectId(), existing);
+      continue;
+    }
+    QvDbObjectPtr material = it->objectId().safeOpenObject(kQvDbForRead);
+    QvDbObjectPtr copy = qvWblockCloneObject(*material, mapping);
+    if (!copy) continue;
+    to->putEntry(it->name(), copy.get());
+    mapping.assign({it->objectId(), copy->objectId(), true, true});
+  }
+}
+
+void qvMapShapeFileStyles(QvDbIdMapping& mapping, QvDbObjectId block) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  QvDbDatabase& host = *mapping.destinationDatabase();
+  // The host's shape-file styles by font file name, the first of a name kept.
+  std::map<std::u16string, QvDbObjectId> hostShapes;
+  for (const QvDbObjectId& id : recordIds(host.textStyleTableId())) {
+    QvSmartPtr<QvDbTextStyleTableRecord> style(id.safeOpenObject(kQvDbForRead));
+    if (style->isShapeFile()) hostShapes.emplace(std::u16string(style->fileName().c_str()), id);
+  }
+  for (const QvDbObjectId& id : recordIds(origin.textStyleTableId())) {
+    QvSmartPtr<QvDbTextStyleTableRecord> style(id.safeOpenObject(kQvDbForRead));
+    if (!style->isShapeFile()) continue;
+    const auto found = hostShapes.find(std::u16string(style->fileName().c_str()));
+    if (found == hostShapes.end()) continue;
+    pairAsHost(mapping, id, found->second);
+    QvSmartPtr<QvDbTextStyleTableRecord> shared(found->second.safeOpenObject(kQvDbForWrite));
+    QvDbSymbolTableRecordImpl& record = *shared->recordImpl();
+    if ((record.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) != 0 && record.xrefBlockId() == block)
+      record.setFlags(std::uint8_t(record.flags() | QvDbSymbolTableRecordImpl::kXrefResolved));
+  }
+}
+
+void qvMergeXrefLayers(QvDbIdMapping& mapping) {
+  QvDbDatabase& origin = originOf(mapping);
+  for (const QvDbObjectId& id : recordIds(origin.layerTableId())) {
+    QvDbSymbolTableRecordPtr layer(id.safeOpenObject(kQvDbForRead).get());
+    if (layer->flagBit4()) continue;
+    qvWblockCloneObject(*layer, mapping);
+  }
+}
+
+void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
+  if (!mergesTwo(mapping)) return;
+  QvDbDatabase& origin = originOf(mapping);
+  QvDbDatabase& host = *mapping.destinationDatabase();
+  std::vector<QvDbObjectId>& nestedIds = record.blockImpl()->nestedXrefIds;
+  record.requireWriteAccess();
+  std::vector<QvDbObjectId> before = std::move(nestedIds);
+  nestedIds.clear();
+  for (const QvDbObjectId& id : recordIds(origin.blockTableId())) {
+    QvDbBlockTableRecordPtr nested(id.safeOpenObject(kQvDbForRead));
+    if (!nested->isExternalReference() && !nested->isOverlayReference()) continue;
+    const QvString found = nested->isOverlayReference() ? QvString() : locateNested(nested->pathName(), origin, host);
+    QvDbObjectId value;
+    if (nested->isOverlayReference() || (!found.isEmpty() && found == host.filename())) {
+      // An overlay, or the host drawing itself: the host's empty place-holder stands for it.
+      value = host.scratchAnonymousBlockId();
+    } else {
+      QvDbSymbolTablePtr blocks = openTable(host.blockTableId(), kQvDbForWrite);
+      value = blocks->lookupRecordId(nested->recordName());
+      if (!value.isNull()) {
+        QvDbBlockTableRecordPtr existing(value.safeOpenObject(kQvDbForRead));
+        if (!existing->isExternalReference()) qvRaise(eQvDuplicateRecordName);
+        std::erase(before, value);
+      } else {
+        QvDbBlockTableRecordPtr made = QvDbBlockTableRecord::newInstance();
+        made->setRecordName(nested->recordName());
+        made->blockImpl()->setFlags(std::uint8_t(made->blockImpl()->flags() | Impl::kXref));
+        made->setPathName(nested->pathName());
+        made->setUnloaded(nested->isUnloaded());
+        value = blocks->addRecord(made.get());
+      }
+      nestedIds.push_back(value);
+    }
+    mapping.assign({id, value, true, true});
+  }
+  // Records nested before and no longer: gone unless something still shows them.
+  for (const QvDbObjectId& id : before) {
+    QvDbBlockTableRecordPtr gone = QvDbBlockTableRecordPtr::cast(id.openObject(kQvDbForWrite).get());
+    if (gone && gone->collectReferenceIds().empty()) gone->erase(true);
+  }
+}
+
+void qvPurgeXrefDependentRecords(QvDbDatabase& host, QvDbObjectId block) {
+  const auto dependentOn = [&](const QvDbSymbolTableRecord& record) {
+    const QvDbSymbolTableRecordImpl& impl = *record.recordImpl();
+    return (impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) != 0 && impl.xrefBlockId() == block;
+  };
+  const auto resolved = [](const QvDbSymbolTableRecord& record) {
+    return (record.recordImpl()->flags() & QvDbSymbolTableRecordImpl::kXrefResolved) != 0;
+  };
+  // Layers first: a kept layer keeps its linetype.
+  for (const QvDbObjectId& id : recordIds(host.layerTableId())) {
+    QvDbLayerTableRecordPtr layer(id.safeOpenObject(kQvDbForWrite));
+    if (!dependentOn(*layer)) continue;
+    if (!resolved(*layer)) {
+      layer->erase(true);
+      continue;
+    }
+    QvDbSymbolTableRecordPtr linetype =
+        QvDbSymbolTableRecordPtr::cast(layer->linetypeObjectId().openObject(kQvDbForWrite).get());
+    if (linetype && dependentOn(*linetype))
+      linetype->recordImpl()->setFlags(std::uint8_t(linetype->recordImpl()->flags() | QvDbSymbolTableRecordImpl::kXrefResolved));
+  }
+  for (TableGetter table : {&QvDbDatabase::linetypeTableId, &QvDbDatabase::textStyleTableId}) {
+    for (const QvDbObjectId& id : recordIds((host.*table)())) {
+      QvDbSymbolTableRecordPtr record(id.safeOpenObject(kQvDbForWrite));
+      if (dependentOn(*record) && !resolved(*record)) record->erase(true);
+    }
+  }
+}
+
+void qvEraseXrefDependentRecords(QvDbObjectId table, QvDbObjectId block) {
+  for (const QvDbObjectId& id : recordIds(table, false)) {
+    QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(id.openObject(kQvDbForWrite, true).get());
+    if (record && record->recordImpl()->xrefBlockId() == block && !id.isErased()) record->erase(true);
+  }
+}
+
+QvResultCode qvResolveXref(QvDbBlockTableRecord* given) {
+  if (given == nullptr) return eQvNullObjectPointer;
+  QvDbDatabase* host = given->database();
+  if (host == nullptr) return eQvNoDatabase;
+  QvDbBlockTableRecordPtr record(given->objectId().openObject(kQvDbForWrite).get());
+  if (!record) return eQvNotOpenForWrite;
+  if (!record->isUnloaded() && record->isResolved()) return eQvOk;
+  record->recordXrefStateUndo();
+  record->setUnloaded(false);
+  if (record->isResolved()) return eQvOk;
+  QvDbHostAppServices* services = host->appServices();
+  const QvString file = services != nullptr ? services->locateFile(record->pathName(), host->filename(), kQvFindDrawing)
+                                            : QvString();
+  if (file.isEmpty()) {
+    record->setXrefFailureFlags(Impl::kXrefFileNotFound, true);
+    return eQvFileNotFound;
+  }
+  host->startTransaction();
+  const auto abort = [&] {
+    record.release();
+    try {
+      host->abortTransaction();
+    } catch (...) {  // the first failure is what the caller hears
+    }
+  };
+  try {
+    record->setXrefFailureFlags(Impl::kXrefFileNotFound, false);
+    record->attachXref(loadAndMerge(*host, *record, *services, file));
+    if (host->valueVISRETAIN()) qvPurgeXrefDependentRecords(*host, record->objectId());
+    host->endTransaction();
+    return eQvOk;
+  } catch (const QvError& error) {
+    abort();
+    QvDbBlockTableRecordPtr failed(given->objectId().openObject(kQvDbForWrite).get());
+    if (failed) {
+      failed->setXrefFailureFlags(Impl::kXrefLoadFailed, true);
+      if (error.code() == eQvFileNotFound) failed->setXrefFailureFlags(Impl::kXrefFileNotFound, true);
+    }
+    return error.code();
+  } catch (...) {
+    abort();
+    throw;
+  }
+}
+
+QvResultCode qvUnloadXref(QvDbBlockTableRecord* given) {
+  if (given == nullptr) return eQvNullObjectPointer;
+  QvDbDatabase* host = given->database();
+  if (host == nullptr) return eQvNoDatabase;
+  QvDbBlockTableRecordPtr record(given->objectId().safeOpenObject(kQvDbForWrite).get());
+  if (record->isResolved()) {
+    if (!host->valueVISRETAIN()) {
+      for (TableGetter table : kRedirectedTables) qvEraseXrefDependentRecords((host->*table)(), record->objectId());
+    }
+    record->detachXref();
+  }
+  record->recordXrefStateUndo();
+  record->setUnloaded(true);
+  return eQvOk;
+}
