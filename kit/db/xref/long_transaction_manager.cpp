@@ -199,7 +199,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
       }
       (afterSeparator ? added : cloned).push_back(id);
     }
-    if (excluded) return eQvNotThatKindOfClass;
+    if (excluded) return eQvExcludedFromLongTransaction;
     QvDbDatabase* originDatabase = origin.database();
     if (originDatabase == nullptr) return eQvInvalidOwnerObject;
     if (isAttachedXref(*originDatabase, *destination)) return eQvWrongDatabase;

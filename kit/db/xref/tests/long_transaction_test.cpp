@@ -302,7 +302,8 @@ TEST_F(LongTransactionTest, ExcludedClassesAreListedOnceAndTheBaseClassesRefused
   EXPECT_TRUE(manager_->isClassExcluded(QvDbLine::staticClass()));  // by descent
   QvDbObjectId transaction;
   QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
-  EXPECT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()), eQvNotThatKindOfClass);
+  EXPECT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()),
+            eQvExcludedFromLongTransaction);
   QvDbIdMappingPair pair{curves_[0]};
   ASSERT_TRUE(errors->lookup(pair));
   EXPECT_TRUE(pair.value.isNull());
