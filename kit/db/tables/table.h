@@ -40,6 +40,23 @@ struct QvDbTableBreakData {
   std::int32_t lastValues[2] = {0, 0};
 };
 
+// The laid-out content of one cell: the MText or block reference made for it (in no database),
+// the room it needs (margins included), a block's scale and where the content sits from the
+// cell's corner in the unturned cell frame (z 0).
+struct QvDbTableCellLayout {
+  bool hasContent = false;
+  double neededHeight = 0.0;
+  double neededWidth = 0.0;
+  double scale = 1.0;
+  QvDbEntityPtr entity;
+  QvGePoint3d offset;
+  void releaseEntity() { entity = QvDbEntityPtr(); }
+};
+// One row of layouts per table row.
+using QvDbTableLayoutGrid = std::vector<std::vector<QvDbTableCellLayout>>;
+
+class QvDbTable;
+
 class QvDbTableImpl : public QvDbBlockReferenceImpl {
  public:
   QvDbTableImpl();
@@ -150,6 +167,35 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // when it is in none.
   bool legacyMergedRangeOf(std::uint32_t row, std::uint32_t column, std::uint32_t& minRow, std::uint32_t& maxRow,
                            std::uint32_t& minColumn, std::uint32_t& maxColumn) const;
+
+  // ---- merges as the layout sees them: a covered cell spans nothing, another at least 1
+  bool isCoveredByMerge(std::uint32_t row, std::uint32_t column) const;
+  std::uint32_t mergedColumnSpan(std::uint32_t row, std::uint32_t column) const;
+  std::uint32_t mergedRowSpan(std::uint32_t row, std::uint32_t column) const;
+  double columnWidthAt(std::uint32_t column) const {
+    return column < columnWidths.length() ? columnWidths[column] : 0.0;
+  }
+  double rowHeightAt(std::uint32_t row) const { return row < rowHeights.length() ? rowHeights[row] : 0.0; }
+  // The widths of the columns and heights of the rows the cell spans, clipped at the grid.
+  void spannedRoom(std::uint32_t row, std::uint32_t column, double& width, double& height) const;
+
+  // ---- cell content layout (table_cell_layout.cpp)
+  // The grid sized rows x columns, every cell not covered by a merge laid out in the room it
+  // spans: text cells as an MText, others as a block reference.
+  void layoutCellContents(const QvDbTable& table, QvDbTableLayoutGrid& grid) const;
+  // The cell's MText in room width x height (4 for an alignment outside 1-9).
+  void layoutTextCell(const QvDbTable& table, std::uint32_t row, std::uint32_t column, double width, double height,
+                      QvDbTableCellLayout& out) const;
+  // The cell's block reference with its attributes, scaled to fit when auto-fitted.
+  void layoutBlockCell(const QvDbTable& table, std::uint32_t row, std::uint32_t column, double width, double height,
+                       QvDbTableCellLayout& out) const;
+  // Raises row heights, then column widths, until each content has its room; whether any
+  // changed.
+  bool fitRowsAndColumnsToContent(const QvDbTableLayoutGrid& grid);
+  // The room the contents of a column or row need at the least (5 past the grid, 28 for a
+  // table without cells).
+  double columnMinimumWidth(const QvDbTable& table, std::uint32_t column) const;
+  double rowMinimumHeight(const QvDbTable& table, std::uint32_t row) const;
 
   // ---- shared cell edges (a border stored once, on the cell owning the edge; the neighbour
   // marks it virtual)
