@@ -121,6 +121,8 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   QvCmColor legacyRowKindContentColor(std::int32_t kind) const;
   QvDbObjectId legacyRowKindTextStyleId(std::int32_t kind) const;
   double legacyRowKindTextHeight(std::int32_t kind) const;
+  // An override of the kind's text height unless it is the style's (another kind: nothing).
+  void assignLegacyRowKindTextHeight(std::int32_t kind, double height);
   // Grid kinds 1, 2, 4, 8, 16, 32; visibility 0 visible, 1 not.
   std::int16_t legacyRowKindGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const;
   QvCmColor legacyRowKindGridColor(std::uint32_t gridKind, std::int32_t kind) const;
@@ -138,6 +140,9 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   void assignLegacyCellTextStyleId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
   double legacyCellTextHeight(std::uint32_t row, std::uint32_t column) const;
   void assignLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height);
+  // The height held as the cell's own unless it is the style's for the row's kind, whatever the
+  // table holds for the kind: the form records made from a table content take.
+  void keepLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height);
   // One edge (1 top, 2 right, 4 bottom, 8 left): the cell's own value, a virtual edge's from the
   // neighbour, else the table's for the edge's grid line kind; a missing cell: by layer, -2, 0.
   QvCmColor legacyCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;

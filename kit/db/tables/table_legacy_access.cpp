@@ -280,6 +280,12 @@ double QvDbTableImpl::legacyRowKindTextHeight(std::int32_t kind) const {
   return tableValue(*this, keyOfKind(kTextHeightKeys, kind), openTableStyle()->rowTextHeight(styleRow(kind)));
 }
 
+void QvDbTableImpl::assignLegacyRowKindTextHeight(std::int32_t kind, double height) {
+  const std::int32_t key = keyOfKind(kTextHeightKeys, kind);
+  if (key == 0) return;
+  storeTableValue(*this, key, height, openTableStyle()->rowTextHeight(styleRow(kind)));
+}
+
 std::int16_t QvDbTableImpl::legacyRowKindGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const {
   return tableValue(*this, keyOfKind(kGridLineWeightKeys, kind, gridKind),
                     std::int16_t(openTableStyle()->rowGridLineweight(gridKind, styleRow(kind))));
@@ -392,6 +398,11 @@ double QvDbTableImpl::legacyCellTextHeight(std::uint32_t row, std::uint32_t colu
 
 void QvDbTableImpl::assignLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height) {
   storeCellValue(*this, row, column, kCellTextHeightKey, true, height, legacyRowKindTextHeight(legacyRowKind(row)));
+}
+
+void QvDbTableImpl::keepLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height) {
+  storeCellValue(*this, row, column, kCellTextHeightKey, true, height,
+                 openTableStyle()->rowTextHeight(styleRow(legacyRowKind(row))));
 }
 
 // ---- edges
