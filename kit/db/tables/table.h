@@ -257,6 +257,55 @@ class QvDbTable : public QvDbBlockReference {
   QvDbTableCell cell(std::uint32_t row, std::uint32_t column) const;
   QvString textString(std::uint32_t row, std::uint32_t column) const { return cell(row, column).text(); }
 
+  // ---- the table as a whole (table_operations.cpp), on its cell records. Getters require read
+  // access (61), setters write access (62); a check that fails changes nothing.
+  // 5 for a null id or one that opens as no table style.
+  QvDbObjectId styleId() const;
+  void assignStyleId(QvDbObjectId id);
+  QvGeVector3d tableDirection() const;
+  // 5 for a vector too short to give a direction.
+  void assignTableDirection(const QvGeVector3d& direction);
+  std::uint32_t rowCount() const;
+  std::uint32_t columnCount() const;
+  // Rows or columns added at the end (heights and widths those of the last) or taken off the
+  // end; 5 for 0 or for cutting through a merged range.
+  void assignRowCount(std::uint32_t rows);
+  void assignColumnCount(std::uint32_t columns);
+  // 5 for an index past the grid, or a width or height that is no number or is negative.
+  double columnWidthAt(std::uint32_t column) const;
+  void assignColumnWidthAt(std::uint32_t column, double width);
+  double rowHeightAt(std::uint32_t row) const;
+  void assignRowHeightAt(std::uint32_t row, double height);
+  // Every column the width (0 or more), every row the height (more than 0); 5 otherwise.
+  void assignAllColumnWidths(double width);
+  void assignAllRowHeights(double height);
+  // The room the contents need at the least: a column's, a row's, and their sums.
+  double columnMinimumWidth(std::uint32_t column) const;
+  double rowMinimumHeight(std::uint32_t row) const;
+  double tableMinimumWidth() const;
+  double tableMinimumHeight() const;
+  double horizontalMargin() const;
+  void assignHorizontalMargin(double margin);
+  double verticalMargin() const;
+  void assignVerticalMargin(double margin);
+  // 0 rows run down, 1 up.
+  std::int32_t rowFlow() const;
+  void assignRowFlow(std::int32_t flow);
+  bool titleRowHidden() const;
+  void assignTitleRowHidden(bool hidden);
+  bool headerRowHidden() const;
+  void assignHeaderRowHidden(bool hidden);
+  // 2 title, 4 header, 1 data (5 past the grid).
+  std::int32_t rowKind(std::uint32_t row) const;
+  // count new rows (columns) of the height (width) before index (at most the count), their
+  // cells default; 5 for a count of 0, an index past the end, a size that is no number or
+  // negative, or inserting inside a merged range.
+  void insertRowsAt(std::uint32_t row, double height, std::uint32_t count);
+  void insertColumnsAt(std::uint32_t column, double width, std::uint32_t count);
+  // Not built: 3 once write access is given.
+  void removeRowsAt(std::uint32_t row, std::uint32_t count);
+  void removeColumnsAt(std::uint32_t column, std::uint32_t count);
+
   // Rebuilds the table's anonymous block from its cell records when force is set or the table
   // was changed in this open: per cell its background solid and its text or block, then the
   // grid lines (none inside a merged range; invisible ones on "Defpoints"). The block's

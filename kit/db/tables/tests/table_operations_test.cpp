@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "kit/db/objects/styles/table_style.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/tables/table.h"
+#include "kit/db/tables/tests/table_test_support.h"
+
+namespace {
+
+class TableOperationsTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    style = add<QvDbTableStyle>();
+  }
+
+  // rows x columns text cells named by their place, rows 1 high, columns 4 wide.
+  QvDbTablePtr table(std::uint32_t rows, std::uint32_t columns) {
+    QvDbTablePtr made = add<QvDbTable>();
+    QvDbTableImpl& impl = *made->tableImpl();
+    impl.tableStyleId = style->objectId();
+    impl.numRows = rows;
+    impl.numColumns = columns;
+    impl.resizeCellGrid();
+    for (std::uint32_t r = 0; r < rows; ++r) impl.rowHeights.setAt(r, 1.0);
+    for (std::uint32_t c = 0; c < columns; ++c) impl.columnWidths.setAt(c, 4.0);
+    for (std::uint32_t r = 0; r < rows; ++r)
+      for (std::uint32_t c = 0; c < columns; ++c) {
+        const char16_t text[] = {char16_t(u'a' + r), char16_t(u'0' + c), 0};
+        impl.cellAt(r, c)->setText(QvString(text));
+      }
+    return made;
+  }
+
+  QvDbTableStyleSmartPtr style;
+};
+
+// Sizes: all widths may be 0, all heights must be more; no number is never a size. A failed
+// check changes nothing.
+TEST_F(TableOperationsTest, SizesRefuseWhatIsNoSize) {
+  QvDbTablePtr made = table(2, 2);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  made->assignAllColumnWidths(0.0);
+  EXPECT_EQ(made->columnWidthAt(1), 0.0);
+  EXPECT_EQ(tableCodeOf([&] { made->assignAllRowHeights(0.0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignAllRowHeights(nan); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignAllColumnWidths(-1.0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignRowHeightAt(0, nan); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignRowHeightAt(2, 1.0); }), 5u);
+  EXPECT_EQ(made->rowHeightAt(0), 1.0);
+  made->assignAllRowHeights(2.5);
+  EXPECT_EQ(made->rowHeightAt(1), 2.5);
+  EXPECT_EQ(tableCodeOf([&] { made->assignStyleId(QvDbObjectId()); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignTableDirection(QvGeVector3d(0, 0, 0)); }), 5u);
+  made->assignTableDirection(QvGeVector3d(0, 2, 0));
+  EXPECT_EQ(made->tableDirection(), QvGeVector3d(0, 1, 0));
+  EXPECT_EQ(tableCodeOf([&] { made->assignRowCount(0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->removeRowsAt(0, 1); }), 3u);
+  EXPECT_EQ(made->rowCount(), 2u);
+}
+
+// Rows inserted at 2 are rows 2, 3 and 4 of the height given, the cells after them moved on;
+// a count grows the table at its end and shrinks it from there; no insertion or cut goes
+// through a merged range.
+TEST_F(TableOperationsTest, RowsAndColumnsGoInAndOffAroundMerges) {
+  QvDbTablePtr made = table(4, 2);
+  made->insertRowsAt(2, 0.5, 3);
+  ASSERT_EQ(made->rowCount(), 7u);
+  for (std::uint32_t r : {2u, 3u, 4u}) {
+    EXPECT_EQ(made->rowHeightAt(r), 0.5);
+    EXPECT_TRUE(made->textString(r, 0).isEmpty());
+  }
+  EXPECT_EQ(made->textString(1, 1), QvString(u"b1"));
+  EXPECT_EQ(made->textString(5, 1), QvString(u"c1"));
+  EXPECT_EQ(made->textString(6, 0), QvString(u"d0"));
+  made->insertColumnsAt(0, 2.0, 1);
+  EXPECT_EQ(made->columnCount(), 3u);
+  EXPECT_EQ(made->columnWidthAt(0), 2.0);
+  EXPECT_EQ(made->textString(6, 1), QvString(u"d0"));
+  made->tableImpl()->legacyMergeCells(0, 1, 1, 2);
+  EXPECT_EQ(tableCodeOf([&] { made->insertRowsAt(1, 1.0, 1); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->insertColumnsAt(2, 1.0, 1); }), 5u);
+  EXPECT_EQ(made->rowCount(), 7u);
+  made->assignRowCount(2);
+  EXPECT_EQ(made->rowCount(), 2u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignRowCount(1); }), 5u);
+  made->assignColumnCount(4);
+  EXPECT_EQ(made->columnCount(), 4u);
+  EXPECT_EQ(made->columnWidthAt(3), 4.0);
+  EXPECT_EQ(made->tableImpl()->cellAt(1, 3)->type, kQvTableTextCell);
+}
+
+// A border held across the place rows go in is no longer claimed by the cell beyond it.
+TEST_F(TableOperationsTest, AnInsertedRowSplitsASharedBorder) {
+  QvDbTablePtr made = table(2, 1);
+  QvDbTableImpl& impl = *made->tableImpl();
+  QvCmColor red;
+  red.setColorIndex(1);
+  impl.assignLegacyCellEdgeColor(0, 0, kQvTableEdgeBottom, red);
+  ASSERT_NE(impl.cellAt(1, 0)->virtualEdgeFlags & kQvTableEdgeTop, 0u);
+  made->insertRowsAt(1, 1.0, 1);
+  EXPECT_EQ(impl.cellAt(2, 0)->virtualEdgeFlags & kQvTableEdgeTop, 0u);
+  EXPECT_EQ(impl.legacyCellEdgeColor(0, 0, kQvTableEdgeBottom), red);
+  EXPECT_NE(impl.legacyCellEdgeColor(2, 0, kQvTableEdgeTop), red);
+}
+
+// Hiding the title makes the first row a header; the row kinds follow.
+TEST_F(TableOperationsTest, HiddenTitleAndHeaderRowsChangeTheRowKinds) {
+  QvDbTablePtr made = table(3, 1);
+  EXPECT_EQ(made->rowKind(0), kQvTableTitleRow);
+  EXPECT_EQ(made->rowKind(1), kQvTableHeaderRow);
+  made->assignTitleRowHidden(true);
+  EXPECT_TRUE(made->titleRowHidden());
+  EXPECT_EQ(made->rowKind(0), kQvTableHeaderRow);
+  EXPECT_EQ(made->rowKind(1), kQvTableDataRow);
+  made->assignHeaderRowHidden(true);
+  EXPECT_EQ(made->rowKind(0), kQvTableDataRow);
+  EXPECT_EQ(tableCodeOf([&] { made->rowKind(3); }), 5u);
+  made->assignRowFlow(1);
+  EXPECT_EQ(made->rowFlow(), 1);
+  EXPECT_EQ(tableCodeOf([&] { made->assignRowFlow(2); }), 5u);
+  made->assignHorizontalMargin(0.25);
+  EXPECT_EQ(made->horizontalMargin(), 0.25);
+  EXPECT_GT(made->tableMinimumWidth(), 0.5);
+  EXPECT_GT(made->tableMinimumHeight(), 0.0);
+}
+
+}  // namespace
