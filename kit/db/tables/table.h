@@ -123,6 +123,18 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   double legacyRowKindTextHeight(std::int32_t kind) const;
   // An override of the kind's text height unless it is the style's (another kind: nothing).
   void assignLegacyRowKindTextHeight(std::int32_t kind, double height);
+  // The same for every kind of a set of kinds (bits 2 title, 4 header, 1 data; the grid setters
+  // for every grid kind of a set), an override only where it is not the style's. 5 for an
+  // alignment outside 1-9 or a text height not above 0.
+  void assignLegacyRowKindAlignment(std::int16_t alignment, std::int32_t kinds);
+  void assignLegacyRowKindBackgroundNone(bool none, std::int32_t kinds);
+  void assignLegacyRowKindBackgroundColor(const QvCmColor& color, std::int32_t kinds);
+  void assignLegacyRowKindContentColor(const QvCmColor& color, std::int32_t kinds);
+  void assignLegacyRowKindTextStyleId(QvDbObjectId id, std::int32_t kinds);
+  void assignLegacyRowKindTextHeights(double height, std::int32_t kinds);
+  void assignLegacyRowKindGridLineWeight(std::int16_t weight, std::uint32_t gridKinds, std::int32_t kinds);
+  void assignLegacyRowKindGridColor(const QvCmColor& color, std::uint32_t gridKinds, std::int32_t kinds);
+  void assignLegacyRowKindGridVisibility(std::int16_t visibility, std::uint32_t gridKinds, std::int32_t kinds);
   // Grid kinds 1, 2, 4, 8, 16, 32; visibility 0 visible, 1 not.
   std::int16_t legacyRowKindGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const;
   QvCmColor legacyRowKindGridColor(std::uint32_t gridKind, std::int32_t kind) const;
@@ -305,6 +317,73 @@ class QvDbTable : public QvDbBlockReference {
   // Not built: 3 once write access is given.
   void removeRowsAt(std::uint32_t row, std::uint32_t count);
   void removeColumnsAt(std::uint32_t column, std::uint32_t count);
+
+  // ---- formatting by row kind (table_cell_operations.cpp): a kind is 2 title, 4 header, 1
+  // data; a setter takes a set of kinds and, for the grid, a set of grid kinds (1 top, 2 inside
+  // horizontal, 4 bottom, 8 left, 16 inside vertical, 32 right). Visibility 0 is visible.
+  std::int32_t rowTypeAlignment(std::int32_t kind) const;
+  void assignRowTypeAlignment(std::int32_t alignment, std::int32_t kinds);
+  bool rowTypeBackgroundIsNone(std::int32_t kind) const;
+  void assignRowTypeBackgroundNone(bool none, std::int32_t kinds);
+  QvCmColor rowTypeBackgroundColor(std::int32_t kind) const;
+  void assignRowTypeBackgroundColor(const QvCmColor& color, std::int32_t kinds);
+  QvCmColor rowTypeContentColor(std::int32_t kind) const;
+  void assignRowTypeContentColor(const QvCmColor& color, std::int32_t kinds);
+  QvDbObjectId rowTypeTextStyleId(std::int32_t kind) const;
+  void assignRowTypeTextStyleId(QvDbObjectId id, std::int32_t kinds);
+  double rowTypeTextHeight(std::int32_t kind) const;
+  void assignRowTypeTextHeight(double height, std::int32_t kinds);
+  std::int32_t rowTypeGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const;
+  void assignRowTypeGridLineWeight(std::int32_t weight, std::uint32_t gridKinds, std::int32_t kinds);
+  QvCmColor rowTypeGridColor(std::uint32_t gridKind, std::int32_t kind) const;
+  void assignRowTypeGridColor(const QvCmColor& color, std::uint32_t gridKinds, std::int32_t kinds);
+  std::int32_t rowTypeGridVisibility(std::uint32_t gridKind, std::int32_t kind) const;
+  void assignRowTypeGridVisibility(std::int32_t visibility, std::uint32_t gridKinds, std::int32_t kinds);
+
+  // ---- single cells (5 for a cell that is not there). Edges: bits 1 top, 2 right, 4 bottom,
+  // 8 left; a getter answers the first edge of the set.
+  std::int32_t cellAlignment(std::uint32_t row, std::uint32_t column) const;
+  void assignCellAlignment(std::uint32_t row, std::uint32_t column, std::int32_t alignment);
+  bool cellBackgroundIsNone(std::uint32_t row, std::uint32_t column) const;
+  void assignCellBackgroundNone(std::uint32_t row, std::uint32_t column, bool none);
+  QvCmColor cellBackgroundColor(std::uint32_t row, std::uint32_t column) const;
+  void assignCellBackgroundColor(std::uint32_t row, std::uint32_t column, const QvCmColor& color);
+  QvCmColor cellContentColor(std::uint32_t row, std::uint32_t column) const;
+  void assignCellContentColor(std::uint32_t row, std::uint32_t column, const QvCmColor& color);
+  QvDbObjectId cellTextStyleId(std::uint32_t row, std::uint32_t column) const;
+  void assignCellTextStyleId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
+  double cellTextHeight(std::uint32_t row, std::uint32_t column) const;
+  void assignCellTextHeight(std::uint32_t row, std::uint32_t column, double height);
+  std::int32_t cellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void assignCellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t weight);
+  QvCmColor cellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void assignCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges, const QvCmColor& color);
+  std::int32_t cellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void assignCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t visibility);
+  // 1 text, 2 block; assigning a kind changes nothing.
+  std::int32_t cellKind(std::uint32_t row, std::uint32_t column) const;
+  void assignCellKind(std::uint32_t, std::uint32_t, std::int32_t) const {}
+  QvString cellText(std::uint32_t row, std::uint32_t column) const;
+  // Makes the cell a text cell holding text.
+  void assignCellText(std::uint32_t row, std::uint32_t column, const QvString& text);
+  // 0-3 for 0, 90, 180, 270 degrees (within 1e-10; any other rotation 0); assigning another
+  // count turns the cell to 0.
+  std::int32_t cellTextQuarterTurns(std::uint32_t row, std::uint32_t column) const;
+  void assignCellTextQuarterTurns(std::uint32_t row, std::uint32_t column, std::int32_t turns);
+  double cellContentRotation(std::uint32_t row, std::uint32_t column) const;
+  void assignCellContentRotation(std::uint32_t row, std::uint32_t column, double rotation);
+  // Spans the range (5 for one inverted or past the grid, checked before write access); a range
+  // held at (minRow, minColumn) that differs is first undone, the same range changes nothing.
+  void mergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn, std::uint32_t maxColumn);
+  // Undoes the range when it is the one held at (minRow, minColumn); otherwise nothing.
+  void unmergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn, std::uint32_t maxColumn);
+  bool mergedRangeOf(std::uint32_t row, std::uint32_t column, std::uint32_t& minRow, std::uint32_t& maxRow,
+                     std::uint32_t& minColumn, std::uint32_t& maxColumn) const;
+  // Top left, top right, bottom left, bottom right of the cell (its merged span; a covered
+  // cell's four are one point) in world coordinates, within the margins unless outerBox.
+  void cellCorners(std::uint32_t row, std::uint32_t column, bool outerBox, std::vector<QvGePoint3d>& points) const;
+  // The point the cell's alignment names inside its margins, in world coordinates.
+  QvGePoint3d cellAnchorPoint(std::uint32_t row, std::uint32_t column) const;
 
   // Rebuilds the table's anonymous block from its cell records when force is set or the table
   // was changed in this open: per cell its background solid and its text or block, then the

@@ -128,4 +128,89 @@ TEST_F(TableOperationsTest, HiddenTitleAndHeaderRowsChangeTheRowKinds) {
   EXPECT_GT(made->tableMinimumHeight(), 0.0);
 }
 
+// A setter by row kind writes every kind of its set and nothing else; a value equal to the
+// style's is no override.
+TEST_F(TableOperationsTest, RowKindFormatsGoToTheKindsOfTheirSet) {
+  QvDbTablePtr made = table(4, 2);
+  made->assignRowTypeTextHeight(0.25, kQvTableTitleRow | kQvTableDataRow);
+  EXPECT_EQ(made->rowTypeTextHeight(kQvTableTitleRow), 0.25);
+  EXPECT_EQ(made->rowTypeTextHeight(kQvTableDataRow), 0.25);
+  EXPECT_EQ(made->rowTypeTextHeight(kQvTableHeaderRow), style->rowTextHeight(kQvTableHeaderRow));
+  EXPECT_EQ(made->cellTextHeight(3, 1), 0.25);
+  EXPECT_EQ(tableCodeOf([&] { made->assignRowTypeTextHeight(0.0, 7); }), 5u);
+  QvCmColor blue;
+  blue.setColorIndex(5);
+  made->assignRowTypeGridColor(blue, 1 | 4, kQvTableHeaderRow);
+  EXPECT_EQ(made->rowTypeGridColor(1, kQvTableHeaderRow), blue);
+  EXPECT_EQ(made->rowTypeGridColor(4, kQvTableHeaderRow), blue);
+  EXPECT_EQ(made->rowTypeGridColor(2, kQvTableHeaderRow), style->rowGridColor(2, kQvTableHeaderRow));
+  EXPECT_EQ(made->rowTypeGridColor(1, kQvTableDataRow), style->rowGridColor(1, kQvTableDataRow));
+  made->assignRowTypeGridVisibility(1, 8, kQvTableDataRow);
+  EXPECT_EQ(made->rowTypeGridVisibility(8, kQvTableDataRow), 1);
+  made->assignRowTypeGridVisibility(0, 8, kQvTableDataRow);
+  EXPECT_EQ(made->rowTypeGridVisibility(8, kQvTableDataRow), 0);
+  made->assignRowTypeAlignment(std::int16_t(style->rowAlignment(kQvTableTitleRow)), kQvTableTitleRow);
+  QvTableVariant held;
+  EXPECT_FALSE(made->tableImpl()->getTableProperty(15, held));
+  made->assignRowTypeAlignment(9, kQvTableTitleRow);
+  EXPECT_EQ(made->rowTypeAlignment(kQvTableTitleRow), 9);
+  EXPECT_EQ(made->cellAlignment(0, 0), 9);
+  EXPECT_EQ(tableCodeOf([&] { made->assignRowTypeAlignment(10, 1); }), 5u);
+}
+
+// Quarter turns within 1e-10 of a right angle; merges that are held, undone, refused.
+TEST_F(TableOperationsTest, CellTurnsAndMerges) {
+  QvDbTablePtr made = table(3, 3);
+  const struct {
+    double rotation;
+    std::int32_t turns;
+  } turns[] = {{-3.141592653589793, 2}, {0.3, 0}, {1.5707963267948966 + 5e-11, 1}, {4.71238898038469, 3}};
+  for (const auto& c : turns) {
+    made->assignCellContentRotation(1, 1, c.rotation);
+    EXPECT_EQ(made->cellTextQuarterTurns(1, 1), c.turns) << c.rotation;
+  }
+  made->assignCellTextQuarterTurns(1, 1, 7);
+  EXPECT_EQ(made->cellContentRotation(1, 1), 0.0);
+  made->mergeCellRange(0, 0, 0, 2);
+  made->mergeCellRange(0, 0, 0, 2);
+  std::uint32_t range[4] = {9, 9, 9, 9};
+  EXPECT_TRUE(made->mergedRangeOf(0, 1, range[0], range[1], range[2], range[3]));
+  EXPECT_EQ(std::vector<std::uint32_t>(range, range + 4), (std::vector<std::uint32_t>{0, 0, 0, 2}));
+  EXPECT_EQ(tableCodeOf([&] { made->mergeCellRange(2, 1, 0, 0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->mergeCellRange(0, 3, 0, 0); }), 5u);
+  // A range holding the corner gives way to the new one; another range it overlaps does not.
+  made->mergeCellRange(1, 2, 2, 2);
+  EXPECT_EQ(tableCodeOf([&] { made->mergeCellRange(0, 1, 1, 2); }), 5u);
+  EXPECT_TRUE(made->tableImpl()->cellAt(0, 2)->merged);
+  made->mergeCellRange(0, 1, 0, 1);
+  EXPECT_FALSE(made->tableImpl()->cellAt(0, 2)->merged);
+  EXPECT_TRUE(made->tableImpl()->cellAt(1, 1)->merged);
+  made->unmergeCellRange(0, 1, 0, 0);  // not the range held: nothing
+  EXPECT_TRUE(made->tableImpl()->cellAt(1, 1)->merged);
+  made->unmergeCellRange(0, 1, 0, 1);
+  EXPECT_FALSE(made->mergedRangeOf(1, 1, range[0], range[1], range[2], range[3]));
+  EXPECT_EQ(made->tableImpl()->cellAt(0, 0)->mergedWidth, 1u);
+  EXPECT_TRUE(made->mergedRangeOf(2, 2, range[0], range[1], range[2], range[3]));
+}
+
+// Corners and anchors in the drawing: rows down from the table's position, margins inside.
+TEST_F(TableOperationsTest, CellCornersAndAnchorsLieWhereTheTableIs) {
+  QvDbTablePtr made = table(2, 2);
+  made->setPosition(QvGePoint3d(100, 50, 0));
+  made->assignHorizontalMargin(0.5);
+  made->assignVerticalMargin(0.25);
+  std::vector<QvGePoint3d> corners;
+  made->cellCorners(1, 1, true, corners);
+  EXPECT_EQ(corners, (std::vector<QvGePoint3d>{{104, 49, 0}, {108, 49, 0}, {104, 48, 0}, {108, 48, 0}}));
+  made->cellCorners(1, 1, false, corners);
+  EXPECT_EQ(corners[0], QvGePoint3d(104.5, 48.75, 0));
+  EXPECT_EQ(corners[3], QvGePoint3d(107.5, 48.25, 0));
+  made->assignCellAlignment(1, 1, 5);
+  EXPECT_EQ(made->cellAnchorPoint(1, 1), QvGePoint3d(106, 48.5, 0));
+  made->mergeCellRange(0, 0, 0, 1);
+  made->cellCorners(0, 1, true, corners);
+  EXPECT_EQ(corners[0], corners[3]);
+  EXPECT_EQ(tableCodeOf([&] { made->cellCorners(2, 0, true, corners); }), 5u);
+}
+
 }  // namespace
