@@ -385,6 +385,13 @@ class QvDbTable : public QvDbBlockReference {
   // The point the cell's alignment names inside its margins, in world coordinates.
   QvGePoint3d cellAnchorPoint(std::uint32_t row, std::uint32_t column) const;
 
+  // Moves, turns or uniformly scales the table: its position, direction and normal follow the
+  // matrix; a scale multiplies margins, heights, widths, text heights and block scales instead
+  // of the insertion's scale factors (137 for a matrix that is not uniformly scaled and
+  // orthogonal, nothing changed). The block is made again when the table is next rebuilt.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;
+
   // Rebuilds the table's anonymous block from its cell records when force is set or the table
   // was changed in this open: per cell its background solid and its text or block, then the
   // grid lines (none inside a merged range; invisible ones on "Defpoints"). The block's

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/tables/table.h"
+#include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -304,4 +307,58 @@ void QvDbTable::removeRowsAt(std::uint32_t, std::uint32_t) {
 void QvDbTable::removeColumnsAt(std::uint32_t, std::uint32_t) {
   requireWriteAccess();
   qvRaise(eQvNotImplementedYet);
+}
+
+// ---- transform
+
+QvResultCode QvDbTable::applyTransform(const QvGeTransform3d& matrix) {
+  if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  // The table's own frame: its position, direction and normal, unscaled.
+  const QvGeVector3d z = normal().unitCopy();
+  QvGeVector3d x = impl.horizontalDirection;
+  if (x.length() <= kShortestDirection) x = QvGeVector3d(1.0, 0.0, 0.0);
+  x = x.unitCopy();
+  QvGeTransform3d frame;
+  frame.setFromFrame(position(), x, z.cross(x), z);
+  QvGePoint3d origin;
+  QvGeVector3d along, up, across;
+  (matrix * frame).getFrame(origin, along, up, across);
+  const double s = along.length();
+  setPosition(origin);
+  impl.horizontalDirection = along / s;
+  setNormal(across / s);
+  transformXData(matrix);
+  if (std::fabs(1.0 - s) <= kShortestDirection) return eQvOk;
+  impl.assignLegacyHorizontalMargin(impl.legacyHorizontalMargin() * s);
+  impl.assignLegacyVerticalMargin(impl.legacyVerticalMargin() * s);
+  for (std::uint32_t i = 0; i < impl.rowHeights.length(); ++i) impl.rowHeights.setAt(i, impl.rowHeights[i] * s);
+  for (std::uint32_t i = 0; i < impl.columnWidths.length(); ++i) impl.columnWidths.setAt(i, impl.columnWidths[i] * s);
+  for (std::uint32_t row = 0; row < impl.numRows; ++row) {
+    const double h = impl.legacyRowKindTextHeight(impl.legacyRowKind(row)) * s;
+    for (std::uint32_t column = 0; column < impl.numColumns; ++column) {
+      QvDbTableCell* cell = impl.cellAt(row, column);
+      if (cell == nullptr) continue;
+      if (cell->type == kQvTableBlockCell) {
+        cell->blockScale *= s;
+        continue;
+      }
+      const double t = impl.legacyCellTextHeight(row, column) * s;
+      if (std::fabs(t - h) > kShortestDirection) impl.assignLegacyCellTextHeight(row, column, t);
+    }
+  }
+  for (std::int32_t kind : {kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow})
+    impl.assignLegacyRowKindTextHeight(kind, impl.legacyRowKindTextHeight(kind) * s);
+  return eQvOk;
+}
+
+QvResultCode QvDbTable::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
+  requireReadAccess();
+  QvSmartPtr<QvDbTable> made(QvRxObjectPtr::adopt(runtimeClass()->createInstance()));
+  made->assignFrom(this);
+  made->referenceImpl()->blockRecordId = referenceImpl()->blockRecordId;
+  const QvResultCode code = made->transformWithOverrules(matrix);
+  if (code == eQvOk) copy = QvSmartPtr<QvDbEntity>(made.get());
+  return code;
 }

@@ -213,4 +213,49 @@ TEST_F(TableOperationsTest, CellCornersAndAnchorsLieWhereTheTableIs) {
   EXPECT_EQ(tableCodeOf([&] { made->cellCorners(2, 0, true, corners); }), 5u);
 }
 
+// A move changes the position only; a uniform scale by 2 doubles margins, sizes, the row kinds'
+// text heights and a cell's own height (a cell at its kind's height keeps none), and block
+// scales; a turn turns the direction; a scale that is not uniform changes nothing.
+TEST_F(TableOperationsTest, TransformsMoveTurnAndScaleTheTableItself) {
+  QvDbTablePtr made = table(3, 2);
+  QvDbTableImpl& impl = *made->tableImpl();
+  impl.assignLegacyCellTextHeight(2, 0, 0.5);
+  impl.assignLegacyCellType(2, 1, kQvTableBlockCell);
+  impl.cellAt(2, 1)->blockScale = 1.5;
+  const double margin = impl.legacyHorizontalMargin();
+  const double dataHeight = impl.legacyRowKindTextHeight(kQvTableDataRow);
+  QvGeTransform3d move;
+  move.makeTranslation(QvGeVector3d(10, 20, 0));
+  ASSERT_EQ(made->applyTransform(move), 0u);
+  EXPECT_EQ(made->position(), QvGePoint3d(10, 20, 0));
+  EXPECT_EQ(made->rowHeightAt(0), 1.0);
+  QvGeTransform3d twice;
+  twice.makeScaling(2.0, 2.0, 2.0);
+  ASSERT_EQ(made->applyTransform(twice), 0u);
+  EXPECT_EQ(made->position(), QvGePoint3d(20, 40, 0));
+  EXPECT_DOUBLE_EQ(made->rowHeightAt(1), 2.0);
+  EXPECT_DOUBLE_EQ(made->columnWidthAt(0), 8.0);
+  EXPECT_DOUBLE_EQ(made->horizontalMargin(), 2 * margin);
+  EXPECT_DOUBLE_EQ(impl.legacyRowKindTextHeight(kQvTableDataRow), 2 * dataHeight);
+  EXPECT_DOUBLE_EQ(made->cellTextHeight(2, 0), 1.0);
+  EXPECT_FALSE(impl.cellAt(1, 0)->hasProperty(135));
+  EXPECT_DOUBLE_EQ(impl.cellAt(2, 1)->blockScale, 3.0);
+  EXPECT_EQ(made->scaleFactors()[0], 1.0);
+  QvGeTransform3d turn;
+  turn.makeRotation(1.5707963267948966, QvGeVector3d(0, 0, 1));
+  ASSERT_EQ(made->applyTransform(turn), 0u);
+  EXPECT_TRUE(made->tableDirection().equalsWithin(QvGeVector3d(0, 1, 0)));
+  EXPECT_TRUE(made->normal().equalsWithin(QvGeVector3d(0, 0, 1)));
+  QvGeTransform3d stretch;
+  stretch.makeScaling(2.0, 1.0, 1.0);
+  EXPECT_EQ(made->applyTransform(stretch), 137u);
+  EXPECT_DOUBLE_EQ(made->rowHeightAt(1), 2.0);
+  QvSmartPtr<QvDbEntity> copy;
+  ASSERT_EQ(made->transformedCopy(twice, copy), 0u);
+  auto* copied = dynamic_cast<QvDbTable*>(copy.get());
+  ASSERT_NE(copied, nullptr);
+  EXPECT_DOUBLE_EQ(copied->rowHeightAt(1), 4.0);
+  EXPECT_DOUBLE_EQ(made->rowHeightAt(1), 2.0);
+}
+
 }  // namespace
