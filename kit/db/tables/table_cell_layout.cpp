@@ -70,6 +70,15 @@ QvGePoint3d textOffset(int turns, int h, int v, bool up, double W, double H, dou
   }
 }
 
+// A text cell's layout, or another's as a block cell.
+void layoutCell(const QvDbTableImpl& impl, const QvDbTable& table, std::uint32_t row, std::uint32_t column,
+                double width, double height, QvDbTableCellLayout& out) {
+  if (impl.cellAt(row, column)->type == kQvTableTextCell)
+    impl.layoutTextCell(table, row, column, width, height, out);
+  else
+    impl.layoutBlockCell(table, row, column, width, height, out);
+}
+
 }  // namespace
 
 bool QvDbTableImpl::isCoveredByMerge(std::uint32_t row, std::uint32_t column) const {
@@ -108,10 +117,7 @@ void QvDbTableImpl::layoutCellContents(const QvDbTable& table, QvDbTableLayoutGr
       if (isCoveredByMerge(row, column)) continue;
       double width = 0.0, height = 0.0;
       spannedRoom(row, column, width, height);
-      if (cellAt(row, column)->type == kQvTableTextCell)
-        layoutTextCell(table, row, column, width, height, out);
-      else
-        layoutBlockCell(table, row, column, width, height, out);
+      layoutCell(*this, table, row, column, width, height, out);
     }
   }
 }
@@ -290,10 +296,7 @@ double QvDbTableImpl::columnMinimumWidth(const QvDbTable& table, std::uint32_t c
   double result = 0.0;
   for (std::uint32_t row = 0; row < numRows; ++row) {
     QvDbTableCellLayout layout;
-    if (cellAt(row, column)->type == kQvTableTextCell)
-      layoutTextCell(table, row, column, 0.0, 0.0, layout);
-    else
-      layoutBlockCell(table, row, column, 0.0, 0.0, layout);
+    layoutCell(*this, table, row, column, 0.0, 0.0, layout);
     result = std::max(result, layout.neededWidth);
     result = std::max(result, 2.0 * legacyHorizontalMargin() + style->rowTextHeight(legacyRowKind(row)));
   }
@@ -307,10 +310,7 @@ double QvDbTableImpl::rowMinimumHeight(const QvDbTable& table, std::uint32_t row
     double width = 0.0, height = 0.0;
     spannedRoom(row, column, width, height);
     QvDbTableCellLayout layout;
-    if (cellAt(row, column)->type == kQvTableTextCell)
-      layoutTextCell(table, row, column, width, height, layout);
-    else
-      layoutBlockCell(table, row, column, width, height, layout);
+    layoutCell(*this, table, row, column, width, height, layout);
     result = std::max(result, layout.neededHeight);
   }
   const double text = openTableStyle()->rowTextHeight(legacyRowKind(row));

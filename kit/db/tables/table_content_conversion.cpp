@@ -259,12 +259,10 @@ void takeBlockCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column,
   impl.assignLegacyBlockRotation(row, column, source.effectiveRotation(r, c));
 }
 
-// A cell covered by a merge holds nothing of the range's top-left cell: its text height is its
-// row's, its alignment, colours and background the table's; its borders are its own.
-void takeCoveredCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+// The content's borders of the cell's four edges.
+void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
   const std::int32_t r = std::int32_t(row);
   const std::int32_t c = std::int32_t(column);
-  impl.keepLegacyCellTextHeight(row, column, source.effectiveTextHeight(r, -1));
   for (std::uint32_t edge : kEdges) {
     const std::uint32_t mask = qvGridLineKindOfEdge(edge);
     impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
@@ -273,6 +271,13 @@ void takeCoveredCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t colum
     impl.assignLegacyCellEdgeVisibility(row, column, edge,
                                         std::int16_t(source.effectiveGridVisibility(r, c, mask)));
   }
+}
+
+// A cell covered by a merge holds nothing of the range's top-left cell: its text height is its
+// row's, its alignment, colours and background the table's; its borders are its own.
+void takeCoveredCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+  impl.keepLegacyCellTextHeight(row, column, source.effectiveTextHeight(std::int32_t(row), -1));
+  takeBorders(impl, row, column, source);
 }
 
 void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
@@ -296,14 +301,7 @@ void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, cons
   const bool none = background.colorMethod() == kQvColorNone;
   impl.assignLegacyCellBackgroundNone(row, column, none);
   if (!none) impl.assignLegacyCellBackgroundColor(row, column, background);
-  for (std::uint32_t edge : kEdges) {
-    const std::uint32_t mask = qvGridLineKindOfEdge(edge);
-    impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
-    impl.assignLegacyCellEdgeLineWeight(row, column, edge,
-                                        std::int16_t(source.effectiveGridLineWeight(r, c, mask)));
-    impl.assignLegacyCellEdgeVisibility(row, column, edge,
-                                        std::int16_t(source.effectiveGridVisibility(r, c, mask)));
-  }
+  takeBorders(impl, row, column, source);
   if (!source.isInMergeRange(r, c)) return;
   const QvTableCellRange range = source.mergeRangeOf(r, c);
   if (range.topRow == r && range.leftColumn == c)
