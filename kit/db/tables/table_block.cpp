@@ -37,14 +37,17 @@ struct Frame {
   double angle = 0.0;
 };
 
-Frame frameOf(const QvDbTableImpl& impl) {
+// The table's direction is kept in the drawing: it is carried into the table's plane first.
+Frame frameOf(const QvDbTable& table, const QvDbTableImpl& impl) {
   Frame frame;
-  QvGeVector3d u(impl.horizontalDirection.x, impl.horizontalDirection.y, 0.0);
+  QvGeVector3d u = qvTransformTimesVector3d(QvGeTransform3d::worldToPlane(table.normal()), impl.horizontalDirection);
+  u.z = 0.0;
   if (u.length() > kDirectionTolerance) frame.u = u / u.length();
   frame.flowsUp = impl.legacyFlowDirection() == 1;
   const QvGeVector3d z(0.0, 0.0, 1.0);
   frame.v = frame.flowsUp ? z.cross(frame.u) : frame.u.cross(z);
   frame.angle = std::atan2(frame.u.y, frame.u.x);
+  if (frame.angle < 0.0) frame.angle += 2.0 * 3.141592653589793;
   return frame;
 }
 
@@ -54,7 +57,7 @@ class BlockBuilder {
  public:
   BlockBuilder(const QvDbTable& table, const QvDbTableImpl& impl, const QvDbTableLayoutGrid& grid,
                QvDbObjectId hiddenLayer)
-      : table_(table), impl_(impl), grid_(grid), frame_(frameOf(impl)), hiddenLayer_(hiddenLayer) {}
+      : table_(table), impl_(impl), grid_(grid), frame_(frameOf(table, impl)), hiddenLayer_(hiddenLayer) {}
 
   void build();
   std::vector<QvDbEntityPtr>& entities() { return entities_; }
