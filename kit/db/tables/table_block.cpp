@@ -256,7 +256,10 @@ QvResultCode QvDbTable::recomputeTableBlock(bool force) {
   } catch (const QvError&) {
     return eQvInvalidInput;
   }
-  // Sizes that are no numbers make no grid.
+  // A grid short of cells, or sizes that are no numbers, make no block.
+  if (impl.cells.length() < impl.numRows) return eQvInvalidInput;
+  for (std::uint32_t i = 0; i < impl.numRows; ++i)
+    if (impl.cells[i].length() < impl.numColumns) return eQvInvalidInput;
   for (std::uint32_t i = 0; i < impl.numRows; ++i)
     if (!std::isfinite(impl.rowHeightAt(i))) return eQvInvalidInput;
   for (std::uint32_t i = 0; i < impl.numColumns; ++i)

@@ -73,7 +73,12 @@ QvGePoint3d textOffset(int turns, int h, int v, bool up, double W, double H, dou
 // A text cell's layout, or another's as a block cell.
 void layoutCell(const QvDbTableImpl& impl, const QvDbTable& table, std::uint32_t row, std::uint32_t column,
                 double width, double height, QvDbTableCellLayout& out) {
-  if (impl.cellAt(row, column)->type == kQvTableTextCell)
+  const QvDbTableCell* cell = impl.cellAt(row, column);
+  if (cell == nullptr) {
+    out = QvDbTableCellLayout();
+    return;
+  }
+  if (cell->type == kQvTableTextCell)
     impl.layoutTextCell(table, row, column, width, height, out);
   else
     impl.layoutBlockCell(table, row, column, width, height, out);

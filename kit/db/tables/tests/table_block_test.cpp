@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -126,6 +127,17 @@ TEST_F(TableBlockTest, ARebuildKeepsTheEntitiesAndAnEmptyTableIsRefused) {
   table->tableImpl()->numColumns = 0;
   EXPECT_EQ(table->recomputeTableBlock(true), 5u);
   EXPECT_EQ(blockEntities(*table).size(), first.size());
+  // Fewer cell records than rows x columns, a height that is no number: refused, block kept.
+  table->tableImpl()->numColumns = 4;
+  EXPECT_EQ(table->recomputeTableBlock(true), 5u);
+  table->tableImpl()->numColumns = 3;
+  table->tableImpl()->rowHeights.setAt(1, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(table->recomputeTableBlock(true), 5u);
+  EXPECT_EQ(blockEntities(*table).size(), first.size());
+  // Zero sizes are sizes.
+  table->tableImpl()->rowHeights.setAt(1, 0.0);
+  table->tableImpl()->columnWidths.setAt(0, 0.0);
+  EXPECT_EQ(table->recomputeTableBlock(true), 0u);
 }
 
 // A plain grid of r x c cells: 2rc + r + c lines. With rows flowing up row 0 is the lowest; a
