@@ -385,6 +385,10 @@ class QvDbTable : public QvDbBlockReference {
   // The point the cell's alignment names inside its margins, in world coordinates.
   QvGePoint3d cellAnchorPoint(std::uint32_t row, std::uint32_t column) const;
 
+  // The database's defaults, then its current table style (CTABLESTYLE); with none current the
+  // first of its table styles, a new "Standard" one when it has none, which becomes current.
+  void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+
   // Moves, turns or uniformly scales the table: its position, direction and normal follow the
   // matrix; a scale multiplies margins, heights, widths, text heights and block scales instead
   // of the insertion's scale factors (137 for a matrix that is not uniformly scaled and

@@ -4,8 +4,10 @@
 // after a change.
 #include <cmath>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/tables/table.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
@@ -361,4 +363,28 @@ QvResultCode QvDbTable::transformedCopy(const QvGeTransform3d& matrix, QvSmartPt
   const QvResultCode code = made->transformWithOverrules(matrix);
   if (code == eQvOk) copy = QvSmartPtr<QvDbEntity>(made.get());
   return code;
+}
+
+// ---- defaults
+
+void QvDbTable::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
+  QvDbBlockReference::applySubclassDefaults(database, passOn);
+  if (database == nullptr) return;
+  QvDbObjectId style = database->valueCTABLESTYLE();
+  if (style.isNull()) {
+    QvDbDictionaryPtr styles =
+        QvDbDictionaryPtr::cast(database->tableStyleDictionaryId().safeOpenObject(kQvDbForRead).get());
+    if (!styles) return;
+    QvDbDictionaryIteratorPtr first = styles->createIterator(kQvDictionaryItemOrder);
+    if (!first->done()) {
+      style = first->objectId();
+    } else {
+      styles = QvDbDictionaryPtr::cast(database->tableStyleDictionaryId().safeOpenObject(kQvDbForWrite).get());
+      QvDbTableStyleSmartPtr made = QvDbTableStyle::newInstance();
+      made->applyDatabaseDefaults(database);
+      style = styles->putEntry(QvString(u"Standard"), made.get());
+    }
+    database->assignCTABLESTYLE(style);
+  }
+  tableImpl()->tableStyleId = style;
 }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/objects/styles/table_style.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/tables/tests/table_test_support.h"
@@ -256,6 +258,28 @@ TEST_F(TableOperationsTest, TransformsMoveTurnAndScaleTheTableItself) {
   ASSERT_NE(copied, nullptr);
   EXPECT_DOUBLE_EQ(copied->rowHeightAt(1), 4.0);
   EXPECT_DOUBLE_EQ(made->rowHeightAt(1), 2.0);
+}
+
+// A new table takes the drawing's current table style, else its first, else a new "Standard"
+// that becomes current.
+TEST_F(TableOperationsTest, ANewTableTakesTheCurrentTableStyle) {
+  QvDbDictionaryPtr styles =
+      QvDbDictionaryPtr::cast(database_->tableStyleDictionaryId().safeOpenObject(kQvDbForWrite).get());
+  ASSERT_TRUE(styles);
+  for (QvDbDictionaryIteratorPtr it = styles->createIterator(); !it->done(); it = styles->createIterator())
+    styles->removeById(it->objectId());
+  ASSERT_EQ(styles->entryCount(), 0);
+  database_->databaseImpl()->storeHeaderCTABLESTYLE(QvDbObjectId());
+  QvDbTablePtr made = QvDbTable::newInstance();
+  made->applyDatabaseDefaults(database_.get());
+  const QvDbObjectId standard = styles->lookupId(QvString(u"Standard"));
+  ASSERT_FALSE(standard.isNull());
+  EXPECT_EQ(made->styleId(), standard);
+  EXPECT_EQ(database_->valueCTABLESTYLE(), standard);
+  QvDbTablePtr next = QvDbTable::newInstance();
+  next->applyDatabaseDefaults(database_.get());
+  EXPECT_EQ(next->styleId(), standard);
+  EXPECT_EQ(styles->entryCount(), 1);
 }
 
 }  // namespace
