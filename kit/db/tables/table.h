@@ -40,6 +40,23 @@ struct QvDbTableBreakData {
   std::int32_t lastValues[2] = {0, 0};
 };
 
+// The laid-out content of one cell: the MText or block reference made for it (in no database),
+// the room it needs (margins included), a block's scale and where the content sits from the
+// cell's corner in the unturned cell frame (z 0).
+struct QvDbTableCellLayout {
+  bool hasContent = false;
+  double neededHeight = 0.0;
+  double neededWidth = 0.0;
+  double scale = 1.0;
+  QvDbEntityPtr entity;
+  QvGePoint3d offset;
+  void releaseEntity() { entity = QvDbEntityPtr(); }
+};
+// One row of layouts per table row.
+using QvDbTableLayoutGrid = std::vector<std::vector<QvDbTableCellLayout>>;
+
+class QvDbTable;
+
 class QvDbTableImpl : public QvDbBlockReferenceImpl {
  public:
   QvDbTableImpl();
@@ -104,6 +121,20 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   QvCmColor legacyRowKindContentColor(std::int32_t kind) const;
   QvDbObjectId legacyRowKindTextStyleId(std::int32_t kind) const;
   double legacyRowKindTextHeight(std::int32_t kind) const;
+  // An override of the kind's text height unless it is the style's (another kind: nothing).
+  void assignLegacyRowKindTextHeight(std::int32_t kind, double height);
+  // The same for every kind of a set of kinds (bits 2 title, 4 header, 1 data; the grid setters
+  // for every grid kind of a set), an override only where it is not the style's. 5 for an
+  // alignment outside 1-9 or a text height not above 0.
+  void assignLegacyRowKindAlignment(std::int16_t alignment, std::int32_t kinds);
+  void assignLegacyRowKindBackgroundNone(bool none, std::int32_t kinds);
+  void assignLegacyRowKindBackgroundColor(const QvCmColor& color, std::int32_t kinds);
+  void assignLegacyRowKindContentColor(const QvCmColor& color, std::int32_t kinds);
+  void assignLegacyRowKindTextStyleId(QvDbObjectId id, std::int32_t kinds);
+  void assignLegacyRowKindTextHeights(double height, std::int32_t kinds);
+  void assignLegacyRowKindGridLineWeight(std::int16_t weight, std::uint32_t gridKinds, std::int32_t kinds);
+  void assignLegacyRowKindGridColor(const QvCmColor& color, std::uint32_t gridKinds, std::int32_t kinds);
+  void assignLegacyRowKindGridVisibility(std::int16_t visibility, std::uint32_t gridKinds, std::int32_t kinds);
   // Grid kinds 1, 2, 4, 8, 16, 32; visibility 0 visible, 1 not.
   std::int16_t legacyRowKindGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const;
   QvCmColor legacyRowKindGridColor(std::uint32_t gridKind, std::int32_t kind) const;
@@ -121,6 +152,9 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   void assignLegacyCellTextStyleId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
   double legacyCellTextHeight(std::uint32_t row, std::uint32_t column) const;
   void assignLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height);
+  // The height held as the cell's own unless it is the style's for the row's kind, whatever the
+  // table holds for the kind: the form records made from a table content take.
+  void keepLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height);
   // One edge (1 top, 2 right, 4 bottom, 8 left): the cell's own value, a virtual edge's from the
   // neighbour, else the table's for the edge's grid line kind; a missing cell: by layer, -2, 0.
   QvCmColor legacyCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
@@ -150,6 +184,35 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // when it is in none.
   bool legacyMergedRangeOf(std::uint32_t row, std::uint32_t column, std::uint32_t& minRow, std::uint32_t& maxRow,
                            std::uint32_t& minColumn, std::uint32_t& maxColumn) const;
+
+  // ---- merges as the layout sees them: a covered cell spans nothing, another at least 1
+  bool isCoveredByMerge(std::uint32_t row, std::uint32_t column) const;
+  std::uint32_t mergedColumnSpan(std::uint32_t row, std::uint32_t column) const;
+  std::uint32_t mergedRowSpan(std::uint32_t row, std::uint32_t column) const;
+  double columnWidthAt(std::uint32_t column) const {
+    return column < columnWidths.length() ? columnWidths[column] : 0.0;
+  }
+  double rowHeightAt(std::uint32_t row) const { return row < rowHeights.length() ? rowHeights[row] : 0.0; }
+  // The widths of the columns and heights of the rows the cell spans, clipped at the grid.
+  void spannedRoom(std::uint32_t row, std::uint32_t column, double& width, double& height) const;
+
+  // ---- cell content layout (table_cell_layout.cpp)
+  // The grid sized rows x columns, every cell not covered by a merge laid out in the room it
+  // spans: text cells as an MText, others as a block reference.
+  void layoutCellContents(const QvDbTable& table, QvDbTableLayoutGrid& grid) const;
+  // The cell's MText in room width x height (4 for an alignment outside 1-9).
+  void layoutTextCell(const QvDbTable& table, std::uint32_t row, std::uint32_t column, double width, double height,
+                      QvDbTableCellLayout& out) const;
+  // The cell's block reference with its attributes, scaled to fit when auto-fitted.
+  void layoutBlockCell(const QvDbTable& table, std::uint32_t row, std::uint32_t column, double width, double height,
+                       QvDbTableCellLayout& out) const;
+  // Raises row heights, then column widths, until each content has its room; whether any
+  // changed.
+  bool fitRowsAndColumnsToContent(const QvDbTableLayoutGrid& grid);
+  // The room the contents of a column or row need at the least (5 past the grid, 28 for a
+  // table without cells).
+  double columnMinimumWidth(const QvDbTable& table, std::uint32_t column) const;
+  double rowMinimumHeight(const QvDbTable& table, std::uint32_t row) const;
 
   // ---- shared cell edges (a border stored once, on the cell owning the edge; the neighbour
   // marks it virtual)
@@ -205,6 +268,133 @@ class QvDbTable : public QvDbBlockReference {
   // A copy of the cell record at (row, column); 5 beyond the grid.
   QvDbTableCell cell(std::uint32_t row, std::uint32_t column) const;
   QvString textString(std::uint32_t row, std::uint32_t column) const { return cell(row, column).text(); }
+
+  // ---- the table as a whole (table_operations.cpp), on its cell records. Getters require read
+  // access (61), setters write access (62); a check that fails changes nothing.
+  // 5 for a null id or one that opens as no table style.
+  QvDbObjectId styleId() const;
+  void assignStyleId(QvDbObjectId id);
+  QvGeVector3d tableDirection() const;
+  // 5 for a vector too short to give a direction.
+  void assignTableDirection(const QvGeVector3d& direction);
+  std::uint32_t rowCount() const;
+  std::uint32_t columnCount() const;
+  // Rows or columns added at the end (heights and widths those of the last) or taken off the
+  // end; 5 for 0 or for cutting through a merged range.
+  void assignRowCount(std::uint32_t rows);
+  void assignColumnCount(std::uint32_t columns);
+  // 5 for an index past the grid, or a width or height that is no number or is negative.
+  double columnWidthAt(std::uint32_t column) const;
+  void assignColumnWidthAt(std::uint32_t column, double width);
+  double rowHeightAt(std::uint32_t row) const;
+  void assignRowHeightAt(std::uint32_t row, double height);
+  // Every column the width (0 or more), every row the height (more than 0); 5 otherwise.
+  void assignAllColumnWidths(double width);
+  void assignAllRowHeights(double height);
+  // The room the contents need at the least: a column's, a row's, and their sums.
+  double columnMinimumWidth(std::uint32_t column) const;
+  double rowMinimumHeight(std::uint32_t row) const;
+  double tableMinimumWidth() const;
+  double tableMinimumHeight() const;
+  double horizontalMargin() const;
+  void assignHorizontalMargin(double margin);
+  double verticalMargin() const;
+  void assignVerticalMargin(double margin);
+  // 0 rows run down, 1 up.
+  std::int32_t rowFlow() const;
+  void assignRowFlow(std::int32_t flow);
+  bool titleRowHidden() const;
+  void assignTitleRowHidden(bool hidden);
+  bool headerRowHidden() const;
+  void assignHeaderRowHidden(bool hidden);
+  // 2 title, 4 header, 1 data (5 past the grid).
+  std::int32_t rowKind(std::uint32_t row) const;
+  // count new rows (columns) of the height (width) before index (at most the count), their
+  // cells default; 5 for a count of 0, an index past the end, a size that is no number or
+  // negative, or inserting inside a merged range.
+  void insertRowsAt(std::uint32_t row, double height, std::uint32_t count);
+  void insertColumnsAt(std::uint32_t column, double width, std::uint32_t count);
+  // Not built: 3 once write access is given.
+  void removeRowsAt(std::uint32_t row, std::uint32_t count);
+  void removeColumnsAt(std::uint32_t column, std::uint32_t count);
+
+  // ---- formatting by row kind (table_cell_operations.cpp): a kind is 2 title, 4 header, 1
+  // data; a setter takes a set of kinds and, for the grid, a set of grid kinds (1 top, 2 inside
+  // horizontal, 4 bottom, 8 left, 16 inside vertical, 32 right). Visibility 0 is visible.
+  std::int32_t rowTypeAlignment(std::int32_t kind) const;
+  void assignRowTypeAlignment(std::int32_t alignment, std::int32_t kinds);
+  bool rowTypeBackgroundIsNone(std::int32_t kind) const;
+  void assignRowTypeBackgroundNone(bool none, std::int32_t kinds);
+  QvCmColor rowTypeBackgroundColor(std::int32_t kind) const;
+  void assignRowTypeBackgroundColor(const QvCmColor& color, std::int32_t kinds);
+  QvCmColor rowTypeContentColor(std::int32_t kind) const;
+  void assignRowTypeContentColor(const QvCmColor& color, std::int32_t kinds);
+  QvDbObjectId rowTypeTextStyleId(std::int32_t kind) const;
+  void assignRowTypeTextStyleId(QvDbObjectId id, std::int32_t kinds);
+  double rowTypeTextHeight(std::int32_t kind) const;
+  void assignRowTypeTextHeight(double height, std::int32_t kinds);
+  std::int32_t rowTypeGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const;
+  void assignRowTypeGridLineWeight(std::int32_t weight, std::uint32_t gridKinds, std::int32_t kinds);
+  QvCmColor rowTypeGridColor(std::uint32_t gridKind, std::int32_t kind) const;
+  void assignRowTypeGridColor(const QvCmColor& color, std::uint32_t gridKinds, std::int32_t kinds);
+  std::int32_t rowTypeGridVisibility(std::uint32_t gridKind, std::int32_t kind) const;
+  void assignRowTypeGridVisibility(std::int32_t visibility, std::uint32_t gridKinds, std::int32_t kinds);
+
+  // ---- single cells (5 for a cell that is not there). Edges: bits 1 top, 2 right, 4 bottom,
+  // 8 left; a getter answers the first edge of the set.
+  std::int32_t cellAlignment(std::uint32_t row, std::uint32_t column) const;
+  void assignCellAlignment(std::uint32_t row, std::uint32_t column, std::int32_t alignment);
+  bool cellBackgroundIsNone(std::uint32_t row, std::uint32_t column) const;
+  void assignCellBackgroundNone(std::uint32_t row, std::uint32_t column, bool none);
+  QvCmColor cellBackgroundColor(std::uint32_t row, std::uint32_t column) const;
+  void assignCellBackgroundColor(std::uint32_t row, std::uint32_t column, const QvCmColor& color);
+  QvCmColor cellContentColor(std::uint32_t row, std::uint32_t column) const;
+  void assignCellContentColor(std::uint32_t row, std::uint32_t column, const QvCmColor& color);
+  QvDbObjectId cellTextStyleId(std::uint32_t row, std::uint32_t column) const;
+  void assignCellTextStyleId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
+  double cellTextHeight(std::uint32_t row, std::uint32_t column) const;
+  void assignCellTextHeight(std::uint32_t row, std::uint32_t column, double height);
+  std::int32_t cellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void assignCellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t weight);
+  QvCmColor cellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void assignCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges, const QvCmColor& color);
+  std::int32_t cellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void assignCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t visibility);
+  // 1 text, 2 block; assigning a kind changes nothing.
+  std::int32_t cellKind(std::uint32_t row, std::uint32_t column) const;
+  void assignCellKind(std::uint32_t, std::uint32_t, std::int32_t) const {}
+  QvString cellText(std::uint32_t row, std::uint32_t column) const;
+  // Makes the cell a text cell holding text.
+  void assignCellText(std::uint32_t row, std::uint32_t column, const QvString& text);
+  // 0-3 for 0, 90, 180, 270 degrees (within 1e-10; any other rotation 0); assigning another
+  // count turns the cell to 0.
+  std::int32_t cellTextQuarterTurns(std::uint32_t row, std::uint32_t column) const;
+  void assignCellTextQuarterTurns(std::uint32_t row, std::uint32_t column, std::int32_t turns);
+  double cellContentRotation(std::uint32_t row, std::uint32_t column) const;
+  void assignCellContentRotation(std::uint32_t row, std::uint32_t column, double rotation);
+  // Spans the range (5 for one inverted or past the grid, checked before write access); a range
+  // held at (minRow, minColumn) that differs is first undone, the same range changes nothing.
+  void mergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn, std::uint32_t maxColumn);
+  // Undoes the range when it is the one held at (minRow, minColumn); otherwise nothing.
+  void unmergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn, std::uint32_t maxColumn);
+  bool mergedRangeOf(std::uint32_t row, std::uint32_t column, std::uint32_t& minRow, std::uint32_t& maxRow,
+                     std::uint32_t& minColumn, std::uint32_t& maxColumn) const;
+  // Top left, top right, bottom left, bottom right of the cell (its merged span; a covered
+  // cell's four are one point) in world coordinates, within the margins unless outerBox.
+  void cellCorners(std::uint32_t row, std::uint32_t column, bool outerBox, std::vector<QvGePoint3d>& points) const;
+  // The point the cell's alignment names inside its margins, in world coordinates.
+  QvGePoint3d cellAnchorPoint(std::uint32_t row, std::uint32_t column) const;
+
+  // The database's defaults, then its current table style (CTABLESTYLE); with none current the
+  // first of its table styles, a new "Standard" one when it has none, which becomes current.
+  void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+
+  // Moves, turns or uniformly scales the table: its position, direction and normal follow the
+  // matrix; a scale multiplies margins, heights, widths, text heights and block scales instead
+  // of the insertion's scale factors (137 for a matrix that is not uniformly scaled and
+  // orthogonal, nothing changed). The block is made again when the table is next rebuilt.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;
 
   // Rebuilds the table's anonymous block from its cell records when force is set or the table
   // was changed in this open: per cell its background solid and its text or block, then the

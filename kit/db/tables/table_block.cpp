@@ -2,6 +2,7 @@
 // line per grid segment, a solid per filled background, an MText per text cell and a block
 // reference per block cell, made from the cell records.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -10,10 +11,10 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/solid.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/text/mtext.h"
-#include "kit/ge/extents3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr double kDirectionTolerance = 1e-10;
+constexpr double kScaleTolerance = 1e-10;
 constexpr std::int32_t kRegenFromRecords = 6;
 constexpr std::int32_t kRegenTitleHidden = 0x20;
 constexpr std::int32_t kRegenFlowsDown = 0x10;
@@ -35,48 +37,47 @@ struct Frame {
   double angle = 0.0;
 };
 
-Frame frameOf(const QvDbTableImpl& impl) {
+// The table's direction is kept in the drawing: it is carried into the table's plane first.
+Frame frameOf(const QvDbTable& table, const QvDbTableImpl& impl) {
   Frame frame;
-  QvGeVector3d u(impl.horizontalDirection.x, impl.horizontalDirection.y, 0.0);
+  QvGeVector3d u = qvTransformTimesVector3d(QvGeTransform3d::worldToPlane(table.normal()), impl.horizontalDirection);
+  u.z = 0.0;
   if (u.length() > kDirectionTolerance) frame.u = u / u.length();
   frame.flowsUp = impl.legacyFlowDirection() == 1;
   const QvGeVector3d z(0.0, 0.0, 1.0);
   frame.v = frame.flowsUp ? z.cross(frame.u) : frame.u.cross(z);
   frame.angle = std::atan2(frame.u.y, frame.u.x);
+  if (frame.angle < 0.0) frame.angle += 2.0 * 3.141592653589793;
   return frame;
 }
 
-// The entities made, in block order, placed into the block once all are made.
+// The entities of the block in the order they are made: per cell its background and its content,
+// the top, left and right grid lines kept for after the contents, the bottom lines last.
 class BlockBuilder {
  public:
-  BlockBuilder(const QvDbTable& table, const QvDbTableImpl& impl) : table_(table), impl_(impl), frame_(frameOf(impl)) {}
+  BlockBuilder(const QvDbTable& table, const QvDbTableImpl& impl, const QvDbTableLayoutGrid& grid,
+               QvDbObjectId hiddenLayer)
+      : table_(table), impl_(impl), grid_(grid), frame_(frameOf(table, impl)), hiddenLayer_(hiddenLayer) {}
 
   void build();
   std::vector<QvDbEntityPtr>& entities() { return entities_; }
 
  private:
-  double width(std::uint32_t column) const { return column < impl_.columnWidths.length() ? impl_.columnWidths[column] : 0.0; }
-  double height(std::uint32_t row) const { return row < impl_.rowHeights.length() ? impl_.rowHeights[row] : 0.0; }
-  QvGePoint3d origin(std::uint32_t row, std::uint32_t column) const;
+  double width(std::uint32_t column) const { return impl_.columnWidthAt(column); }
+  double height(std::uint32_t row) const { return impl_.rowHeightAt(row); }
   void addLine(std::uint32_t row, std::uint32_t column, std::uint32_t edge, const QvGePoint3d& start,
                const QvGeVector3d& along, std::vector<QvDbEntityPtr>& into);
-  void addBackground(std::uint32_t row, std::uint32_t column, double w, double h);
-  void addText(std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell, double w, double h);
-  void addBlock(std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell, double w, double h);
+  void addBackground(std::uint32_t row, std::uint32_t column, const QvGePoint3d& corner, double w, double h);
+  void addContent(std::uint32_t row, std::uint32_t column, const QvGePoint3d& corner);
 
   const QvDbTable& table_;
   const QvDbTableImpl& impl_;
+  const QvDbTableLayoutGrid& grid_;
   Frame frame_;
+  QvDbObjectId hiddenLayer_;
   std::vector<QvDbEntityPtr> entities_;
   std::vector<QvDbEntityPtr> lines_;
 };
-
-QvGePoint3d BlockBuilder::origin(std::uint32_t row, std::uint32_t column) const {
-  double x = 0.0, y = 0.0;
-  for (std::uint32_t c = 0; c < column; ++c) x += width(c);
-  for (std::uint32_t r = 0; r < row; ++r) y += height(r);
-  return QvGePoint3d() + frame_.u * x + frame_.v * y;
-}
 
 // A grid line with the traits of the cell's edge; an invisible one goes to "Defpoints" in
 // colour 8 with lineweight 0.
@@ -86,20 +87,20 @@ void BlockBuilder::addLine(std::uint32_t row, std::uint32_t column, std::uint32_
   line->copyPropertiesFrom(&table_);
   line->assignStartPoint(start);
   line->assignEndPoint(start + along);
+  line->assignLineWeight(impl_.legacyCellEdgeLineWeight(row, column, edge));
+  line->assignColor(impl_.legacyCellEdgeColor(row, column, edge));
   if (impl_.legacyCellEdgeVisibility(row, column, edge) != 0) {
-    line->assignLayerByName(QvString(kHiddenLineLayer), true, true);
+    if (!hiddenLayer_.isNull()) line->assignLayerId(hiddenLayer_);
     line->assignColorIndex(kHiddenLineColor);
     line->assignLineWeight(0);
-  } else {
-    line->assignColor(impl_.legacyCellEdgeColor(row, column, edge));
-    line->assignLineWeight(impl_.legacyCellEdgeLineWeight(row, column, edge));
   }
   into.push_back(QvDbEntityPtr(line.get()));
 }
 
-void BlockBuilder::addBackground(std::uint32_t row, std::uint32_t column, double w, double h) {
+// The background covers the whole merged area.
+void BlockBuilder::addBackground(std::uint32_t row, std::uint32_t column, const QvGePoint3d& corner, double w,
+                                 double h) {
   if (impl_.legacyCellBackgroundIsNone(row, column)) return;
-  const QvGePoint3d corner = origin(row, column);
   QvDbSolidPtr solid = QvDbSolid::newInstance();
   solid->copyPropertiesFrom(&table_);
   solid->assignColor(impl_.legacyCellBackgroundColor(row, column));
@@ -110,88 +111,78 @@ void BlockBuilder::addBackground(std::uint32_t row, std::uint32_t column, double
   entities_.push_back(QvDbEntityPtr(solid.get()));
 }
 
-// The text's corner by its alignment (1-9: top, middle, bottom rows of left, centre, right),
-// inside the margins.
-void BlockBuilder::addText(std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell, double w, double h) {
-  const QvString text = cell.text();
-  if (text.isEmpty()) return;
-  const double hm = impl_.legacyHorizontalMargin();
-  const double vm = impl_.legacyVerticalMargin();
-  const int alignment = std::clamp<int>(impl_.legacyCellAlignment(row, column), 1, 9);
-  const int across = (alignment - 1) % 3;
-  const int down = (alignment - 1) / 3;
-  const double x = across == 0 ? hm : across == 1 ? w / 2.0 : w - hm;
-  const double y = down == 0 ? vm : down == 1 ? h / 2.0 : h - vm;
-  QvDbMTextPtr mtext = QvDbMText::newInstance();
-  mtext->copyPropertiesFrom(&table_);
-  mtext->assignColor(impl_.legacyCellContentColor(row, column));
-  mtext->assignTextStyleId(impl_.legacyCellTextStyleId(row, column));
-  mtext->assignTextHeight(impl_.legacyCellTextHeight(row, column));
-  mtext->assignAttachment(alignment);
-  mtext->assignReferenceWidth(std::max(w - 2.0 * hm, 0.0));
-  mtext->assignContents(text);
-  mtext->assignXDirection(frame_.u);
-  mtext->assignInsertionPoint(origin(row, column) + frame_.u * x + frame_.v * y);
-  entities_.push_back(QvDbEntityPtr(mtext.get()));
-}
-
-// The block at its scale (fitted into the margins when auto-fitted), centred in the cell.
-void BlockBuilder::addBlock(std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell, double w, double h) {
-  if (cell.objectId.isNull() || !cell.objectId.openObject(kQvDbForRead)) return;
-  QvDbBlockReferencePtr reference = QvDbBlockReference::newInstance();
-  reference->copyPropertiesFrom(&table_);
-  reference->setBlockTableRecord(cell.objectId);
-  reference->setRotation(frame_.angle + cell.rotation);
-  QvGeExtents3d box;
-  double scale = cell.blockScale;
-  if (qvTableBlockExtents(cell.objectId, frame_.angle + cell.rotation, box)) {
-    const double dx = box.maxPoint().x - box.minPoint().x;
-    const double dy = box.maxPoint().y - box.minPoint().y;
-    if (cell.autofit && dx > 0.0 && dy > 0.0)
-      scale = std::min((w - 2.0 * impl_.legacyHorizontalMargin()) / dx, (h - 2.0 * impl_.legacyVerticalMargin()) / dy);
-    const QvGePoint3d middle = box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0;
-    const QvGePoint3d centre = origin(row, column) + frame_.u * (w / 2.0) + frame_.v * (h / 2.0);
-    reference->setPosition(centre - (middle - QvGePoint3d()) * (std::isfinite(scale) && scale > 0.0 ? scale : 1.0));
+// The laid-out content at its offset turned with the table: a text gets its location and its
+// direction turned, a block reference is moved, scaled and turned.
+void BlockBuilder::addContent(std::uint32_t row, std::uint32_t column, const QvGePoint3d& corner) {
+  if (row >= grid_.size() || column >= grid_[row].size()) qvRaise(eQvInvalidIndex);
+  const QvDbTableCellLayout& layout = grid_[row][column];
+  if (!layout.hasContent || layout.entity.get() == nullptr) return;
+  QvDbEntity& entity = *layout.entity;
+  entity.copyPropertiesFrom(&table_);
+  entity.assignColor(impl_.legacyCellContentColor(row, column));
+  QvGeVector3d offset = layout.offset - QvGePoint3d();
+  const QvGeVector3d z(0.0, 0.0, 1.0);
+  offset.rotateAboutAxis(frame_.angle, z);
+  const QvGePoint3d at = corner + offset;
+  if (auto* mtext = dynamic_cast<QvDbMText*>(&entity)) {
+    mtext->assignInsertionPoint(at);
+    QvGeVector3d direction = mtext->xDirection();
+    mtext->assignXDirection(direction.rotateAboutAxis(frame_.angle, z));
   } else {
-    reference->setPosition(origin(row, column) + frame_.u * (w / 2.0) + frame_.v * (h / 2.0));
+    QvGeTransform3d move, scale, turn;
+    move.makeTranslation(at - QvGePoint3d());
+    scale.makeScaling(layout.scale, layout.scale, layout.scale);
+    turn.makeRotation(frame_.angle, z);
+    entity.applyTransform(move * scale * turn);
   }
-  if (!std::isfinite(scale) || scale <= 0.0) scale = 1.0;
-  reference->setScaleFactors({scale, scale, scale});
-  entities_.push_back(QvDbEntityPtr(reference.get()));
+  entities_.push_back(layout.entity);
 }
 
-// Per cell in row order: background, content; the top and left lines of the cell's span are
-// kept for after the contents, with each row's right line; the bottom lines come last.
 void BlockBuilder::build() {
   const std::uint32_t rows = impl_.numRows;
   const std::uint32_t columns = impl_.numColumns;
+  QvGePoint3d rowOrigin;
   for (std::uint32_t row = 0; row < rows; ++row) {
+    QvGePoint3d corner = rowOrigin;
     for (std::uint32_t column = 0; column < columns; ++column) {
-      const QvDbTableCell& cell = *impl_.cellAt(row, column);
-      if (cell.merged) continue;
-      const std::uint32_t lastColumn = std::min(columns, column + std::max(cell.mergedWidth, 1u));
-      const std::uint32_t lastRow = std::min(rows, row + std::max(cell.mergedHeight, 1u));
-      const QvGePoint3d corner = origin(row, column);
-      double w = 0.0, h = 0.0;
-      for (std::uint32_t k = column; k < lastColumn; ++k) {
-        addLine(row, column, kQvTableEdgeTop, corner + frame_.u * w, frame_.u * width(k), lines_);
-        w += width(k);
+      if (!impl_.isCoveredByMerge(row, column)) {
+        const std::uint32_t lastColumn = std::min(columns, column + impl_.mergedColumnSpan(row, column));
+        const std::uint32_t lastRow = std::min(rows, row + impl_.mergedRowSpan(row, column));
+        double w = 0.0, h = 0.0;
+        for (std::uint32_t k = column; k < lastColumn; ++k) {
+          addLine(row, column, kQvTableEdgeTop, corner + frame_.u * w, frame_.u * width(k), lines_);
+          w += width(k);
+        }
+        for (std::uint32_t k = row; k < lastRow; ++k) {
+          addLine(row, column, kQvTableEdgeLeft, corner + frame_.v * h, frame_.v * height(k), lines_);
+          h += height(k);
+        }
+        addBackground(row, column, corner, w, h);
+        addContent(row, column, corner);
       }
-      for (std::uint32_t k = row; k < lastRow; ++k) {
-        addLine(row, column, kQvTableEdgeLeft, corner + frame_.v * h, frame_.v * height(k), lines_);
-        h += height(k);
-      }
-      addBackground(row, column, w, h);
-      if (cell.type == kQvTableBlockCell)
-        addBlock(row, column, cell, w, h);
-      else
-        addText(row, column, cell, w, h);
+      corner = corner + frame_.u * width(column);
     }
-    addLine(row, columns - 1, kQvTableEdgeRight, origin(row, columns), frame_.v * height(row), lines_);
+    addLine(row, columns - 1, kQvTableEdgeRight, corner, frame_.v * height(row), lines_);
+    rowOrigin = rowOrigin + frame_.v * height(row);
   }
   entities_.insert(entities_.end(), lines_.begin(), lines_.end());
-  for (std::uint32_t column = 0; column < columns; ++column)
-    addLine(rows - 1, column, kQvTableEdgeBottom, origin(rows, column), frame_.u * width(column), entities_);
+  QvGePoint3d corner = rowOrigin;
+  for (std::uint32_t column = 0; column < columns; ++column) {
+    addLine(rows - 1, column, kQvTableEdgeBottom, corner, frame_.u * width(column), entities_);
+    corner = corner + frame_.u * width(column);
+  }
+}
+
+// The database's "Defpoints" layer, made when missing.
+QvDbObjectId defpointsLayer(QvDbDatabase& database) {
+  const auto layers = QvSmartPtr<QvDbSymbolTable>::cast(database.layerTableId().safeOpenObject(kQvDbForRead).get());
+  if (!layers) return QvDbObjectId();
+  const QvDbObjectId found = layers->lookupRecordId(QvString(kHiddenLineLayer));
+  if (!found.isNull()) return found;
+  const auto writable = QvSmartPtr<QvDbSymbolTable>::cast(database.layerTableId().safeOpenObject(kQvDbForWrite).get());
+  QvSmartPtr<QvDbLayerTableRecord> record = QvDbLayerTableRecord::newInstance();
+  record->setRecordName(QvString(kHiddenLineLayer));
+  return writable->addRecord(record.get());
 }
 
 // The block the table references, open for write; a new "*T" block when it references none.
@@ -209,8 +200,52 @@ QvSmartPtr<QvDbBlockTableRecord> tableBlock(QvDbTable& table, QvDbDatabase& data
 
 }  // namespace
 
-// Entities take over the identities of the block's entities in order, so a rebuild keeps their
-// handles; those left over are erased.
+namespace {
+
+// The rebuild's walk over the block's entities: each new entity takes over the identity of the
+// next old one, so handles stay as they were; those not reached are erased at the end.
+class EntityReuse {
+ public:
+  explicit EntityReuse(QvDbBlockTableRecord& block) : block_(block) {
+    for (QvDbObjectIteratorPtr it = block.newEntityIterator(); !it->done(); it->step()) old_.push_back(it->objectId());
+  }
+
+  QvDbObjectId place(QvDbEntity& entity) {
+    if (next_ == old_.size()) return block_.appendEntity(&entity);
+    QvDbObjectPtr previous = old_[next_++].safeOpenObject(kQvDbForWrite);
+    previous->transferIdentityTo(&entity, false, false);
+    return entity.objectId();
+  }
+
+  // The entities not reached are erased; every entity is carried by transform unless it leaves
+  // sizes as they are.
+  void finish(const QvGeTransform3d& transform) {
+    for (; next_ < old_.size(); ++next_) old_[next_].safeOpenObject(kQvDbForWrite)->erase();
+    if (std::fabs(transform.largestAxisScale() - 1.0) <= kScaleTolerance) return;
+    for (QvDbObjectIteratorPtr it = block_.newEntityIterator(); !it->done(); it->step())
+      if (const QvDbEntityPtr entity = QvDbEntityPtr::cast(it->objectId().safeOpenObject(kQvDbForWrite).get()))
+        entity->transformWithOverrules(transform);
+  }
+
+ private:
+  QvDbBlockTableRecord& block_;
+  std::vector<QvDbObjectId> old_;
+  std::size_t next_ = 0;
+};
+
+// The table's scale factors undone: a table inserted at another scale draws its cells at their
+// own widths and heights. Factors that cannot be undone (zero, not finite) leave sizes alone.
+QvGeTransform3d unscaling(const QvDbTable& table) {
+  const std::array<double, 3> factors = table.scaleFactors();
+  QvGeTransform3d made;
+  for (double factor : factors)
+    if (!std::isfinite(factor) || std::fabs(factor) <= kScaleTolerance) return made;
+  made.makeScaling(1.0 / factors[0], 1.0 / factors[1], 1.0 / factors[2]);
+  return made;
+}
+
+}  // namespace
+
 QvResultCode QvDbTable::recomputeTableBlock(bool force) {
   if (!force && !isModifiedFlag3()) return eQvOk;
   QvDbTableImpl& impl = *tableImpl();
@@ -221,29 +256,25 @@ QvResultCode QvDbTable::recomputeTableBlock(bool force) {
   } catch (const QvError&) {
     return eQvInvalidInput;
   }
+  // A grid short of cells, or sizes that are no numbers, make no block.
+  if (impl.cells.length() < impl.numRows) return eQvInvalidInput;
+  for (std::uint32_t i = 0; i < impl.numRows; ++i)
+    if (impl.cells[i].length() < impl.numColumns) return eQvInvalidInput;
+  for (std::uint32_t i = 0; i < impl.numRows; ++i)
+    if (!std::isfinite(impl.rowHeightAt(i))) return eQvInvalidInput;
+  for (std::uint32_t i = 0; i < impl.numColumns; ++i)
+    if (!std::isfinite(impl.columnWidthAt(i))) return eQvInvalidInput;
   requireWriteAccess();
   impl.regenFlags = kRegenFromRecords | (impl.legacyTitleHidden() ? kRegenTitleHidden : 0) |
                     (impl.legacyFlowDirection() == 0 ? kRegenFlowsDown : 0);
-  BlockBuilder builder(*this, impl);
-  builder.build();
   QvSmartPtr<QvDbBlockTableRecord> block = tableBlock(*this, *base);
-  std::vector<QvDbObjectId> old;
-  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) old.push_back(it->objectId());
-  std::size_t reused = 0;
-  const std::array<double, 3> factors = scaleFactors();
-  QvGeTransform3d unscale;
-  const bool scaled = std::fabs(factors[0] - 1.0) > 1e-10 || std::fabs(factors[1] - 1.0) > 1e-10 ||
-                      std::fabs(factors[2] - 1.0) > 1e-10;
-  if (scaled) unscale.makeScaling(1.0 / factors[0], 1.0 / factors[1], 1.0 / factors[2]);
-  for (QvDbEntityPtr& entity : builder.entities()) {
-    if (scaled) entity->applyTransform(unscale);
-    if (reused < old.size()) {
-      QvDbObjectPtr previous = old[reused++].safeOpenObject(kQvDbForWrite);
-      previous->transferIdentityTo(entity.get(), false, false);
-    } else {
-      block->appendEntity(entity.get());
-    }
-  }
-  for (; reused < old.size(); ++reused) old[reused].safeOpenObject(kQvDbForWrite)->erase();
+  EntityReuse reuse(*block);
+  QvDbTableLayoutGrid grid;
+  impl.layoutCellContents(*this, grid);
+  if (impl.fitRowsAndColumnsToContent(grid)) impl.layoutCellContents(*this, grid);
+  BlockBuilder builder(*this, impl, grid, defpointsLayer(*base));
+  builder.build();
+  for (QvDbEntityPtr& entity : builder.entities()) reuse.place(*entity);
+  reuse.finish(unscaling(*this));
   return eQvOk;
 }

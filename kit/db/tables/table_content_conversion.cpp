@@ -234,7 +234,7 @@ void takeTextCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, 
   cell.rotation = source.effectiveRotation(r, c);
   if (kind == kQvContentField) impl.assignLegacyCellFieldId(row, column, source.fieldIdOfContent(r, c));
   impl.assignLegacyCellTextStyleId(row, column, source.effectiveTextStyle(r, c));
-  impl.assignLegacyCellTextHeight(row, column, source.effectiveTextHeight(r, c));
+  impl.keepLegacyCellTextHeight(row, column, source.effectiveTextHeight(r, c));
 }
 
 // The block's attribute texts come along; a block that does not open is kept by id alone.
@@ -259,9 +259,37 @@ void takeBlockCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column,
   impl.assignLegacyBlockRotation(row, column, source.effectiveRotation(r, c));
 }
 
+// The content's borders of the cell's four edges.
+void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+  const std::int32_t r = std::int32_t(row);
+  const std::int32_t c = std::int32_t(column);
+  for (std::uint32_t edge : kEdges) {
+    const std::uint32_t mask = qvGridLineKindOfEdge(edge);
+    impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
+    impl.assignLegacyCellEdgeLineWeight(row, column, edge,
+                                        std::int16_t(source.effectiveGridLineWeight(r, c, mask)));
+    impl.assignLegacyCellEdgeVisibility(row, column, edge,
+                                        std::int16_t(source.effectiveGridVisibility(r, c, mask)));
+  }
+}
+
+// A cell covered by a merge holds nothing of the range's top-left cell: its text height is its
+// row's, its alignment, colours and background the table's; its borders are its own.
+void takeCoveredCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+  impl.keepLegacyCellTextHeight(row, column, source.effectiveTextHeight(std::int32_t(row), -1));
+  takeBorders(impl, row, column, source);
+}
+
 void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
   const std::int32_t r = std::int32_t(row);
   const std::int32_t c = std::int32_t(column);
+  if (source.isInMergeRange(r, c)) {
+    const QvTableCellRange range = source.mergeRangeOf(r, c);
+    if (range.topRow != r || range.leftColumn != c) {
+      takeCoveredCell(impl, row, column, source);
+      return;
+    }
+  }
   const std::int32_t kind = source.kindOfContent(r, c);
   if (kind == kQvContentValue || kind == kQvContentField)
     takeTextCell(impl, row, column, kind, source);
@@ -273,14 +301,7 @@ void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, cons
   const bool none = background.colorMethod() == kQvColorNone;
   impl.assignLegacyCellBackgroundNone(row, column, none);
   if (!none) impl.assignLegacyCellBackgroundColor(row, column, background);
-  for (std::uint32_t edge : kEdges) {
-    const std::uint32_t mask = qvGridLineKindOfEdge(edge);
-    impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
-    impl.assignLegacyCellEdgeLineWeight(row, column, edge,
-                                        std::int16_t(source.effectiveGridLineWeight(r, c, mask)));
-    impl.assignLegacyCellEdgeVisibility(row, column, edge,
-                                        std::int16_t(source.effectiveGridVisibility(r, c, mask)));
-  }
+  takeBorders(impl, row, column, source);
   if (!source.isInMergeRange(r, c)) return;
   const QvTableCellRange range = source.mergeRangeOf(r, c);
   if (range.topRow == r && range.leftColumn == c)
@@ -311,6 +332,14 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
   for (std::int32_t row = 0; row < rows; ++row) rowHeights.setAt(std::uint32_t(row), source.rowHeight(row));
   for (std::int32_t column = 0; column < columns; ++column)
     columnWidths.setAt(std::uint32_t(column), source.columnWidth(column));
+  // Each row kind's text height is the first row of the kind's.
+  for (std::int32_t kind : {kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow}) {
+    for (std::uint32_t row = 0; row < numRows; ++row) {
+      if (legacyRowKind(row) != kind) continue;
+      assignLegacyRowKindTextHeight(kind, source.effectiveTextHeight(std::int32_t(row), -1));
+      break;
+    }
+  }
   for (std::uint32_t row = 0; row < numRows; ++row)
     for (std::uint32_t column = 0; column < numColumns; ++column) takeCell(*this, row, column, source);
   rebuildTableOverrideFlags();

@@ -280,6 +280,12 @@ double QvDbTableImpl::legacyRowKindTextHeight(std::int32_t kind) const {
   return tableValue(*this, keyOfKind(kTextHeightKeys, kind), openTableStyle()->rowTextHeight(styleRow(kind)));
 }
 
+void QvDbTableImpl::assignLegacyRowKindTextHeight(std::int32_t kind, double height) {
+  const std::int32_t key = keyOfKind(kTextHeightKeys, kind);
+  if (key == 0) return;
+  storeTableValue(*this, key, height, openTableStyle()->rowTextHeight(styleRow(kind)));
+}
+
 std::int16_t QvDbTableImpl::legacyRowKindGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const {
   return tableValue(*this, keyOfKind(kGridLineWeightKeys, kind, gridKind),
                     std::int16_t(openTableStyle()->rowGridLineweight(gridKind, styleRow(kind))));
@@ -295,6 +301,86 @@ std::int16_t QvDbTableImpl::legacyRowKindGridVisibility(std::uint32_t gridKind, 
   const std::int32_t key = keyOfKind(kGridVisibilityKeys, kind, gridKind);
   if (key != 0 && getTableProperty(key, held)) return visibilityOf(held.getBool());
   return std::int16_t(openTableStyle()->rowGridVisibility(gridKind, styleRow(kind)));
+}
+
+// ---- row kinds set together
+
+namespace {
+
+constexpr std::int32_t kRowKindsEach[] = {kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow};
+constexpr std::uint32_t kGridKindsEach[] = {1, 2, 4, 8, 16, 32};
+
+// value stored for every kind of the set kinds against the style's value of the kind.
+template <class T, class StyleValue>
+void storeKindValues(QvDbTableImpl& impl, const RowKindKeys& keys, std::int32_t kinds, const T& value,
+                     StyleValue styleValue, std::uint32_t gridKind = 1) {
+  const QvDbTableStyleSmartPtr style = impl.openTableStyle();
+  for (std::int32_t kind : kRowKindsEach)
+    if ((kinds & kind) != 0) storeTableValue(impl, keyOfKind(keys, kind, gridKind), value, styleValue(*style, styleRow(kind)));
+}
+
+}  // namespace
+
+void QvDbTableImpl::assignLegacyRowKindAlignment(std::int16_t alignment, std::int32_t kinds) {
+  if (alignment < 1 || alignment > 9) qvRaise(eQvInvalidInput);
+  storeKindValues(*this, kAlignmentKeys, kinds, alignment,
+                  [](const QvDbTableStyle& style, std::int32_t row) { return std::int16_t(style.rowAlignment(row)); });
+}
+
+void QvDbTableImpl::assignLegacyRowKindBackgroundNone(bool none, std::int32_t kinds) {
+  storeKindValues(*this, kBackgroundNoneKeys, kinds, none,
+                  [](const QvDbTableStyle& style, std::int32_t row) { return style.rowFillOff(row); });
+}
+
+void QvDbTableImpl::assignLegacyRowKindBackgroundColor(const QvCmColor& color, std::int32_t kinds) {
+  storeKindValues(*this, kBackgroundColorKeys, kinds, color,
+                  [](const QvDbTableStyle& style, std::int32_t row) { return style.rowFillColor(row); });
+}
+
+void QvDbTableImpl::assignLegacyRowKindContentColor(const QvCmColor& color, std::int32_t kinds) {
+  storeKindValues(*this, kContentColorKeys, kinds, color,
+                  [](const QvDbTableStyle& style, std::int32_t row) { return style.rowTextColor(row); });
+}
+
+void QvDbTableImpl::assignLegacyRowKindTextStyleId(QvDbObjectId id, std::int32_t kinds) {
+  storeKindValues(*this, kTextStyleKeys, kinds, id,
+                  [](const QvDbTableStyle& style, std::int32_t row) { return style.rowTextStyle(row); });
+}
+
+void QvDbTableImpl::assignLegacyRowKindTextHeights(double height, std::int32_t kinds) {
+  if (!std::isfinite(height) || height <= 0.0) qvRaise(eQvInvalidInput);
+  storeKindValues(*this, kTextHeightKeys, kinds, height,
+                  [](const QvDbTableStyle& style, std::int32_t row) { return style.rowTextHeight(row); });
+}
+
+void QvDbTableImpl::assignLegacyRowKindGridLineWeight(std::int16_t weight, std::uint32_t gridKinds, std::int32_t kinds) {
+  for (std::uint32_t grid : kGridKindsEach)
+    if ((gridKinds & grid) != 0)
+      storeKindValues(*this, kGridLineWeightKeys, kinds, weight,
+                      [grid](const QvDbTableStyle& style, std::int32_t row) {
+                        return std::int16_t(style.rowGridLineweight(grid, row));
+                      },
+                      grid);
+}
+
+void QvDbTableImpl::assignLegacyRowKindGridColor(const QvCmColor& color, std::uint32_t gridKinds, std::int32_t kinds) {
+  for (std::uint32_t grid : kGridKindsEach)
+    if ((gridKinds & grid) != 0)
+      storeKindValues(*this, kGridColorKeys, kinds, color,
+                      [grid](const QvDbTableStyle& style, std::int32_t row) { return style.rowGridColor(grid, row); },
+                      grid);
+}
+
+// Held as "visible", as the files keep it.
+void QvDbTableImpl::assignLegacyRowKindGridVisibility(std::int16_t visibility, std::uint32_t gridKinds,
+                                                     std::int32_t kinds) {
+  for (std::uint32_t grid : kGridKindsEach)
+    if ((gridKinds & grid) != 0)
+      storeKindValues(*this, kGridVisibilityKeys, kinds, visibility == 0,
+                      [grid](const QvDbTableStyle& style, std::int32_t row) {
+                        return style.rowGridVisibility(grid, row) == 0;
+                      },
+                      grid);
 }
 
 // ---- cells
@@ -392,6 +478,11 @@ double QvDbTableImpl::legacyCellTextHeight(std::uint32_t row, std::uint32_t colu
 
 void QvDbTableImpl::assignLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height) {
   storeCellValue(*this, row, column, kCellTextHeightKey, true, height, legacyRowKindTextHeight(legacyRowKind(row)));
+}
+
+void QvDbTableImpl::keepLegacyCellTextHeight(std::uint32_t row, std::uint32_t column, double height) {
+  storeCellValue(*this, row, column, kCellTextHeightKey, true, height,
+                 openTableStyle()->rowTextHeight(styleRow(legacyRowKind(row))));
 }
 
 // ---- edges

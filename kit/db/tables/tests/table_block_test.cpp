@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,9 +107,11 @@ TEST_F(TableBlockTest, AMergedTitleABlockAndAFillGiveTheirEntities) {
   EXPECT_EQ(textCorners[0], QvGePoint3d(hm, -vm, 0));
   EXPECT_EQ(textCorners[1], QvGePoint3d(hm, -1 - vm, 0));
   // The block, a 2 x 2 square about its origin, fits the 5 x 3 cell within the margins and sits
-  // in its middle.
-  EXPECT_DOUBLE_EQ(blockScale, std::min((5 - 2 * hm) / 2, (3 - 2 * vm) / 2));
-  EXPECT_EQ(blockPosition, QvGePoint3d(4 + 2.5, -3 - 1.5, 0));
+  // at the top of its middle, as the style aligns data cells (top centre).
+  const double s = std::min((5 - 2 * hm) / 2, (3 - 2 * vm) / 2);
+  EXPECT_DOUBLE_EQ(blockScale, s);
+  EXPECT_EQ(table->tableImpl()->legacyCellAlignment(2, 1), 2);
+  EXPECT_EQ(blockPosition, QvGePoint3d(4 + 2.5, -3 - vm - s, 0));
 }
 
 // A rebuild keeps the entities' handles; a table without rows or columns keeps its block.
@@ -124,6 +127,68 @@ TEST_F(TableBlockTest, ARebuildKeepsTheEntitiesAndAnEmptyTableIsRefused) {
   table->tableImpl()->numColumns = 0;
   EXPECT_EQ(table->recomputeTableBlock(true), 5u);
   EXPECT_EQ(blockEntities(*table).size(), first.size());
+  // Fewer cell records than rows x columns, a height that is no number: refused, block kept.
+  table->tableImpl()->numColumns = 4;
+  EXPECT_EQ(table->recomputeTableBlock(true), 5u);
+  table->tableImpl()->numColumns = 3;
+  table->tableImpl()->rowHeights.setAt(1, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(table->recomputeTableBlock(true), 5u);
+  EXPECT_EQ(blockEntities(*table).size(), first.size());
+  // Zero sizes are sizes.
+  table->tableImpl()->rowHeights.setAt(1, 0.0);
+  table->tableImpl()->columnWidths.setAt(0, 0.0);
+  EXPECT_EQ(table->recomputeTableBlock(true), 0u);
+}
+
+// A plain grid of r x c cells: 2rc + r + c lines. With rows flowing up row 0 is the lowest; a
+// table inserted at scale 2 holds its block at half size; a hidden edge is still drawn, on
+// "Defpoints" in colour 8.
+TEST_F(TableBlockTest, RowsFlowUpScaleIsUndoneAndHiddenEdgesGoToDefpoints) {
+  QvDbTablePtr table = add<QvDbTable>();
+  table->applyDatabaseDefaults(database_.get());
+  QvDbTableImpl& impl = *table->tableImpl();
+  impl.tableStyleId = style->objectId();
+  impl.numRows = 2;
+  impl.numColumns = 3;
+  impl.resizeCellGrid();
+  for (std::uint32_t i = 0; i < 3; ++i) impl.columnWidths.setAt(i, 4.0);
+  for (std::uint32_t i = 0; i < 2; ++i) impl.rowHeights.setAt(i, 2.0);
+  impl.assignLegacyFlowDirection(1);
+  impl.assignLegacyCellEdgeVisibility(0, 0, kQvTableEdgeTop, 1);
+  table->setScaleFactors({2.0, 2.0, 2.0});
+  ASSERT_EQ(table->recomputeTableBlock(true), 0u);
+  int lines = 0, hidden = 0;
+  double lowest = 1e9, highest = -1e9, widest = -1e9;
+  QvDbObjectId defpoints;
+  {
+    QvSmartPtr<QvDbSymbolTable> layers(database_->layerTableId().safeOpenObject(kQvDbForRead));
+    defpoints = layers->lookupRecordId(u"Defpoints");
+  }
+  ASSERT_FALSE(defpoints.isNull());
+  for (const QvDbEntityPtr& entity : blockEntities(*table)) {
+    auto* line = dynamic_cast<QvDbLine*>(entity.get());
+    ASSERT_NE(line, nullptr);
+    ++lines;
+    for (const QvGePoint3d& p : {line->startPoint(), line->endPoint()}) {
+      lowest = std::min(lowest, p.y);
+      highest = std::max(highest, p.y);
+      widest = std::max(widest, p.x);
+    }
+    if (line->layerId() == defpoints) {
+      ++hidden;
+      EXPECT_EQ(line->color().colorIndex(), 8);
+      EXPECT_EQ(line->lineWeight(), 0);
+      // The top edge of row 0, the lowest row.
+      EXPECT_EQ(line->startPoint(), QvGePoint3d(0, 0, 0));
+      EXPECT_EQ(line->endPoint(), QvGePoint3d(2, 0, 0));
+    }
+  }
+  EXPECT_EQ(lines, 2 * 2 * 3 + 2 + 3);
+  EXPECT_EQ(hidden, 1);
+  EXPECT_DOUBLE_EQ(lowest, 0.0);
+  EXPECT_DOUBLE_EQ(highest, 2.0);
+  EXPECT_DOUBLE_EQ(widest, 6.0);
+  EXPECT_EQ(impl.regenFlags, 6);
 }
 
 }  // namespace

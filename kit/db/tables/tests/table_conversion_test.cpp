@@ -196,6 +196,44 @@ TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
     }
 }
 
+// A content whose rows set their own text heights: each row kind takes its first row's height at
+// the table, a cell holds its height where it is not the style's (whatever the table holds for
+// its kind), and a cell covered by a merge holds its row's height and nothing of the range's
+// top-left cell.
+TEST_F(TableConversionTest, RowHeightsOfTextGoToTheTableAndCoveredCellsKeepTheirRows) {
+  QvDbTableContentPtr content = QvDbTableContent::newInstance();
+  content->assignTableStyleId(style->objectId());
+  content->resizeGrid(3, 2);
+  const char16_t* styles[] = {u"_TITLE", u"_HEADER", u"_DATA"};
+  for (std::int32_t r = 0; r < 3; ++r) {
+    content->assignCellStyleName(r, -1, QvString(styles[r]));
+    content->assignRowHeight(r, 1.0);
+  }
+  content->assignTextHeight(0, -1, 0.75);
+  content->assignTextHeight(2, -1, 0.5);
+  content->addContent(0, 0, -1);
+  content->assignText(0, 0, QvString(u"Title"));
+  content->assignTextHeight(0, 0, 4.0);
+  content->assignAlignment(0, 0, 5);
+  content->addMergeRange({0, 0, 0, 1});
+  QvDbTablePtr made = add<QvDbTable>();
+  QvDbTableImpl& impl = *made->tableImpl();
+  impl.copyCellsFromContent(*content);
+  EXPECT_EQ(impl.legacyRowKindTextHeight(kQvTableTitleRow), 0.75);
+  EXPECT_EQ(impl.legacyRowKindTextHeight(kQvTableDataRow), 0.5);
+  EXPECT_EQ(impl.legacyRowKindTextHeight(kQvTableHeaderRow), style->rowTextHeight(kQvTableHeaderRow));
+  EXPECT_EQ(impl.legacyCellTextHeight(0, 0), 4.0);
+  EXPECT_EQ(impl.legacyCellAlignment(0, 0), 5);
+  ASSERT_TRUE(impl.cellAt(0, 1)->merged);
+  EXPECT_EQ(impl.legacyCellTextHeight(0, 1), 0.75);
+  EXPECT_FALSE(impl.cellAt(0, 1)->hasProperty(130));
+  // A data cell at its row's height holds it: it is not the style's.
+  EXPECT_TRUE(impl.cellAt(2, 1)->hasProperty(135));
+  EXPECT_EQ(impl.legacyCellTextHeight(2, 1), 0.5);
+  // A header cell at the style's height holds nothing.
+  EXPECT_FALSE(impl.cellAt(1, 0)->hasProperty(135));
+}
+
 // The first rows' cell styles say which of the title and header rows show.
 TEST_F(TableConversionTest, RowStylesOfTheContentHideTitleAndHeader) {
   struct Case {

@@ -1,0 +1,390 @@
+// The table as a whole: its style and direction, its size, its widths and heights and the least
+// its contents need, its margins, the flow of its rows and which of its title and header rows
+// show. Changing them leaves the block as it is: it is made again when the table is closed
+// after a change.
+#include <cmath>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/tables/table.h"
+#include "kit/ge/transform3d.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+constexpr double kShortestDirection = 1e-10;
+
+bool isSize(double value) { return std::isfinite(value) && value >= 0.0; }
+
+// Whether a line between index - 1 and index (rows when alongRows, else columns) cuts through a
+// merged range.
+bool cutsMerge(const QvDbTableImpl& impl, std::uint32_t index, bool alongRows) {
+  for (std::uint32_t row = 0; row < impl.numRows; ++row)
+    for (std::uint32_t column = 0; column < impl.numColumns; ++column) {
+      const std::uint32_t first = alongRows ? row : column;
+      const std::uint32_t span = alongRows ? impl.mergedRowSpan(row, column) : impl.mergedColumnSpan(row, column);
+      if (span > 1 && first < index && index < first + span) return true;
+    }
+  return false;
+}
+
+// Edges held by a neighbour that is no longer there: the cells beside the line (the cells at
+// index on its far side, those before it on its near side) drop their virtual marks across it.
+void dropVirtualEdgesAcross(QvDbTableImpl& impl, std::uint32_t index, bool alongRows) {
+  const std::uint32_t nearEdge = alongRows ? kQvTableEdgeBottom : kQvTableEdgeRight;
+  const std::uint32_t farEdge = alongRows ? kQvTableEdgeTop : kQvTableEdgeLeft;
+  const auto drop = [](QvDbTableCell* cell, std::uint32_t edge) {
+    if (cell == nullptr || (cell->virtualEdgeFlags & edge) == 0) return;
+    cell->virtualEdgeFlags &= std::uint8_t(~edge);
+    cell->edgeFlags &= ~edge;
+  };
+  const std::uint32_t others = alongRows ? impl.numColumns : impl.numRows;
+  for (std::uint32_t k = 0; k < others; ++k) {
+    if (index > 0) drop(alongRows ? impl.cellAt(index - 1, k) : impl.cellAt(k, index - 1), nearEdge);
+    drop(alongRows ? impl.cellAt(index, k) : impl.cellAt(k, index), farEdge);
+  }
+}
+
+// count rows (or columns) of default cells of the size put before index.
+void insertLines(QvDbTableImpl& impl, std::uint32_t index, double size, std::uint32_t count, bool alongRows) {
+  const std::uint32_t total = alongRows ? impl.numRows : impl.numColumns;
+  if (count == 0 || index > total || !isSize(size) || std::uint64_t(total) + count > 0x7FFFFFFFu ||
+      cutsMerge(impl, index, alongRows))
+    qvRaise(eQvInvalidInput);
+  QvArray<QvArray<QvDbTableCell>> grid;
+  QvArray<double> sizes;
+  const QvArray<double>& old = alongRows ? impl.rowHeights : impl.columnWidths;
+  for (std::uint32_t i = 0; i < total + count; ++i)
+    sizes.append(i < index ? old[i] : i < index + count ? size : old[i - count]);
+  const std::uint32_t rows = alongRows ? total + count : impl.numRows;
+  const std::uint32_t columns = alongRows ? impl.numColumns : total + count;
+  grid.resize(rows);
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    QvArray<QvDbTableCell>& cells = grid.at(row);
+    cells.resize(columns);
+    for (std::uint32_t column = 0; column < columns; ++column) {
+      const std::uint32_t at = alongRows ? row : column;
+      if (at >= index && at < index + count) continue;
+      const std::uint32_t from = at < index ? at : at - count;
+      const QvDbTableCell* kept = alongRows ? impl.cellAt(from, column) : impl.cellAt(row, from);
+      if (kept != nullptr) cells.setAt(column, *kept);
+    }
+  }
+  impl.cells = grid;
+  if (alongRows) {
+    impl.numRows = rows;
+    impl.rowHeights = sizes;
+  } else {
+    impl.numColumns = columns;
+    impl.columnWidths = sizes;
+  }
+  dropVirtualEdgesAcross(impl, index, alongRows);
+  dropVirtualEdgesAcross(impl, index + count, alongRows);
+  impl.rebuildTableOverrideFlags();
+}
+
+// The last rows (or columns) taken off down to count.
+void cutLines(QvDbTableImpl& impl, std::uint32_t count, bool alongRows) {
+  if (cutsMerge(impl, count, alongRows)) qvRaise(eQvInvalidInput);
+  if (alongRows) {
+    impl.numRows = count;
+    impl.cells.resize(count);
+    impl.rowHeights.resize(count);
+  } else {
+    impl.numColumns = count;
+    for (std::uint32_t row = 0; row < impl.numRows; ++row) impl.cells.at(row).resize(count);
+    impl.columnWidths.resize(count);
+  }
+  dropVirtualEdgesAcross(impl, count, alongRows);
+  impl.rebuildTableOverrideFlags();
+}
+
+void resizeLines(QvDbTableImpl& impl, std::uint32_t count, bool alongRows) {
+  const std::uint32_t total = alongRows ? impl.numRows : impl.numColumns;
+  if (count == 0) qvRaise(eQvInvalidInput);
+  if (count == total) return;
+  if (count < total) {
+    cutLines(impl, count, alongRows);
+    return;
+  }
+  const QvArray<double>& sizes = alongRows ? impl.rowHeights : impl.columnWidths;
+  const double last = total == 0 || sizes.length() < total ? 0.0 : sizes[total - 1];
+  insertLines(impl, total, last, count - total, alongRows);
+}
+
+double sizeAt(const QvArray<double>& sizes, std::uint32_t index, std::uint32_t total) {
+  if (index >= total || index >= sizes.length()) qvRaise(eQvInvalidInput);
+  return sizes[index];
+}
+
+}  // namespace
+
+QvDbObjectId QvDbTable::styleId() const {
+  requireReadAccess();
+  return tableImpl()->tableStyleId;
+}
+
+void QvDbTable::assignStyleId(QvDbObjectId id) {
+  if (id.isNull() || !QvDbTableStyleSmartPtr::cast(id.openObject(kQvDbForRead).get())) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->tableStyleId = id;
+}
+
+QvGeVector3d QvDbTable::tableDirection() const {
+  requireReadAccess();
+  return tableImpl()->horizontalDirection;
+}
+
+void QvDbTable::assignTableDirection(const QvGeVector3d& direction) {
+  const double length = direction.length();
+  if (!std::isfinite(length) || length <= kShortestDirection) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->horizontalDirection = direction / length;
+}
+
+std::uint32_t QvDbTable::rowCount() const { return numRows(); }
+
+std::uint32_t QvDbTable::columnCount() const { return numColumns(); }
+
+void QvDbTable::assignRowCount(std::uint32_t rows) {
+  if (rows == 0) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  resizeLines(*tableImpl(), rows, true);
+}
+
+void QvDbTable::assignColumnCount(std::uint32_t columns) {
+  if (columns == 0) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  resizeLines(*tableImpl(), columns, false);
+}
+
+double QvDbTable::columnWidthAt(std::uint32_t column) const {
+  requireReadAccess();
+  return sizeAt(tableImpl()->columnWidths, column, tableImpl()->numColumns);
+}
+
+void QvDbTable::assignColumnWidthAt(std::uint32_t column, double width) {
+  sizeAt(tableImpl()->columnWidths, column, tableImpl()->numColumns);
+  if (!isSize(width)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->columnWidths.setAt(column, width);
+}
+
+double QvDbTable::rowHeightAt(std::uint32_t row) const {
+  requireReadAccess();
+  return sizeAt(tableImpl()->rowHeights, row, tableImpl()->numRows);
+}
+
+void QvDbTable::assignRowHeightAt(std::uint32_t row, double height) {
+  sizeAt(tableImpl()->rowHeights, row, tableImpl()->numRows);
+  if (!isSize(height)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->rowHeights.setAt(row, height);
+}
+
+void QvDbTable::assignAllColumnWidths(double width) {
+  if (!isSize(width)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  for (std::uint32_t i = 0; i < impl.columnWidths.length(); ++i) impl.columnWidths.setAt(i, width);
+}
+
+void QvDbTable::assignAllRowHeights(double height) {
+  if (!isSize(height) || height == 0.0) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  for (std::uint32_t i = 0; i < impl.rowHeights.length(); ++i) impl.rowHeights.setAt(i, height);
+}
+
+double QvDbTable::columnMinimumWidth(std::uint32_t column) const {
+  requireReadAccess();
+  return tableImpl()->columnMinimumWidth(*this, column);
+}
+
+double QvDbTable::rowMinimumHeight(std::uint32_t row) const {
+  requireReadAccess();
+  return tableImpl()->rowMinimumHeight(*this, row);
+}
+
+double QvDbTable::tableMinimumWidth() const {
+  requireReadAccess();
+  double sum = 0.0;
+  for (std::uint32_t column = 0; column < tableImpl()->numColumns; ++column)
+    sum += tableImpl()->columnMinimumWidth(*this, column);
+  return sum;
+}
+
+double QvDbTable::tableMinimumHeight() const {
+  requireReadAccess();
+  double sum = 0.0;
+  for (std::uint32_t row = 0; row < tableImpl()->numRows; ++row) sum += tableImpl()->rowMinimumHeight(*this, row);
+  return sum;
+}
+
+double QvDbTable::horizontalMargin() const {
+  requireReadAccess();
+  return tableImpl()->legacyHorizontalMargin();
+}
+
+void QvDbTable::assignHorizontalMargin(double margin) {
+  if (!isSize(margin)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->assignLegacyHorizontalMargin(margin);
+}
+
+double QvDbTable::verticalMargin() const {
+  requireReadAccess();
+  return tableImpl()->legacyVerticalMargin();
+}
+
+void QvDbTable::assignVerticalMargin(double margin) {
+  if (!isSize(margin)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->assignLegacyVerticalMargin(margin);
+}
+
+std::int32_t QvDbTable::rowFlow() const {
+  requireReadAccess();
+  return tableImpl()->legacyFlowDirection();
+}
+
+void QvDbTable::assignRowFlow(std::int32_t flow) {
+  if (flow != 0 && flow != 1) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->assignLegacyFlowDirection(flow);
+}
+
+bool QvDbTable::titleRowHidden() const {
+  requireReadAccess();
+  return tableImpl()->legacyTitleHidden();
+}
+
+void QvDbTable::assignTitleRowHidden(bool hidden) {
+  requireWriteAccess();
+  tableImpl()->assignLegacyTitleHidden(hidden);
+}
+
+bool QvDbTable::headerRowHidden() const {
+  requireReadAccess();
+  return tableImpl()->legacyHeaderHidden();
+}
+
+void QvDbTable::assignHeaderRowHidden(bool hidden) {
+  requireWriteAccess();
+  tableImpl()->assignLegacyHeaderHidden(hidden);
+}
+
+std::int32_t QvDbTable::rowKind(std::uint32_t row) const {
+  requireReadAccess();
+  if (row >= tableImpl()->numRows) qvRaise(eQvInvalidInput);
+  return tableImpl()->legacyRowKind(row);
+}
+
+void QvDbTable::insertRowsAt(std::uint32_t row, double height, std::uint32_t count) {
+  requireReadAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  if (count == 0 || row > impl.numRows || !isSize(height) || cutsMerge(impl, row, true)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  insertLines(impl, row, height, count, true);
+}
+
+void QvDbTable::insertColumnsAt(std::uint32_t column, double width, std::uint32_t count) {
+  requireReadAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  if (count == 0 || column > impl.numColumns || !isSize(width) || cutsMerge(impl, column, false))
+    qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  insertLines(impl, column, width, count, false);
+}
+
+void QvDbTable::removeRowsAt(std::uint32_t, std::uint32_t) {
+  requireWriteAccess();
+  qvRaise(eQvNotImplementedYet);
+}
+
+void QvDbTable::removeColumnsAt(std::uint32_t, std::uint32_t) {
+  requireWriteAccess();
+  qvRaise(eQvNotImplementedYet);
+}
+
+// ---- transform
+
+QvResultCode QvDbTable::applyTransform(const QvGeTransform3d& matrix) {
+  if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  // The table's own frame: its position, direction and normal, unscaled.
+  const QvGeVector3d z = normal().unitCopy();
+  QvGeVector3d x = impl.horizontalDirection;
+  if (x.length() <= kShortestDirection) x = QvGeVector3d(1.0, 0.0, 0.0);
+  x = x.unitCopy();
+  QvGeTransform3d frame;
+  frame.setFromFrame(position(), x, z.cross(x), z);
+  QvGePoint3d origin;
+  QvGeVector3d along, up, across;
+  (matrix * frame).getFrame(origin, along, up, across);
+  const double s = along.length();
+  setPosition(origin);
+  impl.horizontalDirection = along / s;
+  setNormal(across / s);
+  transformXData(matrix);
+  if (std::fabs(1.0 - s) <= kShortestDirection) return eQvOk;
+  impl.assignLegacyHorizontalMargin(impl.legacyHorizontalMargin() * s);
+  impl.assignLegacyVerticalMargin(impl.legacyVerticalMargin() * s);
+  for (std::uint32_t i = 0; i < impl.rowHeights.length(); ++i) impl.rowHeights.setAt(i, impl.rowHeights[i] * s);
+  for (std::uint32_t i = 0; i < impl.columnWidths.length(); ++i) impl.columnWidths.setAt(i, impl.columnWidths[i] * s);
+  for (std::uint32_t row = 0; row < impl.numRows; ++row) {
+    const double h = impl.legacyRowKindTextHeight(impl.legacyRowKind(row)) * s;
+    for (std::uint32_t column = 0; column < impl.numColumns; ++column) {
+      QvDbTableCell* cell = impl.cellAt(row, column);
+      if (cell == nullptr) continue;
+      if (cell->type == kQvTableBlockCell) {
+        cell->blockScale *= s;
+        continue;
+      }
+      const double t = impl.legacyCellTextHeight(row, column) * s;
+      if (std::fabs(t - h) > kShortestDirection) impl.assignLegacyCellTextHeight(row, column, t);
+    }
+  }
+  for (std::int32_t kind : {kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow})
+    impl.assignLegacyRowKindTextHeight(kind, impl.legacyRowKindTextHeight(kind) * s);
+  return eQvOk;
+}
+
+QvResultCode QvDbTable::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
+  requireReadAccess();
+  QvSmartPtr<QvDbTable> made(QvRxObjectPtr::adopt(runtimeClass()->createInstance()));
+  made->assignFrom(this);
+  made->referenceImpl()->blockRecordId = referenceImpl()->blockRecordId;
+  const QvResultCode code = made->transformWithOverrules(matrix);
+  if (code == eQvOk) copy = QvSmartPtr<QvDbEntity>(made.get());
+  return code;
+}
+
+// ---- defaults
+
+void QvDbTable::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
+  QvDbBlockReference::applySubclassDefaults(database, passOn);
+  if (database == nullptr) return;
+  QvDbObjectId style = database->valueCTABLESTYLE();
+  if (style.isNull()) {
+    QvDbDictionaryPtr styles =
+        QvDbDictionaryPtr::cast(database->tableStyleDictionaryId().safeOpenObject(kQvDbForRead).get());
+    if (!styles) return;
+    QvDbDictionaryIteratorPtr first = styles->createIterator(kQvDictionaryItemOrder);
+    if (!first->done()) {
+      style = first->objectId();
+    } else {
+      styles = QvDbDictionaryPtr::cast(database->tableStyleDictionaryId().safeOpenObject(kQvDbForWrite).get());
+      QvDbTableStyleSmartPtr made = QvDbTableStyle::newInstance();
+      made->applyDatabaseDefaults(database);
+      style = styles->putEntry(QvString(u"Standard"), made.get());
+    }
+    database->assignCTABLESTYLE(style);
+  }
+  tableImpl()->tableStyleId = style;
+}
