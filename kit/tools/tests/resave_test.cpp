@@ -22,6 +22,8 @@
 #include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/shape.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/rx_class.h"
 #include "kit/host/fuzz/road_drawings.h"
@@ -820,6 +822,33 @@ TEST_F(KittoolResave, SolidsAndRegionsGiveWayToWhatTheyDrawInAnR12Save) {
     EXPECT_EQ(modelKinds(), kept);
   }
   qvEntityVersionExplode() = installed;
+}
+
+// An R12-and-older drawing's shape names its shape by number and its shape file by the style
+// record: read without the shape file's font it keeps both, so the audit keeps the shape and
+// the R2000 copy holds it.
+TEST_F(KittoolResave, ShapesOfR12DrawingsKeepTheirNumberAndStyle) {
+  for (const char* name : {"r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg", "r11-entities-3d.dwg", "r2.6-entities.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name;
+    QvDbDatabasePtr database = session_.readAndAudit(qvPathFromUtf8(input));
+    int shapes = 0;
+    QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+      const QvSmartPtr<QvDbShape> shape = QvSmartPtr<QvDbShape>::cast(it->objectId().safeOpenObject(kQvDbForRead).get());
+      if (!shape) continue;
+      ++shapes;
+      EXPECT_GT(shape->shapeNumber(), 0);
+      const QvSmartPtr<QvDbTextStyleTableRecord> style =
+          QvSmartPtr<QvDbTextStyleTableRecord>::cast(shape->shapeStyleId().openObject(kQvDbForRead).get());
+      ASSERT_TRUE(style);
+      EXPECT_TRUE(style->isShapeFile());
+    }
+    EXPECT_EQ(shapes, 1);
+    const std::string copy = (folder_ / "copy.dwg").string();
+    ASSERT_EQ(qvResaveDrawing(session_, input, copy), "");
+    EXPECT_NE(kittoolRun("hctdump", copy, false).out.find("\nENTITY SHAPE "), std::string::npos);
+  }
 }
 
 // Damaged copies of an R11 drawing: each finding is reported, the read goes on and gives a copy
