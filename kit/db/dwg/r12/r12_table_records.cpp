@@ -17,6 +17,7 @@ constexpr std::size_t kNameWidth = 32;
 constexpr std::uint32_t kBlockOffsetMask = 0x3FFFFFF;
 constexpr std::uint32_t kNoBlockRun = 0xFFFFFFFF;
 constexpr int kMaxDashes = 12;
+constexpr std::uint8_t kShapeFileStyle = 0x01;  // a text style record's flag
 
 bool sameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -220,6 +221,7 @@ void QvR12DrawingReader::settleName(int table, std::size_t index, QvR12TableReco
       return;
     }
   } else if (record.name.empty()) {
+    if (table == kQvR12TextStyles && (record.flags & kShapeFileStyle) != 0) return;  // a shape file's style has none
     record.name = "$TEMP_REC" + std::to_string(index);
   }
   if (!holdsName(records, record.name)) return;
