@@ -87,8 +87,7 @@ void readViewportRecord(QvR12ByteCursor& in, QvR12DxfGroups& out) {
   const double height = in.real();
   out.real(40, height);
   point2(in, out, 12);
-  const double heightOverWidth = in.real();
-  out.real(41, std::fabs(heightOverWidth) > 1e-10 ? 1.0 / heightOverWidth : 1.0);
+  out.real(41, in.real());  // the view's width over its height, as the text's aspect is
   out.real(42, in.real());
   out.real(43, in.real());
   out.real(44, in.real());

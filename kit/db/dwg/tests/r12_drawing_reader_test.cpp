@@ -152,6 +152,23 @@ TEST(R12DrawingReader, CorpusDrawingsHoldTheirEntities) {
   }
 }
 
+// A viewport record stores its view's width over its height: the corpus's views start at the
+// drawing's left edge, so their centre lies half that width from it.
+TEST(R12DrawingReader, ViewportAspectIsWidthOverHeight) {
+  for (const char* name : {"r10-entities.dwg", "r11-entities-2d.dwg", "r11-entities-3d.dwg"}) {
+    SCOPED_TRACE(name);
+    int viewports = 0;
+    for (const Groups& record : runsOf(qvR12DwgToDxfText(corpus(name)), "TABLES")) {
+      if (record.front() != std::pair<int, std::string>(0, "VPORT")) continue;
+      ++viewports;
+      const double aspect = std::stod(valueOf(record, 41)), height = std::stod(valueOf(record, 40));
+      EXPECT_NEAR(aspect, 1.380722892, 1e-6);
+      EXPECT_NEAR(std::stod(valueOf(record, 12)), aspect * height / 2, 1e-6);
+    }
+    EXPECT_EQ(viewports, 1);
+  }
+}
+
 // Z values: a line of a version-16 file whose flag says its points are flat has Z 0; an arc
 // keeps its elevation and turns its radian angles into degrees; an erased record is skipped
 // whole.
