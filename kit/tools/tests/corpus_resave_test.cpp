@@ -203,6 +203,33 @@ TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsHoldWhatTheOriginalsHold) {
   }
 }
 
+// The value after a dump line's lead (" 12 ", "$VIEWSIZE 40 ") in the section that begins with
+// the line section; empty when there is none.
+std::string dumpValue(const std::string& dump, const std::string& section, const std::string& lead) {
+  const std::size_t start = dump.find(section);
+  if (start == std::string::npos) return {};
+  const std::size_t at = dump.find("\n" + lead, start);
+  if (at == std::string::npos || at > dump.find("\nENDSEC", start)) return {};
+  const std::size_t value = at + 1 + lead.size();
+  return dump.substr(value, dump.find('\n', value) - value);
+}
+
+// The copy's active view is the one the original drawing was left in: the centre and height
+// its header gives, also when the file has no viewport table of its own.
+TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsKeepTheirView) {
+  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
+                           "r11-entities-3d.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string copy = resaved(name);
+    if (copy.empty()) continue;
+    const std::string original = output("hctdump", corpusDrawing(name)), copied = output("hctdump", copy);
+    const std::string centre = dumpValue(original, "SECTION HEADER\n", "$VIEWCTR 10 ");
+    ASSERT_FALSE(centre.empty());
+    EXPECT_EQ(dumpValue(copied, "SECTION TABLE VPORT", " 12 ") + " 0.000000000", centre);
+    EXPECT_EQ(dumpValue(copied, "SECTION TABLE VPORT", " 40 "), dumpValue(original, "SECTION HEADER\n", "$VIEWSIZE 40 "));
+  }
+}
+
 // The corpus's DXF files of R12 to 2010, text and binary (records of classes the kit has not
 // built go into the copy as proxies): each re-saves as an R2000 copy the toolkit finds sound,
 // holding the entities per kind that kitdump finds in the file itself.
