@@ -189,11 +189,13 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   }
 }
 
+const char* const kR12AndOlderDrawings[] = {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg",
+                                           "r11-entities-2d.dwg", "r11-entities-3d.dwg"};
+
 // The corpus's DWG drawings of R2.6 to R12, which the toolkit reads itself: each copy is a sound
 // R2000 file holding the blocks and entities the toolkit finds in the original.
 TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsHoldWhatTheOriginalsHold) {
-  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
-                           "r11-entities-3d.dwg"}) {
+  for (const char* name : kR12AndOlderDrawings) {
     SCOPED_TRACE(name);
     const std::string copy = resaved(name);
     if (copy.empty()) continue;
@@ -202,6 +204,8 @@ TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsHoldWhatTheOriginalsHold) {
     EXPECT_EQ(differences(original, summaryOf(output("hctdump", copy))), listedFor(name));
   }
 }
+
+namespace {
 
 // The value after a dump line's lead (" 12 ", "$VIEWSIZE 40 ") in the section that begins with
 // the line section; empty when there is none.
@@ -214,11 +218,12 @@ std::string dumpValue(const std::string& dump, const std::string& section, const
   return dump.substr(value, dump.find('\n', value) - value);
 }
 
+}  // namespace
+
 // The copy's active view is the one the original drawing was left in: the centre and height
 // its header gives, also when the file has no viewport table of its own.
 TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsKeepTheirView) {
-  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
-                           "r11-entities-3d.dwg"}) {
+  for (const char* name : kR12AndOlderDrawings) {
     SCOPED_TRACE(name);
     const std::string copy = resaved(name);
     if (copy.empty()) continue;
