@@ -56,6 +56,9 @@ class QvDwgFileController : public QvDbFilerController, public QvDwgFileSections
   virtual QvString readLongText();
   virtual void writeShortText(const QvString& text);
   virtual void writeLongText(const QvString& text);
+  // The id a reference to handle reads as when the database holds no stub of it: none (the
+  // reference reads as null); a recovering read makes one for a handle its file lost.
+  virtual QvDbObjectId idOfUnclaimedHandle(QvDbHandle) { return QvDbObjectId(); }
 
  private:
   QvStreamBuf& requireStream() const;

@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/rx/raise.h"
 
 int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
@@ -52,7 +53,10 @@ void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t
 
 QvDbObjectId QvDwgFileStream::idFromHandle(QvDbHandle handle) {
   if (handle == kQvDbNullHandle || database() == nullptr) return QvDbObjectId();
-  return database()->idFromHandle(handle);
+  const QvDbObjectId id = database()->idFromHandle(handle);
+  if (!id.isNull()) return id;
+  auto* dwg = dynamic_cast<QvDwgFileController*>(facts_.controller);
+  return dwg != nullptr ? dwg->idOfUnclaimedHandle(handle) : id;
 }
 
 QvDbObjectId QvDwgFileStream::readCodedValue(QvDbReferenceType* kind) {

@@ -53,8 +53,9 @@ class QvDwgFileStream : public QvDwgStream {
   void writeSoftPointer(QvDbObjectId id) override;
   void writeHardPointer(QvDbObjectId id) override;
   // Handle 0 gives the null id; other handles are looked up in the controller's database
-  // without making a stub, so a handle no stub has (or any handle without a database) gives
-  // the null id.
+  // without making a stub, so a handle no stub has gives what the DWG controller makes of it
+  // (QvDwgFileController::idOfUnclaimedHandle: the null id but in a recovering read), and any
+  // handle without a database the null id.
   virtual QvDbObjectId idFromHandle(QvDbHandle handle);
 
  protected:

@@ -8,6 +8,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/named_lookups.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/ids/stub.h"
@@ -68,9 +70,12 @@ void QvDwgRecover::finishHook() {
   try {
     recoverFileStructure();
     typedIds().clear();  // the references the header noted: the objects load below
+    requireBlockTable();
     loadEveryObject();
     requireRootObjects();
+    requireStandardRecords();
     if (errorCount() != 0 && dwgVersion() > 21) layoutFurtherPaperSpaces();
+    eraseDanglingIds();
     finishRead();
   } catch (const QvError&) {
     reportSummary();
@@ -251,6 +256,7 @@ bool QvDwgRecover::recordsStartAt(std::uint64_t at) {
 
 void QvDwgRecover::rebuildObjectMap() {
   printInfo(message(eQvObjectMapRebuiltText));
+  mapRebuilt_ = true;
   const std::uint64_t start = scanStart();
   const std::uint64_t end = objectAreaEnd();
   QvDbDatabase& owner = *database();
@@ -314,6 +320,22 @@ void QvDwgRecover::scanRecord(std::uint64_t& at, std::uint64_t end, QvArray<std:
   } catch (const QvError&) {
     // a record whose type or handle cannot be read is passed over
   }
+}
+
+QvDbObjectId QvDwgRecover::idOfUnclaimedHandle(QvDbHandle handle) {
+  QvDbDatabase* owner = database();
+  if (!mapRebuilt_ || owner == nullptr || handle >= owner->handseed()) return QvDbObjectId();
+  const QvDbObjectId id = owner->idFromHandle(handle, true);
+  danglingIds_.push_back(id);
+  return id;
+}
+
+void QvDwgRecover::eraseDanglingIds() {
+  for (const QvDbObjectId& id : danglingIds_) {
+    QvDbStub* stub = id.stub();
+    if (stub != nullptr && stub->object() == nullptr && !stub->hasFlags(kQvStubLoadPending)) stub->setFlags(kQvStubErased);
+  }
+  danglingIds_.clear();
 }
 
 void QvDwgRecover::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
@@ -411,7 +433,7 @@ void QvDwgRecover::requireRootObjects() {
   QvDbDatabaseImpl& impl = *owner.databaseImpl();
   for (const RootTable& root : kRootTables) {
     QvDbObjectId& cached = impl.*root.id;
-    if (!openedAs(cached, root.tableClass)) cached = replacementTable(root.tableClass);
+    if (!openedAs(cached, root.tableClass)) cached = replacementTable(root.tableClass, true);
   }
   // A record of the wrong class is set right before the records missing from their tables
   // join them, so that it does not join the table of its class.
@@ -473,6 +495,103 @@ void QvDwgRecover::requireSpaceBlocks() {
   }
 }
 
+namespace {
+
+// The live entry of name in the container of id (a table or a dictionary); null when the
+// container does not open or holds no such entry.
+QvDbObjectId liveEntry(QvDbObjectId container, const QvString& name) {
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  QvDbObjectPtr object;
+  if (lookups == nullptr || container.isNull() || container.isErased() ||
+      container.openObjectWithResult(object, kQvDbForRead) != eQvOk)
+    return QvDbObjectId();
+  return lookups->entryId(object.get(), name);
+}
+
+bool opens(QvDbObjectId id) {
+  QvDbObjectPtr object;
+  return !id.isNull() && !id.isErased() && id.openObjectWithResult(object, kQvDbForRead) == eQvOk;
+}
+
+}  // namespace
+
+void QvDwgRecover::requireStandardRecords() {
+  QvDbDatabase& owner = *database();
+  QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
+  if (tables == nullptr) return;
+  struct Record {
+    QvDbObjectId (QvDbDatabase::*table)() const;
+    const char16_t* recordClass;
+    const QvString* name;
+    QvResultCode text;
+  };
+  const Record records[] = {
+      {&QvDbDatabase::regAppTableId, u"AcDbRegAppTableRecord", &qvDbNameAcad, eQvAcadRegAppText},
+      {&QvDbDatabase::linetypeTableId, u"AcDbLinetypeTableRecord", &qvDbNameByBlock, eQvLinetypeByBlockText},
+      {&QvDbDatabase::linetypeTableId, u"AcDbLinetypeTableRecord", &qvDbNameByLayer, eQvLinetypeByLayerText},
+      {&QvDbDatabase::linetypeTableId, u"AcDbLinetypeTableRecord", &qvDbNameContinuous, eQvLinetypeContinuousText},
+      {&QvDbDatabase::layerTableId, u"AcDbLayerTableRecord", &qvDbNameLayerZero, eQvLayerZeroText},
+  };
+  for (const Record& record : records) {
+    const QvDbObjectId table = (owner.*record.table)();
+    if (!opens(table)) continue;  // a table that cannot be made has ended the read
+    // A name the table still lists (a ByBlock or ByLayer slot) keeps its id for the new record.
+    const QvDbObjectId listed = liveEntry(table, *record.name);
+    if (opens(listed)) continue;
+    reportFinding(message(record.text), eQvCreatedText);
+    if (QvDbStub* stub = listed.stub()) stub->clearFlags(kQvStubErasedBits);  // a record dropped from its slot
+    try {
+      tables->placeNewRecord(table, QvString(record.recordClass), *record.name, listed);
+    } catch (const QvError&) {
+      // the check of the standard objects after the read makes it
+    }
+  }
+  requireStandardDictionaryEntries();
+}
+
+// The multiline style "Standard" and, for R2000, the plot style "Normal": a dictionary the
+// file lost is made with its entry; a dictionary without the entry gets it.
+void QvDwgRecover::requireStandardDictionaryEntries() {
+  QvDbDatabase& owner = *database();
+  const QvDbServices& services = qvDbServices();
+  if (!opens(owner.namedObjectsDictionaryId()) || services.standardDictionaries == nullptr) return;
+  QvDbExtensionDictionaryOps* dictionaries = services.extensionDictionaries;
+  // The dictionary of id open for write without its entry of name (one the file lost).
+  const auto withoutEntry = [&](QvDbObjectId id, const QvString& name) {
+    QvDbObjectPtr dictionary;
+    if (dictionaries == nullptr || id.openObjectWithResult(dictionary, kQvDbForWrite) != eQvOk) return QvDbObjectPtr();
+    dictionaries->removeEntryNamed(dictionary.get(), name);
+    return dictionary;
+  };
+  const QvDbObjectId styles = liveEntry(owner.namedObjectsDictionaryId(), qvDbNameAcadMlineStyle);
+  if (!opens(liveEntry(styles, qvDbNameStandard))) {
+    reportFinding(message(eQvStandardMlineStyleText), eQvCreatedText);
+    try {
+      if (!opens(styles)) {
+        services.standardDictionaries(owner, qvDbNameAcadMlineStyle);
+      } else if (withoutEntry(styles, qvDbNameStandard) && services.standardObjects != nullptr) {
+        services.standardObjects(owner, nullptr, true);  // makes the style in its dictionary
+      }
+    } catch (const QvError&) {
+      // the check of the standard objects after the read makes it
+    }
+  }
+  if (dwgVersion() <= kQvDwgVersionR14) return;
+  const QvDbObjectId plotStyles = liveEntry(owner.namedObjectsDictionaryId(), qvDbNameAcadPlotStyleName);
+  if (opens(liveEntry(plotStyles, qvDbNameNormal))) return;
+  reportFinding(message(eQvNormalPlotStyleText), eQvCreatedText);
+  try {
+    if (!opens(plotStyles)) {
+      services.standardDictionaries(owner, qvDbNameAcadPlotStyleName);
+    } else if (const QvDbObjectPtr dictionary = withoutEntry(plotStyles, qvDbNameNormal)) {
+      const QvDbObjectPtr normal = QvDbObjectPtr::cast(qvCreateObjectByClassName(QvString(u"AcDbPlaceHolder")).get());
+      if (normal) dictionaries->putEntry(dictionary.get(), qvDbNameNormal, normal.get());
+    }
+  } catch (const QvError&) {
+    // the drawing stays without it, as the file left it
+  }
+}
+
 // The entities read from the file that name block, a block record made again, as their owner
 // join it in the file's order, and with orphans those that name no owner (a model-space
 // entity's record names its space by a mode, which found no block while it was read); one
@@ -496,9 +615,26 @@ void QvDwgRecover::rejoinEntities(QvDbObjectId block, bool orphans) {
   }
 }
 
-QvDbObjectId QvDwgRecover::replacementTable(const char16_t* tableClass) {
+// Objects read name their space blocks through the block table (a paper-space entity, a
+// layout): a table that does not open is made again before any of them is read, and takes the
+// space blocks the header names. The other records join it with the other tables' records.
+void QvDwgRecover::requireBlockTable() {
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  if (openedAs(impl.blockTableId, u"AcDbBlockTable")) return;
+  impl.blockTableId = replacementTable(u"AcDbBlockTable", false);
+  QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
+  if (tables == nullptr) return;
+  try {
+    tables->takeSpaceBlocks(impl.blockTableId, impl.modelSpaceIdCache, impl.fileValues.paperSpaceId);
+  } catch (const QvError&) {
+    // the space blocks join with the other records, or are made again
+  }
+}
+
+QvDbObjectId QvDwgRecover::replacementTable(const char16_t* tableClass, bool search) {
   reportFinding(message(eQvRootObjectText, QvString(tableClass)), eQvCreatedText);
   for (const auto& [handle, offset] : mapEntries_) {
+    if (!search) break;
     const QvDbObjectId found = database()->idFromHandle(handle);
     if (openedAs(found, tableClass)) return found;
   }
@@ -518,8 +654,12 @@ QvDbObjectId QvDwgRecover::replacementTable(const char16_t* tableClass) {
 void QvDwgRecover::adoptRecords(QvDbObjectId table, const char16_t* recordClass) {
   QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
   if (tables == nullptr) return;
-  for (const auto& [handle, offset] : mapEntries_) {
-    const QvDbObjectId record = database()->idFromHandle(handle);
+  // The space blocks the header names go first, so that a block table made again takes them
+  // as its spaces rather than the first further paper-space block met.
+  const QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  std::vector<QvDbObjectId> records = {impl.fileValues.paperSpaceId, impl.modelSpaceIdCache};
+  for (const auto& [handle, offset] : mapEntries_) records.push_back(database()->idFromHandle(handle));
+  for (const QvDbObjectId& record : records) {
     const QvDbObjectPtr object = openedAs(record, recordClass);
     if (!object) continue;
     if (!tables->missesRecord(table, record)) {

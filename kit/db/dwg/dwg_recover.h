@@ -35,6 +35,9 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   void fileHeaderRead() override;
   // The object map's address when it lies inside the file, else the file's end.
   std::uint64_t objectAreaEnd() const override;
+  // Once the object map is rebuilt, a reference to a handle below the handle seed that no
+  // record claimed gets an id of its own (a dangling id), erased when the read ends.
+  QvDbObjectId idOfUnclaimedHandle(QvDbHandle handle) override;
 
  private:
   void recoverFileStructure();
@@ -59,13 +62,23 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   // The root tables (made when they cannot be read) with every record of their classes, each
   // of its table's class and owned by it, and the model and paper space blocks.
   void requireRootObjects();
-  QvDbObjectId replacementTable(const char16_t* tableClass);
+  void requireBlockTable();
+  // The first table of tableClass read from the file (with search), else a new one; reported
+  // as made either way.
+  QvDbObjectId replacementTable(const char16_t* tableClass, bool search);
   void adoptRecords(QvDbObjectId table, const char16_t* recordClass);
   void checkRecordClasses(QvDbObjectId table, const char16_t* recordClass);
   void requireSpaceBlocks();
   void rejoinEntities(QvDbObjectId block, bool orphans);
   // Paper-space blocks besides the database's own that lost their layouts get new ones.
   void layoutFurtherPaperSpaces();
+  // The standard records and dictionaries the file lost (the application "ACAD", the
+  // linetypes "ByBlock", "ByLayer" and "Continuous", the layer "0", the multiline style and,
+  // for R2000, the plot style "Normal"): each reported as made and made.
+  void requireStandardRecords();
+  void requireStandardDictionaryEntries();
+  // The dangling ids that lead to no object are marked erased.
+  void eraseDanglingIds();
   // The stub of a record that could not be read: dropped, or kept as far as it was read.
   void dropObject(QvDbStub* stub);
   std::uint64_t fileLength() const;
@@ -76,6 +89,8 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   };
   std::vector<Reading> reading_;  // the records being read, the innermost last
   std::vector<QvDbObjectId> blocks_;  // the block records read
+  std::vector<QvDbObjectId> danglingIds_;  // made for handles no record claimed
+  bool mapRebuilt_ = false;
   Locator secondLocators_[kLocatorCount] = {};  // the second header's, all 0 until one is read
   struct {
     int total = 0, loaded = 0, loadedWithErrors = 0, invalid = 0;

@@ -69,6 +69,15 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
     const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForWrite);
     const auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(recordId.safeOpenObject(kQvDbForWrite).get());
     if (!table || !record) qvRaise(eQvNotThatKindOfClass);
+    // A space block record whose field the block table lost (a table made again) takes it
+    // under the name it was given, not the number a further space block reads with.
+    if (const auto* blocks = dynamic_cast<const QvDbBlockTable*>(table.get())) {
+      const auto& spaces = *static_cast<const QvDbBlockTableImpl*>(blocks->tableImpl());
+      QvDbSymbolTableRecordImpl& impl = *record->recordImpl();
+      const QvString given = impl.QvDbSymbolTableRecordImpl::name();
+      if (qvIsSpaceBlockName(given) && (isModelSpace(given) ? spaces.modelSpaceId : spaces.paperSpaceId).isNull())
+        impl.storeIndexName(given);
+    }
     if (!isAnonymous(record->recordName())) {
       try {
         table->addRecord(record.get());
@@ -81,6 +90,14 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
     impl.appendRecord(recordId, QvDbSymbolTableImpl::Position(impl.index().size()));
     impl.setSorted(false);
     record->setOwnerId(tableId);
+  }
+  void takeSpaceBlocks(QvDbObjectId tableId, QvDbObjectId model, QvDbObjectId paper) override {
+    const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForWrite);
+    auto* blocks = dynamic_cast<QvDbBlockTable*>(table.get());
+    if (blocks == nullptr) qvRaise(eQvNotThatKindOfClass);
+    auto& spaces = *static_cast<QvDbBlockTableImpl*>(blocks->tableImpl());
+    if (spaces.modelSpaceId.isNull() && model != paper) spaces.modelSpaceId = model;
+    if (spaces.paperSpaceId.isNull() && model != paper) spaces.paperSpaceId = paper;
   }
   QvDbObjectId addBlockRecord(QvDbDatabase* database, const QvString& name) override {
     const QvDbSymbolTableRecordPtr record = newRecord(QvString(u"AcDbBlockTableRecord"), name);

@@ -15,6 +15,7 @@
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/font.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -33,6 +34,7 @@ const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
 enum Group : int {
   kNameGroup = 2,
+  kStyleGroup = 7,
   kPositionGroup = 10,
   kPositionZGroup = 30,
   kElevationGroup = 38,
@@ -327,16 +329,60 @@ QvResultCode QvDbShape::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
+namespace {
+
+// The style an R12 shape names by its style record, as the kit's reader of R12 DWG files gives
+// it (an R12 DXF file names none): the shape-file style of that name (any case), else the text
+// style the table finds by it. Null when there is none.
+QvDbObjectId r12ShapeStyle(QvDbDatabase* database, const QvString& name) {
+  if (database == nullptr) return QvDbObjectId();
+  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(database->textStyleTableId().safeOpenObject(kQvDbForRead).get());
+  if (!table) return QvDbObjectId();
+  // A shape file's style is kept out of the name index: its records are looked through.
+  for (QvDbSymbolTableIteratorPtr records = table->createIterator(); !records->done(); records->step()) {
+    const QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(records->getRecordId());
+    if (!style || !style->isShapeFile()) continue;
+    const QvString held = style->recordName();
+    if (qvCompareIgnoringCase(held.c_str(), held.length(), name.c_str(), name.length()) == 0) return records->getRecordId();
+  }
+  return name.isEmpty() ? QvDbObjectId() : table->lookupRecordId(name);
+}
+
+// The shape number an R12 DWG record gives in place of a name (the reader knows no shape
+// font), from 1 to 32767; 0 for any other text.
+int r12ShapeNumber(const QvString& name) {
+  if (name.isEmpty() || name.length() > 5) return 0;
+  int number = 0;
+  for (int i = 0; i < name.length(); ++i) {
+    const char16_t digit = name.charAt(i);
+    if (digit < u'0' || digit > u'9') return 0;
+    number = number * 10 + (digit - u'0');
+  }
+  return number <= 32767 ? number : 0;
+}
+
+}  // namespace
+
 QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvDbShapeImpl& impl = *shapeImpl();
   QvDxfR12Coordinates coordinates;
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
+  QvString name;
+  bool named = false;
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
     if (coordinates.take(filer, code)) continue;
     switch (code) {
-      case kNameGroup: readShapeName(this, filer, false); break;
+      case kNameGroup:
+        name = filer->readStringValue();
+        named = true;
+        break;
+      case kStyleGroup: {
+        const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue());
+        if (!style.isNull()) assignShapeStyleId(style);
+        break;
+      }
       case kThicknessGroup: impl.storeThickness(filer->readDouble()); break;
       case kSizeGroup: impl.size = filer->readDouble(); break;
       case kWidthGroup: impl.widthFactor = filer->readDouble(); break;
@@ -349,5 +395,8 @@ QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
+  // The name is resolved once the style is known; a number no font names stays a number.
+  if (named && assignShapeName(name) != eQvOk && !impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
+    assignShapeNumber(r12ShapeNumber(name));
   return eQvOk;
 }

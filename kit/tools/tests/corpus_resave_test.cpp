@@ -141,17 +141,6 @@ const ListedDifference kListedDifferences[] = {
     {"dxf/sample_AC1009_ascii.dxf", "entities in \"*MODEL_SPACE\": 565 -> 564", kShapeByName},
     {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
     {"dxf/sample_AC1009_binary.dxf", "entities in \"*MODEL_SPACE\": 565 -> 564", kShapeByName},
-    // The R12 reader hands its drawing on as R12 DXF text, where a shape goes by its name.
-    {"r2.6-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r2.6-entities.dwg", "entities in \"*MODEL_SPACE\": 17 -> 16", kShapeByName},
-    {"r9-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r9-entities.dwg", "entities in \"*MODEL_SPACE\": 18 -> 17", kShapeByName},
-    {"r10-entities.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r10-entities.dwg", "entities in \"*MODEL_SPACE\": 18 -> 17", kShapeByName},
-    {"r11-entities-2d.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r11-entities-2d.dwg", "entities in \"*MODEL_SPACE\": 15 -> 14", kShapeByName},
-    {"r11-entities-3d.dwg", "SHAPE: 1 -> 0", kShapeByName},
-    {"r11-entities-3d.dwg", "entities in \"*MODEL_SPACE\": 16 -> 15", kShapeByName},
     {"r13-example.dwg", "HATCH: 0 -> 1", kHatchStandIn},
     {"r13-example.dwg", "INSERT: 12 -> 11", kHatchStandIn},
     {"r13-example.dwg", "LINE: 1367 -> 70", kHatchStandIn},
@@ -200,17 +189,49 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   }
 }
 
+const char* const kR12AndOlderDrawings[] = {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg",
+                                           "r11-entities-2d.dwg", "r11-entities-3d.dwg"};
+
 // The corpus's DWG drawings of R2.6 to R12, which the toolkit reads itself: each copy is a sound
 // R2000 file holding the blocks and entities the toolkit finds in the original.
 TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsHoldWhatTheOriginalsHold) {
-  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
-                           "r11-entities-3d.dwg"}) {
+  for (const char* name : kR12AndOlderDrawings) {
     SCOPED_TRACE(name);
     const std::string copy = resaved(name);
     if (copy.empty()) continue;
     const DumpSummary original = summaryOf(output("hctdump", corpusDrawing(name)));
     EXPECT_FALSE(original.entities.empty());
     EXPECT_EQ(differences(original, summaryOf(output("hctdump", copy))), listedFor(name));
+  }
+}
+
+namespace {
+
+// The value after a dump line's lead (" 12 ", "$VIEWSIZE 40 ") in the section that begins with
+// the line section; empty when there is none.
+std::string dumpValue(const std::string& dump, const std::string& section, const std::string& lead) {
+  const std::size_t start = dump.find(section);
+  if (start == std::string::npos) return {};
+  const std::size_t at = dump.find("\n" + lead, start);
+  if (at == std::string::npos || at > dump.find("\nENDSEC", start)) return {};
+  const std::size_t value = at + 1 + lead.size();
+  return dump.substr(value, dump.find('\n', value) - value);
+}
+
+}  // namespace
+
+// The copy's active view is the one the original drawing was left in: the centre and height
+// its header gives, also when the file has no viewport table of its own.
+TEST_F(CorpusResave, CopiesOfR12AndOlderDrawingsKeepTheirView) {
+  for (const char* name : kR12AndOlderDrawings) {
+    SCOPED_TRACE(name);
+    const std::string copy = resaved(name);
+    if (copy.empty()) continue;
+    const std::string original = output("hctdump", corpusDrawing(name)), copied = output("hctdump", copy);
+    const std::string centre = dumpValue(original, "SECTION HEADER\n", "$VIEWCTR 10 ");
+    ASSERT_FALSE(centre.empty());
+    EXPECT_EQ(dumpValue(copied, "SECTION TABLE VPORT", " 12 ") + " 0.000000000", centre);
+    EXPECT_EQ(dumpValue(copied, "SECTION TABLE VPORT", " 40 "), dumpValue(original, "SECTION HEADER\n", "$VIEWSIZE 40 "));
   }
 }
 

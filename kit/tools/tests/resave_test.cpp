@@ -22,6 +22,8 @@
 #include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/shape.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/rx_class.h"
 #include "kit/host/fuzz/road_drawings.h"
@@ -570,7 +572,8 @@ std::uint64_t recordOffsetOf(const std::string& file, std::uint64_t handle) {
 
 // A root table whose record cannot be read: the drawing gets a new table of its class, every
 // record of that class read from the file joins it, and the copy holds the records a copy of
-// the sound drawing holds.
+// the sound drawing holds, with every entity and layout (a lost block table still gives the
+// space blocks the header names to the objects that name their space through it).
 TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
   const struct {
     const char* drawing;
@@ -582,7 +585,7 @@ TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
        {"Dwg file | Root object AcDbLayerTable | Created", "Dwg file | Record AcDbLayerTableRecord(10) is skipped | Add"},
        "LAYER \""},
       {"r2000-entities-2d.dwg", &QvDbDatabase::blockTableId,
-       {"Dwg file | Root object AcDbBlockTable | Created", "Dwg file | Record AcDbBlockTableRecord(1F) is skipped | Add"},
+       {"Dwg file | Root object AcDbBlockTable | Created", "Dwg file | Record AcDbBlockTableRecord(23) is skipped | Add"},
        "BLOCK_RECORD \""},
       {"r2000-sample.dwg", &QvDbDatabase::blockTableId, {"Dwg file | Root object AcDbBlockTable | Created"}, "BLOCK_RECORD \""},
   };
@@ -605,10 +608,96 @@ TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
     expectRecovered(session_, folder_, damaged, c.lines, {"Dwg file | Unable to recover root tables | Failed"});
     const std::string plain = (folder_ / "plain.dwg").string();
     ASSERT_EQ(qvResaveDrawing(session_, path, plain), "");
-    const std::vector<std::string> original = recordLines(dumpWithoutFingerprint(plain), c.records);
+    const std::string plainDump = dumpWithoutFingerprint(plain), copyDump = dumpWithoutFingerprint((folder_ / "copy.dwg").string());
+    const std::vector<std::string> original = recordLines(plainDump, c.records);
     EXPECT_GT(original.size(), 1u);
-    EXPECT_EQ(recordLines(dumpWithoutFingerprint((folder_ / "copy.dwg").string()), c.records), original);
+    EXPECT_EQ(recordLines(copyDump, c.records), original);
+    for (const char* lead : {"ENTITY ", "OBJECT LAYOUT "}) {
+      EXPECT_GT(recordLines(plainDump, lead).size(), 1u) << lead;
+      EXPECT_EQ(recordLines(copyDump, lead), recordLines(plainDump, lead)) << lead;
+    }
   }
+}
+
+// A standard record or dictionary entry whose record cannot be read is reported as made and
+// made again: the drawing read holds it, and the copy reads back.
+TEST_F(KittoolResave, LostStandardRecordsAreMadeAgain) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  const std::string sound = fileBytes(path);
+  const auto entryOf = [](QvDbObjectId dictionary, const char16_t* name) {
+    const QvDbDictionaryPtr opened = QvDbDictionaryPtr::cast(dictionary.openObject(kQvDbForRead).get());
+    return opened ? opened->lookupId(QvString(name)) : QvDbObjectId();
+  };
+  using Find = QvDbObjectId (*)(QvDbDatabase&);
+  const struct {
+    const char* line;
+    Find find;
+  } cases[] = {
+      {"Dwg file | RegApp ACAD | Created", [](QvDbDatabase& db) { return db.acadRegAppId(); }},
+      {"Dwg file | LinetypeByBlock | Created", [](QvDbDatabase& db) { return db.byBlockLinetypeId(); }},
+      {"Dwg file | LinetypeByLayer | Created", [](QvDbDatabase& db) { return db.byLayerLinetypeId(); }},
+      {"Dwg file | LinetypeContinuous | Created", [](QvDbDatabase& db) { return db.continuousLinetypeId(); }},
+      {"Dwg file | LayerZero | Created", [](QvDbDatabase& db) { return db.layerZeroId(); }},
+  };
+  const auto damagedCopy = [&](QvDbObjectId lost) {
+    const std::uint64_t at = recordOffsetOf(sound, lost.handle());
+    EXPECT_GT(at, 0u);
+    EXPECT_LT(at + 12, sound.size());
+    std::string damaged = sound;
+    if (at > 0 && at + 12 < sound.size()) std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));
+    return damaged;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    QvDbDatabasePtr original = session_.readAndAudit(qvPathFromUtf8(path));
+    const std::string damaged = damagedCopy(c.find(*original));
+    original = QvDbDatabasePtr();
+    writeBytes((folder_ / "lost.dwg").string(), damaged);
+    RecoverRecorder audit;
+    QvDbDatabasePtr database = session_.recover(qvPathFromUtf8((folder_ / "lost.dwg").string()), &audit);
+    EXPECT_TRUE(audit.holds(c.line));
+    const QvDbObjectId made = c.find(*database);
+    EXPECT_TRUE(made.openObject(kQvDbForRead)) << "not made";
+    expectRecovered(session_, folder_, damaged, {c.line});
+  }
+  // The dictionary entries: the multiline style "Standard" and the plot style "Normal".
+  const struct {
+    const char* line;
+    QvDbObjectId (QvDbDatabase::*dictionary)(bool);
+    const char16_t* entry;
+  } entries[] = {{"Dwg file | MlineStyle Standard | Created", &QvDbDatabase::mlineStyleDictionaryId, u"Standard"},
+                 {"Dwg file | PlotStyle Normal | Created", &QvDbDatabase::plotStyleNameDictionaryId, u"Normal"}};
+  for (const auto& c : entries) {
+    SCOPED_TRACE(c.line);
+    QvDbDatabasePtr original = session_.readAndAudit(qvPathFromUtf8(path));
+    const std::string damaged = damagedCopy(entryOf((original.get()->*c.dictionary)(false), c.entry));
+    original = QvDbDatabasePtr();
+    writeBytes((folder_ / "lost.dwg").string(), damaged);
+    RecoverRecorder audit;
+    QvDbDatabasePtr database = session_.recover(qvPathFromUtf8((folder_ / "lost.dwg").string()), &audit);
+    EXPECT_TRUE(audit.holds(c.line));
+    EXPECT_TRUE(entryOf((database.get()->*c.dictionary)(false), c.entry).openObject(kQvDbForRead)) << "not made";
+    expectRecovered(session_, folder_, damaged, {c.line});
+  }
+}
+
+// A copy cut short loses records that the records it keeps refer to: once the object map is
+// rebuilt, each such reference leads to an id of its own that is erased, never to an object
+// of another handle or to nothing the drawing can tell from "no reference".
+TEST_F(KittoolResave, ReferencesToRecordsACutCopyLostAreErased) {
+  const std::string sound = fileBytes(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg");
+  writeBytes((folder_ / "cut.dwg").string(), sound.substr(0, sound.size() * 2 / 3));
+  RecoverRecorder audit;
+  QvDbDatabasePtr database = session_.recover(qvPathFromUtf8((folder_ / "cut.dwg").string()), &audit);
+  ASSERT_TRUE(audit.holds("INFO | Handle table (ObjectMap) was reconstructed from objects."));
+  int dangling = 0;
+  for (QvDbHandle handle = 1; handle < database->handseed(); ++handle) {
+    const QvDbObjectId id = database->idFromHandle(handle);
+    if (id.isNull() || id.openObject(kQvDbForRead, true)) continue;
+    EXPECT_TRUE(id.isErased()) << std::hex << handle;
+    ++dangling;
+  }
+  EXPECT_GT(dangling, 0);
 }
 
 // A model or paper space block whose record cannot be read is made again under the block
@@ -733,6 +822,33 @@ TEST_F(KittoolResave, SolidsAndRegionsGiveWayToWhatTheyDrawInAnR12Save) {
     EXPECT_EQ(modelKinds(), kept);
   }
   qvEntityVersionExplode() = installed;
+}
+
+// An R12-and-older drawing's shape names its shape by number and its shape file by the style
+// record: read without the shape file's font it keeps both, so the audit keeps the shape and
+// the R2000 copy holds it.
+TEST_F(KittoolResave, ShapesOfR12DrawingsKeepTheirNumberAndStyle) {
+  for (const char* name : {"r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg", "r11-entities-3d.dwg", "r2.6-entities.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name;
+    QvDbDatabasePtr database = session_.readAndAudit(qvPathFromUtf8(input));
+    int shapes = 0;
+    QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+      const QvSmartPtr<QvDbShape> shape = QvSmartPtr<QvDbShape>::cast(it->objectId().safeOpenObject(kQvDbForRead).get());
+      if (!shape) continue;
+      ++shapes;
+      EXPECT_GT(shape->shapeNumber(), 0);
+      const QvSmartPtr<QvDbTextStyleTableRecord> style =
+          QvSmartPtr<QvDbTextStyleTableRecord>::cast(shape->shapeStyleId().openObject(kQvDbForRead).get());
+      ASSERT_TRUE(style);
+      EXPECT_TRUE(style->isShapeFile());
+    }
+    EXPECT_EQ(shapes, 1);
+    const std::string copy = (folder_ / "copy.dwg").string();
+    ASSERT_EQ(qvResaveDrawing(session_, input, copy), "");
+    EXPECT_NE(kittoolRun("hctdump", copy, false).out.find("\nENTITY SHAPE "), std::string::npos);
+  }
 }
 
 // Damaged copies of an R11 drawing: each finding is reported, the read goes on and gives a copy

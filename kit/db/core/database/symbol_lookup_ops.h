@@ -31,6 +31,10 @@ class QvDbSymbolLookupOps {
   // Lists record in table with the table as its owner: through the table's add, else (a name
   // another record holds) appended to its list and index as it is.
   virtual void adoptRecord(QvDbObjectId, QvDbObjectId) {}
+  // Gives the block table (a table made again) the model and paper space records of the ids
+  // in the fields it has empty, without opening them: the objects read afterwards find their
+  // space through the table.
+  virtual void takeSpaceBlocks(QvDbObjectId /*table*/, QvDbObjectId /*model*/, QvDbObjectId /*paper*/) {}
   // A new block record of name added to database's block table (a name the table numbers
   // anew comes back numbered); the table's open and add codes, 254 without the block class
   // (and without these operations).

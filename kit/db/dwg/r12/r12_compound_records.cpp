@@ -122,10 +122,16 @@ void QvR12DrawingReader::readDimension(QvR12ByteCursor& body, QvR12DxfGroups& ou
   }
   if (version_ >= 12 && (option & 0x2000) != 0) out.real(51, body.real() * kDegreesPerRadian);
   readNormal(body, out, 0x4000);
-  if (version_ > 13 && (option & 0x8000) != 0) {
-    const std::string style = recordName(kQvR12DimStyles, body.i16());
-    if (!style.empty()) out.text(3, style);
-  }
+  std::string style;
+  if (version_ > 13 && (option & 0x8000) != 0) style = recordName(kQvR12DimStyles, body.i16());
+  out.text(3, style.empty() ? currentDimensionStyle() : style);
+}
+
+std::string QvR12DrawingReader::currentDimensionStyle() {
+  std::vector<QvR12TableRecord>& styles = tables_[kQvR12DimStyles];
+  if (currentDimStyle_ < 0 || std::size_t(currentDimStyle_) >= fileCounts_[kQvR12DimStyles]) return "STANDARD";
+  styles[std::size_t(currentDimStyle_)].referenced = true;
+  return styles[std::size_t(currentDimStyle_)].name;
 }
 
 void QvR12DrawingReader::readViewport(QvR12ByteCursor& body, QvR12DxfGroups& out) {

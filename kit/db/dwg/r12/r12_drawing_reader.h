@@ -139,6 +139,9 @@ class QvR12DrawingReader {
   std::string recordName(int table, int index);
   // Recovering: the record named by index in decimal, made when the table has none.
   std::string standInName(int table, int index);
+  // The style of a dimension whose record names none: the drawing's current one, else the
+  // standard style every R12 drawing has.
+  std::string currentDimensionStyle();
 
   // Entity runs (r12_entity_runs.cpp).
   void readBlocks();

@@ -194,8 +194,7 @@ void QvR12DrawingReader::readShape(QvR12ByteCursor& body, QvR12DxfGroups& out) {
   out.real(40, body.real());
   out.text(2, std::to_string(body.u8()));
   if ((record_.option & 0x0001) != 0) out.real(50, body.real() * kDegreesPerRadian);
-  const std::string style = recordName(kQvR12TextStyles, body.u8());
-  if (!style.empty()) out.text(7, style);
+  out.text(7, recordName(kQvR12TextStyles, body.u8()));  // a shape file's style is mostly unnamed
   if ((record_.option & 0x0004) != 0) out.real(41, body.real());
   if ((record_.option & 0x0008) != 0) out.real(51, body.real() * kDegreesPerRadian);
   readNormal(body, out, 0x0010);

@@ -229,6 +229,15 @@ void QvR12DrawingReader::readHeaderVariables() {
   if (file_.size() < headerEnd(version_)) qvRaise(eQvBadDwgFile);
   for (const QvR12HeaderRow& row : qvR12HeaderRows())
     if (version_ > row.aboveVersion && headerCount_ >= row.minCount) writeRow(cursor_, row, header_);
+  // The view of the active viewport: the text's header gives it to the "*Active" record that a
+  // drawing without a viewport table gets (the R12 writer takes it from that record).
+  using enum QvR12HeaderWidth;
+  static constexpr QvR12HeaderRow kActiveView[] = {
+      {0xC8, point2, "$VIEWCTR"},    {0xE0, real, "$VIEWSIZE"},    {0xE8, int16, "$SNAPMODE"},
+      {0xEA, point2, "$SNAPUNIT"},   {0xFA, point2, "$SNAPBASE"},  {0x10A, angle, "$SNAPANG"},
+      {0x112, int16, "$SNAPSTYLE"},  {0x114, int16, "$SNAPISOPAIR"}, {0x116, int16, "$GRIDMODE"},
+      {0x118, point2, "$GRIDUNIT"},  {0x239, point3, "$VIEWDIR"},  {0x341, int16, "$FASTZOOM"}};
+  for (const QvR12HeaderRow& row : kActiveView) writeRow(cursor_, row, header_);
   cursor_.seek(0x194);
   std::string menu = cursor_.fixedText(15);
   cursor_.seek(0x1FC);

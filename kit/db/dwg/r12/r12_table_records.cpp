@@ -17,6 +17,7 @@ constexpr std::size_t kNameWidth = 32;
 constexpr std::uint32_t kBlockOffsetMask = 0x3FFFFFF;
 constexpr std::uint32_t kNoBlockRun = 0xFFFFFFFF;
 constexpr int kMaxDashes = 12;
+constexpr std::uint8_t kShapeFileStyle = 0x01;  // a text style record's flag
 
 bool sameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -86,8 +87,7 @@ void readViewportRecord(QvR12ByteCursor& in, QvR12DxfGroups& out) {
   const double height = in.real();
   out.real(40, height);
   point2(in, out, 12);
-  const double heightOverWidth = in.real();
-  out.real(41, std::fabs(heightOverWidth) > 1e-10 ? 1.0 / heightOverWidth : 1.0);
+  out.real(41, in.real());  // the view's width over its height, as the text's aspect is
   out.real(42, in.real());
   out.real(43, in.real());
   out.real(44, in.real());
@@ -220,6 +220,7 @@ void QvR12DrawingReader::settleName(int table, std::size_t index, QvR12TableReco
       return;
     }
   } else if (record.name.empty()) {
+    if (table == kQvR12TextStyles && (record.flags & kShapeFileStyle) != 0) return;  // a shape file's style has none
     record.name = "$TEMP_REC" + std::to_string(index);
   }
   if (!holdsName(records, record.name)) return;

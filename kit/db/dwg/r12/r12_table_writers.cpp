@@ -20,7 +20,7 @@ constexpr std::uint8_t kFlagsKept = 0x7F;  // 0x80 marks a record that gives way
 constexpr std::uint8_t kShapeFile = 0x01;
 
 enum class Field { real, angle, point2, point3, u8, i16, fixed, fixedUnlessShape, dashCount, dashes, colour,
-                   linetype, heightOverWidth };
+                   linetype, aspect };
 
 struct FieldRow {
   Field field;
@@ -41,7 +41,7 @@ constexpr FieldRow kView[] = {{Field::real, 40},  {Field::point2, 10}, {Field::r
 constexpr FieldRow kUcs[] = {{Field::point3, 10}, {Field::point3, 11}, {Field::point3, 12}};
 constexpr FieldRow kViewport[] = {
     {Field::point2, 10}, {Field::point2, 11}, {Field::point3, 17}, {Field::point3, 16},
-    {Field::angle, 51},  {Field::real, 40},   {Field::point2, 12}, {Field::heightOverWidth, 41},
+    {Field::angle, 51},  {Field::real, 40},   {Field::point2, 12}, {Field::aspect, 41},
     {Field::real, 42},   {Field::real, 43},   {Field::real, 44},   {Field::i16, 71},
     {Field::i16, 72},    {Field::i16, 73},    {Field::i16, 74},    {Field::i16, 75},
     {Field::i16, 76},    {Field::i16, 77},    {Field::i16, 78},    {Field::angle, 50},
@@ -178,11 +178,7 @@ void QvR12DrawingWriter::writeRecordFields(int table, const QvR12DxfRecord& reco
         break;
       case Field::colour: out.i16(std::int16_t(record.integer(row.code, 7))); break;
       case Field::linetype: out.i16(std::int16_t(linetypeIndex(record.text(row.code)))); break;
-      case Field::heightOverWidth: {
-        const double aspect = record.real(row.code, 1.0);
-        out.real(std::fabs(aspect) > 1e-10 ? 1.0 / aspect : 1.0);
-        break;
-      }
+      case Field::aspect: out.real(record.real(row.code, 1.0)); break;
     }
   }
 }

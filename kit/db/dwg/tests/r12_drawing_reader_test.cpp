@@ -152,6 +152,36 @@ TEST(R12DrawingReader, CorpusDrawingsHoldTheirEntities) {
   }
 }
 
+// A viewport record stores its view's width over its height: the corpus's views start at the
+// drawing's left edge, so their centre lies half that width from it.
+TEST(R12DrawingReader, ViewportAspectIsWidthOverHeight) {
+  for (const char* name : {"r10-entities.dwg", "r11-entities-2d.dwg", "r11-entities-3d.dwg"}) {
+    SCOPED_TRACE(name);
+    int viewports = 0;
+    for (const Groups& record : runsOf(qvR12DwgToDxfText(corpus(name)), "TABLES")) {
+      if (record.front() != std::pair<int, std::string>(0, "VPORT")) continue;
+      ++viewports;
+      const double aspect = std::stod(valueOf(record, 41)), height = std::stod(valueOf(record, 40));
+      EXPECT_NEAR(aspect, 1.380722892, 1e-6);
+      EXPECT_NEAR(std::stod(valueOf(record, 12)), aspect * height / 2, 1e-6);
+    }
+    EXPECT_EQ(viewports, 1);
+  }
+}
+
+// A dimension whose record names no style (every one before version code 14, and these
+// drawings' DIMSTYLE tables are empty) takes the drawing's current one: the standard style.
+TEST(R12DrawingReader, DimensionsWithoutStyleTakeTheCurrentOne) {
+  for (const char* name : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg", "r11-entities-2d.dwg",
+                           "r11-entities-3d.dwg"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> styles;
+    for (const Groups& e : entitiesOf(qvR12DwgToDxfText(corpus(name))))
+      if (e.front().second == "DIMENSION") styles.push_back(valueOf(e, 3));
+    EXPECT_EQ(styles, std::vector<std::string>{"STANDARD"});
+  }
+}
+
 // Z values: a line of a version-16 file whose flag says its points are flat has Z 0; an arc
 // keeps its elevation and turns its radian angles into degrees; an erased record is skipped
 // whole.
