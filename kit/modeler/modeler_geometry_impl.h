@@ -36,11 +36,12 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   QvResultCode clearBody() override;
   // The profile's data read into a scratch model that the builder turns into the new body; the
   // held model is replaced only when the whole operation succeeds: 0; 5 when the profile is
-  // no planar region the builder can sweep (a taper, edges other than lines and elliptic arcs).
+  // no planar region the builder can sweep (a taper, edges other than lines, elliptic arcs and
+  // NURBS curves).
   QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
   // As extrudeProfile: 5 when the profile cannot be turned so (it reaches the axis's both
-  // sides or lies on it, the axis is perpendicular to it, edges other than lines and circular
-  // arcs), the held model as it was.
+  // sides or lies on it, the axis is perpendicular to it, edges other than lines, elliptic
+  // arcs and NURBS curves), the held model as it was.
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle) override;
 

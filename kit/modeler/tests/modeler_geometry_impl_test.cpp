@@ -630,8 +630,9 @@ std::string bodyText(QvDb3dSolid& solid) {
 }
 
 // A solid made from a region of drawing curves swept straight: a circle gives a cylinder whose
-// explode is its two caps and its side; a profile with a spline edge is refused with 5 and the
-// solid keeps the body it had.
+// explode is its two caps and its side, a profile with a spline edge a solid whose curved side
+// explodes into a solid of its own; a taper is refused with 5 and the solid keeps the body it
+// had.
 TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
   QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
   circle->assignCenter(QvGePoint3d(3, 0, 0));
@@ -656,9 +657,13 @@ TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
   EXPECT_EQ(solid->body()->bodyKind(), 1);
   EXPECT_EQ(explodedPieces(*solid), (std::pair<std::size_t, int>(3, 2)));
 
+  QvDb3dSolidPtr domed3d = QvDb3dSolid::newInstance();
+  ASSERT_EQ(domed3d->extrudeProfile(dome.get(), 1, 0), eQvOk);
+  EXPECT_EQ(explodedPieces(*domed3d), (std::pair<std::size_t, int>(4, 3)));
+
   const std::int32_t count = solid->modificationCount();
   const std::string before = bodyText(*solid);
-  EXPECT_EQ(solid->extrudeProfile(dome.get(), 1, 0), eQvInvalidInput);
+  EXPECT_EQ(solid->extrudeProfile(dome.get(), 1, 0.2), eQvInvalidInput);
   EXPECT_EQ(solid->modificationCount(), count);
   EXPECT_EQ(bodyText(*solid), before);
 }
