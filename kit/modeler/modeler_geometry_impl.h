@@ -52,6 +52,18 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   QvResultCode subentityAsEntity(std::int32_t kind, std::int32_t index, QvSmartPtr<QvDbEntity>& out) override;
   QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color) override;
   QvResultCode readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) override;
+  bool brepOfBody(QvBrBrep& out) override;
+  QvResultCode subentityPathsAtMarker(std::int32_t kind, std::int32_t marker, const QvGePoint3d& pick,
+                                      const QvGeTransform3d& view, QvArray<QvDbSubentityPath>& paths,
+                                      const QvArray<QvDbObjectId>& ids) override;
+  QvResultCode subentityWithEdges(const QvDbSubentityPath& path, QvArray<std::int32_t>& markers) override;
+  bool collectEdges(std::vector<std::shared_ptr<QvGeCurve3d>>& curves) override;
+  QvResultCode assignSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle material) override;
+  QvResultCode readSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle& material) override;
+  QvResultCode assignSubentityMapping(std::int32_t kind, std::int32_t index, const QvGeTransform3d& matrix,
+                                      std::uint8_t projection, std::uint8_t tiling, std::uint8_t autoTransform) override;
+  QvResultCode readSubentityMapping(std::int32_t kind, std::int32_t index, QvGeTransform3d& matrix,
+                                    std::uint8_t& projection, std::uint8_t& tiling, std::uint8_t& autoTransform) override;
   // A line, an ellipse or a spline of the curve (null for other kinds); a region or a solid
   // whose body holds the model.
   static QvSmartPtr<QvDbEntity> curveToEntity(const QvGeCurve3d& curve);

@@ -754,4 +754,110 @@ TEST_F(ModelerModuleTest, FacesAndEdgesAreReachedAndColouredByTheirNumbers) {
   EXPECT_EQ(body.readSubentityColor(1, 7, read), eQvInvalidInput);
 }
 
+// GS markers of a box: a face's or edge's own marker names it, an edge's marker asked as a face
+// names the two faces meeting there, each of which lists that marker among its edges'; markers
+// of no subentity and kinds other than face, edge and vertex are refused.
+TEST_F(ModelerModuleTest, GsMarkersNameFacesAndEdgesAndBack) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(2, 2, 2), eQvOk);
+  QvModelerGeometry& body = *box->body();
+  QvArray<QvDbObjectId> ids;
+  ids.append(QvDbObjectId());
+  ids.append(QvDbObjectId());
+  struct Row {
+    std::int32_t kind, marker;
+    QvResultCode code;
+    std::int32_t pathKind, pathIndex;
+  };
+  for (const Row& row : {Row{1, 9, eQvOk, 1, 2}, Row{2, 6, eQvOk, 2, 1}, Row{3, 7, eQvOk, 3, 1},
+                         Row{1, 4, eQvInvalidInput, 0, 0}, Row{1, 8, eQvInvalidInput, 0, 0},
+                         Row{1, 3, eQvInvalidInput, 0, 0}, Row{2, 9, eQvWrongSubentityType, 0, 0},
+                         Row{5, 9, eQvWrongSubentityType, 0, 0}, Row{1, 4 * 13 + 2, eQvInvalidIndex, 0, 0}}) {
+    QvArray<QvDbSubentityPath> paths;
+    ASSERT_EQ(body.subentityPathsAtMarker(row.kind, row.marker, {}, {}, paths, ids), row.code) << row.marker;
+    ASSERT_EQ(paths.length(), row.code == eQvOk ? 1u : 0u) << row.marker;
+    if (row.code != eQvOk) continue;
+    EXPECT_EQ(paths[0].kind, row.pathKind);
+    EXPECT_EQ(paths[0].index, row.pathIndex);
+    EXPECT_EQ(paths[0].objectIds.length(), 2u);
+  }
+  QvArray<QvDbSubentityPath> none;
+  EXPECT_EQ(body.subentityPathsAtMarker(1, 9, {}, {}, none, QvArray<QvDbObjectId>()), eQvInvalidInput);
+
+  for (std::int32_t edge = 1; edge <= 12; ++edge) {
+    QvArray<QvDbSubentityPath> faces;
+    ASSERT_EQ(body.subentityPathsAtMarker(1, 4 * edge + 2, {}, {}, faces, ids), eQvOk);
+    ASSERT_EQ(faces.length(), 2u) << edge;
+    EXPECT_NE(faces[0].index, faces[1].index);
+    for (const QvDbSubentityPath& face : faces) {
+      QvArray<std::int32_t> markers;
+      ASSERT_EQ(body.subentityWithEdges(face, markers), eQvOk);
+      ASSERT_EQ(markers.length(), 5u) << "the face and its four edges";
+      EXPECT_EQ(markers[0], 4 * face.index + 1);
+      int meets = 0;
+      for (std::size_t i = 1; i < markers.length(); ++i) meets += markers[i] == 4 * edge + 2;
+      EXPECT_EQ(meets, 1) << "face " << face.index << " edge " << edge;
+    }
+  }
+  QvDbSubentityPath path;
+  path.kind = 2;
+  path.index = 3;
+  QvArray<std::int32_t> markers;
+  ASSERT_EQ(body.subentityWithEdges(path, markers), eQvOk);
+  EXPECT_EQ(markers.length(), 1u);
+  EXPECT_EQ(markers[0], 14);
+  path.index = 13;
+  EXPECT_EQ(body.subentityWithEdges(path, markers), eQvInvalidIndex);
+  path.kind = 3;
+  path.index = 1;
+  EXPECT_EQ(body.subentityWithEdges(path, markers), eQvWrongSubentityType);
+
+  std::vector<std::shared_ptr<QvGeCurve3d>> curves;
+  ASSERT_TRUE(body.collectEdges(curves));
+  ASSERT_EQ(curves.size(), 12u);
+  for (const auto& curve : curves) {
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->kind(), kLineSeg3d);
+  }
+}
+
+// A face's material and mapping read back as given; faces without them, or that the body does
+// not have, answer 33; kinds other than face 5.
+TEST_F(ModelerModuleTest, FacesKeepTheirMaterialsAndMappings) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(1, 1, 1), eQvOk);
+  QvModelerGeometry& body = *box->body();
+  QvDbHandle material = 0;
+  EXPECT_EQ(body.readSubentityMaterial(1, 3, material), eQvDeletedEntry);
+  ASSERT_EQ(body.assignSubentityMaterial(1, 3, 0x2A5), eQvOk);
+  ASSERT_EQ(body.readSubentityMaterial(1, 3, material), eQvOk);
+  EXPECT_EQ(material, 0x2A5u);
+  EXPECT_EQ(body.readSubentityMaterial(1, 4, material), eQvDeletedEntry);
+  EXPECT_EQ(body.assignSubentityMaterial(1, 7, 0x2A5), eQvDeletedEntry);
+  EXPECT_EQ(body.assignSubentityMaterial(2, 1, 0x2A5), eQvInvalidInput);
+  EXPECT_EQ(body.assignSubentityMaterial(1, 0, 0x2A5), eQvInvalidInput);
+
+  const QvGeTransform3d scaled = QvGeTransform3d::scaling(2, 3, 1);
+  QvGeTransform3d matrix;
+  std::uint8_t projection = 0, tiling = 0, automatic = 0;
+  EXPECT_EQ(body.readSubentityMapping(1, 2, matrix, projection, tiling, automatic), eQvDeletedEntry);
+  ASSERT_EQ(body.assignSubentityMapping(1, 2, scaled, 2, 1, 1), eQvOk);
+  ASSERT_EQ(body.readSubentityMapping(1, 2, matrix, projection, tiling, automatic), eQvOk);
+  EXPECT_EQ(matrix, scaled);
+  EXPECT_EQ(int(projection), 2);
+  EXPECT_EQ(int(tiling), 1);
+  EXPECT_EQ(int(automatic), 1);
+  EXPECT_EQ(body.assignSubentityMapping(1, 9, scaled, 2, 1, 1), eQvDeletedEntry);
+  EXPECT_EQ(body.readSubentityMapping(3, 1, matrix, projection, tiling, automatic), eQvInvalidInput);
+
+  // Both travel with the body's SAT text.
+  const std::string text = bodyText(*box);
+  const QvSmartPtr<QvModelerGeometryNRImpl> copy = bodyOf(text);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->readSubentityMaterial(1, 3, material), eQvOk);
+  EXPECT_EQ(material, 0x2A5u);
+  ASSERT_EQ(copy->readSubentityMapping(1, 2, matrix, projection, tiling, automatic), eQvOk);
+  EXPECT_EQ(int(projection), 2);
+}
+
 }  // namespace
