@@ -29,8 +29,8 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   // planar region.
   QvResultCode planeOfRegion(QvGePlane& plane) override;
   int bodyKind() override { return model_ ? model_->modelKind() : 0; }
-  // Curve lengths come with the kit curves' length measures.
-  QvResultCode getEdgeLengthSum(double&) override { return eQvNotImplementedYet; }
+  // The lengths of the edges whose curves are bounded, added up (0 without a body): 0.
+  QvResultCode getEdgeLengthSum(double& length) override;
   // Booleans come with the body builders.
   QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
   QvResultCode clearBody() override;

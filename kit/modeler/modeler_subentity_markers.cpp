@@ -1,6 +1,6 @@
 // A body's faces and edges as the graphics system names them: GS markers (kind + 4 x number)
-// turned into subentity paths and back, the curves of all edges, and the materials and
-// material mappings of faces.
+// turned into subentity paths and back, the curves of all edges and their length, and the
+// materials and material mappings of faces.
 #include <memory>
 #include <vector>
 
@@ -126,6 +126,19 @@ bool QvModelerGeometryNRImpl::collectEdges(std::vector<std::shared_ptr<QvGeCurve
   } catch (...) {
     return false;
   }
+}
+
+QvResultCode QvModelerGeometryNRImpl::getEdgeLengthSum(double& length) {
+  length = 0.0;
+  std::vector<std::shared_ptr<QvGeCurve3d>> curves;
+  if (!collectEdges(curves)) return eQvOk;
+  for (const std::shared_ptr<QvGeCurve3d>& curve : curves) {
+    QvGeInterval range(1e-12);
+    if (curve == nullptr) continue;
+    curve->getInterval(range);
+    if (range.isBounded()) length += curve->lengthBetween(range.lowerBound(), range.upperBound());
+  }
+  return eQvOk;
 }
 
 // ---- materials and mappings of faces

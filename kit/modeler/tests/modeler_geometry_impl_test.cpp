@@ -756,7 +756,8 @@ TEST_F(ModelerModuleTest, FacesAndEdgesAreReachedAndColouredByTheirNumbers) {
 
 // GS markers of a box: a face's or edge's own marker names it, an edge's marker asked as a face
 // names the two faces meeting there, each of which lists that marker among its edges'; markers
-// of no subentity and kinds other than face, edge and vertex are refused.
+// of no subentity and kinds other than face, edge and vertex are refused. Every edge's curve is
+// handed out, and their lengths add up.
 TEST_F(ModelerModuleTest, GsMarkersNameFacesAndEdgesAndBack) {
   QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
   ASSERT_EQ(box->makeBox(2, 2, 2), eQvOk);
@@ -819,6 +820,13 @@ TEST_F(ModelerModuleTest, GsMarkersNameFacesAndEdgesAndBack) {
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->kind(), kLineSeg3d);
   }
+  double length = -1;
+  ASSERT_EQ(body.getEdgeLengthSum(length), eQvOk);
+  EXPECT_NEAR(length, 24.0, 1e-9);
+  QvDb3dSolidPtr cone = QvDb3dSolid::newInstance();
+  ASSERT_EQ(cone->makeFrustum(4, 2, 2, 0), eQvOk);
+  ASSERT_EQ(cone->body()->getEdgeLengthSum(length), eQvOk);
+  EXPECT_NEAR(length, 4 * 3.141592653589793, 0.05) << "the base circle (as its chords) and the apex";
 }
 
 // A face's material and mapping read back as given; faces without them, or that the body does
