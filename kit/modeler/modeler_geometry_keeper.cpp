@@ -274,7 +274,10 @@ QvResultCode QvModelerGeometryOnDemand::readSubentityColor(std::int32_t kind, st
                            []() -> QvResultCode { return eQvInvalidInput; });
 }
 
+// The handle reaches into the real body's model, so only a body the owner keeps can bind it:
+// a holder bound to no owner gives an empty handle.
 bool QvModelerGeometryOnDemand::brepOfBody(QvBrBrep& out) {
+  if (ownerSlot_ == nullptr) return QvDummyModelerGeometry::brepOfBody(out);
   return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.brepOfBody(out); },
                            [&] { return QvDummyModelerGeometry::brepOfBody(out); });
 }

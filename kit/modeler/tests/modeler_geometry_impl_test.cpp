@@ -19,7 +19,9 @@
 #include "kit/db/entities/spline.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/brep_traversers.h"
 #include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/body.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -827,6 +829,35 @@ TEST_F(ModelerModuleTest, GsMarkersNameFacesAndEdgesAndBack) {
   ASSERT_EQ(cone->makeFrustum(4, 2, 2, 0), eQvOk);
   ASSERT_EQ(cone->body()->getEdgeLengthSum(length), eQvOk);
   EXPECT_NEAR(length, 4 * 3.141592653589793, 0.05) << "the base circle (as its chords) and the apex";
+}
+
+// A body kept as its bytes binds a B-rep handle through the real body it puts in its owner's
+// place; one bound to no owner, whose real body would not outlive the call, binds none.
+TEST_F(ModelerModuleTest, BodiesKeptAsBytesBindHandlesOnlyThroughTheirOwnersRealBody) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(1, 2, 3), eQvOk);
+  QvMemoryStreamPtr text = QvMemoryStream::newStream();
+  ASSERT_EQ(box->body()->writeToStream(text.get(), kQvAcisSat | 700, true), eQvOk);
+  const std::string sat = modelerBytesOf(text.get());
+
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  ASSERT_EQ(slot->readFromStream(modelerStream(sat).get(), nullptr, true), eQvOk);
+  QvModelerGeometryPtr holder = slot;
+  QvBrBrep brep;
+  ASSERT_TRUE(holder->brepOfBody(brep));
+  EXPECT_NE(slot.get(), holder.get()) << "the real body took the holder's place";
+  QvBrBrepFaceTraverser faces;
+  ASSERT_EQ(faces.attachToBrep(brep), 0);
+  int count = 0;
+  for (; !faces.isFinished(); faces.advance()) ++count;
+  EXPECT_EQ(count, 6);
+
+  QvModelerGeometryPtr loose = qvNewModelerGeometryOnDemand(nullptr);
+  ASSERT_EQ(loose->readFromStream(modelerStream(sat).get(), nullptr, true), eQvOk);
+  QvBrBrep none;
+  ASSERT_TRUE(loose->brepOfBody(none));
+  EXPECT_TRUE(none.isEmpty());
 }
 
 // A face's material and mapping read back as given; faces without them, or that the body does
