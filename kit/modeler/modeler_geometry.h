@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "kit/db/core/ids/handle.h"
+#include "kit/ge/curve3d.h"
 #include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_version_word.h"
+#include "kit/modeler/subentity_path.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/date_time.h"
@@ -74,6 +78,35 @@ class QvModelerGeometry : public QvRxObject {
   // The true colour a face or an edge carries, else its colour index (up to 256): 0; 4 when it
   // carries neither; 5 as for the assignment.
   virtual QvResultCode readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) = 0;
+  // The handle bound to the body's model, or to nothing without a model: true; false when
+  // that fails.
+  virtual bool brepOfBody(QvBrBrep& out) = 0;
+  // The subentities a GS marker (kind + 4 x number) names, appended to paths with the object
+  // ids taken in reverse (innermost first); pick and view are the caller's and not read. A
+  // face asked for an edge's marker gives the faces meeting at that edge, numbered by their
+  // place in the body's face walk. 0; 5 for a marker below 5 or a multiple of 4, and for no
+  // ids; 28 for an edge the body does not have; 189 for a marker of another kind or a kind
+  // other than face, edge and vertex, and for a loop of no face.
+  virtual QvResultCode subentityPathsAtMarker(std::int32_t kind, std::int32_t marker, const QvGePoint3d& pick,
+                                              const QvGeTransform3d& view, QvArray<QvDbSubentityPath>& paths,
+                                              const QvArray<QvDbObjectId>& ids) = 0;
+  // The GS markers of a face with those of the edges round its loops, or of an edge,
+  // appended to markers: 0; 189 for another kind; 28 for an element the body does not have.
+  virtual QvResultCode subentityWithEdges(const QvDbSubentityPath& path, QvArray<std::int32_t>& markers) = 0;
+  // The curve of every edge (an empty pointer for an edge without one) appended to curves:
+  // true (with nothing added without a body); false when the walk fails.
+  virtual bool collectEdges(std::vector<std::shared_ptr<QvGeCurve3d>>& curves) = 0;
+  // A face's material (the material object's handle) and its mapping (matrix, projection,
+  // tiling, automatic transform): 0; 5 without a body, for another kind or a number below 1;
+  // 33 for a face the body does not have, and when reading one that carries none.
+  virtual QvResultCode assignSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle material) = 0;
+  virtual QvResultCode readSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle& material) = 0;
+  virtual QvResultCode assignSubentityMapping(std::int32_t kind, std::int32_t index, const QvGeTransform3d& matrix,
+                                              std::uint8_t projection, std::uint8_t tiling,
+                                              std::uint8_t autoTransform) = 0;
+  virtual QvResultCode readSubentityMapping(std::int32_t kind, std::int32_t index, QvGeTransform3d& matrix,
+                                            std::uint8_t& projection, std::uint8_t& tiling,
+                                            std::uint8_t& autoTransform) = 0;
   // The body made anew as the primitive: 0; 5, the body as it was, for sizes that make none
   // (see ACIS::File's builders); 3 without the modeler.
   virtual QvResultCode makePrimitive(const QvModelerPrimitive& primitive) = 0;

@@ -29,18 +29,19 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   // planar region.
   QvResultCode planeOfRegion(QvGePlane& plane) override;
   int bodyKind() override { return model_ ? model_->modelKind() : 0; }
-  // Curve lengths come with the kit curves' length measures.
-  QvResultCode getEdgeLengthSum(double&) override { return eQvNotImplementedYet; }
+  // The lengths of the edges whose curves are bounded, added up (0 without a body): 0.
+  QvResultCode getEdgeLengthSum(double& length) override;
   // Booleans come with the body builders.
   QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
   QvResultCode clearBody() override;
   // The profile's data read into a scratch model that the builder turns into the new body; the
   // held model is replaced only when the whole operation succeeds: 0; 5 when the profile is
-  // no planar region the builder can sweep (a taper, edges other than lines and elliptic arcs).
+  // no planar region the builder can sweep (a taper, edges other than lines, elliptic arcs and
+  // NURBS curves).
   QvResultCode extrudeProfile(QvModelerGeometry* profile, double height, double taper) override;
   // As extrudeProfile: 5 when the profile cannot be turned so (it reaches the axis's both
-  // sides or lies on it, the axis is perpendicular to it, edges other than lines and circular
-  // arcs), the held model as it was.
+  // sides or lies on it, the axis is perpendicular to it, edges other than lines, elliptic
+  // arcs and NURBS curves), the held model as it was.
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle) override;
 
@@ -51,6 +52,18 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   QvResultCode subentityAsEntity(std::int32_t kind, std::int32_t index, QvSmartPtr<QvDbEntity>& out) override;
   QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color) override;
   QvResultCode readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) override;
+  bool brepOfBody(QvBrBrep& out) override;
+  QvResultCode subentityPathsAtMarker(std::int32_t kind, std::int32_t marker, const QvGePoint3d& pick,
+                                      const QvGeTransform3d& view, QvArray<QvDbSubentityPath>& paths,
+                                      const QvArray<QvDbObjectId>& ids) override;
+  QvResultCode subentityWithEdges(const QvDbSubentityPath& path, QvArray<std::int32_t>& markers) override;
+  bool collectEdges(std::vector<std::shared_ptr<QvGeCurve3d>>& curves) override;
+  QvResultCode assignSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle material) override;
+  QvResultCode readSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle& material) override;
+  QvResultCode assignSubentityMapping(std::int32_t kind, std::int32_t index, const QvGeTransform3d& matrix,
+                                      std::uint8_t projection, std::uint8_t tiling, std::uint8_t autoTransform) override;
+  QvResultCode readSubentityMapping(std::int32_t kind, std::int32_t index, QvGeTransform3d& matrix,
+                                    std::uint8_t& projection, std::uint8_t& tiling, std::uint8_t& autoTransform) override;
   // A line, an ellipse or a spline of the curve (null for other kinds); a region or a solid
   // whose body holds the model.
   static QvSmartPtr<QvDbEntity> curveToEntity(const QvGeCurve3d& curve);

@@ -274,6 +274,63 @@ QvResultCode QvModelerGeometryOnDemand::readSubentityColor(std::int32_t kind, st
                            []() -> QvResultCode { return eQvInvalidInput; });
 }
 
+// The handle reaches into the real body's model, so only a body the owner keeps can bind it:
+// a holder bound to no owner gives an empty handle.
+bool QvModelerGeometryOnDemand::brepOfBody(QvBrBrep& out) {
+  if (ownerSlot_ == nullptr) return QvDummyModelerGeometry::brepOfBody(out);
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.brepOfBody(out); },
+                           [&] { return QvDummyModelerGeometry::brepOfBody(out); });
+}
+QvResultCode QvModelerGeometryOnDemand::subentityPathsAtMarker(std::int32_t kind, std::int32_t marker,
+                                                               const QvGePoint3d& pick, const QvGeTransform3d& view,
+                                                               QvArray<QvDbSubentityPath>& paths,
+                                                               const QvArray<QvDbObjectId>& ids) {
+  return forwardToRealBody(
+      *this, [&](QvModelerGeometry& real) { return real.subentityPathsAtMarker(kind, marker, pick, view, paths, ids); },
+      []() -> QvResultCode { return eQvInvalidInput; });
+}
+QvResultCode QvModelerGeometryOnDemand::subentityWithEdges(const QvDbSubentityPath& path,
+                                                           QvArray<std::int32_t>& markers) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.subentityWithEdges(path, markers); },
+                           []() -> QvResultCode { return eQvInvalidInput; });
+}
+bool QvModelerGeometryOnDemand::collectEdges(std::vector<std::shared_ptr<QvGeCurve3d>>& curves) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.collectEdges(curves); },
+                           [] { return true; });
+}
+QvResultCode QvModelerGeometryOnDemand::assignSubentityMaterial(std::int32_t kind, std::int32_t index,
+                                                                QvDbHandle material) {
+  return forwardToRealBody(*this,
+                           [&](QvModelerGeometry& real) { return real.assignSubentityMaterial(kind, index, material); },
+                           []() -> QvResultCode { return eQvInvalidInput; });
+}
+QvResultCode QvModelerGeometryOnDemand::readSubentityMaterial(std::int32_t kind, std::int32_t index,
+                                                              QvDbHandle& material) {
+  return forwardToRealBody(*this,
+                           [&](QvModelerGeometry& real) { return real.readSubentityMaterial(kind, index, material); },
+                           []() -> QvResultCode { return eQvInvalidInput; });
+}
+QvResultCode QvModelerGeometryOnDemand::assignSubentityMapping(std::int32_t kind, std::int32_t index,
+                                                               const QvGeTransform3d& matrix, std::uint8_t projection,
+                                                               std::uint8_t tiling, std::uint8_t autoTransform) {
+  return forwardToRealBody(
+      *this,
+      [&](QvModelerGeometry& real) {
+        return real.assignSubentityMapping(kind, index, matrix, projection, tiling, autoTransform);
+      },
+      []() -> QvResultCode { return eQvInvalidInput; });
+}
+QvResultCode QvModelerGeometryOnDemand::readSubentityMapping(std::int32_t kind, std::int32_t index,
+                                                             QvGeTransform3d& matrix, std::uint8_t& projection,
+                                                             std::uint8_t& tiling, std::uint8_t& autoTransform) {
+  return forwardToRealBody(
+      *this,
+      [&](QvModelerGeometry& real) {
+        return real.readSubentityMapping(kind, index, matrix, projection, tiling, autoTransform);
+      },
+      []() -> QvResultCode { return eQvInvalidInput; });
+}
+
 QvModelerGeometryPtr qvNewModelerGeometryOnDemand(QvModelerGeometryPtr* slot) {
   QvSmartPtr<QvModelerGeometryOnDemand> holder = QvModelerGeometryOnDemand::newInstance();
   if (!holder) qvRaise(eQvNotThatKindOfClass);

@@ -45,6 +45,27 @@ class QvDummyModelerGeometry : public QvModelerGeometry {
   }
   QvResultCode assignSubentityColor(std::int32_t, std::int32_t, const QvCmColor&) override { return eQvInvalidInput; }
   QvResultCode readSubentityColor(std::int32_t, std::int32_t, QvCmColor&) override { return eQvInvalidInput; }
+  // No model: an empty handle; no edges.
+  bool brepOfBody(QvBrBrep& out) override {
+    out = QvBrBrep();
+    return true;
+  }
+  QvResultCode subentityPathsAtMarker(std::int32_t, std::int32_t, const QvGePoint3d&, const QvGeTransform3d&,
+                                      QvArray<QvDbSubentityPath>&, const QvArray<QvDbObjectId>&) override {
+    return eQvInvalidInput;
+  }
+  QvResultCode subentityWithEdges(const QvDbSubentityPath&, QvArray<std::int32_t>&) override { return eQvInvalidInput; }
+  bool collectEdges(std::vector<std::shared_ptr<QvGeCurve3d>>&) override { return true; }
+  QvResultCode assignSubentityMaterial(std::int32_t, std::int32_t, QvDbHandle) override { return eQvInvalidInput; }
+  QvResultCode readSubentityMaterial(std::int32_t, std::int32_t, QvDbHandle&) override { return eQvInvalidInput; }
+  QvResultCode assignSubentityMapping(std::int32_t, std::int32_t, const QvGeTransform3d&, std::uint8_t, std::uint8_t,
+                                      std::uint8_t) override {
+    return eQvInvalidInput;
+  }
+  QvResultCode readSubentityMapping(std::int32_t, std::int32_t, QvGeTransform3d&, std::uint8_t&, std::uint8_t&,
+                                    std::uint8_t&) override {
+    return eQvInvalidInput;
+  }
   QvResultCode revolveProfile(QvModelerGeometry*, const QvGePoint3d&, const QvGeVector3d&, double) override {
     return eQvNotImplementedYet;
   }
@@ -91,6 +112,18 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
   QvResultCode subentityAsEntity(std::int32_t kind, std::int32_t index, QvSmartPtr<QvDbEntity>& out) override;
   QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color) override;
   QvResultCode readSubentityColor(std::int32_t kind, std::int32_t index, QvCmColor& out) override;
+  bool brepOfBody(QvBrBrep& out) override;
+  QvResultCode subentityPathsAtMarker(std::int32_t kind, std::int32_t marker, const QvGePoint3d& pick,
+                                      const QvGeTransform3d& view, QvArray<QvDbSubentityPath>& paths,
+                                      const QvArray<QvDbObjectId>& ids) override;
+  QvResultCode subentityWithEdges(const QvDbSubentityPath& path, QvArray<std::int32_t>& markers) override;
+  bool collectEdges(std::vector<std::shared_ptr<QvGeCurve3d>>& curves) override;
+  QvResultCode assignSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle material) override;
+  QvResultCode readSubentityMaterial(std::int32_t kind, std::int32_t index, QvDbHandle& material) override;
+  QvResultCode assignSubentityMapping(std::int32_t kind, std::int32_t index, const QvGeTransform3d& matrix,
+                                      std::uint8_t projection, std::uint8_t tiling, std::uint8_t autoTransform) override;
+  QvResultCode readSubentityMapping(std::int32_t kind, std::int32_t index, QvGeTransform3d& matrix,
+                                    std::uint8_t& projection, std::uint8_t& tiling, std::uint8_t& autoTransform) override;
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle) override;
   // Never forwarded: 3.

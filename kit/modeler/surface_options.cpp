@@ -86,6 +86,58 @@ QV_FIELD_ROWS_END(kSweepRows)
 
 }  // namespace
 
+namespace loft {
+QV_FIELD_ROWS_BEGIN(QvLoftOptionsData)
+  {QV_MEMBER(normalOption), .type = QvFieldType::kInt16, .dxf = 70},
+  {QV_MEMBER(startDraftAngle), .type = QvFieldType::kReal, .dxf = 41},
+  {QV_MEMBER(endDraftAngle), .type = QvFieldType::kReal, .dxf = 42},
+  {QV_MEMBER(startDraftMagnitude), .type = QvFieldType::kReal, .dxf = 43},
+  {QV_MEMBER(endDraftMagnitude), .type = QvFieldType::kReal, .dxf = 44},
+  {QV_MEMBER(arcLengthParam), .type = QvFieldType::kBool, .dxf = 290},
+  {QV_MEMBER(noTwist), .type = QvFieldType::kBool, .dxf = 291},
+  {QV_MEMBER(alignDirection), .type = QvFieldType::kBool, .dxf = 292},
+  {QV_MEMBER(simpleSurfaces), .type = QvFieldType::kBool, .dxf = 293},
+  {QV_MEMBER(closedSurface), .type = QvFieldType::kBool, .dxf = 294},
+  {QV_MEMBER(ruledSurface), .type = QvFieldType::kBool, .dxf = 296},
+  {QV_MEMBER(virtualGuide), .type = QvFieldType::kBool, .dxf = 297},
+QV_FIELD_ROWS_END(kLoftRows)
+}  // namespace loft
+
+namespace revolve {
+QV_FIELD_ROWS_BEGIN(QvRevolveOptionsData)
+  {QV_MEMBER(draftAngle), .type = QvFieldType::kReal, .dxf = 43},
+  {QV_MEMBER(twistAngle), .type = QvFieldType::kReal, .dxf = 46},
+  {QV_MEMBER(closeToAxis), .type = QvFieldType::kBool, .dxf = 291},
+QV_FIELD_ROWS_END(kRevolveRows)
+}  // namespace revolve
+
+QvResultCode QvLoftOptions::writeDxf(QvDbDxfFiler* filer, const std::function<void(QvDbDxfFiler*)>& ownFlag) const {
+  const QvFieldContext<QvLoftOptionsData> context{const_cast<QvLoftOptionsData&>(data()), nullptr, false};
+  loft::kLoftRows.writeDxfRows(context, filer,
+                               {"normalOption", "startDraftAngle", "endDraftAngle", "startDraftMagnitude",
+                                "endDraftMagnitude", "arcLengthParam", "noTwist", "alignDirection", "simpleSurfaces",
+                                "closedSurface"});
+  if (ownFlag) ownFlag(filer);
+  loft::kLoftRows.writeDxfRows(context, filer, {"ruledSurface", "virtualGuide"});
+  return eQvOk;
+}
+
+bool QvLoftOptions::readDxfGroup(QvDbDxfFiler* filer, int code) {
+  QvFieldContext<QvLoftOptionsData> context{data(), nullptr, false};
+  return loft::kLoftRows.readDxf(context, filer, code);
+}
+
+QvResultCode QvRevolveOptions::writeDxf(QvDbDxfFiler* filer) const {
+  const QvFieldContext<QvRevolveOptionsData> context{const_cast<QvRevolveOptionsData&>(data()), nullptr, false};
+  revolve::kRevolveRows.writeDxf(context, filer);
+  return eQvOk;
+}
+
+bool QvRevolveOptions::readDxfGroup(QvDbDxfFiler* filer, int code) {
+  QvFieldContext<QvRevolveOptionsData> context{data(), nullptr, false};
+  return revolve::kRevolveRows.readDxf(context, filer, code);
+}
+
 QvResultCode QvSweepOptions::readDwg(QvDbDwgFiler* filer) {
   SweepContext context{data(), nullptr, false};
   kSweepRows.readDwg(context, filer);

@@ -2,10 +2,12 @@
 // owns its block of option data (never shared between holders; null when it could not be
 // allocated) and copies another holder's values into its own block. The sweep options file
 // themselves through the DWG and DXF filers; the loft and revolve options are filed field by
-// field by their surfaces.
+// field by their surfaces, which take the groups from these records: each record writes its
+// groups in its surface's order and takes any group of its own a surface's reading meets.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "kit/ge/transform3d.h"
@@ -113,6 +115,12 @@ class QvLoftOptions : public QvOptionsHolder<QvLoftOptionsData> {
 
   QvArray<QvRxObjectPtr>& objects() { return objects_; }
 
+  // The DXF groups in the lofted surface's order (70, 41 to 44, 290 to 294, 296, 297); the
+  // surface's own flag, when given, is written where it stands, after the closed flag.
+  QvResultCode writeDxf(QvDbDxfFiler* filer, const std::function<void(QvDbDxfFiler*)>& ownFlag = {}) const;
+  // The group of code stored when it is one of the record's: true; false, nothing read, else.
+  bool readDxfGroup(QvDbDxfFiler* filer, int code);
+
  private:
   QvArray<QvRxObjectPtr> objects_;
 };
@@ -133,6 +141,12 @@ class QvRevolveOptions : public QvOptionsHolder<QvRevolveOptionsData> {
   QV_OPTION_FIELD(double, draftAngle, setDraftAngle)
   QV_OPTION_FIELD(double, twistAngle, setTwistAngle)
   QV_OPTION_FIELD(bool, closeToAxis, setCloseToAxis)
+
+  // The DXF groups in the revolved surface's order: 43 draft angle, 46 twist angle, 291 close
+  // to axis.
+  QvResultCode writeDxf(QvDbDxfFiler* filer) const;
+  // As the loft options'.
+  bool readDxfGroup(QvDbDxfFiler* filer, int code);
 };
 
 #undef QV_OPTION_FIELD

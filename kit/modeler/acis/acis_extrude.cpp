@@ -54,20 +54,30 @@ std::string sideSurface(const ProfileEdge& edge, const QvGeVector3d& sweep, bool
          satNumber(arc->majorRadius()) + " forward I I I I";
 }
 
+// A loop of one closed elliptic edge sweeps a cylinder bounded by the two caps' edges alone;
+// any other loop has a vertical edge at each corner (a closed NURBS edge its seam).
+bool needsVerticals(const ProfileLoop& loop) { return loop.size() > 1 || loop.front().nurbs() != nullptr; }
+
 // The side faces of one loop, given its base, top and vertical edges (none for a loop of one
-// closed edge).
-void addSideFaces(std::vector<ShapeFace>& faces, const ProfileLoop& loop, const QvGeVector3d& sweep,
+// closed elliptic edge). A NURBS edge sweeps a spline surface facing along its tangent x the
+// sweep, which is outwards.
+void addSideFaces(std::vector<ShapeFace>& faces, const ProfileLoop& loop, const QvGeVector3d& offset,
                   const std::vector<int>& base, const std::vector<int>& top, const std::vector<int>& vertical) {
   const std::size_t count = loop.size();
+  const QvGeVector3d sweep = offset.unitCopy();
   for (std::size_t i = 0; i < count; ++i) {
     bool reversed = false;
-    std::string surface = sideSurface(loop[i], sweep, reversed);
+    std::shared_ptr<const QvGeNurbSurface> spline;
+    if (const QvGeNurbCurve3d* nurbs = loop[i].nurbs())
+      spline = std::make_shared<const QvGeNurbSurface>(translationalSurface(*nurbs, offset));
+    std::string surface = spline ? std::string() : sideSurface(loop[i], sweep, reversed);
     if (vertical.empty()) {
       faces.push_back({std::move(surface), reversed, {{{base[i], false}}, {{top[i], true}}}});
       continue;
     }
     faces.push_back({std::move(surface), reversed,
-                     {{{base[i], false}, {vertical[(i + 1) % count], false}, {top[i], true}, {vertical[i], true}}}});
+                     {{{base[i], false}, {vertical[(i + 1) % count], false}, {top[i], true}, {vertical[i], true}}},
+                     spline});
   }
 }
 
@@ -84,7 +94,7 @@ Shape sweptShape(const std::vector<ProfileLoop>& loops, const QvGeVector3d& offs
     std::vector<int> base, top, vertical;
     for (const ProfileEdge& edge : loop) base.push_back(addEdge(shape, edge, QvGeVector3d()));
     for (const ProfileEdge& edge : loop) top.push_back(addEdge(shape, edge, offset));
-    if (loop.size() > 1) {
+    if (needsVerticals(loop)) {
       for (const ProfileEdge& edge : loop) {
         shape.straightEdge(triple(edge.from), triple(edge.from + offset), false);
         vertical.push_back(int(shape.edges.size()) - 1);
@@ -95,7 +105,7 @@ Shape sweptShape(const std::vector<ProfileLoop>& loops, const QvGeVector3d& offs
     for (int edge : top) topLoop.push_back({edge, false});
     baseCap.loops.push_back(std::move(baseLoop));
     topCap.loops.push_back(std::move(topLoop));
-    addSideFaces(sides, loop, sweep, base, top, vertical);
+    addSideFaces(sides, loop, offset, base, top, vertical);
   }
   shape.faces.push_back(std::move(baseCap));
   for (ShapeFace& face : sides) shape.faces.push_back(std::move(face));
@@ -136,7 +146,7 @@ bool File::extrude(double height, double taper) {
   walkChain(body->firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
     if (usable) usable = sweepLump(*lump.firstShell()->firstFace(), height, hasTransform ? &placed : nullptr, shape);
   });
-  if (!usable || !readModelText(shapeText(shape, kSweepDate))) return false;
+  if (!usable || !readShape(*this, shape, kSweepDate)) return false;
   if (hasTransform) dynamic_cast<Body&>(*firstBody()).setTransform(placed);
   rebuildIndexTables();
   return true;

@@ -122,19 +122,22 @@ class File : public ISATConverter, public QvIBrFile {
   // The model's planar region swept straight along its face's normal by height into a solid
   // (acis_extrude.cpp): the profile face, turned over, and its copy moved by height cap the
   // solid; each profile edge sweeps a side face, a plane for a line, an elliptic cylinder for
-  // an elliptic arc. The body keeps its transform; height is measured in drawing units. False,
-  // the model as it was, for a taper, a height within 1e-10 of 0, a model that is no planar
-  // region or edges of other kinds. Each lump of the region becomes a lump of the solid.
+  // an elliptic arc, an exact spline surface for a NURBS curve (a closed one seamed at its
+  // corner). The body keeps its transform; height is measured in drawing units. False, the
+  // model as it was, for a taper, a height within 1e-10 of 0, a model that is no planar region
+  // or edges of other kinds. Each lump of the region becomes a lump of the solid.
   bool extrude(double height, double taper);
   // The model's planar region turned about the axis by the angle (radians, the other way when
   // negative; beyond a full turn a full turn) into a solid (acis_revolve.cpp). The axis is
   // taken into the profile's plane. Each profile edge off the axis sweeps a side face: a
-  // plane, cylinder or cone for a line, a torus or sphere for a circular arc. A partial turn
+  // plane, cylinder or cone for a line, a torus or sphere for a circular arc, the exact spline
+  // surface of its rotation for a NURBS curve or an elliptic arc that is no circle (seamed
+  // along the profile edge for a full turn, at its corner for a closed edge). A partial turn
   // keeps the profile as one cap and its turned copy as the other. The body keeps its
   // transform; the axis is in drawing units; each lump of the region becomes a lump of the
   // solid. False, the model as it was, for an angle within 1e-6 of 0, an axis that leaves no
   // direction in the plane, a lump on the axis or on both sides of it, a model that is no
-  // planar region, or edges other than lines and circular arcs.
+  // planar region, or edges of other kinds.
   bool revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, double angle);
   // Face copies and reversal (acis_face_copy.cpp), for faces on a plane. A copy is a new face
   // of new records moved by the transform: its plane, and per loop new points (one per point

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "kit/ge/line3d.h"
+#include "kit/modeler/acis/acis_curve_defs.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
 
@@ -14,8 +17,39 @@ namespace {
 
 constexpr double kNoLength = 1e-10;
 constexpr double kFullTurn = 6.2831853071795862;
+// The link slots of a face's surface and an edge's curve.
+constexpr std::size_t kFaceSurface = 5;
+constexpr std::size_t kEdgeCurve = 4;
 
 }  // namespace
+
+bool readShape(File& model, const Shape& shape, const char* date) {
+  if (!model.readModelText(shapeText(shape, date))) return false;
+  // The text's records stand from the body on (a header record the reading adds comes first).
+  const std::int64_t base = model.firstBody() != nullptr ? model.firstBody()->recordIndex() : 0;
+  std::vector<std::pair<Entity*, const QvGeNurbSurface*>> faces;
+  std::vector<std::pair<Entity*, const QvGeCurve3d*>> edges;
+  for (std::size_t f = 0; f < shape.faces.size(); ++f)
+    if (shape.faces[f].kitSurface) faces.emplace_back(model.entityAt(base + shapeFaceRecord(shape, f)), shape.faces[f].kitSurface.get());
+  for (std::size_t e = 0; e < shape.edges.size(); ++e)
+    if (shape.edges[e].kitCurve) edges.emplace_back(model.entityAt(base + shapeEdgeRecord(shape, e)), shape.edges[e].kitCurve.get());
+  std::vector<Entity*> standIns;
+  for (const auto& [entity, surface] : faces) {
+    auto* face = dynamic_cast<Face*>(entity);
+    if (face == nullptr) raise(ErrorCode::kBadToken);
+    standIns.push_back(face->link(kFaceSurface));
+    face->setLink(kFaceSurface, model.make<Spline>(*surface));
+  }
+  for (const auto& [entity, curve] : edges) {
+    auto* edge = dynamic_cast<Edge*>(entity);
+    if (edge == nullptr) raise(ErrorCode::kBadToken);
+    edge->setLink(kEdgeCurve, curveFromKitCurve(model, *curve));
+  }
+  for (Entity* standIn : standIns) model.removeEntity(standIn);
+  model.renumber();
+  model.rebuildIndexTables();
+  return true;
+}
 
 void ProfileEdge::reverse() {
   curve->reverseParameter();
@@ -41,7 +75,8 @@ bool readProfile(Face& face, std::vector<ProfileLoop>& loops) {
     walkRing(loop.startCoedge(), [](Coedge& coedge) { return coedge.next(); }, [&](Coedge& coedge) {
       Edge* edge = coedge.edge();
       std::unique_ptr<QvGeCurve3d> curve = edge != nullptr ? coedge.orientedCurve() : nullptr;
-      if (curve == nullptr || (curve->kind() != kLineSeg3d && curve->kind() != kEllipArc3d)) {
+      if (curve == nullptr ||
+          (curve->kind() != kLineSeg3d && curve->kind() != kEllipArc3d && curve->kind() != kNurbCurve3d)) {
         usable = false;
         return;
       }
@@ -52,7 +87,7 @@ bool readProfile(Face& face, std::vector<ProfileLoop>& loops) {
         return;
       }
       edges.push_back({std::move(curve), start->position(), end->position()});
-      if (edges.back().arc() == nullptr && edges.back().from.distance(edges.back().to) <= kNoLength) usable = false;
+      if (edges.back().isLine() && edges.back().from.distance(edges.back().to) <= kNoLength) usable = false;
     });
     if (edges.empty()) usable = false;
     loops.push_back(std::move(edges));
@@ -66,7 +101,7 @@ double loopArea(const ProfileLoop& loop, const QvGeVector3d& normal) {
   for (const ProfileEdge& edge : loop) {
     QvGeInterval range;
     edge.curve->getInterval(range);
-    const int steps = edge.arc() != nullptr ? kSamples : 1;
+    const int steps = edge.isLine() ? 1 : kSamples;
     for (int i = 0; i < steps; ++i)
       points.push_back(edge.curve->evaluatePoint(range.lowerBound() + (range.upperBound() - range.lowerBound()) * i / steps));
   }
@@ -100,8 +135,35 @@ std::string ellipseCurveText(const QvGeEllipArc3d& arc) {
          satNumber(arc.minorRadius() / arc.majorRadius()) + " I I";
 }
 
+QvGeNurbSurface translationalSurface(const QvGeNurbCurve3d& curve, const QvGeVector3d& offset) {
+  const int count = curve.controlPointCount();
+  const bool rational = curve.isRational();
+  QvArray<QvGePoint3d> points;
+  QvArray<double> weights;
+  for (int i = 0; i < count; ++i) {
+    points.append(curve.controlPointAt(i));
+    points.append(curve.controlPointAt(i) + offset);
+    if (!rational) continue;
+    weights.append(curve.weightAt(i));
+    weights.append(curve.weightAt(i));
+  }
+  QvGeDoubleArray along;
+  for (const double knot : {0.0, 0.0, 1.0, 1.0}) along.append(knot);
+  QvGeNurbSurface surface;
+  surface.setDefinition(curve.degree(), 1, rational ? 8 : 0, 0, count, 2, points, weights, curve.knotVector(),
+                        QvGeKnotVector(along, 1e-9));
+  return surface;
+}
+
 int addProfileEdge(Shape& shape, const ProfileEdge& edge) {
   const ShapeTriple from = shapeTriple(edge.from), to = shapeTriple(edge.to);
+  if (const QvGeNurbCurve3d* nurbs = edge.nurbs()) {
+    QvGeInterval range;
+    nurbs->getInterval(range);
+    shape.edges.push_back({shape.vertex(from), shape.vertex(to), range.lowerBound(), range.upperBound(), std::string(),
+                           std::make_shared<const QvGeNurbCurve3d>(*nurbs)});
+    return int(shape.edges.size()) - 1;
+  }
   if (const QvGeEllipArc3d* arc = edge.arc()) {
     // A closed edge runs from its ellipse's angle 0, its one corner there.
     if (arc->endAngle() - arc->startAngle() >= kFullTurn - kNoLength) {

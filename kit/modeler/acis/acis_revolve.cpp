@@ -3,14 +3,17 @@
 // about m = r x a (r the direction from the axis to the profile, a the axis), so the material
 // lies to the left of every edge and the outward side of an edge is T x m. Each profile edge
 // not on the axis sweeps one side face: a plane, cylinder or cone for a line, a torus or sphere
-// for a circular arc. Each profile corner off the axis sweeps an arc about it. A full turn
-// keeps no profile edge: its side faces are bounded by the corners' circles alone. A partial
+// for a circular arc, the exact spline surface of its rotation for a NURBS curve or an ellipse
+// (made a record once the shape is read). Each profile corner off the axis sweeps an arc about
+// it. A full turn keeps no profile edge: its side faces are bounded by the corners' circles
+// alone, a spline face also by its profile edge as the seam. A partial
 // turn keeps the profile as the start cap (looking along m), adds its copy turned by the angle
 // as the end cap, turned over, and bounds each side face by the start-cap edge, the arc of its
 // first corner, the end-cap edge and the arc of its last corner; an edge on the axis is shared
 // by both caps. Each side face looks the way the profile's outward side turns to.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_profile.h"
+#include "kit/modeler/acis/acis_spl_sur.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
 
@@ -61,7 +65,12 @@ ProfileEdge turnedEdge(const ProfileEdge& edge, const Axis& axis, double angle) 
 }
 
 bool liesOnAxis(const ProfileEdge& edge, const Axis& axis) {
-  return edge.arc() == nullptr && axis.holds(edge.from) && axis.holds(edge.to);
+  return edge.isLine() && axis.holds(edge.from) && axis.holds(edge.to);
+}
+
+// A NURBS edge or an elliptic arc that is no circle sweeps a spline surface.
+bool sweepsSpline(const ProfileEdge& edge) {
+  return edge.nurbs() != nullptr || (edge.arc() != nullptr && !edge.arc()->isCircular());
 }
 
 QvGePoint3d pointAt(const QvGeCurve3d& curve, double fraction) {
@@ -91,15 +100,35 @@ bool radialDirection(const std::vector<ProfileLoop>& loops, const Axis& axis, Qv
   return true;
 }
 
-// A side face's surface and the direction its own normal takes at a point on it.
+// A side face's surface (its text, or the spline surface made a record once the text is
+// read) and the direction its own normal takes at a point on it.
 struct SideSurface {
   std::string text;
   QvGeVector3d normal;
+  std::shared_ptr<const QvGeNurbSurface> spline = nullptr;
 };
 
-// The surface a profile edge (in its start-cap place) sweeps, its normal taken at the point
-// on it that the edge's point at is turned to by the angle; empty for an edge of another kind.
-SideSurface sideSurface(const ProfileEdge& edge, const Axis& axis, const QvGePoint3d& at, double angle) {
+// The rational surface the edge's curve sweeps about the axis from angle 0 to sweep: u the
+// curve's parameter, v the angle, its normal Su x Sv at the edge's middle turned half way.
+SideSurface splineSide(const ProfileEdge& edge, const Axis& axis, double sweep) {
+  const std::unique_ptr<QvGeNurbCurve3d> form =
+      edge.nurbs() != nullptr ? std::make_unique<QvGeNurbCurve3d>(*edge.nurbs())
+                              : std::make_unique<QvGeNurbCurve3d>(*edge.arc());
+  auto surface = std::make_shared<QvGeNurbSurface>();
+  if (!revolveCurve(*form, axis.root, axis.along, 0, sweep, *surface)) return {};
+  const QvGePoint3d middle = pointAt(*edge.curve, 0.5);
+  const QvGeVector3d tangent = pointAt(*edge.curve, 0.501) - pointAt(*edge.curve, 0.499);
+  const QvGePoint3d there = axis.turned(middle, sweep / 2);
+  const QvGeVector3d around = axis.along.cross(there - axis.foot(there));
+  return {"", axis.turned(tangent, sweep / 2).cross(around), surface};
+}
+
+// The surface a profile edge (in its start-cap place) sweeps by the sweep, its normal taken at
+// the point on it that the edge's point at is turned to half way; empty for an edge of
+// another kind.
+SideSurface sideSurface(const ProfileEdge& edge, const Axis& axis, const QvGePoint3d& at, double sweep) {
+  if (sweepsSpline(edge)) return splineSide(edge, axis, sweep);
+  const double angle = sweep / 2;
   const QvGePoint3d there = axis.turned(at, angle);
   const QvGeVector3d outThere = (there - axis.foot(there)).unitCopy();
   const QvGeEllipArc3d* arc = edge.arc();
@@ -124,7 +153,6 @@ SideSurface sideSurface(const ProfileEdge& edge, const Axis& axis, const QvGePoi
                 satNumber(std::cos(slope)) + " " + satNumber(radius) + " forward I I I I",
             outThere * std::cos(slope) - toNarrow * std::sin(slope)};
   }
-  if (!arc->isCircular()) return {};
   const QvGePoint3d centre = arc->center(), base = axis.foot(centre);
   const double offset = axis.distance(centre), radius = arc->majorRadius();
   if (offset <= kOnAxis)
@@ -180,7 +208,9 @@ bool addLoop(Revolution& turn, const ProfileLoop& profile, ShapeFace& startCap, 
   const std::size_t count = profile.size();
   std::vector<ProfileEdge> start;
   for (const ProfileEdge& edge : profile) start.push_back(turnedEdge(edge, turn.axis, turn.from));
-  const bool closedEdge = count == 1;
+  // A loop of one closed edge on a torus or a sphere needs no corner: a spline surface gets
+  // the arc of its corner as its seam.
+  const bool closedEdge = count == 1 && !sweepsSpline(profile.front());
   std::vector<int> arcs(count, -1), base(count, -1), top(count, -1);
   if (!closedEdge)
     for (std::size_t i = 0; i < count; ++i) arcs[i] = cornerArc(turn, profile[i].from);
@@ -200,9 +230,9 @@ bool addLoop(Revolution& turn, const ProfileLoop& profile, ShapeFace& startCap, 
   for (std::size_t i = 0; i < count; ++i) {
     if (liesOnAxis(profile[i], turn.axis)) continue;
     const QvGePoint3d middle = pointAt(*start[i].curve, 0.5);
-    SideSurface surface = sideSurface(start[i], turn.axis, middle, turn.sweep / 2);
-    if (surface.text.empty()) return false;
-    ShapeFace face{surface.text, turnedRound(start[i], turn.m, turn.axis, surface, turn.sweep / 2), {}};
+    SideSurface surface = sideSurface(start[i], turn.axis, middle, turn.sweep);
+    if (surface.text.empty() && !surface.spline) return false;
+    ShapeFace face{surface.text, turnedRound(start[i], turn.m, turn.axis, surface, turn.sweep / 2), {}, surface.spline};
     const int first = arcs[i], last = arcs[(i + 1) % count];
     if (!turn.full) {
       std::vector<ShapeCoedge> loop{{base[i], true}};
@@ -214,6 +244,14 @@ bool addLoop(Revolution& turn, const ProfileLoop& profile, ShapeFace& startCap, 
       } else {
         face.loops.push_back(std::move(loop));
       }
+    } else if (surface.spline) {
+      // A whole turn of a spline surface: its seam is the profile edge, met both ways.
+      const int seam = addProfileEdge(turn.shape, start[i]);
+      std::vector<ShapeCoedge> loop{{seam, true}};
+      if (first >= 0) loop.push_back({first, false});
+      loop.push_back({seam, false});
+      if (last >= 0) loop.push_back({last, true});
+      face.loops.push_back(std::move(loop));
     } else if (!closedEdge) {
       const bool plane = surface.text.starts_with("plane"), sphere = surface.text.starts_with("sphere");
       const bool apexes = !plane && !sphere;
@@ -304,7 +342,7 @@ bool File::revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirecti
   walkChain(body->firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
     if (usable) usable = turnLump(*lump.firstShell()->firstFace(), axis, angle, shape);
   });
-  if (!usable || shape.faces.empty() || !readModelText(shapeText(shape, kRevolveDate))) return false;
+  if (!usable || shape.faces.empty() || !readShape(*this, shape, kRevolveDate)) return false;
   if (hasTransform) dynamic_cast<Body&>(*firstBody()).setTransform(placed);
   rebuildIndexTables();
   return true;

@@ -8,9 +8,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "kit/ge/curve3d.h"
+#include "kit/ge/nurb_surface.h"
 
 namespace ACIS {
 
@@ -31,12 +35,18 @@ struct ShapeEdge {
   int start, end;  // vertices from 0
   double startParameter, endParameter;
   std::string curve;  // the curve record's type and fields; empty for an edge without curve
+  // A curve the text has no form for (a NURBS curve): the edge is written without curve and
+  // takes this one's record once the text is read (readShape).
+  std::shared_ptr<const QvGeCurve3d> kitCurve = nullptr;
 };
 
 struct ShapeFace {
   std::string surface;  // the surface record's type and fields
   bool reversed;
   std::vector<std::vector<ShapeCoedge>> loops;
+  // A spline surface: the face is written on a stand-in plane and takes an exact spline
+  // record of this surface once the text is read (readShape).
+  std::shared_ptr<const QvGeNurbSurface> kitSurface = nullptr;
 };
 
 struct Shape {
@@ -90,5 +100,8 @@ struct Shape {
 
 // The SAT 700 text of the shape's body.
 std::string shapeText(const Shape& shape, const char* date);
+// The record numbers of the shape's face and edge in its text.
+int shapeFaceRecord(const Shape& shape, std::size_t face);
+int shapeEdgeRecord(const Shape& shape, std::size_t edge);
 
 }  // namespace ACIS

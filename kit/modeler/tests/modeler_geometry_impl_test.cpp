@@ -19,7 +19,9 @@
 #include "kit/db/entities/spline.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/brep_traversers.h"
 #include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/body.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -630,8 +632,9 @@ std::string bodyText(QvDb3dSolid& solid) {
 }
 
 // A solid made from a region of drawing curves swept straight: a circle gives a cylinder whose
-// explode is its two caps and its side; a profile with a spline edge is refused with 5 and the
-// solid keeps the body it had.
+// explode is its two caps and its side, a profile with a spline edge a solid whose curved side
+// explodes into a solid of its own; a taper is refused with 5 and the solid keeps the body it
+// had.
 TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
   QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
   circle->assignCenter(QvGePoint3d(3, 0, 0));
@@ -656,9 +659,13 @@ TEST_F(ModelerModuleTest, SolidsAreExtrudedFromRegionsOfCurves) {
   EXPECT_EQ(solid->body()->bodyKind(), 1);
   EXPECT_EQ(explodedPieces(*solid), (std::pair<std::size_t, int>(3, 2)));
 
+  QvDb3dSolidPtr domed3d = QvDb3dSolid::newInstance();
+  ASSERT_EQ(domed3d->extrudeProfile(dome.get(), 1, 0), eQvOk);
+  EXPECT_EQ(explodedPieces(*domed3d), (std::pair<std::size_t, int>(4, 3)));
+
   const std::int32_t count = solid->modificationCount();
   const std::string before = bodyText(*solid);
-  EXPECT_EQ(solid->extrudeProfile(dome.get(), 1, 0), eQvInvalidInput);
+  EXPECT_EQ(solid->extrudeProfile(dome.get(), 1, 0.2), eQvInvalidInput);
   EXPECT_EQ(solid->modificationCount(), count);
   EXPECT_EQ(bodyText(*solid), before);
 }
@@ -747,6 +754,149 @@ TEST_F(ModelerModuleTest, FacesAndEdgesAreReachedAndColouredByTheirNumbers) {
   EXPECT_EQ(read.entityColor(), teal.entityColor());
   EXPECT_EQ(body.assignSubentityColor(3, 1, red), eQvInvalidInput);
   EXPECT_EQ(body.readSubentityColor(1, 7, read), eQvInvalidInput);
+}
+
+// GS markers of a box: a face's or edge's own marker names it, an edge's marker asked as a face
+// names the two faces meeting there, each of which lists that marker among its edges'; markers
+// of no subentity and kinds other than face, edge and vertex are refused. Every edge's curve is
+// handed out, and their lengths add up.
+TEST_F(ModelerModuleTest, GsMarkersNameFacesAndEdgesAndBack) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(2, 2, 2), eQvOk);
+  QvModelerGeometry& body = *box->body();
+  QvArray<QvDbObjectId> ids;
+  ids.append(QvDbObjectId());
+  ids.append(QvDbObjectId());
+  struct Row {
+    std::int32_t kind, marker;
+    QvResultCode code;
+    std::int32_t pathKind, pathIndex;
+  };
+  for (const Row& row : {Row{1, 9, eQvOk, 1, 2}, Row{2, 6, eQvOk, 2, 1}, Row{3, 7, eQvOk, 3, 1},
+                         Row{1, 4, eQvInvalidInput, 0, 0}, Row{1, 8, eQvInvalidInput, 0, 0},
+                         Row{1, 3, eQvInvalidInput, 0, 0}, Row{2, 9, eQvWrongSubentityType, 0, 0},
+                         Row{5, 9, eQvWrongSubentityType, 0, 0}, Row{1, 4 * 13 + 2, eQvInvalidIndex, 0, 0}}) {
+    QvArray<QvDbSubentityPath> paths;
+    ASSERT_EQ(body.subentityPathsAtMarker(row.kind, row.marker, {}, {}, paths, ids), row.code) << row.marker;
+    ASSERT_EQ(paths.length(), row.code == eQvOk ? 1u : 0u) << row.marker;
+    if (row.code != eQvOk) continue;
+    EXPECT_EQ(paths[0].kind, row.pathKind);
+    EXPECT_EQ(paths[0].index, row.pathIndex);
+    EXPECT_EQ(paths[0].objectIds.length(), 2u);
+  }
+  QvArray<QvDbSubentityPath> none;
+  EXPECT_EQ(body.subentityPathsAtMarker(1, 9, {}, {}, none, QvArray<QvDbObjectId>()), eQvInvalidInput);
+
+  for (std::int32_t edge = 1; edge <= 12; ++edge) {
+    QvArray<QvDbSubentityPath> faces;
+    ASSERT_EQ(body.subentityPathsAtMarker(1, 4 * edge + 2, {}, {}, faces, ids), eQvOk);
+    ASSERT_EQ(faces.length(), 2u) << edge;
+    EXPECT_NE(faces[0].index, faces[1].index);
+    for (const QvDbSubentityPath& face : faces) {
+      QvArray<std::int32_t> markers;
+      ASSERT_EQ(body.subentityWithEdges(face, markers), eQvOk);
+      ASSERT_EQ(markers.length(), 5u) << "the face and its four edges";
+      EXPECT_EQ(markers[0], 4 * face.index + 1);
+      int meets = 0;
+      for (std::size_t i = 1; i < markers.length(); ++i) meets += markers[i] == 4 * edge + 2;
+      EXPECT_EQ(meets, 1) << "face " << face.index << " edge " << edge;
+    }
+  }
+  QvDbSubentityPath path;
+  path.kind = 2;
+  path.index = 3;
+  QvArray<std::int32_t> markers;
+  ASSERT_EQ(body.subentityWithEdges(path, markers), eQvOk);
+  EXPECT_EQ(markers.length(), 1u);
+  EXPECT_EQ(markers[0], 14);
+  path.index = 13;
+  EXPECT_EQ(body.subentityWithEdges(path, markers), eQvInvalidIndex);
+  path.kind = 3;
+  path.index = 1;
+  EXPECT_EQ(body.subentityWithEdges(path, markers), eQvWrongSubentityType);
+
+  std::vector<std::shared_ptr<QvGeCurve3d>> curves;
+  ASSERT_TRUE(body.collectEdges(curves));
+  ASSERT_EQ(curves.size(), 12u);
+  for (const auto& curve : curves) {
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->kind(), kLineSeg3d);
+  }
+  double length = -1;
+  ASSERT_EQ(body.getEdgeLengthSum(length), eQvOk);
+  EXPECT_NEAR(length, 24.0, 1e-9);
+  QvDb3dSolidPtr cone = QvDb3dSolid::newInstance();
+  ASSERT_EQ(cone->makeFrustum(4, 2, 2, 0), eQvOk);
+  ASSERT_EQ(cone->body()->getEdgeLengthSum(length), eQvOk);
+  EXPECT_NEAR(length, 4 * 3.141592653589793, 0.05) << "the base circle (as its chords) and the apex";
+}
+
+// A body kept as its bytes binds a B-rep handle through the real body it puts in its owner's
+// place; one bound to no owner, whose real body would not outlive the call, binds none.
+TEST_F(ModelerModuleTest, BodiesKeptAsBytesBindHandlesOnlyThroughTheirOwnersRealBody) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(1, 2, 3), eQvOk);
+  QvMemoryStreamPtr text = QvMemoryStream::newStream();
+  ASSERT_EQ(box->body()->writeToStream(text.get(), kQvAcisSat | 700, true), eQvOk);
+  const std::string sat = modelerBytesOf(text.get());
+
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  ASSERT_EQ(slot->readFromStream(modelerStream(sat).get(), nullptr, true), eQvOk);
+  QvModelerGeometryPtr holder = slot;
+  QvBrBrep brep;
+  ASSERT_TRUE(holder->brepOfBody(brep));
+  EXPECT_NE(slot.get(), holder.get()) << "the real body took the holder's place";
+  QvBrBrepFaceTraverser faces;
+  ASSERT_EQ(faces.attachToBrep(brep), 0);
+  int count = 0;
+  for (; !faces.isFinished(); faces.advance()) ++count;
+  EXPECT_EQ(count, 6);
+
+  QvModelerGeometryPtr loose = qvNewModelerGeometryOnDemand(nullptr);
+  ASSERT_EQ(loose->readFromStream(modelerStream(sat).get(), nullptr, true), eQvOk);
+  QvBrBrep none;
+  ASSERT_TRUE(loose->brepOfBody(none));
+  EXPECT_TRUE(none.isEmpty());
+}
+
+// A face's material and mapping read back as given; faces without them, or that the body does
+// not have, answer 33; kinds other than face 5.
+TEST_F(ModelerModuleTest, FacesKeepTheirMaterialsAndMappings) {
+  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
+  ASSERT_EQ(box->makeBox(1, 1, 1), eQvOk);
+  QvModelerGeometry& body = *box->body();
+  QvDbHandle material = 0;
+  EXPECT_EQ(body.readSubentityMaterial(1, 3, material), eQvDeletedEntry);
+  ASSERT_EQ(body.assignSubentityMaterial(1, 3, 0x2A5), eQvOk);
+  ASSERT_EQ(body.readSubentityMaterial(1, 3, material), eQvOk);
+  EXPECT_EQ(material, 0x2A5u);
+  EXPECT_EQ(body.readSubentityMaterial(1, 4, material), eQvDeletedEntry);
+  EXPECT_EQ(body.assignSubentityMaterial(1, 7, 0x2A5), eQvDeletedEntry);
+  EXPECT_EQ(body.assignSubentityMaterial(2, 1, 0x2A5), eQvInvalidInput);
+  EXPECT_EQ(body.assignSubentityMaterial(1, 0, 0x2A5), eQvInvalidInput);
+
+  const QvGeTransform3d scaled = QvGeTransform3d::scaling(2, 3, 1);
+  QvGeTransform3d matrix;
+  std::uint8_t projection = 0, tiling = 0, automatic = 0;
+  EXPECT_EQ(body.readSubentityMapping(1, 2, matrix, projection, tiling, automatic), eQvDeletedEntry);
+  ASSERT_EQ(body.assignSubentityMapping(1, 2, scaled, 2, 1, 1), eQvOk);
+  ASSERT_EQ(body.readSubentityMapping(1, 2, matrix, projection, tiling, automatic), eQvOk);
+  EXPECT_EQ(matrix, scaled);
+  EXPECT_EQ(int(projection), 2);
+  EXPECT_EQ(int(tiling), 1);
+  EXPECT_EQ(int(automatic), 1);
+  EXPECT_EQ(body.assignSubentityMapping(1, 9, scaled, 2, 1, 1), eQvDeletedEntry);
+  EXPECT_EQ(body.readSubentityMapping(3, 1, matrix, projection, tiling, automatic), eQvInvalidInput);
+
+  // Both travel with the body's SAT text.
+  const std::string text = bodyText(*box);
+  const QvSmartPtr<QvModelerGeometryNRImpl> copy = bodyOf(text);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->readSubentityMaterial(1, 3, material), eQvOk);
+  EXPECT_EQ(material, 0x2A5u);
+  ASSERT_EQ(copy->readSubentityMapping(1, 2, matrix, projection, tiling, automatic), eQvOk);
+  EXPECT_EQ(int(projection), 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/modeler/surface_options.h"
 #include "kit/modeler/tests/modeler_test_support.h"
@@ -210,6 +211,66 @@ TEST_F(SurfaceOptionsTest, SweepOptionsComeBackThroughDwgAndDxf) {
   QvSweepOptions read;
   EXPECT_EQ(read.readDxf(&filer), eQvOk);
   expectSameFiled(read.data(), written.data());
+}
+
+// A new loft record writes its defaults in the lofted surface's order with the surface's own
+// flag where it stands; loft and revolve records read back what they wrote and refuse groups
+// that are not theirs, for their surface to take.
+TEST_F(SurfaceOptionsTest, LoftAndRevolveOptionsFileTheirGroupsForTheirSurfaces) {
+  RecordingDxfFiler fresh;
+  ASSERT_EQ(QvLoftOptions().writeDxf(&fresh, [](QvDbDxfFiler* filer) { filer->writeBool(295, true); }), eQvOk);
+  ASSERT_EQ(codesOf(fresh), (std::vector<int>{70, 41, 42, 43, 44, 290, 291, 292, 293, 294, 295, 296, 297}));
+  EXPECT_EQ(fresh.items[0].integer, 0);
+  EXPECT_EQ(fresh.items[1].real, kRightAngle);
+  EXPECT_EQ(fresh.items[2].real, kRightAngle);
+  std::vector<std::int64_t> flags;
+  for (std::size_t i = 5; i < fresh.items.size(); ++i) flags.push_back(fresh.items[i].integer);
+  EXPECT_EQ(flags, (std::vector<std::int64_t>{0, 1, 1, 1, 0, 1, 0, 1}));
+
+  QvLoftOptions loft;
+  loft.setNormalOption(2);
+  loft.setStartDraftAngle(0.5);
+  loft.setEndDraftMagnitude(3.0);
+  loft.setArcLengthParam(true);
+  loft.setNoTwist(false);
+  loft.setRuledSurface(true);
+  loft.setVirtualGuide(false);
+  RecordingDxfFiler written;
+  ASSERT_EQ(loft.writeDxf(&written, [](QvDbDxfFiler* filer) { filer->writeBool(295, true); }), eQvOk);
+  QvLoftOptions read;
+  std::vector<int> others;
+  while (written.itemsLeft() > 0) {
+    const int code = written.nextGroupCode();
+    if (!read.readDxfGroup(&written, code)) {
+      others.push_back(code);
+      qvSkipDxfGroup(&written);
+    }
+  }
+  EXPECT_EQ(others, std::vector<int>{295});
+  EXPECT_EQ(read.normalOption(), 2);
+  EXPECT_EQ(read.startDraftAngle(), 0.5);
+  EXPECT_EQ(read.endDraftAngle(), kRightAngle);
+  EXPECT_EQ(read.endDraftMagnitude(), 3.0);
+  EXPECT_TRUE(read.arcLengthParam());
+  EXPECT_FALSE(read.noTwist());
+  EXPECT_TRUE(read.ruledSurface());
+  EXPECT_FALSE(read.virtualGuide());
+
+  QvRevolveOptions revolve;
+  revolve.setDraftAngle(0.125);
+  revolve.setTwistAngle(-0.5);
+  revolve.setCloseToAxis(true);
+  RecordingDxfFiler turned;
+  ASSERT_EQ(revolve.writeDxf(&turned), eQvOk);
+  ASSERT_EQ(codesOf(turned), (std::vector<int>{43, 46, 291}));
+  turned.items.insert(turned.items.begin(), realItem(42, 9.0));
+  QvRevolveOptions back;
+  EXPECT_FALSE(back.readDxfGroup(&turned, turned.nextGroupCode()));
+  qvSkipDxfGroup(&turned);
+  while (turned.itemsLeft() > 0) ASSERT_TRUE(back.readDxfGroup(&turned, turned.nextGroupCode()));
+  EXPECT_EQ(back.draftAngle(), 0.125);
+  EXPECT_EQ(back.twistAngle(), -0.5);
+  EXPECT_TRUE(back.closeToAxis());
 }
 
 TEST_F(SurfaceOptionsTest, AShortMatrixRunKeepsTheRestAndPassesOverTheNextGroup) {

@@ -139,10 +139,27 @@ TEST(KittoolKitsat, RecordCountsAgreeWithTheToolkitsParser) {
   }
 }
 
+// What kitsat's walk through the B-rep handles met, by kind, from a body's verdict.
+Counts walkedCounts(const std::string& verdict) {
+  static const std::regex walked(R"(; walked \(([^)]*)\)$)");
+  std::smatch match;
+  Counts met;
+  if (!std::regex_search(verdict, match, walked)) {
+    ADD_FAILURE() << "no walk in " << verdict;
+    return met;
+  }
+  std::istringstream counts(match[1].str());
+  for (std::string entry; std::getline(counts, entry, ',');) {
+    std::istringstream parts(entry);
+    std::string kind;
+    parts >> kind >> met[kind];
+  }
+  return met;
+}
+
 // The elements a walk through the B-rep handles meets are the model's records: every body of
 // the corpus, SAT and SAB of every version.
 TEST(KittoolKitsat, WalksThroughTheBrepHandlesMeetEveryTopologyRecord) {
-  static const std::regex walked(R"(; walked \(([^)]*)\)$)");
   int bodies = 0;
   for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg", "r13-example.dwg", "r14-example.dwg",
                            "r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg", "dxf/3dsolids.dxf"}) {
@@ -150,20 +167,45 @@ TEST(KittoolKitsat, WalksThroughTheBrepHandlesMeetEveryTopologyRecord) {
     const KittoolRun kit = kittoolRun("kitsat", "--brep " + drawing(name), false);
     ASSERT_EQ(kit.status, 0) << kit.out;
     for (const auto& [handle, body] : kitsatBodies(kit.out)) {
-      std::smatch match;
-      ASSERT_TRUE(std::regex_search(body.verdict, match, walked)) << handle << ": " << body.verdict;
-      Counts met;
-      std::istringstream counts(match[1].str());
-      for (std::string entry; std::getline(counts, entry, ',');) {
-        std::istringstream parts(entry);
-        std::string kind;
-        parts >> kind >> met[kind];
-      }
+      const Counts met = walkedCounts(body.verdict);
+      ASSERT_FALSE(met.empty()) << handle;
       for (const auto& [kind, count] : met) EXPECT_EQ(count, body.counts.count(kind) ? body.counts.at(kind) : 0) << handle << " " << kind;
       ++bodies;
     }
   }
   EXPECT_EQ(bodies, 26);
+}
+
+// The SAB bodies of the 2004 to 2010 samples reach their R2000 copies as SAT 400, which the
+// toolkit's parser reads with the lumps, shells, faces, loops, coedges, edges and vertices the
+// walk through the B-rep handles meets in the original body.
+TEST(KittoolKitsat, SabBodiesCopiedAt400ParseWithTheCountsTheirWalkMeets) {
+  int bodies = 0;
+  for (const char* name : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string copy = testScratchPath(std::string("at400_") + name);
+    ASSERT_EQ(kittoolRun("kitresave", drawing(name) + " " + copy).status, 0);
+    const KittoolRun parsed = kittoolRun("hctsat", copy, false);
+    ASSERT_EQ(parsed.status, 0) << parsed.out;
+    const std::map<std::string, Counts> toolkit = hctsatCounts(parsed.out);
+    const KittoolRun kit = kittoolRun("kitsat", "--brep " + drawing(name), false);
+    ASSERT_EQ(kit.status, 0) << kit.out;
+    for (const auto& [handle, body] : kitsatBodies(kit.out)) {
+      ASSERT_EQ(body.form.substr(0, 3), "SAB") << handle;
+      ASSERT_TRUE(toolkit.count(handle)) << handle << "\n" << parsed.out;
+      for (const auto& [kind, count] : walkedCounts(body.verdict)) {
+        const Counts& copied = toolkit.at(handle);
+        EXPECT_EQ(copied.count(kind) ? copied.at(kind) : 0, count) << handle << " " << kind;
+      }
+      ++bodies;
+    }
+    std::size_t at400 = 0;
+    for (std::size_t at = parsed.out.find(" version 400 result 4 "); at != std::string::npos;
+         at = parsed.out.find(" version 400 result 4 ", at + 1))
+      ++at400;
+    EXPECT_EQ(at400, toolkit.size());
+  }
+  EXPECT_EQ(bodies, 9);
 }
 
 // A record's name as the toolkit's parser prints it: an attribute's whole, another's first

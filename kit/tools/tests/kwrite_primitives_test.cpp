@@ -14,7 +14,9 @@
 #include "kit/db/entities/circle.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/line3d.h"
+#include "kit/ge/nurb_curve.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/modeler_module.h"
@@ -73,6 +75,44 @@ bool revolvedCircle(ACIS::File& file, double angle) {
   return file.buildPlanarRegion(std::vector<const QvGeCurve3d*>{&circle}) && file.revolve(QvGePoint3d(), qvGeZAxis3d, angle);
 }
 
+// A parabolic arch through the three control points.
+QvGeNurbCurve3d archOf(const QvGePoint3d& from, const QvGePoint3d& over, const QvGePoint3d& to) {
+  QvGePoint3dArray arch;
+  for (const QvGePoint3d& p : {from, over, to}) arch.append(p);
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  return QvGeNurbCurve3d(2, QvGeKnotVector(6, knots), arch, QvGeDoubleArray());
+}
+
+// Profiles with spline and elliptic edges: a bow (a chord under an arch) and a closed spline in
+// the xy plane swept up, the bow and an oval in the xz plane turned about the z axis.
+bool extrudedBow(ACIS::File& file) {
+  const QvGeLineSeg3d chord(QvGePoint3d(0, 0, 0), QvGePoint3d(6, 0, 0));
+  const QvGeNurbCurve3d arch = archOf({6, 0, 0}, {3, 6, 0}, {0, 0, 0});
+  return extruded(file, {&chord, &arch}, 4);
+}
+
+bool extrudedClosedSpline(ACIS::File& file) {
+  QvGePoint3dArray round;
+  for (const QvGePoint3d& p : {QvGePoint3d(4, 0, 0), QvGePoint3d(4, 4, 0), QvGePoint3d(-4, 4, 0),
+                               QvGePoint3d(-4, -4, 0), QvGePoint3d(4, -4, 0), QvGePoint3d(4, 0, 0)})
+    round.append(p);
+  const double knots[] = {0, 0, 0, 1, 2, 3, 4, 4, 4};
+  const QvGeNurbCurve3d loop(2, QvGeKnotVector(9, knots), round, QvGeDoubleArray());
+  return extruded(file, {&loop}, 3);
+}
+
+bool revolvedBow(ACIS::File& file, double angle) {
+  const QvGeLineSeg3d chord(QvGePoint3d(5, 0, 0), QvGePoint3d(7, 0, 0));
+  const QvGeNurbCurve3d arch = archOf({7, 0, 0}, {6, 0, 4}, {5, 0, 0});
+  return file.buildPlanarRegion(std::vector<const QvGeCurve3d*>{&chord, &arch}) &&
+         file.revolve(QvGePoint3d(), qvGeZAxis3d, angle);
+}
+
+bool revolvedOval(ACIS::File& file, double angle) {
+  const QvGeEllipArc3d oval(QvGePoint3d(6, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 0, 1), 2.0, 1.0);
+  return file.buildPlanarRegion(std::vector<const QvGeCurve3d*>{&oval}) && file.revolve(QvGePoint3d(), qvGeZAxis3d, angle);
+}
+
 const std::vector<QvGePoint3d> kRing = {{4, 0, 0}, {8, 0, 0}, {8, 0, 5}, {4, 0, 5}};
 const std::vector<QvGePoint3d> kDrum = {{0, 0, 0}, {4, 0, 0}, {4, 0, 5}, {0, 0, 5}};
 const std::vector<QvGePoint3d> kCone = {{0, 0, 0}, {4, 0, 0}, {0, 0, 5}};
@@ -103,6 +143,12 @@ const Primitive kPrimitives[] = {
     {"half disc turned half way", [](ACIS::File& f) { return revolvedHalfDisc(f, 3.141592653589793); }, 3, 3, 2},
     {"circle turned fully", [](ACIS::File& f) { return revolvedCircle(f, 6.283185307179586); }, 1, 0, 0},
     {"circle turned half way", [](ACIS::File& f) { return revolvedCircle(f, 3.141592653589793); }, 3, 2, 2},
+    {"bow extruded", extrudedBow, 4, 6, 4},
+    {"closed spline extruded", extrudedClosedSpline, 3, 3, 2},
+    {"bow turned a quarter", [](ACIS::File& f) { return revolvedBow(f, 1.5707963267948966); }, 4, 6, 4},
+    {"bow turned fully", [](ACIS::File& f) { return revolvedBow(f, 6.283185307179586); }, 2, 3, 2},
+    {"oval turned half way", [](ACIS::File& f) { return revolvedOval(f, 3.141592653589793); }, 3, 3, 2},
+    {"oval turned fully", [](ACIS::File& f) { return revolvedOval(f, 6.283185307179586); }, 1, 2, 1},
 };
 
 // The model written as SAT 400 into a new 3D solid appended to the space, its body kept as the

@@ -6,12 +6,14 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
@@ -19,6 +21,14 @@ namespace {
 
 using namespace ACIS;
 using Corners = std::set<std::array<double, 3>>;
+
+// A parabolic arch through the three control points.
+QvGeNurbCurve3d archOf(const std::vector<QvGePoint3d>& points) {
+  QvGePoint3dArray arch;
+  for (const QvGePoint3d& p : points) arch.append(p);
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  return QvGeNurbCurve3d(2, QvGeKnotVector(6, knots), arch, QvGeDoubleArray());
+}
 
 Corners cornersOf(File& file) {
   Corners points;
@@ -50,6 +60,23 @@ void expectFacesLookOutwards(File& file, const QvGePoint3d& centre) {
   }
 }
 
+// Every spline face's normal, with the face's sense, looks away from the centre at the middle
+// of the surface's domain.
+void expectSplineFacesLookOutwards(File& file, const QvGePoint3d& centre) {
+  for (std::int32_t n = 1; auto* face = dynamic_cast<Face*>(file.indexedEntity(1, n)); ++n) {
+    if (face->surfaceDefinition() == nullptr || face->surfaceDefinition()->kitKind() != kNurbSurface) continue;
+    const std::unique_ptr<QvGeSurface> surface = face->surfaceDefinition()->createKitSurface();
+    ASSERT_NE(surface, nullptr);
+    QvGeInterval u, v;
+    surface->getEnvelope(u, v);
+    QvArray<QvGeVector3d> derivatives;
+    QvGeVector3d normal;
+    const QvGePoint3d at = surface->evaluateWithNormal(
+        QvGePoint2d(u.lowerBound() + u.length() * 0.37, v.lowerBound() + v.length() / 2), 0, derivatives, normal);
+    EXPECT_GT((face->isForward() ? normal : -normal).dot(at - centre), 0) << "spline face " << n;
+  }
+}
+
 TEST(AcisExtrudeTest, ProfilesSweepIntoClosedSolidsEitherWay) {
   const QvGePoint3d square[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
   std::vector<QvGeLineSeg3d> sides;
@@ -60,6 +87,15 @@ TEST(AcisExtrudeTest, ProfilesSweepIntoClosedSolidsEitherWay) {
   const QvGeLineSeg3d slotTop(QvGePoint3d(4, 2, 0), QvGePoint3d(0, 2, 0));
   const QvGeCircArc3d slotRight(QvGePoint3d(4, 0, 0), QvGePoint3d(5, 1, 0), QvGePoint3d(4, 2, 0));
   const QvGeCircArc3d slotLeft(QvGePoint3d(0, 2, 0), QvGePoint3d(-1, 1, 0), QvGePoint3d(0, 0, 0));
+  // A bow: a chord and a parabolic arch over it; a closed spline round the origin.
+  const QvGeLineSeg3d chord(QvGePoint3d(0, 0, 0), QvGePoint3d(2, 0, 0));
+  const QvGeNurbCurve3d bow = archOf({{2, 0, 0}, {1, 2, 0}, {0, 0, 0}});
+  QvGePoint3dArray round;
+  for (const QvGePoint3d& p : {QvGePoint3d(1, 0, 0), QvGePoint3d(1, 1, 0), QvGePoint3d(-1, 1, 0),
+                               QvGePoint3d(-1, -1, 0), QvGePoint3d(1, -1, 0), QvGePoint3d(1, 0, 0)})
+    round.append(p);
+  const double roundKnots[] = {0, 0, 0, 1, 2, 3, 4, 4, 4};
+  const QvGeNurbCurve3d loop(2, QvGeKnotVector(9, roundKnots), round, QvGeDoubleArray());
   struct Row {
     const char* what;
     std::vector<const QvGeCurve3d*> profile;
@@ -76,6 +112,9 @@ TEST(AcisExtrudeTest, ProfilesSweepIntoClosedSolidsEitherWay) {
       {"a circle", {&circle}, 2, 3, 2, 2, {{6, 0, 0}, {6, 0, 2}}, {5, 0, 1}},
       {"a slot down", {&slotBottom, &slotRight, &slotTop, &slotLeft}, -1, 6, 12, 8,
        {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {0, 0, -1}, {4, 0, -1}, {4, 2, -1}, {0, 2, -1}}, {2, 1, -0.5}},
+      {"a bow up", {&chord, &bow}, 1, 4, 6, 4, {{0, 0, 0}, {2, 0, 0}, {0, 0, 1}, {2, 0, 1}}, {1, 0.5, 0.5}},
+      {"a bow down", {&chord, &bow}, -1, 4, 6, 4, {{0, 0, 0}, {2, 0, 0}, {0, 0, -1}, {2, 0, -1}}, {1, 0.5, -0.5}},
+      {"a closed spline", {&loop}, 2, 3, 3, 2, {{1, 0, 0}, {1, 0, 2}}, {0, 0, 1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -88,6 +127,7 @@ TEST(AcisExtrudeTest, ProfilesSweepIntoClosedSolidsEitherWay) {
     EXPECT_EQ(countOf(file, 3), row.vertices);
     EXPECT_EQ(cornersOf(file), row.corners);
     expectFacesLookOutwards(file, row.centre);
+    expectSplineFacesLookOutwards(file, row.centre);
     // Every edge bounds two faces, in opposite senses.
     for (std::int32_t n = 1; auto* edge = dynamic_cast<Edge*>(file.indexedEntity(2, n)); ++n) {
       Coedge* first = edge->firstCoedge();
@@ -116,11 +156,6 @@ TEST(AcisExtrudeTest, TheBodysTransformStaysAndHeightsAreInDrawingUnits) {
 }
 
 TEST(AcisExtrudeTest, WhatCannotBeSweptLeavesTheModelAsItWas) {
-  const QvGeLineSeg3d chord(QvGePoint3d(0, 0, 0), QvGePoint3d(2, 0, 0));
-  QvGePoint3dArray arch;
-  for (const QvGePoint3d& p : {QvGePoint3d(2, 0, 0), QvGePoint3d(1, 2, 0), QvGePoint3d(0, 0, 0)}) arch.append(p);
-  const double knots[] = {0, 0, 0, 1, 1, 1};
-  const QvGeNurbCurve3d bow(2, QvGeKnotVector(6, knots), arch, QvGeDoubleArray());
   const QvGeCircArc3d circle(QvGePoint3d(0, 0, 0), qvGeZAxis3d, 1.0);
   struct Row {
     const char* what;
@@ -131,7 +166,6 @@ TEST(AcisExtrudeTest, WhatCannotBeSweptLeavesTheModelAsItWas) {
       {"a taper", [&](File& f) { regionOf(f, {&circle}); }, 1, 0.1},
       {"no height", [&](File& f) { regionOf(f, {&circle}); }, 1e-11, 0},
       {"a height that is no number", [&](File& f) { regionOf(f, {&circle}); }, std::nan(""), 0},
-      {"a spline edge", [&](File& f) { regionOf(f, {&chord, &bow}); }, 1, 0},
       {"a solid", [](File& f) { ASSERT_TRUE(f.buildBox(1, 1, 1)); }, 1, 0},
       {"no body", [](File&) {}, 1, 0},
   };

@@ -57,6 +57,19 @@ std::vector<const QvGeCurve3d*> curvesOf(const std::vector<QvGeLineSeg3d>& sides
 
 const QvGePoint3d kOrigin(0, 0, 0);
 
+// A parabolic arch from (3, 0, 0) up to z = 1 and down to (1, 0, 0), over a chord in the xz plane.
+QvGeNurbCurve3d bowOver() {
+  QvGePoint3dArray arch;
+  for (const QvGePoint3d& p : {QvGePoint3d(3, 0, 0), QvGePoint3d(2, 0, 2), QvGePoint3d(1, 0, 0)}) arch.append(p);
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  return QvGeNurbCurve3d(2, QvGeKnotVector(6, knots), arch, QvGeDoubleArray());
+}
+
+// A whole ellipse in the xz plane centred 3 from the z axis, 1 across along x, 0.5 along z.
+QvGeEllipArc3d ovalOff() {
+  return QvGeEllipArc3d(QvGePoint3d(3, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 0, 1), 1.0, 0.5);
+}
+
 TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
   const auto ring = polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
   const auto touching = polygon({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}});
@@ -65,6 +78,9 @@ TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
   const QvGeLineSeg3d diameter(QvGePoint3d(0, 0, -1), QvGePoint3d(0, 0, 1));
   const QvGeCircArc3d half(kOrigin, QvGeVector3d(0, 1, 0), QvGeVector3d(0, 0, 1), 1.0, 0, kTurnPi);
   const QvGeCircArc3d tube(QvGePoint3d(2, 0, 0), QvGeVector3d(0, 1, 0), 0.5);
+  const QvGeLineSeg3d chord(QvGePoint3d(1, 0, 0), QvGePoint3d(3, 0, 0));
+  const QvGeNurbCurve3d bow = bowOver();
+  const QvGeEllipArc3d oval = ovalOff();
   struct Row {
     const char* what;
     std::vector<const QvGeCurve3d*> profile;
@@ -87,6 +103,10 @@ TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
       {"a drum, quarter turn backwards", curvesOf(touching), -kTurnPi / 2, {{"plane 1", 4}, {"cone 1", 1}}, 9, 6},
       {"a half disc, half turn", {&half, &diameter}, kTurnPi, {{"plane 1", 2}, {"sphere 1", 1}}, 3, 2, 0.5, 0},
       {"a circle, half turn", {&tube}, kTurnPi, {{"plane 1", 2}, {"torus 2", 1}}, 2, 2, 2, 0},
+      {"a bow, quarter turn", {&chord, &bow}, kTurnPi / 2, {{"plane 1", 3}, {"spline 1", 1}}, 6, 4, 2},
+      {"a bow, full turn", {&chord, &bow}, 2 * kTurnPi, {{"plane 2", 1}, {"spline 1", 1}}, 3, 2, 2},
+      {"an oval, half turn", {&oval}, kTurnPi, {{"plane 1", 2}, {"spline 1", 1}}, 3, 2, 3, 0},
+      {"an oval, full turn", {&oval}, 2 * kTurnPi, {{"spline 1", 1}}, 2, 1, 3, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -156,6 +176,9 @@ TEST(AcisRevolveTest, CurvedSideFacesLookOutwards) {
   const QvGeCircArc3d tube(QvGePoint3d(2, 0, 0), QvGeVector3d(0, 1, 0), 0.5);
   const QvGeLineSeg3d diameter(QvGePoint3d(0, 0, -1), QvGePoint3d(0, 0, 1));
   const QvGeCircArc3d half(kOrigin, QvGeVector3d(0, 1, 0), QvGeVector3d(0, 0, 1), 1.0, 0, kTurnPi);
+  const QvGeLineSeg3d chord(QvGePoint3d(1, 0, 0), QvGePoint3d(3, 0, 0));
+  const QvGeNurbCurve3d bow = bowOver();
+  const QvGeEllipArc3d oval = ovalOff();
   struct Row {
     const char* what;
     std::vector<const QvGeCurve3d*> profile;
@@ -171,6 +194,9 @@ TEST(AcisRevolveTest, CurvedSideFacesLookOutwards) {
       {"a torus", {&tube}, {0, 2.5, 0}, {0, 1, 0}},
       {"the torus inside", {&tube}, {0, 1.5, 0}, {0, -1, 0}},
       {"a sphere", {&half, &diameter}, {0, 1, 0}, {0, 1, 0}},
+      {"a bow's spline", {&chord, &bow}, {0, 2, 1}, {0, 0, 1}},
+      {"an oval's outside", {&oval}, {0, 4, 0}, {0, 1, 0}},
+      {"an oval's inside", {&oval}, {0, 2, 0}, {0, -1, 0}},
   };
   for (const Row& row : rows) {
     for (const double angle : {2 * kTurnPi, kTurnPi, -kTurnPi}) {
@@ -254,12 +280,6 @@ TEST(AcisRevolveTest, EveryLumpOfTheRegionBecomesALumpOfTheSolid) {
 TEST(AcisRevolveTest, WhatCannotBeTurnedLeavesTheModelAsItWas) {
   const auto ring = polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
   const auto across = polygon({{-1, 0, 0}, {1, 0, 0}, {1, 0, 1}, {-1, 0, 1}});
-  const QvGeLineSeg3d chord(QvGePoint3d(1, 0, 0), QvGePoint3d(3, 0, 0));
-  QvGePoint3dArray arch;
-  for (const QvGePoint3d& p : {QvGePoint3d(3, 0, 0), QvGePoint3d(2, 0, 2), QvGePoint3d(1, 0, 0)}) arch.append(p);
-  const double knots[] = {0, 0, 0, 1, 1, 1};
-  const QvGeNurbCurve3d bow(2, QvGeKnotVector(6, knots), arch, QvGeDoubleArray());
-  const QvGeEllipArc3d oval(QvGePoint3d(3, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 0, 1), 1.0, 0.5);
   struct Row {
     const char* what;
     std::function<void(File&)> make;
@@ -274,8 +294,6 @@ TEST(AcisRevolveTest, WhatCannotBeTurnedLeavesTheModelAsItWas) {
       {"a turn that is no number", region(curvesOf(ring)), {0, 0, 1}, std::nan("")},
       {"an axis across the profile's plane", region(curvesOf(ring)), {0, 1, 0}, 1},
       {"a profile on both sides of the axis", region(curvesOf(across)), {0, 0, 1}, 1},
-      {"a spline edge", region({&chord, &bow}), {0, 0, 1}, 1},
-      {"an elliptic edge", region({&oval}), {0, 0, 1}, 1},
       {"a solid", [](File& f) { ASSERT_TRUE(f.buildBox(1, 1, 1)); }, {0, 0, 1}, 1},
       {"no body", [](File&) {}, {0, 0, 1}, 1},
   };
