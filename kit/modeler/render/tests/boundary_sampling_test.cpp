@@ -1,0 +1,139 @@
+// A body's face table and the sampling of its loops into the edge table: every edge once,
+// every coedge's (u, v) polyline on its own face, cut at seams, split to the face's steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/edge_table.h"
+#include "kit/modeler/render/face_table.h"
+#include "kit/modeler/render/surface_wrapper.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+QvBrBrep brepOf(ACIS::File& model) {
+  QvBrBrep brep;
+  brep.set(&model, nullptr);
+  return brep;
+}
+
+std::size_t faceCount(const QvBrBrep& brep) {
+  std::size_t n = 0;
+  qvBrepEachFace(brep, [&](const QvBrFace&, int) { ++n; });
+  return n;
+}
+
+TEST(FaceTableTest, EveryFaceWithASurfaceHasAWrapperFoundByAnyHandleOfIt) {
+  ACIS::File model;
+  ASSERT_TRUE(model.buildFrustum(10, 5, 5, 0));  // a cone: side and base
+  const QvBrBrep brep = brepOf(model);
+  QvBrepFaceTable table;
+  table.build(brep, QvBrepTessellationSettings{});
+  ASSERT_EQ(table.size(), faceCount(brep));
+  ASSERT_GE(table.size(), 2u);
+  // Handles from another traversal find the entry of their own place.
+  qvBrepEachFace(brep, [&](const QvBrFace& face, int index) {
+    std::size_t found = 99;
+    ASSERT_TRUE(table.findFace(face, found)) << index;
+    EXPECT_EQ(found, std::size_t(index));
+    EXPECT_NE(table.entryAt(found).surface, nullptr);
+  });
+  EXPECT_FALSE(table.findFace(QvBrFace(), *std::make_unique<std::size_t>()));
+  EXPECT_THROW(table.entryAt(table.size()), QvError_InvalidIndex);
+
+  // A body with no faces leaves the table empty.
+  ACIS::File empty;
+  QvBrepFaceTable none;
+  none.build(brepOf(empty), QvBrepTessellationSettings{});
+  EXPECT_TRUE(none.isEmpty());
+}
+
+// What holds of every sampled edge of a body, whatever its faces.
+void expectSoundTable(const QvBrepEdgeTable& table, const std::vector<QvGePoint3d>& mesh, const std::string& name) {
+  for (std::size_t e = 0; e < table.edgeCount(); ++e) {
+    const QvBrepEdgeRecord& record = const_cast<QvBrepEdgeTable&>(table).edgeAt(e);
+    ASSERT_EQ(record.pointIndices.size(), record.params.size()) << name << " edge " << e;
+    for (std::size_t i = 1; i < record.params.size(); ++i) EXPECT_LE(record.params[i - 1], record.params[i]) << name << " edge " << e;
+    for (const QvBrepEdgeUse& use : record.uses) {
+      ASSERT_EQ(use.points.size(), record.params.size()) << name << " edge " << e;
+      const QvBrepSurfaceWrapper& face = *use.face;
+      for (std::size_t i = 0; i < use.points.size(); ++i) {
+        const QvGePoint2d& p = use.points[i];
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << name << " edge " << e << " sample " << i;
+        const QvGePoint3d& at = mesh.at(std::size_t(record.pointIndices[i]));
+        EXPECT_LE(face.surface().evaluatePoint(p).distance(at), 1e-6) << name << " edge " << e << " sample " << i;
+        if (i == 0) continue;
+        // No step jumps across a seam but the cut itself, whose two ends lie on the seam.
+        const QvGePoint2d& q = use.points[i - 1];
+        const bool cutU = std::abs(std::abs(p.x - q.x) - face.periodU()) <= 1e-9;
+        const bool cutV = std::abs(std::abs(p.y - q.y) - face.periodV()) <= 1e-9;
+        if (face.periodU() > 0 && !cutU) EXPECT_LE(std::abs(p.x - q.x), 0.75 * face.periodU()) << name << " edge " << e;
+        if (face.periodV() > 0 && !cutV) EXPECT_LE(std::abs(p.y - q.y), 0.75 * face.periodV()) << name << " edge " << e;
+      }
+    }
+  }
+}
+
+TEST(BoundarySamplingTest, EveryEdgeIsSampledOnceForAllOfItsFaces) {
+  struct Case {
+    const char* name;
+    std::function<bool(ACIS::File&)> build;
+    std::size_t edges;        // sampled edges
+    std::size_t pointLoops;   // loops of a lone vertex
+    std::size_t cuts;         // seam cuts over all coedges: pairs of one parameter across a period
+    bool straightOnly;        // every edge keeps its two samples
+  };
+  const std::vector<Case> cases = {
+      {"box", [](ACIS::File& m) { return m.buildBox(4, 3, 2); }, 12, 0, 0, true},
+      {"cylinder", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, 2, 0, 2, false},
+      {"cone", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 0); }, 1, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    ACIS::File model;
+    ASSERT_TRUE(c.build(model)) << c.name;
+    const QvBrBrep brep = brepOf(model);
+    QvBrepFaceTable faces;
+    faces.build(brep, QvBrepTessellationSettings{});
+    std::vector<QvGePoint3d> mesh;
+    QvBrepEdgeTable table(mesh);
+    ASSERT_TRUE(table.build(brep, faces)) << c.name;
+    EXPECT_EQ(table.edgeCount(), c.edges) << c.name;
+    EXPECT_EQ(table.pointLoopCount(), c.pointLoops) << c.name;
+    expectSoundTable(table, mesh, c.name);
+    std::size_t cuts = 0;
+    for (std::size_t e = 0; e < table.edgeCount(); ++e) {
+      const QvBrepEdgeRecord& record = table.edgeAt(e);
+      EXPECT_EQ(record.uses.size(), 2u) << c.name << " edge " << e;  // a closed body: two coedges per edge
+      if (c.straightOnly) EXPECT_EQ(record.params.size(), 2u) << c.name;
+      else EXPECT_GT(record.params.size(), 6u) << c.name;  // split to the curved face's step
+      for (const QvBrepEdgeUse& use : record.uses)
+        for (std::size_t i = 1; i < use.points.size(); ++i) {
+          const double du = std::abs(use.points[i].x - use.points[i - 1].x), dv = std::abs(use.points[i].y - use.points[i - 1].y);
+          const bool cut = (use.face->periodU() > 0 && std::abs(du - use.face->periodU()) <= 1e-9) ||
+                           (use.face->periodV() > 0 && std::abs(dv - use.face->periodV()) <= 1e-9);
+          if (!cut) continue;
+          ++cuts;
+          EXPECT_EQ(record.params[i], record.params[i - 1]) << c.name;            // one parameter
+          EXPECT_EQ(record.pointIndices[i], record.pointIndices[i - 1]) << c.name;  // one mesh point
+        }
+    }
+    EXPECT_EQ(cuts, c.cuts) << c.name;
+    for (std::size_t k = 0; k < table.pointLoopCount(); ++k) {
+      const QvBrepPointLoop& loop = table.pointLoopAt(k);
+      ASSERT_FALSE(loop.points.empty()) << c.name;
+      ASSERT_EQ(loop.pointIndices.size(), loop.points.size()) << c.name;
+      for (const std::int32_t index : loop.pointIndices) EXPECT_EQ(index, loop.pointIndices.front()) << c.name;
+      for (const QvGePoint2d& p : loop.points) {
+        EXPECT_TRUE(loop.face->isPole(p)) << c.name;
+        EXPECT_LE(loop.face->surface().evaluatePoint(p).distance(mesh[std::size_t(loop.pointIndices[0])]), 1e-6) << c.name;
+      }
+    }
+  }
+}
+
+}  // namespace
