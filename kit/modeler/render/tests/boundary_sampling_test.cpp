@@ -12,7 +12,9 @@
 #include "kit/modeler/render/edge_table.h"
 #include "kit/modeler/render/face_table.h"
 #include "kit/modeler/render/surface_wrapper.h"
+#include "kit/modeler/render/tests/corpus_bodies.h"
 #include "kit/rx/error.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -132,6 +134,46 @@ TEST(BoundarySamplingTest, EveryEdgeIsSampledOnceForAllOfItsFaces) {
         EXPECT_TRUE(loop.face->isPole(p)) << c.name;
         EXPECT_LE(loop.face->surface().evaluatePoint(p).distance(mesh[std::size_t(loop.pointIndices[0])]), 1e-6) << c.name;
       }
+    }
+  }
+}
+
+TEST(BoundarySamplingTest, EveryCoedgeOfTheFixtureBodiesLiesOnItsFaceAndCrossesSeamsOnlyAtACut) {
+  // Spheres with both poles, a torus closed both ways, splines and surfaces of revolution.
+  std::vector<std::pair<std::string, std::unique_ptr<ACIS::File>>> bodies;
+  const auto built = [&](const char* name, const std::function<bool(ACIS::File&)>& build) {
+    auto model = std::make_unique<ACIS::File>();
+    ASSERT_TRUE(build(*model)) << name;
+    bodies.emplace_back(name, std::move(model));
+  };
+  built("sphere", [](ACIS::File& m) { return m.buildSphere(5); });
+  built("torus", [](ACIS::File& m) { return m.buildTorus(10, 3); });
+  built("wedge", [](ACIS::File& m) { return m.buildWedge(4, 3, 2); });
+  for (const char* name : {"cylinder_400", "sphere_400", "torus_400", "spline_400", "rotsur_400", "box_400"})
+    for (CorpusBody& body : corpusBodiesOfSatFile(std::string(testSourceDir()) + "/toolkit/solids/tests/data/" + name + ".sat"))
+      bodies.emplace_back(name, std::move(body.model));
+  ASSERT_EQ(bodies.size(), 9u);
+  // The corpus drawing with a cone, a torus and ellipses.
+  for (CorpusBody& body : corpusBodiesOfDrawing(std::string(testDrawingsDir()) + "/dxf/3dsolids.dxf"))
+    bodies.emplace_back("3dsolids " + body.handle, std::move(body.model));
+  ASSERT_GT(bodies.size(), 9u);
+  for (const double distance : {0.0, 0.05}) {
+    for (auto& [name, model] : bodies) {
+      const QvBrBrep brep = brepOf(*model);
+      QvBrepTessellationSettings settings;
+      settings.distanceTolerance = distance;
+      QvBrepFaceTable faces;
+      faces.build(brep, settings);
+      std::vector<QvGePoint3d> mesh;
+      QvBrepEdgeTable table(mesh);
+      ASSERT_TRUE(table.build(brep, faces)) << name;
+      std::size_t sampled = 0;
+      qvBrepEachEdge(brep, [&](const QvBrEdge& edge, int) {
+        std::size_t index = 0;
+        if (edge.curveOfEdge() != nullptr && table.findEdge(edge, index)) ++sampled;
+      });
+      EXPECT_EQ(sampled, table.edgeCount()) << name;  // each edge with a curve once
+      expectSoundTable(table, mesh, name + " at " + std::to_string(distance));
     }
   }
 }
