@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "kit/modeler/render/edge_table.h"
 #include "kit/modeler/render/face_table.h"
 #include "kit/modeler/render/surface_wrapper.h"
+#include "kit/ge/circ_arc3d.h"
 #include "kit/modeler/render/tests/corpus_bodies.h"
+#include "kit/modeler/render/tests/face_on_kind.h"
 #include "kit/rx/error.h"
 #include "tests/support/test_paths.h"
 
@@ -176,6 +180,88 @@ TEST(BoundarySamplingTest, EveryCoedgeOfTheFixtureBodiesLiesOnItsFaceAndCrossesS
       expectSoundTable(table, mesh, name + " at " + std::to_string(distance));
     }
   }
+}
+
+TEST(BoundarySamplingTest, ASampleAtACornerOfATorusDomainGetsAGuideSampleOnEachSide) {
+  ACIS::File model;
+  ASSERT_TRUE(model.buildTorus(10, 3));
+  const FaceOnKind torus = faceOnKind(model, kTorus);
+  ASSERT_NE(torus.wrapper, nullptr);
+  const QvBrepSurfaceWrapper& face = *torus.wrapper;
+  ASSERT_TRUE(face.closedU() && face.closedV());
+  // A circle on the torus through the image of the domain's corner.
+  const QvGePoint3d corner = face.surface().evaluatePoint(QvGePoint2d(face.rangeU().lowerBound(), face.rangeV().lowerBound()));
+  const double radius = std::hypot(corner.x, corner.y);
+  const QvGeCircArc3d circle(QvGePoint3d(0, 0, corner.z), QvGeVector3d(0, 0, 1), radius);
+  double at = std::atan2(corner.y, corner.x);
+  if (at < 0) at += 6.283185307179586;
+  ASSERT_TRUE(circle.evaluatePoint(at).equalsWithin(corner, QvGeTolerance{1e-9, 1e-9}));
+
+  struct Case {
+    const char* name;
+    std::vector<double> params;  // of the samples; sample 1 at the corner unless none is
+    std::size_t resolve;
+    bool again;
+    std::size_t added, samples;
+  };
+  const double step = 0.5;
+  const std::vector<Case> cases = {
+      {"corner between two samples", {at - step, at, at + step}, 1, true, 1, 5},
+      {"corner as the last sample", {at - step, at}, 1, false, 1, 3},
+      {"corner as the first sample", {at, at + step}, 0, true, 0, 3},
+      {"no corner", {at - step, at - step / 2, at + step}, 1, false, 0, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<QvGePoint3d> mesh;
+    QvBrepEdgeTable table(mesh);
+    QvBrepEdgeRecord record;
+    for (const double t : c.params) {
+      record.params.push_back(t);
+      mesh.push_back(circle.evaluatePoint(t));
+      record.pointIndices.push_back(std::int32_t(mesh.size() - 1));
+    }
+    record.uses.resize(1);
+    record.uses[0].face = &face;
+    record.uses[0].points.assign(c.params.size(), QvGePoint2d(1e308 * 10, 1e308 * 10));
+    std::size_t added = 99;
+    EXPECT_EQ(table.resolveSample(c.resolve, record.uses[0], record, circle, added), c.again) << c.name;
+    EXPECT_EQ(added, c.added) << c.name;
+    ASSERT_EQ(record.params.size(), c.samples) << c.name;
+    ASSERT_EQ(record.uses[0].points.size(), c.samples) << c.name;
+    ASSERT_EQ(record.pointIndices.size(), c.samples) << c.name;
+    // Guides sit a tenth of the way to their neighbours, on their own mesh points.
+    const std::size_t i = c.resolve + added;
+    if (added == 1) EXPECT_NEAR(record.params[i - 1], at - 0.1 * step, 1e-12) << c.name;
+    if (c.again) EXPECT_NEAR(record.params[i + 1], at + 0.1 * step, 1e-12) << c.name;
+    for (std::size_t k = 0; k < c.samples; ++k) {
+      EXPECT_TRUE(mesh.at(std::size_t(record.pointIndices[k])).equalsWithin(circle.evaluatePoint(record.params[k]))) << c.name;
+      if (k == i || std::isfinite(record.uses[0].points[k].x))
+        EXPECT_LE(face.surface().evaluatePoint(record.uses[0].points[k]).distance(mesh[std::size_t(record.pointIndices[k])]), 1e-6)
+            << c.name << " sample " << k;
+    }
+  }
+}
+
+// box_400.sat with coedge 23 of the first loop leading back to coedge 13 instead of on to 12:
+// the walk of that loop comes back to a coedge it met and stops there instead of going round
+// for ever; the edges it reached are sampled as sound as any.
+TEST(BoundarySamplingTest, ALoopThatRunsBackIntoItselfEndsItsWalk) {
+  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/box_400.sat", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string sound = "coedge $-1 $12 $13 $15 $30 reversed $4 $-1 #";
+  const std::size_t at = text.find(sound);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, sound.size(), "coedge $-1 $13 $13 $15 $30 reversed $4 $-1 #");
+  ACIS::File model;
+  ASSERT_TRUE(model.readModelText(text));
+  const QvBrBrep brep = brepOf(model);
+  QvBrepFaceTable faces;
+  faces.build(brep, QvBrepTessellationSettings{});
+  std::vector<QvGePoint3d> mesh;
+  QvBrepEdgeTable table(mesh);
+  EXPECT_TRUE(table.build(brep, faces));
+  EXPECT_EQ(table.edgeCount(), 12u);
+  expectSoundTable(table, mesh, "damaged box");
 }
 
 }  // namespace
