@@ -264,4 +264,41 @@ TEST(BoundarySamplingTest, ALoopThatRunsBackIntoItselfEndsItsWalk) {
   expectSoundTable(table, mesh, "damaged box");
 }
 
+TEST(BoundarySamplingTest, AnEdgeAmongPlanesTakesTheFixedCountAndOneBesideACurvedFaceItsSteps) {
+  const QvGeCircArc3d circle(QvGePoint3d(0, 0, 0), QvGeVector3d(0, 0, 1), 5);
+  const QvGeCurve3d* curves[] = {&circle};
+  struct Case {
+    const char* name;
+    bool region;  // a flat region bounded by the circle, else a cylinder
+    std::int32_t fixedCount;
+    std::size_t samples;  // 0: more than 6
+  };
+  const std::vector<Case> cases = {
+      {"region, fixed count 9", true, 9, 9},
+      {"region, fixed count 3 counts as 6", true, 3, 6},
+      {"region, the circle's own samples", true, 0, 0},
+      {"cylinder ignores the fixed count", false, 9, 0},
+  };
+  for (const Case& c : cases) {
+    ACIS::File model;
+    ASSERT_TRUE(c.region ? model.buildPlanarRegion(curves) : model.buildFrustum(10, 5, 5, 5)) << c.name;
+    const QvBrBrep brep = brepOf(model);
+    QvBrepTessellationSettings settings;
+    settings.edgeSampleCount = c.fixedCount;
+    QvBrepFaceTable faces;
+    faces.build(brep, settings);
+    std::vector<QvGePoint3d> mesh;
+    QvBrepEdgeTable table(mesh);
+    ASSERT_TRUE(table.build(brep, faces)) << c.name;
+    ASSERT_GE(table.edgeCount(), 1u) << c.name;
+    for (std::size_t e = 0; e < table.edgeCount(); ++e) {
+      const std::size_t n = table.edgeAt(e).params.size();
+      if (c.samples > 0) EXPECT_EQ(n, c.samples) << c.name;
+      else EXPECT_GT(n, 9u) << c.name;
+      EXPECT_FALSE(table.edgeAt(e).uses.empty()) << c.name;
+    }
+    expectSoundTable(table, mesh, c.name);
+  }
+}
+
 }  // namespace
