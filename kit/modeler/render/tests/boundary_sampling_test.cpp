@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,12 +244,8 @@ TEST(BoundarySamplingTest, ASampleAtACornerOfATorusDomainGetsAGuideSampleOnEachS
 // the walk of that loop comes back to a coedge it met and stops there instead of going round
 // for ever; the edges it reached are sampled as sound as any.
 TEST(BoundarySamplingTest, ALoopThatRunsBackIntoItselfEndsItsWalk) {
-  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/box_400.sat", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::string sound = "coedge $-1 $12 $13 $15 $30 reversed $4 $-1 #";
-  const std::size_t at = text.find(sound);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, sound.size(), "coedge $-1 $13 $13 $15 $30 reversed $4 $-1 #");
+  const std::string text = boxWithLoopRunningBack();
+  ASSERT_FALSE(text.empty());
   ACIS::File model;
   ASSERT_TRUE(model.readModelText(text));
   const QvBrBrep brep = brepOf(model);
