@@ -140,7 +140,7 @@ TEST(BoundarySamplingTest, EveryEdgeIsSampledOnceForAllOfItsFaces) {
   }
 }
 
-TEST(BoundarySamplingTest, EveryCoedgeOfTheFixtureBodiesLiesOnItsFaceAndCrossesSeamsOnlyAtACut) {
+TEST(BoundarySamplingTest, EveryCoedgeOfTheFixtureAndCorpusBodiesLiesOnItsFaceAndCrossesSeamsOnlyAtACut) {
   // Spheres with both poles, a torus closed both ways, splines and surfaces of revolution.
   std::vector<std::pair<std::string, std::unique_ptr<ACIS::File>>> bodies;
   const auto built = [&](const char* name, const std::function<bool(ACIS::File&)>& build) {
@@ -155,12 +155,17 @@ TEST(BoundarySamplingTest, EveryCoedgeOfTheFixtureBodiesLiesOnItsFaceAndCrossesS
     for (CorpusBody& body : corpusBodiesOfSatFile(std::string(testSourceDir()) + "/toolkit/solids/tests/data/" + name + ".sat"))
       bodies.emplace_back(name, std::move(body.model));
   ASSERT_EQ(bodies.size(), 9u);
-  // The corpus drawing with a cone, a torus and ellipses.
-  for (CorpusBody& body : corpusBodiesOfDrawing(std::string(testDrawingsDir()) + "/dxf/3dsolids.dxf"))
-    bodies.emplace_back("3dsolids " + body.handle, std::move(body.model));
+  // The bodies of the corpus drawings (3dsolids.dxf adds a cone, a torus and ellipses).
+  for (const char* name : {"dwg/r2000-sample.dwg", "dwg/r14-sample.dwg", "dwg/r13-example.dwg", "dwg/r14-example.dwg",
+                           "dwg/r2004-sample.dwg", "dwg/r2007-sample.dwg", "dwg/r2010-sample.dwg", "dxf/3dsolids.dxf"})
+    for (CorpusBody& body : corpusBodiesOfDrawing(std::string(testDrawingsDir()) + "/" + name))
+      bodies.emplace_back(std::string(name) + " " + body.handle, std::move(body.model));
   ASSERT_GT(bodies.size(), 9u);
-  for (const double distance : {0.0, 0.05}) {
-    for (auto& [name, model] : bodies) {
+  for (auto& [name, model] : bodies) {
+    // Without a distance tolerance, then with one of a hundredth of the body's size.
+    double size = 0;
+    for (const double fraction : {0.0, 0.01}) {
+      const double distance = fraction * size;
       const QvBrBrep brep = brepOf(*model);
       QvBrepTessellationSettings settings;
       settings.distanceTolerance = distance;
@@ -176,6 +181,7 @@ TEST(BoundarySamplingTest, EveryCoedgeOfTheFixtureBodiesLiesOnItsFaceAndCrossesS
       });
       EXPECT_EQ(sampled, table.edgeCount()) << name;  // each edge with a curve once
       expectSoundTable(table, mesh, name + " at " + std::to_string(distance));
+      for (const QvGePoint3d& p : mesh) size = std::max(size, p.distance(mesh.front()));
     }
   }
 }
