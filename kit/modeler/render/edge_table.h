@@ -12,8 +12,10 @@
 #include "kit/ge/curve3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/surface.h"
+#include "kit/modeler/render/tessellation_settings.h"
 
 class QvBrepSurfaceWrapper;
+class QvBrepFaceTable;
 
 // One coedge's view of an edge's samples.
 struct QvBrepEdgeUse {
@@ -31,14 +33,35 @@ struct QvBrepEdgeRecord {
   std::vector<double> params;  // non-decreasing along the edge
   bool isSpline = false;
   const void* edge = nullptr;
+  QvBrEdge handle;
   std::vector<QvBrepEdgeUse> uses;
+};
+
+// A loop without edge geometry (a lone vertex, as at a cone's apex): the (u, v) points at
+// which its face sees the vertex, all on one mesh point.
+struct QvBrepPointLoop {
+  std::vector<std::int32_t> pointIndices;  // one per point, all equal
+  QvBrLoop loop;
+  const QvBrepSurfaceWrapper* face = nullptr;
+  std::vector<QvGePoint2d> points;
 };
 
 class QvBrepEdgeTable {
  public:
   explicit QvBrepEdgeTable(std::vector<QvGePoint3d>& meshPoints) : meshPoints_(meshPoints) {}
 
+  // Every loop of every face of the body sampled: each edge the first time a loop meets it,
+  // with the (u, v) polyline of every coedge that uses it built in that coedge's face, made
+  // safe for meshing (pole points placed across from their neighbour, jumps across a seam cut
+  // at the seam, steps longer than the face's step limit split). False when a polyline cannot
+  // be made (a step that must be split between samples of one parameter, or a walk that runs
+  // past its bound): the body is not to be meshed.
+  bool build(const QvBrBrep& brep, QvBrepFaceTable& faces);
+  std::size_t pointLoopCount() const { return pointLoops_.size(); }
+  const QvBrepPointLoop& pointLoopAt(std::size_t index) const { return pointLoops_.at(index); }
+
   bool findEdge(const void* edge, std::size_t& index) const;
+  bool findEdge(const QvBrEdge& edge, std::size_t& index) const;
   std::size_t appendEdge(QvBrepEdgeRecord record);
   QvBrepEdgeRecord& edgeAt(std::size_t index) { return edges_.at(index); }
   std::size_t edgeCount() const { return edges_.size(); }
@@ -55,8 +78,26 @@ class QvBrepEdgeTable {
                     double t, const QvGePoint2d& uv, const QvGePoint3d& point);
   // Sample i taken out of every array of the record.
   void removeSample(QvBrepEdgeRecord& record, std::size_t i);
+  // Sample i mapped into the use's face. An unmappable sample is taken out (true). A sample
+  // at a corner of a domain closed both ways, which has four images there, gets a guide
+  // sample a tenth of the way to each neighbour whose image is known (true when the one
+  // after it was added); added counts the samples put in before it.
+  bool resolveSample(std::size_t i, QvBrepEdgeUse& use, QvBrepEdgeRecord& record, const QvGeCurve3d& curve,
+                     std::size_t& added);
 
  private:
+  bool sampleLoopEdges(const QvBrLoop& loop, const QvBrepTessellationSettings& settings);
+  void addPointLoop(const QvBrLoop& loop);
+  bool edgeAllowsFixedCount(const QvBrEdge& edge, const QvBrepTessellationSettings& settings) const;
+  bool walkUse(QvBrepEdgeRecord& record, std::size_t useIndex, const QvGeCurve3d& curve, double t0);
+  // A sample at i (its mesh point new) with the walked use's point, and in every other use its
+  // own image of it, or the point of that use's neighbour when the new sample lies on it.
+  // The mesh point is the given one when pointIndex is not -1. The index of the mesh point.
+  std::int32_t insertCut(QvBrepEdgeRecord& record, std::size_t useIndex, std::size_t i, double t, const QvGePoint2d& uv,
+                         const QvGePoint3d& point, std::size_t neighbour, std::int32_t pointIndex = -1);
+
+  QvBrepFaceTable* faces_ = nullptr;
+  std::vector<QvBrepPointLoop> pointLoops_;
   std::vector<QvGePoint3d>& meshPoints_;
   std::vector<QvBrepEdgeRecord> edges_;
 };

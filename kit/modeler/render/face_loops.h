@@ -13,6 +13,11 @@
 #include "kit/modeler/render/isoline_drawer.h"
 #include "kit/modeler/render/param_graph.h"
 
+// The run of (u, v) points at which a loop of one vertex at the point is seen: along the
+// pole's side of the domain from one end of its range to the other; false when the point is
+// no pole of the surface.
+bool qvBrepPoleRun(const QvBrepSurfaceWrapper& wrapper, const QvGePoint3d& point, std::vector<QvGePoint2d>& run);
+
 class QvBrepFaceLoops {
  public:
   QvBrepFaceLoops(const QvBrepSurfaceWrapper& wrapper, std::vector<QvGePoint3d>& points, QvBrepNodePool& nodes,

@@ -11,6 +11,7 @@
 #include "kit/rx/memory_stream.h"
 #include "kit/tools/acis_report.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 
 std::vector<CorpusBody> corpusBodiesOfDrawing(const std::string& path) {
@@ -85,4 +86,14 @@ OracleBody oracleOfModel(ACIS::File& model, const std::string& name) {
   std::ofstream(path, std::ios::binary) << text;
   std::map<std::string, OracleBody> drawn = oracleDrawing(path);
   return drawn["FILE"];
+}
+
+std::string boxWithLoopRunningBack() {
+  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/box_400.sat", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string sound = "coedge $-1 $12 $13 $15 $30 reversed $4 $-1 #";
+  const std::size_t at = text.find(sound);
+  if (at == std::string::npos) return std::string();
+  text.replace(at, sound.size(), "coedge $-1 $13 $13 $15 $30 reversed $4 $-1 #");
+  return text;
 }

@@ -20,6 +20,11 @@ std::vector<CorpusBody> corpusBodiesOfDrawing(const std::string& path);
 // The one body of a SAT file.
 std::vector<CorpusBody> corpusBodiesOfSatFile(const std::string& path);
 
+// box_400.sat with coedge 23 of its first loop leading back to coedge 13 instead of on to 12,
+// so that the ring 13, 23 never comes back to where the loop's walk began; empty when the
+// file has no such coedge.
+std::string boxWithLoopRunningBack();
+
 // One primitive `hctsat --draw` printed: its points as a polyline.
 using OraclePolyline = std::vector<QvGePoint3d>;
 

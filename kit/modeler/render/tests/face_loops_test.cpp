@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/face_loops.h"
+#include "kit/modeler/render/tests/corpus_bodies.h"
 #include "kit/modeler/render/tests/face_on_kind.h"
 #include "tests/support/test_paths.h"
 
@@ -268,12 +268,8 @@ namespace {
 // the ring 13, 23 that is left does not close, which the joining of its edges alone would
 // have papered over.
 TEST(FaceLoopsTest, ALoopThatDoesNotCloseFailsItsFace) {
-  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/box_400.sat", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::string sound = "coedge $-1 $12 $13 $15 $30 reversed $4 $-1 #";
-  const std::size_t at = text.find(sound);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, sound.size(), "coedge $-1 $13 $13 $15 $30 reversed $4 $-1 #");
+  const std::string text = boxWithLoopRunningBack();
+  ASSERT_FALSE(text.empty());
   ACIS::File model;
   ASSERT_TRUE(model.readModelText(text));
   QvBrBrep brep;
