@@ -20,13 +20,20 @@ std::vector<std::string> leaderRecords(const char* drawing) {
   return kdumpRecords(dump.out, {"ENTITY LEADER "});
 }
 
-// The device calls hctdraw prints for the model space of the kit's R2000 copy of drawing.
-std::string copyDrawn(const char* drawing) {
+// The device calls hctdraw prints for the model space of a DWG file, all of it or only the
+// entities of the DXF record names in kinds ("K1,K2").
+std::string toolkitDrawn(const std::string& path, const std::string& kinds) {
+  const std::string options = kinds.empty() ? "" : " --kinds " + kinds;
+  const KittoolRun drawn = kittoolRun("hctdraw", "'" + path + "'" + options, false);
+  EXPECT_EQ(drawn.status, 0) << path;
+  return drawn.out;
+}
+
+// The same for the kit's R2000 copy of a shared drawing.
+std::string copyDrawn(const char* drawing, const std::string& kinds = "") {
   const CorpusCopy copy = corpusCopy(drawing);
   EXPECT_EQ(copy.resave.status, 0) << copy.resave.out;
-  const KittoolRun drawn = kittoolRun("hctdraw", "'" + copy.path + "'", false);
-  EXPECT_EQ(drawn.status, 0) << drawing;
-  return drawn.out;
+  return toolkitDrawn(copy.path, kinds);
 }
 
 // The leader links a multi-line text, whose extents the 2010 record leaves to the text: its
@@ -48,6 +55,24 @@ TEST(ResaveSampleLeader, The2010CopyDrawsAsThe2007Copy) {
   const std::string drawn2010 = copyDrawn("r2010-sample.dwg");
   EXPECT_NE(drawn2007.find("lineTo "), std::string::npos) << "nothing drawn";
   EXPECT_TRUE(drawn2010 == drawn2007) << "the 2010 copy's device calls differ from the 2007 copy's";
+}
+
+}  // namespace
+
+namespace {
+
+// The later saves of the sample hold the R2000 original's multileaders and leader: the
+// toolkit draws them from the kit's R2000 copy of each save call for call as it draws the
+// original's, the 2010 leader's underline under its text included.
+TEST(ResaveSampleLeader, LaterSavesCopiedDrawTheOriginalsLeaders) {
+  const char* kinds = "MULTILEADER,LEADER";
+  const std::string original = toolkitDrawn(std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg", kinds);
+  ASSERT_NE(original.find("polygon "), std::string::npos) << "no arrowhead drawn";
+  ASSERT_NE(original.find("polyPolygon "), std::string::npos) << "no text drawn";
+  for (const char* drawing : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
+    SCOPED_TRACE(drawing);
+    EXPECT_TRUE(copyDrawn(drawing, kinds) == original) << "the copy's device calls differ from the original's";
+  }
 }
 
 }  // namespace
