@@ -1,7 +1,9 @@
 // A planar region turned about an axis in its plane into a solid, written as a shape. The
 // profile's loops are read as kit curves and turned, where needed, to run counter-clockwise
 // about m = r x a (r the direction from the axis to the profile, a the axis), so the material
-// lies to the left of every edge and the outward side of an edge is T x m. Each profile edge
+// lies to the left of every edge and the outward side of an edge is T x m; an arc or NURBS
+// edge that touches the axis between its ends is first split there into two edges meeting at
+// a corner on the axis. Each profile edge
 // not on the axis sweeps one side face: a plane, cylinder or cone for a line, a torus or sphere
 // for a circular arc, the exact spline surface of its rotation for a NURBS curve or an ellipse
 // (made a record once the shape is read). Each profile corner off the axis sweeps an arc about
@@ -19,6 +21,10 @@
 #include <vector>
 
 #include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/line2d.h"
+#include "kit/ge/line3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/tolerance.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_profile.h"
@@ -98,6 +104,87 @@ bool radialDirection(const std::vector<ProfileLoop>& loops, const Axis& axis, Qv
   for (const QvGePoint3d& s : samples)
     if ((s - axis.foot(s)).dot(radial) < -kOnAxis) return false;
   return true;
+}
+
+// The parameters, in order, at which a NURBS edge that is no line meets the axis, found in
+// the axis's plane (x along the axis, y away from it); a point within 1e-3 of the one before
+// counts once.
+std::vector<double> nurbsAxisMeetings(const QvGeNurbCurve3d& curve, const Axis& axis) {
+  QvGeLine3d straight;
+  if (curve.isLinear(straight, QvGeTolerance{1e-8, 1e-8})) return {};
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint3dArray points;
+  QvGeDoubleArray weights;
+  curve.getDefinition(degree, rational, periodic, knots, points, weights);
+  QvGeVector3d away;
+  for (const QvGePoint3d& p : points)
+    if (axis.distance(p) > away.length()) away = p - axis.foot(p);
+  if (away.length() <= kOnAxis) return {};
+  away = away.unitCopy();
+  QvGeNurbCurve2d::PointArray flat;
+  for (const QvGePoint3d& p : points) flat.append(QvGePoint2d((p - axis.root).dot(axis.along), (p - axis.root).dot(away)));
+  QvGeNurbCurve2d planar;
+  planar.setDefinition(degree, knots, flat, weights, periodic);
+  QvGeNurbCurve2d::PointArray met;
+  QvGeDoubleArray params;
+  if (!planar.intersectWithLinear(QvGeLine2d(QvGePoint2d(0, 0), QvGeVector2d(1, 0)), met, qvGeDefaultTolerance, &params))
+    return {};
+  std::vector<double> found;
+  QvGePoint3d last;
+  for (int i = 0; i < int(params.length()); ++i) {
+    const QvGePoint3d at = curve.evaluatePoint(params[i]);
+    if (!found.empty() && at.distance(last) <= 1e-3) continue;
+    found.push_back(params[i]);
+    last = at;
+  }
+  return found;
+}
+
+// Every arc of a loop of more than one edge that meets the axis at exactly one point between
+// its ends, and every NURBS edge wherever it meets the axis between its ends, is split there,
+// so that the point becomes a corner on the axis that both caps and the side faces meet at (a
+// profile touching the axis from one side).
+void splitAtAxis(std::vector<ProfileLoop>& loops, const Axis& axis) {
+  constexpr QvGeTolerance kMeeting{1e-4, 1e-4};
+  const QvGeLine3d line(axis.root, axis.along);
+  for (ProfileLoop& loop : loops) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      if (const QvGeNurbCurve3d* nurbs = loop[i].nurbs()) {
+        for (const double at : nurbsAxisMeetings(*nurbs, axis)) {
+          const QvGePoint3d corner = loop[i].curve->evaluatePoint(at);
+          if (corner.distance(loop[i].from) <= 1e-8 || corner.distance(loop[i].to) <= 1e-8) continue;
+          QvGeCurve3d *first = nullptr, *second = nullptr;
+          loop[i].curve->splitAt(at, first, second);
+          std::unique_ptr<QvGeCurve3d> before(first), after(second);
+          if (before == nullptr || after == nullptr) break;
+          const QvGePoint3d from = loop[i].from, to = loop[i].to;
+          loop[i] = ProfileEdge{std::move(before), from, corner};
+          loop.insert(loop.begin() + std::ptrdiff_t(i) + 1, ProfileEdge{std::move(after), corner, to});
+          ++i;
+        }
+        continue;
+      }
+      const QvGeEllipArc3d* arc = loop[i].arc();
+      if (arc == nullptr || loop.size() < 2) continue;
+      int count = 0;
+      QvGePoint3d meet, other;
+      if (!arc->intersectWithLinear(line, count, meet, other, kMeeting) || count != 1) continue;
+      if (meet.distance(loop[i].from) <= kMeeting.equalPoint || meet.distance(loop[i].to) <= kMeeting.equalPoint) continue;
+      double at = arc->parameterOf(meet);
+      if (at < arc->startAngle()) at += kFullTurn;
+      if (!(at > arc->startAngle() && at < arc->endAngle())) continue;
+      auto first = std::unique_ptr<QvGeEllipArc3d>(static_cast<QvGeEllipArc3d*>(arc->clone()));
+      auto second = std::unique_ptr<QvGeEllipArc3d>(static_cast<QvGeEllipArc3d*>(arc->clone()));
+      first->setAngles(arc->startAngle(), at);
+      second->setAngles(at, arc->endAngle());
+      const QvGePoint3d corner = first->evaluatePoint(at), from = loop[i].from, to = loop[i].to;
+      loop[i] = ProfileEdge{std::move(first), from, corner};
+      loop.insert(loop.begin() + std::ptrdiff_t(i) + 1, ProfileEdge{std::move(second), corner, to});
+      ++i;
+    }
+  }
 }
 
 // A side face's surface (its text, or the spline surface made a record once the text is
@@ -274,6 +361,7 @@ bool turnLump(Face& face, const Axis& axis, double angle, Shape& shape) {
   } catch (const ABException&) {
     return false;
   }
+  splitAtAxis(loops, axis);
   QvGeVector3d radial;
   if (!radialDirection(loops, axis, radial)) return false;
   const QvGeVector3d m = radial.cross(axis.along);

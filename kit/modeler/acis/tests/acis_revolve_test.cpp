@@ -70,6 +70,30 @@ QvGeEllipArc3d ovalOff() {
   return QvGeEllipArc3d(QvGePoint3d(3, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 0, 1), 1.0, 0.5);
 }
 
+// A half circle of radius 1 from (1, 0, 1) to (1, 0, -1) that touches the z axis at the origin
+// half way (closed by the upright from (1, 0, -1) to (1, 0, 1)).
+QvGeCircArc3d bulgeToAxis() {
+  return QvGeCircArc3d(QvGePoint3d(1, 0, 0), QvGeVector3d(0, -1, 0), QvGeVector3d(0, 0, 1), 1.0, 0, kTurnPi);
+}
+
+// A parabola from (1, 0, 1) to (1, 0, -1) that touches the z axis at the origin half way.
+QvGeNurbCurve3d parabolaToAxis() {
+  QvGePoint3dArray points;
+  for (const QvGePoint3d& p : {QvGePoint3d(1, 0, 1), QvGePoint3d(-1, 0, 0), QvGePoint3d(1, 0, -1)}) points.append(p);
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  return QvGeNurbCurve3d(2, QvGeKnotVector(6, knots), points, QvGeDoubleArray());
+}
+
+// Profiles closed by the upright from (1, 0, -1) to (1, 0, 1) that touch the z axis at the
+// origin half way round: a half circle and a parabola.
+struct TouchingAxis {
+  QvGeLineSeg3d upright{QvGePoint3d(1, 0, -1), QvGePoint3d(1, 0, 1)};
+  QvGeCircArc3d bulge = bulgeToAxis();
+  QvGeNurbCurve3d parabola = parabolaToAxis();
+  std::vector<const QvGeCurve3d*> arc() const { return {&upright, &bulge}; }
+  std::vector<const QvGeCurve3d*> nurbs() const { return {&upright, &parabola}; }
+};
+
 TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
   const auto ring = polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
   const auto touching = polygon({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}});
@@ -81,6 +105,7 @@ TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
   const QvGeLineSeg3d chord(QvGePoint3d(1, 0, 0), QvGePoint3d(3, 0, 0));
   const QvGeNurbCurve3d bow = bowOver();
   const QvGeEllipArc3d oval = ovalOff();
+  const TouchingAxis toAxis;
   struct Row {
     const char* what;
     std::vector<const QvGeCurve3d*> profile;
@@ -107,6 +132,11 @@ TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
       {"a bow, full turn", {&chord, &bow}, 2 * kTurnPi, {{"plane 2", 1}, {"spline 1", 1}}, 3, 2, 2},
       {"an oval, half turn", {&oval}, kTurnPi, {{"plane 1", 2}, {"spline 1", 1}}, 3, 2, 3, 0},
       {"an oval, full turn", {&oval}, 2 * kTurnPi, {{"spline 1", 1}}, 2, 1, 3, 0},
+      {"an arc touching the axis, full turn", toAxis.arc(), 2 * kTurnPi, {{"cone 2", 1}, {"torus 2", 2}}, 4, 3, 0.5, 0},
+      {"an arc touching the axis, quarter turn", toAxis.arc(), kTurnPi / 2, {{"plane 1", 2}, {"cone 1", 1}, {"torus 1", 2}}, 8, 5, 0.5, 0},
+      {"an arc touching the axis, quarter turn backwards", toAxis.arc(), -kTurnPi / 2, {{"plane 1", 2}, {"cone 1", 1}, {"torus 1", 2}}, 8, 5, 0.5, 0},
+      {"a parabola touching the axis, full turn", toAxis.nurbs(), 2 * kTurnPi, {{"cone 2", 1}, {"spline 1", 2}}, 4, 3, 0.5, 0},
+      {"a parabola touching the axis, quarter turn", toAxis.nurbs(), kTurnPi / 2, {{"plane 1", 2}, {"cone 1", 1}, {"spline 1", 2}}, 8, 5, 0.5, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -179,6 +209,7 @@ TEST(AcisRevolveTest, CurvedSideFacesLookOutwards) {
   const QvGeLineSeg3d chord(QvGePoint3d(1, 0, 0), QvGePoint3d(3, 0, 0));
   const QvGeNurbCurve3d bow = bowOver();
   const QvGeEllipArc3d oval = ovalOff();
+  const TouchingAxis toAxis;
   struct Row {
     const char* what;
     std::vector<const QvGeCurve3d*> profile;
@@ -197,6 +228,9 @@ TEST(AcisRevolveTest, CurvedSideFacesLookOutwards) {
       {"a bow's spline", {&chord, &bow}, {0, 2, 1}, {0, 0, 1}},
       {"an oval's outside", {&oval}, {0, 4, 0}, {0, 1, 0}},
       {"an oval's inside", {&oval}, {0, 2, 0}, {0, -1, 0}},
+      {"an arc touching the axis, above it", toAxis.arc(), {0, 1 - side, side}, {0, -side, side}},
+      {"an arc touching the axis, below it", toAxis.arc(), {0, 1 - side, -side}, {0, -side, -side}},
+      {"a parabola touching the axis", toAxis.nurbs(), {0, 0.25, 0.5}, {0, -side, side}},
   };
   for (const Row& row : rows) {
     for (const double angle : {2 * kTurnPi, kTurnPi, -kTurnPi}) {
