@@ -126,11 +126,16 @@ TEST_F(ArcAlignedTextTest, CharactersFollowTheArcForEveryAlignment) {
       const double angle = angleOf(glyph.at);
       EXPECT_GE(angle, -1e-6);
       EXPECT_LE(angle, 180.0 + 1e-6);
-      if (c.direction == 2) EXPECT_GT(angle, previous); else EXPECT_LT(angle, previous);
+      if (c.direction == 2) {
+        EXPECT_GT(angle, previous);
+      } else {
+        EXPECT_LT(angle, previous);
+      }
       previous = angle;
     }
-    if (c.alignment == 1 || c.alignment == 4 || c.direction == 1)
+    if (c.alignment == 1 || c.alignment == 4 || c.direction == 1) {
       EXPECT_NEAR(angleOf(glyphs[0].at), c.firstAngle, 1e-3);
+    }
   }
 }
 
