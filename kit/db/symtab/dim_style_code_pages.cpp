@@ -22,8 +22,12 @@ QvCodePageId bigFontCodePage(QvDbObjectId textStyleId) {
 
 QvString qvDimStyleTextForOldFile(const QvString& text, QvDbDatabase* database, QvDbObjectId textStyleId) {
   if (database == nullptr || text.isEmpty()) return text;
+  return qvTextForOldFileInCodePage(text, database, bigFontCodePage(textStyleId));
+}
+
+QvString qvTextForOldFileInCodePage(const QvString& text, QvDbDatabase* database, QvCodePageId bigFont) {
+  if (database == nullptr || text.isEmpty()) return text;
   const QvCodePageId own = drawingCodePage(database);
-  const QvCodePageId bigFont = bigFontCodePage(textStyleId);
   QvAnsiString narrow =
       QvTextIterator(text.c_str(), text.length(), true, own, nullptr, nullptr).encodeForCodePage(bigFont != 0 ? bigFont : own);
   // Bytes of another code page come out as escapes, which read alike in the drawing's.

@@ -5,12 +5,15 @@
 #pragma once
 
 #include "kit/db/core/ids/object_id.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/wide_string.h"
 
 class QvDbDatabase;
 
 // The text as an older file holds it, kept narrow in the drawing's code page.
 QvString qvDimStyleTextForOldFile(const QvString& text, QvDbDatabase* database, QvDbObjectId textStyleId);
+// The same for a text drawn with a big font of the code page bigFont (0: the drawing's).
+QvString qvTextForOldFileInCodePage(const QvString& text, QvDbDatabase* database, QvCodePageId bigFont);
 // A text read from an older file (decoded in the drawing's code page) decoded again in the code
 // page of the style's big font; unchanged when that is the drawing's or the text has escapes.
 QvString qvDimStyleTextFromOldFile(const QvString& text, QvDbDatabase* database, QvDbObjectId textStyleId);

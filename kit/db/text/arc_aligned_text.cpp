@@ -16,6 +16,7 @@
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/dim_style_code_pages.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
@@ -23,6 +24,7 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/code_page_table.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
 #include "kit/rx/result_codes.h"
@@ -75,12 +77,24 @@ bool readStyleDxf(Context& context, QvDbDxfFiler* filer, int group, int code) {
 
 void emptyCache(Context& context, QvDbFiler*) { context.impl.glyphs.clear(); }
 
+// Files before 2007 hold the text narrow: a file filer of such a version gets it so.
+constexpr int kNarrowTextVersion = 26;
+QvString fileText(const Impl& impl, const QvDbFiler* filer) {
+  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() > kNarrowTextVersion) return impl.text;
+  return impl.narrowTextForOldFiles();
+}
+void writeTextDwg(Impl& impl, QvDbDwgFiler* filer) { filer->writeString(fileText(impl, filer)); }
+void writeTextDxf(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeString(group, fileText(context.impl, filer));
+}
+
 #define QV_REAL_TEXT(MEMBER) .hand = {.writeDwg = writeRealTextDwg<&Impl::MEMBER>, .readDwg = readRealTextDwg<&Impl::MEMBER>}
 
 // DXF order; the DWG record: sizes, names, text, offsets, arc geometry, colour, the small
 // integers, the arc.
 QV_FIELD_ROWS_BEGIN(QvDbArcAlignedTextImpl)
-    {QV_MEMBER(text), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 7},
+    {QV_MEMBER(text), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 7,
+     .hand = {.writeDwg = writeTextDwg, .writeDxf = writeTextDxf}},
     {QV_MEMBER(fontName), .type = QvFieldType::kText, .dxf = 2, .dwg = kQvDwgPlain, .dwgPlace = 5},
     {QV_MEMBER(bigFontName), .type = QvFieldType::kText, .dxf = 3, .dwg = kQvDwgPlain, .dwgPlace = 6},
     {.member = "textStyleId", .dxf = 7, .dwg = kQvDwgPlain, .dwgPlace = 4,
@@ -295,6 +309,11 @@ void drawGlyphs(QvGiGeometry& geometry, const std::vector<QvArcTextGlyph>& glyph
 }
 
 }  // namespace
+
+QvString QvDbArcAlignedTextImpl::narrowTextForOldFiles() const {
+  if (bigFontName.isEmpty()) return text;
+  return qvTextForOldFileInCodePage(text, database(), qvFontFileCodePage(bigFontName.c_str()));
+}
 
 void QvDbArcAlignedTextImpl::copyArc(const QvDbObject& object) {
   const auto* arc = dynamic_cast<const QvDbArc*>(&object);

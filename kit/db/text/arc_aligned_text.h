@@ -65,6 +65,9 @@ class QvDbArcAlignedTextImpl : public QvTextStyleRef<QvDbEntityImpl> {
   QvDbObjectId arcId;
   std::vector<QvArcTextGlyph> glyphs;
 
+  // The text as a file before 2007 holds it: with a big font, narrowed into the big font's code
+  // page (characters it lacks as escapes); otherwise as it is, narrowed by the filer.
+  QvString narrowTextForOldFiles() const;
   // The followed arc's centre, radius, angles and normal copied; the cache emptied.
   void copyArc(const QvDbObject& arc);
   // The entity's step; for R14 and older targets, which know no such text, it is replaced by

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
@@ -173,6 +174,17 @@ class LongTransactionManager : public QvApLongTransactionManager {
       if (const QvRxClass* cls = qvFindRegisteredClass(name)) excluded_.push_back(cls);
   }
 
+  // A cloned reference to an overlay: the overlay's record takes bit 0 of its
+  // external-reference state (the load-failed bit).
+  static void markClonedOverlay(QvDbObjectId clone) {
+    QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(clone.safeOpenObject(kQvDbForRead).get());
+    if (!reference) return;
+    QvDbBlockTableRecordPtr block(reference->blockTableRecord().openObject(kQvDbForRead));
+    if (!block || !block->isOverlayReference()) return;
+    block->upgradeToWrite();
+    block->setXrefFailureFlags(QvDbBlockTableRecordImpl::kXrefLoadFailed, true);
+  }
+
   QvResultCode checkOutObjects(QvDbObjectId& out, const std::vector<QvDbObjectId>& ids, QvDbObjectId destinationBlock,
                                QvDbIdMapping& errorMapping, QvDbObjectId lockReference) override {
     if (ids.empty() || !destinationBlock.openObject(kQvDbForRead)) return eQvInvalidInput;
@@ -233,6 +245,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
       if (!source) qvRaise(eQvNotThatKindOfClass);
       transaction.workSet[pair.value] =
           source->visibility() == 1 ? kQvWorkSetPrimary | kQvWorkSetWasInvisible : kQvWorkSetPrimary;
+      if (QvDbBlockReferencePtr::cast(source.get())) markClonedOverlay(pair.value);
     }
     for (QvDbIdMapping::Iterator it = transaction.mapping->pairs(); !it.atEnd(); it.advance()) {
       const QvDbIdMappingPair pair = it.currentPair();

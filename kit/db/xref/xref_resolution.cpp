@@ -1,5 +1,6 @@
 #include "kit/db/xref/xref_resolution.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,15 +129,70 @@ void markMergedRecordsResolved(QvDbIdMapping& mapping, QvDbObjectId block) {
   }
 }
 
-// The file of a nested external reference: located beside the external drawing, else beside
-// the host's.
-QvString locateNested(const QvString& path, QvDbDatabase& external, QvDbDatabase& host) {
-  QvDbHostAppServices* services = host.appServices();
-  if (services == nullptr) return QvString();
-  QvString found = services->locateFile(path, external.filename(), kQvFindDrawing);
-  if (found.isEmpty()) found = services->locateFile(path, host.filename(), kQvFindDrawing);
-  return found;
+bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// The components of the folder of a file name (up to its last separator), "." dropped and ".."
+// taking away the component before it; false when a ".." has none before it.
+bool folderComponents(const std::u16string& file, std::vector<std::u16string>& out) {
+  std::size_t end = file.size();
+  while (end > 0 && !isSeparator(file[end - 1])) --end;
+  if (end == 0) return true;
+  std::u16string component;
+  for (std::size_t at = 0; at < end; ++at) {
+    if (!isSeparator(file[at])) {
+      component.push_back(file[at]);
+      continue;
+    }
+    if (component == u"..") {
+      if (out.empty() || out.back().empty()) return false;  // above the start or the root
+      out.pop_back();
+    } else if (component != u"." && (!component.empty() || out.empty())) {
+      out.push_back(component);  // an empty first component is the root
+    }
+    component.clear();
+  }
+  return true;
 }
+
+// The found file's name relative to the host drawing's folder ("..\" up to the shared
+// folders, ".\" when the host's folder is one of the found file's); empty when the folders
+// share no leading component or one of them climbs above its start.
+std::u16string relativeToHost(const std::u16string& found, const std::u16string& hostFile) {
+  std::vector<std::u16string> foundFolder, hostFolder;
+  if (!folderComponents(found, foundFolder) || !folderComponents(hostFile, hostFolder)) return {};
+  std::size_t shared = 0;
+  while (shared < foundFolder.size() && shared < hostFolder.size() && foundFolder[shared] == hostFolder[shared])
+    ++shared;
+  if (shared == 0) return {};
+  std::u16string relative;
+  for (std::size_t up = shared; up < hostFolder.size(); ++up) relative += u"..\\";
+  if (relative.empty()) relative = u".\\";
+  for (std::size_t down = shared; down < foundFolder.size(); ++down) relative += foundFolder[down] + u"\\";
+  std::size_t name = found.size();
+  while (name > 0 && !isSeparator(found[name - 1])) --name;
+  return relative + found.substr(name);
+}
+
+}  // namespace
+
+void qvLocateNestedXref(QvString& path, QvDbDatabase& external, QvDbDatabase& host, QvString& result) {
+  result = QvString();
+  QvDbHostAppServices* services = host.appServices();
+  if (services == nullptr) return;
+  result = services->locateFile(path, external.filename(), kQvFindDrawing);
+  if (result.isEmpty()) {
+    result = services->locateFile(path, host.filename(), kQvFindDrawing);
+    return;
+  }
+  const std::u16string written(path.c_str(), std::size_t(path.length()));
+  const bool hasFolder = std::any_of(written.begin(), written.end(), isSeparator);
+  if (written.find(u':') != std::u16string::npos || !hasFolder) return;
+  const std::u16string relative = relativeToHost(std::u16string(result.c_str(), std::size_t(result.length())),
+                                                 std::u16string(host.filename().c_str(), std::size_t(host.filename().length())));
+  if (!relative.empty()) path = QvString(relative.c_str(), int(relative.size()));
+}
+
+namespace {
 
 // Reads the external drawing and merges it into host for record; the attachment made.
 std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTableRecord& record,
@@ -292,7 +348,9 @@ void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
   for (const QvDbObjectId& id : recordIds(origin.blockTableId())) {
     QvDbBlockTableRecordPtr nested(id.safeOpenObject(kQvDbForRead));
     if (!nested->isExternalReference() && !nested->isOverlayReference()) continue;
-    const QvString found = nested->isOverlayReference() ? QvString() : locateNested(nested->pathName(), origin, host);
+    QvString path = nested->pathName();
+    QvString found;
+    if (!nested->isOverlayReference()) qvLocateNestedXref(path, origin, host, found);
     QvDbObjectId value;
     if (nested->isOverlayReference() || (!found.isEmpty() && found == host.filename())) {
       // An overlay, or the host drawing itself: the host's empty place-holder stands for it.
@@ -304,11 +362,15 @@ void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
         QvDbBlockTableRecordPtr existing(value.safeOpenObject(kQvDbForRead));
         if (!existing->isExternalReference()) qvRaise(eQvDuplicateRecordName);
         std::erase(before, value);
+        if (existing->pathName() != path) {
+          existing->upgradeToWrite();
+          existing->setPathName(path);
+        }
       } else {
         QvDbBlockTableRecordPtr made = QvDbBlockTableRecord::newInstance();
         made->setRecordName(nested->recordName());
         made->blockImpl()->setFlags(std::uint8_t(made->blockImpl()->flags() | Impl::kXref));
-        made->setPathName(nested->pathName());
+        made->setPathName(path);
         made->setUnloaded(nested->isUnloaded());
         value = blocks->addRecord(made.get());
       }

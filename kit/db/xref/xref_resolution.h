@@ -46,6 +46,11 @@ void qvMergeXrefLayers(QvDbIdMapping& mapping);
 // the host's external reference of that name (made when missing; a plain block of the name
 // refuses with 104). The record lists them as its nested references.
 void qvMergeNestedXrefs(QvDbIdMapping& mapping, QvDbBlockTableRecord& record);
+// The file of a nested external reference whose stored path is path: located beside the
+// external drawing, else beside the host's. A path with folders and no drive found beside the
+// external drawing is rewritten relative to the host drawing's folder ("..\\refs\\a.dwg"), so
+// that the host's record of it finds the same file.
+void qvLocateNestedXref(QvString& path, QvDbDatabase& external, QvDbDatabase& host, QvString& result);
 // The pairs of the origin's tables and standard records are removed again (layer "0" and
 // "Defpoints" stay paired).
 void qvUnmapDatabaseTables(QvDbIdMapping& mapping);

@@ -3,6 +3,7 @@
 // changed, the text takes its geometry; erased, the text lets go and still draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -14,6 +15,7 @@
 #include "kit/gi/context.h"
 #include "kit/gi/tests/world_draw_stub.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -217,6 +219,76 @@ TEST_F(ArcAlignedTextTest, FieldsComeBackThroughDwgAndDxf) {
   EXPECT_EQ(ownCodes(items), (std::vector<int>{1, 2, 3, 7, 10, 40, 41, 42, 43, 44, 45, 46, 50, 51, 70, 71, 72, 73,
                                                74, 75, 76, 77, 78, 79, 90, 210, 280, 330}));
   expectFilled(*dxfRead<QvDbArcAlignedText>(items)->arcTextImpl());
+}
+
+// A kinded copy filer keeping the strings handed to it as they came.
+class StringKeepingFilerBase : public KindedCopyFilerBase {
+ public:
+  using KindedCopyFilerBase::KindedCopyFilerBase;
+  void writeString(const QvString& value) override {
+    strings.push_back(value);
+    KindedCopyFilerBase::writeString(value);
+  }
+  std::vector<QvString> strings;
+};
+using StringKeepingFiler = QvStaticRxObject<StringKeepingFilerBase>;
+
+// Files before 2007 hold the text narrow, in the code page of the text's big font (a
+// double-byte character as a "\M+" escape); 2007 files and in-memory filers keep it. A text
+// without a big font is narrowed by the filer in the drawing's code page.
+TEST_F(ArcAlignedTextTest, OlderFilesHoldTheTextInTheBigFontsCodePage) {
+  struct Case {
+    const char16_t* bigFont;
+    int version;
+    int kind;
+    const char* written;  // null: the text unchanged
+  };
+  const Case cases[] = {
+      {u"gbcbig.shx", kR2004, kQvFileFiler, "x\\M+5D6D0"},  // 5: code page 936
+      {u"gbcbig", kR2000, kQvFileFiler, "x\\M+5D6D0"},
+      {u"", kR2004, kQvFileFiler, nullptr},
+      {u"txt.shx", kR2004, kQvFileFiler, "x\\U+4E2D"},
+      {u"gbcbig.shx", kR2007, kQvFileFiler, nullptr},
+      {u"gbcbig.shx", kR2004, kQvCopyFiler, nullptr},
+  };
+  const QvCodePageId own = QvCodePageId(database_->valueDWGCODEPAGE());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "big font " << (c.bigFont[0] != 0) << " " << c.version << " " << c.kind);
+    QvDbArcAlignedTextPtr text = make<QvDbArcAlignedText>();
+    text->arcTextImpl()->text = QvString(u"x\u4E2D");
+    text->arcTextImpl()->bigFontName = QvString(c.bigFont);
+    const auto bytesOf = [&](const QvString& held) {
+      const QvAnsiString bytes = held.narrowForm(own);
+      return std::string(bytes.c_str(), std::size_t(bytes.length()));
+    };
+    const auto expectWritten = [&](const QvString& held) {
+      if (c.written == nullptr) {
+        EXPECT_EQ(qvText(held), u"x\u4E2D");
+      } else {
+        EXPECT_EQ(bytesOf(held), c.written);
+      }
+    };
+    MarkerDxfFiler dxf;
+    dxf.version = c.version;
+    dxf.kind = c.kind;
+    ASSERT_EQ(text->writeDxfFields(&dxf), 0u);
+    const RecordedItem* group1 = itemOf(dxf.items, 1);
+    ASSERT_NE(group1, nullptr);
+    { SCOPED_TRACE("dxf"); expectWritten(group1->text); }
+    StringKeepingFiler dwg(c.kind, c.version);
+    ASSERT_EQ(text->writeDwgFields(&dwg), 0u);
+    if (c.written != nullptr) {
+      const auto held = std::find_if(dwg.strings.begin(), dwg.strings.end(),
+                                     [&](const QvString& s) { return bytesOf(s) == c.written; });
+      EXPECT_NE(held, dwg.strings.end()) << "dwg";
+    }
+    // The escapes read back as the characters.
+    dwg.seek(0, 0);
+    QvDbArcAlignedTextPtr copy = make<QvDbArcAlignedText>();
+    ASSERT_EQ(copy->readDwgFields(&dwg), 0u);
+    EXPECT_EQ(qvText(copy->arcTextImpl()->text), u"x\u4E2D");
+    EXPECT_EQ(qvText(text->arcTextImpl()->text), u"x\u4E2D");  // the record keeps its text
+  }
 }
 
 // The followed arc: its geometry copied when followed and when it changes; erased, the text

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
@@ -255,6 +256,47 @@ TEST_F(LongTransactionTest, FailedCheckInLeavesTheDrawingAsBefore) {
   EXPECT_EQ(firstDifference(modelDump(), before), "");
   EXPECT_FALSE(transaction.isErased());
   EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
+}
+
+// A checked-out reference to an overlay marks the overlay's record with the load-failed
+// bit; a reference to an attached external reference and the check-out's other entities
+// leave their records as they are.
+TEST_F(LongTransactionTest, CheckedOutOverlayReferencesMarkTheirRecord) {
+  struct Reference {
+    const char16_t* name;
+    std::uint8_t kind;
+    bool marked;
+  };
+  const Reference references[] = {
+      {u"OVER", QvDbBlockTableRecordImpl::kXref | QvDbBlockTableRecordImpl::kOverlay, true},
+      {u"ATTACHED", QvDbBlockTableRecordImpl::kXref, false},
+      {u"PLAIN", 0, false},
+  };
+  std::vector<QvDbObjectId> records;
+  std::vector<QvDbObjectId> ids = curves_;
+  for (const Reference& r : references) {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(r.name);
+    block->blockImpl()->setFlags(std::uint8_t(block->blockImpl()->flags() | r.kind));
+    if (r.kind != 0) block->setPathName(u"missing-drawing.dwg");
+    QvDbSymbolTablePtr blocks(database_->blockTableId().openObject(kQvDbForWrite));
+    records.push_back(blocks->addRecord(block.get()));
+    QvDbBlockReferencePtr reference = QvDbBlockReference::newInstance();
+    reference->setBlockTableRecord(records.back());
+    QvDbBlockTableRecordPtr model(database_->modelSpaceId().openObject(kQvDbForWrite));
+    ids.push_back(model->appendEntity(reference.get()));
+  }
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, ids, workBlock_, *errors, QvDbObjectId()), 0u);
+  EXPECT_EQ(workCurves(transaction).size(), ids.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(qvPathToUtf8(references[i].name));
+    QvDbBlockTableRecordPtr block(records[i].openObject(kQvDbForRead));
+    EXPECT_EQ(block->xrefFailureFlags() & QvDbBlockTableRecordImpl::kXrefLoadFailed,
+              references[i].marked ? QvDbBlockTableRecordImpl::kXrefLoadFailed : 0u);
+  }
+  EXPECT_EQ(manager_->abortTransaction(transaction, false), 0u);
 }
 
 TEST_F(LongTransactionTest, RefusedCheckOutsChangeNothing) {

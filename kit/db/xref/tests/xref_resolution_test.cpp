@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -344,6 +345,11 @@ TEST_F(XrefResolution, NestedReferencesComeInAndTheHostItselfIsAPlaceHolder) {
     QvDbBlockTableRecordPtr nested(ref->blockImpl()->nestedXrefIds[0].openObject(kQvDbForRead));
     EXPECT_EQ(qvText(nested->recordName()), u"INNER");
     EXPECT_TRUE(nested->isExternalReference());
+    // Its path, rewritten relative to the host drawing, finds the same file from there.
+    EXPECT_NE(qvText(nested->pathName()), qvText(qvPathFromUtf8(inner)));
+    const QvString located = services_->locateFile(nested->pathName(), host->filename(), kQvFindDrawing);
+    ASSERT_FALSE(located.isEmpty());
+    EXPECT_TRUE(std::filesystem::equivalent(qvPathToUtf8(located), inner));
     // The external drawing's own two references (its corpus ones apart) show the host's
     // records: the place-holder for the reference back and the nested reference.
     std::vector<QvDbObjectId> shown;
@@ -364,6 +370,46 @@ TEST_F(XrefResolution, NestedReferencesComeInAndTheHostItselfIsAPlaceHolder) {
     std::ostringstream drawn;
     qvDrawModelSpaceTrace(*host, drawn);
     EXPECT_FALSE(drawn.str().empty());
+  }
+}
+
+// A nested reference's file is looked for beside the external drawing, then beside the host's;
+// a path with folders and no drive found beside the external drawing is rewritten relative to
+// the host drawing's folder, any other kept as it was.
+TEST_F(XrefResolution, NestedPathsFoundBesideTheExternalDrawingBecomeRelativeToTheHost) {
+  const std::string root = testScratchPath("nesting");
+  for (const char* folder : {"", "/host", "/refs", "/refs/sub"}) std::filesystem::create_directories(root + folder);
+  for (const char* file : {"/refs/sub/inner.dwg", "/refs/outer2.dwg", "/host/beside.dwg"})
+    std::ofstream(root + file) << "x";
+  QvDbDatabasePtr external = qvCreateDatabase(services_.get(), true, 0);
+  external->databaseImpl()->fileName = qvPathFromUtf8(root + "/refs/outer.dwg");
+  host_->databaseImpl()->fileName = qvPathFromUtf8(root + "/host/host.dwg");
+  struct Case {
+    const char16_t* path;
+    const char16_t* rewritten;  // null: kept
+    const char* found;          // under root; null: none
+  };
+  const Case cases[] = {
+      {u"sub\\inner.dwg", u"..\\refs\\sub\\inner.dwg", "/refs/sub/inner.dwg"},
+      {u".\\sub\\.\\inner.dwg", u"..\\refs\\sub\\inner.dwg", "/refs/sub/inner.dwg"},
+      {u"..\\host\\beside.dwg", u".\\beside.dwg", "/host/beside.dwg"},
+      {u"outer2.dwg", nullptr, "/refs/outer2.dwg"},              // no folder
+      {u"C:\\old\\outer2.dwg", nullptr, "/refs/outer2.dwg"},     // a drive
+      {u"elsewhere\\beside.dwg", nullptr, "/host/beside.dwg"},   // found beside the host
+      {u"sub\\missing.dwg", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qvPathToUtf8(c.path));
+    QvString path(c.path);
+    QvString found;
+    qvLocateNestedXref(path, *external, *host_, found);
+    EXPECT_EQ(qvText(path), c.rewritten != nullptr ? c.rewritten : c.path);
+    if (c.found == nullptr) {
+      EXPECT_TRUE(found.isEmpty());
+    } else {
+      ASSERT_FALSE(found.isEmpty());
+      EXPECT_TRUE(std::filesystem::equivalent(qvPathToUtf8(found), root + c.found));
+    }
   }
 }
 
