@@ -372,6 +372,24 @@ class QvDbTable : public QvDbBlockReference {
   void assignCellTextQuarterTurns(std::uint32_t row, std::uint32_t column, std::int32_t turns);
   double cellContentRotation(std::uint32_t row, std::uint32_t column) const;
   void assignCellContentRotation(std::uint32_t row, std::uint32_t column, double rotation);
+  // A block cell's content: whether its block is scaled to fit the cell, the block (null for a
+  // text cell), its scale and the texts of its attributes by attribute definition.
+  bool cellBlockAutoFit(std::uint32_t row, std::uint32_t column) const;
+  void assignCellBlockAutoFit(std::uint32_t row, std::uint32_t column, bool autoFit);
+  QvDbObjectId cellBlockId(std::uint32_t row, std::uint32_t column) const;
+  // Makes the cell a block cell of the block, with an empty text for each of the block's
+  // attribute definitions that is not constant (5 for a block that does not open, nothing
+  // changed).
+  void assignCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId, bool autoFit);
+  double cellBlockScale(std::uint32_t row, std::uint32_t column) const;
+  // 5 for a text cell or a scale that is no number or not more than 0.
+  void assignCellBlockScale(std::uint32_t row, std::uint32_t column, double scale);
+  // An empty text for a text cell or a definition the cell has no text for.
+  void cellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                         QvString& text) const;
+  // 5 for a text cell; a definition the cell has no text for changes nothing.
+  void assignCellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                               const QvString& text);
   // Spans the range (5 for one inverted or past the grid, checked before write access); a range
   // held at (minRow, minColumn) that differs is first undone, the same range changes nothing.
   void mergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn, std::uint32_t maxColumn);
@@ -439,6 +457,9 @@ std::uint32_t qvGridLineKindsOfEdges(std::uint32_t edges);
 std::int32_t qvLegacyEdgePropertyKey(std::uint32_t edge, int kind);
 // 1 <-> 4, 2 <-> 8; any other bit 1.
 std::uint32_t qvOppositeEdge(std::uint32_t edge);
+
+// Whether the id opens as a block.
+bool qvOpensAsBlock(QvDbObjectId id);
 
 // The box of a block's entities turned by rotation about its origin; false when the block does
 // not open or draws nothing.

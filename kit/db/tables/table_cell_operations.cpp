@@ -334,6 +334,63 @@ void QvDbTable::assignCellContentRotation(std::uint32_t row, std::uint32_t colum
   tableImpl()->cellAt(row, column)->rotation = rotation;
 }
 
+bool QvDbTable::cellBlockAutoFit(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  return existingCell(*tableImpl(), row, column).autofit;
+}
+
+void QvDbTable::assignCellBlockAutoFit(std::uint32_t row, std::uint32_t column, bool autoFit) {
+  existingCell(*tableImpl(), row, column);
+  requireWriteAccess();
+  tableImpl()->cellAt(row, column)->autofit = autoFit;
+}
+
+QvDbObjectId QvDbTable::cellBlockId(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  const QvDbTableCell& cell = existingCell(*tableImpl(), row, column);
+  return cell.type == kQvTableBlockCell ? cell.objectId : QvDbObjectId();
+}
+
+void QvDbTable::assignCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId, bool autoFit) {
+  existingCell(*tableImpl(), row, column);
+  if (!qvOpensAsBlock(blockId)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  impl.assignLegacyCellType(row, column, kQvTableBlockCell);
+  impl.assignLegacyCellBlock(row, column, blockId, autoFit);
+}
+
+double QvDbTable::cellBlockScale(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  return existingCell(*tableImpl(), row, column).blockScale;
+}
+
+void QvDbTable::assignCellBlockScale(std::uint32_t row, std::uint32_t column, double scale) {
+  if (existingCell(*tableImpl(), row, column).type != kQvTableBlockCell || !std::isfinite(scale) || scale <= 0.0)
+    qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->assignLegacyBlockScale(row, column, scale);
+}
+
+void QvDbTable::cellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                                  QvString& text) const {
+  requireReadAccess();
+  const QvDbTableCell& cell = existingCell(*tableImpl(), row, column);
+  text = QvString();
+  if (cell.type != kQvTableBlockCell) return;
+  for (const QvDbTableCellAttribute& attribute : cell.attributes)
+    if (attribute.definitionId == attributeDefinitionId) text = attribute.text;
+}
+
+void QvDbTable::assignCellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                                        const QvString& text) {
+  if (existingCell(*tableImpl(), row, column).type != kQvTableBlockCell) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  QvDbTableCell& cell = *tableImpl()->cellAt(row, column);
+  for (std::uint32_t i = 0; i < cell.attributes.length(); ++i)
+    if (cell.attributes[i].definitionId == attributeDefinitionId) cell.attributes.at(i).text = text;
+}
+
 void QvDbTable::mergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn,
                                std::uint32_t maxColumn) {
   QvDbTableImpl& impl = *tableImpl();
