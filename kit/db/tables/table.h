@@ -403,6 +403,35 @@ class QvDbTable : public QvDbBlockReference {
   // The point the cell's alignment names inside its margins, in world coordinates.
   QvGePoint3d cellAnchorPoint(std::uint32_t row, std::uint32_t column) const;
 
+  // ---- the table content as 2010 records file it (table_cell_operations.cpp): a content
+  // index picks one content of a cell, an edge mask the content's edges (top 1, bottom 4, left
+  // 8, right 32). The content's errors pass through (5 for what it does not hold).
+  // The attribute's text in a block content; empty for another content or attribute.
+  QvString blockAttributeValue(std::uint32_t row, std::uint32_t column, std::int32_t content,
+                               QvDbObjectId attributeDefinitionId) const;
+  double contentRotation(std::uint32_t row, std::uint32_t column, std::int32_t content) const;
+  double contentScale(std::uint32_t row, std::uint32_t column, std::int32_t content) const;
+  // 2 for a double line.
+  std::int32_t gridLineStyle(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  std::int32_t gridLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void setGridLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t weight);
+  QvCmColor gridColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void setGridColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges, const QvCmColor& color);
+  // 0 visible.
+  std::int32_t gridVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void setGridVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t visibility);
+  double gridDoubleLineSpacing(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+
+  // ---- a value pair and a text by row kind (1 data, 2 title, 4 header; 7 all): the table
+  // keeps none, so these only check access; the getters leave the pair as it was and answer an
+  // empty text.
+  void rowTypeValuePair(QvTableVariant& first, QvTableVariant& second, std::int32_t rowKind) const;
+  void setValuePairForAllRowTypes(const QvTableVariant& first, const QvTableVariant& second);
+  void setRowTypeValuePair(const QvTableVariant& first, const QvTableVariant& second, std::int32_t rowKinds);
+  QvString rowTypeText(std::int32_t rowKind) const;
+  void setTextForAllRowTypes(const QvString& text);
+  void setRowTypeText(const QvString& text, std::int32_t rowKinds);
+
   // The database's defaults, then its current table style (CTABLESTYLE); with none current the
   // first of its table styles, a new "Standard" one when it has none, which becomes current.
   void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;

@@ -1,5 +1,6 @@
 // The table's formatting by row kind and its single cells: formats, texts, turns, merges and
 // where a cell lies in the drawing.
+#include <climits>
 #include <cmath>
 
 #include "kit/db/core/object/core_messages.h"
@@ -80,7 +81,80 @@ void planeCorners(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t co
   }
 }
 
+// A cell index as the content takes it (5 past what it can address).
+std::int32_t contentIndex(std::uint32_t index) {
+  if (index > std::uint32_t(INT32_MAX)) qvRaise(eQvInvalidInput);
+  return std::int32_t(index);
+}
+
+constexpr std::int32_t kAllRowKinds = 7;
+
 }  // namespace
+
+// ---- the table content
+
+QvString QvDbTable::blockAttributeValue(std::uint32_t row, std::uint32_t column, std::int32_t content,
+                                       QvDbObjectId attributeDefinitionId) const {
+  requireReadAccess();
+  return tableImpl()->contentObject().attributeTextAt(contentIndex(row), contentIndex(column), content,
+                                                      attributeDefinitionId);
+}
+
+double QvDbTable::contentRotation(std::uint32_t row, std::uint32_t column, std::int32_t content) const {
+  requireReadAccess();
+  return tableImpl()->contentObject().contentRotation(contentIndex(row), contentIndex(column), content);
+}
+
+double QvDbTable::contentScale(std::uint32_t row, std::uint32_t column, std::int32_t content) const {
+  requireReadAccess();
+  return tableImpl()->contentObject().contentScale(contentIndex(row), contentIndex(column), content);
+}
+
+#define QV_TABLE_GRID_GETTER(Type, name, contentName)                                                        \
+  Type QvDbTable::name(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const {                \
+    requireReadAccess();                                                                                     \
+    return tableImpl()->contentObject().contentName(contentIndex(row), contentIndex(column), edges);        \
+  }
+#define QV_TABLE_GRID_SETTER(Type, name, contentName)                                                        \
+  void QvDbTable::name(std::uint32_t row, std::uint32_t column, std::uint32_t edges, Type value) {          \
+    requireWriteAccess();                                                                                    \
+    tableImpl()->contentObject().contentName(contentIndex(row), contentIndex(column), edges, value);        \
+  }
+QV_TABLE_GRID_GETTER(std::int32_t, gridLineStyle, effectiveGridLineStyle)
+QV_TABLE_GRID_GETTER(std::int32_t, gridLineWeight, effectiveGridLineWeight)
+QV_TABLE_GRID_SETTER(std::int32_t, setGridLineWeight, assignGridLineWeight)
+QV_TABLE_GRID_GETTER(QvCmColor, gridColor, effectiveGridColor)
+QV_TABLE_GRID_SETTER(const QvCmColor&, setGridColor, assignGridColor)
+QV_TABLE_GRID_GETTER(std::int32_t, gridVisibility, effectiveGridVisibility)
+QV_TABLE_GRID_SETTER(std::int32_t, setGridVisibility, assignGridVisibility)
+QV_TABLE_GRID_GETTER(double, gridDoubleLineSpacing, effectiveGridSpacing)
+#undef QV_TABLE_GRID_GETTER
+#undef QV_TABLE_GRID_SETTER
+
+// ---- value pairs and texts by row kind
+
+void QvDbTable::rowTypeValuePair(QvTableVariant&, QvTableVariant&, std::int32_t) const { requireReadAccess(); }
+
+void QvDbTable::setValuePairForAllRowTypes(const QvTableVariant& first, const QvTableVariant& second) {
+  requireWriteAccess();
+  setRowTypeValuePair(first, second, kAllRowKinds);
+}
+
+void QvDbTable::setRowTypeValuePair(const QvTableVariant&, const QvTableVariant&, std::int32_t) {
+  requireWriteAccess();
+}
+
+QvString QvDbTable::rowTypeText(std::int32_t) const {
+  requireReadAccess();
+  return QvString();
+}
+
+void QvDbTable::setTextForAllRowTypes(const QvString& text) {
+  requireWriteAccess();
+  setRowTypeText(text, kAllRowKinds);
+}
+
+void QvDbTable::setRowTypeText(const QvString&, std::int32_t) { requireWriteAccess(); }
 
 // ---- by row kind
 

@@ -264,6 +264,65 @@ TEST_F(TableOperationsTest, BlockCellsHoldTheirBlockScaleAndAttributeTexts) {
   EXPECT_EQ(tableCodeOf([&] { made->cellBlockScale(5, 0); }), 5u);
 }
 
+// The content accessors answer the table's content (a merged cell answers for its range); the
+// row-kind value pairs and texts only check access.
+TEST_F(TableOperationsTest, ContentAccessorsReachTheTableContent) {
+  QvDbTablePtr made = table(2, 2);
+  std::vector<QvDbObjectId> definitions;
+  made->assignCellBlock(1, 1, taggedBlock(u"ONE", definitions), false);
+  made->assignCellAttributeText(1, 1, definitions[0], u"ay");
+  made->assignCellBlockScale(1, 1, 3.0);
+  made->assignCellContentRotation(0, 1, 0.5);
+  QvDbTableImpl& impl = *made->tableImpl();
+  impl.copyCellsToContent(impl.contentObject());
+
+  EXPECT_EQ(made->blockAttributeValue(1, 1, 0, definitions[0]), QvString(u"ay"));
+  EXPECT_EQ(made->blockAttributeValue(1, 1, 0, definitions[1]), QvString());
+  EXPECT_EQ(made->blockAttributeValue(0, 0, 0, definitions[0]), QvString());  // a text content
+  EXPECT_EQ(made->contentScale(1, 1, 0), 3.0);
+  EXPECT_EQ(made->contentRotation(0, 1, 0), 0.5);
+  EXPECT_EQ(made->contentRotation(0, 0, 0), 0.0);
+
+  const struct {
+    std::uint32_t edges;
+    std::int32_t weight;
+  } edges[] = {{1, 30}, {4, 50}, {8, 70}, {32, 90}};
+  for (const auto& c : edges) made->setGridLineWeight(0, 0, c.edges, c.weight);
+  for (const auto& c : edges) EXPECT_EQ(made->gridLineWeight(0, 0, c.edges), c.weight) << c.edges;
+  QvCmColor green;
+  green.setColorIndex(3);
+  made->setGridColor(0, 0, 1 | 4, green);
+  EXPECT_EQ(made->gridColor(0, 0, 4).colorIndex(), 3);
+  made->setGridVisibility(0, 1, 32, 1);
+  EXPECT_EQ(made->gridVisibility(0, 1, 32), 1);
+  EXPECT_EQ(made->gridVisibility(0, 1, 1), 0);
+  impl.contentObject().assignGridLineStyle(1, 0, 8, 2);
+  impl.contentObject().assignGridSpacing(1, 0, 8, 0.25);
+  EXPECT_EQ(made->gridLineStyle(1, 0, 8), 2);
+  EXPECT_EQ(made->gridDoubleLineSpacing(1, 0, 8), 0.25);
+
+  // What the content does not hold, and a row no content index reaches.
+  EXPECT_EQ(tableCodeOf([&] { made->contentScale(2, 0, 0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->contentRotation(0, 2, 0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->gridLineWeight(0xFFFFFFFFu, 0, 1); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->setGridColor(0, 0xFFFFFFFFu, 1, green); }), 5u);
+
+  QvTableVariant first, second;
+  first.setInt32(4);
+  made->rowTypeValuePair(first, second, 2);
+  EXPECT_EQ(first.asInt32(), 4);
+  made->setValuePairForAllRowTypes(first, second);
+  made->setTextForAllRowTypes(u"x");
+  EXPECT_EQ(made->rowTypeText(2), QvString());
+  const QvDbObjectId id = made->objectId();
+  made = nullptr;
+  QvSmartPtr<QvDbTable> reading(id.openObject(kQvDbForRead));
+  EXPECT_EQ(tableCodeOf([&] { reading->setValuePairForAllRowTypes(first, second); }), 62u);
+  EXPECT_EQ(tableCodeOf([&] { reading->setRowTypeText(u"x", 7); }), 62u);
+  EXPECT_EQ(tableCodeOf([&] { reading->setGridLineWeight(0, 0, 1, 10); }), 62u);
+  EXPECT_EQ(reading->gridLineWeight(0, 0, 1), 30);
+}
+
 // Corners and anchors in the drawing: rows down from the table's position, margins inside.
 TEST_F(TableOperationsTest, CellCornersAndAnchorsLieWhereTheTableIs) {
   QvDbTablePtr made = table(2, 2);
