@@ -166,8 +166,8 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
                                       std::int16_t weight);
   void assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges,
                                       std::int16_t visibility);
-  // 1 text or 2 block (5 otherwise); a change to a block turns auto fit on, to text clears the
-  // object id.
+  // 1 text or 2 block (5 otherwise); a change clears the object id (a field or a block), and to
+  // a block turns auto fit on.
   void assignLegacyCellType(std::uint32_t row, std::uint32_t column, std::uint32_t cellType);
   void assignLegacyCellFieldId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
   // The block and auto fit of a block cell not covered by a merge, with an empty attribute text

@@ -258,6 +258,12 @@ TEST_F(TableOperationsTest, BlockCellsHoldTheirBlockScaleAndAttributeTexts) {
   EXPECT_EQ(text, QvString());
   made->cellAttributeText(0, 1, second[0], text);
   EXPECT_EQ(text, QvString());
+  // A field's id never becomes a block's, not even where a merge keeps the block out.
+  made->mergeCellRange(1, 1, 0, 1);
+  made->tableImpl()->assignLegacyCellFieldId(1, 1, first[0]);
+  made->assignCellBlock(1, 1, one, true);
+  EXPECT_EQ(made->cellKind(1, 1), 2);
+  EXPECT_TRUE(made->cellBlockId(1, 1).isNull());
   // A text again: the block goes.
   made->assignCellText(0, 1, u"back");
   EXPECT_TRUE(made->cellBlockId(0, 1).isNull());
