@@ -319,6 +319,11 @@ double QvDbFormattedTableData::contentScale(std::int32_t row, std::int32_t colum
   return ownValueOf(*formattedImpl(), row, column, content, kScale, aScale).value_or(1.0);
 }
 
+double QvDbFormattedTableData::contentRotation(std::int32_t row, std::int32_t column, std::int32_t content) const {
+  requireReadAccess();
+  return ownValueOf(*formattedImpl(), row, column, content, kRotation, always<double>).value_or(0.0);
+}
+
 QvCmColor QvDbFormattedTableData::contentColorAt(std::int32_t row, std::int32_t column, std::int32_t content) const {
   requireReadAccess();
   return contentValue(*formattedImpl(), row, column, content, kContentColor);

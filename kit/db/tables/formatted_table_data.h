@@ -87,6 +87,7 @@ class QvDbFormattedTableData : public QvDbLinkedTableData {
   // A scale of 0 counts as none set.
   double ownScale(std::int32_t row, std::int32_t column) const;  // 1.0
   double contentScale(std::int32_t row, std::int32_t column, std::int32_t content) const;
+  double contentRotation(std::int32_t row, std::int32_t column, std::int32_t content) const;  // 0.0
   // Content k's own value, else its cell style's in the table style (5 for no content k).
   QvCmColor contentColorAt(std::int32_t row, std::int32_t column, std::int32_t content) const;
   QvDbObjectId contentTextStyleAt(std::int32_t row, std::int32_t column, std::int32_t content) const;

@@ -166,8 +166,8 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
                                       std::int16_t weight);
   void assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges,
                                       std::int16_t visibility);
-  // 1 text or 2 block (5 otherwise); a change to a block turns auto fit on, to text clears the
-  // object id.
+  // 1 text or 2 block (5 otherwise); a change clears the object id (a field or a block), and to
+  // a block turns auto fit on.
   void assignLegacyCellType(std::uint32_t row, std::uint32_t column, std::uint32_t cellType);
   void assignLegacyCellFieldId(std::uint32_t row, std::uint32_t column, QvDbObjectId id);
   // The block and auto fit of a block cell not covered by a merge, with an empty attribute text
@@ -372,6 +372,24 @@ class QvDbTable : public QvDbBlockReference {
   void assignCellTextQuarterTurns(std::uint32_t row, std::uint32_t column, std::int32_t turns);
   double cellContentRotation(std::uint32_t row, std::uint32_t column) const;
   void assignCellContentRotation(std::uint32_t row, std::uint32_t column, double rotation);
+  // A block cell's content: whether its block is scaled to fit the cell, the block (null for a
+  // text cell), its scale and the texts of its attributes by attribute definition.
+  bool cellBlockAutoFit(std::uint32_t row, std::uint32_t column) const;
+  void assignCellBlockAutoFit(std::uint32_t row, std::uint32_t column, bool autoFit);
+  QvDbObjectId cellBlockId(std::uint32_t row, std::uint32_t column) const;
+  // Makes the cell a block cell of the block, with an empty text for each of the block's
+  // attribute definitions that is not constant (5 for a block that does not open, nothing
+  // changed).
+  void assignCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId, bool autoFit);
+  double cellBlockScale(std::uint32_t row, std::uint32_t column) const;
+  // 5 for a text cell or a scale that is no number or not more than 0.
+  void assignCellBlockScale(std::uint32_t row, std::uint32_t column, double scale);
+  // An empty text for a text cell or a definition the cell has no text for.
+  void cellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                         QvString& text) const;
+  // 5 for a text cell; a definition the cell has no text for changes nothing.
+  void assignCellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                               const QvString& text);
   // Spans the range (5 for one inverted or past the grid, checked before write access); a range
   // held at (minRow, minColumn) that differs is first undone, the same range changes nothing.
   void mergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn, std::uint32_t maxColumn);
@@ -384,6 +402,35 @@ class QvDbTable : public QvDbBlockReference {
   void cellCorners(std::uint32_t row, std::uint32_t column, bool outerBox, std::vector<QvGePoint3d>& points) const;
   // The point the cell's alignment names inside its margins, in world coordinates.
   QvGePoint3d cellAnchorPoint(std::uint32_t row, std::uint32_t column) const;
+
+  // ---- the table content as 2010 records file it (table_cell_operations.cpp): a content
+  // index picks one content of a cell, an edge mask the content's edges (top 1, bottom 4, left
+  // 8, right 32). The content's errors pass through (5 for what it does not hold).
+  // The attribute's text in a block content; empty for another content or attribute.
+  QvString blockAttributeValue(std::uint32_t row, std::uint32_t column, std::int32_t content,
+                               QvDbObjectId attributeDefinitionId) const;
+  double contentRotation(std::uint32_t row, std::uint32_t column, std::int32_t content) const;
+  double contentScale(std::uint32_t row, std::uint32_t column, std::int32_t content) const;
+  // 2 for a double line.
+  std::int32_t gridLineStyle(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  std::int32_t gridLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void setGridLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t weight);
+  QvCmColor gridColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void setGridColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges, const QvCmColor& color);
+  // 0 visible.
+  std::int32_t gridVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+  void setGridVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges, std::int32_t visibility);
+  double gridDoubleLineSpacing(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const;
+
+  // ---- a value pair and a text by row kind (1 data, 2 title, 4 header; 7 all): the table
+  // keeps none, so these only check access; the getters leave the pair as it was and answer an
+  // empty text.
+  void rowTypeValuePair(QvTableVariant& first, QvTableVariant& second, std::int32_t rowKind) const;
+  void setValuePairForAllRowTypes(const QvTableVariant& first, const QvTableVariant& second);
+  void setRowTypeValuePair(const QvTableVariant& first, const QvTableVariant& second, std::int32_t rowKinds);
+  QvString rowTypeText(std::int32_t rowKind) const;
+  void setTextForAllRowTypes(const QvString& text);
+  void setRowTypeText(const QvString& text, std::int32_t rowKinds);
 
   // The database's defaults, then its current table style (CTABLESTYLE); with none current the
   // first of its table styles, a new "Standard" one when it has none, which becomes current.
@@ -439,6 +486,9 @@ std::uint32_t qvGridLineKindsOfEdges(std::uint32_t edges);
 std::int32_t qvLegacyEdgePropertyKey(std::uint32_t edge, int kind);
 // 1 <-> 4, 2 <-> 8; any other bit 1.
 std::uint32_t qvOppositeEdge(std::uint32_t edge);
+
+// Whether the id opens as a block.
+bool qvOpensAsBlock(QvDbObjectId id);
 
 // The box of a block's entities turned by rotation about its origin; false when the block does
 // not open or draws nothing.

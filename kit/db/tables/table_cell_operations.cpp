@@ -1,5 +1,6 @@
 // The table's formatting by row kind and its single cells: formats, texts, turns, merges and
 // where a cell lies in the drawing.
+#include <climits>
 #include <cmath>
 
 #include "kit/db/core/object/core_messages.h"
@@ -80,7 +81,80 @@ void planeCorners(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t co
   }
 }
 
+// A cell index as the content takes it (5 past what it can address).
+std::int32_t contentIndex(std::uint32_t index) {
+  if (index > std::uint32_t(INT32_MAX)) qvRaise(eQvInvalidInput);
+  return std::int32_t(index);
+}
+
+constexpr std::int32_t kAllRowKinds = 7;
+
 }  // namespace
+
+// ---- the table content
+
+QvString QvDbTable::blockAttributeValue(std::uint32_t row, std::uint32_t column, std::int32_t content,
+                                       QvDbObjectId attributeDefinitionId) const {
+  requireReadAccess();
+  return tableImpl()->contentObject().attributeTextAt(contentIndex(row), contentIndex(column), content,
+                                                      attributeDefinitionId);
+}
+
+double QvDbTable::contentRotation(std::uint32_t row, std::uint32_t column, std::int32_t content) const {
+  requireReadAccess();
+  return tableImpl()->contentObject().contentRotation(contentIndex(row), contentIndex(column), content);
+}
+
+double QvDbTable::contentScale(std::uint32_t row, std::uint32_t column, std::int32_t content) const {
+  requireReadAccess();
+  return tableImpl()->contentObject().contentScale(contentIndex(row), contentIndex(column), content);
+}
+
+#define QV_TABLE_GRID_GETTER(Type, name, contentName)                                                        \
+  Type QvDbTable::name(std::uint32_t row, std::uint32_t column, std::uint32_t edges) const {                \
+    requireReadAccess();                                                                                     \
+    return tableImpl()->contentObject().contentName(contentIndex(row), contentIndex(column), edges);        \
+  }
+#define QV_TABLE_GRID_SETTER(Type, name, contentName)                                                        \
+  void QvDbTable::name(std::uint32_t row, std::uint32_t column, std::uint32_t edges, Type value) {          \
+    requireWriteAccess();                                                                                    \
+    tableImpl()->contentObject().contentName(contentIndex(row), contentIndex(column), edges, value);        \
+  }
+QV_TABLE_GRID_GETTER(std::int32_t, gridLineStyle, effectiveGridLineStyle)
+QV_TABLE_GRID_GETTER(std::int32_t, gridLineWeight, effectiveGridLineWeight)
+QV_TABLE_GRID_SETTER(std::int32_t, setGridLineWeight, assignGridLineWeight)
+QV_TABLE_GRID_GETTER(QvCmColor, gridColor, effectiveGridColor)
+QV_TABLE_GRID_SETTER(const QvCmColor&, setGridColor, assignGridColor)
+QV_TABLE_GRID_GETTER(std::int32_t, gridVisibility, effectiveGridVisibility)
+QV_TABLE_GRID_SETTER(std::int32_t, setGridVisibility, assignGridVisibility)
+QV_TABLE_GRID_GETTER(double, gridDoubleLineSpacing, effectiveGridSpacing)
+#undef QV_TABLE_GRID_GETTER
+#undef QV_TABLE_GRID_SETTER
+
+// ---- value pairs and texts by row kind
+
+void QvDbTable::rowTypeValuePair(QvTableVariant&, QvTableVariant&, std::int32_t) const { requireReadAccess(); }
+
+void QvDbTable::setValuePairForAllRowTypes(const QvTableVariant& first, const QvTableVariant& second) {
+  requireWriteAccess();
+  setRowTypeValuePair(first, second, kAllRowKinds);
+}
+
+void QvDbTable::setRowTypeValuePair(const QvTableVariant&, const QvTableVariant&, std::int32_t) {
+  requireWriteAccess();
+}
+
+QvString QvDbTable::rowTypeText(std::int32_t) const {
+  requireReadAccess();
+  return QvString();
+}
+
+void QvDbTable::setTextForAllRowTypes(const QvString& text) {
+  requireWriteAccess();
+  setRowTypeText(text, kAllRowKinds);
+}
+
+void QvDbTable::setRowTypeText(const QvString&, std::int32_t) { requireWriteAccess(); }
 
 // ---- by row kind
 
@@ -332,6 +406,63 @@ void QvDbTable::assignCellContentRotation(std::uint32_t row, std::uint32_t colum
   if (!std::isfinite(rotation)) qvRaise(eQvInvalidInput);
   requireWriteAccess();
   tableImpl()->cellAt(row, column)->rotation = rotation;
+}
+
+bool QvDbTable::cellBlockAutoFit(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  return existingCell(*tableImpl(), row, column).autofit;
+}
+
+void QvDbTable::assignCellBlockAutoFit(std::uint32_t row, std::uint32_t column, bool autoFit) {
+  existingCell(*tableImpl(), row, column);
+  requireWriteAccess();
+  tableImpl()->cellAt(row, column)->autofit = autoFit;
+}
+
+QvDbObjectId QvDbTable::cellBlockId(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  const QvDbTableCell& cell = existingCell(*tableImpl(), row, column);
+  return cell.type == kQvTableBlockCell ? cell.objectId : QvDbObjectId();
+}
+
+void QvDbTable::assignCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId, bool autoFit) {
+  existingCell(*tableImpl(), row, column);
+  if (!qvOpensAsBlock(blockId)) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  impl.assignLegacyCellType(row, column, kQvTableBlockCell);
+  impl.assignLegacyCellBlock(row, column, blockId, autoFit);
+}
+
+double QvDbTable::cellBlockScale(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  return existingCell(*tableImpl(), row, column).blockScale;
+}
+
+void QvDbTable::assignCellBlockScale(std::uint32_t row, std::uint32_t column, double scale) {
+  if (existingCell(*tableImpl(), row, column).type != kQvTableBlockCell || !std::isfinite(scale) || scale <= 0.0)
+    qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  tableImpl()->assignLegacyBlockScale(row, column, scale);
+}
+
+void QvDbTable::cellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                                  QvString& text) const {
+  requireReadAccess();
+  const QvDbTableCell& cell = existingCell(*tableImpl(), row, column);
+  text = QvString();
+  if (cell.type != kQvTableBlockCell) return;
+  for (const QvDbTableCellAttribute& attribute : cell.attributes)
+    if (attribute.definitionId == attributeDefinitionId) text = attribute.text;
+}
+
+void QvDbTable::assignCellAttributeText(std::uint32_t row, std::uint32_t column, QvDbObjectId attributeDefinitionId,
+                                        const QvString& text) {
+  if (existingCell(*tableImpl(), row, column).type != kQvTableBlockCell) qvRaise(eQvInvalidInput);
+  requireWriteAccess();
+  QvDbTableCell& cell = *tableImpl()->cellAt(row, column);
+  for (std::uint32_t i = 0; i < cell.attributes.length(); ++i)
+    if (cell.attributes[i].definitionId == attributeDefinitionId) cell.attributes.at(i).text = text;
 }
 
 void QvDbTable::mergeCellRange(std::uint32_t minRow, std::uint32_t maxRow, std::uint32_t minColumn,

@@ -38,10 +38,6 @@ const char16_t* rowStyleOfKind(std::int32_t kind) {
   return kTitleStyle;
 }
 
-bool opensAsBlock(QvDbObjectId id) {
-  return !id.isNull() && QvSmartPtr<QvDbBlockTableRecord>::cast(id.openObject(kQvDbForRead).get()).get() != nullptr;
-}
-
 // The room a cell spans: its merged columns' widths and rows' heights, clipped at the grid.
 void cellRoom(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableCell& cell,
               double& width, double& height) {
@@ -87,7 +83,7 @@ void copyBlockCell(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t c
                    QvDbTableContent& target) {
   const std::int32_t r = std::int32_t(row);
   const std::int32_t c = std::int32_t(column);
-  if (!opensAsBlock(cell.objectId)) return;
+  if (!qvOpensAsBlock(cell.objectId)) return;
   target.assignBlock(r, c, cell.objectId);
   target.assignAutoScale(r, c, cell.autofit);
   if (cell.autofit)
@@ -245,7 +241,7 @@ void takeBlockCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column,
   const QvDbObjectId blockId = source.blockIdOfContent(r, c);
   const bool autoFit = source.ownAutoScale(r, c);
   QvDbTableCell& cell = *impl.cellAt(row, column);
-  if (opensAsBlock(blockId)) {
+  if (qvOpensAsBlock(blockId)) {
     impl.assignLegacyCellBlock(row, column, blockId, autoFit);
     for (std::uint32_t i = 0; i < cell.attributes.length(); ++i) {
       QvDbTableCellAttribute& attribute = cell.attributes.at(i);
@@ -355,6 +351,7 @@ void QvDbTableImpl::assignLegacyCellBlock(std::uint32_t row, std::uint32_t colum
   if (cell->merged) return;
   cell->objectId = blockId;
   cell->autofit = autoFit;
+  cell->attributes = QvArray<QvDbTableCellAttribute>();
   // The block's entities are walked whatever its flags say: a block made in the kit does not set
   // the flag of attribute definitions.
   std::int16_t index = 0;
@@ -364,4 +361,8 @@ void QvDbTableImpl::assignLegacyCellBlock(std::uint32_t row, std::uint32_t colum
     if (definition.get() == nullptr || definition->constantFlag()) continue;
     cell->attributes.append({definition->objectId(), ++index, QvString()});
   }
+}
+
+bool qvOpensAsBlock(QvDbObjectId id) {
+  return !id.isNull() && QvSmartPtr<QvDbBlockTableRecord>::cast(id.openObject(kQvDbForRead).get()).get() != nullptr;
 }

@@ -685,8 +685,9 @@ void QvDbTableImpl::assignLegacyCellType(std::uint32_t row, std::uint32_t column
   QvDbTableCell& cell = cellOrInvalid(*this, row, column);
   if (cell.type == cellType) return;
   cell.type = cellType;
+  // A field is never a block, nor a block a field.
+  cell.objectId = QvDbObjectId();
   if (cellType == kQvTableBlockCell) cell.autofit = true;
-  else cell.objectId = QvDbObjectId();
 }
 
 void QvDbTableImpl::assignLegacyCellFieldId(std::uint32_t row, std::uint32_t column, QvDbObjectId id) {

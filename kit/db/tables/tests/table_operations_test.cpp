@@ -3,12 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/tables/tests/table_test_support.h"
+#include "kit/db/text/attribute.h"
 
 namespace {
 
@@ -35,6 +37,22 @@ class TableOperationsTest : public ObjectTest {
         impl.cellAt(r, c)->setText(QvString(text));
       }
     return made;
+  }
+
+  // A block of two attribute definitions, "A" and "B", and a constant one; their ids out.
+  QvDbObjectId taggedBlock(const char16_t* name, std::vector<QvDbObjectId>& definitions) {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(name);
+    QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+    const QvDbObjectId id = blocks->addRecord(block.get());
+    for (const char16_t* tag : {u"A", u"B", u"K"}) {
+      QvDbAttributeDefinitionPtr definition = QvDbAttributeDefinition::newInstance();
+      definition->assignTag(tag);
+      definition->assignConstant(tag[0] == u'K');
+      block->appendEntity(definition.get());
+      definitions.push_back(definition->objectId());
+    }
+    return id;
   }
 
   QvDbTableStyleSmartPtr style;
@@ -193,6 +211,122 @@ TEST_F(TableOperationsTest, CellTurnsAndMerges) {
   EXPECT_FALSE(made->mergedRangeOf(1, 1, range[0], range[1], range[2], range[3]));
   EXPECT_EQ(made->tableImpl()->cellAt(0, 0)->mergedWidth, 1u);
   EXPECT_TRUE(made->mergedRangeOf(2, 2, range[0], range[1], range[2], range[3]));
+}
+
+// A block cell's block, fit, scale and attribute texts; what a text cell or a bad block or scale
+// asks for is refused and changes nothing.
+TEST_F(TableOperationsTest, BlockCellsHoldTheirBlockScaleAndAttributeTexts) {
+  QvDbTablePtr made = table(2, 2);
+  std::vector<QvDbObjectId> first, second;
+  const QvDbObjectId one = taggedBlock(u"ONE", first);
+  const QvDbObjectId two = taggedBlock(u"TWO", second);
+  EXPECT_TRUE(made->cellBlockId(0, 1).isNull());
+  EXPECT_EQ(tableCodeOf([&] { made->assignCellBlock(0, 1, QvDbObjectId(), true); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignCellBlock(0, 1, style->objectId(), true); }), 5u);
+  EXPECT_EQ(made->cellKind(0, 1), 1);
+  EXPECT_EQ(made->cellText(0, 1), QvString(u"a1"));
+  EXPECT_EQ(tableCodeOf([&] { made->assignCellBlockScale(0, 1, 2.0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->assignCellAttributeText(0, 1, first[0], u"x"); }), 5u);
+
+  made->assignCellBlock(0, 1, one, false);
+  EXPECT_EQ(made->cellKind(0, 1), 2);
+  EXPECT_EQ(made->cellBlockId(0, 1), one);
+  EXPECT_FALSE(made->cellBlockAutoFit(0, 1));
+  EXPECT_EQ(made->cellText(0, 1), QvString());
+  made->assignCellBlockAutoFit(0, 1, true);
+  EXPECT_TRUE(made->cellBlockAutoFit(0, 1));
+  made->assignCellAttributeText(0, 1, first[1], u"bee");
+  made->assignCellAttributeText(0, 1, first[2], u"constant");  // no text for it: nothing
+  QvString text = u"stale";
+  made->cellAttributeText(0, 1, first[1], text);
+  EXPECT_EQ(text, QvString(u"bee"));
+  made->cellAttributeText(0, 1, first[2], text);
+  EXPECT_EQ(text, QvString());
+  EXPECT_EQ(made->tableImpl()->cellAt(0, 1)->attributes.length(), 2u);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double bad : {0.0, -1.0, nan, std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(tableCodeOf([&] { made->assignCellBlockScale(0, 1, bad); }), 5u) << bad;
+  EXPECT_EQ(made->cellBlockScale(0, 1), 1.0);
+  made->assignCellBlockScale(0, 1, 2.5);
+  EXPECT_EQ(made->cellBlockScale(0, 1), 2.5);
+
+  // Another block brings its own attribute texts, none of the first block's.
+  made->assignCellBlock(0, 1, two, true);
+  EXPECT_EQ(made->tableImpl()->cellAt(0, 1)->attributes.length(), 2u);
+  made->cellAttributeText(0, 1, first[1], text);
+  EXPECT_EQ(text, QvString());
+  made->cellAttributeText(0, 1, second[0], text);
+  EXPECT_EQ(text, QvString());
+  // A field's id never becomes a block's, not even where a merge keeps the block out.
+  made->mergeCellRange(1, 1, 0, 1);
+  made->tableImpl()->assignLegacyCellFieldId(1, 1, first[0]);
+  made->assignCellBlock(1, 1, one, true);
+  EXPECT_EQ(made->cellKind(1, 1), 2);
+  EXPECT_TRUE(made->cellBlockId(1, 1).isNull());
+  // A text again: the block goes.
+  made->assignCellText(0, 1, u"back");
+  EXPECT_TRUE(made->cellBlockId(0, 1).isNull());
+  EXPECT_EQ(tableCodeOf([&] { made->cellBlockScale(5, 0); }), 5u);
+}
+
+// The content accessors answer the table's content (a merged cell answers for its range); the
+// row-kind value pairs and texts only check access.
+TEST_F(TableOperationsTest, ContentAccessorsReachTheTableContent) {
+  QvDbTablePtr made = table(2, 2);
+  std::vector<QvDbObjectId> definitions;
+  made->assignCellBlock(1, 1, taggedBlock(u"ONE", definitions), false);
+  made->assignCellAttributeText(1, 1, definitions[0], u"ay");
+  made->assignCellBlockScale(1, 1, 3.0);
+  made->assignCellContentRotation(0, 1, 0.5);
+  QvDbTableImpl& impl = *made->tableImpl();
+  impl.copyCellsToContent(impl.contentObject());
+
+  EXPECT_EQ(made->blockAttributeValue(1, 1, 0, definitions[0]), QvString(u"ay"));
+  EXPECT_EQ(made->blockAttributeValue(1, 1, 0, definitions[1]), QvString());
+  EXPECT_EQ(made->blockAttributeValue(0, 0, 0, definitions[0]), QvString());  // a text content
+  EXPECT_EQ(made->contentScale(1, 1, 0), 3.0);
+  EXPECT_EQ(made->contentRotation(0, 1, 0), 0.5);
+  EXPECT_EQ(made->contentRotation(0, 0, 0), 0.0);
+
+  const struct {
+    std::uint32_t edges;
+    std::int32_t weight;
+  } edges[] = {{1, 30}, {4, 50}, {8, 70}, {32, 90}};
+  for (const auto& c : edges) made->setGridLineWeight(0, 0, c.edges, c.weight);
+  for (const auto& c : edges) EXPECT_EQ(made->gridLineWeight(0, 0, c.edges), c.weight) << c.edges;
+  QvCmColor green;
+  green.setColorIndex(3);
+  made->setGridColor(0, 0, 1 | 4, green);
+  EXPECT_EQ(made->gridColor(0, 0, 4).colorIndex(), 3);
+  made->setGridVisibility(0, 1, 32, 1);
+  EXPECT_EQ(made->gridVisibility(0, 1, 32), 1);
+  EXPECT_EQ(made->gridVisibility(0, 1, 1), 0);
+  impl.contentObject().assignGridLineStyle(1, 0, 8, 2);
+  impl.contentObject().assignGridSpacing(1, 0, 8, 0.25);
+  EXPECT_EQ(made->gridLineStyle(1, 0, 8), 2);
+  EXPECT_EQ(made->gridDoubleLineSpacing(1, 0, 8), 0.25);
+
+  // What the content does not hold, and a row no content index reaches.
+  EXPECT_EQ(tableCodeOf([&] { made->contentScale(2, 0, 0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->contentRotation(0, 2, 0); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->gridLineWeight(0xFFFFFFFFu, 0, 1); }), 5u);
+  EXPECT_EQ(tableCodeOf([&] { made->setGridColor(0, 0xFFFFFFFFu, 1, green); }), 5u);
+
+  QvTableVariant first, second;
+  first.setInt32(4);
+  made->rowTypeValuePair(first, second, 2);
+  EXPECT_EQ(first.asInt32(), 4);
+  made->setValuePairForAllRowTypes(first, second);
+  made->setTextForAllRowTypes(u"x");
+  EXPECT_EQ(made->rowTypeText(2), QvString());
+  const QvDbObjectId id = made->objectId();
+  made = nullptr;
+  QvSmartPtr<QvDbTable> reading(id.openObject(kQvDbForRead));
+  EXPECT_EQ(tableCodeOf([&] { reading->setValuePairForAllRowTypes(first, second); }), 62u);
+  EXPECT_EQ(tableCodeOf([&] { reading->setRowTypeText(u"x", 7); }), 62u);
+  EXPECT_EQ(tableCodeOf([&] { reading->setGridLineWeight(0, 0, 1, 10); }), 62u);
+  EXPECT_EQ(reading->gridLineWeight(0, 0, 1), 30);
 }
 
 // Corners and anchors in the drawing: rows down from the table's position, margins inside.

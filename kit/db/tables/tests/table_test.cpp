@@ -155,6 +155,39 @@ class TableTest : public ObjectTest {
   std::vector<QvDbObjectId> ids;
 };
 
+// A made table holds its caller's only reference and answers as itself for its own class and a
+// block reference's; its lists are shared with copies, which outlive it intact.
+TEST_F(TableTest, ANewTableIsItsOwnAndLeavesSharedListsToCopies) {
+  QvRxObject* made = QvDbTable::constructInstance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->referenceCount(), 1);
+  for (const QvRxClass* asked : {QvDbTable::staticClass(), QvDbBlockReference::staticClass()}) {
+    QvRxObject* answer = made->queryProtocol(asked);
+    EXPECT_EQ(answer, made);
+    EXPECT_EQ(made->referenceCount(), 2);
+    answer->releaseReference();
+  }
+  QvDbTablePtr table = QvDbTablePtr::adopt(static_cast<QvDbTable*>(made));
+  QvDbTableImpl& impl = *table->tableImpl();
+  impl.numRows = 2;
+  impl.numColumns = 3;
+  impl.resizeCellGrid();
+  impl.cellAt(1, 2)->setText(u"kept");
+  impl.cellAt(1, 2)->setProperty(130, QvTableVariant());
+  for (std::uint32_t r = 0; r < 2; ++r) impl.rowHeights.setAt(r, 1.0 + r);
+  QvArray<QvArray<QvDbTableCell>> cells = impl.cells;
+  QvArray<double> heights = impl.rowHeights;
+  EXPECT_EQ(tableCodeOf([&] { impl.rowHeights.removeSubArray(2, 1); }), 28u);
+  EXPECT_EQ(tableCodeOf([&] { impl.rowHeights.removeSubArray(1, 0); }), 28u);
+  table = nullptr;
+  ASSERT_EQ(cells.length(), 2u);
+  ASSERT_EQ(cells[1].length(), 3u);
+  EXPECT_EQ(cells[1][2].text(), QvString(u"kept"));
+  EXPECT_TRUE(cells[1][2].hasProperty(130));
+  EXPECT_EQ(heights.length(), 2u);
+  EXPECT_EQ(heights[1], 2.0);
+}
+
 // The list keeps a key once, in its first place; the flags gather the listed keys' bits.
 TEST_F(TableTest, CellPropertyListKeepsOrderAndFlagsFollowIt) {
   QvDbTableCell cell;
