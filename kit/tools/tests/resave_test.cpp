@@ -371,6 +371,12 @@ void expectRecovered(QvKitHostSession& session, const fs::path& folder, const st
   EXPECT_EQ(qvResaveDrawing(session, output, (folder / "again.dwg").string()), "");
 }
 
+// The entry of name in the dictionary of id; null when it does not open or has none.
+QvDbObjectId entryOf(QvDbObjectId dictionary, const char16_t* name) {
+  const QvDbDictionaryPtr opened = QvDbDictionaryPtr::cast(dictionary.openObject(kQvDbForRead).get());
+  return opened ? opened->lookupId(QvString(name)) : QvDbObjectId();
+}
+
 // kitdump --all of a file without its $FINGERPRINTGUID line.
 std::string dumpWithoutFingerprint(const std::string& file) {
   const KittoolRun dump = kittoolRun("kitdump", "--all " + file, false);
@@ -624,10 +630,6 @@ TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
 TEST_F(KittoolResave, LostStandardRecordsAreMadeAgain) {
   const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
   const std::string sound = fileBytes(path);
-  const auto entryOf = [](QvDbObjectId dictionary, const char16_t* name) {
-    const QvDbDictionaryPtr opened = QvDbDictionaryPtr::cast(dictionary.openObject(kQvDbForRead).get());
-    return opened ? opened->lookupId(QvString(name)) : QvDbObjectId();
-  };
   using Find = QvDbObjectId (*)(QvDbDatabase&);
   const struct {
     const char* line;
@@ -686,10 +688,6 @@ TEST_F(KittoolResave, LostStandardRecordsAreMadeAgain) {
 TEST_F(KittoolResave, LostStandardDictionariesAreMadeAgain) {
   const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
   const std::string sound = fileBytes(path);
-  const auto entryOf = [](QvDbObjectId dictionary, const char16_t* name) {
-    const QvDbDictionaryPtr opened = QvDbDictionaryPtr::cast(dictionary.openObject(kQvDbForRead).get());
-    return opened ? opened->lookupId(QvString(name)) : QvDbObjectId();
-  };
   const struct {
     const char16_t* key;
     std::vector<std::string> lines;
