@@ -497,6 +497,9 @@ void QvDwgRecover::requireSpaceBlocks() {
 
 namespace {
 
+const char16_t kDictionaryClass[] = u"AcDbDictionary";
+const char16_t kDictionaryWithDefaultClass[] = u"AcDbDictionaryWithDefault";
+
 // The live entry of name in the container of id (a table or a dictionary); null when the
 // container does not open or holds no such entry.
 QvDbObjectId liveEntry(QvDbObjectId container, const QvString& name) {
@@ -549,13 +552,29 @@ void QvDwgRecover::requireStandardRecords() {
   requireStandardDictionaryEntries();
 }
 
-// The multiline style "Standard" and, for R2000, the plot style "Normal": a dictionary the
-// file lost is made with its entry; a dictionary without the entry gets it.
+// The standard dictionaries of the named objects dictionary (the groups, the multiline styles
+// and, for R2000, the plot style names, the plot settings and the layouts) and their standard
+// entries (the multiline style "Standard", the plot style "Normal"): a dictionary the file lost
+// is reported and made with its entry; a dictionary without the entry gets it.
 void QvDwgRecover::requireStandardDictionaryEntries() {
   QvDbDatabase& owner = *database();
   const QvDbServices& services = qvDbServices();
   if (!opens(owner.namedObjectsDictionaryId()) || services.standardDictionaries == nullptr) return;
   QvDbExtensionDictionaryOps* dictionaries = services.extensionDictionaries;
+  const bool r2000 = dwgVersion() > kQvDwgVersionR14;
+  // Whether the dictionary of key is lost (reported as made when it is).
+  const auto lost = [&](const QvString& key, const char16_t* className) {
+    if (opens(liveEntry(owner.namedObjectsDictionaryId(), key))) return false;
+    reportFinding(message(eQvEntryClassText, QvString(className), key), eQvCreatedText);
+    return true;
+  };
+  const auto remake = [&](const QvString& key) {
+    try {
+      services.standardDictionaries(owner, key);
+    } catch (const QvError&) {
+      // the check of the standard objects after the read makes it
+    }
+  };
   // The dictionary of id open for write without its entry of name (one the file lost).
   const auto withoutEntry = [&](QvDbObjectId id, const QvString& name) {
     QvDbObjectPtr dictionary;
@@ -563,11 +582,13 @@ void QvDwgRecover::requireStandardDictionaryEntries() {
     dictionaries->removeEntryNamed(dictionary.get(), name);
     return dictionary;
   };
+  if (lost(qvDbNameAcadGroup, kDictionaryClass)) remake(qvDbNameAcadGroup);
   const QvDbObjectId styles = liveEntry(owner.namedObjectsDictionaryId(), qvDbNameAcadMlineStyle);
+  const bool stylesLost = lost(qvDbNameAcadMlineStyle, kDictionaryClass);
   if (!opens(liveEntry(styles, qvDbNameStandard))) {
     reportFinding(message(eQvStandardMlineStyleText), eQvCreatedText);
     try {
-      if (!opens(styles)) {
+      if (stylesLost) {
         services.standardDictionaries(owner, qvDbNameAcadMlineStyle);
       } else if (withoutEntry(styles, qvDbNameStandard) && services.standardObjects != nullptr) {
         services.standardObjects(owner, nullptr, true);  // makes the style in its dictionary
@@ -576,20 +597,24 @@ void QvDwgRecover::requireStandardDictionaryEntries() {
       // the check of the standard objects after the read makes it
     }
   }
-  if (dwgVersion() <= kQvDwgVersionR14) return;
+  if (!r2000) return;
   const QvDbObjectId plotStyles = liveEntry(owner.namedObjectsDictionaryId(), qvDbNameAcadPlotStyleName);
-  if (opens(liveEntry(plotStyles, qvDbNameNormal))) return;
-  reportFinding(message(eQvNormalPlotStyleText), eQvCreatedText);
-  try {
-    if (!opens(plotStyles)) {
-      services.standardDictionaries(owner, qvDbNameAcadPlotStyleName);
-    } else if (const QvDbObjectPtr dictionary = withoutEntry(plotStyles, qvDbNameNormal)) {
-      const QvDbObjectPtr normal = QvDbObjectPtr::cast(qvCreateObjectByClassName(QvString(u"AcDbPlaceHolder")).get());
-      if (normal) dictionaries->putEntry(dictionary.get(), qvDbNameNormal, normal.get());
+  const bool plotStylesLost = lost(qvDbNameAcadPlotStyleName, kDictionaryWithDefaultClass);
+  if (!opens(liveEntry(plotStyles, qvDbNameNormal))) {
+    reportFinding(message(eQvNormalPlotStyleText), eQvCreatedText);
+    try {
+      if (plotStylesLost) {
+        services.standardDictionaries(owner, qvDbNameAcadPlotStyleName);
+      } else if (const QvDbObjectPtr dictionary = withoutEntry(plotStyles, qvDbNameNormal)) {
+        const QvDbObjectPtr normal = QvDbObjectPtr::cast(qvCreateObjectByClassName(QvString(u"AcDbPlaceHolder")).get());
+        if (normal) dictionaries->putEntry(dictionary.get(), qvDbNameNormal, normal.get());
+      }
+    } catch (const QvError&) {
+      // the drawing stays without it, as the file left it
     }
-  } catch (const QvError&) {
-    // the drawing stays without it, as the file left it
   }
+  for (const QvString* key : {&qvDbNameAcadPlotSettings, &qvDbNameAcadLayout})
+    if (lost(*key, kDictionaryClass)) remake(*key);
 }
 
 // The entities read from the file that name block, a block record made again, as their owner

@@ -73,8 +73,9 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   // Paper-space blocks besides the database's own that lost their layouts get new ones.
   void layoutFurtherPaperSpaces();
   // The standard records and dictionaries the file lost (the application "ACAD", the
-  // linetypes "ByBlock", "ByLayer" and "Continuous", the layer "0", the multiline style and,
-  // for R2000, the plot style "Normal"): each reported as made and made.
+  // linetypes "ByBlock", "ByLayer" and "Continuous", the layer "0", the standard dictionaries
+  // of the named objects dictionary, the multiline style and, for R2000, the plot style
+  // "Normal"): each reported as made and made.
   void requireStandardRecords();
   void requireStandardDictionaryEntries();
   // The dangling ids that lead to no object are marked erased.

@@ -1,6 +1,7 @@
 #include "kit/db/text/shape.h"
 
 #include <cmath>
+#include <string>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -255,8 +256,20 @@ QvResultCode QvDbShape::readDwgFields(QvDbDwgFiler* filer) {
 
 // ---- DXF
 
+// The name an R12 filing gives a shape: its font's name for it, else its number (an R12 DWG
+// record holds the number, and the kit's R12 readers take a number no font names as one);
+// empty for a shape with neither.
+namespace {
+QvString r12ShapeNameOf(const QvDbShape& shape) {
+  const QvString name = shape.shapeName();
+  if (!name.isEmpty() || shape.shapeNumber() <= 0 || shape.shapeStyleId().isNull()) return name;
+  return QvString(std::to_string(shape.shapeNumber()).c_str(), QvCodePageId(0));
+}
+}  // namespace
+
 QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
-  if (!shapeName().isEmpty()) return QvDbEntity::writeDxf(filer);
+  const bool r12 = filer->dwgVersion() <= kQvDwgVersionR12;
+  if (!(r12 ? r12ShapeNameOf(*this) : shapeName()).isEmpty()) return QvDbEntity::writeDxf(filer);
   QvDbHostAppServices* services = servicesOf(*shapeImpl());
   if (services == nullptr) return eQvOk;
   QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
@@ -321,7 +334,7 @@ QvResultCode QvDbShape::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
   qvDxfR12WritePoint(filer, kPositionGroup, impl.position);
   filer->writeDouble(kSizeGroup, impl.size);
-  filer->writeName(kNameGroup, shapeName());
+  filer->writeName(kNameGroup, r12ShapeNameOf(*this));
   filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
   filer->writeDoubleOpt(kWidthGroup, impl.widthFactor, 1.0);
   filer->writeAngleOpt(kObliqueGroup, impl.oblique, 0.0);

@@ -97,37 +97,23 @@ class KittoolResaveR12 : public ::testing::Test {
   fs::path folder_;
 };
 
-// The dump without the records of the entities of kind ("ENTITY KIND" and its groups).
-std::string withoutEntities(const std::string& dump, const std::string& kind) {
-  std::istringstream in(dump);
-  std::string kept;
-  bool dropping = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(" ", 0) != 0) dropping = line.rfind("ENTITY " + kind + " ", 0) == 0;
-    if (!dropping) kept += line + "\n";
-  }
-  return kept;
-}
-
-// Each R12-and-older drawing written as R12 and read back dumps as the drawing itself does, but
-// for its shape: read, it keeps its number and style, but without the shape file's font its
-// name is not known and the R12 copy, whose writer goes by the name, leaves it out.
+// Each R12-and-older drawing written as R12 and read back dumps as the drawing itself does, its
+// shape included: no font names it, and the R12 copy keeps it by its number and style.
 TEST_F(KittoolResaveR12, OlderDrawingsComeBackFromTheirR12Copies) {
   for (const char* name : {"r2.6-entities", "r9-entities", "r10-entities", "r11-entities-2d", "r11-entities-3d"}) {
     SCOPED_TRACE(name);
     const auto [direct, through] = copiesOf(name);
     EXPECT_EQ(entityKindsOf(dumpOf(direct))["SHAPE"], 1);
-    EXPECT_EQ(differingLines(dumpOf(through), withoutEntities(dumpOf(direct), "SHAPE")), "");
+    EXPECT_EQ(differingLines(dumpOf(through), dumpOf(direct)), "");
   }
 }
 
-// An R2000 drawing's entities reach its R12 copy, but for the shape whose font is missing (its
-// name, which R12 files carry, cannot be known).
+// An R2000 drawing's entities reach its R12 copy, its shape whose font is missing included.
 TEST_F(KittoolResaveR12, AnR2000DrawingKeepsItsEntitiesInItsR12Copy) {
   const auto [direct, through] = copiesOf("r2000-entities-2d");
-  std::map<std::string, int> expected = entityKindsOf(dumpOf(direct));
-  EXPECT_EQ(expected.erase("SHAPE"), 1u);
-  EXPECT_GT(expected.size(), 8u);
+  const std::map<std::string, int> expected = entityKindsOf(dumpOf(direct));
+  EXPECT_EQ(expected.count("SHAPE"), 1u);
+  EXPECT_GT(expected.size(), 9u);
   EXPECT_EQ(entityKindsOf(dumpOf(through)), expected);
 }
 

@@ -371,6 +371,12 @@ void expectRecovered(QvKitHostSession& session, const fs::path& folder, const st
   EXPECT_EQ(qvResaveDrawing(session, output, (folder / "again.dwg").string()), "");
 }
 
+// The entry of name in the dictionary of id; null when it does not open or has none.
+QvDbObjectId entryOf(QvDbObjectId dictionary, const char16_t* name) {
+  const QvDbDictionaryPtr opened = QvDbDictionaryPtr::cast(dictionary.openObject(kQvDbForRead).get());
+  return opened ? opened->lookupId(QvString(name)) : QvDbObjectId();
+}
+
 // kitdump --all of a file without its $FINGERPRINTGUID line.
 std::string dumpWithoutFingerprint(const std::string& file) {
   const KittoolRun dump = kittoolRun("kitdump", "--all " + file, false);
@@ -624,10 +630,6 @@ TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
 TEST_F(KittoolResave, LostStandardRecordsAreMadeAgain) {
   const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
   const std::string sound = fileBytes(path);
-  const auto entryOf = [](QvDbObjectId dictionary, const char16_t* name) {
-    const QvDbDictionaryPtr opened = QvDbDictionaryPtr::cast(dictionary.openObject(kQvDbForRead).get());
-    return opened ? opened->lookupId(QvString(name)) : QvDbObjectId();
-  };
   using Find = QvDbObjectId (*)(QvDbDatabase&);
   const struct {
     const char* line;
@@ -678,6 +680,42 @@ TEST_F(KittoolResave, LostStandardRecordsAreMadeAgain) {
     EXPECT_TRUE(audit.holds(c.line));
     EXPECT_TRUE(entryOf((database.get()->*c.dictionary)(false), c.entry).openObject(kQvDbForRead)) << "not made";
     expectRecovered(session_, folder_, damaged, {c.line});
+  }
+}
+
+// A standard dictionary whose record cannot be read is reported by its class and key and made
+// again in the named objects dictionary, with its standard entry where it has one.
+TEST_F(KittoolResave, LostStandardDictionariesAreMadeAgain) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  const std::string sound = fileBytes(path);
+  const struct {
+    const char16_t* key;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {u"ACAD_GROUP", {"Dwg file | AcDbDictionary (ACAD_GROUP) | Created"}},
+      {u"ACAD_MLINESTYLE",
+       {"Dwg file | AcDbDictionary (ACAD_MLINESTYLE) | Created", "Dwg file | MlineStyle Standard | Created"}},
+      {u"ACAD_PLOTSTYLENAME",
+       {"Dwg file | AcDbDictionaryWithDefault (ACAD_PLOTSTYLENAME) | Created", "Dwg file | PlotStyle Normal | Created"}},
+      {u"ACAD_PLOTSETTINGS", {"Dwg file | AcDbDictionary (ACAD_PLOTSETTINGS) | Created"}},
+      {u"ACAD_LAYOUT", {"Dwg file | AcDbDictionary (ACAD_LAYOUT) | Created"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    QvDbDatabasePtr original = session_.readAndAudit(qvPathFromUtf8(path));
+    const std::uint64_t at = recordOffsetOf(sound, entryOf(original->namedObjectsDictionaryId(), c.key).handle());
+    original = QvDbDatabasePtr();
+    ASSERT_GT(at, 0u);
+    ASSERT_LT(at + 12, sound.size());
+    std::string damaged = sound;
+    std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));  // behind the record's size
+    writeBytes((folder_ / "lost.dwg").string(), damaged);
+    RecoverRecorder audit;
+    QvDbDatabasePtr database = session_.recover(qvPathFromUtf8((folder_ / "lost.dwg").string()), &audit);
+    for (const std::string& line : c.lines) EXPECT_TRUE(audit.holds(line)) << line;
+    EXPECT_TRUE(entryOf(database->namedObjectsDictionaryId(), c.key).openObject(kQvDbForRead)) << "not made";
+    database = QvDbDatabasePtr();
+    expectRecovered(session_, folder_, damaged, c.lines);
   }
 }
 

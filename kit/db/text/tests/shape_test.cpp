@@ -108,4 +108,36 @@ TEST_F(ShapeTest, UnresolvedNamesAreKeptForWritingBack) {
   EXPECT_EQ(read->shapeNumber(), 0);
 }
 
+// A shape no font names reaches an R12 file by its number, the form an R12 DWG record keeps
+// and the kit's R12 readers take back; a newer DXF file, which names shapes, still leaves it
+// out (with a warning), and so does every file a shape without style or number.
+TEST_F(ShapeTest, AShapeWithoutItsFontIsFiledForR12ByItsNumber) {
+  struct Case {
+    int version;
+    bool style, number;
+    const char* name;  // the name group written; null when the shape is left out
+  };
+  const Case cases[] = {{kR12FlatDxf, true, true, "132"}, {kR12Dxf, true, true, "132"}, {kR2000, true, true, nullptr},
+                        {kR12Dxf, false, true, nullptr},  {kR12Dxf, true, false, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << c.style << c.number);
+    QvDbShapePtr made = shape();
+    if (!c.style) made->assignShapeStyleId(QvDbObjectId());
+    if (!c.number) made->assignShapeNumber(0);
+    const QvDbObjectId id = made->objectId();
+    made.release();
+    CoordinateDxfFiler filer;
+    filer.version = c.version;
+    filer.split = c.version <= kR12Dxf;
+    EXPECT_EQ(id.safeOpenObject(kQvDbForRead)->writeDxf(&filer), 0u);
+    const RecordedItem* name = itemOf(filer.items, 2);
+    if (c.name == nullptr) {
+      EXPECT_TRUE(filer.items.empty());
+      continue;
+    }
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(entityNarrow(name->text), c.name);
+  }
+}
+
 }  // namespace
