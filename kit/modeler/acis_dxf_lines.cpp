@@ -118,7 +118,7 @@ void qvWriteDxfAcisLines(QvDbDxfFiler* filer, QvModelerGeometry* body) {
   if (body != nullptr) writeLines(filer, body, kQvAcisNoForm, false, false);
 }
 
-void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream) {
+void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly) {
   std::string pending;
   const auto put = [&]() {
     if (inFile(filer)) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(pending.data()), pending.size());
@@ -126,9 +126,12 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream) {
     pending.clear();
   };
   bool open = false;
+  bool first = true;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (code == kVersionGroup) {
+    const bool leading = first;
+    first = false;
+    if (code == kVersionGroup && (leading || !versionFirstOnly)) {
       filer->readInt16();
       continue;
     }

@@ -14,5 +14,6 @@ void qvWriteDxfAcisLines(QvDbDxfFiler* filer, QvModelerGeometry* body);
 // The group 1 and 3 lines up to the end of the subclass data into stream, each ended by a line
 // feed (group 70 passed over); the first other group is left for the caller. A line end inside
 // a value ends a line there and empty lines are left out, so that what is read writes back as
-// it was read.
-void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream);
+// it was read. With versionFirstOnly only a leading group 70 is passed over, a later one left
+// too (the ACIS data of a profile, which other groups of the record follow).
+void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly = false);

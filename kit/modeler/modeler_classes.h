@@ -10,3 +10,4 @@
 #include "kit/modeler/section.h"
 #include "kit/modeler/section_settings.h"
 #include "kit/modeler/surface.h"
+#include "kit/modeler/surface_kinds.h"

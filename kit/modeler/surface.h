@@ -1,8 +1,8 @@
 // The surface: a sheet body kept as ACIS data in the modeler record, with the numbers of
 // isolines it draws along each parameter direction. The plane surface is a surface made from a
-// region's body and keeps nothing more. The lofted, extruded, revolved and swept surfaces,
-// which keep how they were made, are not built: they read as proxies. Both classes are newer
-// than R2000: an R2000 copy lists them in its classes with recorded graphics.
+// region's body and keeps nothing more (the kinds that keep how they were made are in
+// surface_kinds.h). Both classes are newer than R2000: an R2000 copy lists them in its classes
+// with recorded graphics.
 #pragma once
 
 #include <cstdint>

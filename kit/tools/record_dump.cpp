@@ -234,6 +234,10 @@ const std::vector<TypeGroups>& typeGroups() {
       {"MESH", {6, 8, 62, 370}, kEntityAbsent},
       {"SURFACE", {6, 8, 62, 370}, kEntityAbsent},
       {"PLANESURFACE", {6, 8, 62, 370}, kEntityAbsent},
+      {"LOFTEDSURFACE", {6, 8, 62, 370}, kEntityAbsent},
+      {"EXTRUDEDSURFACE", {6, 8, 62, 370}, kEntityAbsent},
+      {"REVOLVEDSURFACE", {6, 8, 62, 370}, kEntityAbsent},
+      {"SWEPTSURFACE", {6, 8, 62, 370}, kEntityAbsent},
       {"SECTIONOBJECT", {6, 8, 62, 370}, kEntityAbsent},
       // hctdump prints the owner groups only of a data table, a cell style map, a table content
       // and a data link (and of a table geometry, which the row of other objects prints: its

@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as the record of a 3D solid, a region or a body: the entity part, the
 // ACIS data (SAT blocks or SAB bytes), the wireframe with its wires and silhouettes, the edges
-// body, the material entries and the solid's history id; or as a sub-division mesh's record.
-// Byte 0 picks the entity (bits 0-1: solid, region, body, mesh), the version (bits 2-4: 21, 23, 25, 27, 29, 24, 26, 28) and the
+// body, the material entries and the solid's history id; or as a sub-division mesh's or a
+// lofted, extruded, revolved or swept surface's record.
+// Byte 0 picks the entity (bits 0-1 and 7: solid, region, body, mesh, then with bit 7 the
+// lofted, extruded, revolved and swept surfaces), the version (bits 2-4: 21, 23, 25, 27, 29, 24, 26, 28) and the
 // form (bits 5-6): a copy filer's bytes in which every reference is an 8-byte handle, a file
 // record (a 4-byte size of its data bits, those bits, then its handle stream, every reference a
 // handle code field), or DXF groups (dxf_group_input.h) as a file or as a copy. Only an error
@@ -31,6 +33,7 @@
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/sub_d_mesh.h"
+#include "kit/modeler/surface_kinds.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 
@@ -61,9 +64,11 @@ QvDbObjectPtr made() {
 
 // A new entity of the kind picked, in database.
 QvDbObjectPtr newEntity(int pick, QvDbDatabase& database) {
-  static constexpr QvDbObjectPtr (*kMakers[])() = {made<QvDb3dSolid>, made<QvDbRegion>, made<QvDbBody>,
-                                                   made<QvDbSubDMesh>};
-  QvDbObjectPtr object = kMakers[pick & 3]();
+  static constexpr QvDbObjectPtr (*kMakers[])() = {
+      made<QvDb3dSolid>,       made<QvDbRegion>,          made<QvDbBody>,
+      made<QvDbSubDMesh>,      made<QvDbLoftedSurface>,   made<QvDbExtrudedSurface>,
+      made<QvDbRevolvedSurface>, made<QvDbSweptSurface>};
+  QvDbObjectPtr object = kMakers[pick & 7]();
   database.addObject(object.get());
   return object;
 }
@@ -280,20 +285,45 @@ void writeSeed(const std::string& path, std::uint8_t pick, const std::vector<std
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A surface kind's profiles: an arc's geometry block and a region's body.
+void fillSurfaceForSeed(QvDbObject& object) {
+  QvSurfaceProfile arc;
+  arc.type = 17;
+  for (std::uint8_t i = 0; i < 8; ++i) arc.geometry.append(std::uint8_t(0x30 + i));
+  QvSurfaceProfile region;
+  region.type = 37;
+  region.body = keeperOf(kSat);
+  if (const QvDbLoftedSurfacePtr lofted = QvDbLoftedSurfacePtr::cast(&object); lofted) {
+    lofted->kindImpl()->crossSections = {arc, region};
+    lofted->kindImpl()->path = arc;
+  } else if (const QvDbExtrudedSurfacePtr extruded = QvDbExtrudedSurfacePtr::cast(&object); extruded) {
+    extruded->kindImpl()->profile = arc;
+  } else if (const QvDbRevolvedSurfacePtr revolved = QvDbRevolvedSurfacePtr::cast(&object); revolved) {
+    revolved->kindImpl()->profile = region;
+  } else if (const QvDbSweptSurfacePtr swept = QvDbSweptSurfacePtr::cast(&object); swept) {
+    swept->kindImpl()->profile = region;
+    swept->kindImpl()->path = arc;
+  }
+}
+
 void writeSeeds(const std::string& folder) {
-  static const char* const kNames[] = {"solid", "region", "body"};
+  static const char* const kNames[] = {"solid", "region", "body", "solid_splines", "mesh",
+                                       "lofted", "extruded", "revolved", "swept"};
   static const char* const kForms[] = {"copy", "file", "dxf_file", "dxf_copy"};
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  // Every entity holds the plain body; the solid also holds spline surfaces; then the mesh.
-  for (int pick = 0; pick < 5; ++pick) {
+  // Every entity holds the plain body; the solid also holds spline surfaces; then the mesh and
+  // the surface kinds with their profiles.
+  for (int pick = 0; pick < 9; ++pick) {
     const bool splines = pick == 3, mesh = pick == 4;
+    const int entity = mesh ? 3 : splines ? 0 : pick < 3 ? pick : pick - 1;
     for (int v = 0; v < 5; ++v) {
       for (int form = kCopyBytes; form <= kDxfCopy; ++form) {
-        QvDbObjectPtr object = newEntity(mesh ? 3 : splines ? 0 : pick, *database);
+        QvDbObjectPtr object = newEntity(entity, *database);
         if (mesh)
           fillMeshForSeed(*object);
         else
           fillForSeed(*object, *database, splines ? kSplineSat : kSat);
+        if (entity >= 4) fillSurfaceForSeed(*object);
         const QvDbObjectId id = object->objectId();
         object->closeObject();  // a file takes no object still open with changes
         object = id.openObject(kQvDbForRead);
@@ -307,9 +337,8 @@ void writeSeeds(const std::string& folder) {
           fuzzRequire(object->writeDxf(&filer) == eQvOk);
           for (std::size_t i = 1; i < filer.items.size(); ++i) fuzzDxfPutGroup(bytes, filer.items[i]);
         }
-        writeSeed(folder + "/" + (mesh ? "mesh" : splines ? "solid_splines" : kNames[pick]) + "_" + kForms[form] +
-                      "_v" + std::to_string(kVersions[v]),
-                  std::uint8_t((mesh ? 3 : splines ? 0 : pick) | v << 2 | form << 5), bytes);
+        writeSeed(folder + "/" + kNames[pick] + "_" + kForms[form] + "_v" + std::to_string(kVersions[v]),
+                  std::uint8_t((entity & 3) | (entity & 4) << 5 | v << 2 | form << 5), bytes);
       }
     }
   }
@@ -328,7 +357,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 1 << 16) return 0;
-  const int pick = data[0] & 3;
+  const int pick = (data[0] & 3) | ((data[0] >> 5) & 4);
   const int version = kVersions[(data[0] >> 2) & 7];
   const auto form = Form((data[0] >> 5) & 3);
   if (form <= kFileBits)

@@ -1,6 +1,6 @@
 // Surfaces and section planes made through the API re-saved as R2000: the copy lists them
 // under their own classes and passes the toolkit's check, and the kit reads them back with
-// their bodies and isoline counts, and the section with its vertices and its recorded lines.
+// their bodies, isoline counts and what the kinds keep, and the section with its vertices and its recorded lines.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "kit/modeler/section.h"
 #include "kit/modeler/section_settings.h"
 #include "kit/modeler/surface.h"
+#include "kit/modeler/surface_kinds.h"
 #include "kit/rx/memory_stream.h"
 
 namespace {
@@ -27,6 +28,8 @@ QvModelerGeometryPtr kwriteSurfaceBody() {
   keeper->readFromStream(stream.get(), nullptr, true);
   return QvModelerGeometryPtr(keeper.get());
 }
+
+std::vector<std::uint8_t> bytesOf(const QvArray<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 class KwriteSurfaceTest : public KwriteTest {};
 
@@ -82,6 +85,69 @@ TEST_F(KwriteSurfaceTest, SurfacesReachTheR2000CopyUnderTheirOwnClasses) {
     text->getBytes(bytes.data(), std::uint32_t(bytes.size()));
     EXPECT_NE(bytes.find("body $-1 $1 $-1 $-1 #"), std::string::npos) << bytes;
   }
+}
+
+// The kinds that keep how they were made, each with a profile of its own (an arc's geometry
+// block, a region's body): the copy lists each under its class, and the kit reads back what
+// each keeps.
+TEST_F(KwriteSurfaceTest, SurfaceKindsReachTheR2000CopyWithWhatTheyKeep) {
+  QvSurfaceProfile arc;
+  arc.type = 17;
+  for (std::uint8_t i = 0; i < 8; ++i) arc.geometry.append(std::uint8_t(0x40 + i));
+  QvSurfaceProfile region;
+  region.type = 37;
+  region.body = kwriteSurfaceBody();
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvDbLoftedSurfacePtr lofted = QvDbLoftedSurface::newInstance();
+    lofted->kindImpl()->crossSections = {arc, region};
+    lofted->kindImpl()->settings.setNormalOption(2);
+    QvDbExtrudedSurfacePtr extruded = QvDbExtrudedSurface::newInstance();
+    extruded->kindImpl()->profile = arc;
+    extruded->kindImpl()->extrusionVector = {0, 0, 4};
+    QvDbRevolvedSurfacePtr revolved = QvDbRevolvedSurface::newInstance();
+    revolved->kindImpl()->profile = region;
+    revolved->kindImpl()->revolveAngle = 1.25;
+    QvDbSweptSurfacePtr swept = QvDbSweptSurface::newInstance();
+    swept->kindImpl()->profile = region;
+    swept->kindImpl()->path = arc;
+    for (QvDbSurface* each : {static_cast<QvDbSurface*>(lofted.get()), static_cast<QvDbSurface*>(extruded.get()),
+                              static_cast<QvDbSurface*>(revolved.get()), static_cast<QvDbSurface*>(swept.get())}) {
+      each->applyDatabaseDefaults(database.get());
+      each->setBody(kwriteSurfaceBody().get());
+      model->appendEntity(each);
+    }
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_surface_kinds.dwg", &out), 0) << out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_surface_kinds_dump.dwg") + "'", &dump), 0) << dump;
+  for (const char* name : {"LOFTEDSURFACE", "EXTRUDEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE"}) {
+    EXPECT_EQ(kwriteRecords(dump, std::string("ENTITY ") + name + " ").size(), 1u) << name << dump;
+    EXPECT_NE(dump.find(std::string("CLASS \"") + name + "\""), std::string::npos) << name;
+  }
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+  ASSERT_EQ(entities.size(), 4u);
+  const QvDbLoftedSurfacePtr lofted = QvDbLoftedSurfacePtr::cast(entities[0].get());
+  const QvDbExtrudedSurfacePtr extruded = QvDbExtrudedSurfacePtr::cast(entities[1].get());
+  const QvDbRevolvedSurfacePtr revolved = QvDbRevolvedSurfacePtr::cast(entities[2].get());
+  const QvDbSweptSurfacePtr swept = QvDbSweptSurfacePtr::cast(entities[3].get());
+  ASSERT_TRUE(lofted && extruded && revolved && swept);
+  ASSERT_EQ(lofted->kindImpl()->crossSections.size(), 2u);
+  EXPECT_EQ(bytesOf(lofted->kindImpl()->crossSections[0].geometry), bytesOf(arc.geometry));
+  EXPECT_FALSE(lofted->kindImpl()->crossSections[1].body.isNull());
+  EXPECT_EQ(lofted->kindImpl()->settings.normalOption(), 2);
+  EXPECT_EQ(bytesOf(extruded->kindImpl()->profile.geometry), bytesOf(arc.geometry));
+  EXPECT_EQ(extruded->kindImpl()->extrusionVector.z, 4);
+  EXPECT_EQ(revolved->kindImpl()->profile.type, 37);
+  EXPECT_FALSE(revolved->kindImpl()->profile.body.isNull());
+  EXPECT_EQ(revolved->kindImpl()->revolveAngle, 1.25);
+  EXPECT_FALSE(swept->kindImpl()->profile.body.isNull());
+  EXPECT_EQ(bytesOf(swept->kindImpl()->path.geometry), bytesOf(arc.geometry));
+  for (const QvDbEntityPtr& each : entities) EXPECT_NE(QvDbSurfacePtr::cast(each.get())->body(), nullptr);
 }
 
 TEST_F(KwriteSurfaceTest, ASectionPlaneReachesTheR2000CopyWithItsLinesRecorded) {

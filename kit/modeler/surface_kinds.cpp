@@ -1,0 +1,390 @@
+#include "kit/modeler/surface_kinds.h"
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLoftedSurface, "AcDbLoftedSurface", QvDbSurface, QvDbLoftedSurface::constructInstance,
+                           26, 0, 4093, u"LOFTEDSURFACE", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLoftedSurface, QvDbLoftedSurfaceImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbExtrudedSurface, "AcDbExtrudedSurface", QvDbSurface,
+                           QvDbExtrudedSurface::constructInstance, 26, 0, 4093, u"EXTRUDEDSURFACE",
+                           u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbExtrudedSurface, QvDbExtrudedSurfaceImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbRevolvedSurface, "AcDbRevolvedSurface", QvDbSurface,
+                           QvDbRevolvedSurface::constructInstance, 26, 0, 4093, u"REVOLVEDSURFACE",
+                           u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRevolvedSurface, QvDbRevolvedSurfaceImpl)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSweptSurface, "AcDbSweptSurface", QvDbSurface, QvDbSweptSurface::constructInstance,
+                           26, 0, 4093, u"SWEPTSURFACE", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSweptSurface, QvDbSweptSurfaceImpl)
+
+namespace {
+
+// ---- Hand items shared by the kinds
+
+// A matrix: 16 reals row by row. In DXF, 16 groups of the row's code; when whole, a group of
+// another code among them is refused (69), else it ends the matrix and is read on.
+template <class Impl, QvGeTransform3d Impl::*Matrix>
+void writeMatrixDwg(Impl& impl, QvDbDwgFiler* filer) {
+  for (const auto& row : (impl.*Matrix).entry)
+    for (double value : row) filer->writeDouble(value);
+}
+template <class Impl, QvGeTransform3d Impl::*Matrix>
+void readMatrixDwg(QvFieldContext<Impl>& context, QvDbDwgFiler* filer) {
+  for (auto& row : (context.impl.*Matrix).entry)
+    for (double& value : row) value = filer->readDouble();
+}
+template <class Impl, QvGeTransform3d Impl::*Matrix>
+void writeMatrixDxf(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
+  for (const auto& row : (context.impl.*Matrix).entry)
+    for (double value : row) filer->writeDouble(group, value);
+}
+template <class Impl, QvGeTransform3d Impl::*Matrix, bool kWhole>
+bool readMatrixDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->pushBackItem();
+  for (auto& row : (context.impl.*Matrix).entry) {
+    for (double& value : row) {
+      const bool ended = filer->atSubclassDataEnd();
+      if (!ended && filer->nextGroupCode() == group) {
+        value = filer->readDouble();
+        continue;
+      }
+      if (kWhole) qvRaise(eQvBadDxfSequence);
+      if (!ended) filer->pushBackItem();
+      return true;
+    }
+  }
+  return true;
+}
+
+// One profile under the row's group (a refused DXF profile raises its code).
+template <class Impl, QvSurfaceProfile Impl::*Profile>
+void writeProfileDwg(Impl& impl, QvDbDwgFiler* filer) {
+  (impl.*Profile).writeDwg(filer);
+}
+template <class Impl, QvSurfaceProfile Impl::*Profile>
+void readProfileDwg(QvFieldContext<Impl>& context, QvDbDwgFiler* filer) {
+  (context.impl.*Profile).readDwg(filer);
+}
+template <class Impl, QvSurfaceProfile Impl::*Profile>
+void writeProfileDxf(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
+  (context.impl.*Profile).writeDxf(filer, group);
+}
+void readProfileInto(QvSurfaceProfile& profile, QvDbDxfFiler* filer) {
+  if (const QvResultCode code = profile.readDxf(filer); code != eQvOk) qvRaise(code);
+}
+template <class Impl, QvSurfaceProfile Impl::*Profile>
+bool readProfileDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  readProfileInto(context.impl.*Profile, filer);
+  return true;
+}
+
+// The sweep options: their own items, which in DXF run to the end of the record from their
+// first group on.
+template <class Impl>
+void writeSweepDwg(Impl& impl, QvDbDwgFiler* filer) {
+  impl.settings.writeDwg(filer);
+}
+template <class Impl>
+void readSweepDwg(QvFieldContext<Impl>& context, QvDbDwgFiler* filer) {
+  context.impl.settings.readDwg(filer);
+}
+template <class Impl>
+void writeSweepDxf(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int) {
+  context.impl.settings.writeDxf(filer);
+}
+template <class Impl>
+bool readSweepDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->pushBackItem();
+  context.impl.settings.readDxf(filer);
+  return true;
+}
+
+#define QV_MATRIX_ROW(NAME, GROUP, PLACE, WHOLE)                                                      \
+  {.member = #NAME, .dxf = GROUP, .dwg = kQvDwgPlain, .dwgPlace = PLACE,                              \
+   .hand = {.writeDwg = writeMatrixDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                        \
+            .readDwg = readMatrixDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                          \
+            .writeDxf = writeMatrixDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                        \
+            .readDxf = readMatrixDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME, WHOLE>}}
+#define QV_PROFILE_ROW(NAME, GROUP, PLACE)                                                            \
+  {.member = #NAME, .dxf = GROUP, .dwg = kQvDwgPlain, .dwgPlace = PLACE,                              \
+   .hand = {.writeDwg = writeProfileDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                       \
+            .readDwg = readProfileDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                         \
+            .writeDxf = writeProfileDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                       \
+            .readDxf = readProfileDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME>}}
+#define QV_SWEEP_ROW(PLACE)                                                                           \
+  {.member = "settings", .dxf = 42, .dwg = kQvDwgPlain, .dwgPlace = PLACE,                            \
+   .hand = {.writeDwg = writeSweepDwg<QvFieldRowImpl>, .readDwg = readSweepDwg<QvFieldRowImpl>,       \
+            .writeDxf = writeSweepDxf<QvFieldRowImpl>, .readDxf = readSweepDxf<QvFieldRowImpl>}}
+
+// ---- Lofted: DWG the matrix, the counts, the options, the flags (the solid flag among them),
+// the normal option, then the profiles; DXF the matrix, the profiles and the options.
+namespace lofted {
+
+using Impl = QvDbLoftedSurfaceImpl;
+using List = std::vector<QvSurfaceProfile> Impl::*;
+
+// A path is read from DWG when the counts say there is one: until then it is marked so.
+constexpr std::int32_t kPathToRead = -1;
+
+void writeCountsDwg(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt32(std::int32_t(impl.crossSections.size()));
+  filer->writeInt32(std::int32_t(impl.guides.size()));
+  filer->writeBoolean(impl.path.present());
+}
+void readCountsDwg(QvFieldContext<Impl>& context, QvDbDwgFiler* filer) {
+  for (std::vector<QvSurfaceProfile>* list : {&context.impl.crossSections, &context.impl.guides}) {
+    const std::int32_t count = filer->readInt32();
+    // Every entry takes a 32-bit type at least.
+    if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+    list->assign(std::size_t(count), QvSurfaceProfile());
+  }
+  context.impl.path = QvSurfaceProfile();
+  if (filer->readBoolean()) context.impl.path.type = kPathToRead;
+}
+void writeProfilesDwg(Impl& impl, QvDbDwgFiler* filer) {
+  for (const QvSurfaceProfile& each : impl.crossSections) each.writeDwg(filer);
+  for (const QvSurfaceProfile& each : impl.guides) each.writeDwg(filer);
+  if (impl.path.present()) impl.path.writeDwg(filer);
+}
+void readProfilesDwg(QvFieldContext<Impl>& context, QvDbDwgFiler* filer) {
+  for (QvSurfaceProfile& each : context.impl.crossSections) each.readDwg(filer);
+  for (QvSurfaceProfile& each : context.impl.guides) each.readDwg(filer);
+  if (context.impl.path.type == kPathToRead) context.impl.path.readDwg(filer);
+}
+template <List Profiles>
+void writeListDxf(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
+  for (const QvSurfaceProfile& each : context.impl.*Profiles) each.writeDxf(filer, group);
+}
+template <List Profiles>
+bool readListDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  readProfileInto((context.impl.*Profiles).emplace_back(), filer);
+  return true;
+}
+void writePathDxf(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.path.present()) context.impl.path.writeDxf(filer, group);
+}
+
+enum Place { kMatrix = 1, kCounts, kReals, kFlags, kSolid, kLaterFlags, kNormal, kProfiles };
+
+QV_FIELD_ROWS_BEGIN(QvDbLoftedSurfaceImpl)
+  QV_MATRIX_ROW(transform, 40, kMatrix, true),
+  {.member = "counts", .dwg = kQvDwgPlain, .dwgPlace = kCounts,
+   .hand = {.writeDwg = writeCountsDwg, .readDwg = readCountsDwg}},
+  {.member = "crossSections", .dxf = 90, .dwg = kQvDwgPlain, .dwgPlace = kProfiles,
+   .hand = {.writeDwg = writeProfilesDwg, .readDwg = readProfilesDwg,
+            .writeDxf = writeListDxf<&Impl::crossSections>, .readDxf = readListDxf<&Impl::crossSections>}},
+  {.member = "guides", .dxf = 91,
+   .hand = {.writeDxf = writeListDxf<&Impl::guides>, .readDxf = readListDxf<&Impl::guides>}},
+  {.member = "path", .dxf = 92,
+   .hand = {.writeDxf = writePathDxf, .readDxf = readProfileDxf<Impl, &Impl::path>}},
+  {QV_MEMBER(settings.data().normalOption), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain,
+   .dwgPlace = kNormal},
+  {QV_MEMBER(settings.data().startDraftAngle), .type = QvFieldType::kReal, .dxf = 41, .dwg = kQvDwgPlain,
+   .dwgPlace = kReals},
+  {QV_MEMBER(settings.data().endDraftAngle), .type = QvFieldType::kReal, .dxf = 42, .dwg = kQvDwgPlain,
+   .dwgPlace = kReals},
+  {QV_MEMBER(settings.data().startDraftMagnitude), .type = QvFieldType::kReal, .dxf = 43, .dwg = kQvDwgPlain,
+   .dwgPlace = kReals},
+  {QV_MEMBER(settings.data().endDraftMagnitude), .type = QvFieldType::kReal, .dxf = 44, .dwg = kQvDwgPlain,
+   .dwgPlace = kReals},
+  {QV_MEMBER(settings.data().arcLengthParam), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain,
+   .dwgPlace = kFlags},
+  {QV_MEMBER(settings.data().noTwist), .type = QvFieldType::kBool, .dxf = 291, .dwg = kQvDwgPlain,
+   .dwgPlace = kFlags},
+  {QV_MEMBER(settings.data().alignDirection), .type = QvFieldType::kBool, .dxf = 292, .dwg = kQvDwgPlain,
+   .dwgPlace = kFlags},
+  {QV_MEMBER(settings.data().simpleSurfaces), .type = QvFieldType::kBool, .dxf = 293, .dwg = kQvDwgPlain,
+   .dwgPlace = kLaterFlags},
+  {QV_MEMBER(settings.data().closedSurface), .type = QvFieldType::kBool, .dxf = 294, .dwg = kQvDwgPlain,
+   .dwgPlace = kLaterFlags},
+  {QV_MEMBER(solidFlag), .type = QvFieldType::kBool, .dxf = 295, .dwg = kQvDwgPlain, .dwgPlace = kSolid},
+  {QV_MEMBER(settings.data().ruledSurface), .type = QvFieldType::kBool, .dxf = 296, .dwg = kQvDwgPlain,
+   .dwgPlace = kLaterFlags},
+  {QV_MEMBER(settings.data().virtualGuide), .type = QvFieldType::kBool, .dxf = 297, .dwg = kQvDwgPlain,
+   .dwgPlace = kLaterFlags},
+QV_FIELD_ROWS_END(kRows)
+
+}  // namespace lofted
+
+// ---- Extruded: DWG the sweep options, the vector, the matrix, the profile.
+namespace extruded {
+
+QV_FIELD_ROWS_BEGIN(QvDbExtrudedSurfaceImpl)
+  QV_PROFILE_ROW(profile, 90, 3),
+  {QV_MEMBER(extrusionVector), .type = QvFieldType::kVector3d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 2},
+  QV_MATRIX_ROW(transform, 40, 2, false),
+  QV_SWEEP_ROW(1),
+QV_FIELD_ROWS_END(kRows)
+
+}  // namespace extruded
+
+// ---- Revolved: DWG the drafts, the twist and the flags, the axis, the angles, the matrix,
+// the profile.
+namespace revolved {
+
+QV_FIELD_ROWS_BEGIN(QvDbRevolvedSurfaceImpl)
+  QV_PROFILE_ROW(profile, 90, 3),
+  {QV_MEMBER(axisPoint), .type = QvFieldType::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 2},
+  {QV_MEMBER(axisDirection), .type = QvFieldType::kVector3d, .dxf = 11, .dwg = kQvDwgPlain, .dwgPlace = 2},
+  {QV_MEMBER(revolveAngle), .type = QvFieldType::kReal, .dxf = 40, .dwg = kQvDwgPlain, .dwgPlace = 2},
+  {QV_MEMBER(startAngle), .type = QvFieldType::kReal, .dxf = 41, .dwg = kQvDwgPlain, .dwgPlace = 2},
+  QV_MATRIX_ROW(transform, 42, 2, true),
+  {QV_MEMBER(settings.data().draftAngle), .type = QvFieldType::kReal, .dxf = 43, .dwg = kQvDwgPlain, .dwgPlace = 1},
+  {QV_MEMBER(startDraftDistance), .type = QvFieldType::kReal, .dxf = 44, .dwg = kQvDwgPlain, .dwgPlace = 1},
+  {QV_MEMBER(endDraftDistance), .type = QvFieldType::kReal, .dxf = 45, .dwg = kQvDwgPlain, .dwgPlace = 1},
+  {QV_MEMBER(settings.data().twistAngle), .type = QvFieldType::kReal, .dxf = 46, .dwg = kQvDwgPlain, .dwgPlace = 1},
+  {QV_MEMBER(solidFlag), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dwgPlace = 1},
+  {QV_MEMBER(settings.data().closeToAxis), .type = QvFieldType::kBool, .dxf = 291, .dwg = kQvDwgPlain,
+   .dwgPlace = 1},
+QV_FIELD_ROWS_END(kRows)
+
+}  // namespace revolved
+
+// ---- Swept: DWG the sweep options, the two matrices, the profile and the path.
+namespace swept {
+
+QV_FIELD_ROWS_BEGIN(QvDbSweptSurfaceImpl)
+  QV_PROFILE_ROW(profile, 90, 3),
+  QV_PROFILE_ROW(path, 91, 3),
+  QV_MATRIX_ROW(profileTransform, 40, 2, false),
+  QV_MATRIX_ROW(pathTransform, 41, 2, false),
+  QV_SWEEP_ROW(1),
+QV_FIELD_ROWS_END(kRows)
+
+}  // namespace swept
+
+#undef QV_MATRIX_ROW
+#undef QV_PROFILE_ROW
+#undef QV_SWEEP_ROW
+
+// ---- Filing and moving, the same for every kind
+
+template <class Impl>
+QvResultCode readKindDwg(QvDbSurface& surface, Impl& impl, QvDbDwgFiler* filer, const QvFieldRows<Impl>& rows) {
+  if (const QvResultCode code = surface.QvDbSurface::readDwgFields(filer); code != eQvOk) return code;
+  QvFieldContext<Impl> context{impl, &surface, false};
+  rows.readDwg(context, filer);
+  return eQvOk;
+}
+
+template <class Impl>
+QvResultCode writeKindDwg(const QvDbSurface& surface, Impl& impl, QvDbDwgFiler* filer,
+                          const QvFieldRows<Impl>& rows) {
+  if (const QvResultCode code = surface.QvDbSurface::writeDwgFields(filer); code != eQvOk) return code;
+  rows.writeDwg(impl, filer);
+  return eQvOk;
+}
+
+// What a DXF reading starts from: the lofted surface's lists are read anew.
+template <class Impl>
+void startKindDxf(Impl&) {}
+void startKindDxf(QvDbLoftedSurfaceImpl& impl) {
+  impl.crossSections.clear();
+  impl.guides.clear();
+}
+
+template <class Impl>
+QvResultCode readKindDxf(QvDbSurface& surface, Impl& impl, QvDbDxfFiler* filer, const QvFieldRows<Impl>& rows,
+                         const char16_t* marker) {
+  if (const QvResultCode code = surface.QvDbSurface::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(marker)) return eQvOk;
+  QvFieldContext<Impl> context{impl, &surface, false};
+  startKindDxf(impl);
+  try {
+    rows.readDxfSubclass(context, filer, [](int) { return false; });
+  } catch (const QvError& error) {
+    return error.code() == eQvOutOfMemory ? eQvOutOfMemory : eQvBadDxfSequence;
+  }
+  return eQvOk;
+}
+
+template <class Impl>
+QvResultCode writeKindDxf(const QvDbSurface& surface, Impl& impl, QvDbDxfFiler* filer, const QvFieldRows<Impl>& rows,
+                          const char16_t* marker) {
+  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
+  if (const QvResultCode code = surface.QvDbSurface::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(marker);
+  rows.writeDxf(QvFieldContext<Impl>{impl, const_cast<QvDbSurface*>(&surface), false}, filer);
+  return eQvOk;
+}
+
+void moveMatrix(QvGeTransform3d& kept, const QvGeTransform3d& matrix) { kept.postMultiplyBy(matrix); }
+
+}  // namespace
+
+#define QV_DEFINE_SURFACE_KIND_FILING(Kind, rows, marker)                                   \
+  QvResultCode QvDb##Kind::readDwgFields(QvDbDwgFiler* filer) {                             \
+    requireWriteAccess();                                                                   \
+    return readKindDwg(*this, *kindImpl(), filer, rows);                                    \
+  }                                                                                         \
+  QvResultCode QvDb##Kind::writeDwgFields(QvDbDwgFiler* filer) const {                      \
+    requireReadAccess();                                                                    \
+    return writeKindDwg(*this, *kindImpl(), filer, rows);                                   \
+  }                                                                                         \
+  QvResultCode QvDb##Kind::readDxfFields(QvDbDxfFiler* filer) {                             \
+    requireWriteAccess();                                                                   \
+    return readKindDxf(*this, *kindImpl(), filer, rows, marker);                            \
+  }                                                                                         \
+  QvResultCode QvDb##Kind::writeDxfFields(QvDbDxfFiler* filer) const {                      \
+    requireReadAccess();                                                                    \
+    return writeKindDxf(*this, *kindImpl(), filer, rows, marker);                           \
+  }
+
+QV_DEFINE_SURFACE_KIND_FILING(LoftedSurface, lofted::kRows, u"AcDbLoftedSurface")
+QV_DEFINE_SURFACE_KIND_FILING(ExtrudedSurface, extruded::kRows, u"AcDbExtrudedSurface")
+QV_DEFINE_SURFACE_KIND_FILING(RevolvedSurface, revolved::kRows, u"AcDbRevolvedSurface")
+QV_DEFINE_SURFACE_KIND_FILING(SweptSurface, swept::kRows, u"AcDbSweptSurface")
+
+#undef QV_DEFINE_SURFACE_KIND_FILING
+
+// The kept parameters move only when the body did: a body that refuses the matrix leaves the
+// entity as it was.
+QvResultCode QvDbLoftedSurface::applyTransform(const QvGeTransform3d& matrix) {
+  if (const QvResultCode code = QvDbSurface::applyTransform(matrix); code != eQvOk) return code;
+  QvDbLoftedSurfaceImpl& impl = *kindImpl();
+  moveMatrix(impl.transform, matrix);
+  for (QvSurfaceProfile& each : impl.crossSections) each.transformBy(matrix);
+  for (QvSurfaceProfile& each : impl.guides) each.transformBy(matrix);
+  impl.path.transformBy(matrix);
+  return eQvOk;
+}
+
+QvResultCode QvDbExtrudedSurface::applyTransform(const QvGeTransform3d& matrix) {
+  if (const QvResultCode code = QvDbSurface::applyTransform(matrix); code != eQvOk) return code;
+  QvDbExtrudedSurfaceImpl& impl = *kindImpl();
+  impl.profile.transformBy(matrix);
+  impl.extrusionVector = qvTransformTimesVector3d(matrix, impl.extrusionVector);
+  moveMatrix(impl.transform, matrix);
+  return eQvOk;
+}
+
+QvResultCode QvDbRevolvedSurface::applyTransform(const QvGeTransform3d& matrix) {
+  if (const QvResultCode code = QvDbSurface::applyTransform(matrix); code != eQvOk) return code;
+  QvDbRevolvedSurfaceImpl& impl = *kindImpl();
+  impl.axisPoint = qvTransformTimesPoint3d(matrix, impl.axisPoint);
+  impl.axisDirection = qvTransformTimesVector3d(matrix, impl.axisDirection);
+  impl.profile.transformBy(matrix);
+  moveMatrix(impl.transform, matrix);
+  return eQvOk;
+}
+
+QvResultCode QvDbSweptSurface::applyTransform(const QvGeTransform3d& matrix) {
+  if (const QvResultCode code = QvDbSurface::applyTransform(matrix); code != eQvOk) return code;
+  QvDbSweptSurfaceImpl& impl = *kindImpl();
+  impl.profile.transformBy(matrix);
+  impl.path.transformBy(matrix);
+  moveMatrix(impl.profileTransform, matrix);
+  moveMatrix(impl.pathTransform, matrix);
+  return eQvOk;
+}

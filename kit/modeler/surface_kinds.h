@@ -1,0 +1,85 @@
+// The lofted, extruded, revolved and swept surfaces: surfaces that also keep how their body
+// was made (the profiles, the numbers of the construction and the options), filed after the
+// surface's part so that they survive a re-save. The body stays the only thing drawn. They
+// are newer than R2000: an R2000 copy lists them in its classes with recorded graphics.
+#pragma once
+
+#include <vector>
+
+#include "kit/ge/point3d.h"
+#include "kit/modeler/surface.h"
+#include "kit/modeler/surface_options.h"
+#include "kit/modeler/surface_profile.h"
+
+class QvDbLoftedSurfaceImpl : public QvDbSurfaceImpl {
+ public:
+  QvGeTransform3d transform;
+  bool solidFlag = false;
+  std::vector<QvSurfaceProfile> crossSections;
+  std::vector<QvSurfaceProfile> guides;
+  QvSurfaceProfile path;
+  QvLoftOptions settings;
+};
+
+class QvDbExtrudedSurfaceImpl : public QvDbSurfaceImpl {
+ public:
+  QvSurfaceProfile profile;
+  QvGeVector3d extrusionVector = {0.0, 0.0, 0.0};
+  QvGeTransform3d transform;
+  QvSweepOptions settings;
+};
+
+class QvDbRevolvedSurfaceImpl : public QvDbSurfaceImpl {
+ public:
+  QvRevolveOptions settings;
+  QvGePoint3d axisPoint = {0.0, 0.0, 0.0};
+  QvGeVector3d axisDirection = {0.0, 0.0, 0.0};
+  QvSurfaceProfile profile;
+  double revolveAngle = 0.0;  // radians, as the start angle
+  double startAngle = 0.0;
+  QvGeTransform3d transform;
+  double startDraftDistance = 0.0;
+  double endDraftDistance = 0.0;
+  bool solidFlag = false;
+};
+
+class QvDbSweptSurfaceImpl : public QvDbSurfaceImpl {
+ public:
+  QvSurfaceProfile profile;
+  QvSurfaceProfile path;
+  QvSweepOptions settings;
+  QvGeTransform3d profileTransform;
+  QvGeTransform3d pathTransform;
+};
+
+// Each kind: DWG, the surface's part then the kind's items; DXF, the surface's part, the
+// kind's marker (its class name) and its groups. A record without the marker keeps the kind's
+// values. A profile or matrix the DXF record breaks (a profile block not opened by group 90, a
+// lofted or revolved matrix of fewer than 16 groups) gives 69 and the record is not taken.
+// applyTransform moves the body as the surface does, then the kept profiles' bodies, points,
+// vectors and matrices (the matrices multiplied by the transform on the right); a profile kept
+// as a geometry block stays as it was filed.
+#define QV_DECLARE_SURFACE_KIND(Kind)                                     \
+  class QvDb##Kind : public QvDbSurface {                                 \
+    QV_RX_DECLARE_MEMBERS(QvDb##Kind)                                     \
+                                                                          \
+    explicit QvDb##Kind(QvDb##Kind##Impl* impl) : QvDbSurface(impl) {}    \
+    static QvRxObject* constructInstance();                               \
+    QvDb##Kind##Impl* kindImpl() const {                                  \
+      return static_cast<QvDb##Kind##Impl*>(impl());                      \
+    }                                                                     \
+                                                                          \
+    QvResultCode readDwgFields(QvDbDwgFiler* filer) override;             \
+    QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;      \
+    QvResultCode readDxfFields(QvDbDxfFiler* filer) override;             \
+    QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;      \
+    QvResultCode applyTransform(const QvGeTransform3d& matrix) override;  \
+  };                                                                      \
+  using QvDb##Kind##Ptr = QvSmartPtr<QvDb##Kind>;
+
+QV_DECLARE_SURFACE_KIND(LoftedSurface)
+QV_DECLARE_SURFACE_KIND(ExtrudedSurface)
+QV_DECLARE_SURFACE_KIND(RevolvedSurface)
+QV_DECLARE_SURFACE_KIND(SweptSurface)
+
+#undef QV_DECLARE_SURFACE_KIND

@@ -1,0 +1,288 @@
+// The lofted, extruded, revolved and swept surfaces: every kept value and profile (one kept as
+// ACIS data, one as a geometry block) comes back from DWG files of 2007 and 2010, copies and
+// DXF; broken DXF matrices and profile blocks are refused (69) where the record would
+// otherwise be read wrong, and an extruded matrix cut short reads on; moving a surface moves
+// what it keeps.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/modeler/surface_kinds.h"
+#include "kit/modeler/tests/modeler_test_support.h"
+
+namespace {
+
+const std::string kKindSat = "400 0 1 0\nbody $-1 $1 $-1 $-1 #\nEnd-of-ACIS-data\n";
+
+QvSurfaceProfile arcProfile(std::uint8_t seed) {
+  QvSurfaceProfile profile;
+  profile.type = 17;
+  for (std::uint8_t i = 0; i < 6; ++i) profile.geometry.append(std::uint8_t(seed + i));
+  return profile;
+}
+QvSurfaceProfile regionProfile() {
+  QvSurfaceProfile profile;
+  profile.type = 37;
+  profile.body = modelerBody(kKindSat);
+  return profile;
+}
+
+std::string text(const QvSurfaceProfile& profile) {
+  std::string out = std::to_string(profile.type) + "[";
+  for (std::uint8_t byte : profile.geometry) out += std::to_string(byte) + " ";
+  if (profile.body) out += modelerWritten(*profile.body, 0);
+  return out + "]";
+}
+std::string text(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g ", value);
+  return buffer;
+}
+std::string text(const QvGeTransform3d& matrix) {
+  std::string out;
+  for (const auto& row : matrix.entry)
+    for (double value : row) out += text(value);
+  return out;
+}
+std::string vectorText(const QvGeVector3d& v) { return text(v.x) + text(v.y) + text(v.z); }
+std::string pointText(const QvGePoint3d& p) { return text(p.x) + text(p.y) + text(p.z); }
+std::string text(const QvSweepOptions& options) {
+  const QvSweepOptionsData& d = options.data();
+  return text(d.draftAngle) + text(d.twistAngle) + text(d.scaleFactor) + std::to_string(d.alignOption) +
+         std::to_string(d.bank) + text(d.sweepEntityTransform);
+}
+void fill(QvSweepOptions& options) {
+  options.data().draftAngle = 0.25;
+  options.data().twistAngle = 1.5;
+  options.data().scaleFactor = 2;
+  options.data().alignOption = 2;
+  options.data().bank = true;
+  options.data().sweepEntityTransform.makeTranslation({4, 5, 6});
+}
+
+QvGeTransform3d moved(double x) {
+  QvGeTransform3d matrix;
+  matrix.makeTranslation({x, 2, 3});
+  return matrix;
+}
+
+struct KindCase {
+  const char* name;
+  QvDbSurfacePtr (*make)();
+  void (*fill)(QvDbSurface& surface);
+  std::string (*describe)(QvDbSurface& surface);
+};
+
+template <class Kind>
+auto& kind(QvDbSurface& surface) {
+  return *static_cast<Kind&>(surface).kindImpl();
+}
+
+const std::vector<KindCase>& kindCases() {
+  static const std::vector<KindCase> cases = {
+      {"lofted", [] { return QvDbSurfacePtr(QvDbLoftedSurface::newInstance().get()); },
+       [](QvDbSurface& surface) {
+         QvDbLoftedSurfaceImpl& impl = kind<QvDbLoftedSurface>(surface);
+         impl.transform = moved(7);
+         impl.solidFlag = true;
+         impl.crossSections = {arcProfile(1), regionProfile(), arcProfile(9)};
+         impl.guides = {arcProfile(20)};
+         impl.path.type = 15;  // a 2D polyline kept without body: group 70 alone before the normal option's
+         impl.settings.setNormalOption(3);
+         impl.settings.setStartDraftAngle(0.5);
+         impl.settings.setEndDraftMagnitude(4);
+         impl.settings.setNoTwist(false);
+         impl.settings.setSimpleSurfaces(false);
+         impl.settings.setRuledSurface(true);
+       },
+       [](QvDbSurface& surface) {
+         QvDbLoftedSurfaceImpl& impl = kind<QvDbLoftedSurface>(surface);
+         std::string out = text(impl.transform) + std::to_string(impl.solidFlag) + "|";
+         for (const auto& each : impl.crossSections) out += text(each);
+         out += "|";
+         for (const auto& each : impl.guides) out += text(each);
+         const QvLoftOptions& o = impl.settings;
+         return out + "|" + text(impl.path) + std::to_string(o.normalOption()) + text(o.startDraftAngle()) +
+                text(o.endDraftAngle()) + text(o.endDraftMagnitude()) + std::to_string(o.noTwist()) +
+                std::to_string(o.simpleSurfaces()) + std::to_string(o.ruledSurface()) +
+                std::to_string(o.virtualGuide());
+       }},
+      {"extruded", [] { return QvDbSurfacePtr(QvDbExtrudedSurface::newInstance().get()); },
+       [](QvDbSurface& surface) {
+         QvDbExtrudedSurfaceImpl& impl = kind<QvDbExtrudedSurface>(surface);
+         impl.profile = arcProfile(3);
+         impl.extrusionVector = {0, 0, 12.5};
+         impl.transform = moved(-1);
+         fill(impl.settings);
+       },
+       [](QvDbSurface& surface) {
+         QvDbExtrudedSurfaceImpl& impl = kind<QvDbExtrudedSurface>(surface);
+         return text(impl.profile) + vectorText(impl.extrusionVector) + text(impl.transform) + text(impl.settings);
+       }},
+      {"revolved", [] { return QvDbSurfacePtr(QvDbRevolvedSurface::newInstance().get()); },
+       [](QvDbSurface& surface) {
+         QvDbRevolvedSurfaceImpl& impl = kind<QvDbRevolvedSurface>(surface);
+         impl.settings.setDraftAngle(0.1);
+         impl.settings.setTwistAngle(0.2);
+         impl.settings.setCloseToAxis(true);
+         impl.axisPoint = {1, 2, 3};
+         impl.axisDirection = {0, 1, 0};
+         impl.profile = regionProfile();
+         impl.revolveAngle = 3;
+         impl.startAngle = 0.75;
+         impl.transform = moved(5);
+         impl.startDraftDistance = 6;
+         impl.endDraftDistance = 8;
+         impl.solidFlag = true;
+       },
+       [](QvDbSurface& surface) {
+         QvDbRevolvedSurfaceImpl& impl = kind<QvDbRevolvedSurface>(surface);
+         return text(impl.settings.draftAngle()) + text(impl.settings.twistAngle()) +
+                std::to_string(impl.settings.closeToAxis()) + pointText(impl.axisPoint) + vectorText(impl.axisDirection) +
+                text(impl.profile) + text(impl.revolveAngle) + text(impl.startAngle) + text(impl.transform) +
+                text(impl.startDraftDistance) + text(impl.endDraftDistance) + std::to_string(impl.solidFlag);
+       }},
+      {"swept", [] { return QvDbSurfacePtr(QvDbSweptSurface::newInstance().get()); },
+       [](QvDbSurface& surface) {
+         QvDbSweptSurfaceImpl& impl = kind<QvDbSweptSurface>(surface);
+         impl.profile = regionProfile();
+         impl.path = arcProfile(40);
+         fill(impl.settings);
+         impl.profileTransform = moved(2);
+         impl.pathTransform = moved(3);
+       },
+       [](QvDbSurface& surface) {
+         QvDbSweptSurfaceImpl& impl = kind<QvDbSweptSurface>(surface);
+         return text(impl.profile) + text(impl.path) + text(impl.settings) + text(impl.profileTransform) +
+                text(impl.pathTransform);
+       }},
+  };
+  return cases;
+}
+
+class SurfaceKindsTest : public StartedDwgModule {
+ protected:
+  QvDbSurfacePtr made(const KindCase& each, bool filled) {
+    if (database.isNull()) database = qvCreateDatabase(nullptr, true, 0);
+    QvDbSurfacePtr surface = each.make();
+    surface->applyDatabaseDefaults(database.get());
+    database->addObject(surface.get());
+    if (filled) {
+      surface->setBody(modelerBody(kKindSat).get());
+      each.fill(*surface);
+    }
+    return surface;
+  }
+  std::vector<RecordedItem> dxfOf(const KindCase& each) {
+    QvDbSurfacePtr written = made(each, true);
+    MarkerDxfFiler filer;
+    filer.version = 29;
+    EXPECT_EQ(written->writeDxfFields(&filer), 0u);
+    return filer.items;
+  }
+  QvResultCode readDxf(const KindCase& each, const std::vector<RecordedItem>& items, QvDbSurfacePtr* out = nullptr) {
+    MarkerDxfFiler filer;
+    filer.items = items;
+    QvDbSurfacePtr read = made(each, false);
+    const QvResultCode code = read->readDxfFields(&filer);
+    if (out != nullptr) *out = read;
+    return code;
+  }
+  QvDbDatabasePtr database;  // made at the first surface, once the module runs
+};
+
+TEST_F(SurfaceKindsTest, EveryKeptValueComesBackFromDwgCopiesAndDxf) {
+  for (const KindCase& each : kindCases()) {
+    SCOPED_TRACE(each.name);
+    QvDbSurfacePtr written = made(each, true);
+    const std::string expected = each.describe(*written);
+    // What a new surface keeps is not what the filled one keeps.
+    QvDbSurfacePtr fresh = made(each, false);
+    EXPECT_NE(each.describe(*fresh), expected);
+    for (const auto& [kind, version] :
+         std::vector<std::pair<int, int>>{{kQvFileFiler, 27}, {kQvFileFiler, 29}, {kQvCopyFiler, 29}}) {
+      SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(version));
+      QvArray<std::uint8_t> buffer;
+      ModelerBits bits(kind, version);
+      bits.attachBuffer(&buffer);
+      ASSERT_EQ(written->writeDwgFields(&bits), 0u);
+      bits.rewindFor(&buffer);
+      QvDbSurfacePtr read = made(each, false);
+      ASSERT_EQ(read->readDwgFields(&bits), 0u);
+      EXPECT_EQ(each.describe(*read), expected);
+      ASSERT_NE(read->body(), nullptr);
+    }
+    QvDbSurfacePtr read;
+    ASSERT_EQ(readDxf(each, dxfOf(each), &read), 0u);
+    EXPECT_EQ(each.describe(*read), expected);
+    // A record read twice keeps one set of profiles.
+    MarkerDxfFiler again;
+    again.items = dxfOf(each);
+    ASSERT_EQ(read->readDxfFields(&again), 0u);
+    EXPECT_EQ(each.describe(*read), expected);
+  }
+}
+
+// Drops the index-th group of code (counted from the kind's marker on).
+std::vector<RecordedItem> without(std::vector<RecordedItem> items, const std::u16string& marker, int code, int index) {
+  std::size_t at = 0;
+  while (at < items.size() && !(items[at].code == 100 && items[at].text == QvString(marker.c_str()))) ++at;
+  for (; at < items.size(); ++at) {
+    if (items[at].code != code || index-- != 0) continue;
+    items.erase(items.begin() + std::ptrdiff_t(at));
+    return items;
+  }
+  ADD_FAILURE() << "no group " << code;
+  return items;
+}
+
+TEST_F(SurfaceKindsTest, BrokenDxfMatricesAndProfileBlocksAreRefused) {
+  const std::vector<KindCase>& kinds = kindCases();
+  struct Broken {
+    std::size_t kind;
+    std::u16string marker;
+    int code;
+    int index;
+    QvResultCode expected;
+  };
+  const std::vector<Broken> cases = {
+      {0, u"AcDbLoftedSurface", 40, 15, 69},    // 15 matrix groups, then a profile
+      {2, u"AcDbRevolvedSurface", 42, 3, 69},   // 15 matrix groups, then 43
+      {1, u"AcDbExtrudedSurface", 40, 15, 0},   // the extruded matrix ends early and reading goes on
+      {1, u"AcDbExtrudedSurface", 90, 1, 69},   // a profile block without its bit count
+      {3, u"AcDbSweptSurface", 90, 1, 69},      // the path's block without it
+      {0, u"AcDbLoftedSurface", 90, 3, 69},     // the first cross section's
+  };
+  for (const Broken& each : cases) {
+    SCOPED_TRACE(std::string(kinds[each.kind].name) + " " + std::to_string(each.code) + " " + std::to_string(each.index));
+    QvDbSurfacePtr read;
+    EXPECT_EQ(readDxf(kinds[each.kind], without(dxfOf(kinds[each.kind]), each.marker, each.code, each.index), &read),
+              each.expected);
+    if (each.expected == 0) {
+      EXPECT_EQ(kind<QvDbExtrudedSurface>(*read).extrusionVector.z, 12.5);
+      EXPECT_EQ(text(kind<QvDbExtrudedSurface>(*read).settings), text(kind<QvDbExtrudedSurface>(*made(kinds[1], true)).settings));
+    }
+  }
+}
+
+TEST_F(SurfaceKindsTest, MovingASurfaceMovesWhatItKeeps) {
+  QvDbSurfacePtr lofted = made(kindCases()[0], true);
+  QvDbSurfacePtr revolved = made(kindCases()[2], true);
+  const QvGeTransform3d shift = moved(10);
+  ASSERT_EQ(lofted->applyTransform(shift), 0u);
+  ASSERT_EQ(revolved->applyTransform(shift), 0u);
+  // The kept matrix times the move, on the right: both translations add up.
+  EXPECT_EQ(kind<QvDbLoftedSurface>(*lofted).transform.translationPart().x, 17);
+  EXPECT_EQ(kind<QvDbRevolvedSurface>(*revolved).axisPoint.x, 11);
+  EXPECT_EQ(kind<QvDbRevolvedSurface>(*revolved).axisDirection.y, 1);
+  // A matrix the body refuses leaves what the surface keeps as it was.
+  QvGeTransform3d squash;
+  squash.makeScaling(1, 2, 3);
+  const std::string before = kindCases()[2].describe(*revolved);
+  EXPECT_NE(revolved->applyTransform(squash), 0u);
+  EXPECT_EQ(kindCases()[2].describe(*revolved), before);
+}
+
+}  // namespace
