@@ -104,10 +104,21 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   return controller;
 }
 
+namespace {
+
+// Warns of a shape an R12 file leaves out: no shape file gives its name a number.
+void warnOfLeftOutShape(QvDbDatabase& database, const std::string& name) {
+  if (QvDbHostAppServices* services = database.appServices())
+    services->warnText(
+        qvAuditMessage(services, eQvRecordSkippedText, QvString(("SHAPE " + name).c_str(), QvCodePageId(0))));
+}
+
+}  // namespace
+
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
   if (version == 16) {
     if (database == nullptr || stream == nullptr) qvRaise(eQvInvalidInput);
-    qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold);
+    qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold, &warnOfLeftOutShape);
     return;
   }
   QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(newWriterFor(version));

@@ -34,6 +34,8 @@
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
+#include "tools/make_shx/shp_parser.h"
+#include "tools/make_shx/shx_writer.h"
 
 namespace {
 
@@ -887,6 +889,65 @@ TEST_F(KittoolResave, ShapesOfR12DrawingsKeepTheirNumberAndStyle) {
     ASSERT_EQ(qvResaveDrawing(session_, input, copy), "");
     EXPECT_NE(kittoolRun("hctdump", copy, false).out.find("\nENTITY SHAPE "), std::string::npos);
   }
+}
+
+// A shape whose shape file is loaded is filed for R12 by its name: the R12 copy still holds its
+// number and its shape-file style (it held shape 0 of the first style, which the copy's audit
+// removed); a shape whose name no shape file gives a number, or whose number is beyond the
+// record's byte (it came back as another shape), is left out with a warning.
+TEST_F(KittoolResave, ShapesKeepTheirNumbersInAnR12CopyWithTheirShapeFileLoaded) {
+  const std::vector<std::uint8_t> font = mireval::shx::writeShx(mireval::shx::parseShp("*131,3,BOX\n1,8,(1,0),0\n*300,3,WIDE\n1,8,(2,0),0\n"));
+  const std::string fontPath = (folder_ / "boxes.shx").string();
+  writeBytes(fontPath, std::string(font.begin(), font.end()));
+  QvDbDatabasePtr database =
+      session_.readAndAudit(qvPathFromUtf8(std::string(testDrawingsDir()) + "/dwg/r11-entities-2d.dwg"));
+  // The model space's shapes: number and name each.
+  const auto shapesOf = [](QvDbDatabase& drawing) {
+    std::vector<std::pair<int, std::string>> shapes;
+    QvDbBlockTableRecordPtr model(drawing.modelSpaceId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+      if (const QvDbShapePtr shape = QvDbShapePtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get()))
+        shapes.emplace_back(shape->shapeNumber(), qvPathToUtf8(shape->shapeName()));
+    return shapes;
+  };
+  QvDbObjectId styleId;
+  {
+    QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+      if (const QvDbShapePtr shape = QvDbShapePtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get()))
+        styleId = shape->shapeStyleId();
+    ASSERT_FALSE(styleId.isNull());
+    QvSmartPtr<QvDbTextStyleTableRecord>::cast(styleId.safeOpenObject(kQvDbForWrite).get())
+        ->setFileName(qvPathFromUtf8(fontPath));
+    // One the shape file does not name, one whose number an R12 record cannot hold.
+    for (const char16_t* name : {u"NOSUCH", u"WIDE"}) {
+      QvDbShapePtr added = QvDbShape::newInstance();
+      added->applyDatabaseDefaults(database.get());
+      added->assignShapeStyleId(styleId);
+      added->assignSize(1.0);
+      added->assignShapeName(QvString(name));
+      model->appendEntity(added.get());
+    }
+  }
+  ASSERT_EQ(shapesOf(*database),
+            (std::vector<std::pair<int, std::string>>{{131, "BOX"}, {0, "NOSUCH"}, {300, "WIDE"}}));
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database->writeFile(stream.get(), 0, QvDbFileVersion(kQvResaveR12Version), false);
+  std::string bytes(stream->length(), '\0');
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  const std::string copy = (folder_ / "shapes-r12.dwg").string();
+  writeBytes(copy, bytes);
+  QvDbDatabasePtr read = session_.readAndAudit(qvPathFromUtf8(copy));
+  // Its name is the shape file's again once the file is found; the R12 copy keeps the number.
+  std::vector<std::pair<int, bool>> kept;
+  QvDbBlockTableRecordPtr model(read->modelSpaceId().safeOpenObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+    if (const QvDbShapePtr shape = QvDbShapePtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get())) {
+      const auto style = QvSmartPtr<QvDbTextStyleTableRecord>::cast(shape->shapeStyleId().openObject(kQvDbForRead).get());
+      kept.emplace_back(shape->shapeNumber(), style && style->isShapeFile());
+    }
+  EXPECT_EQ(kept, (std::vector<std::pair<int, bool>>{{131, true}}));
 }
 
 // Damaged copies of an R11 drawing: each finding is reported, the read goes on and gives a copy

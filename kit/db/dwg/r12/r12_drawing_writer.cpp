@@ -4,6 +4,7 @@
 #include "kit/db/dwg/r12/r12_drawing_writer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "kit/db/dwg/r12/r12_layout.h"
 
@@ -59,7 +60,7 @@ std::string QvR12DrawingWriter::file() {
   return std::move(out.bytes());
 }
 
-std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold) {
+std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers) {
   const QvR12DxfDrawing drawing = qvR12ParseBinaryDxf(binaryDxf);
-  return QvR12DrawingWriter(drawing, fold).file();
+  return QvR12DrawingWriter(drawing, fold, std::move(shapeNumbers)).file();
 }

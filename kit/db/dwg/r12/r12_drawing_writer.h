@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kit/db/dwg/r12/r12_dxf_items.h"
@@ -43,13 +45,23 @@ class QvR12ByteSink {
 // The running CRC-16 fold of the DWG files' check values (the DWG folder's).
 using QvR12CheckFold = std::uint16_t (*)(std::uint16_t value, const void* bytes, std::uint32_t count);
 
+// Shape numbers for shapes the DXF text names by name: numberIn gives the number the shape file
+// of a style record (a STYLE record of the text) gives name, 0 for none; leftOut hears of a
+// shape no style gives a number, which the file leaves out.
+struct QvR12ShapeNumbers {
+  std::function<int(const QvR12DxfRecord& style, const std::string& name)> numberIn;
+  std::function<void(const std::string& name)> leftOut;
+};
+
 class QvR12DrawingWriter {
  public:
-  QvR12DrawingWriter(const QvR12DxfDrawing& drawing, QvR12CheckFold fold) : drawing_(drawing), fold_(fold) {}
+  QvR12DrawingWriter(const QvR12DxfDrawing& drawing, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {})
+      : drawing_(drawing), fold_(fold), shapeNumbers_(std::move(shapeNumbers)) {}
 
   // The file's bytes. Code 28 for an entity or record that names a table record the tables do
   // not hold, 25 for an entity kind that has no R12 record, 67 for extended data of a code
-  // without an R12 form.
+  // without an R12 form. A shape named by neither a number nor its style's shape file is left
+  // out (the record holds the shape's number, and 0 is none).
   std::string file();
 
  private:
@@ -90,6 +102,11 @@ class QvR12DrawingWriter {
   void writeCircle(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
   void writeArc(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
   void writeShape(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
+  // The shape's number and the position of its style: a name group that is a number, with the
+  // style the shape names (else the first); else the first shape file, of the style named or
+  // of any style, that gives the name a number. Number 0 when none does or the number is
+  // beyond the record's byte.
+  std::pair<int, int> shapeOf(const QvR12DxfRecord& shape) const;
   void writeText(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
   void writeAttributeDefinition(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
   void writeAttribute(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out);
@@ -107,6 +124,8 @@ class QvR12DrawingWriter {
 
   const QvR12DxfDrawing& drawing_;
   QvR12CheckFold fold_;
+  QvR12ShapeNumbers shapeNumbers_;
+  std::pair<int, int> shape_;  // the shape being written: number and style position
   // Per table number: the DXF records written, in file order, and their names (upper case)
   // with their positions.
   std::vector<const QvR12DxfRecord*> records_[11];
@@ -122,5 +141,6 @@ class QvR12DrawingWriter {
 };
 
 // Writes the binary R12 DXF file as an R12 DWG file (the errors of QvR12DrawingWriter, and the
-// parser's for a file that is not binary R12 DXF).
-std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold);
+// parser's for a file that is not binary R12 DXF); shapes named by name take their numbers from
+// shapeNumbers.
+std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {});

@@ -2,6 +2,7 @@
 // carries, its extended data, and per kind the fields the reader reads, an option bit set for
 // each optional field written. Angles go from the DXF text's degrees back to radians; points
 // whose Z the record leaves out give their Z to the record's elevation.
+#include <algorithm>
 #include <cstdlib>
 
 #include "kit/db/core/object/core_messages.h"
@@ -63,12 +64,19 @@ void QvR12DrawingWriter::writeRun(const std::vector<QvR12DxfRecord>& entities, Q
 }
 
 // An entity of a kind the R12 file has no record for is left out (the save's preparation has
-// turned what it can into kinds it has).
+// turned what it can into kinds it has), and so is a shape without a number.
 void QvR12DrawingWriter::writeEntity(const QvR12DxfRecord& entity, QvR12ByteSink& out, std::size_t base) {
   const KindRow* row = nullptr;
   for (const KindRow& candidate : kKinds)
     if (entity.type == candidate.dxfName) row = &candidate;
   if (row == nullptr) return;
+  if (row->write == &QvR12DrawingWriter::writeShape) {
+    shape_ = shapeOf(entity);
+    if (shape_.first == 0) {
+      if (shapeNumbers_.leftOut) shapeNumbers_.leftOut(entity.text(2));
+      return;
+    }
+  }
   Record record;
   record.kind = row->kind;
   const std::size_t start = base + out.size();
@@ -257,14 +265,35 @@ void QvR12DrawingWriter::writeCircle(const QvR12DxfRecord& e, Record& r, QvR12By
 
 void QvR12DrawingWriter::writeArc(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out) { writeCircle(e, r, out); }
 
+// The kit files a shape whose font is not loaded by its number, one whose font is by its name
+// (and names no style: R12 DXF files do not).
+// The record holds the number in one byte: a larger one has no R12 form.
+std::pair<int, int> QvR12DrawingWriter::shapeOf(const QvR12DxfRecord& shape) const {
+  constexpr int kLargestShapeNumber = 255;
+  const std::string name = shape.text(2);
+  const int named = shape.has(7) ? indexOf(4, shape.text(7)) : -1;
+  if (!name.empty() && name.size() <= 5 && name.find_first_not_of("0123456789") == std::string::npos) {
+    const int number = std::atoi(name.c_str());
+    return {number <= kLargestShapeNumber ? number : 0, std::max(named, 0)};
+  }
+  if (!shapeNumbers_.numberIn) return {0, 0};
+  for (std::size_t style = 0; style < records_[4].size(); ++style) {
+    if (named >= 0 && int(style) != named) continue;
+    const int number = shapeNumbers_.numberIn(*records_[4][style], name);
+    if (number > kLargestShapeNumber) return {0, 0};
+    if (number > 0) return {number, int(style)};
+  }
+  return {0, 0};
+}
+
 void QvR12DrawingWriter::writeShape(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out) {
   r.elevation = e.real(30);
   out.real(e.real(10));
   out.real(e.real(20));
   out.real(e.real(40));
-  out.u8(std::uint8_t(std::atoi(e.text(2).c_str())));
+  out.u8(std::uint8_t(shape_.first));
   realIf(out, r.option, 0x0001, e.real(50) != 0.0, e.real(50) * kRadiansPerDegree);
-  const int style = e.has(7) ? indexOf(4, e.text(7)) : 0;
+  const int style = shape_.second;
   out.u8(std::uint8_t(style > kLargestByteIndex ? 0 : style));
   realIf(out, r.option, 0x0004, e.has(41) && e.real(41) != 1.0, e.real(41));
   realIf(out, r.option, 0x0008, e.real(51) != 0.0, e.real(51) * kRadiansPerDegree);

@@ -1,12 +1,15 @@
 #include "kit/db/dwg/r12/r12_file_controller.h"
 
 #include <string>
+#include <utility>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/dwg/r12/r12_messages.h"
+#include "kit/gi/font.h"
+#include "kit/gi/text_style.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
 
@@ -35,6 +38,23 @@ void putWhole(QvStreamBuf& stream, std::string_view bytes) {
     stream.putBytes(bytes.data() + done, count);
     done += count;
   }
+}
+
+// The number the shape file of a shape-file style record (DXF groups 3 and 70) gives name, the
+// font loaded through the database's font services; 0 when there is none.
+int shapeNumberIn(QvDbDatabase& database, const QvR12DxfRecord& style, const std::string& name) {
+  constexpr std::int64_t kShapeFileStyle = 0x01;
+  if ((style.integer(70) & kShapeFileStyle) == 0) return 0;
+  // R12 names a shape file without its extension.
+  std::string file = style.text(3);
+  const std::size_t folder = file.find_last_of("/\\");
+  if (file.find('.', folder == std::string::npos ? 0 : folder) == std::string::npos) file += ".shx";
+  QvGiTextStyle font;
+  font.setFileName(QvString(file.c_str(), QvCodePageId(0)));
+  font.setShapeFile(true);
+  font.loadFonts(&database);
+  const QvSmartPtr<QvFont> loaded = QvSmartPtr<QvFont>::cast(font.font().get());
+  return loaded ? loaded->shapeCodeByName(QvString(name.c_str(), QvCodePageId(0))) : 0;
 }
 
 // The DXF loader of an R12 DWG file's records, given file as R12 DXF text.
@@ -89,10 +109,17 @@ QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream, QvDbFil
 }
 
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
-                           std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count)) {
+                           std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
+                           void (*leftOutShape)(QvDbDatabase& database, const std::string& name)) {
   constexpr QvDbFileVersion kR12 = 16;
   constexpr int kBinaryDxf = 2;
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
   qvWriteDxfStream(&database, memory.get(), kR12, kBinaryDxf, false, -1);
-  putWhole(stream, qvR12DxfToDwg(wholeStream(*memory), fold));
+  QvR12ShapeNumbers shapeNumbers;
+  shapeNumbers.numberIn = [&database](const QvR12DxfRecord& style, const std::string& name) {
+    return shapeNumberIn(database, style, name);
+  };
+  if (leftOutShape != nullptr)
+    shapeNumbers.leftOut = [&database, leftOutShape](const std::string& name) { leftOutShape(database, name); };
+  putWhole(stream, qvR12DxfToDwg(wholeStream(*memory), fold, std::move(shapeNumbers)));
 }

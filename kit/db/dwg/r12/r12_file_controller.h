@@ -27,6 +27,9 @@ void qvDwgR12ReadDatabase(QvStreamBuf& stream, QvDbDatabase& database, QvDbHostA
 
 // Writes database to stream as an R12 DWG file (version 16): the database is filed as R12
 // binary DXF (prepared for the version by the DXF writer) and laid out as DWG records, each
-// with its check value made by fold. Nothing reaches stream unless the whole file was made.
+// with its check value made by fold. Nothing reaches stream unless the whole file was made. A
+// shape filed by a name that no shape file gives a number is left out, and leftOutShape (when
+// given) hears its name.
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
-                           std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count));
+                           std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
+                           void (*leftOutShape)(QvDbDatabase& database, const std::string& name) = nullptr);
