@@ -1,3 +1,4 @@
+#include "kit/gi/background_traits.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/layer_traits.h"
@@ -25,3 +26,8 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiStandardLightTraits, QvGiStandardLightTraits, QvGiL
 QV_GI_CORE_CLASS_MEMBERS(QvGiPointLightTraits, QvGiPointLightTraits, QvGiStandardLightTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiSpotLightTraits, QvGiSpotLightTraits, QvGiStandardLightTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiDistantLightTraits, QvGiDistantLightTraits, QvGiStandardLightTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiSolidBackgroundTraits, QvGiSolidBackgroundTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiGradientBackgroundTraits, QvGiGradientBackgroundTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiImageBackgroundTraits, QvGiImageBackgroundTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiGroundPlaneBackgroundTraits, QvGiGroundPlaneBackgroundTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiSkyBackgroundTraits, QvGiSkyBackgroundTraits, QvGiDrawableTraits)
