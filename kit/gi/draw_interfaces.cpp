@@ -1,5 +1,6 @@
 #include "kit/gi/background_traits.h"
 #include "kit/gi/core_class_members.h"
+#include "kit/gi/render_traits.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/layer_traits.h"
 #include "kit/gi/light_traits.h"
@@ -31,3 +32,5 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiGradientBackgroundTraits, QvGiGradientBackgroundTra
 QV_GI_CORE_CLASS_MEMBERS(QvGiImageBackgroundTraits, QvGiImageBackgroundTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiGroundPlaneBackgroundTraits, QvGiGroundPlaneBackgroundTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiSkyBackgroundTraits, QvGiSkyBackgroundTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiRenderEnvironmentTraits, QvGiRenderEnvironmentTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiRenderSettingsTraits, QvGiRenderSettingsTraits, QvGiDrawableTraits)
