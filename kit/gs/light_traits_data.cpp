@@ -34,3 +34,7 @@ QvSmartPtr<QvGiDistantLightTraitsImpl> QvGiDistantLightTraitsImpl::createObject(
 QvSmartPtr<QvGiViewportTraitsImpl> QvGiViewportTraitsImpl::createObject() {
   return QvRxObjectImpl<QvGiViewportTraitsImpl>::createObject();
 }
+
+QvSmartPtr<QvGiVisualStyleTraitsImpl> QvGiVisualStyleTraitsImpl::createObject() {
+  return QvRxObjectImpl<QvGiVisualStyleTraitsImpl>::createObject();
+}

@@ -1,7 +1,7 @@
-// The graphics system's light and viewport traits: plain value holders a drawable fills when it
-// is asked for its traits. Each keeps one record of fields with fixed defaults; setters store
-// what they get, getters answer the stored value. Colours are colour words (black is the
-// true-colour method's word with red, green and blue 0).
+// The graphics system's light, viewport and visual style traits: plain value holders a
+// drawable fills when it is asked for its traits. Each keeps one record of fields with fixed
+// defaults; setters store what they get, getters answer the stored value. Colours are colour
+// words (black is the true-colour method's word with red, green and blue 0).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "kit/gi/light_parameters.h"
 #include "kit/gi/light_traits.h"
 #include "kit/gi/viewport_traits.h"
+#include "kit/gi/visual_style_traits.h"
 #include "kit/rx/rx_object.h"
 
 inline constexpr std::uint32_t kQvGiBlackColorWord = 0xC2000000u;
@@ -141,4 +142,20 @@ class QvGiViewportTraitsImpl : public QvGiViewportTraits {
 
  private:
   QvGiViewportTraitsData data_;
+};
+
+// A visual style's traits keep the address the drawable gives; they neither own nor copy the
+// style, so it must outlive the traits' use.
+class QvGiVisualStyleTraitsImpl : public QvGiVisualStyleTraits {
+ public:
+  static QvSmartPtr<QvGiVisualStyleTraitsImpl> createObject();
+
+  void setVisualStyle(QvDbStub* style) override { style_ = style; }
+  QvDbStub* visualStyle() const override { return style_; }
+  void setVisualStyleData(const QvGiVisualStyle* style) override { data_ = style; }
+  const QvGiVisualStyle* visualStyleData() const override { return data_; }
+
+ private:
+  QvDbStub* style_ = nullptr;
+  const QvGiVisualStyle* data_ = nullptr;
 };

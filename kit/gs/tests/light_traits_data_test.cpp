@@ -125,6 +125,12 @@ TEST_F(LightTraitsDataTest, SettersThroughTheInterfaceReachTheRecord) {
   EXPECT_EQ(viewport->data().defaultLightingKind, 1);
   EXPECT_EQ(viewport->data().brightness, 70.0);
   EXPECT_EQ(viewport->data().contrast, 30.0);
+
+  auto visualStyle = QvGiVisualStyleTraitsImpl::createObject();
+  EXPECT_EQ(visualStyle->visualStyleData(), nullptr);
+  const auto* styleData = reinterpret_cast<const QvGiVisualStyle*>(0x30);
+  static_cast<QvGiVisualStyleTraits*>(visualStyle.get())->setVisualStyleData(styleData);
+  EXPECT_EQ(visualStyle->visualStyleData(), styleData);
 }
 
 TEST_F(LightTraitsDataTest, SpotConeIsTakenOnlyWhenItIsACone) {
