@@ -6,6 +6,7 @@
 
 #include "kit/gi/render_traits.h"
 #include "kit/rx/rx_object.h"
+#include "kit/rx/wide_string.h"
 
 struct QvGiRenderEnvironmentTraitsData {
   bool fogOn = false;
@@ -56,10 +57,10 @@ struct QvGiRenderSettingsTraitsData {
   double metreScale = 1.0;
 };
 
-class QvGiRenderSettingsTraitsImpl : public QvGiRenderSettingsTraits {
+// The common render settings over a record of kind Data (the common one or one derived from it).
+template <class Interface, class Data>
+class QvGiRenderSettingsTraitsHolder : public Interface {
  public:
-  static QvSmartPtr<QvGiRenderSettingsTraitsImpl> createObject();
-
   void setMaterialsOn(bool on) override { data_.materialsOn = on; }
   bool materialsOn() const override { return data_.materialsOn; }
   void setTextureSampling(bool on) override { data_.textureSampling = on; }
@@ -73,8 +74,112 @@ class QvGiRenderSettingsTraitsImpl : public QvGiRenderSettingsTraits {
   void setMetreScale(double scale) override { data_.metreScale = scale; }
   double metreScale() const override { return data_.metreScale; }
 
-  QvGiRenderSettingsTraitsData data() const { return data_; }
+  Data data() const { return data_; }
 
- private:
-  QvGiRenderSettingsTraitsData data_;
+ protected:
+  Data data_;
 };
+
+class QvGiRenderSettingsTraitsImpl
+    : public QvGiRenderSettingsTraitsHolder<QvGiRenderSettingsTraits, QvGiRenderSettingsTraitsData> {
+ public:
+  static QvSmartPtr<QvGiRenderSettingsTraitsImpl> createObject();
+};
+
+struct QvGiMentalRayRenderSettingsTraitsData : QvGiRenderSettingsTraitsData {
+  std::int32_t samplingMinimum = -1;
+  std::int32_t samplingMaximum = 0;
+  std::int32_t filterKind = 0;
+  double filterWidth = 1.0;
+  double filterHeight = 1.0;
+  float contrastRed = 0.1f;
+  float contrastGreen = 0.1f;
+  float contrastBlue = 0.1f;
+  float contrastAlpha = 0.1f;
+  std::int32_t shadowMode = 0;
+  bool shadowMapsOn = true;
+  bool rayTracingOn = true;
+  std::int32_t rayReflections = 2;
+  std::int32_t rayRefractions = 2;
+  std::int32_t rayTotal = 4;
+  bool globalIlluminationOn = false;
+  std::int32_t globalIlluminationSamples = 500;
+  bool globalIlluminationRadiusOn = false;
+  double globalIlluminationRadius = 1.0;
+  std::int32_t photonsPerLight = 10000;
+  std::int32_t photonReflections = 5;
+  std::int32_t photonRefractions = 5;
+  std::int32_t photonTotal = 5;
+  bool finalGatheringOn = false;
+  std::int32_t finalGatheringRays = 1000;
+  bool finalGatheringMinimumRadiusOn = false;
+  bool finalGatheringMaximumRadiusOn = false;
+  bool finalGatheringRadiiInPixels = false;
+  double finalGatheringMinimumRadius = 1.0;
+  double finalGatheringMaximumRadius = 1.0;
+  double luminanceScale = 1.0;
+  std::int32_t diagnosticMode = 0;
+  std::int32_t diagnosticGridMode = 0;
+  float diagnosticGridSize = 10.0f;
+  std::int32_t diagnosticPhotonMode = 0;
+  std::int32_t diagnosticPartitionMode = 0;
+  bool statisticsExport = false;
+  QvString statisticsFile;
+  std::int32_t tileSize = 32;
+  std::int32_t tileOrder = 0;
+  std::int32_t memoryLimit = 1048;
+  float energyMultiplier = 1.0f;
+  std::int32_t extraValue = 0;
+};
+
+#define QV_GS_RENDER_FIELD(Type, setter, getter, field)       \
+  void setter(Type value) override { data_.field = value; } \
+  Type getter() const override { return data_.field; }
+
+class QvGiMentalRayRenderSettingsTraitsImpl
+    : public QvGiRenderSettingsTraitsHolder<QvGiMentalRayRenderSettingsTraits,
+                                            QvGiMentalRayRenderSettingsTraitsData> {
+ public:
+  static QvSmartPtr<QvGiMentalRayRenderSettingsTraitsImpl> createObject();
+
+  void setSampleRange(std::int32_t minimum, std::int32_t maximum) override;
+  void sampleRange(std::int32_t& minimum, std::int32_t& maximum) const override;
+  void setPixelFilter(std::int32_t kind, double width, double height) override;
+  void pixelFilter(std::int32_t& kind, double& width, double& height) const override;
+  void setContrastColor(float red, float green, float blue, float alpha) override;
+  void contrastColor(float& red, float& green, float& blue, float& alpha) const override;
+  QV_GS_RENDER_FIELD(std::int32_t, setShadowMode, shadowMode, shadowMode)
+  QV_GS_RENDER_FIELD(bool, setShadowMapsOn, shadowMapsOn, shadowMapsOn)
+  QV_GS_RENDER_FIELD(bool, setRayTracingOn, rayTracingOn, rayTracingOn)
+  void setTraceDepths(std::int32_t reflections, std::int32_t refractions, std::int32_t total) override;
+  void traceDepths(std::int32_t& reflections, std::int32_t& refractions, std::int32_t& total) const override;
+  QV_GS_RENDER_FIELD(bool, setGlobalIlluminationOn, globalIlluminationOn, globalIlluminationOn)
+  QV_GS_RENDER_FIELD(std::int32_t, setGlobalIlluminationSamples, globalIlluminationSamples, globalIlluminationSamples)
+  QV_GS_RENDER_FIELD(bool, setGlobalIlluminationRadiusOn, globalIlluminationRadiusOn, globalIlluminationRadiusOn)
+  QV_GS_RENDER_FIELD(double, setGlobalIlluminationRadius, globalIlluminationRadius, globalIlluminationRadius)
+  QV_GS_RENDER_FIELD(std::int32_t, setPhotonsPerLight, photonsPerLight, photonsPerLight)
+  void setPhotonDepths(std::int32_t reflections, std::int32_t refractions, std::int32_t total) override;
+  void photonDepths(std::int32_t& reflections, std::int32_t& refractions, std::int32_t& total) const override;
+  QV_GS_RENDER_FIELD(bool, setFinalGatheringOn, finalGatheringOn, finalGatheringOn)
+  QV_GS_RENDER_FIELD(std::int32_t, setFinalGatheringRays, finalGatheringRays, finalGatheringRays)
+  void setFinalGatheringRadiusFlags(bool minimumOn, bool maximumOn, bool inPixels) override;
+  void finalGatheringRadiusFlags(bool& minimumOn, bool& maximumOn, bool& inPixels) const override;
+  void setFinalGatheringRadii(double minimum, double maximum) override;
+  void finalGatheringRadii(double& minimum, double& maximum) const override;
+  QV_GS_RENDER_FIELD(double, setLuminanceScale, luminanceScale, luminanceScale)
+  QV_GS_RENDER_FIELD(std::int32_t, setDiagnosticMode, diagnosticMode, diagnosticMode)
+  void setDiagnosticGrid(std::int32_t mode, float size) override;
+  void diagnosticGrid(std::int32_t& mode, float& size) const override;
+  QV_GS_RENDER_FIELD(std::int32_t, setDiagnosticPhotons, diagnosticPhotons, diagnosticPhotonMode)
+  QV_GS_RENDER_FIELD(std::int32_t, setDiagnosticPartition, diagnosticPartition, diagnosticPartitionMode)
+  QV_GS_RENDER_FIELD(bool, setStatisticsExport, statisticsExport, statisticsExport)
+  void setStatisticsFile(const QvString& fileName) override { data_.statisticsFile = fileName; }
+  QvString statisticsFile() const override { return data_.statisticsFile; }
+  QV_GS_RENDER_FIELD(std::int32_t, setTileSize, tileSize, tileSize)
+  QV_GS_RENDER_FIELD(std::int32_t, setTileOrder, tileOrder, tileOrder)
+  QV_GS_RENDER_FIELD(std::int32_t, setMemoryLimit, memoryLimit, memoryLimit)
+  QV_GS_RENDER_FIELD(float, setEnergyMultiplier, energyMultiplier, energyMultiplier)
+  QV_GS_RENDER_FIELD(std::int32_t, setExtraValue, extraValue, extraValue)
+};
+
+#undef QV_GS_RENDER_FIELD
