@@ -251,7 +251,13 @@ class LongTransactionManager : public QvApLongTransactionManager {
       QvDbBlockTableRecordPtr block(xrefBlock.safeOpenObject(kQvDbForWrite));
       qvReleaseXrefMapping(*block);
     }
-    if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
+    try {
+      if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
+    } catch (...) {
+      // The drawing stands on the host's records again.
+      if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
+      throw;
+    }
     for (const QvDbObjectId& id : added) transaction.workSet[id] = kQvWorkSetPrimary | kQvWorkSetAdded;
     for (const QvDbObjectId& id : cloned) {
       QvDbIdMappingPair pair{id};
