@@ -16,6 +16,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/xref/long_transaction.h"
+#include "kit/db/xref/xref_resolution.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -69,8 +70,10 @@ class SwappingFiler : public QvDbDwgCopyFiler {
   bool exchange_ = false;
 };
 
-// The kinds of long transaction: origin and destination in one database, or in two.
+// The kinds of long transaction: origin and destination in one database, the origin the
+// drawing of an external reference of the destination, or another database.
 constexpr std::int32_t kSameDatabase = 0;
+constexpr std::int32_t kHostedXref = 1;
 constexpr std::int32_t kOtherDatabase = 2;
 // The duplicate-record policies of the clones between two databases: out, the records the
 // work set needs come in under numbered names ("$0$name"); back, the numbers are stripped so
@@ -88,17 +91,24 @@ void cloneInto(QvDbDatabase& from, const std::vector<QvDbObjectId>& ids, QvDbObj
     qvWblockCloneObjects(from, ids, owner, mapping, policy);
 }
 
-// Whether external is the drawing of a resolved external reference of host: its records
-// stand for the host's through the reference's mapping, which a clone of its entities would
-// disturb, so its entities are not edited in place.
-bool isAttachedXref(QvDbDatabase& external, QvDbDatabase& host) {
-  if (&external == &host) return false;
+// The external reference record of host whose resolved drawing external is (null when there
+// is none): its entities are edited in the host while the reference's mapping is let go, and
+// the drawing is merged into the host again once the edit ends.
+QvDbObjectId attachedXrefBlock(QvDbDatabase& external, QvDbDatabase& host) {
+  if (&external == &host) return QvDbObjectId();
   QvDbSymbolTablePtr blocks(host.blockTableId().safeOpenObject(kQvDbForRead));
   for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
     QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecordId().openObject(kQvDbForRead).get());
-    if (block && block->xrefDatabase() == &external) return true;
+    if (block && block->xrefDatabase() == &external) return it->getRecordId();
   }
-  return false;
+  return QvDbObjectId();
+}
+
+// The drawing of the external reference block merged into its host again.
+void resolveIntoHost(QvDbObjectId block) {
+  QvDbBlockTableRecordPtr record(block.safeOpenObject(kQvDbForWrite));
+  const QvResultCode code = qvResolveIntoHost(*record);
+  if (code != eQvOk) qvRaise(code);
 }
 
 // The pairs of a mapping, in key order.
@@ -214,11 +224,11 @@ class LongTransactionManager : public QvApLongTransactionManager {
     if (excluded) return eQvExcludedFromLongTransaction;
     QvDbDatabase* originDatabase = origin.database();
     if (originDatabase == nullptr) return eQvInvalidOwnerObject;
-    if (isAttachedXref(*originDatabase, *destination)) return eQvWrongDatabase;
+    const QvDbObjectId xrefBlock = attachedXrefBlock(*originDatabase, *destination);
 
     QvDbLongTransactionPtr made = QvDbLongTransaction::newInstance();
     QvDbLongTransactionImpl& transaction = *made->transactionImpl();
-    transaction.kind = originDatabase == destination ? kSameDatabase : kOtherDatabase;
+    transaction.kind = originDatabase == destination ? kSameDatabase : xrefBlock.isNull() ? kOtherDatabase : kHostedXref;
     transaction.originBlockId = origin;
     transaction.destinationBlockId = destinationBlock;
     transaction.mapping = QvDbIdMapping::create();
@@ -236,7 +246,18 @@ class LongTransactionManager : public QvApLongTransactionManager {
       return eQvInvalidInput;
     }
     current_[destination] = out;
-    if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
+    if (!xrefBlock.isNull()) {
+      // The drawing's records stand for themselves while it is edited.
+      QvDbBlockTableRecordPtr block(xrefBlock.safeOpenObject(kQvDbForWrite));
+      qvReleaseXrefMapping(*block);
+    }
+    try {
+      if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
+    } catch (...) {
+      // The drawing stands on the host's records again.
+      if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
+      throw;
+    }
     for (const QvDbObjectId& id : added) transaction.workSet[id] = kQvWorkSetPrimary | kQvWorkSetAdded;
     for (const QvDbObjectId& id : cloned) {
       QvDbIdMappingPair pair{id};
@@ -285,6 +306,9 @@ class LongTransactionManager : public QvApLongTransactionManager {
       }
       if (!keepWorkSet) impl.eraseWorkSet();
       for (QvApLongTransactionObserver* observer : observers_) observer->onCheckInEnd(*transaction);
+      const QvDbObjectId xrefBlock =
+          impl.kind == kHostedXref ? attachedXrefBlock(*origin, *database) : QvDbObjectId();
+      if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
       end(*transaction);
       if (origin != database) origin->endTransaction();
       database->endTransaction();
@@ -306,7 +330,12 @@ class LongTransactionManager : public QvApLongTransactionManager {
     impl.showSourceEntities();
     if (!keepWorkSet) impl.eraseWorkSet();
     for (QvApLongTransactionObserver* observer : observers_) observer->onAbort(*transaction);
+    QvDbDatabase* origin = impl.originBlockId.database();
+    const QvDbObjectId xrefBlock = impl.kind == kHostedXref && origin != nullptr
+                                       ? attachedXrefBlock(*origin, *transaction->database())
+                                       : QvDbObjectId();
     end(*transaction);
+    if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
     return eQvOk;
   }
 

@@ -194,22 +194,19 @@ void qvLocateNestedXref(QvString& path, QvDbDatabase& external, QvDbDatabase& ho
 
 namespace {
 
-// Reads the external drawing and merges it into host for record; the attachment made.
-std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTableRecord& record,
-                                                 QvDbHostAppServices& services, const QvString& file) {
-  auto attachment = std::make_shared<QvDbXrefAttachment>();
-  attachment->database = QvDbDatabasePtr::cast(
-      services.readDrawingFile(file, false, false, kQvShareDenyWrite, QvString()).get());
-  if (!attachment->database) qvRaise(eQvNoDatabase);
-  QvDbDatabase& external = *attachment->database;
-  attachment->mapping = QvDbIdMapping::create();
-  QvDbIdMapping& mapping = *attachment->mapping;
-  mapping.setOriginDatabase(&external);
-  mapping.setDestinationDatabase(&host);
-  mapping.setCloneContext(kQvCloneXrefBind);
-  mapping.setPrefixRecordId(record.objectId());
-  mapping.setDuplicateRecordPolicy(host.valueVISRETAIN() ? kKeepExistingPolicy : kTakePlacePolicy);
-  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneStarting(&external, mapping); });
+// A new mapping merging external into host for the external reference record.
+QvDbIdMappingPtr newMergeMapping(QvDbDatabase& external, QvDbDatabase& host, const QvDbBlockTableRecord& record) {
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  mapping->setOriginDatabase(&external);
+  mapping->setDestinationDatabase(&host);
+  mapping->setCloneContext(kQvCloneXrefBind);
+  mapping->setPrefixRecordId(record.objectId());
+  mapping->setDuplicateRecordPolicy(host.valueVISRETAIN() ? kKeepExistingPolicy : kTakePlacePolicy);
+  return mapping;
+}
+
+// The steps of the merge over mapping, for record (open for write).
+void merge(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
   qvPremapDatabaseRecords(mapping);
   qvMergeRegApps(mapping);
   qvMapPlotStyleNames(mapping);
@@ -221,11 +218,30 @@ std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTa
   markMergedRecordsResolved(mapping, record.objectId());
   qvMergeNestedXrefs(mapping, record);
   qvUnmapDatabaseTables(mapping);
-  attachment->startRedirection();
+}
+
+// The name indexes of the external drawing's redirected tables no longer fit their records.
+void setRedirectedTablesUnsorted(QvDbDatabase& external) {
   for (TableGetter table : kRedirectedTables) {
     QvDbSymbolTablePtr opened = openTable((external.*table)(), kQvDbForWrite);
     opened->tableImpl()->setSorted(false);
   }
+}
+
+// Reads the external drawing and merges it into host for record; the attachment made.
+std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTableRecord& record,
+                                                 QvDbHostAppServices& services, const QvString& file) {
+  auto attachment = std::make_shared<QvDbXrefAttachment>();
+  attachment->database = QvDbDatabasePtr::cast(
+      services.readDrawingFile(file, false, false, kQvShareDenyWrite, QvString()).get());
+  if (!attachment->database) qvRaise(eQvNoDatabase);
+  QvDbDatabase& external = *attachment->database;
+  attachment->mapping = newMergeMapping(external, host, record);
+  QvDbIdMapping& mapping = *attachment->mapping;
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneStarting(&external, mapping); });
+  merge(mapping, record);
+  attachment->startRedirection();
+  setRedirectedTablesUnsorted(external);
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneEnded(mapping); });
   return attachment;
 }
@@ -479,5 +495,41 @@ QvResultCode qvUnloadXref(QvDbBlockTableRecord* given) {
   }
   record->recordXrefStateUndo();
   record->setUnloaded(true);
+  return eQvOk;
+}
+
+QvResultCode qvReleaseXrefMapping(QvDbBlockTableRecord& given) {
+  QvDbBlockTableRecordPtr record(given.objectId().safeOpenObject(kQvDbForWrite).get());
+  const std::shared_ptr<QvDbXrefAttachment>& attachment = record->blockImpl()->xref;
+  if (attachment == nullptr) return eQvNoDatabase;
+  attachment->endRedirection();
+  attachment->mapping.release();
+  return eQvOk;
+}
+
+QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& given) {
+  QvDbDatabase* host = given.database();
+  if (host == nullptr) return eQvNoDatabase;
+  QvDbBlockTableRecordPtr record(given.objectId().safeOpenObject(kQvDbForWrite).get());
+  const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref;
+  if (attachment == nullptr || !attachment->database) return eQvNoDatabase;
+  QvDbDatabase& external = *attachment->database;
+  host->startTransaction();
+  try {
+    QvDbIdMappingPtr mapping = newMergeMapping(external, *host, *record);
+    merge(*mapping, *record);
+    attachment->endRedirection();
+    attachment->mapping = mapping;
+    attachment->startRedirection();
+    setRedirectedTablesUnsorted(external);
+    host->endTransaction();
+  } catch (...) {
+    record.release();
+    try {
+      host->abortTransaction();
+    } catch (...) {  // the first failure is what the caller hears
+    }
+    throw;
+  }
   return eQvOk;
 }

@@ -62,3 +62,14 @@ void qvPurgeXrefDependentRecords(QvDbDatabase& host, QvDbObjectId block);
 
 // Erases every record of the table (erased ones included) whose dependent block is block.
 void qvEraseXrefDependentRecords(QvDbObjectId table, QvDbObjectId block);
+
+// For editing the drawing of a resolved external reference record in place: its objects stand
+// for themselves again (the redirection ends) and the kept mapping is let go; 122 when the
+// record holds no drawing.
+QvResultCode qvReleaseXrefMapping(QvDbBlockTableRecord& record);
+
+// Merges the drawing of a resolved external reference record into its host again, without
+// reading its file: the host's dependent records get the drawing's edits and a new mapping
+// redirects the drawing's records to them (122 when the record is in no database or holds no
+// drawing). A failure aborts the host's transaction, so the host is as before.
+QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& record);

@@ -149,7 +149,10 @@ void mapStandardDictionaries(StandardPairs& pairs) {
   pairs.mapDictionary(&QvDbDatabase::mlineStyleDictionaryId, true);
   pairs.mapNamed(&QvDbDatabase::namedObjectsDictionaryId, u"ACAD_IMAGE_DICT");
   pairs.mapDictionary(&QvDbDatabase::colorDictionaryId, false);
-  pairs.mapDictionary(&QvDbDatabase::materialDictionaryId, false);
+  // Layers name their material by a hard pointer, so a material comes along with them: a
+  // destination without a material dictionary (a drawing of before materials) gets one to
+  // take it.
+  pairs.mapDictionary(&QvDbDatabase::materialDictionaryId, true);
   pairs.mapDictionary(&QvDbDatabase::tableStyleDictionaryId, false);
   // Multileaders name their style by a hard pointer, so a style comes along with them: a
   // destination without a style dictionary gets one to take it.

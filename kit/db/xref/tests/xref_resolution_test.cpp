@@ -10,12 +10,14 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -23,6 +25,7 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/xref/tests/drawing_services.h"
+#include "kit/db/xref/long_transaction.h"
 #include "kit/db/xref/long_transaction_manager.h"
 #include "kit/db/xref/xref_resolution.h"
 #include "kit/db/core/object/core_messages.h"
@@ -32,7 +35,10 @@
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/ge/transform3d.h"
 #include "kit/tools/draw_trace.h"
+#include "kit/tools/header_dump.h"
+#include "kit/tools/record_dump.h"
 #include "kit/tools/tests/whole_dump.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
@@ -472,23 +478,93 @@ TEST_F(XrefResolution, LayersOfAnEarlierLoadStayOnlyWhileTheDrawingHasThem) {
   }
 }
 
-// The entities of a resolved reference's drawing are not checked out into the host: their
-// records stand for the host's through the reference's mapping.
-TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreNotCheckedOutIntoTheHost) {
+// An entity of a resolved reference's drawing checked out into the host, moved there and
+// checked in keeps its id and handle with the new position, and the drawing stands on the
+// host's layers again; an abort leaves host and drawing as they were.
+TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreEditedInTheHost) {
   ASSERT_EQ(resolve(), 0);
-  QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
-  std::vector<QvDbObjectId> ids;
+  QvDbDatabase* external = nullptr;
   {
-    QvDbBlockTableRecordPtr model(block->xrefDatabase()->modelSpaceId().openObject(kQvDbForRead));
-    QvDbObjectIteratorPtr it = model->newEntityIterator();
-    ids.push_back(it->objectId());
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    external = block->xrefDatabase();
   }
+  ASSERT_NE(external, nullptr);
+  QvDbObjectId curveId;
+  {
+    QvDbBlockTableRecordPtr model(external->modelSpaceId().openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done() && curveId.isNull(); it->step())
+      if (QvSmartPtr<QvDbCurve> curve = QvSmartPtr<QvDbCurve>::cast(it->entity(kQvDbForRead).get()))
+        if (qvText(curve->layerName()) != u"0") curveId = it->objectId();  // on a layer of the drawing
+  }
+  ASSERT_FALSE(curveId.isNull());
+  const auto state = [&] {
+    QvSmartPtr<QvDbCurve> curve(curveId.openObject(kQvDbForRead));
+    QvGePoint3d start;
+    EXPECT_EQ(curve->startPoint(start), 0u);
+    return std::make_tuple(start, qvText(curve->layerName()), curve->layerId().database());
+  };
+  const auto [start, layer, layerDatabase] = state();
+  EXPECT_TRUE(layer.starts_with(u"REF|"));
+  EXPECT_EQ(layerDatabase, host_.get());
+  const QvDbHandle handle = curveId.handle();
   QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
   ASSERT_TRUE(manager);
-  QvDbObjectId transaction;
-  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
-  EXPECT_EQ(manager->checkOutObjects(transaction, ids, host_->modelSpaceId(), *errors, QvDbObjectId()), eQvWrongDatabase);
-  EXPECT_TRUE(transaction.isNull());
+  // The header but the handle seed (the copies' handles stay spent), the tables, every
+  // block's live entities and the objects.
+  const auto dump = [](const QvDbDatabase& database) {
+    std::ostringstream out;
+    QvDumpSectionOptions all;
+    all.all = true;
+    qvDumpHeader(database, nullptr, out);
+    qvDumpTables(database, all, out);
+    QvDbSymbolTablePtr blocks(database.blockTableId().openObject(kQvDbForRead));
+    for (QvDbSymbolTableIteratorPtr block = blocks->createIterator(); !block->done(); block->step()) {
+      QvDbBlockTableRecordPtr record(block->getRecordId().openObject(kQvDbForRead));
+      out << "BLOCK " << qvPathToUtf8(record->recordName()) << "\n";
+      for (QvDbObjectIteratorPtr it = record->newEntityIterator(); !it->done(); it->step()) {
+        const QvDbObjectPtr entity = it->entity(kQvDbForRead);
+        for (const std::string& line : qvDumpObjectLines(*entity, qvPathToUtf8(entity->runtimeClass()->dxfRecordName()), all))
+          out << line << "\n";
+      }
+    }
+    qvDumpObjects(database, all, out);
+    std::istringstream lines(out.str());
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+      if (!line.starts_with("$HANDSEED ") && !line.starts_with("#")) kept += line + "\n";
+    return kept;
+  };
+  for (const bool abort : {true, false}) {
+    SCOPED_TRACE(abort ? "abort" : "check in");
+    const auto before = state();
+    const std::string hostBefore = dump(*host_);
+    const std::string externalBefore = dump(*external);
+    QvDbObjectId transaction;
+    QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+    ASSERT_EQ(manager->checkOutObjects(transaction, {curveId}, host_->modelSpaceId(), *errors, QvDbObjectId()), 0u);
+    {
+      QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
+      EXPECT_EQ(opened->transactionImpl()->kind, 1);
+      for (const auto& [id, flags] : opened->transactionImpl()->workSet) {
+        if ((flags & kQvWorkSetPrimary) == 0) continue;
+        EXPECT_EQ(id.database(), host_.get());
+        QvDbEntityPtr copy(id.openObject(kQvDbForWrite));
+        copy->applyTransform(QvGeTransform3d::translation({5, -1, 0}));
+      }
+    }
+    if (abort) {
+      ASSERT_EQ(manager->abortTransaction(transaction, false), 0u);
+      EXPECT_EQ(firstDifference(dump(*host_), hostBefore), "");
+      EXPECT_EQ(firstDifference(dump(*external), externalBefore), "");
+      EXPECT_EQ(state(), before);
+    } else {
+      ASSERT_EQ(manager->checkInObjects(transaction, false), 0u);
+      EXPECT_EQ(curveId.handle(), handle);
+      EXPECT_EQ(curveId.database(), external);
+      EXPECT_EQ(state(), std::make_tuple(start + QvGeVector3d(5, -1, 0), layer, layerDatabase));
+    }
+    EXPECT_TRUE(manager->currentTransactionOf(host_.get()).isNull());
+  }
 }
 
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
