@@ -1,10 +1,13 @@
 #include "kit/modeler/surface_kinds.h"
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -23,6 +26,52 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRevolvedSurface, QvDbRevolvedSurfaceImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSweptSurface, "AcDbSweptSurface", QvDbSurface, QvDbSweptSurface::constructInstance,
                            26, 0, 4093, u"SWEPTSURFACE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSweptSurface, QvDbSweptSurfaceImpl)
+
+namespace {
+
+// An extruded or swept surface written to a file up to 2004 carries this application's
+// extended data (one 1070 of 0) instead of the entity's round-trip items; reading such a
+// file takes it off again.
+constexpr const char16_t* kSavedByApp = u"AcDbSavedByObjectVersion";
+constexpr int kSavedByFirstVersion = 17;
+constexpr int kSavedByLastVersion = 25;
+constexpr std::uint32_t kSavedByXDataLimit = 16383;
+
+QvResBufPtr savedByChain(bool withValue) {
+  QvResBufPtr chain = QvResBuf::create(kQvXDataAppName);
+  chain->setString(QvString(kSavedByApp));
+  if (withValue) chain->setNext(qvNewResBufInt16(kQvXDataInt16, 0).get());
+  return chain;
+}
+
+void markSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int fileKind, int version) {
+  impl.QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  if (version < kSavedByFirstVersion || version > kSavedByLastVersion) return;
+  if (impl.database() != nullptr) impl.database()->registerApplication(QvString(kSavedByApp));
+  impl.setXDataFromResBuf(savedByChain(true).get(), false, kSavedByXDataLimit);
+}
+
+void dropSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int context, int version) {
+  impl.QvDbObjectImpl::convertForVersion(object, context, version);
+  if (impl.isBeingSaved() || version > kSavedByLastVersion) return;
+  if (!impl.xdataToResBuf(QvString(kSavedByApp), false)) return;
+  impl.setXDataFromResBuf(savedByChain(false).get(), false, kSavedByXDataLimit);
+}
+
+}  // namespace
+
+void QvDbExtrudedSurfaceImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  markSavedBy(*this, object, fileKind, version);
+}
+void QvDbExtrudedSurfaceImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  dropSavedBy(*this, object, context, version);
+}
+void QvDbSweptSurfaceImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  markSavedBy(*this, object, fileKind, version);
+}
+void QvDbSweptSurfaceImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  dropSavedBy(*this, object, context, version);
+}
 
 namespace {
 

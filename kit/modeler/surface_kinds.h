@@ -27,6 +27,10 @@ class QvDbExtrudedSurfaceImpl : public QvDbSurfaceImpl {
   QvGeVector3d extrusionVector = {0.0, 0.0, 0.0};
   QvGeTransform3d transform;
   QvSweepOptions settings;
+
+  // The saved-by marker of older files in place of the entity's round-trip items.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 
 class QvDbRevolvedSurfaceImpl : public QvDbSurfaceImpl {
@@ -50,6 +54,9 @@ class QvDbSweptSurfaceImpl : public QvDbSurfaceImpl {
   QvSweepOptions settings;
   QvGeTransform3d profileTransform;
   QvGeTransform3d pathTransform;
+
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 
 // Each kind: DWG, the surface's part then the kind's items; DXF, the surface's part, the

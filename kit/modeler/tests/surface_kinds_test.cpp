@@ -4,13 +4,20 @@
 // otherwise be read wrong, and an extruded matrix cut short reads on; moving a surface moves
 // what it keeps.
 #include <cstdio>
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/modeler/surface_kinds.h"
 #include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory_stream.h"
 
 namespace {
 
@@ -286,3 +293,95 @@ TEST_F(SurfaceKindsTest, MovingASurfaceMovesWhatItKeeps) {
 }
 
 }  // namespace
+
+// The extended data of one application as "code:value" items, "" without it.
+std::string xdataOf(const QvDbObject& object, const char16_t* app) {
+  std::string out;
+  for (QvResBufPtr item = object.xData(QvString(app)); item; item = item->next()) {
+    out += std::to_string(item->typeCode());
+    if (item->typeCode() == kQvXDataInt16) out += ":" + std::to_string(item->getInt16());
+    out += " ";
+  }
+  return out;
+}
+
+TEST_F(SurfaceKindsTest, ExtrudedAndSweptSurfacesCarryTheSavedByMarkerInFilesUpTo2004Only) {
+  constexpr const char16_t* kApp = u"AcDbSavedByObjectVersion";
+  struct SaveCase {
+    const char* kind;
+    int version;
+    const char* written;  // the marker after the before-save step
+  };
+  const std::vector<SaveCase> saves = {
+      {"extruded", 23, "1001 1070:0 "}, {"extruded", 25, "1001 1070:0 "}, {"extruded", 27, ""},
+      {"extruded", 14, ""},             {"swept", 23, "1001 1070:0 "},    {"swept", 27, ""},
+      {"lofted", 23, ""},
+  };
+  std::vector<KindCase> kinds = kindCases();
+  auto kindNamed = [&](const char* name) -> const KindCase& {
+    for (const KindCase& each : kinds)
+      if (std::string(each.name) == name) return each;
+    throw std::runtime_error(name);
+  };
+  for (const SaveCase& each : saves) {
+    SCOPED_TRACE(std::string(each.kind) + " " + std::to_string(each.version));
+    QvDbSurfacePtr surface = made(kindNamed(each.kind), true);
+    surface->impl()->prepareForSave(surface.get(), 0, each.version);
+    EXPECT_EQ(xdataOf(*surface, kApp), each.written);
+  }
+  // Read back: from a file up to 2004 the marker goes and other applications' data stays.
+  struct LoadCase {
+    const char* kind;
+    int version;
+    const char* kept;
+  };
+  for (const LoadCase& each : std::vector<LoadCase>{
+           {"extruded", 25, ""}, {"extruded", 23, ""}, {"swept", 18, ""}, {"extruded", 27, "1001 1070:0 "},
+           {"swept", 29, "1001 1070:0 "}}) {
+    SCOPED_TRACE(std::string(each.kind) + " read from " + std::to_string(each.version));
+    QvDbSurfacePtr surface = made(kindNamed(each.kind), true);
+    database->registerApplication(QvString(kApp));
+    database->registerApplication(QvString(u"OTHERAPP"));
+    QvResBufPtr chain = QvResBuf::create(kQvXDataAppName);
+    chain->setString(QvString(u"OTHERAPP"));
+    QvResBufPtr value = qvNewResBufInt16(kQvXDataInt16, 7);
+    chain->setNext(value.get());
+    QvResBufPtr marker = QvResBuf::create(kQvXDataAppName);
+    marker->setString(QvString(kApp));
+    QvResBufPtr zero = qvNewResBufInt16(kQvXDataInt16, 0);
+    marker->setNext(zero.get());
+    value->setNext(marker.get());
+    surface->setXData(chain.get());
+    surface->impl()->convertForVersion(surface.get(), 0, each.version);
+    EXPECT_EQ(xdataOf(*surface, kApp), each.kept);
+    EXPECT_EQ(xdataOf(*surface, u"OTHERAPP"), "1001 1070:7 ");
+  }
+}
+
+TEST_F(SurfaceKindsTest, AnR2000DxfCopyCarriesTheSavedByMarkerAndReadsBackWithout) {
+  const std::regex marker("AcDbSavedByObjectVersion\r?\n *1070\r?\n *0\r?\n");
+  for (const auto& [version, carries] : std::vector<std::pair<int, bool>>{{23, true}, {27, false}}) {
+    SCOPED_TRACE(version);
+    QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+    QvDbObjectId id;
+    {
+      QvSmartPtr<QvDbExtrudedSurface> surface = QvDbExtrudedSurface::newInstance();
+      surface->applyDatabaseDefaults(drawing.get());
+      surface->setBody(modelerBody(kKindSat).get());
+      id = QvDbBlockTableRecordPtr::cast(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite).get())
+               ->appendEntity(surface.get());
+    }  // closed
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    drawing->writeFile(stream.get(), 1, QvDbFileVersion(version), false);
+    std::vector<std::uint8_t> bytes(stream->length());
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    EXPECT_EQ(std::regex_search(std::string(bytes.begin(), bytes.end()), marker), carries);
+
+    QvDbDatabasePtr copy = qvCreateDatabase(nullptr, false, 0);
+    copy->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get(), false);
+    const QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+    ASSERT_NE(dynamic_cast<const QvDbExtrudedSurface*>(read.get()), nullptr);
+    EXPECT_EQ(xdataOf(*read, u"AcDbSavedByObjectVersion"), "");
+  }
+}
