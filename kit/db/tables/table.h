@@ -269,11 +269,11 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // Whether the file listed the table in the drawing's recompose list.
   bool listedForRecompose = false;
   // Takes the round-trip xrecord's sections into the table. A damaged section (a count beyond
-  // the items left, an item of the wrong kind where a value must stand) raises 5 and changes
+  // the items left, an item of the wrong kind where a value must stand) raises 68 and changes
   // nothing; a table without the xrecord stays as it is.
   void readRoundTrip(QvDbObject* object);
   // After a load from a file before 2010 (or DXF): the round-trip data, read as above; a
-  // damaged xrecord leaves the table as its record had it.
+  // damaged xrecord leaves the table as its record had it, with a warning to the host.
   void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 

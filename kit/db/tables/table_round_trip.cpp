@@ -5,6 +5,7 @@
 // section read whole, so a damaged xrecord changes nothing.
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -42,13 +43,14 @@ class Section {
   const QvResBuf& next() { return *items_.at(at_++); }
   // The next item, which must have code.
   const QvResBuf& take(int code) {
-    if (atEnd() || peek().typeCode() != code) qvRaise(eQvInvalidInput);
+    if (atEnd() || peek().typeCode() != code) qvRaise(eQvInvalidResBuf);
     return next();
   }
   // A count of entries of `size` items each that the section still holds.
-  std::size_t count(int code, std::size_t size) {
-    const std::int32_t n = take(code).getInt32();
-    if (n < 0 || std::size_t(n) > left() / size) qvRaise(eQvInvalidInput);
+  std::size_t count(int code, std::size_t size) { return checked(take(code).getInt32(), size); }
+  // n as a count of entries of `size` items each that the section still holds.
+  std::size_t checked(std::int32_t n, std::size_t size) const {
+    if (n < 0 || std::size_t(n) > left() / size) qvRaise(eQvInvalidResBuf);
     return std::size_t(n);
   }
   QvDbObjectId id(const QvResBuf& item) const { return item.getObjectId(database_); }
@@ -61,8 +63,8 @@ class Section {
   QvDbDatabase* database_;
 };
 
-void readRowRanges(Section& in, std::vector<QvTableRowRange>& ranges) {
-  const std::size_t n = in.count(90, 3);
+// n row ranges (a point, the first and the last row).
+void readRowRanges(Section& in, std::size_t n, std::vector<QvTableRowRange>& ranges) {
   for (std::size_t i = 0; i < n; ++i) {
     QvTableRowRange range;
     range.position = in.take(10).getPoint3d();
@@ -99,22 +101,14 @@ void read2008(Section& in, Restored& out) {
       case 90:
         if (out.hasBreakData == 0) {
           // The item is the count of the row ranges that follow.
-          const std::int32_t n = item.getInt32();
-          if (n < 0 || std::size_t(n) > in.left() / 3) qvRaise(eQvInvalidInput);
-          for (std::int32_t i = 0; i < n; ++i) {
-            QvTableRowRange range;
-            range.position = in.take(10).getPoint3d();
-            range.firstRow = in.take(90).getInt32();
-            range.lastRow = in.take(90).getInt32();
-            out.breakData.rowRanges.push_back(range);
-          }
+          readRowRanges(in, in.checked(item.getInt32(), 3), out.breakData.rowRanges);
         } else if (breakIntegers == 0) {
           out.breakData.flags = item.getInt32();
           ++breakIntegers;
         } else if (breakIntegers == 1) {
           out.breakData.secondValue = item.getInt32();
           ++breakIntegers;
-          readRowRanges(in, out.breakData.rowRanges);
+          readRowRanges(in, in.count(90, 3), out.breakData.rowRanges);
         }
         break;
       case 330: out.breakIds.push_back(in.id(item)); break;
@@ -180,7 +174,9 @@ void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int versi
   listedForRecompose = qvRecomposeListContains(database(), object->objectId());
   try {
     readRoundTrip(object);
-  } catch (const QvError&) {
-    // A damaged xrecord: the table keeps what its own record gave.
+  } catch (const QvError& error) {
+    // A damaged xrecord: the table keeps what its own record gave, and the host hears why.
+    if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
+      owner->appServices()->warnText(error.description());
   }
 }

@@ -119,7 +119,7 @@ TEST_F(TableRoundTripTest, BreakSettingsReadWithTheirHeightsRangesAndIds) {
 }
 
 // Counts beyond the items left, or an entry cut short, refuse the whole xrecord: the table keeps
-// what it had, the formats of the later sound section included.
+// what it had, the formats of the sound section before the damage included.
 TEST_F(TableRoundTripTest, ADamagedXrecordIsRefusedAndChangesNothing) {
   const std::function<void(QvResBufChainBuilder&)> damages[] = {
       [&](QvResBufChainBuilder& chain) {  // a row range count far beyond the items
@@ -145,17 +145,18 @@ TEST_F(TableRoundTripTest, ADamagedXrecordIsRefusedAndChangesNothing) {
   for (std::size_t i = 0; i < std::size(damages); ++i) {
     SCOPED_TRACE(i);
     QvDbTablePtr table = tableWith([&](QvResBufChainBuilder& chain) {
-      damages[i](chain);
       chain.addKey(QvString(u"ACAD_ROUNDTRIP_PRE2007_TABLE"), 90)->setInt32(3);
       chain.add(92)->setInt32(4);
       chain.addText(1, QvString(u"%lu2"));
+      damages[i](chain);
     });
     QvDbTableImpl& impl = *table->tableImpl();
-    EXPECT_EQ(tableCodeOf([&] { impl.readRoundTrip(table.get()); }), eQvInvalidInput);
+    EXPECT_EQ(tableCodeOf([&] { impl.readRoundTrip(table.get()); }), eQvInvalidResBuf);
     EXPECT_TRUE(impl.roundTripContentId.isNull());
     EXPECT_EQ(impl.hasBreakData, 0);
     EXPECT_TRUE(impl.breakData.rowRanges.empty());
     EXPECT_TRUE(impl.breakData.breakHeights.empty());
+    EXPECT_EQ(impl.breakData.spacing, 0.0);
     EXPECT_FALSE(impl.rowFormats[0].held);
     // The load passes over the damaged xrecord and goes on.
     EXPECT_NO_THROW(impl.convertForVersion(table.get(), 0, 23));
