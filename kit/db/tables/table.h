@@ -252,6 +252,29 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   std::int16_t extraInt16 = 38;
   std::int32_t hasBreakData = 0;
   QvDbTableBreakData breakData;
+
+  // ---- what a file before 2010 keeps for the table in its round-trip xrecord
+  // (table_round_trip.cpp): the 2008 section's content copy, geometry, break settings and break
+  // ids, and the pre-2007 section's data formats of the title, header and data rows.
+  struct RowFormat {
+    bool held = false;
+    std::int32_t dataType = 0;
+    std::int32_t unitType = 0;
+    QvString format;
+  };
+  RowFormat rowFormats[3];  // title, header, data
+  QvDbObjectId roundTripContentId;
+  QvDbObjectId tableGeometryId;
+  std::vector<QvDbObjectId> breakIds;
+  // Whether the file listed the table in the drawing's recompose list.
+  bool listedForRecompose = false;
+  // Takes the round-trip xrecord's sections into the table. A damaged section (a count beyond
+  // the items left, an item of the wrong kind where a value must stand) raises 68 and changes
+  // nothing; a table without the xrecord stays as it is.
+  void readRoundTrip(QvDbObject* object);
+  // After a load from a file before 2010 (or DXF): the round-trip data, read as above; a
+  // damaged xrecord leaves the table as its record had it, with a warning to the host.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 
 class QvDbTable : public QvDbBlockReference {

@@ -1,0 +1,79 @@
+// The tables of the R14 and R2000 samples: each is listed in the drawing's recompose list and
+// takes its round-trip xrecord back on load (the content copy, geometry and row range of its
+// 2008 section, the row formats of its pre-2007 section).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/tables/table.h"
+
+namespace {
+
+class TableRoundTripFileTest : public LoaderTest {
+ protected:
+  // The tables of the drawing, in handle order.
+  static std::vector<QvDbTablePtr> tablesOf(QvDbDatabase& database) {
+    std::vector<QvDbTablePtr> tables;
+    for (QvDbHandle handle = 1; handle < database.handseed(); ++handle) {
+      const QvDbObjectId id = database.idFromHandle(handle);
+      if (id.isNull() || id.isErased()) continue;
+      if (QvDbTablePtr table = QvDbTablePtr::cast(id.openObject(kQvDbForRead).get())) tables.push_back(table);
+    }
+    return tables;
+  }
+};
+
+// Both tables of each drawing: their handles, grids, the objects of the 2008 section, the one
+// row range over every row (no break settings) and the counts the pre-2007 section was written
+// with.
+TEST_F(TableRoundTripFileTest, TheSamplesTablesTakeBackTheirRoundTripData) {
+  struct Expected {
+    const char* file;
+    QvDbHandle table, content, geometry;
+    std::uint32_t rows, columns;
+  };
+  const Expected cases[] = {
+      {"r14-sample.dwg", 0x528, 0x747, 0x748, 7, 3},
+      {"r14-sample.dwg", 0xa35, 0x110d, 0x110e, 4, 5},
+      {"r2000-sample.dwg", 0x528, 0x747, 0x748, 7, 3},
+      {"r2000-sample.dwg", 0xa35, 0x1035, 0x1036, 4, 5},
+  };
+  for (const char* name : {"r14-sample.dwg", "r2000-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    const std::vector<QvDbTablePtr> tables = tablesOf(*database);
+    std::size_t matched = 0;
+    for (const Expected& c : cases) {
+      if (std::string(c.file) != name) continue;
+      ASSERT_LT(matched, tables.size());
+      const QvDbTablePtr& table = tables[matched++];
+      SCOPED_TRACE(table->objectId().handle());
+      const QvDbTableImpl& impl = *table->tableImpl();
+      EXPECT_EQ(table->objectId().handle(), c.table);
+      EXPECT_TRUE(impl.listedForRecompose);
+      EXPECT_EQ(impl.numRows, c.rows);
+      EXPECT_EQ(impl.numColumns, c.columns);
+      EXPECT_EQ(impl.roundTripContentId.handle(), c.content);
+      EXPECT_TRUE(QvDbTableContentPtr::cast(impl.roundTripContentId.openObject(kQvDbForRead).get()));
+      EXPECT_EQ(impl.tableGeometryId.handle(), c.geometry);
+      EXPECT_EQ(impl.hasBreakData, 0);
+      ASSERT_EQ(impl.breakData.rowRanges.size(), 1u);
+      EXPECT_EQ(impl.breakData.rowRanges[0].firstRow, 0);
+      EXPECT_EQ(impl.breakData.rowRanges[0].lastRow, std::int32_t(c.rows) - 1);
+      // The pre-2007 section names the grid it was written with, and no row formats.
+      const QvRoundTripItems items(table.get());
+      const std::size_t at = items.findKey(QvString(u"ACAD_ROUNDTRIP_PRE2007_TABLE"));
+      ASSERT_NE(at, QvRoundTripItems::npos);
+      EXPECT_EQ(items.valueAfter(at, 90)->getInt32(), std::int32_t(c.rows));
+      for (const QvDbTableImpl::RowFormat& format : impl.rowFormats) EXPECT_FALSE(format.held);
+    }
+    EXPECT_EQ(matched, tables.size());
+  }
+}
+
+}  // namespace
