@@ -72,9 +72,21 @@ void QvDwgRecover::finishHook() {
     typedIds().clear();  // the references the header noted: the objects load below
     requireBlockTable();
     loadEveryObject();
-    requireRootObjects();
+    constexpr int kLastRecordKind = kTableKinds - 2;  // the VX table is looked at on its own
+    recoverRootTables(0, kLastRecordKind);
+    // A record of the wrong class is set right before the records missing from their tables
+    // join them, so that it does not join the table of its class.
+    for (int kind = 0; kind <= kLastRecordKind; ++kind) checkRecordClasses(kind, false);
+    for (int kind = 0; kind <= kLastRecordKind; ++kind) adoptRecords(kind);
+    requireSpaceBlocks();
     requireStandardRecords();
-    if (errorCount() != 0 && dwgVersion() > 21) layoutFurtherPaperSpaces();
+    if (errorCount() != 0) {
+      if (dwgVersion() > 21) layoutFurtherPaperSpaces();
+    } else {
+      recoverRootTables(kTableKinds - 1, kTableKinds - 1);
+      checkRecordClasses(kTableKinds - 1, true);
+      adoptRecords(kTableKinds - 1);
+    }
     eraseDanglingIds();
     finishRead();
   } catch (const QvError&) {
@@ -407,6 +419,7 @@ constexpr RootTable kRootTables[] = {
     {&QvDbDatabaseImpl::viewportTableId, u"AcDbViewportTable", u"AcDbViewportTableRecord"},
     {&QvDbDatabaseImpl::regAppTableId, u"AcDbRegAppTable", u"AcDbRegAppTableRecord"},
     {&QvDbDatabaseImpl::dimStyleTableId, u"AcDbDimStyleTable", u"AcDbDimStyleTableRecord"},
+    {&QvDbDatabaseImpl::vxTableId, u"AcDbVXTable", u"AcDbVXTableRecord"},
 };
 
 // The object of id when it opens as an object of exactly the class named.
@@ -424,46 +437,97 @@ bool isRootRecordClass(const QvString& name) {
 
 }  // namespace
 
-// A root table the header names but that does not open gives way to the first table of its
-// class read from the file, else to a new empty table; either way reported as made. The
-// records of each table's class that the table does not list join it. A table that cannot be
-// made ends the recovery, as does a space block that cannot be made.
-void QvDwgRecover::requireRootObjects() {
-  QvDbDatabase& owner = *database();
-  QvDbDatabaseImpl& impl = *owner.databaseImpl();
-  for (const RootTable& root : kRootTables) {
+void QvDwgRecover::recoverRootTables(int firstKind, int lastKind) {
+  static_assert(std::size(kRootTables) == kTableKinds);
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  for (int k = firstKind; k <= lastKind; ++k) {
+    const RootTable& root = kRootTables[k];
+    TableKind& kind = tableKinds_[k];
     QvDbObjectId& cached = impl.*root.id;
-    if (!openedAs(cached, root.tableClass)) cached = replacementTable(root.tableClass, true);
+    if (!openedAs(cached, root.tableClass)) {
+      QvDbObjectId found;
+      for (const auto& [handle, offset] : mapEntries_) {
+        const QvDbObjectId entry = database()->idFromHandle(handle);
+        if (openedAs(entry, root.tableClass)) {
+          found = entry;
+          break;
+        }
+      }
+      if (!found.isNull()) {
+        // The table read from the file under another handle than the header's stands in.
+        if (!cached.isNull()) reportFinding(message(eQvRootObjectText, QvString(root.tableClass)), eQvCreatedText);
+        cached = found;
+      } else {
+        cached = createRootObject(cached, root.tableClass);
+        kind.made = true;
+      }
+      if (!openedAs(cached, root.tableClass)) {
+        reportFinding(message(eQvRootTablesUnrecoverableText), eQvFailedText);
+        qvRaise(eQvRecoveryFailed);
+      }
+    }
+    kind.recordIds.clear();
+    if (kind.made || lookups == nullptr) {
+      collectEntriesOfClass(root.recordClass, kind.recordIds);
+      continue;
+    }
+    const QvDbObjectPtr table = openedAs(cached, root.tableClass);
+    for (const auto& [handle, offset] : mapEntries_) {
+      const QvDbObjectId record = database()->idFromHandle(handle);
+      QvDbObjectPtr object;
+      if (record == cached || record.isErased() || record.openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+      if (object->ownerId() == cached || lookups->holdsId(table.get(), record)) kind.recordIds.push_back(record);
+    }
   }
-  // A record of the wrong class is set right before the records missing from their tables
-  // join them, so that it does not join the table of its class.
-  for (const RootTable& root : kRootTables) checkRecordClasses(impl.*root.id, root.recordClass);
-  for (const RootTable& root : kRootTables) adoptRecords(impl.*root.id, root.recordClass);
-  requireSpaceBlocks();
 }
 
-// A table record owned by table but of another record class gives way to a new record of the
-// table's record class and the same name, under the same id.
-void QvDwgRecover::checkRecordClasses(QvDbObjectId table, const char16_t* recordClass) {
-  QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
-  if (tables == nullptr) return;
-  const QvString expected(recordClass);
+QvDbObjectId QvDwgRecover::createRootObject(QvDbObjectId id, const char16_t* className) {
+  reportFinding(message(eQvRootObjectText, QvString(className)), eQvCreatedText);
+  QvDbObjectPtr made;
+  try {
+    made = QvDbObjectPtr::cast(qvCreateObjectByClassName(QvString(className)).get());
+  } catch (const QvError&) {
+    // reported by the caller, which finds no table under the id
+  }
+  if (!made) return id;
+  // An id whose object is lost takes the new one, so that what names it finds it; an id that
+  // still holds an object (of another class) keeps it, and the new object gets a handle.
+  QvDbStub* stub = id.stub();
+  if (stub == nullptr || stub->object() != nullptr || id.stubDatabase() != database()) return database()->addObject(made.get());
+  stub->clearFlags(kQvStubLoadPending | kQvStubErasedBits);
+  stub->setObject(made.get());
+  stub->setOwnerId(QvDbObjectId());
+  return id;
+}
+
+void QvDwgRecover::collectEntriesOfClass(const char16_t* className, std::vector<QvDbObjectId>& ids) {
   for (const auto& [handle, offset] : mapEntries_) {
-    const QvDbObjectId record = database()->idFromHandle(handle);
+    const QvDbObjectId entry = database()->idFromHandle(handle);
+    if (openedAs(entry, className)) ids.push_back(entry);
+  }
+}
+
+void QvDwgRecover::checkRecordClasses(int kind, bool loadPending) {
+  QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
+  const RootTable& root = kRootTables[kind];
+  const QvDbObjectId table = database()->databaseImpl()->*root.id;
+  const QvString expected(root.recordClass);
+  for (const QvDbObjectId& record : tableKinds_[kind].recordIds) {
     QvDbObjectPtr object;
-    if (record.isNull() || record.isErased() || record.openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
-    if (object->ownerId() != table || !isRootRecordClass(object->runtimeClass()->className()) ||
-        object->runtimeClass()->className() == expected)
-      continue;
-    const QvString name = qvTableRecordNameOfId(record);
+    if (tables == nullptr || record.isErased() || record.openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+    const QvString name = object->runtimeClass()->className();
+    if (!isRootRecordClass(name) || name == expected) continue;
     reportFinding(message(eQvInvalidClassTypeText, qvAuditObjectText(object.get())), expected, expected);
+    const QvString recordName = qvTableRecordNameOfId(record);
     object = QvDbObjectPtr();
     try {
-      tables->placeNewRecord(table, expected, name, record);
+      tables->placeNewRecord(table, expected, recordName, record);
     } catch (const QvError&) {
       // the record stays as the file left it
     }
   }
+  if (loadPending) loadEveryObject();
 }
 
 // The model and paper space blocks: one that does not open is made under the block table's
@@ -646,7 +710,8 @@ void QvDwgRecover::rejoinEntities(QvDbObjectId block, bool orphans) {
 void QvDwgRecover::requireBlockTable() {
   QvDbDatabaseImpl& impl = *database()->databaseImpl();
   if (openedAs(impl.blockTableId, u"AcDbBlockTable")) return;
-  impl.blockTableId = replacementTable(u"AcDbBlockTable", false);
+  impl.blockTableId = createRootObject(impl.blockTableId, u"AcDbBlockTable");
+  tableKinds_[0].made = true;
   QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
   if (tables == nullptr) return;
   try {
@@ -656,37 +721,28 @@ void QvDwgRecover::requireBlockTable() {
   }
 }
 
-QvDbObjectId QvDwgRecover::replacementTable(const char16_t* tableClass, bool search) {
-  reportFinding(message(eQvRootObjectText, QvString(tableClass)), eQvCreatedText);
-  for (const auto& [handle, offset] : mapEntries_) {
-    if (!search) break;
-    const QvDbObjectId found = database()->idFromHandle(handle);
-    if (openedAs(found, tableClass)) return found;
-  }
-  try {
-    const QvDbObjectPtr made = QvDbObjectPtr::cast(qvCreateObjectByClassName(QvString(tableClass)).get());
-    if (made) return database()->addObject(made.get());
-  } catch (const QvError&) {
-    // reported below
-  }
-  reportFinding(message(eQvRootTablesUnrecoverableText), eQvFailedText);
-  qvRaise(eQvRecoveryFailed);
-}
-
 // Every live record of the class named read from the file and missing from table's list: listed
 // there, reported as skipped and added. A listed record that names another owner is reported
 // and takes the table as its owner.
-void QvDwgRecover::adoptRecords(QvDbObjectId table, const char16_t* recordClass) {
+void QvDwgRecover::adoptRecords(int kind) {
   QvDbSymbolLookupOps* tables = qvSymbolLookupOps();
   if (tables == nullptr) return;
+  const QvDbObjectId table = database()->databaseImpl()->*kRootTables[kind].id;
+  const char16_t* recordClass = kRootTables[kind].recordClass;
   // The space blocks the header names go first, so that a block table made again takes them
   // as its spaces rather than the first further paper-space block met.
   const QvDbDatabaseImpl& impl = *database()->databaseImpl();
   std::vector<QvDbObjectId> records = {impl.fileValues.paperSpaceId, impl.modelSpaceIdCache};
   for (const auto& [handle, offset] : mapEntries_) records.push_back(database()->idFromHandle(handle));
+  // A record the VX table lists or that names it as its owner is the VX table's, set right by
+  // its own check of record classes: it joins no other table.
+  const QvDbObjectId vx = impl.vxTableId;
+  const QvDbObjectPtr vxTable = kind != kTableKinds - 1 ? openedAs(vx, kRootTables[kTableKinds - 1].tableClass) : QvDbObjectPtr();
+  const QvDbNamedLookups* lookups = qvNamedLookups();
   for (const QvDbObjectId& record : records) {
     const QvDbObjectPtr object = openedAs(record, recordClass);
     if (!object) continue;
+    if (vxTable && (object->ownerId() == vx || (lookups != nullptr && lookups->holdsId(vxTable.get(), record)))) continue;
     if (!tables->missesRecord(table, record)) {
       if (object->ownerId() == table) continue;
       QvDbObjectPtr tableObject;

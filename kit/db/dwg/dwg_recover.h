@@ -59,15 +59,25 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   // the second header's, else the place of sentinel; reports and gives 170 when none is there.
   void locateSection(int record, QvResultCode name, const std::uint8_t* sentinel);
   void loadEveryObject();
-  // The root tables (made when they cannot be read) with every record of their classes, each
-  // of its table's class and owned by it, and the model and paper space blocks.
-  void requireRootObjects();
+  // The root tables of the kinds firstKind to lastKind (in the order the header lists them:
+  // blocks, layers, text styles, linetypes, views, UCSs, viewports, applications, dimension
+  // styles, VX): a table the header names that does not open gives way to the table of its
+  // class read from the file, else to a new one (reported as made); 170 when none can be had.
+  // Each kind then knows its records: those the table read from the file lists or owns, or for
+  // a table made again every record of its record class.
+  void recoverRootTables(int firstKind, int lastKind);
+  // A new object of className under id, or under a new handle when id is null or still holds
+  // an object; reported as made. The id.
+  QvDbObjectId createRootObject(QvDbObjectId id, const char16_t* className);
+  // The ids of the records read from the file whose class is exactly className, in file order.
+  void collectEntriesOfClass(const char16_t* className, std::vector<QvDbObjectId>& ids);
+  // A record of kind that is a table record of another class gives way to a new record of the
+  // kind's class and the same name, under the same id (reported); with loadPending the objects
+  // still waiting in the file are read afterwards.
+  void checkRecordClasses(int kind, bool loadPending);
+  // The records of kind's class read from the file that its table does not list join it.
+  void adoptRecords(int kind);
   void requireBlockTable();
-  // The first table of tableClass read from the file (with search), else a new one; reported
-  // as made either way.
-  QvDbObjectId replacementTable(const char16_t* tableClass, bool search);
-  void adoptRecords(QvDbObjectId table, const char16_t* recordClass);
-  void checkRecordClasses(QvDbObjectId table, const char16_t* recordClass);
   void requireSpaceBlocks();
   void rejoinEntities(QvDbObjectId block, bool orphans);
   // Paper-space blocks besides the database's own that lost their layouts get new ones.
@@ -91,6 +101,12 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   std::vector<Reading> reading_;  // the records being read, the innermost last
   std::vector<QvDbObjectId> blocks_;  // the block records read
   std::vector<QvDbObjectId> danglingIds_;  // made for handles no record claimed
+  static constexpr int kTableKinds = 10;
+  struct TableKind {
+    bool made = false;  // the table was made again: no table of its class was read
+    std::vector<QvDbObjectId> recordIds;
+  };
+  TableKind tableKinds_[kTableKinds] = {};
   bool mapRebuilt_ = false;
   Locator secondLocators_[kLocatorCount] = {};  // the second header's, all 0 until one is read
   struct {

@@ -608,12 +608,19 @@ TEST_F(KittoolResave, ALostRootTableIsMadeAgainWithItsRecords) {
     SCOPED_TRACE(c.drawing);
     const std::string path = std::string(testDrawingsDir()) + "/dwg/" + c.drawing;
     const std::string sound = fileBytes(path);
-    const std::uint64_t at = recordOffsetOf(sound, (session_.readAndAudit(qvPathFromUtf8(path)).get()->*c.table)().handle());
+    const QvDbHandle handle = (session_.readAndAudit(qvPathFromUtf8(path)).get()->*c.table)().handle();
+    const std::uint64_t at = recordOffsetOf(sound, handle);
     ASSERT_GT(at, 0u);
     ASSERT_LT(at + 12, sound.size());
     std::string damaged = sound;
     std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));  // behind the record's size
     expectRecovered(session_, folder_, damaged, c.lines, {"Dwg file | Unable to recover root tables | Failed"});
+    {
+      // The new table takes the id the header names, so that what names the table finds it.
+      RecoverRecorder audit;
+      const QvDbDatabasePtr recovered = session_.recover(qvPathFromUtf8((folder_ / "damaged.dwg").string()), &audit);
+      EXPECT_EQ((recovered.get()->*c.table)().handle(), handle);
+    }
     const std::string plain = (folder_ / "plain.dwg").string();
     ASSERT_EQ(qvResaveDrawing(session_, path, plain), "");
     const std::string plainDump = dumpWithoutFingerprint(plain), copyDump = dumpWithoutFingerprint((folder_ / "copy.dwg").string());
@@ -780,12 +787,16 @@ TEST_F(KittoolResave, MisplacedTableRecordsAreSetRight) {
     QvDbObjectId (QvDbDatabase::*table)() const;  // where the layer record "STRAY" is listed
     QvDbObjectId (QvDbDatabase::*owner)() const;  // the owner it names
     std::string line;                             // with @ for the record's handle
-    const char* kept;                             // the copy's line of the record
+    const char* kept;                             // the copy's line of the record, or null when it is no layer
   } cases[] = {
       {"a layer in the dimension style table", &QvDbDatabase::dimStyleTableId, &QvDbDatabase::dimStyleTableId,
        "Dwg file | Invalid class type of AcDbLayerTableRecord(@) | AcDbDimStyleTableRecord", "\nDIMSTYLE \"STRAY\"\n"},
       {"a layer owned by the named objects dictionary", &QvDbDatabase::layerTableId,
        &QvDbDatabase::namedObjectsDictionaryId, "AcDbLayerTableRecord(@) | Owner Id ", "\nLAYER \"STRAY\"\n"},
+      // The VX table is checked last, in a drawing with no other finding, and its record joins
+      // no other table before.
+      {"a layer in the VX table", &QvDbDatabase::vxTableId, &QvDbDatabase::vxTableId,
+       "Dwg file | Invalid class type of AcDbLayerTableRecord(@) | AcDbVXTableRecord", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -809,8 +820,19 @@ TEST_F(KittoolResave, MisplacedTableRecordsAreSetRight) {
     std::string held;
     for (const std::string& one : audit.lines) held += one + "\n";
     EXPECT_NE(("\n" + held).find("\n" + line), std::string::npos) << line << " in\n" << held;
+    if (c.kept == nullptr) {
+      EXPECT_EQ(audit.findings(), 1) << held;
+      QvDbDatabasePtr recovered = session_.recover(qvPathFromUtf8((folder_ / "misplaced.dwg").string()), &audit);
+      QvDbObjectPtr record = strayId.isNull() ? QvDbObjectPtr() : recovered->idFromHandle(strayId.handle()).openObject(kQvDbForRead);
+      ASSERT_TRUE(record);
+      EXPECT_EQ(qvPathToUtf8(record->runtimeClass()->className()), "AcDbVXTableRecord");
+    }
     expectRecovered(session_, folder_, bytes, {});
-    EXPECT_NE(dumpWithoutFingerprint((folder_ / "copy.dwg").string()).find(c.kept), std::string::npos);
+    const std::string copy = dumpWithoutFingerprint((folder_ / "copy.dwg").string());
+    if (c.kept != nullptr)
+      EXPECT_NE(copy.find(c.kept), std::string::npos);
+    else
+      EXPECT_EQ(copy.find("\nLAYER \"STRAY\"\n"), std::string::npos);
   }
 }
 
