@@ -113,6 +113,7 @@ class QvR12DrawingReader {
   QvR12TableDescriptor readDescriptor(QvR12ByteCursor& cursor, bool shortCount) const;
   void checkDescriptor(int table, const QvR12TableDescriptor& descriptor) const;
   void readHeaderVariables();
+  void readActiveViewport();
   void writeHeader(QvR12DxfGroups& out);
   // With checkValues_: the two bytes at end must be the CRC-16 of the bytes from start up to
   // end, started at seed and turned by mask (header: the file header's value, else a record's).
@@ -202,6 +203,7 @@ class QvR12DrawingReader {
   // How many records of each table the file holds (records standing in for others follow).
   std::array<std::size_t, kQvR12TableCount> fileCounts_{};
   QvR12DxfGroups header_;
+  QvR12DxfGroups activeView_;  // the "*Active" record's body the header gives (R11 and later)
   // Header values that name table records by index, resolved after the tables.
   std::int16_t currentLayer_ = -1, currentStyle_ = -1, currentLinetype_ = 32767, currentDimStyle_ = -1;
   bool handles_ = false;

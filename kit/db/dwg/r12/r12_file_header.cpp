@@ -238,6 +238,7 @@ void QvR12DrawingReader::readHeaderVariables() {
       {0x112, int16, "$SNAPSTYLE"},  {0x114, int16, "$SNAPISOPAIR"}, {0x116, int16, "$GRIDMODE"},
       {0x118, point2, "$GRIDUNIT"},  {0x239, point3, "$VIEWDIR"},  {0x341, int16, "$FASTZOOM"}};
   for (const QvR12HeaderRow& row : kActiveView) writeRow(cursor_, row, header_);
+  if (version_ > 11) readActiveViewport();
   cursor_.seek(0x194);
   std::string menu = cursor_.fixedText(15);
   cursor_.seek(0x1FC);
@@ -285,6 +286,53 @@ void QvR12DrawingReader::readHeaderVariables() {
   }
   // Only a header of all 205 variables is tested; a shorter one's two bytes are not its value.
   if (version_ >= 14 && headerCount_ == 205) requireCheckValue(0, kHeaderCheckValueAt, 0, kHeaderCheckMask, true);
+}
+
+// What the header keeps of the active viewport (its view, snap and grid, and from R11 on its
+// target, lens, twist, clip planes and UCS icon) as the body of a viewport record, in the order
+// the viewport table's records hold it: the "*Active" record of a file whose table has none.
+void QvR12DrawingReader::readActiveViewport() {
+  constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+  QvR12DxfGroups& out = activeView_;
+  const auto point = [&](std::uint16_t at, int code, int count) {
+    cursor_.seek(at);
+    double value[3] = {};
+    for (int i = 0; i < count; ++i) value[i] = cursor_.real();
+    if (count == 3)
+      out.point(code, value[0], value[1], value[2]);
+    else
+      out.point(code, value[0], value[1]);
+  };
+  const auto real = [&](std::uint16_t at, int code, double scale = 1.0) {
+    cursor_.seek(at);
+    out.real(code, cursor_.real() * scale);
+  };
+  const auto integer = [&](std::uint16_t at, int code) {
+    cursor_.seek(at);
+    out.integer(code, cursor_.i16());
+  };
+  out.clear();
+  out.point(10, 0.0, 0.0);
+  out.point(11, 1.0, 1.0);
+  point(0x443, 17, 3);
+  point(0x239, 16, 3);
+  real(0x463, 51, kDegreesPerRadian);
+  real(0xE0, 40);
+  point(0xC8, 12, 2);
+  real(0x45B, 42);
+  real(0x46B, 43);
+  real(0x473, 44);
+  out.integer(72, 100);  // the circle zoom a new viewport has: the header keeps none
+  integer(0x341, 73);
+  integer(0x50E, 74);
+  integer(0xE8, 75);
+  integer(0x116, 76);
+  integer(0x112, 77);
+  integer(0x114, 78);
+  real(0x10A, 50, kDegreesPerRadian);
+  point(0xFA, 13, 2);
+  point(0xEA, 14, 2);
+  point(0x118, 15, 2);
 }
 
 void QvR12DrawingReader::writeHeader(QvR12DxfGroups& out) {

@@ -278,9 +278,20 @@ void QvR12DrawingReader::writeTables(QvR12DxfGroups& out) const {
 void QvR12DrawingReader::writeTable(QvR12DxfGroups& out, int table, const char* dxfName) const {
   const std::vector<QvR12TableRecord>& records = tables_[table];
   const auto kept = [](const QvR12TableRecord& r) { return (r.flags & 0x80) == 0 || r.referenced; };
+  // A viewport table without an "*Active" record takes the one the header gives.
+  const bool active = table == kQvR12Viewports && !activeView_.empty() &&
+                      std::none_of(records.begin(), records.end(), [&](const QvR12TableRecord& r) {
+                        return kept(r) && sameName(r.name, "*ACTIVE");
+                      });
   out.text(0, "TABLE");
   out.text(2, dxfName);
-  out.integer(70, std::count_if(records.begin(), records.end(), kept));
+  out.integer(70, std::count_if(records.begin(), records.end(), kept) + (active ? 1 : 0));
+  if (active) {
+    out.text(0, dxfName);
+    out.text(2, "*ACTIVE");
+    out.integer(70, 0);
+    out.append(activeView_);
+  }
   for (const QvR12TableRecord& record : records) {
     if (!kept(record)) continue;
     out.text(0, dxfName);

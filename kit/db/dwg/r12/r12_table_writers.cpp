@@ -19,7 +19,7 @@ constexpr std::int16_t kByLayer = 32767, kByBlock = 32766;
 constexpr std::uint8_t kFlagsKept = 0x7F;  // 0x80 marks a record that gives way
 constexpr std::uint8_t kShapeFile = 0x01;
 
-enum class Field { real, angle, point2, point3, u8, i16, fixed, fixedUnlessShape, dashCount, dashes, colour,
+enum class Field { real, angle, point2, point3, u8, i16, fixed, file, fileUnlessShape, dashCount, dashes, colour,
                    linetype, aspect };
 
 struct FieldRow {
@@ -33,8 +33,8 @@ constexpr FieldRow kLinetype[] = {{Field::fixed, 3, 48}, {Field::u8, 72}, {Field
                                   {Field::dashes, 49}};
 constexpr FieldRow kLayer[] = {{Field::colour, 62}, {Field::linetype, 6}};
 constexpr FieldRow kTextStyle[] = {{Field::real, 40}, {Field::real, 41},     {Field::angle, 50},
-                                   {Field::u8, 71},   {Field::real, 42},     {Field::fixed, 3, 64},
-                                   {Field::fixedUnlessShape, 4, 64}};
+                                   {Field::u8, 71},   {Field::real, 42},     {Field::file, 3, 64},
+                                   {Field::fileUnlessShape, 4, 64}};
 constexpr FieldRow kView[] = {{Field::real, 40},  {Field::point2, 10}, {Field::real, 41},  {Field::point3, 11},
                               {Field::i16, 71},   {Field::point3, 12}, {Field::real, 42},  {Field::angle, 50},
                               {Field::real, 43},  {Field::real, 44}};
@@ -86,6 +86,14 @@ std::string storedBlockName(const std::string& name) {
   std::size_t end = name.size();
   while (end > 2 && std::isdigit(std::uint8_t(name[end - 1]))) --end;
   return name.substr(0, end);
+}
+
+// A file path too long for its field keeps its file name alone, which the font search finds on
+// the support path, rather than its first bytes, which name no file (a cut directory).
+std::string_view fittingPath(std::string_view path, std::size_t width) {
+  if (path.size() <= width) return path;
+  const std::size_t separator = path.find_last_of("/\\:");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 void writeRecordCommon(QvR12ByteSink& out, std::uint8_t flags, std::string_view name) {
@@ -169,8 +177,9 @@ void QvR12DrawingWriter::writeRecordFields(int table, const QvR12DxfRecord& reco
       case Field::u8: out.u8(std::uint8_t(record.integer(row.code))); break;
       case Field::i16: out.i16(std::int16_t(record.integer(row.code))); break;
       case Field::fixed: out.fixedText(record.text(row.code), row.width); break;
-      case Field::fixedUnlessShape:
-        if ((record.integer(70) & kShapeFile) == 0) out.fixedText(record.text(row.code), row.width);
+      case Field::file: out.fixedText(fittingPath(record.text(row.code), row.width), row.width); break;
+      case Field::fileUnlessShape:
+        if ((record.integer(70) & kShapeFile) == 0) out.fixedText(fittingPath(record.text(row.code), row.width), row.width);
         break;
       case Field::dashCount: out.u8(std::uint8_t(dashes)); break;
       case Field::dashes:

@@ -62,8 +62,9 @@ class BinaryDxf {
 };
 
 // A drawing of layers "0" and "WALLS", linetypes "CONTINUOUS" and "DASHED", text style "STANDARD", the
-// application "APP" and block "DOOR" (a line and an attribute definition), with entities.
-std::string drawing(const std::function<void(BinaryDxf&)>& entities) {
+// application "APP" and block "DOOR" (a line and an attribute definition), with entities; the
+// text style's font file is font.
+std::string drawing(const std::function<void(BinaryDxf&)>& entities, const std::string& font = "txt") {
   BinaryDxf dxf;
   dxf.text(0, "SECTION").text(2, "HEADER");
   dxf.text(9, "$ACADVER").text(1, "AC1009");
@@ -85,7 +86,7 @@ std::string drawing(const std::function<void(BinaryDxf&)>& entities) {
   dxf.text(0, "LAYER").text(2, "WALLS").integer(70, 0).integer(62, -5).text(6, "DASHED").text(0, "ENDTAB");
   dxf.text(0, "TABLE").text(2, "STYLE").integer(70, 1);
   dxf.text(0, "STYLE").text(2, "STANDARD").integer(70, 0).real(40, 0.0).real(41, 1.0).real(50, 0.0);
-  dxf.integer(71, 0).real(42, 0.2).text(3, "txt").text(4, "").text(0, "ENDTAB");
+  dxf.integer(71, 0).real(42, 0.2).text(3, font).text(4, "").text(0, "ENDTAB");
   dxf.text(0, "TABLE").text(2, "APPID").integer(70, 1);
   dxf.text(0, "APPID").text(2, "APP").integer(70, 0).text(0, "ENDTAB");
   dxf.text(0, "ENDSEC").text(0, "SECTION").text(2, "BLOCKS");
@@ -103,8 +104,8 @@ std::string drawing(const std::function<void(BinaryDxf&)>& entities) {
 // The file written and read back with its check values tested.
 std::string readBack(const std::string& dwg) { return qvR12DwgToDxfText(dwg, &qvR12CheckValueTest()); }
 
-std::string written(const std::function<void(BinaryDxf&)>& entities) {
-  return qvR12DxfToDwg(drawing(entities), qvR12CheckValueTest().fold);
+std::string written(const std::function<void(BinaryDxf&)>& entities, const std::string& font = "txt") {
+  return qvR12DxfToDwg(drawing(entities, font), qvR12CheckValueTest().fold);
 }
 
 QvResultCode writerCodeOf(const std::function<void()>& action) {
@@ -233,4 +234,62 @@ TEST(R12DrawingWriter, AReferenceTheTablesLackGives28) {
     EXPECT_EQ(writerCodeOf([&] { file = written(cases[i]); }), eQvInvalidIndex) << i;
     EXPECT_TRUE(file.empty());
   }
+}
+
+// A style's font file path too long for the record's field keeps its file name, which the font
+// search finds; a path that fits stays whole.
+TEST(R12DrawingWriter, AFontPathTooLongForItsFieldKeepsItsFileName) {
+  const std::string fits(64, 'f');
+  const std::string deep = "/home/drafter/projects/2026/site-plans/shared/fonts/shapes/";
+  const struct {
+    std::string font;
+    std::string read;
+  } cases[] = {
+      {"txt", "txt"},
+      {fits, fits},
+      {deep + "romans.shx", "romans.shx"},
+      {"C:\\Program Files\\Drafting Programs\\Release 12\\Support Files\\Fonts\\gothice.shx", "gothice.shx"},
+  };
+  for (const auto& c : cases) {
+    const Groups all = groupsOf(readBack(written([](BinaryDxf&) {}, c.font)));
+    const Groups style = {{0, "STYLE"}, {2, "STANDARD"}};
+    const auto at = std::search(all.begin(), all.end(), style.begin(), style.end());
+    ASSERT_NE(at, all.end()) << c.font;
+    const auto file = std::find_if(at, all.end(), [](const auto& group) { return group.first == 3; });
+    ASSERT_NE(file, all.end()) << c.font;
+    EXPECT_EQ(file->second, c.read) << c.font;
+  }
+}
+
+// A file whose viewport table lost its records gets its "*Active" record from what the header
+// keeps of the active view: centre, height and twist, and the target, lens, clip planes and UCS
+// icon the header holds from R11 on.
+TEST(R12DrawingWriter, TheHeaderGivesTheActiveViewportAFileLacks) {
+  std::string dwg = written([](BinaryDxf& dxf) { dxf.text(0, "LINE").text(8, "0").point(10, 0, 0, 0).point(11, 1, 0, 0); });
+  const auto putReal = [&](std::size_t at, double value) { std::memcpy(dwg.data() + at, &value, 8); };
+  putReal(0x443, 1.0);
+  putReal(0x44B, 2.0);
+  putReal(0x453, 3.0);
+  putReal(0x45B, 35.0);
+  putReal(0x46B, 0.5);
+  putReal(0x473, -0.5);
+  dwg[0x50E] = 1;
+  dwg[0x50F] = 0;
+  std::memset(dwg.data() + 0x502, 0, 4);  // the viewport table's record count
+  const Groups all = groupsOf(qvR12DwgToDxfText(dwg));
+  const Groups head = {{0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"}};
+  const auto at = std::search(all.begin(), all.end(), head.begin(), head.end());
+  ASSERT_NE(at, all.end());
+  const Groups record(at, std::find_if(at + 1, all.end(), [](const auto& group) { return group.first == 0; }));
+  const struct {
+    int code;
+    double value;
+  } cases[] = {{17, 1.0}, {27, 2.0}, {37, 3.0}, {42, 35.0}, {43, 0.5}, {44, -0.5}, {74, 1.0},
+               {51, 15.0}, {12, 4.0}, {22, 3.0}, {40, 9.0}, {11, 1.0}, {21, 1.0}};
+  for (const auto& c : cases) {
+    const std::string value = valueOf(record, c.code);
+    ASSERT_NE(value, "(none)") << c.code;
+    EXPECT_NEAR(std::stod(value), c.value, 1e-9) << c.code;
+  }
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& group) { return group == std::pair<int, std::string>{2, "*ACTIVE"}; }), 1);
 }
