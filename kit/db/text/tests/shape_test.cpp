@@ -3,6 +3,12 @@
 // removes a shape without style or number, and names no shape font can resolve (no font is
 // loaded yet: every name is unknown).
 #include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/tests/record_log_filer.h"
 
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/shape.h"
@@ -20,6 +26,83 @@ class ShapeTest : public EntityTest {
     return made;
   }
 };
+
+// The DWG items a record writes, each value in full.
+class ValueLogFilerBase : public RecordLogFilerBase {
+ public:
+  using RecordLogFilerBase::RecordLogFilerBase;
+  void writeDouble(double value) override { log.push_back("D " + text(value)); }
+  void writePoint3d(const QvGePoint3d& p) override { log.push_back("P " + text(p.x) + " " + text(p.y) + " " + text(p.z)); }
+  void writeVector3d(const QvGeVector3d& v) override { log.push_back("V " + text(v.x) + " " + text(v.y) + " " + text(v.z)); }
+  static std::string text(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+  }
+};
+using ValueLogFiler = QvStaticRxObject<ValueLogFilerBase>;
+
+// The DXF items as "code value", the value of the item's kind in full.
+std::vector<std::string> itemTexts(const std::vector<RecordedItem>& items) {
+  std::vector<std::string> texts;
+  for (const RecordedItem& item : items) {
+    std::string line = std::to_string(item.code);
+    if (!item.text.isEmpty()) line += " '" + entityNarrow(item.text) + "'";
+    if (item.integer != 0) line += " i" + std::to_string(item.integer);
+    if (item.real != 0.0) line += " r" + ValueLogFilerBase::text(item.real);
+    if (item.point != QvGePoint3d()) {
+      line += " p" + ValueLogFilerBase::text(item.point.x) + "," + ValueLogFilerBase::text(item.point.y) + "," +
+              ValueLogFilerBase::text(item.point.z);
+    }
+    texts.push_back(line);
+  }
+  return texts;
+}
+
+// What a shape writes in each form, item by item: the files it is written to stay as they were.
+TEST_F(ShapeTest, EachFormWritesTheItemsItAlwaysWrote) {
+  QvDbShapePtr source = shape();
+  source->assignNormal({0, 0.6, 0.8});
+  source->assignPosition({-1, 2, -3});
+  source->assignRotation(0.5);
+  source->assignWidthFactor(-0.8);
+  source->assignOblique(0.1);
+  source->assignThickness(4.0);
+  QvDbShapePtr plain = shape();
+  ValueLogFiler dwg(kQvFileFiler, kR2000);
+  EXPECT_EQ(source->writeDwgFields(&dwg), 0u);
+  // The items after the common entity part: the DWG record's last nine, the DXF groups after
+  // the last subclass marker, the R12 groups after the layer.
+  const auto own = [](std::vector<std::string> items, const std::string& lead) {
+    const auto at = std::find_if(items.rbegin(), items.rend(), [&](const std::string& item) { return item.rfind(lead, 0) == 0; });
+    items.erase(items.begin(), at.base());
+    return items;
+  };
+  std::vector<std::string> dwgOwn(dwg.log.end() - std::min<std::ptrdiff_t>(9, std::ssize(dwg.log)), dwg.log.end());
+  const struct {
+    const char* form;
+    std::vector<std::string> written, expected;
+  } cases[] = {
+      {"DWG",
+       dwgOwn,
+       {"P 1 -3.3999999999999999 -1.2000000000000004", "D 2", "D 0.5", "D -0.80000000000000004",
+        "D 0.10000000000000001", "D 4", "I16 132", "V 0 0.59999999999999998 0.80000000000000004",
+        "HP " + entityNarrow(qvHandleHexText(source->shapeStyleId().handle()))}},
+      {"DXF",
+       own(itemTexts(dxfItems(*source)), "100 "),
+       {"39 r4", "10 p1,-3.3999999999999999,-1.2000000000000004", "40 r2", "2 i1", "50 r0.5",
+        "41 r-0.80000000000000004", "51 r0.10000000000000001", "210 p0,0.59999999999999998,0.80000000000000004"}},
+      {"DXF at the defaults", own(itemTexts(dxfItems(*plain)), "100 "), {"10", "40 r2", "2 i1"}},
+      {"R12 DXF",
+       own(itemTexts(dxfItems(*source, kR12Dxf, true)), "8 "),
+       {"39 r4", "10 r1", "20 r-3.3999999999999999", "30 r-1.2000000000000004", "40 r2", "2 '132' i1", "50 r0.5",
+        "41 r-0.80000000000000004", "51 r0.10000000000000001", "210", "220 r0.59999999999999998",
+        "230 r0.80000000000000004"}},
+      {"flat R12 DXF at the defaults", own(itemTexts(dxfItems(*plain, kR12FlatDxf, true)), "8 "),
+       {"10", "20", "40 r2", "2 '132' i1"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.written, c.expected) << c.form;
+}
 
 TEST_F(ShapeTest, DwgRecordKeepsEveryValueAndThePointInThePlaneOfTheNormal) {
   QvDbShapePtr source = shape();
