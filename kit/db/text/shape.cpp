@@ -8,6 +8,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -33,20 +34,7 @@ const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitY{0.0, 1.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
-enum Group : int {
-  kNameGroup = 2,
-  kStyleGroup = 7,
-  kPositionGroup = 10,
-  kPositionZGroup = 30,
-  kElevationGroup = 38,
-  kThicknessGroup = 39,
-  kSizeGroup = 40,
-  kWidthGroup = 41,
-  kRotationGroup = 50,
-  kObliqueGroup = 51,
-  kFlagsGroup = 70,
-  kNormalGroup = 210,
-};
+const QvFieldRows<QvDbShapeImpl>& shapeFields();
 
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
@@ -225,124 +213,43 @@ QvResultCode QvDbShape::applyTransform(const QvGeTransform3d& matrix) {
 
 QvResultCode QvDbShape::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbShapeImpl& impl = *shapeImpl();
-  filer->writePoint3d(impl.position);
-  filer->writeDouble(impl.size);
-  filer->writeDouble(impl.rotation);
-  filer->writeDouble(impl.widthFactor);
-  filer->writeDouble(impl.oblique);
-  filer->writeDouble(impl.thicknessValue);
-  filer->writeInt16(impl.shapeNumber);
-  qvDwgWriteNormal(filer, impl.normal);
-  filer->writeHardPointer(impl.shapeStyleId);
+  shapeFields().writeDwg(*shapeImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbShape::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbShapeImpl& impl = *shapeImpl();
-  impl.position = filer->readPoint3d();
-  impl.size = filer->readDouble();
-  impl.rotation = filer->readDouble();
-  impl.widthFactor = filer->readDouble();
-  impl.oblique = filer->readDouble();
-  impl.storeThickness(filer->readDouble());
-  impl.shapeNumber = filer->readInt16();
-  impl.normal = qvAuditNormalVector(qvDwgReadNormal(filer), filer->auditRecord(), objectId());
-  impl.shapeStyleId = filer->readHardPointer();
-  impl.shapeName.makeEmpty();
+  QvFieldContext<QvDbShapeImpl> context{*shapeImpl(), this, false};
+  shapeFields().readDwg(context, filer);
+  shapeImpl()->shapeName.makeEmpty();
   return eQvOk;
 }
 
 // ---- DXF
 
+namespace {
+
+using Context = QvFieldContext<QvDbShapeImpl>;
+
+QvDbShape& shapeOf(const Context& context) { return *static_cast<QvDbShape*>(context.record); }
+
 // The name an R12 filing gives a shape: its font's name for it, else its number (an R12 DWG
 // record holds the number, and the kit's R12 readers take a number no font names as one);
 // empty for a shape with neither.
-namespace {
 QvString r12ShapeNameOf(const QvDbShape& shape) {
   const QvString name = shape.shapeName();
   if (!name.isEmpty() || shape.shapeNumber() <= 0 || shape.shapeStyleId().isNull()) return name;
   return QvString(std::to_string(shape.shapeNumber()).c_str(), QvCodePageId(0));
 }
-}  // namespace
-
-QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
-  const bool r12 = filer->dwgVersion() <= kQvDwgVersionR12;
-  if (!(r12 ? r12ShapeNameOf(*this) : shapeName()).isEmpty()) return QvDbEntity::writeDxf(filer);
-  QvDbHostAppServices* services = servicesOf(*shapeImpl());
-  if (services == nullptr) return eQvOk;
-  QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
-  services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
-                           : qvAuditMessage(services, eQvShapeStyleNotSetText));
-  return eQvOk;
-}
-
-QvResultCode QvDbShape::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbShapeImpl& impl = *shapeImpl();
-  filer->writeSubclassMarker(kShapeMarker);
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  filer->writePoint3d(kPositionGroup, impl.position);
-  filer->writeDouble(kSizeGroup, impl.size);
-  filer->writeName(kNameGroup, shapeName());
-  filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
-  filer->writeDoubleOpt(kWidthGroup, impl.widthFactor, 1.0);
-  filer->writeAngleOpt(kObliqueGroup, impl.oblique, 0.0);
-  filer->writeVector3dOpt(kNormalGroup, impl.normal, kUnitZ);
-  return eQvOk;
-}
 
 // A name no shape font knows keeps the shape with number 0 (the audit removes it) and, outside
 // an audit, is warned about.
-namespace {
 void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer, bool warn) {
   const QvString name = filer->readStringValue();
   if (shape->assignShapeName(name) == eQvOk || !warn || filer->auditRecord() != nullptr) return;
   if (QvDbHostAppServices* services = servicesOf(*shape->shapeImpl()))
     services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
 }
-}  // namespace
-
-QvResultCode QvDbShape::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kShapeMarker)) return eQvOk;
-  QvDbShapeImpl& impl = *shapeImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    switch (code) {
-      case kNameGroup: readShapeName(this, filer, true); break;
-      case kPositionGroup: impl.position = filer->readPoint3d(); break;
-      case kThicknessGroup: impl.storeThickness(filer->readDouble()); break;
-      case kSizeGroup: impl.size = filer->readDouble(); break;
-      case kWidthGroup: impl.widthFactor = filer->readDouble(); break;
-      case kRotationGroup: impl.rotation = filer->readAngle(); break;
-      case kObliqueGroup: impl.oblique = filer->readAngle(); break;
-      case kFlagsGroup: static_cast<void>(filer->readInt16()); break;
-      case kNormalGroup: impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-    }
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbShape::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const QvDbShapeImpl& impl = *shapeImpl();
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  qvDxfR12WritePoint(filer, kPositionGroup, impl.position);
-  filer->writeDouble(kSizeGroup, impl.size);
-  filer->writeName(kNameGroup, r12ShapeNameOf(*this));
-  filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
-  filer->writeDoubleOpt(kWidthGroup, impl.widthFactor, 1.0);
-  filer->writeAngleOpt(kObliqueGroup, impl.oblique, 0.0);
-  if (filer->dwgVersion() > kR12FlatVersion) filer->writeVector3dOpt(kNormalGroup, impl.normal, kUnitZ, kNormalPrecision);
-  return eQvOk;
-}
-
-namespace {
 
 // The style an R12 shape names by its style record, as the kit's reader of R12 DWG files gives
 // it (an R12 DXF file names none): the shape-file style of that name (any case), else the text
@@ -374,42 +281,131 @@ int r12ShapeNumber(const QvString& name) {
   return number <= 32767 ? number : 0;
 }
 
+// The R12 form's point takes the R12 filer's coordinates.
+void writePosition(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.r12)
+    qvDxfR12WritePoint(filer, group, context.impl.position);
+  else
+    filer->writePoint3d(group, context.impl.position);
+}
+
+// The name in the style's font; the R12 form gives a shape no font names by its number. An R12
+// reading keeps the name until the style is known (readDxfR12Fields resolves it).
+void writeName(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvDbShape& shape = shapeOf(context);
+  filer->writeName(group, context.r12 ? r12ShapeNameOf(shape) : shape.shapeName());
+}
+bool readName(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  if (context.r12)
+    context.impl.shapeName = filer->readStringValue();
+  else
+    readShapeName(&shapeOf(context), filer, true);
+  return true;
+}
+
+// Flat R12 files keep no normal; the others keep it to 16 digits in the R12 form.
+void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!context.r12)
+    filer->writeVector3dOpt(group, context.impl.normal, kUnitZ);
+  else if (filer->dwgVersion() > kR12FlatVersion)
+    filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
+}
+
+// The style's group is only the R12 DWG reader's, which names the style: no DXF file writes it.
+void writeNoStyle(const Context&, QvDbDxfFiler*, int) {}
+bool readR12Style(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (!context.r12 || code != group) return false;
+  const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue());
+  if (!style.isNull()) {
+    context.impl.shapeStyleId = style;
+    context.impl.adoptDatabase(style.database());
+  }
+  return true;
+}
+
+// DXF order: thickness, position, size, name, rotation, width factor, obliquing, normal; the
+// DWG record: position, size, rotation, width factor, obliquing, thickness, number, normal,
+// style.
+QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
+    {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kReal, .dxf = 39,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 6},
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
+     .hand = {.writeDxf = writePosition}},
+    {QV_MEMBER(size), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {.member = "shapeName", .dxf = 2, .inR12 = true, .hand = {.writeDxf = writeName, .readDxf = readName}},
+    {QV_MEMBER(rotation), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 3},
+    {QV_MEMBER(widthFactor), .type = QvFieldType::kReal, .dxf = 41, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4, .byDefault = QvFieldValue::of(1.0)},
+    {QV_MEMBER(oblique), .type = QvFieldType::kAngle, .dxf = 51, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 5},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 8, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0)),
+     .hand = {.writeDxf = writeNormal}},
+    {QV_MEMBER(shapeNumber), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 7},
+    {QV_MEMBER(shapeStyleId), .type = QvFieldType::kId, .reference = kQvHardPointerRef, .dxf = 7, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12Style}},
+QV_FIELD_ROWS_END(kShapeFields)
+
+const QvFieldRows<QvDbShapeImpl>& shapeFields() { return kShapeFields; }
+
 }  // namespace
+
+QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
+  const bool r12 = filer->dwgVersion() <= kQvDwgVersionR12;
+  if (!(r12 ? r12ShapeNameOf(*this) : shapeName()).isEmpty()) return QvDbEntity::writeDxf(filer);
+  QvDbHostAppServices* services = servicesOf(*shapeImpl());
+  if (services == nullptr) return eQvOk;
+  QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
+  services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
+                           : qvAuditMessage(services, eQvShapeStyleNotSetText));
+  return eQvOk;
+}
+
+QvResultCode QvDbShape::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(kShapeMarker);
+  kShapeFields.writeDxf(Context{*shapeImpl(), const_cast<QvDbShape*>(this), false}, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbShape::readDxfFields(QvDbDxfFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(kShapeMarker)) return eQvOk;
+  Context context{*shapeImpl(), this, false};
+  QvFieldContext<QvDbEntityImpl> common{*shapeImpl(), this, false};
+  kShapeFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
+  return eQvOk;
+}
+
+QvResultCode QvDbShape::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
+  const Context context{*shapeImpl(), const_cast<QvDbShape*>(this), true};
+  kShapeFields.writeDxfRows(context, filer,
+                            {"thicknessValue", "position", "size", "shapeName", "rotation", "widthFactor", "oblique", "normal"});
+  return eQvOk;
+}
 
 QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvDbShapeImpl& impl = *shapeImpl();
   QvDxfR12Coordinates coordinates;
+  Context own{impl, this, true};
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  QvString name;
-  bool named = false;
+  impl.shapeName.makeEmpty();  // holds the name read until the style is known
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
-    if (coordinates.take(filer, code)) continue;
-    switch (code) {
-      case kNameGroup:
-        name = filer->readStringValue();
-        named = true;
-        break;
-      case kStyleGroup: {
-        const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue());
-        if (!style.isNull()) assignShapeStyleId(style);
-        break;
-      }
-      case kThicknessGroup: impl.storeThickness(filer->readDouble()); break;
-      case kSizeGroup: impl.size = filer->readDouble(); break;
-      case kWidthGroup: impl.widthFactor = filer->readDouble(); break;
-      case kRotationGroup: impl.rotation = filer->readAngle(); break;
-      case kObliqueGroup: impl.oblique = filer->readAngle(); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-    }
+    if (!coordinates.take(filer, code) && !kShapeFields.readDxf(own, filer, code) &&
+        !qvEntityFields().readDxf(common, filer, code))
+      qvSkipDxfGroup(filer);
   }
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
   // The name is resolved once the style is known; a number no font names stays a number.
-  if (named && assignShapeName(name) != eQvOk && !impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
+  const QvString name = impl.shapeName;
+  if (!name.isEmpty() && assignShapeName(name) != eQvOk && !impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
     assignShapeNumber(r12ShapeNumber(name));
   return eQvOk;
 }
