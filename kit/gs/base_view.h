@@ -14,7 +14,12 @@
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gs/base_device.h"
+#include "kit/gs/culling_volume.h"
 #include "kit/rx/color_word.h"
+
+class QvGiExtAccum;
+class QvGsModel;
+class QvGsNode;
 
 class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  public:
@@ -158,6 +163,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // each update. Adding invalidates the view.
   void addDrawable(const QvGiDrawable* drawable);
   void addDrawableId(QvDbStub* id);
+  // A root drawable cached in model: drawn through its node, made at the first update.
+  void addDrawable(const QvGiDrawable* drawable, QvGsModel* model);
+  void addDrawableId(QvDbStub* id, QvGsModel* model);
   void eraseAllDrawables();
   std::int32_t numRootDrawables() const { return std::int32_t(roots_.size()); }
 
@@ -188,6 +196,26 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
   double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;
 
+  // What the drawing in progress asked of the view (awareness bits of the graphics cache).
+  std::uint32_t viewDependencies() const { return dependencies_; }
+  void setViewDependencies(std::uint32_t bits) { dependencies_ = bits; }
+  void noteViewDependency(std::uint32_t bits) const { dependencies_ |= bits; }
+  // Client flags: a view of one viewport of a paper sheet, the view of the whole sheet.
+  bool isViewportView() const { return (info_.words[3] & 0x1) != 0; }
+  bool isSheetView() const { return (info_.words[3] & 0x2) != 0; }
+
+  // The culling volume, set from the camera at each update: an ortho volume for a parallel
+  // view, a frustum for a perspective one. Without one everything touches and lies inside.
+  void updateCullingVolume();
+  bool hasCullingVolume() const { return culling_.get() != nullptr; }
+  bool cullingTouches(const QvGsCullingPrimitive& primitive) const;
+  std::int32_t cullingClassify(const QvGsCullingPrimitive& primitive) const;
+  // The device area of a box in world coordinates is repainted at the next update.
+  void invalidateExtents(const QvGeExtents3d& box);
+  // Draws drawable for a recording: what it draws goes into accumulator, in world
+  // coordinates, and nothing reaches the device.
+  void drawIntoAccumulator(const QvGiDrawable& drawable, QvGiExtAccum& accumulator);
+
  protected:
   // The hooks of the update: the view's area is prepared before the drawables are drawn.
   virtual void prepareViewArea() {}
@@ -202,7 +230,13 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
     QvRxObjectPtr holder;
     const QvGiDrawable* drawable = nullptr;
     QvDbStub* id = nullptr;
+    QvRxObjectPtr model;  // a QvGsModel, or none
   };
+  // The root's node in its model (made when missing); null without a model, or when the
+  // drawable is cached in another model or does not open.
+  QvGsNode* rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder);
+  // Each model of the roots once: told the view's properties, and of a changed frozen list.
+  void attachModels();
   void dropMatrixCaches() { worldToDeviceValid_ = false; }
   void refreshCamera();
   void effectiveField(double& width, double& height) const;
@@ -246,4 +280,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
   QvGiLinetyper linetyper_;
+  mutable std::uint32_t dependencies_ = 0;
+  QvSmartPtr<QvGsCullingVolume> culling_;
+  std::vector<QvDbStub*> frozenAtLastUpdate_;
 };
