@@ -458,23 +458,3 @@ void QvGsBaseVectorizeView::invalidateExtents(const QvGeExtents3d& box) {
   device_->invalidateRect({std::int32_t(std::floor(xMin)), std::int32_t(std::floor(yMin)),
                            std::int32_t(std::ceil(xMax)), std::int32_t(std::ceil(yMax))});
 }
-
-void QvGsBaseVectorizeView::drawIntoAccumulator(const QvGiDrawable& drawable, QvGiExtAccum& accumulator) {
-  QvGiConveyorOutput& output = outputConnector();
-  QvGiConveyorGeometry* sink = output.sink();
-  const QvGeTransform3d toOutput = eyeToOutputTransform();
-  struct Restore {
-    QvGsBaseVectorizeView& view;
-    QvGiConveyorOutput& output;
-    QvGiConveyorGeometry* sink;
-    const QvGeTransform3d& toOutput;
-    ~Restore() {
-      output.setSink(sink);
-      view.setEyeToOutputTransform(toOutput);
-    }
-  } restore{*this, output, sink, toOutput};
-  setEyeToOutputTransform(viewingMatrix().inverted());
-  accumulator.setDrawContext(this);
-  output.setSink(&accumulator.geometry());
-  draw(drawable);
-}

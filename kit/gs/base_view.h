@@ -17,7 +17,6 @@
 #include "kit/gs/culling_volume.h"
 #include "kit/rx/color_word.h"
 
-class QvGiExtAccum;
 class QvGsModel;
 class QvGsNode;
 
@@ -212,9 +211,6 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::int32_t cullingClassify(const QvGsCullingPrimitive& primitive) const;
   // The device area of a box in world coordinates is repainted at the next update.
   void invalidateExtents(const QvGeExtents3d& box);
-  // Draws drawable for a recording: what it draws goes into accumulator, in world
-  // coordinates, and nothing reaches the device.
-  void drawIntoAccumulator(const QvGiDrawable& drawable, QvGiExtAccum& accumulator);
 
  protected:
   // The hooks of the update: the view's area is prepared before the drawables are drawn.

@@ -9,6 +9,7 @@
 #include "kit/gi/core_class_members.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -76,6 +77,23 @@ class ChildCollector : public QvGiBaseVectorizer {
  private:
   QvGsBaseVectorizeView& view_;
   std::function<void(const QvGiDrawable&)> take_;
+};
+
+// Measures a drawable for a recording: everything it draws for extents, in world coordinates,
+// whatever its layer. What it asks of the drawing (regeneration kind, deviations) the view
+// notes as what the recording depends on; the deviations are the view's.
+class RecordingCalc : public QvGiExtCalc {
+ public:
+  explicit RecordingCalc(QvGsBaseVectorizeView& view) : view_(view) { setContext(view.context()); }
+  std::uint32_t regenerationKind() const override {
+    view_.noteViewDependency(QvGsAwareness::kRegenerationKind);
+    return QvGiExtCalc::regenerationKind();
+  }
+  double deviation(std::uint32_t kind, const QvGePoint3d& point) const override { return view_.deviation(kind, point); }
+  bool isDrawAborted() const override { return QvGiExtCalc::isDrawAborted() || view_.isDrawAborted(); }
+
+ private:
+  QvGsBaseVectorizeView& view_;
 };
 
 // The draw flags a drawable answers when it writes its traits into a record nobody reads.
@@ -305,18 +323,17 @@ void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* cont
   QvSmartPtr<QvGiDrawable> holder;
   const QvGiDrawable* drawable = openDrawable(holder);
   if (drawable == nullptr) return;
-  QvGiExtAccum& accumulator = model_->extentsAccumulator();
   QvGsRecordingPtr made;
   const std::uint32_t saved = view.viewDependencies();
   try {
     // Nothing of the recording is kept until it is whole: memory that cannot be had drops it,
     // and the entity is drawn uncached.
     made = model_->newRecording();
-    accumulator.setExtents(QvGeExtents3d());
     view.setViewDependencies(0);
-    view.drawIntoAccumulator(*drawable, accumulator);
+    RecordingCalc calc(view);
+    calc.drawDrawable(drawable);
     made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
-    accumulator.extents(made->extents);
+    calc.extents(made->extents);
   } catch (const std::bad_alloc&) {
     view.setViewDependencies(saved);
     model_->countUncached();
@@ -556,7 +573,12 @@ void QvGsContainerNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode*) 
       child->invalidate(nullptr, &view, changes);
       return;
     }
-    child->update(view, this);
+    try {
+      child->update(view, this);
+    } catch (const QvError&) {
+      // An entity that cannot be drawn is left out; the others are still updated.
+      model_->countFailure();
+    }
     if (view.isDrawAborted()) {
       aborted = true;
       return;
@@ -598,7 +620,11 @@ void QvGsContainerNode::display(QvGsBaseVectorizeView& view) {
       model_->countCulled();
       return;
     }
-    child->display(view);
+    try {
+      child->display(view);
+    } catch (const QvError&) {
+      model_->countFailure();
+    }
     child->flags_ |= kNotShown;
   });
 }
@@ -629,8 +655,7 @@ void QvGsContainerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* vi
 
 // ---- The model ------------------------------------------------------------------------------
 
-QvGsBaseModel::QvGsBaseModel()
-    : accumulator_(QvSmartPtr<QvGiExtAccum>::adopt(new QvRxObjectImpl<QvGiExtAccum>())) {}
+QvGsBaseModel::QvGsBaseModel() = default;
 
 QvGsBaseModel::~QvGsBaseModel() {
   // Containers first let go of their children, then every node leaves, newest first.
@@ -748,7 +773,7 @@ QvGsContainerNode* QvGsBaseModel::containerOf(const QvGiDrawable* parent) const 
 void QvGsBaseModel::onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) {
   if (parent == nullptr) return;
   if (QvGsContainerNode* container = containerOf(parent)) {
-    if ((container->nodeFlags() & QvGsNode::kExtentsValid) != 0) container->addChild(drawable, false);
+    if ((container->nodeFlags() & QvGsNode::kExtentsValid) != 0) container->addChild(drawable, insertKind_ == 1);
     return;
   }
   for (QvGsModelViewRecord& record : records_) record.changes |= QvGsAwareness::kStale;

@@ -17,7 +17,6 @@
 #include "kit/ge/extents3d.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/transform3d.h"
-#include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/drawable.h"
 #include "kit/gs/spatial_index.h"
 
@@ -238,6 +237,9 @@ class QvGsModel : public QvRxObject {
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;
 
   virtual void setDrawableOpener(QvGsDrawableOpener opener) = 0;
+  // What the next addition is: 0 newly appended (joins the end of its block's list), 1
+  // restored (joins the head and is sorted into the drawing order at the next update).
+  virtual void setInsertKind(std::int32_t kind) = 0;
   // The owner's notices: drawable added to, changed in or erased from parent (null: none).
   virtual void onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
   virtual void onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
@@ -264,6 +266,8 @@ class QvGsBaseModel : public QvGsModel {
 
   void setDrawableOpener(QvGsDrawableOpener opener) override { opener_ = std::move(opener); }
   const QvGsDrawableOpener& drawableOpener() const { return opener_; }
+  void setInsertKind(std::int32_t kind) override { insertKind_ = kind; }
+  std::int32_t insertKind() const { return insertKind_; }
   void onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
   void onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
   void onErased(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
@@ -289,8 +293,6 @@ class QvGsBaseModel : public QvGsModel {
 
   // A new empty recording; a derived model may refuse one (std::bad_alloc) as the memory can.
   virtual QvGsRecordingPtr newRecording();
-  // The extents accumulator recordings are measured with.
-  QvGiExtAccum& extentsAccumulator() { return *accumulator_; }
 
   // Counts for callers that watch the cache at work: recordings made; drawings that could not
   // be recorded and were drawn uncached; entity nodes skipped by culling.
@@ -300,6 +302,9 @@ class QvGsBaseModel : public QvGsModel {
   void countRecording() { ++recordingsMade_; }
   void countUncached() { ++uncached_; }
   void countCulled() { ++culled_; }
+  // Children whose update or display failed (each left out, the others drawn).
+  std::int64_t failures() const { return failures_; }
+  void countFailure() { ++failures_; }
 
  private:
   friend class QvGsNode;
@@ -308,11 +313,12 @@ class QvGsBaseModel : public QvGsModel {
   QvGsDrawableOpener opener_;
   QvGsNode* last_ = nullptr;
   std::int32_t nodes_ = 0;
-  QvSmartPtr<QvGiExtAccum> accumulator_;
+  std::int32_t insertKind_ = 0;
   std::vector<QvGsBaseVectorizeView*> views_;
   std::vector<QvGsModelViewRecord> records_;
   std::int64_t recordingsMade_ = 0;
   std::int64_t uncached_ = 0;
   std::int64_t culled_ = 0;
+  std::int64_t failures_ = 0;
 };
 using QvGsBaseModelPtr = QvSmartPtr<QvGsBaseModel>;
