@@ -153,3 +153,27 @@ TEST_F(GraphicsCacheLinkTest, CachedExtentsAreTheDrawingsMeasuredExtentsAndTheOr
   for (const QvGsEntityNode* child : container().children()) cachedOrder.push_back(child->drawableId());
   EXPECT_EQ(cachedOrder, sorted);
 }
+
+// An object that takes over another's identity takes over its cache node, and the model draws
+// the newcomer at the next update.
+TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
+  device_->update(nullptr);
+  const std::int64_t first = model_->recordingsMade();
+  const QvDbObjectId id = firstLine();
+  QvSmartPtr<QvDbLine> replacement = QvDbLine::newInstance();
+  replacement->assignStartPoint({5000, 5000, 0});
+  replacement->assignEndPoint({5001, 5000, 0});
+  QvGsNode* node = nullptr;
+  {
+    QvDbObjectPtr old = id.openObject(kQvDbForWrite);
+    node = old->graphicsCache();
+    old->transferIdentityTo(replacement.get(), true, true);
+  }
+  EXPECT_EQ(replacement->graphicsCache(), node);
+  replacement.release();
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), first + 1);
+  QvGeExtents3d cached;
+  ASSERT_TRUE(container().extents(cached));
+  EXPECT_GE(cached.maxPoint().x, 5001.0) << "the newcomer's box is the one indexed";
+}
