@@ -227,3 +227,27 @@ TEST_F(GsCacheTest, RecordingsAreKeptByWhatTheirDrawingAsked) {
   EXPECT_NE(perView->nodeFlags() & QvGsNode::kPerView, 0u);
   EXPECT_EQ(perView->awarenessIn(*view) & QvGsAwareness::kDeviation, QvGsAwareness::kDeviation);
 }
+
+// A drawing the host aborts leaves the node as it was: nothing is kept, and the next update
+// records the entity.
+TEST_F(GsCacheTest, AbortedRecordingIsDroppedAndMadeAtTheNextUpdate) {
+  bool abortOnce = true;
+  byKind.world = [&](QvGiWorldDraw& draw) {
+    const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+    draw.geometry().drawPolyline(2, points);
+    if (abortOnce) context.aborted = true;
+  };
+  block.entities = {&a, &byKind, &b};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  EXPECT_FALSE(view->isValid()) << "an aborted update leaves the view to be drawn again";
+  ASSERT_NE(byKind.cache, nullptr);
+  QvGeExtents3d box;
+  EXPECT_FALSE(byKind.cache->extents(box));
+  EXPECT_EQ(model->recordingsMade(), 1);
+  abortOnce = false;
+  context.aborted = false;
+  device->update(nullptr);
+  EXPECT_TRUE(byKind.cache->extents(box));
+  EXPECT_EQ(model->recordingsMade(), 3);
+}
