@@ -26,6 +26,7 @@ QvRxObject* QvGsBaseVectorizeView::queryProtocol(const QvRxClass* cls) const {
 QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
   // Drawables draw their world geometry only: the viewport interface is not the kit's yet.
   setFlags((flags() & ~kHidden) | kNeedsRedrawing | kWorldOnly);
+  setRegenerationMode(2);
 }
 
 QvGsBaseVectorizeView::~QvGsBaseVectorizeView() {

@@ -116,6 +116,18 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setLinetyperSwitch2(bool on) { linetyper_.setKeepFreeCurves(on); }
   bool linetyperSwitch2() const { return linetyper_.keepsFreeCurves(); }
 
+  // The client view words, word 0 replaced by the view number.
+  QvGsClientViewInfo viewportRecord() const;
+  // 0 sets flag kRegenerateNever; 1 clears it and sets kRegenerateAuto; any other clears both.
+  // The view's constructor sets mode 2.
+  void setRegenerationMode(std::int32_t mode);
+  static constexpr std::uint32_t kRegenerateNever = 0x80000;
+  static constexpr std::uint32_t kRegenerateAuto = 0x100000;
+  // Gives other this view's settings: render mode, camera, window and rectangle, clipping,
+  // clip region, border, lens, frozen layers, lineweights and visibility (not its drawables).
+  // A setter of other that refuses a value stops the copy there.
+  void copyViewTo(QvGsBaseVectorizeView& other) const;
+
   // Layers frozen in this view (a change invalidates it).
   void freezeLayer(QvDbStub* layer);
   void thawLayer(QvDbStub* layer);
