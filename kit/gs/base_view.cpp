@@ -30,6 +30,7 @@ QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
 }
 
 QvGsBaseVectorizeView::~QvGsBaseVectorizeView() {
+  leaveModels();
   if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
 }
 
@@ -123,8 +124,14 @@ void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id, QvGsModel* model) {
   roots_.back().model = QvRxObjectPtr(model);
 }
 
+void QvGsBaseVectorizeView::leaveModels() {
+  for (const Root& root : roots_)
+    if (root.model) static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()))->removeViewReference(this);
+}
+
 void QvGsBaseVectorizeView::eraseAllDrawables() {
   if (roots_.empty()) return;
+  leaveModels();
   roots_.clear();
   invalidate();
 }

@@ -245,6 +245,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGsNode* rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder);
   // Each model of the roots once: told the view's properties, and of a changed frozen list.
   void attachModels();
+  // The models of the roots forget this view.
+  void leaveModels();
   void dropMatrixCaches() { worldToDeviceValid_ = false; }
   void refreshCamera();
   void effectiveField(double& width, double& height) const;

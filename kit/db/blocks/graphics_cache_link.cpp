@@ -36,7 +36,11 @@ void QvDbGsModelLink::unlink() {
   database->removeReactor(this);
 }
 
-void QvDbGsModelLink::databaseDestroying(QvDbDatabase*) { unlink(); }
+void QvDbGsModelLink::databaseDestroying(QvDbDatabase*) {
+  // Nothing of the database opens any more: the model's nodes let their drawables go unopened.
+  model_->setDrawableOpener({});
+  unlink();
+}
 
 void QvDbGsModelLink::addNotice(const QvDbDatabase*, const QvDbObject* object) {
   if (object == nullptr) return;

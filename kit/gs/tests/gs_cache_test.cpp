@@ -251,3 +251,19 @@ TEST_F(GsCacheTest, AbortedRecordingIsDroppedAndMadeAtTheNextUpdate) {
   EXPECT_TRUE(byKind.cache->extents(box));
   EXPECT_EQ(model->recordingsMade(), 3);
 }
+
+// A model that outlives a view of it forgets the view: a later change repaints nothing there.
+TEST_F(GsCacheTest, ModelForgetsAViewThatGoes) {
+  block.entities = {&a};
+  QvGsBaseModelPtr kept = newModel();
+  {
+    QvGsViewPtr other = addedView();
+    other->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10);
+    other->addDrawable(&block, kept.get());
+    device->update(nullptr);
+    device->eraseView(other.get());
+  }
+  EXPECT_NO_THROW(kept->onModified(a, &block));
+  redraw();
+  EXPECT_EQ(kept->recordingsMade(), 1) << "the view that went took its root with it";
+}
