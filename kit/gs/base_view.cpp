@@ -9,6 +9,7 @@
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/gs_cache.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 
@@ -378,26 +379,53 @@ void QvGsBaseVectorizeView::clearFrozenLayers() {
   invalidate();
 }
 
-bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
+bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts) const {
   QvGiExtCalc calculator;
   calculator.setContext(context());
+  QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
   for (const Root& root : roots_) {
     try {
-      if (root.drawable != nullptr) {
-        calculator.drawDrawable(root.drawable);
-        continue;
-      }
       QvSmartPtr<QvGiDrawable> opened;
-      if (context() == nullptr) continue;
-      if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) calculator.drawDrawable(drawable);
+      const QvGiDrawable* drawable = root.drawable;
+      if (drawable == nullptr && context() != nullptr) drawable = context()->openDrawable(root.id, opened);
+      if (drawable == nullptr) continue;
+      if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
+      calculator.drawDrawable(drawable);
     } catch (const QvError&) {
       // A drawable that cannot be measured is left out, as a failing one is left out of an update.
     }
   }
+  return calculator.extents(world);
+}
+
+bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
   QvGeExtents3d world;
-  if (!calculator.extents(world)) return false;
+  if (!measureRoots(world, false)) return false;
   box = qvEyeBoxOf(world.minPoint(), world.maxPoint(), viewingMatrix());
   return true;
+}
+
+bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const { return measureRoots(box, true); }
+
+bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
+  if (clipCounts_.empty()) {
+    const QvGsPixelRect area = qvGsOrdered(pixelRect());
+    return area.xMin <= point.x && point.x <= area.xMax && area.yMin <= point.y && point.y <= area.yMax;
+  }
+  std::int32_t inside = 0;
+  std::size_t at = 0;
+  for (const std::int32_t count : clipCounts_) {
+    bool odd = false;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const QvGePoint2d& a = clipPoints_[at + std::size_t(k)];
+      const QvGePoint2d& b = clipPoints_[at + std::size_t((k + 1) % count)];
+      // The ray from the point towards +x crosses the edge a-b.
+      if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) odd = !odd;
+    }
+    if (odd) ++inside;
+    at += std::size_t(count);
+  }
+  return inside % 2 == 1;
 }
 
 void QvGsBaseVectorizeView::beginViewVectorization() {

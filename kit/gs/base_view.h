@@ -137,6 +137,13 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The box, in eye coordinates, of what the root drawables draw; false when they draw
   // nothing (or the view has no drawing context for drawables held by id).
   bool sceneExtents(QvGeBoundBlock3d& box) const;
+  // The box, in world coordinates, of what the root drawables draw, layouts left out; false
+  // when they draw nothing.
+  bool viewExtents(QvGeExtents3d& box) const;
+  // Whether a device point lies in the view: inside an odd number of the clip region's
+  // contours (a contour inside another is a hole), else within the rounded device rectangle,
+  // its edges included.
+  bool isPointInViewport(const QvGePoint2d& point) const;
 
   // World to eye: the target at the origin, the camera on +z, looking toward -z.
   QvGeTransform3d viewingMatrix() const;
@@ -251,6 +258,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void refreshCamera();
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
+  bool measureRoots(QvGeExtents3d& world, bool skipLayouts) const;
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
 

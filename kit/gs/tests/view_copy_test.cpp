@@ -65,3 +65,35 @@ TEST_F(ViewCopyTest, CopyGivesTheOtherViewTheseSettingsWhateverItHad) {
   EXPECT_EQ(qvCodeThrownBy([&] { blank->copyViewTo(*target); }), eQvInvalidInput)
       << "a view whose field was never set cannot be copied";
 }
+
+TEST_F(ViewCopyTest, PointInViewportFollowsTheClipRegionWithItsHoles) {
+  QvGsViewPtr view = addedView();
+  view->setViewportRectPixels({10, 10, 50, 40});
+  EXPECT_TRUE(view->isPointInViewport({10, 10})) << "a corner of the rectangle is inside";
+  EXPECT_TRUE(view->isPointInViewport({50, 25}));
+  EXPECT_FALSE(view->isPointInViewport({51, 25}));
+  // An outer square with a square hole.
+  const std::int32_t counts[2] = {4, 4};
+  const QvGePoint2d points[8] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {40, 40}, {60, 40}, {60, 60}, {40, 60}};
+  view->setViewportClipRegion(2, counts, points);
+  EXPECT_TRUE(view->isPointInViewport({20, 20}));
+  EXPECT_FALSE(view->isPointInViewport({50, 50})) << "inside the hole";
+  EXPECT_FALSE(view->isPointInViewport({150, 50}));
+}
+
+TEST_F(ViewCopyTest, ViewExtentsAreTheWorldBoxOfTheRootDrawables) {
+  QvGsViewPtr view = addedView();
+  TestDrawable line;
+  line.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d points[2] = {{1, 2, 0}, {4, 6, 3}};
+    draw.geometry().drawPolyline(2, points);
+  };
+  QvGeExtents3d box;
+  EXPECT_FALSE(view->viewExtents(box));
+  view->addDrawable(&line);
+  ASSERT_TRUE(view->viewExtents(box));
+  EXPECT_EQ(box.minPoint().x, 1.0);
+  EXPECT_EQ(box.maxPoint().y, 6.0);
+  EXPECT_EQ(box.maxPoint().z, 3.0);
+  view->eraseAllDrawables();
+}

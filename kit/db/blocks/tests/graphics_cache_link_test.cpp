@@ -142,6 +142,10 @@ TEST_F(GraphicsCacheLinkTest, CachedExtentsAreTheDrawingsMeasuredExtentsAndTheOr
   EXPECT_NEAR(cached.minPoint().y, measured_.minPoint().y, tolerance);
   EXPECT_NEAR(cached.maxPoint().x, measured_.maxPoint().x, tolerance);
   EXPECT_NEAR(cached.maxPoint().y, measured_.maxPoint().y, tolerance);
+  QvGeExtents3d viewed;
+  ASSERT_TRUE(view_->viewExtents(viewed));
+  EXPECT_NEAR(viewed.minPoint().x, measured_.minPoint().x, tolerance);
+  EXPECT_NEAR(viewed.maxPoint().y, measured_.maxPoint().y, tolerance);
 
   std::vector<QvDbStub*> sorted;
   {
