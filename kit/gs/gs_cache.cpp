@@ -96,6 +96,15 @@ class RecordingCalc : public QvGiExtCalc {
   QvGsBaseVectorizeView& view_;
 };
 
+// Whether the box the drawable answers of itself lies outside the view's culling volume (false
+// when it answers none).
+bool outsideView(const QvGsBaseVectorizeView& view, const QvGiDrawable& drawable) {
+  if (!view.hasCullingVolume()) return false;
+  QvGeExtents3d own;
+  if (drawable.drawableExtents(own) != 0 || !own.isValidExtents()) return false;
+  return !view.cullingTouches(QvGsCullingBBox(own));
+}
+
 // The draw flags a drawable answers when it writes its traits into a record nobody reads.
 std::uint32_t probeTraits(const QvGiDrawable& drawable) {
   QvStaticRxObject<QvGiSubEntityTraitsRecord> probe;
@@ -323,6 +332,12 @@ void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* cont
   QvSmartPtr<QvGiDrawable> holder;
   const QvGiDrawable* drawable = openDrawable(holder);
   if (drawable == nullptr) return;
+  // An entity never recorded that tells its box, and whose box the view does not meet, is
+  // not recorded until a view shows it.
+  if (old == nullptr && (flags_ & kRecordingArray) == 0 && outsideView(view, *drawable)) {
+    model_->countCulled();
+    return;
+  }
   QvGsRecordingPtr made;
   const std::uint32_t saved = view.viewDependencies();
   try {
@@ -363,7 +378,13 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     return;
   }
   QvSmartPtr<QvGiDrawable> holder;
-  if (const QvGiDrawable* drawable = openDrawable(holder)) view.draw(*drawable);
+  const QvGiDrawable* drawable = openDrawable(holder);
+  if (drawable == nullptr) return;
+  if (storedRecording(view) == nullptr && outsideView(view, *drawable)) {
+    model_->countCulled();
+    return;
+  }
+  view.draw(*drawable);
 }
 
 bool QvGsEntityNode::extentsInView(const QvGsBaseVectorizeView& view, QvGeExtents3d& box) const {

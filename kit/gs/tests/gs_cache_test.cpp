@@ -23,15 +23,24 @@ class CachedDrawable : public TestDrawable {
   mutable int drawings = 0;
 };
 
-// A line from (x, y) to (x + 1, y).
+// A line from (x, y) to (x + 1, y); it tells its box when asked to.
 class CachedLine : public CachedDrawable {
  public:
-  CachedLine(double x, double y) {
+  CachedLine(double x, double y) : box_({x, y, 0}, {x + 1, y, 0}) {
     world = [x, y](QvGiWorldDraw& draw) {
       const QvGePoint3d points[2] = {{x, y, 0}, {x + 1, y, 0}};
       draw.geometry().drawPolyline(2, points);
     };
   }
+  QvResultCode drawableExtents(QvGeExtents3d& extents) const override {
+    if (!tellsBox) return QvGiDrawable::drawableExtents(extents);
+    extents = box_;
+    return eQvOk;
+  }
+  bool tellsBox = false;
+
+ private:
+  QvGeExtents3d box_;
 };
 
 // A block drawing the entities of its list as nested drawables, in list order.
@@ -135,6 +144,20 @@ TEST_F(GsCacheTest, EntityOutsideTheViewIsNotDrawn) {
   redraw();
   EXPECT_EQ(far.drawings, 1) << "neither recorded again nor shown";
   EXPECT_GE(model->culledDisplays(), 2);
+}
+
+// One that tells its box costs no recording at all while no view shows it.
+TEST_F(GsCacheTest, EntityTellingItsBoxOutsideTheViewIsNotRecorded) {
+  far.tellsBox = true;
+  block.entities = {&a, &far};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  EXPECT_EQ(far.drawings, 0);
+  EXPECT_EQ(model->recordingsMade(), 1);
+  view->setView({500, 500, 10}, {500, 500, 0}, {0, 1, 0}, 10, 10);
+  model->invalidateKind(2);
+  device->update(nullptr);
+  EXPECT_EQ(far.drawings, 2) << "shown by the view, it is recorded and drawn";
 }
 
 // A damaged block that draws an entity twice: the cache keeps it once, where it first came,
