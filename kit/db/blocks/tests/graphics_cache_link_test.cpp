@@ -165,8 +165,8 @@ TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
   const std::int64_t first = model_->recordingsMade();
   const QvDbObjectId id = firstLine();
   QvSmartPtr<QvDbLine> replacement = QvDbLine::newInstance();
-  replacement->assignStartPoint({5000, 5000, 0});
-  replacement->assignEndPoint({5001, 5000, 0});
+  replacement->assignStartPoint({100, -100, 0});
+  replacement->assignEndPoint({101, -100, 0});
   QvGsNode* node = nullptr;
   {
     QvDbObjectPtr old = id.openObject(kQvDbForWrite);
@@ -177,7 +177,8 @@ TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
   replacement.release();
   redraw();
   EXPECT_EQ(model_->recordingsMade(), first + 1);
-  QvGeExtents3d cached;
-  ASSERT_TRUE(container().extents(cached));
-  EXPECT_GE(cached.maxPoint().x, 5001.0) << "the newcomer's box is the one indexed";
+  QvGeExtents3d box;
+  ASSERT_TRUE(node->extents(box));
+  EXPECT_EQ(box.minPoint().x, 100.0) << "the newcomer's box is the one kept";
+  EXPECT_EQ(box.maxPoint().x, 101.0);
 }
