@@ -27,7 +27,7 @@ QvDbGsModelLink::QvDbGsModelLink(QvDbDatabase* database, QvGsModel* model) : dat
   database->addReactor(this);
 }
 
-QvDbGsModelLink::~QvDbGsModelLink() = default;
+QvDbGsModelLink::~QvDbGsModelLink() { unlink(); }
 
 void QvDbGsModelLink::unlink() {
   if (database_ == nullptr) return;

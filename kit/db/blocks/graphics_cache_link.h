@@ -10,7 +10,8 @@ class QvDbDatabase;
 
 class QvDbGsModelLink : public QvDbDatabaseReactor {
  public:
-  // Runs while the database and the model both live; the link holds the model.
+  // Runs while the database and the model both live; the link holds the model and leaves the
+  // database when it goes.
   QvDbGsModelLink(QvDbDatabase* database, QvGsModel* model);
   ~QvDbGsModelLink() override;
   // Takes the link off the database (before the database goes).

@@ -182,3 +182,18 @@ TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
   EXPECT_EQ(box.minPoint().x, 100.0) << "the newcomer's box is the one kept";
   EXPECT_EQ(box.maxPoint().x, 101.0);
 }
+
+// A link let go of while its database lives leaves the database's reactors: later changes
+// reach no model.
+TEST_F(GraphicsCacheLinkTest, LinkThatGoesLeavesTheDatabase) {
+  device_->update(nullptr);
+  const std::int64_t first = model_->recordingsMade();
+  link_ = {};
+  {
+    QvSmartPtr<QvDbEntity> entity(firstLine().openObject(kQvDbForWrite));
+    entity->assignColorIndex(2);
+  }
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), first) << "the model no longer hears of changes";
+  link_ = qvLinkGsModel(drawing_.get(), model_.get());
+}
