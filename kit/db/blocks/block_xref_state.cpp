@@ -37,25 +37,6 @@ void forgetCachedIds(QvDbDatabaseImpl& database) {
   database.globalMaterialCache = QvDbObjectId();
 }
 
-QvDbXrefMappingCopy readMappingCopy(QvDbDwgFiler& filer) {
-  QvDbXrefMappingCopy copy;
-  copy.held = filer.readBoolean();
-  if (!copy.held) return copy;
-  copy.context = filer.readInt32();
-  copy.policy = filer.readInt32();
-  copy.prefix = filer.readSoftPointer();
-  const std::int32_t count = filer.readInt32();
-  for (std::int32_t at = 0; at < count; ++at) {
-    QvDbIdMappingPair pair;
-    pair.key = filer.readSoftPointer();
-    pair.value = filer.readSoftPointer();
-    pair.cloned = filer.readBoolean();
-    pair.ownerTranslated = filer.readBoolean();
-    copy.pairs.push_back(pair);
-  }
-  return copy;
-}
-
 void setResolvedMark(Impl& impl, bool on) {
   const std::uint8_t flags = impl.flags();
   impl.setFlags(std::uint8_t(on ? flags | QvDbSymbolTableRecordImpl::kXrefResolved
@@ -82,13 +63,12 @@ void QvDbXrefAttachment::endRedirection() {
     if (QvDbStub* stub = it.currentPair().key.stub()) stub->clearFlags(kQvStubRedirected);
   }
   // A lookup made while the ids stood for the host's may have cached a host id: the ids the
-  // drawing caches of its standard records and dictionaries are looked up again.
+  // drawing caches of its standard records and materials are looked up again.
   if (database) forgetCachedIds(*database->databaseImpl());
 }
 
-QvDbXrefMappingCopy qvCopyXrefMapping(const QvDbXrefAttachment& attachment) {
-  QvDbXrefMappingCopy copy;
-  const QvDbIdMapping* mapping = attachment.mapping.get();
+QvDbIdMappingCopy qvCopyIdMapping(const QvDbIdMapping* mapping) {
+  QvDbIdMappingCopy copy;
   if (mapping == nullptr) return copy;
   copy.held = true;
   copy.context = mapping->cloneContext();
@@ -98,19 +78,57 @@ QvDbXrefMappingCopy qvCopyXrefMapping(const QvDbXrefAttachment& attachment) {
   return copy;
 }
 
-void qvReplaceXrefMapping(QvDbXrefAttachment& attachment, const QvDbXrefMappingCopy& copy, QvDbDatabase* host) {
-  // The mapping kept now goes first: its pairs live in the stubs the new one marks.
-  attachment.endRedirection();
-  attachment.mapping.release();
-  if (!copy.held) return;
+QvDbIdMappingPtr qvMakeIdMapping(const QvDbIdMappingCopy& copy, QvDbDatabase* origin, QvDbDatabase* destination) {
+  if (!copy.held) return QvDbIdMappingPtr();
   QvDbIdMappingPtr made = QvDbIdMapping::create();
-  made->setOriginDatabase(attachment.database.get());
-  made->setDestinationDatabase(host);
+  made->setOriginDatabase(origin);
+  made->setDestinationDatabase(destination);
   made->setCloneContext(copy.context);
   made->setDuplicateRecordPolicy(copy.policy);
   made->setPrefixRecordId(copy.prefix);
   for (const QvDbIdMappingPair& pair : copy.pairs) made->assign(pair);
-  attachment.mapping = made;
+  return made;
+}
+
+void qvWriteIdMappingCopy(QvDbDwgFiler& filer, const QvDbIdMappingCopy& copy) {
+  filer.writeBoolean(copy.held);
+  if (!copy.held) return;
+  filer.writeInt32(copy.context);
+  filer.writeInt32(copy.policy);
+  filer.writeSoftPointer(copy.prefix);
+  filer.writeInt32(std::int32_t(copy.pairs.size()));
+  for (const QvDbIdMappingPair& pair : copy.pairs) {
+    filer.writeSoftPointer(pair.key);
+    filer.writeSoftPointer(pair.value);
+    filer.writeBoolean(pair.cloned);
+    filer.writeBoolean(pair.ownerTranslated);
+  }
+}
+
+QvDbIdMappingCopy qvReadIdMappingCopy(QvDbDwgFiler& filer) {
+  QvDbIdMappingCopy copy;
+  copy.held = filer.readBoolean();
+  if (!copy.held) return copy;
+  copy.context = filer.readInt32();
+  copy.policy = filer.readInt32();
+  copy.prefix = filer.readSoftPointer();
+  const std::int32_t count = filer.readInt32();
+  for (std::int32_t at = 0; at < count; ++at) {
+    QvDbIdMappingPair pair;
+    pair.key = filer.readSoftPointer();
+    pair.value = filer.readSoftPointer();
+    pair.cloned = filer.readBoolean();
+    pair.ownerTranslated = filer.readBoolean();
+    copy.pairs.push_back(pair);
+  }
+  return copy;
+}
+
+void qvReplaceXrefMapping(QvDbXrefAttachment& attachment, const QvDbIdMappingCopy& copy, QvDbDatabase* host) {
+  // The mapping kept now goes first: its pairs live in the stubs the new one marks.
+  attachment.endRedirection();
+  attachment.mapping.release();
+  attachment.mapping = qvMakeIdMapping(copy, attachment.database.get(), host);
   attachment.startRedirection();
 }
 
@@ -169,21 +187,9 @@ void qvRecordXrefMappingUndo(QvDbBlockTableRecord& record) {
   QvDbUndoFiler* undo = record.operationUndoFiler();
   if (undo == nullptr) return;
   const auto& xref = record.blockImpl()->xref;
-  const QvDbXrefMappingCopy copy = xref != nullptr ? qvCopyXrefMapping(*xref) : QvDbXrefMappingCopy();
   undo->writeClassTag(QvDbBlockTableRecord::staticClass());
   undo->writeInt16(kXrefMappingOpcode);
-  undo->writeBoolean(copy.held);
-  if (!copy.held) return;
-  undo->writeInt32(copy.context);
-  undo->writeInt32(copy.policy);
-  undo->writeSoftPointer(copy.prefix);
-  undo->writeInt32(std::int32_t(copy.pairs.size()));
-  for (const QvDbIdMappingPair& pair : copy.pairs) {
-    undo->writeSoftPointer(pair.key);
-    undo->writeSoftPointer(pair.value);
-    undo->writeBoolean(pair.cloned);
-    undo->writeBoolean(pair.ownerTranslated);
-  }
+  qvWriteIdMappingCopy(*undo, qvCopyIdMapping(xref != nullptr ? xref->mapping.get() : nullptr));
 }
 
 void QvDbBlockTableRecord::attachXref(std::shared_ptr<QvDbXrefAttachment> attachment) {
@@ -214,7 +220,7 @@ void QvDbBlockTableRecord::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass
   }
   const std::int16_t opcode = filer->readInt16();
   if (opcode == kXrefMappingOpcode) {
-    const QvDbXrefMappingCopy copy = readMappingCopy(*filer);
+    const QvDbIdMappingCopy copy = qvReadIdMappingCopy(*filer);
     qvRecordXrefMappingUndo(*this);  // the redo's record
     if (blockImpl()->xref != nullptr) qvReplaceXrefMapping(*blockImpl()->xref, copy, database());
     return;

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "kit/db/blocks/block_xref_mapping.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -16,6 +19,20 @@ QV_RX_DEFINE_MEMBERS(QvDbLongTransaction, QvDbObject, QvDbLongTransaction::const
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLongTransaction, QvDbLongTransactionImpl)
 
 namespace {
+
+// The opcodes of the undo record with the mapping and of its redo's record.
+constexpr std::int16_t kUndoWithMapping = 0;
+constexpr std::int16_t kRedoWithMapping = 1;
+
+void writeMappingRecord(QvDbLongTransaction& transaction, std::int16_t opcode, bool originStep) {
+  qvRequireOwnUndoRecord(transaction);
+  QvDbUndoFiler* undo = transaction.operationUndoFiler();
+  if (undo == nullptr) return;
+  undo->writeClassTag(QvDbLongTransaction::staticClass());
+  undo->writeInt16(opcode);
+  undo->writeBoolean(originStep);
+  if (opcode == kUndoWithMapping) qvWriteIdMappingCopy(*undo, qvCopyIdMapping(transaction.transactionImpl()->mapping.get()));
+}
 
 QvDbEntityPtr openEntity(QvDbObjectId id) {
   QvDbEntityPtr entity = QvDbEntityPtr::cast(id.safeOpenObject(kQvDbForWrite).get());
@@ -81,6 +98,34 @@ void QvDbLongTransactionImpl::eraseWorkSet() {
     QvDbObjectPtr member = id.safeOpenObject(kQvDbForWrite, true);
     if (!id.isErased()) member->erase(true);
   }
+}
+
+void QvDbLongTransactionImpl::recordUndoWithMapping(QvDbLongTransaction& transaction, bool originStep) {
+  writeMappingRecord(transaction, kUndoWithMapping, originStep);
+}
+
+void QvDbLongTransaction::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) {
+  if (classTag != QvDbLongTransaction::staticClass()) {
+    QvDbObject::replayUndoRecord(filer, classTag);
+    return;
+  }
+  const std::int16_t opcode = filer->readInt16();
+  if (opcode != kUndoWithMapping && opcode != kRedoWithMapping) return;
+  const bool originStep = filer->readBoolean();
+  QvDbLongTransactionImpl& impl = *transactionImpl();
+  QvDbDatabase* origin = impl.originBlockId.database();
+  const bool inOrigin = originStep && origin != nullptr && origin != database();
+  if (opcode == kUndoWithMapping) {
+    const QvDbIdMappingCopy copy = qvReadIdMappingCopy(*filer);
+    if (inOrigin) origin->undo();
+    impl.mapping.release();
+    impl.mapping = qvMakeIdMapping(copy, origin, database());
+    writeMappingRecord(*this, kRedoWithMapping, originStep);
+    return;
+  }
+  writeMappingRecord(*this, kUndoWithMapping, originStep);
+  impl.mapping.release();
+  if (inOrigin) origin->redo();
 }
 
 QvResultCode QvDbLongTransaction::checkErase(bool erasing) const {

@@ -21,6 +21,8 @@ enum QvDbWorkSetFlag : std::uint8_t {
   kQvWorkSetWasInvisible = 0x20,  // the source was invisible before the check-out and stays so
 };
 
+class QvDbLongTransaction;
+
 class QvDbLongTransactionImpl : public QvDbObjectImpl {
  public:
   // 0 origin and destination in one database; 1 the origin is an external reference of the
@@ -46,6 +48,11 @@ class QvDbLongTransactionImpl : public QvDbObjectImpl {
   void eraseWorkSet();
   // Whether the work set holds key with all of the bits of with and none of without.
   bool holds(QvDbObjectId key, std::uint8_t with, std::uint8_t without = 0) const;
+  // Undo (transaction open for write): a record of the id mapping as it is, and whether the
+  // origin, another database, keeps the changes made there from now on as an undo step of its
+  // own. The replay takes that step back in the origin and puts the mapping back; a redo does
+  // the step again there and lets the mapping go.
+  void recordUndoWithMapping(QvDbLongTransaction& transaction, bool originStep);
 };
 
 class QvDbLongTransaction : public QvDbObject {
@@ -60,5 +67,6 @@ class QvDbLongTransaction : public QvDbObject {
   // The common part; the undo filer also carries the work set, the four ids and the kind.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;
 };
 using QvDbLongTransactionPtr = QvSmartPtr<QvDbLongTransaction>;

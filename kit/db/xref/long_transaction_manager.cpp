@@ -327,10 +327,19 @@ class LongTransactionManager : public QvApLongTransactionManager {
   QvResultCode abortTransaction(QvDbObjectId id, bool keepWorkSet) override {
     QvDbLongTransactionPtr transaction = openTransaction(id);
     QvDbLongTransactionImpl& impl = *transaction->transactionImpl();
+    QvDbDatabase* origin = impl.originBlockId.database();
+    // In a resolved reference's drawing the abort's changes are an undo step of their own, so
+    // that an undo of the abort in the host takes that step back there.
+    bool originStep = false;
+    if (impl.kind == kHostedXref && origin != nullptr && origin != transaction->database() &&
+        origin->transactionDepth() == 0) {
+      origin->startUndoMark();
+      originStep = origin->impl()->nestingCount() == 0 && !origin->isUndoRecordingOff();
+    }
     impl.showSourceEntities();
+    impl.recordUndoWithMapping(*transaction, originStep);
     if (!keepWorkSet) impl.eraseWorkSet();
     for (QvApLongTransactionObserver* observer : observers_) observer->onAbort(*transaction);
-    QvDbDatabase* origin = impl.originBlockId.database();
     const QvDbObjectId xrefBlock = impl.kind == kHostedXref && origin != nullptr
                                        ? attachedXrefBlock(*origin, *transaction->database())
                                        : QvDbObjectId();

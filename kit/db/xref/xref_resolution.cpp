@@ -527,7 +527,7 @@ QvResultCode qvReleaseXrefMapping(QvDbBlockTableRecord& given) {
   const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref;
   if (attachment == nullptr) return eQvNoDatabase;
   qvRecordXrefMappingUndo(*record);
-  qvReplaceXrefMapping(*attachment, QvDbXrefMappingCopy(), record->database());
+  qvReplaceXrefMapping(*attachment, QvDbIdMappingCopy(), record->database());
   return eQvOk;
 }
 
@@ -538,12 +538,12 @@ QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& given) {
   const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref;
   if (attachment == nullptr || !attachment->database) return eQvNoDatabase;
   QvDbDatabase& external = *attachment->database;
-  const QvDbXrefMappingCopy before = qvCopyXrefMapping(*attachment);
+  const QvDbIdMappingCopy before = qvCopyIdMapping(attachment->mapping.get());
   host->startTransaction();
   try {
     qvRecordXrefMappingUndo(*record);
     // The kept mapping goes first: the new one pairs the same keys.
-    qvReplaceXrefMapping(*attachment, QvDbXrefMappingCopy(), host);
+    qvReplaceXrefMapping(*attachment, QvDbIdMappingCopy(), host);
     QvDbIdMappingPtr mapping = QvDbIdMapping::create();
     setUpMergeMapping(*mapping, external, *host, *record);
     merge(*mapping, *record, false);

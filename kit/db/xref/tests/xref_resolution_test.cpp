@@ -732,6 +732,52 @@ TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreEditedInTheHost) {
   }
 }
 
+// An edit of the resolved drawing's entity aborted and the abort undone in the host: the
+// drawing's step of the abort goes back too (the source hidden again, the clone back), and a
+// redo shows the source again.
+TEST_F(XrefResolution, AnUndoneAbortTakesTheDrawingsStepBackToo) {
+  ASSERT_EQ(resolve(), 0);
+  QvDbDatabase* external = nullptr;
+  {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    external = block->xrefDatabase();
+  }
+  ASSERT_NE(external, nullptr);
+  const QvDbObjectId source = entityOnOwnLayer(*external);
+  ASSERT_FALSE(source.isNull());
+  external->adjustNestingCount(false);
+  external->startUndoMark();
+  startRecording();
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager->checkOutObjects(transaction, {source}, host_->modelSpaceId(), *errors, QvDbObjectId()), 0u);
+  QvDbObjectId clone;
+  {
+    QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
+    for (const auto& [id, flags] : opened->transactionImpl()->workSet)
+      if ((flags & kQvWorkSetPrimary) != 0) clone = id;
+  }
+  ASSERT_FALSE(clone.isNull());
+  // The source's visibility, whether the clone lives, whether the block keeps its mapping.
+  const auto state = [&] {
+    QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return std::make_tuple(entity->visibility(), !clone.isErased(), block->xrefMapping() != nullptr);
+  };
+  const auto editing = std::make_tuple(1, true, false);
+  const auto aborted = std::make_tuple(0, false, true);
+  EXPECT_EQ(state(), editing);
+  host_->startUndoMark();
+  ASSERT_EQ(manager->abortTransaction(transaction, false), 0u);
+  EXPECT_EQ(state(), aborted);
+  host_->undo();
+  EXPECT_EQ(state(), editing);
+  host_->redo();
+  EXPECT_EQ(state(), aborted);
+}
+
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
   QvDbBlockTableRecordPtr loose = QvDbBlockTableRecord::newInstance();
   EXPECT_EQ(qvResolveXref(loose.get()), eQvNoDatabase);
