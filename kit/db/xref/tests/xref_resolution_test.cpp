@@ -142,6 +142,12 @@ class XrefResolution : public DrawingServicesTest {
     QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
     return qvResolveXref(block.get());
   }
+  // The drawing the block shows once resolved; null when it does not resolve.
+  QvDbDatabase* resolvedDrawing() {
+    if (resolve() != 0) return nullptr;
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return block->xrefDatabase();
+  }
   void setPath(const std::string& path) {
     QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite));
     block->setPathName(qvPathFromUtf8(path));
@@ -246,12 +252,7 @@ std::string withoutHandleSeed(const std::string& dump) {
 // back by an undo of the host (the drawing's entities stand on the drawing's own layers again,
 // or on the host's, and the host is as it was) and done again by a redo.
 TEST_F(XrefResolution, UndoTakesBackReleasingTheMappingAndMergingAgain) {
-  ASSERT_EQ(resolve(), 0);
-  QvDbDatabase* external = nullptr;
-  {
-    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
-    external = block->xrefDatabase();
-  }
+  QvDbDatabase* external = resolvedDrawing();
   ASSERT_NE(external, nullptr);
   const QvDbObjectId entity = entityOnOwnLayer(*external);
   ASSERT_FALSE(entity.isNull());
@@ -641,12 +642,7 @@ TEST_F(XrefResolution, LayersOfAnEarlierLoadStayOnlyWhileTheDrawingHasThem) {
 // checked in keeps its id and handle with the new position, and the drawing stands on the
 // host's layers again; an abort leaves host and drawing as they were.
 TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreEditedInTheHost) {
-  ASSERT_EQ(resolve(), 0);
-  QvDbDatabase* external = nullptr;
-  {
-    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
-    external = block->xrefDatabase();
-  }
+  QvDbDatabase* external = resolvedDrawing();
   ASSERT_NE(external, nullptr);
   QvDbObjectId curveId;
   {
@@ -736,12 +732,7 @@ TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreEditedInTheHost) {
 // drawing's step of the abort goes back too (the source hidden again, the clone back), and a
 // redo shows the source again.
 TEST_F(XrefResolution, AnUndoneAbortTakesTheDrawingsStepBackToo) {
-  ASSERT_EQ(resolve(), 0);
-  QvDbDatabase* external = nullptr;
-  {
-    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
-    external = block->xrefDatabase();
-  }
+  QvDbDatabase* external = resolvedDrawing();
   ASSERT_NE(external, nullptr);
   const QvDbObjectId source = entityOnOwnLayer(*external);
   ASSERT_FALSE(source.isNull());
