@@ -20,9 +20,26 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLongTransaction, QvDbLongTransactionImpl)
 
 namespace {
 
-// The opcodes of the undo record with the mapping and of its redo's record.
+// The opcodes of the undo records: of a check-in or an abort (with the mapping) and its
+// redo's record, of a check-out and its redo's record (with the mapping).
 constexpr std::int16_t kUndoWithMapping = 0;
 constexpr std::int16_t kRedoWithMapping = 1;
+constexpr std::int16_t kUndoCheckOut = 2;
+constexpr std::int16_t kRedoCheckOut = 3;
+
+// How a record replays: whether it carries the mapping to put back (else the mapping is let
+// go), whether the origin's step is undone (else redone), and the record the replay writes.
+struct Replay {
+  bool carriesMapping;
+  bool undoesOrigin;
+  std::int16_t answer;
+};
+constexpr Replay kReplays[] = {
+    {true, true, kRedoWithMapping},
+    {false, false, kUndoWithMapping},
+    {false, true, kRedoCheckOut},
+    {true, false, kUndoCheckOut},
+};
 
 void writeMappingRecord(QvDbLongTransaction& transaction, std::int16_t opcode, bool originStep) {
   qvRequireOwnUndoRecord(transaction);
@@ -31,7 +48,8 @@ void writeMappingRecord(QvDbLongTransaction& transaction, std::int16_t opcode, b
   undo->writeClassTag(QvDbLongTransaction::staticClass());
   undo->writeInt16(opcode);
   undo->writeBoolean(originStep);
-  if (opcode == kUndoWithMapping) qvWriteIdMappingCopy(*undo, qvCopyIdMapping(transaction.transactionImpl()->mapping.get()));
+  if (kReplays[opcode].carriesMapping)
+    qvWriteIdMappingCopy(*undo, qvCopyIdMapping(transaction.transactionImpl()->mapping.get()));
 }
 
 QvDbEntityPtr openEntity(QvDbObjectId id) {
@@ -104,28 +122,34 @@ void QvDbLongTransactionImpl::recordUndoWithMapping(QvDbLongTransaction& transac
   writeMappingRecord(transaction, kUndoWithMapping, originStep);
 }
 
+void QvDbLongTransactionImpl::recordCheckOutUndo(QvDbLongTransaction& transaction, bool originStep) {
+  writeMappingRecord(transaction, kUndoCheckOut, originStep);
+}
+
 void QvDbLongTransaction::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) {
   if (classTag != QvDbLongTransaction::staticClass()) {
     QvDbObject::replayUndoRecord(filer, classTag);
     return;
   }
   const std::int16_t opcode = filer->readInt16();
-  if (opcode != kUndoWithMapping && opcode != kRedoWithMapping) return;
+  if (opcode < kUndoWithMapping || opcode > kRedoCheckOut) return;
+  const Replay& replay = kReplays[opcode];
   const bool originStep = filer->readBoolean();
   QvDbLongTransactionImpl& impl = *transactionImpl();
   QvDbDatabase* origin = impl.originBlockId.database();
   const bool inOrigin = originStep && origin != nullptr && origin != database();
-  if (opcode == kUndoWithMapping) {
+  if (replay.carriesMapping) {
     const QvDbIdMappingCopy copy = qvReadIdMappingCopy(*filer);
-    if (inOrigin) origin->undo();
+    if (inOrigin) replay.undoesOrigin ? origin->undo() : origin->redo();
     impl.mapping.release();
     impl.mapping = qvMakeIdMapping(copy, origin, database());
-    writeMappingRecord(*this, kRedoWithMapping, originStep);
+    writeMappingRecord(*this, replay.answer, originStep);
     return;
   }
-  writeMappingRecord(*this, kUndoWithMapping, originStep);
+  // The record answering this one keeps the mapping, which goes before the origin's step.
+  writeMappingRecord(*this, replay.answer, originStep);
   impl.mapping.release();
-  if (inOrigin) origin->redo();
+  if (inOrigin) replay.undoesOrigin ? origin->undo() : origin->redo();
 }
 
 QvResultCode QvDbLongTransaction::checkErase(bool erasing) const {

@@ -53,6 +53,10 @@ class QvDbLongTransactionImpl : public QvDbObjectImpl {
   // own. The replay takes that step back in the origin and puts the mapping back; a redo does
   // the step again there and lets the mapping go.
   void recordUndoWithMapping(QvDbLongTransaction& transaction, bool originStep);
+  // Undo of a check-out (transaction open for write), written before the clone: its replay
+  // lets the mapping go and takes the origin's step back, a redo does the step again there and
+  // puts the mapping back.
+  void recordCheckOutUndo(QvDbLongTransaction& transaction, bool originStep);
 };
 
 class QvDbLongTransaction : public QvDbObject {

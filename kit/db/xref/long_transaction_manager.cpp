@@ -176,6 +176,15 @@ void exchangeIdentities(const IdMap& checkOut, QvDbLongTransactionImpl& transact
   }
 }
 
+// In an origin other than the edited database, what a step of the edit changes there is an
+// undo step of its own, so that an undo of the step in the edited database takes it back
+// there: whether the origin records it (a mark started, outside a transaction, with undo on).
+bool startOriginStep(QvDbDatabase& origin, const QvDbDatabase& edited) {
+  if (&origin == &edited || origin.transactionDepth() != 0) return false;
+  origin.startUndoMark();
+  return origin.impl()->nestingCount() == 0 && !origin.isUndoRecordingOff();
+}
+
 class LongTransactionManager : public QvApLongTransactionManager {
  public:
   LongTransactionManager() {
@@ -251,6 +260,9 @@ class LongTransactionManager : public QvApLongTransactionManager {
       QvDbBlockTableRecordPtr block(xrefBlock.safeOpenObject(kQvDbForWrite));
       qvReleaseXrefMapping(*block);
     }
+    // After the release: an undo lets the check-out's mapping go before the drawing's comes
+    // back, both pairing the drawing's records.
+    transaction.recordCheckOutUndo(*made, startOriginStep(*originDatabase, *destination));
     try {
       if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
     } catch (...) {
@@ -328,14 +340,8 @@ class LongTransactionManager : public QvApLongTransactionManager {
     QvDbLongTransactionPtr transaction = openTransaction(id);
     QvDbLongTransactionImpl& impl = *transaction->transactionImpl();
     QvDbDatabase* origin = impl.originBlockId.database();
-    // In a resolved reference's drawing the abort's changes are an undo step of their own, so
-    // that an undo of the abort in the host takes that step back there.
-    bool originStep = false;
-    if (impl.kind == kHostedXref && origin != nullptr && origin != transaction->database() &&
-        origin->transactionDepth() == 0) {
-      origin->startUndoMark();
-      originStep = origin->impl()->nestingCount() == 0 && !origin->isUndoRecordingOff();
-    }
+    const bool originStep =
+        impl.kind == kHostedXref && origin != nullptr && startOriginStep(*origin, *transaction->database());
     impl.showSourceEntities();
     impl.recordUndoWithMapping(*transaction, originStep);
     if (!keepWorkSet) impl.eraseWorkSet();

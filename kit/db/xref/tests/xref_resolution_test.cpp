@@ -728,10 +728,10 @@ TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreEditedInTheHost) {
   }
 }
 
-// An edit of the resolved drawing's entity aborted and the abort undone in the host: the
-// drawing's step of the abort goes back too (the source hidden again, the clone back), and a
-// redo shows the source again.
-TEST_F(XrefResolution, AnUndoneAbortTakesTheDrawingsStepBackToo) {
+// An edit of the resolved drawing's entity: an undo in the host of its check-out, or of its
+// abort, takes the drawing's step back too (the source shown, or hidden again, the clone gone
+// or back, the drawing's mapping back or let go), and a redo does the step again.
+TEST_F(XrefResolution, UndoingAnEditOfTheDrawingReachesTheDrawing) {
   QvDbDatabase* external = resolvedDrawing();
   ASSERT_NE(external, nullptr);
   const QvDbObjectId source = entityOnOwnLayer(*external);
@@ -758,15 +758,19 @@ TEST_F(XrefResolution, AnUndoneAbortTakesTheDrawingsStepBackToo) {
     return std::make_tuple(entity->visibility(), !clone.isErased(), block->xrefMapping() != nullptr);
   };
   const auto editing = std::make_tuple(1, true, false);
-  const auto aborted = std::make_tuple(0, false, true);
+  const auto idle = std::make_tuple(0, false, true);
+  EXPECT_EQ(state(), editing);
+  host_->undo();
+  EXPECT_EQ(state(), idle);
+  host_->redo();
   EXPECT_EQ(state(), editing);
   host_->startUndoMark();
   ASSERT_EQ(manager->abortTransaction(transaction, false), 0u);
-  EXPECT_EQ(state(), aborted);
+  EXPECT_EQ(state(), idle);
   host_->undo();
   EXPECT_EQ(state(), editing);
   host_->redo();
-  EXPECT_EQ(state(), aborted);
+  EXPECT_EQ(state(), idle);
 }
 
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
