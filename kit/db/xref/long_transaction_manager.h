@@ -42,7 +42,9 @@ class QvApLongTransactionManager : public QvRxObject {
   // entities of the drawing of one of the destination's resolved external references; 101 for an id that does not open; 187 for entities of different blocks; 63 when an
   // entity is of an excluded class (the caller's error mapping then pairs it with the null
   // id). The new long transaction's id goes to transaction. The sources are hidden and the
-  // lock reference (none for a null id) moved onto a locked layer while the edit lasts.
+  // lock reference (none for a null id) moved onto a locked layer while the edit lasts. In a
+  // drawing other than the destination's the check-out's changes are an undo step of their
+  // own there, which an undo of the check-out in the destination's drawing takes back too.
   virtual QvResultCode checkOutObjects(QvDbObjectId& transaction, const std::vector<QvDbObjectId>& ids,
                                        QvDbObjectId destinationBlock, QvDbIdMapping& errorMapping,
                                        QvDbObjectId lockReference) = 0;
@@ -51,7 +53,9 @@ class QvApLongTransactionManager : public QvRxObject {
   // one transaction of the database: a failure aborts it and both blocks are as before.
   virtual QvResultCode checkInObjects(QvDbObjectId transaction, bool keepWorkSet) = 0;
   // Ends the transaction without copying back: the sources are shown again and, unless
-  // keepWorkSet, the work set is erased.
+  // keepWorkSet, the work set is erased. For the drawing of a resolved external reference the
+  // abort's changes there are an undo step of their own, which an undo of the abort in the
+  // host takes back too.
   virtual QvResultCode abortTransaction(QvDbObjectId transaction, bool keepWorkSet) = 0;
   // The database's current long transaction; null when none.
   virtual QvDbObjectId currentTransactionOf(const QvDbDatabase* database) const = 0;
