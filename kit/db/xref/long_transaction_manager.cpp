@@ -12,6 +12,7 @@
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -76,8 +77,10 @@ constexpr std::int32_t kSameDatabase = 0;
 constexpr std::int32_t kHostedXref = 1;
 constexpr std::int32_t kOtherDatabase = 2;
 // The duplicate-record policies of the clones between two databases: out, the records the
-// work set needs come in under numbered names ("$0$name"); back, the numbers are stripped so
+// work set needs find the destination's records of their names (bound as by insert), or come
+// in under numbered names ("$0$name", bound as by bind); back, the numbers are stripped so
 // that they find the origin's records again.
+constexpr int kExistingRecords = 1;
 constexpr int kPrefixedNames = 4;
 constexpr int kStrippedNames = 5;
 
@@ -89,6 +92,13 @@ void cloneInto(QvDbDatabase& from, const std::vector<QvDbObjectId>& ids, QvDbObj
     qvDeepCloneObjects(from, ids, owner, mapping);
   else
     qvWblockCloneObjects(from, ids, owner, mapping, policy);
+}
+
+// The policy of a check-out into destination from another database: BINDTYPE 0 (bind) gives
+// the records numbered names, any other (insert) the destination's records of their names.
+int checkOutPolicy(QvDbDatabase& destination) {
+  const QvResBufPtr bindType = destination.valueByName(u"BINDTYPE");
+  return bindType && bindType->getInt16() != 0 ? kExistingRecords : kPrefixedNames;
 }
 
 // The external reference record of host whose resolved drawing external is (null when there
@@ -264,7 +274,8 @@ class LongTransactionManager : public QvApLongTransactionManager {
     // back, both pairing the drawing's records.
     transaction.recordCheckOutUndo(*made, startOriginStep(*originDatabase, *destination));
     try {
-      if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
+      if (!cloned.empty())
+        cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, checkOutPolicy(*destination));
     } catch (...) {
       // The drawing stands on the host's records again.
       if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);

@@ -14,8 +14,12 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/sysvars/sysvar_dictionary.h"
+#include "kit/db/sysvars/sysvar_info.h"
 #include "kit/db/xref/tests/drawing_services.h"
 #include "kit/db/xref/long_transaction.h"
 #include "kit/db/xref/long_transaction_manager.h"
@@ -196,6 +200,48 @@ TEST_F(LongTransactionTest, CurvesOfAnotherDrawingCheckInToTheirOwnIds) {
     QvDbEntityPtr curve(curves_[i].openObject(kQvDbForRead));
     EXPECT_EQ(curve->visibility(), 0);
     EXPECT_EQ(qvPathToUtf8(curve->layerName()), "0");
+  }
+}
+
+// A check-out from another drawing binds the records its entities need as BINDTYPE says: 0
+// gives them numbered names beside the destination's records of their names, any other value
+// takes the destination's records.
+TEST_F(LongTransactionTest, CheckOutFromAnotherDrawingBindsRecordsAsBindTypeSays) {
+  const auto addLayer = [](QvDbDatabase& database) {
+    QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+    layer->setRecordName(u"WALLS");
+    QvDbSymbolTablePtr layers(database.layerTableId().openObject(kQvDbForWrite));
+    return layers->addRecord(layer.get());
+  };
+  const QvDbObjectId sourceWalls = addLayer(*database_);
+  ASSERT_EQ(QvDbEntityPtr(curves_[0].openObject(kQvDbForWrite))->assignLayerId(sourceWalls), 0u);
+  for (const std::int16_t bindType : {std::int16_t(0), std::int16_t(1)}) {
+    SCOPED_TRACE(bindType);
+    QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
+    const QvDbObjectId walls = addLayer(*editing);
+    QvDbObjectId otherWork;
+    {
+      QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
+      work->setRecordName(u"WORK");
+      QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
+      otherWork = blocks->addRecord(work.get());
+    }
+    qvSysVarRecord(u"BINDTYPE")->assign(editing.get(), qvNewResBufInt16(kQvSysVarInt16, bindType).get());
+    QvDbObjectId transaction;
+    QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+    ASSERT_EQ(manager_->checkOutObjects(transaction, {curves_[0]}, otherWork, *errors, QvDbObjectId()), 0u);
+    const std::vector<QvDbObjectId> work = workCurves(transaction);
+    ASSERT_EQ(work.size(), 1u);
+    QvDbEntityPtr clone(work[0].openObject(kQvDbForRead));
+    if (bindType == 0) {
+      EXPECT_NE(clone->layerId(), walls);
+      EXPECT_NE(qvPathToUtf8(clone->layerName()), "WALLS");
+      EXPECT_NE(qvPathToUtf8(clone->layerName()).find("WALLS"), std::string::npos);
+    } else {
+      EXPECT_EQ(clone->layerId(), walls);
+    }
+    clone.release();
+    EXPECT_EQ(manager_->abortTransaction(transaction, false), 0u);
   }
 }
 
