@@ -1,5 +1,6 @@
 #include "kit/db/xref/long_transaction.h"
 
+#include <map>
 #include <string>
 
 #include "kit/db/blocks/block_xref_mapping.h"
@@ -7,6 +8,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity.h"
@@ -26,6 +29,22 @@ constexpr std::int16_t kUndoWithMapping = 0;
 constexpr std::int16_t kRedoWithMapping = 1;
 constexpr std::int16_t kUndoCheckOut = 2;
 constexpr std::int16_t kRedoCheckOut = 3;
+// The long transaction in progress replaced (its id follows).
+constexpr std::int16_t kCurrentReplaced = 4;
+
+// The long transaction in progress of each database that had one; a database's entry goes
+// with the database.
+class CurrentTransactions : public QvDbDatabaseReactor {
+ public:
+  std::map<const QvDbDatabase*, QvDbObjectId> current;
+
+  void databaseDestroying(QvDbDatabase* database) override { current.erase(database); }
+};
+
+CurrentTransactions& currentTransactions() {
+  static QvStaticRxObject<CurrentTransactions> transactions;
+  return transactions;
+}
 
 // How a record replays: whether it carries the mapping to put back (else the mapping is let
 // go), whether the origin's step is undone (else redone), and the record the replay writes.
@@ -59,6 +78,27 @@ QvDbEntityPtr openEntity(QvDbObjectId id) {
 }
 
 }  // namespace
+
+QvDbObjectId qvCurrentLongTransaction(const QvDbDatabase* database) {
+  const auto& current = currentTransactions().current;
+  const auto found = current.find(database);
+  return found != current.end() && !found->second.isErased() ? found->second : QvDbObjectId();
+}
+
+void qvSetCurrentLongTransaction(QvDbLongTransaction& recorder, QvDbObjectId id) {
+  QvDbDatabase* database = recorder.database();
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  CurrentTransactions& transactions = currentTransactions();
+  const auto [entry, made] = transactions.current.try_emplace(database);
+  if (made) database->addReactor(&transactions);
+  qvRequireOwnUndoRecord(recorder);
+  if (QvDbUndoFiler* undo = recorder.operationUndoFiler()) {
+    undo->writeClassTag(QvDbLongTransaction::staticClass());
+    undo->writeInt16(kCurrentReplaced);
+    undo->writeSoftPointer(entry->second);
+  }
+  entry->second = id;
+}
 
 bool QvDbLongTransactionImpl::holds(QvDbObjectId key, std::uint8_t with, std::uint8_t without) const {
   const auto found = workSet.find(key);
@@ -132,6 +172,10 @@ void QvDbLongTransaction::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass*
     return;
   }
   const std::int16_t opcode = filer->readInt16();
+  if (opcode == kCurrentReplaced) {
+    qvSetCurrentLongTransaction(*this, filer->readSoftPointer());
+    return;
+  }
   if (opcode < kUndoWithMapping || opcode > kRedoCheckOut) return;
   const Replay& replay = kReplays[opcode];
   const bool originStep = filer->readBoolean();

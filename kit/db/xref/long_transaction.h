@@ -74,3 +74,11 @@ class QvDbLongTransaction : public QvDbObject {
   void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;
 };
 using QvDbLongTransactionPtr = QvSmartPtr<QvDbLongTransaction>;
+
+// The long transaction in progress in database: the one last made current there, unless it
+// was erased since; null when there is none.
+QvDbObjectId qvCurrentLongTransaction(const QvDbDatabase* database);
+// Makes id the long transaction in progress in the database of recorder (open for write),
+// with an undo record of recorder that gives back the one replaced: an undo and a redo of the
+// database take the change back and make it again.
+void qvSetCurrentLongTransaction(QvDbLongTransaction& recorder, QvDbObjectId id);

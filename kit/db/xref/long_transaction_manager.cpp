@@ -260,11 +260,10 @@ class LongTransactionManager : public QvApLongTransactionManager {
     }
     if (cancelled) {
       for (QvApLongTransactionObserver* observer : observers_) observer->onAbort(*made);
-      current_.erase(destination);
+      qvSetCurrentLongTransaction(*made, QvDbObjectId());
       made->erase(true);
       return eQvInvalidInput;
     }
-    current_[destination] = out;
     if (!xrefBlock.isNull()) {
       // The drawing's records stand for themselves while it is edited.
       QvDbBlockTableRecordPtr block(xrefBlock.safeOpenObject(kQvDbForWrite));
@@ -273,6 +272,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
     // After the release: an undo lets the check-out's mapping go before the drawing's comes
     // back, both pairing the drawing's records.
     transaction.recordCheckOutUndo(*made, startOriginStep(*originDatabase, *destination));
+    qvSetCurrentLongTransaction(*made, out);
     try {
       if (!cloned.empty())
         cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, checkOutPolicy(*destination));
@@ -365,10 +365,8 @@ class LongTransactionManager : public QvApLongTransactionManager {
     return eQvOk;
   }
 
-  // A long transaction an undo took away is no longer current.
   QvDbObjectId currentTransactionOf(const QvDbDatabase* database) const override {
-    const auto found = current_.find(database);
-    return found != current_.end() && !found->second.isErased() ? found->second : QvDbObjectId();
+    return qvCurrentLongTransaction(database);
   }
 
   void addObserver(QvApLongTransactionObserver* observer) override {
@@ -393,13 +391,12 @@ class LongTransactionManager : public QvApLongTransactionManager {
   // long transaction erased.
   void end(QvDbLongTransaction& transaction) {
     transaction.transactionImpl()->unlockEditedReference();
-    current_.erase(transaction.database());
+    qvSetCurrentLongTransaction(transaction, QvDbObjectId());
     transaction.erase(true);
   }
 
   std::vector<QvApLongTransactionObserver*> observers_;
   std::vector<const QvRxClass*> excluded_;
-  std::map<const QvDbDatabase*, QvDbObjectId> current_;
 };
 
 }  // namespace

@@ -260,6 +260,30 @@ TEST_F(LongTransactionTest, UndoTakesACheckOutBack) {
   EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
 }
 
+// The long transaction in progress goes and comes back with the drawing's undo and redo: an
+// undo of a check-in makes it current again, a redo ends it again, an undo of the check-out
+// takes it away.
+TEST_F(LongTransactionTest, UndoAndRedoTakeTheCurrentLongTransactionAlong) {
+  database_->adjustNestingCount(false);
+  database_->startUndoMark();
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()), 0u);
+  database_->startUndoMark();
+  ASSERT_EQ(manager_->checkInObjects(transaction, false), 0u);
+  EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+  database_->undo();
+  EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
+  database_->redo();
+  EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+  database_->undo();
+  EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
+  database_->undo();
+  EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+  database_->redo();
+  EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
+}
+
 // A drawing saved during an edit carries the long transaction's common part alone: the copy
 // reads back with the work block's clones and nothing the reading refuses.
 TEST_F(LongTransactionTest, SavedDuringAnEditTheDrawingReadsBack) {
