@@ -34,6 +34,10 @@ class QvDbLongTransactionImpl : public QvDbObjectImpl {
   QvDbObjectId lockReferenceLayerId;
   std::map<QvDbObjectId, std::uint8_t> workSet;
   QvDbIdMappingPtr mapping;
+  // Kind 2: the external reference record of a third database into which the origin was
+  // merged (its mapping let go for the edit, the origin merged into it again at the end);
+  // null when there is none. Not filed: it lives as long as the edit.
+  QvDbObjectId originHostBlockId;
 
   // The edited reference moved onto a new locked layer "LAYER-RefEditN" (the first N free),
   // its layer kept; nothing for a null id. 63 for an object that is no entity.

@@ -114,6 +114,15 @@ QvDbObjectId attachedXrefBlock(QvDbDatabase& external, QvDbDatabase& host) {
   return QvDbObjectId();
 }
 
+// The external reference record of the database into which external was merged (its records
+// stand for the host's: the layer of its entity leads into the host); null when it is merged
+// nowhere.
+QvDbObjectId mergedHostBlock(QvDbDatabase& external, QvDbObjectId entity) {
+  QvDbEntityPtr opened = QvDbEntityPtr::cast(entity.safeOpenObject(kQvDbForRead).get());
+  QvDbDatabase* host = opened ? opened->layerId().database() : nullptr;
+  return host != nullptr && host != &external ? attachedXrefBlock(external, *host) : QvDbObjectId();
+}
+
 // The drawing of the external reference block merged into its host again.
 void resolveIntoHost(QvDbObjectId block) {
   QvDbBlockTableRecordPtr record(block.safeOpenObject(kQvDbForWrite));
@@ -244,6 +253,12 @@ class LongTransactionManager : public QvApLongTransactionManager {
     QvDbDatabase* originDatabase = origin.database();
     if (originDatabase == nullptr) return eQvInvalidOwnerObject;
     const QvDbObjectId xrefBlock = attachedXrefBlock(*originDatabase, *destination);
+    // An origin merged into a third database: its records must stand for themselves while
+    // its entities are cloned, or the clones would point into that database.
+    const QvDbObjectId firstId = cloned.empty() ? added.front() : cloned.front();
+    const QvDbObjectId otherHost = xrefBlock.isNull() && originDatabase != destination
+                                       ? mergedHostBlock(*originDatabase, firstId)
+                                       : QvDbObjectId();
 
     QvDbLongTransactionPtr made = QvDbLongTransaction::newInstance();
     QvDbLongTransactionImpl& transaction = *made->transactionImpl();
@@ -251,6 +266,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
     transaction.originBlockId = origin;
     transaction.destinationBlockId = destinationBlock;
     transaction.mapping = QvDbIdMapping::create();
+    transaction.originHostBlockId = otherHost;
     out = destination->addObject(made.get());
     for (QvApLongTransactionObserver* observer : observers_) observer->onCheckOutStart(*made, ids);
     bool cancelled = false;
@@ -264,9 +280,10 @@ class LongTransactionManager : public QvApLongTransactionManager {
       made->erase(true);
       return eQvInvalidInput;
     }
-    if (!xrefBlock.isNull()) {
+    const QvDbObjectId releasedBlock = xrefBlock.isNull() ? otherHost : xrefBlock;
+    if (!releasedBlock.isNull()) {
       // The drawing's records stand for themselves while it is edited.
-      QvDbBlockTableRecordPtr block(xrefBlock.safeOpenObject(kQvDbForWrite));
+      QvDbBlockTableRecordPtr block(releasedBlock.safeOpenObject(kQvDbForWrite));
       qvReleaseXrefMapping(*block);
     }
     // After the release: an undo lets the check-out's mapping go before the drawing's comes
@@ -278,7 +295,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
         cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, checkOutPolicy(*destination));
     } catch (...) {
       // The drawing stands on the host's records again.
-      if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
+      if (!releasedBlock.isNull()) resolveIntoHost(releasedBlock);
       throw;
     }
     for (const QvDbObjectId& id : added) transaction.workSet[id] = kQvWorkSetPrimary | kQvWorkSetAdded;
@@ -329,8 +346,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
       }
       if (!keepWorkSet) impl.eraseWorkSet();
       for (QvApLongTransactionObserver* observer : observers_) observer->onCheckInEnd(*transaction);
-      const QvDbObjectId xrefBlock =
-          impl.kind == kHostedXref ? attachedXrefBlock(*origin, *database) : QvDbObjectId();
+      const QvDbObjectId xrefBlock = hostToMergeInto(impl, *origin, *database);
       if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
       end(*transaction);
       if (origin != database) origin->endTransaction();
@@ -357,9 +373,8 @@ class LongTransactionManager : public QvApLongTransactionManager {
     impl.recordUndoWithMapping(*transaction, originStep);
     if (!keepWorkSet) impl.eraseWorkSet();
     for (QvApLongTransactionObserver* observer : observers_) observer->onAbort(*transaction);
-    const QvDbObjectId xrefBlock = impl.kind == kHostedXref && origin != nullptr
-                                       ? attachedXrefBlock(*origin, *transaction->database())
-                                       : QvDbObjectId();
+    const QvDbObjectId xrefBlock =
+        origin != nullptr ? hostToMergeInto(impl, *origin, *transaction->database()) : QvDbObjectId();
     end(*transaction);
     if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
     return eQvOk;
@@ -387,6 +402,15 @@ class LongTransactionManager : public QvApLongTransactionManager {
   }
 
  private:
+  // The external reference record the origin is merged into again at the end of the edit:
+  // the edited database's (kind 1) or the third database's it was merged into (kind 2).
+  static QvDbObjectId hostToMergeInto(const QvDbLongTransactionImpl& impl, QvDbDatabase& origin,
+                                      QvDbDatabase& edited) {
+    if (impl.kind == kHostedXref) return attachedXrefBlock(origin, edited);
+    if (impl.kind == kOtherDatabase && !impl.originHostBlockId.isErased()) return impl.originHostBlockId;
+    return QvDbObjectId();
+  }
+
   // The reference back on its layer, the database without current long transaction, the
   // long transaction erased.
   void end(QvDbLongTransaction& transaction) {

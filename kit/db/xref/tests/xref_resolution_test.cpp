@@ -773,6 +773,40 @@ TEST_F(XrefResolution, UndoingAnEditOfTheDrawingReachesTheDrawing) {
   EXPECT_EQ(state(), idle);
 }
 
+// A check-out into a third drawing from a drawing resolved into the host clones the drawing's
+// own records, not the host's "REF|" ones; the abort merges the drawing into the host again.
+TEST_F(XrefResolution, CheckOutFromAResolvedDrawingIntoAnotherDrawingClonesItsOwnRecords) {
+  QvDbDatabase* external = resolvedDrawing();
+  ASSERT_NE(external, nullptr);
+  const QvDbObjectId source = entityOnOwnLayer(*external);
+  ASSERT_FALSE(source.isNull());
+  const std::u16string sourceLayer = [&] {
+    QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+    return qvText(entity->layerName());
+  }();
+  ASSERT_TRUE(sourceLayer.starts_with(u"REF|"));
+  QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager->checkOutObjects(transaction, {source}, editing->modelSpaceId(), *errors, QvDbObjectId()), 0u);
+  {
+    QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
+    EXPECT_EQ(opened->transactionImpl()->kind, 2);
+    for (const auto& [id, flags] : opened->transactionImpl()->workSet) {
+      if ((flags & kQvWorkSetPrimary) == 0) continue;
+      QvDbEntityPtr clone(id.openObject(kQvDbForRead));
+      EXPECT_EQ(clone->layerId().database(), editing.get());
+      EXPECT_EQ(qvText(clone->layerName()).find(u"REF|"), std::u16string::npos) << qvPathToUtf8(clone->layerName());
+    }
+  }
+  ASSERT_EQ(manager->abortTransaction(transaction, false), 0u);
+  QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+  EXPECT_EQ(qvText(entity->layerName()), sourceLayer);
+  EXPECT_EQ(entity->layerId().database(), host_.get());
+}
+
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
   QvDbBlockTableRecordPtr loose = QvDbBlockTableRecord::newInstance();
   EXPECT_EQ(qvResolveXref(loose.get()), eQvNoDatabase);
