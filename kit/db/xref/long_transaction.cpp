@@ -1,6 +1,7 @@
 #include "kit/db/xref/long_transaction.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "kit/db/blocks/block_xref_mapping.h"
@@ -32,13 +33,28 @@ constexpr std::int16_t kRedoCheckOut = 3;
 // The long transaction in progress replaced (its id follows).
 constexpr std::int16_t kCurrentReplaced = 4;
 
-// The long transaction in progress of each database that had one; a database's entry goes
-// with the database.
+// The long transaction in progress of each database that had one. When a database goes, its
+// entry goes, and the edits of it or from it let their id mappings go (their pairs live in
+// the stubs of both databases).
 class CurrentTransactions : public QvDbDatabaseReactor {
  public:
   std::map<const QvDbDatabase*, QvDbObjectId> current;
+  std::set<const QvDbDatabase*> heard;
 
-  void databaseDestroying(QvDbDatabase* database) override { current.erase(database); }
+  void listenTo(QvDbDatabase* database) {
+    if (database != nullptr && heard.insert(database).second) database->addReactor(this);
+  }
+  void databaseDestroying(QvDbDatabase* database) override {
+    for (const auto& [edited, id] : current) {
+      if (id.isErased()) continue;
+      QvDbLongTransactionPtr transaction = QvDbLongTransactionPtr::cast(id.openObject(kQvDbForRead).get());
+      if (!transaction) continue;
+      QvDbLongTransactionImpl& impl = *transaction->transactionImpl();
+      if (edited == database || impl.originBlockId.stubDatabase() == database) impl.mapping.release();
+    }
+    current.erase(database);
+    heard.erase(database);
+  }
 };
 
 CurrentTransactions& currentTransactions() {
@@ -89,8 +105,9 @@ void qvSetCurrentLongTransaction(QvDbLongTransaction& recorder, QvDbObjectId id)
   QvDbDatabase* database = recorder.database();
   if (database == nullptr) qvRaise(eQvNoDatabase);
   CurrentTransactions& transactions = currentTransactions();
-  const auto [entry, made] = transactions.current.try_emplace(database);
-  if (made) database->addReactor(&transactions);
+  const auto entry = transactions.current.try_emplace(database).first;
+  transactions.listenTo(database);
+  transactions.listenTo(recorder.transactionImpl()->originBlockId.stubDatabase());
   qvRequireOwnUndoRecord(recorder);
   if (QvDbUndoFiler* undo = recorder.operationUndoFiler()) {
     undo->writeClassTag(QvDbLongTransaction::staticClass());

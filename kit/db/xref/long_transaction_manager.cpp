@@ -323,11 +323,15 @@ class LongTransactionManager : public QvApLongTransactionManager {
     QvDbDatabase* origin = transaction->transactionImpl()->originBlockId.database();
     if (origin == nullptr) origin = database;
     for (QvApLongTransactionObserver* observer : observers_) observer->onCheckInStart(*transaction);
+    // What the check-in changes in another origin is a step of its own there, started before
+    // its transaction, so that an undo of the check-in here takes it back there too.
+    const bool originStep = startOriginStep(*origin, *database);
     // One transaction of each database: a failure takes both back.
     database->startTransaction();
     if (origin != database) origin->startTransaction();
     try {
       QvDbLongTransactionImpl& impl = *transaction->transactionImpl();
+      impl.recordUndoWithMapping(*transaction, originStep);
       std::vector<QvDbObjectId> copyBack;
       bool livePrimary = false;
       for (const auto& [work, flags] : impl.workSet) {

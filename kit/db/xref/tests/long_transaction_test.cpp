@@ -203,6 +203,80 @@ TEST_F(LongTransactionTest, CurvesOfAnotherDrawingCheckInToTheirOwnIds) {
   }
 }
 
+// An undo of a check-in from another drawing in the edited drawing takes the check-in back in
+// the other drawing too (the curves where they were, the edit in progress again); a redo does
+// it again there.
+TEST_F(LongTransactionTest, UndoOfACheckInFromAnotherDrawingReachesThatDrawing) {
+  QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
+  QvDbObjectId otherWork;
+  {
+    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
+    work->setRecordName(u"WORK");
+    QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
+    otherWork = blocks->addRecord(work.get());
+  }
+  for (QvDbDatabase* database : {editing.get(), database_.get()}) {
+    database->adjustNestingCount(false);
+    database->startUndoMark();
+  }
+  const QvGePoint3d starts[] = {startOf(curves_[0]), startOf(curves_[1])};
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, otherWork, *errors, QvDbObjectId()), 0u);
+  for (const QvDbObjectId& id : workCurves(transaction)) {
+    QvDbEntityPtr curve(id.openObject(kQvDbForWrite));
+    curve->applyTransform(QvGeTransform3d::translation({-3, 2, 0}));
+  }
+  editing->startUndoMark();
+  ASSERT_EQ(manager_->checkInObjects(transaction, false), 0u);
+  const auto movedBy = [&](const QvGeVector3d& offset) {
+    for (int i = 0; i < 2; ++i) EXPECT_LT(startOf(curves_[i]).distance(starts[i] + offset), 1e-12) << i;
+  };
+  movedBy({-3, 2, 0});
+  editing->undo();
+  movedBy({0, 0, 0});
+  EXPECT_EQ(manager_->currentTransactionOf(editing.get()), transaction);
+  EXPECT_EQ(QvDbEntityPtr(curves_[0].openObject(kQvDbForRead))->visibility(), 1);
+  editing->redo();
+  movedBy({-3, 2, 0});
+  EXPECT_TRUE(manager_->currentTransactionOf(editing.get()).isNull());
+}
+
+// Drawings that go while an edit from one into the other is in progress go cleanly, whichever
+// goes first, and so does a drawing edited within itself.
+TEST_F(LongTransactionTest, DrawingsGoneDuringAnEditGoCleanly) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  for (const int order : {0, 1, 2}) {
+    SCOPED_TRACE(order);
+    QvDbDatabasePtr origin = read(path);
+    QvDbDatabasePtr editing = order == 2 ? origin : qvCreateDatabase(services_.get(), true, 0);
+    std::vector<QvDbObjectId> ids;
+    {
+      QvDbBlockTableRecordPtr model(origin->modelSpaceId().openObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+        if (QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) ids.push_back(it->objectId());
+    }
+    ASSERT_FALSE(ids.empty());
+    QvDbObjectId work;
+    {
+      QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+      block->setRecordName(u"WORK");
+      QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
+      work = blocks->addRecord(block.get());
+    }
+    QvDbObjectId transaction;
+    QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+    ASSERT_EQ(manager_->checkOutObjects(transaction, ids, work, *errors, QvDbObjectId()), 0u);
+    if (order == 0) {
+      origin.release();
+      editing.release();
+    } else {
+      editing.release();
+      origin.release();
+    }
+  }
+}
+
 // A check-out from another drawing binds the records its entities need as BINDTYPE says: 0
 // gives them numbered names beside the destination's records of their names, any other value
 // takes the destination's records.
