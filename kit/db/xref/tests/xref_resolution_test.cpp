@@ -773,6 +773,49 @@ TEST_F(XrefResolution, UndoingAnEditOfTheDrawingReachesTheDrawing) {
   EXPECT_EQ(state(), idle);
 }
 
+// An undo in the host of a check-in of the resolved drawing's entity takes the drawing's step
+// back too: the entity where it was and hidden (the edit in progress again), the drawing's
+// mapping let go; a redo does the step again.
+TEST_F(XrefResolution, UndoingACheckInOfTheDrawingReachesTheDrawing) {
+  QvDbDatabase* external = resolvedDrawing();
+  ASSERT_NE(external, nullptr);
+  const QvDbObjectId source = entityOnOwnLayer(*external);
+  ASSERT_FALSE(source.isNull());
+  external->adjustNestingCount(false);
+  external->startUndoMark();
+  startRecording();
+  // The entity's lowest corner, its visibility, whether the block keeps its mapping.
+  const auto state = [&] {
+    QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+    QvGeExtents3d extents;
+    EXPECT_EQ(entity->geometricExtents(extents), 0u);
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return std::make_tuple(extents.minPoint(), entity->visibility(), block->xrefMapping() != nullptr);
+  };
+  const QvGePoint3d corner = std::get<0>(state());
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager->checkOutObjects(transaction, {source}, host_->modelSpaceId(), *errors, QvDbObjectId()), 0u);
+  {
+    QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
+    for (const auto& [id, flags] : opened->transactionImpl()->workSet)
+      if ((flags & kQvWorkSetPrimary) != 0)
+        QvDbEntityPtr(id.openObject(kQvDbForWrite))->applyTransform(QvGeTransform3d::translation({5, -1, 0}));
+  }
+  host_->startUndoMark();
+  ASSERT_EQ(manager->checkInObjects(transaction, false), 0u);
+  const auto checkedIn = std::make_tuple(corner + QvGeVector3d(5, -1, 0), 0, true);
+  const auto editing = std::make_tuple(corner, 1, false);
+  EXPECT_EQ(state(), checkedIn);
+  host_->undo();
+  EXPECT_EQ(state(), editing);
+  EXPECT_EQ(manager->currentTransactionOf(host_.get()), transaction);
+  host_->redo();
+  EXPECT_EQ(state(), checkedIn);
+}
+
 // A check-out into a third drawing from a drawing resolved into the host clones the drawing's
 // own records, not the host's "REF|" ones; the abort merges the drawing into the host again.
 TEST_F(XrefResolution, CheckOutFromAResolvedDrawingIntoAnotherDrawingClonesItsOwnRecords) {
