@@ -57,10 +57,7 @@ class LongTransactionTest : public DrawingServicesTest {
       if (QvSmartPtr<QvDbLine>::cast(entity.get()) || QvSmartPtr<QvDbCircle>::cast(entity.get()))
         curves_.push_back(it->objectId());
     }
-    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
-    work->setRecordName(u"WORK");
-    QvDbSymbolTablePtr blocks(database_->blockTableId().openObject(kQvDbForWrite));
-    workBlock_ = blocks->addRecord(work.get());
+    workBlock_ = addWorkBlock(*database_);
     manager_ = qvLongTransactionManager();
   }
   void TearDown() override {
@@ -69,6 +66,13 @@ class LongTransactionTest : public DrawingServicesTest {
     DrawingServicesTest::TearDown();
   }
 
+  // A new block "WORK" of database.
+  static QvDbObjectId addWorkBlock(QvDbDatabase& database) {
+    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
+    work->setRecordName(u"WORK");
+    QvDbSymbolTablePtr blocks(database.blockTableId().openObject(kQvDbForWrite));
+    return blocks->addRecord(work.get());
+  }
   // The tables and every block's live entities, each with all its groups.
   std::string modelDump() {
     std::ostringstream out;
@@ -173,13 +177,7 @@ TEST_F(LongTransactionTest, AbortLeavesTheDrawingAsItWas) {
 // their ids and handles in their own drawing with the new positions.
 TEST_F(LongTransactionTest, CurvesOfAnotherDrawingCheckInToTheirOwnIds) {
   QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
-  QvDbObjectId otherWork;
-  {
-    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
-    work->setRecordName(u"WORK");
-    QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
-    otherWork = blocks->addRecord(work.get());
-  }
+  const QvDbObjectId otherWork = addWorkBlock(*editing);
   const QvGePoint3d starts[] = {startOf(curves_[0]), startOf(curves_[1])};
   const QvDbHandle handles[] = {curves_[0].handle(), curves_[1].handle()};
   QvDbObjectId transaction;
@@ -208,13 +206,7 @@ TEST_F(LongTransactionTest, CurvesOfAnotherDrawingCheckInToTheirOwnIds) {
 // it again there.
 TEST_F(LongTransactionTest, UndoOfACheckInFromAnotherDrawingReachesThatDrawing) {
   QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
-  QvDbObjectId otherWork;
-  {
-    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
-    work->setRecordName(u"WORK");
-    QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
-    otherWork = blocks->addRecord(work.get());
-  }
+  const QvDbObjectId otherWork = addWorkBlock(*editing);
   for (QvDbDatabase* database : {editing.get(), database_.get()}) {
     database->adjustNestingCount(false);
     database->startUndoMark();
@@ -257,13 +249,7 @@ TEST_F(LongTransactionTest, DrawingsGoneDuringAnEditGoCleanly) {
         if (QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) ids.push_back(it->objectId());
     }
     ASSERT_FALSE(ids.empty());
-    QvDbObjectId work;
-    {
-      QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
-      block->setRecordName(u"WORK");
-      QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
-      work = blocks->addRecord(block.get());
-    }
+    const QvDbObjectId work = addWorkBlock(*editing);
     QvDbObjectId transaction;
     QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
     ASSERT_EQ(manager_->checkOutObjects(transaction, ids, work, *errors, QvDbObjectId()), 0u);
@@ -293,13 +279,7 @@ TEST_F(LongTransactionTest, CheckOutFromAnotherDrawingBindsRecordsAsBindTypeSays
     SCOPED_TRACE(bindType);
     QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
     const QvDbObjectId walls = addLayer(*editing);
-    QvDbObjectId otherWork;
-    {
-      QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
-      work->setRecordName(u"WORK");
-      QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
-      otherWork = blocks->addRecord(work.get());
-    }
+    const QvDbObjectId otherWork = addWorkBlock(*editing);
     qvSysVarRecord(u"BINDTYPE")->assign(editing.get(), qvNewResBufInt16(kQvSysVarInt16, bindType).get());
     QvDbObjectId transaction;
     QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();

@@ -238,6 +238,23 @@ QvDbObjectId entityOnOwnLayer(QvDbDatabase& external) {
   return QvDbObjectId();
 }
 
+// The long transaction of a check-out of source into block (null when it is refused).
+QvDbObjectId checkOutInto(QvDbObjectId source, QvDbObjectId block) {
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  EXPECT_EQ(qvLongTransactionManager()->checkOutObjects(transaction, {source}, block, *errors, QvDbObjectId()), 0u);
+  return transaction;
+}
+
+// The primary members of transaction's work set: the clones of its check-out.
+std::vector<QvDbObjectId> primaryClones(QvDbObjectId transaction) {
+  std::vector<QvDbObjectId> clones;
+  QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
+  for (const auto& [id, flags] : opened->transactionImpl()->workSet)
+    if ((flags & kQvWorkSetPrimary) != 0) clones.push_back(id);
+  return clones;
+}
+
 // The dump's lines but the handle seed's (the handles of copies that took the place of a
 // record stay spent).
 std::string withoutHandleSeed(const std::string& dump) {
@@ -741,16 +758,10 @@ TEST_F(XrefResolution, UndoingAnEditOfTheDrawingReachesTheDrawing) {
   startRecording();
   QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
   ASSERT_TRUE(manager);
-  QvDbObjectId transaction;
-  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
-  ASSERT_EQ(manager->checkOutObjects(transaction, {source}, host_->modelSpaceId(), *errors, QvDbObjectId()), 0u);
-  QvDbObjectId clone;
-  {
-    QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
-    for (const auto& [id, flags] : opened->transactionImpl()->workSet)
-      if ((flags & kQvWorkSetPrimary) != 0) clone = id;
-  }
-  ASSERT_FALSE(clone.isNull());
+  const QvDbObjectId transaction = checkOutInto(source, host_->modelSpaceId());
+  const std::vector<QvDbObjectId> clones = primaryClones(transaction);
+  ASSERT_EQ(clones.size(), 1u);
+  const QvDbObjectId clone = clones[0];
   // The source's visibility, whether the clone lives, whether the block keeps its mapping.
   const auto state = [&] {
     QvDbEntityPtr entity(source.openObject(kQvDbForRead));
@@ -795,15 +806,9 @@ TEST_F(XrefResolution, UndoingACheckInOfTheDrawingReachesTheDrawing) {
   const QvGePoint3d corner = std::get<0>(state());
   QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
   ASSERT_TRUE(manager);
-  QvDbObjectId transaction;
-  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
-  ASSERT_EQ(manager->checkOutObjects(transaction, {source}, host_->modelSpaceId(), *errors, QvDbObjectId()), 0u);
-  {
-    QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
-    for (const auto& [id, flags] : opened->transactionImpl()->workSet)
-      if ((flags & kQvWorkSetPrimary) != 0)
-        QvDbEntityPtr(id.openObject(kQvDbForWrite))->applyTransform(QvGeTransform3d::translation({5, -1, 0}));
-  }
+  const QvDbObjectId transaction = checkOutInto(source, host_->modelSpaceId());
+  for (const QvDbObjectId& clone : primaryClones(transaction))
+    QvDbEntityPtr(clone.openObject(kQvDbForWrite))->applyTransform(QvGeTransform3d::translation({5, -1, 0}));
   host_->startUndoMark();
   ASSERT_EQ(manager->checkInObjects(transaction, false), 0u);
   const auto checkedIn = std::make_tuple(corner + QvGeVector3d(5, -1, 0), 0, true);
@@ -831,18 +836,12 @@ TEST_F(XrefResolution, CheckOutFromAResolvedDrawingIntoAnotherDrawingClonesItsOw
   QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
   QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
   ASSERT_TRUE(manager);
-  QvDbObjectId transaction;
-  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
-  ASSERT_EQ(manager->checkOutObjects(transaction, {source}, editing->modelSpaceId(), *errors, QvDbObjectId()), 0u);
-  {
-    QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
-    EXPECT_EQ(opened->transactionImpl()->kind, 2);
-    for (const auto& [id, flags] : opened->transactionImpl()->workSet) {
-      if ((flags & kQvWorkSetPrimary) == 0) continue;
-      QvDbEntityPtr clone(id.openObject(kQvDbForRead));
-      EXPECT_EQ(clone->layerId().database(), editing.get());
-      EXPECT_EQ(qvText(clone->layerName()).find(u"REF|"), std::u16string::npos) << qvPathToUtf8(clone->layerName());
-    }
+  const QvDbObjectId transaction = checkOutInto(source, editing->modelSpaceId());
+  EXPECT_EQ(QvDbLongTransactionPtr(transaction.openObject(kQvDbForRead))->transactionImpl()->kind, 2);
+  for (const QvDbObjectId& id : primaryClones(transaction)) {
+    QvDbEntityPtr clone(id.openObject(kQvDbForRead));
+    EXPECT_EQ(clone->layerId().database(), editing.get());
+    EXPECT_EQ(qvText(clone->layerName()).find(u"REF|"), std::u16string::npos) << qvPathToUtf8(clone->layerName());
   }
   ASSERT_EQ(manager->abortTransaction(transaction, false), 0u);
   QvDbEntityPtr entity(source.openObject(kQvDbForRead));
