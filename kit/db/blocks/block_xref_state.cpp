@@ -2,9 +2,12 @@
 // failure bits of the last resolution, and the undo record that takes an attach or a detach
 // back.
 #include <utility>
+#include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/block_xref_mapping.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/ids/stub.h"
@@ -14,11 +17,25 @@ namespace {
 
 QvXrefResolver xrefResolver = nullptr;
 
-// The opcode of the state record (the class tag tells it from the base's records).
+// The opcodes of the state record and of the mapping record (the class tag tells them from
+// the base's records).
 constexpr std::int16_t kXrefStateOpcode = 1;
+constexpr std::int16_t kXrefMappingOpcode = 2;
 
 using Impl = QvDbBlockTableRecordImpl;
 constexpr std::uint32_t kFailureBits = Impl::kXrefLoadFailed | Impl::kXrefFileNotFound;
+
+// The ids the database caches of its standard records and materials, cleared so that they
+// are looked up again. Those of its standard dictionaries stay: they are entries of its own
+// named-object dictionary, which a merge never redirects.
+void forgetCachedIds(QvDbDatabaseImpl& database) {
+#define QV_STANDARD_RECORD(getter, table, name) database.getter##Cache = QvDbObjectId();
+#include "kit/db/core/database/standard_records.def"
+#undef QV_STANDARD_RECORD
+  database.byLayerMaterialCache = QvDbObjectId();
+  database.byBlockMaterialCache = QvDbObjectId();
+  database.globalMaterialCache = QvDbObjectId();
+}
 
 void setResolvedMark(Impl& impl, bool on) {
   const std::uint8_t flags = impl.flags();
@@ -45,6 +62,74 @@ void QvDbXrefAttachment::endRedirection() {
   for (QvDbIdMapping::Iterator it = mapping->pairs(); !it.atEnd(); it.advance()) {
     if (QvDbStub* stub = it.currentPair().key.stub()) stub->clearFlags(kQvStubRedirected);
   }
+  // A lookup made while the ids stood for the host's may have cached a host id: the ids the
+  // drawing caches of its standard records and materials are looked up again.
+  if (database) forgetCachedIds(*database->databaseImpl());
+}
+
+QvDbIdMappingCopy qvCopyIdMapping(const QvDbIdMapping* mapping) {
+  QvDbIdMappingCopy copy;
+  if (mapping == nullptr) return copy;
+  copy.held = true;
+  copy.context = mapping->cloneContext();
+  copy.policy = mapping->duplicateRecordPolicy();
+  copy.prefix = mapping->prefixRecordId();
+  for (QvDbIdMapping::Iterator it = mapping->pairs(); !it.atEnd(); it.advance()) copy.pairs.push_back(it.currentPair());
+  return copy;
+}
+
+QvDbIdMappingPtr qvMakeIdMapping(const QvDbIdMappingCopy& copy, QvDbDatabase* origin, QvDbDatabase* destination) {
+  if (!copy.held) return QvDbIdMappingPtr();
+  QvDbIdMappingPtr made = QvDbIdMapping::create();
+  made->setOriginDatabase(origin);
+  made->setDestinationDatabase(destination);
+  made->setCloneContext(copy.context);
+  made->setDuplicateRecordPolicy(copy.policy);
+  made->setPrefixRecordId(copy.prefix);
+  for (const QvDbIdMappingPair& pair : copy.pairs) made->assign(pair);
+  return made;
+}
+
+void qvWriteIdMappingCopy(QvDbDwgFiler& filer, const QvDbIdMappingCopy& copy) {
+  filer.writeBoolean(copy.held);
+  if (!copy.held) return;
+  filer.writeInt32(copy.context);
+  filer.writeInt32(copy.policy);
+  filer.writeSoftPointer(copy.prefix);
+  filer.writeInt32(std::int32_t(copy.pairs.size()));
+  for (const QvDbIdMappingPair& pair : copy.pairs) {
+    filer.writeSoftPointer(pair.key);
+    filer.writeSoftPointer(pair.value);
+    filer.writeBoolean(pair.cloned);
+    filer.writeBoolean(pair.ownerTranslated);
+  }
+}
+
+QvDbIdMappingCopy qvReadIdMappingCopy(QvDbDwgFiler& filer) {
+  QvDbIdMappingCopy copy;
+  copy.held = filer.readBoolean();
+  if (!copy.held) return copy;
+  copy.context = filer.readInt32();
+  copy.policy = filer.readInt32();
+  copy.prefix = filer.readSoftPointer();
+  const std::int32_t count = filer.readInt32();
+  for (std::int32_t at = 0; at < count; ++at) {
+    QvDbIdMappingPair pair;
+    pair.key = filer.readSoftPointer();
+    pair.value = filer.readSoftPointer();
+    pair.cloned = filer.readBoolean();
+    pair.ownerTranslated = filer.readBoolean();
+    copy.pairs.push_back(pair);
+  }
+  return copy;
+}
+
+void qvReplaceXrefMapping(QvDbXrefAttachment& attachment, const QvDbIdMappingCopy& copy, QvDbDatabase* host) {
+  // The mapping kept now goes first: its pairs live in the stubs the new one marks.
+  attachment.endRedirection();
+  attachment.mapping.release();
+  attachment.mapping = qvMakeIdMapping(copy, attachment.database.get(), host);
+  attachment.startRedirection();
 }
 
 QvString QvDbBlockTableRecord::pathName() const {
@@ -97,6 +182,16 @@ void QvDbBlockTableRecord::recordXrefStateUndo() {
   undo->writeBoolean(impl.xref != nullptr);
 }
 
+void qvRecordXrefMappingUndo(QvDbBlockTableRecord& record) {
+  qvRequireOwnUndoRecord(record);
+  QvDbUndoFiler* undo = record.operationUndoFiler();
+  if (undo == nullptr) return;
+  const auto& xref = record.blockImpl()->xref;
+  undo->writeClassTag(QvDbBlockTableRecord::staticClass());
+  undo->writeInt16(kXrefMappingOpcode);
+  qvWriteIdMappingCopy(*undo, qvCopyIdMapping(xref != nullptr ? xref->mapping.get() : nullptr));
+}
+
 void QvDbBlockTableRecord::attachXref(std::shared_ptr<QvDbXrefAttachment> attachment) {
   requireWriteAccess();
   recordXrefStateUndo();
@@ -123,7 +218,14 @@ void QvDbBlockTableRecord::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass
     QvDbSymbolTableRecord::replayUndoRecord(filer, classTag);
     return;
   }
-  if (filer->readInt16() != kXrefStateOpcode) return;
+  const std::int16_t opcode = filer->readInt16();
+  if (opcode == kXrefMappingOpcode) {
+    const QvDbIdMappingCopy copy = qvReadIdMappingCopy(*filer);
+    qvRecordXrefMappingUndo(*this);  // the redo's record
+    if (blockImpl()->xref != nullptr) qvReplaceXrefMapping(*blockImpl()->xref, copy, database());
+    return;
+  }
+  if (opcode != kXrefStateOpcode) return;
   const auto flags = std::uint32_t(filer->readInt32());
   const bool attached = filer->readBoolean();
   recordXrefStateUndo();  // the redo's record

@@ -21,6 +21,8 @@ enum QvDbWorkSetFlag : std::uint8_t {
   kQvWorkSetWasInvisible = 0x20,  // the source was invisible before the check-out and stays so
 };
 
+class QvDbLongTransaction;
+
 class QvDbLongTransactionImpl : public QvDbObjectImpl {
  public:
   // 0 origin and destination in one database; 1 the origin is an external reference of the
@@ -32,6 +34,10 @@ class QvDbLongTransactionImpl : public QvDbObjectImpl {
   QvDbObjectId lockReferenceLayerId;
   std::map<QvDbObjectId, std::uint8_t> workSet;
   QvDbIdMappingPtr mapping;
+  // Kind 2: the external reference record of a third database into which the origin was
+  // merged (its mapping let go for the edit, the origin merged into it again at the end);
+  // null when there is none. Not filed: it lives as long as the edit.
+  QvDbObjectId originHostBlockId;
 
   // The edited reference moved onto a new locked layer "LAYER-RefEditN" (the first N free),
   // its layer kept; nothing for a null id. 63 for an object that is no entity.
@@ -46,6 +52,15 @@ class QvDbLongTransactionImpl : public QvDbObjectImpl {
   void eraseWorkSet();
   // Whether the work set holds key with all of the bits of with and none of without.
   bool holds(QvDbObjectId key, std::uint8_t with, std::uint8_t without = 0) const;
+  // Undo (transaction open for write): a record of the id mapping as it is, and whether the
+  // origin, another database, keeps the changes made there from now on as an undo step of its
+  // own. The replay takes that step back in the origin and puts the mapping back; a redo does
+  // the step again there and lets the mapping go.
+  void recordUndoWithMapping(QvDbLongTransaction& transaction, bool originStep);
+  // Undo of a check-out (transaction open for write), written before the clone: its replay
+  // lets the mapping go and takes the origin's step back, a redo does the step again there and
+  // puts the mapping back.
+  void recordCheckOutUndo(QvDbLongTransaction& transaction, bool originStep);
 };
 
 class QvDbLongTransaction : public QvDbObject {
@@ -60,5 +75,14 @@ class QvDbLongTransaction : public QvDbObject {
   // The common part; the undo filer also carries the work set, the four ids and the kind.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;
 };
 using QvDbLongTransactionPtr = QvSmartPtr<QvDbLongTransaction>;
+
+// The long transaction in progress in database: the one last made current there, unless it
+// was erased since; null when there is none.
+QvDbObjectId qvCurrentLongTransaction(const QvDbDatabase* database);
+// Makes id the long transaction in progress in the database of recorder (open for write),
+// with an undo record of recorder that gives back the one replaced: an undo and a redo of the
+// database take the change back and make it again.
+void qvSetCurrentLongTransaction(QvDbLongTransaction& recorder, QvDbObjectId id);

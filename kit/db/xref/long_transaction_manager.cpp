@@ -12,6 +12,7 @@
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -76,8 +77,10 @@ constexpr std::int32_t kSameDatabase = 0;
 constexpr std::int32_t kHostedXref = 1;
 constexpr std::int32_t kOtherDatabase = 2;
 // The duplicate-record policies of the clones between two databases: out, the records the
-// work set needs come in under numbered names ("$0$name"); back, the numbers are stripped so
+// work set needs find the destination's records of their names (bound as by insert), or come
+// in under numbered names ("$0$name", bound as by bind); back, the numbers are stripped so
 // that they find the origin's records again.
+constexpr int kExistingRecords = 1;
 constexpr int kPrefixedNames = 4;
 constexpr int kStrippedNames = 5;
 
@@ -91,6 +94,13 @@ void cloneInto(QvDbDatabase& from, const std::vector<QvDbObjectId>& ids, QvDbObj
     qvWblockCloneObjects(from, ids, owner, mapping, policy);
 }
 
+// The policy of a check-out into destination from another database: BINDTYPE 0 (bind) gives
+// the records numbered names, any other (insert) the destination's records of their names.
+int checkOutPolicy(QvDbDatabase& destination) {
+  const QvResBufPtr bindType = destination.valueByName(u"BINDTYPE");
+  return bindType && bindType->getInt16() != 0 ? kExistingRecords : kPrefixedNames;
+}
+
 // The external reference record of host whose resolved drawing external is (null when there
 // is none): its entities are edited in the host while the reference's mapping is let go, and
 // the drawing is merged into the host again once the edit ends.
@@ -102,6 +112,15 @@ QvDbObjectId attachedXrefBlock(QvDbDatabase& external, QvDbDatabase& host) {
     if (block && block->xrefDatabase() == &external) return it->getRecordId();
   }
   return QvDbObjectId();
+}
+
+// The external reference record of the database into which external was merged (its records
+// stand for the host's: the layer of its entity leads into the host); null when it is merged
+// nowhere.
+QvDbObjectId mergedHostBlock(QvDbDatabase& external, QvDbObjectId entity) {
+  QvDbEntityPtr opened = QvDbEntityPtr::cast(entity.safeOpenObject(kQvDbForRead).get());
+  QvDbDatabase* host = opened ? opened->layerId().database() : nullptr;
+  return host != nullptr && host != &external ? attachedXrefBlock(external, *host) : QvDbObjectId();
 }
 
 // The drawing of the external reference block merged into its host again.
@@ -176,6 +195,15 @@ void exchangeIdentities(const IdMap& checkOut, QvDbLongTransactionImpl& transact
   }
 }
 
+// In an origin other than the edited database, what a step of the edit changes there is an
+// undo step of its own, so that an undo of the step in the edited database takes it back
+// there: whether the origin records it (a mark started, outside a transaction, with undo on).
+bool startOriginStep(QvDbDatabase& origin, const QvDbDatabase& edited) {
+  if (&origin == &edited || origin.transactionDepth() != 0) return false;
+  origin.startUndoMark();
+  return origin.impl()->nestingCount() == 0 && !origin.isUndoRecordingOff();
+}
+
 class LongTransactionManager : public QvApLongTransactionManager {
  public:
   LongTransactionManager() {
@@ -225,6 +253,12 @@ class LongTransactionManager : public QvApLongTransactionManager {
     QvDbDatabase* originDatabase = origin.database();
     if (originDatabase == nullptr) return eQvInvalidOwnerObject;
     const QvDbObjectId xrefBlock = attachedXrefBlock(*originDatabase, *destination);
+    // An origin merged into a third database: its records must stand for themselves while
+    // its entities are cloned, or the clones would point into that database.
+    const QvDbObjectId firstId = cloned.empty() ? added.front() : cloned.front();
+    const QvDbObjectId otherHost = xrefBlock.isNull() && originDatabase != destination
+                                       ? mergedHostBlock(*originDatabase, firstId)
+                                       : QvDbObjectId();
 
     QvDbLongTransactionPtr made = QvDbLongTransaction::newInstance();
     QvDbLongTransactionImpl& transaction = *made->transactionImpl();
@@ -232,6 +266,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
     transaction.originBlockId = origin;
     transaction.destinationBlockId = destinationBlock;
     transaction.mapping = QvDbIdMapping::create();
+    transaction.originHostBlockId = otherHost;
     out = destination->addObject(made.get());
     for (QvApLongTransactionObserver* observer : observers_) observer->onCheckOutStart(*made, ids);
     bool cancelled = false;
@@ -241,21 +276,26 @@ class LongTransactionManager : public QvApLongTransactionManager {
     }
     if (cancelled) {
       for (QvApLongTransactionObserver* observer : observers_) observer->onAbort(*made);
-      current_.erase(destination);
+      qvSetCurrentLongTransaction(*made, QvDbObjectId());
       made->erase(true);
       return eQvInvalidInput;
     }
-    current_[destination] = out;
-    if (!xrefBlock.isNull()) {
+    const QvDbObjectId releasedBlock = xrefBlock.isNull() ? otherHost : xrefBlock;
+    if (!releasedBlock.isNull()) {
       // The drawing's records stand for themselves while it is edited.
-      QvDbBlockTableRecordPtr block(xrefBlock.safeOpenObject(kQvDbForWrite));
+      QvDbBlockTableRecordPtr block(releasedBlock.safeOpenObject(kQvDbForWrite));
       qvReleaseXrefMapping(*block);
     }
+    // After the release: an undo lets the check-out's mapping go before the drawing's comes
+    // back, both pairing the drawing's records.
+    transaction.recordCheckOutUndo(*made, startOriginStep(*originDatabase, *destination));
+    qvSetCurrentLongTransaction(*made, out);
     try {
-      if (!cloned.empty()) cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, kPrefixedNames);
+      if (!cloned.empty())
+        cloneInto(*originDatabase, cloned, destinationBlock, *transaction.mapping, checkOutPolicy(*destination));
     } catch (...) {
       // The drawing stands on the host's records again.
-      if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
+      if (!releasedBlock.isNull()) resolveIntoHost(releasedBlock);
       throw;
     }
     for (const QvDbObjectId& id : added) transaction.workSet[id] = kQvWorkSetPrimary | kQvWorkSetAdded;
@@ -283,11 +323,15 @@ class LongTransactionManager : public QvApLongTransactionManager {
     QvDbDatabase* origin = transaction->transactionImpl()->originBlockId.database();
     if (origin == nullptr) origin = database;
     for (QvApLongTransactionObserver* observer : observers_) observer->onCheckInStart(*transaction);
+    // What the check-in changes in another origin is a step of its own there, started before
+    // its transaction, so that an undo of the check-in here takes it back there too.
+    const bool originStep = startOriginStep(*origin, *database);
     // One transaction of each database: a failure takes both back.
     database->startTransaction();
     if (origin != database) origin->startTransaction();
     try {
       QvDbLongTransactionImpl& impl = *transaction->transactionImpl();
+      impl.recordUndoWithMapping(*transaction, originStep);
       std::vector<QvDbObjectId> copyBack;
       bool livePrimary = false;
       for (const auto& [work, flags] : impl.workSet) {
@@ -306,8 +350,7 @@ class LongTransactionManager : public QvApLongTransactionManager {
       }
       if (!keepWorkSet) impl.eraseWorkSet();
       for (QvApLongTransactionObserver* observer : observers_) observer->onCheckInEnd(*transaction);
-      const QvDbObjectId xrefBlock =
-          impl.kind == kHostedXref ? attachedXrefBlock(*origin, *database) : QvDbObjectId();
+      const QvDbObjectId xrefBlock = hostToMergeInto(impl, *origin, *database);
       if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
       end(*transaction);
       if (origin != database) origin->endTransaction();
@@ -327,22 +370,22 @@ class LongTransactionManager : public QvApLongTransactionManager {
   QvResultCode abortTransaction(QvDbObjectId id, bool keepWorkSet) override {
     QvDbLongTransactionPtr transaction = openTransaction(id);
     QvDbLongTransactionImpl& impl = *transaction->transactionImpl();
+    QvDbDatabase* origin = impl.originBlockId.database();
+    const bool originStep =
+        impl.kind == kHostedXref && origin != nullptr && startOriginStep(*origin, *transaction->database());
     impl.showSourceEntities();
+    impl.recordUndoWithMapping(*transaction, originStep);
     if (!keepWorkSet) impl.eraseWorkSet();
     for (QvApLongTransactionObserver* observer : observers_) observer->onAbort(*transaction);
-    QvDbDatabase* origin = impl.originBlockId.database();
-    const QvDbObjectId xrefBlock = impl.kind == kHostedXref && origin != nullptr
-                                       ? attachedXrefBlock(*origin, *transaction->database())
-                                       : QvDbObjectId();
+    const QvDbObjectId xrefBlock =
+        origin != nullptr ? hostToMergeInto(impl, *origin, *transaction->database()) : QvDbObjectId();
     end(*transaction);
     if (!xrefBlock.isNull()) resolveIntoHost(xrefBlock);
     return eQvOk;
   }
 
-  // A long transaction an undo took away is no longer current.
   QvDbObjectId currentTransactionOf(const QvDbDatabase* database) const override {
-    const auto found = current_.find(database);
-    return found != current_.end() && !found->second.isErased() ? found->second : QvDbObjectId();
+    return qvCurrentLongTransaction(database);
   }
 
   void addObserver(QvApLongTransactionObserver* observer) override {
@@ -363,17 +406,25 @@ class LongTransactionManager : public QvApLongTransactionManager {
   }
 
  private:
+  // The external reference record the origin is merged into again at the end of the edit:
+  // the edited database's (kind 1) or the third database's it was merged into (kind 2).
+  static QvDbObjectId hostToMergeInto(const QvDbLongTransactionImpl& impl, QvDbDatabase& origin,
+                                      QvDbDatabase& edited) {
+    if (impl.kind == kHostedXref) return attachedXrefBlock(origin, edited);
+    if (impl.kind == kOtherDatabase && !impl.originHostBlockId.isErased()) return impl.originHostBlockId;
+    return QvDbObjectId();
+  }
+
   // The reference back on its layer, the database without current long transaction, the
   // long transaction erased.
   void end(QvDbLongTransaction& transaction) {
     transaction.transactionImpl()->unlockEditedReference();
-    current_.erase(transaction.database());
+    qvSetCurrentLongTransaction(transaction, QvDbObjectId());
     transaction.erase(true);
   }
 
   std::vector<QvApLongTransactionObserver*> observers_;
   std::vector<const QvRxClass*> excluded_;
-  std::map<const QvDbDatabase*, QvDbObjectId> current_;
 };
 
 }  // namespace

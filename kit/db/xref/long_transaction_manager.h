@@ -37,23 +37,36 @@ class QvApLongTransactionManager : public QvRxObject {
 
   // Clones the ids before the first null id into the destination block (the ids after it join
   // the work set uncloned). The entities may live in another database than the destination:
-  // they are then wblock-cloned, the records they need coming in under numbered names ("$0$").
-  // 5 for an empty list, a destination that holds no object or a cancelled check-out; 40 for
-  // entities of the drawing of one of the destination's resolved external references; 101 for an id that does not open; 187 for entities of different blocks; 63 when an
-  // entity is of an excluded class (the caller's error mapping then pairs it with the null
-  // id). The new long transaction's id goes to transaction. The sources are hidden and the
-  // lock reference (none for a null id) moved onto a locked layer while the edit lasts.
+  // they are then wblock-cloned, the records they need coming in as the destination's
+  // BINDTYPE says: 0 under numbered names ("$0$"), any other value taking the destination's
+  // records of their names. A drawing merged into a third database as an external reference
+  // has that merge let go while the edit lasts and made again at its end. 5 for an empty list,
+  // a destination that holds no object or a cancelled check-out; 40 for entities of the
+  // drawing of one of the destination's resolved external references; 101 for an id that
+  // does not open; 187 for entities of different blocks; 198 when an entity is of an excluded
+  // class (the caller's error mapping then pairs it with the null id); an object that is no
+  // entity throws 63. The new long transaction's id goes to transaction. The sources are
+  // hidden and the lock reference (none for a null id) moved onto a locked layer while the
+  // edit lasts. In a
+  // drawing other than the destination's the check-out's changes are an undo step of their
+  // own there, which an undo of the check-out in the destination's drawing takes back too.
   virtual QvResultCode checkOutObjects(QvDbObjectId& transaction, const std::vector<QvDbObjectId>& ids,
                                        QvDbObjectId destinationBlock, QvDbIdMapping& errorMapping,
                                        QvDbObjectId lockReference) = 0;
   // Copies the edited work set back over the sources, which keep their ids and handles, and
   // ends the transaction; unless keepWorkSet the work set is erased. The whole check-in is
-  // one transaction of the database: a failure aborts it and both blocks are as before.
+  // one transaction of the database: a failure aborts it and both blocks are as before. In a
+  // drawing other than the destination's the check-in's changes are an undo step of their own
+  // there, which an undo of the check-in in the destination's drawing takes back too (the
+  // edit is in progress again).
   virtual QvResultCode checkInObjects(QvDbObjectId transaction, bool keepWorkSet) = 0;
   // Ends the transaction without copying back: the sources are shown again and, unless
-  // keepWorkSet, the work set is erased.
+  // keepWorkSet, the work set is erased. For the drawing of a resolved external reference the
+  // abort's changes there are an undo step of their own, which an undo of the abort in the
+  // host takes back too.
   virtual QvResultCode abortTransaction(QvDbObjectId transaction, bool keepWorkSet) = 0;
-  // The database's current long transaction; null when none.
+  // The database's current long transaction (undone and redone with the database); null when
+  // none.
   virtual QvDbObjectId currentTransactionOf(const QvDbDatabase* database) const = 0;
   virtual void addObserver(QvApLongTransactionObserver* observer) = 0;
   virtual void removeObserver(QvApLongTransactionObserver* observer) = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/block_xref_mapping.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
 #include "kit/db/core/object/core_messages.h"
@@ -194,19 +195,27 @@ void qvLocateNestedXref(QvString& path, QvDbDatabase& external, QvDbDatabase& ho
 
 namespace {
 
-// A new mapping merging external into host for the external reference record.
-QvDbIdMappingPtr newMergeMapping(QvDbDatabase& external, QvDbDatabase& host, const QvDbBlockTableRecord& record) {
-  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
-  mapping->setOriginDatabase(&external);
-  mapping->setDestinationDatabase(&host);
-  mapping->setCloneContext(kQvCloneXrefBind);
-  mapping->setPrefixRecordId(record.objectId());
-  mapping->setDuplicateRecordPolicy(host.valueVISRETAIN() ? kKeepExistingPolicy : kTakePlacePolicy);
-  return mapping;
+// Tells every editor reactor among the event reactors.
+template <class Notice>
+void tellEditors(Notice notice) {
+  qvFireEvent([&](QvRxEventReactor& reactor) {
+    if (auto editor = QvSmartPtr<QvEditorReactor>::cast(&reactor)) notice(*editor);
+  });
 }
 
-// The steps of the merge over mapping, for record (open for write).
-void merge(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
+// Sets mapping up to merge external into host for the external reference record.
+void setUpMergeMapping(QvDbIdMapping& mapping, QvDbDatabase& external, QvDbDatabase& host,
+                       const QvDbBlockTableRecord& record) {
+  mapping.setOriginDatabase(&external);
+  mapping.setDestinationDatabase(&host);
+  mapping.setCloneContext(kQvCloneXrefBind);
+  mapping.setPrefixRecordId(record.objectId());
+  mapping.setDuplicateRecordPolicy(host.valueVISRETAIN() ? kKeepExistingPolicy : kTakePlacePolicy);
+}
+
+// The steps of the merge over mapping, for record (open for write); the editor reactors are
+// told before the copies are translated when told is set.
+void merge(QvDbIdMapping& mapping, QvDbBlockTableRecord& record, bool told) {
   qvPremapDatabaseRecords(mapping);
   qvMergeRegApps(mapping);
   qvMapPlotStyleNames(mapping);
@@ -214,6 +223,11 @@ void merge(QvDbIdMapping& mapping, QvDbBlockTableRecord& record) {
   qvMapShapeFileStyles(mapping, record.objectId());
   qvMergeXrefLayers(mapping);
   nameCopies(mapping);
+  if (told) {
+    tellEditors([&](QvEditorReactor& editor) {
+      editor.xrefAttachedOther(mapping.destinationDatabase(), mapping.originDatabase());
+    });
+  }
   qvTranslateClones(mapping);
   markMergedRecordsResolved(mapping, record.objectId());
   qvMergeNestedXrefs(mapping, record);
@@ -228,22 +242,21 @@ void setRedirectedTablesUnsorted(QvDbDatabase& external) {
   }
 }
 
-// Reads the external drawing and merges it into host for record; the attachment made.
-std::shared_ptr<QvDbXrefAttachment> loadAndMerge(QvDbDatabase& host, QvDbBlockTableRecord& record,
-                                                 QvDbHostAppServices& services, const QvString& file) {
-  auto attachment = std::make_shared<QvDbXrefAttachment>();
-  attachment->database = QvDbDatabasePtr::cast(
+// Reads the external drawing into the attachment (its mapping made) and merges it into host
+// for record.
+void loadAndMerge(QvDbDatabase& host, QvDbBlockTableRecord& record, QvDbHostAppServices& services,
+                  const QvString& file, QvDbXrefAttachment& attachment) {
+  QvDbIdMapping& mapping = *attachment.mapping;
+  attachment.database = QvDbDatabasePtr::cast(
       services.readDrawingFile(file, false, false, kQvShareDenyWrite, QvString()).get());
-  if (!attachment->database) qvRaise(eQvNoDatabase);
-  QvDbDatabase& external = *attachment->database;
-  attachment->mapping = newMergeMapping(external, host, record);
-  QvDbIdMapping& mapping = *attachment->mapping;
+  if (!attachment.database) qvRaise(eQvNoDatabase);
+  QvDbDatabase& external = *attachment.database;
+  tellEditors([&](QvEditorReactor& editor) { editor.xrefAttaching(&host, record.pathName(), &external); });
+  setUpMergeMapping(mapping, external, host, record);
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneStarting(&external, mapping); });
-  merge(mapping, record);
-  attachment->startRedirection();
+  merge(mapping, record, true);
+  attachment.startRedirection();
   setRedirectedTablesUnsorted(external);
-  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneEnded(mapping); });
-  return attachment;
 }
 
 }  // namespace
@@ -454,8 +467,16 @@ QvResultCode qvResolveXref(QvDbBlockTableRecord* given) {
     record->setXrefFailureFlags(Impl::kXrefFileNotFound, true);
     return eQvFileNotFound;
   }
+  auto attachment = std::make_shared<QvDbXrefAttachment>();
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  attachment->mapping = mapping;
   host->startTransaction();
   const auto abort = [&] {
+    qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneAborted(*mapping); });
+    tellEditors([&](QvEditorReactor& editor) { editor.xrefAttachAborted(host); });
+    // The mapping goes before the drawing whose stubs it marks.
+    mapping.release();
+    attachment.reset();
     record.release();
     try {
       host->abortTransaction();
@@ -464,10 +485,10 @@ QvResultCode qvResolveXref(QvDbBlockTableRecord* given) {
   };
   try {
     record->setXrefFailureFlags(Impl::kXrefFileNotFound, false);
-    record->attachXref(loadAndMerge(*host, *record, *services, file));
+    loadAndMerge(*host, *record, *services, file, *attachment);
+    record->attachXref(std::move(attachment));
     if (host->valueVISRETAIN()) qvPurgeXrefDependentRecords(*host, record->objectId());
     host->endTransaction();
-    return eQvOk;
   } catch (const QvError& error) {
     abort();
     QvDbBlockTableRecordPtr failed(given->objectId().openObject(kQvDbForWrite).get());
@@ -480,6 +501,9 @@ QvResultCode qvResolveXref(QvDbBlockTableRecord* given) {
     abort();
     throw;
   }
+  qvFireEvent([&](QvRxEventReactor& reactor) { reactor.cloneEnded(*mapping); });
+  tellEditors([&](QvEditorReactor& editor) { editor.xrefAttachEnded(host); });
+  return eQvOk;
 }
 
 QvResultCode qvUnloadXref(QvDbBlockTableRecord* given) {
@@ -500,10 +524,10 @@ QvResultCode qvUnloadXref(QvDbBlockTableRecord* given) {
 
 QvResultCode qvReleaseXrefMapping(QvDbBlockTableRecord& given) {
   QvDbBlockTableRecordPtr record(given.objectId().safeOpenObject(kQvDbForWrite).get());
-  const std::shared_ptr<QvDbXrefAttachment>& attachment = record->blockImpl()->xref;
+  const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref;
   if (attachment == nullptr) return eQvNoDatabase;
-  attachment->endRedirection();
-  attachment->mapping.release();
+  qvRecordXrefMappingUndo(*record);
+  qvReplaceXrefMapping(*attachment, QvDbIdMappingCopy(), record->database());
   return eQvOk;
 }
 
@@ -514,13 +538,19 @@ QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& given) {
   const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref;
   if (attachment == nullptr || !attachment->database) return eQvNoDatabase;
   QvDbDatabase& external = *attachment->database;
+  const QvDbIdMappingCopy before = qvCopyIdMapping(attachment->mapping.get());
   host->startTransaction();
   try {
-    QvDbIdMappingPtr mapping = newMergeMapping(external, *host, *record);
-    merge(*mapping, *record);
-    attachment->endRedirection();
+    qvRecordXrefMappingUndo(*record);
+    // The kept mapping goes first: the new one pairs the same keys.
+    qvReplaceXrefMapping(*attachment, QvDbIdMappingCopy(), host);
+    QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+    setUpMergeMapping(*mapping, external, *host, *record);
+    merge(*mapping, *record, false);
     attachment->mapping = mapping;
     attachment->startRedirection();
+    // The drawing's model space holds a pair without value: the mapping answers null for it.
+    mapping->assign({external.modelSpaceId(), QvDbObjectId(), false, false});
     setRedirectedTablesUnsorted(external);
     host->endTransaction();
   } catch (...) {
@@ -529,6 +559,7 @@ QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& given) {
       host->abortTransaction();
     } catch (...) {  // the first failure is what the caller hears
     }
+    qvReplaceXrefMapping(*attachment, before, host);
     throw;
   }
   return eQvOk;

@@ -17,7 +17,9 @@ class QvDbDatabase;
 // record is in no database, 57 when its file is not found (bit kXrefFileNotFound set, nothing
 // else changed), or the code of the failure that stopped the reading or the merge (bit
 // kXrefLoadFailed set, the host's transaction aborted so that the host is as before). The
-// record is opened for write through its id. An undo takes the resolution back whole.
+// record is opened for write through its id. An undo takes the resolution back whole. The
+// editor reactors hear the attach (once the drawing is read), the other attach (before the
+// copies are translated) and its end or its abort.
 QvResultCode qvResolveXref(QvDbBlockTableRecord* record);
 
 // Unloads the external reference (122 without a database): unless the host's VISRETAIN is
@@ -64,12 +66,15 @@ void qvPurgeXrefDependentRecords(QvDbDatabase& host, QvDbObjectId block);
 void qvEraseXrefDependentRecords(QvDbObjectId table, QvDbObjectId block);
 
 // For editing the drawing of a resolved external reference record in place: its objects stand
-// for themselves again (the redirection ends) and the kept mapping is let go; 122 when the
-// record holds no drawing.
+// for themselves again (the redirection ends, the ids the drawing cached are looked up again)
+// and the kept mapping is let go; 122 when the record holds no drawing. An undo in the host
+// puts the mapping back.
 QvResultCode qvReleaseXrefMapping(QvDbBlockTableRecord& record);
 
 // Merges the drawing of a resolved external reference record into its host again, without
 // reading its file: the host's dependent records get the drawing's edits and a new mapping
-// redirects the drawing's records to them (122 when the record is in no database or holds no
-// drawing). A failure aborts the host's transaction, so the host is as before.
+// redirects the drawing's records to them, answering null for the drawing's model space (122
+// when the record is in no database or holds no drawing). A failure aborts the host's
+// transaction and gives the record its mapping back, so both are as before; an undo in the
+// host takes the merge back the same way. No reactor is told.
 QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& record);

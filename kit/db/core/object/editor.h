@@ -42,6 +42,13 @@ class QvEditorReactor : public QvRxEventReactor {
   QV_RX_DECLARE_MEMBERS(QvEditorReactor)
   virtual void sysVarWillChange(QvDbDatabase*, const QvString& /*name*/) {}
   virtual void sysVarChanged(QvDbDatabase*, const QvString& /*name*/) {}
+  // The resolution of an external reference: the drawing of path read into external is about
+  // to be merged into host; the merge's copies are about to be translated; the merge was given
+  // up (host as before) or has ended.
+  virtual void xrefAttaching(QvDbDatabase* /*host*/, const QvString& /*path*/, QvDbDatabase* /*external*/) {}
+  virtual void xrefAttachedOther(QvDbDatabase* /*host*/, QvDbDatabase* /*external*/) {}
+  virtual void xrefAttachAborted(QvDbDatabase* /*host*/) {}
+  virtual void xrefAttachEnded(QvDbDatabase* /*host*/) {}
 };
 
 using QvRxEventReactorPtr = QvSmartPtr<QvRxEventReactor>;

@@ -14,8 +14,12 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/sysvars/sysvar_dictionary.h"
+#include "kit/db/sysvars/sysvar_info.h"
 #include "kit/db/xref/tests/drawing_services.h"
 #include "kit/db/xref/long_transaction.h"
 #include "kit/db/xref/long_transaction_manager.h"
@@ -53,10 +57,7 @@ class LongTransactionTest : public DrawingServicesTest {
       if (QvSmartPtr<QvDbLine>::cast(entity.get()) || QvSmartPtr<QvDbCircle>::cast(entity.get()))
         curves_.push_back(it->objectId());
     }
-    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
-    work->setRecordName(u"WORK");
-    QvDbSymbolTablePtr blocks(database_->blockTableId().openObject(kQvDbForWrite));
-    workBlock_ = blocks->addRecord(work.get());
+    workBlock_ = addWorkBlock(*database_);
     manager_ = qvLongTransactionManager();
   }
   void TearDown() override {
@@ -65,6 +66,13 @@ class LongTransactionTest : public DrawingServicesTest {
     DrawingServicesTest::TearDown();
   }
 
+  // A new block "WORK" of database.
+  static QvDbObjectId addWorkBlock(QvDbDatabase& database) {
+    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
+    work->setRecordName(u"WORK");
+    QvDbSymbolTablePtr blocks(database.blockTableId().openObject(kQvDbForWrite));
+    return blocks->addRecord(work.get());
+  }
   // The tables and every block's live entities, each with all its groups.
   std::string modelDump() {
     std::ostringstream out;
@@ -169,13 +177,7 @@ TEST_F(LongTransactionTest, AbortLeavesTheDrawingAsItWas) {
 // their ids and handles in their own drawing with the new positions.
 TEST_F(LongTransactionTest, CurvesOfAnotherDrawingCheckInToTheirOwnIds) {
   QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
-  QvDbObjectId otherWork;
-  {
-    QvDbBlockTableRecordPtr work = QvDbBlockTableRecord::newInstance();
-    work->setRecordName(u"WORK");
-    QvDbSymbolTablePtr blocks(editing->blockTableId().openObject(kQvDbForWrite));
-    otherWork = blocks->addRecord(work.get());
-  }
+  const QvDbObjectId otherWork = addWorkBlock(*editing);
   const QvGePoint3d starts[] = {startOf(curves_[0]), startOf(curves_[1])};
   const QvDbHandle handles[] = {curves_[0].handle(), curves_[1].handle()};
   QvDbObjectId transaction;
@@ -199,6 +201,104 @@ TEST_F(LongTransactionTest, CurvesOfAnotherDrawingCheckInToTheirOwnIds) {
   }
 }
 
+// An undo of a check-in from another drawing in the edited drawing takes the check-in back in
+// the other drawing too (the curves where they were, the edit in progress again); a redo does
+// it again there.
+TEST_F(LongTransactionTest, UndoOfACheckInFromAnotherDrawingReachesThatDrawing) {
+  QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
+  const QvDbObjectId otherWork = addWorkBlock(*editing);
+  for (QvDbDatabase* database : {editing.get(), database_.get()}) {
+    database->adjustNestingCount(false);
+    database->startUndoMark();
+  }
+  const QvGePoint3d starts[] = {startOf(curves_[0]), startOf(curves_[1])};
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, otherWork, *errors, QvDbObjectId()), 0u);
+  for (const QvDbObjectId& id : workCurves(transaction)) {
+    QvDbEntityPtr curve(id.openObject(kQvDbForWrite));
+    curve->applyTransform(QvGeTransform3d::translation({-3, 2, 0}));
+  }
+  editing->startUndoMark();
+  ASSERT_EQ(manager_->checkInObjects(transaction, false), 0u);
+  const auto movedBy = [&](const QvGeVector3d& offset) {
+    for (int i = 0; i < 2; ++i) EXPECT_LT(startOf(curves_[i]).distance(starts[i] + offset), 1e-12) << i;
+  };
+  movedBy({-3, 2, 0});
+  editing->undo();
+  movedBy({0, 0, 0});
+  EXPECT_EQ(manager_->currentTransactionOf(editing.get()), transaction);
+  EXPECT_EQ(QvDbEntityPtr(curves_[0].openObject(kQvDbForRead))->visibility(), 1);
+  editing->redo();
+  movedBy({-3, 2, 0});
+  EXPECT_TRUE(manager_->currentTransactionOf(editing.get()).isNull());
+}
+
+// Drawings that go while an edit from one into the other is in progress go cleanly, whichever
+// goes first, and so does a drawing edited within itself.
+TEST_F(LongTransactionTest, DrawingsGoneDuringAnEditGoCleanly) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  for (const int order : {0, 1, 2}) {
+    SCOPED_TRACE(order);
+    QvDbDatabasePtr origin = read(path);
+    QvDbDatabasePtr editing = order == 2 ? origin : qvCreateDatabase(services_.get(), true, 0);
+    std::vector<QvDbObjectId> ids;
+    {
+      QvDbBlockTableRecordPtr model(origin->modelSpaceId().openObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
+        if (QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) ids.push_back(it->objectId());
+    }
+    ASSERT_FALSE(ids.empty());
+    const QvDbObjectId work = addWorkBlock(*editing);
+    QvDbObjectId transaction;
+    QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+    ASSERT_EQ(manager_->checkOutObjects(transaction, ids, work, *errors, QvDbObjectId()), 0u);
+    if (order == 0) {
+      origin.release();
+      editing.release();
+    } else {
+      editing.release();
+      origin.release();
+    }
+  }
+}
+
+// A check-out from another drawing binds the records its entities need as BINDTYPE says: 0
+// gives them numbered names beside the destination's records of their names, any other value
+// takes the destination's records.
+TEST_F(LongTransactionTest, CheckOutFromAnotherDrawingBindsRecordsAsBindTypeSays) {
+  const auto addLayer = [](QvDbDatabase& database) {
+    QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+    layer->setRecordName(u"WALLS");
+    QvDbSymbolTablePtr layers(database.layerTableId().openObject(kQvDbForWrite));
+    return layers->addRecord(layer.get());
+  };
+  const QvDbObjectId sourceWalls = addLayer(*database_);
+  ASSERT_EQ(QvDbEntityPtr(curves_[0].openObject(kQvDbForWrite))->assignLayerId(sourceWalls), 0u);
+  for (const std::int16_t bindType : {std::int16_t(0), std::int16_t(1)}) {
+    SCOPED_TRACE(bindType);
+    QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
+    const QvDbObjectId walls = addLayer(*editing);
+    const QvDbObjectId otherWork = addWorkBlock(*editing);
+    qvSysVarRecord(u"BINDTYPE")->assign(editing.get(), qvNewResBufInt16(kQvSysVarInt16, bindType).get());
+    QvDbObjectId transaction;
+    QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+    ASSERT_EQ(manager_->checkOutObjects(transaction, {curves_[0]}, otherWork, *errors, QvDbObjectId()), 0u);
+    const std::vector<QvDbObjectId> work = workCurves(transaction);
+    ASSERT_EQ(work.size(), 1u);
+    QvDbEntityPtr clone(work[0].openObject(kQvDbForRead));
+    if (bindType == 0) {
+      EXPECT_NE(clone->layerId(), walls);
+      EXPECT_NE(qvPathToUtf8(clone->layerName()), "WALLS");
+      EXPECT_NE(qvPathToUtf8(clone->layerName()).find("WALLS"), std::string::npos);
+    } else {
+      EXPECT_EQ(clone->layerId(), walls);
+    }
+    clone.release();
+    EXPECT_EQ(manager_->abortTransaction(transaction, false), 0u);
+  }
+}
+
 // An undo takes a check-out back: the sources visible again, the clones and the long
 // transaction gone.
 TEST_F(LongTransactionTest, UndoTakesACheckOutBack) {
@@ -212,6 +312,30 @@ TEST_F(LongTransactionTest, UndoTakesACheckOutBack) {
   database_->undo();
   EXPECT_EQ(firstDifference(modelDump(), before), "");
   EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+}
+
+// The long transaction in progress goes and comes back with the drawing's undo and redo: an
+// undo of a check-in makes it current again, a redo ends it again, an undo of the check-out
+// takes it away.
+TEST_F(LongTransactionTest, UndoAndRedoTakeTheCurrentLongTransactionAlong) {
+  database_->adjustNestingCount(false);
+  database_->startUndoMark();
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()), 0u);
+  database_->startUndoMark();
+  ASSERT_EQ(manager_->checkInObjects(transaction, false), 0u);
+  EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+  database_->undo();
+  EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
+  database_->redo();
+  EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+  database_->undo();
+  EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
+  database_->undo();
+  EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+  database_->redo();
+  EXPECT_EQ(manager_->currentTransactionOf(database_.get()), transaction);
 }
 
 // A drawing saved during an edit carries the long transaction's common part alone: the copy

@@ -29,6 +29,7 @@
 #include "kit/db/xref/long_transaction_manager.h"
 #include "kit/db/xref/xref_resolution.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/editor.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
@@ -141,6 +142,12 @@ class XrefResolution : public DrawingServicesTest {
     QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
     return qvResolveXref(block.get());
   }
+  // The drawing the block shows once resolved; null when it does not resolve.
+  QvDbDatabase* resolvedDrawing() {
+    if (resolve() != 0) return nullptr;
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return block->xrefDatabase();
+  }
   void setPath(const std::string& path) {
     QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite));
     block->setPathName(qvPathFromUtf8(path));
@@ -219,6 +226,176 @@ TEST_F(XrefResolution, UndoGivesTheHostBackAndRedoTheDrawing) {
   ASSERT_TRUE(block->isResolved());
   const auto layers = hostLayers();
   EXPECT_TRUE(std::any_of(layers.begin(), layers.end(), [&](const auto& layer) { return layer.second == blockId_; }));
+}
+
+// An entity of the resolved drawing on one of its own layers (the drawing's model space).
+QvDbObjectId entityOnOwnLayer(QvDbDatabase& external) {
+  QvDbBlockTableRecordPtr model(external.modelSpaceId().openObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+    QvDbEntityPtr entity(it->entity(kQvDbForRead));
+    if (qvText(entity->layerName()).starts_with(u"REF|")) return it->objectId();
+  }
+  return QvDbObjectId();
+}
+
+// The long transaction of a check-out of source into block (null when it is refused).
+QvDbObjectId checkOutInto(QvDbObjectId source, QvDbObjectId block) {
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  EXPECT_EQ(qvLongTransactionManager()->checkOutObjects(transaction, {source}, block, *errors, QvDbObjectId()), 0u);
+  return transaction;
+}
+
+// The primary members of transaction's work set: the clones of its check-out.
+std::vector<QvDbObjectId> primaryClones(QvDbObjectId transaction) {
+  std::vector<QvDbObjectId> clones;
+  QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForRead));
+  for (const auto& [id, flags] : opened->transactionImpl()->workSet)
+    if ((flags & kQvWorkSetPrimary) != 0) clones.push_back(id);
+  return clones;
+}
+
+// The dump's lines but the handle seed's (the handles of copies that took the place of a
+// record stay spent).
+std::string withoutHandleSeed(const std::string& dump) {
+  std::istringstream lines(dump);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with("$HANDSEED ")) kept += line + "\n";
+  return kept;
+}
+
+// Letting the drawing's mapping go and merging the drawing into the host again are each taken
+// back by an undo of the host (the drawing's entities stand on the drawing's own layers again,
+// or on the host's, and the host is as it was) and done again by a redo.
+TEST_F(XrefResolution, UndoTakesBackReleasingTheMappingAndMergingAgain) {
+  QvDbDatabase* external = resolvedDrawing();
+  ASSERT_NE(external, nullptr);
+  const QvDbObjectId entity = entityOnOwnLayer(*external);
+  ASSERT_FALSE(entity.isNull());
+  // The database of the entity's layer, and whether the block keeps a mapping.
+  const auto state = [&] {
+    QvDbEntityPtr opened(entity.openObject(kQvDbForRead));
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return std::make_pair(opened->layerId().database(), block->xrefMapping() != nullptr);
+  };
+  struct Step {
+    const char* what;
+    QvResultCode (*run)(QvDbBlockTableRecord&);
+    bool released;  // after the step
+  };
+  const Step steps[] = {
+      {"release", &qvReleaseXrefMapping, true},
+      {"merge again", &qvResolveIntoHost, false},
+  };
+  startRecording();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const auto before = state();
+    const auto after = std::make_pair(step.released ? external : host_.get(), !step.released);
+    ASSERT_NE(before, after);
+    const std::string start = withoutHandleSeed(dumpAll(*host_));
+    {
+      QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+      ASSERT_EQ(step.run(*block), 0u);
+    }
+    EXPECT_EQ(state(), after);
+    host_->undo();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(firstDifference(withoutHandleSeed(dumpAll(*host_)), start), "");
+    host_->redo();
+    EXPECT_EQ(state(), after);
+    host_->startUndoMark();
+  }
+}
+
+// Ids the drawing cached of its standard records and materials while they stood for the
+// host's are looked up again once the mapping is let go: none points into the host.
+TEST_F(XrefResolution, CachedIdsOfTheDrawingAreItsOwnOnceTheMappingIsLetGo) {
+  // A drawing with materials, which the host has too.
+  const QvDbObjectId refId = addXref(*host_, u"SAMPLE", corpusPath("r2010-sample.dwg"));
+  QvDbBlockTableRecordPtr block(refId.openObject(kQvDbForRead));
+  ASSERT_EQ(qvResolveXref(block.get()), 0u);
+  QvDbDatabase* external = block->xrefDatabase();
+  ASSERT_NE(external, nullptr);
+  ASSERT_FALSE(external->materialDictionaryId(false).isNull());
+  using Getter = QvDbObjectId (QvDbDatabase::*)();
+  const std::pair<const char*, Getter> getters[] = {
+      {"ByLayer material", &QvDbDatabase::byLayerMaterialId},
+      {"Global material", &QvDbDatabase::globalMaterialId},
+      {"layer 0", &QvDbDatabase::layerZeroId},
+  };
+  for (const auto& [what, getter] : getters) {
+    SCOPED_TRACE(what);
+    const QvDbObjectId redirected = (external->*getter)();  // cached meanwhile
+    ASSERT_FALSE(redirected.isNull());
+    EXPECT_EQ(redirected.database(), host_.get());
+  }
+  ASSERT_EQ(qvReleaseXrefMapping(*block), 0u);
+  for (const auto& [what, getter] : getters) {
+    SCOPED_TRACE(what);
+    const QvDbObjectId own = (external->*getter)();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(own.database(), external);
+  }
+}
+
+// What a resolution tells the editor reactors and the clone's event reactors, in the order
+// heard.
+class AttachNotices : public QvEditorReactor {
+ public:
+  void xrefAttaching(QvDbDatabase* host, const QvString& path, QvDbDatabase* external) override {
+    heard += "attaching ";
+    this->host = host;
+    this->path = qvPathToUtf8(path);
+    this->external = external;
+  }
+  void xrefAttachedOther(QvDbDatabase* host, QvDbDatabase* external) override {
+    heard += host == this->host && external == this->external ? "other " : "other(?) ";
+  }
+  void xrefAttachAborted(QvDbDatabase*) override { heard += "given-up "; }
+  void xrefAttachEnded(QvDbDatabase* host) override { heard += host == this->host ? "attached " : "attached(?) "; }
+  void cloneStarting(QvDbDatabase*, QvDbIdMapping&) override { heard += "starting "; }
+  void cloneTranslationStarting(QvDbIdMapping&) override { heard += "translating "; }
+  void cloneAborted(QvDbIdMapping&) override { heard += "aborted "; }
+  void cloneEnded(QvDbIdMapping&) override { heard += "ended "; }
+  std::string heard;
+  QvDbDatabase* host = nullptr;
+  std::string path;
+  QvDbDatabase* external = nullptr;
+};
+
+TEST_F(XrefResolution, EditorReactorsHearTheAttach) {
+  const std::string garbage = testScratchPath("xref-not-a-drawing.dwg");
+  std::ofstream(garbage, std::ios::binary) << "AC1015 this is no drawing";
+  const std::string found = pathName();
+  struct Case {
+    std::string path;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {found, "attaching starting other translating ended attached "},
+      {corpusPath("no-such-drawing.dwg"), ""},
+      {garbage, "aborted given-up "},
+  };
+  QvSmartPtr<QvRxEvent> service = qvRxEventService();
+  ASSERT_TRUE(service);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    setPath(c.path);
+    auto notices = QvSmartPtr<AttachNotices>::adopt(new QvRxObjectImpl<AttachNotices>());
+    service->addReactor(notices.get());
+    resolve();
+    service->removeReactor(notices.get());
+    EXPECT_EQ(notices->heard, c.heard);
+    if (c.path != found) continue;
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    EXPECT_EQ(notices->host, host_.get());
+    EXPECT_EQ(notices->path, found);
+    EXPECT_EQ(notices->external, block->xrefDatabase());
+    block->upgradeToWrite();
+    EXPECT_EQ(qvUnloadXref(block.get()), 0u);
+  }
 }
 
 TEST_F(XrefResolution, PathsThatCannotBeReadChangeNothingButTheFlags) {
@@ -482,12 +659,7 @@ TEST_F(XrefResolution, LayersOfAnEarlierLoadStayOnlyWhileTheDrawingHasThem) {
 // checked in keeps its id and handle with the new position, and the drawing stands on the
 // host's layers again; an abort leaves host and drawing as they were.
 TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreEditedInTheHost) {
-  ASSERT_EQ(resolve(), 0);
-  QvDbDatabase* external = nullptr;
-  {
-    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
-    external = block->xrefDatabase();
-  }
+  QvDbDatabase* external = resolvedDrawing();
   ASSERT_NE(external, nullptr);
   QvDbObjectId curveId;
   {
@@ -559,12 +731,122 @@ TEST_F(XrefResolution, EntitiesOfAResolvedDrawingAreEditedInTheHost) {
       EXPECT_EQ(state(), before);
     } else {
       ASSERT_EQ(manager->checkInObjects(transaction, false), 0u);
+      // The drawing merged again: its model space is paired with no value.
+      QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+      ASSERT_NE(block->xrefMapping(), nullptr);
+      QvDbIdMappingPair modelSpace{external->modelSpaceId()};
+      EXPECT_TRUE(block->xrefMapping()->lookup(modelSpace));
+      EXPECT_TRUE(modelSpace.value.isNull());
       EXPECT_EQ(curveId.handle(), handle);
       EXPECT_EQ(curveId.database(), external);
       EXPECT_EQ(state(), std::make_tuple(start + QvGeVector3d(5, -1, 0), layer, layerDatabase));
     }
     EXPECT_TRUE(manager->currentTransactionOf(host_.get()).isNull());
   }
+}
+
+// An edit of the resolved drawing's entity: an undo in the host of its check-out, or of its
+// abort, takes the drawing's step back too (the source shown, or hidden again, the clone gone
+// or back, the drawing's mapping back or let go), and a redo does the step again.
+TEST_F(XrefResolution, UndoingAnEditOfTheDrawingReachesTheDrawing) {
+  QvDbDatabase* external = resolvedDrawing();
+  ASSERT_NE(external, nullptr);
+  const QvDbObjectId source = entityOnOwnLayer(*external);
+  ASSERT_FALSE(source.isNull());
+  external->adjustNestingCount(false);
+  external->startUndoMark();
+  startRecording();
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  const QvDbObjectId transaction = checkOutInto(source, host_->modelSpaceId());
+  const std::vector<QvDbObjectId> clones = primaryClones(transaction);
+  ASSERT_EQ(clones.size(), 1u);
+  const QvDbObjectId clone = clones[0];
+  // The source's visibility, whether the clone lives, whether the block keeps its mapping.
+  const auto state = [&] {
+    QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return std::make_tuple(entity->visibility(), !clone.isErased(), block->xrefMapping() != nullptr);
+  };
+  const auto editing = std::make_tuple(1, true, false);
+  const auto idle = std::make_tuple(0, false, true);
+  EXPECT_EQ(state(), editing);
+  host_->undo();
+  EXPECT_EQ(state(), idle);
+  host_->redo();
+  EXPECT_EQ(state(), editing);
+  host_->startUndoMark();
+  ASSERT_EQ(manager->abortTransaction(transaction, false), 0u);
+  EXPECT_EQ(state(), idle);
+  host_->undo();
+  EXPECT_EQ(state(), editing);
+  host_->redo();
+  EXPECT_EQ(state(), idle);
+}
+
+// An undo in the host of a check-in of the resolved drawing's entity takes the drawing's step
+// back too: the entity where it was and hidden (the edit in progress again), the drawing's
+// mapping let go; a redo does the step again.
+TEST_F(XrefResolution, UndoingACheckInOfTheDrawingReachesTheDrawing) {
+  QvDbDatabase* external = resolvedDrawing();
+  ASSERT_NE(external, nullptr);
+  const QvDbObjectId source = entityOnOwnLayer(*external);
+  ASSERT_FALSE(source.isNull());
+  external->adjustNestingCount(false);
+  external->startUndoMark();
+  startRecording();
+  // The entity's lowest corner, its visibility, whether the block keeps its mapping.
+  const auto state = [&] {
+    QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+    QvGeExtents3d extents;
+    EXPECT_EQ(entity->geometricExtents(extents), 0u);
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return std::make_tuple(extents.minPoint(), entity->visibility(), block->xrefMapping() != nullptr);
+  };
+  const QvGePoint3d corner = std::get<0>(state());
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  const QvDbObjectId transaction = checkOutInto(source, host_->modelSpaceId());
+  for (const QvDbObjectId& clone : primaryClones(transaction))
+    QvDbEntityPtr(clone.openObject(kQvDbForWrite))->applyTransform(QvGeTransform3d::translation({5, -1, 0}));
+  host_->startUndoMark();
+  ASSERT_EQ(manager->checkInObjects(transaction, false), 0u);
+  const auto checkedIn = std::make_tuple(corner + QvGeVector3d(5, -1, 0), 0, true);
+  const auto editing = std::make_tuple(corner, 1, false);
+  EXPECT_EQ(state(), checkedIn);
+  host_->undo();
+  EXPECT_EQ(state(), editing);
+  EXPECT_EQ(manager->currentTransactionOf(host_.get()), transaction);
+  host_->redo();
+  EXPECT_EQ(state(), checkedIn);
+}
+
+// A check-out into a third drawing from a drawing resolved into the host clones the drawing's
+// own records, not the host's "REF|" ones; the abort merges the drawing into the host again.
+TEST_F(XrefResolution, CheckOutFromAResolvedDrawingIntoAnotherDrawingClonesItsOwnRecords) {
+  QvDbDatabase* external = resolvedDrawing();
+  ASSERT_NE(external, nullptr);
+  const QvDbObjectId source = entityOnOwnLayer(*external);
+  ASSERT_FALSE(source.isNull());
+  const std::u16string sourceLayer = [&] {
+    QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+    return qvText(entity->layerName());
+  }();
+  ASSERT_TRUE(sourceLayer.starts_with(u"REF|"));
+  QvDbDatabasePtr editing = qvCreateDatabase(services_.get(), true, 0);
+  QvApLongTransactionManagerPtr manager = qvLongTransactionManager();
+  ASSERT_TRUE(manager);
+  const QvDbObjectId transaction = checkOutInto(source, editing->modelSpaceId());
+  EXPECT_EQ(QvDbLongTransactionPtr(transaction.openObject(kQvDbForRead))->transactionImpl()->kind, 2);
+  for (const QvDbObjectId& id : primaryClones(transaction)) {
+    QvDbEntityPtr clone(id.openObject(kQvDbForRead));
+    EXPECT_EQ(clone->layerId().database(), editing.get());
+    EXPECT_EQ(qvText(clone->layerName()).find(u"REF|"), std::u16string::npos) << qvPathToUtf8(clone->layerName());
+  }
+  ASSERT_EQ(manager->abortTransaction(transaction, false), 0u);
+  QvDbEntityPtr entity(source.openObject(kQvDbForRead));
+  EXPECT_EQ(qvText(entity->layerName()), sourceLayer);
+  EXPECT_EQ(entity->layerId().database(), host_.get());
 }
 
 TEST_F(XrefResolution, RecordOutsideADatabaseAnswersNoDatabase) {
