@@ -6,6 +6,7 @@
 
 #include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/edge_table.h"
 #include "kit/modeler/render/loop_preparation.h"
 #include "kit/rx/raise.h"
 
@@ -84,6 +85,77 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
                return true;
              });
   if (!collected || !faceWalk.isFinished()) return false;
+  orientPoleRuns(poleRuns);
+  return true;
+}
+
+bool QvBrepFaceLoops::collect(const QvBrFace& face, const QvBrepEdgeTable& table) {
+  std::vector<std::size_t> poleRuns;
+  bool collected = true;
+  QvBrFaceLoopTraverser faceWalk;
+  if (faceWalk.attachToFace(face) != kQvBrOk) return true;
+  const std::vector<QvGePoint3d>& meshPoints = table.meshPoints();
+  const auto meshPoint = [&](std::int32_t index) -> const QvGePoint3d& { return meshPoints.at(std::size_t(index)); };
+  qvBrepWalk(faceWalk, [](const QvBrFaceLoopTraverser& w) { return w.currentLoop().implementation(); },
+             [&](const QvBrFaceLoopTraverser& w) {
+               const QvBrLoop loop = w.currentLoop();
+               QvBrLoopEdgeTraverser walk;
+               const std::int32_t attached = walk.attachToLoop(loop);
+               if (attached == kQvBrNothingToWalk) return true;
+               if (attached == kQvBrEdgeWithoutCurve) {
+                 beginLoop();
+                 const QvBrepPointLoop* run = table.findPointLoop(loop);
+                 if (run == nullptr || run->face == nullptr) return collected = false;
+                 if (!run->points.empty() && run->points.size() == run->pointIndices.size()) {
+                   appendEdgePoints(run->points, false);
+                   points_.push_back(meshPoint(run->pointIndices.front()));
+                   for (QvBrepGraphNode* node : loops_.back().nodes) node->pointIndex = std::int32_t(points_.size() - 1);
+                   poleRuns.push_back(loops_.size() - 1);
+                 } else {
+                   loops_.pop_back();
+                 }
+                 nodesAfterLastEdge_ = 0;
+                 return true;
+               }
+               beginLoop();
+               std::unordered_set<const void*> met;
+               QvGePoint3d first, last;
+               bool any = false;
+               std::vector<QvGePoint2d> reversed;
+               for (; !walk.isFinished(); walk.advance()) {
+                 if (!met.insert(walk.currentCoedge()).second) return collected = false;
+                 const QvBrEdge edge = walk.currentEdge();
+                 std::size_t index = 0;
+                 if (edge.isEmpty() || !table.findEdge(edge, index)) return collected = false;
+                 const QvBrepEdgeRecord& record = table.edgeAt(index);
+                 const auto use = std::find_if(record.uses.begin(), record.uses.end(),
+                                               [&](const QvBrepEdgeUse& u) { return u.coedge == walk.currentCoedge(); });
+                 if (use == record.uses.end()) return collected = false;
+                 const std::size_t n = record.pointIndices.size();
+                 if (use->points.empty() || use->points.size() != n) continue;  // an edge left without samples
+                 const bool along = walk.isCurrentCoedgeForward() == edge.isForward();
+                 const QvGePoint3d& from = meshPoint(record.pointIndices[along ? 0 : n - 1]);
+                 if (any && !meets(last, from)) return collected = false;
+                 if (!any) first = from;
+                 any = true;
+                 last = meshPoint(record.pointIndices[along ? n - 1 : 0]);
+                 if (along) {
+                   appendEdgePoints(use->points, record.isSpline);
+                 } else {
+                   reversed.assign(use->points.rbegin(), use->points.rend());
+                   appendEdgePoints(reversed, record.isSpline);
+                 }
+               }
+               if (any && !meets(last, first)) return collected = false;
+               endLoop();
+               return true;
+             });
+  if (!collected || !faceWalk.isFinished()) return false;
+  orientPoleRuns(poleRuns);
+  return true;
+}
+
+void QvBrepFaceLoops::orientPoleRuns(const std::vector<std::size_t>& poleRuns) {
   // A pole's run goes round against the face's other loops, so that together they bound the
   // band between them; with no other loop going round, it goes round the way the face lies
   // on the left of it: down the low side of the other direction, up the high side.
@@ -101,7 +173,6 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
     if ((turnsOf(run, alongV ? 1 : 0, period) > 0) != up) std::reverse(run.nodes.begin(), run.nodes.end());
     turns += up ? 1 : -1;
   }
-  return true;
 }
 
 bool qvBrepPoleRun(const QvBrepSurfaceWrapper& wrapper, const QvGePoint3d& point, std::vector<QvGePoint2d>& run) {

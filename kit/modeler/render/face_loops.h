@@ -13,6 +13,8 @@
 #include "kit/modeler/render/isoline_drawer.h"
 #include "kit/modeler/render/param_graph.h"
 
+class QvBrepEdgeTable;
+
 // The run of (u, v) points at which a loop of one vertex at the point is seen: along the
 // pole's side of the domain from one end of its range to the other; false when the point is
 // no pole of the surface.
@@ -30,6 +32,13 @@ class QvBrepFaceLoops {
   // or most of an edge's points have no parameters on the surface. A loop of one
   // vertex becomes the pole's run when the vertex is a pole of the surface, else nothing.
   bool collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation);
+  // Every loop of the face from the body's edge table, so that the faces on both sides of an
+  // edge see the same samples: each coedge's (u, v) polyline in loop order (turned round
+  // where the coedge runs against the edge's curve), a loop of one vertex at a pole from the
+  // table's pole run. False when a loop cannot be built: an edge, a coedge's polyline or a
+  // pole run the table does not hold, a walk that meets a coedge again before coming round, or
+  // an edge that does not begin where the one before it ended (the loop does not close).
+  bool collect(const QvBrFace& face, const QvBrepEdgeTable& table);
 
   // One loop built by hand: begun, given its edges' points with each edge's spline flag, ended.
   void beginLoop();
@@ -80,6 +89,9 @@ class QvBrepFaceLoops {
   // The pole run of a loop whose one vertex lies at the point: along the pole's side of the
   // domain from one end of its range to the other; false when the point is no pole.
   bool appendPoleRun(const QvGePoint3d& point);
+  // The loops made of a pole's run (at the indices) turned to go round against the face's
+  // other loops, so that together they bound the band between them.
+  void orientPoleRuns(const std::vector<std::size_t>& poleRuns);
 
   const QvBrepSurfaceWrapper& wrapper_;
   std::vector<QvGePoint3d>& points_;

@@ -184,6 +184,25 @@ void QvBrepGraphEdge::addTriangle(std::int32_t index) {
   else triangles_[1] = index;
 }
 
+void QvBrepGraphEdge::classify(const std::vector<QvGeVector3d>& normals) {
+  if (triangles_[0] == -1 || triangles_[1] == -1) {
+    kind_ = kBoundary;
+    return;
+  }
+  if (std::size_t(triangles_[0]) >= normals.size() || std::size_t(triangles_[1]) >= normals.size() || triangles_[0] < 0 ||
+      triangles_[1] < 0)
+    qvRaiseInvalidIndex();
+  const QvGeVector3d& a = normals[std::size_t(triangles_[0])];
+  const QvGeVector3d& b = normals[std::size_t(triangles_[1])];
+  const double la = a.length(), lb = b.length();
+  if (!(la >= 1e-8) || !(lb >= 1e-8)) {
+    kind_ = kCrease;
+    return;
+  }
+  // The sine of the angle between them.
+  kind_ = a.cross(b).length() <= 1e-8 * la * lb ? kSmooth : kCrease;
+}
+
 void QvBrepGraphEdge::splitAt(QvBrepGraphNode* t, QvBrepEdgePool& pool) {
   QvBrepGraphNode* a = a_;
   QvBrepGraphNode* b = b_;

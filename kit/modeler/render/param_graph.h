@@ -15,6 +15,7 @@
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/surface.h"
+#include "kit/ge/vector3d.h"
 
 class QvBrepGraphEdge;
 class QvBrepNodePool;
@@ -87,6 +88,9 @@ class QvBrepGraphNode {
 class QvBrepGraphEdge {
  public:
   static constexpr double kNoAngle = 500.0;
+  // Kinds an edge is given by its triangles: on the mesh's border, between triangles that lie
+  // smoothly on, and at a crease.
+  static constexpr std::int32_t kBoundary = 1, kSmooth = 2, kCrease = 3;
 
   void set(QvBrepGraphNode* a, QvBrepGraphNode* b, std::int32_t kind);
   // Set, then inserted into the angular lists of both ends.
@@ -108,6 +112,12 @@ class QvBrepGraphEdge {
   void addTriangle(std::int32_t index);
   std::int32_t firstTriangle() const { return triangles_[0]; }
   std::int32_t secondTriangle() const { return triangles_[1]; }
+  void setTriangles(std::int32_t first, std::int32_t second) { triangles_[0] = first, triangles_[1] = second; }
+  // The kind by the normals (one per triangle of the face) of the triangles on either side: a
+  // boundary edge with a side that has none, smooth where the two normals are parallel (either
+  // way round) within 1e-8, a crease otherwise and where a normal is shorter than 1e-8. A
+  // triangle outside the normals throws QvError_InvalidIndex.
+  void classify(const std::vector<QvGeVector3d>& normals);
   void markDead() { dead_ = true; }
   bool isDead() const { return dead_; }
 

@@ -244,3 +244,32 @@ TEST(ParamGraphTest, TwinSidesAcrossASeamAreSplitTogetherSharingTheirPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamGraphTest, AnEdgeIsClassifiedByTheNormalsOfItsTriangles) {
+  const QvGeVector3d up(0, 0, 1), down(0, 0, -1), tilted(0, 1, 1), tiny(0, 0, 1e-9);
+  const std::vector<QvGeVector3d> normals = {up, down, tilted, tiny, QvGeVector3d(0, 0, 5), QvGeVector3d(1e-9, 0, 1)};
+  struct Case {
+    std::int32_t first, second, kind;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, QvBrepGraphEdge::kSmooth},    // opposite normals still lie on one plane
+      {0, 4, QvBrepGraphEdge::kSmooth},    // lengths do not matter
+      {0, 5, QvBrepGraphEdge::kSmooth},    // 1e-9 apart in direction
+      {0, 2, QvBrepGraphEdge::kCrease},
+      {0, 3, QvBrepGraphEdge::kCrease},    // a normal of no length
+      {0, -1, QvBrepGraphEdge::kBoundary}, {-1, 2, QvBrepGraphEdge::kBoundary},
+  };
+  for (const Case& c : cases) {
+    QvBrepGraphEdge edge;
+    edge.setTriangles(c.first, c.second);
+    edge.classify(normals);
+    EXPECT_EQ(edge.kind(), c.kind) << c.first << " " << c.second;
+  }
+  QvBrepGraphEdge outside;
+  outside.setTriangles(0, 6);
+  EXPECT_THROW(outside.classify(normals), QvError);
+}
+
+}  // namespace

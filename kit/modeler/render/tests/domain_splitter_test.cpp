@@ -1,0 +1,271 @@
+// Loops of graph nodes cut at the seams of closed surfaces and joined again along the domain's
+// sides: the sides' crossings sort, pair and normalise; cylinder, sphere and torus faces come
+// out as polygons inside the domain covering the face's area, and their triangles cover it too.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/render/domain_splitter.h"
+#include "kit/modeler/render/edge_table.h"
+#include "kit/modeler/render/face_loops.h"
+#include "kit/modeler/render/face_table.h"
+#include "kit/modeler/render/polygon_triangulation.h"
+#include "kit/modeler/render/tests/face_on_kind.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::vector<std::int32_t> sideDirections(const QvBrepDomainSide& side) {
+  std::vector<std::int32_t> out;
+  for (const QvBrepSideCrossing& c : side.crossings()) out.push_back(c.direction);
+  return out;
+}
+
+TEST(DomainSplitterTest, SideCrossingsSortPairAndNormalise) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, std::int32_t>> crossings;  // parameter, direction
+    std::vector<std::int32_t> normalized;
+  };
+  const std::vector<Case> cases = {
+      {"minus then plus at one parameter", {{1, -1}, {1, 1}}, {1, -1}},
+      {"the middle two at one parameter", {{0, 1}, {1, 1}, {1, -1}, {2, -1}}, {1, -1, 1, -1}},
+      {"within 1e-10 counts as one parameter", {{1, -1}, {1 + 5e-11, 1}}, {1, -1}},
+      {"a lone minus stays", {{3, -1}}, {-1}},
+      {"distinct parameters are never altered", {{2, 1}, {0, -1}}, {-1, 1}},
+  };
+  for (const Case& c : cases) {
+    QvBrepDomainSide side(2000);
+    for (const auto& [parameter, direction] : c.crossings) side.addCrossing(parameter, direction, 0, 0, nullptr);
+    side.normalize();
+    EXPECT_EQ(sideDirections(side), c.normalized) << c.name;
+  }
+
+  QvBrepDomainSide side(3000);
+  EXPECT_FALSE(side.startsWithPlus());
+  EXPECT_FALSE(side.endsWithMinus());
+  EXPECT_EQ(side.firstCrossing(), nullptr);
+  EXPECT_THROW(side.lastCrossing(), QvError);
+  EXPECT_EQ(side.addCrossing(0.5, -1, 0, 3, nullptr), 3000);
+  EXPECT_EQ(side.addCrossing(0.7, 1, 0, 4, nullptr), 3001);
+  EXPECT_EQ(side.addCrossing(0.9, -1, -1, -1, nullptr), 3002);
+  // The first crossing goes -1: no partner, but it is visited all the same.
+  EXPECT_EQ(side.partnerOf(3000), nullptr);
+  EXPECT_TRUE(side.crossings()[0].visited);
+  ASSERT_NE(side.partnerOf(3001), nullptr);
+  EXPECT_EQ(side.partnerOf(3001)->id, 3002);
+  EXPECT_EQ(side.partnerOf(3002)->id, 3001);
+  EXPECT_EQ(side.firstOpenCrossing(), nullptr);  // the marker 3002 belongs to no loop
+  EXPECT_FALSE(side.removeCrossing(3999));
+  EXPECT_EQ(side.crossings().size(), 3u);
+  EXPECT_TRUE(side.removeCrossing(3001));
+  EXPECT_EQ(side.crossings().size(), 2u);
+  side.reverseFrom(1);
+  EXPECT_EQ(sideDirections(side), (std::vector<std::int32_t>{-1, 1}));
+
+  // Ids tell their side only while a side has given out fewer than a thousand.
+  QvBrepDomainSide full(1000);
+  for (int i = 0; i < QvBrepDomainSide::kMostCrossings; ++i) full.addCrossing(i, 1, 0, i, nullptr);
+  EXPECT_EQ(full.addCrossing(0, 1, 0, 0, nullptr), -1);
+  EXPECT_EQ(full.crossings().size(), std::size_t(QvBrepDomainSide::kMostCrossings));
+}
+
+// The signed area of a loop of nodes (its first node not repeated, or repeated at its end).
+double nodeLoopArea(const QvBrepFaceLoop& loop) {
+  std::vector<QvGePoint2d> points;
+  for (const QvBrepGraphNode* n : loop.nodes) points.push_back(n->uv);
+  if (points.size() > 1 && loop.nodes.front() == loop.nodes.back()) points.pop_back();
+  return qvBrepLoopArea(points);
+}
+
+struct SplitFace {
+  bool split = false, consistent = false, assembled = false;
+  std::size_t polygons = 0;  // of kind 2, made by the assembly
+  std::size_t rectangles = 0;  // of kind 10, the domain's own
+  double area = 0;           // of every loop left, by its magnitude
+  double triangleArea = 0;   // of the triangles of the loops left
+  bool inDomain = true;
+  std::set<std::int32_t> cornerPoints;  // the 3D points of the rectangle's corners
+};
+
+// The loops of the face from the body's edge table, prepared, cut and assembled with the
+// graph, then triangulated loop by loop.
+SplitFace splitFaceOfTable(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, const QvBrepEdgeTable& table) {
+  SplitFace out;
+  std::vector<QvGePoint3d> points;
+  QvBrepNodePool nodes;
+  QvBrepEdgePool edges;
+  QvBrepFaceLoops loops(wrapper, points, nodes, &edges);
+  EXPECT_TRUE(loops.collect(face, table));
+  loops.prepareLoops();
+  loops.closeAll();
+  loops.insertBoundaryEdges();
+  loops.mergeCoincidentNodes();
+  for (QvBrepFaceLoop& loop : loops.loops())
+    if (loop.nodes.size() > 1 && loop.nodes.front() == loop.nodes.back()) loop.nodes.pop_back();
+  QvBrepDomainSplitter splitter(wrapper, points, &edges, nodes);
+  out.split = splitter.splitLoopsAtSeams(loops.loops());
+  splitter.normalizeSides();
+  out.consistent = splitter.addCorners(loops.loops());
+  splitter.normalizeSides();
+  out.assembled = splitter.assemblePolygons(loops.loops(), true);
+  const QvBrepParamDomain domain = QvBrepParamDomain::of(wrapper);
+  for (QvBrepFaceLoop& loop : loops.loops()) {
+    out.polygons += loop.kind == QvBrepFaceLoop::kClockwise;
+    if (loop.kind == (QvBrepFaceLoop::kClockwise | QvBrepFaceLoop::kAddedByMesher)) {
+      ++out.rectangles;
+      for (const QvBrepGraphNode* n : loop.nodes) out.cornerPoints.insert(n->pointIndex);
+    }
+    out.area += std::abs(nodeLoopArea(loop));
+    for (const QvBrepGraphNode* n : loop.nodes) {
+      if (domain.closedU && (n->uv.x < domain.uMin - 1e-9 || n->uv.x > domain.uMax + 1e-9)) out.inDomain = false;
+      if (domain.closedV && (n->uv.y < domain.vMin - 1e-9 || n->uv.y > domain.vMax + 1e-9)) out.inDomain = false;
+    }
+    std::vector<QvBrepGraphNode*> ring = loop.nodes;
+    if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+    std::vector<QvBrepFaceLoop> triangles;
+    qvBrepTriangulateNodes({ring}, triangles, edges);
+    for (const QvBrepFaceLoop& t : triangles) out.triangleArea += std::abs(nodeLoopArea(t));
+  }
+  return out;
+}
+
+struct SplitBodyCase {
+  const char* name;
+  std::function<bool(ACIS::File&)> build;
+  QvGeEntityKind kind;
+  double area;  // of the face in its parameter domain
+  std::size_t polygons, rectangles, cornerPoints;
+};
+
+TEST(DomainSplitterTest, ClosedFacesBecomePolygonsInsideTheirDomain) {
+  // The cylinder's face: u along its axis (in radii: 2 over its height), v round it; both circles cross the
+  // v seam, so the face is one polygon of the two loop pieces and the seam's two sides. A whole
+  // sphere or torus has no loop: the domain rectangle bounds it, its corners on a pole (the
+  // sphere's u sides) or all on one point (the torus).
+  const std::vector<SplitBodyCase> cases = {
+      {"cylinder", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, kCylinder, 2 * 2 * kPi, 1, 0, 0},
+      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, kSphere, kPi * 2 * kPi, 0, 1, 2},
+      {"ring torus", [](ACIS::File& m) { return m.buildTorus(5, 2); }, kTorus, 4 * kPi * kPi, 0, 1, 1},
+  };
+  for (const SplitBodyCase& c : cases) {
+    ACIS::File model;
+    ASSERT_TRUE(c.build(model)) << c.name;
+    QvBrBrep brep;
+    brep.set(&model, nullptr);
+    QvBrepFaceTable faces;
+    faces.build(brep, QvBrepTessellationSettings{});
+    std::vector<QvGePoint3d> meshPoints;
+    QvBrepEdgeTable table(meshPoints);
+    ASSERT_TRUE(table.build(brep, faces)) << c.name;
+    bool found = false;
+    for (std::size_t i = 0; i < faces.size() && !found; ++i) {
+      const QvBrepFaceEntry& entry = faces.entryAt(i);
+      if (entry.surface == nullptr || entry.surface->kind() != c.kind) continue;
+      found = true;
+      const SplitFace s = splitFaceOfTable(entry.face, *entry.surface, table);
+      EXPECT_TRUE(s.split && s.consistent && s.assembled) << c.name;
+      EXPECT_EQ(s.polygons, c.polygons) << c.name;
+      EXPECT_EQ(s.rectangles, c.rectangles) << c.name;
+      EXPECT_EQ(s.cornerPoints.size(), c.cornerPoints) << c.name;
+      EXPECT_TRUE(s.inDomain) << c.name;
+      EXPECT_NEAR(s.area, c.area, 1e-9 * c.area) << c.name;
+      EXPECT_NEAR(s.triangleArea, c.area, 1e-9 * c.area) << c.name;
+    }
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
+// A loop of nodes made by hand.
+QvBrepFaceLoop handLoop(const std::vector<QvGePoint2d>& points, QvBrepNodePool& nodes) {
+  QvBrepFaceLoop loop;
+  loop.appendPoints(points.data(), points.size(), nodes);
+  return loop;
+}
+
+TEST(DomainSplitterTest, CutsPutNodesOnTheSeamsSidesUnlessAnEndLiesThere) {
+  ACIS::File model;
+  ASSERT_TRUE(model.buildFrustum(10, 5, 5, 5));
+  const FaceOnKind face = faceOnKind(model, kCylinder);
+  ASSERT_NE(face.wrapper, nullptr);
+  const double top = face.wrapper->rangeV().upperBound(), bottom = face.wrapper->rangeV().lowerBound();
+  std::vector<QvGePoint3d> points;
+  QvBrepNodePool nodes;
+  QvBrepEdgePool edges;
+  std::vector<QvBrepFaceLoop> loops;
+  // Two runs up and down the cylinder at u 2 and 4, joined across at v 0.5 and 1 above the
+  // bottom: the face is the strip between them but for the band between those two. The run at
+  // u 2 steps across the seam from a node on the v max side itself, the one at u 4 from no side.
+  const double b = bottom, t = top;
+  loops.push_back(handLoop({{2, b + 1}, {2, b + 3}, {2, b + 5}, {2, t}, {2, b + 0.5}, {4, b + 0.5}, {4, t - 0.5},
+                          {4, b + 5}, {4, b + 3}, {4, b + 1}},
+                         nodes));
+  QvBrepDomainSplitter splitter(*face.wrapper, points, &edges, nodes);
+  ASSERT_TRUE(splitter.splitLoopsAtSeams(loops));
+  EXPECT_TRUE(loops[0].cut);
+  // One node made for the cut beside the node on the side, two for the other cut.
+  EXPECT_EQ(loops[0].nodes.size(), 10u + 1 + 2);
+  ASSERT_EQ(splitter.crossingTable().size(), 1u);
+  EXPECT_EQ(splitter.crossingTable()[0].size(), loops[0].nodes.size());
+  for (const int side : {QvBrepDomainSplitter::kVMax, QvBrepDomainSplitter::kVMin}) {
+    ASSERT_EQ(splitter.side(side).crossings().size(), 2u) << side;
+    for (const QvBrepSideCrossing& c : splitter.side(side).crossings()) {
+      EXPECT_EQ(c.node->uv.y, side == QvBrepDomainSplitter::kVMax ? t : b) << side;
+      EXPECT_EQ(c.node->uv.x, c.parameter) << side;
+    }
+  }
+  // The cut from the node on the side gets a seam edge between its two nodes.
+  EXPECT_EQ(loops[0].nodes[3]->boundaryEdgeCount(), 1);
+  EXPECT_EQ(loops[0].nodes[3]->boundaryEdgeAt(0)->otherEnd(loops[0].nodes[3]), loops[0].nodes[4]);
+  splitter.normalizeSides();
+  EXPECT_TRUE(splitter.addCorners(loops));
+  splitter.normalizeSides();
+  ASSERT_TRUE(splitter.assemblePolygons(loops, false));
+  ASSERT_EQ(loops.size(), 2u);
+  double area = 0;
+  for (const QvBrepFaceLoop& loop : loops) {
+    EXPECT_FALSE(loop.cut);
+    area += std::abs(nodeLoopArea(loop));
+  }
+  EXPECT_NEAR(area, 2 * (t - b) - 1, 1e-9);
+
+  // A loop that goes round the cylinder once, with nothing coming back: its crossing on the
+  // far side has no partner, so the assembly fails and keeps the loop.
+  std::vector<QvBrepFaceLoop> once;
+  once.push_back(handLoop({{2, b + 0.5}, {2, b + 3}, {3, b + 5.5}}, nodes));
+  QvBrepDomainSplitter lone(*face.wrapper, points, nullptr, nodes);
+  ASSERT_TRUE(lone.splitLoopsAtSeams(once));
+  lone.normalizeSides();
+  lone.addCorners(once);
+  lone.normalizeSides();
+  EXPECT_FALSE(lone.assemblePolygons(once, false));
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_TRUE(once[0].cut);
+
+  // A planar face with two holes crosses no seam: nothing is cut or added.
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(10, 10, 10));
+  const FaceOnKind plane = faceOnKind(box, kPlane);
+  std::vector<QvBrepFaceLoop> holes;
+  holes.push_back(handLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, nodes));
+  holes.push_back(handLoop({{1, 1}, {1, 3}, {3, 3}, {3, 1}}, nodes));
+  holes.push_back(handLoop({{6, 5}, {6, 8}, {9, 8}, {9, 5}}, nodes));
+  QvBrepDomainSplitter flat(*plane.wrapper, points, &edges, nodes);
+  ASSERT_TRUE(flat.splitLoopsAtSeams(holes));
+  flat.normalizeSides();
+  EXPECT_TRUE(flat.addCorners(holes));
+  EXPECT_TRUE(flat.assemblePolygons(holes, true));
+  ASSERT_EQ(holes.size(), 3u);
+  for (int s = 0; s < 4; ++s) EXPECT_TRUE(flat.side(s).isEmpty());
+  EXPECT_EQ(holes[1].nodes.size(), 4u);
+}
+
+}  // namespace
