@@ -3,6 +3,7 @@
 // out as polygons inside the domain covering the face's area, and their triangles cover it too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -93,6 +94,7 @@ struct SplitFace {
   double area = 0;           // of every loop left, by its magnitude
   double triangleArea = 0;   // of the triangles of the loops left
   bool inDomain = true;
+  QvBrepParamBox box;  // of the nodes of every loop left
   std::set<std::int32_t> cornerPoints;  // the 3D points of the rectangle's corners
 };
 
@@ -126,6 +128,7 @@ SplitFace splitFaceOfTable(const QvBrFace& face, const QvBrepSurfaceWrapper& wra
     }
     out.area += std::abs(nodeLoopArea(loop));
     for (const QvBrepGraphNode* n : loop.nodes) {
+      out.box.add(n->uv);
       if (domain.closedU && (n->uv.x < domain.uMin - 1e-9 || n->uv.x > domain.uMax + 1e-9)) out.inDomain = false;
       if (domain.closedV && (n->uv.y < domain.vMin - 1e-9 || n->uv.y > domain.vMax + 1e-9)) out.inDomain = false;
     }
@@ -142,7 +145,7 @@ struct SplitBodyCase {
   const char* name;
   std::function<bool(ACIS::File&)> build;
   QvGeEntityKind kind;
-  double area;  // of the face in its parameter domain
+  double area;  // of the face in its parameter domain; -1 for a band round v over the loops' u
   std::size_t polygons, rectangles, cornerPoints;
 };
 
@@ -155,6 +158,9 @@ TEST(DomainSplitterTest, ClosedFacesBecomePolygonsInsideTheirDomain) {
       {"cylinder", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, kCylinder, 2 * 2 * kPi, 1, 0, 0},
       {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, kSphere, kPi * 2 * kPi, 0, 1, 2},
       {"ring torus", [](ACIS::File& m) { return m.buildTorus(5, 2); }, kTorus, 4 * kPi * kPi, 0, 1, 1},
+      // The apex is a pole: the loop of its one vertex runs along the pole's side, and the face
+      // is the band from it to the base circle, all the way round.
+      {"cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 0); }, kCone, -1, 1, 0, 0},
   };
   for (const SplitBodyCase& c : cases) {
     ACIS::File model;
@@ -177,8 +183,10 @@ TEST(DomainSplitterTest, ClosedFacesBecomePolygonsInsideTheirDomain) {
       EXPECT_EQ(s.rectangles, c.rectangles) << c.name;
       EXPECT_EQ(s.cornerPoints.size(), c.cornerPoints) << c.name;
       EXPECT_TRUE(s.inDomain) << c.name;
-      EXPECT_NEAR(s.area, c.area, 1e-9 * c.area) << c.name;
-      EXPECT_NEAR(s.triangleArea, c.area, 1e-9 * c.area) << c.name;
+      const double area = c.area > 0 ? c.area : (s.box.high.x - s.box.low.x) * 2 * kPi;
+      EXPECT_GT(area, 0) << c.name;
+      EXPECT_NEAR(s.area, area, 1e-9 * area) << c.name;
+      EXPECT_NEAR(s.triangleArea, area, 1e-9 * area) << c.name;
     }
     EXPECT_TRUE(found) << c.name;
   }
@@ -249,6 +257,37 @@ TEST(DomainSplitterTest, CutsPutNodesOnTheSeamsSidesUnlessAnEndLiesThere) {
   EXPECT_FALSE(lone.assemblePolygons(once, false));
   ASSERT_EQ(once.size(), 1u);
   EXPECT_TRUE(once[0].cut);
+
+  // A square round the corner of a torus's domain crosses both seams twice. Going clockwise
+  // (the face on its right, as the crossings' directions take it) its four pieces, each closed
+  // along the two sides at its corner of the domain, cover the square; going counter-clockwise
+  // they are joined with the sides into the rest of the torus.
+  ACIS::File ring;
+  ASSERT_TRUE(ring.buildTorus(5, 2));
+  const FaceOnKind torus = faceOnKind(ring, kTorus);
+  ASSERT_NE(torus.wrapper, nullptr);
+  const QvBrepParamDomain domain = QvBrepParamDomain::of(*torus.wrapper);
+  const double u0 = domain.uMin, u1 = domain.uMax, v0 = domain.vMin, v1 = domain.vMax;
+  for (const bool inside : {true, false}) {
+    std::vector<QvGePoint2d> square = {{u1 - 0.3, v1 - 0.3}, {u0 + 0.3, v1 - 0.3}, {u0 + 0.3, v0 + 0.3}, {u1 - 0.3, v0 + 0.3}};
+    if (inside) std::reverse(square.begin(), square.end());
+    std::vector<QvBrepFaceLoop> corner;
+    corner.push_back(handLoop(square, nodes));
+    QvBrepDomainSplitter splitter(*torus.wrapper, points, &edges, nodes);
+    ASSERT_TRUE(splitter.splitLoopsAtSeams(corner)) << inside;
+    EXPECT_EQ(corner[0].nodes.size(), 4u + 8) << inside;  // two nodes at each of the four cuts
+    splitter.normalizeSides();
+    EXPECT_TRUE(splitter.addCorners(corner)) << inside;
+    splitter.normalizeSides();
+    ASSERT_TRUE(splitter.assemblePolygons(corner, true)) << inside;
+    double covered = 0;
+    for (const QvBrepFaceLoop& loop : corner) {
+      EXPECT_FALSE(loop.cut) << inside;
+      covered += std::abs(nodeLoopArea(loop));
+    }
+    const double whole = (u1 - u0) * (v1 - v0);
+    EXPECT_NEAR(covered, inside ? 0.36 : whole - 0.36, 1e-9 * whole) << inside;
+  }
 
   // A planar face with two holes crosses no seam: nothing is cut or added.
   ACIS::File box;
