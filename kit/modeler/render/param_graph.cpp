@@ -121,6 +121,24 @@ bool QvBrepGraphNode::findCrossEdge(const QvBrepGraphNode* y, QvBrepGraphEdge*& 
   return false;
 }
 
+bool QvBrepGraphNode::findBoundaryDetour(const QvBrepGraphEdge* q, Detour& out) const {
+  if (q == nullptr || !q->touches(this)) return false;
+  QvBrepGraphNode* n1 = q->otherEnd(this);
+  for (QvBrepGraphEdge* e : edges_) {
+    QvBrepGraphNode* n2 = e->otherEnd(this);
+    for (QvBrepGraphEdge* f : n1->edges_) {
+      if (f == e) continue;
+      QvBrepGraphNode* c = f->otherEnd(n1);
+      for (const QvBrepGraphEdge* d : c->boundary_)
+        if (d->touches(n2)) {
+          out = {e, f, n1, n2, c};
+          return true;
+        }
+    }
+  }
+  return false;
+}
+
 QvGePoint3d QvBrepGraphNode::point(const QvGeSurface& surface, std::vector<QvGePoint3d>& points) {
   if (pointIndex == -1) {
     points.push_back(surface.evaluatePoint(uv));

@@ -60,6 +60,17 @@ class QvBrepGraphNode {
   // For the edge from this node X to y: a boundary edge X-U (U not y) and a boundary edge
   // y-W (W not X) whose ends U and W are joined; y-W and U-W come out.
   bool findCrossEdge(const QvBrepGraphNode* y, QvBrepGraphEdge*& yw, QvBrepGraphEdge*& uw) const;
+  // For the edge q from this node P to n1: an edge e of P (to n2) and an edge f of n1 other
+  // than e (to c) such that a boundary edge of c touches n2, the first found in the order of
+  // P's edges, then n1's, then c's boundary edges.
+  struct Detour {
+    QvBrepGraphEdge* e = nullptr;
+    QvBrepGraphEdge* f = nullptr;
+    QvBrepGraphNode* n1 = nullptr;
+    QvBrepGraphNode* n2 = nullptr;
+    QvBrepGraphNode* c = nullptr;
+  };
+  bool findBoundaryDetour(const QvBrepGraphEdge* q, Detour& out) const;
 
   // The node's 3D point on the surface, evaluated and appended to the points the first time.
   QvGePoint3d point(const QvGeSurface& surface, std::vector<QvGePoint3d>& points);

@@ -97,6 +97,33 @@ TEST(ParamGraphTest, BoundaryEdgesMoveBetweenNodesAndPointsAreEvaluatedOnce) {
   EXPECT_FALSE(shared->sameUV(*twin, 1e-10));
 }
 
+TEST(ParamGraphTest, ADetourRunsRoundAnEdgeThroughABoundaryEdge) {
+  // P-N1 is the edge asked about; P-N2 and N1-C are edges, C-N2 a boundary edge: the detour
+  // P, N2 ~ C, N1. Without the boundary edge, or when N1's only edge is P's own, there is none.
+  for (const bool boundary : {true, false}) {
+    QvBrepNodePool nodes;
+    QvBrepEdgePool edges;
+    QvBrepGraphNode* p = nodes.newNode(QvGePoint2d(0, 0));
+    QvBrepGraphNode* n1 = nodes.newNode(QvGePoint2d(1, 0));
+    QvBrepGraphNode* n2 = nodes.newNode(QvGePoint2d(0, 1));
+    QvBrepGraphNode* c = nodes.newNode(QvGePoint2d(1, 1));
+    QvBrepGraphEdge* q = edges.newConnectedEdge(p, n1, 0);
+    QvBrepGraphNode::Detour detour;
+    EXPECT_FALSE(p->findBoundaryDetour(q, detour));  // P's only edge is q, N1's too
+    QvBrepGraphEdge* e = edges.newConnectedEdge(p, n2, 0);
+    QvBrepGraphEdge* f = edges.newConnectedEdge(n1, c, 0);
+    if (boundary) c->addBoundaryEdge(edges.newEdge(c, n2, 1));
+    ASSERT_EQ(p->findBoundaryDetour(q, detour), boundary);
+    if (!boundary) continue;
+    EXPECT_EQ(detour.e, e);
+    EXPECT_EQ(detour.f, f);
+    EXPECT_EQ(detour.n1, n1);
+    EXPECT_EQ(detour.n2, n2);
+    EXPECT_EQ(detour.c, c);
+    EXPECT_FALSE(n2->findBoundaryDetour(q, detour));  // q does not end at N2
+  }
+}
+
 TEST(ParamGraphTest, PoolsGrowByDoublingBlocksAndResetWhatTheyHandOutAgain) {
   QvBrepNodePool nodes;
   std::vector<std::size_t> blocksAt;
