@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 #include "kit/ge/brep_traversers.h"
@@ -41,11 +42,12 @@ bool meets(const QvGePoint3d& a, const QvGePoint3d& b) {
 
 }  // namespace
 
-bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation) {
+bool QvBrepFaceLoops::collectLoops(const QvBrFace& face, const PointLoopReader& pointLoop, const CoedgeReader& coedge) {
   std::vector<std::size_t> poleRuns;  // the loops made of a pole's run
   bool collected = true;
   QvBrFaceLoopTraverser faceWalk;
   if (faceWalk.attachToFace(face) != kQvBrOk) return true;
+  std::vector<QvGePoint2d> points;
   qvBrepWalk(faceWalk, [](const QvBrFaceLoopTraverser& w) { return w.currentLoop().implementation(); },
              [&](const QvBrFaceLoopTraverser& w) {
                const QvBrLoop loop = w.currentLoop();
@@ -53,11 +55,12 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
                const std::int32_t attached = walk.attachToLoop(loop);
                if (attached == kQvBrNothingToWalk) return true;
                if (attached == kQvBrEdgeWithoutCurve) {
-                 QvBrLoopVertexTraverser vertex;
-                 if (vertex.setLoop(loop) != kQvBrOk) return true;
-                 beginLoop();
-                 if (appendPoleRun(vertex.vertex().point())) poleRuns.push_back(loops_.size() - 1);
-                 else loops_.pop_back();
+                 switch (pointLoop(loop)) {
+                   case PointLoop::kFailed: return collected = false;
+                   case PointLoop::kIgnored: return true;
+                   case PointLoop::kDropped: loops_.pop_back(); break;
+                   case PointLoop::kPoleRun: poleRuns.push_back(loops_.size() - 1); break;
+                 }
                  nodesAfterLastEdge_ = 0;
                  return true;
                }
@@ -65,20 +68,21 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
                std::unordered_set<const void*> met;
                // Each edge must begin where the one before it ended, and the last end where the
                // first began: a loop that does not close fails its face.
-               QvGePoint3d first, last;
-               bool any = false;
+               QvGePoint3d first, last, from, to;
+               bool any = false, spline = false;
                for (; !walk.isFinished(); walk.advance()) {
                  if (!met.insert(walk.currentCoedge()).second) return collected = false;
-                 QvBrepParamLoop points;
-                 if (!qvBrepCoedgeParams(walk, wrapper_, deviation, samples, points)) return collected = false;
+                 points.clear();
+                 const Coedge read = coedge(walk, points, from, to, spline);
+                 if (read == Coedge::kFailed) return collected = false;
+                 if (read == Coedge::kSkipped) continue;
                  if (!points.empty()) {
-                   const QvGePoint3d from = wrapper_.surface().evaluatePoint(points.front());
                    if (any && !meets(last, from)) return collected = false;
                    if (!any) first = from;
                    any = true;
-                   last = wrapper_.surface().evaluatePoint(points.back());
+                   last = to;
                  }
-                 appendEdgePoints(points, walk.currentEdge().curveKind() == kNurbCurve3d);
+                 appendEdgePoints(points, spline);
                }
                if (any && !meets(last, first)) return collected = false;
                endLoop();
@@ -89,70 +93,61 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
   return true;
 }
 
+bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation) {
+  return collectLoops(
+      face,
+      [&](const QvBrLoop& loop) {
+        QvBrLoopVertexTraverser vertex;
+        if (vertex.setLoop(loop) != kQvBrOk) return PointLoop::kIgnored;
+        beginLoop();
+        return appendPoleRun(vertex.vertex().point()) ? PointLoop::kPoleRun : PointLoop::kDropped;
+      },
+      [&](const QvBrLoopEdgeTraverser& walk, std::vector<QvGePoint2d>& points, QvGePoint3d& from, QvGePoint3d& to,
+          bool& spline) {
+        if (!qvBrepCoedgeParams(walk, wrapper_, deviation, samples, points)) return Coedge::kFailed;
+        if (!points.empty()) {
+          from = wrapper_.surface().evaluatePoint(points.front());
+          to = wrapper_.surface().evaluatePoint(points.back());
+        }
+        spline = walk.currentEdge().curveKind() == kNurbCurve3d;
+        return Coedge::kRead;
+      });
+}
+
 bool QvBrepFaceLoops::collect(const QvBrFace& face, const QvBrepEdgeTable& table) {
-  std::vector<std::size_t> poleRuns;
-  bool collected = true;
-  QvBrFaceLoopTraverser faceWalk;
-  if (faceWalk.attachToFace(face) != kQvBrOk) return true;
   const std::vector<QvGePoint3d>& meshPoints = table.meshPoints();
   const auto meshPoint = [&](std::int32_t index) -> const QvGePoint3d& { return meshPoints.at(std::size_t(index)); };
-  qvBrepWalk(faceWalk, [](const QvBrFaceLoopTraverser& w) { return w.currentLoop().implementation(); },
-             [&](const QvBrFaceLoopTraverser& w) {
-               const QvBrLoop loop = w.currentLoop();
-               QvBrLoopEdgeTraverser walk;
-               const std::int32_t attached = walk.attachToLoop(loop);
-               if (attached == kQvBrNothingToWalk) return true;
-               if (attached == kQvBrEdgeWithoutCurve) {
-                 beginLoop();
-                 const QvBrepPointLoop* run = table.findPointLoop(loop);
-                 if (run == nullptr || run->face == nullptr) return collected = false;
-                 if (!run->points.empty() && run->points.size() == run->pointIndices.size()) {
-                   appendEdgePoints(run->points, false);
-                   points_.push_back(meshPoint(run->pointIndices.front()));
-                   for (QvBrepGraphNode* node : loops_.back().nodes) node->pointIndex = std::int32_t(points_.size() - 1);
-                   poleRuns.push_back(loops_.size() - 1);
-                 } else {
-                   loops_.pop_back();
-                 }
-                 nodesAfterLastEdge_ = 0;
-                 return true;
-               }
-               beginLoop();
-               std::unordered_set<const void*> met;
-               QvGePoint3d first, last;
-               bool any = false;
-               std::vector<QvGePoint2d> reversed;
-               for (; !walk.isFinished(); walk.advance()) {
-                 if (!met.insert(walk.currentCoedge()).second) return collected = false;
-                 const QvBrEdge edge = walk.currentEdge();
-                 std::size_t index = 0;
-                 if (edge.isEmpty() || !table.findEdge(edge, index)) return collected = false;
-                 const QvBrepEdgeRecord& record = table.edgeAt(index);
-                 const auto use = std::find_if(record.uses.begin(), record.uses.end(),
-                                               [&](const QvBrepEdgeUse& u) { return u.coedge == walk.currentCoedge(); });
-                 if (use == record.uses.end()) return collected = false;
-                 const std::size_t n = record.pointIndices.size();
-                 if (use->points.empty() || use->points.size() != n) continue;  // an edge left without samples
-                 const bool along = walk.isCurrentCoedgeForward() == edge.isForward();
-                 const QvGePoint3d& from = meshPoint(record.pointIndices[along ? 0 : n - 1]);
-                 if (any && !meets(last, from)) return collected = false;
-                 if (!any) first = from;
-                 any = true;
-                 last = meshPoint(record.pointIndices[along ? n - 1 : 0]);
-                 if (along) {
-                   appendEdgePoints(use->points, record.isSpline);
-                 } else {
-                   reversed.assign(use->points.rbegin(), use->points.rend());
-                   appendEdgePoints(reversed, record.isSpline);
-                 }
-               }
-               if (any && !meets(last, first)) return collected = false;
-               endLoop();
-               return true;
-             });
-  if (!collected || !faceWalk.isFinished()) return false;
-  orientPoleRuns(poleRuns);
-  return true;
+  return collectLoops(
+      face,
+      [&](const QvBrLoop& loop) {
+        beginLoop();
+        const QvBrepPointLoop* run = table.findPointLoop(loop);
+        if (run == nullptr || run->face == nullptr) return PointLoop::kFailed;
+        if (run->points.empty() || run->points.size() != run->pointIndices.size()) return PointLoop::kDropped;
+        appendEdgePoints(run->points, false);
+        points_.push_back(meshPoint(run->pointIndices.front()));
+        for (QvBrepGraphNode* node : loops_.back().nodes) node->pointIndex = std::int32_t(points_.size() - 1);
+        return PointLoop::kPoleRun;
+      },
+      [&](const QvBrLoopEdgeTraverser& walk, std::vector<QvGePoint2d>& points, QvGePoint3d& from, QvGePoint3d& to,
+          bool& spline) {
+        const QvBrEdge edge = walk.currentEdge();
+        std::size_t index = 0;
+        if (edge.isEmpty() || !table.findEdge(edge, index)) return Coedge::kFailed;
+        const QvBrepEdgeRecord& record = table.edgeAt(index);
+        const auto use = std::find_if(record.uses.begin(), record.uses.end(),
+                                      [&](const QvBrepEdgeUse& u) { return u.coedge == walk.currentCoedge(); });
+        if (use == record.uses.end()) return Coedge::kFailed;
+        const std::size_t n = record.pointIndices.size();
+        if (use->points.empty() || use->points.size() != n) return Coedge::kSkipped;  // an edge left without samples
+        const bool along = walk.isCurrentCoedgeForward() == edge.isForward();
+        from = meshPoint(record.pointIndices[along ? 0 : n - 1]);
+        to = meshPoint(record.pointIndices[along ? n - 1 : 0]);
+        if (along) points.assign(use->points.begin(), use->points.end());
+        else points.assign(use->points.rbegin(), use->points.rend());
+        spline = record.isSpline;
+        return Coedge::kRead;
+      });
 }
 
 void QvBrepFaceLoops::orientPoleRuns(const std::vector<std::size_t>& poleRuns) {

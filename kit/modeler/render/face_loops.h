@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kit/ge/brep_handles.h"
+#include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/edge_samples.h"
 #include "kit/modeler/render/isoline_drawer.h"
 #include "kit/modeler/render/param_graph.h"
@@ -86,6 +88,18 @@ class QvBrepFaceLoops {
   QvBrepNodePool& nodePool() { return nodes_; }
 
  private:
+  // What reading a loop of one vertex did: failed the face, left it out before beginning a
+  // loop, began one and dropped it, or made it a pole's run.
+  enum class PointLoop { kFailed, kIgnored, kDropped, kPoleRun };
+  // What reading a coedge did: failed the face, gave nothing to join (the edge passed over), or
+  // gave its points (maybe none) with the 3D points it runs from and to and its spline flag.
+  enum class Coedge { kFailed, kSkipped, kRead };
+  using PointLoopReader = std::function<PointLoop(const QvBrLoop&)>;
+  using CoedgeReader = std::function<Coedge(const QvBrLoopEdgeTraverser&, std::vector<QvGePoint2d>&, QvGePoint3d&,
+                                            QvGePoint3d&, bool&)>;
+  // Every loop of the face through the readers, each coedge's points joined to the loop; false
+  // when a reader fails, a walk meets a coedge again, or a loop does not close.
+  bool collectLoops(const QvBrFace& face, const PointLoopReader& pointLoop, const CoedgeReader& coedge);
   // The pole run of a loop whose one vertex lies at the point: along the pole's side of the
   // domain from one end of its range to the other; false when the point is no pole.
   bool appendPoleRun(const QvGePoint3d& point);

@@ -12,6 +12,7 @@
 #include "kit/modeler/render/brep_walks.h"
 #include "kit/modeler/render/edge_table.h"
 #include "kit/modeler/render/face_table.h"
+#include "kit/modeler/render/tests/body_tables.h"
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/modeler/render/tests/corpus_bodies.h"
 #include "tests/support/test_paths.h"
@@ -155,13 +156,11 @@ void checkBody(const CorpusBody& body, const OracleBody* oracle, const std::stri
 // surface at the edge's samples, and the samples of such an edge lie on the toolkit's polyline
 // for it (within its chord sag).
 void checkTable(const CorpusBody& body, const OracleBody* oracle, const std::string& where, TableFigures& figures) {
-  QvBrBrep brep;
-  brep.set(body.model.get(), nullptr);
-  QvBrepFaceTable faces;
-  faces.build(brep, QvBrepTessellationSettings{});
-  std::vector<QvGePoint3d> mesh;
-  QvBrepEdgeTable table(mesh);
-  ASSERT_TRUE(table.build(brep, faces)) << where;
+  BodyTables tables(*body.model);
+  ASSERT_TRUE(tables.built) << where;
+  QvBrepFaceTable& faces = tables.faces;
+  const QvBrepEdgeTable& table = tables.table;
+  const std::vector<QvGePoint3d>& mesh = tables.meshPoints;
   for (std::size_t i = 0; i < faces.size(); ++i) figures.modelCurveFaces += faces.entryAt(i).usesModelCurves;
   if (mesh.empty()) return;
   QvGePoint3d low = mesh.front(), high = mesh.front();
@@ -172,7 +171,7 @@ void checkTable(const CorpusBody& body, const OracleBody* oracle, const std::str
   const double size = std::max(low.distance(high), 1e-9);
   const double drawing = 0.0004 * std::max(size / 2, 0.1) + 1e-9 * size;
   QvGeTransform3d placement;
-  brep.bodyTransform(placement);
+  tables.brep.bodyTransform(placement);
   for (std::size_t e = 0; e < table.edgeCount(); ++e) {
     const QvBrepEdgeRecord& record = table.edgeAt(e);
     bool mapped = false;

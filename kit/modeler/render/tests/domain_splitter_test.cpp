@@ -17,6 +17,7 @@
 #include "kit/modeler/render/face_loops.h"
 #include "kit/modeler/render/face_table.h"
 #include "kit/modeler/render/polygon_triangulation.h"
+#include "kit/modeler/render/tests/body_tables.h"
 #include "kit/modeler/render/tests/face_on_kind.h"
 #include "kit/rx/error.h"
 
@@ -165,19 +166,15 @@ TEST(DomainSplitterTest, ClosedFacesBecomePolygonsInsideTheirDomain) {
   for (const SplitBodyCase& c : cases) {
     ACIS::File model;
     ASSERT_TRUE(c.build(model)) << c.name;
-    QvBrBrep brep;
-    brep.set(&model, nullptr);
-    QvBrepFaceTable faces;
-    faces.build(brep, QvBrepTessellationSettings{});
-    std::vector<QvGePoint3d> meshPoints;
-    QvBrepEdgeTable table(meshPoints);
-    ASSERT_TRUE(table.build(brep, faces)) << c.name;
+    BodyTables body(model);
+    ASSERT_TRUE(body.built) << c.name;
+    QvBrepFaceTable& faces = body.faces;
     bool found = false;
     for (std::size_t i = 0; i < faces.size() && !found; ++i) {
       const QvBrepFaceEntry& entry = faces.entryAt(i);
       if (entry.surface == nullptr || entry.surface->kind() != c.kind) continue;
       found = true;
-      const SplitFace s = splitFaceOfTable(entry.face, *entry.surface, table);
+      const SplitFace s = splitFaceOfTable(entry.face, *entry.surface, body.table);
       EXPECT_TRUE(s.split && s.consistent && s.assembled) << c.name;
       EXPECT_EQ(s.polygons, c.polygons) << c.name;
       EXPECT_EQ(s.rectangles, c.rectangles) << c.name;

@@ -13,6 +13,7 @@
 #include "kit/modeler/render/edge_table.h"
 #include "kit/modeler/render/face_loops.h"
 #include "kit/modeler/render/face_table.h"
+#include "kit/modeler/render/tests/body_tables.h"
 #include "kit/modeler/render/tests/corpus_bodies.h"
 #include "kit/modeler/render/tests/face_on_kind.h"
 #include "tests/support/test_paths.h"
@@ -149,15 +150,13 @@ TEST(FaceLoopsTest, ABodysLoopsWithTheirPolesRunsGoRoundAgainstEachOther) {
   for (const BodyCase& c : cases) {
     ACIS::File model;
     ASSERT_TRUE(c.build(model)) << c.name;
-    QvBrBrep brep;
-    brep.set(&model, nullptr);
     // The loops from the isoline drawer's samples and from the body's edge table alike.
-    QvBrepFaceTable faces;
-    faces.build(brep, QvBrepTessellationSettings{});
-    std::vector<QvGePoint3d> meshPoints;
-    QvBrepEdgeTable table(meshPoints);
-    ASSERT_TRUE(table.build(brep, faces)) << c.name;
+    BodyTables body(model);
+    ASSERT_TRUE(body.built) << c.name;
+    QvBrepFaceTable& faces = body.faces;
+    const QvBrepEdgeTable& table = body.table;
     int found = 0;
+    std::vector<double> sampledTurns;  // each loop's turns as the samples give it
     for (std::size_t index = 0; index < faces.size(); ++index)
       for (const bool fromTable : {false, true}) {
       const QvBrepFaceEntry& entry = faces.entryAt(index);
@@ -184,6 +183,14 @@ TEST(FaceLoopsTest, ABodysLoopsWithTheirPolesRunsGoRoundAgainstEachOther) {
       }
       EXPECT_EQ(poleRuns, c.poleRuns) << name;
       EXPECT_EQ(turns, 0.0) << name;
+      // Both ways of collecting go round the same way, loop by loop.
+      std::vector<double> each;
+      for (const QvBrepFaceLoop& loop : loops.loops()) each.push_back(turnsInV(loop, wrapper->periodV()));
+      if (fromTable) {
+        EXPECT_EQ(each, sampledTurns) << name;
+      } else {
+        sampledTurns = each;
+      }
 
       // Into the graph and refined to the surface's steps: every step joined by an edge.
       loops.closeAll();
@@ -301,11 +308,9 @@ TEST(FaceLoopsTest, ALoopThatDoesNotCloseFailsItsFace) {
   EXPECT_EQ(failed, 1);
   // From the edge table the same face fails, however far its walk got when the table was
   // filled.
-  QvBrepFaceTable table;
-  table.build(brep, QvBrepTessellationSettings{});
-  std::vector<QvGePoint3d> meshPoints;
-  QvBrepEdgeTable edges(meshPoints);
-  edges.build(brep, table);
+  BodyTables body(model);
+  QvBrepFaceTable& table = body.faces;
+  const QvBrepEdgeTable& edges = body.table;
   failed = 0;
   for (std::size_t index = 0; index < table.size(); ++index) {
     std::vector<QvGePoint3d> points;
