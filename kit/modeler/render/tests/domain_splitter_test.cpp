@@ -305,3 +305,84 @@ TEST(DomainSplitterTest, CutsPutNodesOnTheSeamsSidesUnlessAnEndLiesThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loops a damaged body could give (nodes anywhere in the domain, steps jumping the seams
+// every way, nodes on the sides and corners) never make the splitter run on for ever or crash:
+// every face either assembles into uncut polygons or fails, on a torus, a sphere with its
+// poles and a cylinder alike.
+TEST(DomainSplitterTest, ArbitraryLoopsOnClosedSurfacesAssembleOrFailButAlwaysEnd) {
+  ACIS::File ring, ball, drum;
+  ASSERT_TRUE(ring.buildTorus(5, 2));
+  ASSERT_TRUE(ball.buildSphere(5));
+  ASSERT_TRUE(drum.buildFrustum(10, 5, 5, 5));
+  for (const auto& [model, kind] : {std::pair(&ring, kTorus), std::pair(&ball, kSphere), std::pair(&drum, kCylinder)}) {
+    const FaceOnKind surface = faceOnKind(*model, kind);
+    ASSERT_NE(surface.wrapper, nullptr);
+    const QvBrepParamDomain domain = QvBrepParamDomain::of(*surface.wrapper);
+    std::uint32_t state = 12345;  // a fixed sequence
+    const auto next = [&]() {
+      state = state * 1664525u + 1013904223u;
+      return double(state >> 8) / double(1u << 24);
+    };
+    const auto coordinate = [&](double low, double high) {
+      const double r = next();
+      if (r < 0.1) return low;  // on a side now and then
+      if (r < 0.2) return high;
+      return low + (high - low) * next();
+    };
+    int assembled = 0, failed = 0;
+    for (int face = 0; face < 300; ++face) {
+      std::vector<QvGePoint3d> points;
+      QvBrepNodePool nodes;
+      QvBrepEdgePool edges;
+      std::vector<QvBrepFaceLoop> loops;
+      const int loopCount = 1 + int(next() * 3);
+      for (int k = 0; k < loopCount; ++k) {
+        std::vector<QvGePoint2d> outline;
+        const int count = 2 + int(next() * 10);
+        for (int i = 0; i < count; ++i)
+          outline.emplace_back(coordinate(domain.uMin, domain.uMax), coordinate(domain.vMin, domain.vMax));
+        loops.push_back(handLoop(outline, nodes));
+        loops.back().kind = next() < 0.5 ? QvBrepFaceLoop::kCounterClockwise : QvBrepFaceLoop::kClockwise;
+        const std::vector<QvBrepGraphNode*>& n = loops.back().nodes;
+        for (std::size_t i = 0; i < n.size(); ++i)
+          if (!n[i]->hasEdgeTo(n[(i + 1) % n.size()])) edges.newConnectedEdge(n[i], n[(i + 1) % n.size()], 1);
+      }
+      QvBrepDomainSplitter splitter(*surface.wrapper, points, &edges, nodes);
+      splitter.splitLoopsAtSeams(loops);
+      if (next() < 0.3) splitter.reverseCrossings();
+      splitter.normalizeSides();
+      splitter.addCorners(loops);
+      splitter.normalizeSides();
+      if (splitter.assemblePolygons(loops, next() < 0.7)) {
+        ++assembled;
+        for (const QvBrepFaceLoop& loop : loops) EXPECT_FALSE(loop.cut) << face;
+      } else {
+        ++failed;
+      }
+    }
+    EXPECT_GT(assembled, 0) << kind;
+    EXPECT_GT(failed, 0) << kind;
+  }
+
+  // A loop jumping the cylinder's seam more often than a side can number its crossings is
+  // refused rather than have its ids taken for another side's.
+  const FaceOnKind cylinder = faceOnKind(drum, kCylinder);
+  const QvBrepParamDomain domain = QvBrepParamDomain::of(*cylinder.wrapper);
+  std::vector<QvGePoint2d> zigzag;
+  for (int i = 0; i < 1200; ++i) zigzag.emplace_back(1e-3 * i, i % 2 == 0 ? domain.vMin + 0.1 : domain.vMax - 0.1);
+  std::vector<QvGePoint3d> points;
+  QvBrepNodePool nodes;
+  std::vector<QvBrepFaceLoop> loops;
+  loops.push_back(handLoop(zigzag, nodes));
+  QvBrepDomainSplitter splitter(*cylinder.wrapper, points, nullptr, nodes);
+  EXPECT_FALSE(splitter.splitLoopsAtSeams(loops));
+  EXPECT_EQ(splitter.side(QvBrepDomainSplitter::kVMax).crossings().size(), std::size_t(QvBrepDomainSide::kMostCrossings));
+  EXPECT_FALSE(splitter.addCorners(loops));
+  EXPECT_FALSE(splitter.assemblePolygons(loops, false));
+  EXPECT_EQ(loops.size(), 1u);
+}
+
+}  // namespace
