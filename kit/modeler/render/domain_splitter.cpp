@@ -363,26 +363,6 @@ void dropEdgeBetween(QvBrepGraphNode* a, QvBrepGraphNode* b) {
   }
 }
 
-// Every edge of gone moved over to keep (an edge whose other end keep already reaches is
-// taken out instead), keep taking gone's boundary edges too; gone is released.
-void mergeInto(QvBrepGraphNode* keep, QvBrepGraphNode* gone, QvBrepNodePool& pool) {
-  std::vector<QvBrepGraphEdge*> edges;
-  for (std::int32_t k = 0; k < gone->edgeCount(); ++k) edges.push_back(gone->edgeAt(k));
-  for (QvBrepGraphEdge* edge : edges) {
-    QvBrepGraphNode* other = edge->otherEnd(gone);
-    gone->removeEdge(edge);
-    if (other == keep || keep->hasEdgeTo(other)) {
-      other->removeEdge(edge);
-      edge->markDead();
-      continue;
-    }
-    edge->replaceEnd(gone, keep);
-    keep->insertEdgeSorted(edge);
-  }
-  keep->absorbBoundaryEdges(*gone);
-  pool.release(gone);
-}
-
 }  // namespace
 
 std::int32_t QvBrepDomainSplitter::walkLoopPiece(const QvBrepSideCrossing& crossing, std::vector<QvBrepFaceLoop>& loops,
@@ -410,7 +390,7 @@ std::int32_t QvBrepDomainSplitter::walkLoopPiece(const QvBrepSideCrossing& cross
         edges_->newConnectedEdge(last, node, 0);
         polygon.nodes.push_back(node);
       } else {
-        mergeInto(last, node, nodes_);
+        qvBrepMergeNodeInto(last, node, nodes_);
         released = true;
       }
     }
@@ -492,7 +472,7 @@ bool QvBrepDomainSplitter::assemblePolygons(std::vector<QvBrepFaceLoop>& loops, 
           if (!first->hasEdgeTo(last)) edges_->newConnectedEdge(last, first, 0);
         } else {
           while (first->hasEdgeTo(last)) dropEdgeBetween(first, last);
-          mergeInto(first, last, nodes_);
+          qvBrepMergeNodeInto(first, last, nodes_);
           polygon.nodes.pop_back();
         }
       }

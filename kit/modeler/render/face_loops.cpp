@@ -367,33 +367,7 @@ void QvBrepFaceLoops::mergeCoincidentNodes() {
       n.erase(n.begin() + std::ptrdiff_t(s));
       if (s < d) --d;
       if (gone == keep) continue;
-      if (QvBrepGraphEdge* between = keep->findEdgeTo(gone)) {
-        keep->removeEdge(between);
-        gone->removeEdge(between);
-        between->markDead();
-      }
-      const std::vector<QvBrepGraphEdge*> edges = [&] {
-        std::vector<QvBrepGraphEdge*> out;
-        for (std::int32_t k = 0; k < gone->edgeCount(); ++k) out.push_back(gone->edgeAt(k));
-        return out;
-      }();
-      for (QvBrepGraphEdge* e : edges) {
-        // A boundary edge moved over already with an earlier one (its end is keep now).
-        if (!e->touches(gone)) {
-          if (keep->findEdgeTo(e->otherEnd(keep)) != e) keep->insertEdgeSorted(e);
-          continue;
-        }
-        QvBrepGraphNode* other = e->otherEnd(gone);
-        if (keep->hasEdgeTo(other)) {
-          other->removeEdge(e);
-          e->markDead();
-          continue;
-        }
-        e->replaceEnd(gone, keep);
-        keep->insertEdgeSorted(e);
-      }
-      keep->absorbBoundaryEdges(*gone);
-      nodes_.release(gone);
+      qvBrepMergeNodeInto(keep, gone, nodes_);
     }
   }
 }

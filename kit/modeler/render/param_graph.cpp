@@ -273,7 +273,8 @@ void QvBrepGraphEdge::replaceEnd(QvBrepGraphNode* x, QvBrepGraphNode* y) {
   if (x == a_) set(y, b_, kind_);
   else if (x == b_) set(a_, y, kind_);
   for (QvBrepGraphEdge* e : x->boundary_) {
-    QvBrepGraphNode* o = e->otherEnd(x);
+    // This edge itself, re-set already, moves with the others: its far end is the one not y.
+    QvBrepGraphNode* o = e == this ? (a_ == y ? b_ : a_) : e->otherEnd(x);
     if (o == y) continue;
     e->set(y, o, e->kind());
     y->addBoundaryEdge(e);
@@ -463,4 +464,31 @@ void qvBrepRefineLoops(std::vector<QvBrepFaceLoop>& loops, const QvGeSurface& su
                        bool graph, QvBrepNodePool& nodes, QvBrepEdgePool& edges, std::vector<QvGePoint3d>& points) {
   Refiner refiner(surface, isPole, steps, graph, nodes, edges, points);
   for (QvBrepFaceLoop& loop : loops) refiner.refine(loop);
+}
+
+void qvBrepMergeNodeInto(QvBrepGraphNode* keep, QvBrepGraphNode* gone, QvBrepNodePool& pool) {
+  if (keep == gone) return;
+  if (QvBrepGraphEdge* between = keep->findEdgeTo(gone)) {
+    keep->removeEdge(between);
+    gone->removeEdge(between);
+    between->markDead();
+  }
+  const std::vector<QvBrepGraphEdge*> edges = gone->edges_;
+  for (QvBrepGraphEdge* e : edges) {
+    // A boundary edge moved over already with an earlier one (its end is keep now).
+    if (!e->touches(gone)) {
+      if (keep->findEdgeTo(e->otherEnd(keep)) != e) keep->insertEdgeSorted(e);
+      continue;
+    }
+    QvBrepGraphNode* other = e->otherEnd(gone);
+    if (keep->hasEdgeTo(other)) {
+      other->removeEdge(e);
+      e->markDead();
+      continue;
+    }
+    e->replaceEnd(gone, keep);
+    keep->insertEdgeSorted(e);
+  }
+  keep->absorbBoundaryEdges(*gone);
+  pool.release(gone);
 }

@@ -89,6 +89,7 @@ class QvBrepGraphNode {
  private:
   friend class QvBrepNodePool;
   friend class QvBrepGraphEdge;
+  friend void qvBrepMergeNodeInto(QvBrepGraphNode* keep, QvBrepGraphNode* gone, QvBrepNodePool& pool);
   std::vector<QvBrepGraphEdge*> edges_;
   std::vector<QvBrepGraphEdge*> boundary_;
   bool marked_ = false;
@@ -151,6 +152,11 @@ class QvBrepGraphEdge {
 
 // Whether the nodes stand at different (u, v) beyond the global tolerance.
 bool qvBrepNodesDiffer(const QvBrepGraphNode& a, const QvBrepGraphNode& b);
+
+// Two nodes at one place made one: the edge between them taken out, every edge of gone moved
+// over to keep (one whose other end keep already reaches is taken out instead), keep taking
+// gone's boundary edges too; gone is released.
+void qvBrepMergeNodeInto(QvBrepGraphNode* keep, QvBrepGraphNode* gone, QvBrepNodePool& pool);
 
 // Records handed out from blocks of 30, 30, 60, 120, ... that never move; a rewind hands the
 // same records out again, each reset first.

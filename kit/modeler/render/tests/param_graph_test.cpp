@@ -124,6 +124,40 @@ TEST(ParamGraphTest, ADetourRunsRoundAnEdgeThroughABoundaryEdge) {
   }
 }
 
+TEST(ParamGraphTest, ANodeMergedIntoAnotherHandsOverEveryEdgeOnce) {
+  // gone's two edges to a and b are boundary edges too: moving the first moves both as
+  // boundary edges, and the second must still arrive at keep, alive, rather than be taken
+  // for an edge keep already has. Its edge to c, which keep reaches already, goes.
+  QvBrepNodePool nodes;
+  QvBrepEdgePool edges;
+  QvBrepGraphNode* keep = nodes.newNode(QvGePoint2d(0, 0));
+  QvBrepGraphNode* gone = nodes.newNode(QvGePoint2d(0, 0));
+  QvBrepGraphNode* a = nodes.newNode(QvGePoint2d(1, 0));
+  QvBrepGraphNode* b = nodes.newNode(QvGePoint2d(0, 1));
+  QvBrepGraphNode* c = nodes.newNode(QvGePoint2d(-1, 0));
+  QvBrepGraphEdge* ga = edges.newConnectedEdge(gone, a, 1);
+  QvBrepGraphEdge* gb = edges.newConnectedEdge(gone, b, 1);
+  gone->addBoundaryEdge(ga);
+  gone->addBoundaryEdge(gb);
+  edges.newConnectedEdge(keep, c, 0);
+  QvBrepGraphEdge* gc = edges.newConnectedEdge(gone, c, 0);
+  qvBrepMergeNodeInto(keep, gone, nodes);
+  EXPECT_TRUE(gone->isReleased());
+  EXPECT_EQ(keep->edgeCount(), 3);
+  for (QvBrepGraphNode* n : {a, b, c}) {
+    const QvBrepGraphEdge* e = keep->findEdgeTo(n);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->isDead());
+    EXPECT_EQ(n->findEdgeTo(keep), e);
+    EXPECT_FALSE(n->hasEdgeTo(gone));
+  }
+  EXPECT_TRUE(gc->isDead());
+  EXPECT_FALSE(ga->isDead() || gb->isDead());
+  EXPECT_EQ(keep->boundaryEdgeCount(), 2);  // both stay boundary edges, of keep now
+  for (std::int32_t k = 0; k + 1 < keep->edgeCount(); ++k)
+    EXPECT_LE(keep->edgeAt(k)->angleFrom(keep), keep->edgeAt(k + 1)->angleFrom(keep));
+}
+
 TEST(ParamGraphTest, PoolsGrowByDoublingBlocksAndResetWhatTheyHandOutAgain) {
   QvBrepNodePool nodes;
   std::vector<std::size_t> blocksAt;
