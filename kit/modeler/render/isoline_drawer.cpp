@@ -11,6 +11,8 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/domain_splitter.h"
+#include "kit/modeler/render/face_loops.h"
 #include "kit/modeler/render/polygon_triangulation.h"
 #include "kit/modeler/render/render_guards.h"
 
@@ -212,81 +214,6 @@ bool collectLoop(const QvBrLoop& loop, const QvBrepSurfaceWrapper& wrapper, doub
   return true;
 }
 
-constexpr int kMostTurns = 4;
-
-struct Crossing {
-  double at;
-  bool insideAfter;
-};
-
-// Where the line (alongV: u = position, running in v; else v = position, running in u) crosses
-// the loops, with the face's state just past each crossing.
-std::vector<Crossing> crossingsOf(const std::vector<QvBrepParamLoop>& loops, const QvBrepSurfaceWrapper& wrapper,
-                                  bool alongV, double position, int side) {
-  const double fixedPeriod = alongV ? wrapper.periodU() : wrapper.periodV();
-  const double runPeriod = alongV ? wrapper.periodV() : wrapper.periodU();
-  const double runLow = alongV ? wrapper.rangeV().lowerBound() : wrapper.rangeU().lowerBound();
-  // The line is moved off by a hair, so that a loop point lying on it (a circle starting at
-  // angle 0 on the line at 0) is on one side for both segments that meet there.
-  const double hair = 1e-9 * std::max(1.0, fixedPeriod > 0 ? fixedPeriod : std::abs(position));
-  const double moved = position + hair;
-  std::vector<Crossing> out;
-  for (const QvBrepParamLoop& loop : loops) {
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      const QvGePoint2d& p = loop[i];
-      QvGePoint2d q = loop[(i + 1) % loop.size()];
-      // A loop that goes once round a closed direction ends a period away from its start.
-      q = QvGePoint2d(nearestTurn(q.x, p.x, wrapper.periodU()), nearestTurn(q.y, p.y, wrapper.periodV()));
-      const double pa = alongV ? p.x : p.y, qa = alongV ? q.x : q.y;
-      const double pr = alongV ? p.y : p.x, qr = alongV ? q.y : q.x;
-      const double lowest = std::min(pa, qa);
-      const double line = fixedPeriod > 0 ? moved + std::ceil((lowest - moved) / fixedPeriod) * fixedPeriod : moved;
-      // A segment of a sound loop spans less than a period; a few turns bound a damaged one.
-      int turns = 0;
-      for (double c = line; c <= std::max(pa, qa) && turns < kMostTurns; c += fixedPeriod > 0 ? fixedPeriod : 1e300, ++turns) {
-        if ((pa <= c) == (qa <= c)) continue;
-        const double t = (c - pa) / (qa - pa);
-        const double run = intoPeriod(pr + t * (qr - pr), runLow, runPeriod);
-        // The face lies left of its loops (side +1): past the crossing, moving along +v that is
-        // where the loop runs towards +u; moving along +u, where it runs towards -v.
-        const double toward = alongV ? qa - pa : -(qa - pa);
-        out.push_back({run, side * toward > 0});
-        if (fixedPeriod <= 0) break;
-      }
-    }
-  }
-  std::sort(out.begin(), out.end(), [](const Crossing& a, const Crossing& b) { return a.at < b.at; });
-  return out;
-}
-
-// The range a line of the direction runs over: a whole turn, the surface's range, or the loops'.
-std::pair<double, double> runRange(const QvBrepSurfaceWrapper& wrapper, bool alongV, const QvBrepParamBox& box) {
-  const QvGeInterval& range = alongV ? wrapper.rangeV() : wrapper.rangeU();
-  if (range.isBounded()) return {range.lowerBound(), range.upperBound()};
-  return alongV ? std::pair{box.low.y, box.high.y} : std::pair{box.low.x, box.high.x};
-}
-
-QvBrepParamBox boxOf(const std::vector<QvBrepParamLoop>& loops) {
-  QvBrepParamBox box;
-  for (const QvBrepParamLoop& loop : loops)
-    for (const QvGePoint2d& p : loop) box.add(p);
-  return box;
-}
-
-// Whether the point (alongV: u = position, v = at) lies in the face, read off the crossings of
-// the line through it in the other direction.
-bool pointInFace(const std::vector<QvBrepParamLoop>& loops, const QvBrepSurfaceWrapper& wrapper, bool alongV,
-                 double position, double at, int side) {
-  const std::vector<Crossing> across = crossingsOf(loops, wrapper, !alongV, at, side);
-  if (across.empty()) return loops.empty();
-  const bool periodic = (alongV ? wrapper.periodU() : wrapper.periodV()) > 0;
-  const Crossing* before = nullptr;
-  for (const Crossing& c : across)
-    if (c.at <= position) before = &c;
-  if (before != nullptr) return before->insideAfter;
-  return periodic ? across.back().insideAfter : !across.front().insideAfter;
-}
-
 }  // namespace
 
 bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
@@ -334,8 +261,17 @@ int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, co
       const QvGePoint2d& p = loop[i];
       const QvGePoint2d& q = loop[(i + 1) % loop.size()];
       const double length = std::hypot(q.x - p.x, q.y - p.y);
-      if (length > longest) longest = length, middle = QvGePoint2d((p.x + q.x) / 2, (p.y + q.y) / 2);
+      const QvGePoint2d half((p.x + q.x) / 2, (p.y + q.y) / 2);
+      // At a pole the surface's directions say nothing.
+      if (length > longest && !wrapper.isPole(half)) longest = length, middle = half;
     }
+  // A face bounded by poles' runs alone is the band between them, which they go round when
+  // chained one after the other.
+  if (longest < 0) {
+    QvBrepParamLoop ring;
+    for (const QvBrepParamLoop& loop : loops) ring.insert(ring.end(), loop.begin(), loop.end());
+    return qvBrepLoopArea(ring) < 0 ? -1 : 1;
+  }
   const QvGeSurface& surface = wrapper.surface();
   const double hu = 1e-6 * std::max(1.0, std::abs(middle.x)), hv = 1e-6 * std::max(1.0, std::abs(middle.y));
   const QvGeVector3d su = surface.evaluatePoint(QvGePoint2d(middle.x + hu, middle.y)) -
@@ -351,25 +287,75 @@ int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, co
   return alongNormal == forward ? 1 : -1;
 }
 
-std::vector<std::pair<double, double>> qvBrepLinePieces(const std::vector<QvBrepParamLoop>& loops,
-                                                        const QvBrepSurfaceWrapper& wrapper, bool alongV,
-                                                        double position, int side) {
-  const auto [low, high] = runRange(wrapper, alongV, boxOf(loops));
-  const bool periodic = (alongV ? wrapper.periodV() : wrapper.periodU()) > 0;
-  const std::vector<Crossing> crossings = crossingsOf(loops, wrapper, alongV, position, side);
+std::vector<std::pair<double, double>> qvBrepLinePieces(const std::vector<QvBrepParamLoop>& polygons, bool alongV,
+                                                        double position) {
+  // A segment counts as crossed where one end lies above the line and the other on it or
+  // below, so that a line through a vertex crosses its two segments once.
+  std::vector<double> at;
+  for (const QvBrepParamLoop& loop : polygons)
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const QvGePoint2d& p = loop[i];
+      const QvGePoint2d& q = loop[(i + 1) % loop.size()];
+      const double pa = alongV ? p.x : p.y, qa = alongV ? q.x : q.y;
+      if ((pa > position) == (qa > position)) continue;
+      const double pr = alongV ? p.y : p.x, qr = alongV ? q.y : q.x;
+      at.push_back(pr + (position - pa) / (qa - pa) * (qr - pr));
+    }
+  std::sort(at.begin(), at.end());
   std::vector<std::pair<double, double>> pieces;
-  bool inside = crossings.empty() ? pointInFace(loops, wrapper, alongV, position, (low + high) / 2, side)
-                : periodic         ? crossings.back().insideAfter
-                                   : !crossings.front().insideAfter;
-  double from = low;
-  const double shortest = 1e-9 * std::max(1.0, high - low);
-  for (const Crossing& c : crossings) {
-    if (inside && c.at - from > shortest) pieces.emplace_back(from, c.at);
-    inside = c.insideAfter;
-    from = c.at;
-  }
-  if (inside && high - from > shortest) pieces.emplace_back(from, high);
+  if (at.empty()) return pieces;
+  const double shortest = 1e-9 * std::max(1.0, at.back() - at.front());
+  for (std::size_t i = 0; i + 1 < at.size(); i += 2)
+    if (at[i + 1] - at[i] > shortest) pieces.emplace_back(at[i], at[i + 1]);
   return pieces;
+}
+
+bool qvBrepFaceRegionOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
+                        QvBrepEdgeSamples& samples, std::vector<QvGePoint3d>& points, QvBrepNodePool& nodes,
+                        QvBrepFaceRegion& region) {
+  region = QvBrepFaceRegion();
+  QvBrepFaceLoops loops(wrapper, points, nodes);
+  if (!loops.collect(face, samples, deviation)) return false;
+  // The loops as sampled, each point continued from the one before across the seams: their
+  // box places the grid, and they tell the face's side of them.
+  std::vector<QvBrepParamLoop> sampled;
+  for (const QvBrepFaceLoop& loop : loops.loops()) {
+    QvBrepParamLoop uv;
+    for (const QvBrepGraphNode* node : loop.nodes) {
+      QvGePoint2d p = node->uv;
+      if (!uv.empty()) p = QvGePoint2d(nearestTurn(p.x, uv.back().x, wrapper.periodU()), nearestTurn(p.y, uv.back().y, wrapper.periodV()));
+      uv.push_back(p);
+      region.box.add(p);
+    }
+    if (uv.size() > 2) sampled.push_back(std::move(uv));
+  }
+  region.bounded = !sampled.empty();
+  const bool flip = region.bounded && qvBrepFaceSide(face, wrapper, sampled) > 0;
+  loops.prepareLoops(flip);
+  QvBrepDomainSplitter splitter(wrapper, points, nullptr, nodes);
+  if (!splitter.splitLoopsAtSeams(loops.loops())) return false;
+  if (flip) {
+    splitter.reverseCrossings();
+    loops.flipOrientation();
+  }
+  splitter.normalizeSides();
+  splitter.addCorners(loops.loops());
+  splitter.normalizeSides();
+  splitter.assemblePolygons(loops.loops(), false);
+  loops.removeDegenerateLoops(1e-7);
+  for (const QvBrepFaceLoop& loop : loops.loops()) {
+    QvBrepParamLoop uv;
+    for (const QvBrepGraphNode* node : loop.nodes) uv.push_back(node->uv);
+    while (uv.size() > 1 && std::hypot(uv.back().x - uv.front().x, uv.back().y - uv.front().y) <= 1e-8) uv.pop_back();
+    if (uv.size() > 2) region.polygons.push_back(std::move(uv));
+  }
+  // A face with no loops at all covers its surface's whole range, where that is bounded.
+  if (!region.bounded && region.polygons.empty() && wrapper.rangeU().isBounded() && wrapper.rangeV().isBounded()) {
+    const double u0 = wrapper.rangeU().lowerBound(), u1 = wrapper.rangeU().upperBound();
+    const double v0 = wrapper.rangeV().lowerBound(), v1 = wrapper.rangeV().upperBound();
+    region.polygons.push_back({QvGePoint2d(u0, v0), QvGePoint2d(u1, v0), QvGePoint2d(u1, v1), QvGePoint2d(u0, v1)});
+  }
+  return true;
 }
 
 namespace {
@@ -419,20 +405,22 @@ class FaceIsolines {
     }
     const bool noU = wrapper->lineCountU(counts_) == 0, noV = wrapper->lineCountV(counts_) == 0;
     if ((noU && noV) || (!counts_.countsGiven && counts_.uCount == 0)) return true;
-    std::vector<QvBrepParamLoop> loops;
-    if (!qvBrepFaceParamLoops(face, *wrapper, deviationFor(*wrapper), loops, &samples_)) {
+    QvBrepFaceRegion region;
+    const bool collected = qvBrepFaceRegionOf(face, *wrapper, deviationFor(*wrapper), samples_, points_, nodes_, region);
+    points_.clear();
+    nodes_.rewind();
+    if (!collected) {
       ++report_.skippedFaces;
       return true;
     }
     const QvBrepAutoColor color(face, context_.subEntityTraits());
     context_.subEntityTraits().setSelectionMarker(qvBrepFaceMarker(index));
-    const int side = loops.empty() ? 1 : qvBrepFaceSide(face, *wrapper, loops);
-    QvBrepParamBox box = loops.empty() ? envelopeBox(*wrapper) : boxOf(loops);
-    if (!loops.empty()) wrapper->addPoles(box);
+    QvBrepParamBox box = region.bounded ? region.box : envelopeBox(*wrapper);
+    if (region.bounded) wrapper->addPoles(box);
     const QvBrepGridSpec grid = wrapper->isolineGrid(box, counts_);
     wrapper->setLineDeviation(deviationFor(*wrapper));
-    return (noU || drawFamily(*wrapper, loops, true, grid.startU, grid.stepU, box, side)) &&
-           (noV || drawFamily(*wrapper, loops, false, grid.startV, grid.stepV, box, side));
+    return (noU || drawFamily(*wrapper, region.polygons, true, grid.startU, grid.stepU, box)) &&
+           (noV || drawFamily(*wrapper, region.polygons, false, grid.startV, grid.stepV, box));
   }
 
  private:
@@ -456,15 +444,15 @@ class FaceIsolines {
   }
 
   // The lines of constant u (alongV) or of constant v, each drawn piece by piece.
-  bool drawFamily(const QvBrepSurfaceWrapper& wrapper, const std::vector<QvBrepParamLoop>& loops, bool alongV,
-                  double start, double step, const QvBrepParamBox& box, int side) {
+  bool drawFamily(const QvBrepSurfaceWrapper& wrapper, const std::vector<QvBrepParamLoop>& polygons, bool alongV,
+                  double start, double step, const QvBrepParamBox& box) {
     const double period = alongV ? wrapper.periodU() : wrapper.periodV();
     const QvGeInterval& range = alongV ? wrapper.rangeU() : wrapper.rangeV();
     double low = alongV ? box.low.x : box.low.y, high = alongV ? box.high.x : box.high.y;
     if (period > 0) low = range.lowerBound(), high = range.upperBound();
     QvGiGeometry& geometry = context_.primitiveSink();
     for (const double at : linePositions(start, step, low, high, period)) {
-      for (const auto& [from, to] : qvBrepLinePieces(loops, wrapper, alongV, at, side)) {
+      for (const auto& [from, to] : qvBrepLinePieces(polygons, alongV, at)) {
         if (report_.points >= budget_) {
           report_.budgetReached = true;
           return false;
@@ -481,6 +469,8 @@ class FaceIsolines {
   std::int64_t budget_;
   QvBrepDrawReport& report_;
   QvBrepEdgeSamples samples_;  // the body's edges, sampled once for all its faces
+  std::vector<QvGePoint3d> points_;  // a face's mesh points and graph nodes, reused by the next
+  QvBrepNodePool nodes_;
 };
 
 }  // namespace
