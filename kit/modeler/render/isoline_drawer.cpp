@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "kit/ge/brep_traversers.h"
 #include "kit/ge/nurb_curve.h"
@@ -138,29 +137,6 @@ std::vector<QvGePoint2d> throughParamCurve(const QvBrLoopEdgeTraverser& walk, co
   return out;
 }
 
-// At a pole the second parameter means nothing: a pole point takes it from the point before,
-// and a run along the pole's line joins it to the point after.
-QvBrepParamLoop withPoleRuns(const QvBrepParamLoop& loop, const QvBrepSurfaceWrapper& wrapper) {
-  const std::size_t n = loop.size();
-  std::size_t anchor = n;
-  for (std::size_t i = 0; i < n && anchor == n; ++i)
-    if (!wrapper.isPole(loop[i])) anchor = i;
-  if (anchor == n) return loop;  // all on the pole
-  QvBrepParamLoop out;
-  for (std::size_t step = 0; step < n; ++step) {
-    const std::size_t i = (anchor + step) % n;
-    if (!wrapper.isPole(loop[i])) {
-      out.push_back(loop[i]);
-      continue;
-    }
-    std::size_t next = (i + 1) % n;
-    while (wrapper.isPole(loop[next])) next = (next + 1) % n;
-    out.emplace_back(loop[i].x, out.back().y);
-    out.emplace_back(loop[i].x, nearestTurn(loop[next].y, out.back().y, wrapper.periodV()));
-  }
-  return out;
-}
-
 // The current coedge's points running the way the loop runs, with their parameter pairs when
 // its parameter curve gives them; false for an edge without points.
 bool coedgePoints(const QvBrLoopEdgeTraverser& walk, const QvBrEdge& edge, const QvBrepSurfaceWrapper& wrapper,
@@ -177,63 +153,7 @@ bool coedgePoints(const QvBrLoopEdgeTraverser& walk, const QvBrEdge& edge, const
   return true;
 }
 
-// Whether two points of a loop meet: within a millionth of their distance from the origin,
-// or of 1 for points near it.
-bool meet(const QvGePoint3d& a, const QvGePoint3d& b) {
-  const double scale = std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(a.z)});
-  return a.distance(b) <= 1e-6 * scale;
-}
-
-// One loop's points: false when its walk meets a coedge again before coming round, or when
-// one edge does not begin where the one before it ended (the loop does not close).
-bool collectLoop(const QvBrLoop& loop, const QvBrepSurfaceWrapper& wrapper, double deviation, QvBrepEdgeSamples& samples,
-                 QvBrepParamLoop& out) {
-  QvBrLoopEdgeTraverser walk;
-  const std::int32_t attached = walk.attachToLoop(loop);
-  if (attached == kQvBrEdgeWithoutCurve || attached == kQvBrNothingToWalk) return true;  // a vertex loop
-  std::unordered_set<const void*> met;
-  QvGePoint3d first, last;
-  bool any = false;
-  for (; !walk.isFinished(); walk.advance()) {
-    if (!met.insert(walk.currentCoedge()).second) return false;
-    const QvBrEdge edge = walk.currentEdge();
-    if (edge.implementation() == nullptr) continue;
-    QvGePoint3dArray points;
-    std::vector<QvGePoint2d> through;
-    if (!coedgePoints(walk, edge, wrapper, deviation, samples, points, through)) continue;
-    if (any && !meet(last, points[0])) return false;
-    if (!any) first = points[0];
-    any = true;
-    last = points[points.length() - 1];
-    if (!appendParams(points, through, wrapper, deviation, out)) return false;
-  }
-  if (any && !meet(last, first)) return false;
-  if (out.size() > 1 && std::abs(out.back().x - out.front().x) <= 1e-12 && std::abs(out.back().y - out.front().y) <= 1e-12)
-    out.pop_back();
-  out = withPoleRuns(out, wrapper);
-  return true;
-}
-
 }  // namespace
-
-bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
-                          std::vector<QvBrepParamLoop>& loops, QvBrepEdgeSamples* shared) {
-  loops.clear();
-  QvBrepEdgeSamples own;
-  QvBrepEdgeSamples& samples = shared != nullptr ? *shared : own;
-  bool collected = true;
-  QvBrFaceLoopTraverser walk;
-  if (walk.attachToFace(face) != kQvBrOk) return true;
-  qvBrepWalk(walk, [](const QvBrFaceLoopTraverser& w) { return w.currentLoop().implementation(); },
-             [&](const QvBrFaceLoopTraverser& w) {
-               QvBrepParamLoop loop;
-               collected = collectLoop(w.currentLoop(), wrapper, deviation, samples, loop);
-               if (collected && loop.size() > 2) loops.push_back(std::move(loop));
-               return collected;
-             });
-  // A walk that stopped short of its end met a loop again.
-  return collected && walk.isFinished();
-}
 
 bool qvBrepCoedgeParams(const QvBrLoopEdgeTraverser& walk, const QvBrepSurfaceWrapper& wrapper, double deviation,
                         QvBrepEdgeSamples& samples, QvBrepParamLoop& out) {
@@ -318,7 +238,7 @@ bool qvBrepFaceRegionOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrappe
   if (!loops.collect(face, samples, deviation)) return false;
   // The loops as sampled, each point continued from the one before across the seams: their
   // box places the grid, and they tell the face's side of them.
-  std::vector<QvBrepParamLoop> sampled;
+  std::vector<QvBrepParamLoop>& sampled = region.loops;
   for (const QvBrepFaceLoop& loop : loops.loops()) {
     QvBrepParamLoop uv;
     for (const QvBrepGraphNode* node : loop.nodes) {

@@ -32,14 +32,6 @@ struct QvBrepDrawReport {
 // One loop of a face in parameter space: its points in loop order, the last joined to the first.
 using QvBrepParamLoop = std::vector<QvGePoint2d>;
 
-// The loops of the face sampled into the wrapper's parameter space, each edge to within the
-// deviation (taken from shared when given, so that the faces of a body share their edges'
-// points); false when a loop could not be collected (its walk met a coedge again before coming
-// round, an edge does not begin where the one before it ended, or the boundary does not lie on
-// the surface).
-bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
-                          std::vector<QvBrepParamLoop>& loops, QvBrepEdgeSamples* shared = nullptr);
-
 // The points of the traverser's current coedge in the wrapper's parameter space, running the
 // way its loop runs, the first in the surface's periods and each later one continued from the
 // one before across the seams (empty for an edge without a curve); false when most points have
@@ -64,17 +56,20 @@ int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, co
 
 // A face's region in its surface's parameter domain: its loops prepared for the domain, cut at
 // the seams and joined along the domain's sides into polygons lying inside it (with the
-// domain's rectangle where nothing bounds the face from outside), and the box of the loops as
-// sampled (continued across the seams).
+// domain's rectangle where nothing bounds the face from outside); and the loops as sampled,
+// each point continued from the one before across the seams, with their box.
 struct QvBrepFaceRegion {
   std::vector<QvBrepParamLoop> polygons;
+  std::vector<QvBrepParamLoop> loops;  // those of more than two points
   QvBrepParamBox box;
-  bool bounded = false;  // whether the face has any loop with points
+  bool bounded = false;  // whether the face has any loop of more than two points
 };
 
 // The face's region, its edges sampled to within the deviation through samples; false when its
-// loops cannot be collected (see qvBrepFaceParamLoops) or cut at the seams. The points and nodes
-// are the caller's, so that a body's faces can reuse them.
+// loops cannot be collected (a loop's walk meets a coedge again before coming round, an edge
+// does not begin where the one before it ended, or the boundary does not lie on the surface) or
+// cut at the seams. The points and nodes are the caller's, so that a body's faces can reuse
+// them.
 bool qvBrepFaceRegionOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
                         QvBrepEdgeSamples& samples, std::vector<QvGePoint3d>& points, QvBrepNodePool& nodes,
                         QvBrepFaceRegion& region);

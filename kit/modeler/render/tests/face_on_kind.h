@@ -28,12 +28,12 @@ inline FaceOnKind faceOnKind(ACIS::File& model, QvGeEntityKind kind) {
     if (out.wrapper != nullptr) return;
     auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
     if (wrapper == nullptr || wrapper->kind() != kind) return;
-    EXPECT_TRUE(qvBrepFaceParamLoops(face, *wrapper, 1e-4, out.loops));
-    if (!out.loops.empty()) out.side = qvBrepFaceSide(face, *wrapper, out.loops);
     QvBrepEdgeSamples samples;
     std::vector<QvGePoint3d> points;
     QvBrepNodePool nodes;
     EXPECT_TRUE(qvBrepFaceRegionOf(face, *wrapper, 1e-4, samples, points, nodes, out.region));
+    out.loops = out.region.loops;
+    if (!out.loops.empty()) out.side = qvBrepFaceSide(face, *wrapper, out.loops);
     out.wrapper = std::move(wrapper);
   });
   return out;
