@@ -44,6 +44,12 @@ bool QvBrepEdgeTable::findEdge(const void* edge, std::size_t& index) const {
   return false;
 }
 
+const QvBrepPointLoop* QvBrepEdgeTable::findPointLoop(const QvBrLoop& loop) const {
+  for (const QvBrepPointLoop& record : pointLoops_)
+    if (record.loop.isSameAs(loop)) return &record;
+  return nullptr;
+}
+
 std::size_t QvBrepEdgeTable::appendEdge(QvBrepEdgeRecord record) {
   edges_.push_back(std::move(record));
   return edges_.size() - 1;

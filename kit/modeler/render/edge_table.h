@@ -59,11 +59,15 @@ class QvBrepEdgeTable {
   bool build(const QvBrBrep& brep, QvBrepFaceTable& faces);
   std::size_t pointLoopCount() const { return pointLoops_.size(); }
   const QvBrepPointLoop& pointLoopAt(std::size_t index) const { return pointLoops_.at(index); }
+  // The point loop of the same loop; null when the table holds none.
+  const QvBrepPointLoop* findPointLoop(const QvBrLoop& loop) const;
+  const std::vector<QvGePoint3d>& meshPoints() const { return meshPoints_; }
 
   bool findEdge(const void* edge, std::size_t& index) const;
   bool findEdge(const QvBrEdge& edge, std::size_t& index) const;
   std::size_t appendEdge(QvBrepEdgeRecord record);
   QvBrepEdgeRecord& edgeAt(std::size_t index) { return edges_.at(index); }
+  const QvBrepEdgeRecord& edgeAt(std::size_t index) const { return edges_.at(index); }
   std::size_t edgeCount() const { return edges_.size(); }
 
   // The first samples of an edge between t0 and t1: a straight edge its two ends; else, when

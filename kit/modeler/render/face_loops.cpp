@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 #include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/edge_table.h"
 #include "kit/modeler/render/loop_preparation.h"
 #include "kit/rx/raise.h"
 
@@ -40,11 +42,12 @@ bool meets(const QvGePoint3d& a, const QvGePoint3d& b) {
 
 }  // namespace
 
-bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation) {
+bool QvBrepFaceLoops::collectLoops(const QvBrFace& face, const PointLoopReader& pointLoop, const CoedgeReader& coedge) {
   std::vector<std::size_t> poleRuns;  // the loops made of a pole's run
   bool collected = true;
   QvBrFaceLoopTraverser faceWalk;
   if (faceWalk.attachToFace(face) != kQvBrOk) return true;
+  std::vector<QvGePoint2d> points;
   qvBrepWalk(faceWalk, [](const QvBrFaceLoopTraverser& w) { return w.currentLoop().implementation(); },
              [&](const QvBrFaceLoopTraverser& w) {
                const QvBrLoop loop = w.currentLoop();
@@ -52,11 +55,12 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
                const std::int32_t attached = walk.attachToLoop(loop);
                if (attached == kQvBrNothingToWalk) return true;
                if (attached == kQvBrEdgeWithoutCurve) {
-                 QvBrLoopVertexTraverser vertex;
-                 if (vertex.setLoop(loop) != kQvBrOk) return true;
-                 beginLoop();
-                 if (appendPoleRun(vertex.vertex().point())) poleRuns.push_back(loops_.size() - 1);
-                 else loops_.pop_back();
+                 switch (pointLoop(loop)) {
+                   case PointLoop::kFailed: return collected = false;
+                   case PointLoop::kIgnored: return true;
+                   case PointLoop::kDropped: loops_.pop_back(); break;
+                   case PointLoop::kPoleRun: poleRuns.push_back(loops_.size() - 1); break;
+                 }
                  nodesAfterLastEdge_ = 0;
                  return true;
                }
@@ -64,26 +68,89 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
                std::unordered_set<const void*> met;
                // Each edge must begin where the one before it ended, and the last end where the
                // first began: a loop that does not close fails its face.
-               QvGePoint3d first, last;
-               bool any = false;
+               QvGePoint3d first, last, from, to;
+               bool any = false, spline = false;
                for (; !walk.isFinished(); walk.advance()) {
                  if (!met.insert(walk.currentCoedge()).second) return collected = false;
-                 QvBrepParamLoop points;
-                 if (!qvBrepCoedgeParams(walk, wrapper_, deviation, samples, points)) return collected = false;
+                 points.clear();
+                 const Coedge read = coedge(walk, points, from, to, spline);
+                 if (read == Coedge::kFailed) return collected = false;
+                 if (read == Coedge::kSkipped) continue;
                  if (!points.empty()) {
-                   const QvGePoint3d from = wrapper_.surface().evaluatePoint(points.front());
                    if (any && !meets(last, from)) return collected = false;
                    if (!any) first = from;
                    any = true;
-                   last = wrapper_.surface().evaluatePoint(points.back());
+                   last = to;
                  }
-                 appendEdgePoints(points, walk.currentEdge().curveKind() == kNurbCurve3d);
+                 appendEdgePoints(points, spline);
                }
                if (any && !meets(last, first)) return collected = false;
                endLoop();
                return true;
              });
   if (!collected || !faceWalk.isFinished()) return false;
+  orientPoleRuns(poleRuns);
+  return true;
+}
+
+bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation) {
+  return collectLoops(
+      face,
+      [&](const QvBrLoop& loop) {
+        QvBrLoopVertexTraverser vertex;
+        if (vertex.setLoop(loop) != kQvBrOk) return PointLoop::kIgnored;
+        beginLoop();
+        return appendPoleRun(vertex.vertex().point()) ? PointLoop::kPoleRun : PointLoop::kDropped;
+      },
+      [&](const QvBrLoopEdgeTraverser& walk, std::vector<QvGePoint2d>& points, QvGePoint3d& from, QvGePoint3d& to,
+          bool& spline) {
+        if (!qvBrepCoedgeParams(walk, wrapper_, deviation, samples, points)) return Coedge::kFailed;
+        if (!points.empty()) {
+          from = wrapper_.surface().evaluatePoint(points.front());
+          to = wrapper_.surface().evaluatePoint(points.back());
+        }
+        spline = walk.currentEdge().curveKind() == kNurbCurve3d;
+        return Coedge::kRead;
+      });
+}
+
+bool QvBrepFaceLoops::collect(const QvBrFace& face, const QvBrepEdgeTable& table) {
+  const std::vector<QvGePoint3d>& meshPoints = table.meshPoints();
+  const auto meshPoint = [&](std::int32_t index) -> const QvGePoint3d& { return meshPoints.at(std::size_t(index)); };
+  return collectLoops(
+      face,
+      [&](const QvBrLoop& loop) {
+        beginLoop();
+        const QvBrepPointLoop* run = table.findPointLoop(loop);
+        if (run == nullptr || run->face == nullptr) return PointLoop::kFailed;
+        if (run->points.empty() || run->points.size() != run->pointIndices.size()) return PointLoop::kDropped;
+        appendEdgePoints(run->points, false);
+        points_.push_back(meshPoint(run->pointIndices.front()));
+        for (QvBrepGraphNode* node : loops_.back().nodes) node->pointIndex = std::int32_t(points_.size() - 1);
+        return PointLoop::kPoleRun;
+      },
+      [&](const QvBrLoopEdgeTraverser& walk, std::vector<QvGePoint2d>& points, QvGePoint3d& from, QvGePoint3d& to,
+          bool& spline) {
+        const QvBrEdge edge = walk.currentEdge();
+        std::size_t index = 0;
+        if (edge.isEmpty() || !table.findEdge(edge, index)) return Coedge::kFailed;
+        const QvBrepEdgeRecord& record = table.edgeAt(index);
+        const auto use = std::find_if(record.uses.begin(), record.uses.end(),
+                                      [&](const QvBrepEdgeUse& u) { return u.coedge == walk.currentCoedge(); });
+        if (use == record.uses.end()) return Coedge::kFailed;
+        const std::size_t n = record.pointIndices.size();
+        if (use->points.empty() || use->points.size() != n) return Coedge::kSkipped;  // an edge left without samples
+        const bool along = walk.isCurrentCoedgeForward() == edge.isForward();
+        from = meshPoint(record.pointIndices[along ? 0 : n - 1]);
+        to = meshPoint(record.pointIndices[along ? n - 1 : 0]);
+        if (along) points.assign(use->points.begin(), use->points.end());
+        else points.assign(use->points.rbegin(), use->points.rend());
+        spline = record.isSpline;
+        return Coedge::kRead;
+      });
+}
+
+void QvBrepFaceLoops::orientPoleRuns(const std::vector<std::size_t>& poleRuns) {
   // A pole's run goes round against the face's other loops, so that together they bound the
   // band between them; with no other loop going round, it goes round the way the face lies
   // on the left of it: down the low side of the other direction, up the high side.
@@ -101,7 +168,6 @@ bool QvBrepFaceLoops::collect(const QvBrFace& face, QvBrepEdgeSamples& samples, 
     if ((turnsOf(run, alongV ? 1 : 0, period) > 0) != up) std::reverse(run.nodes.begin(), run.nodes.end());
     turns += up ? 1 : -1;
   }
-  return true;
 }
 
 bool qvBrepPoleRun(const QvBrepSurfaceWrapper& wrapper, const QvGePoint3d& point, std::vector<QvGePoint2d>& run) {
@@ -301,33 +367,7 @@ void QvBrepFaceLoops::mergeCoincidentNodes() {
       n.erase(n.begin() + std::ptrdiff_t(s));
       if (s < d) --d;
       if (gone == keep) continue;
-      if (QvBrepGraphEdge* between = keep->findEdgeTo(gone)) {
-        keep->removeEdge(between);
-        gone->removeEdge(between);
-        between->markDead();
-      }
-      const std::vector<QvBrepGraphEdge*> edges = [&] {
-        std::vector<QvBrepGraphEdge*> out;
-        for (std::int32_t k = 0; k < gone->edgeCount(); ++k) out.push_back(gone->edgeAt(k));
-        return out;
-      }();
-      for (QvBrepGraphEdge* e : edges) {
-        // A boundary edge moved over already with an earlier one (its end is keep now).
-        if (!e->touches(gone)) {
-          if (keep->findEdgeTo(e->otherEnd(keep)) != e) keep->insertEdgeSorted(e);
-          continue;
-        }
-        QvBrepGraphNode* other = e->otherEnd(gone);
-        if (keep->hasEdgeTo(other)) {
-          other->removeEdge(e);
-          e->markDead();
-          continue;
-        }
-        e->replaceEnd(gone, keep);
-        keep->insertEdgeSorted(e);
-      }
-      keep->absorbBoundaryEdges(*gone);
-      nodes_.release(gone);
+      qvBrepMergeNodeInto(keep, gone, nodes_);
     }
   }
 }

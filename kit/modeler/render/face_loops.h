@@ -6,12 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kit/ge/brep_handles.h"
+#include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/edge_samples.h"
 #include "kit/modeler/render/isoline_drawer.h"
 #include "kit/modeler/render/param_graph.h"
+
+class QvBrepEdgeTable;
 
 // The run of (u, v) points at which a loop of one vertex at the point is seen: along the
 // pole's side of the domain from one end of its range to the other; false when the point is
@@ -30,6 +34,13 @@ class QvBrepFaceLoops {
   // or most of an edge's points have no parameters on the surface. A loop of one
   // vertex becomes the pole's run when the vertex is a pole of the surface, else nothing.
   bool collect(const QvBrFace& face, QvBrepEdgeSamples& samples, double deviation);
+  // Every loop of the face from the body's edge table, so that the faces on both sides of an
+  // edge see the same samples: each coedge's (u, v) polyline in loop order (turned round
+  // where the coedge runs against the edge's curve), a loop of one vertex at a pole from the
+  // table's pole run. False when a loop cannot be built: an edge, a coedge's polyline or a
+  // pole run the table does not hold, a walk that meets a coedge again before coming round, or
+  // an edge that does not begin where the one before it ended (the loop does not close).
+  bool collect(const QvBrFace& face, const QvBrepEdgeTable& table);
 
   // One loop built by hand: begun, given its edges' points with each edge's spline flag, ended.
   void beginLoop();
@@ -77,9 +88,24 @@ class QvBrepFaceLoops {
   QvBrepNodePool& nodePool() { return nodes_; }
 
  private:
+  // What reading a loop of one vertex did: failed the face, left it out before beginning a
+  // loop, began one and dropped it, or made it a pole's run.
+  enum class PointLoop { kFailed, kIgnored, kDropped, kPoleRun };
+  // What reading a coedge did: failed the face, gave nothing to join (the edge passed over), or
+  // gave its points (maybe none) with the 3D points it runs from and to and its spline flag.
+  enum class Coedge { kFailed, kSkipped, kRead };
+  using PointLoopReader = std::function<PointLoop(const QvBrLoop&)>;
+  using CoedgeReader = std::function<Coedge(const QvBrLoopEdgeTraverser&, std::vector<QvGePoint2d>&, QvGePoint3d&,
+                                            QvGePoint3d&, bool&)>;
+  // Every loop of the face through the readers, each coedge's points joined to the loop; false
+  // when a reader fails, a walk meets a coedge again, or a loop does not close.
+  bool collectLoops(const QvBrFace& face, const PointLoopReader& pointLoop, const CoedgeReader& coedge);
   // The pole run of a loop whose one vertex lies at the point: along the pole's side of the
   // domain from one end of its range to the other; false when the point is no pole.
   bool appendPoleRun(const QvGePoint3d& point);
+  // The loops made of a pole's run (at the indices) turned to go round against the face's
+  // other loops, so that together they bound the band between them.
+  void orientPoleRuns(const std::vector<std::size_t>& poleRuns);
 
   const QvBrepSurfaceWrapper& wrapper_;
   std::vector<QvGePoint3d>& points_;

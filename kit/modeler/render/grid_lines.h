@@ -12,7 +12,8 @@ struct QvBrepGridLine {
   double at = 0, from = 0, to = 0;
 };
 
-// The face's grid lines for the steps (a step of 0 or below: no lines of that direction); at
-// most kQvBrepMostIsolines lines a direction, however small a step.
-std::vector<QvBrepGridLine> qvBrepFaceGridLines(const std::vector<QvBrepParamLoop>& loops,
-                                                const QvBrepSurfaceWrapper& wrapper, double du, double dv, int side);
+// The grid lines over the face whose region's polygons are given (see qvBrepFaceRegionOf), for
+// the steps (a step of 0 or below: no lines of that direction); at most kQvBrepMostIsolines
+// lines a direction, however small a step.
+std::vector<QvBrepGridLine> qvBrepFaceGridLines(const std::vector<QvBrepParamLoop>& polygons,
+                                                const QvBrepSurfaceWrapper& wrapper, double du, double dv);

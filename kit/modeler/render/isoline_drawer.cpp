@@ -4,13 +4,14 @@
 #include <cmath>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "kit/ge/brep_traversers.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/domain_splitter.h"
+#include "kit/modeler/render/face_loops.h"
 #include "kit/modeler/render/polygon_triangulation.h"
 #include "kit/modeler/render/render_guards.h"
 
@@ -136,29 +137,6 @@ std::vector<QvGePoint2d> throughParamCurve(const QvBrLoopEdgeTraverser& walk, co
   return out;
 }
 
-// At a pole the second parameter means nothing: a pole point takes it from the point before,
-// and a run along the pole's line joins it to the point after.
-QvBrepParamLoop withPoleRuns(const QvBrepParamLoop& loop, const QvBrepSurfaceWrapper& wrapper) {
-  const std::size_t n = loop.size();
-  std::size_t anchor = n;
-  for (std::size_t i = 0; i < n && anchor == n; ++i)
-    if (!wrapper.isPole(loop[i])) anchor = i;
-  if (anchor == n) return loop;  // all on the pole
-  QvBrepParamLoop out;
-  for (std::size_t step = 0; step < n; ++step) {
-    const std::size_t i = (anchor + step) % n;
-    if (!wrapper.isPole(loop[i])) {
-      out.push_back(loop[i]);
-      continue;
-    }
-    std::size_t next = (i + 1) % n;
-    while (wrapper.isPole(loop[next])) next = (next + 1) % n;
-    out.emplace_back(loop[i].x, out.back().y);
-    out.emplace_back(loop[i].x, nearestTurn(loop[next].y, out.back().y, wrapper.periodV()));
-  }
-  return out;
-}
-
 // The current coedge's points running the way the loop runs, with their parameter pairs when
 // its parameter curve gives them; false for an edge without points.
 bool coedgePoints(const QvBrLoopEdgeTraverser& walk, const QvBrEdge& edge, const QvBrepSurfaceWrapper& wrapper,
@@ -175,138 +153,7 @@ bool coedgePoints(const QvBrLoopEdgeTraverser& walk, const QvBrEdge& edge, const
   return true;
 }
 
-// Whether two points of a loop meet: within a millionth of their distance from the origin,
-// or of 1 for points near it.
-bool meet(const QvGePoint3d& a, const QvGePoint3d& b) {
-  const double scale = std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(a.z)});
-  return a.distance(b) <= 1e-6 * scale;
-}
-
-// One loop's points: false when its walk meets a coedge again before coming round, or when
-// one edge does not begin where the one before it ended (the loop does not close).
-bool collectLoop(const QvBrLoop& loop, const QvBrepSurfaceWrapper& wrapper, double deviation, QvBrepEdgeSamples& samples,
-                 QvBrepParamLoop& out) {
-  QvBrLoopEdgeTraverser walk;
-  const std::int32_t attached = walk.attachToLoop(loop);
-  if (attached == kQvBrEdgeWithoutCurve || attached == kQvBrNothingToWalk) return true;  // a vertex loop
-  std::unordered_set<const void*> met;
-  QvGePoint3d first, last;
-  bool any = false;
-  for (; !walk.isFinished(); walk.advance()) {
-    if (!met.insert(walk.currentCoedge()).second) return false;
-    const QvBrEdge edge = walk.currentEdge();
-    if (edge.implementation() == nullptr) continue;
-    QvGePoint3dArray points;
-    std::vector<QvGePoint2d> through;
-    if (!coedgePoints(walk, edge, wrapper, deviation, samples, points, through)) continue;
-    if (any && !meet(last, points[0])) return false;
-    if (!any) first = points[0];
-    any = true;
-    last = points[points.length() - 1];
-    if (!appendParams(points, through, wrapper, deviation, out)) return false;
-  }
-  if (any && !meet(last, first)) return false;
-  if (out.size() > 1 && std::abs(out.back().x - out.front().x) <= 1e-12 && std::abs(out.back().y - out.front().y) <= 1e-12)
-    out.pop_back();
-  out = withPoleRuns(out, wrapper);
-  return true;
-}
-
-constexpr int kMostTurns = 4;
-
-struct Crossing {
-  double at;
-  bool insideAfter;
-};
-
-// Where the line (alongV: u = position, running in v; else v = position, running in u) crosses
-// the loops, with the face's state just past each crossing.
-std::vector<Crossing> crossingsOf(const std::vector<QvBrepParamLoop>& loops, const QvBrepSurfaceWrapper& wrapper,
-                                  bool alongV, double position, int side) {
-  const double fixedPeriod = alongV ? wrapper.periodU() : wrapper.periodV();
-  const double runPeriod = alongV ? wrapper.periodV() : wrapper.periodU();
-  const double runLow = alongV ? wrapper.rangeV().lowerBound() : wrapper.rangeU().lowerBound();
-  // The line is moved off by a hair, so that a loop point lying on it (a circle starting at
-  // angle 0 on the line at 0) is on one side for both segments that meet there.
-  const double hair = 1e-9 * std::max(1.0, fixedPeriod > 0 ? fixedPeriod : std::abs(position));
-  const double moved = position + hair;
-  std::vector<Crossing> out;
-  for (const QvBrepParamLoop& loop : loops) {
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      const QvGePoint2d& p = loop[i];
-      QvGePoint2d q = loop[(i + 1) % loop.size()];
-      // A loop that goes once round a closed direction ends a period away from its start.
-      q = QvGePoint2d(nearestTurn(q.x, p.x, wrapper.periodU()), nearestTurn(q.y, p.y, wrapper.periodV()));
-      const double pa = alongV ? p.x : p.y, qa = alongV ? q.x : q.y;
-      const double pr = alongV ? p.y : p.x, qr = alongV ? q.y : q.x;
-      const double lowest = std::min(pa, qa);
-      const double line = fixedPeriod > 0 ? moved + std::ceil((lowest - moved) / fixedPeriod) * fixedPeriod : moved;
-      // A segment of a sound loop spans less than a period; a few turns bound a damaged one.
-      int turns = 0;
-      for (double c = line; c <= std::max(pa, qa) && turns < kMostTurns; c += fixedPeriod > 0 ? fixedPeriod : 1e300, ++turns) {
-        if ((pa <= c) == (qa <= c)) continue;
-        const double t = (c - pa) / (qa - pa);
-        const double run = intoPeriod(pr + t * (qr - pr), runLow, runPeriod);
-        // The face lies left of its loops (side +1): past the crossing, moving along +v that is
-        // where the loop runs towards +u; moving along +u, where it runs towards -v.
-        const double toward = alongV ? qa - pa : -(qa - pa);
-        out.push_back({run, side * toward > 0});
-        if (fixedPeriod <= 0) break;
-      }
-    }
-  }
-  std::sort(out.begin(), out.end(), [](const Crossing& a, const Crossing& b) { return a.at < b.at; });
-  return out;
-}
-
-// The range a line of the direction runs over: a whole turn, the surface's range, or the loops'.
-std::pair<double, double> runRange(const QvBrepSurfaceWrapper& wrapper, bool alongV, const QvBrepParamBox& box) {
-  const QvGeInterval& range = alongV ? wrapper.rangeV() : wrapper.rangeU();
-  if (range.isBounded()) return {range.lowerBound(), range.upperBound()};
-  return alongV ? std::pair{box.low.y, box.high.y} : std::pair{box.low.x, box.high.x};
-}
-
-QvBrepParamBox boxOf(const std::vector<QvBrepParamLoop>& loops) {
-  QvBrepParamBox box;
-  for (const QvBrepParamLoop& loop : loops)
-    for (const QvGePoint2d& p : loop) box.add(p);
-  return box;
-}
-
-// Whether the point (alongV: u = position, v = at) lies in the face, read off the crossings of
-// the line through it in the other direction.
-bool pointInFace(const std::vector<QvBrepParamLoop>& loops, const QvBrepSurfaceWrapper& wrapper, bool alongV,
-                 double position, double at, int side) {
-  const std::vector<Crossing> across = crossingsOf(loops, wrapper, !alongV, at, side);
-  if (across.empty()) return loops.empty();
-  const bool periodic = (alongV ? wrapper.periodU() : wrapper.periodV()) > 0;
-  const Crossing* before = nullptr;
-  for (const Crossing& c : across)
-    if (c.at <= position) before = &c;
-  if (before != nullptr) return before->insideAfter;
-  return periodic ? across.back().insideAfter : !across.front().insideAfter;
-}
-
 }  // namespace
-
-bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
-                          std::vector<QvBrepParamLoop>& loops, QvBrepEdgeSamples* shared) {
-  loops.clear();
-  QvBrepEdgeSamples own;
-  QvBrepEdgeSamples& samples = shared != nullptr ? *shared : own;
-  bool collected = true;
-  QvBrFaceLoopTraverser walk;
-  if (walk.attachToFace(face) != kQvBrOk) return true;
-  qvBrepWalk(walk, [](const QvBrFaceLoopTraverser& w) { return w.currentLoop().implementation(); },
-             [&](const QvBrFaceLoopTraverser& w) {
-               QvBrepParamLoop loop;
-               collected = collectLoop(w.currentLoop(), wrapper, deviation, samples, loop);
-               if (collected && loop.size() > 2) loops.push_back(std::move(loop));
-               return collected;
-             });
-  // A walk that stopped short of its end met a loop again.
-  return collected && walk.isFinished();
-}
 
 bool qvBrepCoedgeParams(const QvBrLoopEdgeTraverser& walk, const QvBrepSurfaceWrapper& wrapper, double deviation,
                         QvBrepEdgeSamples& samples, QvBrepParamLoop& out) {
@@ -334,8 +181,17 @@ int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, co
       const QvGePoint2d& p = loop[i];
       const QvGePoint2d& q = loop[(i + 1) % loop.size()];
       const double length = std::hypot(q.x - p.x, q.y - p.y);
-      if (length > longest) longest = length, middle = QvGePoint2d((p.x + q.x) / 2, (p.y + q.y) / 2);
+      const QvGePoint2d half((p.x + q.x) / 2, (p.y + q.y) / 2);
+      // At a pole the surface's directions say nothing.
+      if (length > longest && !wrapper.isPole(half)) longest = length, middle = half;
     }
+  // A face bounded by poles' runs alone is the band between them, which they go round when
+  // chained one after the other.
+  if (longest < 0) {
+    QvBrepParamLoop ring;
+    for (const QvBrepParamLoop& loop : loops) ring.insert(ring.end(), loop.begin(), loop.end());
+    return qvBrepLoopArea(ring) < 0 ? -1 : 1;
+  }
   const QvGeSurface& surface = wrapper.surface();
   const double hu = 1e-6 * std::max(1.0, std::abs(middle.x)), hv = 1e-6 * std::max(1.0, std::abs(middle.y));
   const QvGeVector3d su = surface.evaluatePoint(QvGePoint2d(middle.x + hu, middle.y)) -
@@ -351,25 +207,75 @@ int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, co
   return alongNormal == forward ? 1 : -1;
 }
 
-std::vector<std::pair<double, double>> qvBrepLinePieces(const std::vector<QvBrepParamLoop>& loops,
-                                                        const QvBrepSurfaceWrapper& wrapper, bool alongV,
-                                                        double position, int side) {
-  const auto [low, high] = runRange(wrapper, alongV, boxOf(loops));
-  const bool periodic = (alongV ? wrapper.periodV() : wrapper.periodU()) > 0;
-  const std::vector<Crossing> crossings = crossingsOf(loops, wrapper, alongV, position, side);
+std::vector<std::pair<double, double>> qvBrepLinePieces(const std::vector<QvBrepParamLoop>& polygons, bool alongV,
+                                                        double position) {
+  // A segment counts as crossed where one end lies above the line and the other on it or
+  // below, so that a line through a vertex crosses its two segments once.
+  std::vector<double> at;
+  for (const QvBrepParamLoop& loop : polygons)
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const QvGePoint2d& p = loop[i];
+      const QvGePoint2d& q = loop[(i + 1) % loop.size()];
+      const double pa = alongV ? p.x : p.y, qa = alongV ? q.x : q.y;
+      if ((pa > position) == (qa > position)) continue;
+      const double pr = alongV ? p.y : p.x, qr = alongV ? q.y : q.x;
+      at.push_back(pr + (position - pa) / (qa - pa) * (qr - pr));
+    }
+  std::sort(at.begin(), at.end());
   std::vector<std::pair<double, double>> pieces;
-  bool inside = crossings.empty() ? pointInFace(loops, wrapper, alongV, position, (low + high) / 2, side)
-                : periodic         ? crossings.back().insideAfter
-                                   : !crossings.front().insideAfter;
-  double from = low;
-  const double shortest = 1e-9 * std::max(1.0, high - low);
-  for (const Crossing& c : crossings) {
-    if (inside && c.at - from > shortest) pieces.emplace_back(from, c.at);
-    inside = c.insideAfter;
-    from = c.at;
-  }
-  if (inside && high - from > shortest) pieces.emplace_back(from, high);
+  if (at.empty()) return pieces;
+  const double shortest = 1e-9 * std::max(1.0, at.back() - at.front());
+  for (std::size_t i = 0; i + 1 < at.size(); i += 2)
+    if (at[i + 1] - at[i] > shortest) pieces.emplace_back(at[i], at[i + 1]);
   return pieces;
+}
+
+bool qvBrepFaceRegionOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
+                        QvBrepEdgeSamples& samples, std::vector<QvGePoint3d>& points, QvBrepNodePool& nodes,
+                        QvBrepFaceRegion& region) {
+  region = QvBrepFaceRegion();
+  QvBrepFaceLoops loops(wrapper, points, nodes);
+  if (!loops.collect(face, samples, deviation)) return false;
+  // The loops as sampled, each point continued from the one before across the seams: their
+  // box places the grid, and they tell the face's side of them.
+  std::vector<QvBrepParamLoop>& sampled = region.loops;
+  for (const QvBrepFaceLoop& loop : loops.loops()) {
+    QvBrepParamLoop uv;
+    for (const QvBrepGraphNode* node : loop.nodes) {
+      QvGePoint2d p = node->uv;
+      if (!uv.empty()) p = QvGePoint2d(nearestTurn(p.x, uv.back().x, wrapper.periodU()), nearestTurn(p.y, uv.back().y, wrapper.periodV()));
+      uv.push_back(p);
+      region.box.add(p);
+    }
+    if (uv.size() > 2) sampled.push_back(std::move(uv));
+  }
+  region.bounded = !sampled.empty();
+  const bool flip = region.bounded && qvBrepFaceSide(face, wrapper, sampled) > 0;
+  loops.prepareLoops(flip);
+  QvBrepDomainSplitter splitter(wrapper, points, nullptr, nodes);
+  if (!splitter.splitLoopsAtSeams(loops.loops())) return false;
+  if (flip) {
+    splitter.reverseCrossings();
+    loops.flipOrientation();
+  }
+  splitter.normalizeSides();
+  splitter.addCorners(loops.loops());
+  splitter.normalizeSides();
+  splitter.assemblePolygons(loops.loops(), false);
+  loops.removeDegenerateLoops(1e-7);
+  for (const QvBrepFaceLoop& loop : loops.loops()) {
+    QvBrepParamLoop uv;
+    for (const QvBrepGraphNode* node : loop.nodes) uv.push_back(node->uv);
+    while (uv.size() > 1 && std::hypot(uv.back().x - uv.front().x, uv.back().y - uv.front().y) <= 1e-8) uv.pop_back();
+    if (uv.size() > 2) region.polygons.push_back(std::move(uv));
+  }
+  // A face with no loops at all covers its surface's whole range, where that is bounded.
+  if (!region.bounded && region.polygons.empty() && wrapper.rangeU().isBounded() && wrapper.rangeV().isBounded()) {
+    const double u0 = wrapper.rangeU().lowerBound(), u1 = wrapper.rangeU().upperBound();
+    const double v0 = wrapper.rangeV().lowerBound(), v1 = wrapper.rangeV().upperBound();
+    region.polygons.push_back({QvGePoint2d(u0, v0), QvGePoint2d(u1, v0), QvGePoint2d(u1, v1), QvGePoint2d(u0, v1)});
+  }
+  return true;
 }
 
 namespace {
@@ -419,20 +325,22 @@ class FaceIsolines {
     }
     const bool noU = wrapper->lineCountU(counts_) == 0, noV = wrapper->lineCountV(counts_) == 0;
     if ((noU && noV) || (!counts_.countsGiven && counts_.uCount == 0)) return true;
-    std::vector<QvBrepParamLoop> loops;
-    if (!qvBrepFaceParamLoops(face, *wrapper, deviationFor(*wrapper), loops, &samples_)) {
+    QvBrepFaceRegion region;
+    const bool collected = qvBrepFaceRegionOf(face, *wrapper, deviationFor(*wrapper), samples_, points_, nodes_, region);
+    points_.clear();
+    nodes_.rewind();
+    if (!collected) {
       ++report_.skippedFaces;
       return true;
     }
     const QvBrepAutoColor color(face, context_.subEntityTraits());
     context_.subEntityTraits().setSelectionMarker(qvBrepFaceMarker(index));
-    const int side = loops.empty() ? 1 : qvBrepFaceSide(face, *wrapper, loops);
-    QvBrepParamBox box = loops.empty() ? envelopeBox(*wrapper) : boxOf(loops);
-    if (!loops.empty()) wrapper->addPoles(box);
+    QvBrepParamBox box = region.bounded ? region.box : envelopeBox(*wrapper);
+    if (region.bounded) wrapper->addPoles(box);
     const QvBrepGridSpec grid = wrapper->isolineGrid(box, counts_);
     wrapper->setLineDeviation(deviationFor(*wrapper));
-    return (noU || drawFamily(*wrapper, loops, true, grid.startU, grid.stepU, box, side)) &&
-           (noV || drawFamily(*wrapper, loops, false, grid.startV, grid.stepV, box, side));
+    return (noU || drawFamily(*wrapper, region.polygons, true, grid.startU, grid.stepU, box)) &&
+           (noV || drawFamily(*wrapper, region.polygons, false, grid.startV, grid.stepV, box));
   }
 
  private:
@@ -456,15 +364,15 @@ class FaceIsolines {
   }
 
   // The lines of constant u (alongV) or of constant v, each drawn piece by piece.
-  bool drawFamily(const QvBrepSurfaceWrapper& wrapper, const std::vector<QvBrepParamLoop>& loops, bool alongV,
-                  double start, double step, const QvBrepParamBox& box, int side) {
+  bool drawFamily(const QvBrepSurfaceWrapper& wrapper, const std::vector<QvBrepParamLoop>& polygons, bool alongV,
+                  double start, double step, const QvBrepParamBox& box) {
     const double period = alongV ? wrapper.periodU() : wrapper.periodV();
     const QvGeInterval& range = alongV ? wrapper.rangeU() : wrapper.rangeV();
     double low = alongV ? box.low.x : box.low.y, high = alongV ? box.high.x : box.high.y;
     if (period > 0) low = range.lowerBound(), high = range.upperBound();
     QvGiGeometry& geometry = context_.primitiveSink();
     for (const double at : linePositions(start, step, low, high, period)) {
-      for (const auto& [from, to] : qvBrepLinePieces(loops, wrapper, alongV, at, side)) {
+      for (const auto& [from, to] : qvBrepLinePieces(polygons, alongV, at)) {
         if (report_.points >= budget_) {
           report_.budgetReached = true;
           return false;
@@ -481,6 +389,8 @@ class FaceIsolines {
   std::int64_t budget_;
   QvBrepDrawReport& report_;
   QvBrepEdgeSamples samples_;  // the body's edges, sampled once for all its faces
+  std::vector<QvGePoint3d> points_;  // a face's mesh points and graph nodes, reused by the next
+  QvBrepNodePool nodes_;
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A body drawn as isolines: for every face, lines of constant u and of constant v on its
-// surface, trimmed to the face's loops in the surface's parameter space. The loops are sampled
-// into parameter pairs (continued across the seams of closed directions); each line is cut
-// where it crosses them, and which side of a crossing belongs to the face follows from the
-// loop's direction and the face's side of its surface.
+// surface, trimmed to the face's region in the surface's parameter space. The loops are
+// sampled into parameter pairs, cut where they pass a seam of a closed direction and joined
+// along the domain's sides into polygons inside the domain; each line is cut where it crosses
+// them.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 class QvGiCommonDraw;
 class QvGeNurbCurve2d;
+class QvBrepNodePool;
 
 // The most points the isolines of one body may draw: past it the body's drawing stops.
 inline constexpr std::int64_t kQvBrepIsolineVertexBudget = 2000000;
@@ -30,14 +31,6 @@ struct QvBrepDrawReport {
 
 // One loop of a face in parameter space: its points in loop order, the last joined to the first.
 using QvBrepParamLoop = std::vector<QvGePoint2d>;
-
-// The loops of the face sampled into the wrapper's parameter space, each edge to within the
-// deviation (taken from shared when given, so that the faces of a body share their edges'
-// points); false when a loop could not be collected (its walk met a coedge again before coming
-// round, an edge does not begin where the one before it ended, or the boundary does not lie on
-// the surface).
-bool qvBrepFaceParamLoops(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
-                          std::vector<QvBrepParamLoop>& loops, QvBrepEdgeSamples* shared = nullptr);
 
 // The points of the traverser's current coedge in the wrapper's parameter space, running the
 // way its loop runs, the first in the surface's periods and each later one continued from the
@@ -61,12 +54,31 @@ bool qvBrepParamCurvePoints(const QvGeNurbCurve2d& curve, double period, const Q
 // boundary.
 int qvBrepFaceSide(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, const std::vector<QvBrepParamLoop>& loops);
 
+// A face's region in its surface's parameter domain: its loops prepared for the domain, cut at
+// the seams and joined along the domain's sides into polygons lying inside it (with the
+// domain's rectangle where nothing bounds the face from outside); and the loops as sampled,
+// each point continued from the one before across the seams, with their box.
+struct QvBrepFaceRegion {
+  std::vector<QvBrepParamLoop> polygons;
+  std::vector<QvBrepParamLoop> loops;  // those of more than two points
+  QvBrepParamBox box;
+  bool bounded = false;  // whether the face has any loop of more than two points
+};
+
+// The face's region, its edges sampled to within the deviation through samples; false when its
+// loops cannot be collected (a loop's walk meets a coedge again before coming round, an edge
+// does not begin where the one before it ended, or the boundary does not lie on the surface) or
+// cut at the seams. The points and nodes are the caller's, so that a body's faces can reuse
+// them.
+bool qvBrepFaceRegionOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
+                        QvBrepEdgeSamples& samples, std::vector<QvGePoint3d>& points, QvBrepNodePool& nodes,
+                        QvBrepFaceRegion& region);
+
 // The pieces [from, to] of the line of constant u (alongV true: u = position, pieces in v) or
-// of constant v that lie in the face; side is +1 when the face lies left of its loops in
-// parameter space, -1 when right.
-std::vector<std::pair<double, double>> qvBrepLinePieces(const std::vector<QvBrepParamLoop>& loops,
-                                                        const QvBrepSurfaceWrapper& wrapper, bool alongV,
-                                                        double position, int side);
+// of constant v that lie inside the polygons (a point is inside when a ray from it crosses them
+// an odd number of times).
+std::vector<std::pair<double, double>> qvBrepLinePieces(const std::vector<QvBrepParamLoop>& polygons, bool alongV,
+                                                        double position);
 
 // Draws the isolines of every face; the report says what was left out.
 QvBrepDrawReport qvDrawIsolines(const QvBrBrep& brep, QvGiCommonDraw* context, const QvBrepIsolineCounts& counts,

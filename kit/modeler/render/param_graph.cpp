@@ -121,6 +121,24 @@ bool QvBrepGraphNode::findCrossEdge(const QvBrepGraphNode* y, QvBrepGraphEdge*& 
   return false;
 }
 
+bool QvBrepGraphNode::findBoundaryDetour(const QvBrepGraphEdge* q, Detour& out) const {
+  if (q == nullptr || !q->touches(this)) return false;
+  QvBrepGraphNode* n1 = q->otherEnd(this);
+  for (QvBrepGraphEdge* e : edges_) {
+    QvBrepGraphNode* n2 = e->otherEnd(this);
+    for (QvBrepGraphEdge* f : n1->edges_) {
+      if (f == e) continue;
+      QvBrepGraphNode* c = f->otherEnd(n1);
+      for (const QvBrepGraphEdge* d : c->boundary_)
+        if (d->touches(n2)) {
+          out = {e, f, n1, n2, c};
+          return true;
+        }
+    }
+  }
+  return false;
+}
+
 QvGePoint3d QvBrepGraphNode::point(const QvGeSurface& surface, std::vector<QvGePoint3d>& points) {
   if (pointIndex == -1) {
     points.push_back(surface.evaluatePoint(uv));
@@ -184,6 +202,25 @@ void QvBrepGraphEdge::addTriangle(std::int32_t index) {
   else triangles_[1] = index;
 }
 
+void QvBrepGraphEdge::classify(const std::vector<QvGeVector3d>& normals) {
+  if (triangles_[0] == -1 || triangles_[1] == -1) {
+    kind_ = kBoundary;
+    return;
+  }
+  if (std::size_t(triangles_[0]) >= normals.size() || std::size_t(triangles_[1]) >= normals.size() || triangles_[0] < 0 ||
+      triangles_[1] < 0)
+    qvRaiseInvalidIndex();
+  const QvGeVector3d& a = normals[std::size_t(triangles_[0])];
+  const QvGeVector3d& b = normals[std::size_t(triangles_[1])];
+  const double la = a.length(), lb = b.length();
+  if (!(la >= 1e-8) || !(lb >= 1e-8)) {
+    kind_ = kCrease;
+    return;
+  }
+  // The sine of the angle between them.
+  kind_ = a.cross(b).length() <= 1e-8 * la * lb ? kSmooth : kCrease;
+}
+
 void QvBrepGraphEdge::splitAt(QvBrepGraphNode* t, QvBrepEdgePool& pool) {
   QvBrepGraphNode* a = a_;
   QvBrepGraphNode* b = b_;
@@ -236,7 +273,8 @@ void QvBrepGraphEdge::replaceEnd(QvBrepGraphNode* x, QvBrepGraphNode* y) {
   if (x == a_) set(y, b_, kind_);
   else if (x == b_) set(a_, y, kind_);
   for (QvBrepGraphEdge* e : x->boundary_) {
-    QvBrepGraphNode* o = e->otherEnd(x);
+    // This edge itself, re-set already, moves with the others: its far end is the one not y.
+    QvBrepGraphNode* o = e == this ? (a_ == y ? b_ : a_) : e->otherEnd(x);
     if (o == y) continue;
     e->set(y, o, e->kind());
     y->addBoundaryEdge(e);
@@ -426,4 +464,31 @@ void qvBrepRefineLoops(std::vector<QvBrepFaceLoop>& loops, const QvGeSurface& su
                        bool graph, QvBrepNodePool& nodes, QvBrepEdgePool& edges, std::vector<QvGePoint3d>& points) {
   Refiner refiner(surface, isPole, steps, graph, nodes, edges, points);
   for (QvBrepFaceLoop& loop : loops) refiner.refine(loop);
+}
+
+void qvBrepMergeNodeInto(QvBrepGraphNode* keep, QvBrepGraphNode* gone, QvBrepNodePool& pool) {
+  if (keep == gone) return;
+  if (QvBrepGraphEdge* between = keep->findEdgeTo(gone)) {
+    keep->removeEdge(between);
+    gone->removeEdge(between);
+    between->markDead();
+  }
+  const std::vector<QvBrepGraphEdge*> edges = gone->edges_;
+  for (QvBrepGraphEdge* e : edges) {
+    // A boundary edge moved over already with an earlier one (its end is keep now).
+    if (!e->touches(gone)) {
+      if (keep->findEdgeTo(e->otherEnd(keep)) != e) keep->insertEdgeSorted(e);
+      continue;
+    }
+    QvBrepGraphNode* other = e->otherEnd(gone);
+    if (keep->hasEdgeTo(other)) {
+      other->removeEdge(e);
+      e->markDead();
+      continue;
+    }
+    e->replaceEnd(gone, keep);
+    keep->insertEdgeSorted(e);
+  }
+  keep->absorbBoundaryEdges(*gone);
+  pool.release(gone);
 }

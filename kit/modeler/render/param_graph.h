@@ -15,6 +15,7 @@
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/surface.h"
+#include "kit/ge/vector3d.h"
 
 class QvBrepGraphEdge;
 class QvBrepNodePool;
@@ -59,6 +60,17 @@ class QvBrepGraphNode {
   // For the edge from this node X to y: a boundary edge X-U (U not y) and a boundary edge
   // y-W (W not X) whose ends U and W are joined; y-W and U-W come out.
   bool findCrossEdge(const QvBrepGraphNode* y, QvBrepGraphEdge*& yw, QvBrepGraphEdge*& uw) const;
+  // For the edge q from this node P to n1: an edge e of P (to n2) and an edge f of n1 other
+  // than e (to c) such that a boundary edge of c touches n2, the first found in the order of
+  // P's edges, then n1's, then c's boundary edges.
+  struct Detour {
+    QvBrepGraphEdge* e = nullptr;
+    QvBrepGraphEdge* f = nullptr;
+    QvBrepGraphNode* n1 = nullptr;
+    QvBrepGraphNode* n2 = nullptr;
+    QvBrepGraphNode* c = nullptr;
+  };
+  bool findBoundaryDetour(const QvBrepGraphEdge* q, Detour& out) const;
 
   // The node's 3D point on the surface, evaluated and appended to the points the first time.
   QvGePoint3d point(const QvGeSurface& surface, std::vector<QvGePoint3d>& points);
@@ -77,6 +89,7 @@ class QvBrepGraphNode {
  private:
   friend class QvBrepNodePool;
   friend class QvBrepGraphEdge;
+  friend void qvBrepMergeNodeInto(QvBrepGraphNode* keep, QvBrepGraphNode* gone, QvBrepNodePool& pool);
   std::vector<QvBrepGraphEdge*> edges_;
   std::vector<QvBrepGraphEdge*> boundary_;
   bool marked_ = false;
@@ -87,6 +100,9 @@ class QvBrepGraphNode {
 class QvBrepGraphEdge {
  public:
   static constexpr double kNoAngle = 500.0;
+  // Kinds an edge is given by its triangles: on the mesh's border, between triangles that lie
+  // smoothly on, and at a crease.
+  static constexpr std::int32_t kBoundary = 1, kSmooth = 2, kCrease = 3;
 
   void set(QvBrepGraphNode* a, QvBrepGraphNode* b, std::int32_t kind);
   // Set, then inserted into the angular lists of both ends.
@@ -108,6 +124,12 @@ class QvBrepGraphEdge {
   void addTriangle(std::int32_t index);
   std::int32_t firstTriangle() const { return triangles_[0]; }
   std::int32_t secondTriangle() const { return triangles_[1]; }
+  void setTriangles(std::int32_t first, std::int32_t second) { triangles_[0] = first, triangles_[1] = second; }
+  // The kind by the normals (one per triangle of the face) of the triangles on either side: a
+  // boundary edge with a side that has none, smooth where the two normals are parallel (either
+  // way round) within 1e-8, a crease otherwise and where a normal is shorter than 1e-8. A
+  // triangle outside the normals throws QvError_InvalidIndex.
+  void classify(const std::vector<QvGeVector3d>& normals);
   void markDead() { dead_ = true; }
   bool isDead() const { return dead_; }
 
@@ -130,6 +152,11 @@ class QvBrepGraphEdge {
 
 // Whether the nodes stand at different (u, v) beyond the global tolerance.
 bool qvBrepNodesDiffer(const QvBrepGraphNode& a, const QvBrepGraphNode& b);
+
+// Two nodes at one place made one: the edge between them taken out, every edge of gone moved
+// over to keep (one whose other end keep already reaches is taken out instead), keep taking
+// gone's boundary edges too; gone is released.
+void qvBrepMergeNodeInto(QvBrepGraphNode* keep, QvBrepGraphNode* gone, QvBrepNodePool& pool);
 
 // Records handed out from blocks of 30, 30, 60, 120, ... that never move; a rewind hands the
 // same records out again, each reset first.

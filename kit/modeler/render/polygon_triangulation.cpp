@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <utility>
 
 namespace {
 
@@ -75,7 +76,10 @@ bool clipEars(Ring ring, const std::vector<QvGePoint2d>& pts, double eps, std::v
   auto at = [&](std::int32_t i) -> const QvGePoint2d& { return pts[std::size_t(i)]; };
   std::size_t stuck = 0;
   auto it = left.begin();
-  while (left.size() > 3 && stuck <= left.size()) {
+  // A vertex on a straight run is no ear, but stays for a triangle of its neighbours to use, so
+  // that the run's nodes all stand on triangles (no crack beside them); only once a whole round
+  // finds no ear does one go without a triangle.
+  while (left.size() > 3 && stuck <= 2 * left.size()) {
     auto prev = it == left.begin() ? std::prev(left.end()) : std::prev(it);
     auto next = std::next(it) == left.end() ? left.begin() : std::next(it);
     const double twice = qvBrepTwiceArea(at(*prev), at(*it), at(*next));
@@ -91,9 +95,11 @@ bool clipEars(Ring ring, const std::vector<QvGePoint2d>& pts, double eps, std::v
         }
       }
     }
-    // A vertex on a straight run (or a spike back along its edge) goes without a triangle.
+    // A spike back along its edge goes without a triangle at once.
     const bool flat = std::abs(twice) <= eps;
-    if (ear || flat) {
+    const QvGePoint2d &p = at(*prev), &c = at(*it), &n = at(*next);
+    const bool spike = flat && (c.x - p.x) * (n.x - c.x) + (c.y - p.y) * (n.y - c.y) <= 0;
+    if (ear || spike || (flat && stuck >= left.size())) {
       if (ear) out.push_back({*prev, *it, *next});
       it = left.erase(it);
       if (it == left.end()) it = left.begin();
@@ -153,4 +159,44 @@ bool qvBrepTriangulatePolygon(const std::vector<std::vector<QvGePoint2d>>& loops
   bool whole = true;
   for (const Ring& hole : holes) whole = bridgeHole(outer, hole, points, eps) && whole;
   return clipEars(outer, points, eps, triangles) && whole;
+}
+
+bool qvBrepTriangulateNodes(const std::vector<std::vector<QvBrepGraphNode*>>& loops,
+                            std::vector<QvBrepFaceLoop>& triangles, QvBrepEdgePool& edges) {
+  std::vector<std::vector<QvGePoint2d>> rings;
+  std::vector<QvBrepGraphNode*> nodes;  // by the index the triangulation gives each point
+  for (const std::vector<QvBrepGraphNode*>& loop : loops) {
+    rings.emplace_back();
+    for (QvBrepGraphNode* node : loop) {
+      rings.back().push_back(node->uv);
+      nodes.push_back(node);
+    }
+  }
+  std::vector<QvGePoint2d> points;
+  std::vector<QvBrepTriangle> cut;
+  const bool whole = qvBrepTriangulatePolygon(rings, points, cut);
+  const std::size_t first = triangles.size();
+  for (const QvBrepTriangle& t : cut) {
+    QvBrepGraphNode* a = nodes[std::size_t(t[0])];
+    QvBrepGraphNode* b = nodes[std::size_t(t[1])];
+    QvBrepGraphNode* c = nodes[std::size_t(t[2])];
+    if (a == b || b == c || c == a) continue;  // a node the polygon holds twice
+    QvBrepFaceLoop triangle;
+    triangle.nodes = {a, b, c};
+    triangles.push_back(std::move(triangle));
+  }
+  edges.raiseBlockSize(3 * (triangles.size() - first));
+  for (std::size_t index = first; index < triangles.size(); ++index) {
+    const std::vector<QvBrepGraphNode*>& n = triangles[index].nodes;
+    for (const auto& [p, q] : {std::pair(n[2], n[0]), std::pair(n[0], n[1]), std::pair(n[1], n[2])}) {
+      QvBrepGraphEdge* edge = p->findEdgeTo(q);
+      if (edge == nullptr) {
+        edge = edges.newConnectedEdge(p, q, 0);
+        edge->setSideFlag(p, q, true);
+        edge->setSideFlag(q, p, true);
+      }
+      edge->addTriangle(std::int32_t(index));
+    }
+  }
+  return whole;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/ge/point2d.h"
+#include "kit/modeler/render/param_graph.h"
 
 using QvBrepTriangle = std::array<std::int32_t, 3>;
 
@@ -17,6 +18,14 @@ using QvBrepTriangle = std::array<std::int32_t, 3>;
 // when the ring could not be cut up whole (a loop crossing another): the triangles cover part.
 bool qvBrepTriangulatePolygon(const std::vector<std::vector<QvGePoint2d>>& loops, std::vector<QvGePoint2d>& points,
                               std::vector<QvBrepTriangle>& triangles);
+
+// The same for a polygon of graph nodes (outer loop first, then its holes; no loop repeats its
+// first node at its end): each triangle is appended to triangles as a loop of its three nodes,
+// counter-clockwise in (u, v), and every side of it gets the graph edge between its two nodes
+// (one of kind 0 with both direction flags set is made where the nodes have none), which
+// records the triangle's index in triangles; an inner edge so ends with both its triangles.
+bool qvBrepTriangulateNodes(const std::vector<std::vector<QvBrepGraphNode*>>& loops,
+                            std::vector<QvBrepFaceLoop>& triangles, QvBrepEdgePool& edges);
 
 // Twice the signed area of the triangle (positive counter-clockwise).
 double qvBrepTwiceArea(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& c);

@@ -25,6 +25,11 @@ std::vector<CorpusBody> corpusBodiesOfSatFile(const std::string& path);
 // file has no such coedge.
 std::string boxWithLoopRunningBack();
 
+// The SAT text of the upper half of the sphere of radius 5 about the origin closed by the disc
+// in z = 0; the sphere's coedge on the equator carries the parameter curve given (the text of
+// its "exppc" record; none when empty).
+std::string hemisphereWithParamCurve(const std::string& pcurve);
+
 // One primitive `hctsat --draw` printed: its points as a polyline.
 using OraclePolyline = std::vector<QvGePoint3d>;
 

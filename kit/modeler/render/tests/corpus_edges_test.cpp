@@ -10,6 +10,9 @@
 #include "kit/ge/brep_traversers.h"
 #include "kit/modeler/render/brep_renderer.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/edge_table.h"
+#include "kit/modeler/render/face_table.h"
+#include "kit/modeler/render/tests/body_tables.h"
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/modeler/render/tests/corpus_bodies.h"
 #include "tests/support/test_paths.h"
@@ -72,6 +75,13 @@ Apart apartFromOracle(const std::vector<QvGePoint3d>& ours, const OracleBody& or
   }
   return best;
 }
+
+struct TableFigures {
+  int modelCurveFaces = 0;  // faces whose loops are read off the model's parameter curves
+  int curveUses = 0;        // coedge polylines mapped through a parameter curve
+  int compared = 0;         // edges of those compared with the toolkit's polyline
+  double worstOff = 0, worstApart = -1e300;  // relative to the body's size
+};
 
 struct Figures {
   int bodies = 0, edges = 0, compared = 0, unmatched = 0;
@@ -141,6 +151,54 @@ void checkBody(const CorpusBody& body, const OracleBody* oracle, const std::stri
   }
 }
 
+
+// The body's edge table: every coedge polyline mapped through its parameter curve lies on the
+// surface at the edge's samples, and the samples of such an edge lie on the toolkit's polyline
+// for it (within its chord sag).
+void checkTable(const CorpusBody& body, const OracleBody* oracle, const std::string& where, TableFigures& figures) {
+  BodyTables tables(*body.model);
+  ASSERT_TRUE(tables.built) << where;
+  QvBrepFaceTable& faces = tables.faces;
+  const QvBrepEdgeTable& table = tables.table;
+  const std::vector<QvGePoint3d>& mesh = tables.meshPoints;
+  for (std::size_t i = 0; i < faces.size(); ++i) figures.modelCurveFaces += faces.entryAt(i).usesModelCurves;
+  if (mesh.empty()) return;
+  QvGePoint3d low = mesh.front(), high = mesh.front();
+  for (const QvGePoint3d& p : mesh) {
+    low = QvGePoint3d(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+    high = QvGePoint3d(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+  }
+  const double size = std::max(low.distance(high), 1e-9);
+  const double drawing = 0.0004 * std::max(size / 2, 0.1) + 1e-9 * size;
+  QvGeTransform3d placement;
+  tables.brep.bodyTransform(placement);
+  for (std::size_t e = 0; e < table.edgeCount(); ++e) {
+    const QvBrepEdgeRecord& record = table.edgeAt(e);
+    bool mapped = false;
+    for (const QvBrepEdgeUse& use : record.uses) {
+      if (use.paramCurve == nullptr || use.points.size() != record.pointIndices.size()) continue;
+      ++figures.curveUses;
+      mapped = true;
+      for (std::size_t i = 0; i < use.points.size(); ++i) {
+        const double off = use.face->surface().evaluatePoint(use.points[i]).distance(mesh[std::size_t(record.pointIndices[i])]);
+        figures.worstOff = std::max(figures.worstOff, off / size);
+        EXPECT_LE(off, 1e-6 * size) << where << " edge " << e << " sample " << i;
+      }
+    }
+    if (!mapped || oracle == nullptr || oracle->warned || record.pointIndices.size() < 2) continue;
+    std::vector<QvGePoint3d> samples;
+    for (const std::int32_t index : record.pointIndices) {
+      QvGePoint3d p = mesh[std::size_t(index)];
+      samples.push_back(p.applyTransform(placement));
+    }
+    const Apart apart = apartFromOracle(samples, *oracle, drawing);
+    if (apart.vertices < 0) continue;  // the toolkit leaves out an edge of no length
+    ++figures.compared;
+    figures.worstApart = std::max(figures.worstApart, apart.points / size);
+    EXPECT_LE(apart.points, drawing) << where << " edge " << e;
+  }
+}
+
 void checkDrawing(const std::string& path, Figures& figures) {
   const std::map<std::string, OracleBody> oracle = oracleDrawing(path);
   const bool sat = path.size() > 4 && path.substr(path.size() - 4) == ".sat";
@@ -187,6 +245,27 @@ TEST(CorpusEdgesTest, TheToolkitsSatFilesDrawTheirEdgesAsTheToolkitDoes) {
   print("SAT files", figures);
   EXPECT_GT(figures.compared, 0);
   EXPECT_EQ(figures.unmatched, 0);
+}
+
+// No body of the corpus carries parameter curves on its coedges; the hemisphere whose equator
+// does stands in for one, drawn by the toolkit from its SAT text.
+TEST(CorpusEdgesTest, AFaceOnTheModelsParameterCurvesSamplesItsEdgesOnTheToolkitsPolyline) {
+  CorpusBody body{"FILE", std::make_unique<ACIS::File>()};
+  ASSERT_TRUE(body.model->readModelText(hemisphereWithParamCurve("nubs 1 open 2 0 1 6.283185307179586 1 0 0 0 6.283185307179586")));
+  const OracleBody oracle = oracleOfModel(*body.model, "hemisphere-on-parameter-curve");
+  ASSERT_FALSE(oracle.polylines.empty());
+  ASSERT_FALSE(oracle.warned);
+  Figures figures;
+  checkBody(body, &oracle, "hemisphere", figures);
+  EXPECT_EQ(figures.compared, 1);
+  TableFigures table;
+  checkTable(body, &oracle, "hemisphere", table);
+  EXPECT_EQ(table.modelCurveFaces, 1);  // the sphere's face; the disc's coedge has no curve
+  EXPECT_EQ(table.curveUses, 1);
+  EXPECT_EQ(table.compared, 1);
+  std::printf("hemisphere edge table: %d coedge polyline on its parameter curve, at most %.3g of the size off the "
+              "surface and %.3g beyond the toolkit's chord sag\n",
+              table.curveUses, table.worstOff, table.worstApart);
 }
 
 }  // namespace

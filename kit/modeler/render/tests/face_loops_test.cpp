@@ -10,7 +10,10 @@
 #include <string>
 
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/render/edge_table.h"
 #include "kit/modeler/render/face_loops.h"
+#include "kit/modeler/render/face_table.h"
+#include "kit/modeler/render/tests/body_tables.h"
 #include "kit/modeler/render/tests/corpus_bodies.h"
 #include "kit/modeler/render/tests/face_on_kind.h"
 #include "tests/support/test_paths.h"
@@ -147,31 +150,47 @@ TEST(FaceLoopsTest, ABodysLoopsWithTheirPolesRunsGoRoundAgainstEachOther) {
   for (const BodyCase& c : cases) {
     ACIS::File model;
     ASSERT_TRUE(c.build(model)) << c.name;
-    QvBrBrep brep;
-    brep.set(&model, nullptr);
-    bool found = false;
-    qvBrepEachFace(brep, [&](const QvBrFace& face, int) {
-      auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
-      if (found || wrapper == nullptr || wrapper->kind() != c.kind) return;
-      found = true;
+    // The loops from the isoline drawer's samples and from the body's edge table alike.
+    BodyTables body(model);
+    ASSERT_TRUE(body.built) << c.name;
+    QvBrepFaceTable& faces = body.faces;
+    const QvBrepEdgeTable& table = body.table;
+    int found = 0;
+    std::vector<double> sampledTurns;  // each loop's turns as the samples give it
+    for (std::size_t index = 0; index < faces.size(); ++index)
+      for (const bool fromTable : {false, true}) {
+      const QvBrepFaceEntry& entry = faces.entryAt(index);
+      const QvBrepSurfaceWrapper* wrapper = entry.surface.get();
+      if (found == 2 || wrapper == nullptr || wrapper->kind() != c.kind) continue;
+      ++found;
+      const std::string name = std::string(c.name) + (fromTable ? " from the table" : " from the samples");
+      const QvBrFace& face = entry.face;
       std::vector<QvGePoint3d> points;
       QvBrepNodePool nodes;
       QvBrepEdgePool edges;
       QvBrepEdgeSamples samples;
       QvBrepFaceLoops loops(*wrapper, points, nodes, &edges);
-      ASSERT_TRUE(loops.collect(face, samples, 1e-3)) << c.name;
-      ASSERT_EQ(loops.loops().size(), c.loops) << c.name;
+      ASSERT_TRUE(fromTable ? loops.collect(face, table) : loops.collect(face, samples, 1e-3)) << name;
+      ASSERT_EQ(loops.loops().size(), c.loops) << name;
       std::size_t poleRuns = 0;
       double turns = 0;
       for (const QvBrepFaceLoop& loop : loops.loops()) {
         const bool run = std::all_of(loop.nodes.begin(), loop.nodes.end(), [&](const QvBrepGraphNode* n) { return wrapper->isPole(n->uv); });
         poleRuns += run;
         turns += turnsInV(loop, wrapper->periodV());
-        EXPECT_NE(turnsInV(loop, wrapper->periodV()), 0.0) << c.name;
-        if (run) EXPECT_TRUE(std::all_of(loop.nodes.begin(), loop.nodes.end(), [&](const QvBrepGraphNode* n) { return n->pointIndex == loop.nodes.front()->pointIndex && n->pointIndex >= 0; })) << c.name;
+        EXPECT_NE(turnsInV(loop, wrapper->periodV()), 0.0) << name;
+        if (run) EXPECT_TRUE(std::all_of(loop.nodes.begin(), loop.nodes.end(), [&](const QvBrepGraphNode* n) { return n->pointIndex == loop.nodes.front()->pointIndex && n->pointIndex >= 0; })) << name;
       }
-      EXPECT_EQ(poleRuns, c.poleRuns) << c.name;
-      EXPECT_EQ(turns, 0.0) << c.name;
+      EXPECT_EQ(poleRuns, c.poleRuns) << name;
+      EXPECT_EQ(turns, 0.0) << name;
+      // Both ways of collecting go round the same way, loop by loop.
+      std::vector<double> each;
+      for (const QvBrepFaceLoop& loop : loops.loops()) each.push_back(turnsInV(loop, wrapper->periodV()));
+      if (fromTable) {
+        EXPECT_EQ(each, sampledTurns) << name;
+      } else {
+        sampledTurns = each;
+      }
 
       // Into the graph and refined to the surface's steps: every step joined by an edge.
       loops.closeAll();
@@ -185,14 +204,14 @@ TEST(FaceLoopsTest, ABodysLoopsWithTheirPolesRunsGoRoundAgainstEachOther) {
           const QvBrepGraphNode* a = loop.nodes[i];
           const QvBrepGraphNode* b = loop.nodes[i + 1];
           if (!qvBrepNodesDiffer(*a, *b)) continue;
-          EXPECT_TRUE(a->hasEdgeTo(b)) << c.name << " " << i;
-          if (du > 0) EXPECT_LE(std::abs(a->uv.x - b->uv.x), du + 1e-9) << c.name;
-          if (dv > 0) EXPECT_LE(std::abs(a->uv.y - b->uv.y), dv + 1e-9) << c.name;
+          EXPECT_TRUE(a->hasEdgeTo(b)) << name << " " << i;
+          if (du > 0) EXPECT_LE(std::abs(a->uv.x - b->uv.x), du + 1e-9) << name;
+          if (dv > 0) EXPECT_LE(std::abs(a->uv.y - b->uv.y), dv + 1e-9) << name;
         }
-      EXPECT_NE(loops.boundaryEdgeAt(0), nullptr) << c.name;
-      EXPECT_THROW(loops.boundaryEdgeAt(loops.nodeCount()), QvError) << c.name;
-    });
-    EXPECT_TRUE(found) << c.name;
+      EXPECT_NE(loops.boundaryEdgeAt(0), nullptr) << name;
+      EXPECT_THROW(loops.boundaryEdgeAt(loops.nodeCount()), QvError) << name;
+    }
+    EXPECT_EQ(found, 2) << c.name;
   }
 }
 
@@ -286,6 +305,19 @@ TEST(FaceLoopsTest, ALoopThatDoesNotCloseFailsItsFace) {
     ++faces;
   });
   EXPECT_EQ(faces, 6);
+  EXPECT_EQ(failed, 1);
+  // From the edge table the same face fails, however far its walk got when the table was
+  // filled.
+  BodyTables body(model);
+  QvBrepFaceTable& table = body.faces;
+  const QvBrepEdgeTable& edges = body.table;
+  failed = 0;
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    std::vector<QvGePoint3d> points;
+    QvBrepNodePool nodes;
+    QvBrepFaceLoops loops(*table.entryAt(index).surface, points, nodes);
+    failed += !loops.collect(table.entryAt(index).face, edges);
+  }
   EXPECT_EQ(failed, 1);
 }
 

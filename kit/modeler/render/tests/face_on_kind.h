@@ -11,11 +11,13 @@
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/brep_walks.h"
 #include "kit/modeler/render/isoline_drawer.h"
+#include "kit/modeler/render/param_graph.h"
 
 struct FaceOnKind {
   std::unique_ptr<QvBrepSurfaceWrapper> wrapper;
   std::vector<QvBrepParamLoop> loops;
   int side = 1;
+  QvBrepFaceRegion region;  // the loops prepared, cut at the seams and assembled
 };
 
 inline FaceOnKind faceOnKind(ACIS::File& model, QvGeEntityKind kind) {
@@ -26,7 +28,11 @@ inline FaceOnKind faceOnKind(ACIS::File& model, QvGeEntityKind kind) {
     if (out.wrapper != nullptr) return;
     auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
     if (wrapper == nullptr || wrapper->kind() != kind) return;
-    EXPECT_TRUE(qvBrepFaceParamLoops(face, *wrapper, 1e-4, out.loops));
+    QvBrepEdgeSamples samples;
+    std::vector<QvGePoint3d> points;
+    QvBrepNodePool nodes;
+    EXPECT_TRUE(qvBrepFaceRegionOf(face, *wrapper, 1e-4, samples, points, nodes, out.region));
+    out.loops = out.region.loops;
     if (!out.loops.empty()) out.side = qvBrepFaceSide(face, *wrapper, out.loops);
     out.wrapper = std::move(wrapper);
   });

@@ -55,7 +55,7 @@ TEST(GridLinesTest, GridLinesLieInTheFaceAndTinyStepsAreCapped) {
   double du = 0, dv = 0;
   side.wrapper->stepLimits(settings, du, dv);
   // 15 degrees round the axis: 23 rulings between the seam's two sides, each the face's height.
-  const std::vector<QvBrepGridLine> rulings = qvBrepFaceGridLines(side.loops, *side.wrapper, 0, dv, side.side);
+  const std::vector<QvBrepGridLine> rulings = qvBrepFaceGridLines(side.region.polygons, *side.wrapper, 0, dv);
   ASSERT_EQ(rulings.size(), 23u);
   for (const QvBrepGridLine& line : rulings) {
     EXPECT_FALSE(line.alongV);
@@ -63,7 +63,7 @@ TEST(GridLinesTest, GridLinesLieInTheFaceAndTinyStepsAreCapped) {
     EXPECT_NEAR(line.to, 1, 1e-9);
   }
   // A damaged step of 1e-300 gives at most the capped count, not a loop without end.
-  const std::vector<QvBrepGridLine> capped = qvBrepFaceGridLines(side.loops, *side.wrapper, 1e-300, 1e-300, side.side);
+  const std::vector<QvBrepGridLine> capped = qvBrepFaceGridLines(side.region.polygons, *side.wrapper, 1e-300, 1e-300);
   EXPECT_LE(capped.size(), std::size_t(2 * kQvBrepMostIsolines));
   EXPECT_GT(capped.size(), std::size_t(kQvBrepMostIsolines));
 }

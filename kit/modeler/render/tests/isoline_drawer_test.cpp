@@ -17,6 +17,7 @@
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/brep_renderer.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/param_graph.h"
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/modeler/render/tests/isoline_checks.h"
 #include "tests/support/test_paths.h"
@@ -131,8 +132,10 @@ TEST(IsolineDrawerTest, TheFacesOfABodyShareTheirEdgesPoints) {
     QvBrepEdgeSamples samples;
     qvBrepEachFace(brep, [&](const QvBrFace& face, int) {
       const auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
-      std::vector<QvBrepParamLoop> loops;
-      EXPECT_TRUE(qvBrepFaceParamLoops(face, *wrapper, 1e-3, loops, &samples));
+      std::vector<QvGePoint3d> points;
+      QvBrepNodePool nodes;
+      QvBrepFaceRegion region;
+      EXPECT_TRUE(qvBrepFaceRegionOf(face, *wrapper, 1e-3, samples, points, nodes, region));
     });
     EXPECT_EQ(samples.size(), edges);
   }

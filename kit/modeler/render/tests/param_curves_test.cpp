@@ -10,6 +10,7 @@
 #include "kit/ge/knot_vector.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/plane.h"
+#include "kit/modeler/render/tests/corpus_bodies.h"
 #include "kit/modeler/render/tests/face_on_kind.h"
 
 namespace {
@@ -85,25 +86,6 @@ int paramCurveCount(ACIS::File& model) {
     });
   });
   return count;
-}
-
-const char* const kCurveSatHead = "400 0 1 0 \n7 mireval 8 ACIS 4.0 24 Mon Dec 14 08:00:00 2026 \n1 9.9999999999999995e-007 1e-010 \n";
-
-// The upper half of the sphere of radius 5 about the origin closed by the disc in z = 0; the
-// sphere's coedge on the equator carries the parameter curve given (none: "$-1").
-std::string hemisphereWithParamCurve(const std::string& pcurve) {
-  return std::string(kCurveSatHead) +
-         "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
-         "face $-1 $4 $5 $2 $-1 $7 forward single #\nface $-1 $-1 $6 $2 $-1 $8 forward single #\n"
-         "loop $-1 $-1 $9 $3 #\nloop $-1 $-1 $10 $4 #\n"
-         "sphere-surface $-1 0 0 0 5 1 0 0 0 0 1 forward_v I I I I #\n"
-         "plane-surface $-1 0 0 0 0 0 -1 1 0 0 forward_v I I I I #\n"
-         "coedge $-1 $9 $9 $10 $11 forward $5 " + (pcurve.empty() ? "$-1" : "$15") + " #\n"
-         "coedge $-1 $10 $10 $9 $11 reversed $6 $-1 #\n"
-         "edge $-1 $12 $12 $9 $14 forward #\nvertex $-1 $11 $13 #\npoint $-1 5 0 0 #\n"
-         "ellipse-curve $-1 0 0 0 0 0 1 5 0 0 1 I I #\n" +
-         (pcurve.empty() ? "" : "pcurve $-1 0 forward { exppc " + pcurve + " 0 null_surface } 0 0 #\n") +
-         "End-of-ACIS-data \n";
 }
 
 TEST(ParamCurvesTest, AFaceTakesItsLoopFromTheParameterCurveOrElseFromTheSurface) {

@@ -97,6 +97,67 @@ TEST(ParamGraphTest, BoundaryEdgesMoveBetweenNodesAndPointsAreEvaluatedOnce) {
   EXPECT_FALSE(shared->sameUV(*twin, 1e-10));
 }
 
+TEST(ParamGraphTest, ADetourRunsRoundAnEdgeThroughABoundaryEdge) {
+  // P-N1 is the edge asked about; P-N2 and N1-C are edges, C-N2 a boundary edge: the detour
+  // P, N2 ~ C, N1. Without the boundary edge, or when N1's only edge is P's own, there is none.
+  for (const bool boundary : {true, false}) {
+    QvBrepNodePool nodes;
+    QvBrepEdgePool edges;
+    QvBrepGraphNode* p = nodes.newNode(QvGePoint2d(0, 0));
+    QvBrepGraphNode* n1 = nodes.newNode(QvGePoint2d(1, 0));
+    QvBrepGraphNode* n2 = nodes.newNode(QvGePoint2d(0, 1));
+    QvBrepGraphNode* c = nodes.newNode(QvGePoint2d(1, 1));
+    QvBrepGraphEdge* q = edges.newConnectedEdge(p, n1, 0);
+    QvBrepGraphNode::Detour detour;
+    EXPECT_FALSE(p->findBoundaryDetour(q, detour));  // P's only edge is q, N1's too
+    QvBrepGraphEdge* e = edges.newConnectedEdge(p, n2, 0);
+    QvBrepGraphEdge* f = edges.newConnectedEdge(n1, c, 0);
+    if (boundary) c->addBoundaryEdge(edges.newEdge(c, n2, 1));
+    ASSERT_EQ(p->findBoundaryDetour(q, detour), boundary);
+    if (!boundary) continue;
+    EXPECT_EQ(detour.e, e);
+    EXPECT_EQ(detour.f, f);
+    EXPECT_EQ(detour.n1, n1);
+    EXPECT_EQ(detour.n2, n2);
+    EXPECT_EQ(detour.c, c);
+    EXPECT_FALSE(n2->findBoundaryDetour(q, detour));  // q does not end at N2
+  }
+}
+
+TEST(ParamGraphTest, ANodeMergedIntoAnotherHandsOverEveryEdgeOnce) {
+  // gone's two edges to a and b are boundary edges too: moving the first moves both as
+  // boundary edges, and the second must still arrive at keep, alive, rather than be taken
+  // for an edge keep already has. Its edge to c, which keep reaches already, goes.
+  QvBrepNodePool nodes;
+  QvBrepEdgePool edges;
+  QvBrepGraphNode* keep = nodes.newNode(QvGePoint2d(0, 0));
+  QvBrepGraphNode* gone = nodes.newNode(QvGePoint2d(0, 0));
+  QvBrepGraphNode* a = nodes.newNode(QvGePoint2d(1, 0));
+  QvBrepGraphNode* b = nodes.newNode(QvGePoint2d(0, 1));
+  QvBrepGraphNode* c = nodes.newNode(QvGePoint2d(-1, 0));
+  QvBrepGraphEdge* ga = edges.newConnectedEdge(gone, a, 1);
+  QvBrepGraphEdge* gb = edges.newConnectedEdge(gone, b, 1);
+  gone->addBoundaryEdge(ga);
+  gone->addBoundaryEdge(gb);
+  edges.newConnectedEdge(keep, c, 0);
+  QvBrepGraphEdge* gc = edges.newConnectedEdge(gone, c, 0);
+  qvBrepMergeNodeInto(keep, gone, nodes);
+  EXPECT_TRUE(gone->isReleased());
+  EXPECT_EQ(keep->edgeCount(), 3);
+  for (QvBrepGraphNode* n : {a, b, c}) {
+    const QvBrepGraphEdge* e = keep->findEdgeTo(n);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->isDead());
+    EXPECT_EQ(n->findEdgeTo(keep), e);
+    EXPECT_FALSE(n->hasEdgeTo(gone));
+  }
+  EXPECT_TRUE(gc->isDead());
+  EXPECT_FALSE(ga->isDead() || gb->isDead());
+  EXPECT_EQ(keep->boundaryEdgeCount(), 2);  // both stay boundary edges, of keep now
+  for (std::int32_t k = 0; k + 1 < keep->edgeCount(); ++k)
+    EXPECT_LE(keep->edgeAt(k)->angleFrom(keep), keep->edgeAt(k + 1)->angleFrom(keep));
+}
+
 TEST(ParamGraphTest, PoolsGrowByDoublingBlocksAndResetWhatTheyHandOutAgain) {
   QvBrepNodePool nodes;
   std::vector<std::size_t> blocksAt;
@@ -241,6 +302,35 @@ TEST(ParamGraphTest, TwinSidesAcrossASeamAreSplitTogetherSharingTheirPoints) {
     EXPECT_EQ(left->findEdgeTo(right)->kind(), 0);
   }
   for (std::size_t i = 0; i < n.size(); ++i) EXPECT_TRUE(n[i]->hasEdgeTo(n[(i + 1) % n.size()])) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParamGraphTest, AnEdgeIsClassifiedByTheNormalsOfItsTriangles) {
+  const QvGeVector3d up(0, 0, 1), down(0, 0, -1), tilted(0, 1, 1), tiny(0, 0, 1e-9);
+  const std::vector<QvGeVector3d> normals = {up, down, tilted, tiny, QvGeVector3d(0, 0, 5), QvGeVector3d(1e-9, 0, 1)};
+  struct Case {
+    std::int32_t first, second, kind;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, QvBrepGraphEdge::kSmooth},    // opposite normals still lie on one plane
+      {0, 4, QvBrepGraphEdge::kSmooth},    // lengths do not matter
+      {0, 5, QvBrepGraphEdge::kSmooth},    // 1e-9 apart in direction
+      {0, 2, QvBrepGraphEdge::kCrease},
+      {0, 3, QvBrepGraphEdge::kCrease},    // a normal of no length
+      {0, -1, QvBrepGraphEdge::kBoundary}, {-1, 2, QvBrepGraphEdge::kBoundary},
+  };
+  for (const Case& c : cases) {
+    QvBrepGraphEdge edge;
+    edge.setTriangles(c.first, c.second);
+    edge.classify(normals);
+    EXPECT_EQ(edge.kind(), c.kind) << c.first << " " << c.second;
+  }
+  QvBrepGraphEdge outside;
+  outside.setTriangles(0, 6);
+  EXPECT_THROW(outside.classify(normals), QvError);
 }
 
 }  // namespace
