@@ -22,10 +22,12 @@ class QvGiTestStageContext : public QvGiConveyorContext {
   const QvGiDeviation& drawDeviation() const override { return deviation_; }
   const QvGiDeviation& modelDeviation() const override { return deviation_; }
   const QvGiDeviation& eyeDeviation() const override { return deviation_; }
+  std::int32_t viewRenderMode() const override { return renderMode; }
 
   QvStaticRxObject<QvGiSubEntityTraitsRecord> traits;
   QvGiDrawableDesc* desc = nullptr;
   std::int32_t marker = -1;
+  std::int32_t renderMode = 0;
 
  private:
   QvGiDeviationImpl deviation_;
