@@ -2,7 +2,8 @@
 // in the static module map: the first graphics-system module to start loads it by name, and
 // the last to stop unloads it. While it runs, the graphics views answer the view protocol, the
 // culling volumes are registered, and so are the graphics system's extents accumulator and the
-// hidden-line stage (each once the database module has registered what it builds on).
+// stages built on the simplifier (the hidden-line stage, the plot generator, the selection
+// and metafile stages), each once the database module has registered what it builds on.
 #pragma once
 
 #include "kit/rx/rx_module.h"
@@ -19,6 +20,7 @@ class QvGsModuleObject : public QvRxModule {
   bool extAccumRegistered_ = false;
   bool hiddenLineStageRegistered_ = false;
   bool cullingVolumesRegistered_ = false;
+  bool simplifierStagesRegistered_ = false;
 };
 
 // The module's entry function: a new linked-in module object of that name, holding no use.
