@@ -1,7 +1,7 @@
 // "TL_Gs.dll": the graphics system's own module. It is linked into the program but not listed
 // in the static module map: the first graphics-system module to start loads it by name, and
 // the last to stop unloads it. While it runs, the graphics views answer the view protocol, the
-// culling volumes are registered, and so are the graphics system's extents accumulator and the
+// culling volumes and the backgrounds are registered, and so are the graphics system's extents accumulator and the
 // stages built on the simplifier (the hidden-line stage, the plot generator, the selection
 // and metafile stages), each once the database module has registered what it builds on.
 #pragma once
@@ -21,6 +21,7 @@ class QvGsModuleObject : public QvRxModule {
   bool hiddenLineStageRegistered_ = false;
   bool cullingVolumesRegistered_ = false;
   bool simplifierStagesRegistered_ = false;
+  bool backgroundsRegistered_ = false;
 };
 
 // The module's entry function: a new linked-in module object of that name, holding no use.
