@@ -14,6 +14,7 @@
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/vectorize/tests/drawing_fixture.h"
 #include "kit/gs/bitmap/bitmap_module.h"
+#include "kit/gs/background.h"
 #include "kit/gs/bitmap/bitmap_view.h"
 #include "kit/gs/raster/raster_image_impl.h"
 #include "kit/gs/raster/raster_module.h"
@@ -640,6 +641,45 @@ TEST_F(BitmapDeviceTest, TheBorderIsDrawnLastRoundTheFieldOrAlongTheClipRegion) 
   // The same region again changes nothing.
   view->setViewportClipRegion(1, counts, contour);
   EXPECT_TRUE(view->isValid());
+}
+
+}  // namespace
+
+namespace {
+
+// A view's background painted behind its drawables: a solid colour over the whole field, and a
+// gradient from its bottom colour at the lower corners to its top colour at the upper ones.
+TEST_F(BitmapDeviceTest, BackgroundsPaintTheCornersOfTheField) {
+  QvGsViewPtr view = worldView(40, 20);
+  QvGiSolidBackgroundTraitsData solid;
+  solid.color = 0xC200FF00u;
+  view->setBackground(qvNewGsBackground(QvGsBackground::kSolid).get(), solid);
+  device->update(nullptr);
+  const QvGsPixelBuffer& pixels = bitmap().pixels();
+  for (auto [column, row] : {std::pair{0, 0}, {39, 0}, {0, 19}, {39, 19}, {20, 10}}) {
+    const QvRgb rgb = qvRgbOfDeviceColor(pixels.pixelAt(column, row));
+    EXPECT_EQ(rgb.green, 255) << column << ',' << row;
+    EXPECT_EQ(rgb.red, 0);
+  }
+  QvGiGradientBackgroundTraitsData gradient;
+  gradient.topColor = 0xC2FF0000u;
+  gradient.middleColor = 0xC200FF00u;
+  gradient.bottomColor = 0xC20000FFu;
+  gradient.horizon = 0.5;
+  gradient.height = 0.25;
+  view->setBackground(qvNewGsBackground(QvGsBackground::kGradient).get(), gradient);
+  device->update(nullptr);
+  // World y on buffer row y: row 0 is the field's bottom.
+  for (int column : {0, 39}) {
+    const QvRgb topCorner = qvRgbOfDeviceColor(pixels.pixelAt(column, 19));
+    const QvRgb bottomCorner = qvRgbOfDeviceColor(pixels.pixelAt(column, 0));
+    EXPECT_EQ(topCorner.red, 255) << column;
+    EXPECT_EQ(topCorner.blue, 0) << column;
+    EXPECT_EQ(bottomCorner.blue, 255) << column;
+    EXPECT_EQ(bottomCorner.red, 0) << column;
+  }
+  const QvRgb centre = qvRgbOfDeviceColor(pixels.pixelAt(20, 10));
+  EXPECT_GT(centre.green, 200);
 }
 
 }  // namespace
