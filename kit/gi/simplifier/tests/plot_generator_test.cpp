@@ -117,7 +117,9 @@ TEST(GiPlotGeneratorTest, ADashedWideLine) {
   ASSERT_EQ(dashes.size(), 4u);
   for (std::size_t i = 0; i < dashes.size(); ++i) {
     EXPECT_NEAR(dashes[i].second - dashes[i].first, 16.0, 1e-9);
-    if (i > 0) EXPECT_NEAR(dashes[i].first - dashes[i - 1].second, 9.0, 1e-9);
+    if (i > 0) {
+      EXPECT_NEAR(dashes[i].first - dashes[i - 1].second, 9.0, 1e-9);
+    }
   }
   // The caps sit on the first dash's start and the last dash's end.
   EXPECT_NEAR(lowest, dashes.front().first - r, 1e-9);
