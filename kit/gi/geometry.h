@@ -21,6 +21,7 @@ class QvGiEdgeAttributes;
 class QvGiFaceAttributes;
 class QvGiPolyline;
 class QvGiRasterImage;
+class QvGiSelfGdiDrawable;
 class QvGiTextStyle;
 class QvGiVertexAttributes;
 class QvString;
@@ -121,8 +122,10 @@ class QvGiViewportGeometry : public QvGiGeometry {
   virtual void drawMetafileDc(const QvGePoint3d& origin, const QvGeVector3d& u,
                               const QvGeVector3d& v, const QvRxObject* metafile,
                               bool deviceAligned, bool clippingAllowed) = 0;
+  // An object that paints itself, placed at origin with edges u and v: views that can give it
+  // a bitmap to paint into draw it; others draw nothing.
   virtual void drawSelfDrawableDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&,
-                                  const QvGiDrawable*, bool, bool) {}
+                                  const QvGiSelfGdiDrawable*, bool, bool) {}
 };
 
 // Declares every drawing operation of QvGiGeometry (transforms pushed and popped included) as

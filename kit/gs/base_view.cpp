@@ -7,6 +7,7 @@
 #include "kit/gi/context.h"
 #include "kit/gi/standard_lineweights.h"
 #include "kit/gi/vectorize/ext_calc.h"
+#include "kit/gs/properties_direct_output.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/rx/class_registration.h"
@@ -143,9 +144,18 @@ void QvGsBaseVectorizeView::update() {
   attachModels();
   updateCullingVolume();
   prepareViewArea();
+  if (!background_.isNull())
+    background_->draw(*this, nullptr, backgroundRecord_,
+                      dynamic_cast<QvGsPropertiesDirectRenderOutput*>(this));
   drawRoots();
   drawViewportBorder();
   if (!isDrawAborted()) setFlags(flags() & ~kNeedsRedrawing);
+}
+
+void QvGsBaseVectorizeView::setBackground(QvGsBackground* background, const QvGsBackgroundRecord& record) {
+  background_ = QvSmartPtr<QvGsBackground>(background);
+  backgroundRecord_ = record;
+  invalidate();
 }
 
 void QvGsBaseVectorizeView::setViewportClipRegion(std::int32_t contours, const std::int32_t* counts,

@@ -13,6 +13,7 @@
 #include "kit/ge/point2d.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/gs/background.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/culling_volume.h"
 #include "kit/rx/color_word.h"
@@ -187,6 +188,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void eraseAllDrawables();
   std::int32_t numRootDrawables() const { return std::int32_t(roots_.size()); }
 
+  // The background painted behind the root drawables at every update, from its record (none:
+  // nothing). Invalidates the view.
+  void setBackground(QvGsBackground* background, const QvGsBackgroundRecord& record);
+  QvGsBackground* background() const { return background_.get(); }
+
   // Draws every root drawable; one that fails is left out and counted, and the update goes on.
   virtual void update();
   // The drawables left out by the last update, and the code of the first of them.
@@ -262,6 +268,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
 
+  QvSmartPtr<QvGsBackground> background_;
+  QvGsBackgroundRecord backgroundRecord_;
   QvGsBaseModule* module_ = nullptr;
   QvGsBaseVectorizeDevice* device_ = nullptr;
   QvGsClientViewInfo info_;

@@ -2,6 +2,8 @@
 
 #include "kit/gi/conveyor/conveyor_node.h"
 #include "kit/gi/simplifier/hidden_line_remover.h"
+#include "kit/gi/simplifier/stage_classes.h"
+#include "kit/gs/background.h"
 #include "kit/gs/culling_volume.h"
 #include "kit/gs/gs_ext_accum.h"
 #include "kit/gs/gs_view_protocol.h"
@@ -28,9 +30,17 @@ void QvGsModuleObject::startModule() {
     QvGiHLRemover::registerClass();
     hiddenLineStageRegistered_ = true;
   }
+  if (!simplifierStagesRegistered_) simplifierStagesRegistered_ = qvRegisterSimplifierStages();
+  if (!backgroundsRegistered_ && QvGsBackground::staticClass() == nullptr) {
+    qvRegisterGsBackgrounds();
+    backgroundsRegistered_ = true;
+  }
 }
 
 void QvGsModuleObject::stopModule() {
+  if (simplifierStagesRegistered_) qvUnregisterSimplifierStages();
+  if (backgroundsRegistered_) qvUnregisterGsBackgrounds();
+  simplifierStagesRegistered_ = backgroundsRegistered_ = false;
   if (hiddenLineStageRegistered_) QvGiHLRemover::unregisterClass();
   if (extAccumRegistered_) qvUnregisterGsExtAccum();
   if (cullingVolumesRegistered_) qvUnregisterGsCullingVolumes();

@@ -155,11 +155,23 @@ bool QvDbOle2Frame::drawWorld(QvGiWorldDraw* draw) const {
   return draw->regenerationKind() == kQvGiRegenExtents;
 }
 
+// The item paints itself through its handler over the frame's corners, on views that can give
+// it a device to paint on.
+void QvDbOle2Frame::drawItem(QvGiViewportDraw* draw) const {
+  const QvDbOle2FrameImpl& impl = *ole2FrameImpl();
+  if (impl.handler.isNull()) return;
+  using Impl = QvDbOle2FrameImpl;
+  const QvGePoint3d& lowerLeft = impl.corners[Impl::kLowerLeft];
+  draw->viewportGeometry().drawSelfDrawableDc(lowerLeft, impl.corners[Impl::kLowerRight] - lowerLeft,
+                                              impl.corners[Impl::kUpperLeft] - lowerLeft, impl.handler.get(),
+                                              false, true);
+}
+
 // The border as the drawing's OLEFRAME asks: 0 never, 1 always, any other value (2 when the
 // drawing keeps none) on screen but not in a plot.
 void QvDbOle2Frame::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
-  QV_NOT_BUILT_NOOP("an OLE2 frame's item on the device (Y01c, with the raster image)");
+  drawItem(draw);
   const QvGiContext* context = draw->context();
   QvDbDatabase* drawing = context->database();
   std::int32_t frame = kOleFrameOnScreen;

@@ -100,8 +100,8 @@ class QvDbOle2Frame : public QvDbOleFrame {
   void onClose() override;
   // Moves the corners and the extended data.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
-  // The world draw measures the corners' box; the viewport draw gives the border (the item on
-  // the device is not built).
+  // The world draw measures the corners' box; the viewport draw gives the item, painted by its
+  // handler where the view can let it paint, and the border.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
 
@@ -110,6 +110,7 @@ class QvDbOle2Frame : public QvDbOleFrame {
   QvResultCode dropUnreadable(QvDbFiler* filer, const QvError& error);
   // Raises the drawing's OLE counter to the item's number after a file read.
   void noteItemRead(QvDbFiler* filer);
+  void drawItem(QvGiViewportDraw* draw) const;
 };
 
 using QvDbOle2FramePtr = QvSmartPtr<QvDbOle2Frame>;

@@ -6,6 +6,7 @@
 #include "kit/gi/conveyor/model_to_view.h"
 #include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
+#include "kit/gi/conveyor/projectors.h"
 #include "kit/gi/conveyor/spatial_filter.h"
 #include "kit/gi/conveyor/transform_stage.h"
 #include "kit/gi/polyline.h"

@@ -9,6 +9,7 @@
 class QvGiContext;
 class QvGiDrawable;
 struct QvGiDrawableDesc;
+class QvGiViewport;
 
 class QvGiConveyorContext {
  public:
@@ -27,4 +28,8 @@ class QvGiConveyorContext {
   virtual const QvGiDeviation& drawDeviation() const = 0;
   virtual const QvGiDeviation& modelDeviation() const = 0;
   virtual const QvGiDeviation& eyeDeviation() const = 0;
+  // The viewport being drawn (none outside a view), and the render mode of the view that feeds
+  // the conveyor (0, two-dimensional wireframe, without a view).
+  virtual const QvGiViewport* giViewport() const { return nullptr; }
+  virtual std::int32_t viewRenderMode() const { return 0; }
 };

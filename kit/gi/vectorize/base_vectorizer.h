@@ -19,6 +19,14 @@
 #include "kit/gi/vectorize/material_traits_taker.h"
 #include "kit/gi/world_draw_impl.h"
 
+// Bits of a drawable description's selection flags.
+inline constexpr std::uint32_t kQvGiSelectionDone = 0x01;       // reported, or skip the rest
+inline constexpr std::uint32_t kQvGiSelectionOutside = 0x02;    // a part left an enclosing shape
+inline constexpr std::uint32_t kQvGiSelectionMarkerOut = 0x04;  // the same, since the last marker
+inline constexpr std::uint32_t kQvGiSelectionTested = 0x08;     // some primitive was tested
+inline constexpr std::uint32_t kQvGiSelectionMarkerTested = 0x10;  // the same, since the last marker
+inline constexpr std::uint32_t kQvGiSelectionSelected = 0x20;   // the receiver took it
+
 // The drawable being drawn, with the description of the one around it.
 struct QvGiDrawableDesc : QvGiPathNode {
   const QvGiDrawableDesc* parentDesc = nullptr;
@@ -26,6 +34,8 @@ struct QvGiDrawableDesc : QvGiPathNode {
   const QvGiDrawable* object = nullptr;
   std::uint32_t drawFlags = 0;
   std::int32_t marker = -1;
+  // What selection stages note while the drawable is drawn (kQvGiSelection... bits).
+  mutable std::uint32_t selectionFlags = 0;
 
   const QvGiPathNode* parent() const override { return parentDesc; }
   QvDbStub* drawableId() const override { return id; }

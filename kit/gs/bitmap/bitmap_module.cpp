@@ -1,14 +1,14 @@
 #include "kit/gs/bitmap/bitmap_module.h"
 
 #include "kit/gs/bitmap/bitmap_device.h"
-#include "kit/gs/bitmap/bitmap_view.h"
+#include "kit/gs/bitmap/self_drawing_view.h"
 
 QvGsBaseVectorizeDevice* BitmapModule::createDeviceObject() {
   return new QvRxObjectImpl<ExBitmapDevice>();
 }
 
 QvGsBaseVectorizeView* BitmapModule::createViewObject() {
-  return new QvRxObjectImpl<QvGsBitmapVectorizeView>();
+  return new QvRxObjectImpl<ExGsBitmapVectorizeView>();
 }
 
 QvGsBaseVectorizeDevice* BitmapModule::createBitmapDeviceObject() {
@@ -16,7 +16,7 @@ QvGsBaseVectorizeDevice* BitmapModule::createBitmapDeviceObject() {
 }
 
 QvGsBaseVectorizeView* BitmapModule::createBitmapViewObject() {
-  return new QvRxObjectImpl<QvGsBitmapVectorizeView>();
+  return new QvRxObjectImpl<ExGsBitmapVectorizeView>();
 }
 
 QvRxModule* qvBitmapModuleEntry(const QvString& name) {

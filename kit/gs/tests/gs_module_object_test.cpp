@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/simplifier/plot_generator.h"
+#include "kit/gi/simplifier/select_proc.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -31,6 +34,21 @@ TEST_F(GsModuleObject, RunsWhileAGraphicsModuleDoes) {
   qvGsModuleRelease();
   EXPECT_FALSE(gsModuleLoaded());
   EXPECT_EQ(qvCodeThrownBy([] { qvGsModuleRelease(); }), eQvNotInitializedYet);
+}
+
+// The stages built on the simplifier are registered while the module runs, once the
+// conveyor's node class is.
+TEST_F(GsModuleObject, RegistersTheSimplifierStages) {
+  QvGiConveyorNode::registerClass();
+  QvRxStaticModule<TestGsModule> first{u"first.gs"};
+  first.startModule();
+  EXPECT_NE(QvGiPlotGenerator::staticClass(), nullptr);
+  EXPECT_EQ(QvGiSelectProc::newInstance()->referenceCount(), 1);
+  EXPECT_EQ(qvPlotStyleLinetypes().size(), 31u);
+  first.stopModule();
+  EXPECT_EQ(QvGiPlotGenerator::staticClass(), nullptr);
+  EXPECT_TRUE(qvPlotStyleLinetypes().empty());
+  QvGiConveyorNode::unregisterClass();
 }
 
 }  // namespace

@@ -539,3 +539,33 @@ TEST_F(OleFrameTest, TheBorderFollowsOleFrameAndThePlot) {
     EXPECT_EQ(sink.lines[0], expected);
   }
 }
+
+// The item is handed to the view to paint itself over the frame, whatever OLEFRAME says.
+TEST_F(OleFrameTest, TheItemPaintsItselfOverTheFrame) {
+  struct ItemView : QvGiBaseVectorizer {
+    void drawSelfDrawableDc(const QvGePoint3d& origin, const QvGeVector3d& u, const QvGeVector3d& v,
+                            const QvGiSelfGdiDrawable* object, bool, bool) override {
+      calls.push_back({origin, u, v, object});
+    }
+    struct Call {
+      QvGePoint3d origin;
+      QvGeVector3d u, v;
+      const QvGiSelfGdiDrawable* object;
+    };
+    std::vector<Call> calls;
+  };
+  QvDbOle2FramePtr frame = appendedFrame(database_->modelSpaceId());
+  frame->setCorners({QvGePoint3d(1, 5, 0), QvGePoint3d(4, 5, 0), QvGePoint3d(1, 2, 0), QvGePoint3d(4, 2, 0)});
+  QvDbDictionaryPtr variables;
+  qvOpenDictionaryVar(*database_, variables, u"OLEFRAME", kQvDbForWrite)->setValue(QvString(u"0"));
+  QvStaticRxObject<PlottingContext> context(database_.get());
+  ItemView view;
+  view.setContext(&context);
+  view.setFlags(view.flags() & ~QvGiBaseVectorizer::kWorldOnly);
+  view.draw(*frame);
+  ASSERT_EQ(view.calls.size(), 1u);
+  EXPECT_EQ(view.calls[0].origin, QvGePoint3d(1, 2, 0));
+  EXPECT_EQ(view.calls[0].u, QvGeVector3d(3, 0, 0));
+  EXPECT_EQ(view.calls[0].v, QvGeVector3d(0, 3, 0));
+  EXPECT_NE(view.calls[0].object, nullptr);
+}

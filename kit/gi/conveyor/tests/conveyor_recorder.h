@@ -63,6 +63,11 @@ class QvGiRecorder : public QvGiEmptyGeometry {
                   const QvRxObject*, bool, bool) override {
     add("metafile", &origin, 1);
   }
+  void onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+              const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+              const QvGiVertexAttributes*) override {
+    add("mesh", vertices, rows > 0 && columns > 0 ? rows * columns : 0);
+  }
   void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
                const std::int32_t* faceList, const QvGiEdgeAttributes*,
                const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {

@@ -14,7 +14,10 @@
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/vectorize/tests/drawing_fixture.h"
 #include "kit/gs/bitmap/bitmap_module.h"
+#include "kit/gs/background.h"
 #include "kit/gs/bitmap/bitmap_view.h"
+#include "kit/gs/bitmap/gdi_bitmap.h"
+#include "kit/gi/self_gdi_drawable.h"
 #include "kit/gs/raster/raster_image_impl.h"
 #include "kit/gs/raster/raster_module.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -640,6 +643,130 @@ TEST_F(BitmapDeviceTest, TheBorderIsDrawnLastRoundTheFieldOrAlongTheClipRegion) 
   // The same region again changes nothing.
   view->setViewportClipRegion(1, counts, contour);
   EXPECT_TRUE(view->isValid());
+}
+
+}  // namespace
+
+namespace {
+
+// A view's background painted behind its drawables: a solid colour over the whole field, and a
+// gradient from its bottom colour at the lower corners to its top colour at the upper ones.
+TEST_F(BitmapDeviceTest, BackgroundsPaintTheCornersOfTheField) {
+  QvGsViewPtr view = worldView(40, 20);
+  QvGiSolidBackgroundTraitsData solid;
+  solid.color = 0xC200FF00u;
+  view->setBackground(qvNewGsBackground(QvGsBackground::kSolid).get(), solid);
+  device->update(nullptr);
+  const QvGsPixelBuffer& pixels = bitmap().pixels();
+  for (auto [column, row] : {std::pair{0, 0}, {39, 0}, {0, 19}, {39, 19}, {20, 10}}) {
+    const QvRgb rgb = qvRgbOfDeviceColor(pixels.pixelAt(column, row));
+    EXPECT_EQ(rgb.green, 255) << column << ',' << row;
+    EXPECT_EQ(rgb.red, 0);
+  }
+  QvGiGradientBackgroundTraitsData gradient;
+  gradient.topColor = 0xC2FF0000u;
+  gradient.middleColor = 0xC200FF00u;
+  gradient.bottomColor = 0xC20000FFu;
+  gradient.horizon = 0.5;
+  gradient.height = 0.25;
+  view->setBackground(qvNewGsBackground(QvGsBackground::kGradient).get(), gradient);
+  device->update(nullptr);
+  // World y on buffer row y: row 0 is the field's bottom.
+  for (int column : {0, 39}) {
+    const QvRgb topCorner = qvRgbOfDeviceColor(pixels.pixelAt(column, 19));
+    const QvRgb bottomCorner = qvRgbOfDeviceColor(pixels.pixelAt(column, 0));
+    EXPECT_EQ(topCorner.red, 255) << column;
+    EXPECT_EQ(topCorner.blue, 0) << column;
+    EXPECT_EQ(bottomCorner.blue, 255) << column;
+    EXPECT_EQ(bottomCorner.red, 0) << column;
+  }
+  const QvRgb centre = qvRgbOfDeviceColor(pixels.pixelAt(20, 10));
+  EXPECT_GT(centre.green, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// Paints every device pixel of its target rectangle in one colour, keeping what it was given.
+class Painter : public QvStaticRxObject<QvGiSelfGdiDrawable> {
+ public:
+  void drawOnDevice(void* deviceContext, const QvDeviceRect& target, const QvDeviceRect& clip) const override {
+    auto* bitmap = static_cast<GDI_BMP*>(deviceContext);
+    targets.push_back(target);
+    clips.push_back(clip);
+    widths.push_back(bitmap->widthInPixels());
+    for (std::int32_t x = std::min(target.minX, target.maxX); x < std::max(target.minX, target.maxX); ++x)
+      for (std::int32_t y = std::min(target.minY, target.maxY); y < std::max(target.minY, target.maxY); ++y)
+        bitmap->setPixel(x, y, 0x00FF00);
+  }
+  mutable std::vector<QvDeviceRect> targets, clips;
+  mutable std::vector<std::uint32_t> widths;
+};
+
+TEST(GdiBitmapTest, RowsArePaddedAndCopiedWhole) {
+  QvSmartPtr<GDI_BMP> bitmap = GDI_BMP::newBitmap(5, 2);
+  ASSERT_FALSE(bitmap.isNull());
+  EXPECT_EQ(bitmap->bytesPerLine(), 16u);
+  EXPECT_EQ(bitmap->bitsPerPixel(), 24u);
+  EXPECT_EQ(bitmap->paletteEntryCount(), 0u);
+  EXPECT_EQ(bitmap->lineAlignment(), 4u);
+  bitmap->bits()[16] = 7;
+  bitmap->bits()[31] = 9;
+  std::uint8_t row[16] = {};
+  bitmap->copyLines(row, 1, 1);
+  EXPECT_EQ(row[0], 7);
+  EXPECT_EQ(row[15], 9);
+  EXPECT_EQ(qvCodeThrownBy([&] { bitmap->copyLines(row, 2, 1); }), 28u);
+  EXPECT_TRUE(GDI_BMP::newBitmap(0, 3).isNull());
+  EXPECT_TRUE(GDI_BMP::newBitmap(100000, 100000).isNull());
+}
+
+// An object that paints itself, drawn by a drawable through the view's viewport geometry.
+TEST_F(BitmapDeviceTest, SelfDrawingObjectsPaintTheirVisiblePart) {
+  Painter painter;
+  QvRxStaticModule<QvRasterProcessingServicesImpl> raster(kQvRasterProcessorModuleName);
+  raster.startModule();  // the view converts the bitmap to its pixels
+  QvGsViewPtr view = worldView(40, 20);
+  device->setBackgroundColor(0);
+  auto placed = [&](QvGePoint3d origin, QvGeVector3d u, QvGeVector3d v, bool aligned) {
+    return [=, &painter](QvGiWorldDraw& draw) {
+      auto viewport = QvSmartPtr<QvGiViewportGeometry>::cast(&draw.geometry());
+      ASSERT_FALSE(viewport.isNull());
+      viewport->drawSelfDrawableDc(origin, u, v, &painter, aligned, true);
+    };
+  };
+  line.world = placed({10, 5, 0}, {10, 0, 0}, {0, 5, 0}, true);
+  view->addDrawable(&line);
+  device->update(nullptr);
+  ASSERT_EQ(painter.targets.size(), 1u);
+  const QvGsPixelBuffer& pixels = bitmap().pixels();
+  EXPECT_EQ(qvRgbOfDeviceColor(pixels.pixelAt(14, 7)).green, 255);
+  EXPECT_EQ(qvRgbOfDeviceColor(pixels.pixelAt(11, 6)).green, 255);
+  EXPECT_EQ(pixels.pixelAt(25, 7), 0u);
+  EXPECT_EQ(pixels.pixelAt(14, 15), 0u);
+
+  // Half outside the field: a bitmap of the visible half, the target still the whole object.
+  line.world = placed({35, 5, 0}, {10, 0, 0}, {0, 5, 0}, false);
+  view->invalidate();
+  device->update(nullptr);
+  ASSERT_EQ(painter.targets.size(), 2u);
+  EXPECT_EQ(painter.widths[1], 5u);
+  EXPECT_EQ(std::abs(painter.targets[1].maxX - painter.targets[1].minX), 10);
+  EXPECT_EQ(qvRgbOfDeviceColor(pixels.pixelAt(37, 7)).green, 255);
+
+  // Turned by 10 degrees, an object drawn only along the device's axes is left out; wholly
+  // outside the field nothing is painted.
+  QvGeVector3d turned(10, 0, 0);
+  turned.rotateAboutAxis(0.1745, {0, 0, 1});
+  line.world = placed({10, 5, 0}, turned, {0, 5, 0}, true);
+  view->invalidate();
+  device->update(nullptr);
+  line.world = placed({-30, 5, 0}, {10, 0, 0}, {0, 5, 0}, false);
+  view->invalidate();
+  device->update(nullptr);
+  EXPECT_EQ(painter.targets.size(), 2u);
+  raster.stopModule();
 }
 
 }  // namespace
