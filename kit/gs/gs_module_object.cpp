@@ -4,6 +4,7 @@
 #include "kit/gi/simplifier/hidden_line_remover.h"
 #include "kit/gs/culling_volume.h"
 #include "kit/gs/gs_ext_accum.h"
+#include "kit/gs/gs_properties.h"
 #include "kit/gs/gs_view_protocol.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/raise.h"
@@ -23,6 +24,10 @@ void QvGsModuleObject::startModule() {
     qvRegisterGsCullingVolumes();
     cullingVolumesRegistered_ = true;
   }
+  if (!propertiesRegistered_) {
+    qvRegisterGsProperties();
+    propertiesRegistered_ = true;
+  }
   if (!hiddenLineStageRegistered_ && QvGiConveyorNode::staticClass() != nullptr &&
       QvGiHLRemover::staticClass() == nullptr) {
     QvGiHLRemover::registerClass();
@@ -34,6 +39,8 @@ void QvGsModuleObject::stopModule() {
   if (hiddenLineStageRegistered_) QvGiHLRemover::unregisterClass();
   if (extAccumRegistered_) qvUnregisterGsExtAccum();
   if (cullingVolumesRegistered_) qvUnregisterGsCullingVolumes();
+  if (propertiesRegistered_) qvUnregisterGsProperties();
+  propertiesRegistered_ = false;
   if (viewProtocolAttached_) qvDetachGsViewProtocol();
   extAccumRegistered_ = viewProtocolAttached_ = hiddenLineStageRegistered_ = cullingVolumesRegistered_ = false;
   if (running == this) running = nullptr;

@@ -19,6 +19,7 @@ class QvGsModuleObject : public QvRxModule {
   bool extAccumRegistered_ = false;
   bool hiddenLineStageRegistered_ = false;
   bool cullingVolumesRegistered_ = false;
+  bool propertiesRegistered_ = false;
 };
 
 // The module's entry function: a new linked-in module object of that name, holding no use.
