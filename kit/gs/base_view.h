@@ -191,6 +191,13 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   const QvGsDeviceRect& viewportRect() const { return rect_; }
   // The device rectangle rounded to pixels (code 308 beyond the int32 range).
   QvGsPixelRect pixelRect() const;
+  // The window's two corners on the device (through the screen matrix).
+  void deviceCorners(QvGePoint2d& lower, QvGePoint2d& upper) const;
+  // The whole pixels the device corners reach into, ordered per axis.
+  QvGsPixelRect coveredPixelRect() const;
+  // The device's invalid rectangles cut to the pixels the view covers, those outside it left
+  // out, in the device's order.
+  std::vector<QvGsPixelRect> invalidRectsInView() const;
   bool isOnDevice() const;
 
   // Validity: an invalid view tells its device the area it covers.
