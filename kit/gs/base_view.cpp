@@ -76,6 +76,33 @@ void QvGsBaseVectorizeView::setViewportRectPixels(const QvGsPixelRect& rect) {
 
 QvGsPixelRect QvGsBaseVectorizeView::pixelRect() const { return qvGsPixelsOf(rect_); }
 
+void QvGsBaseVectorizeView::deviceCorners(QvGePoint2d& lower, QvGePoint2d& upper) const {
+  const QvGeTransform3d screen = screenMatrix();
+  const QvGePoint3d a = qvTransformTimesPoint3d(screen, QvGePoint3d(windowLow_.x, windowLow_.y, 0));
+  const QvGePoint3d b = qvTransformTimesPoint3d(screen, QvGePoint3d(windowHigh_.x, windowHigh_.y, 0));
+  lower = QvGePoint2d(a.x, a.y);
+  upper = QvGePoint2d(b.x, b.y);
+}
+
+QvGsPixelRect QvGsBaseVectorizeView::coveredPixelRect() const {
+  QvGePoint2d a, b;
+  deviceCorners(a, b);
+  const QvGsDeviceRect covered{std::floor(std::min(a.x, b.x)), std::floor(std::min(a.y, b.y)),
+                               std::ceil(std::max(a.x, b.x)), std::ceil(std::max(a.y, b.y))};
+  return qvGsPixelsOf(covered);
+}
+
+std::vector<QvGsPixelRect> QvGsBaseVectorizeView::invalidRectsInView() const {
+  std::vector<QvGsPixelRect> inView;
+  if (device_ == nullptr) return inView;
+  const QvGsPixelRect covered = coveredPixelRect();
+  for (const QvGsPixelRect& rect : device_->invalidRects()) {
+    const QvGsPixelRect shared = qvGsIntersection(qvGsOrdered(rect), covered);
+    if (!qvGsIsEmpty(shared)) inView.push_back(shared);
+  }
+  return inView;
+}
+
 bool QvGsBaseVectorizeView::isOnDevice() const {
   if (device_ == nullptr || rect_.xMax == rect_.xMin || rect_.yMax == rect_.yMin) return false;
   const QvGsPixelRect shared =

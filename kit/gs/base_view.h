@@ -20,6 +20,8 @@
 
 class QvGsModel;
 class QvGsNode;
+class QvGiVisualStyle;
+class QvGsProperties;
 
 class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  public:
@@ -129,6 +131,28 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // A setter of other that refuses a value stops the copy there.
   void copyViewTo(QvGsBaseVectorizeView& other) const;
 
+  // The viewport object whose settings the view draws with (a paper-space viewport or a
+  // viewport record); null for none.
+  void setViewportObjectId(QvDbStub* id) { viewportObject_ = id; }
+  QvDbStub* viewportObjectId() const override { return viewportObject_; }
+  // Makes the view's viewport properties when missing and refreshes them from the viewport
+  // object for the kinds of flags; true (the properties exist).
+  bool updateViewportProperties(std::int32_t flags);
+  // Applies the viewport properties for the kinds of flags; whether the view has them.
+  bool applyViewportProperties(std::int32_t flags);
+  // With background properties, refreshes them from the object of id.
+  void setBackgroundProperties(QvDbStub* id);
+  QvDbStub* backgroundProperties() const;
+  // With visual style properties, refreshes them from the object of id and puts the style
+  // into the view.
+  void setVisualStyleProperties(QvDbStub* id);
+  // The style data of the visual style properties copied into out; false without them.
+  bool visualStyleProperties(QvGiVisualStyle& out) const;
+  // The visual style the view draws with; null without one.
+  QvDbStub* visualStyle() const;
+  // The view's visual style becomes the traits' visual style (the data given is not read).
+  void applyVisualStyle(const QvGiVisualStyle* style);
+
   // Layers frozen in this view (a change invalidates it).
   void freezeLayer(QvDbStub* layer);
   void thawLayer(QvDbStub* layer);
@@ -168,6 +192,13 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   const QvGsDeviceRect& viewportRect() const { return rect_; }
   // The device rectangle rounded to pixels (code 308 beyond the int32 range).
   QvGsPixelRect pixelRect() const;
+  // The window's two corners on the device (through the screen matrix).
+  void deviceCorners(QvGePoint2d& lower, QvGePoint2d& upper) const;
+  // The whole pixels the device corners reach into, ordered per axis.
+  QvGsPixelRect coveredPixelRect() const;
+  // The device's invalid rectangles cut to the pixels the view covers, those outside it left
+  // out, in the device's order.
+  std::vector<QvGsPixelRect> invalidRectsInView() const;
   bool isOnDevice() const;
 
   // Validity: an invalid view tells its device the area it covers.
@@ -267,6 +298,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool measureRoots(QvGeExtents3d& world, bool skipLayouts) const;
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
+  // The viewport properties' answer for kind, or none.
+  QvSmartPtr<QvGsProperties> propertiesOfKind(std::int32_t kind) const;
 
   QvSmartPtr<QvGsBackground> background_;
   QvGsBackgroundRecord backgroundRecord_;
@@ -306,6 +339,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
   QvGiLinetyper linetyper_;
+  QvDbStub* viewportObject_ = nullptr;
+  QvRxObjectPtr viewportProperties_;  // a QvGsViewportProperties once refreshed
   mutable std::uint32_t dependencies_ = 0;
   QvSmartPtr<QvGsCullingVolume> culling_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;

@@ -6,6 +6,7 @@
 #include "kit/gs/background.h"
 #include "kit/gs/culling_volume.h"
 #include "kit/gs/gs_ext_accum.h"
+#include "kit/gs/gs_properties.h"
 #include "kit/gs/gs_view_protocol.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/raise.h"
@@ -24,6 +25,10 @@ void QvGsModuleObject::startModule() {
   if (!cullingVolumesRegistered_) {
     qvRegisterGsCullingVolumes();
     cullingVolumesRegistered_ = true;
+  }
+  if (!propertiesRegistered_) {
+    qvRegisterGsProperties();
+    propertiesRegistered_ = true;
   }
   if (!hiddenLineStageRegistered_ && QvGiConveyorNode::staticClass() != nullptr &&
       QvGiHLRemover::staticClass() == nullptr) {
@@ -44,6 +49,8 @@ void QvGsModuleObject::stopModule() {
   if (hiddenLineStageRegistered_) QvGiHLRemover::unregisterClass();
   if (extAccumRegistered_) qvUnregisterGsExtAccum();
   if (cullingVolumesRegistered_) qvUnregisterGsCullingVolumes();
+  if (propertiesRegistered_) qvUnregisterGsProperties();
+  propertiesRegistered_ = false;
   if (viewProtocolAttached_) qvDetachGsViewProtocol();
   extAccumRegistered_ = viewProtocolAttached_ = hiddenLineStageRegistered_ = cullingVolumesRegistered_ = false;
   if (running == this) running = nullptr;

@@ -1,9 +1,10 @@
 // "TL_Gs.dll": the graphics system's own module. It is linked into the program but not listed
 // in the static module map: the first graphics-system module to start loads it by name, and
 // the last to stop unloads it. While it runs, the graphics views answer the view protocol, the
-// culling volumes and the backgrounds are registered, and so are the graphics system's extents accumulator and the
-// stages built on the simplifier (the hidden-line stage, the plot generator, the selection
-// and metafile stages), each once the database module has registered what it builds on.
+// culling volumes, the backgrounds and the properties objects are registered, and so are the
+// graphics system's extents accumulator and the stages built on the simplifier (the
+// hidden-line stage, the plot generator, the selection and metafile stages), each once the
+// database module has registered what it builds on.
 #pragma once
 
 #include "kit/rx/rx_module.h"
@@ -22,6 +23,7 @@ class QvGsModuleObject : public QvRxModule {
   bool cullingVolumesRegistered_ = false;
   bool simplifierStagesRegistered_ = false;
   bool backgroundsRegistered_ = false;
+  bool propertiesRegistered_ = false;
 };
 
 // The module's entry function: a new linked-in module object of that name, holding no use.

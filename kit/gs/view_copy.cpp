@@ -1,5 +1,12 @@
-// A view's record for its client and the copy of its settings into another view.
+// A view's record for its client, the copy of its settings into another view, and the
+// properties its viewport's settings reach it through.
 #include "kit/gs/base_view.h"
+
+#include "kit/gi/context.h"
+#include "kit/gi/visual_style.h"
+#include "kit/gs/gs_properties.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 QvGsClientViewInfo QvGsBaseVectorizeView::viewportRecord() const {
   QvGsClientViewInfo record = info_;
@@ -43,3 +50,85 @@ void QvGsBaseVectorizeView::copyViewTo(QvGsBaseVectorizeView& other) const {
   else
     other.hide();
 }
+
+// ---- the view's properties
+
+QvSmartPtr<QvGsProperties> QvGsBaseVectorizeView::propertiesOfKind(std::int32_t kind) const {
+  const QvSmartPtr<QvGsProperties> viewport = QvSmartPtr<QvGsProperties>::cast(viewportProperties_.get());
+  if (viewport.isNull()) return QvSmartPtr<QvGsProperties>();
+  return viewport->propertiesOfKind(kind);
+}
+
+bool QvGsBaseVectorizeView::updateViewportProperties(std::int32_t flags) {
+  if (viewportProperties_.isNull()) {
+    QvRxClass* cls = QvGsViewportProperties::staticClass();
+    if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+    QvRxObjectPtr made = QvRxObjectPtr::adopt(cls->createInstance());
+    if (QvSmartPtr<QvGsProperties>::cast(made.get()).isNull()) qvRaise(eQvNotThatKindOfClass);
+    viewportProperties_ = made;
+  }
+  const QvSmartPtr<QvGsProperties> properties = QvSmartPtr<QvGsProperties>::cast(viewportProperties_.get());
+  QvSmartPtr<QvGiDrawable> holder;
+  QvGiContext* context = giContext();
+  if (context != nullptr && viewportObject_ != nullptr)
+    if (const QvGiDrawable* viewport = context->openDrawable(viewportObject_, holder))
+      properties->update(viewport, this, flags);
+  return true;
+}
+
+bool QvGsBaseVectorizeView::applyViewportProperties(std::int32_t flags) {
+  const QvSmartPtr<QvGsProperties> properties = QvSmartPtr<QvGsProperties>::cast(viewportProperties_.get());
+  if (properties.isNull()) return false;
+  properties->display(this, flags);
+  return true;
+}
+
+namespace {
+
+// The properties refreshed from the object of id, opened through the view's context.
+bool refreshFrom(QvGsProperties& properties, QvGsBaseVectorizeView& view, QvDbStub* id, std::int32_t kind) {
+  QvGiContext* context = view.giContext();
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* object = context != nullptr && id != nullptr ? context->openDrawable(id, holder) : nullptr;
+  if (object == nullptr) return false;
+  properties.update(object, &view, kind);
+  return true;
+}
+
+}  // namespace
+
+void QvGsBaseVectorizeView::setBackgroundProperties(QvDbStub* id) {
+  if (const QvSmartPtr<QvGsProperties> background = propertiesOfKind(QvGsProperties::kBackground); !background.isNull())
+    refreshFrom(*background, *this, id, QvGsProperties::kBackground);
+}
+
+QvDbStub* QvGsBaseVectorizeView::backgroundProperties() const {
+  const QvSmartPtr<QvGsProperties> background = propertiesOfKind(QvGsProperties::kBackground);
+  return background.isNull() ? nullptr : background->sourceId();
+}
+
+void QvGsBaseVectorizeView::setVisualStyleProperties(QvDbStub* id) {
+  const QvSmartPtr<QvGsProperties> style = propertiesOfKind(QvGsProperties::kVisualStyle);
+  if (style.isNull()) return;
+  if (refreshFrom(*style, *this, id, QvGsProperties::kVisualStyle)) style->display(this, QvGsProperties::kVisualStyle);
+}
+
+bool QvGsBaseVectorizeView::visualStyleProperties(QvGiVisualStyle& out) const {
+  const QvSmartPtr<QvGsProperties> properties = propertiesOfKind(QvGsProperties::kVisualStyle);
+  if (properties.isNull()) return false;
+  auto* style = dynamic_cast<QvGsVisualStyleProperties*>(properties.get());
+  if (style == nullptr) qvRaise(eQvNotThatKindOfClass);
+  if (const QvGiVisualStyle* data = style->visualStyleData()) {
+    out.setFaceStyle(data->faceStyle());
+    out.setEdgeStyle(data->edgeStyle());
+    out.setDisplayStyle(data->displayStyle());
+  }
+  return true;
+}
+
+QvDbStub* QvGsBaseVectorizeView::visualStyle() const {
+  const QvSmartPtr<QvGsProperties> style = propertiesOfKind(QvGsProperties::kVisualStyle);
+  return style.isNull() ? nullptr : style->sourceId();
+}
+
+void QvGsBaseVectorizeView::applyVisualStyle(const QvGiVisualStyle*) { subEntityTraits().setVisualStyle(visualStyle()); }

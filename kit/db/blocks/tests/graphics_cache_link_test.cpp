@@ -159,7 +159,8 @@ TEST_F(GraphicsCacheLinkTest, CachedExtentsAreTheDrawingsMeasuredExtentsAndTheOr
 }
 
 // An object that takes over another's identity takes over its cache node, and the model draws
-// the newcomer at the next update.
+// the newcomer at once: an update before the newcomer's first close shows it, not the object
+// that gave its identity away.
 TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
   device_->update(nullptr);
   const std::int64_t first = model_->recordingsMade();
@@ -174,13 +175,16 @@ TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
     old->transferIdentityTo(replacement.get(), true, true);
   }
   EXPECT_EQ(replacement->graphicsCache(), node);
-  replacement.release();
   redraw();
-  EXPECT_EQ(model_->recordingsMade(), first + 1);
+  EXPECT_EQ(model_->recordingsMade(), first + 1) << "the newcomer is recorded while still open";
   QvGeExtents3d box;
   ASSERT_TRUE(node->extents(box));
   EXPECT_EQ(box.minPoint().x, 100.0) << "the newcomer's box is the one kept";
   EXPECT_EQ(box.maxPoint().x, 101.0);
+  replacement.release();
+  redraw();
+  ASSERT_TRUE(node->extents(box));
+  EXPECT_EQ(box.minPoint().x, 100.0);
 }
 
 // A link let go of while its database lives leaves the database's reactors: later changes
