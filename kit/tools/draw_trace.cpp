@@ -90,6 +90,8 @@ class FigureCollector : public QvGiGeometrySimplifier {
     }
   }
   std::vector<Figure> figures;
+  // Device units a millimetre of lineweight is wide.
+  double unitsPerMillimetre = kModelSpaceUnitsPerMillimetre;
 
  private:
   const std::int32_t* noted_;
@@ -99,7 +101,7 @@ class FigureCollector : public QvGiGeometrySimplifier {
   Figure& newFigure(bool filled, std::int32_t count, const QvGePoint3d* points) {
     const QvGiSubEntityTraitsData& traits = drawContext()->resolvedTraits();
     const int weight = traits.lineweight > 0
-                           ? int(std::lround(traits.lineweight / 100.0 * kModelSpaceUnitsPerMillimetre))
+                           ? int(std::lround(traits.lineweight / 100.0 * unitsPerMillimetre))
                            : 0;
     Figure& figure = figures.emplace_back();
     figure.filled = filled;
@@ -294,8 +296,10 @@ namespace {
 
 // The figures a view draws of its root drawables, curves within deviation device units.
 std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation,
-                                   const std::int32_t* noted = nullptr) {
+                                   const std::int32_t* noted = nullptr,
+                                   double unitsPerMillimetre = kModelSpaceUnitsPerMillimetre) {
   FigureCollector collector(view, noted);
+  collector.unitsPerMillimetre = unitsPerMillimetre;
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(deviation);
   collector.setDeviation(deviations);
@@ -506,6 +510,27 @@ void addContent(QvGsBaseVectorizeView& view, QvDbBlockTableRecord& block, const 
 
 }  // namespace
 
+void qvFrameLayoutSheet(QvGsBaseVectorizeView& sheet, QvDbObjectId layoutId) {
+  const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+  QvGePoint3d low = layout->extentsMin(), high = layout->extentsMax();
+  if (!(low.x <= high.x && low.y <= high.y)) {
+    QvGeExtents3d drawn;
+    for (const Figure& figure : figuresThrough(sheet, 1.0))
+      for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
+    if (!drawn.isValidExtents()) return;
+    const QvGeTransform3d toWorld = sheet.worldToDeviceMatrix().inverted();
+    low = drawn.minPoint();
+    high = drawn.maxPoint();
+    low.applyTransform(toWorld);
+    high.applyTransform(toWorld);
+  }
+  lookAt(sheet, low, high);
+}
+
+double qvLayoutLineweightUnits(QvDbDatabase& database, QvGsBaseVectorizeView& sheet) {
+  return sheet.deviceUnitsPerDrawingUnit() / (database.valueMEASUREMENT() == 0 ? 25.4 : 1.0);
+}
+
 std::vector<QvDbObjectId> qvDrawnLayouts(QvDbDatabase& database, std::vector<std::string>* names) {
   std::vector<QvDbObjectId> layouts;
   if (names != nullptr) names->clear();
@@ -559,44 +584,30 @@ void qvDrawLayoutTrace(QvDbDatabase& database, QvDbObjectId layoutId, std::ostre
     addContent(*sheet, static_cast<QvDbBlockTableRecord&>(*block), kinds);
   }
   sheet->setViewportRect({0, kDeviceHeight, kDeviceWidth, 0});
-  // The sheet framed as the converter frames a paper layout: by the extents the layout keeps,
-  // else by what its sheet draws.
-  {
-    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
-    QvGePoint3d low = layout->extentsMin(), high = layout->extentsMax();
-    if (!(low.x <= high.x && low.y <= high.y)) {
-      QvGeExtents3d drawn;
-      for (const Figure& figure : figuresThrough(*sheet, 1.0))
-        for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
-      if (drawn.isValidExtents()) {
-        const QvGeTransform3d toWorld = sheet->worldToDeviceMatrix().inverted();
-        low = drawn.minPoint();
-        high = drawn.maxPoint();
-        low.applyTransform(toWorld);
-        high.applyTransform(toWorld);
-      }
-    }
-    if (low.x <= high.x && low.y <= high.y) lookAt(*sheet, low, high);
-  }
+  qvFrameLayoutSheet(*sheet, layoutId);
   paper.placeViews();
   const QvDbObjectPtr model = database.modelSpaceId().safeOpenObject(kQvDbForRead);
   QvGeTransform3d yUp;
   yUp(1, 1) = -1.0;
   yUp(1, 3) = kDeviceHeight;
+  // Lineweights are shown on the sheet, a millimetre of paper as wide as the sheet shows it
+  // (a drawing of imperial measurement draws its sheet in inches).
+  const double unitsPerMillimetre = qvLayoutLineweightUnits(database, *sheet);
   TracePrinter printer(out);
   for (std::int32_t i = 0; i < helper->numViews(); ++i) {
     QvGsBaseVectorizeView* view = helper->viewAt(i);
     if (!view->isVisible()) continue;
     auto& noting = static_cast<LineweightNoting<QvGsBaseVectorizeView>&>(*view);
     if (view == sheet.get()) {
-      for (const Figure& figure : figuresThrough(*view, 1.0, &noting.noted)) printer.figure(figure, yUp);
+      for (const Figure& figure : figuresThrough(*view, 1.0, &noting.noted, unitsPerMillimetre))
+        printer.figure(figure, yUp);
       continue;
     }
     addContent(*view, static_cast<QvDbBlockTableRecord&>(*model), kinds);
     const QvGsDeviceRect& rect = view->viewportRect();
     const DeviceBox box{std::min(rect.xMin, rect.xMax), std::min(rect.yMin, rect.yMax),
                         std::max(rect.xMin, rect.xMax), std::max(rect.yMin, rect.yMax)};
-    for (const Figure& figure : clipFigures(figuresThrough(*view, 1.0, &noting.noted), box))
+    for (const Figure& figure : clipFigures(figuresThrough(*view, 1.0, &noting.noted, unitsPerMillimetre), box))
       printer.figure(figure, yUp);
   }
   helper->eraseAllViews();

@@ -54,7 +54,9 @@ class QvDbDatabasePE : public QvDbBaseDatabasePE {
     if (device == nullptr) return {};
     auto* drawing = dynamic_cast<QvGsBaseVectorizeDevice*>(device);
     if (drawing == nullptr) throw QvError_NotThatKindOfClass(device->runtimeClass(), QvGsDevice::staticClass());
-    return QvRxObjectPtr(qvSetupActiveLayoutViews(drawing, context).get());
+    // Without a paper-space block to show, the device draws as it is.
+    const QvGsLayoutHelperPtr helper = qvSetupActiveLayoutViews(drawing, context);
+    return helper.isNull() ? QvRxObjectPtr(device) : QvRxObjectPtr(helper.get());
   }
   void applyPlotSettings(QvGsPixelRect&, QvGsDevice*, QvRxObject*) const override {
     QV_NOT_BUILT("the plot area placed on a device: the layout helpers' views (Y01b)");
@@ -62,6 +64,7 @@ class QvDbDatabasePE : public QvDbBaseDatabasePE {
   void fitActiveViewToDevice(const QvGsPixelRect& rect, QvGsDevice* device, QvRxObject* database) const override {
     QvDbDatabase& drawing = databaseOf(database);
     auto* helper = dynamic_cast<QvGsLayoutHelper*>(device);
+    if (device == nullptr) qvRaise(eQvInvalidInput);
     if (helper == nullptr) throw QvError_NotThatKindOfClass(device->runtimeClass(), QvGsLayoutHelper::staticClass());
     helper->onSizePixels(rect);
     auto* paper = dynamic_cast<QvGsPaperLayoutHelper*>(helper);

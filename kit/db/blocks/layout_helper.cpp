@@ -36,6 +36,12 @@ QvDbDatabase* databaseOfDevice(const QvGsBaseVectorizeDevice& device) {
   return context != nullptr ? dynamic_cast<QvDbDatabase*>(context->database()) : nullptr;
 }
 
+// Whether the device rectangle (its corners in either order) covers the point.
+bool covers(const QvGsDeviceRect& rect, const QvGePoint2d& point) {
+  return point.x >= std::min(rect.xMin, rect.xMax) && point.x <= std::max(rect.xMin, rect.xMax) &&
+         point.y >= std::min(rect.yMin, rect.yMax) && point.y <= std::max(rect.yMin, rect.yMax);
+}
+
 }  // namespace
 
 // The helper's ear on its database: every change of an object may change what a view shows,
@@ -125,10 +131,7 @@ bool QvGsLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   if (device_.isNull()) return false;
   for (std::int32_t i = device_->numViews() - 1; i >= 0; --i) {
     QvGsBaseVectorizeView* view = device_->viewAt(i);
-    const QvGsDeviceRect& rect = view->viewportRect();
-    const bool inside = point.x >= std::min(rect.xMin, rect.xMax) && point.x <= std::max(rect.xMin, rect.xMax) &&
-                        point.y >= std::min(rect.yMin, rect.yMax) && point.y <= std::max(rect.yMin, rect.yMax);
-    if (view->isVisible() && inside) {
+    if (view->isVisible() && covers(view->viewportRect(), point)) {
       current_ = i;
       return true;
     }
@@ -333,7 +336,7 @@ void QvGsPaperLayoutHelper::insertView(std::int32_t index, QvGsBaseVectorizeView
   if (index < 0 || std::size_t(index) > data_.size()) qvRaise(eQvInvalidIndex);
   QvGsLayoutHelper::insertView(index, view, shown);
   data_.insert(data_.begin() + index, QvGsPaperViewData());
-  if (sheetIndex_ >= index && numViews() > 1 && viewAt(index) != viewAt(sheetIndex_)) ++sheetIndex_;
+  if (numViews() > 1 && sheetIndex_ >= index) ++sheetIndex_;
 }
 
 bool QvGsPaperLayoutHelper::eraseViewAt(std::int32_t index) {
@@ -356,10 +359,7 @@ bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   for (std::int32_t i = numViews() - 1; i >= 0; --i) {
     if (i == sheetIndex_) continue;
     QvGsBaseVectorizeView* view = viewAt(i);
-    const QvGsDeviceRect& rect = view->viewportRect();
-    const bool inside = point.x >= std::min(rect.xMin, rect.xMax) && point.x <= std::max(rect.xMin, rect.xMax) &&
-                        point.y >= std::min(rect.yMin, rect.yMax) && point.y <= std::max(rect.yMin, rect.yMax);
-    if (view->isVisible() && inside) {
+    if (view->isVisible() && covers(view->viewportRect(), point)) {
       setCurrentView(view);
       return true;
     }

@@ -37,8 +37,10 @@ bool QvDbViewport::drawWorld(QvGiWorldDraw* draw) const {
   traits.setFillType(2);
   const QvGePoint3d c = borderCenter();
   const double w = borderWidth() / 2, h = borderHeight() / 2;
-  const QvGePoint3d corners[4] = {{c.x - w, c.y - h, 0}, {c.x - w, c.y + h, 0}, {c.x + w, c.y + h, 0}, {c.x + w, c.y - h, 0}};
-  draw->geometry().drawPolygon(4, corners);
+  // An outline: the four corners and back to the first.
+  const QvGePoint3d corners[5] = {
+      {c.x - w, c.y - h, 0}, {c.x - w, c.y + h, 0}, {c.x + w, c.y + h, 0}, {c.x + w, c.y - h, 0}, {c.x - w, c.y - h, 0}};
+  draw->geometry().drawPolyline(5, corners);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/base_database_protocol.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/line.h"
@@ -143,6 +144,45 @@ TEST_F(LayoutViewsTest, ActiveViewportLimitDecidesWhichViewportsShow) {
   EXPECT_TRUE(views.viewAt(0)->isVisible() && views.viewAt(1)->isVisible());
 }
 
+// A viewport clipped to a circle: its view gets the circle's outline, placed on the device
+// as the sheet places it, as its clip region; an unclipped one gets none.
+TEST_F(LayoutViewsTest, ClippedViewportViewGetsTheOutlineAsClipRegion) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    QvSmartPtr<QvDbBlockTableRecord> sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite).get());
+    QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+    circle->assignCenter(QvGePoint3d(20, 0, 0));
+    circle->assignRadius(2.5);
+    const QvDbObjectId clip = sheet->appendEntity(circle.get());
+    for (int k = 0; k < 3; ++k) {
+      QvDbViewportPtr viewport = QvDbViewport::newInstance();
+      viewport->setBorderCenter(QvGePoint3d(10 * k, 0, 0));
+      viewport->setBorderWidth(5);
+      viewport->setBorderHeight(5);
+      viewport->setViewHeight(5);
+      sheet->appendEntity(viewport.get());
+      if (k == 2) viewport->setClipEntityId(clip);
+    }
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 3);
+  EXPECT_TRUE(views.viewData(2).clipPending);
+  views.placeViews();
+  EXPECT_FALSE(views.viewData(2).clipPending);
+  EXPECT_TRUE(views.viewAt(1)->clipRegionCounts().empty());
+  ASSERT_EQ(views.viewAt(2)->clipRegionCounts().size(), 1u);
+  EXPECT_GT(views.viewAt(2)->clipRegionCounts()[0], 8);
+  const QvGeTransform3d toDevice = views.sheetView()->worldToDeviceMatrix();
+  QvGePoint3d centre(20, 0, 0), rim(22.5, 0, 0);
+  centre.applyTransform(toDevice);
+  rim.applyTransform(toDevice);
+  const double radius = std::hypot(rim.x - centre.x, rim.y - centre.y);
+  for (const QvGePoint2d& p : views.viewAt(2)->clipRegionPoints())
+    EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), radius, radius * 0.02);
+}
+
 // A layout whose sheet holds no viewport gets an overall viewport, appended to its block,
 // and shows only the sheet view.
 TEST_F(LayoutViewsTest, LayoutWithoutViewportGetsAnOverallOne) {
@@ -207,6 +247,34 @@ TEST_F(LayoutViewsTest, ModelViewsFollowTheDrawing) {
   context.release();
   EXPECT_TRUE(helper->wrappedDevice().isNull()) << "detached when the database went";
   EXPECT_EQ(helper->database(), nullptr);
+}
+
+// Through the database's extension: the current layout's device is a model helper while
+// TILEMODE is 1 and a paper helper of the current layout otherwise; fitting the active view
+// sizes the device and gives the view the active viewport's camera.
+TEST_F(LayoutViewsTest, DatabaseExtensionSetsUpTheCurrentLayout) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvSmartPtr<QvDbBaseDatabasePE> protocol(drawing.get());
+  ASSERT_FALSE(protocol.isNull());
+  context = protocol->newDrawingContext(drawing.get());
+  QvRxObjectPtr made = protocol->prepareCurrentLayoutDevice(device.get(), context.get());
+  auto* model = dynamic_cast<QvGsModelLayoutHelper*>(made.get());
+  ASSERT_NE(model, nullptr);
+  protocol->fitActiveViewToDevice({0, 0, 400, 300}, model, drawing.get());
+  EXPECT_EQ(device->width(), 400);
+  made.release();
+  EXPECT_EQ(qvCodeThrownBy([&] { protocol->fitActiveViewToDevice({0, 0, 1, 1}, device.get(), drawing.get()); }),
+            eQvNotThatKindOfClass);
+
+  drawing->setCurrentLayout(u"Layout1");
+  made = protocol->prepareCurrentLayoutDevice(device.get(), context.get());
+  auto* paperHelper = dynamic_cast<QvGsPaperLayoutHelper*>(made.get());
+  ASSERT_NE(paperHelper, nullptr);
+  EXPECT_EQ(paperHelper->layoutRecordId(), drawing->findLayout(u"Layout1"));
+  const QvDbLayoutPtr layout(paperHelper->layoutRecordId().safeOpenObject(kQvDbForRead).get());
+  ASSERT_GE(paperHelper->numViews(), 1);
+  EXPECT_EQ(paperHelper->viewportOf(paperHelper->sheetView().get()), layout->overallViewportId());
+  made.release();
 }
 
 TEST(LineweightPixelTable, ScaledWidthsRoundedPerIndex) {
