@@ -277,6 +277,54 @@ TEST_F(LayoutViewsTest, DatabaseExtensionSetsUpTheCurrentLayout) {
   made.release();
 }
 
+// The sheet of an A4 page turned by 90 degrees, its margins seen on the turned sheet; the
+// same in inches, at a custom scale of 1:2, and at a scale of 0; the paper over the limits.
+TEST_F(LayoutViewsTest, PaperSheetFollowsThePageSetup) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForWrite).get());
+  QvDbPlotSettingsImpl& page = *layout->plotSettingsImpl();
+  page.paperWidth = 210, page.paperHeight = 297;
+  page.marginLeft = 7.5, page.marginBottom = 20, page.marginRight = 7.5, page.marginTop = 20;
+  page.plotRotation = 1, page.stdScale = 1.0, page.plotPaperUnits = 1;
+  page.plotOrigin = QvGePoint2d(0, 0), page.paperImageOrigin = QvGePoint2d(0, 0);
+  page.plotLayoutFlags |= 16;
+  struct Case {
+    const char* what;
+    std::int16_t units;
+    bool standard;
+    double numerator, denominator, factor;
+  } const cases[] = {
+      {"millimetres", 1, true, 1, 1, 1.0},
+      {"inches", 0, true, 1, 1, 1 / 25.4},
+      {"1:2", 1, false, 1, 2, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page.plotPaperUnits = c.units;
+    page.plotLayoutFlags = c.standard ? page.plotLayoutFlags | 16 : page.plotLayoutFlags & ~16;
+    page.customScaleNumerator = c.numerator, page.customScaleDenominator = c.denominator;
+    QvGePoint3d sheet[4], printable[4];
+    layout->paperRectangles(sheet, printable);
+    EXPECT_EQ(sheet[0], QvGePoint3d(-20 * c.factor, -7.5 * c.factor, 0));
+    EXPECT_EQ(sheet[2], QvGePoint3d(277 * c.factor, 202.5 * c.factor, 0));
+    EXPECT_EQ(printable[0], QvGePoint3d(0, 0, 0));
+    EXPECT_EQ(printable[2], QvGePoint3d(257 * c.factor, 195 * c.factor, 0));
+  }
+  page.plotLayoutFlags &= ~16;
+  page.customScaleNumerator = 0;
+  page.paperImageOrigin = QvGePoint2d(3, 4);
+  page.plotPaperUnits = 1;
+  QvGePoint3d sheet[4], printable[4];
+  layout->paperRectangles(sheet, printable);
+  for (const QvGePoint3d& p : sheet) EXPECT_EQ(p, QvGePoint3d(-3, -4, 0)) << "a scale of 0 collapses the sheet";
+  layout->layoutImpl()->limitsMin = QvGePoint2d(0, 0);
+  layout->layoutImpl()->limitsMax = QvGePoint2d(420, 105);
+  EXPECT_DOUBLE_EQ(layout->paperToLimitsScale(), 2.0) << "the paper width of a turned page over the limits' height";
+  layout->layoutImpl()->limitsMin = QvGePoint2d(0, 5);
+  layout->layoutImpl()->limitsMax = QvGePoint2d(420, 5);
+  EXPECT_EQ(layout->paperToLimitsScale(), 0.0);
+}
+
 TEST(LineweightPixelTable, ScaledWidthsRoundedPerIndex) {
   std::vector<std::uint8_t> table;
   qvLineweightPixelTable(table, 0.5);
