@@ -450,8 +450,27 @@ void QvGsPaperLayoutHelper::placeViews() {
   const QvGsViewPtr sheet = sheetView();
   if (n == 0 || sheet.isNull()) return;
   const QvGeTransform3d toDevice = sheet->worldToDeviceMatrix();
-  // The paper is drawn thin, as the converter draws it.
-  sheet->setLineweightScale(0.0);
+  // Lineweights (hundredths of a millimetre) shown on the sheet while LWDISPLAY is on or the
+  // context plots: the device units across a millimetre of paper, the paper's millimetres per
+  // sheet unit taken from the page setup over the limits.
+  double lineweights = 0.0;
+  const QvGiContext* context = drawContext();
+  const bool plot = context != nullptr && context->isPlotting();
+  if (layout != nullptr && database() != nullptr && (database()->valueLWDISPLAY() || plot) &&
+      !(plot && !layout->printLineweights() && !layout->showPlotStyles())) {
+    const double q = std::max(toDevice(0, 0), toDevice(1, 1));
+    const double u = layout->paperToLimitsScale();
+    if (std::fabs(u) > kZero) {
+      lineweights = 0.01 / u * q;
+      if (plot && layout->scaleLineweights()) {
+        double numerator = 1.0, denominator = 1.0;
+        layout->customPrintScale(numerator, denominator);
+        lineweights *= layout->useStandardScale() ? layout->stdScale()
+                                                  : (denominator != 0.0 ? numerator / denominator : 1.0);
+      }
+    }
+  }
+  sheet->setLineweightScale(lineweights);
   for (std::int32_t i = 0; i < n; ++i) {
     QvGsBaseVectorizeView* view = viewAt(i);
     if (view == sheet.get()) continue;
@@ -476,7 +495,7 @@ void QvGsPaperLayoutHelper::placeViews() {
       }
       view->setViewportClipRegion(std::int32_t(data.clipCounts.size()), data.clipCounts.data(), onDevice.data());
     }
-    view->setLineweightScale(0.0);
+    view->setLineweightScale(lineweights);
   }
 }
 

@@ -108,6 +108,20 @@ TEST_F(LayoutViewsTest, PaperLayoutGetsASheetViewAndOneViewPerViewport) {
   }
   EXPECT_EQ(qvCodeThrownBy([&] { views.viewData(views.numViews()); }), eQvInvalidIndex);
 
+  // Lineweights shown: a millimetre of paper as wide on the device as the sheet shows it.
+  {
+    const double u = layout->paperToLimitsScale();
+    ASSERT_GT(u, 0.0);
+    drawing->assignLWDISPLAY(true);
+    views.placeViews();
+    const double q = std::max(toDevice(0, 0), toDevice(1, 1));
+    EXPECT_DOUBLE_EQ(views.sheetView()->lineweightScale(), 0.01 / u * q);
+    EXPECT_DOUBLE_EQ(views.viewAt(1)->lineweightScale(), 0.01 / u * q);
+    drawing->assignLWDISPLAY(false);
+    views.placeViews();
+    EXPECT_EQ(views.sheetView()->lineweightScale(), 0.0);
+  }
+
   // A point outside every viewport view picks the sheet.
   EXPECT_TRUE(views.pickCurrentView(QvGePoint2d(-50, -50)));
   EXPECT_EQ(views.currentView().get(), views.sheetView().get());
