@@ -62,6 +62,16 @@ class LayoutViewsTest : public LoaderTest {
     helper->onSizePixels({0, 700, 1000, 0});
     return static_cast<QvGsPaperLayoutHelper&>(*helper);
   }
+  // A square viewport 5 units wide, showing 5 units, at (x, 0) on the sheet.
+  static QvDbViewportPtr appendViewport(QvDbBlockTableRecord& sheet, double x) {
+    QvDbViewportPtr viewport = QvDbViewport::newInstance();
+    viewport->setBorderCenter(QvGePoint3d(x, 0, 0));
+    viewport->setBorderWidth(5);
+    viewport->setBorderHeight(5);
+    viewport->setViewHeight(5);
+    sheet.appendEntity(viewport.get());
+    return viewport;
+  }
   static std::int32_t visibleViews(const QvGsLayoutHelper& helper) {
     std::int32_t visible = 0;
     for (std::int32_t i = 0; i < helper.numViews(); ++i) visible += helper.viewAt(i)->isVisible() ? 1 : 0;
@@ -135,14 +145,7 @@ TEST_F(LayoutViewsTest, ActiveViewportLimitDecidesWhichViewportsShow) {
   {
     const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
     QvSmartPtr<QvDbBlockTableRecord> sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite).get());
-    for (int k = 0; k < 4; ++k) {  // the overall viewport and three on the sheet
-      QvDbViewportPtr viewport = QvDbViewport::newInstance();
-      viewport->setBorderCenter(QvGePoint3d(10 * k, 0, 0));
-      viewport->setBorderWidth(5);
-      viewport->setBorderHeight(5);
-      viewport->setViewHeight(5);
-      sheet->appendEntity(viewport.get());
-    }
+    for (int k = 0; k < 4; ++k) appendViewport(*sheet, 10 * k);  // the overall viewport and three more
   }
   drawing->assignMAXACTVP(2);
   QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
@@ -171,12 +174,7 @@ TEST_F(LayoutViewsTest, ClippedViewportViewGetsTheOutlineAsClipRegion) {
     circle->assignRadius(2.5);
     const QvDbObjectId clip = sheet->appendEntity(circle.get());
     for (int k = 0; k < 3; ++k) {
-      QvDbViewportPtr viewport = QvDbViewport::newInstance();
-      viewport->setBorderCenter(QvGePoint3d(10 * k, 0, 0));
-      viewport->setBorderWidth(5);
-      viewport->setBorderHeight(5);
-      viewport->setViewHeight(5);
-      sheet->appendEntity(viewport.get());
+      QvDbViewportPtr viewport = appendViewport(*sheet, 10 * k);
       if (k == 2) viewport->setClipEntityId(clip);
     }
   }
