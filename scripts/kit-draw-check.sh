@@ -10,22 +10,30 @@
 # A polygon matches in any starting corner and either direction, a repeated corner aside; a
 # polyPolygon ring by ring in order, each ring as a polygon.
 # Exits 0 when every file is the same, else 1.
-# Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [FILE...]
-#   --kinds  the DXF record names drawn by both (default: the kinds the kit draws so far)
+# Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [--layouts L1,L2,...] [FILE...]
+#   --kinds    the DXF record names drawn by both (default: the kinds the kit draws so far)
+#   --layouts  layout mode: each file's layouts of these names (as hctdraw takes them: the
+#              layout's name, "LAYOUT i" or "LAYOUTi"; "Model" for model space) drawn by both,
+#              one line per file and layout ("NAME LAYOUT: same"); the files default to the
+#              drawings with paper layouts
 #   FILE     default: the drawings the kit draws so far, under $MIREVAL_DRAWINGS_DIR, else
 #            the build's MIREVAL_DRAWINGS_DIR, else ../shared/drawings
 set -uo pipefail
 build=$1
 shift
 kinds=LINE,ARC,CIRCLE,ELLIPSE,SPLINE,POINT,SOLID,TRACE,3DFACE,LEADER
-if [ "${1:-}" = "--kinds" ]; then
-  kinds=$2
+layouts=
+while [ "${1:-}" = "--kinds" ] || [ "${1:-}" = "--layouts" ]; do
+  if [ "$1" = "--kinds" ]; then kinds=$2; else layouts=$2; fi
   shift 2
-fi
+done
 configured=$(sed -n 's/^MIREVAL_DRAWINGS_DIR:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
 drawings=${MIREVAL_DRAWINGS_DIR:-${configured:-$(cd "$(dirname "$0")/../.." && pwd)/shared/drawings}}
 files=("$@")
-if [ ${#files[@]} -eq 0 ]; then
+if [ ${#files[@]} -eq 0 ] && [ -n "$layouts" ]; then
+  files=("$drawings/dwg/r2000-sample.dwg" "$drawings/dxf/text_in_viewports.dxf"
+         "$drawings/dxf/viewport_frozen_layers.dxf")
+elif [ ${#files[@]} -eq 0 ]; then
   files=("$drawings/dwg/r2000-entities-2d.dwg" "$drawings/dwg/r2000-entities-3d.dwg"
          "$drawings/dwg/r2000-ellipse.dwg" "$drawings/dwg/r2000-spline.dwg"
          "$drawings/dxf/AC1003_LINE_Example.dxf" "$drawings/dxf/3dface.dxf"
@@ -34,24 +42,43 @@ fi
 source "$(dirname "$0")/kit-compare.sh"
 kit_compare_start "$build" "kit draw check"
 echo "kinds drawn: $kinds"
+# Each drawing once, or once per layout in layout mode.
+jobs=()
 for drawing in "${files[@]}"; do
+  if [ -z "$layouts" ]; then
+    jobs+=("$drawing|")
+  else
+    IFS=, read -ra names <<<"$layouts"
+    for layout in "${names[@]}"; do jobs+=("$drawing|$layout"); done
+  fi
+done
+for job in "${jobs[@]}"; do
+  drawing=${job%%|*}
+  layout=${job#*|}
   name=$(basename "$drawing")
-  if ! reason=$("$bin/kitdraw" --kinds "$kinds" "$drawing" 2>&1 >"$work/$name.kit"); then
-    echo "$name: not drawn: ${reason#kitdraw: }"
+  label=$name
+  chosen=()
+  if [ -n "$layout" ]; then
+    label="$name $layout"
+    name="$name.${layout// /_}"
+    chosen=("$layout")
+  fi
+  if ! reason=$("$bin/kitdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" 2>&1 >"$work/$name.kit"); then
+    echo "$label: not drawn: ${reason#kitdraw: }"
     status=1
     continue
   fi
-  "$bin/hctdraw" --kinds "$kinds" "$drawing" >"$work/$name.toolkit" 2>/dev/null
+  "$bin/hctdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" >"$work/$name.toolkit" 2>/dev/null
   # Calls in order, a polyline (moveTo and its lineTo calls) being one call. Each call that
   # differs gives one "<" and one ">" line of the diff; the last line counts the resampled.
   python3 "$(dirname "$0")/draw_compare.py" "$work/$name.toolkit" "$work/$name.kit" >"$work/$name.diff"
   changed=$(grep -c '^<' "$work/$name.diff")
   resampled=$(sed -n 's/^resampled //p' "$work/$name.diff")
   if [ "$changed" -eq 0 ]; then
-    if [ "${resampled:-0}" -eq 0 ]; then echo "$name: same"; else echo "$name: same ($resampled resampled)"; fi
+    if [ "${resampled:-0}" -eq 0 ]; then echo "$label: same"; else echo "$label: same ($resampled resampled)"; fi
     rm -f "$work/$name.diff" "$work/$name.kit" "$work/$name.toolkit"
   else
-    echo "$name: differs ($changed)"
+    echo "$label: differs ($changed)"
     status=1
   fi
 done

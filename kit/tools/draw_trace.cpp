@@ -1,6 +1,7 @@
 #include "kit/tools/draw_trace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +11,10 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_views.h"
+#include "kit/db/blocks/viewport.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/entities/object_iterator.h"
@@ -20,7 +25,9 @@
 #include "kit/gs/base_view.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/file_path.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_module.h"
 
 namespace {
 
@@ -83,6 +90,8 @@ class FigureCollector : public QvGiGeometrySimplifier {
     }
   }
   std::vector<Figure> figures;
+  // Device units a millimetre of lineweight is wide.
+  double unitsPerMillimetre = kModelSpaceUnitsPerMillimetre;
 
  private:
   const std::int32_t* noted_;
@@ -92,7 +101,7 @@ class FigureCollector : public QvGiGeometrySimplifier {
   Figure& newFigure(bool filled, std::int32_t count, const QvGePoint3d* points) {
     const QvGiSubEntityTraitsData& traits = drawContext()->resolvedTraits();
     const int weight = traits.lineweight > 0
-                           ? int(std::lround(traits.lineweight / 100.0 * kModelSpaceUnitsPerMillimetre))
+                           ? int(std::lround(traits.lineweight / 100.0 * unitsPerMillimetre))
                            : 0;
     Figure& figure = figures.emplace_back();
     figure.filled = filled;
@@ -287,8 +296,11 @@ namespace {
 
 // The figures a view draws of its root drawables, curves within deviation device units.
 std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation,
-                                   const std::int32_t* noted = nullptr) {
+                                   const std::int32_t* noted = nullptr,
+                                   double unitsPerMillimetre = kModelSpaceUnitsPerMillimetre,
+                                   double patternUnits = 0.0) {
   FigureCollector collector(view, noted);
+  collector.unitsPerMillimetre = unitsPerMillimetre;
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(deviation);
   collector.setDeviation(deviations);
@@ -296,7 +308,8 @@ std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation
   linetyper.setDrawContext(&view);
   linetyper.setDeviation(deviations);
   linetyper.setShortestPattern(1.0);
-  linetyper.setPatternUnits(view.deviceUnitsPerDrawingUnit());
+  // Patterns in the view's drawing units, or in the units given (a sheet's paper units).
+  linetyper.setPatternUnits(patternUnits > 0.0 ? patternUnits : view.deviceUnitsPerDrawingUnit());
   view.outputConnector().setSink(&linetyper);
   view.beginViewVectorization();
   // The conveyor's own chords (where a clip boundary cuts a curve) stray as far as the
@@ -357,4 +370,254 @@ void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
   yUp(1, 3) = kDeviceHeight;
   TracePrinter printer(out);
   for (const Figure& figure : figures) printer.figure(figure, yUp);
+}
+
+// ---- Paper layouts ------------------------------------------------------------------------
+
+namespace {
+
+// The views of a plain vectorizing device, each noting its drawables' lineweights.
+class TraceModule : public QvGsBaseModule {
+ protected:
+  QvGsBaseVectorizeDevice* createDeviceObject() override { return new QvRxObjectImpl<QvGsBaseVectorizeDevice>(); }
+  QvGsBaseVectorizeView* createViewObject() override {
+    return new QvRxObjectImpl<LineweightNoting<QvGsBaseVectorizeView>>();
+  }
+  QvGsBaseVectorizeDevice* createBitmapDeviceObject() override { return createDeviceObject(); }
+  QvGsBaseVectorizeView* createBitmapViewObject() override { return createViewObject(); }
+};
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper((unsigned char)x) == std::toupper((unsigned char)y);
+         });
+}
+
+bool holdsViewport(QvDbBlockTableRecord& block) {
+  for (QvDbObjectIteratorPtr it = block.newEntityIterator(); !it->done(); it->step()) {
+    QvDbObjectPtr entity = it->objectId().openObject(kQvDbForRead);
+    if (!entity.isNull() && dynamic_cast<const QvDbViewport*>(entity.get()) != nullptr) return true;
+  }
+  return false;
+}
+
+// Where a stroke or fill leaves the rectangle [low, high] of the device (y up or down).
+struct DeviceBox {
+  double x0, y0, x1, y1;
+  bool inside(const QvGePoint3d& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+// The part of segment a-b inside the box; false when none is.
+bool clipSegment(const DeviceBox& box, QvGePoint3d& a, QvGePoint3d& b) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box.x0, box.x1 - a.x, a.y - box.y0, box.y1 - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0) {
+      if (q[k] < 0.0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0.0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const QvGePoint3d from = a;
+  a = QvGePoint3d(from.x + t0 * dx, from.y + t0 * dy, from.z);
+  b = QvGePoint3d(from.x + t1 * dx, from.y + t1 * dy, from.z);
+  return true;
+}
+
+// A polygon cut to the box, edge by edge.
+std::vector<QvGePoint3d> clipPolygon(const DeviceBox& box, std::vector<QvGePoint3d> points) {
+  for (int edge = 0; edge < 4 && !points.empty(); ++edge) {
+    const auto in = [&](const QvGePoint3d& p) {
+      switch (edge) {
+        case 0: return p.x >= box.x0;
+        case 1: return p.x <= box.x1;
+        case 2: return p.y >= box.y0;
+        default: return p.y <= box.y1;
+      }
+    };
+    const auto cross = [&](const QvGePoint3d& a, const QvGePoint3d& b) {
+      const double t = edge < 2 ? ((edge == 0 ? box.x0 : box.x1) - a.x) / (b.x - a.x)
+                                : ((edge == 2 ? box.y0 : box.y1) - a.y) / (b.y - a.y);
+      return QvGePoint3d(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z);
+    };
+    std::vector<QvGePoint3d> kept;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const QvGePoint3d& a = points[i];
+      const QvGePoint3d& b = points[(i + 1) % points.size()];
+      if (in(a)) {
+        kept.push_back(a);
+        if (!in(b)) kept.push_back(cross(a, b));
+      } else if (in(b)) {
+        kept.push_back(cross(a, b));
+      }
+    }
+    points = std::move(kept);
+  }
+  return points;
+}
+
+// The figures cut to the box: strokes into the runs inside, fills to their part inside.
+std::vector<Figure> clipFigures(const std::vector<Figure>& figures, const DeviceBox& box) {
+  std::vector<Figure> kept;
+  for (const Figure& figure : figures) {
+    if (figure.filled || !figure.ringCounts.empty()) {
+      if (!figure.ringCounts.empty()) {
+        // A face with holes is kept whole when inside, else left out.
+        if (std::all_of(figure.points.begin(), figure.points.end(), [&](const QvGePoint3d& p) { return box.inside(p); }))
+          kept.push_back(figure);
+        continue;
+      }
+      Figure cut = figure;
+      cut.points = clipPolygon(box, figure.points);
+      if (cut.points.size() >= 3) kept.push_back(std::move(cut));
+      continue;
+    }
+    if (figure.points.size() == 1) {
+      if (box.inside(figure.points.front())) kept.push_back(figure);
+      continue;
+    }
+    Figure run = figure;
+    run.points.clear();
+    for (std::size_t i = 1; i < figure.points.size(); ++i) {
+      QvGePoint3d a = figure.points[i - 1], b = figure.points[i];
+      const bool whole = box.inside(a) && box.inside(b);
+      if (!whole && !clipSegment(box, a, b)) continue;
+      if (!run.points.empty() && !(run.points.back() == a)) {
+        kept.push_back(run);
+        run.points.clear();
+      }
+      if (run.points.empty()) run.points.push_back(a);
+      run.points.push_back(b);
+    }
+    if (!run.points.empty()) kept.push_back(std::move(run));
+  }
+  return kept;
+}
+
+// The entities of the kinds asked for in a block (every kind: the block itself).
+void addContent(QvGsBaseVectorizeView& view, QvDbBlockTableRecord& block, const std::set<std::string>& kinds) {
+  view.eraseAllDrawables();
+  if (kinds.empty()) {
+    view.addDrawable(&block);
+    return;
+  }
+  for (QvDbObjectIteratorPtr it = block.newEntityIterator(); !it->done(); it->step())
+    if (isOfKind(it->objectId(), kinds)) view.addDrawableId(it->objectId().stub());
+}
+
+}  // namespace
+
+void qvFrameLayoutSheet(QvGsBaseVectorizeView& sheet, QvDbObjectId layoutId) {
+  const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+  QvGePoint3d low = layout->extentsMin(), high = layout->extentsMax();
+  if (!(low.x <= high.x && low.y <= high.y)) {
+    QvGeExtents3d drawn;
+    for (const Figure& figure : figuresThrough(sheet, 1.0))
+      for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
+    if (!drawn.isValidExtents()) return;
+    const QvGeTransform3d toWorld = sheet.worldToDeviceMatrix().inverted();
+    low = drawn.minPoint();
+    high = drawn.maxPoint();
+    low.applyTransform(toWorld);
+    high.applyTransform(toWorld);
+  }
+  lookAt(sheet, low, high);
+}
+
+double qvLayoutLineweightUnits(QvDbDatabase& database, QvGsBaseVectorizeView& sheet) {
+  return sheet.deviceUnitsPerDrawingUnit() / (database.valueMEASUREMENT() == 0 ? 25.4 : 1.0);
+}
+
+std::vector<QvDbObjectId> qvDrawnLayouts(QvDbDatabase& database, std::vector<std::string>* names) {
+  std::vector<QvDbObjectId> layouts;
+  if (names != nullptr) names->clear();
+  const QvDbObjectPtr model = database.modelSpaceId().openObject(kQvDbForRead);
+  const auto* modelBlock = dynamic_cast<const QvDbBlockTableRecord*>(model.get());
+  layouts.push_back(modelBlock != nullptr ? modelBlock->layoutId() : QvDbObjectId());
+  if (names != nullptr) names->push_back("Model");
+  const QvDbObjectPtr opened = database.layoutDictionaryId().openObject(kQvDbForRead);
+  const auto* dictionary = dynamic_cast<const QvDbDictionary*>(opened.get());
+  if (dictionary == nullptr) return layouts;
+  for (QvDbDictionaryIteratorPtr it = dictionary->createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
+    const QvDbObjectPtr object = it->objectId().openObject(kQvDbForRead);
+    const auto* layout = dynamic_cast<const QvDbLayout*>(object.get());
+    if (layout == nullptr || layout->layoutName() == QvString(u"Model")) continue;
+    const QvDbObjectPtr block = layout->blockTableRecordId().openObject(kQvDbForRead);
+    auto* record = dynamic_cast<QvDbBlockTableRecord*>(block.get());
+    if (record == nullptr || !holdsViewport(*record)) continue;
+    layouts.push_back(it->objectId());
+    if (names != nullptr) names->push_back(qvPathToUtf8(layout->layoutName()));
+  }
+  return layouts;
+}
+
+QvDbObjectId qvFindDrawnLayout(QvDbDatabase& database, const std::string& name) {
+  std::vector<std::string> names;
+  const std::vector<QvDbObjectId> layouts = qvDrawnLayouts(database, &names);
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const std::string number = std::to_string(i);
+    if (sameIgnoringCase(name, names[i]) || sameIgnoringCase(name, "LAYOUT " + number) ||
+        sameIgnoringCase(name, "LAYOUT" + number))
+      return layouts[i];
+  }
+  return QvDbObjectId();
+}
+
+void qvDrawLayoutTrace(QvDbDatabase& database, QvDbObjectId layoutId, std::ostream& out,
+                       const std::set<std::string>& kinds) {
+  QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
+  QvRxStaticModule<TraceModule> module{u"kitdraw-trace.gs"};
+  module.startModule();
+  QvGsDevicePtr device = module.createDevice();
+  device->onSizePixels({0, std::int32_t(kDeviceHeight), std::int32_t(kDeviceWidth), 0});
+  QvGsLayoutHelperPtr helper = qvSetupPaperLayoutViews(device.get(), layoutId, &context);
+  auto& paper = static_cast<QvGsPaperLayoutHelper&>(*helper);
+  helper->onSizePixels({0, std::int32_t(kDeviceHeight), std::int32_t(kDeviceWidth), 0});
+  const QvGsViewPtr sheet = paper.sheetView();
+  // What the converter draws of the sheet: its entities, not the paper under them.
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    const QvDbObjectPtr block = layout->blockTableRecordId().safeOpenObject(kQvDbForRead);
+    addContent(*sheet, static_cast<QvDbBlockTableRecord&>(*block), kinds);
+  }
+  sheet->setViewportRect({0, kDeviceHeight, kDeviceWidth, 0});
+  qvFrameLayoutSheet(*sheet, layoutId);
+  paper.placeViews();
+  const QvDbObjectPtr model = database.modelSpaceId().safeOpenObject(kQvDbForRead);
+  QvGeTransform3d yUp;
+  yUp(1, 1) = -1.0;
+  yUp(1, 3) = kDeviceHeight;
+  // Lineweights are shown on the sheet, a millimetre of paper as wide as the sheet shows it
+  // (a drawing of imperial measurement draws its sheet in inches).
+  const double unitsPerMillimetre = qvLayoutLineweightUnits(database, *sheet);
+  const bool paperLinetypes =
+      QvDbLayoutPtr(layoutId.safeOpenObject(kQvDbForRead).get())->paperSpaceLinetypeScaling();
+  TracePrinter printer(out);
+  for (std::int32_t i = 0; i < helper->numViews(); ++i) {
+    QvGsBaseVectorizeView* view = helper->viewAt(i);
+    if (!view->isVisible()) continue;
+    auto& noting = static_cast<LineweightNoting<QvGsBaseVectorizeView>&>(*view);
+    if (view == sheet.get()) {
+      for (const Figure& figure : figuresThrough(*view, 1.0, &noting.noted, unitsPerMillimetre))
+        printer.figure(figure, yUp);
+      continue;
+    }
+    addContent(*view, static_cast<QvDbBlockTableRecord&>(*model), kinds);
+    const QvGsDeviceRect& rect = view->viewportRect();
+    const DeviceBox box{std::min(rect.xMin, rect.xMax), std::min(rect.yMin, rect.yMax),
+                        std::max(rect.xMin, rect.xMax), std::max(rect.yMin, rect.yMax)};
+    // With paper-space linetype scaling a viewport's patterns are measured on the paper.
+    const double patternUnits = paperLinetypes ? sheet->deviceUnitsPerDrawingUnit() : 0.0;
+    for (const Figure& figure :
+         clipFigures(figuresThrough(*view, 1.0, &noting.noted, unitsPerMillimetre, patternUnits), box))
+      printer.figure(figure, yUp);
+  }
+  helper->eraseAllViews();
+  device->setDrawContext(nullptr);
+  module.stopModule();
 }

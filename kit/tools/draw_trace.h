@@ -33,3 +33,21 @@ double qvFitViewToChords(QvGsBaseVectorizeView& view, const QvGeExtents3d& exten
 // its root drawables the entities, its conveyor delivering device coordinates to the printer.
 void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
                              const std::set<std::string>& kinds = {});
+
+// The layouts as hctdraw lists them: "Model", then every paper layout whose block record
+// opens and holds a viewport, in the order the layout dictionary keeps them.
+std::vector<QvDbObjectId> qvDrawnLayouts(QvDbDatabase& database, std::vector<std::string>* names = nullptr);
+// The layout that name selects as hctdraw selects it (the layout's name, "LAYOUT i" or
+// "LAYOUTi", without regard to case, i its place in that list); the null id when none does.
+QvDbObjectId qvFindDrawnLayout(QvDbDatabase& database, const std::string& name);
+// The sheet view of a paper layout framed as the converter frames it: by the extents the
+// layout keeps, else by what the sheet draws.
+void qvFrameLayoutSheet(QvGsBaseVectorizeView& sheet, QvDbObjectId layout);
+// Device units a millimetre of lineweight is wide on a paper layout's sheet (a drawing of
+// imperial measurement draws its sheet in inches).
+double qvLayoutLineweightUnits(QvDbDatabase& database, QvGsBaseVectorizeView& sheet);
+// A paper layout drawn through its layout helper on the device rectangle 0,0 .. 10000,7071:
+// the sheet's entities, then the model space each visible viewport shows, cut to the
+// viewport's place on the sheet.
+void qvDrawLayoutTrace(QvDbDatabase& database, QvDbObjectId layout, std::ostream& out,
+                       const std::set<std::string>& kinds = {});

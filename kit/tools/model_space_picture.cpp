@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "kit/db/blocks/drawing_context.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_views.h"
 #include "kit/ge/extents3d.h"
 #include "kit/gs/bitmap/bitmap_device.h"
 #include "kit/gs/bitmap/bitmap_module.h"
@@ -72,6 +74,43 @@ QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvMo
   if (picture.bitsPerPixel < 24) qvDynamicLinker()->loadApplication(u"RasterProcessor", false);
   QvSmartPtr<QvGiRasterImage> image = bitmap.rasterImage();
   // The picture outlives the device; the drawing context does not.
+  device->setDrawContext(nullptr);
+  return image;
+}
+
+QvSmartPtr<QvGiRasterImage> qvDrawLayoutPicture(QvDbDatabase& database, QvDbObjectId layout,
+                                                QvModelSpacePicture& picture) {
+  if (picture.width < 1 || picture.height < 1) qvRaise(eQvInvalidInput);
+  QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
+  QvSmartPtr<QvGsModule> module = bitmapModule();
+  QvGsDevicePtr device = module->createBitmapDevice();
+  auto& bitmap = static_cast<ExBitmapDevice&>(*device);
+  bitmap.setBitsPerPixel(picture.bitsPerPixel);
+  device->setBackgroundColor(kWhite);
+  const QvDevicePalette& palette = qvBackgroundDevicePalette(kWhite);
+  device->setLogicalPalette(palette.data(), std::int32_t(palette.size()));
+  device->onSizePixels({0, picture.height, picture.width, 0});
+  QvGsLayoutHelperPtr helper = qvSetupPaperLayoutViews(device.get(), layout, &context);
+  helper->onSizePixels({0, picture.height, picture.width, 0});
+  auto& paper = static_cast<QvGsPaperLayoutHelper&>(*helper);
+  const QvGsViewPtr sheet = paper.sheetView();
+  // The sheet's own entities, not the paper under them, framed as the calls are.
+  {
+    const QvDbLayoutPtr opened(layout.safeOpenObject(kQvDbForRead).get());
+    const QvDbObjectPtr block = opened->blockTableRecordId().safeOpenObject(kQvDbForRead);
+    sheet->eraseAllDrawables();
+    sheet->addDrawable(static_cast<const QvGiDrawable*>(block.get()));
+  }
+  qvFrameLayoutSheet(*sheet, layout);
+  paper.placeViews();
+  // Lineweights shown, as on the sheet of the calls.
+  const double scale = qvLayoutLineweightUnits(database, *sheet) / 100.0;
+  for (std::int32_t i = 0; i < helper->numViews(); ++i) helper->viewAt(i)->setLineweightScale(scale);
+  device->update(nullptr);
+  for (std::int32_t i = 0; i < helper->numViews(); ++i) picture.failedEntities += helper->viewAt(i)->failedDrawables();
+  if (picture.bitsPerPixel < 24) qvDynamicLinker()->loadApplication(u"RasterProcessor", false);
+  QvSmartPtr<QvGiRasterImage> image = bitmap.rasterImage();
+  helper->eraseAllViews();
   device->setDrawContext(nullptr);
   return image;
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "kit/db/core/ids/object_id.h"
 #include "kit/gi/raster_image.h"
 
 class QvDbDatabase;
@@ -27,6 +28,10 @@ struct QvModelSpacePicture {
 // large, 5 for a depth it cannot be read at).
 QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvModelSpacePicture& picture,
                                                     const std::set<std::string>& kinds = {});
+// A paper layout through its layout helper on the bitmap device: the sheet as its overall
+// viewport shows it, each viewport's view of model space where the viewport lies.
+QvSmartPtr<QvGiRasterImage> qvDrawLayoutPicture(QvDbDatabase& database, QvDbObjectId layout,
+                                                QvModelSpacePicture& picture);
 // The image as a bottom-up BMP file of 24 bits, or of 8 with its palette; false when the
 // stream fails.
 bool qvWriteBmp(const QvGiRasterImage& image, std::ostream& out);

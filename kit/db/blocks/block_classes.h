@@ -11,6 +11,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_extents.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_helper.h"
 #include "kit/db/blocks/layout_manager.h"
 #include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/blocks/layout_manager_reactor.h"

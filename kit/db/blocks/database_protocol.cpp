@@ -2,13 +2,17 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_views.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_text_iterator.h"
 #include "kit/db/core/object/base_database_protocol.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table_iterator_wrapper.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/gi/text_style.h"
+#include "kit/gs/gs_view_protocol.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
@@ -46,14 +50,31 @@ class QvDbDatabasePE : public QvDbBaseDatabasePE {
     return qvNewDbTextIterator(text, length, raw, QvCodePageId(codePage), style);
   }
 
-  QvRxObjectPtr prepareCurrentLayoutDevice(QvGsDevice*, QvGiContext*) const override {
-    QV_NOT_BUILT("the current layout's device: the model and paper layout helpers (Y01b)");
+  QvRxObjectPtr prepareCurrentLayoutDevice(QvGsDevice* device, QvGiContext* context) const override {
+    if (device == nullptr) return {};
+    auto* drawing = dynamic_cast<QvGsBaseVectorizeDevice*>(device);
+    if (drawing == nullptr) throw QvError_NotThatKindOfClass(device->runtimeClass(), QvGsDevice::staticClass());
+    // Without a paper-space block to show, the device draws as it is.
+    const QvGsLayoutHelperPtr helper = qvSetupActiveLayoutViews(drawing, context);
+    return helper.isNull() ? QvRxObjectPtr(device) : QvRxObjectPtr(helper.get());
   }
   void applyPlotSettings(QvGsPixelRect&, QvGsDevice*, QvRxObject*) const override {
     QV_NOT_BUILT("the plot area placed on a device: the layout helpers' views (Y01b)");
   }
-  void fitActiveViewToDevice(const QvGsPixelRect&, QvGsDevice*, QvRxObject*) const override {
-    QV_NOT_BUILT("the active view fitted on a device: the layout helpers' views (Y01b)");
+  void fitActiveViewToDevice(const QvGsPixelRect& rect, QvGsDevice* device, QvRxObject* database) const override {
+    QvDbDatabase& drawing = databaseOf(database);
+    auto* helper = dynamic_cast<QvGsLayoutHelper*>(device);
+    if (device == nullptr) qvRaise(eQvInvalidInput);
+    if (helper == nullptr) throw QvError_NotThatKindOfClass(device->runtimeClass(), QvGsLayoutHelper::staticClass());
+    helper->onSizePixels(rect);
+    auto* paper = dynamic_cast<QvGsPaperLayoutHelper*>(helper);
+    const QvDbObjectPtr active = qvOpenActiveViewport(paper == nullptr, drawing);
+    const QvGsViewPtr view = paper != nullptr ? paper->sheetView() : helper->currentView();
+    if (active.isNull() || view.isNull()) qvRaise(eQvNullObjectId);
+    QvRxObject* viewObject = qvGsViewObject(view.get());
+    const QvAbstractViewPEPtr views = qvAbstractViewOf(viewObject);
+    views->setViewFrom(viewObject, active.get());
+    views->zoomExtents(viewObject, nullptr);
   }
   // The kit reads no plot style tables: a layout that plots with them finds its table's file,
   // which has no reader to go to, so the context stays as it was.

@@ -122,6 +122,17 @@ class QvDbLayout : public QvDbPlotSettings {
   // close (not while its database reads a file): the TILEMODE changed notices to the database
   // and editor reactors, then onLayoutMadeCurrent to the layout manager's reactors.
   void onClose() override;
+  // The layout draws as its sheet of paper: the sheet filled in the context's paper colour,
+  // its outline and the outline of the printable area, the plot origin where the page setup
+  // puts it. Nothing for extents, for a context of no database or an unknown plot type.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The sheet and the printable area inside its margins, each four corners (lower left, upper
+  // left, upper right, lower right), in paper-space drawing units.
+  void paperRectangles(QvGePoint3d sheet[4], QvGePoint3d printable[4]) const;
+  // The paper's height (its width when turned by 90 or 270 degrees) over the limits' height;
+  // 0 for limits of no height.
+  double paperToLimitsScale() const;
 
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;

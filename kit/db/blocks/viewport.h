@@ -217,6 +217,25 @@ class QvDbViewport : public QvDbEntity {
   // with spacings 0.5, metric 243.84 by 204.216 with spacings 10.
   QvResultCode adoptFromSource(QvDbDatabase* database);
 
+  // The border on the sheet: a polygon round the viewport's rectangle, continuous and thin;
+  // nothing for the sheet's overall viewport or one clipped to its clip entity's outline.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The rectangle at the centre's height; none (eQvInvalidExtents) for the overall viewport.
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+  // Centre, width and height follow the matrix (code 5 when either size would vanish); the
+  // view into model space stays.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // Whether the viewport is its layout's overall viewport (the view of the whole sheet).
+  bool isOverallViewport() const;
+  // After a change: a viewport waiting for its layout joins the layout's lists; the current
+  // viewport of the current paper space publishes its UCS; an erase or unerase is passed on
+  // to the clip entity.
+  void onClose() override;
+  // The clip entity's erasure erases the viewport (unerasure brings it back); a change of its
+  // outline moves and sizes the viewport to the outline's extents, keeping the model scale.
+  void eraseNotice(const QvDbObject* object, bool erasing) override;
+  void modifyNotice(const QvDbObject* object) override;
+
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

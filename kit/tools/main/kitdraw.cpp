@@ -1,6 +1,7 @@
 // kitdraw: draws model space of a drawing read by the kit through the kit's vectorizer, fitted
-// to the drawn content on the device rectangle 0,0 .. 10000,7071, and prints hctdraw's lines;
-// or renders it through the graphics system's bitmap device into a BMP picture.
+// to the drawn content on the device rectangle 0,0 .. 10000,7071, or a paper layout through its
+// layout helper, and prints hctdraw's lines; or renders model space through the graphics
+// system's bitmap device into a BMP picture.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -27,7 +28,8 @@ constexpr const char* kUsage =
     "Usage: kitdraw FILE [LAYOUT] [--kinds K1,K2,...]\n"
     "Draws model space of a DWG or DXF drawing as the kit reads and draws it, fitted to what\n"
     "is drawn on the device rectangle 0,0 .. 10000,7071, and prints one line per device call\n"
-    "as hctdraw does: color, lineweight, moveTo, lineTo, polygon. Only model space is drawn.\n"
+    "as hctdraw does: color, lineweight, moveTo, lineTo, polygon. LAYOUT names a paper layout\n"
+    "as hctdraw takes it (its name, \"LAYOUT i\" or \"LAYOUTi\"), drawn through its views.\n"
     "  --kinds LIST   draw only the entities of these DXF record names (comma-separated,\n"
     "                 e.g. LINE,ARC)\n"
     "  --bitmap OUT   render model space through the bitmap device into the BMP file OUT\n"
@@ -103,6 +105,18 @@ void render(QvDbDatabase& database, const Arguments& arguments) {
                  arguments.file.c_str());
 }
 
+// A paper layout through its layout helper on the bitmap device.
+void renderLayout(QvDbDatabase& database, QvDbObjectId layout, const Arguments& arguments) {
+  QvModelSpacePicture picture;
+  picture.bitsPerPixel = arguments.bits;
+  QvSmartPtr<QvGiRasterImage> image = qvDrawLayoutPicture(database, layout, picture);
+  std::ofstream out(arguments.bitmap, std::ios::binary);
+  if (!out || !qvWriteBmp(*image, out)) qvRaise(eQvFileWriteError);
+  if (picture.failedEntities > 0)
+    std::fprintf(stderr, "kitdraw: %s: %d entities could not be drawn\n", arguments.file.c_str(),
+                 picture.failedEntities);
+}
+
 int draw(const Arguments& arguments) {
   const std::string& path = arguments.file;
   try {
@@ -113,7 +127,28 @@ int draw(const Arguments& arguments) {
     auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
     made.release();
     if (database.isNull()) qvRaise(eQvNotThatKindOfClass);
-    if (!arguments.bitmap.empty())
+    QvDbObjectId layout;
+    std::string refusal;
+    if (!arguments.layout.empty()) {
+      layout = qvFindDrawnLayout(*database, arguments.layout);
+      if (layout.isNull()) {
+        std::vector<std::string> names;
+        qvDrawnLayouts(*database, &names);
+        std::string known;
+        for (const std::string& name : names) known += " \"" + name + "\"";
+        refusal = "the drawing has no layout named \"" + arguments.layout + "\"; it has" + known;
+      } else if (layout == qvDrawnLayouts(*database).front()) {
+        layout = QvDbObjectId();
+      }
+    }
+    if (!layout.isNull() && arguments.gs) refusal = "a paper layout is drawn through its own views, not --gs";
+    if (!refusal.empty())
+      std::fprintf(stderr, "kitdraw: %s: %s\n", path.c_str(), refusal.c_str());
+    else if (!layout.isNull() && !arguments.bitmap.empty())
+      renderLayout(*database, layout, arguments);
+    else if (!layout.isNull())
+      qvDrawLayoutTrace(*database, layout, std::cout, arguments.kinds);
+    else if (!arguments.bitmap.empty())
       render(*database, arguments);
     else if (arguments.gs)
       qvDrawModelSpaceTraceGs(*database, std::cout, arguments.kinds);
@@ -121,6 +156,7 @@ int draw(const Arguments& arguments) {
       qvDrawModelSpaceTrace(*database, std::cout, arguments.kinds);
     database.release();
     session.stop();
+    if (!refusal.empty()) return 1;
   } catch (const QvError& error) {
     std::fprintf(stderr, "kitdraw: %s: %s\n", path.c_str(),
                  qvPathToUtf8(error.description()).c_str());
@@ -137,10 +173,6 @@ int main(int argc, char** argv) {
   if (parsed != 0) {
     std::fputs(kUsage, parsed < 0 ? stdout : stderr);
     return parsed < 0 ? 0 : 2;
-  }
-  if (!arguments.layout.empty() && arguments.layout != "Model") {
-    std::fprintf(stderr, "kitdraw: %s: only model space is drawn yet\n", arguments.file.c_str());
-    return 1;
   }
   return draw(arguments);
 }

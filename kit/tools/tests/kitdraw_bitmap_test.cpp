@@ -231,12 +231,13 @@ long differingPixels(const std::string& trace, const Similarity& laid, const Bmp
   return differing;
 }
 
-double differingShare(const char* tracer) {
-  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+// layout: the layout drawn (empty: model space).
+double differingShare(const char* tracer, const std::string& layout = "", std::size_t leastPoints = 5000) {
+  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg" + (layout.empty() ? "" : " " + layout);
   const KittoolRun calls = kittoolRun(tracer, file, false);
   EXPECT_EQ(calls.status, 0);
-  EXPECT_GT(tracePoints(calls.out).size(), 5000u);
-  const std::string picture = testScratchPath(std::string("sample-") + tracer + ".bmp");
+  EXPECT_GT(tracePoints(calls.out).size(), leastPoints);
+  const std::string picture = testScratchPath(std::string("sample-") + tracer + layout + ".bmp");
   EXPECT_EQ(kittoolRun("kitdraw", file + " --bitmap " + picture).status, 0);
   const Bmp kit = readBmp(picture);
   if (kit.width != 1000 || kit.height != 707) return 1.0;
@@ -257,7 +258,7 @@ double differingShare(const char* tracer) {
   }
   std::printf("%s: laid on the kit's rectangle at scale %.5f, moved %.0f, %.0f device units; "
               "%ld of %d pixels differ (%.2f %%)\n",
-              tracer, laid.scale, laid.dx, laid.dy, differing, 1000 * 707, 100.0 * double(differing) / (1000 * 707));
+              (std::string(tracer) + (layout.empty() ? "" : " " + layout)).c_str(), laid.scale, laid.dx, laid.dy, differing, 1000 * 707, 100.0 * double(differing) / (1000 * 707));
   return double(differing) / (1000 * 707);
 }
 
@@ -268,6 +269,13 @@ double differingShare(const char* tracer) {
 TEST(KittoolKitdrawBitmap, ThePictureIsTheDrawingsCallsInPixels) {
   EXPECT_LT(differingShare("kitdraw"), 0.005);
   EXPECT_LT(differingShare("hctdraw"), 0.01);
+}
+
+// A paper layout's picture: the sheet and what its viewport shows of model space, where the
+// toolkit's calls of the same layout put them.
+TEST(KittoolKitdrawBitmap, ThePictureOfAPaperLayoutIsTheToolkitsCallsInPixels) {
+  EXPECT_LT(differingShare("kitdraw", "LAYOUT1", 300), 0.005);
+  EXPECT_LT(differingShare("hctdraw", "LAYOUT1", 300), 0.01);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // (lines, points, solids, traces): call for call, within a device unit.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include <string>
 
 #include "kit/tools/tests/draw_calls.h"
@@ -29,7 +32,7 @@ TEST(KittoolKitdraw, ArgumentsThatCannotBeUsedAreRefused) {
       {"--bits 8 FILE", 2},           // a depth without a picture
       {"--bitmap out.bmp --bits 12 FILE", 2},
       {"A B C", 2},
-      {"FILE Layout1", 1},            // only model space
+      {"FILE Layout1", 1},            // no such file
       {"/nonexistent.dwg", 1},
       {"--help", 0},
   };
@@ -105,6 +108,47 @@ TEST(KittoolKitdraw, TheGraphicsSystemPathDrawsAsTheDirectOne) {
     EXPECT_GT(traceLines(direct.out).size(), 50u);
     expectSameCalls(viewed.out, direct.out);
   }
+}
+
+// A paper layout is named as hctdraw names it: its name or "LAYOUTi" (i its place after
+// model space), without regard to case; "Model" is model space; another name is refused with
+// the names there are. The calls lie on the device rectangle, with the lineweights the
+// toolkit shows on the same sheet.
+TEST(KittoolKitdraw, PaperLayoutsAreNamedAndDrawnAsTheToolkitDrawsThem) {
+  const std::string file = kitdrawFile("r2000-sample.dwg");
+  const KittoolRun named = kittoolRun("kitdraw", file + " Layout1", false);
+  ASSERT_EQ(named.status, 0) << named.out;
+  EXPECT_GT(traceLines(named.out).size(), 50u);
+  for (const char* other : {"LAYOUT1", "layout1"}) {
+    SCOPED_TRACE(other);
+    const KittoolRun run = kittoolRun("kitdraw", file + " " + other, false);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, named.out);
+  }
+  EXPECT_EQ(kittoolRun("kitdraw", file + " Model", false).out, kittoolRun("kitdraw", file, false).out);
+  const KittoolRun missing = kittoolRun("kitdraw", file + " NoSuchLayout");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("\"Layout1\""), std::string::npos) << missing.out;
+
+  std::set<std::string> weights;
+  for (const std::string& line : traceLines(named.out)) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    if (verb == "lineweight") {
+      weights.insert(line);
+      continue;
+    }
+    if (verb != "moveTo" && verb != "lineTo" && verb != "polygon") continue;
+    for (long x = 0, y = 0; in >> x >> y;) {
+      EXPECT_TRUE(x >= -1 && x <= 10001 && y >= -1 && y <= 7072) << line;
+    }
+  }
+  const KittoolRun toolkit = kittoolRun("hctdraw", file + " Layout1", false);
+  ASSERT_EQ(toolkit.status, 0);
+  for (const std::string& weight : weights)
+    EXPECT_NE(toolkit.out.find(weight + "\n"), std::string::npos) << weight << " is not among the toolkit's";
+  EXPECT_GE(weights.size(), 2u) << "lineweights are shown on the sheet";
 }
 
 }  // namespace

@@ -1,0 +1,506 @@
+#include "kit/db/blocks/layout_helper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/viewport.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/object_iterator.h"
+#include "kit/gi/abstract_view.h"
+#include "kit/gi/context.h"
+#include "kit/gs/gs_view_protocol.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+QV_RX_DEFINE_MEMBERS(QvGsLayoutHelper, QvGsDevice, nullptr)
+QV_RX_DEFINE_MEMBERS(QvGsModelLayoutHelper, QvGsLayoutHelper, nullptr)
+QV_RX_DEFINE_MEMBERS(QvGsPaperLayoutHelper, QvGsLayoutHelper, nullptr)
+
+namespace {
+
+constexpr double kZero = 1e-10;
+
+QvDbObjectPtr openOrNull(QvDbObjectId id, bool erased = false) {
+  QvDbObjectPtr object;
+  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, erased) != eQvOk) return {};
+  return object;
+}
+
+// The database the device draws for, when its context is one of a database.
+QvDbDatabase* databaseOfDevice(const QvGsBaseVectorizeDevice& device) {
+  QvGiContext* context = device.drawContext();
+  return context != nullptr ? dynamic_cast<QvDbDatabase*>(context->database()) : nullptr;
+}
+
+// Whether the device rectangle (its corners in either order) covers the point.
+bool covers(const QvGsDeviceRect& rect, const QvGePoint2d& point) {
+  return point.x >= std::min(rect.xMin, rect.xMax) && point.x <= std::max(rect.xMin, rect.xMax) &&
+         point.y >= std::min(rect.yMin, rect.yMax) && point.y <= std::max(rect.yMin, rect.yMax);
+}
+
+}  // namespace
+
+// The helper's ear on its database: every change of an object may change what a view shows,
+// so the device is drawn anew.
+class QvGsLayoutHelper::Listener : public QvDbDatabaseReactor {
+ public:
+  explicit Listener(QvGsLayoutHelper* helper) : helper_(helper) {}
+  void addNotice(const QvDbDatabase*, const QvDbObject*) override { changed(); }
+  void modifyNotice(const QvDbDatabase*, const QvDbObject*) override { changed(); }
+  void eraseNotice(const QvDbDatabase*, const QvDbObject*, bool) override { changed(); }
+  void databaseDestroying(QvDbDatabase*) override {
+    if (helper_ != nullptr) helper_->detach();
+  }
+  void forget() { helper_ = nullptr; }
+
+ private:
+  void changed() {
+    if (helper_ != nullptr && !helper_->device_.isNull()) helper_->device_->invalidate();
+  }
+  QvGsLayoutHelper* helper_;
+};
+
+// ---- Common part --------------------------------------------------------------------------
+
+QvGsLayoutHelper::QvGsLayoutHelper() = default;
+
+QvGsLayoutHelper::~QvGsLayoutHelper() {
+  unlinkAllViews();
+  detach();
+}
+
+void QvGsLayoutHelper::attach(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) {
+  if (device == nullptr) qvRaise(eQvInvalidInput);
+  device_ = QvGsDevicePtr(device);
+  layoutId_ = layout;
+  current_ = 0;
+  database_ = databaseOfDevice(*device);
+  if (database_ != nullptr) {
+    listener_ = QvSmartPtr<QvDbDatabaseReactor>(QvRxObjectImpl<Listener>::createObject(this).get());
+    database_->addReactor(listener_.get());
+  }
+}
+
+void QvGsLayoutHelper::detach() {
+  if (!listener_.isNull()) {
+    static_cast<Listener&>(*listener_).forget();
+    if (database_ != nullptr) database_->removeReactor(listener_.get());
+    listener_.release();
+  }
+  database_ = nullptr;
+  device_.release();
+  layoutId_ = QvDbObjectId();
+  current_ = 0;
+  links_.clear();
+}
+
+std::int32_t QvGsLayoutHelper::indexOf(const QvGsBaseVectorizeView* view) const {
+  if (device_.isNull()) return -1;
+  for (std::int32_t i = 0; i < device_->numViews(); ++i)
+    if (device_->viewAt(i) == view) return i;
+  return -1;
+}
+
+QvGsViewPtr QvGsLayoutHelper::currentView() const {
+  if (device_.isNull()) return {};
+  return QvGsViewPtr(device_->viewAt(current_));
+}
+
+void QvGsLayoutHelper::setCurrentView(QvGsBaseVectorizeView* view) {
+  const std::int32_t index = indexOf(view);
+  if (view == nullptr || index < 0) qvRaise(eQvInvalidInput);
+  current_ = index;
+}
+
+bool QvGsLayoutHelper::setCurrentViewByViewport(QvDbObjectId viewport) {
+  if (device_.isNull()) return false;
+  for (std::int32_t i = 0; i < device_->numViews(); ++i) {
+    if (viewportOf(device_->viewAt(i)) == viewport && !viewport.isNull()) {
+      current_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool QvGsLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
+  if (device_.isNull()) return false;
+  for (std::int32_t i = device_->numViews() - 1; i >= 0; --i) {
+    QvGsBaseVectorizeView* view = device_->viewAt(i);
+    if (view->isVisible() && covers(view->viewportRect(), point)) {
+      current_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+QvDbObjectId QvGsLayoutHelper::viewportOf(const QvGsBaseVectorizeView* view) const {
+  for (const Link& link : links_)
+    if (link.view == view) return link.shown;
+  return QvDbObjectId();
+}
+
+std::int32_t QvGsLayoutHelper::numLinks(const QvGsBaseVectorizeView* view) const {
+  return std::int32_t(std::count_if(links_.begin(), links_.end(), [&](const Link& l) { return l.view == view; }));
+}
+
+void QvGsLayoutHelper::linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  if (numLinks(view) == 0) links_.push_back({view, shown});
+}
+
+void QvGsLayoutHelper::linkAllViews() {
+  if (device_.isNull()) return;
+  for (std::int32_t i = 0; i < device_->numViews(); ++i) {
+    QvGsBaseVectorizeView* view = device_->viewAt(i);
+    links_.push_back({view, viewportOf(view)});
+  }
+}
+
+void QvGsLayoutHelper::unlinkAllViews() { links_.clear(); }
+
+void QvGsLayoutHelper::dropLinksOf(const QvGsBaseVectorizeView* view) {
+  std::erase_if(links_, [&](const Link& link) { return link.view == view; });
+}
+
+void QvGsLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  device_->addView(view);
+  linkView(view, shown);
+}
+
+void QvGsLayoutHelper::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  device_->insertView(index, view);
+  linkView(view, shown);
+}
+
+bool QvGsLayoutHelper::eraseView(QvGsBaseVectorizeView* view) {
+  const std::int32_t index = indexOf(view);
+  if (index < 0) return false;
+  return eraseViewAt(index);
+}
+
+bool QvGsLayoutHelper::eraseViewAt(std::int32_t index) {
+  QvGsBaseVectorizeView* view = viewAt(index);
+  if (view == nullptr) return false;
+  dropLinksOf(view);
+  if (current_ >= index && current_ > 0) --current_;
+  return device_->eraseViewAt(index);
+}
+
+void QvGsLayoutHelper::eraseAllViews() {
+  unlinkAllViews();
+  device_->eraseAllViews();
+  current_ = 0;
+}
+
+QvSmartPtr<QvGsModelLayoutHelper> qvCreateModelLayoutHelper(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) {
+  QvSmartPtr<QvGsModelLayoutHelper> helper = QvRxObjectImpl<QvGsModelLayoutHelper>::createObject();
+  helper->attach(device, layout);
+  return helper;
+}
+
+QvSmartPtr<QvGsPaperLayoutHelper> qvCreatePaperLayoutHelper(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) {
+  QvSmartPtr<QvGsPaperLayoutHelper> helper = QvRxObjectImpl<QvGsPaperLayoutHelper>::createObject();
+  helper->attach(device, layout);
+  return helper;
+}
+
+// ---- Model space --------------------------------------------------------------------------
+
+void QvGsModelLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  QvGsLayoutHelper::addView(view, shown);
+}
+
+void QvGsModelLayoutHelper::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  QvGsLayoutHelper::insertView(index, view, shown);
+}
+
+void qvLineweightPixelTable(std::vector<std::uint8_t>& table, double scale);
+
+void QvGsModelLayoutHelper::update(QvGsPixelRect* changed) {
+  QvGsDevicePtr device = wrappedDevice();
+  if (device.isNull()) return;
+  if (database() != nullptr) {
+    const bool shown = database()->valueLWDISPLAY() != 0;
+    if (shown != lineweightsSeen_) {
+      lineweightsSeen_ = shown;
+      std::vector<std::uint8_t> table;
+      if (shown) {
+        QvDbHostAppServices* host = database()->appServices();
+        qvLineweightPixelTable(table, host != nullptr ? host->readLWDISPSCALE() : 0.55);
+      }
+      for (std::int32_t i = 0; i < device->numViews(); ++i) {
+        if (shown)
+          device->viewAt(i)->setLineweightTable(std::int32_t(table.size()), table.data());
+        else
+          device->viewAt(i)->setLineweightScale(0.0);
+      }
+    }
+  }
+  device->update(changed);
+}
+
+// ---- Paper space --------------------------------------------------------------------------
+
+QvGsViewPtr QvGsPaperLayoutHelper::sheetView() const {
+  QvGsDevicePtr device = wrappedDevice();
+  return device.isNull() ? QvGsViewPtr() : QvGsViewPtr(device->viewAt(sheetIndex_));
+}
+
+void QvGsPaperLayoutHelper::setSheetView(QvGsBaseVectorizeView* view) {
+  const std::int32_t index = indexOf(view);
+  if (view == nullptr || index < 0) qvRaise(eQvInvalidInput);
+  sheetIndex_ = index;
+}
+
+QvGsPaperViewData& QvGsPaperLayoutHelper::dataAt(std::int32_t index) {
+  if (index < 0 || std::size_t(index) >= data_.size()) qvRaise(eQvInvalidIndex);
+  return data_[std::size_t(index)];
+}
+
+const QvGsPaperViewData& QvGsPaperLayoutHelper::viewData(std::int32_t index) const {
+  if (index < 0 || std::size_t(index) >= data_.size()) qvRaise(eQvInvalidIndex);
+  return data_[std::size_t(index)];
+}
+
+void QvGsPaperLayoutHelper::setViewClipRegion(std::int32_t index, std::int32_t contours, const std::int32_t* counts,
+                                              const QvGePoint3d* points) {
+  QvGsPaperViewData& data = dataAt(index);
+  if (viewAt(index) == nullptr) return;
+  data.clipCounts.assign(counts, counts + std::max(contours, 0));
+  std::size_t total = 0;
+  for (const std::int32_t count : data.clipCounts) total += std::size_t(std::max(count, 0));
+  data.clipPoints.assign(points, points + total);
+}
+
+void QvGsPaperLayoutHelper::syncViewWithViewport(QvGsBaseVectorizeView* view, const QvDbViewport& viewport) {
+  const std::int32_t index = indexOf(view);
+  if (view == nullptr || index < 0) qvRaise(eQvInvalidInput);
+  QvRxObject* viewObject = qvGsViewObject(view);
+  auto* shown = const_cast<QvDbViewport*>(&viewport);
+  const QvAbstractViewPEPtr views = qvAbstractViewOf(viewObject);
+  views->setViewFrom(viewObject, shown);
+  std::vector<QvDbObjectId> frozen;
+  viewport.frozenLayers(frozen);
+  std::vector<QvDbStub*> stubs;
+  for (const QvDbObjectId& layer : frozen) stubs.push_back(layer.stub());
+  views->setFrozenLayers(viewObject, stubs);
+
+  QvGsPaperViewData& data = dataAt(index);
+  const QvGePoint3d centre = viewport.borderCenter();
+  const double w = viewport.borderWidth(), h = viewport.borderHeight();
+  data.paperMin = QvGePoint2d(centre.x - w / 2, centre.y - h / 2);
+  data.paperMax = QvGePoint2d(centre.x + w / 2, centre.y + h / 2);
+
+  const QvGsViewPtr sheet = sheetView();
+  if (sheet.isNull() || sheet.get() == view) return;
+  const QvDbObjectPtr opened = openOrNull(viewportOf(sheet.get()));
+  const auto* sheetViewport = dynamic_cast<const QvDbViewport*>(opened.get());
+  if (sheetViewport == nullptr || sheetViewport == &viewport) return;
+  if (viewport.hasFlag(kQvViewportNonRectangularClip) && !sheetViewport->isLayerFrozen(viewport.layerId())) {
+    data.clipPending = true;
+    data.clipEntity = viewport.clipEntityId();
+  } else {
+    data.clipCounts.clear();
+    data.clipPoints.clear();
+  }
+}
+
+QvGsViewPtr QvGsPaperLayoutHelper::insertViewportView(std::int32_t index, const QvDbViewport& viewport) {
+  QvGsClientViewInfo info;
+  info.words[3] = 1;
+  QvGsViewPtr view = createView(&info);
+  if (index < 0)
+    addView(view.get(), viewport.objectId());
+  else
+    insertView(index, view.get(), viewport.objectId());
+  syncViewWithViewport(view.get(), viewport);
+  if (database() != nullptr) {
+    const QvDbObjectPtr model = openOrNull(database()->modelSpaceId());
+    if (const auto* drawable = dynamic_cast<const QvGiDrawable*>(model.get())) view->addDrawable(drawable);
+  }
+  setCurrentView(view.get());
+  return view;
+}
+
+void QvGsPaperLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  QvGsLayoutHelper::addView(view, shown);
+  data_.resize(std::size_t(numViews()));
+}
+
+void QvGsPaperLayoutHelper::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  if (index < 0 || std::size_t(index) > data_.size()) qvRaise(eQvInvalidIndex);
+  QvGsLayoutHelper::insertView(index, view, shown);
+  data_.insert(data_.begin() + index, QvGsPaperViewData());
+  if (numViews() > 1 && sheetIndex_ >= index) ++sheetIndex_;
+}
+
+bool QvGsPaperLayoutHelper::eraseViewAt(std::int32_t index) {
+  const bool erased = QvGsLayoutHelper::eraseViewAt(index);
+  if (erased) {
+    dataAt(index);
+    data_.erase(data_.begin() + index);
+    if (sheetIndex_ > index) --sheetIndex_;
+  }
+  return erased;
+}
+
+void QvGsPaperLayoutHelper::eraseAllViews() {
+  QvGsLayoutHelper::eraseAllViews();
+  data_.clear();
+  known_.clear();
+}
+
+bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
+  for (std::int32_t i = numViews() - 1; i >= 0; --i) {
+    if (i == sheetIndex_) continue;
+    QvGsBaseVectorizeView* view = viewAt(i);
+    if (view->isVisible() && covers(view->viewportRect(), point)) {
+      setCurrentView(view);
+      return true;
+    }
+  }
+  if (sheetIndex_ < 0 || viewAt(sheetIndex_) == nullptr) return false;
+  setCurrentView(viewAt(sheetIndex_));
+  return true;
+}
+
+void QvGsPaperLayoutHelper::applyActiveLimit(std::int32_t limit) {
+  std::int32_t counted = 0;
+  for (std::int32_t i = 0; i < numViews(); ++i) {
+    QvGsBaseVectorizeView* view = viewAt(i);
+    const QvDbObjectPtr opened = openOrNull(viewportOf(view));
+    const auto* viewport = dynamic_cast<const QvDbViewport*>(opened.get());
+    const bool active = viewport != nullptr && (i == sheetIndex_ || viewport->isActive());
+    if (counted >= limit) {
+      if (view->isVisible()) view->hide();
+    } else if (active) {
+      if (!view->isVisible()) view->show();
+    } else {
+      if (view->isVisible()) view->hide();
+      --counted;
+    }
+    ++counted;
+  }
+}
+
+bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
+  const std::int32_t limit = database() != nullptr ? database()->valueMAXACTVP() : 64;
+  if (known_.empty()) {
+    for (std::int32_t i = 0; i < numViews(); ++i) known_.push_back(viewportOf(viewAt(i)));
+    seenActive_ = layout.lastActiveViewportId();
+    seenLimit_ = limit;
+    return false;
+  }
+  bool changed = false;
+  bool added = false;
+  if (limit != seenLimit_) {
+    seenLimit_ = limit;
+    applyActiveLimit(limit);
+    changed = true;
+  }
+  std::int32_t counted = 0;
+  const QvDbObjectId overall = layout.overallViewportId();
+  for (QvDbObjectIteratorPtr it = layout.newViewportIterator(); !it->done() && counted < limit; it->step()) {
+    const QvDbObjectId id = it->objectId();
+    const QvDbObjectPtr opened = openOrNull(id);
+    const auto* viewport = dynamic_cast<const QvDbViewport*>(opened.get());
+    if (viewport == nullptr) continue;
+    if (std::find(known_.begin(), known_.end(), id) != known_.end()) {
+      if (viewport->isActive() || id == overall) ++counted;
+      continue;
+    }
+    if (id == overall) {
+      ++counted;
+      continue;
+    }
+    if (std::fabs(viewport->viewHeight()) <= kZero) continue;
+    const QvGsViewPtr current = currentView();
+    QvGsViewPtr view = appendViewportView(*viewport);
+    if (!viewport->isActive()) {
+      if (view->isVisible()) view->hide();
+      --counted;
+    }
+    known_.push_back(id);
+    if (!current.isNull()) setCurrentView(current.get());
+    ++counted;
+    changed = added = true;
+  }
+  if (added) applyActiveLimit(limit);
+  const QvDbObjectId active = layout.lastActiveViewportId();
+  if (active != seenActive_) {
+    setCurrentViewByViewport(active);
+    seenActive_ = active;
+    changed = true;
+  }
+  return changed;
+}
+
+void QvGsPaperLayoutHelper::placeViews() {
+  QvGsDevicePtr device = wrappedDevice();
+  if (device.isNull()) return;
+  const QvDbObjectPtr opened = openOrNull(layoutRecordId());
+  const auto* layout = dynamic_cast<const QvDbLayout*>(opened.get());
+  if (layout != nullptr) syncWithLayout(*layout);
+  const std::int32_t n = numViews();
+  const QvGsViewPtr sheet = sheetView();
+  if (n == 0 || sheet.isNull()) return;
+  const QvGeTransform3d toDevice = sheet->worldToDeviceMatrix();
+  // Lineweights (hundredths of a millimetre) shown on the sheet while LWDISPLAY is on or the
+  // context plots: the device units across a millimetre of paper, the paper's millimetres per
+  // sheet unit taken from the page setup over the limits.
+  double lineweights = 0.0;
+  const QvGiContext* context = drawContext();
+  const bool plot = context != nullptr && context->isPlotting();
+  if (layout != nullptr && database() != nullptr && (database()->valueLWDISPLAY() || plot) &&
+      !(plot && !layout->printLineweights() && !layout->showPlotStyles())) {
+    const double q = std::max(toDevice(0, 0), toDevice(1, 1));
+    const double u = layout->paperToLimitsScale();
+    if (std::fabs(u) > kZero) {
+      lineweights = 0.01 / u * q;
+      if (plot && layout->scaleLineweights()) {
+        double numerator = 1.0, denominator = 1.0;
+        layout->customPrintScale(numerator, denominator);
+        lineweights *= layout->useStandardScale() ? layout->stdScale()
+                                                  : (denominator != 0.0 ? numerator / denominator : 1.0);
+      }
+    }
+  }
+  sheet->setLineweightScale(lineweights);
+  for (std::int32_t i = 0; i < n; ++i) {
+    QvGsBaseVectorizeView* view = viewAt(i);
+    if (view == sheet.get()) continue;
+    QvGsPaperViewData& data = dataAt(i);
+    QvGePoint3d low(data.paperMin.x, data.paperMin.y, 0), high(data.paperMax.x, data.paperMax.y, 0);
+    low.applyTransform(toDevice);
+    high.applyTransform(toDevice);
+    view->setViewportRect({low.x, low.y, high.x, high.y});
+    if (data.clipPending) {
+      std::vector<std::int32_t> counts;
+      std::vector<QvGePoint3d> points;
+      const double deviation = sheet->deviation(0, QvGePoint3d());
+      if (qvBuildClipBoundary(data.clipEntity, drawContext(), deviation, counts, points))
+        setViewClipRegion(i, std::int32_t(counts.size()), counts.data(), points.data());
+      data.clipPending = false;
+    }
+    if (!data.clipCounts.empty()) {
+      std::vector<QvGePoint2d> onDevice;
+      for (QvGePoint3d p : data.clipPoints) {
+        p.applyTransform(toDevice);
+        onDevice.emplace_back(p.x, p.y);
+      }
+      view->setViewportClipRegion(std::int32_t(data.clipCounts.size()), data.clipCounts.data(), onDevice.data());
+    }
+    view->setLineweightScale(lineweights);
+  }
+}
+
+void QvGsPaperLayoutHelper::update(QvGsPixelRect* changed) {
+  placeViews();
+  QvGsDevicePtr device = wrappedDevice();
+  if (!device.isNull()) device->update(changed);
+}

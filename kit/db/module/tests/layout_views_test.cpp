@@ -1,0 +1,463 @@
+// The views of a drawing's layouts on a graphics device: the model views of the "*Active"
+// viewport records, a paper layout's sheet view and viewport views placed where the
+// viewports lie on the sheet, the limit of active viewports, the database's changes reaching
+// the device, the lineweight table, and the outline of a viewport's clip entity.
+#include "kit/db/blocks/layout_views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/viewport.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/base_database_protocol.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_module.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+class PlainGsModule : public QvGsBaseModule {
+ protected:
+  QvGsBaseVectorizeDevice* createDeviceObject() override { return new QvRxObjectImpl<QvGsBaseVectorizeDevice>(); }
+  QvGsBaseVectorizeView* createViewObject() override { return new QvRxObjectImpl<QvGsBaseVectorizeView>(); }
+  QvGsBaseVectorizeDevice* createBitmapDeviceObject() override { return createDeviceObject(); }
+  QvGsBaseVectorizeView* createBitmapViewObject() override { return createViewObject(); }
+};
+
+class LayoutViewsTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    module_gs.startModule();
+    device = module_gs.createDevice();
+    device->onSizePixels({0, 700, 1000, 0});
+  }
+  void TearDown() override {
+    helper.release();
+    if (!device.isNull()) device->setDrawContext(nullptr);
+    device.release();
+    module_gs.stopModule();
+    LoaderTest::TearDown();
+  }
+  QvDbDatabasePtr sample() {
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+    return loaderRead(bytes, false);
+  }
+  static QvDbObjectId layoutNamed(QvDbDatabase& database, const char16_t* name) { return database.findLayout(name); }
+  // The paper views of a layout set up on the device.
+  QvGsPaperLayoutHelper& paper(QvDbDatabase& database, QvDbObjectId layout) {
+    context = QvRxObjectImpl<QvGiContextForDbDatabase, QvGiContext>::createObject(&database);
+    helper = qvSetupPaperLayoutViews(device.get(), layout, context.get());
+    helper->onSizePixels({0, 700, 1000, 0});
+    return static_cast<QvGsPaperLayoutHelper&>(*helper);
+  }
+  // A square viewport 5 units wide, showing 5 units, at (x, 0) on the sheet.
+  static QvDbViewportPtr appendViewport(QvDbBlockTableRecord& sheet, double x) {
+    QvDbViewportPtr viewport = QvDbViewport::newInstance();
+    viewport->setBorderCenter(QvGePoint3d(x, 0, 0));
+    viewport->setBorderWidth(5);
+    viewport->setBorderHeight(5);
+    viewport->setViewHeight(5);
+    sheet.appendEntity(viewport.get());
+    return viewport;
+  }
+  static std::int32_t visibleViews(const QvGsLayoutHelper& helper) {
+    std::int32_t visible = 0;
+    for (std::int32_t i = 0; i < helper.numViews(); ++i) visible += helper.viewAt(i)->isVisible() ? 1 : 0;
+    return visible;
+  }
+
+  QvRxStaticModule<PlainGsModule> module_gs{u"layout-test.gs"};
+  QvGsDevicePtr device;
+  QvSmartPtr<QvGiContext> context;
+  QvGsLayoutHelperPtr helper;
+};
+
+// Layout1 of r2000-sample: the sheet view first, then one view per viewport with a height,
+// each linked once to its viewport; placed, every viewport view lies on the device where its
+// viewport lies on the sheet (the sheet view's matrix applied to the viewport's corners).
+TEST_F(LayoutViewsTest, PaperLayoutGetsASheetViewAndOneViewPerViewport) {
+  QvDbDatabasePtr drawing = sample();
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  ASSERT_FALSE(layoutId.isNull());
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+  std::int32_t viewports = 0;
+  for (QvDbObjectIteratorPtr it = layout->newViewportIterator(); !it->done(); it->step()) ++viewports;
+  ASSERT_GE(viewports, 2) << "the overall viewport and at least one on the sheet";
+  EXPECT_EQ(views.numViews(), viewports);
+  EXPECT_EQ(views.sheetView().get(), views.viewAt(0));
+  EXPECT_EQ(views.viewportOf(views.viewAt(0)), layout->overallViewportId());
+  for (std::int32_t i = 0; i < views.numViews(); ++i) EXPECT_EQ(views.numLinks(views.viewAt(i)), 1) << i;
+  EXPECT_EQ(views.viewportOf(views.currentView().get()), layout->lastActiveViewportId());
+
+  views.placeViews();
+  const QvGeTransform3d toDevice = views.sheetView()->worldToDeviceMatrix();
+  for (std::int32_t i = 1; i < views.numViews(); ++i) {
+    SCOPED_TRACE(i);
+    const QvDbViewportPtr viewport(views.viewportOf(views.viewAt(i)).safeOpenObject(kQvDbForRead).get());
+    QvGePoint3d low = viewport->borderCenter() - QvGeVector3d(viewport->borderWidth() / 2, viewport->borderHeight() / 2, 0);
+    low.z = 0;
+    low.applyTransform(toDevice);
+    const QvGsDeviceRect& rect = views.viewAt(i)->viewportRect();
+    EXPECT_NEAR(rect.xMin, low.x, 1e-6);
+    EXPECT_NEAR(rect.yMin, low.y, 1e-6);
+    EXPECT_GT(std::fabs(rect.xMax - rect.xMin), 1.0) << "a viewport of some width on the device";
+    EXPECT_EQ(views.viewData(i).paperMax.x - views.viewData(i).paperMin.x, viewport->borderWidth());
+  }
+  EXPECT_EQ(qvCodeThrownBy([&] { views.viewData(views.numViews()); }), eQvInvalidIndex);
+
+  // Lineweights shown: a millimetre of paper as wide on the device as the sheet shows it.
+  {
+    const double u = layout->paperToLimitsScale();
+    ASSERT_GT(u, 0.0);
+    drawing->assignLWDISPLAY(true);
+    views.placeViews();
+    const double q = std::max(toDevice(0, 0), toDevice(1, 1));
+    EXPECT_DOUBLE_EQ(views.sheetView()->lineweightScale(), 0.01 / u * q);
+    EXPECT_DOUBLE_EQ(views.viewAt(1)->lineweightScale(), 0.01 / u * q);
+    drawing->assignLWDISPLAY(false);
+    views.placeViews();
+    EXPECT_EQ(views.sheetView()->lineweightScale(), 0.0);
+  }
+
+  // A point outside every viewport view picks the sheet.
+  EXPECT_TRUE(views.pickCurrentView(QvGePoint2d(-50, -50)));
+  EXPECT_EQ(views.currentView().get(), views.sheetView().get());
+}
+
+// MAXACTVP counts the sheet view: with 2 only the first viewport gets a view; raised, the
+// next update takes in the others; lowered again, their views are hidden.
+TEST_F(LayoutViewsTest, ActiveViewportLimitDecidesWhichViewportsShow) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    QvSmartPtr<QvDbBlockTableRecord> sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 4; ++k) appendViewport(*sheet, 10 * k);  // the overall viewport and three more
+  }
+  drawing->assignMAXACTVP(2);
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  EXPECT_EQ(views.numViews(), 2);
+  views.placeViews();  // the first reconciliation notes what is there
+  drawing->assignMAXACTVP(64);
+  views.placeViews();
+  EXPECT_EQ(views.numViews(), 4);
+  EXPECT_EQ(visibleViews(views), 4);
+  drawing->assignMAXACTVP(2);
+  views.placeViews();
+  EXPECT_EQ(visibleViews(views), 2);
+  EXPECT_TRUE(views.viewAt(0)->isVisible() && views.viewAt(1)->isVisible());
+}
+
+// A viewport clipped to a circle: its view gets the circle's outline, placed on the device
+// as the sheet places it, as its clip region; an unclipped one gets none.
+TEST_F(LayoutViewsTest, ClippedViewportViewGetsTheOutlineAsClipRegion) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    QvSmartPtr<QvDbBlockTableRecord> sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite).get());
+    QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+    circle->assignCenter(QvGePoint3d(20, 0, 0));
+    circle->assignRadius(2.5);
+    const QvDbObjectId clip = sheet->appendEntity(circle.get());
+    for (int k = 0; k < 3; ++k) {
+      QvDbViewportPtr viewport = appendViewport(*sheet, 10 * k);
+      if (k == 2) viewport->setClipEntityId(clip);
+    }
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 3);
+  EXPECT_TRUE(views.viewData(2).clipPending);
+  views.placeViews();
+  EXPECT_FALSE(views.viewData(2).clipPending);
+  EXPECT_TRUE(views.viewAt(1)->clipRegionCounts().empty());
+  ASSERT_EQ(views.viewAt(2)->clipRegionCounts().size(), 1u);
+  EXPECT_GT(views.viewAt(2)->clipRegionCounts()[0], 8);
+  const QvGeTransform3d toDevice = views.sheetView()->worldToDeviceMatrix();
+  QvGePoint3d centre(20, 0, 0), rim(22.5, 0, 0);
+  centre.applyTransform(toDevice);
+  rim.applyTransform(toDevice);
+  const double radius = std::hypot(rim.x - centre.x, rim.y - centre.y);
+  for (const QvGePoint2d& p : views.viewAt(2)->clipRegionPoints())
+    EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), radius, radius * 0.02);
+}
+
+// A layout whose sheet holds no viewport gets an overall viewport, appended to its block,
+// and shows only the sheet view.
+TEST_F(LayoutViewsTest, LayoutWithoutViewportGetsAnOverallOne) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout2");
+  ASSERT_FALSE(layoutId.isNull());
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    ASSERT_TRUE(layout->overallViewportId().isNull());
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+  const QvDbObjectId overall = layout->overallViewportId();
+  ASSERT_FALSE(overall.isNull());
+  const QvDbViewportPtr viewport(overall.safeOpenObject(kQvDbForRead).get());
+  EXPECT_EQ(viewport->ownerId(), layout->blockTableRecordId());
+  EXPECT_EQ(views.numViews(), 1);
+  EXPECT_EQ(views.viewportOf(views.sheetView().get()), overall);
+}
+
+// Model space: one view per "*Active" record, linked once; the lineweight display followed at
+// each update; an edit of the drawing invalidates the device; a database that goes leaves
+// the helper detached.
+TEST_F(LayoutViewsTest, ModelViewsFollowTheDrawing) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId lineId;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> model(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite).get());
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->assignEndPoint(QvGePoint3d(10, 10, 0));
+    lineId = model->appendEntity(line.get());
+  }
+  context = QvRxObjectImpl<QvGiContextForDbDatabase, QvGiContext>::createObject(drawing.get());
+  helper = qvSetupActiveLayoutViews(device.get(), context.get());
+  ASSERT_FALSE(helper.isNull());
+  ASSERT_NE(dynamic_cast<QvGsModelLayoutHelper*>(helper.get()), nullptr);
+  ASSERT_EQ(helper->numViews(), 1);
+  EXPECT_EQ(helper->numLinks(helper->viewAt(0)), 1);
+  helper->linkView(helper->viewAt(0), QvDbObjectId());
+  EXPECT_EQ(helper->numLinks(helper->viewAt(0)), 1) << "linked once by the add operations";
+  EXPECT_EQ(helper->viewAt(0)->lineweightScale(), 0.0);
+
+  drawing->assignLWDISPLAY(true);
+  helper->update(nullptr);
+  EXPECT_GT(helper->viewAt(0)->lineweightToPixels(211), 0) << "the table of the host's LWDISPSCALE";
+  drawing->assignLWDISPLAY(false);
+  helper->update(nullptr);
+  EXPECT_EQ(helper->viewAt(0)->lineweightScale(), 0.0);
+  EXPECT_TRUE(device->isValid());
+
+  {
+    QvSmartPtr<QvDbLine> line(lineId.safeOpenObject(kQvDbForWrite).get());
+    line->assignColorIndex(1);
+  }
+  EXPECT_FALSE(device->isValid()) << "the change reached the device";
+
+  QvGsDevicePtr other = module_gs.createDevice();
+  QvGsViewPtr foreign = other->createView();
+  EXPECT_EQ(qvCodeThrownBy([&] { helper->setCurrentView(foreign.get()); }), eQvInvalidInput);
+  foreign.release();
+  drawing.release();
+  context.release();
+  EXPECT_TRUE(helper->wrappedDevice().isNull()) << "detached when the database went";
+  EXPECT_EQ(helper->database(), nullptr);
+}
+
+// Through the database's extension: the current layout's device is a model helper while
+// TILEMODE is 1 and a paper helper of the current layout otherwise; fitting the active view
+// sizes the device and gives the view the active viewport's camera.
+TEST_F(LayoutViewsTest, DatabaseExtensionSetsUpTheCurrentLayout) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvSmartPtr<QvDbBaseDatabasePE> protocol(drawing.get());
+  ASSERT_FALSE(protocol.isNull());
+  context = protocol->newDrawingContext(drawing.get());
+  QvRxObjectPtr made = protocol->prepareCurrentLayoutDevice(device.get(), context.get());
+  auto* model = dynamic_cast<QvGsModelLayoutHelper*>(made.get());
+  ASSERT_NE(model, nullptr);
+  protocol->fitActiveViewToDevice({0, 0, 400, 300}, model, drawing.get());
+  EXPECT_EQ(device->width(), 400);
+  made.release();
+  EXPECT_EQ(qvCodeThrownBy([&] { protocol->fitActiveViewToDevice({0, 0, 1, 1}, device.get(), drawing.get()); }),
+            eQvNotThatKindOfClass);
+
+  drawing->setCurrentLayout(u"Layout1");
+  made = protocol->prepareCurrentLayoutDevice(device.get(), context.get());
+  auto* paperHelper = dynamic_cast<QvGsPaperLayoutHelper*>(made.get());
+  ASSERT_NE(paperHelper, nullptr);
+  EXPECT_EQ(paperHelper->layoutRecordId(), drawing->findLayout(u"Layout1"));
+  const QvDbLayoutPtr layout(paperHelper->layoutRecordId().safeOpenObject(kQvDbForRead).get());
+  ASSERT_GE(paperHelper->numViews(), 1);
+  EXPECT_EQ(paperHelper->viewportOf(paperHelper->sheetView().get()), layout->overallViewportId());
+  made.release();
+}
+
+// The sheet of an A4 page turned by 90 degrees, its margins seen on the turned sheet; the
+// same in inches, at a custom scale of 1:2, and at a scale of 0; the paper over the limits.
+TEST_F(LayoutViewsTest, PaperSheetFollowsThePageSetup) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForWrite).get());
+  QvDbPlotSettingsImpl& page = *layout->plotSettingsImpl();
+  page.paperWidth = 210, page.paperHeight = 297;
+  page.marginLeft = 7.5, page.marginBottom = 20, page.marginRight = 7.5, page.marginTop = 20;
+  page.plotRotation = 1, page.stdScale = 1.0, page.plotPaperUnits = 1;
+  page.plotOrigin = QvGePoint2d(0, 0), page.paperImageOrigin = QvGePoint2d(0, 0);
+  page.plotLayoutFlags |= 16;
+  struct Case {
+    const char* what;
+    std::int16_t units;
+    bool standard;
+    double numerator, denominator, factor;
+  } const cases[] = {
+      {"millimetres", 1, true, 1, 1, 1.0},
+      {"inches", 0, true, 1, 1, 1 / 25.4},
+      {"1:2", 1, false, 1, 2, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page.plotPaperUnits = c.units;
+    page.plotLayoutFlags = c.standard ? page.plotLayoutFlags | 16 : page.plotLayoutFlags & ~16;
+    page.customScaleNumerator = c.numerator, page.customScaleDenominator = c.denominator;
+    QvGePoint3d sheet[4], printable[4];
+    layout->paperRectangles(sheet, printable);
+    EXPECT_EQ(sheet[0], QvGePoint3d(-20 * c.factor, -7.5 * c.factor, 0));
+    EXPECT_EQ(sheet[2], QvGePoint3d(277 * c.factor, 202.5 * c.factor, 0));
+    EXPECT_EQ(printable[0], QvGePoint3d(0, 0, 0));
+    EXPECT_EQ(printable[2], QvGePoint3d(257 * c.factor, 195 * c.factor, 0));
+  }
+  page.plotLayoutFlags &= ~16;
+  page.customScaleNumerator = 0;
+  page.paperImageOrigin = QvGePoint2d(3, 4);
+  page.plotPaperUnits = 1;
+  QvGePoint3d sheet[4], printable[4];
+  layout->paperRectangles(sheet, printable);
+  for (const QvGePoint3d& p : sheet) EXPECT_EQ(p, QvGePoint3d(-3, -4, 0)) << "a scale of 0 collapses the sheet";
+  layout->layoutImpl()->limitsMin = QvGePoint2d(0, 0);
+  layout->layoutImpl()->limitsMax = QvGePoint2d(420, 105);
+  EXPECT_DOUBLE_EQ(layout->paperToLimitsScale(), 2.0) << "the paper width of a turned page over the limits' height";
+  layout->layoutImpl()->limitsMin = QvGePoint2d(0, 5);
+  layout->layoutImpl()->limitsMax = QvGePoint2d(420, 5);
+  EXPECT_EQ(layout->paperToLimitsScale(), 0.0);
+}
+
+TEST(LineweightPixelTable, ScaledWidthsRoundedPerIndex) {
+  std::vector<std::uint8_t> table;
+  qvLineweightPixelTable(table, 0.5);
+  const std::vector<std::uint8_t> expected = {1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 4, 5, 5, 6, 7, 8, 9, 10, 10, 12, 13, 14, 15, 15};
+  EXPECT_EQ(table, expected);
+}
+
+// The outline of a clip entity: a closed polyline gives one contour of its corners, a circle
+// one contour cut within the deviation, an entity that does not open none.
+TEST_F(LayoutViewsTest, ClipEntityOutlineGivesContours) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId squareId, circleId, wideId;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> paperBlock(drawing->paperSpaceId().safeOpenObject(kQvDbForWrite).get());
+    for (const double width : {0.0, 2.0}) {
+      QvDbPolylinePtr square = QvDbPolyline::newInstance();
+      const QvGePoint2d corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+      for (unsigned i = 0; i < 4; ++i) square->insertVertex(i, corners[i], 0, width, width);
+      square->assignClosed(true);
+      (width == 0 ? squareId : wideId) = paperBlock->appendEntity(square.get());
+    }
+    QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+    circle->assignRadius(5);
+    circleId = paperBlock->appendEntity(circle.get());
+  }
+  QvStaticRxObject<QvGiContextForDbDatabase> drawingContext(drawing.get());
+  std::vector<std::int32_t> counts;
+  std::vector<QvGePoint3d> points;
+  for (const QvDbObjectId id : {squareId, wideId}) {
+    ASSERT_TRUE(qvBuildClipBoundary(id, &drawingContext, 0.01, counts, points));
+    ASSERT_EQ(counts.size(), 1u) << "one contour";
+    EXPECT_EQ(points.front(), QvGePoint3d(0, 0, 0));
+    EXPECT_EQ(points.back(), QvGePoint3d(0, 0, 0)) << "closed back to the first corner";
+    EXPECT_EQ(counts[0], 5);
+  }
+  ASSERT_TRUE(qvBuildClipBoundary(circleId, &drawingContext, 0.01, counts, points));
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_GT(counts[0], 8) << "cut into chords";
+  for (const QvGePoint3d& p : points) EXPECT_NEAR(QvGeVector3d(p.x, p.y, p.z).length(), 5.0, 0.02);
+  EXPECT_FALSE(qvBuildClipBoundary(QvDbObjectId(), &drawingContext, 0.01, counts, points));
+  EXPECT_EQ(qvCodeThrownBy([&] { qvBuildClipBoundary(drawing->layerZeroId(), &drawingContext, 0.01, counts, points); }),
+            eQvNotThatKindOfClass);
+}
+
+// A viewport on its sheet: its border round its rectangle, its extents at the centre's
+// height, a transformation that moves and sizes it (a flattening one refused), and its clip
+// entity's erasure and change followed.
+TEST_F(LayoutViewsTest, ViewportBorderExtentsAndClipEntity) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId viewportId, clipId;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> sheet(drawing->paperSpaceId().safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 2; ++k) {  // the first is the sheet's overall viewport
+      QvDbViewportPtr viewport = QvDbViewport::newInstance();
+      viewport->setBorderCenter(QvGePoint3d(5, 5, 3));
+      viewport->setBorderWidth(4);
+      viewport->setBorderHeight(2);
+      viewport->setViewHeight(2);
+      viewportId = sheet->appendEntity(viewport.get());
+    }
+    QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+    circle->assignCenter(QvGePoint3d(10, 10, 0));
+    circle->assignRadius(3);
+    clipId = sheet->appendEntity(circle.get());
+  }
+  QvStaticRxObject<QvGiContextForDbDatabase> drawingContext(drawing.get());
+  std::vector<std::int32_t> counts;
+  std::vector<QvGePoint3d> points;
+  ASSERT_TRUE(qvBuildClipBoundary(viewportId, &drawingContext, 0.01, counts, points)) << "the border is drawn";
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(points[0], QvGePoint3d(3, 4, 0));
+  EXPECT_EQ(points[1], QvGePoint3d(3, 6, 0));
+  EXPECT_EQ(points[2], QvGePoint3d(7, 6, 0));
+  EXPECT_EQ(points[3], QvGePoint3d(7, 4, 0));
+  {
+    QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForWrite).get());
+    QvGeExtents3d extents;
+    ASSERT_EQ(viewport->computeExtents(extents), eQvOk);
+    EXPECT_EQ(extents.minPoint(), QvGePoint3d(3, 4, 3));
+    EXPECT_EQ(extents.maxPoint(), QvGePoint3d(7, 6, 3));
+    EXPECT_EQ(viewport->applyTransform(QvGeTransform3d::scaling(2, 2, 2)), eQvOk);
+    EXPECT_EQ(viewport->borderWidth(), 8);
+    EXPECT_EQ(viewport->borderHeight(), 4);
+    EXPECT_EQ(viewport->borderCenter(), QvGePoint3d(10, 10, 6));
+    EXPECT_EQ(viewport->applyTransform(QvGeTransform3d::scaling(0, 1, 1)), eQvInvalidInput);
+    EXPECT_EQ(viewport->borderWidth(), 8) << "unchanged";
+    viewport->setClipEntityId(clipId);
+  }
+  {
+    QvSmartPtr<QvDbCircle> circle(clipId.safeOpenObject(kQvDbForWrite).get());
+    circle->assignRadius(4);
+  }
+  {
+    const QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForRead).get());
+    EXPECT_NEAR(viewport->borderWidth(), 8, 1e-9) << "the viewport follows its clip entity";
+    EXPECT_NEAR(viewport->borderHeight(), 8, 1e-9);
+    EXPECT_EQ(viewport->borderCenter(), QvGePoint3d(10, 10, 0));
+  }
+  EXPECT_FALSE(qvBuildClipBoundary(viewportId, &drawingContext, 0.01, counts, points))
+      << "a clipped viewport leaves its outline to the clip entity";
+  // Erased, the clip entity takes its viewport along; an erased viewport takes its clip entity.
+  {
+    QvSmartPtr<QvDbCircle> circle(clipId.safeOpenObject(kQvDbForWrite).get());
+    ASSERT_EQ(circle->erase(true), eQvOk);
+  }
+  EXPECT_TRUE(viewportId.isErased());
+  QvDbObjectId secondClip, second;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> sheet(drawing->paperSpaceId().safeOpenObject(kQvDbForWrite).get());
+    QvSmartPtr<QvDbCircle> circle = QvDbCircle::newInstance();
+    circle->assignRadius(1);
+    secondClip = sheet->appendEntity(circle.get());
+    QvDbViewportPtr viewport = QvDbViewport::newInstance();
+    second = sheet->appendEntity(viewport.get());
+    viewport->setClipEntityId(secondClip);
+  }
+  {
+    QvDbViewportPtr viewport(second.safeOpenObject(kQvDbForWrite).get());
+    ASSERT_EQ(viewport->erase(true), eQvOk);
+  }
+  EXPECT_TRUE(secondClip.isErased());
+}
+
+}  // namespace
