@@ -1,0 +1,238 @@
+// Solids, regions and surfaces drawn through their body: in plain display the isolines are
+// recorded beside the body once per isoline key and replayed afterwards, the edges drawn
+// afresh; the recording draw hands everything on and keeps circles, arcs and polylines.
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/drawing_context.h"
+#include "kit/db/core/database/database.h"
+#include "kit/ge/circ_arc3d.h"
+#include "kit/modeler/modeler_module.h"
+#include "kit/modeler/modeler_wire_recorder.h"
+#include "kit/modeler/region.h"
+#include "kit/modeler/render/tests/capture_draw.h"
+#include "kit/modeler/solid_3d.h"
+#include "kit/modeler/surface.h"
+#include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/host_app_services.h"
+
+namespace {
+
+class ModelerDrawingTest : public StartedDwgModule {
+ protected:
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    module_.startModule();
+    database_ = qvCreateDatabase(nullptr, true, 0);
+    context_ = std::make_unique<QvStaticRxObject<QvGiContextForDbDatabase>>(database_.get());
+  }
+  void TearDown() override {
+    context_.reset();
+    database_.release();
+    module_.stopModule();
+    StartedDwgModule::TearDown();
+  }
+
+  QvDbDatabasePtr database_;
+  std::unique_ptr<QvStaticRxObject<QvGiContextForDbDatabase>> context_;
+
+ private:
+  QvStaticRxObject<ModelerModule> module_;
+};
+
+// A capture of a chosen regeneration kind bound to a drawing.
+class KindCapture : public CaptureDraw {
+ public:
+  KindCapture(QvGiContext* context, std::uint32_t kind) : kind_(kind) { setContext(context); }
+  std::uint32_t regenerationKind() const override { return kind_; }
+  // The drawing's ISOLINES, as a draw bound to it answers.
+  std::int32_t isolinesCount() const override { return context()->isolinesCount(); }
+
+ private:
+  std::uint32_t kind_;
+};
+
+// A capture that also counts the arcs given by centre and sweep.
+class ArcCapture : public CaptureDraw {
+ public:
+  int arcs = 0;
+  void drawArc(const QvGePoint3d&, double, const QvGeVector3d&, const QvGeVector3d&, double, std::int32_t) override {
+    ++arcs;
+  }
+};
+
+QvDb3dSolidPtr cylinder() {
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  EXPECT_EQ(solid->makeFrustum(2, 1, 1, 1), eQvOk);
+  return solid;
+}
+
+// The number of primitives drawn, and of those that are not the edges (drawn as the exact
+// curves of the loops' edges: ellipses and lines of two points) in plain display.
+std::size_t countOf(const CaptureDraw& draw) { return draw.primitives.size(); }
+
+// A stored wire that no renderer would make: a polyline of three points far away.
+QvDbModelerWire markerWire() {
+  QvDbModelerWire wire;
+  wire.type = 1;
+  wire.selectionMarker = -1;
+  wire.points = {{100, 0, 0}, {101, 0, 0}, {102, 0, 0}};
+  return wire;
+}
+
+bool drewMarkerWire(const CaptureDraw& draw) {
+  for (const CapturedPrimitive& p : draw.primitives)
+    if (p.kind == "polyline" && p.points.size() == 3 && p.points[0].equalsWithin({100, 0, 0})) return p.marker == 5;
+  return false;
+}
+
+}  // namespace
+
+// A solid's first display records its isolines beside the body for the drawing's ISOLINES;
+// the next display replays them (the renderer draws the edges only) and draws the same
+// picture; a new ISOLINES records them anew.
+TEST_F(ModelerDrawingTest, ASolidRecordsItsIsolinesOnceAndReplaysThemWhileTheKeyHolds) {
+  QvDb3dSolidPtr solid = cylinder();
+  QvDb3dSolidImpl& record = *solid->solidImpl();
+  database_->assignISOLINES(4);
+
+  KindCapture first(context_.get(), kQvGiRegenStandard);
+  EXPECT_FALSE(solid->drawWorld(&first));
+  EXPECT_EQ(record.isolineCount, 4);
+  ASSERT_FALSE(record.wires.empty());
+  const std::size_t recorded = record.wires.size();
+
+  KindCapture second(context_.get(), kQvGiRegenStandard);
+  EXPECT_FALSE(solid->drawWorld(&second));
+  EXPECT_EQ(record.wires.size(), recorded);
+  EXPECT_TRUE(record.wiresChecked);
+  ASSERT_EQ(countOf(second), countOf(first));
+  for (std::size_t i = 0; i < countOf(first); ++i) {
+    ASSERT_EQ(second.primitives[i].points.size() > 0, first.primitives[i].points.size() > 0) << i;
+    EXPECT_TRUE(second.primitives[i].points.front().equalsWithin(first.primitives[i].points.front(), {1e-9, 1e-9})) << i;
+  }
+
+  // A replay really comes from the stored wires: a wire put there is drawn.
+  record.wires.push_back(markerWire());
+  KindCapture third(context_.get(), kQvGiRegenStandard);
+  solid->drawWorld(&third);
+  EXPECT_TRUE(drewMarkerWire(third));
+
+  database_->assignISOLINES(8);
+  KindCapture fourth(context_.get(), kQvGiRegenStandard);
+  solid->drawWorld(&fourth);
+  EXPECT_EQ(record.isolineCount, 8);
+  EXPECT_FALSE(drewMarkerWire(fourth));
+  EXPECT_GT(countOf(fourth), countOf(first));
+}
+
+// Stored wires are not replayed for a solid of a true colour (nor once a face carries one):
+// they are recorded again on every display.
+TEST_F(ModelerDrawingTest, ATrueColourSolidRecordsItsIsolinesOnEveryDisplay) {
+  QvDb3dSolidPtr solid = cylinder();
+  QvDb3dSolidImpl& record = *solid->solidImpl();
+  KindCapture first(context_.get(), kQvGiRegenStandard);
+  solid->drawWorld(&first);
+  QvCmColor color;
+  color.setRGB(10, 20, 30);
+  ASSERT_EQ(solid->assignColor(color), eQvOk);
+  record.wiresChecked = false;
+  record.wires.push_back(markerWire());
+  KindCapture second(context_.get(), kQvGiRegenStandard);
+  solid->drawWorld(&second);
+  EXPECT_FALSE(drewMarkerWire(second));
+  EXPECT_EQ(countOf(second), countOf(first));
+}
+
+// A region shows only its edges in plain display and keeps no wires; in other kinds it draws
+// as a solid does. A surface's isoline key is the sum of its own two counts.
+TEST_F(ModelerDrawingTest, RegionsDrawEdgesAndSurfacesKeyTheirWiresByTheirCounts) {
+  QvDbRegionPtr region = QvDbRegion::newInstance();
+  QvDb3dSolidPtr solid = cylinder();
+  QvBrBrep brep;
+  ASSERT_TRUE(solid->body()->brepOfBody(brep));
+  QvDbSurfacePtr surface = QvDbSurface::newInstance();
+  ASSERT_EQ(surface->setBody(solid->body()), eQvOk);
+  surface->assignIsolineCountU(3);
+  surface->assignIsolineCountV(5);
+  KindCapture draw(context_.get(), kQvGiRegenStandard);
+  EXPECT_FALSE(surface->drawWorld(&draw));
+  EXPECT_EQ(surface->surfaceImpl()->isolineCount, 8);
+  EXPECT_FALSE(surface->surfaceImpl()->wires.empty());
+
+  ASSERT_EQ(region->setBody(solid->body()), eQvOk);
+  KindCapture edges(context_.get(), kQvGiRegenStandard);
+  EXPECT_TRUE(region->drawWorld(&edges));
+  EXPECT_GT(countOf(edges), 0u);
+  EXPECT_TRUE(region->regionImpl()->wires.empty());
+  EXPECT_EQ(region->regionImpl()->isolineCount, -1);
+}
+
+// Explode and recorded graphics draw the edges and the isolines, whatever AcisSaveAsMode says
+// while the faces draw no mesh; no regeneration kind draws nothing.
+TEST_F(ModelerDrawingTest, RecordedGraphicsOfASolidHoldItsWires) {
+  QvDb3dSolidPtr solid = cylinder();
+  KindCapture plain(context_.get(), kQvGiRegenStandard);
+  solid->drawWorld(&plain);
+  for (const std::uint32_t kind : {kQvGiRegenProxyGraphics, kQvGiRegenExplode, kQvGiRegenHidden}) {
+    KindCapture draw(context_.get(), kind);
+    EXPECT_FALSE(solid->drawWorld(&draw)) << kind;
+    EXPECT_GT(countOf(draw), 0u) << kind;
+  }
+  KindCapture none(context_.get(), 0);
+  solid->drawWorld(&none);
+  EXPECT_EQ(countOf(none), 0u);
+}
+
+// The recording draw hands every primitive on unchanged and keeps circles, arcs and
+// polylines as wires of their kind with the traits' colour and the selection marker stored
+// so that a replay sets it again; lightweight polylines are neither kept nor handed on.
+TEST(ModelerWireRecorder, KeepsCirclesArcsAndPolylinesAndReplaysThemWithTheirMarkers) {
+  ArcCapture target;
+  std::vector<QvDbModelerWire> wires;
+  QvModelerWiresWorldDraw recorder(target, wires);
+  std::uint32_t green = 0;
+  QvCmColorWord::setColorIndexOf(green, 3);
+  recorder.setTrueColor(green);
+  recorder.setSelectionMarker(5);
+  const QvGePoint3d seven[7] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 2, 0}, {5, 2, 1}, {6, 3, 1}};
+  recorder.geometry().drawPolyline(7, seven, nullptr, -1);
+  recorder.setSelectionMarker(-3);
+  const QvGePoint3d center(1, 2, 3);
+  const QvGeVector3d normal = QvGeVector3d(1, 1, 1) / std::sqrt(3.0);
+  recorder.geometry().drawCircle(center, 2.0, normal);
+  recorder.geometry().drawArc(center, 2.0, normal, normal.somePerpendicular(), std::numbers::pi / 2, 1);
+
+  ASSERT_EQ(target.primitives.size(), 2u);
+  EXPECT_EQ(target.arcs, 1);
+  EXPECT_EQ(target.primitives[0].points.size(), 7u);
+  ASSERT_EQ(wires.size(), 3u);
+  EXPECT_EQ(wires[0].type, 1);
+  EXPECT_EQ(wires[0].points.size(), 7u);
+  EXPECT_EQ(wires[0].selectionMarker, -1);
+  EXPECT_EQ(wires[0].color, green);
+  EXPECT_EQ(wires[1].type, 2);
+  EXPECT_EQ(wires[1].selectionMarker, 1);
+  const QvGeCircArc3d circle(center, normal, 2.0);
+  const double angles[3] = {-std::numbers::pi, -std::numbers::pi / 3, std::numbers::pi / 3};
+  ASSERT_EQ(wires[1].points.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(wires[1].points[i].distance(center), 2.0, 1e-12) << i;
+    EXPECT_TRUE(wires[1].points[i].equalsWithin(circle.evaluatePoint(angles[i]), {1e-12, 1e-12})) << i;
+  }
+  EXPECT_EQ(wires[2].type, 3);
+  ASSERT_EQ(wires[2].points.size(), 3u);
+  EXPECT_TRUE(wires[2].points[0].equalsWithin(center + normal.somePerpendicular() * 2.0, {1e-12, 1e-12}));
+
+  CaptureDraw replay;
+  qvDrawStoredWires(replay, wires, {});
+  ASSERT_EQ(replay.primitives.size(), 3u);
+  EXPECT_EQ(replay.primitives[0].marker, 5);
+  EXPECT_EQ(replay.primitives[1].marker, -3);
+  EXPECT_EQ(replay.primitives[0].kind, "polyline");
+  EXPECT_EQ(replay.primitives[1].kind, "circle3");
+  EXPECT_EQ(replay.primitives[2].kind, "arc3");
+  EXPECT_EQ(replay.primitives[0].color, green);
+}
