@@ -15,6 +15,9 @@ class QvDbSurfaceImpl : public QvDbModelerGeometryImpl {
  public:
   std::int16_t isolineCountU = 6;  // a 16-bit count (setters keep the low 16 bits)
   std::int16_t isolineCountV = 6;
+  // An extruded or swept surface: the version marker of files up to 2004 was put on by a save
+  // (and is taken off again by the next), not read from a file.
+  bool savedByMarked = false;
 
   // A surface draws its isolines by its own two counts.
   std::uint32_t isolineDrawMode() const override { return 0x10; }
