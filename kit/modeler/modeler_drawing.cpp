@@ -12,7 +12,6 @@
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/surface.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/raise.h"
 
 namespace {
 
@@ -100,11 +99,7 @@ bool QvDbModelerGeometryImpl::drawWorld(QvGiWorldDraw* draw) {
       }
       [[fallthrough]];
     case kQvGiRegenHidden:
-    case kQvGiRegenRendered:
-      // The faces' shaded mesh is not drawn yet: until it is, the body shows its wires.
-      QV_NOT_BUILT_NOOP("the faces of a body drawn as its shaded mesh (M03b)");
-      drawWires(draw, kQvBrepDrawLoopEdges, true);
-      break;
+    case kQvGiRegenRendered: drawBody(draw, kQvBrepDrawShaded, nullptr); break;
     default: break;
   }
   return false;

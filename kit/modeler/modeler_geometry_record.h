@@ -79,9 +79,9 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   }
   // The world drawing by the kind of regeneration: in plain display the isolines (replayed
   // from the stored wires while they were made for the same isoline key, else recorded
-  // anew) and the edges; otherwise the faces, for explode and recorded graphics the edges
-  // and isolines when the host's AcisSaveAsMode is 1. Always false: what follows is the
-  // viewport drawing.
+  // anew) and the edges; otherwise the faces' shaded mesh, for explode and recorded graphics
+  // the edges and isolines instead when the host's AcisSaveAsMode is 1. Always false: what
+  // follows is the viewport drawing.
   bool drawWorld(QvGiWorldDraw* draw);
   // The isolines (stored ones replayed or recorded when useStoredWires) and the renderer's
   // mode drawn afresh.

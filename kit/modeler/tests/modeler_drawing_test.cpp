@@ -1,7 +1,10 @@
 // Solids, regions and surfaces drawn through their body: in plain display the isolines are
 // recorded beside the body once per isoline key and replayed afterwards, the edges drawn
 // afresh; the recording draw hands everything on and keeps circles, arcs and polylines.
+#include <array>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -9,9 +12,11 @@
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/ge/circ_arc3d.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/modeler_wire_recorder.h"
 #include "kit/modeler/region.h"
+#include "kit/modeler/render/brep_renderer.h"
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/surface.h"
@@ -25,7 +30,7 @@ class ModelerDrawingTest : public StartedDwgModule {
   void SetUp() override {
     StartedDwgModule::SetUp();
     module_.startModule();
-    database_ = qvCreateDatabase(nullptr, true, 0);
+    database_ = qvCreateDatabase(&services_, true, 0);
     context_ = std::make_unique<QvStaticRxObject<QvGiContextForDbDatabase>>(database_.get());
   }
   void TearDown() override {
@@ -35,6 +40,7 @@ class ModelerDrawingTest : public StartedDwgModule {
     StartedDwgModule::TearDown();
   }
 
+  QvStaticRxObject<QvDbHostAppServices> services_;
   QvDbDatabasePtr database_;
   std::unique_ptr<QvStaticRxObject<QvGiContextForDbDatabase>> context_;
 
@@ -60,6 +66,32 @@ class ArcCapture : public CaptureDraw {
   int arcs = 0;
   void drawArc(const QvGePoint3d&, double, const QvGeVector3d&, const QvGeVector3d&, double, std::int32_t) override {
     ++arcs;
+  }
+};
+
+struct CapturedShell {
+  std::vector<QvGePoint3d> vertices;  // in world coordinates
+  std::vector<QvGeVector3d> normals;
+  std::vector<std::array<std::int32_t, 3>> triangles;
+};
+
+// A capture that also keeps the shells drawn.
+class ShellCapture : public KindCapture {
+ public:
+  using KindCapture::KindCapture;
+  std::vector<CapturedShell> shells;
+  void drawShell(std::int32_t count, const QvGePoint3d* vertices, std::int32_t listLength, const std::int32_t* list,
+                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes* data) override {
+    CapturedShell& shell = shells.emplace_back();
+    const QvGeTransform3d m = modelToWorldTransform();
+    for (std::int32_t i = 0; i < count; ++i) {
+      shell.vertices.push_back(qvTransformTimesPoint3d(m, vertices[i]));
+      if (data != nullptr && data->normals != nullptr) shell.normals.push_back(data->normals[i]);
+    }
+    for (std::int32_t i = 0; i + 3 < listLength; i += 4) {
+      EXPECT_EQ(list[i], 3);
+      shell.triangles.push_back({list[i + 1], list[i + 2], list[i + 3]});
+    }
   }
 };
 
@@ -170,20 +202,79 @@ TEST_F(ModelerDrawingTest, RegionsDrawEdgesAndSurfacesKeyTheirWiresByTheirCounts
   EXPECT_EQ(region->regionImpl()->isolineCount, -1);
 }
 
-// Explode and recorded graphics draw the edges and the isolines, whatever AcisSaveAsMode says
-// while the faces draw no mesh; no regeneration kind draws nothing.
-TEST_F(ModelerDrawingTest, RecordedGraphicsOfASolidHoldItsWires) {
+// Explode and recorded graphics draw the faces' meshes, or with AcisSaveAsMode 1 the edges and
+// the isolines; shaded kinds draw the meshes; no regeneration kind draws nothing.
+TEST_F(ModelerDrawingTest, ShadedKindsAndRecordedGraphicsDrawTheFacesAsShells) {
   QvDb3dSolidPtr solid = cylinder();
-  KindCapture plain(context_.get(), kQvGiRegenStandard);
-  solid->drawWorld(&plain);
-  for (const std::uint32_t kind : {kQvGiRegenProxyGraphics, kQvGiRegenExplode, kQvGiRegenHidden}) {
-    KindCapture draw(context_.get(), kind);
-    EXPECT_FALSE(solid->drawWorld(&draw)) << kind;
-    EXPECT_GT(countOf(draw), 0u) << kind;
-  }
-  KindCapture none(context_.get(), 0);
+  QvDbHostAppServices* services = database_->appServices();
+  ASSERT_NE(services, nullptr);
+  for (const std::int16_t mode : {std::int16_t(0), std::int16_t(1)})
+    for (const std::uint32_t kind : {kQvGiRegenProxyGraphics, kQvGiRegenExplode, kQvGiRegenHidden, kQvGiRegenRendered}) {
+      SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(kind));
+      services->writeAcisSaveAsMode(mode);
+      ShellCapture draw(context_.get(), kind);
+      EXPECT_FALSE(solid->drawWorld(&draw));
+      const bool wires = mode == 1 && (kind == kQvGiRegenProxyGraphics || kind == kQvGiRegenExplode);
+      EXPECT_EQ(draw.shells.empty(), wires);
+      EXPECT_EQ(countOf(draw) > 0, wires);
+    }
+  ShellCapture none(context_.get(), 0);
   solid->drawWorld(&none);
-  EXPECT_EQ(countOf(none), 0u);
+  EXPECT_EQ(countOf(none) + none.shells.size(), 0u);
+}
+
+// Every face of a box, cylinder, cone, sphere and torus draws one shell whose triangles face
+// along the face's outward normal, each vertex normal the surface's there; a face closed on
+// itself (the sphere's, the torus') gives a closed shell, every side shared by two triangles.
+TEST_F(ModelerDrawingTest, EveryFaceMeshIsAShellFacingOutwardAndClosedWhereTheFaceIs) {
+  struct Shape {
+    const char* name;
+    std::function<QvResultCode(QvDb3dSolid&)> make;
+    std::size_t faces;
+    bool closed;  // every face closed on itself
+  };
+  const std::vector<Shape> shapes = {
+      {"box", [](QvDb3dSolid& s) { return s.makeBox(2, 3, 4); }, 6, false},
+      {"cylinder", [](QvDb3dSolid& s) { return s.makeFrustum(2, 1, 1, 1); }, 3, false},
+      {"cone", [](QvDb3dSolid& s) { return s.makeFrustum(2, 1, 1, 0); }, 2, false},
+      {"sphere", [](QvDb3dSolid& s) { return s.makeSphere(1.5); }, 1, true},
+      {"torus", [](QvDb3dSolid& s) { return s.makeTorus(3, 1); }, 1, true},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+    ASSERT_EQ(shape.make(*solid), eQvOk);
+    ASSERT_EQ(solid->applyTransform(QvGeTransform3d::translation({5, -2, 1})), eQvOk);
+    ShellCapture draw(context_.get(), kQvGiRegenHidden);
+    solid->drawWorld(&draw);
+    ASSERT_EQ(draw.shells.size(), shape.faces);
+    // The solid's middle: inside every one of these convex shapes (the torus aside).
+    const QvGePoint3d middle(5, -2, 1);
+    for (const CapturedShell& shell : draw.shells) {
+      ASSERT_FALSE(shell.triangles.empty());
+      std::map<std::pair<std::int32_t, std::int32_t>, int> sides;
+      for (const auto& t : shell.triangles) {
+        const QvGePoint3d &a = shell.vertices[t[0]], &b = shell.vertices[t[1]], &c = shell.vertices[t[2]];
+        const QvGeVector3d winding = (b - a).cross(c - a);
+        ASSERT_GT(winding.length(), 0.0);
+        for (int k = 0; k < 3; ++k) {
+          const QvGeVector3d& n = shell.normals[t[k]];
+          EXPECT_NEAR(n.length(), 1.0, 1e-9);
+          EXPECT_GT(n.dot(winding), 0.0);
+          ++sides[std::minmax(t[k], t[(k + 1) % 3])];
+        }
+        if (std::string(shape.name) != "torus") {
+          EXPECT_GT(winding.dot(a - middle), 0.0);
+        }
+        if (std::string(shape.name) == "sphere") {
+          const QvGeVector3d radial = (a - middle) / 1.5;
+          EXPECT_LT((shell.normals[t[0]] - radial).length(), 1e-6);
+        }
+      }
+      if (shape.closed)
+        for (const auto& [side, count] : sides) EXPECT_EQ(count, 2);
+    }
+  }
 }
 
 // The recording draw hands every primitive on unchanged and keeps circles, arcs and
@@ -235,4 +326,65 @@ TEST(ModelerWireRecorder, KeepsCirclesArcsAndPolylinesAndReplaysThemWithTheirMar
   EXPECT_EQ(replay.primitives[1].kind, "circle3");
   EXPECT_EQ(replay.primitives[2].kind, "arc3");
   EXPECT_EQ(replay.primitives[0].color, green);
+}
+
+// A renderer caching its meshes draws them again while the settings that steer tessellation
+// hold (the flag for deriving the angle aside), makes them anew when one changes, moves them
+// with transformCache, and reads the silhouette of a view off them: for a sphere seen along
+// (1, 1, 1) the sides on its rim, between faces turned to and from the viewer.
+TEST_F(ModelerDrawingTest, TheRenderCacheReplaysMeshesWhileTheSettingsHoldAndGivesSilhouettes) {
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  ASSERT_EQ(solid->makeSphere(2), eQvOk);
+  QvBrBrep brep;
+  ASSERT_TRUE(solid->body()->brepOfBody(brep));
+  QvBrepTessellationSettings settings;
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  renderer.setTessellationSettings(&settings);
+  renderer.turnCacheOn();
+
+  ShellCapture first(context_.get(), kQvGiRegenHidden);
+  ASSERT_TRUE(renderer.draw(&first, kQvBrepDrawShaded, nullptr));
+  ASSERT_NE(renderer.cache(), nullptr);
+  const std::vector<QvBrepFaceMesh>* meshes = &renderer.cache()->meshes;
+  const QvGePoint3d* kept = meshes->front().vertices.data();
+  settings.deriveAngleFlag = 1;
+  ShellCapture second(context_.get(), kQvGiRegenHidden);
+  renderer.draw(&second, kQvBrepDrawShaded, nullptr);
+  EXPECT_EQ(renderer.cache()->meshes.front().vertices.data(), kept);
+  ASSERT_EQ(second.shells.size(), first.shells.size());
+  EXPECT_EQ(second.shells[0].triangles, first.shells[0].triangles);
+
+  renderer.transformCache(QvGeTransform3d::translation({10, 0, 0}));
+  ShellCapture moved(context_.get(), kQvGiRegenHidden);
+  renderer.draw(&moved, kQvBrepDrawShaded, nullptr);
+  ASSERT_EQ(moved.shells.size(), 1u);
+  EXPECT_TRUE(moved.shells[0].vertices[0].equalsWithin(first.shells[0].vertices[0] + QvGeVector3d(10, 0, 0)));
+
+  settings.distanceTolerance = 0.01;
+  ShellCapture finer(context_.get(), kQvGiRegenHidden);
+  renderer.draw(&finer, kQvBrepDrawShaded, nullptr);
+  EXPECT_EQ(renderer.cache()->settings.distanceTolerance, 0.01);
+  EXPECT_TRUE(renderer.cache()->transform.equalsWithin(QvGeTransform3d()));
+  ASSERT_EQ(finer.shells.size(), 1u);
+  EXPECT_GT(finer.shells[0].triangles.size(), first.shells[0].triangles.size());
+
+  const QvGeVector3d view = QvGeVector3d(1, 1, 1) / std::sqrt(3.0);
+  ShellCapture rim(context_.get(), kQvGiRegenStandard);
+  ASSERT_TRUE(renderer.drawSilhouettes(&rim, view));
+  ASSERT_GT(rim.primitives.size(), 20u);
+  for (const CapturedPrimitive& side : rim.primitives) {
+    ASSERT_EQ(side.points.size(), 2u);
+    EXPECT_EQ(side.marker, 5);
+    for (const QvGePoint3d& p : side.points) {
+      EXPECT_NEAR(p.asVector().length(), 2.0, 1e-9);
+      EXPECT_LT(std::abs(p.asVector().dot(view)), 0.2);  // within a facet of the rim
+    }
+  }
+  EXPECT_NE(renderer.cache(), nullptr);
+  renderer.turnCacheOff(false);
+  ShellCapture again(context_.get(), kQvGiRegenStandard);
+  EXPECT_TRUE(renderer.drawSilhouettes(&again, view));
+  EXPECT_EQ(renderer.cache(), nullptr);
+  EXPECT_EQ(again.primitives.size(), rim.primitives.size());
 }
