@@ -143,17 +143,32 @@ void placeOnSurface(const ParamMesh& mesh, const QvGeSurface& surface, bool forw
     high = QvGePoint3d(std::max(high.x, points[i].x), std::max(high.y, points[i].y), std::max(high.z, points[i].z));
   }
   const double quantum = std::max(1e-12, 1e-9 * (points.empty() ? 1.0 : low.distance(high)));
-  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::int32_t> welded;
+  // Points are binned by cells of the quantum; a point takes the vertex of any cell next to
+  // its own that lies within the quantum, so two points that round apart still meet.
+  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::vector<std::int32_t>> cells;
   std::vector<std::int32_t> vertexOf(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto key = std::make_tuple(std::llround(points[i].x / quantum), std::llround(points[i].y / quantum),
-                                     std::llround(points[i].z / quantum));
-    const auto [place, added] = welded.emplace(key, std::int32_t(out.vertices.size()));
-    if (added) {
+    const std::int64_t cx = std::llround(points[i].x / quantum), cy = std::llround(points[i].y / quantum),
+                       cz = std::llround(points[i].z / quantum);
+    std::int32_t found = -1;
+    for (std::int64_t dx = -1; dx <= 1 && found < 0; ++dx)
+      for (std::int64_t dy = -1; dy <= 1 && found < 0; ++dy)
+        for (std::int64_t dz = -1; dz <= 1 && found < 0; ++dz) {
+          const auto cell = cells.find(std::make_tuple(cx + dx, cy + dy, cz + dz));
+          if (cell == cells.end()) continue;
+          for (const std::int32_t vertex : cell->second)
+            if (out.vertices[std::size_t(vertex)].distance(points[i]) <= quantum) {
+              found = vertex;
+              break;
+            }
+        }
+    if (found < 0) {
+      found = std::int32_t(out.vertices.size());
       out.vertices.push_back(points[i]);
       out.normals.push_back(normals[i]);
+      cells[std::make_tuple(cx, cy, cz)].push_back(found);
     }
-    vertexOf[i] = place->second;
+    vertexOf[i] = found;
   }
   for (const Triangle& t : mesh.triangles) {
     Triangle v = {vertexOf[std::size_t(t[0])], vertexOf[std::size_t(t[1])], vertexOf[std::size_t(t[2])]};
@@ -290,3 +305,4 @@ bool QvBrepRenderCache::matches(const QvBrepTessellationSettings& other) const {
          settings.auxTolerance2 == other.auxTolerance2 && settings.edgeSampleCount == other.edgeSampleCount &&
          settings.gridDivisions == other.gridDivisions;
 }
+
