@@ -1,6 +1,7 @@
 // Solids, regions and surfaces drawn through their body: in plain display the isolines are
 // recorded beside the body once per isoline key and replayed afterwards, the edges drawn
 // afresh; the recording draw hands everything on and keeps circles, arcs and polylines.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -20,6 +21,9 @@
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/surface.h"
+#include "kit/modeler/wire_polyline.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/entities/vertex_3d.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 #include "kit/rx/host_app_services.h"
 
@@ -387,4 +391,49 @@ TEST_F(ModelerDrawingTest, TheRenderCacheReplaysMeshesWhileTheSettingsHoldAndGiv
   EXPECT_TRUE(renderer.drawSilhouettes(&again, view));
   EXPECT_EQ(renderer.cache(), nullptr);
   EXPECT_EQ(again.primitives.size(), rim.primitives.size());
+}
+
+// A real wire body of two straight edges drawn by the renderer becomes the 3D polyline or the
+// lightweight polyline through its three corners.
+TEST_F(ModelerDrawingTest, AWireBodyOfTwoStraightEdgesBecomesAPolylineThroughItsCorners) {
+  const std::string sat =
+      "400 0 1 0 \n7 mireval 8 ACIS 4.0 24 Mon Dec 14 08:00:00 2026 \n1 9.9999999999999995e-007 1e-010 \n"
+      "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $-1 $3 $1 #\nwire $-1 $-1 $4 $2 $-1 out #\n"
+      "coedge $-1 $5 $5 $-1 $6 forward $-1 $-1 #\ncoedge $-1 $4 $4 $-1 $7 forward $-1 $-1 #\n"
+      "edge $-1 $8 $9 $4 $14 forward #\nedge $-1 $9 $10 $5 $15 forward #\n"
+      "vertex $-1 $6 $11 #\nvertex $-1 $7 $12 #\nvertex $-1 $7 $13 #\n"
+      "point $-1 0 0 0 #\npoint $-1 10 0 0 #\npoint $-1 10 5 0 #\n"
+      "straight-curve $-1 0 0 0 1 0 0 I I #\nstraight-curve $-1 10 0 0 0 1 0 I I #\nEnd-of-ACIS-data\n";
+  std::vector<QvModelerGeometryPtr> bodies;
+  ASSERT_EQ(qvModelerGeometryCreator()->createFromStream(bodies, modelerStream(sat).get(), true), eQvOk);
+  ASSERT_EQ(bodies.size(), 1u);
+  const std::vector<QvGePoint3d> corners = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
+
+  const QvDbEntityPtr spatial = qvEntityFromWireBody(bodies[0].get(), 16);
+  const auto* polyline3d = dynamic_cast<const QvDb3dPolyline*>(spatial.get());
+  ASSERT_NE(polyline3d, nullptr);
+  std::vector<QvGePoint3d> points;
+  for (QvDbObjectIteratorPtr it = polyline3d->iterateVertices(); !it->done(); it->step()) {
+    QvDbObjectPtr object = it->entity(kQvDbForRead);
+    if (const auto* vertex = dynamic_cast<const QvDb3dPolylineVertex*>(object.get())) points.push_back(vertex->position());
+  }
+  ASSERT_EQ(points.size(), 3u);
+  // The chain may run either way.
+  if (!points.front().equalsWithin(corners.front())) std::reverse(points.begin(), points.end());
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(points[i].equalsWithin(corners[i], {1e-9, 1e-9})) << i;
+
+  const QvDbEntityPtr flat = qvEntityFromWireBody(bodies[0].get(), 15);
+  const auto* lw = dynamic_cast<const QvDbPolyline*>(flat.get());
+  ASSERT_NE(lw, nullptr);
+  ASSERT_EQ(lw->vertexCount(), 3u);
+  EXPECT_FALSE(lw->isClosedCurve());
+  std::vector<QvGePoint3d> flatPoints(3);
+  for (unsigned i = 0; i < 3; ++i) {
+    lw->worldPointOfVertex(i, flatPoints[i]);
+    EXPECT_EQ(lw->bulgeOfVertex(i), 0.0);
+  }
+  if (!flatPoints.front().equalsWithin(corners.front())) std::reverse(flatPoints.begin(), flatPoints.end());
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(flatPoints[i].equalsWithin(corners[i], {1e-9, 1e-9}))
+        << i << ": " << flatPoints[i].x << " " << flatPoints[i].y << " " << flatPoints[i].z;
 }
