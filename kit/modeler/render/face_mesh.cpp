@@ -30,17 +30,6 @@ using Triangle = std::array<std::int32_t, 3>;
 // The colour word the guards take as none.
 constexpr std::uint32_t kNoColor = std::uint32_t(kQvColorNone) << 24;
 
-std::unique_ptr<QvGeSurface> surfaceOf(const QvBrFace& face, bool& damaged) {
-  try {
-    return face.surfaceOfFace();
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    damaged = true;
-    return nullptr;
-  }
-}
-
 // A face's triangles in parameter space before they are put on the surface.
 struct ParamMesh {
   std::vector<QvGePoint2d> points;
@@ -222,7 +211,7 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
       return;
     }
     bool damaged = false;
-    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(surfaceOf(face, damaged));
+    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(qvBrepSurfaceOfFace(face, damaged));
     if (wrapper == nullptr) {
       report.skippedFaces += damaged;
       return;
