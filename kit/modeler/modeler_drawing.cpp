@@ -6,6 +6,7 @@
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/body.h"
 #include "kit/modeler/modeler_geometry_record.h"
+#include "kit/modeler/modeler_module.h"
 #include "kit/modeler/modeler_wire_recorder.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/render/brep_renderer.h"
@@ -37,8 +38,15 @@ void QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode,
   QvModelerGeometryPtr body = acquireBody();
   QvBrBrep brep;
   if (!body->brepOfBody(brep)) return;
+  // The faces are cut as finely as the drawing's FACETRES asks.
+  QvBrepTessellationSettings settings;
+  const QvDbDatabase* database = draw != nullptr ? databaseOf(*draw) : nullptr;
+  double angle = 0;
+  if (database != nullptr && qvNormalToleranceOfFacetRes(database->valueFACETRES(), angle))
+    settings.angleTolerance = angle;
   QvBrepRendererImpl renderer;
   renderer.setBrepSource(&brep);
+  renderer.setTessellationSettings(&settings);
   renderer.draw(draw, mode, counts);
 }
 

@@ -227,6 +227,22 @@ TEST_F(ModelerDrawingTest, ShadedKindsAndRecordedGraphicsDrawTheFacesAsShells) {
   EXPECT_EQ(countOf(none) + none.shells.size(), 0u);
 }
 
+// The drawing's FACETRES steers how finely the faces are cut: the finest setting gives a
+// cylinder's side more triangles than the coarsest.
+TEST_F(ModelerDrawingTest, AFinerFacetResolutionCutsCurvedFacesFiner) {
+  QvDb3dSolidPtr solid = cylinder();
+  std::vector<std::size_t> triangles;
+  for (const double facetRes : {0.01, 10.0}) {
+    database_->assignFACETRES(facetRes);
+    ShellCapture draw(context_.get(), kQvGiRegenHidden);
+    solid->drawWorld(&draw);
+    std::size_t count = 0;
+    for (const CapturedShell& shell : draw.shells) count = std::max(count, shell.triangles.size());
+    triangles.push_back(count);
+  }
+  EXPECT_GT(triangles[1], triangles[0]);
+}
+
 // Every face of a box, cylinder, cone, sphere and torus draws one shell whose triangles face
 // along the face's outward normal, each vertex normal the surface's there; a face closed on
 // itself (the sphere's, the torus') gives a closed shell, every side shared by two triangles.
