@@ -17,6 +17,8 @@ class QvDbBody : public QvDbEntity {
   QvResultCode setBody(QvModelerGeometry* body);
   std::int32_t modificationCount() const;
 
+  // As the 3D solid draws.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   // Its body's parts as new entities with this entity's properties (regions and solids of its
   // faces, curves of its wires; the curves of the edges for a body of one face): 0; 153 when
   // the body cannot be taken apart.

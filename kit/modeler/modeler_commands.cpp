@@ -26,7 +26,7 @@ QvString formatted(const char16_t* format, const Args&... args) {
 
 constexpr std::int32_t kAllowAnything = std::int32_t(0x80000000u);
 
-void showSettings(QvEdUserIO& io, const QvBrepTessellationSettings& settings) {
+void showSettings(QvEdUserIO& io, const QvModelerTessellationSettings& settings) {
   io.putText(formatted(u"Maximum facet edge length : %f\n", settings.maxEdgeLength));
   io.putText(formatted(u"Normal tolerance : %f\n", settings.normalTolerance));
   io.putText(formatted(u"Nurb surface param : %d\n", int(settings.nurbsParam)));
@@ -38,7 +38,7 @@ void showSettings(QvEdUserIO& io, const QvBrepTessellationSettings& settings) {
 int changeOneSetting(QvEdUserIO& io) {
   const int setting = io.keyword(u"Enter parameter to change [View/EdgeLength/NormalTolerance/NurbsParam/PointsPerEdge/UseFacetRes/Finish]:",
                                  u"View EdgeLength NormalTolerance NurbsParam PointsPerEdge UseFacetRes Finish", -1, 0);
-  QvBrepTessellationSettings working = qvBrepTessellationSettings();
+  QvModelerTessellationSettings working = qvBrepTessellationSettings();
   switch (setting) {
     case kView: showSettings(io, working); return setting;
     case kEdgeLength:

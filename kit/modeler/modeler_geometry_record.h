@@ -19,6 +19,10 @@ struct QvDbModelerMaterialEntry {
   QvDbObjectId material;
 };
 
+class QvDbDatabase;
+class QvGiCommonDraw;
+class QvGiWorldDraw;
+
 class QvDbModelerGeometryImpl : public QvDbEntityImpl {
  public:
   // The body, an on-demand holder bound to its member made first when there is none.
@@ -65,6 +69,30 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // files.
   QvResultCode dxfInFields(QvDbDxfFiler* filer);
   void dxfOutFields(QvDbDxfFiler* filer) const;
+
+  // The renderer mode the isolines are drawn in (1: the draw's isoline count; 0x10: the two
+  // counts of isolineCounts) and those counts (u, v), false when there are none.
+  virtual std::uint32_t isolineDrawMode() const { return 1; }
+  virtual bool isolineCounts(std::int32_t (&counts)[2]) const {
+    static_cast<void>(counts);
+    return false;
+  }
+  // The world drawing by the kind of regeneration: in plain display the isolines (replayed
+  // from the stored wires while they were made for the same isoline key, else recorded
+  // anew) and the edges; otherwise the faces' shaded mesh, for explode and recorded graphics
+  // the edges and isolines instead when the host's AcisSaveAsMode is 1. Always false: what
+  // follows is the viewport drawing.
+  bool drawWorld(QvGiWorldDraw* draw);
+  // The isolines (stored ones replayed or recorded when useStoredWires) and the renderer's
+  // mode drawn afresh.
+  void drawWires(QvGiWorldDraw* draw, std::uint32_t mode, bool useStoredWires);
+  // The edges of the body only, nothing stored.
+  void drawEdges(QvGiWorldDraw* draw);
+  // The body drawn by the renderer in mode (kQvBrepDraw…) with the counts (may be null).
+  void drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts);
+  // The number stored wires are kept for: ISOLINES of the database, or u + v of the counts
+  // when the record draws in mode 0x10 with counts.
+  std::int32_t isolineKey(const QvDbDatabase* database) const;
 
   // Whether the stored wires cannot be drawn as they are (the entity or a face or edge of the
   // body carries a true colour).

@@ -19,8 +19,8 @@ constexpr ModelerCommand kModelerCommands[] = {{u"ModelerProperties", qvRunModel
 
 }  // namespace
 
-QvBrepTessellationSettings& qvBrepTessellationSettings() {
-  static QvBrepTessellationSettings settings;
+QvModelerTessellationSettings& qvBrepTessellationSettings() {
+  static QvModelerTessellationSettings settings;
   return settings;
 }
 
@@ -30,12 +30,12 @@ bool qvNormalToleranceOfFacetRes(double facetRes, double& normalTolerance) {
   return true;
 }
 
-QvResultCode ModelerModule::setTessellationSettings(const QvBrepTessellationSettings* settings) {
+QvResultCode ModelerModule::setTessellationSettings(const QvModelerTessellationSettings* settings) {
   if (settings != nullptr) qvBrepTessellationSettings() = *settings;
   return eQvOk;
 }
 
-void ModelerModule::tessellationSettings(QvBrepTessellationSettings* settings) const {
+void ModelerModule::tessellationSettings(QvModelerTessellationSettings* settings) const {
   if (settings != nullptr) *settings = qvBrepTessellationSettings();
 }
 

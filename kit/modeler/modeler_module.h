@@ -16,7 +16,7 @@ inline constexpr char16_t kQvModelerCommandGroup[] = u"MODELER GEOMETRY";
 
 // How finely bodies are cut into facets for drawing: one record for the whole process, which
 // every body drawn reads, so a change applies to every body drawn afterwards.
-struct QvBrepTessellationSettings {
+struct QvModelerTessellationSettings {
   std::int32_t countLimit = 10000;
   double maxEdgeLength = 0.0;    // the longest facet edge; 0 for no limit
   double normalTolerance = 15.0;  // degrees between facet normals; from FACETRES when useFacetRes
@@ -28,7 +28,7 @@ struct QvBrepTessellationSettings {
 };
 
 // The process's settings.
-QvBrepTessellationSettings& qvBrepTessellationSettings();
+QvModelerTessellationSettings& qvBrepTessellationSettings();
 
 // The normal tolerance FACETRES stands for: 12.342 - 8.8289 log10(facetRes); false (nothing
 // written) for a FACETRES outside 0.01 to 10.
@@ -39,8 +39,8 @@ class ModelerModule : public QvRxModule {
   void startModule() override;
   void stopModule() override;
   // Copies the record into the process's settings; a null record changes nothing. 0.
-  QvResultCode setTessellationSettings(const QvBrepTessellationSettings* settings);
-  void tessellationSettings(QvBrepTessellationSettings* settings) const;
+  QvResultCode setTessellationSettings(const QvModelerTessellationSettings* settings);
+  void tessellationSettings(QvModelerTessellationSettings* settings) const;
 };
 
 // The module's entry function.

@@ -31,6 +31,8 @@ class QvDbRegion : public QvDbEntity {
   // 5 for a null or empty other region, else the body's combination (3 without the modeler).
   QvResultCode combine(int mode, QvDbRegion* other);
 
+  // Its edges in plain display, else the modeler record's drawing; true.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   // Its body's parts as new entities with this entity's properties (regions and solids of its
   // faces, curves of its wires; the curves of the edges for a body of one face): 0; 153 when
   // the body cannot be taken apart.

@@ -15,6 +15,17 @@ class QvDbSurfaceImpl : public QvDbModelerGeometryImpl {
  public:
   std::int16_t isolineCountU = 6;  // a 16-bit count (setters keep the low 16 bits)
   std::int16_t isolineCountV = 6;
+  // An extruded or swept surface: the version marker of files up to 2004 was put on by a save
+  // (and is taken off again by the next), not read from a file.
+  bool savedByMarked = false;
+
+  // A surface draws its isolines by its own two counts.
+  std::uint32_t isolineDrawMode() const override { return 0x10; }
+  bool isolineCounts(std::int32_t (&counts)[2]) const override {
+    counts[0] = std::uint16_t(isolineCountU);
+    counts[1] = std::uint16_t(isolineCountV);
+    return true;
+  }
 };
 
 class QvDbSurface : public QvDbEntity {
@@ -33,6 +44,8 @@ class QvDbSurface : public QvDbEntity {
   QvResultCode setBody(QvModelerGeometry* body);
   // The body read anew from a SAT or SAB stream (the caches dropped first): the body's code.
   QvResultCode readBodyFromStream(QvStreamBuf* stream);
+  // Its isolines by its own counts and its edges (see the modeler record's drawWorld).
+  bool drawWorld(QvGiWorldDraw* draw) const override;
 
   // Its body's parts as new entities with this entity's properties: 0; 153 when the body
   // cannot be taken apart.

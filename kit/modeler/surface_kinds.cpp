@@ -46,9 +46,14 @@ QvResBufPtr savedByChain(bool withValue) {
 
 void markSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int fileKind, int version) {
   impl.QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  // The marker an earlier save put on goes first: it belongs to that file only.
+  if (impl.savedByMarked && impl.xdataToResBuf(QvString(kSavedByApp), false))
+    impl.setXDataFromResBuf(savedByChain(false).get(), false, kSavedByXDataLimit);
+  impl.savedByMarked = false;
   if (version < kSavedByFirstVersion || version > kSavedByLastVersion) return;
   if (impl.database() != nullptr) impl.database()->registerApplication(QvString(kSavedByApp));
   impl.setXDataFromResBuf(savedByChain(true).get(), false, kSavedByXDataLimit);
+  impl.savedByMarked = true;
 }
 
 void dropSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int context, int version) {

@@ -112,6 +112,9 @@ void PolylineFromSATBuilder::fillLwPolyline(QvDbPolyline& polyline) const {
       for (const QvGePoint3d& p : samples) points.append(p);
     }
   }
+  // The chain's far end too: without it two straight edges give two points, and the plane
+  // guessed through them can miss the third corner.
+  if (!curves.empty() && curves.back()->kind() == kLineSeg3d) points.append(endOf(*curves.back()));
   QvGePlane plane;
   if (qvFitPlaneToPoints(points.isEmpty() ? nullptr : &points[0], int(points.length()), plane) != 0 && !points.isEmpty()) {
     for (std::size_t i = points.length() - 1; i >= 1; --i) {

@@ -2,6 +2,7 @@
 
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/edge_drawing.h"
+#include "kit/modeler/render/render_guards.h"
 #include "kit/modeler/render/render_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
@@ -36,7 +37,10 @@ bool QvBrepRendererImpl::draw(QvGiCommonDraw* context, std::uint32_t flags, cons
   if (mode == 0) return false;
   switch (mode) {
     case kQvBrepDrawShaded:
-      QV_NOT_BUILT("the shaded mesh of a body's faces (M03b)");
+      drawShaded(context);
+      warnOf(report_);
+      qvDrawWireEdges(*source_, context);
+      return true;
     case kQvBrepDrawIsolinesGiven:
     case kQvBrepDrawIsolines: {
       const bool given = mode == kQvBrepDrawIsolinesGiven && counts != nullptr;
@@ -56,8 +60,47 @@ bool QvBrepRendererImpl::draw(QvGiCommonDraw* context, std::uint32_t flags, cons
   }
 }
 
-bool QvBrepRendererImpl::drawCache(QvGiViewportDraw*) { QV_NOT_BUILT("the render cache of shaded bodies (M03b)"); }
+void QvBrepRendererImpl::fillCache(const QvBrepTessellationSettings& settings, const QvGiCommonDraw* context) {
+  if (!cache_) cache_ = std::make_unique<QvBrepRenderCache>();
+  cache_->meshes.clear();
+  cache_->transform.setToIdentity();
+  report_ = qvBrepMeshFaces(*source_, settings, context, cache_->meshes);
+  cache_->settings = settings;
+  QvGeTransform3d body;
+  if (source_->bodyTransform(body)) cache_->transform.postMultiplyBy(body);
+}
 
-void QvBrepRendererImpl::transformCache(const QvGeTransform3d&) {
-  // No draw keeps a cache yet, so there is nothing to move.
+void QvBrepRendererImpl::drawShaded(QvGiCommonDraw* context) {
+  const QvBrepTessellationSettings defaults;
+  const QvBrepTessellationSettings& settings = settings_ != nullptr ? *settings_ : defaults;
+  if (!cacheOn_ || !cache_ || cache_->meshes.empty() || !cache_->matches(settings)) fillCache(settings, context);
+  if (context != nullptr) {
+    QvGiGeometry& geometry = context->primitiveSink();
+    const QvBrepAutoModelTransform transform(cache_->transform, geometry);
+    for (const QvBrepFaceMesh& mesh : cache_->meshes) qvBrepDrawFaceMesh(mesh, context->subEntityTraits(), geometry);
+  }
+  if (!cacheOn_) cache_.reset();
+}
+
+bool QvBrepRendererImpl::drawSilhouettes(QvGiCommonDraw* context, const QvGeVector3d& viewDirection) {
+  if (source_ == nullptr) return false;
+  if (!cache_) {
+    const QvBrepTessellationSettings defaults;
+    fillCache(settings_ != nullptr ? *settings_ : defaults, nullptr);
+  }
+  if (context != nullptr) {
+    QvGiGeometry& geometry = context->primitiveSink();
+    const QvBrepAutoModelTransform transform(cache_->transform, geometry);
+    qvBrepDrawMeshSilhouettes(cache_->meshes, viewDirection, context->subEntityTraits(), geometry);
+  }
+  if (!cacheOn_) cache_.reset();
+  return true;
+}
+
+bool QvBrepRendererImpl::drawCache(QvGiViewportDraw*) {
+  QV_NOT_BUILT("the view direction of a viewport being drawn (V02)");
+}
+
+void QvBrepRendererImpl::transformCache(const QvGeTransform3d& matrix) {
+  if (cache_) cache_->transform.postMultiplyBy(matrix);
 }

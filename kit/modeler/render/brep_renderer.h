@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/ge/brep_handles.h"
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/face_mesh.h"
 #include "kit/modeler/render/isoline_drawer.h"
 #include "kit/modeler/render/tessellation_settings.h"
 
@@ -49,7 +51,10 @@ class QvBrepRendererImpl : public QvBrepRenderer {
 
   void setBrepSource(const QvBrBrep* brep) override { source_ = brep; }
   void turnCacheOn() override { cacheOn_ = true; }
-  void turnCacheOff(bool) override { cacheOn_ = false; }
+  void turnCacheOff(bool freeCache) override {
+    cacheOn_ = false;
+    if (freeCache) cache_.reset();
+  }
   bool isCacheOn() const override { return cacheOn_; }
   void setTessellationSettings(const QvBrepTessellationSettings* settings) override { settings_ = settings; }
   const QvBrepTessellationSettings* tessellationSettings() const override { return settings_; }
@@ -59,10 +64,21 @@ class QvBrepRendererImpl : public QvBrepRenderer {
   // What the last draw left out (faces skipped, the vertex budget reached), for the owner to
   // report once per body.
   const QvBrepDrawReport& lastReport() const { return report_; }
+  // The silhouette of the body's meshes seen along the view direction, from the cache (made
+  // first when there is none, and dropped again afterwards while caching is off): false when
+  // no cache could be made.
+  bool drawSilhouettes(QvGiCommonDraw* context, const QvGeVector3d& viewDirection);
+  // The cache, null when there is none.
+  const QvBrepRenderCache* cache() const { return cache_.get(); }
 
  private:
   QvBrepDrawReport report_;
   const QvBrBrep* source_ = nullptr;
   bool cacheOn_ = false;
   const QvBrepTessellationSettings* settings_ = nullptr;
+  std::unique_ptr<QvBrepRenderCache> cache_;
+
+  // The cache made anew from the source with the settings given.
+  void fillCache(const QvBrepTessellationSettings& settings, const QvGiCommonDraw* context);
+  void drawShaded(QvGiCommonDraw* context);
 };

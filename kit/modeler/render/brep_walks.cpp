@@ -1,5 +1,7 @@
 #include "kit/modeler/render/brep_walks.h"
 
+#include <new>
+
 namespace {
 
 // Every handle a traverser attached by attach gives through current, with its index.
@@ -31,4 +33,15 @@ void qvBrepEachLoop(const QvBrFace& face, const std::function<void(const QvBrLoo
   eachHandle<QvBrFaceLoopTraverser, QvBrLoop>([&](QvBrFaceLoopTraverser& w) { return w.attachToFace(face); },
                                               [](const QvBrFaceLoopTraverser& w) { return w.currentLoop(); },
                                               [&](const QvBrLoop& loop, int) { visit(loop); });
+}
+
+std::unique_ptr<QvGeSurface> qvBrepSurfaceOfFace(const QvBrFace& face, bool& damaged) {
+  try {
+    return face.surfaceOfFace();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    damaged = true;
+    return nullptr;
+  }
 }

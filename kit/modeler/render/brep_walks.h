@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <unordered_set>
 
 #include "kit/ge/brep_traversers.h"
@@ -32,3 +33,8 @@ void qvBrepEachEdge(const QvBrBrep& brep, const std::function<void(const QvBrEdg
 void qvBrepEachFace(const QvBrBrep& brep, const std::function<void(const QvBrFace&, int)>& visit);
 // The face's loops in order.
 void qvBrepEachLoop(const QvBrFace& face, const std::function<void(const QvBrLoop&)>& visit);
+
+// The face's surface bounded for drawing; null when it has none, and with damaged set when
+// its record cannot give one (a damaged body), so that the face is left out of the drawing
+// with a report instead of ending the body's drawing.
+std::unique_ptr<QvGeSurface> qvBrepSurfaceOfFace(const QvBrFace& face, bool& damaged);

@@ -295,20 +295,6 @@ std::vector<double> linePositions(double start, double step, double low, double 
   return out;
 }
 
-// The face's surface; null when it has none, and with damaged set when its record cannot
-// give one (a damaged body), so that the face is left out of the drawing with a report
-// instead of ending the body's drawing.
-std::unique_ptr<QvGeSurface> surfaceOf(const QvBrFace& face, bool& damaged) {
-  try {
-    return face.surfaceOfFace();
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    damaged = true;
-    return nullptr;
-  }
-}
-
 class FaceIsolines {
  public:
   FaceIsolines(QvGiCommonDraw& context, const QvBrepIsolineCounts& counts, std::int64_t budget,
@@ -318,7 +304,7 @@ class FaceIsolines {
   // False once the body's budget is spent.
   bool draw(const QvBrFace& face, int index) {
     bool damaged = false;
-    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(surfaceOf(face, damaged));
+    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(qvBrepSurfaceOfFace(face, damaged));
     if (wrapper == nullptr) {
       report_.skippedFaces += damaged;
       return true;

@@ -160,8 +160,8 @@ QvEdCommand* modelerCommand(const char16_t* name) {
 // "View" shows the settings; an empty answer changes nothing; FACETRES turned on puts the
 // normal tolerance back to 15; "Finish" ends the command.
 TEST_F(ModelerModuleTest, ModelerPropertiesShowsAndChangesTheSettings) {
-  const QvBrepTessellationSettings kept = qvBrepTessellationSettings();
-  qvBrepTessellationSettings() = QvBrepTessellationSettings();
+  const QvModelerTessellationSettings kept = qvBrepTessellationSettings();
+  qvBrepTessellationSettings() = QvModelerTessellationSettings();
   ScriptedUserIO io({u"View", u"EdgeLength", u"", u"EdgeLength", u"2.5", u"NormalTolerance", u"20", u"PointsPerEdge",
                      u"7", u"NurbsParam", u"3", u"UseFacetRes", u"YES", u"Finish", u"View"});
   QvStaticRxObject<ScriptedContext> context;
@@ -170,7 +170,7 @@ TEST_F(ModelerModuleTest, ModelerPropertiesShowsAndChangesTheSettings) {
   EXPECT_EQ(io.written,
             u"Maximum facet edge length : 0.000000\nNormal tolerance : 15.000000\nNurb surface param : 2\n"
             u"Points per edge : 0\nFACETRES enabled : NO\n");
-  const QvBrepTessellationSettings now = qvBrepTessellationSettings();
+  const QvModelerTessellationSettings now = qvBrepTessellationSettings();
   EXPECT_EQ(now.maxEdgeLength, 2.5);
   EXPECT_EQ(now.normalTolerance, 15.0);
   EXPECT_EQ(now.pointsPerEdge, 7);
@@ -232,9 +232,9 @@ TEST_F(ModelerModuleTest, AcisInAppendsTheFilesBodiesToTheCurrentSpace) {
 // One record of settings serves the process: what the module is given every body reads, a
 // null record changes nothing; FACETRES gives the normal tolerance within 0.01 to 10 only.
 TEST_F(ModelerModuleTest, TessellationSettingsAreTheProcesssAndFacetResGivesTheNormalTolerance) {
-  const QvBrepTessellationSettings kept = qvBrepTessellationSettings();
+  const QvModelerTessellationSettings kept = qvBrepTessellationSettings();
   QvStaticRxObject<ModelerModule> module;
-  QvBrepTessellationSettings settings;
+  QvModelerTessellationSettings settings;
   module.tessellationSettings(&settings);
   EXPECT_EQ(settings.countLimit, 10000);
   EXPECT_EQ(settings.normalTolerance, 15.0);

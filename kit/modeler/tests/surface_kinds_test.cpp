@@ -358,19 +358,52 @@ TEST_F(SurfaceKindsTest, ExtrudedAndSweptSurfacesCarryTheSavedByMarkerInFilesUpT
   }
 }
 
+// An extruded surface of the kind fixture's body appended to the drawing's model space, closed.
+QvDbObjectId appendExtrudedSurface(QvDbDatabase& drawing) {
+  QvSmartPtr<QvDbExtrudedSurface> surface = QvDbExtrudedSurface::newInstance();
+  surface->applyDatabaseDefaults(&drawing);
+  surface->setBody(modelerBody(kKindSat).get());
+  return QvDbBlockTableRecordPtr::cast(drawing.modelSpaceId().safeOpenObject(kQvDbForWrite).get())
+      ->appendEntity(surface.get());
+}
+
+// The marker an R2000 save puts on is the file's only: a later 2007 save of the same drawing
+// writes none, while a marker the surface was given otherwise stays.
+TEST_F(SurfaceKindsTest, TheSavedByMarkerOfAnOlderSaveIsNotWrittenByALaterNewerOne) {
+  const std::regex marker("AcDbSavedByObjectVersion\r?\n *1070\r?\n *0\r?\n");
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId id = appendExtrudedSurface(*drawing);
+  auto saved = [&](int version) {
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    drawing->writeFile(stream.get(), 1, QvDbFileVersion(version), false);
+    std::string bytes(std::size_t(stream->length()), '\0');
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  };
+  EXPECT_TRUE(std::regex_search(saved(23), marker));
+  EXPECT_FALSE(std::regex_search(saved(27), marker));
+  EXPECT_TRUE(std::regex_search(saved(23), marker));
+
+  // A marker given by hand is the surface's own data.
+  {
+    QvDbObjectPtr surface = id.safeOpenObject(kQvDbForWrite);
+    drawing->registerApplication(QvString(u"AcDbSavedByObjectVersion"));
+    QvResBufPtr chain = QvResBuf::create(kQvXDataAppName);
+    chain->setString(QvString(u"AcDbSavedByObjectVersion"));
+    chain->setNext(qvNewResBufInt16(kQvXDataInt16, 0).get());
+    static_cast<QvDbSurfaceImpl*>(surface->impl())->savedByMarked = false;
+    surface->setXData(chain.get());
+  }
+  EXPECT_TRUE(std::regex_search(saved(27), marker));
+}
+
 TEST_F(SurfaceKindsTest, AnR2000DxfCopyCarriesTheSavedByMarkerAndReadsBackWithout) {
   const std::regex marker("AcDbSavedByObjectVersion\r?\n *1070\r?\n *0\r?\n");
   for (const auto& [version, carries] : std::vector<std::pair<int, bool>>{{23, true}, {27, false}}) {
     SCOPED_TRACE(version);
     QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
-    QvDbObjectId id;
-    {
-      QvSmartPtr<QvDbExtrudedSurface> surface = QvDbExtrudedSurface::newInstance();
-      surface->applyDatabaseDefaults(drawing.get());
-      surface->setBody(modelerBody(kKindSat).get());
-      id = QvDbBlockTableRecordPtr::cast(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite).get())
-               ->appendEntity(surface.get());
-    }  // closed
+    const QvDbObjectId id = appendExtrudedSurface(*drawing);
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
     drawing->writeFile(stream.get(), 1, QvDbFileVersion(version), false);
     std::vector<std::uint8_t> bytes(stream->length());

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kSat = "400 0 1 0\nbody $-1 $1 $-1 $-1 #\nEnd-of-ACIS-data\n";
+const std::string kSheetSat = "400 0 1 0\nbody $-1 $1 $-1 $-1 #\nEnd-of-ACIS-data\n";
 
 class SurfaceTest : public StartedDwgModule {};
 
@@ -26,7 +26,7 @@ TEST_F(SurfaceTest, CountsFollowTheModelerRecordInFilesAndCopies) {
       QvDbSurfacePtr written = plane ? QvDbSurfacePtr(QvDbPlaneSurface::newInstance().get()) : QvDbSurface::newInstance();
       written->applyDatabaseDefaults(database.get());
       database->addObject(written.get());
-      written->setBody(modelerBody(kSat).get());
+      written->setBody(modelerBody(kSheetSat).get());
       written->assignIsolineCountU(3);
       written->assignIsolineCountV(70000);  // kept to its low 16 bits
       EXPECT_EQ(written->isolineCountV(), 4464);
@@ -40,7 +40,7 @@ TEST_F(SurfaceTest, CountsFollowTheModelerRecordInFilesAndCopies) {
       ASSERT_EQ(read->readDwgFields(&bits), 0u);
       EXPECT_EQ(read->isolineCountU(), 3);
       EXPECT_EQ(read->isolineCountV(), 4464);
-      EXPECT_EQ(modelerWritten(*read->surfaceImpl()->modelerGeometry, 0), kSat);
+      EXPECT_EQ(modelerWritten(*read->surfaceImpl()->modelerGeometry, 0), kSheetSat);
     }
   }
 }
@@ -50,7 +50,7 @@ TEST_F(SurfaceTest, DxfCountsComeBehindTheSurfaceMarkerAndStayWithoutIt) {
   QvDbSurfacePtr written = QvDbSurface::newInstance();
   written->applyDatabaseDefaults(database.get());
   database->addObject(written.get());
-  written->setBody(modelerBody(kSat).get());
+  written->setBody(modelerBody(kSheetSat).get());
   written->assignIsolineCountU(2);
   written->assignIsolineCountV(9);
   MarkerDxfFiler filer;
@@ -65,7 +65,7 @@ TEST_F(SurfaceTest, DxfCountsComeBehindTheSurfaceMarkerAndStayWithoutIt) {
   ASSERT_EQ(read->readDxfFields(&filer), 0u);
   EXPECT_EQ(read->isolineCountU(), 2);
   EXPECT_EQ(read->isolineCountV(), 9);
-  EXPECT_EQ(modelerWritten(*read->body(), 0), kSat);
+  EXPECT_EQ(modelerWritten(*read->body(), 0), kSheetSat);
   // Without groups 71 and 72, and without the marker, the counts stay at 6.
   for (const std::size_t drop : {2u, 3u}) {
     MarkerDxfFiler shorter;
@@ -83,11 +83,11 @@ TEST_F(SurfaceTest, APlaneSurfaceBuiltFromARegionHoldsTheRegionsBody) {
   QvDbRegionPtr empty = QvDbRegion::newInstance();
   EXPECT_EQ(surface->buildFromRegion(*empty), 5u);
   QvDbRegionPtr region = QvDbRegion::newInstance();
-  region->setBody(modelerBody(kSat).get());
+  region->setBody(modelerBody(kSheetSat).get());
   ASSERT_EQ(surface->buildFromRegion(*region), 0u);
   ASSERT_NE(surface->body(), nullptr);
   EXPECT_NE(surface->body(), region->body());
-  EXPECT_EQ(modelerWritten(*surface->body(), 0), kSat);
+  EXPECT_EQ(modelerWritten(*surface->body(), 0), kSheetSat);
 }
 
 }  // namespace

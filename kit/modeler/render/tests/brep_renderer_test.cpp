@@ -89,16 +89,27 @@ TEST(BrepRendererTest, FlagsChooseTheFirstModeAndOthersDrawNothing) {
   EXPECT_TRUE(draw.primitives.empty());
 }
 
-TEST(BrepRendererTest, TheShadedMeshAndTheCacheAreLeftForLater) {
+// The shaded mode comes before the others: a box draws one shell of two triangles per face
+// and, having no wire edges, nothing else; without caching the renderer keeps no cache.
+TEST(BrepRendererTest, TheShadedModeDrawsOneShellPerFaceBeforeAnyOtherMode) {
+  class ShellCount : public CaptureDraw {
+   public:
+    std::vector<std::int32_t> listLengths;
+    void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t length, const std::int32_t*,
+                   const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+      listLengths.push_back(length);
+    }
+  };
   ACIS::File box;
   ASSERT_TRUE(box.buildBox(1, 1, 1));
-  Drawn drawn;
-  try {
-    drawBody(box, kQvBrepDrawShaded | kQvBrepDrawIsolines, drawn);
-    ADD_FAILURE() << "the shaded mode drew";
-  } catch (const QvError& error) {
-    EXPECT_EQ(error.code(), eQvNotImplementedYet);
-  }
+  const QvBrBrep brep = handleOn(box);
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  ShellCount draw;
+  EXPECT_TRUE(renderer.draw(&draw, kQvBrepDrawShaded | kQvBrepDrawIsolines, nullptr));
+  EXPECT_EQ(draw.listLengths, std::vector<std::int32_t>(6, 8));
+  EXPECT_TRUE(draw.primitives.empty());
+  EXPECT_EQ(renderer.cache(), nullptr);
 }
 
 TEST(BrepRendererTest, OnlyEdgesThatBoundNoFaceAreWireEdges) {

@@ -1,0 +1,60 @@
+// The shaded mesh of a body: every face a shell of triangles in its surface's parameter space
+// (its region there cut into triangles, then split evenly to the surface's step limits), each
+// vertex on the surface with the face's normal, vertices at one place welded so that a closed
+// face gives a closed shell. The meshes are kept by the renderer as its cache: they are drawn
+// again without tessellating, and the view's silhouettes are read off them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "kit/ge/brep_handles.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/transform3d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/modeler/render/isoline_drawer.h"
+#include "kit/modeler/render/tessellation_settings.h"
+
+class QvGiCommonDraw;
+class QvGiGeometry;
+class QvGiSubEntityTraits;
+
+struct QvBrepFaceMesh {
+  std::vector<QvGePoint3d> vertices;
+  std::vector<QvGeVector3d> normals;  // one per vertex: the face's unit normal there
+  std::vector<std::array<std::int32_t, 3>> triangles;  // counter-clockwise seen from the normal
+  std::int32_t marker = 0;  // the face's selection marker
+  std::uint32_t color = 0;  // the face's own colour word (method none when it has none)
+  bool hasColor = false;
+
+  // For every side of every triangle (3 x triangle + k, from corner k to the next): the
+  // triangle on its other side, -1 when none (the face's boundary).
+  std::vector<std::int32_t> neighbours() const;
+};
+
+// The meshes of the body's faces in face order, the faces that could not be meshed counted in
+// the report; the draw (may be null) is asked before each face whether to stop.
+QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationSettings& settings,
+                                 const QvGiCommonDraw* draw, std::vector<QvBrepFaceMesh>& meshes);
+
+// One face's shell with its vertex normals and its own colour; the sides visible where they
+// bound the face or fold.
+void qvBrepDrawFaceMesh(const QvBrepFaceMesh& mesh, QvGiSubEntityTraits& traits, QvGiGeometry& geometry);
+
+// The sides between a triangle facing along the view direction and one facing away, each as a
+// two-point polyline with its face's colour and marker.
+void qvBrepDrawMeshSilhouettes(const std::vector<QvBrepFaceMesh>& meshes, const QvGeVector3d& viewDirection,
+                               QvGiSubEntityTraits& traits, QvGiGeometry& geometry);
+
+// The render cache: the meshes with the settings they were made with and the transform they
+// are drawn under.
+struct QvBrepRenderCache {
+  std::vector<QvBrepFaceMesh> meshes;
+  QvBrepTessellationSettings settings;
+  QvGeTransform3d transform;
+
+  // Whether the meshes were made with settings that tessellate as these do (the flag for
+  // deriving the angle aside).
+  bool matches(const QvBrepTessellationSettings& other) const;
+};
