@@ -12,7 +12,8 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
-#include "kit/modeler/render/domain_polygons.h"
+#include "kit/modeler/render/isoline_drawer.h"
+#include "kit/modeler/render/param_graph.h"
 #include "kit/modeler/render/polygon_triangulation.h"
 #include "kit/modeler/render/render_guards.h"
 #include "kit/modeler/render/surface_wrapper.h"
@@ -79,37 +80,64 @@ ParamMesh splitEvenly(const ParamMesh& mesh, std::int64_t splits) {
   return out;
 }
 
+// Whether the point lies inside the ring (a ray from it crosses the ring an odd number of times).
+bool insideRing(const QvGePoint2d& p, const std::vector<QvGePoint2d>& ring) {
+  bool inside = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const QvGePoint2d& a = ring[i];
+    const QvGePoint2d& b = ring[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+  }
+  return inside;
+}
+
+// The region's rings grouped into polygons, each an outer ring followed by its holes: a ring
+// inside an even number of others bounds from outside, one inside an odd number is a hole of
+// the smallest outer ring holding it.
+std::vector<std::vector<std::vector<QvGePoint2d>>> polygonsOfRings(std::vector<std::vector<QvGePoint2d>> rings) {
+  const std::size_t n = rings.size();
+  std::vector<int> depth(n, 0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j)
+      if (i != j && insideRing(rings[i].front(), rings[j])) ++depth[i];
+  std::vector<std::vector<std::vector<QvGePoint2d>>> polygons;
+  std::vector<std::size_t> polygonOf(n, n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (depth[i] % 2 == 0) {
+      polygonOf[i] = polygons.size();
+      polygons.push_back({rings[i]});
+    }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (depth[i] % 2 == 0) continue;
+    std::size_t holder = n;
+    double holderArea = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (depth[j] % 2 != 0 || !insideRing(rings[i].front(), rings[j])) continue;
+      const double area = std::fabs(qvBrepLoopArea(rings[j]));
+      if (holder == n || area < holderArea) holder = j, holderArea = area;
+    }
+    if (holder != n) polygons[polygonOf[holder]].push_back(std::move(rings[i]));
+  }
+  return polygons;
+}
+
 // The face's region in parameter space as triangles; false when its loops cannot be read.
 bool paramMeshOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
                  QvBrepEdgeSamples& samples, ParamMesh& mesh) {
-  std::vector<QvBrepParamLoop> loops;
-  if (!qvBrepFaceParamLoops(face, wrapper, deviation, loops, &samples)) return false;
-  std::vector<QvBrepDomainPolygon> polygons;
-  if (loops.empty()) {
-    // A face without a boundary covers its whole surface.
-    const QvGeInterval& u = wrapper.rangeU();
-    const QvGeInterval& v = wrapper.rangeV();
-    if (!u.isBounded() || !v.isBounded()) return true;
-    QvBrepDomainPolygon whole;
-    whole.loops.push_back({{u.lowerBound(), v.lowerBound()},
-                           {u.upperBound(), v.lowerBound()},
-                           {u.upperBound(), v.upperBound()},
-                           {u.lowerBound(), v.upperBound()}});
-    polygons.push_back(std::move(whole));
-  } else if (!qvBrepDomainPolygons(loops, wrapper, qvBrepFaceSide(face, wrapper, loops), polygons)) {
-    return false;
+  std::vector<QvGePoint3d> points3d;
+  QvBrepNodePool nodes;
+  QvBrepFaceRegion region;
+  if (!qvBrepFaceRegionOf(face, wrapper, deviation, samples, points3d, nodes, region)) return false;
+  std::vector<std::vector<QvGePoint2d>> rings;
+  for (const QvBrepParamLoop& loop : region.polygons) {
+    std::vector<QvGePoint2d> ring(loop.begin(), loop.end());
+    if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+    if (ring.size() >= 3) rings.push_back(std::move(ring));
   }
-  for (const QvBrepDomainPolygon& polygon : polygons) {
-    std::vector<std::vector<QvGePoint2d>> rings;
-    for (const QvBrepParamLoop& loop : polygon.loops) {
-      std::vector<QvGePoint2d> ring(loop.begin(), loop.end());
-      if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
-      if (ring.size() >= 3) rings.push_back(std::move(ring));
-    }
-    if (rings.empty()) continue;
+  for (const std::vector<std::vector<QvGePoint2d>>& polygon : polygonsOfRings(std::move(rings))) {
     std::vector<QvGePoint2d> points;
     std::vector<QvBrepTriangle> triangles;
-    qvBrepTriangulatePolygon(rings, points, triangles);
+    qvBrepTriangulatePolygon(polygon, points, triangles);
     const std::int32_t offset = std::int32_t(mesh.points.size());
     mesh.points.insert(mesh.points.end(), points.begin(), points.end());
     for (const QvBrepTriangle& t : triangles) mesh.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});

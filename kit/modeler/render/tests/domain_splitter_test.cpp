@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 std::vector<std::int32_t> sideDirections(const QvBrepDomainSide& side) {
   std::vector<std::int32_t> out;
@@ -156,9 +156,9 @@ TEST(DomainSplitterTest, ClosedFacesBecomePolygonsInsideTheirDomain) {
   // sphere or torus has no loop: the domain rectangle bounds it, its corners on a pole (the
   // sphere's u sides) or all on one point (the torus).
   const std::vector<SplitBodyCase> cases = {
-      {"cylinder", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, kCylinder, 2 * 2 * kPi, 1, 0, 0},
-      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, kSphere, kPi * 2 * kPi, 0, 1, 2},
-      {"ring torus", [](ACIS::File& m) { return m.buildTorus(5, 2); }, kTorus, 4 * kPi * kPi, 0, 1, 1},
+      {"cylinder", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, kCylinder, 2 * 2 * std::numbers::pi, 1, 0, 0},
+      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, kSphere, std::numbers::pi * 2 * std::numbers::pi, 0, 1, 2},
+      {"ring torus", [](ACIS::File& m) { return m.buildTorus(5, 2); }, kTorus, 4 * std::numbers::pi * std::numbers::pi, 0, 1, 1},
       // The apex is a pole: the loop of its one vertex runs along the pole's side, and the face
       // is the band from it to the base circle, all the way round.
       {"cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 0); }, kCone, -1, 1, 0, 0},
@@ -180,7 +180,7 @@ TEST(DomainSplitterTest, ClosedFacesBecomePolygonsInsideTheirDomain) {
       EXPECT_EQ(s.rectangles, c.rectangles) << c.name;
       EXPECT_EQ(s.cornerPoints.size(), c.cornerPoints) << c.name;
       EXPECT_TRUE(s.inDomain) << c.name;
-      const double area = c.area > 0 ? c.area : (s.box.high.x - s.box.low.x) * 2 * kPi;
+      const double area = c.area > 0 ? c.area : (s.box.high.x - s.box.low.x) * 2 * std::numbers::pi;
       EXPECT_GT(area, 0) << c.name;
       EXPECT_NEAR(s.area, area, 1e-9 * area) << c.name;
       EXPECT_NEAR(s.triangleArea, area, 1e-9 * area) << c.name;

@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/tests/face_on_kind.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The region's area read off its lines of constant u, each piece's length times the spacing.
 double areaByLines(const QvBrepFaceRegion& region) {
@@ -36,16 +36,16 @@ TEST(FaceRegionTest, TheRegionOfAFacesOwnLoopsCoversItsAreaInTheDomain) {
   };
   const std::vector<RegionCase> cases = {
       // The side of a cylinder: its two circles joined along the seam into one band.
-      {"cylinder side", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, kCylinder, 2 * 2 * kPi},
+      {"cylinder side", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 5); }, kCylinder, 2 * 2 * std::numbers::pi},
       // A cone to its apex: the base circle and the apex's line close the band (the round
       // cone's u is its height over r c, the elliptic cone's its height).
-      {"cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 0); }, kCone, 2 * std::sqrt(5.0) * 2 * kPi},
-      {"elliptic cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 3, 0); }, kEllipCone, 10 * 2 * kPi},
+      {"cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 5, 0); }, kCone, 2 * std::sqrt(5.0) * 2 * std::numbers::pi},
+      {"elliptic cone to its apex", [](ACIS::File& m) { return m.buildFrustum(10, 5, 3, 0); }, kEllipCone, 10 * 2 * std::numbers::pi},
       // Faces without edges: the whole domain, from pole to pole or round both seams.
-      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, kSphere, kPi * 2 * kPi},
-      {"torus", [](ACIS::File& m) { return m.buildTorus(10, 2); }, kTorus, 4 * kPi * kPi},
+      {"sphere", [](ACIS::File& m) { return m.buildSphere(5); }, kSphere, std::numbers::pi * 2 * std::numbers::pi},
+      {"torus", [](ACIS::File& m) { return m.buildTorus(10, 2); }, kTorus, 4 * std::numbers::pi * std::numbers::pi},
       // A torus whose tube crosses its axis: the band between the two apexes' runs.
-      {"apple torus", [](ACIS::File& m) { return m.buildTorus(3, 5); }, kTorus, 2 * std::acos(-3.0 / 5) * 2 * kPi},
+      {"apple torus", [](ACIS::File& m) { return m.buildTorus(3, 5); }, kTorus, 2 * std::acos(-3.0 / 5) * 2 * std::numbers::pi},
       {"square of a box", [](ACIS::File& m) { return m.buildBox(20, 20, 20); }, kPlane, 400},
   };
   for (const RegionCase& c : cases) {

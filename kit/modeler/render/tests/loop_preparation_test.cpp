@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/render/brep_walks.h"
 #include "kit/modeler/render/face_loops.h"
 #include "kit/modeler/render/loop_preparation.h"
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // An edge that leaves the node at the angle: its other end placed so that the vector from it
 // to the node has that direction.
@@ -27,7 +27,7 @@ TEST(ParamGraphTest, NodesKeepTheirEdgesInAngularOrder) {
   struct AngleCase {
     double dx, dy, angle;
   };
-  for (const AngleCase& c : {AngleCase{1, 0, 0}, {0, 1, kPi / 2}, {0, -1, 3 * kPi / 2}, {-1, -1e-11, kPi}, {0, 0, 0}})
+  for (const AngleCase& c : {AngleCase{1, 0, 0}, {0, 1, std::numbers::pi / 2}, {0, -1, 3 * std::numbers::pi / 2}, {-1, -1e-11, std::numbers::pi}, {0, 0, 0}})
     EXPECT_NEAR(qvBrepPolarAngle(c.dx, c.dy), c.angle, 1e-12) << c.dx << " " << c.dy;
 
   QvBrepNodePool nodes;
@@ -57,8 +57,8 @@ TEST(ParamGraphTest, NodesKeepTheirEdgesInAngularOrder) {
   QvBrepGraphNode* a = nodes.newNode(QvGePoint2d(0, -1));
   QvBrepGraphNode* b = nodes.newNode(QvGePoint2d(0, 0));
   QvBrepGraphEdge* down = edges.newEdge(a, b, 0);
-  EXPECT_NEAR(down->angleFrom(a), 3 * kPi / 2, 1e-12);
-  EXPECT_NEAR(down->angleFrom(b), kPi / 2, 1e-12);
+  EXPECT_NEAR(down->angleFrom(a), 3 * std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(down->angleFrom(b), std::numbers::pi / 2, 1e-12);
   EXPECT_EQ(down->angleFrom(x), QvBrepGraphEdge::kNoAngle);
   EXPECT_THROW(edges.newEdge(a, nullptr, 0), QvError);
 }
