@@ -275,6 +275,24 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // After a load from a file before 2010 (or DXF): the round-trip data, read as above; a
   // damaged xrecord leaves the table as its record had it, with a warning to the host.
   void convertForVersion(QvDbObject* object, int context, int version) override;
+  // Before a save in a version before 2010 (or in DXF, or of a table with break settings): the
+  // sections of the round-trip xrecord the table does not hold yet. The 2008 one with a copy of
+  // the content (made from the cell records when the table has none) and a table geometry,
+  // both owned by the xrecord, the table listed in the drawing's recompose list; up to 2004 the
+  // pre-2007 one with a data table of each cell's saved values. A save that keeps no round-trip
+  // data, or an R2000 or older DXF file, gets neither. A section that cannot be made is left
+  // out with a warning to the host; the save goes on.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void saveRoundTrip2008(QvDbObject* object, int fileKind, int version);
+  void saveRoundTripPre2007(QvDbObject* object, int fileKind, int version);
+
+  // The database's current table style (CTABLESTYLE); with none current the first of its table
+  // styles, a new "Standard" one when it has none, which becomes current. The table and its
+  // content take it.
+  void assignDefaultTableStyle(QvDbDatabase* database);
+  // The block reference's audit, then the table style: one that does not open as a table style
+  // is reported and, when fixing, replaced by the default one.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
 
 class QvDbTable : public QvDbBlockReference {
