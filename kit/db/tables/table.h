@@ -490,6 +490,9 @@ class QvDbTable : public QvDbBlockReference {
   // entities hand their handles on to the new ones. 5 for a table without rows, columns or
   // database, or whose style does not open; the block is then left as it was.
   QvResultCode recomputeTableBlock(bool force);
+  // Closing a table changed in this open (write access) rebuilds its block, except while its
+  // drawing is read or saved and under undo; then the block reference's close.
+  void onClose() override;
 
   // The block reference part, then the table part of the filer's version: up to 2007 the size,
   // the widths and heights, the cells row by row and the four override sections; 2010 records
