@@ -202,12 +202,18 @@ std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count) {
   if (table->columnCount() != kCellDataColumns || table->rowCount() != count) return {};
   std::vector<SavedCell> cells(count);
   for (std::uint32_t row = 0; row < count; ++row) {
+    QvDbDataCellPtr items[kCellDataColumns];
+    for (std::uint32_t column = 0; column < kCellDataColumns; ++column) {
+      items[column] = table->cell(row, column);
+      // A column shorter than the others: a data table of another shape.
+      if (!items[column]) return {};
+    }
     SavedCell& cell = cells[row];
-    cell.checksum = table->cell(row, 0)->realValue();
-    cell.flags = std::uint32_t(table->cell(row, 1)->int32Value());
-    cell.extra = table->cell(row, 2)->int32Value();
+    cell.checksum = items[0]->realValue();
+    cell.flags = std::uint32_t(items[1]->int32Value());
+    cell.extra = items[2]->int32Value();
     QvDbObjectPtr record;
-    const QvDbObjectId valueId = table->cell(row, 3)->objectIdValue();
+    const QvDbObjectId valueId = items[3]->objectIdValue();
     if (valueId.isNull() || valueId.openObjectWithResult(record, kQvDbForRead) != eQvOk || !record) {
       cell.held = false;
       continue;

@@ -264,6 +264,26 @@ TEST_F(TableRoundTripSaveTest, TheSavedSectionsReadBack) {
   EXPECT_EQ(impl.cellAt(1, 1)->text(), QvString(u"edited"));
 }
 
+// Cell data of another shape than the grid is passed over: the cells stay as they are and the
+// rest of the xrecord is taken.
+TEST_F(TableRoundTripSaveTest, CellDataOfAnotherShapeIsPassedOver) {
+  QvDbTablePtr table = savedTable(0, 23);
+  QvDbTableImpl& impl = *table->tableImpl();
+  const QvRoundTripItems items(table.get());
+  const std::size_t marker = items.findKey(QvString(u"ACAD_ROUNDTRIP_PRE2007_TABLECELL"));
+  ASSERT_NE(marker, QvRoundTripItems::npos);
+  {
+    QvSmartPtr<QvDbDataTable> data(items.at(marker + 1)->getObjectId(database_.get()).safeOpenObject(kQvDbForWrite));
+    ASSERT_TRUE(data);
+    data->deleteRow(3);
+  }
+  impl.cellAt(0, 0)->extraValue = 0;
+  impl.roundTripContentId = QvDbObjectId();
+  impl.readRoundTrip(table.get());
+  EXPECT_EQ(impl.cellAt(0, 0)->extraValue, 0);
+  EXPECT_FALSE(impl.roundTripContentId.isNull());
+}
+
 // A table with a section its file gave keeps it as it came: nothing is made twice.
 TEST_F(TableRoundTripSaveTest, SectionsTheTableHoldsAreNotMadeAgain) {
   QvDbTablePtr table = savedTable(0, 23);
