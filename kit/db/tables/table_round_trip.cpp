@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -225,6 +226,19 @@ std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count) {
   return cells;
 }
 
+// Whether a value read back from items files as a cell's value: one holding a type but no
+// payload (items cut short) does not, and the cell keeps the value it has.
+bool filesWhole(const QvValue& value) {
+  if ((value.flags() & kQvValueNotSet) != 0 || !value.hasDataType()) return false;
+  try {
+    QvStaticRxObject<QvDbDwgCopyFiler> filer;
+    value.writeDwgFields(&filer);
+  } catch (const QvError&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void QvDbTableCell::roundTripValues(double& checksum, std::uint32_t& flags, std::int32_t& extra,
@@ -241,7 +255,7 @@ void QvDbTableCell::restoreRoundTripValues(double checksum, std::uint32_t flags,
   if (std::fabs(qvTextChecksum(text()) - checksum) <= kChecksumTolerance) {
     extraValue = extra;
     QvValuePtr restored = qvNewValue();
-    if (chain != nullptr && restored->readResBufChain(chain)) value = restored;
+    if (chain != nullptr && restored->readResBufChain(chain) && filesWhole(*restored)) value = restored;
   }
   if (overrideFlags == (flags & kLowFlagBits)) overrideFlags = flags;
 }
