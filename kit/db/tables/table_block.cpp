@@ -8,6 +8,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/solid.h"
@@ -288,11 +289,13 @@ QvResultCode QvDbTable::recomputeTableBlock(bool force) {
 
 void QvDbTable::onClose() {
   // A table changed in this open shows the change: its block is made again. Not while a file is
-  // read (a table keeps the block its file gave), nor in a save, nor by undo; a table that makes
-  // no block keeps the one it has.
+  // read (a table keeps the block its file gave), nor in a save, nor by undo (the replay taking a
+  // save's changes back gives the table its block as it was); a table that makes no block keeps
+  // the one it has.
   QvDbDatabase* owner = database();
   if (isWriteEnabled() && isModifiedFlag3() && !isUndoing() && !isErasedState() && owner != nullptr &&
-      !owner->isReadingFile() && !owner->isBeingSaved() && owner->impl()->nestingCount() == 0) {
+      !owner->isReadingFile() && !owner->isBeingSaved() && owner->impl()->nestingCount() == 0 &&
+      (owner->databaseImpl()->undoFlags & (kQvUndoReplaying | kQvUndoAborting)) == 0) {
     try {
       recomputeTableBlock(false);
     } catch (const QvError& error) {

@@ -22,6 +22,7 @@
 #include "kit/db/tables/table.h"
 #include "kit/db/tables/table_geometry.h"
 #include "kit/rx/error.h"
+#include "kit/rx/stream_buf.h"
 
 namespace {
 
@@ -290,19 +291,59 @@ void QvDbTableImpl::readRoundTrip(QvDbObject* object) {
       if (cell.held) cellAt(row, column)->restoreRoundTripValues(cell.checksum, cell.flags, cell.extra, cell.value.get());
     }
   rebuildTableOverrideFlags();
+  // Cell data kept without a 2008 section has been given back whole: the table's sections go,
+  // and the xrecord with them when they were all it held (a save makes them anew).
+  if (!restored.has2008) dropOwnSections(object);
+}
+
+void QvDbTableImpl::dropOwnSections(QvDbObject* object) {
+  QvRoundTripItems items(object);
+  for (std::size_t at = items.nextMarker(0); at < items.size();) {
+    const QvString key = items.at(at)->getString();
+    const std::size_t end = items.nextMarker(at + 1);
+    if (key == QvString(k2008Key) || key == QvString(kPre2007Key) || key == QvString(kCellDataKey)) {
+      items.erase(at, end - at);
+      at = items.nextMarker(at);
+    } else {
+      at = end;
+    }
+  }
+  items.store();
+  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
+}
+
+void QvDbTableImpl::takeContentAfterLoad() {
+  if (!roundTripContentId.isNull()) {
+    const QvDbObjectPtr opened = roundTripContentId.safeOpenObject(kQvDbForRead);
+    const QvDbTableContentPtr copy = QvDbTableContentPtr::cast(opened.get());
+    if (!copy) qvRaise(eQvNotThatKindOfClass);
+    QvDbTableContentPtr taken = QvDbTableContent::newInstance();
+    taken->assignFrom(copy.get());
+    content = taken;
+    return;
+  }
+  // A content the record gave stays; otherwise the cell records make one.
+  if (content && content->rowTotal() > 0) return;
+  QvDbTableContentPtr made = QvDbTableContent::newInstance();
+  copyCellsToContent(*made);
+  content = made;
 }
 
 void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbBlockReferenceImpl::convertForVersion(object, context, version);
   if (isBeingSaved() || (context == 0 && version > kLastFormWithRoundTrip)) return;
   listedForRecompose = qvRecomposeListContains(database(), object->objectId());
-  try {
-    readRoundTrip(object);
-  } catch (const QvError& error) {
-    // A damaged xrecord: the table keeps what its own record gave, and the host hears why.
-    if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
-      owner->appServices()->warnText(error.description());
-  }
+  const auto warned = [this](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const QvError& error) {
+      // The table keeps what its own record gave, and the host hears why.
+      if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
+        owner->appServices()->warnText(error.description());
+    }
+  };
+  warned([&] { readRoundTrip(object); });
+  warned([&] { takeContentAfterLoad(); });
 }
 
 // ---- saving
@@ -445,12 +486,35 @@ void QvDbTableImpl::saveRoundTripPre2007(QvDbObject* object, int fileKind, int v
   qvAppendRoundTripItems(object, chain.take());
 }
 
+namespace {
+
+// A plain block reference of the table's block takes the table's place: its layer, colour,
+// position, scale, rotation, normal and block, with the table's id, extended data and
+// extension dictionary.
+void replaceByBlockReference(QvDbObject* object) {
+  const QvDbBlockReferencePtr reference = QvDbBlockReference::newInstance();
+  QvStaticRxObject<QvDbDwgCopyFiler> filer;
+  filer.setDatabase(object->database());
+  static_cast<const QvDbBlockReference*>(object)->QvDbBlockReference::writeDwgFields(&filer);
+  filer.seek(0, kQvSeekFromStart);
+  reference->readDwgFields(&filer);
+  object->transferIdentityTo(reference.get(), true, true);
+}
+
+}  // namespace
+
 void QvDbTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   if (preparedForSave()) return;
   const bool dwg = fileKind == 0;
-  // Files before R13, and R13 and R14 DXF files, hold no table; DXF files up to 2000 hold its
-  // records alone.
-  const bool keeps = version > kQvDwgVersionR12 && (dwg || version > kQvDwgVersionR2000) &&
+  // Files before R13, and R13 and R14 DXF files, know no table: what it shows stands there as
+  // a reference of its block.
+  if (version <= kQvDwgVersionR12 || (!dwg && version <= kQvDwgVersionR14)) {
+    QvDbBlockReferenceImpl::prepareForSave(object, fileKind, version);
+    replaceByBlockReference(object);
+    return;
+  }
+  // DXF files up to 2000 hold the table's records alone.
+  const bool keeps = (dwg || version > kQvDwgVersionR2000) &&
                      database() != nullptr && qvKeepsRoundTripData(database());
   if (keeps) {
     try {
