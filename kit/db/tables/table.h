@@ -275,12 +275,11 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // Takes the table's own sections out of its round-trip xrecord; an xrecord left empty goes,
   // with an extension dictionary it leaves empty.
   void dropOwnSections(QvDbObject* object);
-  // The content after a load: a copy of the 2008 section's content (29 when that names no
-  // table content), else the one the record gave, else one made from the cell records.
+  // The content after a load: the one the record gave, else one made from the cell records.
   void takeContentAfterLoad();
   // After a load from a file before 2010 (or DXF): the round-trip data, read as above, then
-  // the content; a damaged xrecord, or a content copy of another class, leaves the table as
-  // its record had it, with a warning to the host.
+  // the content; a damaged xrecord leaves the table as its record had it, with a warning to
+  // the host.
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // Before a save in a version before 2010 (or in DXF, or of a table with break settings): the
   // sections of the round-trip xrecord the table does not hold yet. The 2008 one with a copy of

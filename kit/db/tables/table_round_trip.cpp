@@ -313,15 +313,8 @@ void QvDbTableImpl::dropOwnSections(QvDbObject* object) {
 }
 
 void QvDbTableImpl::takeContentAfterLoad() {
-  if (!roundTripContentId.isNull()) {
-    const QvDbObjectPtr opened = roundTripContentId.safeOpenObject(kQvDbForRead);
-    const QvDbTableContentPtr copy = QvDbTableContentPtr::cast(opened.get());
-    if (!copy) qvRaise(eQvNotThatKindOfClass);
-    QvDbTableContentPtr taken = QvDbTableContent::newInstance();
-    taken->assignFrom(copy.get());
-    content = taken;
-    return;
-  }
+  // The content copy of the 2008 section is not taken over: a copy read back can hold less than
+  // the cell records (cell values and formats), and a content made from the cells loses none.
   // A content the record gave stays; otherwise the cell records make one.
   if (content && content->rowTotal() > 0) return;
   QvDbTableContentPtr made = QvDbTableContent::newInstance();

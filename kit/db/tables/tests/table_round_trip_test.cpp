@@ -294,35 +294,21 @@ TEST_F(TableRoundTripSaveTest, SectionsTheTableHoldsAreNotMadeAgain) {
   EXPECT_EQ(keysOf(*table).size(), 3u);
 }
 
-// After a load the table's content is a copy of the one its 2008 section names, whatever its
-// cell records hold; a table without the section gets a content made from its cell records;
-// a section naming another kind of object leaves the content as it was.
-TEST_F(TableRoundTripSaveTest, TheLoadTakesTheContentCopy) {
-  QvDbTablePtr table = savedTable(0, 23);
-  QvDbTableImpl& impl = *table->tableImpl();
-  impl.cellAt(1, 1)->setText(QvString(u"edited"));
-  impl.content = QvDbTableContentPtr();
-  impl.roundTripContentId = QvDbObjectId();
-  impl.convertForVersion(table.get(), 0, 23);
-  ASSERT_TRUE(impl.content);
-  EXPECT_EQ(impl.content->displayText(1, 1), QvString(u"d"));
-  EXPECT_NE(impl.content->objectId(), impl.roundTripContentId) << "a copy, not the saved object";
-
-  QvDbTablePtr plain = savedTable(1, 23);
-  QvDbTableImpl& plainImpl = *plain->tableImpl();
-  plainImpl.content = QvDbTableContentPtr();
-  plainImpl.convertForVersion(plain.get(), 0, 23);
-  ASSERT_TRUE(plainImpl.content);
-  EXPECT_EQ(plainImpl.content->rowTotal(), 2);
-  EXPECT_EQ(plainImpl.content->displayText(0, 1), QvString(u"b"));
-
-  QvDbTablePtr wrong = add<QvDbTable>();
-  QvResBufChainBuilder chain;
-  chain.addKey(QvString(u"ACAD_ROUNDTRIP_2008_TABLE_ENTITY"), 360)->setObjectId(add<QvDbXrecord>()->objectId());
-  qvAppendRoundTripItems(wrong.get(), chain.take());
-  QvDbTableImpl& wrongImpl = *wrong->tableImpl();
-  EXPECT_NO_THROW(wrongImpl.convertForVersion(wrong.get(), 0, 23));
-  EXPECT_FALSE(wrongImpl.content && wrongImpl.content->rowTotal() > 0);
+// After a load a table without a content gets one made from its cell records, also when its
+// 2008 section names a copy: the cells' text as they are now.
+TEST_F(TableRoundTripSaveTest, TheLoadMakesTheContentFromTheCells) {
+  for (const int fileKind : {0, 1}) {
+    SCOPED_TRACE(fileKind);
+    QvDbTablePtr table = savedTable(fileKind, 23);
+    QvDbTableImpl& impl = *table->tableImpl();
+    impl.cellAt(1, 1)->setText(QvString(u"edited"));
+    impl.content = QvDbTableContentPtr();
+    impl.convertForVersion(table.get(), 0, 23);
+    ASSERT_TRUE(impl.content);
+    EXPECT_EQ(impl.content->rowTotal(), 2);
+    EXPECT_EQ(impl.content->displayText(0, 1), QvString(u"b"));
+    EXPECT_EQ(impl.content->displayText(1, 1), QvString(u"edited"));
+  }
 }
 
 // Cell data kept without a 2008 section goes once the load has given it back: the xrecord and
