@@ -272,9 +272,33 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // the items left, an item of the wrong kind where a value must stand) raises 68 and changes
   // nothing; a table without the xrecord stays as it is.
   void readRoundTrip(QvDbObject* object);
-  // After a load from a file before 2010 (or DXF): the round-trip data, read as above; a
-  // damaged xrecord leaves the table as its record had it, with a warning to the host.
+  // Takes the table's own sections out of its round-trip xrecord; an xrecord left empty goes,
+  // with an extension dictionary it leaves empty.
+  void dropOwnSections(QvDbObject* object);
+  // The content after a load: the one the record gave, else one made from the cell records.
+  void takeContentAfterLoad();
+  // After a load from a file before 2010 (or DXF): the round-trip data, read as above, then
+  // the content; a damaged xrecord leaves the table as its record had it, with a warning to
+  // the host.
   void convertForVersion(QvDbObject* object, int context, int version) override;
+  // Before a save in a version before 2010 (or in DXF, or of a table with break settings): the
+  // sections of the round-trip xrecord the table does not hold yet. The 2008 one with a copy of
+  // the content (made from the cell records when the table has none) and a table geometry,
+  // both owned by the xrecord, the table listed in the drawing's recompose list; up to 2004 the
+  // pre-2007 one with a data table of each cell's saved values. A save that keeps no round-trip
+  // data, or an R2000 or older DXF file, gets neither. A section that cannot be made is left
+  // out with a warning to the host; the save goes on.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void saveRoundTrip2008(QvDbObject* object, int fileKind, int version);
+  void saveRoundTripPre2007(QvDbObject* object, int fileKind, int version);
+
+  // The database's current table style (CTABLESTYLE); with none current the first of its table
+  // styles, a new "Standard" one when it has none, which becomes current. The table and its
+  // content take it.
+  void assignDefaultTableStyle(QvDbDatabase* database);
+  // The block reference's audit, then the table style: one that does not open as a table style
+  // is reported and, when fixing, replaced by the default one.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
 
 class QvDbTable : public QvDbBlockReference {
@@ -472,6 +496,9 @@ class QvDbTable : public QvDbBlockReference {
   // entities hand their handles on to the new ones. 5 for a table without rows, columns or
   // database, or whose style does not open; the block is then left as it was.
   QvResultCode recomputeTableBlock(bool force);
+  // Closing a table changed in this open (write access) rebuilds its block, except while its
+  // drawing is read or saved and under undo; then the block reference's close.
+  void onClose() override;
 
   // The block reference part, then the table part of the filer's version: up to 2007 the size,
   // the widths and heights, the cells row by row and the four override sections; 2010 records

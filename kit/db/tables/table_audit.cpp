@@ -1,7 +1,8 @@
 // The audit of table data: rows shorter than the grid, cell contents of no known kind or with
 // a field that does not open, merged ranges that leave the grid or overlap, and cell styles of
-// a cell style map without an identity of their own. Each finding is printed and counted; a
-// fixing audit pads the row, or removes the content, range or style.
+// a cell style map without an identity of their own; and the table's style. Each finding is
+// printed and counted; a fixing audit pads the row, or removes the content, range or style, or
+// gives the table the default style.
 #include <algorithm>
 
 #include "kit/db/core/database/database.h"
@@ -10,7 +11,9 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/tables/cell_style_map.h"
+#include "kit/db/objects/styles/table_style.h"
 #include "kit/db/tables/formatted_table_data.h"
+#include "kit/db/tables/table.h"
 #include "kit/db/tables/table_messages.h"
 
 namespace {
@@ -168,4 +171,29 @@ void QvDbCellStyleMapImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   }
   if (errors != 0 && info->shouldFixErrors()) qvKeepCellStyleRecords(cellStyles, kept);
   count(info, errors);
+}
+
+void QvDbTableImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbDatabase* owner = database();
+  if (owner == nullptr) qvRaise(eQvNoDatabase);
+  QvDbBlockReferenceImpl::audit(object, info);
+  // The reference's audit may have erased the table (a block that is not there).
+  if (object->isErasedState()) return;
+  QvDbObjectPtr style;
+  bool sound = false;
+  try {
+    sound = tableStyleId.openObjectWithResult(style, kQvDbForRead) == eQvOk &&
+            QvDbTableStyleSmartPtr::cast(style.get()).get() != nullptr;
+  } catch (const QvError&) {
+    sound = false;
+  }
+  if (sound) return;
+  QvDbHostAppServices* services = owner->appServices();
+  print(object, info, services, qvAuditMessage(services, eQvTableStyleText, qvAuditIdText(tableStyleId)),
+        qvAuditMessage(services, eQvInvalidText), eQvSetToDefaultText);
+  if (info->shouldFixErrors()) {
+    object->upgradeToWrite();
+    assignDefaultTableStyle(owner);
+  }
+  count(info, 1);
 }

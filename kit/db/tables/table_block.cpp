@@ -8,6 +8,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/solid.h"
@@ -186,11 +187,18 @@ QvDbObjectId defpointsLayer(QvDbDatabase& database) {
 }
 
 // The block the table references, open for write; a new "*T" block when it references none.
+// The table's own block: an anonymous block that is no layout. A table naming a space or a
+// named block (a damaged drawing) gets a block of its own instead: a rebuild never replaces
+// what such a block holds.
 QvSmartPtr<QvDbBlockTableRecord> tableBlock(QvDbTable& table, QvDbDatabase& database) {
-  if (!table.blockTableRecord().isNull())
-    if (QvSmartPtr<QvDbBlockTableRecord> block =
-            QvSmartPtr<QvDbBlockTableRecord>::cast(table.blockTableRecord().openObject(kQvDbForWrite).get()))
+  if (!table.blockTableRecord().isNull()) {
+    QvSmartPtr<QvDbBlockTableRecord> block =
+        QvSmartPtr<QvDbBlockTableRecord>::cast(table.blockTableRecord().openObject(kQvDbForRead).get());
+    if (block && block->blockImpl()->isAnonymous() && !block->isLayout()) {
+      block->upgradeToWrite();
       return block;
+    }
+  }
   QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
   block->setRecordName(QvString(u"*T"));
   QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().safeOpenObject(kQvDbForWrite));
@@ -277,4 +285,22 @@ QvResultCode QvDbTable::recomputeTableBlock(bool force) {
   for (QvDbEntityPtr& entity : builder.entities()) reuse.place(*entity);
   reuse.finish(unscaling(*this));
   return eQvOk;
+}
+
+void QvDbTable::onClose() {
+  // A table changed in this open shows the change: its block is made again. Not while a file is
+  // read (a table keeps the block its file gave), nor in a save, nor by undo (the replay taking a
+  // save's changes back gives the table its block as it was); a table that makes no block keeps
+  // the one it has.
+  QvDbDatabase* owner = database();
+  if (isWriteEnabled() && isModifiedFlag3() && !isUndoing() && !isErasedState() && owner != nullptr &&
+      !owner->isReadingFile() && !owner->isBeingSaved() && owner->impl()->nestingCount() == 0 &&
+      (owner->databaseImpl()->undoFlags & (kQvUndoReplaying | kQvUndoAborting)) == 0) {
+    try {
+      recomputeTableBlock(false);
+    } catch (const QvError& error) {
+      if (owner->appServices() != nullptr) owner->appServices()->warnText(error.description());
+    }
+  }
+  QvDbBlockReference::onClose();
 }

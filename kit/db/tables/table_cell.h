@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/db/core/ids/object_id.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/fields/table_variant.h"
 #include "kit/db/fields/value.h"
 #include "kit/rx/shared_array.h"
@@ -81,6 +82,14 @@ class QvDbTableCell {
   void setText(const QvString& text);
 
   // One cell of a DWG record at the filer's version. Counts beyond the record are damage (83).
+  // What a save before 2007 keeps of the cell beside its record: its text's check value, its
+  // override flags, its extra value and its value as items (null for a cell without a value).
+  void roundTripValues(double& checksum, std::uint32_t& flags, std::int32_t& extra, QvResBufPtr& target) const;
+  // Takes them back: the extra value and the value only while the text's check value is the
+  // one kept (within 1e-10: the text was not edited since), the flags only while the low 18
+  // bits of the kept ones are the cell's.
+  void restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra, const QvResBuf* chain);
+
   void readDwg(QvDbDwgFiler* filer);
   void writeDwg(QvDbDwgFiler* filer) const;
   // The groups of one cell: the caller has met the group 171 that starts it. Answers true when

@@ -255,17 +255,29 @@ void takeBlockCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column,
   impl.assignLegacyBlockRotation(row, column, source.effectiveRotation(r, c));
 }
 
-// The content's borders of the cell's four edges.
+// The content's borders of the cell's edges. A cell holds the borders of its top and left edges,
+// and of its right or bottom edge only on the grid's border: a border between two cells is the
+// lower or right cell's, as drawings keep it. An edge holding a colour or lineweight of its own
+// holds its visibility too.
 void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
   const std::int32_t r = std::int32_t(row);
   const std::int32_t c = std::int32_t(column);
+  const QvDbTableCell& cell = *impl.cellAt(row, column);
   for (std::uint32_t edge : kEdges) {
+    if ((edge == kQvTableEdgeBottom && row + 1 < impl.numRows) ||
+        (edge == kQvTableEdgeRight && column + 1 < impl.numColumns))
+      continue;
     const std::uint32_t mask = qvGridLineKindOfEdge(edge);
     impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
     impl.assignLegacyCellEdgeLineWeight(row, column, edge,
                                         std::int16_t(source.effectiveGridLineWeight(r, c, mask)));
-    impl.assignLegacyCellEdgeVisibility(row, column, edge,
-                                        std::int16_t(source.effectiveGridVisibility(r, c, mask)));
+    const std::int16_t visibility = std::int16_t(source.effectiveGridVisibility(r, c, mask));
+    impl.assignLegacyCellEdgeVisibility(row, column, edge, visibility);
+    if (cell.hasProperty(qvLegacyEdgePropertyKey(edge, 0)) || cell.hasProperty(qvLegacyEdgePropertyKey(edge, 1))) {
+      QvTableVariant visible;
+      visible.setBool(visibility != 1);
+      impl.setCellEdgeProperty(row, column, edge, 2, visible);
+    }
   }
 }
 

@@ -369,6 +369,10 @@ QvResultCode QvDbTable::transformedCopy(const QvGeTransform3d& matrix, QvSmartPt
 
 void QvDbTable::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
   QvDbBlockReference::applySubclassDefaults(database, passOn);
+  tableImpl()->assignDefaultTableStyle(database);
+}
+
+void QvDbTableImpl::assignDefaultTableStyle(QvDbDatabase* database) {
   if (database == nullptr) return;
   QvDbObjectId style = database->valueCTABLESTYLE();
   if (style.isNull()) {
@@ -386,5 +390,6 @@ void QvDbTable::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
     }
     database->assignCTABLESTYLE(style);
   }
-  tableImpl()->tableStyleId = style;
+  tableStyleId = style;
+  if (content) content->assignTableStyleId(style);
 }

@@ -1,16 +1,28 @@
 // The data a table keeps in its round-trip xrecord when written in a version before 2010: a
 // 2008 section (a copy of the content, the table geometry, the break settings) and a pre-2007
-// section (the row counts it was written with and the data formats of the title, header and
-// data rows). A load reads both into a scratch copy first and takes it over only when every
-// section read whole, so a damaged xrecord changes nothing.
+// section (the row counts it was written with, the data formats of the title, header and
+// data rows, and a data table of each cell's text check value, override flags, extra value and
+// value). A load reads every section into a scratch copy first and takes it over only when all
+// of them read whole, so a damaged xrecord changes nothing. A save writes the sections a table
+// lacks; sections its file gave it are written back as they came.
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include <cmath>
+
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/db/tables/data_table.h"
 #include "kit/db/tables/table.h"
+#include "kit/db/tables/table_geometry.h"
 #include "kit/rx/error.h"
+#include "kit/rx/stream_buf.h"
 
 namespace {
 
@@ -19,6 +31,9 @@ const char16_t kPre2007Key[] = u"ACAD_ROUNDTRIP_PRE2007_TABLE";
 const char16_t kCellDataKey[] = u"ACAD_ROUNDTRIP_PRE2007_TABLECELL";
 constexpr int kMarker = 102;
 constexpr int kLastFormWithRoundTrip = 27;
+// A kept check value matches a text's within this; the flags compared are the low 18 bits.
+constexpr double kChecksumTolerance = 1e-10;
+constexpr std::uint32_t kLowFlagBits = 0x3FFFF;
 
 // What the sections give, taken over by the table once all of them read.
 struct Restored {
@@ -29,6 +44,19 @@ struct Restored {
   QvDbTableBreakData breakData;
   std::vector<QvDbObjectId> breakIds;
   QvDbTableImpl::RowFormat formats[3];
+  // The pre-2007 section's row and column counts (-1 when it gives none) and its cell data.
+  std::int64_t savedRows = -1;
+  std::int64_t savedColumns = -1;
+  QvDbObjectId cellDataId;
+};
+
+// One cell's saved values: its text's check value, override flags, extra value and value.
+struct SavedCell {
+  double checksum = 0.0;
+  std::uint32_t flags = 0;
+  std::int32_t extra = 0;
+  QvResBufPtr value;
+  bool held = true;  // false: the cell is left as it is
 };
 
 // Items of one section, from a position up to the next marker.
@@ -106,9 +134,16 @@ void read2008(Section& in, Restored& out) {
           out.breakData.flags = item.getInt32();
           ++breakIntegers;
         } else if (breakIntegers == 1) {
+          // The row ranges' count follows at once, or after the spacing and the heights.
           out.breakData.secondValue = item.getInt32();
           ++breakIntegers;
-          readRowRanges(in, in.count(90, 3), out.breakData.rowRanges);
+          if (!in.atEnd() && in.peek().typeCode() == 90) {
+            ++breakIntegers;
+            readRowRanges(in, in.count(90, 3), out.breakData.rowRanges);
+          }
+        } else if (breakIntegers == 2) {
+          ++breakIntegers;
+          readRowRanges(in, in.checked(item.getInt32(), 3), out.breakData.rowRanges);
         }
         break;
       case 330: out.breakIds.push_back(in.id(item)); break;
@@ -117,16 +152,27 @@ void read2008(Section& in, Restored& out) {
   }
 }
 
+// The cell data's id after its marker: the next item when it is a 360.
+void readCellDataId(Section& in, Restored& out) {
+  if (!in.atEnd() && in.peek().typeCode() == 360) out.cellDataId = in.id(in.next());
+}
+
 void readPre2007(Section& in, Restored& out) {
   std::int32_t pendingType = 0, pendingUnit = 0;
   int seen91 = 0, seen92 = 0;
+  bool seen90 = false;
   auto give = [&](int slot, const QvString& format) {
     out.formats[slot] = {true, pendingType, pendingUnit, format};
   };
   while (!in.atEnd()) {
     const QvResBuf& item = in.next();
     switch (item.typeCode()) {
+      case 90:
+        if (!seen90) out.savedRows = item.getInt32();
+        seen90 = true;
+        break;
       case 91:
+        if (seen91 == 0) out.savedColumns = item.getInt32();
         if (seen91++ == 1) give(1, QvString());
         break;
       case 92:
@@ -138,6 +184,7 @@ void readPre2007(Section& in, Restored& out) {
       case 1: give(0, item.getString()); break;
       case 2:
         if (item.getString() != QvString(kCellDataKey)) give(1, item.getString());
+        else readCellDataId(in, out);
         break;
       case 3: give(2, item.getString()); break;
       default: break;
@@ -145,7 +192,74 @@ void readPre2007(Section& in, Restored& out) {
   }
 }
 
+constexpr std::uint32_t kCellDataColumns = 4;
+
+// The saved values of count cells in the data table of id; none when the table is of another
+// shape. An object there of another class is damage (29); a cell whose value's xrecord does not
+// open is left as it is.
+std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count) {
+  const QvDbObjectPtr opened = id.safeOpenObject(kQvDbForRead);
+  const QvSmartPtr<QvDbDataTable> table = QvSmartPtr<QvDbDataTable>::cast(opened.get());
+  if (!table) qvRaise(eQvNotThatKindOfClass);
+  if (table->columnCount() != kCellDataColumns || table->rowCount() != count) return {};
+  std::vector<SavedCell> cells(count);
+  for (std::uint32_t row = 0; row < count; ++row) {
+    QvDbDataCellPtr items[kCellDataColumns];
+    for (std::uint32_t column = 0; column < kCellDataColumns; ++column) {
+      items[column] = table->cell(row, column);
+      // A column shorter than the others: a data table of another shape.
+      if (!items[column]) return {};
+    }
+    SavedCell& cell = cells[row];
+    cell.checksum = items[0]->realValue();
+    cell.flags = std::uint32_t(items[1]->int32Value());
+    cell.extra = items[2]->int32Value();
+    QvDbObjectPtr record;
+    const QvDbObjectId valueId = items[3]->objectIdValue();
+    if (valueId.isNull() || valueId.openObjectWithResult(record, kQvDbForRead) != eQvOk || !record) {
+      cell.held = false;
+      continue;
+    }
+    const QvSmartPtr<QvDbXrecord> xrecord = QvSmartPtr<QvDbXrecord>::cast(record.get());
+    if (!xrecord) qvRaise(eQvNotThatKindOfClass);
+    cell.value = xrecord->dataAsResBufChain();
+  }
+  return cells;
+}
+
+// Whether a value read back from items files as a cell's value: one holding a type but no
+// payload (items cut short) does not, and the cell keeps the value it has.
+bool filesWhole(const QvValue& value) {
+  if ((value.flags() & kQvValueNotSet) != 0 || !value.hasDataType()) return false;
+  try {
+    QvStaticRxObject<QvDbDwgCopyFiler> filer;
+    value.writeDwgFields(&filer);
+  } catch (const QvError&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void QvDbTableCell::roundTripValues(double& checksum, std::uint32_t& flags, std::int32_t& extra,
+                                    QvResBufPtr& target) const {
+  checksum = qvTextChecksum(text());
+  flags = overrideFlags;
+  extra = extraValue;
+  target = QvResBufPtr();
+  if (value) value->writeResBufChain(target);
+}
+
+void QvDbTableCell::restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra,
+                                           const QvResBuf* chain) {
+  if (std::fabs(qvTextChecksum(text()) - checksum) <= kChecksumTolerance) {
+    extraValue = extra;
+    QvValuePtr restored = qvNewValue();
+    if (chain != nullptr && restored->readResBufChain(chain) && filesWhole(*restored)) value = restored;
+  }
+  if (overrideFlags == (flags & kLowFlagBits)) overrideFlags = flags;
+}
 
 void QvDbTableImpl::readRoundTrip(QvDbObject* object) {
   const QvRoundTripItems items(object);
@@ -156,7 +270,11 @@ void QvDbTableImpl::readRoundTrip(QvDbObject* object) {
     Section in(items, at + 1, object->database());
     if (key == QvString(k2008Key)) read2008(in, restored);
     else if (key == QvString(kPre2007Key)) readPre2007(in, restored);
+    else if (key == QvString(kCellDataKey)) readCellDataId(in, restored);
   }
+  std::vector<SavedCell> saved;
+  const bool sameGrid = restored.savedRows == std::int64_t(numRows) && restored.savedColumns == std::int64_t(numColumns);
+  if (sameGrid && !restored.cellDataId.isNull()) saved = savedCells(restored.cellDataId, std::size_t(numRows) * numColumns);
   if (restored.has2008) {
     roundTripContentId = restored.contentId;
     tableGeometryId = restored.geometryId;
@@ -166,17 +284,241 @@ void QvDbTableImpl::readRoundTrip(QvDbObject* object) {
   }
   for (int slot = 0; slot < 3; ++slot)
     if (restored.formats[slot].held) rowFormats[slot] = restored.formats[slot];
+  if (saved.empty()) return;
+  for (std::uint32_t row = 0, at = 0; row < numRows; ++row)
+    for (std::uint32_t column = 0; column < numColumns; ++column, ++at) {
+      const SavedCell& cell = saved[at];
+      if (cell.held) cellAt(row, column)->restoreRoundTripValues(cell.checksum, cell.flags, cell.extra, cell.value.get());
+    }
+  rebuildTableOverrideFlags();
+  // Cell data kept without a 2008 section has been given back whole: the table's sections go,
+  // and the xrecord with them when they were all it held (a save makes them anew).
+  if (!restored.has2008) dropOwnSections(object);
+}
+
+void QvDbTableImpl::dropOwnSections(QvDbObject* object) {
+  QvRoundTripItems items(object);
+  for (std::size_t at = items.nextMarker(0); at < items.size();) {
+    const QvString key = items.at(at)->getString();
+    const std::size_t end = items.nextMarker(at + 1);
+    if (key == QvString(k2008Key) || key == QvString(kPre2007Key) || key == QvString(kCellDataKey)) {
+      items.erase(at, end - at);
+      at = items.nextMarker(at);
+    } else {
+      at = end;
+    }
+  }
+  items.store();
+  if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
+}
+
+void QvDbTableImpl::takeContentAfterLoad() {
+  // The content copy of the 2008 section is not taken over: a copy read back can hold less than
+  // the cell records (cell values and formats), and a content made from the cells loses none.
+  // A content the record gave stays; otherwise the cell records make one.
+  if (content && content->rowTotal() > 0) return;
+  QvDbTableContentPtr made = QvDbTableContent::newInstance();
+  copyCellsToContent(*made);
+  content = made;
 }
 
 void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbBlockReferenceImpl::convertForVersion(object, context, version);
   if (isBeingSaved() || (context == 0 && version > kLastFormWithRoundTrip)) return;
   listedForRecompose = qvRecomposeListContains(database(), object->objectId());
-  try {
-    readRoundTrip(object);
-  } catch (const QvError& error) {
-    // A damaged xrecord: the table keeps what its own record gave, and the host hears why.
-    if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
-      owner->appServices()->warnText(error.description());
+  const auto warned = [this](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const QvError& error) {
+      // The table keeps what its own record gave, and the host hears why.
+      if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
+        owner->appServices()->warnText(error.description());
+    }
+  };
+  warned([&] { readRoundTrip(object); });
+  warned([&] { takeContentAfterLoad(); });
+}
+
+// ---- saving
+
+namespace {
+
+// Versions up to this keep the cell records' own data beside them.
+constexpr int kLastFormWithCellData = kQvDwgVersionR2004;
+// From this version on a DWG record holds the content itself.
+constexpr int kFirstFormWithContent = 28;
+
+bool holdsSection(QvDbObject* object, const char16_t* key) {
+  const QvRoundTripItems items(object);
+  return items.findKey(QvString(key)) != QvRoundTripItems::npos;
+}
+
+void addRowRange(QvResBufChainBuilder& chain, const QvTableRowRange& range) {
+  chain.add(10)->setPoint3d(range.position);
+  chain.add(90)->setInt32(range.firstRow);
+  chain.add(90)->setInt32(range.lastRow);
+}
+
+// The 2008 section of a table whose content copy and geometry have those ids.
+QvResBufPtr section2008(const QvDbTableImpl& impl, QvDbObjectId contentId, QvDbObjectId geometryId, std::int32_t rows) {
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(k2008Key), 360)->setObjectId(contentId);
+  const QvDbTableBreakData& data = impl.breakData;
+  const bool breaks = data.flags != 0;
+  chain.add(70)->setInt16(breaks ? 1 : 2);
+  if (breaks) {
+    chain.add(90)->setInt32(data.flags);
+    chain.add(90)->setInt32(data.secondValue);
+    chain.add(40)->setDouble(data.spacing);
+    chain.add(90)->setInt32(data.lastValues[0]);
+    chain.add(90)->setInt32(data.lastValues[1]);
+    chain.add(90)->setInt32(std::int32_t(data.breakHeights.size()));
+    for (const QvTableBreakHeight& height : data.breakHeights) {
+      chain.add(10)->setPoint3d(height.position);
+      chain.add(40)->setDouble(height.height);
+      chain.add(90)->setInt32(height.flags);
+    }
+    chain.add(90)->setInt32(std::int32_t(data.rowRanges.size()));
+    for (const QvTableRowRange& range : data.rowRanges) addRowRange(chain, range);
+    chain.add(90)->setInt32(std::int32_t(impl.breakIds.size()));
+    for (QvDbObjectId id : impl.breakIds) chain.add(330)->setObjectId(id);
+  } else {
+    chain.add(90)->setInt32(1);
+    addRowRange(chain, {QvGePoint3d(), 0, rows - 1});
   }
+  chain.add(361)->setObjectId(geometryId);
+  return chain.take();
+}
+
+// The pre-2007 section's head: the size and the data formats the table overrides.
+QvResBufPtr sectionPre2007(const QvDbTableImpl& impl) {
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(kPre2007Key), 90)->setInt32(std::int32_t(impl.numRows));
+  chain.add(91)->setInt32(std::int32_t(impl.numColumns));
+  constexpr std::int32_t kFirstFormatKey = 24;
+  for (int slot = 0; slot < 3; ++slot) {
+    const std::int32_t key = kFirstFormatKey + slot;
+    QvTableVariant held;
+    if ((impl.tableOverrideFlags & QvDbTableImpl::bitOfKey(key)) == 0 || !impl.getTableProperty(key, held)) continue;
+    const QvTableFormatData& format = held.getFormatData();
+    chain.add(92 + 2 * slot)->setInt32(format.first);
+    chain.add(93 + 2 * slot)->setInt32(format.second);
+    chain.addText(1 + slot, format.text);
+  }
+  return chain.take();
+}
+
+QvDbDataCellPtr dataCell(const std::function<void(QvDbDataCell&)>& set) {
+  QvDbDataCellPtr made = QvDbDataCell::newInstance();
+  set(*made);
+  return made;
+}
+
+}  // namespace
+
+void QvDbTableImpl::saveRoundTrip2008(QvDbObject* object, int fileKind, int version) {
+  QvDbDatabase* owner = database();
+  const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+  if (!xrecord) return;
+  QvDbTableContentPtr copy = QvDbTableContent::newInstance();
+  if (content && content->rowTotal() > 0)
+    copy->assignFrom(content.get());
+  else
+    copyCellsToContent(*copy);
+  owner->addObject(copy.get(), xrecord->objectId());
+  roundTripContentId = copy->objectId();
+  QvDbTableGeometryPtr geometry = QvDbTableGeometry::newInstance();
+  QvDbTableGeometryImpl& cells = *geometry->geometryImpl();
+  cells.rows = std::int32_t(numRows);
+  cells.columns = std::int32_t(numColumns);
+  cells.cells.resize(numRows);
+  for (std::uint32_t row = 0; row < numRows; ++row) cells.cells.at(row).resize(numColumns);
+  owner->addObject(geometry.get(), xrecord->objectId());
+  tableGeometryId = geometry->objectId();
+  const std::int32_t rows = copy->rowTotal();
+  copy.release();
+  geometry.release();
+  prepareForSaveInTurn(roundTripContentId, fileKind, version);
+  prepareForSaveInTurn(tableGeometryId, fileKind, version);
+  qvAddUniqueIdToResBufChain(owner, object->objectId());
+  qvPrependRoundTripItems(object, section2008(*this, roundTripContentId, tableGeometryId, rows));
+}
+
+void QvDbTableImpl::saveRoundTripPre2007(QvDbObject* object, int fileKind, int version) {
+  QvDbDatabase* owner = database();
+  const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+  if (!xrecord) return;
+  QvSmartPtr<QvDbDataTable> data = QvDbDataTable::newInstance();
+  owner->addObject(data.get(), xrecord->objectId());
+  for (std::int32_t type : {kQvDataCellReal, kQvDataCellInt32, kQvDataCellInt32, kQvDataCellHardOwnerId})
+    data->addColumn(type, QvString());
+  for (std::uint32_t row = 0; row < numRows; ++row) {
+    for (std::uint32_t column = 0; column < numColumns; ++column) {
+      double checksum = 0.0;
+      std::uint32_t flags = 0;
+      std::int32_t extra = 0;
+      QvResBufPtr value;
+      cellAt(row, column)->roundTripValues(checksum, flags, extra, value);
+      QvSmartPtr<QvDbXrecord> record = QvDbXrecord::newInstance();
+      owner->addObject(record.get(), data->objectId());
+      record->assignData(value.get());
+      QvArray<QvDbDataCellPtr> cells;
+      cells.append(dataCell([&](QvDbDataCell& cell) { cell.setReal(checksum); }));
+      cells.append(dataCell([&](QvDbDataCell& cell) { cell.setInt32(std::int32_t(flags)); }));
+      cells.append(dataCell([&](QvDbDataCell& cell) { cell.setInt32(extra); }));
+      cells.append(dataCell([&](QvDbDataCell& cell) { cell.setHardOwnerId(record->objectId()); }));
+      data->addRow(cells, true);
+    }
+  }
+  const QvDbObjectId dataId = data->objectId();
+  data.release();
+  prepareForSaveInTurn(dataId, fileKind, version);
+  QvResBufChainBuilder chain;
+  chain.append(sectionPre2007(*this));
+  chain.addKey(QvString(kCellDataKey), 360)->setObjectId(dataId);
+  qvAppendRoundTripItems(object, chain.take());
+}
+
+namespace {
+
+// A plain block reference of the table's block takes the table's place: its layer, colour,
+// position, scale, rotation, normal and block, with the table's id, extended data and
+// extension dictionary.
+void replaceByBlockReference(QvDbObject* object) {
+  const QvDbBlockReferencePtr reference = QvDbBlockReference::newInstance();
+  QvStaticRxObject<QvDbDwgCopyFiler> filer;
+  filer.setDatabase(object->database());
+  static_cast<const QvDbBlockReference*>(object)->QvDbBlockReference::writeDwgFields(&filer);
+  filer.seek(0, kQvSeekFromStart);
+  reference->readDwgFields(&filer);
+  object->transferIdentityTo(reference.get(), true, true);
+}
+
+}  // namespace
+
+void QvDbTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  if (preparedForSave()) return;
+  const bool dwg = fileKind == 0;
+  // Files before R13, and R13 and R14 DXF files, know no table: what it shows stands there as
+  // a reference of its block.
+  if (version <= kQvDwgVersionR12 || (!dwg && version <= kQvDwgVersionR14)) {
+    QvDbBlockReferenceImpl::prepareForSave(object, fileKind, version);
+    replaceByBlockReference(object);
+    return;
+  }
+  // DXF files up to 2000 hold the table's records alone.
+  const bool keeps = (dwg || version > kQvDwgVersionR2000) &&
+                     database() != nullptr && qvKeepsRoundTripData(database());
+  if (keeps) {
+    try {
+      if ((version < kFirstFormWithContent || hasBreakData != 0 || !dwg) && !holdsSection(object, k2008Key))
+        saveRoundTrip2008(object, fileKind, version);
+      if (version <= kLastFormWithCellData && !holdsSection(object, kPre2007Key))
+        saveRoundTripPre2007(object, fileKind, version);
+    } catch (const QvError& error) {
+      // The table is written without what it could not keep; the host hears why.
+      if (database()->appServices() != nullptr) database()->appServices()->warnText(error.description());
+    }
+  }
+  QvDbBlockReferenceImpl::prepareForSave(object, fileKind, version);
 }

@@ -1,12 +1,14 @@
 // The tables of the R14 and R2000 samples: each is listed in the drawing's recompose list and
 // takes its round-trip xrecord back on load (the content copy, geometry and row range of its
-// 2008 section, the row formats of its pre-2007 section).
+// 2008 section, the row formats of its pre-2007 section). Files that know no table get a
+// reference of its block in its place.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/tables/table.h"
@@ -73,6 +75,53 @@ TEST_F(TableRoundTripFileTest, TheSamplesTablesTakeBackTheirRoundTripData) {
       for (const QvDbTableImpl::RowFormat& format : impl.rowFormats) EXPECT_FALSE(format.held);
     }
     EXPECT_EQ(matched, tables.size());
+  }
+}
+
+// An R12 DXF file and an R13 or R14 one know no table: each table of the R2000 sample is
+// written as an insert of its own block, under its handle and at its place, and the block
+// comes with every entity it holds.
+TEST_F(TableRoundTripFileTest, OlderDxfFilesGetAReferenceOfTheTablesBlock) {
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
+  QvDbDatabasePtr database = loaderRead(original, false);
+  const auto entitiesOf = [](QvDbObjectId blockId) {
+    QvDbBlockTableRecordPtr block(blockId.safeOpenObject(kQvDbForRead));
+    std::size_t count = 0;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) ++count;
+    return std::make_pair(block->recordName(), count);
+  };
+  struct Shown {
+    QvDbHandle handle;
+    QvGePoint3d position;
+    std::pair<QvString, std::size_t> block;
+  };
+  std::vector<Shown> expected;
+  for (const QvDbTablePtr& table : tablesOf(*database))
+    expected.push_back({table->objectId().handle(), table->position(), entitiesOf(table->blockTableRecord())});
+  ASSERT_EQ(expected.size(), 2u);
+  for (const int version : {kQvDwgVersionR12, kQvDwgVersionR13, kQvDwgVersionR14}) {
+    SCOPED_TRACE(version);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    std::vector<std::uint8_t> text = kwriteDxfBytes(*read, version);
+    kwriteSaved(text, "table_as_reference_" + std::to_string(version) + ".dxf");
+    QvDbDatabasePtr back;
+    ASSERT_EQ(loaderCodeOf([&] { back = loaderRead(text, false); }), 0u);
+    for (const Shown& shown : expected) {
+      SCOPED_TRACE(shown.handle);
+      const QvDbObjectId id = back->idFromHandle(shown.handle);
+      ASSERT_FALSE(id.isNull());
+      const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(id.openObject(kQvDbForRead).get());
+      ASSERT_TRUE(reference);
+      EXPECT_FALSE(QvDbTablePtr::cast(reference.get()));
+      EXPECT_EQ(reference->position(), shown.position);
+      const std::pair<QvString, std::size_t> block = entitiesOf(reference->blockTableRecord());
+      EXPECT_EQ(block.first, shown.block.first);
+      EXPECT_EQ(block.second, shown.block.second);
+      EXPECT_GT(block.second, 0u);
+    }
+    // The save took its changes back: the drawing still holds its tables.
+    EXPECT_EQ(tablesOf(*read).size(), 2u);
   }
 }
 

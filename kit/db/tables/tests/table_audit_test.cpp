@@ -11,6 +11,8 @@
 #include "kit/db/fields/field.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/tables/cell_style_map.h"
+#include "kit/db/objects/styles/table_style.h"
+#include "kit/db/tables/table.h"
 #include "kit/db/tables/table_content.h"
 #include "kit/db/tables/tests/table_test_support.h"
 
@@ -168,6 +170,26 @@ TEST_F(TableAuditTest, CellStylesWithoutAnIdentityOfTheirOwnLeaveTheMap) {
                 "Cell style 4 \"\": Without an id and a name of its own -> Removed"},
                [&] { EXPECT_EQ(ids().size(), 7u); },
                [&] { EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, 2, 3, 5})); });
+}
+
+// A table whose style is missing or is no table style is given the drawing's current one (made
+// current first when the drawing has none).
+TEST_F(TableAuditTest, ATableWithoutATableStyleTakesTheCurrentOne) {
+  QvSmartPtr<QvDbLine> line = add<QvDbLine>();
+  for (const QvDbObjectId held : {QvDbObjectId(), line->objectId()}) {
+    QvDbTablePtr table = add<QvDbTable>();
+    table->referenceImpl()->blockRecordId = database_->currentSpaceId();
+    table->tableImpl()->tableStyleId = held;
+    table->tableImpl()->contentObject();
+    expectMended(*table, {"Table Style (" + idText(held) + "): Invalid -> Set to Default"},
+                 [&] { EXPECT_EQ(table->tableImpl()->tableStyleId, held); },
+                 [&] {
+                   const QvDbObjectId current = database_->valueCTABLESTYLE();
+                   EXPECT_TRUE(QvDbTableStyleSmartPtr::cast(current.safeOpenObject(kQvDbForRead).get()));
+                   EXPECT_EQ(table->tableImpl()->tableStyleId, current);
+                   EXPECT_EQ(table->tableImpl()->contentObject().tableStyleId(), current);
+                 });
+  }
 }
 
 }  // namespace

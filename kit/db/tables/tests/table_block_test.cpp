@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <string>
@@ -189,6 +190,61 @@ TEST_F(TableBlockTest, RowsFlowUpScaleIsUndoneAndHiddenEdgesGoToDefpoints) {
   EXPECT_DOUBLE_EQ(highest, 2.0);
   EXPECT_DOUBLE_EQ(widest, 6.0);
   EXPECT_EQ(impl.regenFlags, 6);
+}
+
+// Closing a table changed in this open makes its block again; a table opened and closed without
+// a change keeps its block's entities as they are.
+TEST_F(TableBlockTest, ClosingAChangedTableMakesItsBlockAgain) {
+  QvDbTablePtr table = fixture();
+  const QvDbObjectId id = table->objectId();
+  table.release();
+  const auto texts = [&] {
+    QvDbTablePtr opened(id.safeOpenObject(kQvDbForRead));
+    std::vector<std::string> found;
+    for (const QvDbEntityPtr& entity : blockEntities(*opened))
+      if (QvSmartPtr<QvDbMText> text = QvSmartPtr<QvDbMText>::cast(entity.get()))
+        found.push_back(entityNarrow(text->contents()));
+    return found;
+  };
+  const std::vector<std::string> first = texts();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), "Title");
+  QvDbObjectId block;
+  {
+    QvDbTablePtr opened(id.safeOpenObject(kQvDbForWrite));
+    block = opened->blockTableRecord();
+  }
+  EXPECT_EQ(texts(), first);
+  {
+    QvDbTablePtr opened(id.safeOpenObject(kQvDbForWrite));
+    opened->assignCellText(1, 1, QvString(u"changed"));
+  }
+  const std::vector<std::string> second = texts();
+  EXPECT_NE(std::find(second.begin(), second.end(), "changed"), second.end());
+  QvDbTablePtr opened(id.safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(opened->blockTableRecord(), block);
+}
+
+// A table naming a space or a named block as its own (a damaged drawing) is given a block of
+// its own: what the space or the block holds stays.
+TEST_F(TableBlockTest, ARebuildNeverReplacesASpaceOrANamedBlock) {
+  QvSmartPtr<QvDbLine> kept = QvDbLine::newInstance();
+  {
+    QvSmartPtr<QvDbBlockTableRecord> model(database_->currentSpaceId().safeOpenObject(kQvDbForWrite));
+    model->appendEntity(kept.get());
+  }
+  for (const QvDbObjectId named : {database_->currentSpaceId(), markId}) {
+    QvDbTablePtr table = fixture();
+    table->referenceImpl()->blockRecordId = named;
+    ASSERT_EQ(table->recomputeTableBlock(true), 0u);
+    EXPECT_NE(table->blockTableRecord(), named);
+    EXPECT_FALSE(blockEntities(*table).empty());
+  }
+  EXPECT_FALSE(kept->isErasedState());
+  QvSmartPtr<QvDbBlockTableRecord> mark(markId.safeOpenObject(kQvDbForRead));
+  std::size_t held = 0;
+  for (QvDbObjectIteratorPtr it = mark->newEntityIterator(); !it->done(); it->step()) ++held;
+  EXPECT_EQ(held, 1u);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The first key of the border keys (colours, then lineweights, then visibility).
+constexpr std::int32_t kFirstBorderKey = 136;
+
 TEST(TableChecksumTest, SumsThePositionTimesTheLowByteOfEachUnit) {
   struct Case {
     const char16_t* text;
@@ -187,13 +190,57 @@ TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
       if (!was.merged) {
         EXPECT_EQ(now.text(), was.text());
       }
-      std::vector<std::int32_t> wasKeys, nowKeys;
-      for (std::uint32_t i = 0; i < was.properties.length(); ++i) wasKeys.push_back(was.properties[i].key);
-      for (std::uint32_t i = 0; i < now.properties.length(); ++i) nowKeys.push_back(now.properties[i].key);
-      std::sort(wasKeys.begin(), wasKeys.end());
-      std::sort(nowKeys.begin(), nowKeys.end());
-      EXPECT_EQ(nowKeys, wasKeys);
+      // The cell's own keys come back; a border comes back as the same line, whichever of the
+      // two cells sharing it holds it.
+      const auto ownKeys = [](const QvDbTableCell& cell) {
+        std::vector<std::int32_t> keys;
+        for (std::uint32_t i = 0; i < cell.properties.length(); ++i)
+          if (cell.properties[i].key < kFirstBorderKey) keys.push_back(cell.properties[i].key);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+      };
+      EXPECT_EQ(ownKeys(now), ownKeys(was));
+      for (std::uint32_t edge : {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft}) {
+        SCOPED_TRACE(edge);
+        EXPECT_EQ(read.legacyCellEdgeColor(r, c, edge), impl.legacyCellEdgeColor(r, c, edge));
+        EXPECT_EQ(read.legacyCellEdgeLineWeight(r, c, edge), impl.legacyCellEdgeLineWeight(r, c, edge));
+        EXPECT_EQ(read.legacyCellEdgeVisibility(r, c, edge), impl.legacyCellEdgeVisibility(r, c, edge));
+      }
     }
+}
+
+// A border between two cells goes to the lower or right cell, as its top or left edge, with its
+// visibility: the form drawings keep; the cells on the grid's border hold their outer edges.
+TEST_F(TableConversionTest, SharedBordersBelongToTheLowerAndTheRightCell) {
+  QvDbTablePtr source = table(3, 3);
+  QvDbTableImpl& impl = *source->tableImpl();
+  QvCmColor red;
+  red.setColorIndex(1);
+  impl.assignLegacyCellEdgeColor(1, 1, kQvTableEdgeBottom | kQvTableEdgeRight, red);
+  impl.assignLegacyCellEdgeColor(2, 2, kQvTableEdgeBottom | kQvTableEdgeRight, red);
+  const QvDbTableContentPtr content = converted(impl);
+  QvDbTablePtr back = add<QvDbTable>();
+  QvDbTableImpl& read = *back->tableImpl();
+  read.copyCellsFromContent(*content);
+  const auto keysOf = [&](std::uint32_t r, std::uint32_t c) {
+    std::vector<std::int32_t> keys;
+    const QvDbTableCell& cell = *read.cellAt(r, c);
+    for (std::uint32_t i = 0; i < cell.properties.length(); ++i)
+      if (cell.properties[i].key >= kFirstBorderKey) keys.push_back(cell.properties[i].key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  const std::int32_t top = qvLegacyEdgePropertyKey(kQvTableEdgeTop, 0);
+  const std::int32_t left = qvLegacyEdgePropertyKey(kQvTableEdgeLeft, 0);
+  const std::int32_t right = qvLegacyEdgePropertyKey(kQvTableEdgeRight, 0);
+  const std::int32_t bottom = qvLegacyEdgePropertyKey(kQvTableEdgeBottom, 0);
+  const auto visible = [](std::int32_t colorKey) { return colorKey + 8; };
+  EXPECT_TRUE(keysOf(1, 1).empty());
+  EXPECT_EQ(keysOf(2, 1), (std::vector<std::int32_t>{top, visible(top)}));
+  EXPECT_EQ(keysOf(1, 2), (std::vector<std::int32_t>{left, visible(left)}));
+  EXPECT_EQ(keysOf(2, 2), (std::vector<std::int32_t>{right, bottom, visible(right), visible(bottom)}));
+  EXPECT_EQ(read.legacyCellEdgeColor(1, 1, kQvTableEdgeBottom), red);
+  EXPECT_EQ(read.legacyCellEdgeColor(1, 1, kQvTableEdgeRight), red);
 }
 
 // A content whose rows set their own text heights: each row kind takes its first row's height at

@@ -1,13 +1,18 @@
 // The table's round-trip xrecord of files before 2010: its 2008 section (content copy, geometry,
-// break settings and ids) and its pre-2007 section (row formats) are taken into the table, and
-// a damaged xrecord is refused whole.
+// break settings and ids) and its pre-2007 section (row formats, cell data) are taken into the
+// table, a damaged xrecord is refused whole, and a save before 2010 writes the sections the
+// table lacks.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/db/tables/data_table.h"
 #include "kit/db/tables/table.h"
+#include "kit/db/tables/table_geometry.h"
 #include "kit/db/tables/tests/table_test_support.h"
 
 namespace {
@@ -161,6 +166,172 @@ TEST_F(TableRoundTripTest, ADamagedXrecordIsRefusedAndChangesNothing) {
     // The load passes over the damaged xrecord and goes on.
     EXPECT_NO_THROW(impl.convertForVersion(table.get(), 0, 23));
     EXPECT_FALSE(impl.rowFormats[0].held);
+  }
+}
+
+// A 2 x 2 table of texts whose first cell holds a value and an extra value, saved in version at fileKind: the keys of its round-trip xrecord's sections, in order.
+class TableRoundTripSaveTest : public ObjectTest {
+ protected:
+  QvDbTablePtr savedTable(int fileKind, int version, std::int32_t breakFlags = 0) {
+    QvDbTablePtr table = add<QvDbTable>();
+    QvDbTableImpl& impl = *table->tableImpl();
+    impl.tableStyleId = add<QvDbTableStyle>()->objectId();
+    impl.numRows = 2;
+    impl.numColumns = 2;
+    impl.resizeCellGrid();
+    for (std::uint32_t i = 0; i < 2; ++i) {
+      impl.rowHeights.setAt(i, 1.0);
+      impl.columnWidths.setAt(i, 3.0);
+    }
+    const char16_t* texts[] = {u"a", u"b", u"c", u"d"};
+    for (std::uint32_t i = 0; i < 4; ++i) impl.cellAt(i / 2, i % 2)->setText(QvString(texts[i]));
+    QvDbTableCell& first = *impl.cellAt(0, 0);
+    first.value->setDouble(2.5);
+    first.extraValue = 17;
+    impl.hasBreakData = breakFlags != 0;
+    impl.breakData.flags = breakFlags;
+    table->impl()->prepareForSave(table.get(), fileKind, version);
+    return table;
+  }
+  static std::vector<std::string> keysOf(QvDbTable& table) {
+    std::vector<std::string> keys;
+    const QvRoundTripItems items(&table);
+    for (std::size_t at = items.nextMarker(0); at < items.size(); at = items.nextMarker(at + 1))
+      keys.push_back(entityNarrow(items.at(at)->getString()));
+    return keys;
+  }
+};
+
+TEST_F(TableRoundTripSaveTest, EachVersionKeepsTheSectionsItCannotHold) {
+  const std::string k2008 = "ACAD_ROUNDTRIP_2008_TABLE_ENTITY";
+  const std::string kPre2007 = "ACAD_ROUNDTRIP_PRE2007_TABLE";
+  const std::string kCells = "ACAD_ROUNDTRIP_PRE2007_TABLECELL";
+  const struct {
+    int fileKind, version;
+    std::int32_t breakFlags;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {0, 23, 0, {k2008, kPre2007, kCells}}, {0, 25, 0, {k2008, kPre2007, kCells}}, {0, 27, 0, {k2008}},
+      {1, 23, 0, {}},                         {1, 25, 0, {k2008, kPre2007, kCells}}, {0, 29, 0, {}},
+      {0, 29, 3, {k2008}},                    {1, 29, 0, {k2008}},                  {0, 16, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fileKind) + " " + std::to_string(c.version) + " " + std::to_string(c.breakFlags));
+    QvDbTablePtr table = savedTable(c.fileKind, c.version, c.breakFlags);
+    EXPECT_EQ(keysOf(*table), c.keys);
+    EXPECT_EQ(qvRecomposeListContains(database_.get(), table->objectId()), !c.keys.empty());
+  }
+}
+
+// The 2008 section names a resident copy of the content and a geometry of the table's size,
+// both owned by the xrecord, and one row range of every row; the load takes the cell data
+// back where the text is the one saved, and passes it over where the text was edited since.
+TEST_F(TableRoundTripSaveTest, TheSavedSectionsReadBack) {
+  QvDbTablePtr table = savedTable(0, 23);
+  QvDbTableImpl& impl = *table->tableImpl();
+  const QvRoundTripItems items(table.get());
+  const std::size_t head = items.findKey(QvString(u"ACAD_ROUNDTRIP_2008_TABLE_ENTITY"));
+  ASSERT_NE(head, QvRoundTripItems::npos);
+  const QvDbObjectId xrecordId = table->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false)->objectId();
+  QvDbTableContentPtr copy(impl.roundTripContentId.safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->ownerId(), xrecordId);
+  EXPECT_EQ(copy->rowTotal(), 2);
+  EXPECT_EQ(copy->displayText(1, 1), QvString(u"d"));
+  QvDbTableGeometryPtr geometry(impl.tableGeometryId.safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(geometry->ownerId(), xrecordId);
+  EXPECT_EQ(geometry->geometryImpl()->rows, 2);
+  EXPECT_EQ(geometry->geometryImpl()->cells[1].length(), 2u);
+
+  // What the saved table reads back, after its cells lost their values and one text changed.
+  impl.roundTripContentId = impl.tableGeometryId = QvDbObjectId();
+  for (std::uint32_t r = 0; r < 2; ++r)
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      QvDbTableCell& cell = *impl.cellAt(r, c);
+      cell.extraValue = 0;
+      cell.value->setString(cell.text());
+    }
+  impl.cellAt(1, 1)->setText(QvString(u"edited"));
+  impl.readRoundTrip(table.get());
+  EXPECT_EQ(impl.roundTripContentId, copy->objectId());
+  EXPECT_EQ(impl.tableGeometryId, geometry->objectId());
+  ASSERT_EQ(impl.breakData.rowRanges.size(), 1u);
+  EXPECT_EQ(impl.breakData.rowRanges[0].lastRow, 1);
+  const QvDbTableCell& first = *impl.cellAt(0, 0);
+  EXPECT_EQ(first.extraValue, 17);
+  EXPECT_EQ(first.value->realValue(), 2.5);
+  EXPECT_EQ(impl.cellAt(1, 1)->text(), QvString(u"edited"));
+}
+
+// Cell data of another shape than the grid is passed over: the cells stay as they are and the
+// rest of the xrecord is taken.
+TEST_F(TableRoundTripSaveTest, CellDataOfAnotherShapeIsPassedOver) {
+  QvDbTablePtr table = savedTable(0, 23);
+  QvDbTableImpl& impl = *table->tableImpl();
+  const QvRoundTripItems items(table.get());
+  const std::size_t marker = items.findKey(QvString(u"ACAD_ROUNDTRIP_PRE2007_TABLECELL"));
+  ASSERT_NE(marker, QvRoundTripItems::npos);
+  {
+    QvSmartPtr<QvDbDataTable> data(items.at(marker + 1)->getObjectId(database_.get()).safeOpenObject(kQvDbForWrite));
+    ASSERT_TRUE(data);
+    data->deleteRow(3);
+  }
+  impl.cellAt(0, 0)->extraValue = 0;
+  impl.roundTripContentId = QvDbObjectId();
+  impl.readRoundTrip(table.get());
+  EXPECT_EQ(impl.cellAt(0, 0)->extraValue, 0);
+  EXPECT_FALSE(impl.roundTripContentId.isNull());
+}
+
+// A table with a section its file gave keeps it as it came: nothing is made twice.
+TEST_F(TableRoundTripSaveTest, SectionsTheTableHoldsAreNotMadeAgain) {
+  QvDbTablePtr table = savedTable(0, 23);
+  const QvDbObjectId content = table->tableImpl()->roundTripContentId;
+  table->objectId().stub()->clearFlags(kQvStubVisited);
+  table->impl()->prepareForSave(table.get(), 0, 23);
+  EXPECT_EQ(table->tableImpl()->roundTripContentId, content);
+  EXPECT_EQ(keysOf(*table).size(), 3u);
+}
+
+// After a load a table without a content gets one made from its cell records, also when its
+// 2008 section names a copy: the cells' text as they are now.
+TEST_F(TableRoundTripSaveTest, TheLoadMakesTheContentFromTheCells) {
+  for (const int fileKind : {0, 1}) {
+    SCOPED_TRACE(fileKind);
+    QvDbTablePtr table = savedTable(fileKind, 23);
+    QvDbTableImpl& impl = *table->tableImpl();
+    impl.cellAt(1, 1)->setText(QvString(u"edited"));
+    impl.content = QvDbTableContentPtr();
+    impl.convertForVersion(table.get(), 0, 23);
+    ASSERT_TRUE(impl.content);
+    EXPECT_EQ(impl.content->rowTotal(), 2);
+    EXPECT_EQ(impl.content->displayText(0, 1), QvString(u"b"));
+    EXPECT_EQ(impl.content->displayText(1, 1), QvString(u"edited"));
+  }
+}
+
+// Cell data kept without a 2008 section goes once the load has given it back: the xrecord and
+// the extension dictionary it leaves empty are gone. With a 2008 section the xrecord stays for
+// the next save to write back.
+TEST_F(TableRoundTripSaveTest, CellDataAloneIsDroppedOnceGivenBack) {
+  for (const bool with2008 : {false, true}) {
+    SCOPED_TRACE(with2008);
+    QvDbTablePtr table = savedTable(0, 23);
+    QvDbTableImpl& impl = *table->tableImpl();
+    if (!with2008) {
+      QvRoundTripItems items(table.get());
+      const std::size_t head = items.findKey(QvString(u"ACAD_ROUNDTRIP_2008_TABLE_ENTITY"));
+      ASSERT_EQ(head, 0u);
+      items.erase(head, items.nextMarker(head + 1) - head);
+      items.store();
+    }
+    impl.cellAt(0, 0)->extraValue = 0;
+    impl.convertForVersion(table.get(), 0, 23);
+    EXPECT_EQ(impl.cellAt(0, 0)->extraValue, 17);
+    const bool kept = !table->extensionDictionary().isNull() && !table->extensionDictionary().isErased() &&
+                      table->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
+    EXPECT_EQ(kept, with2008);
   }
 }
 
