@@ -9,6 +9,8 @@
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gs/properties_direct_output.h"
 #include "kit/gi/core_class_members.h"
+#include "kit/gs/gs_cache.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 
@@ -26,9 +28,11 @@ QvRxObject* QvGsBaseVectorizeView::queryProtocol(const QvRxClass* cls) const {
 QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
   // Drawables draw their world geometry only: the viewport interface is not the kit's yet.
   setFlags((flags() & ~kHidden) | kNeedsRedrawing | kWorldOnly);
+  setRegenerationMode(2);
 }
 
 QvGsBaseVectorizeView::~QvGsBaseVectorizeView() {
+  leaveModels();
   if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
 }
 
@@ -102,18 +106,34 @@ void QvGsBaseVectorizeView::show() {
 
 void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr) qvRaise(eQvInvalidInput);
-  roots_.push_back({QvRxObjectPtr(drawable), drawable, nullptr});
+  roots_.push_back({QvRxObjectPtr(drawable), drawable, nullptr, QvRxObjectPtr()});
   invalidate();
 }
 
 void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id) {
   if (id == nullptr) qvRaise(eQvInvalidInput);
-  roots_.push_back({QvRxObjectPtr(), nullptr, id});
+  roots_.push_back({QvRxObjectPtr(), nullptr, id, QvRxObjectPtr()});
   invalidate();
+}
+
+void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable, QvGsModel* model) {
+  addDrawable(drawable);
+  roots_.back().model = QvRxObjectPtr(model);
+}
+
+void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id, QvGsModel* model) {
+  addDrawableId(id);
+  roots_.back().model = QvRxObjectPtr(model);
+}
+
+void QvGsBaseVectorizeView::leaveModels() {
+  for (const Root& root : roots_)
+    if (root.model) static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()))->removeViewReference(this);
 }
 
 void QvGsBaseVectorizeView::eraseAllDrawables() {
   if (roots_.empty()) return;
+  leaveModels();
   roots_.clear();
   invalidate();
 }
@@ -121,6 +141,8 @@ void QvGsBaseVectorizeView::eraseAllDrawables() {
 void QvGsBaseVectorizeView::update() {
   failed_ = 0;
   firstFailure_ = 0;
+  attachModels();
+  updateCullingVolume();
   prepareViewArea();
   if (!background_.isNull())
     background_->draw(*this, nullptr, backgroundRecord_,
@@ -226,7 +248,42 @@ void QvGsBaseVectorizeView::drawRoots() {
   }
 }
 
+void QvGsBaseVectorizeView::attachModels() {
+  const bool frozenChanged = frozen_ != frozenAtLastUpdate_;
+  frozenAtLastUpdate_ = frozen_;
+  std::vector<QvGsBaseModel*> seen;
+  for (const Root& root : roots_) {
+    auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
+    if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
+    seen.push_back(model);
+    model->addViewReference(this);
+    // Whatever hung on a layer's visibility in this view is made again.
+    if (frozenChanged) model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
+    model->attachView(*this);
+  }
+}
+
+QvGsNode* QvGsBaseVectorizeView::rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder) {
+  auto* model = static_cast<QvGsModel*>(root.model.get());
+  if (model == nullptr) return nullptr;
+  const QvGiDrawable* drawable = root.drawable;
+  if (drawable == nullptr) drawable = context()->openDrawable(root.id, holder);
+  if (drawable == nullptr) return nullptr;
+  QvGsNode* node = drawable->graphicsCache();
+  if (node == nullptr) return model->newNode(*drawable);
+  return node->model() == model ? node : nullptr;
+}
+
 void QvGsBaseVectorizeView::drawRoot(const Root& root) {
+  if (root.model) {
+    QvSmartPtr<QvGiDrawable> holder;
+    if (QvGsNode* node = rootNode(root, holder)) {
+      node->update(*this, nullptr);
+      node->display(*this);
+      if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
+      return;
+    }
+  }
   if (root.drawable != nullptr) {
     draw(*root.drawable);
     return;
@@ -236,6 +293,7 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
 }
 
 bool QvGsBaseVectorizeView::isLayerVisible(QvDbStub* layer) const {
+  if (!frozen_.empty()) noteViewDependency(QvGsAwareness::kFrozenLayers);
   return std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end();
 }
 
@@ -331,26 +389,53 @@ void QvGsBaseVectorizeView::clearFrozenLayers() {
   invalidate();
 }
 
-bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
+bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts) const {
   QvGiExtCalc calculator;
   calculator.setContext(context());
+  QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
   for (const Root& root : roots_) {
     try {
-      if (root.drawable != nullptr) {
-        calculator.drawDrawable(root.drawable);
-        continue;
-      }
       QvSmartPtr<QvGiDrawable> opened;
-      if (context() == nullptr) continue;
-      if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) calculator.drawDrawable(drawable);
+      const QvGiDrawable* drawable = root.drawable;
+      if (drawable == nullptr && context() != nullptr) drawable = context()->openDrawable(root.id, opened);
+      if (drawable == nullptr) continue;
+      if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
+      calculator.drawDrawable(drawable);
     } catch (const QvError&) {
       // A drawable that cannot be measured is left out, as a failing one is left out of an update.
     }
   }
+  return calculator.extents(world);
+}
+
+bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
   QvGeExtents3d world;
-  if (!calculator.extents(world)) return false;
+  if (!measureRoots(world, false)) return false;
   box = qvEyeBoxOf(world.minPoint(), world.maxPoint(), viewingMatrix());
   return true;
+}
+
+bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const { return measureRoots(box, true); }
+
+bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
+  if (clipCounts_.empty()) {
+    const QvGsPixelRect area = qvGsOrdered(pixelRect());
+    return area.xMin <= point.x && point.x <= area.xMax && area.yMin <= point.y && point.y <= area.yMax;
+  }
+  std::int32_t inside = 0;
+  std::size_t at = 0;
+  for (const std::int32_t count : clipCounts_) {
+    bool odd = false;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const QvGePoint2d& a = clipPoints_[at + std::size_t(k)];
+      const QvGePoint2d& b = clipPoints_[at + std::size_t((k + 1) % count)];
+      // The ray from the point towards +x crosses the edge a-b.
+      if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) odd = !odd;
+    }
+    if (odd) ++inside;
+    at += std::size_t(count);
+  }
+  return inside % 2 == 1;
 }
 
 void QvGsBaseVectorizeView::beginViewVectorization() {
@@ -359,4 +444,63 @@ void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiDeviationTable fixed;
   for (std::uint32_t kind = 0; kind < 5; ++kind) fixed.append(computeDeviation(kind, QvGePoint3d()));
   modelToViewProc().setDeviationTable(fixed);
+}
+
+// ---- Culling and the graphics cache -------------------------------------------------------
+
+void QvGsBaseVectorizeView::updateCullingVolume() {
+  const QvGeVector3d direction = target_ - position_;
+  if (direction.length() <= 0.0 || (width_ == 0.0 && height_ == 0.0)) {
+    culling_ = {};
+    return;
+  }
+  try {
+    if (isPerspective()) {
+      if (!culling_ || culling_->volumeKind() != QvGsCullingVolume::kFrustum)
+        culling_ = QvSmartPtr<QvGsCullingVolume>::adopt(new QvRxObjectImpl<QvGsFrustumCullingVolume>());
+      const double p11 = projectionMatrix()(1, 1);
+      const double angle = p11 != 0.0 ? 2.0 * std::atan(1.0 / std::fabs(p11)) : 3.0;
+      static_cast<QvGsFrustumCullingVolume&>(*culling_)
+          .setFromFieldOfView(position_, direction, up_, angle, deviceAspectRatio(), 4, focalLength(), 1e20);
+    } else {
+      if (!culling_ || culling_->volumeKind() != QvGsCullingVolume::kOrtho)
+        culling_ = QvSmartPtr<QvGsCullingVolume>::adopt(new QvRxObjectImpl<QvGsOrthoCullingVolume>());
+      static_cast<QvGsOrthoCullingVolume&>(*culling_)
+          .setFromView(position_, direction, up_, fieldWidth(), fieldHeight());
+    }
+  } catch (const QvError&) {
+    // A camera the volume cannot be set from culls nothing.
+    culling_ = {};
+  }
+}
+
+bool QvGsBaseVectorizeView::cullingTouches(const QvGsCullingPrimitive& primitive) const {
+  return !culling_ || culling_->touchesPrimitive(primitive);
+}
+
+std::int32_t QvGsBaseVectorizeView::cullingClassify(const QvGsCullingPrimitive& primitive) const {
+  return culling_ ? culling_->classifyPrimitive(primitive) : QvGsCullingVolume::kInside;
+}
+
+void QvGsBaseVectorizeView::invalidateExtents(const QvGeExtents3d& box) {
+  if (!isValid() || device_ == nullptr) return;
+  const QvGePoint3d low = box.minPoint(), high = box.maxPoint();
+  if (high.x < low.x || high.y < low.y || high.z < low.z) return;
+  const QvGeTransform3d toDevice = worldToDeviceMatrix();
+  double xMin = 1e300, yMin = 1e300, xMax = -1e300, yMax = -1e300;
+  for (int corner = 0; corner < 8; ++corner) {
+    QvGePoint3d p((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+    p = qvTransformTimesPoint3d(toDevice, p);
+    xMin = std::min(xMin, p.x);
+    yMin = std::min(yMin, p.y);
+    xMax = std::max(xMax, p.x);
+    yMax = std::max(yMax, p.y);
+  }
+  constexpr double kLimit = 2e9;
+  if (!(xMin > -kLimit && yMin > -kLimit && xMax < kLimit && yMax < kLimit)) {
+    device_->invalidateRect(pixelRect());
+    return;
+  }
+  device_->invalidateRect({std::int32_t(std::floor(xMin)), std::int32_t(std::floor(yMin)),
+                           std::int32_t(std::ceil(xMax)), std::int32_t(std::ceil(yMax))});
 }

@@ -15,7 +15,11 @@
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gs/background.h"
 #include "kit/gs/base_device.h"
+#include "kit/gs/culling_volume.h"
 #include "kit/rx/color_word.h"
+
+class QvGsModel;
+class QvGsNode;
 
 class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  public:
@@ -113,6 +117,18 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setLinetyperSwitch2(bool on) { linetyper_.setKeepFreeCurves(on); }
   bool linetyperSwitch2() const { return linetyper_.keepsFreeCurves(); }
 
+  // The client view words, word 0 replaced by the view number.
+  QvGsClientViewInfo viewportRecord() const;
+  // 0 sets flag kRegenerateNever; 1 clears it and sets kRegenerateAuto; any other clears both.
+  // The view's constructor sets mode 2.
+  void setRegenerationMode(std::int32_t mode);
+  static constexpr std::uint32_t kRegenerateNever = 0x80000;
+  static constexpr std::uint32_t kRegenerateAuto = 0x100000;
+  // Gives other this view's settings: render mode, camera, window and rectangle, clipping,
+  // clip region, border, lens, frozen layers, lineweights and visibility (not its drawables).
+  // A setter of other that refuses a value stops the copy there.
+  void copyViewTo(QvGsBaseVectorizeView& other) const;
+
   // Layers frozen in this view (a change invalidates it).
   void freezeLayer(QvDbStub* layer);
   void thawLayer(QvDbStub* layer);
@@ -122,6 +138,13 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The box, in eye coordinates, of what the root drawables draw; false when they draw
   // nothing (or the view has no drawing context for drawables held by id).
   bool sceneExtents(QvGeBoundBlock3d& box) const;
+  // The box, in world coordinates, of what the root drawables draw, layouts left out; false
+  // when they draw nothing.
+  bool viewExtents(QvGeExtents3d& box) const;
+  // Whether a device point lies in the view: inside an odd number of the clip region's
+  // contours (a contour inside another is a hole), else within the rounded device rectangle,
+  // its edges included.
+  bool isPointInViewport(const QvGePoint2d& point) const;
 
   // World to eye: the target at the origin, the camera on +z, looking toward -z.
   QvGeTransform3d viewingMatrix() const;
@@ -159,6 +182,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // each update. Adding invalidates the view.
   void addDrawable(const QvGiDrawable* drawable);
   void addDrawableId(QvDbStub* id);
+  // A root drawable cached in model: drawn through its node, made at the first update.
+  void addDrawable(const QvGiDrawable* drawable, QvGsModel* model);
+  void addDrawableId(QvDbStub* id, QvGsModel* model);
   void eraseAllDrawables();
   std::int32_t numRootDrawables() const { return std::int32_t(roots_.size()); }
 
@@ -194,6 +220,23 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
   double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;
 
+  // What the drawing in progress asked of the view (awareness bits of the graphics cache).
+  std::uint32_t viewDependencies() const { return dependencies_; }
+  void setViewDependencies(std::uint32_t bits) { dependencies_ = bits; }
+  void noteViewDependency(std::uint32_t bits) const { dependencies_ |= bits; }
+  // Client flags: a view of one viewport of a paper sheet, the view of the whole sheet.
+  bool isViewportView() const { return (info_.words[3] & 0x1) != 0; }
+  bool isSheetView() const { return (info_.words[3] & 0x2) != 0; }
+
+  // The culling volume, set from the camera at each update: an ortho volume for a parallel
+  // view, a frustum for a perspective one. Without one everything touches and lies inside.
+  void updateCullingVolume();
+  bool hasCullingVolume() const { return culling_.get() != nullptr; }
+  bool cullingTouches(const QvGsCullingPrimitive& primitive) const;
+  std::int32_t cullingClassify(const QvGsCullingPrimitive& primitive) const;
+  // The device area of a box in world coordinates is repainted at the next update.
+  void invalidateExtents(const QvGeExtents3d& box);
+
  protected:
   // The hooks of the update: the view's area is prepared before the drawables are drawn.
   virtual void prepareViewArea() {}
@@ -208,11 +251,20 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
     QvRxObjectPtr holder;
     const QvGiDrawable* drawable = nullptr;
     QvDbStub* id = nullptr;
+    QvRxObjectPtr model;  // a QvGsModel, or none
   };
+  // The root's node in its model (made when missing); null without a model, or when the
+  // drawable is cached in another model or does not open.
+  QvGsNode* rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder);
+  // Each model of the roots once: told the view's properties, and of a changed frozen list.
+  void attachModels();
+  // The models of the roots forget this view.
+  void leaveModels();
   void dropMatrixCaches() { worldToDeviceValid_ = false; }
   void refreshCamera();
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
+  bool measureRoots(QvGeExtents3d& world, bool skipLayouts) const;
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
 
@@ -254,4 +306,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
   QvGiLinetyper linetyper_;
+  mutable std::uint32_t dependencies_ = 0;
+  QvSmartPtr<QvGsCullingVolume> culling_;
+  std::vector<QvDbStub*> frozenAtLastUpdate_;
 };

@@ -6,6 +6,7 @@
 #include "kit/ge/geometry_error.h"
 #include "kit/gi/context.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/gs_cache.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -88,6 +89,7 @@ void QvGsBaseVectorizeView::setRenderMode(std::int32_t mode) {
 // ---- Field --------------------------------------------------------------------------------
 
 std::uint32_t QvGsBaseVectorizeView::regenerationKind() const {
+  noteViewDependency(QvGsAwareness::kRegenerationKind);
   return renderMode_ == -1 ? kQvGiRegenExtents : kQvGiRegenStandard;
 }
 
@@ -223,6 +225,7 @@ double QvGsBaseVectorizeView::computeDeviation(std::uint32_t kind, const QvGePoi
 }
 
 double QvGsBaseVectorizeView::deviation(std::uint32_t kind, const QvGePoint3d& point) const {
+  if (kind < 5) noteViewDependency(QvGsAwareness::kDeviation << kind);
   if ((flags() & kFixedDeviations) != 0 && kind < 5) return deviations_[kind];
   return computeDeviation(kind, point);
 }

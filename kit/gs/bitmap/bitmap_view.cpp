@@ -101,7 +101,8 @@ void QvGsBitmapVectorizeView::setRenderMode(std::int32_t mode) {
 }
 
 std::uint32_t QvGsBitmapVectorizeView::regenerationKind() const {
-  return renderMode_ == 2 ? kQvGiRegenHidden : QvGsBaseVectorizeView::regenerationKind();
+  const std::uint32_t kind = QvGsBaseVectorizeView::regenerationKind();
+  return renderMode_ == 2 ? kQvGiRegenHidden : kind;
 }
 
 QvGsBitmapVectorizeDevice& QvGsBitmapVectorizeView::bitmapDevice() const {

@@ -5,6 +5,8 @@
 
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_links.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/filers/id_filer.h"
@@ -141,7 +143,10 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   if (QvGsNode* node = from.graphicsCache_) {
     from.graphicsCache_ = nullptr;
     to.graphicsCache_ = node;
-    QV_NOT_BUILT_NOOP("telling the graphics model that the drawable changed");
+    // The cache of the old object now stands for the replacement: its graphics model (told
+    // through its database reactor) draws it anew.
+    if (database != nullptr)
+      for (QvDbDatabaseReactor* reactor : qvDatabaseReactors(database)) reactor->modifyNotice(database, replacement);
   }
 }
 

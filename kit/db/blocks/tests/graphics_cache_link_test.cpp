@@ -1,0 +1,199 @@
+// Model space of the sample drawing cached in a graphics model kept in step with the database:
+// a second drawing records nothing, a colour changed through the database makes only its
+// entity's recording again, an erased entity leaves the spatial index, the cached extents are
+// the drawing's measured extents, and the entities stand in the list in the drawing order the
+// sort tables give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
+#include "kit/db/blocks/graphics_cache_link.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/view_zoom.h"
+#include "kit/gs/tests/gs_fixture.h"
+
+namespace {
+
+class GraphicsCacheLinkTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    bytes_ = loaderCorpusBytes("r2000-sample.dwg");
+    drawing_ = loaderRead(bytes_, false);
+    context_ = std::make_unique<QvStaticRxObject<QvGiContextForDbDatabase>>(drawing_.get());
+    device_ = module_gs_.createDevice();
+    device_->setDrawContext(context_.get());
+    device_->onSizePixels({0, 600, 800, 0});
+    view_ = device_->createView();
+    device_->addView(view_.get());
+    view_->setViewportRectPixels(device_->deviceRect());
+    ASSERT_TRUE(qvModelSpaceExtents(*drawing_, measured_));
+    const QvGePoint3d low = measured_.minPoint(), high = measured_.maxPoint();
+    const QvGePoint3d centre((low.x + high.x) / 2, (low.y + high.y) / 2, 0);
+    view_->setView({centre.x, centre.y, 1}, centre, {0, 1, 0}, (high.x - low.x) * 1.05, (high.y - low.y) * 1.05);
+    model_ = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+    link_ = qvLinkGsModel(drawing_.get(), model_.get());
+    modelSpace_ = drawing_->databaseImpl()->modelSpaceIdCache;
+    view_->addDrawableId(modelSpace_.stub(), model_.get());
+  }
+  void TearDown() override {
+    view_->eraseAllDrawables();
+    device_->eraseAllViews();
+    view_ = {};
+    device_ = {};
+    model_ = {};
+    link_->unlink();
+    link_ = {};
+    context_.reset();
+    drawing_ = {};
+    LoaderTest::TearDown();
+  }
+  void redraw() {
+    view_->invalidate();
+    device_->update(nullptr);
+  }
+  QvGsContainerNode& container() {
+    QvDbObjectPtr block = modelSpace_.openObject(kQvDbForRead);
+    return static_cast<QvGsContainerNode&>(*block->graphicsCache());
+  }
+  QvDbObjectId firstLine() {
+    QvDbBlockTableRecordPtr block(modelSpace_.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step())
+      if (QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) return it->objectId();
+    return QvDbObjectId();
+  }
+
+  std::vector<std::uint8_t> bytes_;
+  QvDbDatabasePtr drawing_;
+  std::unique_ptr<QvStaticRxObject<QvGiContextForDbDatabase>> context_;
+  QvRxStaticModule<TestGsModule> module_gs_{u"cache.gs"};
+  QvGsDevicePtr device_;
+  QvGsViewPtr view_;
+  QvGsBaseModelPtr model_;
+  QvDbGsModelLinkPtr link_;
+  QvDbObjectId modelSpace_;
+  QvGeExtents3d measured_;
+};
+
+}  // namespace
+
+TEST_F(GraphicsCacheLinkTest, SecondDrawingRecordsNothingAndAColourChangeOnlyItsEntity) {
+  device_->update(nullptr);
+  const std::int64_t first = model_->recordingsMade();
+  const std::int32_t nodes = model_->nodeCount();
+  const std::size_t children = container().children().size();
+  std::printf("model space: %zu entities, %d nodes, %lld recordings, %lld failures\n", children, nodes,
+              (long long)first, (long long)model_->failures());
+  ASSERT_GT(children, 10u);
+  EXPECT_EQ(first, std::int64_t(children)) << "each entity recorded once";
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), first) << "the second drawing reuses every node";
+  EXPECT_EQ(model_->nodeCount(), nodes);
+
+  const QvDbObjectId line = firstLine();
+  ASSERT_FALSE(line.isNull());
+  {
+    QvSmartPtr<QvDbEntity> entity(line.openObject(kQvDbForWrite));
+    entity->assignColorIndex(1);
+  }
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), first + 1) << "only the changed line is recorded again";
+}
+
+TEST_F(GraphicsCacheLinkTest, ErasedEntityLeavesTheSpatialIndex) {
+  device_->update(nullptr);
+  const QvDbObjectId line = firstLine();
+  QvSiEntity* node = nullptr;
+  {
+    QvDbObjectPtr entity = line.openObject(kQvDbForRead);
+    node = static_cast<QvGsEntityNode*>(entity->graphicsCache());
+  }
+  ASSERT_NE(node, nullptr);
+  const std::size_t before = container().children().size();
+  line.openObject(kQvDbForWrite)->erase();
+  EXPECT_EQ(container().children().size(), before - 1);
+  struct Collect : QvSiVisitor {
+    void visitEntity(QvSiEntity* entity, bool) override { found.push_back(entity); }
+    std::vector<QvSiEntity*> found;
+  } visitor;
+  container().spatialIndex().visitInShape(QvSi::overallSpace(), visitor);
+  EXPECT_EQ(std::count(visitor.found.begin(), visitor.found.end(), node), 0);
+  redraw();
+  EXPECT_EQ(container().children().size(), before - 1);
+}
+
+TEST_F(GraphicsCacheLinkTest, CachedExtentsAreTheDrawingsMeasuredExtentsAndTheOrderTheSortTables) {
+  device_->update(nullptr);
+  QvGeExtents3d cached;
+  ASSERT_TRUE(container().extents(cached));
+  const QvGeVector3d size = measured_.maxPoint() - measured_.minPoint();
+  const double tolerance = 1e-6 * size.length();
+  std::printf("cached (%g %g %g)-(%g %g %g) measured (%g %g %g)-(%g %g %g)\n", cached.minPoint().x,
+              cached.minPoint().y, cached.minPoint().z, cached.maxPoint().x, cached.maxPoint().y, cached.maxPoint().z,
+              measured_.minPoint().x, measured_.minPoint().y, measured_.minPoint().z, measured_.maxPoint().x,
+              measured_.maxPoint().y, measured_.maxPoint().z);
+  EXPECT_NEAR(cached.minPoint().x, measured_.minPoint().x, tolerance);
+  EXPECT_NEAR(cached.minPoint().y, measured_.minPoint().y, tolerance);
+  EXPECT_NEAR(cached.maxPoint().x, measured_.maxPoint().x, tolerance);
+  EXPECT_NEAR(cached.maxPoint().y, measured_.maxPoint().y, tolerance);
+  QvGeExtents3d viewed;
+  ASSERT_TRUE(view_->viewExtents(viewed));
+  EXPECT_NEAR(viewed.minPoint().x, measured_.minPoint().x, tolerance);
+  EXPECT_NEAR(viewed.maxPoint().y, measured_.maxPoint().y, tolerance);
+
+  std::vector<QvDbStub*> sorted;
+  {
+    QvDbBlockTableRecordPtr block(modelSpace_.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true, true); !it->done(); it->step())
+      sorted.push_back(it->objectId().stub());
+  }
+  std::vector<QvDbStub*> cachedOrder;
+  for (const QvGsEntityNode* child : container().children()) cachedOrder.push_back(child->drawableId());
+  EXPECT_EQ(cachedOrder, sorted);
+}
+
+// An object that takes over another's identity takes over its cache node, and the model draws
+// the newcomer at the next update.
+TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
+  device_->update(nullptr);
+  const std::int64_t first = model_->recordingsMade();
+  const QvDbObjectId id = firstLine();
+  QvSmartPtr<QvDbLine> replacement = QvDbLine::newInstance();
+  replacement->assignStartPoint({100, -100, 0});
+  replacement->assignEndPoint({101, -100, 0});
+  QvGsNode* node = nullptr;
+  {
+    QvDbObjectPtr old = id.openObject(kQvDbForWrite);
+    node = old->graphicsCache();
+    old->transferIdentityTo(replacement.get(), true, true);
+  }
+  EXPECT_EQ(replacement->graphicsCache(), node);
+  replacement.release();
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), first + 1);
+  QvGeExtents3d box;
+  ASSERT_TRUE(node->extents(box));
+  EXPECT_EQ(box.minPoint().x, 100.0) << "the newcomer's box is the one kept";
+  EXPECT_EQ(box.maxPoint().x, 101.0);
+}
+
+// A link let go of while its database lives leaves the database's reactors: later changes
+// reach no model.
+TEST_F(GraphicsCacheLinkTest, LinkThatGoesLeavesTheDatabase) {
+  device_->update(nullptr);
+  const std::int64_t first = model_->recordingsMade();
+  link_ = {};
+  {
+    QvSmartPtr<QvDbEntity> entity(firstLine().openObject(kQvDbForWrite));
+    entity->assignColorIndex(2);
+  }
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), first) << "the model no longer hears of changes";
+  link_ = qvLinkGsModel(drawing_.get(), model_.get());
+}

@@ -1,0 +1,828 @@
+#include "kit/gs/gs_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <unordered_set>
+
+#include "kit/gi/context.h"
+#include "kit/gi/core_class_members.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/gi/vectorize/ext_calc.h"
+#include "kit/gs/base_view.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+
+QV_GI_CORE_CLASS_MEMBERS(QvGsCache, QvGsCache, QvRxObject)
+QV_GI_CORE_CLASS_MEMBERS(QvGsModel, QvGsModel, QvRxObject)
+
+namespace {
+
+bool within(double a, double b) { return std::fabs(a - b) <= qvGeDefaultTolerance.equalPoint; }
+bool samePoint(const QvGePoint3d& a, const QvGePoint3d& b) { return within(a.x, b.x) && within(a.y, b.y) && within(a.z, b.z); }
+bool sameVector(const QvGeVector3d& a, const QvGeVector3d& b) {
+  return within(a.x, b.x) && within(a.y, b.y) && within(a.z, b.z);
+}
+bool samePoint2(const QvGePoint2d& a, const QvGePoint2d& b) {
+  const double t = qvGeDefaultTolerance.equalPoint;
+  return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t;
+}
+bool sameMatrix(const QvGeTransform3d& a, const QvGeTransform3d& b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (std::fabs(a(r, c) - b(r, c)) > qvGeDefaultTolerance.equalPoint) return false;
+  return true;
+}
+
+// A query shape over a view's culling volume.
+class CullingShape : public QvSiShape {
+ public:
+  explicit CullingShape(const QvGsBaseVectorizeView& view) : view_(view) {}
+  bool enclosesBox(const double* box, bool, const QvGeTolerance&) const override {
+    return view_.cullingClassify(primitive(box)) == QvGsCullingVolume::kInside;
+  }
+  bool touchesBox(const double* box, bool, const QvGeTolerance&) const override {
+    return view_.cullingTouches(primitive(box));
+  }
+
+ private:
+  static QvGsCullingBBox primitive(const double* box) {
+    return QvGsCullingBBox(QvGeExtents3d({box[0], box[1], box[2]}, {box[3], box[4], box[5]}));
+  }
+  const QvGsBaseVectorizeView& view_;
+};
+
+// Clears the not-shown mark of the children the query finds.
+class ShownMarker : public QvSiVisitor {
+ public:
+  void visitEntity(QvSiEntity* entity, bool) override { found.insert(static_cast<QvGsEntityNode*>(entity)); }
+  std::unordered_set<QvGsEntityNode*> found;
+};
+
+// A vectorizer that draws nothing: the block it is given hands it each entity in its drawing
+// order, and the collector takes the entities instead of drawing them.
+class ChildCollector : public QvGiBaseVectorizer {
+ public:
+  ChildCollector(QvGsBaseVectorizeView& view, std::function<void(const QvGiDrawable&)> take)
+      : view_(view), take_(std::move(take)) {
+    setContext(view.context());
+  }
+  std::uint32_t regenerationKind() const override { return view_.regenerationKind(); }
+  bool isDrawAborted() const override { return view_.isDrawAborted(); }
+  void drawDrawable(const QvGiDrawable* drawable) override {
+    if (drawable != nullptr && !isDrawAborted()) take_(*drawable);
+  }
+
+ private:
+  QvGsBaseVectorizeView& view_;
+  std::function<void(const QvGiDrawable&)> take_;
+};
+
+// Measures a drawable for a recording: everything it draws for extents, in world coordinates,
+// whatever its layer. What it asks of the drawing (regeneration kind, deviations) the view
+// notes as what the recording depends on; the deviations are the view's.
+class RecordingCalc : public QvGiExtCalc {
+ public:
+  explicit RecordingCalc(QvGsBaseVectorizeView& view) : view_(view) { setContext(view.context()); }
+  std::uint32_t regenerationKind() const override {
+    view_.noteViewDependency(QvGsAwareness::kRegenerationKind);
+    return QvGiExtCalc::regenerationKind();
+  }
+  double deviation(std::uint32_t kind, const QvGePoint3d& point) const override { return view_.deviation(kind, point); }
+  bool isDrawAborted() const override { return QvGiExtCalc::isDrawAborted() || view_.isDrawAborted(); }
+
+ private:
+  QvGsBaseVectorizeView& view_;
+};
+
+// Whether the box the drawable answers of itself lies outside the view's culling volume (false
+// when it answers none).
+bool outsideView(const QvGsBaseVectorizeView& view, const QvGiDrawable& drawable) {
+  if (!view.hasCullingVolume()) return false;
+  QvGeExtents3d own;
+  if (drawable.drawableExtents(own) != 0 || !own.isValidExtents()) return false;
+  return !view.cullingTouches(QvGsCullingBBox(own));
+}
+
+// The draw flags a drawable answers when it writes its traits into a record nobody reads.
+std::uint32_t probeTraits(const QvGiDrawable& drawable) {
+  QvStaticRxObject<QvGiSubEntityTraitsRecord> probe;
+  return qvGiDispatchSetDrawTraits(drawable, &probe);
+}
+
+}  // namespace
+
+// ---- View records ---------------------------------------------------------------------------
+
+QvGsModelViewRecord QvGsModelViewRecord::of(const QvGsBaseVectorizeView& view) {
+  QvGsModelViewRecord r;
+  r.viewportNumber = view.viewNumber();
+  r.regenerationKind = view.regenerationKind();
+  r.renderMode = view.renderMode();
+  r.worldToEye = view.viewingMatrix();
+  r.position = view.position();
+  r.target = view.target();
+  r.upVector = view.upVector();
+  r.eyeVector = view.eyeVector();
+  const double w = view.fieldWidth() / 2, h = view.fieldHeight() / 2;
+  r.fieldLow = {-w, -h};
+  r.fieldHigh = {w, h};
+  for (std::uint32_t k = 0; k < 5; ++k) r.deviations[k] = view.computeDeviation(k, QvGePoint3d());
+  if (view.isFrontClipped()) r.frontClip = view.frontClip();
+  if (view.isBackClipped()) r.backClip = view.backClip();
+  r.frozenLayers = view.frozenLayers();
+  return r;
+}
+
+std::uint32_t QvGsModelViewRecord::compare(const QvGsModelViewRecord& n, const QvGsModelViewRecord& k) {
+  using namespace QvGsAwareness;
+  if (n.isEmpty() || k.isEmpty()) return kAll;
+  std::uint32_t bits = 0;
+  if (n.viewportNumber != k.viewportNumber) bits |= kViewportId;
+  if (n.regenerationKind != k.regenerationKind) bits |= kRegenerationKind;
+  if (n.renderMode != k.renderMode) bits |= kRenderMode;
+  if (!sameMatrix(n.worldToEye, k.worldToEye)) bits |= kMatrices;
+  if (!samePoint(n.position, k.position)) bits |= kPosition;
+  if (!samePoint(n.target, k.target)) bits |= kTarget;
+  if (!sameVector(n.upVector, k.upVector)) bits |= kUpVector;
+  if (!sameVector(n.eyeVector, k.eyeVector)) bits |= kEyeVector;
+  if (n.deviations[0] != k.deviations[0]) bits |= kDeviation;
+  if (!samePoint2(n.fieldLow, k.fieldLow) || !samePoint2(n.fieldHigh, k.fieldHigh)) bits |= kField;
+  if (n.frontClip != k.frontClip || n.backClip != k.backClip) bits |= kClipping;
+  if (n.frozenLayers != k.frozenLayers) bits |= kFrozenLayers;
+  return bits;
+}
+
+QvGsDrawableOpener qvGsContextOpener(QvGiContext* context) {
+  return [context](QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) -> QvGiDrawable* {
+    return context != nullptr ? context->openDrawable(id, holder) : nullptr;
+  };
+}
+
+bool QvGsRecording::hasExtents() const { return extents.isValidExtents(); }
+
+// ---- Nodes ----------------------------------------------------------------------------------
+
+QvGsNode::QvGsNode(QvGsBaseModel* model, const QvGiDrawable& drawable) : model_(model) {
+  if (drawable.isResident() && drawable.drawableId() != nullptr) {
+    id_ = drawable.drawableId();
+    flags_ |= kById;
+  } else {
+    drawable_ = &drawable;
+  }
+  const_cast<QvGiDrawable&>(drawable).setGraphicsCache(this);
+  previous_ = model->last_;
+  if (previous_ != nullptr) previous_->next_ = this;
+  model->last_ = this;
+  ++model->nodes_;
+}
+
+QvGsNode::~QvGsNode() {
+  try {
+    detachFromDrawable();
+  } catch (const QvError&) {
+    // A drawable that can no longer be opened keeps no link worth clearing.
+  }
+}
+
+const QvGiDrawable* QvGsNode::openDrawable(QvSmartPtr<QvGiDrawable>& holder) const {
+  if ((flags_ & kById) == 0) return drawable_;
+  if (id_ == nullptr || !model_->drawableOpener()) return nullptr;
+  return model_->drawableOpener()(id_, holder);
+}
+
+void QvGsNode::detachFromDrawable() {
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* drawable = openDrawable(holder);
+  if (drawable != nullptr && drawable->graphicsCache() == this)
+    const_cast<QvGiDrawable*>(drawable)->setGraphicsCache(nullptr);
+  clearDrawableLink();
+}
+
+// ---- Entity nodes ---------------------------------------------------------------------------
+
+QvGsEntityNode::QvGsEntityNode(QvGsBaseModel* model, const QvGiDrawable& drawable) : QvGsNode(model, drawable) {
+  flags_ &= ~kContainer;
+}
+
+QvGsRecording* QvGsEntityNode::storedRecording(const QvGsBaseVectorizeView& view) const {
+  if ((flags_ & kRecordingArray) == 0) return single_.get();
+  const std::int64_t at = (flags_ & kPerView) != 0 ? view.viewNumber() : std::int64_t(view.regenerationKind()) - 2;
+  return at >= 0 && at < std::int64_t(recordings_.size()) ? recordings_[std::size_t(at)].get() : nullptr;
+}
+
+QvGsRecording* QvGsEntityNode::validRecording(const QvGsBaseVectorizeView& view) {
+  QvGsRecording* stored = storedRecording(view);
+  if ((flags_ & (kRecordingArray | kPerView)) != (kRecordingArray | kPerView)) return stored;
+  if (stored != nullptr && (stored->awareness & model_->changesOf(view.viewNumber())) == 0) return stored;
+  return adoptCompatible(view);
+}
+
+std::uint32_t QvGsEntityNode::awarenessIn(const QvGsBaseVectorizeView& view) const {
+  if ((flags_ & kRecordingArray) == 0) return 0;
+  if ((flags_ & kPerView) == 0) return QvGsAwareness::kRegenerationKind;
+  const QvGsRecording* stored = storedRecording(view);
+  return stored != nullptr ? stored->awareness : QvGsAwareness::kAll;
+}
+
+QvGsRecording* QvGsEntityNode::adoptCompatible(const QvGsBaseVectorizeView& view) {
+  using namespace QvGsAwareness;
+  const std::int32_t i = view.viewNumber();
+  if (i >= model_->viewRecordCount() || (model_->viewRecord(i).changes & kStale) != 0) return nullptr;
+  const QvGsModelViewRecord& ri = model_->viewRecord(i);
+  if (!ri.frozenLayers.empty()) return nullptr;
+  for (std::size_t j = 0; j < recordings_.size(); ++j) {
+    if (std::int32_t(j) == i || !recordings_[j] || std::int32_t(j) >= model_->viewRecordCount()) continue;
+    const QvGsRecording& m = *recordings_[j];
+    const QvGsModelViewRecord& rj = model_->viewRecord(std::int32_t(j));
+    if (rj.isEmpty() || !rj.frozenLayers.empty() || (m.awareness & kFrozenLayers) != 0) continue;
+    // Compatible when the two views agree on everything the recording asked for.
+    if ((QvGsModelViewRecord::compare(ri, rj) & m.awareness & kAll) != 0) continue;
+    QvGsRecordingPtr shared = recordings_[j];
+    putAt(std::size_t(i), shared);
+    return shared.get();
+  }
+  return nullptr;
+}
+
+void QvGsEntityNode::putAt(std::size_t index, const QvGsRecordingPtr& recording) {
+  if ((flags_ & kRecordingArray) == 0) {
+    single_ = {};
+    recordings_.clear();
+    flags_ |= kRecordingArray;
+  }
+  if (recordings_.size() <= index) recordings_.resize(index + 1);
+  recordings_[index] = recording;
+}
+
+void QvGsEntityNode::makeViewDependent(const QvGsBaseVectorizeView& view) {
+  if ((flags_ & kPerView) != 0) return;
+  std::vector<QvGsRecordingPtr> byView;
+  if ((flags_ & kRecordingArray) != 0 && view.device() != nullptr) {
+    for (std::int32_t w = view.device()->numViews() - 1; w >= 0; --w) {
+      const QvGsBaseVectorizeView* other = view.device()->viewAt(w);
+      const std::int64_t kind = std::int64_t(other->regenerationKind()) - 2;
+      if (kind < 0 || kind >= std::int64_t(recordings_.size()) || !other->frozenLayers().empty()) continue;
+      const std::size_t at = std::size_t(other->viewNumber());
+      if (byView.size() <= at) byView.resize(at + 1);
+      byView[at] = recordings_[std::size_t(kind)];
+    }
+  }
+  single_ = {};
+  recordings_ = std::move(byView);
+  flags_ |= kRecordingArray | kPerView;
+}
+
+void QvGsEntityNode::store(QvGsBaseVectorizeView& view, const QvGsRecordingPtr& r) {
+  using namespace QvGsAwareness;
+  if (view.isSheetView()) makeViewDependent(view);
+  if ((flags_ & kPerView) != 0) {
+    putAt(std::size_t(view.viewNumber()), r);
+  } else if (r->awareness == 0) {
+    if (view.frozenLayers().empty()) {
+      recordings_.clear();
+      flags_ &= ~kRecordingArray;
+      single_ = r;
+    } else {
+      makeViewDependent(view);
+      putAt(std::size_t(view.viewNumber()), r);
+    }
+  } else if ((r->awareness & ~(kRegenerationKind | kRenderMode)) == 0 && view.regenerationKind() >= 2) {
+    putAt(std::size_t(view.regenerationKind() - 2), r);
+  } else {
+    makeViewDependent(view);
+    putAt(std::size_t(view.viewNumber()), r);
+  }
+}
+
+void QvGsEntityNode::refreshExtents(const QvGsRecordingPtr& made) {
+  if ((flags_ & kRecordingArray) != 0 && recordings_.size() > 1) {
+    QvGeExtents3d all;
+    bool started = false;
+    for (const QvGsRecordingPtr& r : recordings_) {
+      if (!r) continue;
+      if (!started) {
+        all = r->extents;
+        started = true;
+      } else if (r->hasExtents()) {
+        all.addExtents(r->extents);
+      }
+    }
+    extents_ = all;
+  } else {
+    extents_ = made->extents;
+  }
+  if (extents_.isValidExtents())
+    flags_ |= kExtentsValid;
+  else
+    flags_ &= ~kExtentsValid;
+}
+
+void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) {
+  QvGsRecording* old = storedRecording(view);
+  if (validRecording(view) != nullptr && (flags_ & kEveryUpdate) == 0) {
+    if ((old == nullptr || (flags_ & kChanged) != 0) && (flags_ & kExtentsValid) != 0) view.invalidateExtents(extents_);
+    if ((flags_ & kInIndex) == 0 && container != nullptr) {
+      container->spatialIndex().addEntity(this);
+      flags_ |= kInIndex;
+    }
+    return;
+  }
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* drawable = openDrawable(holder);
+  if (drawable == nullptr) return;
+  // An entity never recorded that tells its box, and whose box the view does not meet, is
+  // not recorded until a view shows it.
+  if (old == nullptr && (flags_ & kRecordingArray) == 0 && outsideView(view, *drawable)) {
+    model_->countCulled();
+    return;
+  }
+  QvGsRecordingPtr made;
+  const std::uint32_t saved = view.viewDependencies();
+  try {
+    // Nothing of the recording is kept until it is whole: memory that cannot be had drops it,
+    // and the entity is drawn uncached.
+    made = model_->newRecording();
+    view.setViewDependencies(0);
+    RecordingCalc calc(view);
+    calc.drawDrawable(drawable);
+    made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
+    calc.extents(made->extents);
+  } catch (const std::bad_alloc&) {
+    view.setViewDependencies(saved);
+    model_->countUncached();
+    return;
+  }
+  view.setViewDependencies(saved);
+  if (view.isDrawAborted()) return;
+  const std::uint32_t traits = probeTraits(*drawable);
+  flags_ = (flags_ & ~kMayHide) | ((traits & kQvGiDrawInvisible) != 0 ? kMayHide : 0);
+  model_->countRecording();
+  if (container != nullptr) {
+    if ((flags_ & kInIndex) != 0)
+      container->spatialIndex().removeEntity(this);
+    else
+      flags_ |= kInIndex;
+  }
+  store(view, made);
+  if (made->hasExtents()) view.invalidateExtents(made->extents);
+  refreshExtents(made);
+  if (container != nullptr) container->spatialIndex().addEntity(this);
+}
+
+void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
+  QvGeExtents3d box;
+  if (extentsInView(view, box) && !view.cullingTouches(QvGsCullingBBox(box))) {
+    model_->countCulled();
+    return;
+  }
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* drawable = openDrawable(holder);
+  if (drawable == nullptr) return;
+  if (storedRecording(view) == nullptr && outsideView(view, *drawable)) {
+    model_->countCulled();
+    return;
+  }
+  view.draw(*drawable);
+}
+
+bool QvGsEntityNode::extentsInView(const QvGsBaseVectorizeView& view, QvGeExtents3d& box) const {
+  const QvGsRecording* stored = storedRecording(view);
+  if (stored == nullptr || !stored->hasExtents()) return false;
+  box = stored->extents;
+  return true;
+}
+
+bool QvGsEntityNode::extents(QvGeExtents3d& box) const {
+  if ((flags_ & kExtentsValid) == 0) return false;
+  box = extents_;
+  return true;
+}
+
+void QvGsEntityNode::invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) {
+  if (view != nullptr) {
+    if ((flags_ & kPerView) != 0) {
+      const std::size_t at = std::size_t(view->viewNumber());
+      if (at < recordings_.size() && recordings_[at] && (recordings_[at]->awareness & changes) != 0)
+        recordings_[at] = {};
+    } else if ((flags_ & kRecordingArray) != 0 && (changes & QvGsAwareness::kFrozenLayers) != 0) {
+      const QvGsRecording* stored = storedRecording(*view);
+      if (stored != nullptr && (stored->awareness & QvGsAwareness::kFrozenLayers) != 0) recordings_.clear();
+    } else if (single_ && (single_->awareness & changes) != 0) {
+      single_ = {};
+    }
+    if (container != nullptr) container->markViewsChanged();
+    return;
+  }
+  recordings_.clear();
+  flags_ &= ~kPerView;
+  single_ = {};
+  if (container != nullptr) {
+    flags_ |= kChanged;
+    container->markViewsChanged();
+  }
+}
+
+// ---- Container nodes ------------------------------------------------------------------------
+
+QvGsContainerNode::QvGsContainerNode(QvGsBaseModel* model, const QvGiDrawable& drawable)
+    : QvGsNode(model, drawable), index_(qvCreateSpatialIndex(false, 30, 20)) {
+  flags_ |= kContainer;
+}
+
+QvGsContainerNode::~QvGsContainerNode() {
+  forEachChild([](QvGsEntityNode* child) {
+    child->container_ = nullptr;
+    child->flags_ &= ~(kInContainer | kInIndex);
+  });
+}
+
+template <class Step>
+void QvGsContainerNode::forEachChild(Step step) const {
+  // A damaged list that leads back to a node already walked ends there.
+  std::unordered_set<const QvGsEntityNode*> met;
+  for (QvGsEntityNode* child = first_; child != nullptr;) {
+    if (!met.insert(child).second) break;
+    QvGsEntityNode* next = child->nextChild_;
+    step(child);
+    child = next;
+  }
+}
+
+std::vector<QvGsEntityNode*> QvGsContainerNode::children() const {
+  std::vector<QvGsEntityNode*> list;
+  forEachChild([&](QvGsEntityNode* child) { list.push_back(child); });
+  return list;
+}
+
+void QvGsContainerNode::markViewsChanged() {
+  for (std::uint32_t& word : viewWords_) word |= kChanged;
+}
+
+void QvGsContainerNode::linkLast(QvGsEntityNode* node) {
+  node->previousChild_ = last_;
+  node->nextChild_ = nullptr;
+  if (last_ != nullptr)
+    last_->nextChild_ = node;
+  else
+    first_ = node;
+  last_ = node;
+}
+
+void QvGsContainerNode::noteRepeated() { ++repeated_; }
+
+void QvGsContainerNode::addChild(const QvGiDrawable& drawable, bool atHead) {
+  flags_ |= kChanged;
+  QvGsNode* existing = drawable.graphicsCache();
+  QvGsEntityNode* node = nullptr;
+  if (existing != nullptr && existing->model() == model_ && !existing->isContainer()) {
+    node = static_cast<QvGsEntityNode*>(existing);
+    if ((node->flags_ & kInContainer) != 0) qvRaise(eQvInvalidInput);
+    node->flags_ |= kNotShown;
+  } else if (existing != nullptr && existing->model() == model_) {
+    qvRaise(eQvInvalidInput);
+  } else {
+    node = new QvGsEntityNode(model_, drawable);
+  }
+  node->flags_ |= kInContainer;
+  node->container_ = this;
+  if (atHead) {
+    node->flags_ |= kAtHead;
+    node->previousChild_ = nullptr;
+    node->nextChild_ = first_;
+    if (first_ != nullptr) first_->previousChild_ = node;
+    first_ = node;
+    if (last_ == nullptr) last_ = node;
+  } else {
+    linkLast(node);
+  }
+  markViewsChanged();
+}
+
+void QvGsContainerNode::removeChild(QvGsEntityNode* node) {
+  flags_ |= kChanged;
+  if (node == nullptr || node->container_ != this) return;
+  if (node->previousChild_ != nullptr) node->previousChild_->nextChild_ = node->nextChild_;
+  if (node->nextChild_ != nullptr) node->nextChild_->previousChild_ = node->previousChild_;
+  if (first_ == node) first_ = node->nextChild_;
+  if (last_ == node) last_ = node->previousChild_;
+  node->nextChild_ = node->previousChild_ = nullptr;
+  node->container_ = nullptr;
+  node->flags_ &= ~kInContainer;
+  if (resume_ == node) resume_ = nullptr;
+  if ((node->flags_ & kInIndex) != 0) {
+    index_->removeEntity(node);
+    node->flags_ &= ~kInIndex;
+  }
+}
+
+void QvGsContainerNode::clearRepaintMarks() {
+  forEachChild([](QvGsEntityNode* child) { child->flags_ &= ~kChanged; });
+}
+
+bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* drawable = openDrawable(holder);
+  if (drawable == nullptr) return false;
+  bool repeated = false;
+  std::unordered_set<const QvGiDrawable*> met;
+  std::unordered_set<const QvGsEntityNode*> linked;
+  if (reorder) {
+    first_ = last_ = nullptr;
+  }
+  ChildCollector collector(view, [&](const QvGiDrawable& child) {
+    QvGsNode* node = child.graphicsCache();
+    auto* entity = node != nullptr && node->model() == model_ && !node->isContainer()
+                       ? static_cast<QvGsEntityNode*>(node)
+                       : nullptr;
+    if (reorder) {
+      if (entity == nullptr || entity->container_ != this) return;
+      if (!linked.insert(entity).second) {
+        repeated = true;
+        return;
+      }
+      entity->flags_ &= ~kAtHead;
+      linkLast(entity);
+      return;
+    }
+    // An entity the block draws twice, or one another container holds already, is kept
+    // once, where it first appeared.
+    if (!met.insert(&child).second || (entity != nullptr && (entity->flags_ & kInContainer) != 0)) {
+      repeated = true;
+      return;
+    }
+    addChild(child, false);
+  });
+  qvGiDispatchDrawWorld(*drawable, &collector);
+  if (repeated) noteRepeated();
+  return true;
+}
+
+void QvGsContainerNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode*) {
+  if (first_ != nullptr && (first_->flags_ & kAtHead) != 0) {
+    // Children restored at the head go back to the drawing order; nodes the block no longer
+    // draws leave the list.
+    const std::vector<QvGsEntityNode*> before = children();
+    collect(view, true);
+    std::unordered_set<const QvGsEntityNode*> kept;
+    forEachChild([&](QvGsEntityNode* child) { kept.insert(child); });
+    for (QvGsEntityNode* child : before)
+      if (kept.count(child) == 0) {
+        child->container_ = nullptr;
+        child->flags_ &= ~kInContainer;
+        if ((child->flags_ & kInIndex) != 0) index_->removeEntity(child);
+        child->flags_ &= ~kInIndex;
+      }
+  }
+  if ((flags_ & kExtentsValid) == 0) {
+    if (!collect(view, false)) return;
+    if (view.isDrawAborted()) {
+      invalidate(nullptr, nullptr, 0);
+      return;
+    }
+    flags_ |= kExtentsValid;
+  }
+  const std::size_t i = std::size_t(view.viewNumber());
+  const std::uint32_t changes = model_->changesOf(view.viewNumber());
+  if (i < viewWords_.size() && (viewWords_[i] & kChanged) == 0 && (viewWords_[i] & ~kChanged & changes) == 0) return;
+  std::uint32_t awareness = 0;
+  bool cacheable = true;
+  bool aborted = false;
+  forEachChild([&](QvGsEntityNode* child) {
+    if (aborted) {
+      child->invalidate(nullptr, &view, changes);
+      return;
+    }
+    try {
+      child->update(view, this);
+    } catch (const QvError&) {
+      // An entity that cannot be drawn is left out; the others are still updated.
+      model_->countFailure();
+    }
+    if (view.isDrawAborted()) {
+      aborted = true;
+      return;
+    }
+    awareness |= child->awarenessIn(view);
+    child->flags_ |= kNotShown;
+    if ((child->flags_ & kEveryUpdate) != 0) cacheable = false;
+  });
+  if (viewWords_.size() <= i) viewWords_.resize(i + 1, 0xFFFFFFFFu);
+  if (aborted) {
+    viewWords_[i] = (viewWords_[i] & kChanged) | QvGsAwareness::kAll;
+    return;
+  }
+  viewWords_[i] = (awareness & ~kChanged) | (cacheable ? 0 : kChanged);
+  resume_ = nullptr;
+}
+
+void QvGsContainerNode::display(QvGsBaseVectorizeView& view) {
+  QvGeExtents3d total;
+  const bool bypass = view.device() != nullptr &&
+                      (view.device()->flags() & QvGsBaseVectorizeDevice::kBypassSpatialIndex) != 0;
+  std::unordered_set<QvGsEntityNode*> shown;
+  const bool query = !bypass && index_->totalExtents(total) && view.hasCullingVolume();
+  ShownMarker marker;
+  if (query) index_->visitInShape(CullingShape(view), marker);
+  resume_ = nullptr;
+  bool stopped = false;
+  forEachChild([&](QvGsEntityNode* child) {
+    if (stopped) return;
+    if (view.isDrawAborted()) {
+      resume_ = child;
+      stopped = true;
+      return;
+    }
+    // Children with a box the view's volume does not meet are left out; those without one
+    // (nothing recorded yet) are drawn.
+    QvGeExtents3d box;
+    if (query && marker.found.count(child) == 0 && child->extents(box)) {
+      model_->countCulled();
+      return;
+    }
+    try {
+      child->display(view);
+    } catch (const QvError&) {
+      model_->countFailure();
+    }
+    child->flags_ |= kNotShown;
+  });
+}
+
+bool QvGsContainerNode::extents(QvGeExtents3d& box) const { return index_->totalExtents(box); }
+
+void QvGsContainerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
+  if (view != nullptr) {
+    markViewsChanged();
+    const std::size_t i = std::size_t(view->viewNumber());
+    if (i >= viewWords_.size()) {
+      viewWords_.resize(i + 1, 0xFFFFFFFFu);
+      viewWords_[i] = QvGsAwareness::kAll;
+    } else {
+      viewWords_[i] = (viewWords_[i] & kChanged) | QvGsAwareness::kAll;
+    }
+    return;
+  }
+  viewWords_.clear();
+  flags_ &= ~kExtentsValid;
+  forEachChild([](QvGsEntityNode* child) {
+    child->flags_ &= ~(kInContainer | kInIndex);
+    child->container_ = nullptr;
+  });
+  first_ = last_ = resume_ = nullptr;
+  index_->removeAll();
+}
+
+// ---- The model ------------------------------------------------------------------------------
+
+QvGsBaseModel::QvGsBaseModel() = default;
+
+QvGsBaseModel::~QvGsBaseModel() {
+  // Containers first let go of their children, then every node leaves, newest first.
+  for (QvGsNode* node = last_; node != nullptr; node = node->previous_)
+    if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->invalidate(nullptr, nullptr, 0);
+  while (last_ != nullptr) detachNode(last_);
+}
+
+QvGsRecordingPtr QvGsBaseModel::newRecording() {
+  return QvGsRecordingPtr::adopt(new QvRxObjectImpl<QvGsRecording>());
+}
+
+std::uint32_t QvGsBaseModel::changesOf(std::int32_t viewNumber) const {
+  if (viewNumber < 0 || viewNumber >= std::int32_t(records_.size())) return QvGsAwareness::kAll;
+  return records_[std::size_t(viewNumber)].changes;
+}
+
+const QvGsModelViewRecord& QvGsBaseModel::viewRecord(std::int32_t viewNumber) const {
+  if (viewNumber < 0 || viewNumber >= std::int32_t(records_.size())) qvRaiseInvalidIndex();
+  return records_[std::size_t(viewNumber)];
+}
+
+bool QvGsBaseModel::viewData(std::int32_t viewNumber) const {
+  return viewNumber >= 0 && viewNumber < std::int32_t(records_.size()) && !records_[std::size_t(viewNumber)].isEmpty();
+}
+
+std::int32_t QvGsBaseModel::addViewReference(QvGsBaseVectorizeView* view) {
+  const auto at = std::find(views_.begin(), views_.end(), view);
+  if (at != views_.end()) return std::int32_t(at - views_.begin());
+  views_.push_back(view);
+  return std::int32_t(views_.size()) - 1;
+}
+
+void QvGsBaseModel::removeViewReference(QvGsBaseVectorizeView* view) {
+  const auto at = std::find(views_.begin(), views_.end(), view);
+  if (at != views_.end()) views_.erase(at);
+}
+
+void QvGsBaseModel::attachView(const QvGsBaseVectorizeView& view) {
+  const std::int32_t i = view.viewNumber();
+  if (i < 0) return;
+  if (records_.size() <= std::size_t(i)) records_.resize(std::size_t(i) + 1);
+  QvGsModelViewRecord& kept = records_[std::size_t(i)];
+  QvGsModelViewRecord now = QvGsModelViewRecord::of(view);
+  if (kept.isEmpty()) {
+    kept = std::move(now);
+    kept.changes = QvGsAwareness::kAll;
+    return;
+  }
+  const std::uint32_t changes = QvGsModelViewRecord::compare(now, kept);
+  if ((changes & (QvGsAwareness::kRegenerationKind | QvGsAwareness::kRenderMode)) != 0) {
+    kept = std::move(now);
+    kept.changes = changes;
+  } else {
+    kept.changes = 0;
+  }
+}
+
+void QvGsBaseModel::invalidateViewChanges(QvGsBaseVectorizeView& view, std::uint32_t changes) {
+  for (QvGsNode* node = last_; node != nullptr; node = node->previous_) node->invalidate(nullptr, &view, changes);
+  const std::int32_t i = view.viewNumber();
+  if (i < 0 || i >= std::int32_t(records_.size())) return;
+  if (i == std::int32_t(records_.size()) - 1)
+    records_.pop_back();
+  else
+    records_[std::size_t(i)].regenerationKind = 0;
+}
+
+void QvGsBaseModel::invalidateKind(std::int32_t kind) {
+  switch (kind) {
+    case 0:
+    case 3:
+      return;
+    case 1:
+      records_.clear();
+      return;
+    case 2:
+      for (QvGsNode* node = last_; node != nullptr; node = node->previous_) node->invalidate(nullptr, nullptr, 0);
+      records_.clear();
+      return;
+    default:
+      qvRaise(eQvInvalidInput);
+  }
+}
+
+QvGsNode* QvGsBaseModel::newNode(const QvGiDrawable& drawable) {
+  QvGsNode* node = drawable.graphicsCache();
+  if (node != nullptr && node->model() == this) return node;
+  // A drawable whose drawing draws its entities (a block) is cached as a container.
+  if ((probeTraits(drawable) & kQvGiDrawVisibleOnOffLayer) != 0 && (probeTraits(drawable) & kQvGiDrawEntity) == 0)
+    return new QvGsContainerNode(this, drawable);
+  return new QvGsEntityNode(this, drawable);
+}
+
+void QvGsBaseModel::detachNode(QvGsNode* node) {
+  if (node == nullptr || node->model() != this) return;
+  if (node->previous_ != nullptr) node->previous_->next_ = node->next_;
+  if (node->next_ != nullptr) node->next_->previous_ = node->previous_;
+  if (last_ == node) last_ = node->previous_;
+  --nodes_;
+  if (!node->isContainer()) {
+    auto* entity = static_cast<QvGsEntityNode*>(node);
+    if (entity->container_ != nullptr) entity->container_->removeChild(entity);
+  }
+  delete node;
+}
+
+QvGsContainerNode* QvGsBaseModel::containerOf(const QvGiDrawable* parent) const {
+  if (parent == nullptr) return nullptr;
+  QvGsNode* node = parent->graphicsCache();
+  return node != nullptr && node->model() == this && node->isContainer() ? static_cast<QvGsContainerNode*>(node)
+                                                                          : nullptr;
+}
+
+void QvGsBaseModel::onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) {
+  if (parent == nullptr) return;
+  if (QvGsContainerNode* container = containerOf(parent)) {
+    if ((container->nodeFlags() & QvGsNode::kExtentsValid) != 0) container->addChild(drawable, insertKind_ == 1);
+    return;
+  }
+  for (QvGsModelViewRecord& record : records_) record.changes |= QvGsAwareness::kStale;
+}
+
+void QvGsBaseModel::invalidateDrawableArea(const QvGiDrawable& drawable) {
+  QvGsNode* node = drawable.graphicsCache();
+  if (node == nullptr || node->model() != this) return;
+  for (QvGsBaseVectorizeView* view : views_) {
+    QvGeExtents3d box;
+    if (node->extentsInView(*view, box)) view->invalidateExtents(box);
+  }
+}
+
+void QvGsBaseModel::onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) {
+  QvGsNode* node = drawable.graphicsCache();
+  if (node == nullptr || node->model() != this) return;
+  QvGsContainerNode* container = containerOf(parent);
+  invalidateDrawableArea(drawable);
+  node->invalidate(container, nullptr, 0);
+}
+
+void QvGsBaseModel::onErased(const QvGiDrawable& drawable, const QvGiDrawable* parent) {
+  QvGsNode* node = drawable.graphicsCache();
+  if (node == nullptr || node->model() != this) return;
+  (void)parent;
+  invalidateDrawableArea(drawable);
+  const_cast<QvGiDrawable&>(drawable).setGraphicsCache(nullptr);
+  node->clearDrawableLink();
+  detachNode(node);
+}

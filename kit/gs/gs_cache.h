@@ -1,0 +1,324 @@
+// The graphics cache: what a view needs to draw drawables again without asking them. A model
+// (QvGsBaseModel) owns every node of one cache. An entity node keeps the recordings of its
+// entity (what each drawing depended on of the view, and the box it covered), a container node
+// keeps the entity nodes of a block in drawing order with a spatial index over their boxes. A
+// view tells each model it shows its properties at every update; the model keeps what it knew
+// of the view and publishes the differences as change bits, and a recording whose dependencies
+// meet them is made again. The owner of the drawables tells the model what was added, changed
+// or erased. Views of this system keep no display lists of their own, so a node's display draws
+// its drawable afresh: the cache spares the recording, the box and the culling test.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "kit/ge/extents3d.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/transform3d.h"
+#include "kit/gi/drawable.h"
+#include "kit/gs/spatial_index.h"
+
+class QvDbStub;
+class QvGiContext;
+class QvGsBaseModel;
+class QvGsBaseVectorizeView;
+class QvGsContainerNode;
+
+// What a drawing asked of a view, and what changed in a view: one bit per view property.
+namespace QvGsAwareness {
+inline constexpr std::uint32_t kViewportId = 0x1;
+inline constexpr std::uint32_t kRegenerationKind = 0x2;
+inline constexpr std::uint32_t kRenderMode = 0x4;
+inline constexpr std::uint32_t kMatrices = 0x8;
+inline constexpr std::uint32_t kPerspective = 0x10;
+inline constexpr std::uint32_t kDeviation = 0x40;  // of kind k: kDeviation << k
+inline constexpr std::uint32_t kPosition = 0x800;
+inline constexpr std::uint32_t kTarget = 0x1000;
+inline constexpr std::uint32_t kUpVector = 0x2000;
+inline constexpr std::uint32_t kEyeVector = 0x4000;
+inline constexpr std::uint32_t kField = 0x8000;
+inline constexpr std::uint32_t kClipping = 0x10000;
+inline constexpr std::uint32_t kFrozenLayers = 0x20000;
+inline constexpr std::uint32_t kAll = 0x3FFFF;
+inline constexpr std::uint32_t kStale = 0x80000000u;
+}  // namespace QvGsAwareness
+
+// What a model knew of one view at its last update.
+struct QvGsModelViewRecord {
+  std::int32_t viewportNumber = 0;
+  std::uint32_t regenerationKind = 0;  // 0: the record is empty
+  std::int32_t renderMode = 0;
+  QvGeTransform3d worldToEye;
+  QvGePoint3d position, target;
+  QvGeVector3d upVector, eyeVector;
+  QvGePoint2d fieldLow, fieldHigh;
+  double deviations[5] = {0, 0, 0, 0, 0};
+  double frontClip = std::numeric_limits<double>::max();
+  double backClip = std::numeric_limits<double>::max();
+  std::vector<QvDbStub*> frozenLayers;
+  std::uint32_t changes = 0;
+
+  bool isEmpty() const { return regenerationKind == 0; }
+  // The view's properties now.
+  static QvGsModelViewRecord of(const QvGsBaseVectorizeView& view);
+  // The change bits between two records (everything when either is empty).
+  static std::uint32_t compare(const QvGsModelViewRecord& now, const QvGsModelViewRecord& kept);
+};
+
+// Opens a drawable kept by id (null when it does not open).
+using QvGsDrawableOpener = std::function<QvGiDrawable*(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder)>;
+// An opener through a drawing context (which must outlive the model's use of it).
+QvGsDrawableOpener qvGsContextOpener(QvGiContext* context);
+
+// The link a drawable keeps to its cache node.
+class QvGsCache : public QvRxObject {
+ public:
+  static QvRxClass* staticClass();
+  QvRxClass* runtimeClass() const override;
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
+};
+
+class QvGsNode : public QvGsCache {
+ public:
+  // Node flags.
+  static constexpr std::uint32_t kById = 0x1;
+  static constexpr std::uint32_t kContainer = 0x2;
+  static constexpr std::uint32_t kExtentsValid = 0x20;   // entity: extents; container: list collected
+  static constexpr std::uint32_t kInIndex = 0x40;
+  static constexpr std::uint32_t kNotShown = 0x80;       // display marker of the current pass
+  static constexpr std::uint32_t kRecordingArray = 0x100;
+  static constexpr std::uint32_t kPerView = 0x200;
+  static constexpr std::uint32_t kInContainer = 0x400;
+  static constexpr std::uint32_t kEveryUpdate = 0x800;
+  static constexpr std::uint32_t kAtHead = 0x1000;
+  static constexpr std::uint32_t kMayHide = 0x2000;
+  static constexpr std::uint32_t kChanged = 0x80000000u;
+
+  // Links itself to the drawable and appends itself to the model's nodes.
+  QvGsNode(QvGsBaseModel* model, const QvGiDrawable& drawable);
+  ~QvGsNode() override;
+  QvGsNode(const QvGsNode&) = delete;
+  QvGsNode& operator=(const QvGsNode&) = delete;
+  // Nodes belong to their model, which deletes them; they count no references.
+  void addReference() override {}
+  void releaseReference() override {}
+
+  QvGsBaseModel* model() const { return model_; }
+  std::uint32_t nodeFlags() const { return flags_; }
+  bool isContainer() const { return (flags_ & kContainer) != 0; }
+  // The drawable (by id through the model's opener, else the pointer kept); null when it does
+  // not open.
+  const QvGiDrawable* openDrawable(QvSmartPtr<QvGiDrawable>& holder) const;
+  QvDbStub* drawableId() const { return (flags_ & kById) != 0 ? id_ : nullptr; }
+  // Forgets the drawable without touching it.
+  void clearDrawableLink() {
+    id_ = nullptr;
+    drawable_ = nullptr;
+  }
+  // Opens the drawable and takes its link to this node off.
+  void detachFromDrawable();
+
+  // Drops what is cached for view (null: every view) whose dependencies meet changes.
+  virtual void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) = 0;
+  // Brings the cache up to date for view.
+  virtual void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) = 0;
+  // Draws the node into view.
+  virtual void display(QvGsBaseVectorizeView& view) = 0;
+  virtual bool extentsInView(const QvGsBaseVectorizeView&, QvGeExtents3d&) const { return false; }
+  virtual bool extents(QvGeExtents3d&) const { return false; }
+
+ protected:
+  friend class QvGsBaseModel;
+  QvGsNode* next_ = nullptr;      // newer node of the model
+  QvGsNode* previous_ = nullptr;  // older node of the model
+  QvGsBaseModel* model_;
+  QvDbStub* id_ = nullptr;
+  const QvGiDrawable* drawable_ = nullptr;
+  std::uint32_t flags_ = 0;
+};
+
+// One recording of an entity: what its drawing asked of the view, and the box it covered.
+class QvGsRecording : public QvRxObject {
+ public:
+  std::uint32_t awareness = 0;
+  QvGeExtents3d extents{{1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}};
+  bool hasExtents() const;
+};
+using QvGsRecordingPtr = QvSmartPtr<QvGsRecording>;
+
+class QvGsEntityNode : public QvGsNode, public QvSiEntity {
+ public:
+  QvGsEntityNode(QvGsBaseModel* model, const QvGiDrawable& drawable);
+
+  void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
+  void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
+  // Skips the entity when its box lies outside the view's culling volume; otherwise draws it.
+  void display(QvGsBaseVectorizeView& view) override;
+  bool extentsInView(const QvGsBaseVectorizeView& view, QvGeExtents3d& box) const override;
+  bool extents(QvGeExtents3d& box) const override;
+  bool boundingBox(QvGeExtents3d& box) const override { return extents(box); }
+
+  // The recording kept for view, and the one valid for it now (null: none).
+  QvGsRecording* storedRecording(const QvGsBaseVectorizeView& view) const;
+  QvGsRecording* validRecording(const QvGsBaseVectorizeView& view);
+  // What this node asked of view in its recording (0: one recording for every view).
+  std::uint32_t awarenessIn(const QvGsBaseVectorizeView& view) const;
+
+ private:
+  friend class QvGsContainerNode;
+  friend class QvGsBaseModel;
+  void store(QvGsBaseVectorizeView& view, const QvGsRecordingPtr& recording);
+  void putAt(std::size_t index, const QvGsRecordingPtr& recording);
+  void makeViewDependent(const QvGsBaseVectorizeView& view);
+  QvGsRecording* adoptCompatible(const QvGsBaseVectorizeView& view);
+  void refreshExtents(const QvGsRecordingPtr& made);
+
+  QvGsEntityNode* nextChild_ = nullptr;
+  QvGsEntityNode* previousChild_ = nullptr;
+  QvGsContainerNode* container_ = nullptr;
+  QvGeExtents3d extents_{{1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}};
+  QvGsRecordingPtr single_;
+  std::vector<QvGsRecordingPtr> recordings_;
+};
+
+// A block or layout: its entity nodes in drawing order, with a spatial index over their boxes.
+class QvGsContainerNode : public QvGsNode {
+ public:
+  QvGsContainerNode(QvGsBaseModel* model, const QvGiDrawable& drawable);
+  ~QvGsContainerNode() override;
+
+  void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
+  // Collects the children once (in the block's drawing order), then updates them unless
+  // nothing they depend on changed in view.
+  void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
+  // The children the view's culling volume meets, in list order.
+  void display(QvGsBaseVectorizeView& view) override;
+  bool extents(QvGeExtents3d& box) const override;
+
+  // The drawable joins the list (at its head, to be re-sorted at the next update, or at its
+  // end). A drawable already in a container is refused with code 5.
+  void addChild(const QvGiDrawable& drawable, bool atHead);
+  void removeChild(QvGsEntityNode* node);
+  // Clears the repaint marks of the children.
+  void clearRepaintMarks();
+  // The children in list order (each once).
+  std::vector<QvGsEntityNode*> children() const;
+  QvSiSpatialIndex& spatialIndex() const { return *index_; }
+  // Marks every view word changed.
+  void markViewsChanged();
+  // Drawables the block drew more than once, or that another container holds, met by the
+  // collections so far (each left out after its first appearance).
+  std::int32_t repeatedChildren() const { return repeated_; }
+
+ private:
+  friend class QvGsEntityNode;
+  // Collects the children, or (reorder) re-links the nodes in the block's drawing order.
+  bool collect(QvGsBaseVectorizeView& view, bool reorder);
+  void linkLast(QvGsEntityNode* node);
+  void noteRepeated();
+  // Walks the child list and calls step on each node, stopping at a node met again.
+  template <class Step>
+  void forEachChild(Step step) const;
+
+  QvGsEntityNode* first_ = nullptr;
+  QvGsEntityNode* last_ = nullptr;
+  QvSiSpatialIndexPtr index_;
+  QvGsEntityNode* resume_ = nullptr;
+  std::vector<std::uint32_t> viewWords_;
+  std::int32_t repeated_ = 0;
+};
+
+class QvGsModel : public QvRxObject {
+ public:
+  static QvRxClass* staticClass();
+  QvRxClass* runtimeClass() const override;
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
+
+  virtual void setDrawableOpener(QvGsDrawableOpener opener) = 0;
+  // What the next addition is: 0 newly appended (joins the end of its block's list), 1
+  // restored (joins the head and is sorted into the drawing order at the next update).
+  virtual void setInsertKind(std::int32_t kind) = 0;
+  // The owner's notices: drawable added to, changed in or erased from parent (null: none).
+  virtual void onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
+  virtual void onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
+  virtual void onErased(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
+  // Everything cached for view is dropped.
+  virtual void invalidateView(QvGsBaseVectorizeView& view) = 0;
+  // 0 nothing; 1 the view records emptied; 2 every node invalidated for every view, then the
+  // records emptied; 3 kept for materials (nothing cached here). Another kind: code 5.
+  virtual void invalidateKind(std::int32_t kind) = 0;
+  // The drawable's node in this model, made when missing.
+  virtual QvGsNode* newNode(const QvGiDrawable& drawable) = 0;
+  virtual void detachNode(QvGsNode* node) = 0;
+  // Takes view's properties at the start of its update.
+  virtual void attachView(const QvGsBaseVectorizeView& view) = 0;
+  // True when a filled record exists for that view number.
+  virtual bool viewData(std::int32_t viewNumber) const = 0;
+};
+using QvGsModelPtr = QvSmartPtr<QvGsModel>;
+
+class QvGsBaseModel : public QvGsModel {
+ public:
+  QvGsBaseModel();
+  ~QvGsBaseModel() override;
+
+  void setDrawableOpener(QvGsDrawableOpener opener) override { opener_ = std::move(opener); }
+  const QvGsDrawableOpener& drawableOpener() const { return opener_; }
+  void setInsertKind(std::int32_t kind) override { insertKind_ = kind; }
+  std::int32_t insertKind() const { return insertKind_; }
+  void onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
+  void onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
+  void onErased(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
+  void invalidateView(QvGsBaseVectorizeView& view) override { invalidateViewChanges(view, QvGsAwareness::kAll); }
+  void invalidateViewChanges(QvGsBaseVectorizeView& view, std::uint32_t changes);
+  void invalidateKind(std::int32_t kind) override;
+  QvGsNode* newNode(const QvGiDrawable& drawable) override;
+  void detachNode(QvGsNode* node) override;
+  void attachView(const QvGsBaseVectorizeView& view) override;
+  bool viewData(std::int32_t viewNumber) const override;
+
+  // The change bits of a view number (everything for a number without a record).
+  std::uint32_t changesOf(std::int32_t viewNumber) const;
+  // Code 28 beyond the records.
+  const QvGsModelViewRecord& viewRecord(std::int32_t viewNumber) const;
+  std::int32_t viewRecordCount() const { return std::int32_t(records_.size()); }
+  // Appends view unless present; its position.
+  std::int32_t addViewReference(QvGsBaseVectorizeView* view);
+  void removeViewReference(QvGsBaseVectorizeView* view);
+  // The area of drawable's old extents is repainted in every view of the model.
+  void invalidateDrawableArea(const QvGiDrawable& drawable);
+  std::int32_t nodeCount() const { return nodes_; }
+
+  // A new empty recording; a derived model may refuse one (std::bad_alloc) as the memory can.
+  virtual QvGsRecordingPtr newRecording();
+
+  // Counts for callers that watch the cache at work: recordings made; drawings that could not
+  // be recorded and were drawn uncached; entity nodes skipped by culling.
+  std::int64_t recordingsMade() const { return recordingsMade_; }
+  std::int64_t uncachedDrawings() const { return uncached_; }
+  std::int64_t culledDisplays() const { return culled_; }
+  void countRecording() { ++recordingsMade_; }
+  void countUncached() { ++uncached_; }
+  void countCulled() { ++culled_; }
+  // Children whose update or display failed (each left out, the others drawn).
+  std::int64_t failures() const { return failures_; }
+  void countFailure() { ++failures_; }
+
+ private:
+  friend class QvGsNode;
+  QvGsContainerNode* containerOf(const QvGiDrawable* parent) const;
+
+  QvGsDrawableOpener opener_;
+  QvGsNode* last_ = nullptr;
+  std::int32_t nodes_ = 0;
+  std::int32_t insertKind_ = 0;
+  std::vector<QvGsBaseVectorizeView*> views_;
+  std::vector<QvGsModelViewRecord> records_;
+  std::int64_t recordingsMade_ = 0;
+  std::int64_t uncached_ = 0;
+  std::int64_t culled_ = 0;
+  std::int64_t failures_ = 0;
+};
+using QvGsBaseModelPtr = QvSmartPtr<QvGsBaseModel>;

@@ -1,0 +1,292 @@
+// The graphics cache at work in a view: a block's entities recorded once and reused, only the
+// changed node made again, erased entities out of the spatial index, entities outside the view
+// not drawn, a block that draws an entity twice keeping it once, recordings whose memory cannot
+// be had drawn uncached, and the change bits a model publishes for a view.
+#include <new>
+
+#include "kit/gs/gs_cache.h"
+#include "kit/gs/tests/gs_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+// A drawable that keeps its cache link and counts its world drawings.
+class CachedDrawable : public TestDrawable {
+ public:
+  void setGraphicsCache(QvGsNode* node) override { cache = node; }
+  QvGsNode* graphicsCache() const override { return cache; }
+  bool drawWorld(QvGiWorldDraw* draw) const override {
+    ++drawings;
+    return TestDrawable::drawWorld(draw);
+  }
+  QvGsNode* cache = nullptr;
+  mutable int drawings = 0;
+};
+
+// A line from (x, y) to (x + 1, y); it tells its box when asked to.
+class CachedLine : public CachedDrawable {
+ public:
+  CachedLine(double x, double y) : box_({x, y, 0}, {x + 1, y, 0}) {
+    world = [x, y](QvGiWorldDraw& draw) {
+      const QvGePoint3d points[2] = {{x, y, 0}, {x + 1, y, 0}};
+      draw.geometry().drawPolyline(2, points);
+    };
+  }
+  QvResultCode drawableExtents(QvGeExtents3d& extents) const override {
+    if (!tellsBox) return QvGiDrawable::drawableExtents(extents);
+    extents = box_;
+    return eQvOk;
+  }
+  bool tellsBox = false;
+
+ private:
+  QvGeExtents3d box_;
+};
+
+// A block drawing the entities of its list as nested drawables, in list order.
+class CachedBlock : public CachedDrawable {
+ public:
+  CachedBlock() {
+    flags = kQvGiDrawVisibleOnOffLayer;
+    world = [this](QvGiWorldDraw& draw) {
+      for (const QvGiDrawable* entity : entities) draw.geometry().drawDrawable(entity);
+    };
+  }
+  std::vector<const QvGiDrawable*> entities;
+};
+
+class RefusingModel : public QvGsBaseModel {
+ public:
+  QvGsRecordingPtr newRecording() override { throw std::bad_alloc(); }
+};
+
+class GsCacheTest : public GsTest {
+ protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    view = addedView();
+    view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10);
+  }
+  void TearDown() override {
+    view->eraseAllDrawables();
+    model = {};
+    GsTest::TearDown();
+  }
+  QvGsBaseModelPtr newModel() {
+    model = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+    return model;
+  }
+  void redraw() {
+    view->invalidate();
+    device->update(nullptr);
+  }
+  QvGsContainerNode& container() { return static_cast<QvGsContainerNode&>(*block.cache); }
+
+  // Destroyed after the view and the model that point at them.
+  CachedLine a{1, 1}, b{2, 2}, c{3, 3}, far{500, 500};
+  CachedBlock block, other;
+  CachedDrawable byKind, byView;
+  QvGsViewPtr view;
+  QvGsBaseModelPtr model;
+};
+
+}  // namespace
+
+TEST_F(GsCacheTest, SecondUpdateReusesEveryNodeAndAChangeRemakesOnlyItsOwn) {
+  block.entities = {&a, &b, &c};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_NE(block.cache, nullptr);
+  EXPECT_TRUE(block.cache->isContainer());
+  EXPECT_EQ(model->nodeCount(), 4);
+  EXPECT_EQ(model->recordingsMade(), 3);
+  EXPECT_EQ(container().children().size(), 3u);
+
+  redraw();
+  EXPECT_EQ(model->nodeCount(), 4) << "no node is made twice";
+  EXPECT_EQ(model->recordingsMade(), 3) << "nothing is recorded again";
+  EXPECT_EQ(a.drawings, 3) << "recorded once, shown at each update";
+
+  model->onModified(b, &block);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 4) << "only the changed entity is recorded again";
+  EXPECT_EQ(a.drawings, 4);
+  EXPECT_EQ(b.drawings, 5);
+}
+
+TEST_F(GsCacheTest, ErasedEntityLeavesTheListAndTheSpatialIndex) {
+  block.entities = {&a, &b, &c};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  const QvSiEntity* erased = static_cast<QvGsEntityNode*>(b.cache);
+  model->onErased(b, &block);
+  EXPECT_EQ(b.cache, nullptr);
+  EXPECT_EQ(model->nodeCount(), 3);
+  const std::vector<QvGsEntityNode*> left = container().children();
+  ASSERT_EQ(left.size(), 2u);
+  struct Collect : QvSiVisitor {
+    void visitEntity(QvSiEntity* entity, bool) override { found.push_back(entity); }
+    std::vector<QvSiEntity*> found;
+  } visitor;
+  container().spatialIndex().visitInShape(QvSi::overallSpace(), visitor);
+  EXPECT_EQ(visitor.found.size(), 2u);
+  for (QvSiEntity* entity : visitor.found) EXPECT_NE(entity, erased);
+  QvGeExtents3d box;
+  ASSERT_TRUE(container().extents(box));
+}
+
+TEST_F(GsCacheTest, EntityOutsideTheViewIsNotDrawn) {
+  block.entities = {&a, &far};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  EXPECT_EQ(far.drawings, 1) << "recorded, for its box, but not shown";
+  EXPECT_EQ(a.drawings, 2);
+  redraw();
+  EXPECT_EQ(far.drawings, 1) << "neither recorded again nor shown";
+  EXPECT_GE(model->culledDisplays(), 2);
+}
+
+// One that tells its box costs no recording at all while no view shows it.
+TEST_F(GsCacheTest, EntityTellingItsBoxOutsideTheViewIsNotRecorded) {
+  far.tellsBox = true;
+  block.entities = {&a, &far};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  EXPECT_EQ(far.drawings, 0);
+  EXPECT_EQ(model->recordingsMade(), 1);
+  view->setView({500, 500, 10}, {500, 500, 0}, {0, 1, 0}, 10, 10);
+  model->invalidateKind(2);
+  device->update(nullptr);
+  EXPECT_EQ(far.drawings, 2) << "shown by the view, it is recorded and drawn";
+}
+
+// A damaged block that draws an entity twice: the cache keeps it once, where it first came,
+// says so once per collection, and a re-sort of the list does not link it twice.
+TEST_F(GsCacheTest, EntityDrawnTwiceByItsBlockIsKeptAndShownOnce) {
+  block.entities = {&a, &b, &a};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  EXPECT_EQ(container().children().size(), 2u);
+  EXPECT_EQ(container().repeatedChildren(), 1);
+  EXPECT_EQ(a.drawings, 2) << "recorded once and shown once";
+
+  container().addChild(c, true);  // a restored entity: at the head, re-sorted at the next update
+  block.entities = {&a, &c, &a, &b};
+  redraw();
+  const std::vector<QvGsEntityNode*> order = container().children();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], static_cast<QvGsEntityNode*>(a.cache));
+  EXPECT_EQ(order[1], static_cast<QvGsEntityNode*>(c.cache));
+  EXPECT_EQ(order[2], static_cast<QvGsEntityNode*>(b.cache));
+  EXPECT_EQ(container().repeatedChildren(), 2);
+}
+
+TEST_F(GsCacheTest, EntityInAnotherContainerIsRefusedAndLeftOutOfTheSecond) {
+  other.entities = {&a, &b};
+  block.entities = {&a, &c};
+  view->addDrawable(&block, newModel().get());
+  view->addDrawable(&other, model.get());
+  device->update(nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] { container().addChild(a, false); }), eQvInvalidInput);
+  const auto& second = static_cast<QvGsContainerNode&>(*other.cache);
+  EXPECT_EQ(second.children().size(), 1u);
+  EXPECT_EQ(second.repeatedChildren(), 1);
+}
+
+TEST_F(GsCacheTest, RecordingWithoutMemoryIsDroppedAndTheEntityDrawnUncached) {
+  block.entities = {&a, &b};
+  view->addDrawable(&block, QvGsBaseModelPtr::adopt(new QvRxObjectImpl<RefusingModel>()).get());
+  device->update(nullptr);
+  auto& refusing = static_cast<QvGsBaseModel&>(*block.cache->model());
+  EXPECT_EQ(refusing.recordingsMade(), 0);
+  EXPECT_EQ(refusing.uncachedDrawings(), 2);
+  EXPECT_EQ(a.drawings, 1) << "drawn once, uncached";
+  QvGeExtents3d box;
+  EXPECT_FALSE(a.cache->extents(box)) << "nothing half-recorded is kept";
+}
+
+TEST_F(GsCacheTest, ViewRecordsPublishWhatChanged) {
+  QvGsBaseModelPtr m = newModel();
+  m->attachView(*view);
+  EXPECT_EQ(m->changesOf(view->viewNumber()), QvGsAwareness::kAll);
+  m->attachView(*view);
+  EXPECT_EQ(m->changesOf(view->viewNumber()), 0u);
+  view->setView({6, 5, 10}, {6, 5, 0}, {0, 1, 0}, 10, 10);
+  m->attachView(*view);
+  EXPECT_EQ(m->changesOf(view->viewNumber()), 0u) << "a camera move alone keeps the record";
+  view->setRenderMode(2);
+  m->attachView(*view);
+  const std::uint32_t changes = m->changesOf(view->viewNumber());
+  EXPECT_NE(changes & QvGsAwareness::kRenderMode, 0u);
+  EXPECT_NE(changes & QvGsAwareness::kPosition, 0u);
+  m->invalidateView(*view);
+  EXPECT_FALSE(m->viewData(view->viewNumber()));
+  EXPECT_EQ(qvCodeThrownBy([&] { m->invalidateKind(4); }), eQvInvalidInput);
+  EXPECT_NO_THROW(m->invalidateKind(0));
+  EXPECT_EQ(qvCodeThrownBy([&] { m->viewRecord(7); }), eQvInvalidIndex);
+}
+
+// A drawing that asked only for the regeneration kind is kept per kind; one that asked for the
+// deviation, per view.
+TEST_F(GsCacheTest, RecordingsAreKeptByWhatTheirDrawingAsked) {
+  byKind.world = [](QvGiWorldDraw& draw) {
+    (void)draw.regenerationKind();
+    const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+    draw.geometry().drawPolyline(2, points);
+  };
+  byView.world = [](QvGiWorldDraw& draw) {
+    (void)draw.deviation(0, QvGePoint3d());
+    const QvGePoint3d points[2] = {{1, 2, 0}, {2, 2, 0}};
+    draw.geometry().drawPolyline(2, points);
+  };
+  block.entities = {&a, &byKind, &byView};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  auto* plain = static_cast<QvGsEntityNode*>(a.cache);
+  auto* kind = static_cast<QvGsEntityNode*>(byKind.cache);
+  auto* perView = static_cast<QvGsEntityNode*>(byView.cache);
+  EXPECT_EQ(plain->nodeFlags() & QvGsNode::kRecordingArray, 0u);
+  EXPECT_EQ(kind->nodeFlags() & (QvGsNode::kRecordingArray | QvGsNode::kPerView), QvGsNode::kRecordingArray);
+  EXPECT_NE(perView->nodeFlags() & QvGsNode::kPerView, 0u);
+  EXPECT_EQ(perView->awarenessIn(*view) & QvGsAwareness::kDeviation, QvGsAwareness::kDeviation);
+}
+
+// A drawing the host aborts leaves the node as it was: nothing is kept, and the next update
+// records the entity.
+TEST_F(GsCacheTest, AbortedRecordingIsDroppedAndMadeAtTheNextUpdate) {
+  bool abortOnce = true;
+  byKind.world = [&](QvGiWorldDraw& draw) {
+    const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+    draw.geometry().drawPolyline(2, points);
+    if (abortOnce) context.aborted = true;
+  };
+  block.entities = {&a, &byKind, &b};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  EXPECT_FALSE(view->isValid()) << "an aborted update leaves the view to be drawn again";
+  ASSERT_NE(byKind.cache, nullptr);
+  QvGeExtents3d box;
+  EXPECT_FALSE(byKind.cache->extents(box));
+  EXPECT_EQ(model->recordingsMade(), 1);
+  abortOnce = false;
+  context.aborted = false;
+  device->update(nullptr);
+  EXPECT_TRUE(byKind.cache->extents(box));
+  EXPECT_EQ(model->recordingsMade(), 3);
+}
+
+// A model that outlives a view of it forgets the view: a later change repaints nothing there.
+TEST_F(GsCacheTest, ModelForgetsAViewThatGoes) {
+  block.entities = {&a};
+  QvGsBaseModelPtr kept = newModel();
+  {
+    QvGsViewPtr other = addedView();
+    other->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10);
+    other->addDrawable(&block, kept.get());
+    device->update(nullptr);
+    device->eraseView(other.get());
+  }
+  EXPECT_NO_THROW(kept->onModified(a, &block));
+  redraw();
+  EXPECT_EQ(kept->recordingsMade(), 1) << "the view that went took its root with it";
+}
