@@ -2,9 +2,7 @@
 // entities a crossing and a window rectangle select.
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "kit/db/blocks/drawing_context.h"
