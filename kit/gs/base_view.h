@@ -64,6 +64,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   const QvGeVector3d& eyeVector() const { return eye_; }
   bool isPerspective() const { return (flags() & kPerspective) != 0; }
   double lensLength() const { return lens_; }
+  // A lens length that is not a positive finite number (a damaged viewport's 0, say) keeps the
+  // lens the view has: the perspective divides by it.
   void setLensLength(double length);
   std::int32_t renderMode() const { return renderMode_; }
   // A change invalidates the view.

@@ -73,7 +73,7 @@ void QvGsBaseVectorizeView::zoom(double factor) {
 }
 
 void QvGsBaseVectorizeView::setLensLength(double length) {
-  if (length == lens_) return;
+  if (length == lens_ || !(length > 0.0) || !std::isfinite(length)) return;
   lens_ = length;
   dropMatrixCaches();
   invalidate();
