@@ -98,7 +98,7 @@ bool QvBrepRendererImpl::drawSilhouettes(QvGiCommonDraw* context, const QvGeVect
 }
 
 bool QvBrepRendererImpl::drawCache(QvGiViewportDraw*) {
-  QV_NOT_BUILT("the view direction of a viewport being drawn (V02)");
+  QV_NOT_BUILT("the view direction of a viewport being drawn, which its viewport answers (Y01b, the graphics-view link)");
 }
 
 void QvBrepRendererImpl::transformCache(const QvGeTransform3d& matrix) {
