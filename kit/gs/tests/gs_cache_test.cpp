@@ -290,3 +290,59 @@ TEST_F(GsCacheTest, ModelForgetsAViewThatGoes) {
   redraw();
   EXPECT_EQ(kept->recordingsMade(), 1) << "the view that went took its root with it";
 }
+
+namespace {
+
+// A path to a drawable through the drawables that hold it.
+struct PathTo : QvGiPathNode {
+  PathTo(const QvGiDrawable* d, const QvGiPathNode* up = nullptr, std::int32_t m = 0)
+      : above(up), object(d), marker(m) {}
+  const QvGiPathNode* parent() const override { return above; }
+  QvDbStub* drawableId() const override { return nullptr; }
+  const QvGiDrawable* drawable() const override { return object; }
+  std::int32_t selectionMarker() const override { return marker; }
+  const QvGiPathNode* above;
+  const QvGiDrawable* object;
+  std::int32_t marker;
+};
+
+}  // namespace
+
+TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) {
+  block.entities = {&a, &b, &c};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_EQ(model->recordingsMade(), 3);
+  const PathTo blockPath(&block);
+  const PathTo toA(&a, &blockPath), toB(&b, &blockPath), toC(&c, &blockPath);
+
+  model->highlight(toA, true);
+  model->highlight(toC, true);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 5) << "the two highlighted entities are recorded again";
+  EXPECT_EQ(a.drawings, 4);
+  EXPECT_EQ(b.drawings, 3) << "the entity left alone is only shown";
+  EXPECT_EQ(c.drawings, 4);
+  EXPECT_TRUE(a.cache->isHighlighted());
+  EXPECT_FALSE(b.cache->isHighlighted());
+  EXPECT_TRUE(c.cache->isHighlighted());
+  EXPECT_FALSE(block.cache->isHighlighted()) << "a block is not highlighted whole";
+
+  // Highlighting again changes nothing; unhighlighting redraws only that entity.
+  model->highlight(toA, true);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 5);
+  model->highlight(toA, false);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 6);
+  EXPECT_EQ(a.drawings, 7);
+  EXPECT_EQ(c.drawings, 6);
+  EXPECT_FALSE(a.cache->isHighlighted());
+  EXPECT_TRUE(c.cache->isHighlighted());
+
+  // A path whose drawable does not open is skipped at that level.
+  const PathTo nowhere(nullptr, &blockPath);
+  model->highlight(nowhere, true);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 6);
+}
