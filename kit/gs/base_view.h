@@ -18,6 +18,8 @@
 #include "kit/gs/culling_volume.h"
 #include "kit/rx/color_word.h"
 
+class QvGiSelectProc;
+class QvGiSelectionReceiver;
 class QvGsModel;
 class QvGsNode;
 class QvGiVisualStyle;
@@ -228,6 +230,12 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
 
   // Draws every root drawable; one that fails is left out and counted, and the update goes on.
   virtual void update();
+  // Reports to receiver the drawables that the shape of points (device coordinates, taken by
+  // mode as the selection process takes them) selects, with the path to each; the roots are
+  // drawn afresh into the selection process instead of the device. A perspective view selects
+  // nothing.
+  void select(const QvGePoint2d* points, std::int32_t count, QvGiSelectionReceiver* receiver,
+              std::int32_t mode);
   // The drawables left out by the last update, and the code of the first of them.
   std::int32_t failedDrawables() const { return failed_; }
   QvResultCode firstFailure() const { return firstFailure_; }
@@ -235,6 +243,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void beginViewVectorization() override;
   // False with kNeverAborted set, else the drawing context's answer.
   bool isDrawAborted() const override;
+  // While selecting, the selection process hears when each sub-entity and drawable is complete.
+  bool drawWorldThenViewport(const QvGiDrawable& drawable) override;
+  void onSelectionMarkerChanging() override;
   // The plane of the area about to be drawn (null: none), for the fill rule below.
   void setFillPlane(const QvGeVector3d* normal) override;
   bool fillPlane(QvGeVector3d& normal) const override;
@@ -346,4 +357,5 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   mutable std::uint32_t dependencies_ = 0;
   QvSmartPtr<QvGsCullingVolume> culling_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;
+  QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
 };

@@ -22,6 +22,7 @@
 
 class QvDbStub;
 class QvGiContext;
+class QvGiPathNode;
 class QvGsBaseModel;
 class QvGsBaseVectorizeView;
 class QvGsContainerNode;
@@ -85,6 +86,9 @@ class QvGsNode : public QvGsCache {
   // Node flags.
   static constexpr std::uint32_t kById = 0x1;
   static constexpr std::uint32_t kContainer = 0x2;
+  static constexpr std::uint32_t kHighlightedWhole = 0x4;
+  static constexpr std::uint32_t kHighlighted = 0x8;
+  static constexpr std::uint32_t kHighlightedMarkers = 0x10;
   static constexpr std::uint32_t kExtentsValid = 0x20;   // entity: extents; container: list collected
   static constexpr std::uint32_t kInIndex = 0x40;
   static constexpr std::uint32_t kNotShown = 0x80;       // display marker of the current pass
@@ -108,6 +112,8 @@ class QvGsNode : public QvGsCache {
   QvGsBaseModel* model() const { return model_; }
   std::uint32_t nodeFlags() const { return flags_; }
   bool isContainer() const { return (flags_ & kContainer) != 0; }
+  // The whole drawable is drawn highlighted.
+  bool isHighlighted() const { return (flags_ & kHighlightedWhole) != 0; }
   // The drawable (by id through the model's opener, else the pointer kept); null when it does
   // not open.
   const QvGiDrawable* openDrawable(QvSmartPtr<QvGiDrawable>& holder) const;
@@ -278,6 +284,10 @@ class QvGsBaseModel : public QvGsModel {
   void detachNode(QvGsNode* node) override;
   void attachView(const QvGsBaseVectorizeView& view) override;
   bool viewData(std::int32_t viewNumber) const override;
+  // Highlights (on) or unhighlights the drawable at the end of path and each drawable the path
+  // passes through; each node whose highlighting changes is drawn again at the next update,
+  // the others are left as they are. A drawable that does not open is skipped.
+  void highlight(const QvGiPathNode& path, bool on);
 
   // The change bits of a view number (everything for a number without a record).
   std::uint32_t changesOf(std::int32_t viewNumber) const;

@@ -4,6 +4,7 @@
 // be had drawn uncached, and the change bits a model publishes for a view.
 #include <new>
 
+#include "kit/gi/simplifier/select_proc.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -289,4 +290,138 @@ TEST_F(GsCacheTest, ModelForgetsAViewThatGoes) {
   EXPECT_NO_THROW(kept->onModified(a, &block));
   redraw();
   EXPECT_EQ(kept->recordingsMade(), 1) << "the view that went took its root with it";
+}
+
+namespace {
+
+// A path to a drawable through the drawables that hold it.
+struct PathTo : QvGiPathNode {
+  PathTo(const QvGiDrawable* d, const QvGiPathNode* up = nullptr, std::int32_t m = 0)
+      : above(up), object(d), marker(m) {}
+  const QvGiPathNode* parent() const override { return above; }
+  QvDbStub* drawableId() const override { return nullptr; }
+  const QvGiDrawable* drawable() const override { return object; }
+  std::int32_t selectionMarker() const override { return marker; }
+  const QvGiPathNode* above;
+  const QvGiDrawable* object;
+  std::int32_t marker;
+};
+
+}  // namespace
+
+TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) {
+  block.entities = {&a, &b, &c};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_EQ(model->recordingsMade(), 3);
+  const PathTo blockPath(&block);
+  const PathTo toA(&a, &blockPath), toB(&b, &blockPath), toC(&c, &blockPath);
+
+  model->highlight(toA, true);
+  model->highlight(toC, true);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 5) << "the two highlighted entities are recorded again";
+  EXPECT_EQ(a.drawings, 4);
+  EXPECT_EQ(b.drawings, 3) << "the entity left alone is only shown";
+  EXPECT_EQ(c.drawings, 4);
+  EXPECT_TRUE(a.cache->isHighlighted());
+  EXPECT_FALSE(b.cache->isHighlighted());
+  EXPECT_TRUE(c.cache->isHighlighted());
+  EXPECT_FALSE(block.cache->isHighlighted()) << "a block is not highlighted whole";
+
+  // Highlighting again changes nothing; unhighlighting redraws only that entity.
+  model->highlight(toA, true);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 5);
+  model->highlight(toA, false);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 6);
+  EXPECT_EQ(a.drawings, 7);
+  EXPECT_EQ(c.drawings, 6);
+  EXPECT_FALSE(a.cache->isHighlighted());
+  EXPECT_TRUE(c.cache->isHighlighted());
+
+  // A path whose drawable does not open is skipped at that level.
+  const PathTo nowhere(nullptr, &blockPath);
+  model->highlight(nowhere, true);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 6);
+}
+
+namespace {
+
+// Keeps the drawable at the end of each selected path and the one at its root.
+class PathReceiver : public QvGiSelectionReceiver {
+ public:
+  std::int32_t onPathSelected(const QvGiPathNode& path, const QvGiViewport*) override {
+    const QvGiPathNode* root = &path;
+    while (root->parent() != nullptr) root = root->parent();
+    leaves.push_back(path.drawable());
+    roots.push_back(root->drawable());
+    return kSelected;
+  }
+  std::int32_t onDescSelected(const QvGiDrawableDesc& desc) override {
+    leaves.push_back(desc.object);
+    return kSelected;
+  }
+  std::vector<const QvGiDrawable*> leaves, roots;
+};
+
+}  // namespace
+
+TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHighlightsThem) {
+  block.entities = {&a, &b, &c};
+  view->addDrawable(&block, newModel().get());
+  view->addDrawable(&far);
+  device->update(nullptr);
+  ASSERT_EQ(model->recordingsMade(), 3);
+  // The corners of a world rectangle in device coordinates.
+  auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
+    const QvGeTransform3d toDevice = view->worldToDeviceMatrix();
+    const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
+    const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
+    const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
+    PathReceiver receiver;
+    view->select(corners, 2, &receiver, mode);
+    return receiver;
+  };
+  using Set = std::vector<const QvGiDrawable*>;
+  struct Row {
+    const char* what;
+    QvGePoint2d low, high;
+    std::int32_t mode;
+    Set leaves;
+  };
+  const Row rows[] = {
+      {"window around a and b", {0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kEnclosing, {&a, &b}},
+      {"window over half of c", {2.5, 2.5}, {3.5, 3.5}, QvGiSelectProc::kEnclosing, {}},
+      {"crossing over half of c", {2.5, 2.5}, {3.5, 3.5}, QvGiSelectProc::kTouching, {&c}},
+      {"crossing over the far root", {499, 499}, {502, 501}, QvGiSelectProc::kTouching, {&far}},
+      {"window over nothing", {7, 7}, {9, 9}, QvGiSelectProc::kEnclosing, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PathReceiver got = select(row.low, row.high, row.mode);
+    EXPECT_EQ(got.leaves, row.leaves);
+    for (const QvGiDrawable* root : got.roots)
+      EXPECT_TRUE(root == &block || root == &far) << "each path leads from a root of the view";
+  }
+
+  // Highlighting what a window selected redraws exactly those entities.
+  const PathReceiver chosen = select({0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kEnclosing);
+  ASSERT_EQ(chosen.leaves, (Set{&a, &b}));
+  const PathTo blockPath(&block);
+  for (const QvGiDrawable* leaf : chosen.leaves) model->highlight(PathTo(leaf, &blockPath), true);
+  const int cBefore = c.drawings;
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 5);
+  EXPECT_TRUE(a.cache->isHighlighted());
+  EXPECT_TRUE(b.cache->isHighlighted());
+  EXPECT_FALSE(c.cache->isHighlighted());
+  EXPECT_EQ(c.drawings, cBefore + 1) << "the entity not selected is only shown";
+
+  // A perspective view selects nothing; a mode outside the listed ones is refused.
+  EXPECT_EQ(qvCodeThrownBy([&] { select({0, 0}, {10, 10}, 5); }), eQvInvalidInput);
+  view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
+  EXPECT_TRUE(select({0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kTouching).leaves.empty());
 }
