@@ -21,9 +21,12 @@
 
 namespace {
 
-// The most times a triangle's sides are split to reach the step limits, and the most
-// triangles one face may get from the splitting.
+// The most times a triangle's sides are split to reach the step limits (fewer when the
+// settings' count limit asks for fewer, but never below the fewest: a face closed on itself
+// whose sides are split less collapses where its seam and poles weld), and the most triangles
+// one face may get from the splitting.
 constexpr std::int64_t kMostSplits = 64;
+constexpr std::int64_t kFewestSplits = 3;
 constexpr std::int64_t kMostFaceTriangles = 400000;
 
 using Triangle = std::array<std::int32_t, 3>;
@@ -37,8 +40,9 @@ struct ParamMesh {
   std::vector<Triangle> triangles;
 };
 
-// How many times every side is split so that no piece is longer than the step limits.
-std::int64_t splitsFor(const ParamMesh& mesh, double du, double dv) {
+// How many times every side is split so that no piece is longer than the step limits, within
+// the most splits (the count limit when it is smaller and above 0) and triangles.
+std::int64_t splitsFor(const ParamMesh& mesh, double du, double dv, std::int32_t countLimit) {
   if (du <= 0 && dv <= 0) return 1;
   double need = 1;
   for (const Triangle& t : mesh.triangles)
@@ -48,7 +52,9 @@ std::int64_t splitsFor(const ParamMesh& mesh, double du, double dv) {
       if (du > 0) need = std::max(need, std::abs(b.x - a.x) / du);
       if (dv > 0) need = std::max(need, std::abs(b.y - a.y) / dv);
     }
-  std::int64_t splits = std::min<std::int64_t>(kMostSplits, std::int64_t(std::ceil(need - 1e-9)));
+  const std::int64_t most =
+      countLimit > 0 ? std::clamp<std::int64_t>(countLimit, kFewestSplits, kMostSplits) : kMostSplits;
+  std::int64_t splits = std::min<std::int64_t>(most, std::int64_t(std::ceil(need - 1e-9)));
   const std::int64_t count = std::max<std::int64_t>(1, std::int64_t(mesh.triangles.size()));
   while (splits > 1 && count * splits * splits > kMostFaceTriangles) --splits;
   return std::max<std::int64_t>(1, splits);
@@ -252,7 +258,7 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     }
     double du = 0, dv = 0;
     wrapper->stepLimits(settings, du, dv);
-    param = splitEvenly(param, splitsFor(param, du, dv));
+    param = splitEvenly(param, splitsFor(param, du, dv, settings.countLimit));
     const auto* side = dynamic_cast<const QvIBrFace*>(face.implementation());
     QvBrepFaceMesh mesh;
     mesh.marker = qvBrepFaceMarker(index);

@@ -8,6 +8,7 @@
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/render/brep_renderer.h"
 #include "kit/modeler/render/edge_drawing.h"
+#include "kit/modeler/render/face_mesh.h"
 #include "kit/modeler/render/render_guards.h"
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/rx/error.h"
@@ -110,6 +111,32 @@ TEST(BrepRendererTest, TheShadedModeDrawsOneShellPerFaceBeforeAnyOtherMode) {
   EXPECT_EQ(draw.listLengths, std::vector<std::int32_t>(6, 8));
   EXPECT_TRUE(draw.primitives.empty());
   EXPECT_EQ(renderer.cache(), nullptr);
+}
+
+// The triangles of each face of the body meshed with the settings.
+std::vector<std::size_t> faceTriangles(ACIS::File& model, const QvBrepTessellationSettings& settings) {
+  const QvBrBrep brep = handleOn(model);
+  std::vector<QvBrepFaceMesh> meshes;
+  const QvBrepDrawReport report = qvBrepMeshFaces(brep, settings, nullptr, meshes);
+  EXPECT_EQ(report.skippedFaces, 0);
+  std::vector<std::size_t> counts;
+  for (const QvBrepFaceMesh& mesh : meshes) counts.push_back(mesh.triangles.size());
+  return counts;
+}
+
+TEST(BrepRendererTest, TheCountLimitBoundsThePiecesAMeshTriangleIsSplitInto) {
+  ACIS::File sphere;
+  ASSERT_TRUE(sphere.buildSphere(10));
+  QvBrepTessellationSettings settings;
+  settings.distanceTolerance = 1e-4;  // steps far finer than any limit below allows
+  // The sphere's region is two triangles; with its sides cut into n pieces each gives n x n,
+  // less the row of n along its side on a pole: 2 (n^2 - n). Fewer than three pieces would
+  // leave the sphere without triangles; no limit, or a large one: the renderer's own 64.
+  for (const auto& [limit, triangles] : {std::pair{1, 12u}, std::pair{3, 12u}, std::pair{16, 480u},
+                                         std::pair{0, 8064u}, std::pair{10000, 8064u}}) {
+    settings.countLimit = limit;
+    EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{triangles}) << limit;
+  }
 }
 
 TEST(BrepRendererTest, OnlyEdgesThatBoundNoFaceAreWireEdges) {
