@@ -187,6 +187,59 @@ TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
   EXPECT_EQ(box.minPoint().x, 100.0);
 }
 
+// Two objects that trade identities each keep the cache node of the id they end up with: a later
+// change of either one draws that one again and no other, and its box is its own.
+TEST_F(GraphicsCacheLinkTest, ObjectsTradingIdentitiesKeepTheNodesOfTheirNewIds) {
+  device_->update(nullptr);
+  const QvDbObjectId first = firstLine();
+  QvDbObjectId second;
+  {
+    QvDbBlockTableRecordPtr block(modelSpace_.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step())
+      if (it->objectId() != first && QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) {
+        second = it->objectId();
+        break;
+      }
+  }
+  ASSERT_FALSE(second.isNull());
+  {
+    QvSmartPtr<QvDbLine> line(first.openObject(kQvDbForWrite));
+    line->assignStartPoint({500, -500, 0});
+    line->assignEndPoint({501, -500, 0});
+  }
+  redraw();
+  {
+    QvSmartPtr<QvDbLine> moved(first.openObject(kQvDbForWrite));
+    moved->exchangeIdentityWith(second, false, false);
+    ASSERT_EQ(moved->objectId(), second);
+  }
+  redraw();
+  for (const QvDbObjectId id : {first, second}) {
+    QvDbObjectPtr object = id.openObject(kQvDbForRead);
+    ASSERT_NE(object->graphicsCache(), nullptr);
+    EXPECT_EQ(object->graphicsCache()->drawableId(), id.stub()) << "the node names the id its object holds";
+  }
+  QvGeExtents3d box;
+  {
+    QvDbObjectPtr object = second.openObject(kQvDbForRead);
+    ASSERT_TRUE(object->graphicsCache()->extents(box));
+  }
+  EXPECT_EQ(box.minPoint().x, 500.0) << "the moved line's node holds its own box";
+  const std::int64_t before = model_->recordingsMade();
+  {
+    QvSmartPtr<QvDbLine> line(second.openObject(kQvDbForWrite));
+    line->assignStartPoint({600, -600, 0});
+    line->assignEndPoint({601, -600, 0});
+  }
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), before + 1) << "only the changed line is recorded again";
+  {
+    QvDbObjectPtr object = second.openObject(kQvDbForRead);
+    ASSERT_TRUE(object->graphicsCache()->extents(box));
+  }
+  EXPECT_EQ(box.minPoint().x, 600.0);
+}
+
 // A link let go of while its database lives leaves the database's reactors: later changes
 // reach no model.
 TEST_F(GraphicsCacheLinkTest, LinkThatGoesLeavesTheDatabase) {
