@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/graphics_cache_link.h"
@@ -15,6 +17,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/view_zoom.h"
 #include "kit/gs/tests/gs_fixture.h"
 
@@ -238,6 +241,44 @@ TEST_F(GraphicsCacheLinkTest, ObjectsTradingIdentitiesKeepTheNodesOfTheirNewIds)
     ASSERT_TRUE(object->graphicsCache()->extents(box));
   }
   EXPECT_EQ(box.minPoint().x, 600.0);
+}
+
+// A layer's colour changed through the database draws again the entities on that layer and
+// the references (whose blocks may draw on it), and nothing else.
+TEST_F(GraphicsCacheLinkTest, ALayerChangeDrawsAgainOnlyWhatStandsOnIt) {
+  device_->update(nullptr);
+  std::map<QvDbStub*, std::int64_t> onLayer;
+  std::int64_t references = 0, entities = 0;
+  {
+    QvDbBlockTableRecordPtr block(modelSpace_.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step()) {
+      const QvDbEntityPtr entity = QvDbEntityPtr::cast(it->entity(kQvDbForRead).get());
+      ++entities;
+      if (QvDbBlockReferencePtr::cast(entity.get()))
+        ++references;
+      else
+        ++onLayer[entity->layerId().stub()];
+    }
+  }
+  // The layer that carries some but not all of the drawing's entities, fewest first.
+  QvDbStub* layer = nullptr;
+  for (const auto& [id, count] : onLayer)
+    if (count < entities - references && (layer == nullptr || count < onLayer[layer])) layer = id;
+  ASSERT_NE(layer, nullptr);
+  const std::int64_t before = model_->recordingsMade();
+  {
+    QvDbLayerTableRecordPtr record(QvDbObjectId(layer).openObject(kQvDbForWrite));
+    QvCmColor red;
+    red.setColorIndex(1);
+    record->setColor(red);
+  }
+  redraw();
+  std::printf("layer of %lld entities changed, %lld references, %lld entities\n", (long long)onLayer[layer],
+              (long long)references, (long long)entities);
+  EXPECT_EQ(model_->recordingsMade(), before + onLayer[layer] + references);
+  const std::int64_t after = model_->recordingsMade();
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), after) << "the next drawing reuses every node again";
 }
 
 // A link let go of while its database lives leaves the database's reactors: later changes
