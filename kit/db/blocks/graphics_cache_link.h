@@ -7,6 +7,7 @@
 #include "kit/gs/gs_cache.h"
 
 class QvDbDatabase;
+class QvDbObjectId;
 
 class QvDbGsModelLink : public QvDbDatabaseReactor {
  public:
@@ -23,6 +24,9 @@ class QvDbGsModelLink : public QvDbDatabaseReactor {
   void databaseDestroying(QvDbDatabase* database) override;
 
  private:
+  // Draws anew the cached entities of every block that stand on layer or may draw on it.
+  void layerChanged(const QvDbObjectId& layer);
+
   QvDbDatabase* database_;
   QvGsModelPtr model_;
 };

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/graphics_cache_link.h"
@@ -15,6 +17,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/view_zoom.h"
 #include "kit/gs/tests/gs_fixture.h"
 
@@ -185,6 +188,97 @@ TEST_F(GraphicsCacheLinkTest, ObjectTakingOverAnIdentityIsDrawnAnew) {
   redraw();
   ASSERT_TRUE(node->extents(box));
   EXPECT_EQ(box.minPoint().x, 100.0);
+}
+
+// Two objects that trade identities each keep the cache node of the id they end up with: a later
+// change of either one draws that one again and no other, and its box is its own.
+TEST_F(GraphicsCacheLinkTest, ObjectsTradingIdentitiesKeepTheNodesOfTheirNewIds) {
+  device_->update(nullptr);
+  const QvDbObjectId first = firstLine();
+  QvDbObjectId second;
+  {
+    QvDbBlockTableRecordPtr block(modelSpace_.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step())
+      if (it->objectId() != first && QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) {
+        second = it->objectId();
+        break;
+      }
+  }
+  ASSERT_FALSE(second.isNull());
+  {
+    QvSmartPtr<QvDbLine> line(first.openObject(kQvDbForWrite));
+    line->assignStartPoint({500, -500, 0});
+    line->assignEndPoint({501, -500, 0});
+  }
+  redraw();
+  {
+    QvSmartPtr<QvDbLine> moved(first.openObject(kQvDbForWrite));
+    moved->exchangeIdentityWith(second, false, false);
+    ASSERT_EQ(moved->objectId(), second);
+  }
+  redraw();
+  for (const QvDbObjectId id : {first, second}) {
+    QvDbObjectPtr object = id.openObject(kQvDbForRead);
+    ASSERT_NE(object->graphicsCache(), nullptr);
+    EXPECT_EQ(object->graphicsCache()->drawableId(), id.stub()) << "the node names the id its object holds";
+  }
+  QvGeExtents3d box;
+  {
+    QvDbObjectPtr object = second.openObject(kQvDbForRead);
+    ASSERT_TRUE(object->graphicsCache()->extents(box));
+  }
+  EXPECT_EQ(box.minPoint().x, 500.0) << "the moved line's node holds its own box";
+  const std::int64_t before = model_->recordingsMade();
+  {
+    QvSmartPtr<QvDbLine> line(second.openObject(kQvDbForWrite));
+    line->assignStartPoint({600, -600, 0});
+    line->assignEndPoint({601, -600, 0});
+  }
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), before + 1) << "only the changed line is recorded again";
+  {
+    QvDbObjectPtr object = second.openObject(kQvDbForRead);
+    ASSERT_TRUE(object->graphicsCache()->extents(box));
+  }
+  EXPECT_EQ(box.minPoint().x, 600.0);
+}
+
+// A layer's colour changed through the database draws again the entities on that layer and
+// the references (whose blocks may draw on it), and nothing else.
+TEST_F(GraphicsCacheLinkTest, ALayerChangeDrawsAgainOnlyWhatStandsOnIt) {
+  device_->update(nullptr);
+  std::map<QvDbStub*, std::int64_t> onLayer;
+  std::int64_t references = 0, entities = 0;
+  {
+    QvDbBlockTableRecordPtr block(modelSpace_.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step()) {
+      const QvDbEntityPtr entity = QvDbEntityPtr::cast(it->entity(kQvDbForRead).get());
+      ++entities;
+      if (QvDbBlockReferencePtr::cast(entity.get()))
+        ++references;
+      else
+        ++onLayer[entity->layerId().stub()];
+    }
+  }
+  // The layer that carries some but not all of the drawing's entities, fewest first.
+  QvDbStub* layer = nullptr;
+  for (const auto& [id, count] : onLayer)
+    if (count < entities - references && (layer == nullptr || count < onLayer[layer])) layer = id;
+  ASSERT_NE(layer, nullptr);
+  const std::int64_t before = model_->recordingsMade();
+  {
+    QvDbLayerTableRecordPtr record(QvDbObjectId(layer).openObject(kQvDbForWrite));
+    QvCmColor red;
+    red.setColorIndex(1);
+    record->setColor(red);
+  }
+  redraw();
+  std::printf("layer of %lld entities changed, %lld references, %lld entities\n", (long long)onLayer[layer],
+              (long long)references, (long long)entities);
+  EXPECT_EQ(model_->recordingsMade(), before + onLayer[layer] + references);
+  const std::int64_t after = model_->recordingsMade();
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), after) << "the next drawing reuses every node again";
 }
 
 // A link let go of while its database lives leaves the database's reactors: later changes

@@ -174,8 +174,14 @@ void QvDbObject::exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool
   theirStub->clearFlags(kQvStubErasedBits);
   mine.id_ = QvDbObjectId(theirStub);
   theirs.id_ = QvDbObjectId(myStub);
-  if (mine.hasState(kQvOpenCloneUntranslated) && theirs.hasState(kQvOpenCloneUntranslated))
-    return;
+  // A cache node stands for an id: each object takes the node of the id it now holds, and the
+  // graphics models (told through their database reactors) draw both anew.
+  std::swap(mine.graphicsCache_, theirs.graphicsCache_);
   if (!mine.hasState(kQvOpenCloneUntranslated)) ownWhatFieldsOwn();
   if (!theirs.hasState(kQvOpenCloneUntranslated)) other->ownWhatFieldsOwn();
+  for (QvDbObject* object : {static_cast<QvDbObject*>(this), other.get()}) {
+    QvDbDatabase* database = object->impl_->database_;
+    if (object->impl_->graphicsCache_ == nullptr || database == nullptr) continue;
+    for (QvDbDatabaseReactor* reactor : qvDatabaseReactors(database)) reactor->modifyNotice(database, object);
+  }
 }
