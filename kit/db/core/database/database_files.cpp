@@ -35,9 +35,7 @@ class SavingMark {
 class SaveTakenBack {
  public:
   explicit SaveTakenBack(QvDbDatabase& database)
-      : database_(database),
-        pending_(database.transactionDepth() == 0),
-        classCount_(database.databaseImpl()->classMap().entryCount()) {
+      : database_(database), pending_(database.transactionDepth() == 0) {
     if (pending_) database_.startUndoMark();
   }
   ~SaveTakenBack() {
@@ -59,24 +57,11 @@ class SaveTakenBack {
     } catch (const QvError&) {
       database_.undo();
     }
-    forgetSavedClasses();
   }
 
  private:
-  // The classes the writer listed for the version written (an older DWG lists classes a newer
-  // one numbers itself) leave the drawing's class list with the rest of the save, so that a
-  // later save of another version lists what a first one would.
-  void forgetSavedClasses() {
-    QvRxClassesDictionaryImpl& map = database_.databaseImpl()->classMap();
-    for (std::int32_t count = map.entryCount(); count > classCount_; count = map.entryCount()) {
-      map.removeAtIndex(count - 1);
-      if (map.entryCount() == count) break;  // a padding entry stays, and so does what is before it
-    }
-  }
-
   QvDbDatabase& database_;
   bool pending_;
-  std::int32_t classCount_;
 };
 
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
