@@ -368,3 +368,55 @@ TEST_F(DatabaseUndo, AnUndoneAddGivesItsHandleBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// One read of a drawing saved several times in a row, as a converter writing several outputs
+// does: every save goes through, each copy reads back, and the drawing is afterwards as before.
+TEST_F(DatabaseUndo, ADrawingSavesSeveralTimesInARow) {
+  struct Save {
+    int fileType;  // 0 DWG, 1 DXF
+    int version;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Save> saves;
+  };
+  const Case cases[] = {
+      {"R12 DXF then R13 DXF", {{1, 16}, {1, 19}}},
+      {"R12 DXF then R2000 DXF", {{1, 16}, {1, 23}}},
+      {"R14 DXF twice", {{1, 21}, {1, 21}}},
+      {"R2000 DWG then R12 DXF", {{0, 23}, {1, 16}}},
+      {"R12 DXF, R13 DWG, R12 DXF", {{1, 16}, {0, 19}, {1, 16}}},
+  };
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+  const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    const std::string before = dumpAll(*database);
+    for (std::size_t i = 0; i < c.saves.size(); ++i) {
+      const Save& save = c.saves[i];
+      SCOPED_TRACE(i);
+      std::vector<std::uint8_t> written;
+      EXPECT_EQ(loaderCodeOf([&] { written = savedAs(*database, save.fileType, save.version, true); }), 0);
+      EXPECT_FALSE(written.empty());
+      EXPECT_EQ(firstDifference(dumpAll(*database), before), "");
+      QvDbDatabasePtr read;
+      EXPECT_EQ(loaderCodeOf([&] { read = loaderRead(written, false); }), 0);
+      EXPECT_TRUE(read);
+      // The same save made first from a fresh read writes the same DXF text, and a DWG that
+      // reads back to the same drawing.
+      QvDbDatabasePtr fresh = loaderRead(bytes, false);
+      std::vector<std::uint8_t> first = savedAs(*fresh, save.fileType, save.version, true);
+      if (save.fileType == 1)
+        EXPECT_TRUE(first == written);
+      else if (read)
+        EXPECT_EQ(firstDifference(dumpAll(*read), dumpAll(*loaderRead(first, false))), "");
+    }
+    database.release();
+  }
+  kwriteForgetFileClasses(kept);
+}
+
+}  // namespace

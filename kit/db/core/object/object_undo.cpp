@@ -159,7 +159,13 @@ void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag
     case kUndoEraseAgainAdded:
     case kUndoUneraseAgainAdded:
       impl_->setState(kQvOpenEraseUndone);
-      erase(opcode == kUndoEraseAgainAdded);
+      if (erase(opcode == kUndoEraseAgainAdded) != eQvOk && opcode == kUndoEraseAgainAdded) {
+        // An object that is never erased alone (a sequence end) still goes when its add is
+        // undone: its handle is given back below, and a live object must not keep it.
+        requireWriteAccess(false, true);
+        recordEraseUndo(true);
+        impl_->setErasedBit(true);
+      }
       replayHandleOfAdd(opcode == kUndoEraseAgainAdded);
       break;
     case kUndoRestoreReplaced:
