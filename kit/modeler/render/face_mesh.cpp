@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
 
 #include "kit/ge/brep_interfaces.h"
+#include "kit/ge/nested_faces.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/sub_entity_traits.h"
@@ -86,43 +88,19 @@ ParamMesh splitEvenly(const ParamMesh& mesh, std::int64_t splits) {
   return out;
 }
 
-// Whether the point lies inside the ring (a ray from it crosses the ring an odd number of times).
-bool insideRing(const QvGePoint2d& p, const std::vector<QvGePoint2d>& ring) {
-  bool inside = false;
-  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const QvGePoint2d& a = ring[i];
-    const QvGePoint2d& b = ring[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
-  }
-  return inside;
-}
-
-// The region's rings grouped into polygons, each an outer ring followed by its holes: a ring
-// inside an even number of others bounds from outside, one inside an odd number is a hole of
-// the smallest outer ring holding it.
-std::vector<std::vector<std::vector<QvGePoint2d>>> polygonsOfRings(std::vector<std::vector<QvGePoint2d>> rings) {
-  const std::size_t n = rings.size();
-  std::vector<int> depth(n, 0);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j)
-      if (i != j && insideRing(rings[i].front(), rings[j])) ++depth[i];
+// The region's rings grouped into polygons, each an outer ring followed by the holes directly
+// inside it (a ring inside a hole starts a polygon of its own), as the nested face list of the
+// rings tells them.
+std::vector<std::vector<std::vector<QvGePoint2d>>> polygonsOfRings(const QvArray<QvArray<QvGePoint2d>>& rings) {
+  QvArray<QvGePoint2d> points;
+  QvArray<std::int32_t> faces;
+  qvGeBuildNestedFaceList(rings, QvGeNestedFaceMode::kEverything, points, faces);
   std::vector<std::vector<std::vector<QvGePoint2d>>> polygons;
-  std::vector<std::size_t> polygonOf(n, n);
-  for (std::size_t i = 0; i < n; ++i)
-    if (depth[i] % 2 == 0) {
-      polygonOf[i] = polygons.size();
-      polygons.push_back({rings[i]});
-    }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (depth[i] % 2 == 0) continue;
-    std::size_t holder = n;
-    double holderArea = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (depth[j] % 2 != 0 || !insideRing(rings[i].front(), rings[j])) continue;
-      const double area = std::fabs(qvBrepLoopArea(rings[j]));
-      if (holder == n || area < holderArea) holder = j, holderArea = area;
-    }
-    if (holder != n) polygons[polygonOf[holder]].push_back(std::move(rings[i]));
+  for (std::size_t at = 0; at < faces.length(); at += std::size_t(std::abs(faces[at])) + 1) {
+    std::vector<QvGePoint2d> ring;
+    for (std::int32_t k = 1; k <= std::abs(faces[at]); ++k) ring.push_back(points[std::size_t(faces[at + k])]);
+    if (faces[at] > 0 || polygons.empty()) polygons.emplace_back();
+    polygons.back().push_back(std::move(ring));
   }
   return polygons;
 }
@@ -134,13 +112,14 @@ bool paramMeshOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, doub
   QvBrepNodePool nodes;
   QvBrepFaceRegion region;
   if (!qvBrepFaceRegionOf(face, wrapper, deviation, samples, points3d, nodes, region)) return false;
-  std::vector<std::vector<QvGePoint2d>> rings;
+  QvArray<QvArray<QvGePoint2d>> rings;
   for (const QvBrepParamLoop& loop : region.polygons) {
-    std::vector<QvGePoint2d> ring(loop.begin(), loop.end());
-    if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
-    if (ring.size() >= 3) rings.push_back(std::move(ring));
+    QvArray<QvGePoint2d> ring;
+    for (const QvGePoint2d& p : loop) ring.append(p);
+    if (ring.length() > 1 && ring[0] == ring[ring.length() - 1]) ring.removeAt(ring.length() - 1);
+    if (ring.length() >= 3) rings.append(ring);
   }
-  for (const std::vector<std::vector<QvGePoint2d>>& polygon : polygonsOfRings(std::move(rings))) {
+  for (const std::vector<std::vector<QvGePoint2d>>& polygon : polygonsOfRings(rings)) {
     std::vector<QvGePoint2d> points;
     std::vector<QvBrepTriangle> triangles;
     qvBrepTriangulatePolygon(polygon, points, triangles);
