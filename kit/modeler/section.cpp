@@ -12,7 +12,7 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/modeler/modeler_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/section_manager.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/ge/tolerance.h"

@@ -6,7 +6,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/modeler/modeler_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/modeler/modeler_wire.h"
 #include "kit/rx/case_mapping.h"

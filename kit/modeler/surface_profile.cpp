@@ -8,7 +8,7 @@
 #include "kit/db/core/object/binary_data.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/acis_dxf_lines.h"
-#include "kit/modeler/modeler_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

@@ -1,6 +1,5 @@
 #include "kit/db/annotation/hatch_context_data.h"
 
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -10,6 +9,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -196,11 +196,7 @@ using view_rows::kHatchViewFields;
 
 const char16_t kHatchViewMarker[] = u"AcDbHatchViewContextData";
 
-int groupOf(const char* member) {
-  for (const QvFieldRow<Impl>& row : kHatchDataFields.rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
-}
+int groupOf(const char* member) { return qvRowGroupOf(kHatchDataFields, member); }
 
 }  // namespace
 

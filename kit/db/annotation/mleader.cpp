@@ -3,7 +3,6 @@
 #include "kit/db/annotation/mleader_rows.h"
 
 #include <climits>
-#include <cstring>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -219,7 +218,7 @@ QV_FIELD_ROWS_BEGIN(QvDbMLeaderImpl)
      .dwg = kQvDwgPlain, .dwgVersions = kFrom2010, .dwgPlace = 35},
 QV_FIELD_ROWS_END(kMLeaderFields)
 
-int groupOf(const char* member) { return qvMLeaderGroupOf(kMLeaderFields, member); }
+int groupOf(const char* member) { return qvRowGroupOf(kMLeaderFields, member); }
 
 }  // namespace
 

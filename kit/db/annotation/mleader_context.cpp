@@ -3,7 +3,6 @@
 #include "kit/db/annotation/mleader_rows.h"
 
 #include <climits>
-#include <cstring>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -542,16 +541,16 @@ void QvDbMLeaderAnnotContextImpl::writeDxfContext(QvDbDxfFiler* filer, bool with
 }
 
 int QvDbMLeaderAnnotContextImpl::readDxfContext(QvDbDxfFiler* filer, bool headerExpected) {
-  static const int sectionOpen = qvMLeaderGroupOf(body::braces::kBraces, "open");
-  static const int sectionClose = qvMLeaderGroupOf(body::braces::kBraces, "close");
-  static const int rootOpen = qvMLeaderGroupOf(root::kRows, "open");
-  static const int rootClose = qvMLeaderGroupOf(root::kRows, "close");
-  static const int lineOpen = qvMLeaderGroupOf(line::kRows, "open");
-  static const int lineClose = qvMLeaderGroupOf(line::kRows, "close");
-  static const int rootAttachment = qvMLeaderGroupOf(root::kRows, "attachmentDirection");
-  static const int firstValue = qvMLeaderGroupOf(body::kRows, "contentScale");
-  static const int bottom = qvMLeaderGroupOf(body::kRows, "textBottomAttachment");
-  static const int top = qvMLeaderGroupOf(body::kRows, "textTopAttachment");
+  static const int sectionOpen = qvRowGroupOf(body::braces::kBraces, "open");
+  static const int sectionClose = qvRowGroupOf(body::braces::kBraces, "close");
+  static const int rootOpen = qvRowGroupOf(root::kRows, "open");
+  static const int rootClose = qvRowGroupOf(root::kRows, "close");
+  static const int lineOpen = qvRowGroupOf(line::kRows, "open");
+  static const int lineClose = qvRowGroupOf(line::kRows, "close");
+  static const int rootAttachment = qvRowGroupOf(root::kRows, "attachmentDirection");
+  static const int firstValue = qvRowGroupOf(body::kRows, "contentScale");
+  static const int bottom = qvRowGroupOf(body::kRows, "textBottomAttachment");
+  static const int top = qvRowGroupOf(body::kRows, "textTopAttachment");
   int pending = 0;
   if (headerExpected) {
     if (filer->atSubclassDataEnd()) return eQvOk;

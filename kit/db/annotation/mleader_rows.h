@@ -1,14 +1,14 @@
 // Hand code the multileader's row lists share: counts read from DWG checked before they size
 // anything, colours kept in DXF as their 32-bit words, rows whose groups a section reader takes
-// itself, and the group of a row found by its member.
+// itself.
 #pragma once
 
-#include <cstring>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/rx/raise.h"
 
@@ -37,12 +37,4 @@ inline constexpr QvFieldHand<I> kQvMLeaderColorWord{nullptr, nullptr, qvWriteMLe
 template <class I>
 bool qvMLeaderNotTaken(QvFieldContext<I>&, QvDbDxfFiler*, int, int) {
   return false;
-}
-
-// The DXF group of the row of member (0 when there is none).
-template <class I>
-int qvMLeaderGroupOf(const QvFieldRows<I>& rows, const char* member) {
-  for (const QvFieldRow<I>& row : rows.rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
 }

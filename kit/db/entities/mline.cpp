@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -15,6 +14,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/dictionary.h"
@@ -247,11 +247,7 @@ QV_FIELD_ROWS_BEGIN(QvDbMlineImpl)
     {.member = "areaFill", .dxf = 42, .dxfVersions = kQvNoVersion},
 QV_FIELD_ROWS_END(kMlineFields)
 
-int groupOf(const char* member) {
-  for (const QvFieldRow<QvDbMlineImpl>& row : kMlineFields.rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
-}
+int groupOf(const char* member) { return qvRowGroupOf(kMlineFields, member); }
 
 void transformVector(QvGeVector3d& vector, const QvGeTransform3d& matrix) {
   vector.applyTransform(matrix);

@@ -4,13 +4,13 @@
 // data whose items depend on the record's kind, are hand rows.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/spline.h"
 #include "kit/rx/raise.h"
@@ -306,11 +306,7 @@ QV_FIELD_ROWS_BEGIN(SplineRecord)
     {.member = "data", .dwg = kQvDwgPlain, .dwgPlace = 3, .hand = {.writeDwg = writeData, .readDwg = readData}},
 QV_FIELD_ROWS_END_AFTER(kSplineFields, storeRead)
 
-int weightGroup() {
-  for (const QvFieldRow<SplineRecord>& row : kSplineFields.rows())
-    if (std::strcmp(row.member, "weights") == 0) return row.dxf;
-  return 0;
-}
+int weightGroup() { return qvRowGroupOf(kSplineFields, "weights"); }
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "kit/db/core/database/database.h"
@@ -13,6 +12,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/object_messages.h"
@@ -185,11 +185,7 @@ QvDbRasterImageDefPtr openDefinition(QvDbObjectId id, QvDbOpenMode mode) {
 
 const QvFieldRows<QvDbRasterImageImpl>& qvRasterImageFields() { return kRasterImageFields; }
 
-int qvRasterImagePointGroup() {
-  for (const auto& row : kRasterImageFields.rows())
-    if (std::strcmp(row.member, "insertion") == 0) return row.dxf;
-  return 0;
-}
+int qvRasterImagePointGroup() { return qvRowGroupOf(kRasterImageFields, "insertion"); }
 
 int qvClipBoundaryType(int pointCount) { return pointCount < 2 ? 0 : pointCount == 2 ? 1 : 2; }
 

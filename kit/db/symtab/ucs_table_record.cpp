@@ -1,6 +1,5 @@
 #include "kit/db/symtab/ucs_table_record.h"
 
-#include <cstring>
 #include <type_traits>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -9,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/record_rows.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -93,11 +93,7 @@ void readDwgOrigins(Context& context, QvDbDwgFiler* filer) {
     context.impl.orthoOrigins.push_back(entry);
   }
 }
-int originPointGroup() {
-  for (const QvFieldRow<Impl>& row : ucsFields().rows())
-    if (std::strcmp(row.member, "orthoOriginPoint") == 0) return row.dxf;
-  return 0;
-}
+int originPointGroup() { return qvRowGroupOf(ucsFields(), "orthoOriginPoint"); }
 void writeDxfOrigins(const Context& context, QvDbDxfFiler* filer, int group) {
   for (const QvUcsOrthoOrigin& entry : context.impl.orthoOrigins) {
     filer->writeInt16(group, entry.type);

@@ -1,12 +1,12 @@
 #include "kit/db/objects/styles/material_channels.h"
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_codecs.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -249,12 +249,7 @@ void writeDxfVariantGroups(QvDbDxfFiler* filer, VariantGroups& groups, std::init
 
 void readDxfVariant(QvGiVariant& variant, QvDbDxfFiler* filer, int depth) {
   requireDepth(depth);
-  const auto& rows = kVariantRows.rows();
-  const auto codeOf = [&](const char* member) {
-    for (const auto& row : rows)
-      if (std::strcmp(row.member, member) == 0) return row.dxf;
-    return 0;
-  };
+  const auto codeOf = [](const char* member) { return qvRowGroupOf(kVariantRows, member); };
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     VariantGroups groups;

@@ -1,12 +1,11 @@
 #include "kit/db/objects/styles/material_filing.h"
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/styles/material_channels.h"
 
 namespace {
@@ -198,8 +197,7 @@ void writeDouble(QvDbDwgFiler* filer, double value) { filer->writeDouble(value);
 }  // namespace
 
 const QvFieldRow<QvDbMaterialImpl>& qvMaterialRow(const char* member) {
-  const std::vector<Row>& rows = kMaterialRows.rows();
-  return *std::find_if(rows.begin(), rows.end(), [member](const Row& row) { return std::strcmp(row.member, member) == 0; });
+  return *qvRowNamed(kMaterialRows, member);
 }
 
 const QvFieldRows<QvDbMaterialImpl>& qvMaterialAdvancedRows() { return kAdvancedRows; }

@@ -1,7 +1,6 @@
 #include "kit/db/objects/styles/table_style.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -181,11 +181,7 @@ QV_FIELD_ROWS_END(kRecordRows)
 
 const QvFieldRows<Record>& recordRows() { return record_rows::kRecordRows; }
 
-int recordGroup(const char* member) {
-  for (const QvFieldRow<Record>& row : recordRows().rows())
-    if (std::strcmp(row.member, member) == 0) return row.dxf;
-  return 0;
-}
+int recordGroup(const char* member) { return qvRowGroupOf(recordRows(), member); }
 
 // ---- the style's own rows (DXF, and the DWG form up to 2007)
 // The flags of groups 280 to 289 are 8-bit integers in DXF and single bits in DWG.

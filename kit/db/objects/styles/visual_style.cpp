@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
@@ -131,8 +131,7 @@ using own::kStyleRows;
 #undef QV_STYLE_PROPERTY
 
 const Row& styleRow(const char* member) {
-  const std::vector<Row>& rows = kStyleRows.rows();
-  return *std::find_if(rows.begin(), rows.end(), [member](const Row& row) { return std::strcmp(row.member, member) == 0; });
+  return *qvRowNamed(kStyleRows, member);
 }
 const Row& propertyRow(int property) { return kPropertyRows.rows()[std::size_t(property)]; }
 
