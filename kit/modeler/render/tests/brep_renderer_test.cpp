@@ -124,19 +124,31 @@ std::vector<std::size_t> faceTriangles(ACIS::File& model, const QvBrepTessellati
   return counts;
 }
 
-TEST(BrepRendererTest, TheCountLimitBoundsThePiecesAMeshTriangleIsSplitInto) {
+// A face is meshed on the grid of its surface's step limits, whatever the count limit: the
+// sphere's latitude (pi) and longitude (2 pi) cut into steps no longer than the angle
+// tolerance, h x 2h cells, two triangles each but for the rows at the poles with one. Without
+// any tolerance the sphere keeps the fewest steps that do not collapse it (two from pole to
+// pole, three round); a tolerance far finer than a face may be meshed to is held to the most
+// cells a face may have.
+TEST(BrepRendererTest, TheGridOfTheStepLimitsSetsAFacesTrianglesWhateverTheCountLimit) {
   ACIS::File sphere;
   ASSERT_TRUE(sphere.buildSphere(10));
   QvBrepTessellationSettings settings;
-  settings.distanceTolerance = 1e-4;  // steps far finer than any limit below allows
-  // The sphere's region is two triangles; with its sides cut into n pieces each gives n x n,
-  // less the row of n along its side on a pole: 2 (n^2 - n). Fewer than three pieces would
-  // leave the sphere without triangles; no limit, or a large one: the renderer's own 64.
-  for (const auto& [limit, triangles] : {std::pair{1, 12u}, std::pair{3, 12u}, std::pair{16, 480u},
-                                         std::pair{0, 8064u}, std::pair{10000, 8064u}}) {
+  auto cells = [](std::size_t h) { return 2 * (h * 2 * h) - 2 * (2 * h); };
+  for (const std::int32_t limit : {1, 3, 16, 0, 10000}) {
     settings.countLimit = limit;
-    EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{triangles}) << limit;
+    settings.angleTolerance = 15;
+    EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{cells(12)}) << limit;
+    settings.angleTolerance = 7.5;
+    EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{cells(24)}) << limit;
   }
+  settings.angleTolerance = 0;
+  EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{2 * 2 * 3 - 2 * 3});
+  settings.distanceTolerance = 1e-4;
+  const std::vector<std::size_t> finest = faceTriangles(sphere, settings);
+  ASSERT_EQ(finest.size(), 1u);
+  EXPECT_GT(finest[0], 100000u);
+  EXPECT_LE(finest[0], 400000u);
 }
 
 TEST(BrepRendererTest, OnlyEdgesThatBoundNoFaceAreWireEdges) {

@@ -1,0 +1,359 @@
+#include "kit/modeler/render/face_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using Ring = std::vector<QvGePoint2d>;
+using Polygons = std::vector<std::vector<Ring>>;
+
+// The rings oriented so that the region lies left of them: outer rings counter-clockwise,
+// holes clockwise.
+std::vector<Ring> orientedRings(const Polygons& polygons) {
+  std::vector<Ring> rings;
+  for (const std::vector<Ring>& polygon : polygons)
+    for (std::size_t r = 0; r < polygon.size(); ++r) {
+      if (polygon[r].size() < 3) continue;
+      Ring ring = polygon[r];
+      if ((qvBrepLoopArea(ring) > 0) != (r == 0)) std::reverse(ring.begin(), ring.end());
+      rings.push_back(std::move(ring));
+    }
+  return rings;
+}
+
+// Whether the point lies inside the rings (a ray along +u crosses them an odd number of times).
+bool insideRings(const std::vector<Ring>& rings, const QvGePoint2d& p) {
+  bool inside = false;
+  for (const Ring& ring : rings)
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const QvGePoint2d& a = ring[i];
+      const QvGePoint2d& b = ring[j];
+      if ((a.y > p.y) == (b.y > p.y)) continue;
+      if (p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+    }
+  return inside;
+}
+
+// The indices of the values within eps of x.
+template <class F>
+void eachValueNear(const std::vector<double>& values, double x, double eps, F&& f) {
+  for (auto it = std::lower_bound(values.begin(), values.end(), x - eps); it != values.end() && *it <= x + eps; ++it)
+    f(std::size_t(it - values.begin()));
+}
+
+// The indices of the values strictly between a and b, eps clear of both.
+template <class F>
+void eachValueBetween(const std::vector<double>& values, double a, double b, double eps, F&& f) {
+  const double low = std::min(a, b) + eps, high = std::max(a, b) - eps;
+  for (auto it = std::upper_bound(values.begin(), values.end(), low); it != values.end() && *it < high; ++it)
+    f(std::size_t(it - values.begin()));
+}
+
+// The grid's planar graph: nodes, and edges whose two halves (2e from the first end, 2e + 1
+// back) each know whether the region lies left of them.
+class GridGraph {
+ public:
+  explicit GridGraph(double eps) : eps_(eps) {}
+
+  // The node at the point: one already standing within eps of it, else a new one.
+  std::int32_t node(const QvGePoint2d& p) {
+    const std::int64_t cx = std::llround(p.x / eps_), cy = std::llround(p.y / eps_);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto cell = cells_.find(key(cx + dx, cy + dy));
+        if (cell == cells_.end()) continue;
+        for (const std::int32_t n : cell->second)
+          if (std::abs(points[std::size_t(n)].x - p.x) <= eps_ && std::abs(points[std::size_t(n)].y - p.y) <= eps_)
+            return n;
+      }
+    const std::int32_t n = std::int32_t(points.size());
+    points.push_back(p);
+    cells_[key(cx, cy)].push_back(n);
+    return n;
+  }
+
+  bool joined(std::int32_t a, std::int32_t b) const { return edgeOf_.count(pairKey(a, b)) != 0; }
+
+  // The edge from a to b; a boundary edge has the region on its left only, a grid edge on both
+  // sides. An edge the nodes already have takes the new one's inside sides too.
+  void join(std::int32_t a, std::int32_t b, bool boundary) {
+    if (a == b) return;
+    const auto found = edgeOf_.find(pairKey(a, b));
+    std::size_t e = 0;
+    if (found == edgeOf_.end()) {
+      e = ends.size();
+      edgeOf_.emplace(pairKey(a, b), e);
+      ends.push_back({a, b});
+      leftInside.push_back(false);
+      leftInside.push_back(false);
+    } else {
+      e = found->second;
+    }
+    const bool forward = ends[e][0] == a;
+    leftInside[2 * e + (forward ? 0 : 1)] = true;
+    if (!boundary) leftInside[2 * e + (forward ? 1 : 0)] = true;
+  }
+
+  std::vector<QvGePoint2d> points;
+  std::vector<std::array<std::int32_t, 2>> ends;
+  std::vector<bool> leftInside;
+
+ private:
+  static std::uint64_t key(std::int64_t x, std::int64_t y) {
+    return (std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(y);
+  }
+  static std::uint64_t pairKey(std::int32_t a, std::int32_t b) {
+    return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
+  }
+  double eps_;
+  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> cells_;
+  std::unordered_map<std::uint64_t, std::size_t> edgeOf_;
+};
+
+// Where a ring's segment from a to b crosses a line: its parameter along the segment, the
+// crossing's point and its lines.
+struct Crossing {
+  double t = 0;
+  QvGePoint2d point;
+};
+
+// The crossings of the segment with the lines, ordered along it, those at one place made one.
+std::vector<Crossing> crossingsOf(const QvGePoint2d& a, const QvGePoint2d& b, const std::vector<double>& us,
+                                  const std::vector<double>& vs, double eps) {
+  std::vector<Crossing> out;
+  eachValueBetween(us, a.x, b.x, eps, [&](std::size_t i) {
+    const double t = (us[i] - a.x) / (b.x - a.x);
+    out.push_back({t, QvGePoint2d(us[i], a.y + t * (b.y - a.y))});
+  });
+  eachValueBetween(vs, a.y, b.y, eps, [&](std::size_t k) {
+    const double t = (vs[k] - a.y) / (b.y - a.y);
+    out.push_back({t, QvGePoint2d(a.x + t * (b.x - a.x), vs[k])});
+  });
+  std::sort(out.begin(), out.end(), [](const Crossing& p, const Crossing& q) { return p.t < q.t; });
+  return out;
+}
+
+// Every closed cycle of halves that keeps the region on its left, by the graph's angular order:
+// cells (counter-clockwise) and the outer sides of pieces of the graph standing alone inside a
+// cell (clockwise), each a list of nodes.
+void insideCycles(const GridGraph& graph, std::vector<std::vector<std::int32_t>>& cycles) {
+  const std::size_t halves = 2 * graph.ends.size();
+  auto from = [&](std::size_t h) { return graph.ends[h / 2][h % 2]; };
+  auto to = [&](std::size_t h) { return graph.ends[h / 2][1 - h % 2]; };
+  std::vector<std::vector<std::size_t>> out(graph.points.size());
+  for (std::size_t h = 0; h < halves; ++h) out[std::size_t(from(h))].push_back(h);
+  std::vector<double> angle(halves);
+  for (std::size_t h = 0; h < halves; ++h) {
+    const QvGePoint2d& p = graph.points[std::size_t(from(h))];
+    const QvGePoint2d& q = graph.points[std::size_t(to(h))];
+    angle[h] = std::atan2(q.y - p.y, q.x - p.x);
+  }
+  std::vector<std::size_t> position(halves);
+  for (std::vector<std::size_t>& list : out) {
+    std::sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) { return angle[a] < angle[b]; });
+    for (std::size_t k = 0; k < list.size(); ++k) position[list[k]] = k;
+  }
+  // The next half round the cycle on the left: at the far end, the half just clockwise of the
+  // way back.
+  auto next = [&](std::size_t h) {
+    const std::vector<std::size_t>& list = out[std::size_t(to(h))];
+    const std::size_t back = h ^ 1;
+    return list[(position[back] + list.size() - 1) % list.size()];
+  };
+  std::vector<bool> seen(halves, false);
+  for (std::size_t start = 0; start < halves; ++start) {
+    if (seen[start] || !graph.leftInside[start]) continue;
+    std::vector<std::int32_t> cycle;
+    bool inside = true;
+    std::size_t h = start;
+    do {
+      seen[h] = true;
+      inside = inside && graph.leftInside[h];
+      cycle.push_back(from(h));
+      h = next(h);
+    } while (h != start && cycle.size() <= halves);
+    if (inside && h == start) cycles.push_back(std::move(cycle));
+  }
+}
+
+double cycleArea(const GridGraph& graph, const std::vector<std::int32_t>& cycle) {
+  std::vector<QvGePoint2d> loop;
+  for (const std::int32_t n : cycle) loop.push_back(graph.points[std::size_t(n)]);
+  return qvBrepLoopArea(loop);
+}
+
+}  // namespace
+
+std::int64_t qvBrepGridSteps(double low, double high, double limit) {
+  const double span = high - low;
+  double e = limit;
+  if (std::abs(e) <= 1e-10) e = span;
+  if (!(span > 0) || !(e > 0)) return 1;
+  const double widened = span + 2e-9;
+  const double ratio = span / e;
+  if (!(ratio < 1e15)) return std::int64_t(1e15);
+  std::int64_t h = std::int64_t(ratio);
+  if (h == 0) return 1;
+  if (widened / double(h) - e > 1e-8) ++h;
+  return h;
+}
+
+std::vector<double> qvBrepGridValues(double low, double high, double limit, std::int64_t fewest, std::int64_t most) {
+  std::vector<double> values;
+  if (!(high > low)) return values;
+  const std::int64_t h = std::clamp(qvBrepGridSteps(low, high, limit), std::max<std::int64_t>(1, fewest),
+                                    std::max<std::int64_t>(1, most));
+  const double start = low - 1e-9, step = (high - low + 2e-9) / double(h);
+  for (std::int64_t k = 1; k < h; ++k) {
+    const double at = start + double(k) * step;
+    if (at > low && at < high) values.push_back(at);
+  }
+  return values;
+}
+
+std::size_t qvBrepGridBoundaryCrossings(const Polygons& polygons, const std::vector<double>& us,
+                                        const std::vector<double>& vs) {
+  std::size_t count = 0;
+  auto between = [](const std::vector<double>& values, double a, double b) {
+    return std::size_t(std::lower_bound(values.begin(), values.end(), std::max(a, b)) -
+                       std::upper_bound(values.begin(), values.end(), std::min(a, b)));
+  };
+  for (const std::vector<Ring>& polygon : polygons)
+    for (const Ring& ring : polygon)
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const QvGePoint2d& a = ring[i];
+        const QvGePoint2d& b = ring[(i + 1) % ring.size()];
+        count += between(us, a.x, b.x) + between(vs, a.y, b.y);
+      }
+  return count;
+}
+
+void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, const std::vector<double>& vs,
+                     QvBrepParamMesh& out) {
+  out.points.clear();
+  out.triangles.clear();
+  const std::vector<Ring> rings = orientedRings(polygons);
+  if (rings.empty()) return;
+  double size = 1;
+  for (const Ring& ring : rings)
+    for (const QvGePoint2d& p : ring) size = std::max({size, std::abs(p.x), std::abs(p.y)});
+  const double eps = 1e-10 * size;
+  GridGraph graph(eps);
+
+  // The boundary: every ring's segments, split where the lines cross them.
+  for (const Ring& ring : rings)
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const QvGePoint2d& a = ring[i];
+      const QvGePoint2d& b = ring[(i + 1) % ring.size()];
+      std::int32_t last = graph.node(a);
+      for (const Crossing& c : crossingsOf(a, b, us, vs, eps)) {
+        const std::int32_t n = graph.node(c.point);
+        graph.join(last, n, true);
+        last = n;
+      }
+      graph.join(last, graph.node(b), true);
+    }
+
+  // The boundary nodes on each line; a node standing on a line of either direction at once is
+  // that crossing's grid node.
+  const std::size_t nu = us.size(), nv = vs.size();
+  std::vector<std::vector<std::int32_t>> onU(nu), onV(nv);
+  std::unordered_map<std::uint64_t, std::int32_t> grid;
+  auto gridKey = [nv](std::size_t i, std::size_t k) { return std::uint64_t(i) * std::uint64_t(nv + 1) + k; };
+  const std::size_t boundaryNodes = graph.points.size();
+  for (std::size_t n = 0; n < boundaryNodes; ++n) {
+    const QvGePoint2d p = graph.points[n];
+    std::vector<std::size_t> lineU, lineV;
+    eachValueNear(us, p.x, eps, [&](std::size_t i) {
+      onU[i].push_back(std::int32_t(n));
+      lineU.push_back(i);
+    });
+    eachValueNear(vs, p.y, eps, [&](std::size_t k) {
+      onV[k].push_back(std::int32_t(n));
+      lineV.push_back(k);
+    });
+    for (const std::size_t i : lineU)
+      for (const std::size_t k : lineV) grid.emplace(gridKey(i, k), std::int32_t(n));
+  }
+
+  // Each line's pieces inside the region, from one boundary node to the next, through the grid
+  // nodes where the other direction's lines cross them.
+  auto layLine = [&](std::vector<std::int32_t>& nodes, bool alongV, std::size_t line) {
+    const double at = alongV ? us[line] : vs[line];
+    auto along = [&](std::int32_t n) { return alongV ? graph.points[std::size_t(n)].y : graph.points[std::size_t(n)].x; };
+    std::sort(nodes.begin(), nodes.end(), [&](std::int32_t a, std::int32_t b) { return along(a) < along(b); });
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    const std::vector<double>& across = alongV ? vs : us;
+    for (std::size_t j = 0; j + 1 < nodes.size(); ++j) {
+      const std::int32_t a = nodes[j], b = nodes[j + 1];
+      if (graph.joined(a, b)) continue;  // the boundary runs along the line here
+      const double from = along(a), to = along(b);
+      const double middle = (from + to) / 2;
+      if (!insideRings(rings, alongV ? QvGePoint2d(at, middle) : QvGePoint2d(middle, at))) continue;
+      std::int32_t last = a;
+      eachValueBetween(across, from, to, eps, [&](std::size_t other) {
+        const std::uint64_t cell = alongV ? gridKey(line, other) : gridKey(other, line);
+        auto found = grid.find(cell);
+        if (found == grid.end())
+          found = grid.emplace(cell, graph.node(alongV ? QvGePoint2d(at, across[other]) : QvGePoint2d(across[other], at)))
+                      .first;
+        graph.join(last, found->second, false);
+        last = found->second;
+      });
+      graph.join(last, b, false);
+    }
+  };
+  for (std::size_t i = 0; i < nu; ++i) layLine(onU[i], true, i);
+  for (std::size_t k = 0; k < nv; ++k) layLine(onV[k], false, k);
+
+  // The cells, each with the pieces standing alone inside it as its holes.
+  std::vector<std::vector<std::int32_t>> cycles;
+  insideCycles(graph, cycles);
+  const double tiny = 1e-20 * size * size;
+  std::vector<std::size_t> cells, holes;
+  std::vector<double> areas(cycles.size());
+  for (std::size_t c = 0; c < cycles.size(); ++c) {
+    areas[c] = cycleArea(graph, cycles[c]);
+    if (areas[c] > tiny) cells.push_back(c);
+    else if (areas[c] < -tiny) holes.push_back(c);
+  }
+  std::vector<std::vector<std::size_t>> holesOf(cycles.size());
+  for (const std::size_t hole : holes) {
+    const QvGePoint2d& p = graph.points[std::size_t(cycles[hole].front())];
+    std::size_t best = cycles.size();
+    for (const std::size_t cell : cells) {
+      if (best < cycles.size() && areas[cell] >= areas[best]) continue;
+      Ring loop;
+      for (const std::int32_t n : cycles[cell]) loop.push_back(graph.points[std::size_t(n)]);
+      if (insideRings({loop}, p)) best = cell;
+    }
+    if (best < cycles.size()) holesOf[best].push_back(hole);
+  }
+  for (const std::size_t cell : cells) {
+    std::vector<Ring> loops;
+    std::vector<std::int32_t> nodes;
+    std::vector<std::size_t> parts = {cell};
+    parts.insert(parts.end(), holesOf[cell].begin(), holesOf[cell].end());
+    for (const std::size_t c : parts) {
+      loops.emplace_back();
+      for (const std::int32_t n : cycles[c]) {
+        loops.back().push_back(graph.points[std::size_t(n)]);
+        nodes.push_back(n);
+      }
+    }
+    std::vector<QvGePoint2d> points;
+    std::vector<QvBrepTriangle> triangles;
+    qvBrepTriangulatePolygon(loops, points, triangles);
+    for (const QvBrepTriangle& t : triangles) {
+      const QvBrepTriangle mapped = {nodes[std::size_t(t[0])], nodes[std::size_t(t[1])], nodes[std::size_t(t[2])]};
+      if (mapped[0] == mapped[1] || mapped[1] == mapped[2] || mapped[0] == mapped[2]) continue;
+      out.triangles.push_back(mapped);
+    }
+  }
+  out.points = std::move(graph.points);
+}
