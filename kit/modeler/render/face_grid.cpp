@@ -55,7 +55,8 @@ void eachValueBetween(const std::vector<double>& values, double a, double b, dou
 }
 
 // The grid's planar graph: nodes, and edges whose two halves (2e from the first end, 2e + 1
-// back) each know whether the region lies left of them.
+// back) each know whether the region lies left of them. Edges taken out stay in the list,
+// dead.
 class GridGraph {
  public:
   explicit GridGraph(double eps) : eps_(eps) {}
@@ -68,16 +69,21 @@ class GridGraph {
         const auto cell = cells_.find(key(cx + dx, cy + dy));
         if (cell == cells_.end()) continue;
         for (const std::int32_t n : cell->second)
-          if (std::abs(points[std::size_t(n)].x - p.x) <= eps_ && std::abs(points[std::size_t(n)].y - p.y) <= eps_)
-            return n;
+          if (samePlace(points[std::size_t(n)], p)) return n;
       }
     const std::int32_t n = std::int32_t(points.size());
     points.push_back(p);
+    edgesOf.emplace_back();
     cells_[key(cx, cy)].push_back(n);
     return n;
   }
 
+  bool samePlace(const QvGePoint2d& a, const QvGePoint2d& b) const {
+    return std::abs(a.x - b.x) <= eps_ && std::abs(a.y - b.y) <= eps_;
+  }
   bool joined(std::int32_t a, std::int32_t b) const { return edgeOf_.count(pairKey(a, b)) != 0; }
+  bool isBoundary(std::size_t e) const { return !(leftInside[2 * e] && leftInside[2 * e + 1]); }
+  std::int32_t otherEnd(std::size_t e, std::int32_t n) const { return ends[e][0] == n ? ends[e][1] : ends[e][0]; }
 
   // The edge from a to b; a boundary edge has the region on its left only, a grid edge on both
   // sides. An edge the nodes already have takes the new one's inside sides too.
@@ -89,8 +95,11 @@ class GridGraph {
       e = ends.size();
       edgeOf_.emplace(pairKey(a, b), e);
       ends.push_back({a, b});
+      alive.push_back(true);
       leftInside.push_back(false);
       leftInside.push_back(false);
+      edgesOf[std::size_t(a)].push_back(e);
+      edgesOf[std::size_t(b)].push_back(e);
     } else {
       e = found->second;
     }
@@ -99,11 +108,33 @@ class GridGraph {
     if (!boundary) leftInside[2 * e + (forward ? 1 : 0)] = true;
   }
 
+  void remove(std::size_t e) {
+    if (!alive[e]) return;
+    alive[e] = false;
+    edgeOf_.erase(pairKey(ends[e][0], ends[e][1]));
+    for (const std::int32_t n : ends[e]) drop(std::size_t(n), e);
+  }
+
+  // The edge's end at from moved to to (which has no edge to its other end yet).
+  void moveEnd(std::size_t e, std::int32_t from, std::int32_t to) {
+    edgeOf_.erase(pairKey(ends[e][0], ends[e][1]));
+    ends[e][ends[e][0] == from ? 0 : 1] = to;
+    edgeOf_.emplace(pairKey(ends[e][0], ends[e][1]), e);
+    drop(std::size_t(from), e);
+    edgesOf[std::size_t(to)].push_back(e);
+  }
+
   std::vector<QvGePoint2d> points;
+  std::vector<std::vector<std::size_t>> edgesOf;  // the live edges of each node
   std::vector<std::array<std::int32_t, 2>> ends;
+  std::vector<bool> alive;
   std::vector<bool> leftInside;
 
  private:
+  void drop(std::size_t n, std::size_t e) {
+    std::vector<std::size_t>& list = edgesOf[n];
+    list.erase(std::remove(list.begin(), list.end(), e), list.end());
+  }
   static std::uint64_t key(std::int64_t x, std::int64_t y) {
     return (std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(y);
   }
@@ -146,7 +177,8 @@ void insideCycles(const GridGraph& graph, std::vector<std::vector<std::int32_t>>
   auto from = [&](std::size_t h) { return graph.ends[h / 2][h % 2]; };
   auto to = [&](std::size_t h) { return graph.ends[h / 2][1 - h % 2]; };
   std::vector<std::vector<std::size_t>> out(graph.points.size());
-  for (std::size_t h = 0; h < halves; ++h) out[std::size_t(from(h))].push_back(h);
+  for (std::size_t h = 0; h < halves; ++h)
+    if (graph.alive[h / 2]) out[std::size_t(from(h))].push_back(h);
   std::vector<double> angle(halves);
   for (std::size_t h = 0; h < halves; ++h) {
     const QvGePoint2d& p = graph.points[std::size_t(from(h))];
@@ -167,7 +199,7 @@ void insideCycles(const GridGraph& graph, std::vector<std::vector<std::int32_t>>
   };
   std::vector<bool> seen(halves, false);
   for (std::size_t start = 0; start < halves; ++start) {
-    if (seen[start] || !graph.leftInside[start]) continue;
+    if (seen[start] || !graph.alive[start / 2] || !graph.leftInside[start]) continue;
     std::vector<std::int32_t> cycle;
     bool inside = true;
     std::size_t h = start;
@@ -186,6 +218,153 @@ double cycleArea(const GridGraph& graph, const std::vector<std::int32_t>& cycle)
   for (const std::int32_t n : cycle) loop.push_back(graph.points[std::size_t(n)]);
   return qvBrepLoopArea(loop);
 }
+
+// Every segment of the rings split into even pieces no longer than the steps (a step of 0:
+// none that way), so that the lines' ends find a boundary node within a step.
+std::vector<Ring> refinedRings(const std::vector<Ring>& rings, double stepU, double stepV) {
+  constexpr double kMostPieces = 4096;
+  std::vector<Ring> out;
+  for (const Ring& ring : rings) {
+    Ring& refined = out.emplace_back();
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const QvGePoint2d& a = ring[i];
+      const QvGePoint2d& b = ring[(i + 1) % ring.size()];
+      double pieces = 1;
+      if (stepU > 0) pieces = std::max(pieces, std::ceil(std::abs(b.x - a.x) / stepU - 1e-9));
+      if (stepV > 0) pieces = std::max(pieces, std::ceil(std::abs(b.y - a.y) / stepV - 1e-9));
+      const int n = int(std::min(pieces, kMostPieces));
+      refined.push_back(a);
+      for (int k = 1; k < n; ++k) refined.push_back(a + (b - a) * (double(k) / n));
+    }
+  }
+  return out;
+}
+
+// Merges the free end of every line piece into one of the two nodes of the boundary segment
+// it lies on, so that the grid meets the boundary without slivers: into the nearer one unless
+// the triangle of the end, the piece's next node and that boundary node holds a node of the
+// loops, else into the farther one on the same terms; an end that can go into neither loses
+// its piece.
+class GridEnds {
+ public:
+  GridEnds(GridGraph& graph, const std::vector<std::int32_t>& loopNodes, const std::vector<double>& us,
+           const std::vector<double>& vs)
+      : graph_(graph), us_(us), vs_(vs) {
+    for (const std::int32_t n : loopNodes) buckets_[bucket(graph.points[std::size_t(n)])].push_back(n);
+  }
+
+  void merge(std::int32_t end, const std::array<std::int32_t, 2>& segment) {
+    if (graph_.edgesOf[std::size_t(end)].empty()) return;
+    const std::int32_t next = graph_.otherEnd(graph_.edgesOf[std::size_t(end)].front(), end);
+    const std::int32_t target = pickTarget(end, next, segment);
+    while (!graph_.edgesOf[std::size_t(end)].empty()) {
+      const std::size_t e = graph_.edgesOf[std::size_t(end)].front();
+      const std::int32_t far = graph_.otherEnd(e, end);
+      if (target < 0 || far == target || graph_.samePlace(graph_.points[std::size_t(far)], graph_.points[std::size_t(target)]) ||
+          graph_.joined(target, far)) {
+        graph_.remove(e);
+        continue;
+      }
+      moveOnto(e, end, target, far);
+    }
+  }
+
+ private:
+  // The bucket of the grid's cell the point lies in.
+  std::uint64_t bucket(const QvGePoint2d& p) const {
+    return cellKey(std::size_t(std::upper_bound(us_.begin(), us_.end(), p.x) - us_.begin()),
+                   std::size_t(std::upper_bound(vs_.begin(), vs_.end(), p.y) - vs_.begin()));
+  }
+  std::uint64_t cellKey(std::size_t i, std::size_t k) const { return std::uint64_t(i) * (vs_.size() + 2) + k; }
+
+  // Whether a loop node other than the three lies inside or on the triangle.
+  bool blocked(std::int32_t a, std::int32_t b, std::int32_t c) const {
+    const QvGePoint2d *p = &graph_.points[std::size_t(a)], *q = &graph_.points[std::size_t(b)],
+                      *r = &graph_.points[std::size_t(c)];
+    if (twice(*p, *q, *r) < 0) std::swap(p, q);
+    const QvGePoint2d low(std::min({p->x, q->x, r->x}), std::min({p->y, q->y, r->y}));
+    const QvGePoint2d high(std::max({p->x, q->x, r->x}), std::max({p->y, q->y, r->y}));
+    const std::size_t i0 = std::size_t(std::upper_bound(us_.begin(), us_.end(), low.x) - us_.begin());
+    const std::size_t i1 = std::size_t(std::upper_bound(us_.begin(), us_.end(), high.x) - us_.begin());
+    const std::size_t k0 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), low.y) - vs_.begin());
+    const std::size_t k1 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), high.y) - vs_.begin());
+    for (std::size_t i = i0; i <= i1; ++i)
+      for (std::size_t k = k0; k <= k1; ++k) {
+        const auto found = buckets_.find(cellKey(i, k));
+        if (found == buckets_.end()) continue;
+        for (const std::int32_t n : found->second) {
+          if (n == a || n == b || n == c) continue;
+          const QvGePoint2d& s = graph_.points[std::size_t(n)];
+          if (twice(*p, *q, s) >= 0 && twice(*q, *r, s) >= 0 && twice(*r, *p, s) >= 0) return true;
+        }
+      }
+    return false;
+  }
+
+  std::int32_t pickTarget(std::int32_t end, std::int32_t next, const std::array<std::int32_t, 2>& segment) const {
+    const QvGePoint2d& s = graph_.points[std::size_t(end)];
+    std::array<std::int32_t, 2> order = segment;
+    if (s.distance(graph_.points[std::size_t(order[1])]) < s.distance(graph_.points[std::size_t(order[0])]))
+      std::swap(order[0], order[1]);
+    for (const std::int32_t x : order)
+      if (!blocked(end, next, x)) return x;
+    return -1;
+  }
+
+  // The edge e from the end to far moved to run from at: where at already has an edge leaving
+  // the same way, the two become one chain (the nearer far end first) or, along the
+  // boundary, e is dropped.
+  void moveOnto(std::size_t e, std::int32_t end, std::int32_t at, std::int32_t far) {
+    for (int guard = 0; guard < 64; ++guard) {
+      const std::size_t f = sameWay(at, far);
+      if (f == kNone) {
+        graph_.moveEnd(e, end, at);
+        return;
+      }
+      const std::int32_t y = graph_.otherEnd(f, at);
+      const QvGePoint2d& p = graph_.points[std::size_t(at)];
+      if (y == far || graph_.samePlace(graph_.points[std::size_t(y)], graph_.points[std::size_t(far)]) ||
+          graph_.isBoundary(f)) {
+        graph_.remove(e);
+        return;
+      }
+      if (p.distance(graph_.points[std::size_t(far)]) < p.distance(graph_.points[std::size_t(y)])) {
+        // far lies on f: f is cut there.
+        if (graph_.joined(far, y)) graph_.remove(f);
+        else graph_.moveEnd(f, at, far);
+        graph_.moveEnd(e, end, at);
+        return;
+      }
+      if (graph_.joined(y, far)) {
+        graph_.remove(e);
+        return;
+      }
+      at = y;
+    }
+    graph_.remove(e);
+  }
+
+  static constexpr std::size_t kNone = ~std::size_t(0);
+  // The live edge of the node leaving it the way towards to goes.
+  std::size_t sameWay(std::int32_t node, std::int32_t to) const {
+    const QvGePoint2d& o = graph_.points[std::size_t(node)];
+    const QvGeVector2d d = graph_.points[std::size_t(to)] - o;
+    for (const std::size_t e : graph_.edgesOf[std::size_t(node)]) {
+      const QvGeVector2d g = graph_.points[std::size_t(graph_.otherEnd(e, node))] - o;
+      if (std::abs(d.x * g.y - d.y * g.x) <= 1e-12 * d.length() * g.length() && d.x * g.x + d.y * g.y > 0) return e;
+    }
+    return kNone;
+  }
+
+  static double twice(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  }
+
+  GridGraph& graph_;
+  const std::vector<double>& us_;
+  const std::vector<double>& vs_;
+  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> buckets_;
+};
 
 }  // namespace
 
@@ -234,10 +413,10 @@ std::size_t qvBrepGridBoundaryCrossings(const Polygons& polygons, const std::vec
 }
 
 void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, const std::vector<double>& vs,
-                     QvBrepParamMesh& out) {
+                     double stepU, double stepV, QvBrepParamMesh& out) {
   out.points.clear();
   out.triangles.clear();
-  const std::vector<Ring> rings = orientedRings(polygons);
+  const std::vector<Ring> rings = refinedRings(orientedRings(polygons), stepU, stepV);
   if (rings.empty()) return;
   double size = 1;
   for (const Ring& ring : rings)
@@ -245,22 +424,37 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
   const double eps = 1e-10 * size;
   GridGraph graph(eps);
 
-  // The boundary: every ring's segments, split where the lines cross them.
+  // The boundary: every ring's segments. Where a line crosses one, the line's piece ends in a
+  // node of its own, which knows the segment it lies on.
+  std::vector<std::int32_t> loopNodes;
+  std::vector<std::int32_t> endNodes;
+  std::unordered_map<std::int32_t, std::array<std::int32_t, 2>> segmentOf;
+  for (const Ring& ring : rings) {
+    const std::int32_t first = graph.node(ring.front());
+    std::int32_t last = first;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const std::int32_t next = i + 1 < ring.size() ? graph.node(ring[i + 1]) : first;
+      loopNodes.push_back(last);
+      graph.join(last, next, true);
+      last = next;
+    }
+  }
   for (const Ring& ring : rings)
     for (std::size_t i = 0; i < ring.size(); ++i) {
       const QvGePoint2d& a = ring[i];
       const QvGePoint2d& b = ring[(i + 1) % ring.size()];
-      std::int32_t last = graph.node(a);
+      const std::array<std::int32_t, 2> segment = {graph.node(a), graph.node(b)};
       for (const Crossing& c : crossingsOf(a, b, us, vs, eps)) {
+        const std::size_t before = graph.points.size();
         const std::int32_t n = graph.node(c.point);
-        graph.join(last, n, true);
-        last = n;
+        if (graph.points.size() == before) continue;  // a node that stands there already
+        endNodes.push_back(n);
+        segmentOf.emplace(n, segment);
       }
-      graph.join(last, graph.node(b), true);
     }
 
-  // The boundary nodes on each line; a node standing on a line of either direction at once is
-  // that crossing's grid node.
+  // The boundary nodes and ends on each line; a node standing on a line of either direction at
+  // once is that crossing's grid node.
   const std::size_t nu = us.size(), nv = vs.size();
   std::vector<std::vector<std::int32_t>> onU(nu), onV(nv);
   std::unordered_map<std::uint64_t, std::int32_t> grid;
@@ -281,8 +475,8 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
       for (const std::size_t k : lineV) grid.emplace(gridKey(i, k), std::int32_t(n));
   }
 
-  // Each line's pieces inside the region, from one boundary node to the next, through the grid
-  // nodes where the other direction's lines cross them.
+  // Each line's pieces inside the region, from one boundary node or end to the next, through
+  // the grid nodes where the other direction's lines cross them.
   auto layLine = [&](std::vector<std::int32_t>& nodes, bool alongV, std::size_t line) {
     const double at = alongV ? us[line] : vs[line];
     auto along = [&](std::int32_t n) { return alongV ? graph.points[std::size_t(n)].y : graph.points[std::size_t(n)].x; };
@@ -310,6 +504,10 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
   };
   for (std::size_t i = 0; i < nu; ++i) layLine(onU[i], true, i);
   for (std::size_t k = 0; k < nv; ++k) layLine(onV[k], false, k);
+
+  // The ends merged into the boundary.
+  GridEnds merger(graph, loopNodes, us, vs);
+  for (const std::int32_t end : endNodes) merger.merge(end, segmentOf.at(end));
 
   // The cells, each with the pieces standing alone inside it as its holes.
   std::vector<std::vector<std::int32_t>> cycles;
@@ -355,5 +553,14 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
       out.triangles.push_back(mapped);
     }
   }
-  out.points = std::move(graph.points);
+  // Only the nodes the triangles use.
+  std::vector<std::int32_t> index(graph.points.size(), -1);
+  for (QvBrepTriangle& t : out.triangles)
+    for (std::int32_t& n : t) {
+      if (index[std::size_t(n)] < 0) {
+        index[std::size_t(n)] = std::int32_t(out.points.size());
+        out.points.push_back(graph.points[std::size_t(n)]);
+      }
+      n = index[std::size_t(n)];
+    }
 }

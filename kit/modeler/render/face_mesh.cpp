@@ -114,7 +114,8 @@ ParamMesh gridded(const Polygons& polygons, const QvBrepSurfaceWrapper& wrapper,
     else break;
   }
   ParamMesh mesh;
-  qvBrepGridCells(polygons, us, vs, mesh);
+  qvBrepGridCells(polygons, us, vs, (box.high.x - box.low.x + 2e-9) / double(us.size() + 1),
+                  (box.high.y - box.low.y + 2e-9) / double(vs.size() + 1), mesh);
   return mesh;
 }
 

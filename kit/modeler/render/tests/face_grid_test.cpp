@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <string>
 
 #include "kit/modeler/render/face_grid.h"
 
@@ -81,53 +83,68 @@ double regionArea(const Polygons& polygons) {
 
 // Regions of every kind the cells must manage: whole rectangles, holes a line crosses and
 // holes no line reaches, an island in a hole, concave corners with the boundary running along
-// a line, and corners standing on lines or on their crossings.
+// a line, corners standing on lines or on their crossings, and notches that a line's end must
+// not merge across; each with its rings split to the lines' steps and as they stand.
 TEST(FaceGridTest, CellsCoverTheRegionOnceAndMeetSideToSide) {
   struct Case {
     const char* name;
     Polygons polygons;
     std::vector<double> us, vs;
+    double step;
   };
   const Ring lShape = {{0, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}, {0.5, 1}, {0, 1}};
+  const Ring notch = {{0, 0}, {1, 0}, {1, 1}, {0.51, 1}, {0.5, 0.2}, {0.49, 1}, {0, 1}};
   const std::vector<Case> cases = {
-      {"square", {{box(0, 0, 1, 1)}}, {0.5}, {0.5}},
-      {"square without lines", {{box(0, 0, 1, 1)}}, {}, {}},
-      {"hole between the lines", {{box(0, 0, 1, 1), box(0.4, 0.4, 0.6, 0.6)}}, {0.25, 0.75}, {0.25, 0.75}},
-      {"hole a line crosses", {{box(0, 0, 1, 1), box(0.4, 0.4, 0.6, 0.6)}}, {0.5}, {0.3, 0.7}},
-      {"island in a hole", {{box(0, 0, 3, 3), box(0.5, 0.5, 2.5, 2.5)}, {box(1.2, 1.2, 1.8, 1.8)}}, {1, 2}, {0.25, 1.5}},
-      {"boundary along the lines", {{lShape}}, {0.25, 0.5, 0.75}, {0.5}},
-      {"corner on a crossing", {{{{0, 0}, {1, 0}, {0.5, 0.5}}}}, {0.5}, {0.25, 0.5}},
-      {"narrow notch", {{{{0, 0}, {1, 0}, {1, 1}, {0.51, 1}, {0.5, 0.2}, {0.49, 1}, {0, 1}}}}, {0.1, 0.3, 0.5, 0.7},
-       {0.1, 0.5, 0.9}},
+      {"square", {{box(0, 0, 1, 1)}}, {0.5}, {0.5}, 0.5},
+      {"square without lines", {{box(0, 0, 1, 1)}}, {}, {}, 0},
+      {"hole between the lines", {{box(0, 0, 1, 1), box(0.4, 0.4, 0.6, 0.6)}}, {0.25, 0.75}, {0.25, 0.75}, 0.25},
+      {"hole a line crosses", {{box(0, 0, 1, 1), box(0.4, 0.4, 0.6, 0.6)}}, {0.5}, {0.3, 0.7}, 0.3},
+      {"island in a hole", {{box(0, 0, 3, 3), box(0.5, 0.5, 2.5, 2.5)}, {box(1.2, 1.2, 1.8, 1.8)}}, {1, 2}, {0.25, 1.5},
+       0.5},
+      {"boundary along the lines", {{lShape}}, {0.25, 0.5, 0.75}, {0.5}, 0.25},
+      {"corner on a crossing", {{{{0, 0}, {1, 0}, {0.5, 0.5}}}}, {0.5}, {0.25, 0.5}, 0.25},
+      {"narrow notch", {{notch}}, {0.1, 0.3, 0.5, 0.7}, {0.1, 0.5, 0.9}, 0.2},
+      // The top side's end of the line u = 0.4 would merge into (0, 1) across the notch from
+      // the left, and with the notch from the right too into neither: its piece is dropped.
+      {"notch under an end", {{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.97}, {0.3, 0.965}, {0, 0.96}}}}, {0.4}, {0.9}, 0.1},
+      {"notches either side of an end",
+       {{{{0, 0}, {1, 0}, {1, 0.96}, {0.5, 0.965}, {1, 0.97}, {1, 1}, {0, 1}, {0, 0.97}, {0.3, 0.965}, {0, 0.96}}}},
+       {0.4},
+       {0.9},
+       0.1},
+      {"slanted", {{{{0, 0}, {1, 0.1}, {0.9, 1}, {0.05, 0.8}}}}, {0.2, 0.4, 0.6, 0.8}, {0.2, 0.4, 0.6, 0.8}, 0.2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QvBrepParamMesh mesh;
-    qvBrepGridCells(c.polygons, c.us, c.vs, mesh);
-    ASSERT_FALSE(mesh.triangles.empty());
-    double area = 0;
-    std::map<std::pair<std::int32_t, std::int32_t>, int> sides;
-    for (const QvBrepTriangle& t : mesh.triangles) {
-      const double twice = twiceArea(mesh.points[t[0]], mesh.points[t[1]], mesh.points[t[2]]);
-      EXPECT_GT(twice, 0);
-      area += twice / 2;
-      for (int k = 0; k < 3; ++k) ++sides[std::minmax(t[k], t[(k + 1) % 3])];
-    }
-    EXPECT_NEAR(area, regionArea(c.polygons), 1e-12);
-    for (const auto& [side, count] : sides) {
-      const QvGePoint2d middle((mesh.points[side.first].x + mesh.points[side.second].x) / 2,
-                               (mesh.points[side.first].y + mesh.points[side.second].y) / 2);
-      EXPECT_EQ(count, onRings(c.polygons, middle) ? 1 : 2) << middle.x << " " << middle.y;
-    }
-    // Every crossing of the lines inside the region is a node of the mesh.
-    for (const double u : c.us)
-      for (const double v : c.vs) {
-        if (!inside(c.polygons, QvGePoint2d(u, v)) && !onRings(c.polygons, QvGePoint2d(u, v))) continue;
-        bool found = false;
-        for (const QvGePoint2d& p : mesh.points) found = found || (p.x == u && p.y == v);
-        EXPECT_TRUE(found) << u << " " << v;
+  for (const Case& c : cases)
+    for (const double step : {c.step, 0.0}) {
+      SCOPED_TRACE(std::string(c.name) + (step > 0 ? " split to the steps" : " as it stands"));
+      QvBrepParamMesh mesh;
+      qvBrepGridCells(c.polygons, c.us, c.vs, step, step, mesh);
+      ASSERT_FALSE(mesh.triangles.empty());
+      double area = 0;
+      std::map<std::pair<std::int32_t, std::int32_t>, int> sides;
+      for (const QvBrepTriangle& t : mesh.triangles) {
+        const double twice = twiceArea(mesh.points[t[0]], mesh.points[t[1]], mesh.points[t[2]]);
+        EXPECT_GT(twice, 0);
+        area += twice / 2;
+        for (int k = 0; k < 3; ++k) ++sides[std::minmax(t[k], t[(k + 1) % 3])];
       }
-  }
+      EXPECT_NEAR(area, regionArea(c.polygons), 1e-12);
+      for (const auto& [side, count] : sides) {
+        const QvGePoint2d middle((mesh.points[side.first].x + mesh.points[side.second].x) / 2,
+                                 (mesh.points[side.first].y + mesh.points[side.second].y) / 2);
+        EXPECT_EQ(count, onRings(c.polygons, middle) ? 1 : 2) << middle.x << " " << middle.y;
+      }
+      // Every point is a ring's or a crossing of the lines inside the region: the lines' ends
+      // went into the rings' nodes.
+      std::size_t crossings = 0;
+      for (const QvGePoint2d& p : mesh.points) {
+        const bool crossing = std::find(c.us.begin(), c.us.end(), p.x) != c.us.end() &&
+                              std::find(c.vs.begin(), c.vs.end(), p.y) != c.vs.end() && inside(c.polygons, p);
+        crossings += crossing;
+        EXPECT_TRUE(crossing || onRings(c.polygons, p)) << p.x << " " << p.y;
+      }
+      if (!c.us.empty() && !c.vs.empty()) EXPECT_GT(crossings, 0u);
+    }
 }
 
 }  // namespace
