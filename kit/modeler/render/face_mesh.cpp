@@ -215,8 +215,8 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     }
     bool damaged = false;
     const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(qvBrepSurfaceOfFace(face, damaged));
-    if (wrapper == nullptr) {
-      report.skippedFaces += damaged;
+    if (wrapper == nullptr) {  // a face without a surface has nothing to shade
+      ++report.skippedFaces;
       return;
     }
     const double deviation = settings.distanceTolerance > 1e-10 ? settings.distanceTolerance : 0.0;
