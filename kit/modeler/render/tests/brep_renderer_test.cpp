@@ -151,6 +151,19 @@ TEST(BrepRendererTest, TheGridOfTheStepLimitsSetsAFacesTrianglesWhateverTheCount
   EXPECT_LE(finest[0], 400000u);
 }
 
+// A plane is triangulated as it stands only while it has no step limit: with a distance
+// tolerance its step is the tolerance over the root of two, and each unit square of the box
+// goes through a grid of six steps each way (five are a hair too long), 6 x 6 cells of two
+// triangles.
+TEST(BrepRendererTest, APlaneWithAStepLimitIsMeshedOnItsGrid) {
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(1, 1, 1));
+  QvBrepTessellationSettings settings;
+  EXPECT_EQ(faceTriangles(box, settings), std::vector<std::size_t>(6, 2));
+  settings.distanceTolerance = 0.25;
+  EXPECT_EQ(faceTriangles(box, settings), std::vector<std::size_t>(6, 72));
+}
+
 TEST(BrepRendererTest, OnlyEdgesThatBoundNoFaceAreWireEdges) {
   std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/wire_400.sat");
   ACIS::File wire, box;
