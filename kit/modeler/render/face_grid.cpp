@@ -39,6 +39,35 @@ bool insideRings(const std::vector<Ring>& rings, const QvGePoint2d& p) {
   return inside;
 }
 
+// The rings' segments by bands of v between the cuts, so that whether a point lies inside them
+// is asked of the segments of its band only.
+class RingBands {
+ public:
+  RingBands(const std::vector<Ring>& rings, const std::vector<double>& cuts) : cuts_(cuts), bands_(cuts.size() + 1) {
+    for (const Ring& ring : rings)
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const QvGePoint2d& a = ring[i];
+        const QvGePoint2d& b = ring[(i + 1) % ring.size()];
+        for (std::size_t k = band(std::min(a.y, b.y)), last = band(std::max(a.y, b.y)); k <= last; ++k)
+          bands_[k].push_back({a, b});
+      }
+  }
+  // Whether a ray from the point along +u crosses the rings an odd number of times.
+  bool inside(const QvGePoint2d& p) const {
+    bool in = false;
+    for (const auto& [a, b] : bands_[band(p.y)]) {
+      if ((a.y > p.y) == (b.y > p.y)) continue;
+      if (p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+  }
+
+ private:
+  std::size_t band(double y) const { return std::size_t(std::upper_bound(cuts_.begin(), cuts_.end(), y) - cuts_.begin()); }
+  const std::vector<double>& cuts_;
+  std::vector<std::vector<std::array<QvGePoint2d, 2>>> bands_;
+};
+
 // The indices of the values within eps of x.
 template <class F>
 void eachValueNear(const std::vector<double>& values, double x, double eps, F&& f) {
@@ -220,19 +249,28 @@ double cycleArea(const GridGraph& graph, const std::vector<std::int32_t>& cycle)
 }
 
 // Every segment of the rings split into even pieces no longer than the steps (a step of 0:
-// none that way), so that the lines' ends find a boundary node within a step.
+// none that way), so that the lines' ends find a boundary node within a step; rings that would
+// grow past the most nodes a face's boundary may get are left as they are.
 std::vector<Ring> refinedRings(const std::vector<Ring>& rings, double stepU, double stepV) {
-  constexpr double kMostPieces = 4096;
+  constexpr double kMostNodes = 400000;
+  auto piecesOf = [&](const QvGePoint2d& a, const QvGePoint2d& b) {
+    double pieces = 1;
+    if (stepU > 0) pieces = std::max(pieces, std::ceil(std::abs(b.x - a.x) / stepU - 1e-9));
+    if (stepV > 0) pieces = std::max(pieces, std::ceil(std::abs(b.y - a.y) / stepV - 1e-9));
+    return pieces;
+  };
+  double total = 0;
+  for (const Ring& ring : rings)
+    for (std::size_t i = 0; i < ring.size() && total <= kMostNodes; ++i)
+      total += piecesOf(ring[i], ring[(i + 1) % ring.size()]);
+  if (!(total <= kMostNodes)) return rings;
   std::vector<Ring> out;
   for (const Ring& ring : rings) {
     Ring& refined = out.emplace_back();
     for (std::size_t i = 0; i < ring.size(); ++i) {
       const QvGePoint2d& a = ring[i];
       const QvGePoint2d& b = ring[(i + 1) % ring.size()];
-      double pieces = 1;
-      if (stepU > 0) pieces = std::max(pieces, std::ceil(std::abs(b.x - a.x) / stepU - 1e-9));
-      if (stepV > 0) pieces = std::max(pieces, std::ceil(std::abs(b.y - a.y) / stepV - 1e-9));
-      const int n = int(std::min(pieces, kMostPieces));
+      const int n = int(piecesOf(a, b));
       refined.push_back(a);
       for (int k = 1; k < n; ++k) refined.push_back(a + (b - a) * (double(k) / n));
     }
@@ -475,6 +513,7 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
       for (const std::size_t k : lineV) grid.emplace(gridKey(i, k), std::int32_t(n));
   }
 
+  const RingBands bands(rings, vs);
   // Each line's pieces inside the region, from one boundary node or end to the next, through
   // the grid nodes where the other direction's lines cross them.
   auto layLine = [&](std::vector<std::int32_t>& nodes, bool alongV, std::size_t line) {
@@ -488,7 +527,7 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
       if (graph.joined(a, b)) continue;  // the boundary runs along the line here
       const double from = along(a), to = along(b);
       const double middle = (from + to) / 2;
-      if (!insideRings(rings, alongV ? QvGePoint2d(at, middle) : QvGePoint2d(middle, at))) continue;
+      if (!bands.inside(alongV ? QvGePoint2d(at, middle) : QvGePoint2d(middle, at))) continue;
       std::int32_t last = a;
       eachValueBetween(across, from, to, eps, [&](std::size_t other) {
         const std::uint64_t cell = alongV ? gridKey(line, other) : gridKey(other, line);
@@ -520,17 +559,34 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
     if (areas[c] > tiny) cells.push_back(c);
     else if (areas[c] < -tiny) holes.push_back(c);
   }
+  // A hole goes to the smallest cell around its first node, sought among the cells whose box
+  // reaches the grid's cell of that node.
   std::vector<std::vector<std::size_t>> holesOf(cycles.size());
-  for (const std::size_t hole : holes) {
-    const QvGePoint2d& p = graph.points[std::size_t(cycles[hole].front())];
-    std::size_t best = cycles.size();
+  if (!holes.empty()) {
+    auto column = [&](double x) { return std::size_t(std::upper_bound(us.begin(), us.end(), x) - us.begin()); };
+    auto row = [&](double y) { return std::size_t(std::upper_bound(vs.begin(), vs.end(), y) - vs.begin()); };
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> around;
     for (const std::size_t cell : cells) {
-      if (best < cycles.size() && areas[cell] >= areas[best]) continue;
-      Ring loop;
-      for (const std::int32_t n : cycles[cell]) loop.push_back(graph.points[std::size_t(n)]);
-      if (insideRings({loop}, p)) best = cell;
+      QvGePoint2d low(1e300, 1e300), high(-1e300, -1e300);
+      for (const std::int32_t n : cycles[cell]) {
+        const QvGePoint2d& p = graph.points[std::size_t(n)];
+        low = QvGePoint2d(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = QvGePoint2d(std::max(high.x, p.x), std::max(high.y, p.y));
+      }
+      for (std::size_t i = column(low.x), i1 = column(high.x); i <= i1; ++i)
+        for (std::size_t k = row(low.y), k1 = row(high.y); k <= k1; ++k) around[gridKey(i, k)].push_back(cell);
     }
-    if (best < cycles.size()) holesOf[best].push_back(hole);
+    for (const std::size_t hole : holes) {
+      const QvGePoint2d& p = graph.points[std::size_t(cycles[hole].front())];
+      std::size_t best = cycles.size();
+      for (const std::size_t cell : around[gridKey(column(p.x), row(p.y))]) {
+        if (best < cycles.size() && areas[cell] >= areas[best]) continue;
+        Ring loop;
+        for (const std::int32_t n : cycles[cell]) loop.push_back(graph.points[std::size_t(n)]);
+        if (insideRings({loop}, p)) best = cell;
+      }
+      if (best < cycles.size()) holesOf[best].push_back(hole);
+    }
   }
   for (const std::size_t cell : cells) {
     std::vector<Ring> loops;

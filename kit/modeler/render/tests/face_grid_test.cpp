@@ -147,4 +147,20 @@ TEST(FaceGridTest, CellsCoverTheRegionOnceAndMeetSideToSide) {
     }
 }
 
+// A hole in every cell of a grid of 20 x 20: each goes to the cell around it, so that the
+// triangles cover the square less the holes.
+TEST(FaceGridTest, EveryCellKeepsTheHoleInsideIt) {
+  Polygons region = {{box(0, 0, 20, 20)}};
+  std::vector<double> lines;
+  for (int k = 1; k < 20; ++k) lines.push_back(k);
+  for (int i = 0; i < 20; ++i)
+    for (int k = 0; k < 20; ++k) region[0].push_back(box(i + 0.4, k + 0.4, i + 0.6, k + 0.6));
+  QvBrepParamMesh mesh;
+  qvBrepGridCells(region, lines, lines, 1, 1, mesh);
+  double area = 0;
+  for (const QvBrepTriangle& t : mesh.triangles) area += twiceArea(mesh.points[t[0]], mesh.points[t[1]], mesh.points[t[2]]) / 2;
+  EXPECT_NEAR(area, 400 - 400 * 0.04, 1e-9);
+  EXPECT_EQ(mesh.points.size(), 21u * 21u + 400u * 4u);
+}
+
 }  // namespace
