@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -175,8 +173,8 @@ class GridGraph {
   std::unordered_map<std::uint64_t, std::size_t> edgeOf_;
 };
 
-// Where a ring's segment from a to b crosses a line: its parameter along the segment, the
-// crossing's point and its lines.
+// Where a ring's segment from a to b crosses a line: its parameter along the segment and the
+// crossing's point.
 struct Crossing {
   double t = 0;
   QvGePoint2d point;
