@@ -313,6 +313,8 @@ class GridEnds {
   }
   std::uint64_t cellKey(std::size_t i, std::size_t k) const { return std::uint64_t(i) * (vs_.size() + 2) + k; }
 
+  static constexpr std::size_t kMostCellsSearched = 256;
+
   // Whether a loop node other than the three lies inside or on the triangle.
   bool blocked(std::int32_t a, std::int32_t b, std::int32_t c) const {
     const QvGePoint2d *p = &graph_.points[std::size_t(a)], *q = &graph_.points[std::size_t(b)],
@@ -324,6 +326,9 @@ class GridEnds {
     const std::size_t i1 = std::size_t(std::upper_bound(us_.begin(), us_.end(), high.x) - us_.begin());
     const std::size_t k0 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), low.y) - vs_.begin());
     const std::size_t k1 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), high.y) - vs_.begin());
+    // A triangle over more of the grid's cells than a boundary split to the steps ever gives
+    // (one left unsplit, too fine to split) counts as blocked, so that no end searches far.
+    if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMostCellsSearched) return true;
     for (std::size_t i = i0; i <= i1; ++i)
       for (std::size_t k = k0; k <= k1; ++k) {
         const auto found = buckets_.find(cellKey(i, k));
