@@ -2,7 +2,9 @@
 // markers, and what flags of no mode, empty sources and damaged counts do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "kit/modeler/acis/acis_file.h"
@@ -162,6 +164,36 @@ TEST(BrepRendererTest, APlaneWithAStepLimitIsMeshedOnItsGrid) {
   EXPECT_EQ(faceTriangles(box, settings), std::vector<std::size_t>(6, 2));
   settings.distanceTolerance = 0.25;
   EXPECT_EQ(faceTriangles(box, settings), std::vector<std::size_t>(6, 72));
+}
+
+// A face closed on itself stays a closed shell at every fineness: its seams' sides and its
+// poles' ends weld, however the grid's ends merge into them.
+TEST(BrepRendererTest, ClosedFacesGiveClosedShellsAtEveryTolerance) {
+  ACIS::File sphere, torus, thin;
+  ASSERT_TRUE(sphere.buildSphere(10));
+  ASSERT_TRUE(torus.buildTorus(10, 2));
+  ASSERT_TRUE(thin.buildTorus(10, 0.5));
+  struct Tolerance {
+    double angle, distance;
+  };
+  for (ACIS::File* model : {&sphere, &torus, &thin})
+    for (const Tolerance& t : {Tolerance{15, 0}, Tolerance{40, 0}, Tolerance{3, 0}, Tolerance{0, 0.5}, Tolerance{0, 0},
+                               Tolerance{11, 1.0}}) {
+      QvBrepTessellationSettings settings;
+      settings.angleTolerance = t.angle;
+      settings.distanceTolerance = t.distance;
+      const QvBrBrep brep = handleOn(*model);
+      std::vector<QvBrepFaceMesh> meshes;
+      qvBrepMeshFaces(brep, settings, nullptr, meshes);
+      ASSERT_EQ(meshes.size(), 1u);
+      ASSERT_FALSE(meshes[0].triangles.empty()) << t.angle << " " << t.distance;
+      const std::vector<std::int32_t> across = meshes[0].neighbours();
+      EXPECT_EQ(std::count(across.begin(), across.end(), -1), 0) << t.angle << " " << t.distance;
+      std::map<std::pair<std::int32_t, std::int32_t>, int> sides;
+      for (const auto& tr : meshes[0].triangles)
+        for (int k = 0; k < 3; ++k) ++sides[std::minmax(tr[std::size_t(k)], tr[std::size_t((k + 1) % 3)])];
+      for (const auto& [side, count] : sides) EXPECT_EQ(count, 2) << t.angle << " " << t.distance;
+    }
 }
 
 TEST(BrepRendererTest, OnlyEdgesThatBoundNoFaceAreWireEdges) {
