@@ -1,6 +1,7 @@
 // How solids, regions, bodies and surfaces draw: through the B-rep renderer behind their body,
 // the isolines kept as wires beside the body so that later displays replay them.
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
@@ -13,6 +14,7 @@
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/surface.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ std::int32_t QvDbModelerGeometryImpl::isolineKey(const QvDbDatabase* database) c
   return database != nullptr ? std::int32_t(database->valueISOLINES()) : 0;
 }
 
-void QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts) {
+void QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
+                                       const QvDbEntity* owner) {
   QvModelerGeometryPtr body = acquireBody();
   QvBrBrep brep;
   if (!body->brepOfBody(brep)) return;
@@ -47,15 +50,18 @@ void QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode,
   QvBrepRendererImpl renderer;
   renderer.setBrepSource(&brep);
   renderer.setTessellationSettings(&settings);
+  if (owner != nullptr && !owner->objectId().isNull())
+    renderer.setOwner(owner->runtimeClass()->dxfRecordName(), qvHandleHexText(owner->objectId().handle()));
   renderer.draw(draw, mode, counts);
 }
 
-void QvDbModelerGeometryImpl::drawEdges(QvGiWorldDraw* draw) {
+void QvDbModelerGeometryImpl::drawEdges(QvGiWorldDraw* draw, const QvDbEntity* owner) {
   if (peekBody() == nullptr) return;
-  drawBody(draw, kQvBrepDrawLoopEdges, nullptr);
+  drawBody(draw, kQvBrepDrawLoopEdges, nullptr, owner);
 }
 
-void QvDbModelerGeometryImpl::drawWires(QvGiWorldDraw* draw, std::uint32_t mode, bool useStoredWires) {
+void QvDbModelerGeometryImpl::drawWires(QvGiWorldDraw* draw, std::uint32_t mode, bool useStoredWires,
+                                        const QvDbEntity* owner) {
   std::int32_t counts[2] = {0, 0};
   const std::int32_t* given = isolineCounts(counts) ? counts : nullptr;
   if (useStoredWires) {
@@ -85,29 +91,29 @@ void QvDbModelerGeometryImpl::drawWires(QvGiWorldDraw* draw, std::uint32_t mode,
       wireTransform.setToIdentity();
       wiresChecked = false;
       QvModelerWiresWorldDraw recorder(*draw, wires);
-      drawBody(&recorder, isolineDrawMode(), given);
+      drawBody(&recorder, isolineDrawMode(), given, owner);
       wires.shrink_to_fit();
       QvGeTransform3d placed;
       if (acquireBody()->getBodyTransform(placed)) wireTransform = placed;
     }
   }
-  drawBody(draw, mode, given);
+  drawBody(draw, mode, given, owner);
 }
 
-bool QvDbModelerGeometryImpl::drawWorld(QvGiWorldDraw* draw) {
+bool QvDbModelerGeometryImpl::drawWorld(QvGiWorldDraw* draw, const QvDbEntity* owner) {
   if (draw == nullptr) return false;
   switch (draw->regenerationKind()) {
     case kQvGiRegenStandard:
-    case kQvGiRegenExtents: drawWires(draw, kQvBrepDrawAllEdges, true); break;
+    case kQvGiRegenExtents: drawWires(draw, kQvBrepDrawAllEdges, true, owner); break;
     case kQvGiRegenExplode:
     case kQvGiRegenProxyGraphics:
       if (savesAsWires(databaseOf(*draw))) {
-        drawWires(draw, kQvBrepDrawLoopEdges, true);
+        drawWires(draw, kQvBrepDrawLoopEdges, true, owner);
         break;
       }
       [[fallthrough]];
     case kQvGiRegenHidden:
-    case kQvGiRegenRendered: drawBody(draw, kQvBrepDrawShaded, nullptr); break;
+    case kQvGiRegenRendered: drawBody(draw, kQvBrepDrawShaded, nullptr, owner); break;
     default: break;
   }
   return false;
@@ -123,25 +129,25 @@ QvDbModelerGeometryImpl& recordOf(const QvDbEntity& entity) {
 
 bool QvDb3dSolid::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  return recordOf(*this).drawWorld(draw);
+  return recordOf(*this).drawWorld(draw, this);
 }
 
 bool QvDbBody::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  return recordOf(*this).drawWorld(draw);
+  return recordOf(*this).drawWorld(draw, this);
 }
 
 bool QvDbSurface::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  return recordOf(*this).drawWorld(draw);
+  return recordOf(*this).drawWorld(draw, this);
 }
 
 bool QvDbRegion::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
   if (draw == nullptr) return true;
   if (draw->regenerationKind() == kQvGiRegenStandard)
-    recordOf(*this).drawEdges(draw);
+    recordOf(*this).drawEdges(draw, this);
   else
-    recordOf(*this).drawWorld(draw);
+    recordOf(*this).drawWorld(draw, this);
   return true;
 }

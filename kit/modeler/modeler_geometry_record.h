@@ -82,14 +82,17 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // anew) and the edges; otherwise the faces' shaded mesh, for explode and recorded graphics
   // the edges and isolines instead when the host's AcisSaveAsMode is 1. Always false: what
   // follows is the viewport drawing.
-  bool drawWorld(QvGiWorldDraw* draw);
+  // What the renderer leaves out is reported naming owner (the entity drawing; may be null).
+  bool drawWorld(QvGiWorldDraw* draw, const QvDbEntity* owner = nullptr);
   // The isolines (stored ones replayed or recorded when useStoredWires) and the renderer's
   // mode drawn afresh.
-  void drawWires(QvGiWorldDraw* draw, std::uint32_t mode, bool useStoredWires);
+  void drawWires(QvGiWorldDraw* draw, std::uint32_t mode, bool useStoredWires, const QvDbEntity* owner = nullptr);
   // The edges of the body only, nothing stored.
-  void drawEdges(QvGiWorldDraw* draw);
-  // The body drawn by the renderer in mode (kQvBrepDraw…) with the counts (may be null).
-  void drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts);
+  void drawEdges(QvGiWorldDraw* draw, const QvDbEntity* owner = nullptr);
+  // The body drawn by the renderer in mode (kQvBrepDraw…) with the counts (may be null); faces
+  // it leaves out are reported once, naming owner when there is one.
+  void drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
+                const QvDbEntity* owner = nullptr);
   // The number stored wires are kept for: ISOLINES of the database, or u + v of the counts
   // when the record draws in mode 0x10 with counts.
   std::int32_t isolineKey(const QvDbDatabase* database) const;

@@ -18,14 +18,18 @@ std::uint32_t modeOf(std::uint32_t flags) {
   return 0;
 }
 
-// One warning for each thing the draw left out of the body.
-void warnOf(const QvBrepDrawReport& report) {
+// One warning for each thing the draw left out of the body, the faces left out naming the
+// body's entity when it is known.
+void warnOf(const QvBrepDrawReport& report, const QvString& kind, const QvString& handle) {
   if (!qvIsKitRunning()) return;
   QvRxSystemServices* services = qvSystemServices();
   if (services == nullptr) return;
   if (report.budgetReached)
     services->reportWarning(services->formatMessage(eQvBrepIsolineBudgetText, kQvBrepIsolineVertexBudget));
-  if (report.skippedFaces > 0) services->reportWarning(services->formatMessage(eQvBrepFacesSkippedText, report.skippedFaces));
+  if (report.skippedFaces <= 0) return;
+  services->reportWarning(handle.isEmpty()
+                              ? services->formatMessage(eQvBrepFacesSkippedText, report.skippedFaces)
+                              : services->formatMessage(eQvBrepEntityFacesSkippedText, kind, handle, report.skippedFaces));
 }
 
 }  // namespace
@@ -38,7 +42,7 @@ bool QvBrepRendererImpl::draw(QvGiCommonDraw* context, std::uint32_t flags, cons
   switch (mode) {
     case kQvBrepDrawShaded:
       drawShaded(context);
-      warnOf(report_);
+      warnOf(report_, ownerKind_, ownerHandle_);
       qvDrawWireEdges(*source_, context);
       return true;
     case kQvBrepDrawIsolinesGiven:
@@ -48,7 +52,7 @@ bool QvBrepRendererImpl::draw(QvGiCommonDraw* context, std::uint32_t flags, cons
       const QvBrepIsolineCounts capped =
           qvBrepCappedCounts(given ? counts[0] : own, given ? counts[1] : own, mode == kQvBrepDrawIsolinesGiven);
       report_ = qvDrawIsolines(*source_, context, capped);
-      warnOf(report_);
+      warnOf(report_, ownerKind_, ownerHandle_);
       return true;
     }
     case kQvBrepDrawLoopEdges:

@@ -13,6 +13,7 @@
 #include "kit/modeler/render/face_mesh.h"
 #include "kit/modeler/render/isoline_drawer.h"
 #include "kit/modeler/render/tessellation_settings.h"
+#include "kit/rx/wide_string.h"
 
 class QvGiCommonDraw;
 class QvGiViewportDraw;
@@ -64,6 +65,12 @@ class QvBrepRendererImpl : public QvBrepRenderer {
   // What the last draw left out (faces skipped, the vertex budget reached), for the owner to
   // report once per body.
   const QvBrepDrawReport& lastReport() const { return report_; }
+  // The entity the body draws for, by its kind and handle, named when a draw leaves faces out
+  // (empty texts: the body is not named).
+  void setOwner(const QvString& kind, const QvString& handle) {
+    ownerKind_ = kind;
+    ownerHandle_ = handle;
+  }
   // The silhouette of the body's meshes seen along the view direction, from the cache (made
   // first when there is none, and dropped again afterwards while caching is off): false when
   // no cache could be made.
@@ -73,6 +80,7 @@ class QvBrepRendererImpl : public QvBrepRenderer {
 
  private:
   QvBrepDrawReport report_;
+  QvString ownerKind_, ownerHandle_;
   const QvBrBrep* source_ = nullptr;
   bool cacheOn_ = false;
   const QvBrepTessellationSettings* settings_ = nullptr;

@@ -14,7 +14,9 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
+#include "kit/modeler/render/face_grid.h"
 #include "kit/modeler/render/isoline_drawer.h"
+#include "kit/modeler/render/loop_preparation.h"
 #include "kit/modeler/render/param_graph.h"
 #include "kit/modeler/render/polygon_triangulation.h"
 #include "kit/modeler/render/render_guards.h"
@@ -23,70 +25,18 @@
 
 namespace {
 
-// The most times a triangle's sides are split to reach the step limits (fewer when the
-// settings' count limit asks for fewer, but never below the fewest: a face closed on itself
-// whose sides are split less collapses where its seam and poles weld), and the most triangles
-// one face may get from the splitting.
-constexpr std::int64_t kMostSplits = 64;
-constexpr std::int64_t kFewestSplits = 3;
-constexpr std::int64_t kMostFaceTriangles = 400000;
+// The most cells one face's grid may have, and the most nodes its lines may add where they
+// cross the face's boundary: a finer grid is thinned to stay within both.
+constexpr std::int64_t kMostGridCells = 200000;
+constexpr std::size_t kMostGridCrossings = 400000;
 
 using Triangle = std::array<std::int32_t, 3>;
 
 // The colour word the guards take as none.
 constexpr std::uint32_t kNoColor = std::uint32_t(kQvColorNone) << 24;
 
-// A face's triangles in parameter space before they are put on the surface.
-struct ParamMesh {
-  std::vector<QvGePoint2d> points;
-  std::vector<Triangle> triangles;
-};
-
-// How many times every side is split so that no piece is longer than the step limits, within
-// the most splits (the count limit when it is smaller and above 0) and triangles.
-std::int64_t splitsFor(const ParamMesh& mesh, double du, double dv, std::int32_t countLimit) {
-  if (du <= 0 && dv <= 0) return 1;
-  double need = 1;
-  for (const Triangle& t : mesh.triangles)
-    for (int k = 0; k < 3; ++k) {
-      const QvGePoint2d& a = mesh.points[std::size_t(t[k])];
-      const QvGePoint2d& b = mesh.points[std::size_t(t[(k + 1) % 3])];
-      if (du > 0) need = std::max(need, std::abs(b.x - a.x) / du);
-      if (dv > 0) need = std::max(need, std::abs(b.y - a.y) / dv);
-    }
-  const std::int64_t most =
-      countLimit > 0 ? std::clamp<std::int64_t>(countLimit, kFewestSplits, kMostSplits) : kMostSplits;
-  std::int64_t splits = std::min<std::int64_t>(most, std::int64_t(std::ceil(need - 1e-9)));
-  const std::int64_t count = std::max<std::int64_t>(1, std::int64_t(mesh.triangles.size()));
-  while (splits > 1 && count * splits * splits > kMostFaceTriangles) --splits;
-  return std::max<std::int64_t>(1, splits);
-}
-
-// Every triangle cut into splits x splits by the even lattice of its sides; neighbours share
-// their sides' lattice points, so the pieces still meet.
-ParamMesh splitEvenly(const ParamMesh& mesh, std::int64_t splits) {
-  if (splits <= 1) return mesh;
-  ParamMesh out;
-  const int n = int(splits);
-  for (const Triangle& t : mesh.triangles) {
-    const QvGePoint2d a = mesh.points[std::size_t(t[0])];
-    const QvGeVector2d ab = mesh.points[std::size_t(t[1])] - a, ac = mesh.points[std::size_t(t[2])] - a;
-    const std::int32_t first = std::int32_t(out.points.size());
-    // Row i holds the points of j = 0 .. n - i.
-    std::vector<std::int32_t> rowStart(std::size_t(n) + 2);
-    for (int i = 0; i <= n; ++i) {
-      rowStart[std::size_t(i)] = std::int32_t(out.points.size()) - first;
-      for (int j = 0; j <= n - i; ++j) out.points.push_back(a + ab * (double(i) / n) + ac * (double(j) / n));
-    }
-    auto at = [&](int i, int j) { return first + rowStart[std::size_t(i)] + j; };
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n - i; ++j) {
-        out.triangles.push_back({at(i, j), at(i + 1, j), at(i, j + 1)});
-        if (i + j < n - 1) out.triangles.push_back({at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
-      }
-  }
-  return out;
-}
+using ParamMesh = QvBrepParamMesh;
+using Polygons = std::vector<std::vector<std::vector<QvGePoint2d>>>;
 
 // The region's rings grouped into polygons, each an outer ring followed by the holes directly
 // inside it (a ring inside a hole starts a polygon of its own), as the nested face list of the
@@ -105,9 +55,10 @@ std::vector<std::vector<std::vector<QvGePoint2d>>> polygonsOfRings(const QvArray
   return polygons;
 }
 
-// The face's region in parameter space as triangles; false when its loops cannot be read.
-bool paramMeshOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
-                 QvBrepEdgeSamples& samples, ParamMesh& mesh) {
+// The face's region in parameter space as polygons (an outer ring with its holes); false
+// when its loops cannot be read.
+bool regionOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, double deviation,
+              QvBrepEdgeSamples& samples, Polygons& polygons) {
   std::vector<QvGePoint3d> points3d;
   QvBrepNodePool nodes;
   QvBrepFaceRegion region;
@@ -119,7 +70,14 @@ bool paramMeshOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, doub
     if (ring.length() > 1 && ring[0] == ring[ring.length() - 1]) ring.removeAt(ring.length() - 1);
     if (ring.length() >= 3) rings.append(ring);
   }
-  for (const std::vector<std::vector<QvGePoint2d>>& polygon : polygonsOfRings(rings)) {
+  polygons = polygonsOfRings(rings);
+  return true;
+}
+
+// A planar face without step limits: each polygon cut into triangles as it stands.
+ParamMesh triangulated(const Polygons& polygons) {
+  ParamMesh mesh;
+  for (const std::vector<std::vector<QvGePoint2d>>& polygon : polygons) {
     std::vector<QvGePoint2d> points;
     std::vector<QvBrepTriangle> triangles;
     qvBrepTriangulatePolygon(polygon, points, triangles);
@@ -127,7 +85,38 @@ bool paramMeshOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrapper, doub
     mesh.points.insert(mesh.points.end(), points.begin(), points.end());
     for (const QvBrepTriangle& t : triangles) mesh.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
   }
-  return true;
+  return mesh;
+}
+
+// Any other face: on the grid of its surface's step limits over the region's box. A closed
+// direction gets three steps at least and one between two poles two, so that the face does
+// not collapse where its seam and poles weld; a grid of more cells, or whose lines would cut
+// the boundary more often, than one face may have is thinned.
+ParamMesh gridded(const Polygons& polygons, const QvBrepSurfaceWrapper& wrapper, double du, double dv) {
+  QvBrepParamBox box;
+  for (const auto& polygon : polygons)
+    for (const auto& ring : polygon)
+      for (const QvGePoint2d& p : ring) box.add(p);
+  if (box.isEmpty()) return {};
+  const QvBrepParamDomain domain = QvBrepParamDomain::of(wrapper);
+  const std::int64_t fewestU = domain.closedU ? 3 : domain.poleUMin && domain.poleUMax ? 2 : 1;
+  const std::int64_t fewestV = domain.closedV ? 3 : domain.poleVMin && domain.poleVMax ? 2 : 1;
+  std::int64_t mostU = std::int64_t(kQvBrepMostIsolines) + 1, mostV = mostU;
+  std::vector<double> us, vs;
+  for (;;) {
+    us = qvBrepGridValues(box.low.x, box.high.x, du, fewestU, mostU);
+    vs = qvBrepGridValues(box.low.y, box.high.y, dv, fewestV, mostV);
+    const std::int64_t cells = std::int64_t(us.size() + 1) * std::int64_t(vs.size() + 1);
+    if (cells <= kMostGridCells && qvBrepGridBoundaryCrossings(polygons, us, vs) <= kMostGridCrossings) break;
+    const std::int64_t hu = std::int64_t(us.size()) + 1, hv = std::int64_t(vs.size()) + 1;
+    if (hu > fewestU && (hu >= hv || hv <= fewestV)) mostU = std::max(fewestU, hu / 2);
+    else if (hv > fewestV) mostV = std::max(fewestV, hv / 2);
+    else break;
+  }
+  ParamMesh mesh;
+  qvBrepGridCells(polygons, us, vs, (box.high.x - box.low.x + 2e-9) / double(us.size() + 1),
+                  (box.high.y - box.low.y + 2e-9) / double(vs.size() + 1), mesh);
+  return mesh;
 }
 
 // The parameter mesh put on the surface: each point evaluated with the face's normal, points
@@ -178,6 +167,7 @@ void placeOnSurface(const ParamMesh& mesh, const QvGeSurface& surface, bool forw
     const QvGePoint3d& a = out.vertices[std::size_t(v[0])];
     const QvGeVector3d winding = (out.vertices[std::size_t(v[1])] - a).cross(out.vertices[std::size_t(v[2])] - a);
     const QvGeVector3d normal = normals[std::size_t(t[0])] + normals[std::size_t(t[1])] + normals[std::size_t(t[2])];
+    if (winding.x == 0 && winding.y == 0 && winding.z == 0) continue;  // its corners on one line on the surface
     if (winding.dot(normal) < 0) std::swap(v[1], v[2]);
     out.triangles.push_back(v);
   }
@@ -225,19 +215,20 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     }
     bool damaged = false;
     const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(qvBrepSurfaceOfFace(face, damaged));
-    if (wrapper == nullptr) {
-      report.skippedFaces += damaged;
+    if (wrapper == nullptr) {  // a face without a surface has nothing to shade
+      ++report.skippedFaces;
       return;
     }
     const double deviation = settings.distanceTolerance > 1e-10 ? settings.distanceTolerance : 0.0;
-    ParamMesh param;
-    if (!paramMeshOf(face, *wrapper, deviation, samples, param)) {
+    Polygons polygons;
+    if (!regionOf(face, *wrapper, deviation, samples, polygons)) {
       ++report.skippedFaces;
       return;
     }
     double du = 0, dv = 0;
     wrapper->stepLimits(settings, du, dv);
-    param = splitEvenly(param, splitsFor(param, du, dv, settings.countLimit));
+    const bool direct = wrapper->kind() == kPlane && std::abs(du) <= 1e-10 && std::abs(dv) <= 1e-10;
+    const ParamMesh param = direct ? triangulated(polygons) : gridded(polygons, *wrapper, du, dv);
     const auto* side = dynamic_cast<const QvIBrFace*>(face.implementation());
     QvBrepFaceMesh mesh;
     mesh.marker = qvBrepFaceMarker(index);

@@ -1,9 +1,9 @@
 // The shaded mesh of a body: every face a shell of triangles in its surface's parameter space
-// (its region there cut into triangles, then split evenly to the surface's step limits as far
-// as the settings' count limit of pieces a side allows), each vertex on the surface with the
-// face's normal, vertices at one place welded so that a closed face gives a closed shell. The
-// meshes are kept by the renderer as its cache: they are drawn again without tessellating, and
-// the view's silhouettes are read off them.
+// (its region there cut by the grid of the surface's step limits into cells, each cell cut
+// into triangles; a plane without step limits cut into triangles as it stands), each vertex
+// on the surface with the face's normal, vertices at one place welded so that a closed face
+// gives a closed shell. The meshes are kept by the renderer as its cache: they are drawn
+// again without tessellating, and the view's silhouettes are read off them.
 #pragma once
 
 #include <array>

@@ -6,8 +6,8 @@
 // What steers the tessellation of a body's faces. Copied whole by value where a copy is kept;
 // the renderer itself keeps only the pointer, so a change reaches the next draw.
 struct QvBrepTessellationSettings {
-  // The most pieces a mesh triangle's side is split into (3 at least); 0 or below: the
-  // renderer's own most.
+  // Kept and compared for the cache's validity; the grid a face is meshed on follows the
+  // tolerances below.
   std::int32_t countLimit = 10000;
   double distanceTolerance = 0.0;  // model units; within 1e-10 of 0: none
   double angleTolerance = 15.0;    // degrees; within 1e-10 of 0: none

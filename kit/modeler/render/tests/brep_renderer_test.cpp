@@ -2,7 +2,9 @@
 // markers, and what flags of no mode, empty sources and damaged counts do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "kit/modeler/acis/acis_file.h"
@@ -124,19 +126,74 @@ std::vector<std::size_t> faceTriangles(ACIS::File& model, const QvBrepTessellati
   return counts;
 }
 
-TEST(BrepRendererTest, TheCountLimitBoundsThePiecesAMeshTriangleIsSplitInto) {
+// A face is meshed on the grid of its surface's step limits, whatever the count limit: the
+// sphere's latitude (pi) and longitude (2 pi) cut into steps no longer than the angle
+// tolerance, h x 2h cells, two triangles each but for the rows at the poles with one. Without
+// any tolerance the sphere keeps the fewest steps that do not collapse it (two from pole to
+// pole, three round); a tolerance far finer than a face may be meshed to is held to the most
+// cells a face may have.
+TEST(BrepRendererTest, TheGridOfTheStepLimitsSetsAFacesTrianglesWhateverTheCountLimit) {
   ACIS::File sphere;
   ASSERT_TRUE(sphere.buildSphere(10));
   QvBrepTessellationSettings settings;
-  settings.distanceTolerance = 1e-4;  // steps far finer than any limit below allows
-  // The sphere's region is two triangles; with its sides cut into n pieces each gives n x n,
-  // less the row of n along its side on a pole: 2 (n^2 - n). Fewer than three pieces would
-  // leave the sphere without triangles; no limit, or a large one: the renderer's own 64.
-  for (const auto& [limit, triangles] : {std::pair{1, 12u}, std::pair{3, 12u}, std::pair{16, 480u},
-                                         std::pair{0, 8064u}, std::pair{10000, 8064u}}) {
+  auto cells = [](std::size_t h) { return 2 * (h * 2 * h) - 2 * (2 * h); };
+  for (const std::int32_t limit : {1, 3, 16, 0, 10000}) {
     settings.countLimit = limit;
-    EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{triangles}) << limit;
+    settings.angleTolerance = 15;
+    EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{cells(12)}) << limit;
+    settings.angleTolerance = 7.5;
+    EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{cells(24)}) << limit;
   }
+  settings.angleTolerance = 0;
+  EXPECT_EQ(faceTriangles(sphere, settings), std::vector<std::size_t>{2 * 2 * 3 - 2 * 3});
+  settings.distanceTolerance = 1e-4;
+  const std::vector<std::size_t> finest = faceTriangles(sphere, settings);
+  ASSERT_EQ(finest.size(), 1u);
+  EXPECT_GT(finest[0], 100000u);
+  EXPECT_LE(finest[0], 400000u);
+}
+
+// A plane is triangulated as it stands only while it has no step limit: with a distance
+// tolerance its step is the tolerance over the root of two, and each unit square of the box
+// goes through a grid of six steps each way (five are a hair too long), 6 x 6 cells of two
+// triangles.
+TEST(BrepRendererTest, APlaneWithAStepLimitIsMeshedOnItsGrid) {
+  ACIS::File box;
+  ASSERT_TRUE(box.buildBox(1, 1, 1));
+  QvBrepTessellationSettings settings;
+  EXPECT_EQ(faceTriangles(box, settings), std::vector<std::size_t>(6, 2));
+  settings.distanceTolerance = 0.25;
+  EXPECT_EQ(faceTriangles(box, settings), std::vector<std::size_t>(6, 72));
+}
+
+// A face closed on itself stays a closed shell at every fineness: its seams' sides and its
+// poles' ends weld, however the grid's ends merge into them.
+TEST(BrepRendererTest, ClosedFacesGiveClosedShellsAtEveryTolerance) {
+  ACIS::File sphere, torus, thin;
+  ASSERT_TRUE(sphere.buildSphere(10));
+  ASSERT_TRUE(torus.buildTorus(10, 2));
+  ASSERT_TRUE(thin.buildTorus(10, 0.5));
+  struct Tolerance {
+    double angle, distance;
+  };
+  for (ACIS::File* model : {&sphere, &torus, &thin})
+    for (const Tolerance& t : {Tolerance{15, 0}, Tolerance{40, 0}, Tolerance{3, 0}, Tolerance{0, 0.5}, Tolerance{0, 0},
+                               Tolerance{11, 1.0}}) {
+      QvBrepTessellationSettings settings;
+      settings.angleTolerance = t.angle;
+      settings.distanceTolerance = t.distance;
+      const QvBrBrep brep = handleOn(*model);
+      std::vector<QvBrepFaceMesh> meshes;
+      qvBrepMeshFaces(brep, settings, nullptr, meshes);
+      ASSERT_EQ(meshes.size(), 1u);
+      ASSERT_FALSE(meshes[0].triangles.empty()) << t.angle << " " << t.distance;
+      const std::vector<std::int32_t> across = meshes[0].neighbours();
+      EXPECT_EQ(std::count(across.begin(), across.end(), -1), 0) << t.angle << " " << t.distance;
+      std::map<std::pair<std::int32_t, std::int32_t>, int> sides;
+      for (const auto& tr : meshes[0].triangles)
+        for (int k = 0; k < 3; ++k) ++sides[std::minmax(tr[std::size_t(k)], tr[std::size_t((k + 1) % 3)])];
+      for (const auto& [side, count] : sides) EXPECT_EQ(count, 2) << t.angle << " " << t.distance;
+    }
 }
 
 TEST(BrepRendererTest, OnlyEdgesThatBoundNoFaceAreWireEdges) {

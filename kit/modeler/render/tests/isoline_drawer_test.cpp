@@ -241,23 +241,49 @@ class WarningServices : public QvKitServices {
   void reportWarning(const QvString& text) override { heard().push_back(text); }
 };
 
+// A draw that leaves faces out says so once, naming the body's entity when the renderer knows
+// it: isolines and the shaded mesh alike, for a loop that does not close and for a face
+// without a surface.
 TEST(IsolineDrawerTest, ABodyWithSkippedFacesWarnsOncePerDraw) {
-  QvKitHostSession session;
-  WarningServices::heard().clear();
-  session.start(qvNewKitServicesOf<WarningServices>());
-  ACIS::File box;
-  ASSERT_TRUE(box.readModelText(boxWithAnOpenLoop()));
-  QvBrBrep brep;
-  brep.set(&box, nullptr);
-  QvBrepRendererImpl renderer;
-  renderer.setBrepSource(&brep);
-  CaptureDraw draw;
-  const std::int32_t four[2] = {4, 4};
-  ASSERT_TRUE(renderer.draw(&draw, kQvBrepDrawIsolinesGiven, four));
-  const std::vector<QvString> warnings = WarningServices::heard();
-  session.stop();
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(std::u16string(warnings[0].c_str()), u"1 faces of a body were not drawn: their loops could not be collected");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::uint32_t mode;
+    const char16_t* kind;
+    const char16_t* handle;
+    std::u16string warning;
+  };
+  const std::string noSurface =
+      damagedBox("face $-1 $6 $4 $2 $-1 $5 forward single #", "face $-1 $6 $4 $2 $-1 $-1 forward single #");
+  const std::vector<Case> cases = {
+      {"isolines of a body", boxWithAnOpenLoop(), kQvBrepDrawIsolinesGiven, u"", u"",
+       u"1 faces of a body were not drawn: their loops could not be collected"},
+      {"isolines of a solid", boxWithAnOpenLoop(), kQvBrepDrawIsolinesGiven, u"3DSOLID", u"2A",
+       u"3DSOLID 2A: 1 of its faces were not drawn, their surface or their loops could not be read"},
+      {"shaded loops", boxWithAnOpenLoop(), kQvBrepDrawShaded, u"3DSOLID", u"2A",
+       u"3DSOLID 2A: 1 of its faces were not drawn, their surface or their loops could not be read"},
+      {"shaded without a surface", noSurface, kQvBrepDrawShaded, u"BODY", u"1F",
+       u"BODY 1F: 1 of its faces were not drawn, their surface or their loops could not be read"},
+  };
+  for (const Case& c : cases) {
+    QvKitHostSession session;
+    WarningServices::heard().clear();
+    session.start(qvNewKitServicesOf<WarningServices>());
+    ACIS::File box;
+    ASSERT_TRUE(box.readModelText(c.text)) << c.name;
+    QvBrBrep brep;
+    brep.set(&box, nullptr);
+    QvBrepRendererImpl renderer;
+    renderer.setBrepSource(&brep);
+    renderer.setOwner(QvString(c.kind), QvString(c.handle));
+    CaptureDraw draw;
+    const std::int32_t four[2] = {4, 4};
+    ASSERT_TRUE(renderer.draw(&draw, c.mode, four)) << c.name;
+    const std::vector<QvString> warnings = WarningServices::heard();
+    session.stop();
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    EXPECT_EQ(std::u16string(warnings[0].c_str()), c.warning) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// What the drawing of a solid tells the host when its body cannot be drawn whole: the faces
+// left out, once per draw, naming the solid by its kind and handle.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/drawing_context.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/module/dwg_module.h"
+#include "kit/modeler/modeler_module.h"
+#include "kit/modeler/render/tests/capture_draw.h"
+#include "kit/modeler/solid_3d.h"
+#include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+// The program's services, keeping the warnings the kit reports.
+class HeardServices : public ExSystemServices {
+ public:
+  std::vector<std::u16string> heard;
+  void reportWarning(const QvString& text) override { heard.emplace_back(text.c_str()); }
+};
+
+class ModelerDrawingWarningsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    services_ = QvRxObjectImpl<HeardServices>::createObject();
+    ASSERT_TRUE(qvRuntimeInitialize(services_.get()));
+    dwg_ = qvDwgModuleEntry(kQvDwgModuleName);
+    dwg_->startModule();
+    module_.startModule();
+    database_ = qvCreateDatabase(&host_, true, 0);
+    context_ = std::make_unique<QvStaticRxObject<QvGiContextForDbDatabase>>(database_.get());
+  }
+  void TearDown() override {
+    context_.reset();
+    database_.release();
+    module_.stopModule();
+    dwg_->stopModule();
+    dwg_->deleteModule();
+    while (qvIsKitRunning()) qvStopDrawingKit();
+    qvSystemHooks().staticModuleMap = nullptr;
+  }
+
+  QvSmartPtr<HeardServices> services_;
+  QvRxModule* dwg_ = nullptr;
+  QvStaticRxObject<QvDbHostAppServices> host_;
+  QvDbDatabasePtr database_;
+  std::unique_ptr<QvStaticRxObject<QvGiContextForDbDatabase>> context_;
+
+ private:
+  QvStaticRxObject<ModelerModule> module_;
+};
+
+class HiddenCapture : public CaptureDraw {
+ public:
+  explicit HiddenCapture(QvGiContext* context) { setContext(context); }
+  std::uint32_t regenerationKind() const override { return kQvGiRegenHidden; }
+};
+
+TEST_F(ModelerDrawingWarningsTest, AShadedSolidWithAFaceWithoutASurfaceNamesItselfOnce) {
+  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/box_400.sat");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string sound = "face $-1 $6 $4 $2 $-1 $5 forward single #";
+  const std::size_t at = text.find(sound);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, sound.size(), "face $-1 $6 $4 $2 $-1 $-1 forward single #");
+  std::vector<QvModelerGeometryPtr> bodies;
+  ASSERT_EQ(qvModelerGeometryCreator()->createFromStream(bodies, modelerStream(text).get(), true), eQvOk);
+  ASSERT_EQ(bodies.size(), 1u);
+
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  ASSERT_EQ(solid->setBody(bodies[0].get()), eQvOk);
+  database_->addObject(solid.get());
+  HiddenCapture draw(context_.get());
+  services_->heard.clear();
+  solid->drawWorld(&draw);
+  ASSERT_EQ(services_->heard.size(), 1u);
+  EXPECT_EQ(services_->heard[0], u"3DSOLID " + std::u16string(qvHandleHexText(solid->objectId().handle()).c_str()) +
+                                     u": 1 of its faces were not drawn, their surface or their loops could not be read");
+}
+
+}  // namespace
