@@ -2,6 +2,7 @@
 // the view's conveyor in place of the device, which tells the receiver what the shape selects.
 #include "kit/gi/simplifier/select_proc.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/gs_cache.h"
 
 void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count,
                                    QvGiSelectionReceiver* receiver, std::int32_t mode) {
@@ -42,6 +43,23 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
 }
 
 bool QvGsBaseVectorizeView::drawWorldThenViewport(const QvGiDrawable& drawable) {
+  if (cacheModel_ == nullptr) {
+    const bool complete = QvGiBaseVectorizer::drawWorldThenViewport(drawable);
+    if (selecting_ != nullptr) selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
+    return complete;
+  }
+  QvGsBaseModel* const model = cacheModel_;
+  struct Restore {
+    QvGsBaseVectorizeView& view;
+    QvGsBaseModel* model;
+    const QvGiDrawable& drawable;
+    const QvGsHighlightBranch* branch;
+    std::uint32_t highlighted;
+    ~Restore() {
+      model->setSelectionTarget(drawable, view, branch);
+      view.setFlags((view.flags() & ~kHighlightedDrawing) | highlighted);
+    }
+  } restore{*this, model, drawable, model->selectionTarget(drawable, *this), flags() & kHighlightedDrawing};
   const bool complete = QvGiBaseVectorizer::drawWorldThenViewport(drawable);
   if (selecting_ != nullptr) selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
   return complete;
