@@ -250,6 +250,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // the highlighting in force before the drawable is in force again after it.
   bool drawWorldThenViewport(const QvGiDrawable& drawable) override;
   void onSelectionMarkerChanging() override;
+  // While a cached block is selected in, only those of its entities are drawn that its
+  // spatial index finds under the pick shape (and those it cannot place).
+  void drawDrawable(const QvGiDrawable* drawable) override;
   // Before each primitive: the highlighting of its sub-entity, while a cached root is drawn.
   void beforeGeometry() override;
   void endViewVectorization() override;
@@ -376,4 +379,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::vector<QvDbStub*> frozenAtLastUpdate_;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
   QvGsBaseModel* cacheModel_ = nullptr;
+  struct PickedChildren;
+  const PickedChildren* picked_ = nullptr;  // of the cached block being selected in
+  std::int32_t pickDepth_ = 0;              // nesting below that block's drawing
 };

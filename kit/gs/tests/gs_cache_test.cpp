@@ -426,6 +426,58 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   EXPECT_TRUE(select({0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kTouching).leaves.empty());
 }
 
+// Selecting in a block cached as a container draws only the entities whose boxes its spatial
+// index finds under the pick, and those it cannot place yet; what is selected stays the same.
+TEST_F(GsCacheTest, SelectingInACachedBlockDrawsWhatItsSpatialIndexFindsUnderThePick) {
+  CachedLine d{8, 8};
+  block.entities = {&a, &b, &c, &d};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_EQ(model->recordingsMade(), 4);
+  // Added since, not recorded: the index cannot place it.
+  CachedLine late{8, 1};
+  block.entities.push_back(&late);
+  model->onAdded(late, &block);
+  const QvGeTransform3d toDevice = view->worldToDeviceMatrix();
+  auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
+    const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
+    const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
+    const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
+    PathReceiver receiver;
+    view->select(corners, 2, &receiver, mode);
+    return receiver.leaves;
+  };
+  using Set = std::vector<const QvGiDrawable*>;
+  struct Row {
+    const char* what;
+    QvGePoint2d low, high;
+    std::int32_t mode;
+    Set selected;
+    std::vector<int> drawn;  // of a, b, c, d and late
+  };
+  const Row rows[] = {
+      {"crossing over a", {0.5, 0.5}, {1.5, 1.5}, QvGiSelectProc::kTouching, {&a}, {1, 0, 0, 0, 1}},
+      {"window around b and c", {1.5, 1.5}, {4.5, 3.5}, QvGiSelectProc::kEnclosing, {&b, &c}, {0, 1, 1, 0, 1}},
+      {"crossing over nothing", {5, 5}, {6, 6}, QvGiSelectProc::kTouching, {}, {0, 0, 0, 0, 1}},
+      {"crossing over the late one", {7.5, 0.5}, {9.5, 1.5}, QvGiSelectProc::kTouching, {&late}, {0, 0, 0, 0, 1}},
+      {"window over everything", {0, 0}, {10, 10}, QvGiSelectProc::kEnclosing, {&a, &b, &c, &d, &late},
+       {1, 1, 1, 1, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const CachedLine* lines[] = {&a, &b, &c, &d, &late};
+    int before[5];
+    for (int i = 0; i < 5; ++i) before[i] = lines[i]->drawings;
+    EXPECT_EQ(select(row.low, row.high, row.mode), row.selected);
+    std::vector<int> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(lines[i]->drawings - before[i]);
+    EXPECT_EQ(drawn, row.drawn);
+  }
+  // The cache lets go of the two lines of this test before they go.
+  view->eraseAllDrawables();
+  model = {};
+}
+
 namespace {
 
 // A line for each of its sub-entities, markers 1 to count, one unit apart upwards from y.
