@@ -367,6 +367,18 @@ class PathReceiver : public QvGiSelectionReceiver {
   std::vector<const QvGiDrawable*> leaves, roots;
 };
 
+// What the rectangle between the world points low and high selects in view in mode, its corners
+// given in device coordinates.
+PathReceiver selectRectangle(QvGsBaseVectorizeView& view, QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
+  const QvGeTransform3d toDevice = view.worldToDeviceMatrix();
+  const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
+  const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
+  const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
+  PathReceiver receiver;
+  view.select(corners, 2, &receiver, mode);
+  return receiver;
+}
+
 }  // namespace
 
 TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHighlightsThem) {
@@ -377,13 +389,7 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   ASSERT_EQ(model->recordingsMade(), 3);
   // The corners of a world rectangle in device coordinates.
   auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
-    const QvGeTransform3d toDevice = view->worldToDeviceMatrix();
-    const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
-    const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
-    const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
-    PathReceiver receiver;
-    view->select(corners, 2, &receiver, mode);
-    return receiver;
+    return selectRectangle(*view, low, high, mode);
   };
   using Set = std::vector<const QvGiDrawable*>;
   struct Row {
@@ -438,14 +444,8 @@ TEST_F(GsCacheTest, SelectingInACachedBlockDrawsWhatItsSpatialIndexFindsUnderThe
   CachedLine late{8, 1};
   block.entities.push_back(&late);
   model->onAdded(late, &block);
-  const QvGeTransform3d toDevice = view->worldToDeviceMatrix();
   auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
-    const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
-    const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
-    const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
-    PathReceiver receiver;
-    view->select(corners, 2, &receiver, mode);
-    return receiver.leaves;
+    return selectRectangle(*view, low, high, mode).leaves;
   };
   using Set = std::vector<const QvGiDrawable*>;
   struct Row {
