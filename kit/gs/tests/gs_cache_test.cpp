@@ -504,8 +504,10 @@ class HighlightSink : public QvGiEmptyGeometry {
                   std::int32_t) override {
     const QvGePoint3d world = qvTransformTimesPoint3d(view_.worldToDeviceMatrix().inverted(), points[0]);
     drawn.push_back({std::lround(world.y), view_.isHighlighted()});
+    modes.push_back(view_.renderMode());
   }
   std::vector<std::pair<long, bool>> drawn;
+  std::vector<std::int32_t> modes;
 
  private:
   QvGsBaseVectorizeView& view_;
@@ -636,4 +638,17 @@ TEST_F(GsHighlightTest, TheViewDrawsHighlightedExactlyTheHighlightedSubEntities)
   sink.drawn.clear();
   redraw();
   EXPECT_EQ(sink.drawn, none);
+
+  // A drawable highlighted whole is drawn in wireframe whatever the view's render mode; one
+  // highlighted by its sub-entities keeps the view's.
+  view->setRenderMode(2);
+  model->highlight(PathTo(&three, &root), true);
+  model->highlight(PathTo(&two, &root, 1), true);
+  sink.drawn.clear();
+  sink.modes.clear();
+  redraw();
+  EXPECT_EQ(sink.modes, (std::vector<std::int32_t>{2, 2, 0, 0, 0, 2, 2}));
+  EXPECT_EQ(sink.drawn,
+            (Drawn{{1, true}, {2, false}, {4, true}, {5, true}, {6, true}, {7, false}, {8, false}}));
+  EXPECT_EQ(view->renderMode(), 2);
 }
