@@ -387,7 +387,6 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   view->addDrawable(&far);
   device->update(nullptr);
   ASSERT_EQ(model->recordingsMade(), 3);
-  // The corners of a world rectangle in device coordinates.
   auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
     return selectRectangle(*view, low, high, mode);
   };
