@@ -305,6 +305,18 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   if (root.model) {
     QvSmartPtr<QvGiDrawable> holder;
     if (QvGsNode* node = rootNode(root, holder)) {
+      // The node's model is current while it is drawn; no highlighting outlives it.
+      struct Current {
+        QvGsBaseVectorizeView& view;
+        QvGsBaseModel* saved;
+        std::uint32_t highlighted;
+        ~Current() {
+          if (view.cacheModel_ != nullptr) view.cacheModel_->clearSelectionTarget();
+          view.cacheModel_ = saved;
+          view.setFlags((view.flags() & ~kHighlightedDrawing) | highlighted);
+        }
+      } current{*this, cacheModel_, flags() & kHighlightedDrawing};
+      cacheModel_ = node->model();
       node->update(*this, nullptr);
       node->display(*this);
       if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
@@ -317,6 +329,36 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   }
   QvSmartPtr<QvGiDrawable> opened;
   if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) draw(*drawable);
+}
+
+void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool whole) {
+  struct Restore {
+    QvGsBaseVectorizeView& view;
+    std::int32_t mode;
+    ~Restore() {
+      view.setHighlighted(false);
+      if (view.renderMode_ != mode) {
+        view.renderMode_ = mode;
+        view.dropMatrixCaches();
+      }
+    }
+  } restore{*this, renderMode_};
+  if (whole && renderMode_ != 0) {
+    renderMode_ = 0;
+    dropMatrixCaches();
+  }
+  setHighlighted(whole);
+  draw(drawable);
+}
+
+void QvGsBaseVectorizeView::beforeGeometry() {
+  QvGiBaseVectorizer::beforeGeometry();
+  if (cacheModel_ != nullptr) cacheModel_->recordHighlight(*this);
+}
+
+void QvGsBaseVectorizeView::endViewVectorization() {
+  QvGiBaseVectorizer::endViewVectorization();
+  if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
 }
 
 bool QvGsBaseVectorizeView::isLayerVisible(QvDbStub* layer) const {

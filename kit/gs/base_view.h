@@ -20,6 +20,7 @@
 
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
+class QvGsBaseModel;
 class QvGsModel;
 class QvGsNode;
 class QvGiVisualStyle;
@@ -34,6 +35,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kFixedDeviations = 0x8000;
   static constexpr std::uint32_t kNeedsRedrawing = 0x10000;
   static constexpr std::uint32_t kHidden = 0x40000;
+  static constexpr std::uint32_t kHighlightedDrawing = 0x200000;
   static constexpr std::uint32_t kNeverAborted = 0x400000;
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
@@ -244,8 +246,26 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // False with kNeverAborted set, else the drawing context's answer.
   bool isDrawAborted() const override;
   // While selecting, the selection process hears when each sub-entity and drawable is complete.
+  // While a cached root is drawn, its model's highlight branch of the drawable is current, and
+  // the highlighting in force before the drawable is in force again after it.
   bool drawWorldThenViewport(const QvGiDrawable& drawable) override;
   void onSelectionMarkerChanging() override;
+  // While a cached block is selected in, only those of its entities are drawn that its
+  // spatial index finds under the pick shape (and those it cannot place).
+  void drawDrawable(const QvGiDrawable* drawable) override;
+  // Before each primitive: the highlighting of its sub-entity, while a cached root is drawn.
+  void beforeGeometry() override;
+  void endViewVectorization() override;
+
+  // What is drawn now belongs to a highlighted drawable or sub-entity (what a device makes of
+  // it is its own business).
+  bool isHighlighted() const { return (flags() & kHighlightedDrawing) != 0; }
+  void setHighlighted(bool on) { setFlags(on ? flags() | kHighlightedDrawing : flags() & ~kHighlightedDrawing); }
+  // Draws the drawable of a highlighted node: whole (every primitive highlighted, in wireframe
+  // whatever the render mode) or by its highlighted sub-entities.
+  void drawHighlighted(const QvGiDrawable& drawable, bool whole);
+  // The model whose cached root is being drawn (null: none).
+  QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
   // The plane of the area about to be drawn (null: none), for the fill rule below.
   void setFillPlane(const QvGeVector3d* normal) override;
   bool fillPlane(QvGeVector3d& normal) const override;
@@ -358,4 +378,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvSmartPtr<QvGsCullingVolume> culling_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
+  QvGsBaseModel* cacheModel_ = nullptr;
+  struct PickedChildren;
+  const PickedChildren* picked_ = nullptr;  // of the cached block being selected in
+  std::int32_t pickDepth_ = 0;              // nesting below that block's drawing
 };

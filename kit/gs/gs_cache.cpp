@@ -384,7 +384,10 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     model_->countCulled();
     return;
   }
-  view.draw(*drawable);
+  if ((flags_ & (kHighlightedWhole | kHighlightedMarkers)) != 0)
+    view.drawHighlighted(*drawable, (flags_ & kHighlightedWhole) != 0);
+  else
+    view.draw(*drawable);
 }
 
 bool QvGsEntityNode::extentsInView(const QvGsBaseVectorizeView& view, QvGeExtents3d& box) const {
@@ -679,6 +682,7 @@ void QvGsContainerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* vi
 QvGsBaseModel::QvGsBaseModel() = default;
 
 QvGsBaseModel::~QvGsBaseModel() {
+  unlinkBranches(highlightRoots_);
   // Containers first let go of their children, then every node leaves, newest first.
   for (QvGsNode* node = last_; node != nullptr; node = node->previous_)
     if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->invalidate(nullptr, nullptr, 0);
@@ -777,6 +781,7 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
   if (node->next_ != nullptr) node->next_->previous_ = node->previous_;
   if (last_ == node) last_ = node->previous_;
   --nodes_;
+  if (node->branch_ != nullptr) dropBranchOf(node);
   if (!node->isContainer()) {
     auto* entity = static_cast<QvGsEntityNode*>(node);
     if (entity->container_ != nullptr) entity->container_->removeChild(entity);
@@ -822,6 +827,7 @@ void QvGsBaseModel::onErased(const QvGiDrawable& drawable, const QvGiDrawable* p
   if (node == nullptr || node->model() != this) return;
   (void)parent;
   invalidateDrawableArea(drawable);
+  dropHighlightBranch(drawable);
   const_cast<QvGiDrawable&>(drawable).setGraphicsCache(nullptr);
   node->clearDrawableLink();
   detachNode(node);

@@ -12,17 +12,18 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "kit/ge/extents3d.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/drawable.h"
+#include "kit/gi/geometry.h"
 #include "kit/gs/spatial_index.h"
 
 class QvDbStub;
 class QvGiContext;
-class QvGiPathNode;
 class QvGsBaseModel;
 class QvGsBaseVectorizeView;
 class QvGsContainerNode;
@@ -73,6 +74,32 @@ using QvGsDrawableOpener = std::function<QvGiDrawable*(QvDbStub* id, QvSmartPtr<
 // An opener through a drawing context (which must outlive the model's use of it).
 QvGsDrawableOpener qvGsContextOpener(QvGiContext* context);
 
+class QvGsNode;
+
+// A branch of a model's highlight tree: one drawable on the path of a highlighted sub-entity,
+// with the markers of the highlighted sub-entities it owns and a branch for each drawable
+// below it on such a path. It belongs to the entity node of its drawable when it has one.
+class QvGsHighlightBranch : public QvGiPathNode {
+ public:
+  const QvGiPathNode* parent() const override { return parent_; }
+  QvDbStub* drawableId() const override { return id_; }
+  const QvGiDrawable* drawable() const override { return drawable_; }
+  std::int32_t selectionMarker() const override { return -1; }
+  const std::vector<std::int32_t>& markers() const { return markers_; }
+  bool hasMarker(std::int32_t marker) const;
+  // The branches below, newest first.
+  std::vector<const QvGsHighlightBranch*> children() const;
+
+ private:
+  friend class QvGsBaseModel;
+  QvGsHighlightBranch* parent_ = nullptr;
+  QvDbStub* id_ = nullptr;
+  const QvGiDrawable* drawable_ = nullptr;
+  QvGsNode* node_ = nullptr;
+  std::vector<std::unique_ptr<QvGsHighlightBranch>> children_;
+  std::vector<std::int32_t> markers_;
+};
+
 // The link a drawable keeps to its cache node.
 class QvGsCache : public QvRxObject {
  public:
@@ -114,6 +141,8 @@ class QvGsNode : public QvGsCache {
   bool isContainer() const { return (flags_ & kContainer) != 0; }
   // The whole drawable is drawn highlighted.
   bool isHighlighted() const { return (flags_ & kHighlightedWhole) != 0; }
+  // The node's branch of its model's highlight tree (null: none).
+  const QvGsHighlightBranch* highlightBranch() const { return branch_; }
   // The drawable (by id through the model's opener, else the pointer kept); null when it does
   // not open.
   const QvGiDrawable* openDrawable(QvSmartPtr<QvGiDrawable>& holder) const;
@@ -143,6 +172,7 @@ class QvGsNode : public QvGsCache {
   QvDbStub* id_ = nullptr;
   const QvGiDrawable* drawable_ = nullptr;
   std::uint32_t flags_ = 0;
+  QvGsHighlightBranch* branch_ = nullptr;
 };
 
 // One recording of an entity: what its drawing asked of the view, and the box it covered.
@@ -284,10 +314,27 @@ class QvGsBaseModel : public QvGsModel {
   void detachNode(QvGsNode* node) override;
   void attachView(const QvGsBaseVectorizeView& view) override;
   bool viewData(std::int32_t viewNumber) const override;
-  // Highlights (on) or unhighlights the drawable at the end of path and each drawable the path
-  // passes through; each node whose highlighting changes is drawn again at the next update,
-  // the others are left as they are. A drawable that does not open is skipped.
+  // Highlights (on) or unhighlights what path names; each node whose highlighting changes is
+  // drawn again at the next update, the others are left as they are. A path whose marker is 0
+  // names the drawable at its end, which is highlighted whole with each drawable the path
+  // passes through; another marker names that sub-entity of the drawable, which joins the
+  // highlight tree (or leaves it, with the branches left empty). A drawable that does not
+  // open is skipped.
   void highlight(const QvGiPathNode& path, bool on);
+  // The highlight tree's first level, newest first.
+  std::vector<const QvGsHighlightBranch*> highlightBranches() const;
+  // While a view draws: the branch whose markers are highlighted in the drawable about to be
+  // drawn becomes current; the answer is the branch to put back when it is left.
+  const QvGsHighlightBranch* selectionTarget(const QvGiDrawable& drawable, const QvGsBaseVectorizeView& view);
+  void setSelectionTarget(const QvGiDrawable& drawable, const QvGsBaseVectorizeView& view,
+                          const QvGsHighlightBranch* branch);
+  void clearSelectionTarget() { current_ = saved_ = nullptr; }
+  const QvGsHighlightBranch* currentHighlightBranch() const { return current_; }
+  // Drops the drawable's branch with those below it; whether markers were dropped with it.
+  bool dropHighlightBranch(const QvGiDrawable& drawable);
+  // Before each primitive the view draws: with a current branch, the view draws highlighted
+  // exactly while the sub-entity being drawn has a highlighted marker.
+  void recordHighlight(QvGsBaseVectorizeView& view) const;
 
   // The change bits of a view number (everything for a number without a record).
   std::uint32_t changesOf(std::int32_t viewNumber) const;
@@ -319,6 +366,23 @@ class QvGsBaseModel : public QvGsModel {
  private:
   friend class QvGsNode;
   QvGsContainerNode* containerOf(const QvGiDrawable* parent) const;
+  // The drawable of a path node: its pointer, else its id opened through the opener.
+  const QvGiDrawable* pathDrawable(const QvGiPathNode& node, QvSmartPtr<QvGiDrawable>& holder) const;
+  using BranchList = std::vector<std::unique_ptr<QvGsHighlightBranch>>;
+  // The branch of path's last node through the branches of its parents (made when missing
+  // and make is set); null when one is missing.
+  QvGsHighlightBranch* branchOf(const QvGiPathNode& path, bool make);
+  void addHighlightPath(const QvGiPathNode& path);
+  void removeHighlightPath(const QvGiPathNode& path);
+  // Deletes branch and then each branch above it left without markers and branches.
+  void pruneBranch(QvGsHighlightBranch* branch);
+  bool dropBranchOf(QvGsNode* node);
+  void unlinkBranches(BranchList& list);
+
+  BranchList highlightRoots_;
+  const QvGsHighlightBranch* current_ = nullptr;
+  const QvGsHighlightBranch* saved_ = nullptr;
+  bool markersChanged_ = false;
 
   QvGsDrawableOpener opener_;
   QvGsNode* last_ = nullptr;

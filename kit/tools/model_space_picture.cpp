@@ -56,6 +56,8 @@ QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvMo
   // Model space is drawn thin, as the converter draws it.
   view->setLineweightScale(0.0);
   for (const QvDbObjectId& id : ids) view->addDrawableId(id.stub());
+  if (picture.background)
+    view->setBackground(qvNewGsBackground(std::int32_t(picture.background->index())).get(), *picture.background);
   // Fitted as kitdraw's calls are, on a device of the picture's size.
   {
     QvRxObjectImpl<QvGsBaseVectorizeView> fitting;

@@ -6,18 +6,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "kit/db/core/ids/object_id.h"
 #include "kit/gi/raster_image.h"
+#include "kit/gs/background.h"
 
 class QvDbDatabase;
 
 struct QvModelSpacePicture {
   std::int32_t width = 1000, height = 707;
   std::int32_t bitsPerPixel = 24;  // 24 or 8
+  // Painted behind model space by the background of its record's kind (none: the device's
+  // white).
+  std::optional<QvGsBackgroundRecord> background;
   // Set by the drawing: entities left out because they failed to draw, colour indices
   // outside the palette.
   std::int32_t failedEntities = 0;

@@ -10,8 +10,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-bool isZero(const QvGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
-
 // The face count of a shell's face list: its loops with a positive count.
 std::int32_t facesOfList(std::int32_t length, const std::int32_t* list) {
   std::int32_t faces = 0;
@@ -30,7 +28,7 @@ QvGiProjectorStage::QvGiProjectorStage() { setProjection(QvGePlane()); }
 void QvGiProjectorStage::setProjection(const QvGePlane& plane) {
   normal_ = plane.normal();
   reversed_ = -normal_;
-  projection_ = QvGeTransform3d::projection(plane, normal_);
+  matrix_ = QvGeTransform3d::projection(plane, normal_);
 }
 
 void QvGiProjectorStage::enable() {
@@ -45,15 +43,6 @@ void QvGiProjectorStage::disable() {
   repointSources();
 }
 
-QvGePoint3d QvGiProjectorStage::point(const QvGePoint3d& p) const {
-  QvGePoint3d copy = p;
-  return copy.applyTransform(projection_);
-}
-
-QvGeVector3d QvGiProjectorStage::vector(const QvGeVector3d& v) const {
-  return qvTransformTimesVector3d(projection_, v);
-}
-
 const QvGeVector3d& QvGiProjectorStage::sideOf(const QvGeVector3d& normal) const {
   return normal.dot(normal_) >= 0.0 ? normal_ : reversed_;
 }
@@ -61,14 +50,8 @@ const QvGeVector3d& QvGiProjectorStage::sideOf(const QvGeVector3d& normal) const
 const QvGePoint3d* QvGiProjectorStage::points(std::int32_t count, const QvGePoint3d* given) {
   if (given == nullptr || count <= 0) return given;
   points_.assign(given, given + count);
-  for (QvGePoint3d& p : points_) p.applyTransform(projection_);
+  for (QvGePoint3d& p : points_) p.applyTransform(matrix_);
   return points_.data();
-}
-
-const QvGeVector3d* QvGiProjectorStage::extrusion(const QvGeVector3d* given) {
-  if (given == nullptr) return nullptr;
-  extrusion_ = vector(*given);
-  return isZero(extrusion_) ? nullptr : &extrusion_;
 }
 
 const QvGiVertexAttributes* QvGiProjectorStage::vertexCopy(const QvGiVertexAttributes* given,
@@ -94,13 +77,13 @@ const QvGiFaceAttributes* QvGiProjectorStage::faceCopy(const QvGiFaceAttributes*
 void QvGiProjectorStage::sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
                                      std::int32_t arcKind, const QvGeVector3d* extrusionGiven) {
   ellipse_ = arc;
-  ellipse_.applyTransform(projection_);
+  ellipse_.applyTransform(matrix_);
   destination().onEllipArc(ellipse_, endPoints, arcKind, extrusion(extrusionGiven));
 }
 
 void QvGiProjectorStage::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                                  std::uint32_t first, std::uint32_t count) {
-  const QvGeTransform3d m = transform != nullptr ? projection_ * *transform : projection_;
+  const QvGeTransform3d m = transform != nullptr ? matrix_ * *transform : matrix_;
   destination().onPline(polyline, &m, first, count);
 }
 
@@ -115,14 +98,6 @@ void QvGiProjectorStage::onPolygon(std::int32_t count, const QvGePoint3d* given,
                                    const QvGeVector3d*, const QvGeVector3d* extrusionGiven) {
   const QvGeVector3d* e = extrusion(extrusionGiven);
   destination().onPolygon(count, points(count, given), nullptr, e);
-}
-
-void QvGiProjectorStage::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
-  destination().onXline(point(first), point(second));
-}
-
-void QvGiProjectorStage::onRay(const QvGePoint3d& base, const QvGePoint3d& through) {
-  destination().onRay(point(base), point(through));
 }
 
 void QvGiProjectorStage::onMesh(std::int32_t rows, std::int32_t columns,
@@ -168,7 +143,7 @@ void QvGiProjectorStage::onCircle(const QvGePoint3d& center, double radius,
     return destination().onPolyline(1, points(1, &center), nullptr, e, -1);
   }
   ellipse_ = QvGeEllipArc3d(QvGeCircArc3d(center, normal, radius));
-  ellipse_.applyTransform(projection_);
+  ellipse_.applyTransform(matrix_);
   const QvGePoint3d ends[2] = {ellipse_.startPoint(), ellipse_.startPoint()};
   destination().onEllipArc(ellipse_, ends, 0, extrusion(extrusionGiven));
 }
@@ -205,44 +180,6 @@ void QvGiProjectorStage::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d
   const QvGePoint3d ends[2] = {endPoints != nullptr ? point(endPoints[0]) : QvGePoint3d(),
                                endPoints != nullptr ? point(endPoints[1]) : QvGePoint3d()};
   sendEllipse(arc, endPoints != nullptr ? ends : nullptr, arcKind, extrusionGiven);
-}
-
-void QvGiProjectorStage::onNurbs(const QvGeNurbCurve3d& curve) {
-  QvGeNurbCurve3d copy = curve;
-  copy.discardFitData();
-  copy.applyTransform(projection_);
-  destination().onNurbs(copy);
-}
-
-void QvGiProjectorStage::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
-                                const QvGeVector3d& up, const char16_t* characters,
-                                std::int32_t count, bool raw, const QvGiTextStyle* style,
-                                const QvGeVector3d* extrusionGiven) {
-  destination().onText(point(position), vector(direction), vector(up), characters, count, raw,
-                       style, extrusion(extrusionGiven));
-}
-
-void QvGiProjectorStage::onShape(const QvGePoint3d& position, const QvGeVector3d& direction,
-                                 const QvGeVector3d& up, std::int32_t shapeNumber,
-                                 const QvGiTextStyle* style, const QvGeVector3d* extrusionGiven) {
-  destination().onShape(point(position), vector(direction), vector(up), shapeNumber, style,
-                        extrusion(extrusionGiven));
-}
-
-void QvGiProjectorStage::onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u,
-                                       const QvGeVector3d& v, const QvGiRasterImage* image,
-                                       const QvGePoint2d* boundary, std::uint32_t boundaryCount,
-                                       bool transparency, double brightness, double contrast,
-                                       double fade) {
-  destination().onRasterImage(point(origin), vector(u), vector(v), image, boundary, boundaryCount,
-                              transparency, brightness, contrast, fade);
-}
-
-void QvGiProjectorStage::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,
-                                    const QvGeVector3d& v, const QvRxObject* metafile,
-                                    bool deviceAligned, bool clippingAllowed) {
-  destination().onMetafile(point(origin), vector(u), vector(v), metafile, deviceAligned,
-                           clippingAllowed);
 }
 
 void QvGiPlaneProjector::setPlane(const QvGePlane& plane) {

@@ -12,19 +12,19 @@
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/plane.h"
-#include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/conveyor/point_mapping_stage.h"
 #include "kit/gi/primitive_attributes.h"
 
-// What both projectors share: the on and off switch, the plane's normal n and the projection
-// matrix, and the flattening of every primitive.
-class QvGiProjectorStage : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+// What both projectors share: the on and off switch, the plane's normal n, the projection as
+// the stage's matrix, and the flattening of every primitive.
+class QvGiProjectorStage : public QvGiPointMappingStage {
  public:
   // Only a change re-points the sources.
   void enable();
   void disable();
   bool isEnabled() const { return enabled_; }
 
-  QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
+  QV_GI_POINT_MAPPING_STAGE_OVERRIDES;
 
  protected:
   QvGiProjectorStage();
@@ -34,13 +34,9 @@ class QvGiProjectorStage : public QvGiConveyorNodeBase, public QvGiConveyorGeome
   const QvGeVector3d& unitNormal() const { return normal_; }
 
  private:
-  QvGePoint3d point(const QvGePoint3d& p) const;
-  QvGeVector3d vector(const QvGeVector3d& v) const;
   // n when the normal lies on n's side (dot product at least 0), else -n.
   const QvGeVector3d& sideOf(const QvGeVector3d& normal) const;
   const QvGePoint3d* points(std::int32_t count, const QvGePoint3d* given);
-  // The projected extrusion, or null when none was given or it projects to exactly zero.
-  const QvGeVector3d* extrusion(const QvGeVector3d* given);
   void sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
                    const QvGeVector3d* extrusionGiven);
   // Copies of the records with their normals turned by the side rule (the records themselves
@@ -51,10 +47,8 @@ class QvGiProjectorStage : public QvGiConveyorNodeBase, public QvGiConveyorGeome
   bool enabled_ = false;
   QvGeVector3d normal_{0, 0, 1};
   QvGeVector3d reversed_{0, 0, -1};
-  QvGeTransform3d projection_;
   std::vector<QvGePoint3d> points_;
   std::vector<QvGeVector3d> vertexNormals_, faceNormals_;
-  QvGeVector3d extrusion_;
   QvGeEllipArc3d ellipse_;
   QvGiVertexAttributes vertexData_;
   QvGiFaceAttributes faceData_;

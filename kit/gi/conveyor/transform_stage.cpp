@@ -189,25 +189,10 @@ QvGiConveyorGeometry* QvGiXform::intakeGeometry() {
   return &translation_;
 }
 
-QvGePoint3d QvGiXform::point(const QvGePoint3d& p) const {
-  QvGePoint3d copy = p;
-  return copy.applyTransform(matrix_);
-}
-
-QvGeVector3d QvGiXform::vector(const QvGeVector3d& v) const {
-  return qvTransformTimesVector3d(matrix_, v);
-}
-
 const QvGePoint3d* QvGiXform::points(std::int32_t count, const QvGePoint3d* given) {
   points_.assign(given, given + std::max(count, 0));
   for (QvGePoint3d& p : points_) p.applyTransform(matrix_);
   return points_.data();
-}
-
-const QvGeVector3d* QvGiXform::extrusion(const QvGeVector3d* given) {
-  if (given == nullptr) return nullptr;
-  extrusion_ = vector(*given);
-  return isZero(extrusion_) ? nullptr : &extrusion_;
 }
 
 const QvGeVector3d* QvGiXform::unitNormal(const QvGeVector3d* given) {
@@ -236,14 +221,6 @@ void QvGiXform::onPolygon(std::int32_t count, const QvGePoint3d* given, const Qv
   const QvGeVector3d* n = unitNormal(normal);
   const QvGeVector3d* e = extrusion(extrusionGiven);
   destination().onPolygon(count, points(count, given), n, e);
-}
-
-void QvGiXform::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
-  destination().onXline(point(first), point(second));
-}
-
-void QvGiXform::onRay(const QvGePoint3d& base, const QvGePoint3d& through) {
-  destination().onRay(point(base), point(through));
 }
 
 void QvGiXform::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
@@ -371,37 +348,3 @@ void QvGiXform::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoin
   sendEllipse(arc, endPoints != nullptr ? ends : nullptr, arcKind, extrusionGiven);
 }
 
-void QvGiXform::onNurbs(const QvGeNurbCurve3d& curve) {
-  QvGeNurbCurve3d copy = curve;
-  copy.discardFitData();
-  copy.applyTransform(matrix_);
-  destination().onNurbs(copy);
-}
-
-void QvGiXform::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
-                       const QvGeVector3d& up, const char16_t* characters, std::int32_t count,
-                       bool raw, const QvGiTextStyle* style, const QvGeVector3d* extrusionGiven) {
-  destination().onText(point(position), vector(direction), vector(up), characters, count, raw,
-                       style, extrusion(extrusionGiven));
-}
-
-void QvGiXform::onShape(const QvGePoint3d& position, const QvGeVector3d& direction,
-                        const QvGeVector3d& up, std::int32_t shapeNumber,
-                        const QvGiTextStyle* style, const QvGeVector3d* extrusionGiven) {
-  destination().onShape(point(position), vector(direction), vector(up), shapeNumber, style,
-                        extrusion(extrusionGiven));
-}
-
-void QvGiXform::onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u,
-                              const QvGeVector3d& v, const QvGiRasterImage* image,
-                              const QvGePoint2d* boundary, std::uint32_t boundaryCount,
-                              bool transparency, double brightness, double contrast, double fade) {
-  destination().onRasterImage(point(origin), vector(u), vector(v), image, boundary, boundaryCount,
-                              transparency, brightness, contrast, fade);
-}
-
-void QvGiXform::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u, const QvGeVector3d& v,
-                           const QvRxObject* metafile, bool deviceAligned, bool clippingAllowed) {
-  destination().onMetafile(point(origin), vector(u), vector(v), metafile, deviceAligned,
-                           clippingAllowed);
-}

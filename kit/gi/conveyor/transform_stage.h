@@ -12,6 +12,7 @@
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/conveyor/point_mapping_stage.h"
 
 // Adds an offset to every point it receives; vectors, radii, angles and attributes pass
 // unchanged. Left out of the chain while the offset is zero.
@@ -33,7 +34,7 @@ class QvGiTranslationXform : public QvGiConveyorNodeBase, public QvGiConveyorGeo
   std::vector<QvGePoint3d> points_;
 };
 
-class QvGiXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+class QvGiXform : public QvGiPointMappingStage {
   QV_RX_DECLARE_MEMBERS(QvGiXform)
   // How the stage treats its matrix.
   enum Kind : std::int32_t {
@@ -60,28 +61,23 @@ class QvGiXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
   // Vertex and face normals in the attribute records are not carried yet: attributes pass
   // unchanged. Under a mirroring every loop of a shell keeps its count and first index and
   // lists the others in reverse, so that faces keep their outside.
-  QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
+  QV_GI_POINT_MAPPING_STAGE_OVERRIDES;
 
  protected:
   QvGiConveyorGeometry* intakeGeometry() override;
 
  private:
-  QvGePoint3d point(const QvGePoint3d& p) const;
-  QvGeVector3d vector(const QvGeVector3d& v) const;
   const QvGePoint3d* points(std::int32_t count, const QvGePoint3d* given);
   // The transformed normal made unit (null when it is null or maps to exactly zero).
   const QvGeVector3d* unitNormal(const QvGeVector3d* given);
-  // The transformed extrusion (null when it is null or maps to exactly zero).
-  const QvGeVector3d* extrusion(const QvGeVector3d* given);
   // The elliptic arc in scratch storage, transformed, sent on.
   void sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
                    const QvGeVector3d* extrusionGiven);
 
-  QvGeTransform3d matrix_;
   double scale_ = 1.0;
   Kind kind_ = kIdentity;
   bool mirror_ = false;
-  QvGeVector3d extrusion_, normal_;
+  QvGeVector3d normal_;
   QvGeTransform3d frame_, frameInverse_;
   bool framed_ = false;
   QvGeEllipArc3d ellipse_;

@@ -313,9 +313,13 @@ void QvGiSelectProc::checkpoint(std::int32_t event) {
   if (isEnclosing()) {
     bool ancestorWhole = false;
     for (const QvGiDrawableDesc* d = desc->parentDesc; d != nullptr; d = d->parentDesc)
-      if ((d->drawFlags & 4) != 0) ancestorWhole = true;
+      if ((d->drawFlags & kQvGiDrawPassesByBlock) != 0) ancestorWhole = true;
+    // A drawable whose nested drawables take its traits (an insert) is decided by what they
+    // drew: taken when some of it was tested and none of it left the shape. One whose content
+    // draws nothing is not taken, as empty space is not.
+    const bool decidedByNested = (desc->drawFlags & kQvGiDrawPassesByBlock) != 0 && (flags & kNestedTested) != 0;
     if ((flags & kQvGiSelectionOutside) == 0 && !ancestorWhole) {
-      if ((flags & kQvGiSelectionTested) != 0 || (desc->drawFlags & 4) != 0) ask(true);
+      if ((flags & kQvGiSelectionTested) != 0 || decidedByNested) ask(true);
     } else if ((flags & kQvGiSelectionMarkerOut) == 0 && (flags & kQvGiSelectionMarkerTested) != 0) {
       ask(false);
     }
@@ -323,4 +327,6 @@ void QvGiSelectProc::checkpoint(std::int32_t event) {
   if ((flags & kQvGiSelectionOutside) != 0)
     for (const QvGiDrawableDesc* d = desc->parentDesc; d != nullptr; d = d->parentDesc)
       d->selectionFlags |= kQvGiSelectionOutside;
+  if ((flags & (kQvGiSelectionTested | kNestedTested)) != 0 && desc->parentDesc != nullptr)
+    desc->parentDesc->selectionFlags |= kNestedTested;
 }

@@ -46,6 +46,9 @@ class QvGiSelectProc : public QvGiConveyorNodeBase, public QvGiGeometrySimplifie
   static constexpr std::int32_t kMarkerDone = 1;
   static constexpr std::int32_t kDrawableDone = 0;
   static constexpr std::int32_t kSelectionDone = std::int32_t(0x80000000u);
+  // A selection flag of the stage's own: a drawable nested in this one was tested (carried up
+  // at each drawable's end).
+  static constexpr std::uint32_t kNestedTested = 0x40;
 
   QvGiSelectProc();
   ~QvGiSelectProc() override;

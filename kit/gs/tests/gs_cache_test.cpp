@@ -367,6 +367,18 @@ class PathReceiver : public QvGiSelectionReceiver {
   std::vector<const QvGiDrawable*> leaves, roots;
 };
 
+// What the rectangle between the world points low and high selects in view in mode, its corners
+// given in device coordinates.
+PathReceiver selectRectangle(QvGsBaseVectorizeView& view, QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
+  const QvGeTransform3d toDevice = view.worldToDeviceMatrix();
+  const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
+  const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
+  const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
+  PathReceiver receiver;
+  view.select(corners, 2, &receiver, mode);
+  return receiver;
+}
+
 }  // namespace
 
 TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHighlightsThem) {
@@ -375,15 +387,8 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   view->addDrawable(&far);
   device->update(nullptr);
   ASSERT_EQ(model->recordingsMade(), 3);
-  // The corners of a world rectangle in device coordinates.
   auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
-    const QvGeTransform3d toDevice = view->worldToDeviceMatrix();
-    const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
-    const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
-    const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
-    PathReceiver receiver;
-    view->select(corners, 2, &receiver, mode);
-    return receiver;
+    return selectRectangle(*view, low, high, mode);
   };
   using Set = std::vector<const QvGiDrawable*>;
   struct Row {
@@ -424,4 +429,225 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   EXPECT_EQ(qvCodeThrownBy([&] { select({0, 0}, {10, 10}, 5); }), eQvInvalidInput);
   view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
   EXPECT_TRUE(select({0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kTouching).leaves.empty());
+}
+
+// Selecting in a block cached as a container draws only the entities whose boxes its spatial
+// index finds under the pick, and those it cannot place yet; what is selected stays the same.
+TEST_F(GsCacheTest, SelectingInACachedBlockDrawsWhatItsSpatialIndexFindsUnderThePick) {
+  CachedLine d{8, 8};
+  block.entities = {&a, &b, &c, &d};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_EQ(model->recordingsMade(), 4);
+  // Added since, not recorded: the index cannot place it.
+  CachedLine late{8, 1};
+  block.entities.push_back(&late);
+  model->onAdded(late, &block);
+  auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
+    return selectRectangle(*view, low, high, mode).leaves;
+  };
+  using Set = std::vector<const QvGiDrawable*>;
+  struct Row {
+    const char* what;
+    QvGePoint2d low, high;
+    std::int32_t mode;
+    Set selected;
+    std::vector<int> drawn;  // of a, b, c, d and late
+  };
+  const Row rows[] = {
+      {"crossing over a", {0.5, 0.5}, {1.5, 1.5}, QvGiSelectProc::kTouching, {&a}, {1, 0, 0, 0, 1}},
+      {"window around b and c", {1.5, 1.5}, {4.5, 3.5}, QvGiSelectProc::kEnclosing, {&b, &c}, {0, 1, 1, 0, 1}},
+      {"crossing over nothing", {5, 5}, {6, 6}, QvGiSelectProc::kTouching, {}, {0, 0, 0, 0, 1}},
+      {"crossing over the late one", {7.5, 0.5}, {9.5, 1.5}, QvGiSelectProc::kTouching, {&late}, {0, 0, 0, 0, 1}},
+      {"window over everything", {0, 0}, {10, 10}, QvGiSelectProc::kEnclosing, {&a, &b, &c, &d, &late},
+       {1, 1, 1, 1, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const CachedLine* lines[] = {&a, &b, &c, &d, &late};
+    int before[5];
+    for (int i = 0; i < 5; ++i) before[i] = lines[i]->drawings;
+    EXPECT_EQ(select(row.low, row.high, row.mode), row.selected);
+    std::vector<int> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(lines[i]->drawings - before[i]);
+    EXPECT_EQ(drawn, row.drawn);
+  }
+  // The cache lets go of the two lines of this test before they go.
+  view->eraseAllDrawables();
+  model = {};
+}
+
+namespace {
+
+// A line for each of its sub-entities, markers 1 to count, one unit apart upwards from y.
+class MarkedLines : public CachedDrawable {
+ public:
+  MarkedLines(int& tag, double y, int count) {
+    id = testId(tag);
+    world = [y, count](QvGiWorldDraw& draw) {
+      for (int m = 1; m <= count; ++m) {
+        draw.subEntityTraits().setSelectionMarker(m);
+        const QvGePoint3d points[2] = {{1, y + m, 0}, {2, y + m, 0}};
+        draw.geometry().drawPolyline(2, points);
+      }
+    };
+  }
+};
+
+// Keeps, for each polyline the view draws, its height and whether the view drew it highlighted.
+class HighlightSink : public QvGiEmptyGeometry {
+ public:
+  explicit HighlightSink(QvGsBaseVectorizeView& view) : view_(view) { view.outputConnector().setSink(this); }
+  ~HighlightSink() override { view_.outputConnector().setSink(nullptr); }
+  void onPolyline(std::int32_t, const QvGePoint3d* points, const QvGeVector3d*, const QvGeVector3d*,
+                  std::int32_t) override {
+    const QvGePoint3d world = qvTransformTimesPoint3d(view_.worldToDeviceMatrix().inverted(), points[0]);
+    drawn.push_back({std::lround(world.y), view_.isHighlighted()});
+    modes.push_back(view_.renderMode());
+  }
+  std::vector<std::pair<long, bool>> drawn;
+  std::vector<std::int32_t> modes;
+
+ private:
+  QvGsBaseVectorizeView& view_;
+};
+
+// The markers of each branch in the tree below branches, depth first, with its depth.
+void walk(const std::vector<const QvGsHighlightBranch*>& branches, int depth,
+          std::vector<std::pair<int, std::vector<std::int32_t>>>& out) {
+  for (const QvGsHighlightBranch* branch : branches) {
+    out.push_back({depth, branch->markers()});
+    walk(branch->children(), depth + 1, out);
+  }
+}
+
+class GsHighlightTest : public GsCacheTest {
+ protected:
+  void SetUp() override {
+    GsCacheTest::SetUp();
+    newModel()->setDrawableOpener([this](QvDbStub* id, QvSmartPtr<QvGiDrawable>&) -> QvGiDrawable* {
+      for (CachedDrawable* d : {static_cast<CachedDrawable*>(&two), static_cast<CachedDrawable*>(&three),
+                                static_cast<CachedDrawable*>(&insert), static_cast<CachedDrawable*>(&inner)})
+        if (d->id == id) return d;
+      return nullptr;
+    });
+  }
+  std::vector<std::pair<int, std::vector<std::int32_t>>> tree() const {
+    std::vector<std::pair<int, std::vector<std::int32_t>>> out;
+    walk(model->highlightBranches(), 0, out);
+    return out;
+  }
+  using Tree = std::vector<std::pair<int, std::vector<std::int32_t>>>;
+
+  int tags[4] = {};
+  MarkedLines two{tags[0], 0, 2}, three{tags[1], 3, 3}, inner{tags[3], 6, 2};
+  CachedBlock insert;  // an insert of a block holding inner
+};
+
+}  // namespace
+
+// The highlight tree mirrors the paths of the highlighted sub-entities: one branch per drawable,
+// the markers on the branch of the drawable that owns them; a sub-entity of an entity inside
+// an insert gives the insert a branch and the entity one below it. Emptied branches go.
+TEST_F(GsHighlightTest, TheTreeHoldsABranchPerDrawableOnThePathsOfHighlightedSubEntities) {
+  insert.id = testId(tags[2]);
+  insert.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+  insert.entities = {&inner};
+  block.entities = {&two, &three, &insert};
+  view->addDrawable(&block, model.get());
+  device->update(nullptr);
+  ASSERT_EQ(model->recordingsMade(), 3);
+  const PathTo root(&block);
+  const PathTo twoAt1(&two, &root, 1), twoAt2(&two, &root, 2), toInsert(&insert, &root);
+  const PathTo innerAt2(&inner, &toInsert, 2);
+
+  model->highlight(twoAt1, true);
+  model->highlight(twoAt2, true);
+  model->highlight(twoAt2, true);  // already there: nothing changes
+  EXPECT_EQ(tree(), (Tree{{0, {}}, {1, {1, 2}}}));
+  ASSERT_NE(two.cache->highlightBranch(), nullptr);
+  EXPECT_EQ(two.cache->highlightBranch()->markers(), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_NE(two.cache->nodeFlags() & QvGsNode::kHighlightedMarkers, 0u);
+  EXPECT_FALSE(two.cache->isHighlighted()) << "not highlighted whole";
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 4) << "the entity is recorded again once";
+
+  model->highlight(innerAt2, true);
+  EXPECT_EQ(tree(), (Tree{{0, {}}, {1, {}}, {2, {2}}, {1, {1, 2}}})) << "newest first";
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), 5) << "the insert that draws the entity is recorded again";
+
+  // Unhighlighting takes the markers out and the branches left empty with them.
+  model->highlight(innerAt2, false);
+  model->highlight(PathTo(&inner, &toInsert, 7), false);  // a marker not there changes nothing
+  EXPECT_EQ(tree(), (Tree{{0, {}}, {1, {1, 2}}}));
+  model->highlight(twoAt1, false);
+  model->highlight(twoAt2, false);
+  EXPECT_TRUE(tree().empty());
+  EXPECT_EQ(two.cache->highlightBranch(), nullptr);
+  EXPECT_EQ(two.cache->nodeFlags() & QvGsNode::kHighlightedMarkers, 0u);
+
+  // Highlighting the drawable whole drops its markers; erasing it drops its branch.
+  model->highlight(twoAt1, true);
+  model->highlight(PathTo(&two, &root), true);
+  EXPECT_TRUE(tree().empty());
+  EXPECT_TRUE(two.cache->isHighlighted());
+  EXPECT_EQ(two.cache->highlightBranch(), nullptr);
+  model->highlight(PathTo(&three, &root, 3), true);
+  ASSERT_FALSE(tree().empty());
+  model->onErased(three, &block);
+  EXPECT_TRUE(tree().empty());
+}
+
+// What the view draws highlighted: each sub-entity whose marker is highlighted, every
+// primitive of a drawable highlighted whole, nothing of the others; sub-entities of an entity
+// drawn inside an insert too.
+TEST_F(GsHighlightTest, TheViewDrawsHighlightedExactlyTheHighlightedSubEntities) {
+  insert.id = testId(tags[2]);
+  insert.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+  insert.entities = {&inner};
+  block.entities = {&two, &three, &insert};
+  view->addDrawable(&block, model.get());
+  HighlightSink sink(*view);
+  device->update(nullptr);
+  using Drawn = std::vector<std::pair<long, bool>>;
+  const Drawn none = {{1, false}, {2, false}, {4, false}, {5, false}, {6, false}, {7, false}, {8, false}};
+  EXPECT_EQ(sink.drawn, none);
+
+  const PathTo root(&block), toInsert(&insert, &root);
+  model->highlight(PathTo(&two, &root, 2), true);
+  model->highlight(toInsert, true);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(sink.drawn,
+            (Drawn{{1, false}, {2, true}, {4, false}, {5, false}, {6, false}, {7, true}, {8, true}}));
+  EXPECT_FALSE(view->isHighlighted()) << "no highlighting outlives the drawing";
+
+  model->highlight(toInsert, false);
+  model->highlight(PathTo(&three, &root, 2), true);
+  model->highlight(PathTo(&inner, &toInsert, 1), true);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(sink.drawn,
+            (Drawn{{1, false}, {2, true}, {4, false}, {5, true}, {6, false}, {7, true}, {8, false}}));
+
+  model->highlight(PathTo(&two, &root, 2), false);
+  model->highlight(PathTo(&three, &root, 2), false);
+  model->highlight(PathTo(&inner, &toInsert, 1), false);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(sink.drawn, none);
+
+  // A drawable highlighted whole is drawn in wireframe whatever the view's render mode; one
+  // highlighted by its sub-entities keeps the view's.
+  view->setRenderMode(2);
+  model->highlight(PathTo(&three, &root), true);
+  model->highlight(PathTo(&two, &root, 1), true);
+  sink.drawn.clear();
+  sink.modes.clear();
+  redraw();
+  EXPECT_EQ(sink.modes, (std::vector<std::int32_t>{2, 2, 0, 0, 0, 2, 2}));
+  EXPECT_EQ(sink.drawn,
+            (Drawn{{1, true}, {2, false}, {4, true}, {5, true}, {6, true}, {7, false}, {8, false}}));
+  EXPECT_EQ(view->renderMode(), 2);
 }

@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/database/database.h"
 #include "kit/gs/bitmap/pixel_buffer.h"
+#include "kit/host/kit_entry_points.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/tools/model_space_picture.h"
 #include "kit/rx/color_word.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
@@ -276,6 +281,65 @@ TEST(KittoolKitdrawBitmap, ThePictureIsTheDrawingsCallsInPixels) {
 TEST(KittoolKitdrawBitmap, ThePictureOfAPaperLayoutIsTheToolkitsCallsInPixels) {
   EXPECT_LT(differingShare("kitdraw", "LAYOUT1", 300), 0.005);
   EXPECT_LT(differingShare("hctdraw", "LAYOUT1", 300), 0.01);
+}
+
+// A background given through the picture's settings is painted by kitdraw's bitmap path behind
+// model space: a solid colour at all four corners of the picture, a gradient with its top
+// colour at the upper corners and its bottom colour at the lower ones (the drawing leaves the
+// corners free).
+TEST(KittoolKitdrawBitmap, BackgroundsShowAtTheCornersOfThePicture) {
+  QvKitHostSession session;
+  session.start();
+  const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  QvRxObjectPtr made = session.hostServices()->readDrawingFile(qvPathFromUtf8(file), false, true,
+                                                                kQvShareDenyNone, QvString());
+  auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
+  made.release();
+  ASSERT_FALSE(database.isNull());
+  QvGiSolidBackgroundTraitsData solid;
+  solid.color = 0xC2336699u;
+  QvGiGradientBackgroundTraitsData gradient;
+  gradient.topColor = 0xC2FF0000u;
+  gradient.middleColor = 0xC200FF00u;
+  gradient.bottomColor = 0xC20000FFu;
+  gradient.horizon = 0.5;
+  gradient.height = 0.25;
+  struct Row {
+    const char* what;
+    QvGsBackgroundRecord record;
+    std::uint32_t lower, upper;  // red, green and blue at the lower and the upper corners
+  };
+  const Row rows[] = {
+      {"solid", solid, 0x336699, 0x336699},
+      {"gradient", gradient, 0x0000FF, 0xFF0000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    QvModelSpacePicture picture;
+    picture.background = row.record;
+    QvSmartPtr<QvGiRasterImage> image = qvDrawModelSpacePicture(*database, picture);
+    const std::string path = testScratchPath(std::string("background-") + row.what + ".bmp");
+    {
+      std::ofstream out(path, std::ios::binary);
+      ASSERT_TRUE(qvWriteBmp(*image, out));
+    }
+    const Bmp bmp = readBmp(path);
+    ASSERT_EQ(bmp.width, 1000);
+    ASSERT_EQ(bmp.height, 707);
+    for (const int column : {0, bmp.width - 1}) {
+      EXPECT_EQ(bmp.rgb(column, 0), row.lower) << column;
+      EXPECT_EQ(bmp.rgb(column, bmp.height - 1), row.upper) << column;
+    }
+    EXPECT_EQ(picture.failedEntities, 0);
+    if (row.lower != row.upper) continue;
+    // The drawing is drawn over it (about 10000 pixels of lines, text and fills).
+    long ink = 0;
+    for (int r = 0; r < bmp.height; ++r)
+      for (int c = 0; c < bmp.width; ++c) ink += bmp.rgb(c, r) != row.lower;
+    EXPECT_GT(ink, 5000);
+  }
+  database.release();
+  session.stop();
 }
 
 }  // namespace

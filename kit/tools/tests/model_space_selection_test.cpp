@@ -115,6 +115,9 @@ TEST_F(ModelSpaceSelection, CrossingAndWindowRectanglesSelectTheEntitiesTheyShou
     for (const QvDbHandle h : drawNothing) got.erase(h);
     EXPECT_EQ(got, row.expected);
   }
+  // What draws nothing here is not picked by a window over empty space either (an insert whose
+  // content drew nothing was).
+  EXPECT_TRUE(selectedHandles(*database, {20, 20}, {30, 30}, QvGiSelectProc::kEnclosing).empty());
   // Modes outside the listed ones are refused before anything is drawn.
   for (const std::int32_t mode : {-1, 5, 15, 17, 0x7FFFFFFF}) {
     SCOPED_TRACE(mode);

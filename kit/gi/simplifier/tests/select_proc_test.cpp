@@ -112,6 +112,54 @@ TEST(GiSelectProcTest, EnclosingModesNoteWhatLeavesTheShape) {
   EXPECT_FALSE(s.selected());
 }
 
+// A window over an insert: the insert is taken when what its content drew was tested and none
+// of it left the window, and not when its content drew nothing (a window over empty space).
+TEST(GiSelectProcTest, AnInsertIsDecidedByWhatItsContentDrew) {
+  using Line = std::vector<QvGePoint3d>;
+  struct Row {
+    const char* what;
+    std::vector<Line> content;  // one nested drawable per line; none drawn when empty
+    bool nestedInsert;          // the content sits in an insert inside the insert
+    bool taken;
+  };
+  const Row rows[] = {
+      {"content inside", {{{5, 5, 0}, {6, 6, 0}}}, false, true},
+      {"content crossing", {{{5, 5, 0}, {6, 6, 0}}, {{5, 5, 0}, {20, 5, 0}}}, false, false},
+      {"content outside", {{{15, 5, 0}, {20, 5, 0}}}, false, false},
+      {"content drawing nothing", {}, false, false},
+      {"a nested insert's content inside", {{{5, 5, 0}, {6, 6, 0}}}, true, true},
+      {"a nested insert drawing nothing", {}, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Selection s(QvGiSelectProc::kEnclosing);
+    QvGiDrawableDesc insert, inner;
+    insert.id = idOf(2);
+    insert.drawFlags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+    inner.id = idOf(3);
+    inner.drawFlags = insert.drawFlags;
+    inner.parentDesc = &insert;
+    QvGiDrawableDesc* holder = row.nestedInsert ? &inner : &insert;
+    for (const Line& line : row.content) {
+      QvGiDrawableDesc entity;
+      entity.id = idOf(1);
+      entity.parentDesc = holder;
+      s.context.desc = &entity;
+      s.line(line);
+      s.stage.checkpoint(QvGiSelectProc::kDrawableDone);
+    }
+    if (row.nestedInsert) {
+      s.context.desc = &inner;
+      s.stage.checkpoint(QvGiSelectProc::kDrawableDone);
+    }
+    s.context.desc = &insert;
+    s.receiver.paths.clear();
+    s.stage.checkpoint(QvGiSelectProc::kDrawableDone);
+    EXPECT_EQ(s.receiver.paths, row.taken ? std::vector<QvDbStub*>{idOf(2)} : std::vector<QvDbStub*>{});
+    EXPECT_EQ((insert.selectionFlags & kQvGiSelectionSelected) != 0, row.taken);
+  }
+}
+
 TEST(GiSelectProcTest, MarkerCheckpointsSelectSubEntities) {
   Selection s(QvGiSelectProc::kEnclosing);
   s.context.marker = 3;
