@@ -7,6 +7,8 @@
 #                                  lies within 2 device units of the other's polyline)
 #   NAME: differs (N)              N calls differ; both traces are kept in the work folder
 #   NAME: not drawn: REASON        kitdraw failed (its line)
+#   NAME: not drawn by the toolkit: REASON
+#                                  hctdraw failed (its first line), e.g. without its init data
 # A polygon matches in any starting corner and either direction, a repeated corner aside; a
 # polyPolygon ring by ring in order, each ring as a polygon.
 # Exits 0 when every file is the same, else 1.
@@ -68,7 +70,11 @@ for job in "${jobs[@]}"; do
     status=1
     continue
   fi
-  "$bin/hctdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" >"$work/$name.toolkit" 2>/dev/null
+  if ! reason=$("$bin/hctdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" 2>&1 >"$work/$name.toolkit"); then
+    echo "$label: not drawn by the toolkit: ${reason#hctdraw: }" | head -1
+    status=1
+    continue
+  fi
   # Calls in order, a polyline (moveTo and its lineTo calls) being one call. Each call that
   # differs gives one "<" and one ">" line of the diff; the last line counts the resampled.
   python3 "$(dirname "$0")/draw_compare.py" "$work/$name.toolkit" "$work/$name.kit" >"$work/$name.diff"
