@@ -139,6 +139,12 @@ std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
 
 namespace {
 
+// A view draws what a drawable's world drawing leaves to it (a point's symbol) through its
+// viewport drawing; a plain vectorizer draws the world part only.
+void drawAsAView(QvGiBaseVectorizer& vectorizer) {
+  vectorizer.setFlags(vectorizer.flags() & ~QvGiBaseVectorizer::kWorldOnly);
+}
+
 // Draws every entity that opens; one that fails to draw is left out.
 void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& ids) {
   vectorizer.beginViewVectorization();
@@ -250,6 +256,7 @@ bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
   QvGiBaseVectorizer measuring;
   measuring.setContext(&context);
+  drawAsAView(measuring);
   QvGiExtAccum box;
   measuring.outputConnector().setSink(&box.geometry());
   drawAll(measuring, ids);
@@ -269,6 +276,7 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
 
   LineweightNoting<QvGiBaseVectorizer> drawing;
   drawing.setContext(&context);
+  drawAsAView(drawing);
   FigureCollector collector(drawing, &drawing.noted);
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / scale);
