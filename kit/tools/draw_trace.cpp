@@ -123,6 +123,17 @@ bool isOfKind(const QvDbObjectId& id, const std::set<std::string>& kinds) {
   });
 }
 
+// SORTENTS bit asking for the draw order on a display.
+constexpr std::int32_t kSortsForRegeneration = 0x10;
+
+// A block's entities in the order its drawing on a display draws them: as its draw-order
+// table sorts them when SORTENTS asks for that, else as the block holds them.
+QvDbObjectIteratorPtr inDrawOrder(QvDbBlockTableRecord& block) {
+  QvDbDatabase* database = block.database();
+  const bool sorted = database != nullptr && (database->valueSORTENTS() & kSortsForRegeneration) != 0;
+  return block.newEntityIterator(true, true, sorted);
+}
+
 }  // namespace
 
 std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
@@ -132,7 +143,7 @@ std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
       database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
   auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
   if (block.isNull()) return ids;
-  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+  for (QvDbObjectIteratorPtr it = inDrawOrder(*block); !it->done(); it->step())
     if (isOfKind(it->objectId(), kinds)) ids.push_back(it->objectId());
   return ids;
 }
@@ -514,7 +525,7 @@ void addContent(QvGsBaseVectorizeView& view, QvDbBlockTableRecord& block, const 
     view.addDrawable(&block);
     return;
   }
-  for (QvDbObjectIteratorPtr it = block.newEntityIterator(); !it->done(); it->step())
+  for (QvDbObjectIteratorPtr it = inDrawOrder(block); !it->done(); it->step())
     if (isOfKind(it->objectId(), kinds)) view.addDrawableId(it->objectId().stub());
 }
 

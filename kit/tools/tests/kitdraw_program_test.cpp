@@ -254,4 +254,30 @@ TEST(KittoolKitdraw, PointsShowTheSymbolOfTheDrawingsPointDisplayMode) {
   }
 }
 
+// Model space's draw-order table puts each hatch under its boundary polyline: the toolkit and
+// the kit, directly and through a view, draw the solid fill first and its boundary right after.
+TEST(KittoolKitdraw, TheDrawOrderTableOrdersTheCallsAsTheToolkitOrdersThem) {
+  const std::string arguments = "--kinds LWPOLYLINE,HATCH " + kitdrawFile("r2000-sample.dwg");
+  const KittoolRun toolkit = kittoolRun("hctdraw", arguments, false);
+  const KittoolRun direct = kittoolRun("kitdraw", arguments, false);
+  const KittoolRun viewed = kittoolRun("kitdraw", "--gs " + arguments, false);
+  for (const KittoolRun* run : {&toolkit, &direct, &viewed}) {
+    SCOPED_TRACE(run == &toolkit ? "toolkit" : run == &direct ? "kit" : "kit through a view");
+    ASSERT_EQ(run->status, 0);
+    const std::vector<TracedCall> calls = tracedCalls(run->out);
+    int fills = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].color != 5 || calls[i].isStroke()) continue;
+      // The solid hatch's fill, in one or more calls, then the polyline around it.
+      TracedCall fill = calls[i];
+      for (; i + 1 < calls.size() && calls[i + 1].color == 5 && !calls[i + 1].isStroke(); ++i)
+        fill.points.insert(fill.points.end(), calls[i + 1].points.begin(), calls[i + 1].points.end());
+      ++fills;
+      ASSERT_LT(i + 1, calls.size());
+      EXPECT_TRUE(calls[i + 1].isStroke() && calls[i + 1].sameBox(fill)) << "after fill " << fills;
+    }
+    EXPECT_EQ(fills, 2);
+  }
+}
+
 }  // namespace
