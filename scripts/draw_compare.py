@@ -1,10 +1,14 @@
 # Compares two traces of hctdraw-style device calls (one line per call; a polyline is its
 # moveTo and the lineTo calls that follow), call by call in order, points within 2 device
 # units. A polygon matches in any starting corner and either direction, a repeated corner
-# aside; a polyPolygon ring by ring in order (a ring also when each of its points lies within
-# 2 units of the other ring's outline and the other way round); a polyline in either direction,
-# and one whose ends agree and whose vertices each lie within 2 units of the other's line
-# counts as the same curve cut into other chords.
+# aside (also when each of its points lies within 2 units of the other's outline and the other
+# way round); a polyPolygon ring by ring in any order, each ring as a polygon, and a
+# polyPolygon of one ring is that polygon (the same area is filled); a polyline in either
+# direction, and one whose ends agree and whose vertices each lie within 2 units of the other's
+# line counts as the same curve cut into other chords. A color or lineweight call that another
+# of its kind replaces before anything is drawn, or after which nothing is drawn, changes
+# nothing on the page and is left out (a device is told the colour of an entity the viewport
+# cuts away whole).
 # Prints one "<" line (first trace) and one ">" line (second) per call that differs, then
 # "resampled K".
 # With --fit the second trace is first carried onto the first by the uniform scale and offset
@@ -39,7 +43,23 @@ def calls(path):
             out.append(("polyPolygon", rings))
         else:
             out.append((words[0], [int(x) for x in words[1:]]))
-    return out
+    return [("polygon", call[1][0]) if call[0] == "polyPolygon" and len(call[1]) == 1 else call
+            for call in effective(out)]
+
+STATES = ("lineweight", "color")
+
+def effective(calls):
+    """The calls without the state calls that change nothing drawn; the ones in force before a
+    drawing call come in one order (lineweight first, as both sides print them)."""
+    kept, pending = [], {}
+    for call in calls:
+        if call[0] in STATES:
+            pending[call[0]] = call
+            continue
+        kept.extend(pending[state] for state in STATES if state in pending)
+        pending.clear()
+        kept.append(call)
+    return kept
 
 def near(p, q):
     return math.dist(p, q) <= NEAR
@@ -82,6 +102,18 @@ def same_ring(a, b):
         return True
     return lies_on(a, b + b[:1]) and lies_on(b, a + a[:1])
 
+def same_rings(x, y):
+    """Each ring of x alike to its own ring of y: the rings of an area may come in any order."""
+    if len(x) != len(y):
+        return False
+    left = list(y)
+    for ring in x:
+        match = next((k for k, other in enumerate(left) if same_ring(ring, other)), None)
+        if match is None:
+            return False
+        left.pop(match)
+    return True
+
 def compare(a, b):
     """'same', 'resampled' or None."""
     if a is None or b is None or a[0] != b[0]:
@@ -96,10 +128,9 @@ def compare(a, b):
                 return "resampled"
         return None
     if kind == "polygon":
-        return "same" if same_cycle(corners(x), corners(y)) else None
+        return "same" if same_ring(x, y) else None
     if kind == "polyPolygon":
-        same = len(x) == len(y) and all(same_ring(p, q) for p, q in zip(x, y))
-        return "same" if same else None
+        return "same" if same_rings(x, y) else None
     return "same" if len(x) == len(y) and all(abs(p - q) <= NEAR for p, q in zip(x, y)) else None
 
 def show(call):

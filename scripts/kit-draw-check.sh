@@ -7,15 +7,20 @@
 #                                  lies within 2 device units of the other's polyline)
 #   NAME: differs (N)              N calls differ; both traces are kept in the work folder
 #   NAME: not drawn: REASON        kitdraw failed (its line)
+#   NAME: not drawn by the toolkit: REASON
+#                                  hctdraw failed (its first line), e.g. without its init data
 # A polygon matches in any starting corner and either direction, a repeated corner aside; a
 # polyPolygon ring by ring in order, each ring as a polygon.
 # Exits 0 when every file is the same, else 1.
-# Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [--layouts L1,L2,...] [FILE...]
+# Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [--layouts L1,L2,...] [--align] [FILE...]
 #   --kinds    the DXF record names drawn by both (default: the kinds the kit draws so far)
 #   --layouts  layout mode: each file's layouts of these names (as hctdraw takes them: the
 #              layout's name, "LAYOUT i" or "LAYOUTi"; "Model" for model space) drawn by both,
 #              one line per file and layout ("NAME LAYOUT: same"); the files default to the
 #              drawings with paper layouts
+#   --align  the calls of both sides paired in their longest common order before they are
+#            compared (draw_compare.py --align): a call one side draws and the other does not
+#            counts once instead of shifting every later pair
 #   FILE     default: the drawings the kit draws so far, under $MIREVAL_DRAWINGS_DIR, else
 #            the build's MIREVAL_DRAWINGS_DIR, else ../shared/drawings
 set -uo pipefail
@@ -23,7 +28,9 @@ build=$1
 shift
 kinds=LINE,ARC,CIRCLE,ELLIPSE,SPLINE,POINT,SOLID,TRACE,3DFACE,LEADER
 layouts=
-while [ "${1:-}" = "--kinds" ] || [ "${1:-}" = "--layouts" ]; do
+align=()
+while [ "${1:-}" = "--kinds" ] || [ "${1:-}" = "--layouts" ] || [ "${1:-}" = "--align" ]; do
+  if [ "$1" = "--align" ]; then align=(--align); shift; continue; fi
   if [ "$1" = "--kinds" ]; then kinds=$2; else layouts=$2; fi
   shift 2
 done
@@ -68,10 +75,14 @@ for job in "${jobs[@]}"; do
     status=1
     continue
   fi
-  "$bin/hctdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" >"$work/$name.toolkit" 2>/dev/null
+  if ! reason=$("$bin/hctdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" 2>&1 >"$work/$name.toolkit"); then
+    echo "$label: not drawn by the toolkit: ${reason#hctdraw: }" | head -1
+    status=1
+    continue
+  fi
   # Calls in order, a polyline (moveTo and its lineTo calls) being one call. Each call that
   # differs gives one "<" and one ">" line of the diff; the last line counts the resampled.
-  python3 "$(dirname "$0")/draw_compare.py" "$work/$name.toolkit" "$work/$name.kit" >"$work/$name.diff"
+  python3 "$(dirname "$0")/draw_compare.py" "${align[@]}" "$work/$name.toolkit" "$work/$name.kit" >"$work/$name.diff"
   changed=$(grep -c '^<' "$work/$name.diff")
   resampled=$(sed -n 's/^resampled //p' "$work/$name.diff")
   if [ "$changed" -eq 0 ]; then

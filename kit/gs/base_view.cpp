@@ -26,8 +26,9 @@ QvRxObject* QvGsBaseVectorizeView::queryProtocol(const QvRxClass* cls) const {
 }
 
 QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
-  // Drawables draw their world geometry only: the viewport interface is not the kit's yet.
-  setFlags((flags() & ~kHidden) | kNeedsRedrawing | kWorldOnly);
+  // A drawable whose world drawing leaves part of it to the view (a point's symbol) draws that
+  // part through the view's viewport drawing.
+  setFlags((flags() & ~(kHidden | kWorldOnly)) | kNeedsRedrawing);
   setRegenerationMode(2);
 }
 

@@ -123,6 +123,17 @@ bool isOfKind(const QvDbObjectId& id, const std::set<std::string>& kinds) {
   });
 }
 
+// SORTENTS bit asking for the draw order on a display.
+constexpr std::int32_t kSortsForRegeneration = 0x10;
+
+// A block's entities in the order its drawing on a display draws them: as its draw-order
+// table sorts them when SORTENTS asks for that, else as the block holds them.
+QvDbObjectIteratorPtr inDrawOrder(QvDbBlockTableRecord& block) {
+  QvDbDatabase* database = block.database();
+  const bool sorted = database != nullptr && (database->valueSORTENTS() & kSortsForRegeneration) != 0;
+  return block.newEntityIterator(true, true, sorted);
+}
+
 }  // namespace
 
 std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
@@ -132,12 +143,18 @@ std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
       database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead);
   auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
   if (block.isNull()) return ids;
-  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+  for (QvDbObjectIteratorPtr it = inDrawOrder(*block); !it->done(); it->step())
     if (isOfKind(it->objectId(), kinds)) ids.push_back(it->objectId());
   return ids;
 }
 
 namespace {
+
+// A view draws what a drawable's world drawing leaves to it (a point's symbol) through its
+// viewport drawing; a plain vectorizer draws the world part only.
+void drawAsAView(QvGiBaseVectorizer& vectorizer) {
+  vectorizer.setFlags(vectorizer.flags() & ~QvGiBaseVectorizer::kWorldOnly);
+}
 
 // Draws every entity that opens; one that fails to draw is left out.
 void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& ids) {
@@ -250,6 +267,7 @@ bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids
   QvStaticRxObject<QvGiContextForDbDatabase> context(&database);
   QvGiBaseVectorizer measuring;
   measuring.setContext(&context);
+  drawAsAView(measuring);
   QvGiExtAccum box;
   measuring.outputConnector().setSink(&box.geometry());
   drawAll(measuring, ids);
@@ -269,6 +287,7 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
 
   LineweightNoting<QvGiBaseVectorizer> drawing;
   drawing.setContext(&context);
+  drawAsAView(drawing);
   FigureCollector collector(drawing, &drawing.noted);
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / scale);
@@ -506,7 +525,7 @@ void addContent(QvGsBaseVectorizeView& view, QvDbBlockTableRecord& block, const 
     view.addDrawable(&block);
     return;
   }
-  for (QvDbObjectIteratorPtr it = block.newEntityIterator(); !it->done(); it->step())
+  for (QvDbObjectIteratorPtr it = inDrawOrder(block); !it->done(); it->step())
     if (isOfKind(it->objectId(), kinds)) view.addDrawableId(it->objectId().stub());
 }
 

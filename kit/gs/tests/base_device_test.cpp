@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "kit/gs/gs_cache.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -136,6 +137,27 @@ TEST_F(DeviceTest, ADrawableThatFailsIsLeftOutAndTheUpdateGoesOn) {
   EXPECT_NEAR(sink.drawn[0].points[0].y, 50.0, 1e-9);
   EXPECT_TRUE(view->isValid());
   view->eraseAllDrawables();  // the device outlives the drawables
+}
+
+// A drawable whose world drawing leaves part of it to the view (a point's symbol) is drawn on
+// through the view's viewport drawing, once per update, cached or not; one whose world drawing
+// is complete is not.
+TEST_F(DeviceTest, WhatAWorldDrawingLeavesIsDrawnThroughTheViewport) {
+  TestDrawable complete, leaving;  // outlive the model's nodes of them
+  leaving.worldComplete = false;
+  QvGsBaseModelPtr model = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  for (QvGsModel* cache : {static_cast<QvGsModel*>(nullptr), static_cast<QvGsModel*>(model.get())}) {
+    SCOPED_TRACE(cache != nullptr ? "cached" : "uncached");
+    complete.viewportCalls = leaving.viewportCalls = 0;
+    QvGsViewPtr view = addedView();
+    view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+    view->addDrawable(&complete, cache);
+    view->addDrawable(&leaving, cache);
+    device->update(nullptr);
+    EXPECT_EQ(complete.viewportCalls, 0);
+    EXPECT_EQ(leaving.viewportCalls, 1);
+    view->eraseAllDrawables();
+  }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // (lines, points, solids, traces): call for call, within a device unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <string>
 
@@ -149,6 +153,131 @@ TEST(KittoolKitdraw, PaperLayoutsAreNamedAndDrawnAsTheToolkitDrawsThem) {
   for (const std::string& weight : weights)
     EXPECT_NE(toolkit.out.find(weight + "\n"), std::string::npos) << weight << " is not among the toolkit's";
   EXPECT_GE(weights.size(), 2u) << "lineweights are shown on the sheet";
+}
+
+// A call of a trace with the colour in force: its verb and its points (a stroke is a moveTo
+// and the lineTo calls after it).
+struct TracedCall {
+  std::string verb;
+  int color = -1;
+  std::vector<std::pair<long, long>> points;
+  bool isStroke() const { return verb == "moveTo"; }
+  bool isDot() const { return isStroke() && points.size() == 2 && points[0] == points[1]; }
+  // The corners of the box around the points.
+  std::pair<std::pair<long, long>, std::pair<long, long>> box() const {
+    std::pair<long, long> low = points.front(), high = points.front();
+    for (const auto& [x, y] : points) {
+      low = {std::min(low.first, x), std::min(low.second, y)};
+      high = {std::max(high.first, x), std::max(high.second, y)};
+    }
+    return {low, high};
+  }
+  bool sameBox(const TracedCall& other, long near = 2) const {
+    const auto [a, b] = box();
+    const auto [c, d] = other.box();
+    return std::abs(a.first - c.first) <= near && std::abs(a.second - c.second) <= near &&
+           std::abs(b.first - d.first) <= near && std::abs(b.second - d.second) <= near;
+  }
+};
+
+std::vector<TracedCall> tracedCalls(const std::string& trace) {
+  std::vector<TracedCall> calls;
+  int color = -1;
+  for (const std::string& line : traceLines(trace)) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    if (verb == "color") {
+      in >> color;
+      continue;
+    }
+    if (verb == "lineweight") continue;
+    std::vector<long> numbers;
+    for (long n = 0; in >> n;) numbers.push_back(n);
+    if (verb == "lineTo" && !calls.empty() && calls.back().isStroke()) {
+      calls.back().points.emplace_back(numbers[0], numbers[1]);
+      continue;
+    }
+    TracedCall& call = calls.emplace_back();
+    call.verb = verb;
+    call.color = color;
+    // A polyPolygon leads with its ring count and each ring with its point count.
+    if (verb == "polyPolygon") {
+      for (std::size_t at = 1, ring = 0; ring < std::size_t(numbers[0]); ++ring) {
+        const std::size_t count = std::size_t(numbers[at++]);
+        for (std::size_t k = 0; k < count; ++k, at += 2) call.points.emplace_back(numbers[at], numbers[at + 1]);
+      }
+      continue;
+    }
+    for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) call.points.emplace_back(numbers[k], numbers[k + 1]);
+  }
+  return calls;
+}
+
+// r2000-sample shows its points as PDMODE 34 and PDSIZE 0.1 ask: a circle of half the size
+// and a plus of the size, drawn through the view's viewport drawing, in model space as on a
+// paper layout's viewport, where the toolkit draws the same plus and circle. The toolkit draws
+// a dot in the middle too, where the kit's symbol for a plus has none.
+TEST(KittoolKitdraw, PointsShowTheSymbolOfTheDrawingsPointDisplayMode) {
+  const std::string file = kitdrawFile("r2000-sample.dwg");
+  for (const char* form : {"--kinds POINT FILE", "--gs --kinds POINT FILE", "--kinds POINT FILE Layout1"}) {
+    SCOPED_TRACE(form);
+    std::string arguments = form;
+    arguments.replace(arguments.find("FILE"), 4, file);
+    const KittoolRun kit = kittoolRun("kitdraw", arguments, false);
+    const KittoolRun toolkit = kittoolRun("hctdraw", std::regex_replace(arguments, std::regex("--gs "), ""), false);
+    ASSERT_EQ(kit.status, 0);
+    ASSERT_EQ(toolkit.status, 0);
+    std::vector<TracedCall> kitCircles, kitStrokes, toolkitCircles, toolkitStrokes;
+    int toolkitDots = 0;
+    for (const TracedCall& call : tracedCalls(kit.out)) {
+      ASSERT_TRUE(call.isStroke() && !call.isDot()) << call.verb;
+      (call.points.size() > 2 ? kitCircles : kitStrokes).push_back(call);
+    }
+    for (const TracedCall& call : tracedCalls(toolkit.out)) {
+      // The toolkit's kinds narrow model space alone: on the sheet it draws the viewport's border.
+      const bool border = call.points.size() == 5 && call.points.front() == call.points.back();
+      if (border) continue;
+      if (call.isDot()) ++toolkitDots;
+      else (call.points.size() > 2 ? toolkitCircles : toolkitStrokes).push_back(call);
+    }
+    EXPECT_EQ(kitCircles.size(), 6u);
+    EXPECT_EQ(kitStrokes.size(), 12u);
+    EXPECT_EQ(toolkitDots, 6);
+    ASSERT_EQ(kitCircles.size(), toolkitCircles.size());
+    ASSERT_EQ(kitStrokes.size(), toolkitStrokes.size());
+    for (std::size_t i = 0; i < kitStrokes.size(); ++i) {
+      EXPECT_TRUE(kitStrokes[i].sameBox(toolkitStrokes[i])) << "stroke " << i;
+      EXPECT_EQ(kitStrokes[i].color, toolkitStrokes[i].color) << "stroke " << i;
+    }
+    for (std::size_t i = 0; i < kitCircles.size(); ++i) EXPECT_TRUE(kitCircles[i].sameBox(toolkitCircles[i])) << "circle " << i;
+  }
+}
+
+// Model space's draw-order table puts each hatch under its boundary polyline: the toolkit and
+// the kit, directly and through a view, draw the solid fill first and its boundary right after.
+TEST(KittoolKitdraw, TheDrawOrderTableOrdersTheCallsAsTheToolkitOrdersThem) {
+  const std::string arguments = "--kinds LWPOLYLINE,HATCH " + kitdrawFile("r2000-sample.dwg");
+  const KittoolRun toolkit = kittoolRun("hctdraw", arguments, false);
+  const KittoolRun direct = kittoolRun("kitdraw", arguments, false);
+  const KittoolRun viewed = kittoolRun("kitdraw", "--gs " + arguments, false);
+  for (const KittoolRun* run : {&toolkit, &direct, &viewed}) {
+    SCOPED_TRACE(run == &toolkit ? "toolkit" : run == &direct ? "kit" : "kit through a view");
+    ASSERT_EQ(run->status, 0);
+    const std::vector<TracedCall> calls = tracedCalls(run->out);
+    int fills = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].color != 5 || calls[i].isStroke()) continue;
+      // The solid hatch's fill, in one or more calls, then the polyline around it.
+      TracedCall fill = calls[i];
+      for (; i + 1 < calls.size() && calls[i + 1].color == 5 && !calls[i + 1].isStroke(); ++i)
+        fill.points.insert(fill.points.end(), calls[i + 1].points.begin(), calls[i + 1].points.end());
+      ++fills;
+      ASSERT_LT(i + 1, calls.size());
+      EXPECT_TRUE(calls[i + 1].isStroke() && calls[i + 1].sameBox(fill)) << "after fill " << fills;
+    }
+    EXPECT_EQ(fills, 2);
+  }
 }
 
 }  // namespace

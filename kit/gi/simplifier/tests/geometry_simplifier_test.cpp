@@ -133,6 +133,13 @@ TEST_F(Simplifying, ArcsAndEllipsesByKindAndDegenerateInput) {
   EXPECT_EQ(simplifier.outputs[0].points.size(), 2u);
   EXPECT_EQ(simplifier.outputs[1].points.size(), 3u);
   EXPECT_EQ(simplifier.outputs[2].points.size(), 2u);
+  // A whole turn within the deviation is the circle it is: four chords, as the circle draws.
+  simplifier.outputs.clear();
+  simplifier.onCircle(center, 0.005, z, nullptr);
+  simplifier.onArc(center, 0.005, z, x, 2 * std::numbers::pi, 0, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 2u);
+  EXPECT_EQ(simplifier.outputs[0].points.size(), 5u);
+  EXPECT_EQ(simplifier.outputs[1].points.size(), 5u);
 
   // Three points on an arc keep their exact ends; an ellipse takes its end overrides.
   simplifier.outputs.clear();
