@@ -17,6 +17,8 @@
 namespace {
 
 constexpr double kNoScale = 1e-10;
+// A check value kept matches a text's within this.
+constexpr double kChecksumTolerance = 1e-10;
 constexpr std::uint32_t kEdges[] = {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft};
 // The content's margins: the vertical one on masks 2 and 8, the horizontal on 1 and 4.
 constexpr std::uint32_t kVerticalMargins = 2 | 8;
@@ -351,6 +353,42 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
   for (std::uint32_t row = 0; row < numRows; ++row)
     for (std::uint32_t column = 0; column < numColumns; ++column) takeCell(*this, row, column, source);
   rebuildTableOverrideFlags();
+}
+
+void QvDbTableImpl::completeContentCopy(QvDbTableContent& copy) const {
+  const QvString key(kQvCellChecksumKey);
+  for (std::uint32_t row = 0; row < numRows; ++row) {
+    for (std::uint32_t column = 0; column < numColumns; ++column) {
+      const QvDbTableCell& cell = *cellAt(row, column);
+      const std::int32_t r = std::int32_t(row);
+      const std::int32_t c = std::int32_t(column);
+      if (cell.merged || cell.type != kQvTableTextCell || !cell.objectId.isNull() || !cell.value ||
+          (cell.value->flags() & kQvValueNotSet) != 0 || !cell.value->hasDataType() ||
+          copy.contentTotal(r, c) == 0 || copy.kindOfContent(r, c) != kQvContentValue)
+        continue;
+      const QvValuePtr kept = copy.customEntryValue(r, c, key);
+      if (!kept || kept->dataType() != kQvValueReal || (kept->flags() & kQvValueNotSet) != 0) continue;
+      const QvString text = cell.text();
+      const double checksum = qvTextChecksum(text);
+      if (std::fabs(checksum - kept->realValue()) <= kChecksumTolerance) {
+        const QvValuePtr held = copy.valueOfContent(r, c);
+        if (!held || held->dataType() == cell.value->dataType()) {
+          copy.assignValue(r, c, copiedValue(cell.value));
+        } else {
+          // The record's value is its text alone (its file kept no value): the copy's payload
+          // stays, shown as the record shows it.
+          QvValuePtr shown = copiedValue(held);
+          shown->valueImpl().displayText = text;
+          copy.assignValue(r, c, shown);
+        }
+        continue;
+      }
+      copy.assignText(r, c, text);
+      QvValuePtr check = qvNewValue();
+      check->setDouble(checksum);
+      copy.assignCustomEntry(r, c, key, check);
+    }
+  }
 }
 
 void QvDbTableImpl::assignLegacyCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId,

@@ -313,8 +313,20 @@ void QvDbTableImpl::dropOwnSections(QvDbObject* object) {
 }
 
 void QvDbTableImpl::takeContentAfterLoad() {
-  // The content copy of the 2008 section is not taken over: a copy read back can hold less than
-  // the cell records (cell values and formats), and a content made from the cells loses none.
+  if (!roundTripContentId.isNull()) {
+    const QvDbObjectPtr opened = roundTripContentId.safeOpenObject(kQvDbForRead);
+    const QvDbTableContentPtr copy = QvDbTableContentPtr::cast(opened.get());
+    if (!copy) qvRaise(eQvNotThatKindOfClass);
+    // A copy of another grid was written before the table was resized by a program that keeps
+    // the cell records alone: the records hold the table as it is.
+    if (copy->rowTotal() == std::int32_t(numRows) && copy->columnTotal() == std::int32_t(numColumns)) {
+      QvDbTableContentPtr taken = QvDbTableContent::newInstance();
+      taken->assignFrom(copy.get());
+      completeContentCopy(*taken);
+      content = taken;
+      return;
+    }
+  }
   // A content the record gave stays; otherwise the cell records make one.
   if (content && content->rowTotal() > 0) return;
   QvDbTableContentPtr made = QvDbTableContent::newInstance();
