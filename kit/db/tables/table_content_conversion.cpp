@@ -318,6 +318,40 @@ void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, cons
     impl.legacyMergeCells(row, std::uint32_t(range.bottomRow), column, std::uint32_t(range.rightColumn));
 }
 
+// Drawings keep a border between two cells once, on the lower or the right cell, and mark no
+// edge virtual: a border the conversion left on the upper or left cell (the outer border of a
+// merged range) goes to the other cell, which keeps its own where it holds one; then every
+// cell's edge flags name the edges it holds borders of.
+void settleSharedEdges(QvDbTableImpl& impl) {
+  for (std::uint32_t row = 0; row < impl.numRows; ++row) {
+    for (std::uint32_t column = 0; column < impl.numColumns; ++column) {
+      QvDbTableCell& cell = *impl.cellAt(row, column);
+      for (std::uint32_t edge : {kQvTableEdgeTop, kQvTableEdgeLeft}) {
+        QvDbTableCell* neighbour = (cell.virtualEdgeFlags & edge) != 0 ? impl.neighbourCell(row, column, edge) : nullptr;
+        if (neighbour == nullptr) continue;
+        for (int kind = 0; kind < 3; ++kind) {
+          const std::int32_t facing = qvLegacyEdgePropertyKey(qvOppositeEdge(edge), kind);
+          const std::int32_t own = qvLegacyEdgePropertyKey(edge, kind);
+          QvTableVariant held;
+          if (!neighbour->getProperty(facing, held)) continue;
+          if (!cell.hasProperty(own)) cell.setProperty(own, held);
+          neighbour->removeProperty(facing);
+        }
+      }
+    }
+  }
+  for (std::uint32_t row = 0; row < impl.numRows; ++row) {
+    for (std::uint32_t column = 0; column < impl.numColumns; ++column) {
+      QvDbTableCell& cell = *impl.cellAt(row, column);
+      cell.virtualEdgeFlags = 0;
+      cell.edgeFlags = 0;
+      for (std::uint32_t edge : kEdges)
+        for (int kind = 0; kind < 3; ++kind)
+          if (cell.hasProperty(qvLegacyEdgePropertyKey(edge, kind))) cell.edgeFlags |= edge;
+    }
+  }
+}
+
 }  // namespace
 
 void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
@@ -352,6 +386,7 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
   }
   for (std::uint32_t row = 0; row < numRows; ++row)
     for (std::uint32_t column = 0; column < numColumns; ++column) takeCell(*this, row, column, source);
+  settleSharedEdges(*this);
   rebuildTableOverrideFlags();
 }
 

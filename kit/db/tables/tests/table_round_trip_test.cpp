@@ -172,7 +172,8 @@ TEST_F(TableRoundTripTest, ADamagedXrecordIsRefusedAndChangesNothing) {
 // A 2 x 2 table of texts whose first cell holds a value and an extra value, saved in version at fileKind: the keys of its round-trip xrecord's sections, in order.
 class TableRoundTripSaveTest : public ObjectTest {
  protected:
-  QvDbTablePtr savedTable(int fileKind, int version, std::int32_t breakFlags = 0) {
+  QvDbTablePtr savedTable(int fileKind, int version, std::int32_t breakFlags = 0,
+                          const std::function<void(QvDbTableImpl&)>& before = nullptr) {
     QvDbTablePtr table = add<QvDbTable>();
     QvDbTableImpl& impl = *table->tableImpl();
     impl.tableStyleId = add<QvDbTableStyle>()->objectId();
@@ -190,6 +191,7 @@ class TableRoundTripSaveTest : public ObjectTest {
     first.extraValue = 17;
     impl.hasBreakData = breakFlags != 0;
     impl.breakData.flags = breakFlags;
+    if (before) before(impl);
     table->impl()->prepareForSave(table.get(), fileKind, version);
     return table;
   }
@@ -282,6 +284,30 @@ TEST_F(TableRoundTripSaveTest, CellDataOfAnotherShapeIsPassedOver) {
   impl.readRoundTrip(table.get());
   EXPECT_EQ(impl.cellAt(0, 0)->extraValue, 0);
   EXPECT_FALSE(impl.roundTripContentId.isNull());
+}
+
+// The cell data keeps each cell's overrides of its format and borders: its alignment, and the
+// border bits of each edge whichever of the two cells sharing it holds the border; not the text
+// height of its content.
+TEST_F(TableRoundTripSaveTest, TheCellDataKeepsFormatAndBorderOverrides) {
+  QvDbTablePtr table = savedTable(0, 23, 0, [](QvDbTableImpl& impl) {
+    QvCmColor red;
+    red.setColorIndex(1);
+    impl.assignLegacyCellEdgeColor(1, 0, kQvTableEdgeTop, red);
+    impl.assignLegacyCellAlignment(0, 0, 9);
+    impl.assignLegacyCellTextHeight(0, 0, 7.5);
+  });
+  const QvRoundTripItems items(table.get());
+  const std::size_t marker = items.findKey(QvString(u"ACAD_ROUNDTRIP_PRE2007_TABLECELL"));
+  ASSERT_NE(marker, QvRoundTripItems::npos);
+  QvSmartPtr<QvDbDataTable> data(items.at(marker + 1)->getObjectId(database_.get()).safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(data);
+  const auto bit = [](std::int32_t key) { return QvDbTableCell::overrideBitOfKey(key); };
+  const std::uint32_t expected[] = {bit(130) | bit(qvLegacyEdgePropertyKey(kQvTableEdgeBottom, 0)), 0,
+                                    bit(qvLegacyEdgePropertyKey(kQvTableEdgeTop, 0)), 0};
+  for (std::uint32_t row = 0; row < 4; ++row)
+    EXPECT_EQ(std::uint32_t(data->cell(row, 1)->int32Value()), expected[row]) << row;
+  EXPECT_NE(table->tableImpl()->cellAt(0, 0)->overrideFlags & bit(135), 0u) << "the record keeps its text height";
 }
 
 // A table with a section its file gave keeps it as it came: nothing is made twice.
