@@ -236,6 +236,11 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   void copyCellsToContent(QvDbTableContent& target);
   // Content to records; a content without rows or columns changes nothing.
   void copyCellsFromContent(const QvDbTableContent& source);
+  // A content copy a file before 2007 kept holds of each value its type and payload alone. A
+  // value cell whose text's check value in the copy is the text's of its record takes the
+  // record's value (with its format, unit and display text); one whose record was edited since
+  // (the check values differ) takes the record's text and its check value.
+  void completeContentCopy(QvDbTableContent& copy) const;
 
   // The form of 2010 records: the embedded table content (made on first use, never resident)
   // and the values filed around it.
@@ -275,7 +280,9 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // Takes the table's own sections out of its round-trip xrecord; an xrecord left empty goes,
   // with an extension dictionary it leaves empty.
   void dropOwnSections(QvDbObject* object);
-  // The content after a load: the one the record gave, else one made from the cell records.
+  // The content after a load: a copy of the 2008 section's content completed from the cell
+  // records (29 when that names no table content; one of another grid than the records' is
+  // passed over), else the one the record gave, else one made from the cell records.
   void takeContentAfterLoad();
   // After a load from a file before 2010 (or DXF): the round-trip data, read as above, then
   // the content; a damaged xrecord leaves the table as its record had it, with a warning to

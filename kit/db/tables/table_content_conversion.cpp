@@ -17,6 +17,8 @@
 namespace {
 
 constexpr double kNoScale = 1e-10;
+// A check value kept matches a text's within this.
+constexpr double kChecksumTolerance = 1e-10;
 constexpr std::uint32_t kEdges[] = {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft};
 // The content's margins: the vertical one on masks 2 and 8, the horizontal on 1 and 4.
 constexpr std::uint32_t kVerticalMargins = 2 | 8;
@@ -316,6 +318,40 @@ void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, cons
     impl.legacyMergeCells(row, std::uint32_t(range.bottomRow), column, std::uint32_t(range.rightColumn));
 }
 
+// Drawings keep a border between two cells once, on the lower or the right cell, and mark no
+// edge virtual: a border the conversion left on the upper or left cell (the outer border of a
+// merged range) goes to the other cell, which keeps its own where it holds one; then every
+// cell's edge flags name the edges it holds borders of.
+void settleSharedEdges(QvDbTableImpl& impl) {
+  for (std::uint32_t row = 0; row < impl.numRows; ++row) {
+    for (std::uint32_t column = 0; column < impl.numColumns; ++column) {
+      QvDbTableCell& cell = *impl.cellAt(row, column);
+      for (std::uint32_t edge : {kQvTableEdgeTop, kQvTableEdgeLeft}) {
+        QvDbTableCell* neighbour = (cell.virtualEdgeFlags & edge) != 0 ? impl.neighbourCell(row, column, edge) : nullptr;
+        if (neighbour == nullptr) continue;
+        for (int kind = 0; kind < 3; ++kind) {
+          const std::int32_t facing = qvLegacyEdgePropertyKey(qvOppositeEdge(edge), kind);
+          const std::int32_t own = qvLegacyEdgePropertyKey(edge, kind);
+          QvTableVariant held;
+          if (!neighbour->getProperty(facing, held)) continue;
+          if (!cell.hasProperty(own)) cell.setProperty(own, held);
+          neighbour->removeProperty(facing);
+        }
+      }
+    }
+  }
+  for (std::uint32_t row = 0; row < impl.numRows; ++row) {
+    for (std::uint32_t column = 0; column < impl.numColumns; ++column) {
+      QvDbTableCell& cell = *impl.cellAt(row, column);
+      cell.virtualEdgeFlags = 0;
+      cell.edgeFlags = 0;
+      for (std::uint32_t edge : kEdges)
+        for (int kind = 0; kind < 3; ++kind)
+          if (cell.hasProperty(qvLegacyEdgePropertyKey(edge, kind))) cell.edgeFlags |= edge;
+    }
+  }
+}
+
 }  // namespace
 
 void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
@@ -350,7 +386,44 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
   }
   for (std::uint32_t row = 0; row < numRows; ++row)
     for (std::uint32_t column = 0; column < numColumns; ++column) takeCell(*this, row, column, source);
+  settleSharedEdges(*this);
   rebuildTableOverrideFlags();
+}
+
+void QvDbTableImpl::completeContentCopy(QvDbTableContent& copy) const {
+  const QvString key(kQvCellChecksumKey);
+  for (std::uint32_t row = 0; row < numRows; ++row) {
+    for (std::uint32_t column = 0; column < numColumns; ++column) {
+      const QvDbTableCell& cell = *cellAt(row, column);
+      const std::int32_t r = std::int32_t(row);
+      const std::int32_t c = std::int32_t(column);
+      if (cell.merged || cell.type != kQvTableTextCell || !cell.objectId.isNull() || !cell.value ||
+          (cell.value->flags() & kQvValueNotSet) != 0 || !cell.value->hasDataType() ||
+          copy.contentTotal(r, c) == 0 || copy.kindOfContent(r, c) != kQvContentValue)
+        continue;
+      const QvValuePtr kept = copy.customEntryValue(r, c, key);
+      if (!kept || kept->dataType() != kQvValueReal || (kept->flags() & kQvValueNotSet) != 0) continue;
+      const QvString text = cell.text();
+      const double checksum = qvTextChecksum(text);
+      if (std::fabs(checksum - kept->realValue()) <= kChecksumTolerance) {
+        const QvValuePtr held = copy.valueOfContent(r, c);
+        if (!held || held->dataType() == cell.value->dataType()) {
+          copy.assignValue(r, c, copiedValue(cell.value));
+        } else {
+          // The record's value is its text alone (its file kept no value): the copy's payload
+          // stays, shown as the record shows it.
+          QvValuePtr shown = copiedValue(held);
+          shown->valueImpl().displayText = text;
+          copy.assignValue(r, c, shown);
+        }
+        continue;
+      }
+      copy.assignText(r, c, text);
+      QvValuePtr check = qvNewValue();
+      check->setDouble(checksum);
+      copy.assignCustomEntry(r, c, key, check);
+    }
+  }
 }
 
 void QvDbTableImpl::assignLegacyCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId,

@@ -313,8 +313,20 @@ void QvDbTableImpl::dropOwnSections(QvDbObject* object) {
 }
 
 void QvDbTableImpl::takeContentAfterLoad() {
-  // The content copy of the 2008 section is not taken over: a copy read back can hold less than
-  // the cell records (cell values and formats), and a content made from the cells loses none.
+  if (!roundTripContentId.isNull()) {
+    const QvDbObjectPtr opened = roundTripContentId.safeOpenObject(kQvDbForRead);
+    const QvDbTableContentPtr copy = QvDbTableContentPtr::cast(opened.get());
+    if (!copy) qvRaise(eQvNotThatKindOfClass);
+    // A copy of another grid was written before the table was resized by a program that keeps
+    // the cell records alone: the records hold the table as it is.
+    if (copy->rowTotal() == std::int32_t(numRows) && copy->columnTotal() == std::int32_t(numColumns)) {
+      QvDbTableContentPtr taken = QvDbTableContent::newInstance();
+      taken->assignFrom(copy.get());
+      completeContentCopy(*taken);
+      content = taken;
+      return;
+    }
+  }
   // A content the record gave stays; otherwise the cell records make one.
   if (content && content->rowTotal() > 0) return;
   QvDbTableContentPtr made = QvDbTableContent::newInstance();
@@ -408,6 +420,28 @@ QvResBufPtr sectionPre2007(const QvDbTableImpl& impl) {
   return chain.take();
 }
 
+// The override flags a cell's saved values keep: those of its format and its borders, as a
+// table content holds them. Its alignment and background, and the bits of each border of its
+// four edges held by the cell or by the neighbour across the edge, and any bit beyond the
+// cell's keys; the colour, text style and text height of its content are not among them.
+std::uint32_t savedOverrideFlags(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column) {
+  // Alignment, no background, background colour.
+  constexpr std::int32_t kFormatKeys[] = {kQvCellKeyFirst, kQvCellKeyFirst + 1, kQvCellKeyFirst + 2};
+  const QvDbTableCell& cell = *impl.cellAt(row, column);
+  std::uint32_t flags = cell.overrideFlags & ~kLowFlagBits;
+  for (std::int32_t key : kFormatKeys) flags |= cell.overrideFlags & QvDbTableCell::overrideBitOfKey(key);
+  for (std::uint32_t edge : {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft}) {
+    const QvDbTableCell* neighbour = impl.neighbourCell(row, column, edge);
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::int32_t key = qvLegacyEdgePropertyKey(edge, kind);
+      if (cell.hasProperty(key) ||
+          (neighbour != nullptr && neighbour->hasProperty(qvLegacyEdgePropertyKey(qvOppositeEdge(edge), kind))))
+        flags |= QvDbTableCell::overrideBitOfKey(key);
+    }
+  }
+  return flags;
+}
+
 QvDbDataCellPtr dataCell(const std::function<void(QvDbDataCell&)>& set) {
   QvDbDataCellPtr made = QvDbDataCell::newInstance();
   set(*made);
@@ -459,6 +493,7 @@ void QvDbTableImpl::saveRoundTripPre2007(QvDbObject* object, int fileKind, int v
       std::int32_t extra = 0;
       QvResBufPtr value;
       cellAt(row, column)->roundTripValues(checksum, flags, extra, value);
+      flags = savedOverrideFlags(*this, row, column);
       QvSmartPtr<QvDbXrecord> record = QvDbXrecord::newInstance();
       owner->addObject(record.get(), data->objectId());
       record->assignData(value.get());

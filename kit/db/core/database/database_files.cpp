@@ -12,6 +12,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/system_services.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -35,7 +36,9 @@ class SavingMark {
 class SaveTakenBack {
  public:
   explicit SaveTakenBack(QvDbDatabase& database)
-      : database_(database), pending_(database.transactionDepth() == 0) {
+      : database_(database),
+        pending_(database.transactionDepth() == 0),
+        classCount_(database.databaseImpl()->classMap().entryCount()) {
     if (pending_) database_.startUndoMark();
   }
   ~SaveTakenBack() {
@@ -57,11 +60,29 @@ class SaveTakenBack {
     } catch (const QvError&) {
       database_.undo();
     }
+    forgetListedBuiltInClasses();
   }
 
  private:
+  // The built-in classes the save listed for the version written (an older file numbers some
+  // of them as file classes) leave the drawing's class list again from its end, so that a later
+  // save of another version lists what a first one would. A class of its own an object added
+  // to the list stays, and so does what is before it.
+  void forgetListedBuiltInClasses() {
+    const QvDbBuiltInClassCheck builtIn = qvDbServices().builtInClass;
+    if (builtIn == nullptr) return;
+    QvRxClassesDictionaryImpl& map = database_.databaseImpl()->classMap();
+    for (std::int32_t count = map.entryCount(); count > classCount_; count = map.entryCount()) {
+      const auto* cls = dynamic_cast<const QvRxClass*>(map.itemAtIndex(count - 1).get());
+      if (cls == nullptr || !builtIn(cls)) break;
+      map.removeAtIndex(count - 1);
+      if (map.entryCount() == count) break;  // a padding entry stays, and so does what is before it
+    }
+  }
+
   QvDbDatabase& database_;
   bool pending_;
+  std::int32_t classCount_;
 };
 
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {

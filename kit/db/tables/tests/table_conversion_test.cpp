@@ -174,8 +174,7 @@ TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
   EXPECT_FALSE(read.legacyCellBackgroundIsNone(1, 0));
   EXPECT_EQ(read.legacyCellAlignment(2, 0), 9);
   EXPECT_EQ(read.legacyCellTextHeight(2, 1), 0.5);
-  EXPECT_EQ(read.legacyCellEdgeColor(1, 1, kQvTableEdgeBottom), red);
-  // The shared edge is the same line seen from below.
+  // The shared edge is the lower cell's top edge.
   EXPECT_EQ(read.legacyCellEdgeColor(2, 1, kQvTableEdgeTop), red);
   EXPECT_EQ(read.cellAt(0, 0)->mergedWidth, 3u);
   EXPECT_TRUE(read.cellAt(0, 1)->merged);
@@ -190,8 +189,9 @@ TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
       if (!was.merged) {
         EXPECT_EQ(now.text(), was.text());
       }
-      // The cell's own keys come back; a border comes back as the same line, whichever of the
-      // two cells sharing it holds it.
+      // The cell's own keys come back; a border comes back as the same line: the top and left
+      // edges of every cell, the right edges of the last column and the bottom edges of the
+      // last row (the lines the table's block draws).
       const auto ownKeys = [](const QvDbTableCell& cell) {
         std::vector<std::int32_t> keys;
         for (std::uint32_t i = 0; i < cell.properties.length(); ++i)
@@ -202,6 +202,7 @@ TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
       EXPECT_EQ(ownKeys(now), ownKeys(was));
       for (std::uint32_t edge : {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft}) {
         SCOPED_TRACE(edge);
+        if ((edge == kQvTableEdgeRight && c < 2) || (edge == kQvTableEdgeBottom && r < 2)) continue;
         EXPECT_EQ(read.legacyCellEdgeColor(r, c, edge), impl.legacyCellEdgeColor(r, c, edge));
         EXPECT_EQ(read.legacyCellEdgeLineWeight(r, c, edge), impl.legacyCellEdgeLineWeight(r, c, edge));
         EXPECT_EQ(read.legacyCellEdgeVisibility(r, c, edge), impl.legacyCellEdgeVisibility(r, c, edge));
@@ -210,7 +211,9 @@ TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
 }
 
 // A border between two cells goes to the lower or right cell, as its top or left edge, with its
-// visibility: the form drawings keep; the cells on the grid's border hold their outer edges.
+// visibility, and no edge is marked virtual: the form drawings keep; the cells on the grid's
+// border hold their outer edges. The edge flags name the edges a cell holds borders of, the
+// override flags its own keys.
 TEST_F(TableConversionTest, SharedBordersBelongToTheLowerAndTheRightCell) {
   QvDbTablePtr source = table(3, 3);
   QvDbTableImpl& impl = *source->tableImpl();
@@ -239,8 +242,14 @@ TEST_F(TableConversionTest, SharedBordersBelongToTheLowerAndTheRightCell) {
   EXPECT_EQ(keysOf(2, 1), (std::vector<std::int32_t>{top, visible(top)}));
   EXPECT_EQ(keysOf(1, 2), (std::vector<std::int32_t>{left, visible(left)}));
   EXPECT_EQ(keysOf(2, 2), (std::vector<std::int32_t>{right, bottom, visible(right), visible(bottom)}));
-  EXPECT_EQ(read.legacyCellEdgeColor(1, 1, kQvTableEdgeBottom), red);
-  EXPECT_EQ(read.legacyCellEdgeColor(1, 1, kQvTableEdgeRight), red);
+  for (std::uint32_t r = 0; r < 3; ++r)
+    for (std::uint32_t c = 0; c < 3; ++c) EXPECT_EQ(read.cellAt(r, c)->virtualEdgeFlags, 0u) << r << "," << c;
+  EXPECT_EQ(read.cellAt(1, 1)->edgeFlags, 0u);
+  EXPECT_EQ(read.cellAt(1, 1)->overrideFlags, 0u);
+  EXPECT_EQ(read.cellAt(2, 1)->edgeFlags, kQvTableEdgeTop);
+  EXPECT_EQ(read.cellAt(2, 2)->edgeFlags, kQvTableEdgeRight | kQvTableEdgeBottom);
+  EXPECT_EQ(read.legacyCellEdgeColor(2, 1, kQvTableEdgeTop), red);
+  EXPECT_EQ(read.legacyCellEdgeColor(1, 2, kQvTableEdgeLeft), red);
 }
 
 // A content whose rows set their own text heights: each row kind takes its first row's height at

@@ -172,7 +172,8 @@ TEST_F(TableRoundTripTest, ADamagedXrecordIsRefusedAndChangesNothing) {
 // A 2 x 2 table of texts whose first cell holds a value and an extra value, saved in version at fileKind: the keys of its round-trip xrecord's sections, in order.
 class TableRoundTripSaveTest : public ObjectTest {
  protected:
-  QvDbTablePtr savedTable(int fileKind, int version, std::int32_t breakFlags = 0) {
+  QvDbTablePtr savedTable(int fileKind, int version, std::int32_t breakFlags = 0,
+                          const std::function<void(QvDbTableImpl&)>& before = nullptr) {
     QvDbTablePtr table = add<QvDbTable>();
     QvDbTableImpl& impl = *table->tableImpl();
     impl.tableStyleId = add<QvDbTableStyle>()->objectId();
@@ -190,6 +191,7 @@ class TableRoundTripSaveTest : public ObjectTest {
     first.extraValue = 17;
     impl.hasBreakData = breakFlags != 0;
     impl.breakData.flags = breakFlags;
+    if (before) before(impl);
     table->impl()->prepareForSave(table.get(), fileKind, version);
     return table;
   }
@@ -284,6 +286,30 @@ TEST_F(TableRoundTripSaveTest, CellDataOfAnotherShapeIsPassedOver) {
   EXPECT_FALSE(impl.roundTripContentId.isNull());
 }
 
+// The cell data keeps each cell's overrides of its format and borders: its alignment, and the
+// border bits of each edge whichever of the two cells sharing it holds the border; not the text
+// height of its content.
+TEST_F(TableRoundTripSaveTest, TheCellDataKeepsFormatAndBorderOverrides) {
+  QvDbTablePtr table = savedTable(0, 23, 0, [](QvDbTableImpl& impl) {
+    QvCmColor red;
+    red.setColorIndex(1);
+    impl.assignLegacyCellEdgeColor(1, 0, kQvTableEdgeTop, red);
+    impl.assignLegacyCellAlignment(0, 0, 9);
+    impl.assignLegacyCellTextHeight(0, 0, 7.5);
+  });
+  const QvRoundTripItems items(table.get());
+  const std::size_t marker = items.findKey(QvString(u"ACAD_ROUNDTRIP_PRE2007_TABLECELL"));
+  ASSERT_NE(marker, QvRoundTripItems::npos);
+  QvSmartPtr<QvDbDataTable> data(items.at(marker + 1)->getObjectId(database_.get()).safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(data);
+  const auto bit = [](std::int32_t key) { return QvDbTableCell::overrideBitOfKey(key); };
+  const std::uint32_t expected[] = {bit(130) | bit(qvLegacyEdgePropertyKey(kQvTableEdgeBottom, 0)), 0,
+                                    bit(qvLegacyEdgePropertyKey(kQvTableEdgeTop, 0)), 0};
+  for (std::uint32_t row = 0; row < 4; ++row)
+    EXPECT_EQ(std::uint32_t(data->cell(row, 1)->int32Value()), expected[row]) << row;
+  EXPECT_NE(table->tableImpl()->cellAt(0, 0)->overrideFlags & bit(135), 0u) << "the record keeps its text height";
+}
+
 // A table with a section its file gave keeps it as it came: nothing is made twice.
 TEST_F(TableRoundTripSaveTest, SectionsTheTableHoldsAreNotMadeAgain) {
   QvDbTablePtr table = savedTable(0, 23);
@@ -294,21 +320,76 @@ TEST_F(TableRoundTripSaveTest, SectionsTheTableHoldsAreNotMadeAgain) {
   EXPECT_EQ(keysOf(*table).size(), 3u);
 }
 
-// After a load a table without a content gets one made from its cell records, also when its
-// 2008 section names a copy: the cells' text as they are now.
-TEST_F(TableRoundTripSaveTest, TheLoadMakesTheContentFromTheCells) {
-  for (const int fileKind : {0, 1}) {
-    SCOPED_TRACE(fileKind);
-    QvDbTablePtr table = savedTable(fileKind, 23);
+// After a load the table's content is a copy of the one its 2008 section names, completed
+// from the cell records: a value cell whose text the copy's check value matches takes the
+// record's value (its format with it), also as a payload of another kind shown as the record
+// shows it; a cell edited since takes the record's text. A copy of another grid, or a table
+// without the section, gets a content made from its records; a section naming another kind of
+// object leaves the content as it was.
+TEST_F(TableRoundTripSaveTest, TheLoadTakesTheContentCopyCompletedFromTheCells) {
+  QvDbTablePtr table = add<QvDbTable>();
+  const auto loaded = [this](bool resized) {
+    QvDbTablePtr table = savedTable(0, 23);
     QvDbTableImpl& impl = *table->tableImpl();
+    {
+      // The copy as a file before 2007 keeps it: values without their format or display text,
+      // with the check values of the texts the cells show.
+      QvDbTableContentPtr copy(impl.roundTripContentId.safeOpenObject(kQvDbForWrite));
+      copy->assignText(0, 1, QvString(u"b"));
+      QvValuePtr shown = qvNewValue();
+      shown->setDouble(qvTextChecksum(QvString(u"B")));
+      copy->assignCustomEntry(0, 1, QvString(kQvCellChecksumKey), shown);
+      QvValuePtr half = qvNewValue();
+      half->setDouble(0.5);
+      copy->assignValue(1, 0, half);
+      if (resized) copy->resizeGrid(3, 2);
+    }
+    QvDbTableCell& formatted = *impl.cellAt(0, 1);
+    formatted.value->setFormat(QvString(u"%tc1"));
+    formatted.value->formatDisplayText();
     impl.cellAt(1, 1)->setText(QvString(u"edited"));
     impl.content = QvDbTableContentPtr();
     impl.convertForVersion(table.get(), 0, 23);
+    return table;
+  };
+  {
+    QvDbTablePtr taken = loaded(false);
+    QvDbTableImpl& impl = *taken->tableImpl();
+    ASSERT_TRUE(impl.content);
+    EXPECT_TRUE(impl.content->objectId().isNull()) << "a copy, not the saved object";
+    EXPECT_EQ(impl.content->formatStringOfContent(0, 1), QvString());
+    EXPECT_EQ(impl.content->valueOfContent(0, 1)->format(), QvString(u"%tc1"));
+    EXPECT_EQ(impl.content->displayText(0, 1), QvString(u"B"));
+    const QvValuePtr half = impl.content->valueOfContent(1, 0);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->dataType(), kQvValueReal) << "the copy's payload stays";
+    EXPECT_EQ(half->displayText(), QvString(u"c"));
+    EXPECT_EQ(impl.content->displayText(1, 1), QvString(u"edited"));
+    const QvValuePtr check = impl.content->customEntryValue(1, 1, QvString(kQvCellChecksumKey));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->realValue(), qvTextChecksum(QvString(u"edited")));
+  }
+  {
+    QvDbTablePtr made = loaded(true);
+    QvDbTableImpl& impl = *made->tableImpl();
     ASSERT_TRUE(impl.content);
     EXPECT_EQ(impl.content->rowTotal(), 2);
-    EXPECT_EQ(impl.content->displayText(0, 1), QvString(u"b"));
+    EXPECT_EQ(impl.content->valueOfContent(1, 0)->dataType(), kQvValueText);
     EXPECT_EQ(impl.content->displayText(1, 1), QvString(u"edited"));
   }
+  QvDbTablePtr plain = savedTable(1, 23);
+  QvDbTableImpl& plainImpl = *plain->tableImpl();
+  plainImpl.content = QvDbTableContentPtr();
+  plainImpl.convertForVersion(plain.get(), 0, 23);
+  ASSERT_TRUE(plainImpl.content);
+  EXPECT_EQ(plainImpl.content->displayText(0, 1), QvString(u"b"));
+
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(u"ACAD_ROUNDTRIP_2008_TABLE_ENTITY"), 360)->setObjectId(add<QvDbXrecord>()->objectId());
+  qvAppendRoundTripItems(table.get(), chain.take());
+  QvDbTableImpl& wrongImpl = *table->tableImpl();
+  EXPECT_NO_THROW(wrongImpl.convertForVersion(table.get(), 0, 23));
+  EXPECT_FALSE(wrongImpl.content && wrongImpl.content->rowTotal() > 0);
 }
 
 // Cell data kept without a 2008 section goes once the load has given it back: the xrecord and
