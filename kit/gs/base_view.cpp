@@ -22,12 +22,13 @@ QvRxObject* QvGsBaseVectorizeView::queryProtocol(const QvRxClass* cls) const {
   // The world draw part stands for the view's root object.
   const QvGiWorldDraw* root = this;
   if (QvRxObject* answer = qvQueryProtocolLevel(root, staticClass(), cls)) return answer;
+  if (QvRxObject* answer = qvQueryProtocolLevel(&viewport_, QvGiViewport::staticClass(), cls)) return answer;
   return QvGiBaseVectorizer::queryProtocol(cls);
 }
 
 QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
-  // Drawables draw their world geometry only: the viewport interface is not the kit's yet.
-  setFlags((flags() & ~kHidden) | kNeedsRedrawing | kWorldOnly);
+  // Drawables whose world drawing is not complete go on with their drawing for the view.
+  setFlags((flags() & ~(kHidden | kWorldOnly)) | kNeedsRedrawing);
   setRegenerationMode(2);
 }
 
@@ -369,6 +370,8 @@ void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData
   }
   if (renderMode_ != 0 || std::abs(traits.linetypeScale * context()->linetypeScale()) <= 1e-10)
     traits.linetype = nullptr;
+  else
+    traits.linetypeScale *= linetypeScaleFactor_;
   if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
     const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
     traits.color = renderMode_ == 0 && pen != 0

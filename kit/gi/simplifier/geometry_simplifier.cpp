@@ -144,7 +144,9 @@ void QvGiGeometrySimplifier::onArc(const QvGePoint3d& center, double radius,
                                    const QvGeVector3d* extrusion) {
   const QvGeCircArc3d arc(center, normal, startVector, radius, 0.0, sweep);
   const double tolerance = deviation(0, center);
-  if (std::abs(radius) <= tolerance) {
+  // A whole turn is the circle it traces, however small; a smaller piece within the deviation
+  // is its chord.
+  if (std::abs(radius) <= tolerance && std::abs(sweep) < kFullTurn) {
     const QvGePoint3d ends[2] = {arc.startPoint(), arc.endPoint()};
     onPolyline(2, ends, extrusion, nullptr, -1);
     return;
