@@ -11,6 +11,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/render/sun_and_light.h"
+#include "kit/db/render/tests/plotting_context.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/gs/tests/gs_fixture.h"
 
@@ -51,18 +52,11 @@ class GlyphSink : public QvGiEmptyGeometry {
   QvGsBaseVectorizeView& view_;
 };
 
-class GlyphContext : public QvGiContextForDbDatabase {
- public:
-  using QvGiContextForDbDatabase::QvGiContextForDbDatabase;
-  bool isPlotting() const override { return plotting; }
-  bool plotting = false;
-};
-
 class LightGlyphTest : public ObjectTest {
  protected:
   void SetUp() override {
     ObjectTest::SetUp();
-    context_ = std::make_unique<QvStaticRxObject<GlyphContext>>(database_.get());
+    context_ = std::make_unique<QvStaticRxObject<PlottingContext>>(database_.get());
     device_ = module_.createDevice();
     device_->setDrawContext(context_.get());
     device_->onSizePixels({0, 0, 100, 100});
@@ -101,7 +95,7 @@ class LightGlyphTest : public ObjectTest {
   }
 
   QvRxStaticModule<TestGsModule> module_{u"light.gs"};
-  std::unique_ptr<QvStaticRxObject<GlyphContext>> context_;
+  std::unique_ptr<QvStaticRxObject<PlottingContext>> context_;
   QvGsDevicePtr device_;
   QvGsViewPtr view_;
   std::unique_ptr<GlyphSink> sink_;
