@@ -6,6 +6,7 @@
 #include "kit/gi/light_traits.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/gi/material_traits.h"
+#include "kit/gi/viewport.h"
 #include "kit/gi/viewport_traits.h"
 #include "kit/gi/visual_style_traits.h"
 #include "kit/gi/world_draw.h"
@@ -21,6 +22,7 @@ QV_GI_CORE_CLASS_MEMBERS(QvGiMaterialTraits, QvGiMaterialTraits, QvGiDrawableTra
 QV_GI_CORE_CLASS_MEMBERS(QvGiLinetypeTraits, QvGiLinetypeTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiTextStyleTraits, QvGiTextStyleTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiViewportTraits, QvGiViewportTraits, QvGiDrawableTraits)
+QV_GI_CORE_CLASS_MEMBERS(QvGiViewport, QvGiViewport, QvRxObject)
 QV_GI_CORE_CLASS_MEMBERS(QvGiVisualStyleTraits, QvGiVisualStyleTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiLightTraits, QvGiLightTraits, QvGiDrawableTraits)
 QV_GI_CORE_CLASS_MEMBERS(QvGiStandardLightTraits, QvGiStandardLightTraits, QvGiLightTraits)

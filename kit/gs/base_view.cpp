@@ -22,6 +22,7 @@ QvRxObject* QvGsBaseVectorizeView::queryProtocol(const QvRxClass* cls) const {
   // The world draw part stands for the view's root object.
   const QvGiWorldDraw* root = this;
   if (QvRxObject* answer = qvQueryProtocolLevel(root, staticClass(), cls)) return answer;
+  if (QvRxObject* answer = qvQueryProtocolLevel(&viewport_, QvGiViewport::staticClass(), cls)) return answer;
   return QvGiBaseVectorizer::queryProtocol(cls);
 }
 
@@ -412,6 +413,8 @@ void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData
   }
   if (renderMode_ != 0 || std::abs(traits.linetypeScale * context()->linetypeScale()) <= 1e-10)
     traits.linetype = nullptr;
+  else
+    traits.linetypeScale *= linetypeScaleFactor_;
   if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
     const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
     traits.color = renderMode_ == 0 && pen != 0

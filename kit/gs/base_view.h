@@ -13,6 +13,7 @@
 #include "kit/ge/point2d.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
+#include "kit/gi/viewport.h"
 #include "kit/gs/background.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/culling_volume.h"
@@ -138,9 +139,27 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void copyViewTo(QvGsBaseVectorizeView& other) const;
 
   // The viewport object whose settings the view draws with (a paper-space viewport or a
-  // viewport record); null for none.
+  // viewport record); null for none. Asking it notes the dependency.
   void setViewportObjectId(QvDbStub* id) { viewportObject_ = id; }
-  QvDbStub* viewportObjectId() const override { return viewportObject_; }
+  QvDbStub* viewportObjectId() const override;
+
+  // The view as the viewport its drawables draw for: its camera, matrices, pixel density,
+  // number, linetype scale factor and frozen layers, each answer noted as a dependency.
+  QvGiViewport& viewport() const override;
+  const QvGiViewport* giViewport() const override { return &viewport_; }
+  // Whether a view of that number lives on the view's device.
+  bool isIdVisible(std::uint32_t viewNumber) const override;
+  // The factor the view's linetype patterns are scaled by (1 by default), and the one used
+  // where a pattern would draw too dense at the first; a change invalidates the view.
+  void setLinetypeScaleFactor(double factor);
+  double linetypeScaleFactor() const { return linetypeScaleFactor_; }
+  void setAlternateLinetypeScaleFactor(double factor);
+  double alternateLinetypeScaleFactor() const { return alternateLinetypeScaleFactor_; }
+  // The drawing length of two pixels at the origin; 0 without a pixel density.
+  double twoPixelLength() const;
+  // The field's corners in eye coordinates: the target's eye point less and plus half the
+  // effective field.
+  void fieldCorners(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const;
   // Makes the view's viewport properties when missing and refreshes them from the viewport
   // object for the kinds of flags; true (the properties exist).
   bool updateViewportProperties(std::int32_t flags);
@@ -311,6 +330,37 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGiLinetyper& linetyper() { return linetyper_; }
 
  private:
+  // The view's viewport interface: answers from the view, reference counting the view's.
+  class ViewportPart : public QvGiViewport {
+   public:
+    explicit ViewportPart(const QvGsBaseVectorizeView& view) : view_(view) {}
+    void addReference() override;
+    void releaseReference() override;
+    long referenceCount() const override;
+    QvGeTransform3d modelToEyeTransform() const override;
+    QvGeTransform3d eyeToModelTransform() const override;
+    QvGeTransform3d worldToEyeTransform() const override;
+    QvGeTransform3d eyeToWorldTransform() const override;
+    bool isPerspective() const override;
+    bool doPerspective(QvGePoint3d& point) const override;
+    bool doInversePerspective(QvGePoint3d& point) const override;
+    QvGeVector2d pixelDensity(const QvGePoint3d& point) const override;
+    std::int32_t viewportNumber() const override;
+    std::int32_t clientWindowId() const override;
+    double linetypeScaleFactor() const override;
+    double twoPixelLength() const override;
+    bool isLayerVisible(QvDbStub* layer) const override;
+    QvGePoint3d cameraLocation() const override;
+    QvGePoint3d cameraTarget() const override;
+    QvGeVector3d cameraUpVector() const override;
+    QvGeVector3d eyeVector() const override;
+    void fieldCorners(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const override;
+    bool clipPlanes(bool& frontOn, bool& backOn, double& front, double& back) const override;
+
+   private:
+    const QvGsBaseVectorizeView& view_;
+  };
+
   struct Root {
     QvRxObjectPtr holder;
     const QvGiDrawable* drawable = nullptr;
@@ -382,4 +432,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   struct PickedChildren;
   const PickedChildren* picked_ = nullptr;  // of the cached block being selected in
   std::int32_t pickDepth_ = 0;              // nesting below that block's drawing
+  double linetypeScaleFactor_ = 1.0;
+  double alternateLinetypeScaleFactor_ = 1.0;
+  ViewportPart viewport_{*this};
 };

@@ -45,6 +45,7 @@ void QvGsBaseVectorizeView::copyViewTo(QvGsBaseVectorizeView& other) const {
     other.setLineweightTable(std::int32_t(lineweightTable_.size()), lineweightTable_.data());
   else
     other.setLineweightScale(lineweightScale_);
+  other.setLinetypeScaleFactor(linetypeScaleFactor_);
   if (isVisible())
     other.show();
   else

@@ -19,6 +19,7 @@ class QvDbBody : public QvDbEntity {
 
   // As the 3D solid draws.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
   // Its body's parts as new entities with this entity's properties (regions and solids of its
   // faces, curves of its wires; the curves of the edges for a body of one face): 0; 153 when
   // the body cannot be taken apart.

@@ -1,9 +1,15 @@
 // How solids, regions, bodies and surfaces draw: through the B-rep renderer behind their body,
 // the isolines kept as wires beside the body so that later displays replay them.
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
+#include "kit/gi/viewport.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/body.h"
 #include "kit/modeler/modeler_geometry_record.h"
@@ -28,6 +34,15 @@ bool savesAsWires(const QvDbDatabase* database) {
   return services != nullptr && services->readAcisSaveAsMode() == 1;
 }
 
+// The faces are cut as finely as the drawing's FACETRES asks.
+QvBrepTessellationSettings tessellationSettingsOf(const QvDbDatabase* database) {
+  QvBrepTessellationSettings settings;
+  double angle = 0;
+  if (database != nullptr && qvNormalToleranceOfFacetRes(database->valueFACETRES(), angle))
+    settings.angleTolerance = angle;
+  return settings;
+}
+
 }  // namespace
 
 std::int32_t QvDbModelerGeometryImpl::isolineKey(const QvDbDatabase* database) const {
@@ -41,12 +56,7 @@ void QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode,
   QvModelerGeometryPtr body = acquireBody();
   QvBrBrep brep;
   if (!body->brepOfBody(brep)) return;
-  // The faces are cut as finely as the drawing's FACETRES asks.
-  QvBrepTessellationSettings settings;
-  const QvDbDatabase* database = draw != nullptr ? databaseOf(*draw) : nullptr;
-  double angle = 0;
-  if (database != nullptr && qvNormalToleranceOfFacetRes(database->valueFACETRES(), angle))
-    settings.angleTolerance = angle;
+  const QvBrepTessellationSettings settings = tessellationSettingsOf(draw != nullptr ? databaseOf(*draw) : nullptr);
   QvBrepRendererImpl renderer;
   renderer.setBrepSource(&brep);
   renderer.setTessellationSettings(&settings);
@@ -119,6 +129,123 @@ bool QvDbModelerGeometryImpl::drawWorld(QvGiWorldDraw* draw, const QvDbEntity* o
   return false;
 }
 
+// ---- silhouettes
+
+namespace {
+
+// Calls take(i, id) for the viewports of the current space in order, i counting them from 0:
+// the records of the viewport table in model space, the active viewports of the layout on a
+// sheet. Open failures of the table or the layout pass on.
+template <class Take>
+void walkSilhouetteViewports(QvDbDatabase& database, Take take) {
+  if (database.valueTILEMODE()) {
+    const QvDbSymbolTablePtr table(database.viewportTableId().safeOpenObject(kQvDbForRead));
+    std::int32_t i = 0;
+    for (QvDbSymbolTableIteratorPtr it = table->createIterator(true, true); !it->done(); it->step(), ++i)
+      take(i, it->getRecordId());
+    return;
+  }
+  const QvDbBlockTableRecordPtr space(database.currentSpaceId().safeOpenObject(kQvDbForRead));
+  const QvDbLayoutPtr layout(space->layoutId().safeOpenObject(kQvDbForRead));
+  std::int32_t i = 0;
+  for (QvDbObjectIteratorPtr it = layout->newViewportIterator(); !it->done(); it->step()) {
+    const QvSmartPtr<QvDbViewport> viewport = QvSmartPtr<QvDbViewport>::cast(it->entity(kQvDbForRead).get());
+    if (!viewport.isNull() && viewport->isActive()) take(i++, it->objectId());
+  }
+}
+
+QvDbModelerSilhouette* silhouetteOf(std::vector<QvDbModelerSilhouette>& silhouettes, QvDbObjectId viewport) {
+  if (viewport.isNull()) return nullptr;
+  for (QvDbModelerSilhouette& silhouette : silhouettes)
+    if (silhouette.viewportId == viewport) return &silhouette;
+  return nullptr;
+}
+
+// Whether a silhouette was made for a view along direction with that up vector and projection.
+bool madeForView(const QvDbModelerSilhouette& silhouette, const QvGeVector3d& direction, const QvGeVector3d& up,
+                 bool perspective) {
+  QvGeVector3d made = silhouette.cameraPosition - silhouette.cameraTarget;
+  QvGeVector3d madeUp = silhouette.upVector;
+  // A camera without a direction or an up vector (a damaged file's) fits no view.
+  if (made.isZeroWithin() || madeUp.isZeroWithin()) return false;
+  made.normalizeInPlace();
+  madeUp.normalizeInPlace();
+  const QvGeTolerance close{1e-7, 1e-7};
+  return made.equalsWithin(direction, close) && madeUp.equalsWithin(up, close) &&
+         silhouette.isPerspective == perspective;
+}
+
+}  // namespace
+
+void QvDbModelerGeometryImpl::resolveSilhouetteViewportIds(QvDbDatabase* database) {
+  if (!silhouetteIdsPending || database == nullptr || database->currentSpaceId().isNull()) return;
+  silhouetteIdsPending = false;
+  walkSilhouetteViewports(*database, [&](std::int32_t i, QvDbObjectId id) {
+    for (QvDbModelerSilhouette& silhouette : silhouettes)
+      if (silhouette.viewportIndex == i) {
+        silhouette.viewportId = id;
+        break;
+      }
+  });
+}
+
+void QvDbModelerGeometryImpl::assignSilhouetteViewportIndices(QvDbDatabase* database) {
+  if (silhouetteIndicesCurrent || database == nullptr) return;
+  resolveSilhouetteViewportIds(database);
+  for (QvDbModelerSilhouette& silhouette : silhouettes) silhouette.viewportIndex = -1;
+  if (database->currentSpaceId().isNull()) return;
+  walkSilhouetteViewports(*database, [&](std::int32_t i, QvDbObjectId id) {
+    if (QvDbModelerSilhouette* silhouette = silhouetteOf(silhouettes, id)) silhouette->viewportIndex = i;
+  });
+  std::erase_if(silhouettes, [](const QvDbModelerSilhouette& silhouette) { return silhouette.viewportIndex == -1; });
+  silhouetteIndicesCurrent = true;
+}
+
+void QvDbModelerGeometryImpl::drawSilhouettes(QvGiViewportDraw* draw) {
+  QvDbDatabase* database = databaseOf(*draw);
+  if (draw->regenerationKind() != kQvGiRegenStandard || database == nullptr || !database->valueDISPSILH()) return;
+  resolveSilhouetteViewportIds(database);
+  const QvGiViewport& viewport = draw->viewport();
+  const QvDbObjectId viewportId(draw->viewportObjectId());
+  const QvGeVector3d direction = viewport.viewDirection();
+  const QvGeVector3d up = viewport.cameraUpVector();
+  const bool perspective = viewport.isPerspective();
+  QvDbModelerSilhouette* silhouette = silhouetteOf(silhouettes, viewportId);
+  if (silhouette != nullptr && madeForView(*silhouette, direction, up, perspective) &&
+      (silhouette->wiresChecked || !storedWiresUnusable(colorWord))) {
+    silhouette->wiresChecked = true;
+    QvGiGeometry& geometry = draw->viewportGeometry();
+    geometry.pushModelTransform(silhouette->transform);
+    qvDrawStoredWires(*draw, silhouette->wires, {});
+    geometry.popModelTransform();
+    return;
+  }
+  silhouetteIndicesCurrent = false;
+  if (silhouette == nullptr) {
+    if (viewportId.isNull()) return;
+    silhouette = &silhouettes.emplace_back();
+  }
+  silhouette->wiresChecked = true;
+  silhouette->wires.clear();
+  silhouette->viewportId = viewportId;
+  silhouette->cameraPosition = viewport.cameraLocation();
+  silhouette->cameraTarget = viewport.cameraTarget();
+  silhouette->upVector = up;
+  silhouette->isPerspective = perspective;
+  QvModelerGeometryPtr body = acquireBody();
+  if (!body->getBodyTransform(silhouette->transform)) silhouette->transform.setToIdentity();
+  QvBrBrep brep;
+  if (body->brepOfBody(brep)) {
+    const QvBrepTessellationSettings settings = tessellationSettingsOf(database);
+    QvBrepRendererImpl renderer;
+    renderer.setBrepSource(&brep);
+    renderer.setTessellationSettings(&settings);
+    QvModelerWiresWorldDraw recorder(*draw, silhouette->wires);
+    renderer.drawSilhouettes(&recorder, direction);
+  }
+  silhouette->wires.shrink_to_fit();
+}
+
 namespace {
 
 QvDbModelerGeometryImpl& recordOf(const QvDbEntity& entity) {
@@ -135,6 +262,16 @@ bool QvDb3dSolid::drawWorld(QvGiWorldDraw* draw) const {
 bool QvDbBody::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
   return recordOf(*this).drawWorld(draw, this);
+}
+
+void QvDb3dSolid::drawViewport(QvGiViewportDraw* draw) const {
+  requireReadAccess();
+  if (draw != nullptr) recordOf(*this).drawSilhouettes(draw);
+}
+
+void QvDbBody::drawViewport(QvGiViewportDraw* draw) const {
+  requireReadAccess();
+  if (draw != nullptr) recordOf(*this).drawSilhouettes(draw);
 }
 
 bool QvDbSurface::drawWorld(QvGiWorldDraw* draw) const {

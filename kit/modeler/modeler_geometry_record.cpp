@@ -118,6 +118,8 @@ void QvDbModelerGeometryImpl::dropCaches() {
   wireTransform.setToIdentity();
   wiresChecked = false;
   silhouettes.clear();
+  silhouetteIndicesCurrent = true;
+  silhouetteIdsPending = true;
   edgesBody = QvModelerGeometryPtr();
   hasWireframePoint = false;
 }
@@ -128,6 +130,7 @@ void QvDbModelerGeometryImpl::prepareForSave(QvDbObject* object, int fileKind, i
     return;
   }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  if (!silhouettes.empty()) assignSilhouetteViewportIndices(object->database());
 }
 
 bool QvDbModelerGeometryImpl::storedWiresUnusable(std::uint32_t entityColor) {
@@ -164,6 +167,8 @@ void QvDbModelerGeometryImpl::readWireframe(QvDbDwgFiler* filer) {
   if (filer->readBoolean()) qvReadModelerWires(filer, wires);
   const std::int32_t count = qvReadModelerCount(filer, kSilhouetteBitsInFile);
   silhouettes.clear();
+  silhouetteIndicesCurrent = true;
+  silhouetteIdsPending = true;
   silhouettes.reserve(std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) qvReadModelerSilhouette(filer, silhouettes.emplace_back());
   acquireEdgesBody();

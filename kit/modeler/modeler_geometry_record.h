@@ -21,6 +21,7 @@ struct QvDbModelerMaterialEntry {
 
 class QvDbDatabase;
 class QvGiCommonDraw;
+class QvGiViewportDraw;
 class QvGiWorldDraw;
 
 class QvDbModelerGeometryImpl : public QvDbEntityImpl {
@@ -97,6 +98,16 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // when the record draws in mode 0x10 with counts.
   std::int32_t isolineKey(const QvDbDatabase* database) const;
 
+  // The silhouettes for the viewport being drawn, in plain display with the drawing's DISPSILH
+  // on: replayed while they were made for the viewport's camera, else made anew for it (a
+  // viewport draw without a viewport object makes none).
+  void drawSilhouettes(QvGiViewportDraw* draw);
+  // The silhouettes' viewport ids looked up from their places among the viewports of the
+  // current space, once; and before a save, the places renumbered for the viewports there now,
+  // those of viewports gone dropped (only when a drawing made silhouettes since the read).
+  void resolveSilhouetteViewportIds(QvDbDatabase* database);
+  void assignSilhouetteViewportIndices(QvDbDatabase* database);
+
   // Whether the stored wires cannot be drawn as they are (the entity or a face or edge of the
   // body carries a true colour).
   bool storedWiresUnusable(std::uint32_t entityColor);
@@ -105,6 +116,8 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   bool hasWireframePoint = false;
   QvGePoint3d wireframePoint;
   std::vector<QvDbModelerSilhouette> silhouettes;
+  bool silhouetteIndicesCurrent = true;  // no silhouette made since the read
+  bool silhouetteIdsPending = true;      // viewport ids not yet looked up
   QvGeTransform3d wireTransform;
   std::int32_t isolineCount = -1;
   std::vector<QvDbModelerWire> wires;

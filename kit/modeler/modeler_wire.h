@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/ids/object_id.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
@@ -40,9 +41,12 @@ struct QvDbModelerWire {
   std::unique_ptr<QvDbModelerWireTransform> transform;
 };
 
-// A silhouette kept for one viewport and view.
+// A silhouette kept for one viewport and view. Files key it by the viewport's place among the
+// viewports of the current space; drawing keys it by the viewport's id, which is not filed.
 struct QvDbModelerSilhouette {
   std::int32_t viewportIndex = 0;
+  QvDbObjectId viewportId;
+  bool wiresChecked = false;  // the wires passed the colour check
   QvGePoint3d cameraPosition;
   QvGePoint3d cameraTarget;
   QvGeVector3d upVector;

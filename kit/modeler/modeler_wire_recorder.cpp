@@ -83,7 +83,12 @@ void qvDrawStoredWires(QvGiCommonDraw& draw, const std::vector<QvDbModelerWire>&
 }
 
 QvModelerWiresWorldDraw::QvModelerWiresWorldDraw(QvGiWorldDraw& draw, std::vector<QvDbModelerWire>& wires)
-    : draw_(draw), traits_(draw.subEntityTraits()), geometry_(draw.geometry()), wires_(wires) {}
+    : draw_(draw), traits_(draw.subEntityTraits()), geometry_(draw.geometry()), world_(&draw.geometry()),
+      wires_(wires) {}
+
+QvModelerWiresWorldDraw::QvModelerWiresWorldDraw(QvGiViewportDraw& draw, std::vector<QvDbModelerWire>& wires)
+    : draw_(draw), traits_(draw.subEntityTraits()), geometry_(draw.viewportGeometry()), world_(nullptr),
+      wires_(wires) {}
 
 QvRxObject* QvModelerWiresWorldDraw::queryProtocol(const QvRxClass* cls) const {
   if (QvRxObject* answer = QvGiWorldDraw::queryProtocol(cls)) return answer;

@@ -30,6 +30,9 @@ class QvModelerWiresWorldDraw : public QvGiWorldDraw, public QvGiWorldGeometry, 
  public:
   // Forwards to draw (not owned) and appends what it records to wires.
   QvModelerWiresWorldDraw(QvGiWorldDraw& draw, std::vector<QvDbModelerWire>& wires);
+  // The same over a viewport draw: what is drawn goes on into its viewport geometry (the
+  // silhouettes of a view are recorded this way).
+  QvModelerWiresWorldDraw(QvGiViewportDraw& draw, std::vector<QvDbModelerWire>& wires);
   QvModelerWiresWorldDraw(const QvModelerWiresWorldDraw&) = delete;
   QvModelerWiresWorldDraw& operator=(const QvModelerWiresWorldDraw&) = delete;
 
@@ -142,7 +145,7 @@ class QvModelerWiresWorldDraw : public QvGiWorldDraw, public QvGiWorldGeometry, 
   }
   const QvGiPathNode* syncSelectionMarker() override { return nullptr; }
   void setExtents(const QvGePoint3d& minPoint, const QvGePoint3d& maxPoint) override {
-    geometry_.setExtents(minPoint, maxPoint);
+    if (world_ != nullptr) world_->setExtents(minPoint, maxPoint);
   }
   void startAttributeSection() override {}
 
@@ -151,9 +154,10 @@ class QvModelerWiresWorldDraw : public QvGiWorldDraw, public QvGiWorldGeometry, 
   // 1 - 4 x marker gives it back) and the traits' true colour.
   QvDbModelerWire& appendWire(std::uint8_t type);
 
-  QvGiWorldDraw& draw_;
+  QvGiCommonDraw& draw_;
   QvGiSubEntityTraits& traits_;
-  QvGiWorldGeometry& geometry_;
+  QvGiGeometry& geometry_;
+  QvGiWorldGeometry* world_;  // the world geometry of a world draw wrapped, else null
   std::vector<QvDbModelerWire>& wires_;
   std::int32_t marker_ = 1;
 };

@@ -60,6 +60,8 @@ class QvDb3dSolid : public QvDbEntity {
   // Its isolines (kept beside the body and replayed) and its edges in plain display, else its
   // wire form (see the modeler record's drawWorld); false, so the viewport drawing follows.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // Its silhouettes for the viewport being drawn (see the modeler record's drawSilhouettes).
+  void drawViewport(QvGiViewportDraw* draw) const override;
   // Its body's parts as new entities with the solid's properties (regions and solids of its
   // faces, curves of its wires); a body that cannot be taken apart gives one body entity
   // sharing the solid's body instead, or 153 without the modeler.

@@ -260,6 +260,25 @@ Fit fitOf(const QvGeExtents3d& extents) {
   return fit;
 }
 
+// The vectorizer of the direct path: drawables whose world drawing is not complete go on to
+// draw for a viewport, the view looking down on the extents measured at the page's scale.
+class DirectVectorizer : public LineweightNoting<QvGiBaseVectorizer> {
+ public:
+  DirectVectorizer(const QvGeExtents3d& extents, double scale) {
+    setFlags(flags() & ~kWorldOnly);
+    const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
+    const QvGePoint3d middle = extents.minPoint() + size * 0.5;
+    const QvGePoint3d target(middle.x, middle.y, 0);
+    camera_.setViewportRect({0, 0, kDeviceWidth, kDeviceHeight});
+    camera_.setView(target + QvGeVector3d(0, 0, 1), target, QvGeVector3d(0, 1, 0), kDeviceWidth / scale,
+                    kDeviceHeight / scale);
+  }
+  QvGiViewport& viewport() const override { return camera_.viewport(); }
+
+ private:
+  QvRxObjectImpl<QvGsBaseVectorizeView> camera_;
+};
+
 }  // namespace
 
 bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids,
@@ -285,9 +304,8 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   if (!qvDrawnExtents(database, ids, extents)) return;
   const double scale = fitOf(extents).scale;
 
-  LineweightNoting<QvGiBaseVectorizer> drawing;
+  DirectVectorizer drawing(extents, scale);
   drawing.setContext(&context);
-  drawAsAView(drawing);
   FigureCollector collector(drawing, &drawing.noted);
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(1.0 / scale);

@@ -1,3 +1,6 @@
+#include <cmath>
+
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
@@ -8,10 +11,13 @@
 #include "kit/db/render/scene_rows.h"
 #include "kit/db/render/sun_and_light.h"
 #include "kit/rx/raise.h"
+#include "kit/gi/context.h"
 #include "kit/gi/light_traits.h"
+#include "kit/gi/viewport.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/ge/plane.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/result_codes.h"
 
@@ -159,10 +165,88 @@ bool QvDbLight::drawWorld(QvGiWorldDraw* draw) const {
   }
 }
 
-void QvDbLight::drawViewport(QvGiViewportDraw*) const {
+namespace {
+
+// The colours of a light's glyph: of a light that is off, and of a light of kind 10.
+constexpr QvRgb kLightOffGlyph{190, 255, 127};
+constexpr QvRgb kKind10Glyph{255, 52, 0};
+constexpr std::int32_t kKind10Light = 10;
+
+std::uint32_t glyphColor(QvRgb rgb) { return std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(rgb); }
+
+// Three axes of 2 L about the light and a circle of 0.6 L facing the viewer.
+void drawPointGlyph(QvGiViewportGeometry& geometry, const QvGePoint3d& position, const QvGeVector3d& viewDirection,
+                    double pixel) {
+  const double l = 20 * pixel;
+  const QvGeVector3d up(0, 0, 1);
+  geometry.pushModelTransform(QvGeTransform3d::translation(position.asVector()));
+  const QvGePoint3d axes[3][2] = {{{-l, 0, 0}, {l, 0, 0}}, {{0, -l, 0}, {0, l, 0}}, {{0, 0, -l}, {0, 0, l}}};
+  for (const auto& axis : axes) geometry.drawPolyline(2, axis, &up, -1);
+  geometry.drawCircle(QvGePoint3d(), 0.6 * l, viewDirection);
+  geometry.popModelTransform();
+}
+
+// A lamp along the light's direction: rings up its length, the outline of its sides turned
+// toward the viewer.
+void drawSpotGlyph(QvGiViewportGeometry& geometry, const QvGePoint3d& position, const QvGePoint3d& target,
+                   const QvGeVector3d& viewDirection, double pixel) {
+  const QvGeVector3d d = target - position;
+  if (d.length() < qvGeDefaultTolerance.equalPoint) return;
+  const QvGePlane ground(position, QvGeVector3d(0, 0, 1));
+  const QvGePoint3d base = position.projectedOnto(ground);
+  const QvGeVector3d l = target.projectedOnto(ground) - base;
+  QvGeVector3d toward = viewDirection;
+  toward.normalizeInPlace();
+  const QvGeVector3d m = (position + toward * d.length()).projectedOnto(ground) - base;
+  // Seen along the light's plane normal, or a light pointing along it, there is no turn to take.
+  const double least = qvGeDefaultTolerance.equalVector;
+  const double turn = l.length() > least && m.length() > least ? l.angleAroundReference(m, d) : 0.0;
+  const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(d);
+  const QvGePoint3d origin = qvTransformTimesPoint3d(toPlane, position);
+  geometry.pushModelTransform(QvGeTransform3d::planeToWorld(d) * QvGeTransform3d::translation(origin.asVector()));
+  const QvGeTransform3d turned = QvGeTransform3d::rotation(turn, QvGeVector3d(0, 0, 1));
+  const double s = 30 * pixel;
+  const QvGeVector3d axis(0, 0, 1);
+  const struct {
+    double z, radius;
+  } rings[] = {{0, 0.15}, {0.1, 0.15}, {0.2, 0.15}, {0.75, 0.15}, {0.95, 0.25}};
+  for (const auto& ring : rings) geometry.drawCircle(QvGePoint3d(0, 0, ring.z * s), ring.radius * s, axis);
+  const double sides[4][4] = {{0.15, 0, 0.15, 0.75}, {-0.15, 0, -0.15, 0.75}, {0.15, 0.75, 0.25, 0.95},
+                              {-0.15, 0.75, -0.25, 0.95}};
+  for (const auto& side : sides) {
+    const QvGePoint3d ends[2] = {qvTransformTimesPoint3d(turned, QvGePoint3d(side[0] * s, 0, side[1] * s)),
+                                 qvTransformTimesPoint3d(turned, QvGePoint3d(side[2] * s, 0, side[3] * s))};
+    geometry.drawPolyline(2, ends, nullptr, -1);
+  }
+  geometry.popModelTransform();
+}
+
+}  // namespace
+
+// The glyph keeps its size on the screen: it is measured in the viewport's pixels at the light.
+void QvDbLight::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
-  QV_NOT_BUILT_NOOP("a light's glyph: the view direction and the pixel density at the light, which the viewport "
-                    "of a viewport draw answers (Y01b, the graphics-view link)");
+  const QvDbLightImpl& impl = *lightImpl();
+  const QvGiContext* context = draw->context();
+  const QvDbDatabase* drawing = context != nullptr ? context->database() : nullptr;
+  if (drawing != nullptr && drawing->valueLIGHTGLYPHDISPLAY() == 0) return;
+  if (context != nullptr && context->isPlotting() && !impl.plotGlyph) return;
+  const QvGiViewport& viewport = draw->viewport();
+  const QvGeVector3d viewDirection = viewport.viewDirection();
+  const QvGeVector2d density = viewport.pixelDensity(impl.position);
+  if (std::fabs(density.x) <= 1e-10 || std::fabs(density.y) <= 1e-10) return;
+  const double pixel = QvGeVector2d(1 / density.y, 1 / density.x).length();
+  if (!std::isfinite(pixel)) return;
+  QvGiSubEntityTraits& traits = draw->subEntityTraits();
+  traits.setLinetype(nullptr);
+  if (!impl.isOn) traits.setTrueColor(glyphColor(kLightOffGlyph));
+  QvGiViewportGeometry& geometry = draw->viewportGeometry();
+  switch (impl.lightType) {
+    case kKind10Light: traits.setTrueColor(glyphColor(kKind10Glyph)); [[fallthrough]];
+    case kQvPointLight: drawPointGlyph(geometry, impl.position, viewDirection, pixel); break;
+    case kQvSpotLight: drawSpotGlyph(geometry, impl.position, impl.target, viewDirection, pixel); break;
+    default: break;
+  }
 }
 
 // ---- filing

@@ -160,8 +160,8 @@ class QvDbLight : public QvDbEntity {
   // Limits left out of the record read as 1 and 10.
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  // Measuring extents: the position alone; on screen the light is left to the viewports (whose
-  // glyph is not drawn in converted drawings); nothing otherwise.
+  // Measuring extents: the position alone; on screen the light is left to the viewport drawing
+  // (its glyph); nothing otherwise.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   // The glyph at the light's position, of constant size on screen.
   void drawViewport(QvGiViewportDraw* draw) const override;

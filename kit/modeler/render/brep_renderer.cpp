@@ -1,5 +1,6 @@
 #include "kit/modeler/render/brep_renderer.h"
 
+#include "kit/gi/viewport.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/edge_drawing.h"
 #include "kit/modeler/render/render_guards.h"
@@ -101,8 +102,9 @@ bool QvBrepRendererImpl::drawSilhouettes(QvGiCommonDraw* context, const QvGeVect
   return true;
 }
 
-bool QvBrepRendererImpl::drawCache(QvGiViewportDraw*) {
-  QV_NOT_BUILT("the view direction of a viewport being drawn, which its viewport answers (Y01b, the graphics-view link)");
+bool QvBrepRendererImpl::drawCache(QvGiViewportDraw* context) {
+  if (context == nullptr) return drawSilhouettes(nullptr, QvGeVector3d(0, 0, 1));
+  return drawSilhouettes(context, context->viewport().viewDirection());
 }
 
 void QvBrepRendererImpl::transformCache(const QvGeTransform3d& matrix) {

@@ -16,6 +16,7 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/render/tests/plotting_context.h"
 #include "kit/db/render/ole_counter.h"
 #include "kit/db/render/ole_frame.h"
 #include "kit/ge/transform3d.h"
@@ -478,14 +479,6 @@ TEST_F(OleFrameTest, TheHandlersAnswersComeFirstAndItsFailuresAreSwallowed) {
 }
 
 namespace {
-
-// The drawing context of a database, plotting or not.
-class PlottingContext : public QvGiContextForDbDatabase {
- public:
-  using QvGiContextForDbDatabase::QvGiContextForDbDatabase;
-  bool isPlotting() const override { return plotting; }
-  bool plotting = false;
-};
 
 // The polylines that leave the vectorizer, their points in order.
 class PolylineSink : public QvGiEmptyGeometry {

@@ -141,6 +141,15 @@ TEST_F(Simplifying, ArcsAndEllipsesByKindAndDegenerateInput) {
   EXPECT_EQ(simplifier.outputs[0].points.size(), 5u);
   EXPECT_EQ(simplifier.outputs[1].points.size(), 5u);
 
+  // A whole turn within the deviation is the circle it traces, as a view turning the device's
+  // y down hands its circles on: not a dot.
+  simplifier.outputs.clear();
+  simplifier.onArc(center, 0.005, z, x, 2 * std::numbers::pi, 0, nullptr);
+  simplifier.onCircle(center, 0.005, z, nullptr);
+  ASSERT_EQ(simplifier.outputs.size(), 2u);
+  EXPECT_EQ(simplifier.outputs[0].points.size(), simplifier.outputs[1].points.size());
+  EXPECT_GT(simplifier.outputs[0].points.size(), 2u);
+
   // Three points on an arc keep their exact ends; an ellipse takes its end overrides.
   simplifier.outputs.clear();
   const QvGePoint3d start(1, 0, 0), mid(0, 1, 0), end(-1, 0, 0);
