@@ -1,6 +1,7 @@
 // How solids, regions, bodies and surfaces draw: through the B-rep renderer behind their body,
 // the isolines kept as wires beside the body so that later displays replay them.
 #include "kit/db/core/database/database.h"
+#include "kit/db/entities/explode_sink_variants.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
@@ -101,8 +102,9 @@ bool QvDbModelerGeometryImpl::drawWorld(QvGiWorldDraw* draw) {
     case kQvGiRegenExtents: drawWires(draw, kQvBrepDrawAllEdges, true); break;
     case kQvGiRegenExplode:
     case kQvGiRegenProxyGraphics:
+      // Explode into R12 entities neither replays nor records the stored wires.
       if (savesAsWires(databaseOf(*draw))) {
-        drawWires(draw, kQvBrepDrawLoopEdges, true);
+        drawWires(draw, kQvBrepDrawLoopEdges, dynamic_cast<const QvDbR12ExplodeSink*>(draw) == nullptr);
         break;
       }
       [[fallthrough]];
