@@ -10,8 +10,11 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/kwrite_recorded_graphics.h"
 #include "kit/db/entities/arc.h"
+#include "kit/db/entities/polyline_3d.h"
+#include "kit/db/entities/vertex_3d.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/modeler_module.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/sub_d_mesh.h"
 #include "kit/rx/file_path.h"
@@ -263,6 +266,14 @@ std::vector<std::string> kwriteModelerRecords(QvDbDatabase& database) {
   return records;
 }
 
+// The modeler running while it lives (declared first, it stops after the drawings are gone), so
+// that wire bodies are real bodies that draw their edges.
+struct KwriteModelerRunning {
+  KwriteModelerRunning() { module.startModule(); }
+  ~KwriteModelerRunning() { module.stopModule(); }
+  QvStaticRxObject<ModelerModule> module;
+};
+
 TEST_F(KwriteSurfaceTest, ApiFixturesComeBackEqualFromDwgAndDxfFilesOf2007And2010) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   {
@@ -293,7 +304,15 @@ TEST_F(KwriteSurfaceTest, ApiFixturesComeBackEqualFromDwgAndDxfFilesOf2007And201
     QvDbRevolvedSurfacePtr revolved = QvDbRevolvedSurface::newInstance();
     ASSERT_EQ(revolved->build(region.get(), {5, 0, 0}, {0, 1, 0}, 1.5, 0.25, QvRevolveOptions(), stream().get()), 0u);
     QvDbSweptSurfacePtr swept = QvDbSweptSurface::newInstance();
-    ASSERT_EQ(swept->build(region.get(), arc.get(), QvSweepOptions(), stream().get()), 0u);
+    QvSmartPtr<QvDb3dPolyline> path = QvDb3dPolyline::newInstance();
+    for (const QvGePoint3d& p : {QvGePoint3d(0, 0, 0), QvGePoint3d(0, 0, 5), QvGePoint3d(3, 0, 8)}) {
+      QvSmartPtr<QvDb3dPolylineVertex> vertex = QvDb3dPolylineVertex::newInstance();
+      vertex->assignPosition(p);
+      path->appendVertexEntity(vertex.get());
+    }
+    ASSERT_EQ(swept->build(region.get(), path.get(), QvSweepOptions(), stream().get()), 0u);
+    ASSERT_EQ(swept->kindImpl()->path.type, 16);
+    ASSERT_FALSE(swept->kindImpl()->path.body.isNull());
     QvDbSectionPtr section = QvDbSection::newInstance();
     section->sectionImpl()->vertices = {{0, 0, 0}, {8, 0, 0}};
     section->sectionImpl()->verticalDirection = {0, 0, 1};
@@ -323,6 +342,64 @@ TEST_F(KwriteSurfaceTest, ApiFixturesComeBackEqualFromDwgAndDxfFilesOf2007And201
       for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i], expected[i]) << i;
     }
   }
+  // The R2000 copy: the toolkit checks and lists every one, and the kit reads the same back.
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_modeler_fixtures.dwg", &out), 0) << out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_modeler_fixtures_dump.dwg") + "'", &dump), 0) << dump;
+  for (const char* name : {"SURFACE", "PLANESURFACE", "LOFTEDSURFACE", "EXTRUDEDSURFACE", "REVOLVEDSURFACE",
+                           "SWEPTSURFACE", "SECTIONOBJECT", "MESH"})
+    EXPECT_EQ(kwriteRecords(dump, std::string("ENTITY ") + name + " ").size(), 1u) << name;
+  EXPECT_EQ(kwriteRecords(dump, "OBJECT SECTION_SETTINGS ").size(), 1u);
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  const std::vector<std::string> records = kwriteModelerRecords(*read);
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i], expected[i]) << i;
+}
+
+// A swept surface along a 3D polyline keeps the polyline as an ACIS wire; read back from the
+// R2000 copy the wire is the polyline again.
+TEST_F(KwriteSurfaceTest, AThreeDPolylinePathComesBackFromTheR2000CopyAsThePolyline) {
+  const KwriteModelerRunning modeler;
+  const std::vector<QvGePoint3d> corners = {{0, 0, 0}, {0, 0, 5}, {3, 0, 8}};
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  {
+    QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    QvSmartPtr<QvDb3dPolyline> path = QvDb3dPolyline::newInstance();
+    for (const QvGePoint3d& p : corners) {
+      QvSmartPtr<QvDb3dPolylineVertex> vertex = QvDb3dPolylineVertex::newInstance();
+      vertex->assignPosition(p);
+      path->appendVertexEntity(vertex.get());
+    }
+    QvSmartPtr<QvDbArc> arc = QvDbArc::newInstance();
+    arc->assignRadius(1);
+    QvMemoryStreamPtr sat = QvMemoryStream::newStream();
+    sat->putBytes(kSurfaceSat.data(), std::uint32_t(kSurfaceSat.size()));
+    sat->rewind();
+    QvDbSweptSurfacePtr swept = QvDbSweptSurface::newInstance();
+    ASSERT_EQ(swept->build(arc.get(), path.get(), QvSweepOptions(), sat.get()), 0u);
+    swept->applyDatabaseDefaults(database.get());
+    model->appendEntity(swept.get());
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_swept_polyline.dwg", &out), 0) << out;
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+  ASSERT_EQ(entities.size(), 1u);
+  const QvDbSweptSurfacePtr swept = QvDbSweptSurfacePtr::cast(entities[0].get());
+  ASSERT_FALSE(swept.isNull());
+  EXPECT_EQ(swept->kindImpl()->path.type, 16);
+  const QvDbEntityPtr path = swept->kindImpl()->path.entity();
+  const auto* polyline = dynamic_cast<const QvDb3dPolyline*>(path.get());
+  ASSERT_NE(polyline, nullptr);
+  std::vector<QvGePoint3d> points;
+  for (QvDbObjectIteratorPtr it = polyline->iterateVertices(); !it->done(); it->step()) {
+    const QvDbObjectPtr vertex = it->entity(kQvDbForRead);
+    points.push_back(QvSmartPtr<QvDb3dPolylineVertex>::cast(vertex.get())->position());
+  }
+  EXPECT_EQ(points, corners);
 }
 
 }  // namespace
