@@ -20,26 +20,13 @@
 #include "kit/db/entities/vertex_3d.h"
 #include "kit/db/objects/helix.h"
 #include "kit/ge/knot_vector.h"
-#include "kit/modeler/modeler_module.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/surface_profile.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 
 namespace {
 
-// With the modeler module running, so that ACIS text makes real bodies.
-class SurfaceProfileTest : public StartedDwgModule {
- protected:
-  void SetUp() override {
-    StartedDwgModule::SetUp();
-    module_.startModule();
-  }
-  void TearDown() override {
-    module_.stopModule();
-    StartedDwgModule::TearDown();
-  }
-  QvStaticRxObject<ModelerModule> module_;
-};
+class SurfaceProfileTest : public StartedModelerModule {};
 
 std::string num(double value) {
   char buffer[32];
