@@ -3,7 +3,8 @@
 // bit-coded block of its geometry (arcs, circles, lines, ellipses, splines, lightweight
 // polylines, helixes and others). The surface keeps the entry as it was read, the body as a
 // body and the block as its bytes, and files it again unchanged: the same block travels in DWG
-// and in DXF, so a copy of any version carries what the input carried.
+// and in DXF, so a copy of any version carries what the input carried. An entry is made from
+// an entity handed to a surface and gives that entity back on demand.
 #pragma once
 
 #include <cstdint>
