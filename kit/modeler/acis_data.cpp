@@ -226,10 +226,13 @@ QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, b
 
 QvModelerGeometryPtr qvCreateModelerGeometryFromStream(QvStreamBuf* stream, bool acisStreamFlag) {
   if (const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator()) {
+    // The keeper takes the data from where the modeler started, not from where it gave up.
+    const std::uint64_t start = stream->position();
     std::vector<QvModelerGeometryPtr> bodies;
     creator->createFromStream(bodies, stream, acisStreamFlag);
     if (bodies.size() >= 2) return QvModelerGeometryPtr();
     if (bodies.size() == 1) return bodies.front();
+    stream->seek(std::int64_t(start), 0);
   }
   QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
   if (!keeper || keeper->readFromStream(stream, nullptr, acisStreamFlag) != eQvOk) return QvModelerGeometryPtr();

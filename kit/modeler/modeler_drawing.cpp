@@ -5,6 +5,7 @@
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/gi/context.h"
@@ -117,8 +118,9 @@ bool QvDbModelerGeometryImpl::drawWorld(QvGiWorldDraw* draw, const QvDbEntity* o
     case kQvGiRegenExtents: drawWires(draw, kQvBrepDrawAllEdges, true, owner); break;
     case kQvGiRegenExplode:
     case kQvGiRegenProxyGraphics:
+      // Explode into R12 entities neither replays nor records the stored wires.
       if (savesAsWires(databaseOf(*draw))) {
-        drawWires(draw, kQvBrepDrawLoopEdges, true, owner);
+        drawWires(draw, kQvBrepDrawLoopEdges, dynamic_cast<const QvDbR12ExplodeSink*>(draw) == nullptr, owner);
         break;
       }
       [[fallthrough]];

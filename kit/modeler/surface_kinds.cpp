@@ -402,6 +402,86 @@ QV_DEFINE_SURFACE_KIND_FILING(SweptSurface, swept::kRows, u"AcDbSweptSurface")
 
 #undef QV_DEFINE_SURFACE_KIND_FILING
 
+// ---- Building
+
+namespace {
+
+// The body from the stream; the modeler makes none from profiles.
+QvResultCode buildBody(QvDbSurface& surface, QvStreamBuf* stream) {
+  if (stream == nullptr) return eQvNotImplementedYet;
+  return surface.readBodyFromStream(stream);
+}
+
+}  // namespace
+
+QvResultCode QvDbLoftedSurface::build(const std::vector<const QvDbEntity*>& crossSections,
+                                      const std::vector<const QvDbEntity*>& guides, const QvDbEntity* path,
+                                      const QvLoftOptions& settings, QvStreamBuf* stream) {
+  requireWriteAccess();
+  std::vector<QvSurfaceProfile> sections;
+  std::vector<QvSurfaceProfile> rails;
+  qvStoreProfiles(sections, crossSections);
+  qvStoreProfiles(rails, guides);
+  QvSurfaceProfile kept = QvSurfaceProfile::fromEntity(path);
+  if (const QvResultCode code = buildBody(*this, stream); code != eQvOk) return code;
+  QvDbLoftedSurfaceImpl& impl = *kindImpl();
+  impl.crossSections = std::move(sections);
+  impl.guides = std::move(rails);
+  impl.transform.setToIdentity();
+  impl.solidFlag = false;
+  impl.path = std::move(kept);
+  impl.settings = settings;
+  return eQvOk;
+}
+
+QvResultCode QvDbExtrudedSurface::build(const QvDbEntity* profile, const QvGeVector3d& extrusionVector,
+                                        const QvSweepOptions& settings, QvStreamBuf* stream) {
+  requireWriteAccess();
+  QvSurfaceProfile kept = QvSurfaceProfile::fromEntity(profile);
+  if (const QvResultCode code = buildBody(*this, stream); code != eQvOk) return code;
+  QvDbExtrudedSurfaceImpl& impl = *kindImpl();
+  impl.profile = std::move(kept);
+  impl.extrusionVector = extrusionVector;
+  impl.settings = settings;
+  impl.transform.setToIdentity();
+  return eQvOk;
+}
+
+QvResultCode QvDbRevolvedSurface::build(const QvDbEntity* profile, const QvGePoint3d& axisPoint,
+                                        const QvGeVector3d& axisDirection, double revolveAngle, double startAngle,
+                                        const QvRevolveOptions& settings, QvStreamBuf* stream) {
+  requireWriteAccess();
+  QvSurfaceProfile kept = QvSurfaceProfile::fromEntity(profile);
+  if (const QvResultCode code = buildBody(*this, stream); code != eQvOk) return code;
+  QvDbRevolvedSurfaceImpl& impl = *kindImpl();
+  impl.profile = std::move(kept);
+  impl.axisPoint = axisPoint;
+  impl.axisDirection = axisDirection;
+  impl.revolveAngle = revolveAngle;
+  impl.transform.setToIdentity();
+  impl.settings = settings;
+  impl.startAngle = startAngle;
+  impl.startDraftDistance = 0.0;
+  impl.endDraftDistance = 0.0;
+  impl.solidFlag = false;
+  return eQvOk;
+}
+
+QvResultCode QvDbSweptSurface::build(const QvDbEntity* profile, const QvDbEntity* path, const QvSweepOptions& settings,
+                                     QvStreamBuf* stream) {
+  requireWriteAccess();
+  QvSurfaceProfile keptProfile = QvSurfaceProfile::fromEntity(profile);
+  QvSurfaceProfile keptPath = QvSurfaceProfile::fromEntity(path);
+  if (const QvResultCode code = buildBody(*this, stream); code != eQvOk) return code;
+  QvDbSweptSurfaceImpl& impl = *kindImpl();
+  impl.settings = settings;
+  impl.profile = std::move(keptProfile);
+  impl.path = std::move(keptPath);
+  impl.profileTransform.setToIdentity();
+  impl.pathTransform.setToIdentity();
+  return eQvOk;
+}
+
 // The kept parameters move only when the body did: a body that refuses the matrix leaves the
 // entity as it was.
 QvResultCode QvDbLoftedSurface::applyTransform(const QvGeTransform3d& matrix) {

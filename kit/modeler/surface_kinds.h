@@ -66,7 +66,13 @@ class QvDbSweptSurfaceImpl : public QvDbSurfaceImpl {
 // applyTransform moves the body as the surface does, then the kept profiles' bodies, points,
 // vectors and matrices (the matrices multiplied by the transform on the right); a profile kept
 // as a geometry block stays as it was filed.
-#define QV_DECLARE_SURFACE_KIND(Kind)                                     \
+// build makes the body and, only when that succeeded, keeps copies of what it was made from
+// (qvStoreProfiles, QvSurfaceProfile::fromEntity): with a stream the body is read from its SAT
+// or SAB data (the body's code on failure); without one the modeler would have to loft, extrude,
+// turn or sweep the profiles, which it does not: 3. Either failure keeps every value as it was.
+// The kept matrices start as the identity, a revolved surface's draft distances at 0 and its
+// solid flag clear, a lofted surface's solid flag clear.
+#define QV_DECLARE_SURFACE_KIND(Kind, ...)                                \
   class QvDb##Kind : public QvDbSurface {                                 \
     QV_RX_DECLARE_MEMBERS(QvDb##Kind)                                     \
                                                                           \
@@ -81,12 +87,23 @@ class QvDbSweptSurfaceImpl : public QvDbSurfaceImpl {
     QvResultCode readDxfFields(QvDbDxfFiler* filer) override;             \
     QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;      \
     QvResultCode applyTransform(const QvGeTransform3d& matrix) override;  \
+    __VA_ARGS__;                                                          \
   };                                                                      \
   using QvDb##Kind##Ptr = QvSmartPtr<QvDb##Kind>;
 
-QV_DECLARE_SURFACE_KIND(LoftedSurface)
-QV_DECLARE_SURFACE_KIND(ExtrudedSurface)
-QV_DECLARE_SURFACE_KIND(RevolvedSurface)
-QV_DECLARE_SURFACE_KIND(SweptSurface)
+QV_DECLARE_SURFACE_KIND(LoftedSurface,
+                        QvResultCode build(const std::vector<const QvDbEntity*>& crossSections,
+                                           const std::vector<const QvDbEntity*>& guides, const QvDbEntity* path,
+                                           const QvLoftOptions& settings, QvStreamBuf* stream))
+QV_DECLARE_SURFACE_KIND(ExtrudedSurface,
+                        QvResultCode build(const QvDbEntity* profile, const QvGeVector3d& extrusionVector,
+                                           const QvSweepOptions& settings, QvStreamBuf* stream))
+QV_DECLARE_SURFACE_KIND(RevolvedSurface,
+                        QvResultCode build(const QvDbEntity* profile, const QvGePoint3d& axisPoint,
+                                           const QvGeVector3d& axisDirection, double revolveAngle, double startAngle,
+                                           const QvRevolveOptions& settings, QvStreamBuf* stream))
+QV_DECLARE_SURFACE_KIND(SweptSurface,
+                        QvResultCode build(const QvDbEntity* profile, const QvDbEntity* path,
+                                           const QvSweepOptions& settings, QvStreamBuf* stream))
 
 #undef QV_DECLARE_SURFACE_KIND

@@ -32,10 +32,6 @@ bool QvSurfaceProfile::carriesBody(std::int32_t type) {
   return type == 15 || type == 16 || type == 37 || type == 38 || type == 39;
 }
 
-void QvSurfaceProfile::transformBy(const QvGeTransform3d& matrix) {
-  if (body) body->applyTransform(matrix);
-}
-
 void QvSurfaceProfile::readDwg(QvDbDwgFiler* filer) {
   body = QvModelerGeometryPtr();
   geometry.resize(0);

@@ -18,17 +18,20 @@ void walkChain(T* first, Next next, Visit visit) {
   }
 }
 
-// The same for a ring, which ends when it comes back to first: only another record met again
-// is damage.
+// The same for a ring, which ends when it comes back to first or at a record that is its own
+// next (the free end of an open wire's coedges): only another record met again is damage.
 template <class T, class Next, class Visit>
 void walkRing(T* first, Next next, Visit visit) {
   std::unordered_set<const T*> met;
-  for (T* at = first; at != nullptr; at = next(*at)) {
+  for (T* at = first; at != nullptr;) {
     if (!met.insert(at).second) {
       if (at == first) return;
       raise(ErrorCode::kBadData);
     }
     visit(*at);
+    T* following = next(*at);
+    if (following == at) return;
+    at = following;
   }
 }
 

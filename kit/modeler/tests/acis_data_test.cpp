@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/modeler/acis_data.h"
+#include "kit/modeler/modeler_module.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 
 namespace {
@@ -82,6 +83,25 @@ TEST_F(AcisDataTest, SatTextGoesInBlocksOf4096EndedByAZeroLengthAndComesBackWhol
       EXPECT_EQ(modelerWritten(*body, 0), back);
     }
   }
+}
+
+// With the modeler running, SAT text it cannot make a body of is kept whole by the keeper, not
+// from where the modeler gave up.
+TEST_F(AcisDataTest, DataTheModelerRefusesIsKeptWhole) {
+  QvStaticRxObject<ModelerModule> module;
+  module.startModule();
+  const std::string text = "400 0 1 0\nbody $-1 $1 $-1 $-1 #\nEnd-of-ACIS-data\n";
+  QvArray<std::uint8_t> buffer;
+  ModelerBits bits(kQvCopyFiler, 23);
+  bits.attachBuffer(&buffer);
+  EXPECT_EQ(qvWriteDwgAcisData(&bits, modelerKeeper(text).get(), true), QvAcisWritten::kData);
+  bits.rewindFor(&buffer);
+  QvModelerGeometryPtr body;
+  qvReadDwgAcisData(&bits, body, true);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(modelerWritten(*body, 0), text);
+  body.release();
+  module.stopModule();
 }
 
 TEST_F(AcisDataTest, FilesKeepSatTextEncoded) {

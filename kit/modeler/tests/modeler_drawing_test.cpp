@@ -12,6 +12,7 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/entities/explode_sink_variants.h"
 #include "kit/ge/circ_arc3d.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/modeler/modeler_module.h"
@@ -225,6 +226,27 @@ TEST_F(ModelerDrawingTest, ShadedKindsAndRecordedGraphicsDrawTheFacesAsShells) {
   ShellCapture none(context_.get(), 0);
   solid->drawWorld(&none);
   EXPECT_EQ(countOf(none) + none.shells.size(), 0u);
+}
+
+// With AcisSaveAsMode 1 an explode into R12 entities draws the edges alone, neither replaying
+// nor recording the stored isolines; an explode for later versions records and draws them too.
+TEST_F(ModelerDrawingTest, AnExplodeIntoR12EntitiesLeavesTheStoredWiresAlone) {
+  QvDb3dSolidPtr solid = cylinder();
+  database_->appServices()->writeAcisSaveAsMode(1);
+  QvArray<QvRxObjectPtr> pieces;
+  QvDbR12ExplodeSink r12(4, 0.0);
+  r12.setContext(context_.get());
+  EXPECT_EQ(r12.explodeEntity(*solid, pieces), eQvOk);
+  EXPECT_FALSE(pieces.isEmpty());
+  EXPECT_EQ(solid->solidImpl()->isolineCount, -1);
+  EXPECT_TRUE(solid->solidImpl()->wires.empty());
+  QvArray<QvRxObjectPtr> later;
+  QvDbExplodeSink sink;
+  sink.setContext(context_.get());
+  EXPECT_EQ(sink.explodeEntity(*solid, later), eQvOk);
+  EXPECT_GT(later.length(), pieces.length());
+  EXPECT_NE(solid->solidImpl()->isolineCount, -1);
+  EXPECT_FALSE(solid->solidImpl()->wires.empty());
 }
 
 // The drawing's FACETRES steers how finely the faces are cut: the finest setting gives a

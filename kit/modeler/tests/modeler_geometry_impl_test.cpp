@@ -44,26 +44,14 @@ const std::string kRegionRecords =
     "plane-surface $-1 -1 $-1 0 0 5 0 0 1 1 0 0 forward_v I I I I #\n";
 const std::string kRegion700 = kHeader700 + kRegionRecords + "End-of-ACIS-data\n";
 
-class ModelerModuleTest : public StartedDwgModule {
+class ModelerModuleTest : public StartedModelerModule {
  protected:
-  void SetUp() override {
-    StartedDwgModule::SetUp();
-    module_.startModule();
-  }
-  void TearDown() override {
-    module_.stopModule();
-    StartedDwgModule::TearDown();
-  }
-
   // The first body the creator makes from the text.
   QvSmartPtr<QvModelerGeometryNRImpl> bodyOf(const std::string& text) {
     std::vector<QvModelerGeometryPtr> bodies;
     EXPECT_EQ(qvModelerGeometryCreator()->createFromStream(bodies, modelerStream(text).get(), true), eQvOk);
     return bodies.empty() ? QvSmartPtr<QvModelerGeometryNRImpl>() : QvSmartPtr<QvModelerGeometryNRImpl>(bodies[0]);
   }
-
- private:
-  QvStaticRxObject<ModelerModule> module_;
 };
 
 TEST_F(ModelerModuleTest, TheCreatorIsFoundThroughTheServiceDictionaryAndGivesOneBodyPerBody) {

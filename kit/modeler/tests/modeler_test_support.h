@@ -13,6 +13,7 @@
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/modeler_module.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 
@@ -36,6 +37,21 @@ class ModelerBitsBase : public QvDwgStream {
   int version_;
 };
 using ModelerBits = QvStaticRxObject<ModelerBitsBase>;
+
+// The database module started and the modeler module running, so that ACIS data makes real
+// bodies.
+class StartedModelerModule : public StartedDwgModule {
+ protected:
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    module_.startModule();
+  }
+  void TearDown() override {
+    module_.stopModule();
+    StartedDwgModule::TearDown();
+  }
+  QvStaticRxObject<ModelerModule> module_;
+};
 
 inline QvMemoryStreamPtr modelerStream(const std::string& bytes) {
   QvMemoryStreamPtr stream = QvMemoryStream::newStream();

@@ -1,9 +1,11 @@
 // The lofted, extruded, revolved and swept surfaces: every kept value and profile (one kept as
 // ACIS data, one as a geometry block) comes back from DWG files of 2007 and 2010, copies and
 // DXF; broken DXF matrices and profile blocks are refused (69) where the record would
-// otherwise be read wrong, and an extruded matrix cut short reads on; moving a surface moves
-// what it keeps.
+// otherwise be read wrong (a file holding such a record loads without it), and an extruded
+// matrix cut short reads on; moving a surface moves what it keeps; building one from entities
+// and a stream keeps copies of them.
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,9 @@
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/line.h"
+#include "kit/modeler/region.h"
 #include "kit/modeler/surface_kinds.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -292,6 +297,114 @@ TEST_F(SurfaceKindsTest, MovingASurfaceMovesWhatItKeeps) {
   EXPECT_EQ(kindCases()[2].describe(*revolved), before);
 }
 
+// A profile entry as the entity it stands for.
+std::string entityText(const QvSurfaceProfile& profile) {
+  const QvDbEntityPtr entity = profile.entity();
+  if (entity.isNull()) return "none ";
+  if (const auto* arc = dynamic_cast<const QvDbArc*>(entity.get()))
+    return "arc " + pointText(arc->center()) + text(arc->radius());
+  if (const auto* line = dynamic_cast<const QvDbLine*>(entity.get()))
+    return "line " + pointText(line->startPoint()) + pointText(line->endPoint());
+  if (dynamic_cast<const QvDbRegion*>(entity.get()) != nullptr) return "region ";
+  return "other ";
+}
+
+// Built from entities and a stream, each kind keeps copies of them and its numbers, and the
+// copies come back from a DWG file as the entities they were; without a stream nothing is made
+// and nothing changes.
+TEST_F(SurfaceKindsTest, BuildKeepsWhatTheSurfaceWasMadeFromOnlyWhenTheBodyWasMade) {
+  QvSmartPtr<QvDbArc> arc = QvDbArc::newInstance();
+  arc->assignCenter({1, 2, 3});
+  arc->assignRadius(2.5);
+  arc->assignEndAngle(1.5);
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  line->assignStartPoint({0, 0, 0});
+  line->assignEndPoint({0, 0, 9});
+  QvSmartPtr<QvDbRegion> region = QvDbRegion::newInstance();
+  region->setBody(modelerBody(kKindSat).get());
+  QvLoftOptions loft;
+  loft.setNormalOption(2);
+  QvSweepOptions sweep;
+  fill(sweep);
+  QvRevolveOptions revolve;
+  revolve.setTwistAngle(0.75);
+  struct BuildCase {
+    std::size_t kind;
+    std::function<QvResultCode(QvDbSurface&, QvStreamBuf*)> build;
+    std::function<std::string(QvDbSurface&)> kept;
+    std::string expected;
+  };
+  const std::vector<BuildCase> cases = {
+      {0,
+       [&](QvDbSurface& s, QvStreamBuf* stream) {
+         return static_cast<QvDbLoftedSurface&>(s).build({arc.get(), nullptr, line.get()}, {region.get()}, line.get(),
+                                                         loft, stream);
+       },
+       [](QvDbSurface& s) {
+         const QvDbLoftedSurfaceImpl& impl = kind<QvDbLoftedSurface>(s);
+         std::string out = std::to_string(impl.crossSections.size()) + " ";
+         for (const auto& each : impl.crossSections) out += entityText(each);
+         for (const auto& each : impl.guides) out += entityText(each);
+         return out + entityText(impl.path) + std::to_string(impl.settings.normalOption()) +
+                std::to_string(impl.solidFlag) + " " + text(impl.transform.translationPart().x);
+       },
+       "2 arc 1 2 3 2.5 line 0 0 0 0 0 9 region line 0 0 0 0 0 9 20 0 "},
+      {1,
+       [&](QvDbSurface& s, QvStreamBuf* stream) {
+         return static_cast<QvDbExtrudedSurface&>(s).build(arc.get(), {0, 0, 5}, sweep, stream);
+       },
+       [](QvDbSurface& s) {
+         const QvDbExtrudedSurfaceImpl& impl = kind<QvDbExtrudedSurface>(s);
+         return entityText(impl.profile) + vectorText(impl.extrusionVector) + text(impl.settings.data().twistAngle) +
+                text(impl.transform.translationPart().x);
+       },
+       "arc 1 2 3 2.5 0 0 5 1.5 0 "},
+      {2,
+       [&](QvDbSurface& s, QvStreamBuf* stream) {
+         return static_cast<QvDbRevolvedSurface&>(s).build(line.get(), {1, 0, 0}, {0, 0, 1}, 2, 0.5, revolve, stream);
+       },
+       [](QvDbSurface& s) {
+         const QvDbRevolvedSurfaceImpl& impl = kind<QvDbRevolvedSurface>(s);
+         return entityText(impl.profile) + pointText(impl.axisPoint) + vectorText(impl.axisDirection) +
+                text(impl.revolveAngle) + text(impl.startAngle) + text(impl.settings.twistAngle()) +
+                text(impl.startDraftDistance) + text(impl.endDraftDistance) + std::to_string(impl.solidFlag) + " " +
+                text(impl.transform.translationPart().x);
+       },
+       "line 0 0 0 0 0 9 1 0 0 0 0 1 2 0.5 0.75 0 0 0 0 "},
+      {3,
+       [&](QvDbSurface& s, QvStreamBuf* stream) {
+         return static_cast<QvDbSweptSurface&>(s).build(region.get(), arc.get(), sweep, stream);
+       },
+       [](QvDbSurface& s) {
+         const QvDbSweptSurfaceImpl& impl = kind<QvDbSweptSurface>(s);
+         return entityText(impl.profile) + entityText(impl.path) + text(impl.settings.data().draftAngle) +
+                text(impl.profileTransform.translationPart().x) + text(impl.pathTransform.translationPart().x);
+       },
+       "region arc 1 2 3 2.5 0.25 0 0 "},
+  };
+  const std::string sat = "400 0 1 0\nbody $-1 $2 $-1 $-1 #\nEnd-of-ACIS-data\n";
+  for (const BuildCase& each : cases) {
+    const KindCase& kindCase = kindCases()[each.kind];
+    SCOPED_TRACE(kindCase.name);
+    QvDbSurfacePtr surface = made(kindCase, true);
+    const std::string before = kindCase.describe(*surface);
+    EXPECT_EQ(each.build(*surface, nullptr), eQvNotImplementedYet);
+    EXPECT_EQ(kindCase.describe(*surface), before);
+
+    ASSERT_EQ(each.build(*surface, modelerStream(sat).get()), 0u);
+    EXPECT_EQ(each.kept(*surface), each.expected);
+    EXPECT_EQ(modelerWritten(*surface->body(), 0), sat);
+    QvArray<std::uint8_t> buffer;
+    ModelerBits bits(kQvFileFiler, 29);
+    bits.attachBuffer(&buffer);
+    ASSERT_EQ(surface->writeDwgFields(&bits), 0u);
+    bits.rewindFor(&buffer);
+    QvDbSurfacePtr read = made(kindCase, false);
+    ASSERT_EQ(read->readDwgFields(&bits), 0u);
+    EXPECT_EQ(each.kept(*read), each.expected);
+  }
+}
+
 }  // namespace
 
 // The extended data of one application as "code:value" items, "" without it.
@@ -416,5 +529,70 @@ TEST_F(SurfaceKindsTest, AnR2000DxfCopyCarriesTheSavedByMarkerAndReadsBackWithou
     const QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
     ASSERT_NE(dynamic_cast<const QvDbExtrudedSurface*>(read.get()), nullptr);
     EXPECT_EQ(xdataOf(*read, u"AcDbSavedByObjectVersion"), "");
+  }
+}
+
+// A revolved surface whose profile block or a lofted surface whose path block lost its bit
+// count is refused (69), and a DXF file holding such a record loads without it.
+TEST_F(SurfaceKindsTest, ABrokenRevolvedProfileOrLoftedPathRefusesTheWholeRecord) {
+  QvSmartPtr<QvDbArc> arc = QvDbArc::newInstance();
+  arc->assignRadius(2);
+  const std::string sat = "400 0 1 0\nbody $-1 $2 $-1 $-1 #\nEnd-of-ACIS-data\n";
+  auto revolved = [&](QvDbSurface& s) {
+    return static_cast<QvDbRevolvedSurface&>(s).build(arc.get(), {}, {0, 0, 1}, 1, 0, QvRevolveOptions(),
+                                                      modelerStream(sat).get());
+  };
+  auto lofted = [&](QvDbSurface& s) {
+    return static_cast<QvDbLoftedSurface&>(s).build({}, {}, arc.get(), QvLoftOptions(), modelerStream(sat).get());
+  };
+  const std::vector<std::pair<std::size_t, std::function<QvResultCode(QvDbSurface&)>>> cases = {{2, revolved},
+                                                                                                 {0, lofted}};
+  for (const auto& [index, build] : cases) {
+    const KindCase& each = kindCases()[index];
+    SCOPED_TRACE(each.name);
+    QvDbSurfacePtr written = made(each, false);
+    ASSERT_EQ(build(*written), 0u);
+    MarkerDxfFiler filer;
+    filer.version = 29;
+    ASSERT_EQ(written->writeDxfFields(&filer), 0u);
+    const std::u16string marker = index == 2 ? u"AcDbRevolvedSurface" : u"AcDbLoftedSurface";
+    // The block's bit count is the first group 90 after the marker (the revolved profile's type
+    // comes before it under 90 as well).
+    EXPECT_EQ(readDxf(each, filer.items), 0u);
+    EXPECT_EQ(readDxf(each, without(filer.items, marker, 90, index == 2 ? 1 : 0)), 69u);
+  }
+
+  // In a file: the record is dropped, the drawing loads.
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId id;
+  {
+    QvSmartPtr<QvDbRevolvedSurface> surface = QvDbRevolvedSurface::newInstance();
+    surface->applyDatabaseDefaults(drawing.get());
+    ASSERT_EQ(revolved(*surface), 0u);
+    id = QvDbBlockTableRecordPtr::cast(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite).get())
+             ->appendEntity(surface.get());
+  }
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  drawing->writeFile(stream.get(), 1, QvDbFileVersion(27), false);
+  std::string text(std::size_t(stream->length()), '\0');
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(text.data(), std::uint32_t(text.size()));
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken);
+    std::string bytes = text;
+    if (broken) {
+      const std::size_t at = bytes.find("AcDbRevolvedSurface");
+      ASSERT_NE(at, std::string::npos);
+      // The profile's type, then its bit count: the count goes.
+      const std::regex count("( *90\r?\n *17\r?\n) *90\r?\n *[0-9]+\r?\n");
+      const std::string tail = std::regex_replace(bytes.substr(at), count, "$1", std::regex_constants::format_first_only);
+      ASSERT_NE(tail, bytes.substr(at));
+      bytes = bytes.substr(0, at) + tail;
+    }
+    QvDbDatabasePtr copy = qvCreateDatabase(nullptr, false, 0);
+    copy->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get(),
+                   false);
+    QvDbObjectPtr read;
+    EXPECT_EQ(copy->idFromHandle(id.handle()).openObjectWithResult(read, kQvDbForRead) == eQvOk, !broken);
   }
 }

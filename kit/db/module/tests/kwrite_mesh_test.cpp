@@ -98,6 +98,10 @@ TEST_F(KwriteMeshTest, AMeshWithoutStoredGraphicsCarriesItsRecordedWireForm) {
   std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
   std::string out;
   EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_mesh_api.dwg", &out), 0) << out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump("'" + kwriteSaved(copy, "kwrite_mesh_api_dump.dwg") + "'", &dump), 0) << dump;
+  EXPECT_EQ(kwriteMeshRecordCount(dump, "MESH"), 1u) << dump;
+  EXPECT_NE(dump.find("CLASS \"MESH\""), std::string::npos);
   QvDbDatabasePtr read = loaderRead(copy, false);
   const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
   ASSERT_EQ(entities.size(), 1u);
