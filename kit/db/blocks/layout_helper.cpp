@@ -64,12 +64,79 @@ class QvGsLayoutHelper::Listener : public QvDbDatabaseReactor {
   QvGsLayoutHelper* helper_;
 };
 
+// ---- Links of the views to their objects ------------------------------------------------
+
+QvDbGsLinkReactorPtr qvCreateGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObject* object,
+                                           QvGsPaperLayoutHelper* paper) {
+  if (view == nullptr || object == nullptr) qvRaise(eQvInvalidInput);
+  QvDbGsLinkReactorPtr link =
+      paper != nullptr
+          ? QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactor>::createObject(view, object->objectId(), paper).get())
+          : QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactorMS>::createObject(view, object->objectId()).get());
+  object->addTransientReactor(link.get());
+  return link;
+}
+
+void QvDbGsLinkReactorMS::unlink() {
+  if (viewportId_.isNull()) return;
+  const QvDbObjectPtr object = viewportId_.safeOpenObject(kQvDbForRead, true);
+  object->removeTransientReactor(this);
+}
+
+void QvDbGsLinkReactorMS::modifyNotice(const QvDbObject* object) {
+  if (view_ == nullptr || object == nullptr || object->isErasedState()) return;
+  QvRxObject* viewObject = qvGsViewObject(view_);
+  qvAbstractViewOf(viewObject)->setViewFrom(viewObject, const_cast<QvDbObject*>(object));
+}
+
+void QvDbGsLinkReactor::modifyNotice(const QvDbObject* object) {
+  if (view_ == nullptr || object == nullptr || object->isErasedState()) return;
+  if (const auto* viewport = dynamic_cast<const QvDbViewport*>(object)) {
+    helper_->syncViewWithViewport(view_, *viewport);
+    return;
+  }
+  // Another object tells of a change (the viewport's clip entity): a clipped viewport builds
+  // its boundary again.
+  const QvDbObjectPtr opened = viewportId_.safeOpenObject(kQvDbForRead);
+  const auto* viewport = dynamic_cast<const QvDbViewport*>(opened.get());
+  if (viewport == nullptr) throw QvError_NotThatKindOfClass(opened->runtimeClass(), QvDbViewport::staticClass());
+  if (viewport->hasFlag(kQvViewportNonRectangularClip)) helper_->syncViewWithViewport(view_, *viewport);
+}
+
+void QvDbGsLinkReactor::eraseNotice(const QvDbObject* object, bool erasing) {
+  if (erasing) {
+    if (view_ == nullptr) return;
+    keptIndex_ = helper_->indexOf(view_);
+    kept_ = QvGsViewPtr(view_);
+    // With no view this link is not the view's any more: the helper's erase leaves it here.
+    view_ = nullptr;
+    helper_->eraseView(kept_.get());
+    helper_->resetActiveLimit();
+    return;
+  }
+  if (kept_.isNull()) return;
+  view_ = kept_.get();
+  if (keptIndex_ < 0 || keptIndex_ > helper_->numViews())
+    helper_->addView(view_, shown_);
+  else
+    helper_->insertView(keptIndex_, view_, shown_);
+  kept_.release();
+  if (const auto* viewport = dynamic_cast<const QvDbViewport*>(object)) helper_->syncViewWithViewport(view_, *viewport);
+  helper_->resetActiveLimit();
+}
+
 // ---- Common part --------------------------------------------------------------------------
 
 QvGsLayoutHelper::QvGsLayoutHelper() = default;
 
 QvGsLayoutHelper::~QvGsLayoutHelper() {
-  unlinkAllViews();
+  // A viewport that no longer opens keeps its reactor; the helper goes all the same.
+  while (!links_.empty()) {
+    try {
+      unlinkAllViews();
+    } catch (const QvError&) {
+    }
+  }
   detach();
 }
 
@@ -140,31 +207,45 @@ bool QvGsLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
 }
 
 QvDbObjectId QvGsLayoutHelper::viewportOf(const QvGsBaseVectorizeView* view) const {
-  for (const Link& link : links_)
-    if (link.view == view) return link.shown;
+  for (const QvDbGsLinkReactorPtr& link : links_)
+    if (link->view() == view) return link->shownId();
   return QvDbObjectId();
 }
 
 std::int32_t QvGsLayoutHelper::numLinks(const QvGsBaseVectorizeView* view) const {
-  return std::int32_t(std::count_if(links_.begin(), links_.end(), [&](const Link& l) { return l.view == view; }));
+  return std::int32_t(
+      std::count_if(links_.begin(), links_.end(), [&](const QvDbGsLinkReactorPtr& l) { return l->view() == view; }));
 }
 
 void QvGsLayoutHelper::linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
-  if (numLinks(view) == 0) links_.push_back({view, shown});
+  if (numLinks(view) != 0) return;
+  const QvDbObjectPtr object = shown.safeOpenObject(kQvDbForRead);
+  links_.push_back(qvCreateGsLinkReactor(view, object.get(), paperSide()));
 }
 
 void QvGsLayoutHelper::linkAllViews() {
   if (device_.isNull()) return;
   for (std::int32_t i = 0; i < device_->numViews(); ++i) {
     QvGsBaseVectorizeView* view = device_->viewAt(i);
-    links_.push_back({view, viewportOf(view)});
+    const QvDbObjectPtr object = viewportOf(view).safeOpenObject(kQvDbForRead);
+    links_.push_back(qvCreateGsLinkReactor(view, object.get(), paperSide()));
   }
 }
 
-void QvGsLayoutHelper::unlinkAllViews() { links_.clear(); }
+void QvGsLayoutHelper::unlinkAllViews() {
+  while (!links_.empty()) {
+    const QvDbGsLinkReactorPtr last = links_.back();
+    links_.pop_back();
+    last->unlink();
+  }
+}
 
 void QvGsLayoutHelper::dropLinksOf(const QvGsBaseVectorizeView* view) {
-  std::erase_if(links_, [&](const Link& link) { return link.view == view; });
+  std::vector<QvDbGsLinkReactorPtr> dropped;
+  for (const QvDbGsLinkReactorPtr& link : links_)
+    if (link->view() == view) dropped.push_back(link);
+  std::erase_if(links_, [&](const QvDbGsLinkReactorPtr& link) { return link->view() == view; });
+  for (const QvDbGsLinkReactorPtr& link : dropped) link->unlink();
 }
 
 void QvGsLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {

@@ -6,7 +6,10 @@
 //
 // A helper listens to its database: an object appended, changed, erased or brought back
 // invalidates the wrapped device. Each view is linked to the object it shows (a viewport
-// record or a paper-space viewport), at most once by the add operations.
+// record or a paper-space viewport), at most once by the add operations, through a reactor on
+// that object: a changed viewport record gives its view the new camera, a changed paper-space
+// viewport derives its view again, an erased one takes its view off the device and one brought
+// back puts the view back where it was.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,53 @@
 class QvDbDatabase;
 class QvDbLayout;
 class QvDbViewport;
+
+class QvGsPaperLayoutHelper;
+
+// The link of a model-space view to the viewport record it shows, attached to the record as a
+// transient reactor: a change of the record copies its camera into the view at once.
+class QvDbGsLinkReactorMS : public QvDbObjectReactor {
+ public:
+  QvDbGsLinkReactorMS(QvGsBaseVectorizeView* view, QvDbObjectId viewport) : view_(view), viewportId_(viewport), shown_(viewport) {}
+  // The view linked (null while a paper-space viewport is erased).
+  QvGsBaseVectorizeView* view() const { return view_; }
+  // The object watched; null once it left memory.
+  QvDbObjectId viewportId() const { return viewportId_; }
+  // The object the view shows, kept after it left memory.
+  QvDbObjectId shownId() const { return shown_; }
+  // Takes the reactor off its object (nothing once the object left memory); the open's code
+  // passes on.
+  void unlink();
+  void deleteNotice(const QvDbObject*) override { viewportId_ = QvDbObjectId(); }
+  void modifyNotice(const QvDbObject* object) override;
+
+ protected:
+  QvGsBaseVectorizeView* view_;
+  QvDbObjectId viewportId_;
+  QvDbObjectId shown_;
+};
+
+// The link of a paper helper's view to its paper-space viewport: a change of the viewport
+// derives the view again; an erase takes the view off the helper's device (kept, with its
+// index) and an un-erase puts it back there.
+class QvDbGsLinkReactor : public QvDbGsLinkReactorMS {
+ public:
+  QvDbGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObjectId viewport, QvGsPaperLayoutHelper* helper)
+      : QvDbGsLinkReactorMS(view, viewport), helper_(helper) {}
+  void modifyNotice(const QvDbObject* object) override;
+  void eraseNotice(const QvDbObject* object, bool erasing) override;
+
+ private:
+  QvGsPaperLayoutHelper* helper_;
+  QvGsViewPtr kept_;
+  std::int32_t keptIndex_ = -1;
+};
+using QvDbGsLinkReactorPtr = QvSmartPtr<QvDbGsLinkReactorMS>;
+
+// A new link of view to object, attached to object: the paper kind with a paper helper, the
+// model kind without. Code 5 for a null view or object.
+QvDbGsLinkReactorPtr qvCreateGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObject* object,
+                                           QvGsPaperLayoutHelper* paper = nullptr);
 
 class QvGsLayoutHelper : public QvGsDevice {
   QV_RX_DECLARE_MEMBERS(QvGsLayoutHelper)
@@ -75,12 +125,15 @@ class QvGsLayoutHelper : public QvGsDevice {
 
   // The object a view shows (null for a view without link).
   QvDbObjectId viewportOf(const QvGsBaseVectorizeView* view) const;
-  // Links a view to the object it shows, once (a second link of a linked view does nothing).
+  // Links a view to the object it shows, once (a second link of a linked view does nothing);
+  // the object's open code passes on.
   void linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown);
   // Links every view again, without looking for links it has: each view gets one more.
   void linkAllViews();
   void unlinkAllViews();
   std::int32_t numLinks(const QvGsBaseVectorizeView* view) const;
+  // The index of view among the wrapped device's views; -1 when it is none of them.
+  std::int32_t indexOf(const QvGsBaseVectorizeView* view) const;
 
   // Binds the helper to the wrapped device and the layout, and listens to the database of
   // the device's drawing context (none: the helper listens to nothing).
@@ -89,20 +142,17 @@ class QvGsLayoutHelper : public QvGsDevice {
   void detach();
 
  protected:
-  std::int32_t indexOf(const QvGsBaseVectorizeView* view) const;
   void dropLinksOf(const QvGsBaseVectorizeView* view);
+  // The paper helper its views' links tell; none for model space.
+  virtual QvGsPaperLayoutHelper* paperSide() { return nullptr; }
 
  private:
   class Listener;
-  struct Link {
-    QvGsBaseVectorizeView* view;
-    QvDbObjectId shown;
-  };
   QvGsDevicePtr device_;
   QvDbDatabase* database_ = nullptr;
   QvDbObjectId layoutId_;
   std::int32_t current_ = 0;
-  std::vector<Link> links_;
+  std::vector<QvDbGsLinkReactorPtr> links_;
   QvSmartPtr<QvDbDatabaseReactor> listener_;
 };
 
@@ -156,9 +206,15 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   void placeViews();
 
   const QvGsPaperViewData& viewData(std::int32_t index) const;
+  // The next update applies the limit of active viewports again (a viewport was erased or
+  // brought back).
+  void resetActiveLimit() { seenLimit_ = 0; }
   // Code 28 (invalid index) beyond the view data; nothing when the device has no view there.
   void setViewClipRegion(std::int32_t index, std::int32_t contours, const std::int32_t* counts,
                          const QvGePoint3d* points);
+
+ protected:
+  QvGsPaperLayoutHelper* paperSide() override { return this; }
 
  private:
   // Takes in new viewports of the layout and a changed limit of active viewports; true when

@@ -20,6 +20,8 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/abstract_view_table_record.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_module.h"
@@ -195,6 +197,63 @@ TEST_F(LayoutViewsTest, ClippedViewportViewGetsTheOutlineAsClipRegion) {
     EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), radius, radius * 0.02);
 }
 
+// A viewport's edits reach its view through its link at once: a moved viewport lies elsewhere
+// on the sheet; an erased one takes its view off the device and, brought back, puts the same
+// view back at its index with no second link; a view the helper erased itself has lost its
+// link, so the viewport's erase and return bring nothing back.
+TEST_F(LayoutViewsTest, ViewportEditsReachTheirViews) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  std::vector<QvDbObjectId> ids;
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    QvSmartPtr<QvDbBlockTableRecord> sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 4; ++k) ids.push_back(appendViewport(*sheet, 10 * k)->objectId());
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 4);
+  QvGsBaseVectorizeView* second = views.viewAt(2);
+  ASSERT_EQ(views.viewportOf(second), ids[2]);
+  {
+    QvDbViewportPtr viewport(ids[2].safeOpenObject(kQvDbForWrite).get());
+    viewport->setBorderCenter(QvGePoint3d(100, 50, 0));
+  }
+  EXPECT_EQ(views.viewData(2).paperMin, QvGePoint2d(97.5, 47.5)) << "derived again at the change";
+
+  const QvGsViewPtr held(second);
+  drawing->startUndoMark();
+  {
+    QvDbViewportPtr viewport(ids[2].safeOpenObject(kQvDbForWrite).get());
+    viewport->erase(true);
+  }
+  EXPECT_EQ(views.numViews(), 3);
+  EXPECT_EQ(views.indexOf(second), -1);
+  drawing->undo();
+  ASSERT_EQ(views.numViews(), 4);
+  EXPECT_EQ(views.viewAt(2), second) << "the same view, back at its index";
+  EXPECT_EQ(views.numLinks(second), 1);
+  EXPECT_EQ(views.viewData(2).paperMin, QvGePoint2d(97.5, 47.5));
+
+  QvGsBaseVectorizeView* third = views.viewAt(3);
+  const QvGsViewPtr heldThird(third);
+  EXPECT_TRUE(views.eraseView(third));
+  EXPECT_EQ(views.numLinks(third), 0);
+  drawing->startUndoMark();
+  {
+    QvDbViewportPtr viewport(ids[3].safeOpenObject(kQvDbForWrite).get());
+    viewport->erase(true);
+  }
+  drawing->undo();
+  EXPECT_EQ(views.numViews(), 3) << "a view without link stays off the device";
+  EXPECT_EQ(views.indexOf(third), -1);
+
+  // The helper gone, its viewports keep no reactor of it: their changes reach nothing.
+  helper.release();
+  QvDbViewportPtr viewport(ids[2].safeOpenObject(kQvDbForWrite).get());
+  viewport->setBorderCenter(QvGePoint3d(0, 0, 0));
+  EXPECT_TRUE(viewport->transientReactors().isEmpty());
+}
+
 // A layout whose sheet holds no viewport gets an overall viewport, appended to its block,
 // and shows only the sheet view.
 TEST_F(LayoutViewsTest, LayoutWithoutViewportGetsAnOverallOne) {
@@ -251,6 +310,17 @@ TEST_F(LayoutViewsTest, ModelViewsFollowTheDrawing) {
   }
   EXPECT_FALSE(device->isValid()) << "the change reached the device";
 
+  // The "*Active" record changed: its view takes the new camera at once, before any update.
+  const QvGePoint3d target = helper->viewAt(0)->target();
+  {
+    const QvDbObjectId active = helper->viewportOf(helper->viewAt(0));
+    QvSmartPtr<QvDbAbstractViewTableRecord> record(active.safeOpenObject(kQvDbForWrite).get());
+    record->setTarget(QvGePoint3d(7, 8, 0));
+    record->setHeight(40);
+  }
+  EXPECT_EQ(helper->viewAt(0)->target() - target, QvGeVector3d(7, 8, 0));
+  EXPECT_NEAR(helper->viewAt(0)->fieldHeight(), 40.0, 1e-9);
+
   QvGsDevicePtr other = module_gs.createDevice();
   QvGsViewPtr foreign = other->createView();
   EXPECT_EQ(qvCodeThrownBy([&] { helper->setCurrentView(foreign.get()); }), eQvInvalidInput);
@@ -287,6 +357,74 @@ TEST_F(LayoutViewsTest, DatabaseExtensionSetsUpTheCurrentLayout) {
   ASSERT_GE(paperHelper->numViews(), 1);
   EXPECT_EQ(paperHelper->viewportOf(paperHelper->sheetView().get()), layout->overallViewportId());
   made.release();
+}
+
+// The plot area of Layout1 placed on the device through the database's extension: an A4 page
+// in millimetres with four different margins, plotted as the layout at 1:1, turned by each
+// rotation. The rectangle is the printable area in pixels of 72 per inch (the margins turn
+// with the page), the device gets the plotted box (mirrored for 180 and 270 degrees) and the
+// sheet view the layout's area over the whole device. A plot of the display clips the
+// rectangle to the plotted field; a plot of a named view that names none is refused.
+TEST_F(LayoutViewsTest, PlotSettingsPlaceTheLayoutOnTheDevice) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  drawing->setCurrentLayout(u"Layout1");
+  const QvSmartPtr<QvDbBaseDatabasePE> protocol(drawing.get());
+  context = protocol->newDrawingContext(drawing.get());
+  const QvRxObjectPtr made = protocol->prepareCurrentLayoutDevice(device.get(), context.get());
+  auto* views = dynamic_cast<QvGsPaperLayoutHelper*>(made.get());
+  ASSERT_NE(views, nullptr);
+  const auto pageSetup = [&](std::int16_t type, std::int16_t rotation) {
+    QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForWrite).get());
+    QvDbPlotSettingsImpl& page = *layout->plotSettingsImpl();
+    page.paperWidth = 210, page.paperHeight = 297, page.plotPaperUnits = 1;
+    page.marginLeft = 10, page.marginBottom = 20, page.marginRight = 30, page.marginTop = 40;
+    page.plotType = type, page.plotRotation = rotation, page.stdScale = 1.0;
+    page.plotViewId = QvDbObjectId();
+  };
+  struct Case {
+    std::int16_t rotation;
+    QvGsPixelRect rect, deviceRect;
+    double fieldWidth, fieldHeight;
+  };
+  const Case cases[] = {
+      {0, {28, 56, 510, 728}, {28, 56, 510, 728}, 170, 237},
+      {1, {113, 28, 785, 510}, {113, 28, 785, 510}, 237, 170},
+      {2, {28, 56, 510, 728}, {510, 728, 28, 56}, 170, 237},
+      {3, {113, 28, 785, 510}, {785, 510, 113, 28}, 237, 170},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    pageSetup(5, c.rotation);
+    QvGsPixelRect rect;
+    protocol->applyPlotSettings(rect, views, drawing.get());
+    EXPECT_EQ(rect, c.rect);
+    EXPECT_EQ(device->deviceRect(), c.deviceRect);
+    const QvGsViewPtr sheet = views->sheetView();
+    // The field as set, widened by the view to the device's whole pixels.
+    EXPECT_NEAR(sheet->fieldWidth(), c.fieldWidth, 0.05);
+    EXPECT_NEAR(sheet->fieldHeight(), c.fieldHeight, 0.05);
+    EXPECT_NEAR(sheet->target().x, c.fieldWidth / 2, 1e-9) << "the sheet's origin at the plotted box's corner";
+  }
+
+  // The display: the overall viewport's field, 1:1, from the printable area's corner.
+  pageSetup(0, 0);
+  double fieldWidth = 0, fieldHeight = 0;
+  {
+    const QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForRead).get());
+    const QvDbObjectPtr overall = layout->overallViewportId().safeOpenObject(kQvDbForRead);
+    fieldWidth = qvAbstractViewOf(overall.get())->fieldWidth(overall.get());
+    fieldHeight = qvAbstractViewOf(overall.get())->fieldHeight(overall.get());
+  }
+  ASSERT_LT(fieldWidth, 170.0);
+  QvGsPixelRect rect;
+  protocol->applyPlotSettings(rect, views, drawing.get());
+  constexpr double F = 72 / 25.4;
+  EXPECT_EQ(rect, (QvGsPixelRect{28, 56, 28 + std::int32_t(fieldWidth * F), std::min(728, 56 + std::int32_t(fieldHeight * F))}));
+
+  pageSetup(3, 0);
+  EXPECT_EQ(qvCodeThrownBy([&] { protocol->applyPlotSettings(rect, views, drawing.get()); }), eQvNullObjectId);
+  EXPECT_EQ(qvCodeThrownBy([&] { protocol->applyPlotSettings(rect, device.get(), drawing.get()); }),
+            eQvNotThatKindOfClass);
 }
 
 // The sheet of an A4 page turned by 90 degrees, its margins seen on the turned sheet; the
