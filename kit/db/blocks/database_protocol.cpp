@@ -151,11 +151,7 @@ void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabas
   if (rotation == 1 || rotation == 3) {
     std::swap(paperWidth, paperHeight);
     std::swap(ox, oy);
-    const double oldLeft = left;
-    left = top;
-    top = right;
-    right = bottom;
-    bottom = oldLeft;
+    qvTurnPlotMargins(left, bottom, right, top);
   }
   double numerator = 1, denominator = 1;
   layout->customPrintScale(numerator, denominator);

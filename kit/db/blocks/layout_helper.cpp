@@ -440,6 +440,7 @@ bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   for (std::int32_t i = numViews() - 1; i >= 0; --i) {
     if (i == sheetIndex_) continue;
     QvGsBaseVectorizeView* view = viewAt(i);
+    if (view == modelView_.get() && i == numViews() - 1) continue;
     if (view->isVisible() && covers(view->viewportRect(), point)) {
       setCurrentView(view);
       return true;
@@ -450,9 +451,13 @@ bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   return true;
 }
 
+std::int32_t QvGsPaperLayoutHelper::modelViewShown() const {
+  return !modelView_.isNull() && indexOf(modelView_.get()) >= 0 ? 1 : 0;
+}
+
 void QvGsPaperLayoutHelper::applyActiveLimit(std::int32_t limit) {
   std::int32_t counted = 0;
-  for (std::int32_t i = 0; i < numViews(); ++i) {
+  for (std::int32_t i = 0; i < numViews() - modelViewShown(); ++i) {
     QvGsBaseVectorizeView* view = viewAt(i);
     const QvDbObjectPtr opened = openOrNull(viewportOf(view));
     const auto* viewport = dynamic_cast<const QvDbViewport*>(opened.get());
@@ -501,7 +506,8 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
     }
     if (std::fabs(viewport->viewHeight()) <= kZero) continue;
     const QvGsViewPtr current = currentView();
-    QvGsViewPtr view = appendViewportView(*viewport);
+    QvGsViewPtr view = modelViewShown() != 0 ? insertViewportView(indexOf(modelView_.get()), *viewport)
+                                             : appendViewportView(*viewport);
     if (!viewport->isActive()) {
       if (view->isVisible()) view->hide();
       --counted;
@@ -521,15 +527,15 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
   return changed;
 }
 
-void QvGsPaperLayoutHelper::placeViews() {
+bool QvGsPaperLayoutHelper::placeViews() {
   QvGsDevicePtr device = wrappedDevice();
-  if (device.isNull()) return;
+  if (device.isNull()) return false;
   const QvDbObjectPtr opened = openOrNull(layoutRecordId());
   const auto* layout = dynamic_cast<const QvDbLayout*>(opened.get());
   if (layout != nullptr) syncWithLayout(*layout);
   const std::int32_t n = numViews();
   const QvGsViewPtr sheet = sheetView();
-  if (n == 0 || sheet.isNull()) return;
+  if (n == 0 || sheet.isNull()) return false;
   const QvGeTransform3d toDevice = sheet->worldToDeviceMatrix();
   // Lineweights (hundredths of a millimetre) shown on the sheet while LWDISPLAY is on or the
   // context plots: the device units across a millimetre of paper, the paper's millimetres per
@@ -552,14 +558,21 @@ void QvGsPaperLayoutHelper::placeViews() {
     }
   }
   sheet->setLineweightScale(lineweights);
-  for (std::int32_t i = 0; i < n; ++i) {
+  sheet->setRegenerationMode(1);
+  if (n <= 1) return false;
+  const bool typeChanged = layout != nullptr && followModelType(*layout, *sheet);
+  const bool paperLinetypes = layout != nullptr && layout->paperSpaceLinetypeScaling();
+  // The model-type view may have come or gone.
+  for (std::int32_t i = 0; i < numViews(); ++i) {
     QvGsBaseVectorizeView* view = viewAt(i);
-    if (view == sheet.get()) continue;
+    if (view == sheet.get() || view == modelView_.get()) continue;
     QvGsPaperViewData& data = dataAt(i);
     QvGePoint3d low(data.paperMin.x, data.paperMin.y, 0), high(data.paperMax.x, data.paperMax.y, 0);
     low.applyTransform(toDevice);
     high.applyTransform(toDevice);
     view->setViewportRect({low.x, low.y, high.x, high.y});
+    const double width = data.paperMax.x - data.paperMin.x;
+    data.linetypeScale = std::fabs(width) <= kZero || !paperLinetypes ? 1.0 : view->fieldWidth() / width;
     if (data.clipPending) {
       std::vector<std::int32_t> counts;
       std::vector<QvGePoint3d> points;
@@ -578,10 +591,51 @@ void QvGsPaperLayoutHelper::placeViews() {
     }
     view->setLineweightScale(lineweights);
   }
+  return typeChanged;
+}
+
+bool QvGsPaperLayoutHelper::followModelType(const QvDbLayout& layout, QvGsBaseVectorizeView& sheet) {
+  const bool modelType = layout.modelType();
+  bool changed = false;
+  if (modelType != modelTypeSeen_) {
+    changed = true;
+    const QvDbObjectPtr block = openOrNull(layout.blockTableRecordId());
+    const auto* drawable = dynamic_cast<const QvGiDrawable*>(block.get());
+    const QvDbObjectId overall = layout.overallViewportId();
+    if (modelType && modelView_.isNull() && drawable != nullptr) {
+      modelView_ = createView();
+      modelView_->addDrawable(drawable);
+    }
+    if (modelType && !modelView_.isNull()) {
+      // The sheet keeps the layout's paper; the block moves to the view over it.
+      sheet.eraseAllDrawables();
+      sheet.addDrawable(&layout);
+      sheetLacksBlock_ = true;
+      addView(modelView_.get(), overall);
+    } else if (!modelType) {
+      if (drawable != nullptr && sheetLacksBlock_) sheet.addDrawable(drawable);
+      sheetLacksBlock_ = false;
+      if (!modelView_.isNull()) eraseView(modelView_.get());
+    }
+    modelTypeSeen_ = modelType;
+  }
+  if (modelTypeSeen_ && modelViewShown() != 0) sheet.copyViewTo(*modelView_);
+  return changed;
 }
 
 void QvGsPaperLayoutHelper::update(QvGsPixelRect* changed) {
-  placeViews();
+  const bool typeChanged = placeViews();
   QvGsDevicePtr device = wrappedDevice();
   if (!device.isNull()) device->update(changed);
+  // A layout turned to the model type gives its sheet the block once more after the drawing.
+  if (typeChanged && modelTypeSeen_ && !modelView_.isNull()) {
+    const QvDbObjectPtr opened = openOrNull(layoutRecordId());
+    const auto* layout = dynamic_cast<const QvDbLayout*>(opened.get());
+    const QvGsViewPtr sheet = sheetView();
+    const QvDbObjectPtr block = layout != nullptr ? openOrNull(layout->blockTableRecordId()) : QvDbObjectPtr();
+    if (const auto* drawable = dynamic_cast<const QvGiDrawable*>(block.get()); drawable != nullptr && !sheet.isNull()) {
+      sheet->addDrawable(drawable);
+      sheetLacksBlock_ = false;
+    }
+  }
 }

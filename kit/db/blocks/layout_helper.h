@@ -177,6 +177,9 @@ struct QvGsPaperViewData {
   QvDbObjectId clipEntity;
   std::vector<std::int32_t> clipCounts;
   std::vector<QvGePoint3d> clipPoints;
+  // The view's linetype scale at the last update: its field width over its width on the sheet
+  // while the layout scales linetypes in paper space (PSLTSCALE), else 1.
+  double linetypeScale = 1.0;
 };
 
 class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
@@ -199,11 +202,16 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   void eraseAllViews() override;
   bool pickCurrentView(const QvGePoint2d& point) override;
   // Places every view on the device where its viewport lies on the sheet (through the sheet
-  // view's world-to-device matrix), with its lineweight scale and clip region, after taking
-  // in viewports added to the layout and a changed MAXACTVP; then the wrapped device's update.
+  // view's world-to-device matrix), with its lineweight and linetype scales and clip region,
+  // after taking in viewports added to the layout and a changed MAXACTVP; then the wrapped
+  // device's update. A layout of the model type shows its block through a view of its own
+  // over the sheet, with the sheet's camera.
   void update(QvGsPixelRect* changed) override;
-  // The placing part of update alone, without drawing.
-  void placeViews();
+  // The placing part of update alone, without drawing; true when the layout's model type
+  // changed.
+  bool placeViews();
+  // The view of a layout of the model type (null until the type is seen on).
+  QvGsViewPtr modelTypeView() const { return modelView_; }
 
   const QvGsPaperViewData& viewData(std::int32_t index) const;
   // The next update applies the limit of active viewports again (a viewport was erased or
@@ -221,6 +229,11 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   // views changed.
   bool syncWithLayout(const QvDbLayout& layout);
   void applyActiveLimit(std::int32_t limit);
+  // Follows the layout's model type: its view made, added over the sheet or taken off; true
+  // when the type changed.
+  bool followModelType(const QvDbLayout& layout, QvGsBaseVectorizeView& sheet);
+  // 1 while the model-type view is one of the device's views, else 0.
+  std::int32_t modelViewShown() const;
   QvGsPaperViewData& dataAt(std::int32_t index);
 
   std::vector<QvGsPaperViewData> data_;
@@ -228,6 +241,10 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   QvDbObjectId seenActive_;
   std::int32_t seenLimit_ = 0;
   std::int32_t sheetIndex_ = 0;
+  QvGsViewPtr modelView_;
+  bool modelTypeSeen_ = false;
+  // The sheet was left without the layout's block (the model-type view took it).
+  bool sheetLacksBlock_ = false;
 };
 
 using QvGsLayoutHelperPtr = QvSmartPtr<QvGsLayoutHelper>;

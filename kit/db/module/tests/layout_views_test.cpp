@@ -12,6 +12,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_protocol.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/base_database_protocol.h"
@@ -20,6 +21,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/gi/abstract_view.h"
 #include "kit/db/symtab/dictionary.h"
@@ -195,6 +197,67 @@ TEST_F(LayoutViewsTest, ClippedViewportViewGetsTheOutlineAsClipRegion) {
   const double radius = std::hypot(rim.x - centre.x, rim.y - centre.y);
   for (const QvGePoint2d& p : views.viewAt(2)->clipRegionPoints())
     EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), radius, radius * 0.02);
+}
+
+// Each viewport view's linetype scale is its field width over its width on the sheet while the
+// layout scales linetypes in paper space, else 1. A layout of the model type shows its block
+// through a view of its own over the sheet (with the sheet's camera), taken off again when the
+// type goes; new viewports get their views before it.
+TEST_F(LayoutViewsTest, LinetypeScalesAndTheModelTypeView) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  QvDbObjectId sheetId;
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    sheetId = layout->blockTableRecordId();
+    QvSmartPtr<QvDbBlockTableRecord> sheet(sheetId.safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 3; ++k) appendViewport(*sheet, 10 * k)->setViewHeight(k == 2 ? 20 : 5);
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 3);
+  views.update(nullptr);
+  EXPECT_NEAR(views.viewData(1).linetypeScale, 1.0, 1e-9);
+  EXPECT_NEAR(views.viewData(2).linetypeScale, 4.0, 1e-9) << "20 units shown 5 wide";
+  {
+    QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
+    layout->layoutImpl()->layoutFlags &= ~QvDbLayoutImpl::kPaperSpaceLinetypeScaling;
+  }
+  views.update(nullptr);
+  EXPECT_EQ(views.viewData(2).linetypeScale, 1.0) << "PSLTSCALE off";
+
+  QvGsBaseVectorizeView* sheet = views.sheetView().get();
+  EXPECT_EQ(sheet->numRootDrawables(), 2);
+  {
+    QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
+    layout->setModelType(true);
+  }
+  views.update(nullptr);
+  const QvGsViewPtr modelView = views.modelTypeView();
+  ASSERT_FALSE(modelView.isNull());
+  ASSERT_EQ(views.numViews(), 4);
+  EXPECT_EQ(views.viewAt(3), modelView.get()) << "over the sheet";
+  EXPECT_EQ(modelView->numRootDrawables(), 1);
+  EXPECT_EQ(modelView->target(), sheet->target());
+  EXPECT_EQ(sheet->numRootDrawables(), 2) << "the sheet keeps the layout and gets its block back";
+  // A viewport appended now gets its view before the model-type view.
+  {
+    QvSmartPtr<QvDbBlockTableRecord> block(sheetId.safeOpenObject(kQvDbForWrite).get());
+    appendViewport(*block, 40);
+  }
+  views.update(nullptr);
+  ASSERT_EQ(views.numViews(), 5);
+  EXPECT_EQ(views.viewAt(4), modelView.get());
+  EXPECT_TRUE(views.pickCurrentView(QvGePoint2d(-50, -50)));
+  EXPECT_EQ(views.currentView().get(), sheet) << "the model-type view is never picked";
+
+  {
+    QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
+    layout->setModelType(false);
+  }
+  views.update(nullptr);
+  EXPECT_EQ(views.numViews(), 4);
+  EXPECT_EQ(views.indexOf(modelView.get()), -1);
+  EXPECT_EQ(sheet->numRootDrawables(), 2) << "the block drawn once";
 }
 
 // A viewport's edits reach its view through its link at once: a moved viewport lies elsewhere
@@ -473,6 +536,43 @@ TEST_F(LayoutViewsTest, PaperSheetFollowsThePageSetup) {
   layout->layoutImpl()->limitsMin = QvGePoint2d(0, 5);
   layout->layoutImpl()->limitsMax = QvGePoint2d(420, 5);
   EXPECT_EQ(layout->paperToLimitsScale(), 0.0);
+}
+
+// A host's sheet-drawing extension on the layout class takes over the parts it answers true
+// for: here the filled sheet, given its four corners, while the outline and the printable area
+// stay the layout's polygons.
+TEST_F(LayoutViewsTest, HostExtensionDrawsTheSheetItTakesOver) {
+  class HostPaper : public QvDbLayoutPaperPE {
+   public:
+    bool drawPaper(const QvDbLayout*, QvGiWorldDraw*, const QvGePoint3d corners[4]) override {
+      papers.push_back(text(corners[0]) + " " + text(corners[2]));
+      return true;
+    }
+    bool drawBorder(const QvDbLayout*, QvGiWorldDraw*, const QvGePoint3d*) override { return false; }
+    bool drawMargins(const QvDbLayout*, QvGiWorldDraw*, const QvGePoint3d*) override { return false; }
+    std::vector<std::string> papers;
+  };
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForRead).get());
+  QvStaticRxObject<QvGiContextForDbDatabase> drawContext(drawing.get());
+  const auto polygons = [&] {
+    RecordingDraw draw;
+    draw.setContext(&drawContext);
+    layout->drawWorld(&draw);
+    return std::count_if(draw.lines.begin(), draw.lines.end(),
+                         [](const std::string& line) { return line.rfind("polygon", 0) == 0; });
+  };
+  EXPECT_EQ(polygons(), 3) << "sheet, outline and printable area";
+  ASSERT_NE(QvDbLayoutPaperPE::staticClass(), nullptr) << "registered while the database module runs";
+  QvStaticRxObject<HostPaper> host;
+  QvDbLayout::staticClass()->attachProtocolExtension(QvDbLayoutPaperPE::staticClass(), &host);
+  EXPECT_EQ(qvLayoutPaperPE(layout.get()).get(), &host);
+  EXPECT_EQ(polygons(), 2);
+  QvDbLayout::staticClass()->detachProtocolExtension(QvDbLayoutPaperPE::staticClass());
+  QvGePoint3d sheet[4], printable[4];
+  layout->paperRectangles(sheet, printable);
+  EXPECT_EQ(host.papers, std::vector<std::string>{text(sheet[0]) + " " + text(sheet[2])});
+  EXPECT_TRUE(qvLayoutPaperPE(layout.get()).isNull());
 }
 
 TEST(LineweightPixelTable, ScaledWidthsRoundedPerIndex) {
