@@ -3,6 +3,9 @@
 #pragma once
 
 #include "kit/db/core/object/object.h"
+#include "kit/gs/gs_rects.h"
+
+class QvGsDevice;
 
 class QvDbDatabase;
 
@@ -10,6 +13,13 @@ class QvDbDatabase;
 // else the current layout's overall viewport (null when its sheet has none). The opens' codes
 // pass on.
 QvDbObjectPtr qvOpenActiveViewport(bool model, QvDbDatabase& database);
+
+// Places the current layout's plot area on device (a layout helper) as a plotter would: the
+// view that shows the layout gets the area's camera and the whole device, the device the paper
+// in pixels of 72 per inch (mirrored for a plot turned by 180 or 270 degrees), and rect the
+// printable area within the plotted box. Code 63 for a device that is no layout helper, 21
+// when the area's view or viewport is missing.
+void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabase& database);
 
 void qvAttachDatabaseProtocol();
 void qvDetachDatabaseProtocol();

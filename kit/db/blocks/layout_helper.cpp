@@ -64,12 +64,79 @@ class QvGsLayoutHelper::Listener : public QvDbDatabaseReactor {
   QvGsLayoutHelper* helper_;
 };
 
+// ---- Links of the views to their objects ------------------------------------------------
+
+QvDbGsLinkReactorPtr qvCreateGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObject* object,
+                                           QvGsPaperLayoutHelper* paper) {
+  if (view == nullptr || object == nullptr) qvRaise(eQvInvalidInput);
+  QvDbGsLinkReactorPtr link =
+      paper != nullptr
+          ? QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactor>::createObject(view, object->objectId(), paper).get())
+          : QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactorMS>::createObject(view, object->objectId()).get());
+  object->addTransientReactor(link.get());
+  return link;
+}
+
+void QvDbGsLinkReactorMS::unlink() {
+  if (viewportId_.isNull()) return;
+  const QvDbObjectPtr object = viewportId_.safeOpenObject(kQvDbForRead, true);
+  object->removeTransientReactor(this);
+}
+
+void QvDbGsLinkReactorMS::modifyNotice(const QvDbObject* object) {
+  if (view_ == nullptr || object == nullptr || object->isErasedState()) return;
+  QvRxObject* viewObject = qvGsViewObject(view_);
+  qvAbstractViewOf(viewObject)->setViewFrom(viewObject, const_cast<QvDbObject*>(object));
+}
+
+void QvDbGsLinkReactor::modifyNotice(const QvDbObject* object) {
+  if (view_ == nullptr || object == nullptr || object->isErasedState()) return;
+  if (const auto* viewport = dynamic_cast<const QvDbViewport*>(object)) {
+    helper_->syncViewWithViewport(view_, *viewport);
+    return;
+  }
+  // Another object tells of a change (the viewport's clip entity): a clipped viewport builds
+  // its boundary again.
+  const QvDbObjectPtr opened = viewportId_.safeOpenObject(kQvDbForRead);
+  const auto* viewport = dynamic_cast<const QvDbViewport*>(opened.get());
+  if (viewport == nullptr) throw QvError_NotThatKindOfClass(opened->runtimeClass(), QvDbViewport::staticClass());
+  if (viewport->hasFlag(kQvViewportNonRectangularClip)) helper_->syncViewWithViewport(view_, *viewport);
+}
+
+void QvDbGsLinkReactor::eraseNotice(const QvDbObject* object, bool erasing) {
+  if (erasing) {
+    if (view_ == nullptr) return;
+    keptIndex_ = helper_->indexOf(view_);
+    kept_ = QvGsViewPtr(view_);
+    // With no view this link is not the view's any more: the helper's erase leaves it here.
+    view_ = nullptr;
+    helper_->eraseView(kept_.get());
+    helper_->resetActiveLimit();
+    return;
+  }
+  if (kept_.isNull()) return;
+  view_ = kept_.get();
+  if (keptIndex_ < 0 || keptIndex_ > helper_->numViews())
+    helper_->addView(view_, shown_);
+  else
+    helper_->insertView(keptIndex_, view_, shown_);
+  kept_.release();
+  if (const auto* viewport = dynamic_cast<const QvDbViewport*>(object)) helper_->syncViewWithViewport(view_, *viewport);
+  helper_->resetActiveLimit();
+}
+
 // ---- Common part --------------------------------------------------------------------------
 
 QvGsLayoutHelper::QvGsLayoutHelper() = default;
 
 QvGsLayoutHelper::~QvGsLayoutHelper() {
-  unlinkAllViews();
+  // A viewport that no longer opens keeps its reactor; the helper goes all the same.
+  while (!links_.empty()) {
+    try {
+      unlinkAllViews();
+    } catch (const QvError&) {
+    }
+  }
   detach();
 }
 
@@ -140,31 +207,45 @@ bool QvGsLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
 }
 
 QvDbObjectId QvGsLayoutHelper::viewportOf(const QvGsBaseVectorizeView* view) const {
-  for (const Link& link : links_)
-    if (link.view == view) return link.shown;
+  for (const QvDbGsLinkReactorPtr& link : links_)
+    if (link->view() == view) return link->shownId();
   return QvDbObjectId();
 }
 
 std::int32_t QvGsLayoutHelper::numLinks(const QvGsBaseVectorizeView* view) const {
-  return std::int32_t(std::count_if(links_.begin(), links_.end(), [&](const Link& l) { return l.view == view; }));
+  return std::int32_t(
+      std::count_if(links_.begin(), links_.end(), [&](const QvDbGsLinkReactorPtr& l) { return l->view() == view; }));
 }
 
 void QvGsLayoutHelper::linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
-  if (numLinks(view) == 0) links_.push_back({view, shown});
+  if (numLinks(view) != 0) return;
+  const QvDbObjectPtr object = shown.safeOpenObject(kQvDbForRead);
+  links_.push_back(qvCreateGsLinkReactor(view, object.get(), paperSide()));
 }
 
 void QvGsLayoutHelper::linkAllViews() {
   if (device_.isNull()) return;
   for (std::int32_t i = 0; i < device_->numViews(); ++i) {
     QvGsBaseVectorizeView* view = device_->viewAt(i);
-    links_.push_back({view, viewportOf(view)});
+    const QvDbObjectPtr object = viewportOf(view).safeOpenObject(kQvDbForRead);
+    links_.push_back(qvCreateGsLinkReactor(view, object.get(), paperSide()));
   }
 }
 
-void QvGsLayoutHelper::unlinkAllViews() { links_.clear(); }
+void QvGsLayoutHelper::unlinkAllViews() {
+  while (!links_.empty()) {
+    const QvDbGsLinkReactorPtr last = links_.back();
+    links_.pop_back();
+    last->unlink();
+  }
+}
 
 void QvGsLayoutHelper::dropLinksOf(const QvGsBaseVectorizeView* view) {
-  std::erase_if(links_, [&](const Link& link) { return link.view == view; });
+  std::vector<QvDbGsLinkReactorPtr> dropped;
+  for (const QvDbGsLinkReactorPtr& link : links_)
+    if (link->view() == view) dropped.push_back(link);
+  std::erase_if(links_, [&](const QvDbGsLinkReactorPtr& link) { return link->view() == view; });
+  for (const QvDbGsLinkReactorPtr& link : dropped) link->unlink();
 }
 
 void QvGsLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
@@ -359,6 +440,7 @@ bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   for (std::int32_t i = numViews() - 1; i >= 0; --i) {
     if (i == sheetIndex_) continue;
     QvGsBaseVectorizeView* view = viewAt(i);
+    if (view == modelView_.get() && i == numViews() - 1) continue;
     if (view->isVisible() && covers(view->viewportRect(), point)) {
       setCurrentView(view);
       return true;
@@ -369,9 +451,13 @@ bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   return true;
 }
 
+std::int32_t QvGsPaperLayoutHelper::modelViewShown() const {
+  return !modelView_.isNull() && indexOf(modelView_.get()) >= 0 ? 1 : 0;
+}
+
 void QvGsPaperLayoutHelper::applyActiveLimit(std::int32_t limit) {
   std::int32_t counted = 0;
-  for (std::int32_t i = 0; i < numViews(); ++i) {
+  for (std::int32_t i = 0; i < numViews() - modelViewShown(); ++i) {
     QvGsBaseVectorizeView* view = viewAt(i);
     const QvDbObjectPtr opened = openOrNull(viewportOf(view));
     const auto* viewport = dynamic_cast<const QvDbViewport*>(opened.get());
@@ -420,7 +506,8 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
     }
     if (std::fabs(viewport->viewHeight()) <= kZero) continue;
     const QvGsViewPtr current = currentView();
-    QvGsViewPtr view = appendViewportView(*viewport);
+    QvGsViewPtr view = modelViewShown() != 0 ? insertViewportView(indexOf(modelView_.get()), *viewport)
+                                             : appendViewportView(*viewport);
     if (!viewport->isActive()) {
       if (view->isVisible()) view->hide();
       --counted;
@@ -440,15 +527,15 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
   return changed;
 }
 
-void QvGsPaperLayoutHelper::placeViews() {
+bool QvGsPaperLayoutHelper::placeViews() {
   QvGsDevicePtr device = wrappedDevice();
-  if (device.isNull()) return;
+  if (device.isNull()) return false;
   const QvDbObjectPtr opened = openOrNull(layoutRecordId());
   const auto* layout = dynamic_cast<const QvDbLayout*>(opened.get());
   if (layout != nullptr) syncWithLayout(*layout);
   const std::int32_t n = numViews();
   const QvGsViewPtr sheet = sheetView();
-  if (n == 0 || sheet.isNull()) return;
+  if (n == 0 || sheet.isNull()) return false;
   const QvGeTransform3d toDevice = sheet->worldToDeviceMatrix();
   // Lineweights (hundredths of a millimetre) shown on the sheet while LWDISPLAY is on or the
   // context plots: the device units across a millimetre of paper, the paper's millimetres per
@@ -471,14 +558,21 @@ void QvGsPaperLayoutHelper::placeViews() {
     }
   }
   sheet->setLineweightScale(lineweights);
-  for (std::int32_t i = 0; i < n; ++i) {
+  sheet->setRegenerationMode(1);
+  if (n <= 1) return false;
+  const bool typeChanged = layout != nullptr && followModelType(*layout, *sheet);
+  const bool paperLinetypes = layout != nullptr && layout->paperSpaceLinetypeScaling();
+  // The model-type view may have come or gone.
+  for (std::int32_t i = 0; i < numViews(); ++i) {
     QvGsBaseVectorizeView* view = viewAt(i);
-    if (view == sheet.get()) continue;
+    if (view == sheet.get() || view == modelView_.get()) continue;
     QvGsPaperViewData& data = dataAt(i);
     QvGePoint3d low(data.paperMin.x, data.paperMin.y, 0), high(data.paperMax.x, data.paperMax.y, 0);
     low.applyTransform(toDevice);
     high.applyTransform(toDevice);
     view->setViewportRect({low.x, low.y, high.x, high.y});
+    const double width = data.paperMax.x - data.paperMin.x;
+    data.linetypeScale = std::fabs(width) <= kZero || !paperLinetypes ? 1.0 : view->fieldWidth() / width;
     if (data.clipPending) {
       std::vector<std::int32_t> counts;
       std::vector<QvGePoint3d> points;
@@ -497,10 +591,51 @@ void QvGsPaperLayoutHelper::placeViews() {
     }
     view->setLineweightScale(lineweights);
   }
+  return typeChanged;
+}
+
+bool QvGsPaperLayoutHelper::followModelType(const QvDbLayout& layout, QvGsBaseVectorizeView& sheet) {
+  const bool modelType = layout.modelType();
+  bool changed = false;
+  if (modelType != modelTypeSeen_) {
+    changed = true;
+    const QvDbObjectPtr block = openOrNull(layout.blockTableRecordId());
+    const auto* drawable = dynamic_cast<const QvGiDrawable*>(block.get());
+    const QvDbObjectId overall = layout.overallViewportId();
+    if (modelType && modelView_.isNull() && drawable != nullptr) {
+      modelView_ = createView();
+      modelView_->addDrawable(drawable);
+    }
+    if (modelType && !modelView_.isNull()) {
+      // The sheet keeps the layout's paper; the block moves to the view over it.
+      sheet.eraseAllDrawables();
+      sheet.addDrawable(&layout);
+      sheetLacksBlock_ = true;
+      addView(modelView_.get(), overall);
+    } else if (!modelType) {
+      if (drawable != nullptr && sheetLacksBlock_) sheet.addDrawable(drawable);
+      sheetLacksBlock_ = false;
+      if (!modelView_.isNull()) eraseView(modelView_.get());
+    }
+    modelTypeSeen_ = modelType;
+  }
+  if (modelTypeSeen_ && modelViewShown() != 0) sheet.copyViewTo(*modelView_);
+  return changed;
 }
 
 void QvGsPaperLayoutHelper::update(QvGsPixelRect* changed) {
-  placeViews();
+  const bool typeChanged = placeViews();
   QvGsDevicePtr device = wrappedDevice();
   if (!device.isNull()) device->update(changed);
+  // A layout turned to the model type gives its sheet the block once more after the drawing.
+  if (typeChanged && modelTypeSeen_ && !modelView_.isNull()) {
+    const QvDbObjectPtr opened = openOrNull(layoutRecordId());
+    const auto* layout = dynamic_cast<const QvDbLayout*>(opened.get());
+    const QvGsViewPtr sheet = sheetView();
+    const QvDbObjectPtr block = layout != nullptr ? openOrNull(layout->blockTableRecordId()) : QvDbObjectPtr();
+    if (const auto* drawable = dynamic_cast<const QvGiDrawable*>(block.get()); drawable != nullptr && !sheet.isNull()) {
+      sheet->addDrawable(drawable);
+      sheetLacksBlock_ = false;
+    }
+  }
 }

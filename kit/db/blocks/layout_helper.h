@@ -6,7 +6,10 @@
 //
 // A helper listens to its database: an object appended, changed, erased or brought back
 // invalidates the wrapped device. Each view is linked to the object it shows (a viewport
-// record or a paper-space viewport), at most once by the add operations.
+// record or a paper-space viewport), at most once by the add operations, through a reactor on
+// that object: a changed viewport record gives its view the new camera, a changed paper-space
+// viewport derives its view again, an erased one takes its view off the device and one brought
+// back puts the view back where it was.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,53 @@
 class QvDbDatabase;
 class QvDbLayout;
 class QvDbViewport;
+
+class QvGsPaperLayoutHelper;
+
+// The link of a model-space view to the viewport record it shows, attached to the record as a
+// transient reactor: a change of the record copies its camera into the view at once.
+class QvDbGsLinkReactorMS : public QvDbObjectReactor {
+ public:
+  QvDbGsLinkReactorMS(QvGsBaseVectorizeView* view, QvDbObjectId viewport) : view_(view), viewportId_(viewport), shown_(viewport) {}
+  // The view linked (null while a paper-space viewport is erased).
+  QvGsBaseVectorizeView* view() const { return view_; }
+  // The object watched; null once it left memory.
+  QvDbObjectId viewportId() const { return viewportId_; }
+  // The object the view shows, kept after it left memory.
+  QvDbObjectId shownId() const { return shown_; }
+  // Takes the reactor off its object (nothing once the object left memory); the open's code
+  // passes on.
+  void unlink();
+  void deleteNotice(const QvDbObject*) override { viewportId_ = QvDbObjectId(); }
+  void modifyNotice(const QvDbObject* object) override;
+
+ protected:
+  QvGsBaseVectorizeView* view_;
+  QvDbObjectId viewportId_;
+  QvDbObjectId shown_;
+};
+
+// The link of a paper helper's view to its paper-space viewport: a change of the viewport
+// derives the view again; an erase takes the view off the helper's device (kept, with its
+// index) and an un-erase puts it back there.
+class QvDbGsLinkReactor : public QvDbGsLinkReactorMS {
+ public:
+  QvDbGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObjectId viewport, QvGsPaperLayoutHelper* helper)
+      : QvDbGsLinkReactorMS(view, viewport), helper_(helper) {}
+  void modifyNotice(const QvDbObject* object) override;
+  void eraseNotice(const QvDbObject* object, bool erasing) override;
+
+ private:
+  QvGsPaperLayoutHelper* helper_;
+  QvGsViewPtr kept_;
+  std::int32_t keptIndex_ = -1;
+};
+using QvDbGsLinkReactorPtr = QvSmartPtr<QvDbGsLinkReactorMS>;
+
+// A new link of view to object, attached to object: the paper kind with a paper helper, the
+// model kind without. Code 5 for a null view or object.
+QvDbGsLinkReactorPtr qvCreateGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObject* object,
+                                           QvGsPaperLayoutHelper* paper = nullptr);
 
 class QvGsLayoutHelper : public QvGsDevice {
   QV_RX_DECLARE_MEMBERS(QvGsLayoutHelper)
@@ -75,12 +125,15 @@ class QvGsLayoutHelper : public QvGsDevice {
 
   // The object a view shows (null for a view without link).
   QvDbObjectId viewportOf(const QvGsBaseVectorizeView* view) const;
-  // Links a view to the object it shows, once (a second link of a linked view does nothing).
+  // Links a view to the object it shows, once (a second link of a linked view does nothing);
+  // the object's open code passes on.
   void linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown);
   // Links every view again, without looking for links it has: each view gets one more.
   void linkAllViews();
   void unlinkAllViews();
   std::int32_t numLinks(const QvGsBaseVectorizeView* view) const;
+  // The index of view among the wrapped device's views; -1 when it is none of them.
+  std::int32_t indexOf(const QvGsBaseVectorizeView* view) const;
 
   // Binds the helper to the wrapped device and the layout, and listens to the database of
   // the device's drawing context (none: the helper listens to nothing).
@@ -89,20 +142,17 @@ class QvGsLayoutHelper : public QvGsDevice {
   void detach();
 
  protected:
-  std::int32_t indexOf(const QvGsBaseVectorizeView* view) const;
   void dropLinksOf(const QvGsBaseVectorizeView* view);
+  // The paper helper its views' links tell; none for model space.
+  virtual QvGsPaperLayoutHelper* paperSide() { return nullptr; }
 
  private:
   class Listener;
-  struct Link {
-    QvGsBaseVectorizeView* view;
-    QvDbObjectId shown;
-  };
   QvGsDevicePtr device_;
   QvDbDatabase* database_ = nullptr;
   QvDbObjectId layoutId_;
   std::int32_t current_ = 0;
-  std::vector<Link> links_;
+  std::vector<QvDbGsLinkReactorPtr> links_;
   QvSmartPtr<QvDbDatabaseReactor> listener_;
 };
 
@@ -127,6 +177,9 @@ struct QvGsPaperViewData {
   QvDbObjectId clipEntity;
   std::vector<std::int32_t> clipCounts;
   std::vector<QvGePoint3d> clipPoints;
+  // The view's linetype scale at the last update: its field width over its width on the sheet
+  // while the layout scales linetypes in paper space (PSLTSCALE), else 1.
+  double linetypeScale = 1.0;
 };
 
 class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
@@ -149,22 +202,38 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   void eraseAllViews() override;
   bool pickCurrentView(const QvGePoint2d& point) override;
   // Places every view on the device where its viewport lies on the sheet (through the sheet
-  // view's world-to-device matrix), with its lineweight scale and clip region, after taking
-  // in viewports added to the layout and a changed MAXACTVP; then the wrapped device's update.
+  // view's world-to-device matrix), with its lineweight and linetype scales and clip region,
+  // after taking in viewports added to the layout and a changed MAXACTVP; then the wrapped
+  // device's update. A layout of the model type shows its block through a view of its own
+  // over the sheet, with the sheet's camera.
   void update(QvGsPixelRect* changed) override;
-  // The placing part of update alone, without drawing.
-  void placeViews();
+  // The placing part of update alone, without drawing; true when the layout's model type
+  // changed.
+  bool placeViews();
+  // The view of a layout of the model type (null until the type is seen on).
+  QvGsViewPtr modelTypeView() const { return modelView_; }
 
   const QvGsPaperViewData& viewData(std::int32_t index) const;
+  // The next update applies the limit of active viewports again (a viewport was erased or
+  // brought back).
+  void resetActiveLimit() { seenLimit_ = 0; }
   // Code 28 (invalid index) beyond the view data; nothing when the device has no view there.
   void setViewClipRegion(std::int32_t index, std::int32_t contours, const std::int32_t* counts,
                          const QvGePoint3d* points);
+
+ protected:
+  QvGsPaperLayoutHelper* paperSide() override { return this; }
 
  private:
   // Takes in new viewports of the layout and a changed limit of active viewports; true when
   // views changed.
   bool syncWithLayout(const QvDbLayout& layout);
   void applyActiveLimit(std::int32_t limit);
+  // Follows the layout's model type: its view made, added over the sheet or taken off; true
+  // when the type changed.
+  bool followModelType(const QvDbLayout& layout, QvGsBaseVectorizeView& sheet);
+  // 1 while the model-type view is one of the device's views, else 0.
+  std::int32_t modelViewShown() const;
   QvGsPaperViewData& dataAt(std::int32_t index);
 
   std::vector<QvGsPaperViewData> data_;
@@ -172,6 +241,10 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   QvDbObjectId seenActive_;
   std::int32_t seenLimit_ = 0;
   std::int32_t sheetIndex_ = 0;
+  QvGsViewPtr modelView_;
+  bool modelTypeSeen_ = false;
+  // The sheet was left without the layout's block (the model-type view took it).
+  bool sheetLacksBlock_ = false;
 };
 
 using QvGsLayoutHelperPtr = QvSmartPtr<QvGsLayoutHelper>;

@@ -3,6 +3,7 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_protocol.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
@@ -75,10 +76,12 @@ bool QvDbLayout::drawWorld(QvGiWorldDraw* draw) const {
   traits.setFillType(kQvGiFillAlways);
   traits.setTrueColor(std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(qvRgbOfDeviceColor(paper)));
   traits.setLinetype(nullptr);
-  draw->geometry().drawPolygon(4, sheet);
+  // A host's extension may draw each part itself.
+  const QvSmartPtr<QvDbLayoutPaperPE> host = qvLayoutPaperPE(this);
+  if (host.isNull() || !host->drawPaper(this, draw, sheet)) draw->geometry().drawPolygon(4, sheet);
   traits.setFillType(kQvGiFillNever);
   traits.setColorIndex(kQvIndexForeground);
-  draw->geometry().drawPolygon(4, sheet);
-  draw->geometry().drawPolygon(4, printable);
+  if (host.isNull() || !host->drawBorder(this, draw, sheet)) draw->geometry().drawPolygon(4, sheet);
+  if (host.isNull() || !host->drawMargins(this, draw, printable)) draw->geometry().drawPolygon(4, printable);
   return true;
 }

@@ -38,8 +38,19 @@ QvStaticRxObject<QvDbBaseLayoutPEImpl> layoutProtocol;
 
 }  // namespace
 
+QV_RX_DEFINE_MEMBERS(QvDbLayoutPaperPE, QvRxObject, nullptr)
+
+QvSmartPtr<QvDbLayoutPaperPE> qvLayoutPaperPE(const QvDbLayout* layout) {
+  if (layout == nullptr || QvDbLayoutPaperPE::staticClass() == nullptr) return {};
+  return QvSmartPtr<QvDbLayoutPaperPE>::cast(layout);
+}
+
 void qvAttachLayoutProtocol() {
+  QvDbLayoutPaperPE::registerClass();
   QvDbLayout::staticClass()->attachProtocolExtension(QvDbBaseLayoutPE::staticClass(), &layoutProtocol);
 }
 
-void qvDetachLayoutProtocol() { QvDbLayout::staticClass()->detachProtocolExtension(QvDbBaseLayoutPE::staticClass()); }
+void qvDetachLayoutProtocol() {
+  QvDbLayout::staticClass()->detachProtocolExtension(QvDbBaseLayoutPE::staticClass());
+  if (QvDbLayoutPaperPE::staticClass() != nullptr) QvDbLayoutPaperPE::unregisterClass();
+}

@@ -347,3 +347,11 @@ QvResultCode QvDbPlotSettings::writeDxfFields(QvDbDxfFiler* filer) const {
   plotSettingsImpl()->writeDxfData(this, filer);
   return eQvOk;
 }
+
+void qvTurnPlotMargins(double& left, double& bottom, double& right, double& top) {
+  const double oldLeft = left;
+  left = top;
+  top = right;
+  right = bottom;
+  bottom = oldLeft;
+}

@@ -138,5 +138,9 @@ class QvDbPlotSettings : public QvDbObject {
 };
 using QvDbPlotSettingsPtr = QvSmartPtr<QvDbPlotSettings>;
 
+// The margins of a page turned by 90 or 270 degrees as seen on the turned sheet: the left one
+// takes the top's value, the top the right's, the right the bottom's, the bottom the left's.
+void qvTurnPlotMargins(double& left, double& bottom, double& right, double& top);
+
 // The page-setup rows (kitdump prints their groups).
 const QvFieldRows<QvDbPlotSettingsImpl>& qvPlotSettingsFields();

@@ -193,11 +193,7 @@ void qvRecomputePlotArea(QvPlotSettingsValues& ps, const QvPlotArea& area) {
   double left = ps.marginLeft, bottom = ps.marginBottom, right = ps.marginRight, top = ps.marginTop;
   if (turned) {
     std::swap(width, height);
-    const double oldLeft = left;
-    left = top;
-    top = right;
-    right = bottom;
-    bottom = oldLeft;
+    qvTurnPlotMargins(left, bottom, right, top);
   }
   const double printableWidth = width - left - right;
   const double printableHeight = height - top - bottom;

@@ -146,6 +146,7 @@ void QvEntityContainer::clear() {
   pending_ = false;
   deferredFirstId_.setNull();
   deferredLastId_.setNull();
+  deferredOwnerId_.setNull();
   touched();
 }
 
@@ -210,6 +211,7 @@ void QvEntityContainer::readDwgList(QvDbDwgFiler* filer) {
     clear();
     deferredFirstId_ = filer->readSoftPointer();
     deferredLastId_ = filer->readSoftPointer();
+    deferredOwnerId_ = ownerImpl()->objectId();
     pending_ = true;
     QvDbFilerController* controller = filer->controller();
     if (controller != nullptr && controller->partialLoad()) {
@@ -270,6 +272,7 @@ void QvEntityContainer::walkLinks(QvAuditInfo* audit) {
   }
   deferredFirstId_.setNull();
   deferredLastId_.setNull();
+  deferredOwnerId_.setNull();
 }
 
 // Follows the next links from first, taking over each entity's links; stops at a null link,
@@ -307,7 +310,8 @@ void QvEntityContainer::walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, s
 bool QvEntityContainer::linkOnward(QvDbObjectId id, QvDbObjectId came, bool forward, QvDbObjectId& onward) {
   onward.setNull();
   if (QvDbEntityPtr entity = openEntity(id)) {
-    if (entity->ownerId() != ownerImpl()->objectId() || endsWalk(*entity)) return false;
+    const QvDbObjectId owner = deferredOwnerId_.isNull() ? ownerImpl()->objectId() : deferredOwnerId_;
+    if (entity->ownerId() != owner || endsWalk(*entity)) return false;
     if (std::shared_ptr<QvDbNeighbourLinks> links = entity->entityImpl()->takeNeighbourLinks())
       onward = forward ? links->next : links->previous;
     return true;

@@ -98,6 +98,9 @@ class QvEntityContainer : public QvOwnedEntities {
   bool holdsIds_ = true;
   QvDbObjectId deferredFirstId_;
   QvDbObjectId deferredLastId_;
+  // The owner's id when the linked form was read: the entities name it as their owner until
+  // the walk, even when the owner trades its id with another object before.
+  QvDbObjectId deferredOwnerId_;
   bool pending_ = false;
   // Position of each id, built when neighbours are asked.
   std::unordered_map<QvDbStub*, std::size_t> positions_;

@@ -5,6 +5,7 @@
 // sort tables give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -19,6 +20,7 @@
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/view_zoom.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/gs/tests/gs_fixture.h"
 
 namespace {
@@ -294,4 +296,81 @@ TEST_F(GraphicsCacheLinkTest, LinkThatGoesLeavesTheDatabase) {
   redraw();
   EXPECT_EQ(model_->recordingsMade(), first) << "the model no longer hears of changes";
   link_ = qvLinkGsModel(drawing_.get(), model_.get());
+}
+
+// Two blocks of a drawing read in part trade ids, as a long transaction's check-in makes them:
+// the block drawn before the trade (its list walked, its cache node made), the other untouched
+// (its list still to be walked). Each id then lists the other block's entities, owned by it, and
+// the cached block drawn by id collects the entities it now lists.
+TEST_F(GraphicsCacheLinkTest, BlocksTradingIdentitiesTakeTheirEntitiesAlong) {
+  // Two named blocks of different contents, with the handles of their entities, read from the
+  // drawing read whole.
+  std::vector<QvString> names;
+  std::vector<QvDbHandle> handles[2];
+  {
+    QvSmartPtr<QvDbBlockTable> table(drawing_->blockTableId().openObject(kQvDbForRead));
+    for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done() && names.size() < 2; it->step()) {
+      QvDbBlockTableRecordPtr block(it->getRecordId().openObject(kQvDbForRead));
+      std::vector<QvDbHandle> listed;
+      for (QvDbObjectIteratorPtr e = block->newEntityIterator(true, true); !e->done(); e->step())
+        listed.push_back(e->objectId().handle());
+      const QvString name = block->recordName();
+      if (listed.empty() || name.isEmpty() || name.charAt(0) == u'*' || (!names.empty() && listed.size() == handles[0].size()))
+        continue;
+      handles[names.size()] = listed;
+      names.push_back(name);
+    }
+  }
+  ASSERT_EQ(names.size(), 2u);
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+  QvDbDatabasePtr partial = loaderRead(bytes, true);
+  QvDbObjectId ids[2];
+  {
+    QvSmartPtr<QvDbBlockTable> table(partial->blockTableId().openObject(kQvDbForRead));
+    for (int i = 0; i < 2; ++i) ids[i] = table->lookupRecordId(names[std::size_t(i)]);
+  }
+  ASSERT_FALSE(ids[0].isNull() || ids[1].isNull());
+  QvStaticRxObject<QvGiContextForDbDatabase> context(partial.get());
+  QvGsDevicePtr device = module_gs_.createDevice();
+  device->setDrawContext(&context);
+  device->onSizePixels({0, 600, 800, 0});
+  QvGsViewPtr view = device->createView();
+  device->addView(view.get());
+  view->setViewportRectPixels(device->deviceRect());
+  QvGsBaseModelPtr model = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  QvDbGsModelLinkPtr link = qvLinkGsModel(partial.get(), model.get());
+  view->addDrawableId(ids[0].stub(), model.get());
+  device->update(nullptr);
+  {
+    QvDbObjectPtr first = ids[0].openObject(kQvDbForWrite);
+    first->exchangeIdentityWith(ids[1], false, false);
+  }
+  view->invalidate();
+  device->update(nullptr);
+  for (int i = 0; i < 2; ++i) {
+    // ids[i] now holds the other block, with the other block's entities.
+    QvDbBlockTableRecordPtr block(ids[i].openObject(kQvDbForRead));
+    EXPECT_EQ(block->recordName(), names[std::size_t(1 - i)]);
+    std::vector<QvDbHandle> listed;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step()) {
+      listed.push_back(it->objectId().handle());
+      EXPECT_EQ(it->objectId().openObject(kQvDbForRead)->ownerId(), ids[i]) << "the entity is owned by the new id";
+    }
+    EXPECT_EQ(listed, handles[1 - i]) << "the block keeps its entities under its new id";
+  }
+  // The view draws ids[0]: its cache node collects the entities that block lists now.
+  QvDbObjectPtr drawn = ids[0].openObject(kQvDbForRead);
+  ASSERT_NE(drawn->graphicsCache(), nullptr);
+  EXPECT_EQ(drawn->graphicsCache()->drawableId(), ids[0].stub());
+  std::vector<QvDbHandle> children;
+  for (QvGsEntityNode* child : static_cast<QvGsContainerNode&>(*drawn->graphicsCache()).children())
+    children.push_back(QvDbObjectId(child->drawableId()).handle());
+  std::sort(children.begin(), children.end());
+  std::vector<QvDbHandle> expected = handles[1];
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(children, expected) << "the cached block collects the entities it now lists";
+  drawn = {};
+  view->eraseAllDrawables();
+  device->eraseAllViews();
+  link->unlink();
 }

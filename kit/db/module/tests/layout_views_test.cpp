@@ -12,6 +12,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_protocol.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/base_database_protocol.h"
@@ -20,6 +21,9 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/symtab/abstract_view_table_record.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_module.h"
@@ -195,6 +199,124 @@ TEST_F(LayoutViewsTest, ClippedViewportViewGetsTheOutlineAsClipRegion) {
     EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), radius, radius * 0.02);
 }
 
+// Each viewport view's linetype scale is its field width over its width on the sheet while the
+// layout scales linetypes in paper space, else 1. A layout of the model type shows its block
+// through a view of its own over the sheet (with the sheet's camera), taken off again when the
+// type goes; new viewports get their views before it.
+TEST_F(LayoutViewsTest, LinetypeScalesAndTheModelTypeView) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  QvDbObjectId sheetId;
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    sheetId = layout->blockTableRecordId();
+    QvSmartPtr<QvDbBlockTableRecord> sheet(sheetId.safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 3; ++k) appendViewport(*sheet, 10 * k)->setViewHeight(k == 2 ? 20 : 5);
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 3);
+  views.update(nullptr);
+  EXPECT_NEAR(views.viewData(1).linetypeScale, 1.0, 1e-9);
+  EXPECT_NEAR(views.viewData(2).linetypeScale, 4.0, 1e-9) << "20 units shown 5 wide";
+  {
+    QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
+    layout->layoutImpl()->layoutFlags &= ~QvDbLayoutImpl::kPaperSpaceLinetypeScaling;
+  }
+  views.update(nullptr);
+  EXPECT_EQ(views.viewData(2).linetypeScale, 1.0) << "PSLTSCALE off";
+
+  QvGsBaseVectorizeView* sheet = views.sheetView().get();
+  EXPECT_EQ(sheet->numRootDrawables(), 2);
+  {
+    QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
+    layout->setModelType(true);
+  }
+  views.update(nullptr);
+  const QvGsViewPtr modelView = views.modelTypeView();
+  ASSERT_FALSE(modelView.isNull());
+  ASSERT_EQ(views.numViews(), 4);
+  EXPECT_EQ(views.viewAt(3), modelView.get()) << "over the sheet";
+  EXPECT_EQ(modelView->numRootDrawables(), 1);
+  EXPECT_EQ(modelView->target(), sheet->target());
+  EXPECT_EQ(sheet->numRootDrawables(), 2) << "the sheet keeps the layout and gets its block back";
+  // A viewport appended now gets its view before the model-type view.
+  {
+    QvSmartPtr<QvDbBlockTableRecord> block(sheetId.safeOpenObject(kQvDbForWrite).get());
+    appendViewport(*block, 40);
+  }
+  views.update(nullptr);
+  ASSERT_EQ(views.numViews(), 5);
+  EXPECT_EQ(views.viewAt(4), modelView.get());
+  EXPECT_TRUE(views.pickCurrentView(QvGePoint2d(-50, -50)));
+  EXPECT_EQ(views.currentView().get(), sheet) << "the model-type view is never picked";
+
+  {
+    QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
+    layout->setModelType(false);
+  }
+  views.update(nullptr);
+  EXPECT_EQ(views.numViews(), 4);
+  EXPECT_EQ(views.indexOf(modelView.get()), -1);
+  EXPECT_EQ(sheet->numRootDrawables(), 2) << "the block drawn once";
+}
+
+// A viewport's edits reach its view through its link at once: a moved viewport lies elsewhere
+// on the sheet; an erased one takes its view off the device and, brought back, puts the same
+// view back at its index with no second link; a view the helper erased itself has lost its
+// link, so the viewport's erase and return bring nothing back.
+TEST_F(LayoutViewsTest, ViewportEditsReachTheirViews) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  std::vector<QvDbObjectId> ids;
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    QvSmartPtr<QvDbBlockTableRecord> sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 4; ++k) ids.push_back(appendViewport(*sheet, 10 * k)->objectId());
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 4);
+  QvGsBaseVectorizeView* second = views.viewAt(2);
+  ASSERT_EQ(views.viewportOf(second), ids[2]);
+  {
+    QvDbViewportPtr viewport(ids[2].safeOpenObject(kQvDbForWrite).get());
+    viewport->setBorderCenter(QvGePoint3d(100, 50, 0));
+  }
+  EXPECT_EQ(views.viewData(2).paperMin, QvGePoint2d(97.5, 47.5)) << "derived again at the change";
+
+  const QvGsViewPtr held(second);
+  drawing->startUndoMark();
+  {
+    QvDbViewportPtr viewport(ids[2].safeOpenObject(kQvDbForWrite).get());
+    viewport->erase(true);
+  }
+  EXPECT_EQ(views.numViews(), 3);
+  EXPECT_EQ(views.indexOf(second), -1);
+  drawing->undo();
+  ASSERT_EQ(views.numViews(), 4);
+  EXPECT_EQ(views.viewAt(2), second) << "the same view, back at its index";
+  EXPECT_EQ(views.numLinks(second), 1);
+  EXPECT_EQ(views.viewData(2).paperMin, QvGePoint2d(97.5, 47.5));
+
+  QvGsBaseVectorizeView* third = views.viewAt(3);
+  const QvGsViewPtr heldThird(third);
+  EXPECT_TRUE(views.eraseView(third));
+  EXPECT_EQ(views.numLinks(third), 0);
+  drawing->startUndoMark();
+  {
+    QvDbViewportPtr viewport(ids[3].safeOpenObject(kQvDbForWrite).get());
+    viewport->erase(true);
+  }
+  drawing->undo();
+  EXPECT_EQ(views.numViews(), 3) << "a view without link stays off the device";
+  EXPECT_EQ(views.indexOf(third), -1);
+
+  // The helper gone, its viewports keep no reactor of it: their changes reach nothing.
+  helper.release();
+  QvDbViewportPtr viewport(ids[2].safeOpenObject(kQvDbForWrite).get());
+  viewport->setBorderCenter(QvGePoint3d(0, 0, 0));
+  EXPECT_TRUE(viewport->transientReactors().isEmpty());
+}
+
 // A layout whose sheet holds no viewport gets an overall viewport, appended to its block,
 // and shows only the sheet view.
 TEST_F(LayoutViewsTest, LayoutWithoutViewportGetsAnOverallOne) {
@@ -251,6 +373,17 @@ TEST_F(LayoutViewsTest, ModelViewsFollowTheDrawing) {
   }
   EXPECT_FALSE(device->isValid()) << "the change reached the device";
 
+  // The "*Active" record changed: its view takes the new camera at once, before any update.
+  const QvGePoint3d target = helper->viewAt(0)->target();
+  {
+    const QvDbObjectId active = helper->viewportOf(helper->viewAt(0));
+    QvSmartPtr<QvDbAbstractViewTableRecord> record(active.safeOpenObject(kQvDbForWrite).get());
+    record->setTarget(QvGePoint3d(7, 8, 0));
+    record->setHeight(40);
+  }
+  EXPECT_EQ(helper->viewAt(0)->target() - target, QvGeVector3d(7, 8, 0));
+  EXPECT_NEAR(helper->viewAt(0)->fieldHeight(), 40.0, 1e-9);
+
   QvGsDevicePtr other = module_gs.createDevice();
   QvGsViewPtr foreign = other->createView();
   EXPECT_EQ(qvCodeThrownBy([&] { helper->setCurrentView(foreign.get()); }), eQvInvalidInput);
@@ -287,6 +420,74 @@ TEST_F(LayoutViewsTest, DatabaseExtensionSetsUpTheCurrentLayout) {
   ASSERT_GE(paperHelper->numViews(), 1);
   EXPECT_EQ(paperHelper->viewportOf(paperHelper->sheetView().get()), layout->overallViewportId());
   made.release();
+}
+
+// The plot area of Layout1 placed on the device through the database's extension: an A4 page
+// in millimetres with four different margins, plotted as the layout at 1:1, turned by each
+// rotation. The rectangle is the printable area in pixels of 72 per inch (the margins turn
+// with the page), the device gets the plotted box (mirrored for 180 and 270 degrees) and the
+// sheet view the layout's area over the whole device. A plot of the display clips the
+// rectangle to the plotted field; a plot of a named view that names none is refused.
+TEST_F(LayoutViewsTest, PlotSettingsPlaceTheLayoutOnTheDevice) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  drawing->setCurrentLayout(u"Layout1");
+  const QvSmartPtr<QvDbBaseDatabasePE> protocol(drawing.get());
+  context = protocol->newDrawingContext(drawing.get());
+  const QvRxObjectPtr made = protocol->prepareCurrentLayoutDevice(device.get(), context.get());
+  auto* views = dynamic_cast<QvGsPaperLayoutHelper*>(made.get());
+  ASSERT_NE(views, nullptr);
+  const auto pageSetup = [&](std::int16_t type, std::int16_t rotation) {
+    QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForWrite).get());
+    QvDbPlotSettingsImpl& page = *layout->plotSettingsImpl();
+    page.paperWidth = 210, page.paperHeight = 297, page.plotPaperUnits = 1;
+    page.marginLeft = 10, page.marginBottom = 20, page.marginRight = 30, page.marginTop = 40;
+    page.plotType = type, page.plotRotation = rotation, page.stdScale = 1.0;
+    page.plotViewId = QvDbObjectId();
+  };
+  struct Case {
+    std::int16_t rotation;
+    QvGsPixelRect rect, deviceRect;
+    double fieldWidth, fieldHeight;
+  };
+  const Case cases[] = {
+      {0, {28, 56, 510, 728}, {28, 56, 510, 728}, 170, 237},
+      {1, {113, 28, 785, 510}, {113, 28, 785, 510}, 237, 170},
+      {2, {28, 56, 510, 728}, {510, 728, 28, 56}, 170, 237},
+      {3, {113, 28, 785, 510}, {785, 510, 113, 28}, 237, 170},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    pageSetup(5, c.rotation);
+    QvGsPixelRect rect;
+    protocol->applyPlotSettings(rect, views, drawing.get());
+    EXPECT_EQ(rect, c.rect);
+    EXPECT_EQ(device->deviceRect(), c.deviceRect);
+    const QvGsViewPtr sheet = views->sheetView();
+    // The field as set, widened by the view to the device's whole pixels.
+    EXPECT_NEAR(sheet->fieldWidth(), c.fieldWidth, 0.05);
+    EXPECT_NEAR(sheet->fieldHeight(), c.fieldHeight, 0.05);
+    EXPECT_NEAR(sheet->target().x, c.fieldWidth / 2, 1e-9) << "the sheet's origin at the plotted box's corner";
+  }
+
+  // The display: the overall viewport's field, 1:1, from the printable area's corner.
+  pageSetup(0, 0);
+  double fieldWidth = 0, fieldHeight = 0;
+  {
+    const QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForRead).get());
+    const QvDbObjectPtr overall = layout->overallViewportId().safeOpenObject(kQvDbForRead);
+    fieldWidth = qvAbstractViewOf(overall.get())->fieldWidth(overall.get());
+    fieldHeight = qvAbstractViewOf(overall.get())->fieldHeight(overall.get());
+  }
+  ASSERT_LT(fieldWidth, 170.0);
+  QvGsPixelRect rect;
+  protocol->applyPlotSettings(rect, views, drawing.get());
+  constexpr double F = 72 / 25.4;
+  EXPECT_EQ(rect, (QvGsPixelRect{28, 56, 28 + std::int32_t(fieldWidth * F), std::min(728, 56 + std::int32_t(fieldHeight * F))}));
+
+  pageSetup(3, 0);
+  EXPECT_EQ(qvCodeThrownBy([&] { protocol->applyPlotSettings(rect, views, drawing.get()); }), eQvNullObjectId);
+  EXPECT_EQ(qvCodeThrownBy([&] { protocol->applyPlotSettings(rect, device.get(), drawing.get()); }),
+            eQvNotThatKindOfClass);
 }
 
 // The sheet of an A4 page turned by 90 degrees, its margins seen on the turned sheet; the
@@ -335,6 +536,43 @@ TEST_F(LayoutViewsTest, PaperSheetFollowsThePageSetup) {
   layout->layoutImpl()->limitsMin = QvGePoint2d(0, 5);
   layout->layoutImpl()->limitsMax = QvGePoint2d(420, 5);
   EXPECT_EQ(layout->paperToLimitsScale(), 0.0);
+}
+
+// A host's sheet-drawing extension on the layout class takes over the parts it answers true
+// for: here the filled sheet, given its four corners, while the outline and the printable area
+// stay the layout's polygons.
+TEST_F(LayoutViewsTest, HostExtensionDrawsTheSheetItTakesOver) {
+  class HostPaper : public QvDbLayoutPaperPE {
+   public:
+    bool drawPaper(const QvDbLayout*, QvGiWorldDraw*, const QvGePoint3d corners[4]) override {
+      papers.push_back(text(corners[0]) + " " + text(corners[2]));
+      return true;
+    }
+    bool drawBorder(const QvDbLayout*, QvGiWorldDraw*, const QvGePoint3d*) override { return false; }
+    bool drawMargins(const QvDbLayout*, QvGiWorldDraw*, const QvGePoint3d*) override { return false; }
+    std::vector<std::string> papers;
+  };
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbLayoutPtr layout(drawing->findLayout(u"Layout1").safeOpenObject(kQvDbForRead).get());
+  QvStaticRxObject<QvGiContextForDbDatabase> drawContext(drawing.get());
+  const auto polygons = [&] {
+    RecordingDraw draw;
+    draw.setContext(&drawContext);
+    layout->drawWorld(&draw);
+    return std::count_if(draw.lines.begin(), draw.lines.end(),
+                         [](const std::string& line) { return line.rfind("polygon", 0) == 0; });
+  };
+  EXPECT_EQ(polygons(), 3) << "sheet, outline and printable area";
+  ASSERT_NE(QvDbLayoutPaperPE::staticClass(), nullptr) << "registered while the database module runs";
+  QvStaticRxObject<HostPaper> host;
+  QvDbLayout::staticClass()->attachProtocolExtension(QvDbLayoutPaperPE::staticClass(), &host);
+  EXPECT_EQ(qvLayoutPaperPE(layout.get()).get(), &host);
+  EXPECT_EQ(polygons(), 2);
+  QvDbLayout::staticClass()->detachProtocolExtension(QvDbLayoutPaperPE::staticClass());
+  QvGePoint3d sheet[4], printable[4];
+  layout->paperRectangles(sheet, printable);
+  EXPECT_EQ(host.papers, std::vector<std::string>{text(sheet[0]) + " " + text(sheet[2])});
+  EXPECT_TRUE(qvLayoutPaperPE(layout.get()).isNull());
 }
 
 TEST(LineweightPixelTable, ScaledWidthsRoundedPerIndex) {
