@@ -277,6 +277,7 @@ void QvGsBaseVectorizeView::drawRoots() {
 
 void QvGsBaseVectorizeView::attachModels() {
   const bool frozenChanged = frozen_ != frozenAtLastUpdate_;
+  const std::vector<QvDbStub*> previous = std::move(frozenAtLastUpdate_);
   frozenAtLastUpdate_ = frozen_;
   std::vector<QvGsBaseModel*> seen;
   for (const Root& root : roots_) {
@@ -284,8 +285,17 @@ void QvGsBaseVectorizeView::attachModels() {
     if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
     seen.push_back(model);
     model->addViewReference(this);
-    // Whatever hung on a layer's visibility in this view is made again.
-    if (frozenChanged) model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
+    // Whatever hung on a layer's visibility in this view is made again, and the layers frozen
+    // or thawed here are read again for it.
+    if (frozenChanged) {
+      model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
+      const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
+      for (const std::vector<QvDbStub*>* list : lists)
+        for (QvDbStub* layer : *list)
+          if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
+              (std::find(previous.begin(), previous.end(), layer) == previous.end()))
+            model->markLayerInvalid(layer, viewNumber());
+    }
     model->attachView(*this);
   }
 }

@@ -10,6 +10,7 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/vectorize/ext_calc.h"
+#include "kit/gi/vectorize/layer_traits_taker.h"
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -91,10 +92,28 @@ class RecordingCalc : public QvGiExtCalc {
   }
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override { return view_.deviation(kind, point); }
   bool isDrawAborted() const override { return QvGiExtCalc::isDrawAborted() || view_.isDrawAborted(); }
+  // Notes each layer drawn on (nested drawables' included), in the order first met.
+  void setLayer(QvDbStub* layer) override {
+    QvGiExtCalc::setLayer(layer);
+    if (layer != nullptr && std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
+  }
+  std::vector<QvDbStub*> layers;
 
  private:
   QvGsBaseVectorizeView& view_;
 };
+
+// The layer's traits written into taker: its draw flags, what its world drawing sets and, when
+// that does not suffice and a view is given, what its viewport drawing sets for that view.
+// Whether the traits depend on the viewport.
+bool takeLayerTraits(const QvGiDrawable& layer, QvGiLayerTraitsTaker& taker, bool drawViewport) {
+  taker.reset();
+  QvGiLayerTraits& traits = taker;
+  taker.data().flags = qvGiDispatchSetDrawTraits(layer, &traits);
+  if (qvGiDispatchDrawWorld(layer, &static_cast<QvGiWorldDraw&>(taker))) return false;
+  if (drawViewport) qvGiDispatchDrawViewport(layer, &static_cast<QvGiViewportDraw&>(taker));
+  return true;
+}
 
 // Whether the box the drawable answers of itself lies outside the view's culling volume (false
 // when it answers none).
@@ -161,6 +180,86 @@ QvGsDrawableOpener qvGsContextOpener(QvGiContext* context) {
 }
 
 bool QvGsRecording::hasExtents() const { return extents.isValidExtents(); }
+
+bool QvGsRecording::usesLayer(const QvGsLayerNode* layer) const {
+  return std::find(layers.begin(), layers.end(), layer) != layers.end();
+}
+
+// ---- Layer nodes ----------------------------------------------------------------------------
+
+bool QvGsLayerRecord::differ(const QvGiLayerTraitsData& k, const QvGiLayerTraitsData& n) {
+  if (k.color != n.color || k.lineweight != n.lineweight || k.linetype != n.linetype ||
+      k.plotStyleNameKind != n.plotStyleNameKind || k.material != n.material)
+    return true;
+  if (n.plotStyleNameKind == 3 && k.plotStyleNameId != n.plotStyleNameId) return true;
+  return ((k.flags ^ n.flags) & ~(kQvGiDrawOff | kNotValid)) != 0;
+}
+
+QvGsLayerNode::QvGsLayerNode(QvGsBaseModel* model, const QvGiDrawable& layer) : QvGsNode(model, layer) {
+  flags_ = (flags_ & kById) | kLayer;
+}
+
+const QvGsLayerRecord& QvGsLayerNode::record(std::int32_t i) const {
+  if ((flags_ & kViewportDependent) == 0 || i == 0) return own_;
+  if (i < 0 || i > std::int32_t(views_.size())) qvRaiseInvalidIndex();
+  return views_[std::size_t(i) - 1];
+}
+
+QvGsLayerRecord& QvGsLayerNode::recordAt(std::int32_t i) {
+  return const_cast<QvGsLayerRecord&>(static_cast<const QvGsLayerNode&>(*this).record(i));
+}
+
+bool QvGsLayerNode::isValid(std::int32_t i) const {
+  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
+  return (record(i).flags & QvGsLayerRecord::kNotValid) == 0;
+}
+
+bool QvGsLayerNode::isFilled(std::int32_t i) const {
+  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
+  return record(i).flags != QvGsLayerRecord::kNeverFilled;
+}
+
+void QvGsLayerNode::markInvalid(std::int32_t i) {
+  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return;
+  recordAt(i).flags |= QvGsLayerRecord::kNotValid;
+}
+
+void QvGsLayerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
+  if (view != nullptr) return;
+  views_.clear();
+  own_.flags = QvGsLayerRecord::kNeverFilled;
+}
+
+void QvGsLayerNode::refresh(QvGsBaseVectorizeView& view) {
+  const std::int32_t i = std::max(view.viewNumber(), 0);
+  if (isValid(i)) return;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* layer = openDrawable(holder);
+  if (layer == nullptr) return;
+  QvGiLayerTraitsTaker taker(view);
+  if (takeLayerTraits(*layer, taker, true)) {
+    flags_ |= kViewportDependent;
+  } else {
+    flags_ &= ~kViewportDependent;
+    views_.clear();
+  }
+  if ((flags_ & kViewportDependent) != 0 && i >= 1 && std::int32_t(views_.size()) < i) views_.resize(std::size_t(i));
+  static_cast<QvGiLayerTraitsData&>(recordAt(i)) = taker.data();
+  if (!layer->isResident() || layer->drawableId() == nullptr) return;
+  // Whether some view of the device hides the layer; asking is no dependency of the drawing
+  // in progress.
+  flags_ &= ~kFrozenSomewhere;
+  const std::uint32_t noted = view.viewDependencies();
+  const auto hides = [&](const QvGsBaseVectorizeView& v) { return !v.isLayerVisible(layer->drawableId()); };
+  if (QvGsBaseVectorizeDevice* device = view.device()) {
+    for (std::int32_t w = 0; w < device->numViews(); ++w)
+      if (const QvGsBaseVectorizeView* other = device->viewAt(w); other != nullptr && hides(*other))
+        flags_ |= kFrozenSomewhere;
+  } else if (hides(view)) {
+    flags_ |= kFrozenSomewhere;
+  }
+  view.setViewDependencies(noted);
+}
 
 // ---- Nodes ----------------------------------------------------------------------------------
 
@@ -320,6 +419,7 @@ void QvGsEntityNode::refreshExtents(const QvGsRecordingPtr& made) {
 }
 
 void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) {
+  model_->updateLayerNode(view);
   QvGsRecording* old = storedRecording(view);
   if (validRecording(view) != nullptr && (flags_ & kEveryUpdate) == 0) {
     if ((old == nullptr || (flags_ & kChanged) != 0) && (flags_ & kExtentsValid) != 0) view.invalidateExtents(extents_);
@@ -347,8 +447,15 @@ void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* cont
     view.setViewDependencies(0);
     RecordingCalc calc(view);
     calc.drawDrawable(drawable);
-    made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
     calc.extents(made->extents);
+    for (QvDbStub* layer : calc.layers) {
+      QvGsLayerNode* node = model_->layerNode(layer, view);
+      if (node == nullptr) continue;
+      made->layers.push_back(node);
+      // What a viewport's view draws on a layer hidden in some view hangs on its frozen layers.
+      if (view.isViewportView() && node->isFrozenSomewhere()) view.noteViewDependency(QvGsAwareness::kFrozenLayers);
+    }
+    made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
   } catch (const std::bad_alloc&) {
     view.setViewDependencies(saved);
     model_->countUncached();
@@ -385,6 +492,20 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     return;
   }
   view.draw(*drawable);
+}
+
+bool QvGsEntityNode::usesLayer(const QvGsLayerNode* layer) const {
+  if (single_ && single_->usesLayer(layer)) return true;
+  return std::any_of(recordings_.begin(), recordings_.end(),
+                     [&](const QvGsRecordingPtr& r) { return r && r->usesLayer(layer); });
+}
+
+void QvGsEntityNode::propagateLayerChanges(const QvGsBaseVectorizeView& view) {
+  const std::int32_t i = std::max(view.viewNumber(), 0);
+  const auto stale = [&](const QvGsRecordingPtr& r) {
+    return r && std::any_of(r->layers.begin(), r->layers.end(), [&](const QvGsLayerNode* l) { return !l->isValid(i); });
+  };
+  if (stale(single_) || std::any_of(recordings_.begin(), recordings_.end(), stale)) invalidate(container_, nullptr, 0);
 }
 
 bool QvGsEntityNode::extentsInView(const QvGsBaseVectorizeView& view, QvGeExtents3d& box) const {
@@ -476,7 +597,7 @@ void QvGsContainerNode::addChild(const QvGiDrawable& drawable, bool atHead) {
   flags_ |= kChanged;
   QvGsNode* existing = drawable.graphicsCache();
   QvGsEntityNode* node = nullptr;
-  if (existing != nullptr && existing->model() == model_ && !existing->isContainer()) {
+  if (existing != nullptr && existing->model() == model_ && existing->isEntity()) {
     node = static_cast<QvGsEntityNode*>(existing);
     if ((node->flags_ & kInContainer) != 0) qvRaise(eQvInvalidInput);
     node->flags_ |= kNotShown;
@@ -533,7 +654,7 @@ bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
   }
   ChildCollector collector(view, [&](const QvGiDrawable& child) {
     QvGsNode* node = child.graphicsCache();
-    auto* entity = node != nullptr && node->model() == model_ && !node->isContainer()
+    auto* entity = node != nullptr && node->model() == model_ && node->isEntity()
                        ? static_cast<QvGsEntityNode*>(node)
                        : nullptr;
     if (reorder) {
@@ -560,6 +681,7 @@ bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
 }
 
 void QvGsContainerNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode*) {
+  model_->updateLayerNode(view);
   if (first_ != nullptr && (first_->flags_ & kAtHead) != 0) {
     // Children restored at the head go back to the drawing order; nodes the block no longer
     // draws leave the list.
@@ -679,6 +801,7 @@ void QvGsContainerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* vi
 QvGsBaseModel::QvGsBaseModel() = default;
 
 QvGsBaseModel::~QvGsBaseModel() {
+  destroying_ = true;
   // Containers first let go of their children, then every node leaves, newest first.
   for (QvGsNode* node = last_; node != nullptr; node = node->previous_)
     if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->invalidate(nullptr, nullptr, 0);
@@ -777,9 +900,19 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
   if (node->next_ != nullptr) node->next_->previous_ = node->previous_;
   if (last_ == node) last_ = node->previous_;
   --nodes_;
-  if (!node->isContainer()) {
+  if (node->isEntity()) {
     auto* entity = static_cast<QvGsEntityNode*>(node);
     if (entity->container_ != nullptr) entity->container_->removeChild(entity);
+  } else if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+    // What was drawn on a layer that leaves is drawn again with what the layer is then.
+    auto* layer = static_cast<QvGsLayerNode*>(node);
+    unqueueLayer(layer);
+    --layerNodes_;
+    for (QvGsNode* other = destroying_ ? nullptr : last_; other != nullptr; other = other->previous_)
+      if (other->isEntity() && static_cast<QvGsEntityNode*>(other)->usesLayer(layer)) {
+        auto* entity = static_cast<QvGsEntityNode*>(other);
+        entity->invalidate(entity->container_, nullptr, 0);
+      }
   }
   delete node;
 }
@@ -812,6 +945,11 @@ void QvGsBaseModel::invalidateDrawableArea(const QvGiDrawable& drawable) {
 void QvGsBaseModel::onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) {
   QvGsNode* node = drawable.graphicsCache();
   if (node == nullptr || node->model() != this) return;
+  if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+    // A layer is read again at the next update; only what its change concerns is dropped then.
+    queueLayer(static_cast<QvGsLayerNode*>(node));
+    return;
+  }
   QvGsContainerNode* container = containerOf(parent);
   invalidateDrawableArea(drawable);
   node->invalidate(container, nullptr, 0);
@@ -825,4 +963,103 @@ void QvGsBaseModel::onErased(const QvGiDrawable& drawable, const QvGiDrawable* p
   const_cast<QvGiDrawable&>(drawable).setGraphicsCache(nullptr);
   node->clearDrawableLink();
   detachNode(node);
+}
+
+// ---- Layers of the model --------------------------------------------------------------------
+
+QvGsLayerNode* QvGsBaseModel::layerNode(QvDbStub* id, QvGsBaseVectorizeView& view) {
+  if (id == nullptr || !opener_) return nullptr;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* layer = opener_(id, holder);
+  if (layer == nullptr) return nullptr;
+  QvGsNode* node = layer->graphicsCache();
+  QvGsLayerNode* made = nullptr;
+  if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0) {
+    made = static_cast<QvGsLayerNode*>(node);
+  } else {
+    made = new QvGsLayerNode(this, *layer);
+    ++layerNodes_;
+  }
+  made->refresh(view);
+  return made;
+}
+
+void QvGsBaseModel::queueLayer(QvGsLayerNode* layer) {
+  if ((layer->flags_ & QvGsLayerNode::kQueued) != 0) return;
+  layer->flags_ |= QvGsLayerNode::kQueued;
+  // Appended, so that the queue is re-read in the order of the changes.
+  layer->nextInQueue_ = nullptr;
+  QvGsLayerNode** end = &layerQueue_;
+  while (*end != nullptr) end = &(*end)->nextInQueue_;
+  *end = layer;
+}
+
+void QvGsBaseModel::unqueueLayer(QvGsLayerNode* layer) {
+  for (QvGsLayerNode** at = &layerQueue_; *at != nullptr; at = &(*at)->nextInQueue_)
+    if (*at == layer) {
+      *at = layer->nextInQueue_;
+      break;
+    }
+  layer->nextInQueue_ = nullptr;
+  layer->flags_ &= ~QvGsLayerNode::kQueued;
+}
+
+void QvGsBaseModel::updateLayerNode(QvGsBaseVectorizeView& view) {
+  if (layerQueue_ == nullptr) return;
+  // The views of the device by number (the view alone without a device).
+  std::vector<QvGsBaseVectorizeView*> byNumber;
+  const auto place = [&](QvGsBaseVectorizeView* v) {
+    const std::int32_t n = v->viewNumber();
+    if (n < 0) return;
+    if (byNumber.size() <= std::size_t(n)) byNumber.resize(std::size_t(n) + 1, nullptr);
+    byNumber[std::size_t(n)] = v;
+  };
+  if (QvGsBaseVectorizeDevice* device = view.device())
+    for (std::int32_t w = 0; w < device->numViews(); ++w)
+      if (QvGsBaseVectorizeView* v = device->viewAt(w)) place(v);
+  const std::size_t own = std::size_t(std::max(view.viewNumber(), 0));
+  if (byNumber.size() <= own || byNumber[own] == nullptr) place(&view);
+  bool changed = false;
+  QvGsLayerNode* queued = layerQueue_;
+  layerQueue_ = nullptr;
+  while (queued != nullptr) {
+    QvGsLayerNode* layer = queued;
+    queued = layer->nextInQueue_;
+    layer->nextInQueue_ = nullptr;
+    layer->flags_ &= ~QvGsLayerNode::kQueued;
+    QvSmartPtr<QvGiDrawable> holder;
+    const QvGiDrawable* drawable = layer->openDrawable(holder);
+    if (drawable == nullptr) continue;
+    const std::int32_t last = layer->viewRecordCount();
+    for (std::int32_t i = 0; i <= last; ++i) {
+      if (!layer->isFilled(i)) continue;
+      QvGsBaseVectorizeView* owner = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr
+                                         ? byNumber[std::size_t(i)]
+                                         : &view;
+      QvGiLayerTraitsTaker taker(*owner);
+      const bool withViewport = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr;
+      takeLayerTraits(*drawable, taker, withViewport);
+      if (QvGsLayerRecord::differ(layer->record(i), taker.data())) {
+        layer->invalidate(nullptr, nullptr, 0);
+        ++changedLayers_;
+        changed = true;
+        break;
+      }
+      // Kept for the next display, which reads the off bit; a record to be read again stays so.
+      QvGsLayerRecord& kept = layer->recordAt(i);
+      kept.flags = taker.data().flags | (kept.flags & QvGsLayerRecord::kNotValid);
+    }
+  }
+  if (!changed) return;
+  for (QvGsNode* node = last_; node != nullptr; node = node->previous_)
+    if (node->isEntity()) static_cast<QvGsEntityNode*>(node)->propagateLayerChanges(view);
+}
+
+void QvGsBaseModel::markLayerInvalid(QvDbStub* id, std::int32_t viewNumber) {
+  if (id == nullptr || !opener_) return;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* layer = opener_(id, holder);
+  QvGsNode* node = layer != nullptr ? layer->graphicsCache() : nullptr;
+  if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0)
+    static_cast<QvGsLayerNode*>(node)->markInvalid(viewNumber);
 }

@@ -425,3 +425,96 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
   EXPECT_TRUE(select({0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kTouching).leaves.empty());
 }
+
+namespace {
+
+// A layer that keeps its cache link.
+class CachedLayer : public TestLayer {
+ public:
+  void setGraphicsCache(QvGsNode* node) override { cache = node; }
+  QvGsNode* graphicsCache() const override { return cache; }
+  QvGsNode* cache = nullptr;
+};
+
+}  // namespace
+
+// Entities name their layers' nodes: a layer turned off and on changes nothing cached, a
+// layer whose colour changes draws again exactly the entities on it, a layer frozen in a view
+// of the device is marked so, and a layer that goes drops what was drawn on it.
+TEST_F(GsCacheTest, LayerNodesDropOnlyTheRecordingsTheirChangesConcern) {
+  int tags[3] = {};
+  CachedLayer red, blue;
+  red.id = testId(tags[0]);
+  blue.id = testId(tags[1]);
+  context.objects[red.id] = &red;
+  context.objects[blue.id] = &blue;
+  QvDbStub* missing = testId(tags[2]);
+  const auto onLayer = [](CachedLine& line, QvDbStub* layer) {
+    line.setTraits = [layer](QvGiSubEntityTraits& traits) { traits.setLayer(layer); };
+  };
+  onLayer(a, red.id);
+  onLayer(b, blue.id);
+  onLayer(c, red.id);
+  onLayer(far, missing);
+  block.entities = {&a, &b, &c};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  view->freezeLayer(blue.id);
+  device->update(nullptr);
+  ASSERT_NE(red.cache, nullptr);
+  ASSERT_NE(blue.cache, nullptr);
+  EXPECT_EQ(model->layerNodeCount(), 2);
+  auto& redNode = static_cast<QvGsLayerNode&>(*red.cache);
+  auto& blueNode = static_cast<QvGsLayerNode&>(*blue.cache);
+  EXPECT_TRUE(redNode.isValid(0));
+  EXPECT_EQ(redNode.record(0).color, red.color);
+  EXPECT_FALSE(redNode.isFrozenSomewhere());
+  EXPECT_TRUE(blueNode.isFrozenSomewhere()) << "frozen in a view of the device";
+  auto& aNode = static_cast<QvGsEntityNode&>(*a.cache);
+  EXPECT_TRUE(aNode.usesLayer(&redNode));
+  EXPECT_FALSE(aNode.usesLayer(&blueNode));
+  const std::int64_t first = model->recordingsMade();
+  ASSERT_EQ(first, 3);
+
+  red.flags |= kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  redraw();
+  red.flags &= ~kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), first) << "the off bit alone is read at each display";
+  EXPECT_EQ(model->changedLayers(), 0);
+  EXPECT_EQ(redNode.record(0).flags & kQvGiDrawOff, 0u);
+
+  red.color = 0xC3000001;
+  model->onModified(red, nullptr);
+  model->onModified(red, nullptr);
+  redraw();
+  EXPECT_EQ(model->changedLayers(), 1) << "queued once however often it changed";
+  EXPECT_EQ(model->recordingsMade(), first + 2) << "the two entities on the layer, not the third";
+  EXPECT_EQ(redNode.record(0).color, red.color);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), first + 2);
+
+  // Thawed: the layer's record is to be read again for the view.
+  EXPECT_TRUE(blueNode.isValid(0));
+  view->thawLayer(blue.id);
+  redraw();
+  EXPECT_FALSE(blueNode.isValid(0));
+  EXPECT_TRUE(blueNode.isFilled(0));
+
+  model->onErased(red, nullptr);
+  EXPECT_EQ(red.cache, nullptr);
+  EXPECT_EQ(model->layerNodeCount(), 1);
+  const std::int64_t before = model->recordingsMade();
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), before + 2) << "what stood on the layer that left is drawn again";
+
+  // A layer that does not open gets no node; its entity is still recorded.
+  block.entities.push_back(&far);
+  model->onModified(block, nullptr);
+  redraw();
+  EXPECT_EQ(model->layerNodeCount(), 2) << "the layer that left is made again, the missing one not at all";
+  view->eraseAllDrawables();
+  model = {};  // before the layers go
+}
