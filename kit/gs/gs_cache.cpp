@@ -36,24 +36,6 @@ bool sameMatrix(const QvGeTransform3d& a, const QvGeTransform3d& b) {
   return true;
 }
 
-// A query shape over a view's culling volume.
-class CullingShape : public QvSiShape {
- public:
-  explicit CullingShape(const QvGsBaseVectorizeView& view) : view_(view) {}
-  bool enclosesBox(const double* box, bool, const QvGeTolerance&) const override {
-    return view_.cullingClassify(primitive(box)) == QvGsCullingVolume::kInside;
-  }
-  bool touchesBox(const double* box, bool, const QvGeTolerance&) const override {
-    return view_.cullingTouches(primitive(box));
-  }
-
- private:
-  static QvGsCullingBBox primitive(const double* box) {
-    return QvGsCullingBBox(QvGeExtents3d({box[0], box[1], box[2]}, {box[3], box[4], box[5]}));
-  }
-  const QvGsBaseVectorizeView& view_;
-};
-
 // Clears the not-shown mark of the children the query finds.
 class ShownMarker : public QvSiVisitor {
  public:
@@ -746,7 +728,7 @@ void QvGsContainerNode::display(QvGsBaseVectorizeView& view) {
   std::unordered_set<QvGsEntityNode*> shown;
   const bool query = !bypass && index_->totalExtents(total) && view.hasCullingVolume();
   ShownMarker marker;
-  if (query) index_->visitInShape(CullingShape(view), marker);
+  if (query) index_->visitInShape(view.queryShape(total), marker);
   resume_ = nullptr;
   bool stopped = false;
   forEachChild([&](QvGsEntityNode* child) {
