@@ -11,6 +11,7 @@
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gi/vectorize/layer_traits_taker.h"
+#include "kit/gi/vectorize/material_traits_taker.h"
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -79,7 +80,14 @@ class RecordingCalc : public QvGiExtCalc {
     QvGiExtCalc::setLayer(layer);
     if (layer != nullptr && std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
   }
+  // Notes each material set, as the layers.
+  void setMaterial(QvDbStub* material) override {
+    QvGiExtCalc::setMaterial(material);
+    if (material != nullptr && std::find(materials.begin(), materials.end(), material) == materials.end())
+      materials.push_back(material);
+  }
   std::vector<QvDbStub*> layers;
+  std::vector<QvDbStub*> materials;
 
  private:
   QvGsBaseVectorizeView& view_;
@@ -437,6 +445,7 @@ void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* cont
       // What a viewport's view draws on a layer hidden in some view hangs on its frozen layers.
       if (view.isViewportView() && node->isFrozenSomewhere()) view.noteViewDependency(QvGsAwareness::kFrozenLayers);
     }
+    for (QvDbStub* material : calc.materials) model_->materialCache().materialItem(view, material, false);
     made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
   } catch (const std::bad_alloc&) {
     view.setViewDependencies(saved);
@@ -585,6 +594,8 @@ void QvGsContainerNode::addChild(const QvGiDrawable& drawable, bool atHead) {
     node->flags_ |= kNotShown;
   } else if (existing != nullptr && existing->model() == model_) {
     qvRaise(eQvInvalidInput);
+  } else if (QvGsLightNode::isLight(drawable)) {
+    node = new QvGsLightNode(model_, drawable);
   } else {
     node = new QvGsEntityNode(model_, drawable);
   }
@@ -780,10 +791,12 @@ void QvGsContainerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* vi
 
 // ---- The model ------------------------------------------------------------------------------
 
-QvGsBaseModel::QvGsBaseModel() = default;
+QvGsBaseModel::QvGsBaseModel()
+    : materials_(QvGsMaterialCachePtr::adopt(new QvRxObjectImpl<QvGsMaterialCache>(this))) {}
 
 QvGsBaseModel::~QvGsBaseModel() {
   destroying_ = true;
+  materials_->clear();
   // Containers first let go of their children, then every node leaves, newest first.
   for (QvGsNode* node = last_; node != nullptr; node = node->previous_)
     if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->invalidate(nullptr, nullptr, 0);
@@ -853,7 +866,9 @@ void QvGsBaseModel::invalidateViewChanges(QvGsBaseVectorizeView& view, std::uint
 void QvGsBaseModel::invalidateKind(std::int32_t kind) {
   switch (kind) {
     case 0:
+      return;
     case 3:
+      materials_->invalidateAll();
       return;
     case 1:
       records_.clear();
@@ -873,6 +888,7 @@ QvGsNode* QvGsBaseModel::newNode(const QvGiDrawable& drawable) {
   // A drawable whose drawing draws its entities (a block) is cached as a container.
   if ((probeTraits(drawable) & kQvGiDrawVisibleOnOffLayer) != 0 && (probeTraits(drawable) & kQvGiDrawEntity) == 0)
     return new QvGsContainerNode(this, drawable);
+  if (QvGsLightNode::isLight(drawable)) return new QvGsLightNode(this, drawable);
   return new QvGsEntityNode(this, drawable);
 }
 
@@ -885,6 +901,8 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
   if (node->isEntity()) {
     auto* entity = static_cast<QvGsEntityNode*>(node);
     if (entity->container_ != nullptr) entity->container_->removeChild(entity);
+  } else if ((node->nodeFlags() & QvGsNode::kMaterial) != 0) {
+    materials_->unlink(static_cast<QvGsMaterialNode*>(node));
   } else if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
     // What was drawn on a layer that leaves is drawn again with what the layer is then.
     auto* layer = static_cast<QvGsLayerNode*>(node);
@@ -1044,4 +1062,134 @@ void QvGsBaseModel::markLayerInvalid(QvDbStub* id, std::int32_t viewNumber) {
   QvGsNode* node = layer != nullptr ? layer->graphicsCache() : nullptr;
   if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0)
     static_cast<QvGsLayerNode*>(node)->markInvalid(viewNumber);
+}
+
+// ---- Materials ------------------------------------------------------------------------------
+
+QvGsMaterialNode::QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material) : QvGsNode(model, material) {
+  flags_ = (flags_ & kById) | kMaterial;
+}
+
+void QvGsMaterialNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
+  if (view != nullptr) return;
+  valid_ = false;
+  deviceObject_ = QvRxObjectPtr();
+}
+
+void QvGsMaterialNode::markRefreshed(const QvGsBaseVectorizeView&) { refreshedInPass_ = refreshedOnce_ = true; }
+
+void QvGsMaterialNode::refresh(QvGsBaseVectorizeView& view) {
+  refreshedInPass_ = false;
+  if (valid_) return;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* material = openDrawable(holder);
+  if (material == nullptr) return;
+  QvStaticRxObject<QvGiMaterialTraitsTaker> taker;
+  qvGiDispatchSetDrawTraits(*material, &taker);
+  traits_ = taker.data();
+  valid_ = true;
+  ++readings_;
+  markRefreshed(view);
+}
+
+QvGsMaterialNode* QvGsMaterialCache::materialItem(QvGsBaseVectorizeView& view, QvDbStub* material, bool lookupOnly) {
+  if (material == nullptr) return nullptr;
+  for (QvGsMaterialNode* item = first_; item != nullptr; item = item->nextItem_)
+    if (item->drawableId() == material) {
+      if (!lookupOnly) item->refresh(view);
+      current_ = item;
+      return item;
+    }
+  if (!model_->drawableOpener()) return nullptr;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* opened = model_->drawableOpener()(material, holder);
+  if (opened == nullptr) return nullptr;
+  auto* item = new QvGsMaterialNode(model_, *opened);
+  item->refresh(view);
+  item->nextItem_ = first_;
+  if (first_ != nullptr) first_->previousItem_ = item;
+  first_ = item;
+  ++count_;
+  current_ = item;
+  return item;
+}
+
+void QvGsMaterialCache::unlink(QvGsMaterialNode* item) {
+  bool listed = false;
+  for (QvGsMaterialNode* at = first_; at != nullptr && !listed; at = at->nextItem_) listed = at == item;
+  if (!listed) return;
+  if (item->previousItem_ != nullptr) item->previousItem_->nextItem_ = item->nextItem_;
+  if (item->nextItem_ != nullptr) item->nextItem_->previousItem_ = item->previousItem_;
+  if (first_ == item) first_ = item->nextItem_;
+  if (current_ == item) current_ = nullptr;
+  item->previousItem_ = item->nextItem_ = nullptr;
+  --count_;
+}
+
+void QvGsMaterialCache::remove(QvDbStub* material) {
+  for (QvGsMaterialNode* item = first_; item != nullptr; item = item->nextItem_)
+    if (material != nullptr && item->drawableId() == material) {
+      unlink(item);
+      return;
+    }
+}
+
+void QvGsMaterialCache::invalidateAll() {
+  for (QvGsMaterialNode* item = first_; item != nullptr; item = item->nextItem_) item->invalidate(nullptr, nullptr, 0);
+}
+
+void QvGsMaterialCache::clear() {
+  for (QvGsMaterialNode* item = first_; item != nullptr;) {
+    QvGsMaterialNode* next = item->nextItem_;
+    item->previousItem_ = item->nextItem_ = nullptr;
+    item = next;
+  }
+  first_ = current_ = nullptr;
+  count_ = 0;
+}
+
+// ---- Lights ---------------------------------------------------------------------------------
+
+bool QvGsLightNode::isLight(const QvGiDrawable& drawable) {
+  const int kind = drawable.drawableKind();
+  return kind >= 1 && kind <= 3;
+}
+
+QvGsLightNode::QvGsLightNode(QvGsBaseModel* model, const QvGiDrawable& light)
+    : QvGsEntityNode(model, isLight(light) ? light : (qvRaise(eQvInvalidInput), light)) {
+  try {
+    readTraits(&light);
+  } catch (const QvError&) {
+    // The node is the model's already: the traits are read at its first update instead.
+  }
+}
+
+void QvGsLightNode::readTraits(const QvGiDrawable* light) {
+  traits_.reset();
+  if (light == nullptr) return;
+  const auto take = [&](auto traits) -> QvGsLightTraits {
+    if (traits.isNull()) qvRaise(eQvNotInitializedYet);
+    qvGiDispatchSetDrawTraits(*light, traits.get());
+    return traits->data();
+  };
+  switch (light->drawableKind()) {
+    case 1: traits_ = take(QvGiDistantLightTraitsImpl::createObject()); return;
+    case 2: traits_ = take(QvGiPointLightTraitsImpl::createObject()); return;
+    case 3: traits_ = take(QvGiSpotLightTraitsImpl::createObject()); return;
+    default: qvRaise(eQvInvalidInput);
+  }
+}
+
+void QvGsLightNode::invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) {
+  QvSmartPtr<QvGiDrawable> holder;
+  readTraits(openDrawable(holder));
+  QvGsEntityNode::invalidate(container, view, changes);
+}
+
+void QvGsLightNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) {
+  if (!traits_) {
+    QvSmartPtr<QvGiDrawable> holder;
+    readTraits(openDrawable(holder));
+  }
+  QvGsEntityNode::update(view, container);
 }

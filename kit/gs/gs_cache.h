@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "kit/ge/extents3d.h"
@@ -20,6 +22,8 @@
 #include "kit/ge/transform3d.h"
 #include "kit/gi/drawable.h"
 #include "kit/gi/layer_traits.h"
+#include "kit/gi/material_traits.h"
+#include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 
 class QvDbStub;
@@ -29,6 +33,7 @@ class QvGsBaseModel;
 class QvGsBaseVectorizeView;
 class QvGsContainerNode;
 class QvGsLayerNode;
+class QvGsMaterialCache;
 
 // What a drawing asked of a view, and what changed in a view: one bit per view property.
 namespace QvGsAwareness {
@@ -101,7 +106,8 @@ class QvGsNode : public QvGsCache {
   static constexpr std::uint32_t kEveryUpdate = 0x800;
   static constexpr std::uint32_t kAtHead = 0x1000;
   static constexpr std::uint32_t kMayHide = 0x2000;
-  static constexpr std::uint32_t kLayer = 0x4000;  // a layer node: neither entity nor container
+  static constexpr std::uint32_t kLayer = 0x4000;     // a layer node: neither entity nor container
+  static constexpr std::uint32_t kMaterial = 0x8000;  // a material node: neither entity nor container
   static constexpr std::uint32_t kChanged = 0x80000000u;
 
   // Links itself to the drawable and appends itself to the model's nodes.
@@ -116,7 +122,7 @@ class QvGsNode : public QvGsCache {
   QvGsBaseModel* model() const { return model_; }
   std::uint32_t nodeFlags() const { return flags_; }
   bool isContainer() const { return (flags_ & kContainer) != 0; }
-  bool isEntity() const { return (flags_ & (kContainer | kLayer)) == 0; }
+  bool isEntity() const { return (flags_ & (kContainer | kLayer | kMaterial)) == 0; }
   // The whole drawable is drawn highlighted.
   bool isHighlighted() const { return (flags_ & kHighlightedWhole) != 0; }
   // The drawable (by id through the model's opener, else the pointer kept); null when it does
@@ -300,6 +306,96 @@ class QvGsLayerNode : public QvGsNode {
   QvGsLayerNode* nextInQueue_ = nullptr;
 };
 
+// The traits of a material, read once and kept until the material changes. The device may hang
+// an object of its own on it (released when the traits are no longer valid).
+class QvGsMaterialNode : public QvGsNode {
+ public:
+  QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material);
+
+  // Without a view the traits are no longer valid; with one, nothing.
+  void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
+  void update(QvGsBaseVectorizeView&, QvGsContainerNode*) override {}
+  void display(QvGsBaseVectorizeView&) override {}
+  // The traits were read for view.
+  virtual void markRefreshed(const QvGsBaseVectorizeView& view);
+
+  const QvGiMaterialTraitsData& traits() const { return traits_; }
+  bool isValid() const { return valid_; }
+  bool refreshedInPass() const { return refreshedInPass_; }
+  bool refreshedOnce() const { return refreshedOnce_; }
+  // How often the traits were read.
+  std::int32_t readings() const { return readings_; }
+  void setDeviceObject(QvRxObject* object) { deviceObject_ = QvRxObjectPtr(object); }
+  QvRxObject* deviceObject() const { return deviceObject_.get(); }
+
+ private:
+  friend class QvGsMaterialCache;
+  // Reads the traits unless they are valid.
+  void refresh(QvGsBaseVectorizeView& view);
+
+  QvGiMaterialTraitsData traits_;
+  bool valid_ = false;
+  bool refreshedInPass_ = false;
+  bool refreshedOnce_ = false;
+  QvGsMaterialNode* previousItem_ = nullptr;
+  QvGsMaterialNode* nextItem_ = nullptr;
+  QvRxObjectPtr deviceObject_;
+  std::int32_t readings_ = 0;
+};
+
+// The materials a model's recordings used, newest first, and the one that applies while a view
+// records.
+class QvGsMaterialCache : public QvRxObject {
+ public:
+  explicit QvGsMaterialCache(QvGsBaseModel* model) : model_(model) {}
+  QvRxClass* runtimeClass() const override { return nullptr; }
+
+  // The item of the material (made when missing, unless the material does not open: null),
+  // which becomes current; an item found is read again first when its traits are no longer
+  // valid, unless lookupOnly.
+  QvGsMaterialNode* materialItem(QvGsBaseVectorizeView& view, QvDbStub* material, bool lookupOnly);
+  // The item of the material leaves the list (the model deletes the node).
+  void remove(QvDbStub* material);
+  void unlink(QvGsMaterialNode* item);
+  // Every item's traits are read again at their next use.
+  void invalidateAll();
+  // Forgets every item (the model is going).
+  void clear();
+  std::int32_t count() const { return count_; }
+  QvGsMaterialNode* current() const { return current_; }
+
+ private:
+  std::int32_t count_ = 0;
+  QvGsMaterialNode* first_ = nullptr;
+  QvGsMaterialNode* current_ = nullptr;
+  QvGsBaseModel* model_;
+};
+using QvGsMaterialCachePtr = QvSmartPtr<QvGsMaterialCache>;
+
+// The traits a light hands over, by its kind (1 distant, 2 point, 3 spot).
+using QvGsLightTraits = std::variant<QvGiDistantLightTraitsData, QvGiPointLightTraitsData, QvGiSpotLightTraitsData>;
+
+// An entity node of a light, which also keeps the light's traits (read again whenever the node
+// is invalidated) and the transform it was found under.
+class QvGsLightNode : public QvGsEntityNode {
+ public:
+  // Code 5 when the drawable is no light (its kind is not 1 to 3).
+  QvGsLightNode(QvGsBaseModel* model, const QvGiDrawable& light);
+  static bool isLight(const QvGiDrawable& drawable);
+
+  void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
+  void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
+  const std::optional<QvGsLightTraits>& lightTraits() const { return traits_; }
+  const QvGeTransform3d& transform() const { return transform_; }
+
+ private:
+  // Reads the traits of the light; none when it does not open.
+  void readTraits(const QvGiDrawable* light);
+
+  QvGeTransform3d transform_;
+  std::optional<QvGsLightTraits> traits_;
+};
+
 class QvGsModel : public QvRxObject {
  public:
   static QvRxClass* staticClass();
@@ -317,7 +413,7 @@ class QvGsModel : public QvRxObject {
   // Everything cached for view is dropped.
   virtual void invalidateView(QvGsBaseVectorizeView& view) = 0;
   // 0 nothing; 1 the view records emptied; 2 every node invalidated for every view, then the
-  // records emptied; 3 kept for materials (nothing cached here). Another kind: code 5.
+  // records emptied; 3 every material read again at its next use. Another kind: code 5.
   virtual void invalidateKind(std::int32_t kind) = 0;
   // The drawable's node in this model, made when missing.
   virtual QvGsNode* newNode(const QvGiDrawable& drawable) = 0;
@@ -359,6 +455,7 @@ class QvGsBaseModel : public QvGsModel {
   // The record of the layer's node for that view number is to be read again; nothing when the
   // layer has no node here.
   void markLayerInvalid(QvDbStub* layer, std::int32_t viewNumber);
+  QvGsMaterialCache& materialCache() const { return *materials_; }
   // Layers whose traits were found changed by the queued refreshes so far.
   std::int64_t changedLayers() const { return changedLayers_; }
   // Highlights (on) or unhighlights the drawable at the end of path and each drawable the path
@@ -413,5 +510,6 @@ class QvGsBaseModel : public QvGsModel {
   std::int32_t layerNodes_ = 0;
   std::int64_t changedLayers_ = 0;
   bool destroying_ = false;
+  QvGsMaterialCachePtr materials_;
 };
 using QvGsBaseModelPtr = QvSmartPtr<QvGsBaseModel>;

@@ -518,3 +518,88 @@ TEST_F(GsCacheTest, LayerNodesDropOnlyTheRecordingsTheirChangesConcern) {
   view->eraseAllDrawables();
   model = {};  // before the layers go
 }
+
+namespace {
+
+// A material handing over one value; it keeps its cache link.
+class CachedMaterial : public CachedDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto material = QvSmartPtr<QvGiMaterialTraits>::cast(traits); !material.isNull()) material->setFactorA(factor);
+    return 0;
+  }
+  double factor = 0.25;
+};
+
+// A point light at a chosen place.
+class CachedPointLight : public CachedLine {
+ public:
+  CachedPointLight() : CachedLine(4, 4) { kind = 2; }
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto light = QvSmartPtr<QvGiPointLightTraits>::cast(traits); !light.isNull()) light->setPosition(at);
+    return kQvGiDrawEntity;
+  }
+  QvGePoint3d at{1, 2, 3};
+};
+
+}  // namespace
+
+// The materials recordings use are read once and kept until invalidated; a light in a block
+// gets a light node that keeps its traits and reads them again when it is invalidated.
+TEST_F(GsCacheTest, MaterialsAreReadOnceAndLightsKeepTheirTraits) {
+  int tags[2] = {};
+  CachedMaterial steel;
+  steel.id = testId(tags[0]);
+  context.objects[steel.id] = &steel;
+  QvDbStub* missing = testId(tags[1]);
+  a.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setMaterial(steel.id); };
+  b.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setMaterial(steel.id); };
+  c.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setMaterial(missing); };
+  CachedPointLight lamp;
+  block.entities = {&a, &b, &c, &lamp};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  device->update(nullptr);
+
+  QvGsMaterialCache& materials = model->materialCache();
+  EXPECT_EQ(materials.count(), 1) << "one item for the material of two entities, none for one that does not open";
+  ASSERT_NE(steel.cache, nullptr);
+  auto& item = static_cast<QvGsMaterialNode&>(*steel.cache);
+  EXPECT_EQ(item.readings(), 1) << "asked for twice, read once";
+  EXPECT_TRUE(item.isValid());
+  EXPECT_TRUE(item.refreshedOnce());
+  EXPECT_EQ(item.traits().factorA, 0.25);
+  auto& base = static_cast<QvGsBaseVectorizeView&>(*view);
+  EXPECT_EQ(materials.materialItem(base, steel.id, false), &item);
+  EXPECT_EQ(item.readings(), 1) << "a valid item is not read again";
+
+  steel.factor = 0.5;
+  model->invalidateKind(3);
+  EXPECT_FALSE(item.isValid());
+  EXPECT_EQ(materials.materialItem(base, steel.id, true), &item);
+  EXPECT_EQ(item.readings(), 1) << "a lookup reads nothing";
+  materials.materialItem(base, steel.id, false);
+  EXPECT_EQ(item.readings(), 2);
+  EXPECT_EQ(item.traits().factorA, 0.5);
+
+  // The light.
+  ASSERT_NE(lamp.cache, nullptr);
+  auto* light = dynamic_cast<QvGsLightNode*>(lamp.cache);
+  ASSERT_NE(light, nullptr) << "a drawable of a light kind gets a light node";
+  ASSERT_TRUE(light->lightTraits().has_value());
+  EXPECT_TRUE(light->transform() == QvGeTransform3d());
+  const auto position = [&] { return std::get<QvGiPointLightTraitsData>(*light->lightTraits()).position; };
+  EXPECT_TRUE(position() == QvGePoint3d(1, 2, 3));
+  lamp.at = {5, 5, 5};
+  model->onModified(lamp, &block);
+  EXPECT_TRUE(position() == QvGePoint3d(5, 5, 5)) << "read again when invalidated";
+  const std::int32_t nodes = model->nodeCount();
+  EXPECT_THROW(QvGsLightNode(model.get(), far), QvError) << "no light";
+  EXPECT_EQ(model->nodeCount(), nodes);
+
+  model->onErased(steel, nullptr);
+  EXPECT_EQ(materials.count(), 0);
+  EXPECT_EQ(steel.cache, nullptr);
+  view->eraseAllDrawables();
+  model = {};
+}
