@@ -145,6 +145,16 @@ bool isPaperViewport(const QvGiDrawable* drawable) {
   return cls != nullptr && own != nullptr && own->isDescendantOf(cls);
 }
 
+// Whether the source of properties answers other values than their copy: true without a copy
+// or when the source does not open, else what differs says of the source.
+template <class Differs>
+bool sourceDiffers(const QvGsProperties& properties, bool hasCopy, Differs differs) {
+  if (!hasCopy) return true;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* source = properties.openSourceDrawable(holder);
+  return source == nullptr || differs(*source);
+}
+
 }  // namespace
 
 // ---- the common part
@@ -204,21 +214,15 @@ void QvGsVisualStyleProperties::display(QvGsBaseVectorizeView* view, std::int32_
 }
 
 bool QvGsVisualStyleProperties::sourceChanged() const {
-  if (!style_) return true;
-  QvSmartPtr<QvGiDrawable> holder;
-  const QvGiDrawable* source = openSourceDrawable(holder);
-  if (source == nullptr) return true;
-  const QvGiVisualStyle* fresh = visualStyleOf(*source);
-  const QvGiVisualStyle* kept = *style_;
-  if (fresh == nullptr || kept == nullptr) return fresh != kept;
-  return !fresh->isEqualTo(*kept);
+  return sourceDiffers(*this, style_.has_value(), [&](const QvGiDrawable& source) {
+    const QvGiVisualStyle* fresh = visualStyleOf(source);
+    const QvGiVisualStyle* kept = *style_;
+    if (fresh == nullptr || kept == nullptr) return fresh != kept;
+    return !fresh->isEqualTo(*kept);
+  });
 }
 
 // ---- background
-
-QvSmartPtr<QvGsProperties> QvGsBackgroundProperties::propertiesOfKind(std::int32_t kind) const {
-  return QvGsProperties::propertiesOfKind(kind);
-}
 
 void QvGsBackgroundProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) {
   if (!beginUpdate(drawable, view, flags)) return;
@@ -246,18 +250,12 @@ void QvGsBackgroundProperties::discardCachedData() {
 }
 
 bool QvGsBackgroundProperties::sourceChanged() const {
-  if (!record_) return true;
-  QvSmartPtr<QvGiDrawable> holder;
-  const QvGiDrawable* source = openSourceDrawable(holder);
-  if (source == nullptr) return true;
-  return !sameBackground(*record_, backgroundValuesOf(*source));
+  return sourceDiffers(*this, record_.has_value(), [&](const QvGiDrawable& source) {
+    return !sameBackground(*record_, backgroundValuesOf(source));
+  });
 }
 
 // ---- render environment
-
-QvSmartPtr<QvGsProperties> QvGsRenderEnvironmentProperties::propertiesOfKind(std::int32_t kind) const {
-  return QvGsProperties::propertiesOfKind(kind);
-}
 
 void QvGsRenderEnvironmentProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view,
                                              std::int32_t flags) {
@@ -273,21 +271,14 @@ void QvGsRenderEnvironmentProperties::discardCachedData() {
 }
 
 bool QvGsRenderEnvironmentProperties::sourceChanged() const {
-  if (!record_) return true;
-  QvSmartPtr<QvGiDrawable> holder;
-  const QvGiDrawable* source = openSourceDrawable(holder);
-  if (source == nullptr) return true;
-  const EnvironmentValues fresh = environmentValuesOf(*source);
-  if (!(fresh.data == *record_)) return true;
-  if (fresh.texture.isNull() != texture_.isNull()) return true;
-  return !fresh.texture.isNull() && !fresh.texture->isEqualTo(*texture_);
+  return sourceDiffers(*this, record_.has_value(), [&](const QvGiDrawable& source) {
+    const EnvironmentValues fresh = environmentValuesOf(source);
+    if (!(fresh.data == *record_) || fresh.texture.isNull() != texture_.isNull()) return true;
+    return !fresh.texture.isNull() && !fresh.texture->isEqualTo(*texture_);
+  });
 }
 
 // ---- render settings
-
-QvSmartPtr<QvGsProperties> QvGsRenderSettingsProperties::propertiesOfKind(std::int32_t kind) const {
-  return QvGsProperties::propertiesOfKind(kind);
-}
 
 void QvGsRenderSettingsProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view,
                                           std::int32_t flags) {
@@ -296,11 +287,8 @@ void QvGsRenderSettingsProperties::update(const QvGiDrawable* drawable, QvGsBase
 }
 
 bool QvGsRenderSettingsProperties::sourceChanged() const {
-  if (!record_) return true;
-  QvSmartPtr<QvGiDrawable> holder;
-  const QvGiDrawable* source = openSourceDrawable(holder);
-  if (source == nullptr) return true;
-  return !(settingsValuesOf(*source) == *record_);
+  return sourceDiffers(*this, record_.has_value(),
+                       [&](const QvGiDrawable& source) { return !(settingsValuesOf(source) == *record_); });
 }
 
 // ---- viewport
@@ -361,11 +349,9 @@ void QvGsViewportProperties::discardCachedData() {
 }
 
 bool QvGsViewportProperties::sourceChanged() const {
-  if (!record_) return true;
-  QvSmartPtr<QvGiDrawable> holder;
-  const QvGiDrawable* source = openSourceDrawable(holder);
-  if (source == nullptr) return true;
-  return !sameViewportValues(viewportValuesOf(*source), *record_);
+  return sourceDiffers(*this, record_.has_value(), [&](const QvGiDrawable& source) {
+    return !sameViewportValues(viewportValuesOf(source), *record_);
+  });
 }
 
 void qvRegisterGsProperties() {

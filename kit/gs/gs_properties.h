@@ -85,7 +85,6 @@ class QvGsVisualStyleProperties : public QvGsProperties {
 class QvGsBackgroundProperties : public QvGsProperties {
   QV_RX_DECLARE_MEMBERS(QvGsBackgroundProperties)
   std::int32_t propertiesKind() const override { return kBackground; }
-  QvSmartPtr<QvGsProperties> propertiesOfKind(std::int32_t kind) const override;
   void update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) override;
   // Paints the background behind the view's drawables, unless the view's visual style hides
   // backgrounds.
@@ -107,7 +106,6 @@ class QvGsBackgroundProperties : public QvGsProperties {
 class QvGsRenderEnvironmentProperties : public QvGsProperties {
   QV_RX_DECLARE_MEMBERS(QvGsRenderEnvironmentProperties)
   std::int32_t propertiesKind() const override { return kRenderEnvironment; }
-  QvSmartPtr<QvGsProperties> propertiesOfKind(std::int32_t kind) const override;
   void update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) override;
   void display(QvGsBaseVectorizeView*, std::int32_t) override {}
   void discardCachedData() override;
@@ -128,7 +126,6 @@ class QvGsRenderEnvironmentProperties : public QvGsProperties {
 class QvGsRenderSettingsProperties : public QvGsProperties {
   QV_RX_DECLARE_MEMBERS(QvGsRenderSettingsProperties)
   std::int32_t propertiesKind() const override { return kRenderSettings; }
-  QvSmartPtr<QvGsProperties> propertiesOfKind(std::int32_t kind) const override;
   void update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) override;
   void display(QvGsBaseVectorizeView*, std::int32_t) override {}
   void discardCachedData() override { record_.reset(); }
