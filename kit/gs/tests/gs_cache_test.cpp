@@ -603,3 +603,45 @@ TEST_F(GsCacheTest, MaterialsAreReadOnceAndLightsKeepTheirTraits) {
   view->eraseAllDrawables();
   model = {};
 }
+
+// A layer whose world drawing does not suffice adapts its traits to each view: one record per
+// view number, read again for every view when the layer changes.
+TEST_F(GsCacheTest, ViewportDependentLayerKeepsARecordPerView) {
+  int tag = 0;
+  CachedLayer layer;
+  layer.id = testId(tag);
+  layer.worldComplete = false;
+  context.objects[layer.id] = &layer;
+  newModel()->setDrawableOpener(qvGsContextOpener(&context));
+  QvGsViewPtr second = addedView();
+  auto& first = static_cast<QvGsBaseVectorizeView&>(*view);
+  auto& other = static_cast<QvGsBaseVectorizeView&>(*second);
+  ASSERT_NE(first.viewNumber(), other.viewNumber());
+  QvGsLayerNode* node = model->layerNode(layer.id, other);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(model->layerNode(layer.id, first), node) << "one node for every view";
+  EXPECT_TRUE(node->isViewportDependent());
+  EXPECT_GT(layer.viewportCalls, 0) << "the layer drew its viewport part";
+  const std::int32_t n = std::max(first.viewNumber(), other.viewNumber());
+  EXPECT_TRUE(node->isValid(first.viewNumber()));
+  EXPECT_TRUE(node->isValid(other.viewNumber()));
+  EXPECT_FALSE(node->isValid(n + 1));
+  try {
+    node->record(n + 1);
+    ADD_FAILURE() << "a view number beyond the records";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvInvalidIndex);
+  }
+  EXPECT_EQ(model->layerNodeCount(), 1);
+
+  layer.lineweight = 70;
+  model->onModified(layer, nullptr);
+  model->updateLayerNode(first);
+  EXPECT_EQ(model->changedLayers(), 1);
+  EXPECT_FALSE(node->isFilled(0)) << "every record forgotten";
+  EXPECT_EQ(node->viewRecordCount(), 0);
+  model->layerNode(layer.id, other);
+  EXPECT_EQ(node->record(other.viewNumber()).lineweight, 70);
+  device->eraseView(second.get());
+  model = {};
+}
