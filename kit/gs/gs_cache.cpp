@@ -908,6 +908,11 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
     auto* layer = static_cast<QvGsLayerNode*>(node);
     unqueueLayer(layer);
     --layerNodes_;
+    for (auto at = layersById_.begin(); at != layersById_.end(); ++at)
+      if (at->second == layer) {
+        layersById_.erase(at);
+        break;
+      }
     for (QvGsNode* other = destroying_ ? nullptr : last_; other != nullptr; other = other->previous_)
       if (other->isEntity() && static_cast<QvGsEntityNode*>(other)->usesLayer(layer)) {
         auto* entity = static_cast<QvGsEntityNode*>(other);
@@ -944,7 +949,12 @@ void QvGsBaseModel::invalidateDrawableArea(const QvGiDrawable& drawable) {
 
 void QvGsBaseModel::onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) {
   QvGsNode* node = drawable.graphicsCache();
-  if (node == nullptr || node->model() != this) return;
+  if (node == nullptr || node->model() != this) {
+    // A layer whose link is another model's, or none, may still have a node here.
+    const auto known = drawable.drawableId() != nullptr ? layersById_.find(drawable.drawableId()) : layersById_.end();
+    if (known != layersById_.end()) queueLayer(known->second);
+    return;
+  }
   if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
     // A layer is read again at the next update; only what its change concerns is dropped then.
     queueLayer(static_cast<QvGsLayerNode*>(node));
@@ -976,8 +986,14 @@ QvGsLayerNode* QvGsBaseModel::layerNode(QvDbStub* id, QvGsBaseVectorizeView& vie
   QvGsLayerNode* made = nullptr;
   if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0) {
     made = static_cast<QvGsLayerNode*>(node);
+  } else if (const auto known = layersById_.find(id); known != layersById_.end()) {
+    // The layer links to another model's node (or to none since that one went): this model's
+    // own is kept, not made again, and linked again when the layer links to nothing.
+    made = known->second;
+    if (node == nullptr) const_cast<QvGiDrawable*>(layer)->setGraphicsCache(made);
   } else {
     made = new QvGsLayerNode(this, *layer);
+    layersById_[id] = made;
     ++layerNodes_;
   }
   made->refresh(view);
@@ -1056,12 +1072,7 @@ void QvGsBaseModel::updateLayerNode(QvGsBaseVectorizeView& view) {
 }
 
 void QvGsBaseModel::markLayerInvalid(QvDbStub* id, std::int32_t viewNumber) {
-  if (id == nullptr || !opener_) return;
-  QvSmartPtr<QvGiDrawable> holder;
-  const QvGiDrawable* layer = opener_(id, holder);
-  QvGsNode* node = layer != nullptr ? layer->graphicsCache() : nullptr;
-  if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0)
-    static_cast<QvGsLayerNode*>(node)->markInvalid(viewNumber);
+  if (const auto known = layersById_.find(id); known != layersById_.end()) known->second->markInvalid(viewNumber);
 }
 
 // ---- Materials ------------------------------------------------------------------------------

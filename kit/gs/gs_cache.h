@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -507,6 +508,8 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t culled_ = 0;
   std::int64_t failures_ = 0;
   QvGsLayerNode* layerQueue_ = nullptr;
+  // The layer nodes by layer: a layer shown in two models links to one node only.
+  std::unordered_map<QvDbStub*, QvGsLayerNode*> layersById_;
   std::int32_t layerNodes_ = 0;
   std::int64_t changedLayers_ = 0;
   bool destroying_ = false;

@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -50,9 +51,13 @@ void QvDbGsModelLink::addNotice(const QvDbDatabase*, const QvDbObject* object) {
 
 void QvDbGsModelLink::modifyNotice(const QvDbDatabase*, const QvDbObject* object) {
   if (object == nullptr) return;
-  // Nothing cached stands on an object without node (a layer nothing drew on included); a
-  // layer's node re-reads its traits at the next update and drops only what they changed.
-  if (object->graphicsCache() == nullptr) return;
+  // Nothing cached stands on an object without node, but a layer may have one that it no
+  // longer links to (another model's node took the link); a layer's node re-reads its traits
+  // at the next update and drops only what they changed.
+  if (object->graphicsCache() == nullptr) {
+    if (QvDbLayerTableRecordPtr::cast(object)) model_->onModified(*object, nullptr);
+    return;
+  }
   const QvDbObjectPtr owner = ownerOf(*object);
   model_->onModified(*object, owner.get());
 }

@@ -605,7 +605,8 @@ TEST_F(GsCacheTest, MaterialsAreReadOnceAndLightsKeepTheirTraits) {
 }
 
 // A layer whose world drawing does not suffice adapts its traits to each view: one record per
-// view number, read again for every view when the layer changes.
+// view number, read again for every view when the layer changes. A second model showing the
+// layer makes its own node once (not at every use), and the first still hears of the changes.
 TEST_F(GsCacheTest, ViewportDependentLayerKeepsARecordPerView) {
   int tag = 0;
   CachedLayer layer;
@@ -633,6 +634,17 @@ TEST_F(GsCacheTest, ViewportDependentLayerKeepsARecordPerView) {
     EXPECT_EQ(error.code(), eQvInvalidIndex);
   }
   EXPECT_EQ(model->layerNodeCount(), 1);
+
+  // A second model of the same layer keeps a node of its own, made once.
+  QvGsBaseModelPtr another = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  another->setDrawableOpener(qvGsContextOpener(&context));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_NE(another->layerNode(layer.id, first), nullptr);
+    EXPECT_EQ(model->layerNode(layer.id, first), node);
+  }
+  EXPECT_EQ(another->layerNodeCount(), 1);
+  EXPECT_EQ(model->layerNodeCount(), 1);
+  another = {};
 
   layer.lineweight = 70;
   model->onModified(layer, nullptr);
