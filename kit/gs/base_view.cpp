@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
@@ -279,6 +280,7 @@ void QvGsBaseVectorizeView::drawRoots() {
 
 void QvGsBaseVectorizeView::attachModels() {
   const bool frozenChanged = frozen_ != frozenAtLastUpdate_;
+  const std::vector<QvDbStub*> previous = std::move(frozenAtLastUpdate_);
   frozenAtLastUpdate_ = frozen_;
   std::vector<QvGsBaseModel*> seen;
   for (const Root& root : roots_) {
@@ -286,8 +288,17 @@ void QvGsBaseVectorizeView::attachModels() {
     if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
     seen.push_back(model);
     model->addViewReference(this);
-    // Whatever hung on a layer's visibility in this view is made again.
-    if (frozenChanged) model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
+    // Whatever hung on a layer's visibility in this view is made again, and the layers frozen
+    // or thawed here are read again for it.
+    if (frozenChanged) {
+      model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
+      const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
+      for (const std::vector<QvDbStub*>* list : lists)
+        for (QvDbStub* layer : *list)
+          if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
+              (std::find(previous.begin(), previous.end(), layer) == previous.end()))
+            model->markLayerInvalid(layer, viewNumber());
+    }
     model->attachView(*this);
   }
 }
@@ -545,6 +556,71 @@ void QvGsBaseVectorizeView::updateCullingVolume() {
     // A camera the volume cannot be set from culls nothing.
     culling_ = {};
   }
+}
+
+const QvSiShape& QvGsBaseVectorizeView::queryShape(const QvGeExtents3d& extents, std::int32_t count,
+                                                   const std::int32_t* points) {
+  if (!extents.isValidExtents()) return QvSi::overallSpace();
+  // The depths the clipping planes leave, along the eye vector from the target.
+  constexpr double kTolerance = 1e-12;
+  const double unbounded = std::numeric_limits<double>::infinity();
+  double lower = -unbounded, upper = unbounded;
+  if (isFrontClipped()) upper = frontClip();
+  if (isBackClipped()) lower = backClip();
+  if (isPerspective() && upper > focalLength()) upper = focalLength();
+  if (lower != -unbounded && upper != unbounded && !(lower < upper - kTolerance)) return QvSi::noSpace();
+  // The extents in eye coordinates: the minimum corner, grown by each edge that has a length.
+  const QvGeTransform3d toEye = viewingMatrix();
+  const QvGePoint3d low = extents.minPoint(), high = extents.maxPoint();
+  QvGeExtents3d eye;
+  eye.addPoint(qvTransformTimesPoint3d(toEye, low));
+  const QvGeVector3d edges[3] = {{high.x - low.x, 0, 0}, {0, high.y - low.y, 0}, {0, 0, high.z - low.z}};
+  for (const QvGeVector3d& edge : edges)
+    if (std::fabs(edge.x + edge.y + edge.z) > 1e-200) {
+      QvGeVector3d through = edge;
+      through.applyTransform(toEye);
+      eye.addTranslatedBox(through);
+    }
+  const double z0 = std::max(lower, eye.minPoint().z), z1 = std::min(upper, eye.maxPoint().z);
+  if (z0 > z1) return QvSi::noSpace();
+  if (isPerspective()) return QvSi::overallSpace();
+  if (count > 0 && points != nullptr) {
+    const QvGeTransform3d fromDevice = eyeToDeviceMatrix().inverted();
+    QvGeBoundBlock3d box;
+    for (std::int32_t i = 0; i < count; ++i) {
+      QvGePoint3d p = qvTransformTimesPoint3d(fromDevice, QvGePoint3d(points[2 * i], points[2 * i + 1], 0));
+      p.z = z0;
+      if (i == 0)
+        box.setMinMax(p, p);
+      else
+        box.extend(p);
+    }
+    double px = 0, py = 0;
+    pixelDensity(px, py);
+    const double s = std::max(px, py) > 0 ? 1.0 / std::max(px, py) : 0.0;
+    const QvGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+    box.extend({hi.x + s, hi.y + s, z1});
+    box.extend({lo.x - s, lo.y - s, lo.z});
+    noteViewDependency(QvGsAwareness::kMatrices);
+    box.applyTransform(toEye.inverted());
+    cullingBox_ = box;
+  } else {
+    const double w = fieldWidth(), h = fieldHeight();
+    QvGeBoundBlock3d box;
+    try {
+      // The camera's own axes: the up vector given need be neither unit nor square to the eye.
+      QvGeVector3d across = up_.cross(eye_);
+      across.normalizeInPlace();
+      const QvGeVector3d up = eye_.cross(across);
+      const QvGePoint3d base = target_ - across * (w / 2) - up * (h / 2) + eye_ * z0;
+      box.setBaseAndSides(base, across * w, up * h, eye_ * (z1 - z0));
+    } catch (const QvError&) {
+      // A field that spans no area cannot bound anything: everything is found.
+      return QvSi::overallSpace();
+    }
+    cullingBox_ = box;
+  }
+  return cullingBox_;
 }
 
 bool QvGsBaseVectorizeView::cullingTouches(const QvGsCullingPrimitive& primitive) const {

@@ -17,6 +17,7 @@
 #include "kit/gs/background.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/culling_volume.h"
+#include "kit/gs/spatial_index.h"
 #include "kit/rx/color_word.h"
 
 class QvGiSelectProc;
@@ -317,6 +318,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool hasCullingVolume() const { return culling_.get() != nullptr; }
   bool cullingTouches(const QvGsCullingPrimitive& primitive) const;
   std::int32_t cullingClassify(const QvGsCullingPrimitive& primitive) const;
+  // The shape a spatial index over world boxes is asked with for what the view may show of
+  // extents: with count pixel points (x, y pairs), the box round them one pixel wider on each
+  // side, else the view's field, each as deep as the extents reach within the clipping
+  // planes; everything for invalid extents or a perspective view, nothing when the clipping
+  // planes or the extents leave no depth. The view's own culling box answers, so it holds
+  // until the next call.
+  const QvSiShape& queryShape(const QvGeExtents3d& extents, std::int32_t count = 0,
+                              const std::int32_t* points = nullptr);
   // The device area of a box in world coordinates is repainted at the next update.
   void invalidateExtents(const QvGeExtents3d& box);
 
@@ -426,6 +435,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvRxObjectPtr viewportProperties_;  // a QvGsViewportProperties once refreshed
   mutable std::uint32_t dependencies_ = 0;
   QvSmartPtr<QvGsCullingVolume> culling_;
+  QvSi::BBox cullingBox_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
   QvGsBaseModel* cacheModel_ = nullptr;

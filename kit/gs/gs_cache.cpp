@@ -10,6 +10,8 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/vectorize/ext_calc.h"
+#include "kit/gi/vectorize/layer_traits_taker.h"
+#include "kit/gi/vectorize/material_traits_taker.h"
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -34,24 +36,6 @@ bool sameMatrix(const QvGeTransform3d& a, const QvGeTransform3d& b) {
       if (std::fabs(a(r, c) - b(r, c)) > qvGeDefaultTolerance.equalPoint) return false;
   return true;
 }
-
-// A query shape over a view's culling volume.
-class CullingShape : public QvSiShape {
- public:
-  explicit CullingShape(const QvGsBaseVectorizeView& view) : view_(view) {}
-  bool enclosesBox(const double* box, bool, const QvGeTolerance&) const override {
-    return view_.cullingClassify(primitive(box)) == QvGsCullingVolume::kInside;
-  }
-  bool touchesBox(const double* box, bool, const QvGeTolerance&) const override {
-    return view_.cullingTouches(primitive(box));
-  }
-
- private:
-  static QvGsCullingBBox primitive(const double* box) {
-    return QvGsCullingBBox(QvGeExtents3d({box[0], box[1], box[2]}, {box[3], box[4], box[5]}));
-  }
-  const QvGsBaseVectorizeView& view_;
-};
 
 // Clears the not-shown mark of the children the query finds.
 class ShownMarker : public QvSiVisitor {
@@ -91,10 +75,35 @@ class RecordingCalc : public QvGiExtCalc {
   }
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override { return view_.deviation(kind, point); }
   bool isDrawAborted() const override { return QvGiExtCalc::isDrawAborted() || view_.isDrawAborted(); }
+  // Notes each layer drawn on (nested drawables' included), in the order first met.
+  void setLayer(QvDbStub* layer) override {
+    QvGiExtCalc::setLayer(layer);
+    if (layer != nullptr && std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
+  }
+  // Notes each material set, as the layers.
+  void setMaterial(QvDbStub* material) override {
+    QvGiExtCalc::setMaterial(material);
+    if (material != nullptr && std::find(materials.begin(), materials.end(), material) == materials.end())
+      materials.push_back(material);
+  }
+  std::vector<QvDbStub*> layers;
+  std::vector<QvDbStub*> materials;
 
  private:
   QvGsBaseVectorizeView& view_;
 };
+
+// The layer's traits written into taker: its draw flags, what its world drawing sets and, when
+// that does not suffice and a view is given, what its viewport drawing sets for that view.
+// Whether the traits depend on the viewport.
+bool takeLayerTraits(const QvGiDrawable& layer, QvGiLayerTraitsTaker& taker, bool drawViewport) {
+  taker.reset();
+  QvGiLayerTraits& traits = taker;
+  taker.data().flags = qvGiDispatchSetDrawTraits(layer, &traits);
+  if (qvGiDispatchDrawWorld(layer, &static_cast<QvGiWorldDraw&>(taker))) return false;
+  if (drawViewport) qvGiDispatchDrawViewport(layer, &static_cast<QvGiViewportDraw&>(taker));
+  return true;
+}
 
 // Whether the box the drawable answers of itself lies outside the view's culling volume (false
 // when it answers none).
@@ -161,6 +170,86 @@ QvGsDrawableOpener qvGsContextOpener(QvGiContext* context) {
 }
 
 bool QvGsRecording::hasExtents() const { return extents.isValidExtents(); }
+
+bool QvGsRecording::usesLayer(const QvGsLayerNode* layer) const {
+  return std::find(layers.begin(), layers.end(), layer) != layers.end();
+}
+
+// ---- Layer nodes ----------------------------------------------------------------------------
+
+bool QvGsLayerRecord::differ(const QvGiLayerTraitsData& k, const QvGiLayerTraitsData& n) {
+  if (k.color != n.color || k.lineweight != n.lineweight || k.linetype != n.linetype ||
+      k.plotStyleNameKind != n.plotStyleNameKind || k.material != n.material)
+    return true;
+  if (n.plotStyleNameKind == 3 && k.plotStyleNameId != n.plotStyleNameId) return true;
+  return ((k.flags ^ n.flags) & ~(kQvGiDrawOff | kNotValid)) != 0;
+}
+
+QvGsLayerNode::QvGsLayerNode(QvGsBaseModel* model, const QvGiDrawable& layer) : QvGsNode(model, layer) {
+  flags_ = (flags_ & kById) | kLayer;
+}
+
+const QvGsLayerRecord& QvGsLayerNode::record(std::int32_t i) const {
+  if ((flags_ & kViewportDependent) == 0 || i == 0) return own_;
+  if (i < 0 || i > std::int32_t(views_.size())) qvRaiseInvalidIndex();
+  return views_[std::size_t(i) - 1];
+}
+
+QvGsLayerRecord& QvGsLayerNode::recordAt(std::int32_t i) {
+  return const_cast<QvGsLayerRecord&>(static_cast<const QvGsLayerNode&>(*this).record(i));
+}
+
+bool QvGsLayerNode::isValid(std::int32_t i) const {
+  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
+  return (record(i).flags & QvGsLayerRecord::kNotValid) == 0;
+}
+
+bool QvGsLayerNode::isFilled(std::int32_t i) const {
+  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
+  return record(i).flags != QvGsLayerRecord::kNeverFilled;
+}
+
+void QvGsLayerNode::markInvalid(std::int32_t i) {
+  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return;
+  recordAt(i).flags |= QvGsLayerRecord::kNotValid;
+}
+
+void QvGsLayerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
+  if (view != nullptr) return;
+  views_.clear();
+  own_.flags = QvGsLayerRecord::kNeverFilled;
+}
+
+void QvGsLayerNode::refresh(QvGsBaseVectorizeView& view) {
+  const std::int32_t i = std::max(view.viewNumber(), 0);
+  if (isValid(i)) return;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* layer = openDrawable(holder);
+  if (layer == nullptr) return;
+  QvGiLayerTraitsTaker taker(view);
+  if (takeLayerTraits(*layer, taker, true)) {
+    flags_ |= kViewportDependent;
+  } else {
+    flags_ &= ~kViewportDependent;
+    views_.clear();
+  }
+  if ((flags_ & kViewportDependent) != 0 && i >= 1 && std::int32_t(views_.size()) < i) views_.resize(std::size_t(i));
+  static_cast<QvGiLayerTraitsData&>(recordAt(i)) = taker.data();
+  if (!layer->isResident() || layer->drawableId() == nullptr) return;
+  // Whether some view of the device hides the layer; asking is no dependency of the drawing
+  // in progress.
+  flags_ &= ~kFrozenSomewhere;
+  const std::uint32_t noted = view.viewDependencies();
+  const auto hides = [&](const QvGsBaseVectorizeView& v) { return !v.isLayerVisible(layer->drawableId()); };
+  if (QvGsBaseVectorizeDevice* device = view.device()) {
+    for (std::int32_t w = 0; w < device->numViews(); ++w)
+      if (const QvGsBaseVectorizeView* other = device->viewAt(w); other != nullptr && hides(*other))
+        flags_ |= kFrozenSomewhere;
+  } else if (hides(view)) {
+    flags_ |= kFrozenSomewhere;
+  }
+  view.setViewDependencies(noted);
+}
 
 // ---- Nodes ----------------------------------------------------------------------------------
 
@@ -320,6 +409,7 @@ void QvGsEntityNode::refreshExtents(const QvGsRecordingPtr& made) {
 }
 
 void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) {
+  model_->updateLayerNode(view);
   QvGsRecording* old = storedRecording(view);
   if (validRecording(view) != nullptr && (flags_ & kEveryUpdate) == 0) {
     if ((old == nullptr || (flags_ & kChanged) != 0) && (flags_ & kExtentsValid) != 0) view.invalidateExtents(extents_);
@@ -347,8 +437,16 @@ void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* cont
     view.setViewDependencies(0);
     RecordingCalc calc(view);
     calc.drawDrawable(drawable);
-    made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
     calc.extents(made->extents);
+    for (QvDbStub* layer : calc.layers) {
+      QvGsLayerNode* node = model_->layerNode(layer, view);
+      if (node == nullptr) continue;
+      made->layers.push_back(node);
+      // What a viewport's view draws on a layer hidden in some view hangs on its frozen layers.
+      if (view.isViewportView() && node->isFrozenSomewhere()) view.noteViewDependency(QvGsAwareness::kFrozenLayers);
+    }
+    for (QvDbStub* material : calc.materials) model_->materialCache().materialItem(view, material, false);
+    made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
   } catch (const std::bad_alloc&) {
     view.setViewDependencies(saved);
     model_->countUncached();
@@ -388,6 +486,20 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     view.drawHighlighted(*drawable, (flags_ & kHighlightedWhole) != 0);
   else
     view.draw(*drawable);
+}
+
+bool QvGsEntityNode::usesLayer(const QvGsLayerNode* layer) const {
+  if (single_ && single_->usesLayer(layer)) return true;
+  return std::any_of(recordings_.begin(), recordings_.end(),
+                     [&](const QvGsRecordingPtr& r) { return r && r->usesLayer(layer); });
+}
+
+void QvGsEntityNode::propagateLayerChanges(const QvGsBaseVectorizeView& view) {
+  const std::int32_t i = std::max(view.viewNumber(), 0);
+  const auto stale = [&](const QvGsRecordingPtr& r) {
+    return r && std::any_of(r->layers.begin(), r->layers.end(), [&](const QvGsLayerNode* l) { return !l->isValid(i); });
+  };
+  if (stale(single_) || std::any_of(recordings_.begin(), recordings_.end(), stale)) invalidate(container_, nullptr, 0);
 }
 
 bool QvGsEntityNode::extentsInView(const QvGsBaseVectorizeView& view, QvGeExtents3d& box) const {
@@ -479,12 +591,14 @@ void QvGsContainerNode::addChild(const QvGiDrawable& drawable, bool atHead) {
   flags_ |= kChanged;
   QvGsNode* existing = drawable.graphicsCache();
   QvGsEntityNode* node = nullptr;
-  if (existing != nullptr && existing->model() == model_ && !existing->isContainer()) {
+  if (existing != nullptr && existing->model() == model_ && existing->isEntity()) {
     node = static_cast<QvGsEntityNode*>(existing);
     if ((node->flags_ & kInContainer) != 0) qvRaise(eQvInvalidInput);
     node->flags_ |= kNotShown;
   } else if (existing != nullptr && existing->model() == model_) {
     qvRaise(eQvInvalidInput);
+  } else if (QvGsLightNode::isLight(drawable)) {
+    node = new QvGsLightNode(model_, drawable);
   } else {
     node = new QvGsEntityNode(model_, drawable);
   }
@@ -536,7 +650,7 @@ bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
   }
   ChildCollector collector(view, [&](const QvGiDrawable& child) {
     QvGsNode* node = child.graphicsCache();
-    auto* entity = node != nullptr && node->model() == model_ && !node->isContainer()
+    auto* entity = node != nullptr && node->model() == model_ && node->isEntity()
                        ? static_cast<QvGsEntityNode*>(node)
                        : nullptr;
     if (reorder) {
@@ -563,6 +677,7 @@ bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
 }
 
 void QvGsContainerNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode*) {
+  model_->updateLayerNode(view);
   if (first_ != nullptr && (first_->flags_ & kAtHead) != 0) {
     // Children restored at the head go back to the drawing order; nodes the block no longer
     // draws leave the list.
@@ -627,7 +742,7 @@ void QvGsContainerNode::display(QvGsBaseVectorizeView& view) {
   std::unordered_set<QvGsEntityNode*> shown;
   const bool query = !bypass && index_->totalExtents(total) && view.hasCullingVolume();
   ShownMarker marker;
-  if (query) index_->visitInShape(CullingShape(view), marker);
+  if (query) index_->visitInShape(view.queryShape(total), marker);
   resume_ = nullptr;
   bool stopped = false;
   forEachChild([&](QvGsEntityNode* child) {
@@ -679,10 +794,13 @@ void QvGsContainerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* vi
 
 // ---- The model ------------------------------------------------------------------------------
 
-QvGsBaseModel::QvGsBaseModel() = default;
+QvGsBaseModel::QvGsBaseModel()
+    : materials_(QvGsMaterialCachePtr::adopt(new QvRxObjectImpl<QvGsMaterialCache>(this))) {}
 
 QvGsBaseModel::~QvGsBaseModel() {
   unlinkBranches(highlightRoots_);
+  destroying_ = true;
+  materials_->clear();
   // Containers first let go of their children, then every node leaves, newest first.
   for (QvGsNode* node = last_; node != nullptr; node = node->previous_)
     if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->invalidate(nullptr, nullptr, 0);
@@ -752,7 +870,9 @@ void QvGsBaseModel::invalidateViewChanges(QvGsBaseVectorizeView& view, std::uint
 void QvGsBaseModel::invalidateKind(std::int32_t kind) {
   switch (kind) {
     case 0:
+      return;
     case 3:
+      materials_->invalidateAll();
       return;
     case 1:
       records_.clear();
@@ -772,6 +892,7 @@ QvGsNode* QvGsBaseModel::newNode(const QvGiDrawable& drawable) {
   // A drawable whose drawing draws its entities (a block) is cached as a container.
   if ((probeTraits(drawable) & kQvGiDrawVisibleOnOffLayer) != 0 && (probeTraits(drawable) & kQvGiDrawEntity) == 0)
     return new QvGsContainerNode(this, drawable);
+  if (QvGsLightNode::isLight(drawable)) return new QvGsLightNode(this, drawable);
   return new QvGsEntityNode(this, drawable);
 }
 
@@ -782,9 +903,26 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
   if (last_ == node) last_ = node->previous_;
   --nodes_;
   if (node->branch_ != nullptr) dropBranchOf(node);
-  if (!node->isContainer()) {
+  if (node->isEntity()) {
     auto* entity = static_cast<QvGsEntityNode*>(node);
     if (entity->container_ != nullptr) entity->container_->removeChild(entity);
+  } else if ((node->nodeFlags() & QvGsNode::kMaterial) != 0) {
+    materials_->unlink(static_cast<QvGsMaterialNode*>(node));
+  } else if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+    // What was drawn on a layer that leaves is drawn again with what the layer is then.
+    auto* layer = static_cast<QvGsLayerNode*>(node);
+    unqueueLayer(layer);
+    --layerNodes_;
+    for (auto at = layersById_.begin(); at != layersById_.end(); ++at)
+      if (at->second == layer) {
+        layersById_.erase(at);
+        break;
+      }
+    for (QvGsNode* other = destroying_ ? nullptr : last_; other != nullptr; other = other->previous_)
+      if (other->isEntity() && static_cast<QvGsEntityNode*>(other)->usesLayer(layer)) {
+        auto* entity = static_cast<QvGsEntityNode*>(other);
+        entity->invalidate(entity->container_, nullptr, 0);
+      }
   }
   delete node;
 }
@@ -816,7 +954,17 @@ void QvGsBaseModel::invalidateDrawableArea(const QvGiDrawable& drawable) {
 
 void QvGsBaseModel::onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) {
   QvGsNode* node = drawable.graphicsCache();
-  if (node == nullptr || node->model() != this) return;
+  if (node == nullptr || node->model() != this) {
+    // A layer whose link is another model's, or none, may still have a node here.
+    const auto known = drawable.drawableId() != nullptr ? layersById_.find(drawable.drawableId()) : layersById_.end();
+    if (known != layersById_.end()) queueLayer(known->second);
+    return;
+  }
+  if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+    // A layer is read again at the next update; only what its change concerns is dropped then.
+    queueLayer(static_cast<QvGsLayerNode*>(node));
+    return;
+  }
   QvGsContainerNode* container = containerOf(parent);
   invalidateDrawableArea(drawable);
   node->invalidate(container, nullptr, 0);
@@ -831,4 +979,234 @@ void QvGsBaseModel::onErased(const QvGiDrawable& drawable, const QvGiDrawable* p
   const_cast<QvGiDrawable&>(drawable).setGraphicsCache(nullptr);
   node->clearDrawableLink();
   detachNode(node);
+}
+
+// ---- Layers of the model --------------------------------------------------------------------
+
+QvGsLayerNode* QvGsBaseModel::layerNode(QvDbStub* id, QvGsBaseVectorizeView& view) {
+  if (id == nullptr || !opener_) return nullptr;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* layer = opener_(id, holder);
+  if (layer == nullptr) return nullptr;
+  QvGsNode* node = layer->graphicsCache();
+  QvGsLayerNode* made = nullptr;
+  if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0) {
+    made = static_cast<QvGsLayerNode*>(node);
+  } else if (const auto known = layersById_.find(id); known != layersById_.end()) {
+    // The layer links to another model's node (or to none since that one went): this model's
+    // own is kept, not made again, and linked again when the layer links to nothing.
+    made = known->second;
+    if (node == nullptr) const_cast<QvGiDrawable*>(layer)->setGraphicsCache(made);
+  } else {
+    made = new QvGsLayerNode(this, *layer);
+    layersById_[id] = made;
+    ++layerNodes_;
+  }
+  made->refresh(view);
+  return made;
+}
+
+void QvGsBaseModel::queueLayer(QvGsLayerNode* layer) {
+  if ((layer->flags_ & QvGsLayerNode::kQueued) != 0) return;
+  layer->flags_ |= QvGsLayerNode::kQueued;
+  // Appended, so that the queue is re-read in the order of the changes.
+  layer->nextInQueue_ = nullptr;
+  QvGsLayerNode** end = &layerQueue_;
+  while (*end != nullptr) end = &(*end)->nextInQueue_;
+  *end = layer;
+}
+
+void QvGsBaseModel::unqueueLayer(QvGsLayerNode* layer) {
+  for (QvGsLayerNode** at = &layerQueue_; *at != nullptr; at = &(*at)->nextInQueue_)
+    if (*at == layer) {
+      *at = layer->nextInQueue_;
+      break;
+    }
+  layer->nextInQueue_ = nullptr;
+  layer->flags_ &= ~QvGsLayerNode::kQueued;
+}
+
+void QvGsBaseModel::updateLayerNode(QvGsBaseVectorizeView& view) {
+  if (layerQueue_ == nullptr) return;
+  // The views of the device by number (the view alone without a device).
+  std::vector<QvGsBaseVectorizeView*> byNumber;
+  const auto place = [&](QvGsBaseVectorizeView* v) {
+    const std::int32_t n = v->viewNumber();
+    if (n < 0) return;
+    if (byNumber.size() <= std::size_t(n)) byNumber.resize(std::size_t(n) + 1, nullptr);
+    byNumber[std::size_t(n)] = v;
+  };
+  if (QvGsBaseVectorizeDevice* device = view.device())
+    for (std::int32_t w = 0; w < device->numViews(); ++w)
+      if (QvGsBaseVectorizeView* v = device->viewAt(w)) place(v);
+  const std::size_t own = std::size_t(std::max(view.viewNumber(), 0));
+  if (byNumber.size() <= own || byNumber[own] == nullptr) place(&view);
+  bool changed = false;
+  QvGsLayerNode* queued = layerQueue_;
+  layerQueue_ = nullptr;
+  while (queued != nullptr) {
+    QvGsLayerNode* layer = queued;
+    queued = layer->nextInQueue_;
+    layer->nextInQueue_ = nullptr;
+    layer->flags_ &= ~QvGsLayerNode::kQueued;
+    QvSmartPtr<QvGiDrawable> holder;
+    const QvGiDrawable* drawable = layer->openDrawable(holder);
+    if (drawable == nullptr) continue;
+    const std::int32_t last = layer->viewRecordCount();
+    for (std::int32_t i = 0; i <= last; ++i) {
+      if (!layer->isFilled(i)) continue;
+      QvGsBaseVectorizeView* owner = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr
+                                         ? byNumber[std::size_t(i)]
+                                         : &view;
+      QvGiLayerTraitsTaker taker(*owner);
+      const bool withViewport = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr;
+      takeLayerTraits(*drawable, taker, withViewport);
+      if (QvGsLayerRecord::differ(layer->record(i), taker.data())) {
+        layer->invalidate(nullptr, nullptr, 0);
+        ++changedLayers_;
+        changed = true;
+        break;
+      }
+      // Kept for the next display, which reads the off bit; a record to be read again stays so.
+      QvGsLayerRecord& kept = layer->recordAt(i);
+      kept.flags = taker.data().flags | (kept.flags & QvGsLayerRecord::kNotValid);
+    }
+  }
+  if (!changed) return;
+  for (QvGsNode* node = last_; node != nullptr; node = node->previous_)
+    if (node->isEntity()) static_cast<QvGsEntityNode*>(node)->propagateLayerChanges(view);
+}
+
+void QvGsBaseModel::markLayerInvalid(QvDbStub* id, std::int32_t viewNumber) {
+  if (const auto known = layersById_.find(id); known != layersById_.end()) known->second->markInvalid(viewNumber);
+}
+
+// ---- Materials ------------------------------------------------------------------------------
+
+QvGsMaterialNode::QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material) : QvGsNode(model, material) {
+  flags_ = (flags_ & kById) | kMaterial;
+}
+
+void QvGsMaterialNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
+  if (view != nullptr) return;
+  valid_ = false;
+  deviceObject_ = QvRxObjectPtr();
+}
+
+void QvGsMaterialNode::markRefreshed(const QvGsBaseVectorizeView&) { refreshedInPass_ = refreshedOnce_ = true; }
+
+void QvGsMaterialNode::refresh(QvGsBaseVectorizeView& view) {
+  refreshedInPass_ = false;
+  if (valid_) return;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* material = openDrawable(holder);
+  if (material == nullptr) return;
+  QvStaticRxObject<QvGiMaterialTraitsTaker> taker;
+  qvGiDispatchSetDrawTraits(*material, &taker);
+  traits_ = taker.data();
+  valid_ = true;
+  ++readings_;
+  markRefreshed(view);
+}
+
+QvGsMaterialNode* QvGsMaterialCache::materialItem(QvGsBaseVectorizeView& view, QvDbStub* material, bool lookupOnly) {
+  if (material == nullptr) return nullptr;
+  for (QvGsMaterialNode* item = first_; item != nullptr; item = item->nextItem_)
+    if (item->drawableId() == material) {
+      if (!lookupOnly) item->refresh(view);
+      current_ = item;
+      return item;
+    }
+  if (!model_->drawableOpener()) return nullptr;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* opened = model_->drawableOpener()(material, holder);
+  if (opened == nullptr) return nullptr;
+  auto* item = new QvGsMaterialNode(model_, *opened);
+  item->refresh(view);
+  item->nextItem_ = first_;
+  if (first_ != nullptr) first_->previousItem_ = item;
+  first_ = item;
+  ++count_;
+  current_ = item;
+  return item;
+}
+
+void QvGsMaterialCache::unlink(QvGsMaterialNode* item) {
+  bool listed = false;
+  for (QvGsMaterialNode* at = first_; at != nullptr && !listed; at = at->nextItem_) listed = at == item;
+  if (!listed) return;
+  if (item->previousItem_ != nullptr) item->previousItem_->nextItem_ = item->nextItem_;
+  if (item->nextItem_ != nullptr) item->nextItem_->previousItem_ = item->previousItem_;
+  if (first_ == item) first_ = item->nextItem_;
+  if (current_ == item) current_ = nullptr;
+  item->previousItem_ = item->nextItem_ = nullptr;
+  --count_;
+}
+
+void QvGsMaterialCache::remove(QvDbStub* material) {
+  for (QvGsMaterialNode* item = first_; item != nullptr; item = item->nextItem_)
+    if (material != nullptr && item->drawableId() == material) {
+      unlink(item);
+      return;
+    }
+}
+
+void QvGsMaterialCache::invalidateAll() {
+  for (QvGsMaterialNode* item = first_; item != nullptr; item = item->nextItem_) item->invalidate(nullptr, nullptr, 0);
+}
+
+void QvGsMaterialCache::clear() {
+  for (QvGsMaterialNode* item = first_; item != nullptr;) {
+    QvGsMaterialNode* next = item->nextItem_;
+    item->previousItem_ = item->nextItem_ = nullptr;
+    item = next;
+  }
+  first_ = current_ = nullptr;
+  count_ = 0;
+}
+
+// ---- Lights ---------------------------------------------------------------------------------
+
+bool QvGsLightNode::isLight(const QvGiDrawable& drawable) {
+  const int kind = drawable.drawableKind();
+  return kind >= 1 && kind <= 3;
+}
+
+QvGsLightNode::QvGsLightNode(QvGsBaseModel* model, const QvGiDrawable& light)
+    : QvGsEntityNode(model, isLight(light) ? light : (qvRaise(eQvInvalidInput), light)) {
+  try {
+    readTraits(&light);
+  } catch (const QvError&) {
+    // The node is the model's already: the traits are read at its first update instead.
+  }
+}
+
+void QvGsLightNode::readTraits(const QvGiDrawable* light) {
+  traits_.reset();
+  if (light == nullptr) return;
+  const auto take = [&](auto traits) -> QvGsLightTraits {
+    if (traits.isNull()) qvRaise(eQvNotInitializedYet);
+    qvGiDispatchSetDrawTraits(*light, traits.get());
+    return traits->data();
+  };
+  switch (light->drawableKind()) {
+    case 1: traits_ = take(QvGiDistantLightTraitsImpl::createObject()); return;
+    case 2: traits_ = take(QvGiPointLightTraitsImpl::createObject()); return;
+    case 3: traits_ = take(QvGiSpotLightTraitsImpl::createObject()); return;
+    default: qvRaise(eQvInvalidInput);
+  }
+}
+
+void QvGsLightNode::invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) {
+  QvSmartPtr<QvGiDrawable> holder;
+  readTraits(openDrawable(holder));
+  QvGsEntityNode::invalidate(container, view, changes);
+}
+
+void QvGsLightNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) {
+  if (!traits_) {
+    QvSmartPtr<QvGiDrawable> holder;
+    readTraits(openDrawable(holder));
+  }
+  QvGsEntityNode::update(view, container);
 }

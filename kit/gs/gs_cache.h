@@ -4,8 +4,9 @@
 // keeps the entity nodes of a block in drawing order with a spatial index over their boxes. A
 // view tells each model it shows its properties at every update; the model keeps what it knew
 // of the view and publishes the differences as change bits, and a recording whose dependencies
-// meet them is made again. The owner of the drawables tells the model what was added, changed
-// or erased. Views of this system keep no display lists of their own, so a node's display draws
+// meet them is made again. A layer node keeps the traits of a layer recordings drew on; a
+// changed layer is read again at the next update and drops only the recordings on it. The
+// owner of the drawables tells the model what was added, changed or erased. Views of this system keep no display lists of their own, so a node's display draws
 // its drawable afresh: the cache spares the recording, the box and the culling test.
 #pragma once
 
@@ -13,6 +14,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "kit/ge/extents3d.h"
@@ -20,6 +24,9 @@
 #include "kit/ge/transform3d.h"
 #include "kit/gi/drawable.h"
 #include "kit/gi/geometry.h"
+#include "kit/gi/layer_traits.h"
+#include "kit/gi/material_traits.h"
+#include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 
 class QvDbStub;
@@ -27,6 +34,8 @@ class QvGiContext;
 class QvGsBaseModel;
 class QvGsBaseVectorizeView;
 class QvGsContainerNode;
+class QvGsLayerNode;
+class QvGsMaterialCache;
 
 // What a drawing asked of a view, and what changed in a view: one bit per view property.
 namespace QvGsAwareness {
@@ -125,6 +134,8 @@ class QvGsNode : public QvGsCache {
   static constexpr std::uint32_t kEveryUpdate = 0x800;
   static constexpr std::uint32_t kAtHead = 0x1000;
   static constexpr std::uint32_t kMayHide = 0x2000;
+  static constexpr std::uint32_t kLayer = 0x4000;     // a layer node: neither entity nor container
+  static constexpr std::uint32_t kMaterial = 0x8000;  // a material node: neither entity nor container
   static constexpr std::uint32_t kChanged = 0x80000000u;
 
   // Links itself to the drawable and appends itself to the model's nodes.
@@ -139,6 +150,7 @@ class QvGsNode : public QvGsCache {
   QvGsBaseModel* model() const { return model_; }
   std::uint32_t nodeFlags() const { return flags_; }
   bool isContainer() const { return (flags_ & kContainer) != 0; }
+  bool isEntity() const { return (flags_ & (kContainer | kLayer | kMaterial)) == 0; }
   // The whole drawable is drawn highlighted.
   bool isHighlighted() const { return (flags_ & kHighlightedWhole) != 0; }
   // The node's branch of its model's highlight tree (null: none).
@@ -180,7 +192,10 @@ class QvGsRecording : public QvRxObject {
  public:
   std::uint32_t awareness = 0;
   QvGeExtents3d extents{{1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}};
+  // The layers the drawing drew on (each once): the recording stands while their traits do.
+  std::vector<QvGsLayerNode*> layers;
   bool hasExtents() const;
+  bool usesLayer(const QvGsLayerNode* layer) const;
 };
 using QvGsRecordingPtr = QvSmartPtr<QvGsRecording>;
 
@@ -201,6 +216,11 @@ class QvGsEntityNode : public QvGsNode, public QvSiEntity {
   QvGsRecording* validRecording(const QvGsBaseVectorizeView& view);
   // What this node asked of view in its recording (0: one recording for every view).
   std::uint32_t awarenessIn(const QvGsBaseVectorizeView& view) const;
+  // Every recording is dropped when one of them drew on a layer whose traits are no longer
+  // valid for view (they changed for every view).
+  void propagateLayerChanges(const QvGsBaseVectorizeView& view);
+  // Whether a recording kept drew on layer.
+  bool usesLayer(const QvGsLayerNode* layer) const;
 
  private:
   friend class QvGsContainerNode;
@@ -266,6 +286,147 @@ class QvGsContainerNode : public QvGsNode {
   std::int32_t repeated_ = 0;
 };
 
+// What a layer gives the geometry drawn on it, as the layer wrote it into a layer traits taker.
+// The flags are the layer's draw flags (off 0x800, plottable 0x1000); bit 31 is the cache's
+// own: set, the record is no longer valid; all bits set, it was never filled.
+struct QvGsLayerRecord : QvGiLayerTraitsData {
+  QvGsLayerRecord() { flags = kNeverFilled; }
+  static constexpr std::uint32_t kNotValid = 0x80000000u;
+  static constexpr std::uint32_t kNeverFilled = 0xFFFFFFFFu;
+  // Whether a recording made with kept would draw otherwise with fresh: any trait, or any flag
+  // but the off bit (read again at every display, so a layer turned off or on alone changes
+  // nothing cached).
+  static bool differ(const QvGiLayerTraitsData& kept, const QvGiLayerTraitsData& fresh);
+};
+
+// The traits of one layer, kept once for every view, or once per view number when the layer
+// adapts them to the viewport. Recordings name the layer nodes they drew on; a layer whose
+// traits change drops those recordings, and only those.
+class QvGsLayerNode : public QvGsNode {
+ public:
+  static constexpr std::uint32_t kQueued = 0x20;              // modified; re-read at the next update
+  static constexpr std::uint32_t kViewportDependent = 0x40;   // one record per view number
+  static constexpr std::uint32_t kFrozenSomewhere = 0x80;     // some view of the device hides it
+
+  QvGsLayerNode(QvGsBaseModel* model, const QvGiDrawable& layer);
+
+  // Without a view every record is forgotten; with one, nothing.
+  void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
+  void update(QvGsBaseVectorizeView&, QvGsContainerNode*) override {}
+  void display(QvGsBaseVectorizeView&) override {}
+
+  // The record of a view number: the node's own one when the traits do not depend on the
+  // viewport or for number 0; code 28 beyond the per-view records.
+  const QvGsLayerRecord& record(std::int32_t viewNumber) const;
+  bool isValid(std::int32_t viewNumber) const;
+  bool isFilled(std::int32_t viewNumber) const;
+  // The record of that view number is to be read again (its frozen state changed there).
+  void markInvalid(std::int32_t viewNumber);
+  bool isFrozenSomewhere() const { return (flags_ & kFrozenSomewhere) != 0; }
+  bool isViewportDependent() const { return (flags_ & kViewportDependent) != 0; }
+  std::int32_t viewRecordCount() const { return std::int32_t(views_.size()); }
+
+ private:
+  friend class QvGsBaseModel;
+  QvGsLayerRecord& recordAt(std::int32_t viewNumber);
+  // Reads the traits for view unless its record is valid.
+  void refresh(QvGsBaseVectorizeView& view);
+
+  QvGsLayerRecord own_;
+  std::vector<QvGsLayerRecord> views_;
+  QvGsLayerNode* nextInQueue_ = nullptr;
+};
+
+// The traits of a material, read once and kept until the material changes. The device may hang
+// an object of its own on it (released when the traits are no longer valid).
+class QvGsMaterialNode : public QvGsNode {
+ public:
+  QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material);
+
+  // Without a view the traits are no longer valid; with one, nothing.
+  void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
+  void update(QvGsBaseVectorizeView&, QvGsContainerNode*) override {}
+  void display(QvGsBaseVectorizeView&) override {}
+  // The traits were read for view.
+  virtual void markRefreshed(const QvGsBaseVectorizeView& view);
+
+  const QvGiMaterialTraitsData& traits() const { return traits_; }
+  bool isValid() const { return valid_; }
+  bool refreshedInPass() const { return refreshedInPass_; }
+  bool refreshedOnce() const { return refreshedOnce_; }
+  // How often the traits were read.
+  std::int32_t readings() const { return readings_; }
+  void setDeviceObject(QvRxObject* object) { deviceObject_ = QvRxObjectPtr(object); }
+  QvRxObject* deviceObject() const { return deviceObject_.get(); }
+
+ private:
+  friend class QvGsMaterialCache;
+  // Reads the traits unless they are valid.
+  void refresh(QvGsBaseVectorizeView& view);
+
+  QvGiMaterialTraitsData traits_;
+  bool valid_ = false;
+  bool refreshedInPass_ = false;
+  bool refreshedOnce_ = false;
+  QvGsMaterialNode* previousItem_ = nullptr;
+  QvGsMaterialNode* nextItem_ = nullptr;
+  QvRxObjectPtr deviceObject_;
+  std::int32_t readings_ = 0;
+};
+
+// The materials a model's recordings used, newest first, and the one that applies while a view
+// records.
+class QvGsMaterialCache : public QvRxObject {
+ public:
+  explicit QvGsMaterialCache(QvGsBaseModel* model) : model_(model) {}
+  QvRxClass* runtimeClass() const override { return nullptr; }
+
+  // The item of the material (made when missing, unless the material does not open: null),
+  // which becomes current; an item found is read again first when its traits are no longer
+  // valid, unless lookupOnly.
+  QvGsMaterialNode* materialItem(QvGsBaseVectorizeView& view, QvDbStub* material, bool lookupOnly);
+  // The item of the material leaves the list (the model deletes the node).
+  void remove(QvDbStub* material);
+  void unlink(QvGsMaterialNode* item);
+  // Every item's traits are read again at their next use.
+  void invalidateAll();
+  // Forgets every item (the model is going).
+  void clear();
+  std::int32_t count() const { return count_; }
+  QvGsMaterialNode* current() const { return current_; }
+
+ private:
+  std::int32_t count_ = 0;
+  QvGsMaterialNode* first_ = nullptr;
+  QvGsMaterialNode* current_ = nullptr;
+  QvGsBaseModel* model_;
+};
+using QvGsMaterialCachePtr = QvSmartPtr<QvGsMaterialCache>;
+
+// The traits a light hands over, by its kind (1 distant, 2 point, 3 spot).
+using QvGsLightTraits = std::variant<QvGiDistantLightTraitsData, QvGiPointLightTraitsData, QvGiSpotLightTraitsData>;
+
+// An entity node of a light, which also keeps the light's traits (read again whenever the node
+// is invalidated) and the transform it was found under.
+class QvGsLightNode : public QvGsEntityNode {
+ public:
+  // Code 5 when the drawable is no light (its kind is not 1 to 3).
+  QvGsLightNode(QvGsBaseModel* model, const QvGiDrawable& light);
+  static bool isLight(const QvGiDrawable& drawable);
+
+  void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
+  void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
+  const std::optional<QvGsLightTraits>& lightTraits() const { return traits_; }
+  const QvGeTransform3d& transform() const { return transform_; }
+
+ private:
+  // Reads the traits of the light; none when it does not open.
+  void readTraits(const QvGiDrawable* light);
+
+  QvGeTransform3d transform_;
+  std::optional<QvGsLightTraits> traits_;
+};
+
 class QvGsModel : public QvRxObject {
  public:
   static QvRxClass* staticClass();
@@ -283,7 +444,7 @@ class QvGsModel : public QvRxObject {
   // Everything cached for view is dropped.
   virtual void invalidateView(QvGsBaseVectorizeView& view) = 0;
   // 0 nothing; 1 the view records emptied; 2 every node invalidated for every view, then the
-  // records emptied; 3 kept for materials (nothing cached here). Another kind: code 5.
+  // records emptied; 3 every material read again at its next use. Another kind: code 5.
   virtual void invalidateKind(std::int32_t kind) = 0;
   // The drawable's node in this model, made when missing.
   virtual QvGsNode* newNode(const QvGiDrawable& drawable) = 0;
@@ -314,6 +475,20 @@ class QvGsBaseModel : public QvGsModel {
   void detachNode(QvGsNode* node) override;
   void attachView(const QvGsBaseVectorizeView& view) override;
   bool viewData(std::int32_t viewNumber) const override;
+
+  // The node of a layer, made on first use, its traits read for view when its record there is
+  // not valid; null when the layer does not open.
+  QvGsLayerNode* layerNode(QvDbStub* layer, QvGsBaseVectorizeView& view);
+  std::int32_t layerNodeCount() const { return layerNodes_; }
+  // Re-reads the layers modified since the last update (view's device's views by number);
+  // the recordings that drew on a layer whose traits changed are dropped.
+  void updateLayerNode(QvGsBaseVectorizeView& view);
+  // The record of the layer's node for that view number is to be read again; nothing when the
+  // layer has no node here.
+  void markLayerInvalid(QvDbStub* layer, std::int32_t viewNumber);
+  QvGsMaterialCache& materialCache() const { return *materials_; }
+  // Layers whose traits were found changed by the queued refreshes so far.
+  std::int64_t changedLayers() const { return changedLayers_; }
   // Highlights (on) or unhighlights what path names; each node whose highlighting changes is
   // drawn again at the next update, the others are left as they are. A path whose marker is 0
   // names the drawable at its end, which is highlighted whole with each drawable the path
@@ -383,6 +558,8 @@ class QvGsBaseModel : public QvGsModel {
   const QvGsHighlightBranch* current_ = nullptr;
   const QvGsHighlightBranch* saved_ = nullptr;
   bool markersChanged_ = false;
+  void queueLayer(QvGsLayerNode* layer);
+  void unqueueLayer(QvGsLayerNode* layer);
 
   QvGsDrawableOpener opener_;
   QvGsNode* last_ = nullptr;
@@ -394,5 +571,12 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t uncached_ = 0;
   std::int64_t culled_ = 0;
   std::int64_t failures_ = 0;
+  QvGsLayerNode* layerQueue_ = nullptr;
+  // The layer nodes by layer: a layer shown in two models links to one node only.
+  std::unordered_map<QvDbStub*, QvGsLayerNode*> layersById_;
+  std::int32_t layerNodes_ = 0;
+  std::int64_t changedLayers_ = 0;
+  bool destroying_ = false;
+  QvGsMaterialCachePtr materials_;
 };
 using QvGsBaseModelPtr = QvSmartPtr<QvGsBaseModel>;

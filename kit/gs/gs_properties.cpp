@@ -5,12 +5,23 @@
 #include "kit/gi/context.h"
 #include "kit/gi/visual_style.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/properties_direct_output.h"
+#include "kit/gs/visual_style_data_container.h"
+#include "kit/rx/class_dictionary.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/system_services.h"
 
 QV_RX_DEFINE_MEMBERS(QvGsProperties, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvGsVisualStyleProperties, QvGsProperties,
                      [] { return static_cast<QvRxObject*>(new QvRxObjectImpl<QvGsVisualStyleProperties>()); })
 QV_RX_DEFINE_MEMBERS(QvGsViewportProperties, QvGsProperties,
                      [] { return static_cast<QvRxObject*>(new QvRxObjectImpl<QvGsViewportProperties>()); })
+QV_RX_DEFINE_MEMBERS(QvGsBackgroundProperties, QvGsProperties,
+                     [] { return static_cast<QvRxObject*>(new QvRxObjectImpl<QvGsBackgroundProperties>()); })
+QV_RX_DEFINE_MEMBERS(QvGsRenderEnvironmentProperties, QvGsProperties,
+                     [] { return static_cast<QvRxObject*>(new QvRxObjectImpl<QvGsRenderEnvironmentProperties>()); })
+QV_RX_DEFINE_MEMBERS(QvGsRenderSettingsProperties, QvGsProperties,
+                     [] { return static_cast<QvRxObject*>(new QvRxObjectImpl<QvGsRenderSettingsProperties>()); })
 
 namespace {
 
@@ -40,6 +51,108 @@ const QvGiVisualStyle* visualStyleOf(const QvGiDrawable& drawable) {
   QvSmartPtr<QvGiVisualStyleTraitsImpl> traits = QvGiVisualStyleTraitsImpl::createObject();
   qvGiDispatchSetDrawTraits(drawable, traits.get());
   return traits->visualStyleData();
+}
+
+// The record of the background's kind as the drawable fills it; code 5 for another kind.
+QvGsBackgroundRecord backgroundValuesOf(const QvGiDrawable& drawable) {
+  const auto fill = [&](auto traits) {
+    if (traits.isNull()) qvRaise(eQvNotInitializedYet);
+    qvGiDispatchSetDrawTraits(drawable, traits.get());
+    return QvGsBackgroundRecord(traits->data());
+  };
+  switch (drawable.drawableKind()) {
+    case 5: return fill(QvGiSolidBackgroundTraitsImpl::createObject());
+    case 6: return fill(QvGiGradientBackgroundTraitsImpl::createObject());
+    case 7: return fill(QvGiImageBackgroundTraitsImpl::createObject());
+    case 8: return fill(QvGiGroundPlaneBackgroundTraitsImpl::createObject());
+    case 11: return fill(QvGiSkyBackgroundTraitsImpl::createObject());
+    default: qvRaise(eQvInvalidInput);
+  }
+}
+
+bool sameSky(const QvGiSkyParameters& a, const QvGiSkyParameters& b) {
+  return a.skyFlag1 == b.skyFlag1 && a.skyReal1 == b.skyReal1 && a.skyReal2 == b.skyReal2 &&
+         a.skyReal3 == b.skyReal3 && a.skyReal4 == b.skyReal4 && a.skyColor1 == b.skyColor1 &&
+         a.skyColor2 == b.skyColor2 && a.skyFlag2 == b.skyFlag2 && a.skyReal5 == b.skyReal5 &&
+         a.skyReal6 == b.skyReal6 && a.skyReal7 == b.skyReal7 && a.skyReal8 == b.skyReal8 &&
+         a.skyShort == b.skyShort && a.skySunDirection == b.skySunDirection &&
+         a.skyReal9 == b.skyReal9 && a.skyReal10 == b.skyReal10;
+}
+
+// Whether two background records of any kinds hold the same values.
+bool sameBackground(const QvGsBackgroundRecord& kept, const QvGsBackgroundRecord& fresh) {
+  if (kept.index() != fresh.index()) return false;
+  if (const auto* k = std::get_if<QvGiSolidBackgroundTraitsData>(&kept))
+    return k->color == std::get<QvGiSolidBackgroundTraitsData>(fresh).color;
+  if (const auto* k = std::get_if<QvGiGradientBackgroundTraitsData>(&kept)) {
+    const auto& f = std::get<QvGiGradientBackgroundTraitsData>(fresh);
+    return k->topColor == f.topColor && k->middleColor == f.middleColor && k->bottomColor == f.bottomColor &&
+           k->horizon == f.horizon && k->height == f.height && k->rotation == f.rotation;
+  }
+  if (const auto* k = std::get_if<QvGiImageBackgroundTraitsData>(&kept)) {
+    const auto& f = std::get<QvGiImageBackgroundTraitsData>(fresh);
+    return k->imageFile == f.imageFile && k->fitToScreen == f.fitToScreen && k->keepAspectRatio == f.keepAspectRatio &&
+           k->tiled == f.tiled && k->offsetX == f.offsetX && k->offsetY == f.offsetY && k->scaleX == f.scaleX &&
+           k->scaleY == f.scaleY;
+  }
+  if (const auto* k = std::get_if<QvGiGroundPlaneBackgroundTraitsData>(&kept)) {
+    const auto& f = std::get<QvGiGroundPlaneBackgroundTraitsData>(fresh);
+    return k->skyZenithColor == f.skyZenithColor && k->skyHorizonColor == f.skyHorizonColor &&
+           k->undergroundHorizonColor == f.undergroundHorizonColor &&
+           k->undergroundAzimuthColor == f.undergroundAzimuthColor && k->nearGroundColor == f.nearGroundColor &&
+           k->farGroundColor == f.farGroundColor;
+  }
+  return sameSky(std::get<QvGiSkyBackgroundTraitsData>(kept).sky, std::get<QvGiSkyBackgroundTraitsData>(fresh).sky);
+}
+
+// The graphics system's background of the drawable kind's place in the factory.
+std::int32_t backgroundIndexOf(std::int32_t kind) {
+  switch (kind) {
+    case 5: return QvGsBackground::kSolid;
+    case 6: return QvGsBackground::kGradient;
+    case 7: return QvGsBackground::kImage;
+    case 8: return QvGsBackground::kGroundPlane;
+    case 11: return QvGsBackground::kSky;
+    default: qvRaise(eQvInvalidInput);
+  }
+}
+
+struct EnvironmentValues {
+  QvGiRenderEnvironmentTraitsData data;
+  QvGiMaterialTexturePtr texture;
+};
+
+EnvironmentValues environmentValuesOf(const QvGiDrawable& drawable) {
+  QvSmartPtr<QvGiRenderEnvironmentTraitsImpl> traits = QvGiRenderEnvironmentTraitsImpl::createObject();
+  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
+  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  return {traits->data(), QvGiMaterialTexturePtr(traits->environmentTexture())};
+}
+
+QvGiMentalRayRenderSettingsTraitsData settingsValuesOf(const QvGiDrawable& drawable) {
+  QvSmartPtr<QvGiMentalRayRenderSettingsTraitsImpl> traits = QvGiMentalRayRenderSettingsTraitsImpl::createObject();
+  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
+  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  return traits->data();
+}
+
+// Whether the drawable is a paper-space viewport (of the class registered under that name).
+bool isPaperViewport(const QvGiDrawable* drawable) {
+  const QvRxClassDictionary* classes = qvSystemHooks().classDictionary;
+  if (drawable == nullptr || classes == nullptr) return false;
+  const QvRxClass* cls = classes->classNamed(u"AcDbViewport");
+  const QvRxClass* own = drawable->runtimeClass();
+  return cls != nullptr && own != nullptr && own->isDescendantOf(cls);
+}
+
+// Whether the source of properties answers other values than their copy: true without a copy
+// or when the source does not open, else what differs says of the source.
+template <class Differs>
+bool sourceDiffers(const QvGsProperties& properties, bool hasCopy, Differs differs) {
+  if (!hasCopy) return true;
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* source = properties.openSourceDrawable(holder);
+  return source == nullptr || differs(*source);
 }
 
 }  // namespace
@@ -101,64 +214,153 @@ void QvGsVisualStyleProperties::display(QvGsBaseVectorizeView* view, std::int32_
 }
 
 bool QvGsVisualStyleProperties::sourceChanged() const {
-  if (!style_) return true;
+  return sourceDiffers(*this, style_.has_value(), [&](const QvGiDrawable& source) {
+    const QvGiVisualStyle* fresh = visualStyleOf(source);
+    const QvGiVisualStyle* kept = *style_;
+    if (fresh == nullptr || kept == nullptr) return fresh != kept;
+    return !fresh->isEqualTo(*kept);
+  });
+}
+
+// ---- background
+
+void QvGsBackgroundProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) {
+  if (!beginUpdate(drawable, view, flags)) return;
+  QvGsBackgroundRecord made = backgroundValuesOf(*drawable);
+  QvSmartPtr<QvGsBackground> background = qvNewGsBackground(backgroundIndexOf(drawable->drawableKind()));
+  if (background.isNull()) qvRaise(eQvNotInitializedYet);
+  record_ = std::move(made);
+  background_ = background;
+}
+
+void QvGsBackgroundProperties::display(QvGsBaseVectorizeView* view, std::int32_t flags) {
+  if ((flags & kBackground) == 0 || view == nullptr) return;
+  // A visual style that shows no backgrounds (display settings bit 0 clear) hides it.
+  QvGsVisualStyleDataContainer style;
+  if (view->visualStyleProperties(style) && (style.displayStyle().displaySettings() & 0x1) == 0) return;
+  if (background_.isNull() || !record_) return;
   QvSmartPtr<QvGiDrawable> holder;
   const QvGiDrawable* source = openSourceDrawable(holder);
-  if (source == nullptr) return true;
-  const QvGiVisualStyle* fresh = visualStyleOf(*source);
-  const QvGiVisualStyle* kept = *style_;
-  if (fresh == nullptr || kept == nullptr) return fresh != kept;
-  return !fresh->isEqualTo(*kept);
+  background_->draw(*view, source, *record_, dynamic_cast<QvGsPropertiesDirectRenderOutput*>(view));
+}
+
+void QvGsBackgroundProperties::discardCachedData() {
+  record_.reset();
+  background_ = QvSmartPtr<QvGsBackground>();
+}
+
+bool QvGsBackgroundProperties::sourceChanged() const {
+  return sourceDiffers(*this, record_.has_value(), [&](const QvGiDrawable& source) {
+    return !sameBackground(*record_, backgroundValuesOf(source));
+  });
+}
+
+// ---- render environment
+
+void QvGsRenderEnvironmentProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view,
+                                             std::int32_t flags) {
+  if (!beginUpdate(drawable, view, flags)) return;
+  EnvironmentValues values = environmentValuesOf(*drawable);
+  record_ = values.data;
+  texture_ = values.texture;
+}
+
+void QvGsRenderEnvironmentProperties::discardCachedData() {
+  texture_ = QvGiMaterialTexturePtr();
+  record_.reset();
+}
+
+bool QvGsRenderEnvironmentProperties::sourceChanged() const {
+  return sourceDiffers(*this, record_.has_value(), [&](const QvGiDrawable& source) {
+    const EnvironmentValues fresh = environmentValuesOf(source);
+    if (!(fresh.data == *record_) || fresh.texture.isNull() != texture_.isNull()) return true;
+    return !fresh.texture.isNull() && !fresh.texture->isEqualTo(*texture_);
+  });
+}
+
+// ---- render settings
+
+void QvGsRenderSettingsProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view,
+                                          std::int32_t flags) {
+  if (!beginUpdate(drawable, view, flags)) return;
+  record_ = settingsValuesOf(*drawable);
+}
+
+bool QvGsRenderSettingsProperties::sourceChanged() const {
+  return sourceDiffers(*this, record_.has_value(),
+                       [&](const QvGiDrawable& source) { return !(settingsValuesOf(source) == *record_); });
 }
 
 // ---- viewport
 
 QvSmartPtr<QvGsProperties> QvGsViewportProperties::propertiesOfKind(std::int32_t kind) const {
-  if (kind == kVisualStyle) return QvSmartPtr<QvGsProperties>(visualStyle_.get());
-  return QvGsProperties::propertiesOfKind(kind);
+  switch (kind) {
+    case kBackground: return QvSmartPtr<QvGsProperties>(background_.get());
+    case kVisualStyle: return QvSmartPtr<QvGsProperties>(visualStyle_.get());
+    case kRenderEnvironment: return QvSmartPtr<QvGsProperties>(environment_.get());
+    case kRenderSettings: return QvSmartPtr<QvGsProperties>(settings_.get());
+    default: return QvGsProperties::propertiesOfKind(kind);
+  }
+}
+
+template <class Properties>
+void QvGsViewportProperties::updateSub(QvSmartPtr<Properties>& held, QvDbStub* id, QvGsBaseVectorizeView* view,
+                                       std::int32_t flags) {
+  if (id == nullptr) {
+    held = QvSmartPtr<Properties>();
+    return;
+  }
+  if (held.isNull()) held = Properties::newInstance();
+  if (held.isNull()) qvRaise(eQvNotThatKindOfClass);
+  QvSmartPtr<QvGiDrawable> holder;
+  if (const QvGiDrawable* object = openThroughView(view, id, holder)) {
+    held->update(object, view, flags);
+  } else {
+    held = QvSmartPtr<Properties>();
+  }
 }
 
 void QvGsViewportProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) {
   if ((flags & kViewport) == 0) return;
   if (beginUpdate(drawable, view, flags)) record_ = viewportValuesOf(*drawable);
   if (drawable == nullptr || view == nullptr || !record_) return;
-  if ((flags & kVisualStyle) == 0) return;
-  QvDbStub* id = record_->visualStyle;
-  if (id == nullptr) {
-    visualStyle_ = QvSmartPtr<QvGsVisualStyleProperties>();
-    return;
-  }
-  if (visualStyle_.isNull()) visualStyle_ = QvGsVisualStyleProperties::newInstance();
-  if (visualStyle_.isNull()) qvRaise(eQvNotThatKindOfClass);
-  QvSmartPtr<QvGiDrawable> holder;
-  if (const QvGiDrawable* style = openThroughView(view, id, holder)) {
-    visualStyle_->update(style, view, flags);
-  } else {
-    visualStyle_ = QvSmartPtr<QvGsVisualStyleProperties>();
-  }
+  if ((flags & kBackground) != 0) updateSub(background_, record_->background, view, flags);
+  if ((flags & kVisualStyle) != 0) updateSub(visualStyle_, record_->visualStyle, view, flags);
+  if ((flags & kRenderEnvironment) != 0) updateSub(environment_, record_->renderEnvironment, view, flags);
+  if ((flags & kRenderSettings) != 0) updateSub(settings_, record_->renderSettings, view, flags);
 }
 
 void QvGsViewportProperties::display(QvGsBaseVectorizeView* view, std::int32_t flags) {
   if ((flags & kVisualStyle) != 0 && !visualStyle_.isNull()) visualStyle_->display(view, flags);
+  if ((flags & kBackground) == 0 || background_.isNull()) return;
+  if (background_->sourceKind() == 7) {
+    QvSmartPtr<QvGiDrawable> holder;
+    if (isPaperViewport(openSourceDrawable(holder))) return;
+  }
+  background_->display(view, flags);
 }
 
 void QvGsViewportProperties::discardCachedData() {
   record_.reset();
+  background_ = QvSmartPtr<QvGsBackgroundProperties>();
   visualStyle_ = QvSmartPtr<QvGsVisualStyleProperties>();
+  environment_ = QvSmartPtr<QvGsRenderEnvironmentProperties>();
+  settings_ = QvSmartPtr<QvGsRenderSettingsProperties>();
 }
 
 bool QvGsViewportProperties::sourceChanged() const {
-  if (!record_) return true;
-  QvSmartPtr<QvGiDrawable> holder;
-  const QvGiDrawable* source = openSourceDrawable(holder);
-  if (source == nullptr) return true;
-  return !sameViewportValues(viewportValuesOf(*source), *record_);
+  return sourceDiffers(*this, record_.has_value(), [&](const QvGiDrawable& source) {
+    return !sameViewportValues(viewportValuesOf(source), *record_);
+  });
 }
 
 void qvRegisterGsProperties() {
   if (registrations++ != 0) return;
   QvGsProperties::registerClass();
   QvGsVisualStyleProperties::registerClass();
+  QvGsBackgroundProperties::registerClass();
+  QvGsRenderEnvironmentProperties::registerClass();
+  QvGsRenderSettingsProperties::registerClass();
   QvGsViewportProperties::registerClass();
 }
 
@@ -166,6 +368,9 @@ void qvUnregisterGsProperties() {
   if (--registrations > 0) return;
   registrations = 0;
   if (QvGsViewportProperties::staticClass() != nullptr) QvGsViewportProperties::unregisterClass();
+  if (QvGsRenderSettingsProperties::staticClass() != nullptr) QvGsRenderSettingsProperties::unregisterClass();
+  if (QvGsRenderEnvironmentProperties::staticClass() != nullptr) QvGsRenderEnvironmentProperties::unregisterClass();
+  if (QvGsBackgroundProperties::staticClass() != nullptr) QvGsBackgroundProperties::unregisterClass();
   if (QvGsVisualStyleProperties::staticClass() != nullptr) QvGsVisualStyleProperties::unregisterClass();
   if (QvGsProperties::staticClass() != nullptr) QvGsProperties::unregisterClass();
 }

@@ -2,15 +2,18 @@
 // reads itself: each properties object hands a traits object to its source drawable, keeps a
 // copy of what the drawable filled in, and applies it to the view when the view displays. A
 // view owns one viewport properties object, whose source is its viewport; that one owns the
-// properties of the objects the viewport names (its visual style). A copy is made again only
-// when the source is another drawable or answers other values.
+// properties of the objects the viewport names (its background, visual style, render
+// environment and render settings). A copy is made again only when the source is another
+// drawable or answers other values.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "kit/gi/drawable.h"
+#include "kit/gs/background.h"
 #include "kit/gs/light_traits_data.h"
+#include "kit/gs/render_traits_data.h"
 #include "kit/rx/rx_members.h"
 
 class QvGiVisualStyle;
@@ -76,14 +79,76 @@ class QvGsVisualStyleProperties : public QvGsProperties {
   std::optional<const QvGiVisualStyle*> style_;
 };
 
-// A view's viewport: the values of its viewport traits and the properties of the visual style
-// they name.
+// A background's properties keep the record of its kind and the graphics system's background
+// that draws it. Kinds: 5 solid, 6 gradient, 7 image, 8 ground plane, 11 sky; any other is
+// refused with code 5.
+class QvGsBackgroundProperties : public QvGsProperties {
+  QV_RX_DECLARE_MEMBERS(QvGsBackgroundProperties)
+  std::int32_t propertiesKind() const override { return kBackground; }
+  void update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) override;
+  // Paints the background behind the view's drawables, unless the view's visual style hides
+  // backgrounds.
+  void display(QvGsBaseVectorizeView* view, std::int32_t flags) override;
+  void discardCachedData() override;
+  bool sourceChanged() const override;
+  const std::optional<QvGsBackgroundRecord>& record() const { return record_; }
+  QvGsBackground* background() const { return background_.get(); }
+
+ protected:
+  bool hasCachedData() const override { return record_.has_value(); }
+
+ private:
+  std::optional<QvGsBackgroundRecord> record_;
+  QvSmartPtr<QvGsBackground> background_;
+};
+
+// A render environment's fog and environment texture (held).
+class QvGsRenderEnvironmentProperties : public QvGsProperties {
+  QV_RX_DECLARE_MEMBERS(QvGsRenderEnvironmentProperties)
+  std::int32_t propertiesKind() const override { return kRenderEnvironment; }
+  void update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) override;
+  void display(QvGsBaseVectorizeView*, std::int32_t) override {}
+  void discardCachedData() override;
+  bool sourceChanged() const override;
+  const std::optional<QvGiRenderEnvironmentTraitsData>& record() const { return record_; }
+  QvGiMaterialTexture* environmentTexture() const { return texture_.get(); }
+
+ protected:
+  bool hasCachedData() const override { return record_.has_value(); }
+
+ private:
+  std::optional<QvGiRenderEnvironmentTraitsData> record_;
+  QvGiMaterialTexturePtr texture_;
+};
+
+// Render settings, plain or extended, kept as the extended record (a plain source leaves the
+// extended fields at their defaults).
+class QvGsRenderSettingsProperties : public QvGsProperties {
+  QV_RX_DECLARE_MEMBERS(QvGsRenderSettingsProperties)
+  std::int32_t propertiesKind() const override { return kRenderSettings; }
+  void update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) override;
+  void display(QvGsBaseVectorizeView*, std::int32_t) override {}
+  void discardCachedData() override { record_.reset(); }
+  bool sourceChanged() const override;
+  const std::optional<QvGiMentalRayRenderSettingsTraitsData>& record() const { return record_; }
+
+ protected:
+  bool hasCachedData() const override { return record_.has_value(); }
+
+ private:
+  std::optional<QvGiMentalRayRenderSettingsTraitsData> record_;
+};
+
+// A view's viewport: the values of its viewport traits and the properties of the objects they
+// name.
 class QvGsViewportProperties : public QvGsProperties {
   QV_RX_DECLARE_MEMBERS(QvGsViewportProperties)
   std::int32_t propertiesKind() const override { return kViewport; }
-  // Itself for the viewport, its visual style's properties for that kind.
+  // Itself for the viewport, the properties it holds of the other kinds for theirs.
   QvSmartPtr<QvGsProperties> propertiesOfKind(std::int32_t kind) const override;
   void update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) override;
+  // The visual style (bit 4), then the background (bit 2); a paper-space viewport draws no
+  // picture background.
   void display(QvGsBaseVectorizeView* view, std::int32_t flags) override;
   void discardCachedData() override;
   bool sourceChanged() const override;
@@ -93,8 +158,15 @@ class QvGsViewportProperties : public QvGsProperties {
   bool hasCachedData() const override { return record_.has_value(); }
 
  private:
+  // The sub-properties of kind refreshed from the object of id (none: let go).
+  template <class Properties>
+  void updateSub(QvSmartPtr<Properties>& held, QvDbStub* id, QvGsBaseVectorizeView* view, std::int32_t flags);
+
   std::optional<QvGiViewportTraitsData> record_;
+  QvSmartPtr<QvGsBackgroundProperties> background_;
   QvSmartPtr<QvGsVisualStyleProperties> visualStyle_;
+  QvSmartPtr<QvGsRenderEnvironmentProperties> environment_;
+  QvSmartPtr<QvGsRenderSettingsProperties> settings_;
 };
 
 void qvRegisterGsProperties();

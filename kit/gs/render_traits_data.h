@@ -16,6 +16,7 @@ struct QvGiRenderEnvironmentTraitsData {
   double farDistance = 100.0;
   double nearDensity = 0.0;   // percent
   double farDensity = 100.0;  // percent
+  bool operator==(const QvGiRenderEnvironmentTraitsData&) const = default;
 };
 
 class QvGiRenderEnvironmentTraitsImpl : public QvGiRenderEnvironmentTraits {
@@ -55,6 +56,7 @@ struct QvGiRenderSettingsTraitsData {
   bool shadowsOn = true;
   bool extraFlag = false;
   double metreScale = 1.0;
+  bool operator==(const QvGiRenderSettingsTraitsData&) const = default;
 };
 
 // The common render settings over a record of kind Data (the common one or one derived from it).
@@ -130,6 +132,7 @@ struct QvGiMentalRayRenderSettingsTraitsData : QvGiRenderSettingsTraitsData {
   std::int32_t memoryLimit = 1048;
   float energyMultiplier = 1.0f;
   std::int32_t extraValue = 0;
+  bool operator==(const QvGiMentalRayRenderSettingsTraitsData&) const = default;
 };
 
 #define QV_GS_RENDER_FIELD(Type, setter, getter, field)       \

@@ -434,6 +434,22 @@ bool Extent3d::touchesBox(const double* box, bool planar, const QvGeTolerance& t
   return true;
 }
 
+bool BBox::enclosesBox(const double* box, bool, const QvGeTolerance& tol) const {
+  // The four corners at the lower z, and the four at the upper one when it differs.
+  const int levels = box[2] != box[5] ? 2 : 1;
+  for (int level = 0; level < levels; ++level)
+    for (int corner = 0; corner < 4; ++corner) {
+      const QvGePoint3d p((corner & 1) != 0 ? box[3] : box[0], (corner & 2) != 0 ? box[4] : box[1],
+                          level != 0 ? box[5] : box[2]);
+      if (!contains(p, tol)) return false;
+    }
+  return true;
+}
+
+bool BBox::touchesBox(const double* box, bool, const QvGeTolerance& tol) const {
+  return !isDisjoint(QvGeBoundBlock3d({box[0], box[1], box[2]}, {box[3], box[4], box[5]}), tol);
+}
+
 const QvSiShape& overallSpace() {
   static const OverallSpace shape;
   return shape;

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kit/ge/bound_block3d.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/tolerance.h"
 #include "kit/rx/rx_object.h"
@@ -48,6 +49,19 @@ class Extent3d : public QvSiShape {
   bool enclosesBox(const double* box, bool planar, const QvGeTolerance& tol) const override;
   bool touchesBox(const double* box, bool planar, const QvGeTolerance& tol) const override;
   QvGeExtents3d extents{{1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}};
+};
+
+// A bound block (a box or an oriented parallelepiped) as a query shape: it holds a box when
+// every corner of the box lies in it, and touches one it is not disjoint from.
+class BBox : public QvGeBoundBlock3d, public QvSiShape {
+ public:
+  BBox() = default;
+  BBox& operator=(const QvGeBoundBlock3d& block) {
+    QvGeBoundBlock3d::operator=(block);
+    return *this;
+  }
+  bool enclosesBox(const double* box, bool planar, const QvGeTolerance& tol) const override;
+  bool touchesBox(const double* box, bool planar, const QvGeTolerance& tol) const override;
 };
 
 // The shapes that find everything and nothing, once for the whole process.

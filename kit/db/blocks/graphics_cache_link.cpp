@@ -1,14 +1,9 @@
 #include "kit/db/blocks/graphics_cache_link.h"
 
-#include "kit/db/blocks/block_reference.h"
-#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object.h"
-#include "kit/db/entities/entity.h"
 #include "kit/db/symtab/layer_table_record.h"
-#include "kit/db/symtab/symbol_table.h"
-#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -21,34 +16,6 @@ QvDbObjectPtr ownerOf(const QvDbObject& object) {
 }
 
 }  // namespace
-
-void QvDbGsModelLink::layerChanged(const QvDbObjectId& layer) {
-  QvDbObjectPtr opened;
-  if (database_ == nullptr || database_->blockTableId().openObjectWithResult(opened, kQvDbForRead, false) != 0) return;
-  const QvDbSymbolTablePtr blocks = QvDbSymbolTablePtr::cast(opened.get());
-  if (!blocks) return;
-  for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
-    QvDbObjectPtr record;
-    if (it->getRecordId().openObjectWithResult(record, kQvDbForRead, false) != 0) continue;
-    QvGsNode* node = record->graphicsCache();
-    if (node == nullptr || node->model() != model_.get() || !node->isContainer()) continue;
-    auto* container = static_cast<QvGsContainerNode*>(node);
-    for (QvGsEntityNode* child : container->children()) {
-      QvDbObjectPtr object;
-      if (child->drawableId() == nullptr ||
-          QvDbObjectId(child->drawableId()).openObjectWithResult(object, kQvDbForRead, false) != 0) {
-        // What cannot be read now is drawn anew rather than trusted.
-        child->invalidate(container, nullptr, 0);
-        continue;
-      }
-      const QvDbEntityPtr entity = QvDbEntityPtr::cast(object.get());
-      if (!entity) continue;
-      // A reference draws its block's entities, whatever layers those are on.
-      if (entity->layerId() == layer || QvDbBlockReferencePtr::cast(entity.get()))
-        model_->onModified(*entity, record.get());
-    }
-  }
-}
 
 QvDbGsModelLink::QvDbGsModelLink(QvDbDatabase* database, QvGsModel* model) : database_(database), model_(model) {
   if (database == nullptr || model == nullptr) qvRaise(eQvInvalidInput);
@@ -84,10 +51,11 @@ void QvDbGsModelLink::addNotice(const QvDbDatabase*, const QvDbObject* object) {
 
 void QvDbGsModelLink::modifyNotice(const QvDbDatabase*, const QvDbObject* object) {
   if (object == nullptr) return;
+  // Nothing cached stands on an object without node, but a layer may have one that it no
+  // longer links to (another model's node took the link); a layer's node re-reads its traits
+  // at the next update and drops only what they changed.
   if (object->graphicsCache() == nullptr) {
-    // A layer gives its entities their colour, lineweight and visibility: those on it are
-    // drawn again, the others keep what they recorded.
-    if (QvDbLayerTableRecordPtr::cast(object)) layerChanged(object->objectId());
+    if (QvDbLayerTableRecordPtr::cast(object)) model_->onModified(*object, nullptr);
     return;
   }
   const QvDbObjectPtr owner = ownerOf(*object);

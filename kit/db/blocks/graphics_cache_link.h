@@ -1,13 +1,13 @@
 // What keeps a graphics cache model in step with a database: a database reactor that passes
 // each entity appended to, changed in or erased from a block on to the model, with the block
-// the entity belongs to, so that only the nodes concerned are made again.
+// the entity belongs to, so that only the nodes concerned are made again. A changed layer that
+// something drew on reaches its layer node the same way.
 #pragma once
 
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/gs/gs_cache.h"
 
 class QvDbDatabase;
-class QvDbObjectId;
 
 class QvDbGsModelLink : public QvDbDatabaseReactor {
  public:
@@ -24,9 +24,6 @@ class QvDbGsModelLink : public QvDbDatabaseReactor {
   void databaseDestroying(QvDbDatabase* database) override;
 
  private:
-  // Draws anew the cached entities of every block that stand on layer or may draw on it.
-  void layerChanged(const QvDbObjectId& layer);
-
   QvDbDatabase* database_;
   QvGsModelPtr model_;
 };

@@ -651,3 +651,235 @@ TEST_F(GsHighlightTest, TheViewDrawsHighlightedExactlyTheHighlightedSubEntities)
             (Drawn{{1, true}, {2, false}, {4, true}, {5, true}, {6, true}, {7, false}, {8, false}}));
   EXPECT_EQ(view->renderMode(), 2);
 }
+
+namespace {
+
+// A layer that keeps its cache link.
+class CachedLayer : public TestLayer {
+ public:
+  void setGraphicsCache(QvGsNode* node) override { cache = node; }
+  QvGsNode* graphicsCache() const override { return cache; }
+  QvGsNode* cache = nullptr;
+};
+
+}  // namespace
+
+// Entities name their layers' nodes: a layer turned off and on changes nothing cached, a
+// layer whose colour changes draws again exactly the entities on it, a layer frozen in a view
+// of the device is marked so, and a layer that goes drops what was drawn on it.
+TEST_F(GsCacheTest, LayerNodesDropOnlyTheRecordingsTheirChangesConcern) {
+  int tags[3] = {};
+  CachedLayer red, blue;
+  red.id = testId(tags[0]);
+  blue.id = testId(tags[1]);
+  context.objects[red.id] = &red;
+  context.objects[blue.id] = &blue;
+  QvDbStub* missing = testId(tags[2]);
+  const auto onLayer = [](CachedLine& line, QvDbStub* layer) {
+    line.setTraits = [layer](QvGiSubEntityTraits& traits) { traits.setLayer(layer); };
+  };
+  onLayer(a, red.id);
+  onLayer(b, blue.id);
+  onLayer(c, red.id);
+  onLayer(far, missing);
+  block.entities = {&a, &b, &c};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  view->freezeLayer(blue.id);
+  device->update(nullptr);
+  ASSERT_NE(red.cache, nullptr);
+  ASSERT_NE(blue.cache, nullptr);
+  EXPECT_EQ(model->layerNodeCount(), 2);
+  auto& redNode = static_cast<QvGsLayerNode&>(*red.cache);
+  auto& blueNode = static_cast<QvGsLayerNode&>(*blue.cache);
+  EXPECT_TRUE(redNode.isValid(0));
+  EXPECT_EQ(redNode.record(0).color, red.color);
+  EXPECT_FALSE(redNode.isFrozenSomewhere());
+  EXPECT_TRUE(blueNode.isFrozenSomewhere()) << "frozen in a view of the device";
+  auto& aNode = static_cast<QvGsEntityNode&>(*a.cache);
+  EXPECT_TRUE(aNode.usesLayer(&redNode));
+  EXPECT_FALSE(aNode.usesLayer(&blueNode));
+  const std::int64_t first = model->recordingsMade();
+  ASSERT_EQ(first, 3);
+
+  red.flags |= kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  redraw();
+  red.flags &= ~kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), first) << "the off bit alone is read at each display";
+  EXPECT_EQ(model->changedLayers(), 0);
+  EXPECT_EQ(redNode.record(0).flags & kQvGiDrawOff, 0u);
+
+  red.color = 0xC3000001;
+  model->onModified(red, nullptr);
+  model->onModified(red, nullptr);
+  redraw();
+  EXPECT_EQ(model->changedLayers(), 1) << "queued once however often it changed";
+  EXPECT_EQ(model->recordingsMade(), first + 2) << "the two entities on the layer, not the third";
+  EXPECT_EQ(redNode.record(0).color, red.color);
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), first + 2);
+
+  // Thawed: the layer's record is to be read again for the view.
+  EXPECT_TRUE(blueNode.isValid(0));
+  view->thawLayer(blue.id);
+  redraw();
+  EXPECT_FALSE(blueNode.isValid(0));
+  EXPECT_TRUE(blueNode.isFilled(0));
+
+  model->onErased(red, nullptr);
+  EXPECT_EQ(red.cache, nullptr);
+  EXPECT_EQ(model->layerNodeCount(), 1);
+  const std::int64_t before = model->recordingsMade();
+  redraw();
+  EXPECT_EQ(model->recordingsMade(), before + 2) << "what stood on the layer that left is drawn again";
+
+  // A layer that does not open gets no node; its entity is still recorded.
+  block.entities.push_back(&far);
+  model->onModified(block, nullptr);
+  redraw();
+  EXPECT_EQ(model->layerNodeCount(), 2) << "the layer that left is made again, the missing one not at all";
+  view->eraseAllDrawables();
+  model = {};  // before the layers go
+}
+
+namespace {
+
+// A material handing over one value; it keeps its cache link.
+class CachedMaterial : public CachedDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto material = QvSmartPtr<QvGiMaterialTraits>::cast(traits); !material.isNull()) material->setFactorA(factor);
+    return 0;
+  }
+  double factor = 0.25;
+};
+
+// A point light at a chosen place.
+class CachedPointLight : public CachedLine {
+ public:
+  CachedPointLight() : CachedLine(4, 4) { kind = 2; }
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto light = QvSmartPtr<QvGiPointLightTraits>::cast(traits); !light.isNull()) light->setPosition(at);
+    return kQvGiDrawEntity;
+  }
+  QvGePoint3d at{1, 2, 3};
+};
+
+}  // namespace
+
+// The materials recordings use are read once and kept until invalidated; a light in a block
+// gets a light node that keeps its traits and reads them again when it is invalidated.
+TEST_F(GsCacheTest, MaterialsAreReadOnceAndLightsKeepTheirTraits) {
+  int tags[2] = {};
+  CachedMaterial steel;
+  steel.id = testId(tags[0]);
+  context.objects[steel.id] = &steel;
+  QvDbStub* missing = testId(tags[1]);
+  a.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setMaterial(steel.id); };
+  b.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setMaterial(steel.id); };
+  c.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setMaterial(missing); };
+  CachedPointLight lamp;
+  block.entities = {&a, &b, &c, &lamp};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  device->update(nullptr);
+
+  QvGsMaterialCache& materials = model->materialCache();
+  EXPECT_EQ(materials.count(), 1) << "one item for the material of two entities, none for one that does not open";
+  ASSERT_NE(steel.cache, nullptr);
+  auto& item = static_cast<QvGsMaterialNode&>(*steel.cache);
+  EXPECT_EQ(item.readings(), 1) << "asked for twice, read once";
+  EXPECT_TRUE(item.isValid());
+  EXPECT_TRUE(item.refreshedOnce());
+  EXPECT_EQ(item.traits().factorA, 0.25);
+  auto& base = static_cast<QvGsBaseVectorizeView&>(*view);
+  EXPECT_EQ(materials.materialItem(base, steel.id, false), &item);
+  EXPECT_EQ(item.readings(), 1) << "a valid item is not read again";
+
+  steel.factor = 0.5;
+  model->invalidateKind(3);
+  EXPECT_FALSE(item.isValid());
+  EXPECT_EQ(materials.materialItem(base, steel.id, true), &item);
+  EXPECT_EQ(item.readings(), 1) << "a lookup reads nothing";
+  materials.materialItem(base, steel.id, false);
+  EXPECT_EQ(item.readings(), 2);
+  EXPECT_EQ(item.traits().factorA, 0.5);
+
+  // The light.
+  ASSERT_NE(lamp.cache, nullptr);
+  auto* light = dynamic_cast<QvGsLightNode*>(lamp.cache);
+  ASSERT_NE(light, nullptr) << "a drawable of a light kind gets a light node";
+  ASSERT_TRUE(light->lightTraits().has_value());
+  EXPECT_TRUE(light->transform() == QvGeTransform3d());
+  const auto position = [&] { return std::get<QvGiPointLightTraitsData>(*light->lightTraits()).position; };
+  EXPECT_TRUE(position() == QvGePoint3d(1, 2, 3));
+  lamp.at = {5, 5, 5};
+  model->onModified(lamp, &block);
+  EXPECT_TRUE(position() == QvGePoint3d(5, 5, 5)) << "read again when invalidated";
+  const std::int32_t nodes = model->nodeCount();
+  EXPECT_THROW(QvGsLightNode(model.get(), far), QvError) << "no light";
+  EXPECT_EQ(model->nodeCount(), nodes);
+
+  model->onErased(steel, nullptr);
+  EXPECT_EQ(materials.count(), 0);
+  EXPECT_EQ(steel.cache, nullptr);
+  view->eraseAllDrawables();
+  model = {};
+}
+
+// A layer whose world drawing does not suffice adapts its traits to each view: one record per
+// view number, read again for every view when the layer changes. A second model showing the
+// layer makes its own node once (not at every use), and the first still hears of the changes.
+TEST_F(GsCacheTest, ViewportDependentLayerKeepsARecordPerView) {
+  int tag = 0;
+  CachedLayer layer;
+  layer.id = testId(tag);
+  layer.worldComplete = false;
+  context.objects[layer.id] = &layer;
+  newModel()->setDrawableOpener(qvGsContextOpener(&context));
+  QvGsViewPtr second = addedView();
+  auto& first = static_cast<QvGsBaseVectorizeView&>(*view);
+  auto& other = static_cast<QvGsBaseVectorizeView&>(*second);
+  ASSERT_NE(first.viewNumber(), other.viewNumber());
+  QvGsLayerNode* node = model->layerNode(layer.id, other);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(model->layerNode(layer.id, first), node) << "one node for every view";
+  EXPECT_TRUE(node->isViewportDependent());
+  EXPECT_GT(layer.viewportCalls, 0) << "the layer drew its viewport part";
+  const std::int32_t n = std::max(first.viewNumber(), other.viewNumber());
+  EXPECT_TRUE(node->isValid(first.viewNumber()));
+  EXPECT_TRUE(node->isValid(other.viewNumber()));
+  EXPECT_FALSE(node->isValid(n + 1));
+  try {
+    node->record(n + 1);
+    ADD_FAILURE() << "a view number beyond the records";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvInvalidIndex);
+  }
+  EXPECT_EQ(model->layerNodeCount(), 1);
+
+  // A second model of the same layer keeps a node of its own, made once.
+  QvGsBaseModelPtr another = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  another->setDrawableOpener(qvGsContextOpener(&context));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_NE(another->layerNode(layer.id, first), nullptr);
+    EXPECT_EQ(model->layerNode(layer.id, first), node);
+  }
+  EXPECT_EQ(another->layerNodeCount(), 1);
+  EXPECT_EQ(model->layerNodeCount(), 1);
+  another = {};
+
+  layer.lineweight = 70;
+  model->onModified(layer, nullptr);
+  model->updateLayerNode(first);
+  EXPECT_EQ(model->changedLayers(), 1);
+  EXPECT_FALSE(node->isFilled(0)) << "every record forgotten";
+  EXPECT_EQ(node->viewRecordCount(), 0);
+  model->layerNode(layer.id, other);
+  EXPECT_EQ(node->record(other.viewNumber()).lineweight, 70);
+  device->eraseView(second.get());
+  model = {};
+}

@@ -45,3 +45,55 @@ TEST_F(ViewDeviceAreaTest, InvalidRectanglesAreCutToTheView) {
   const std::vector<QvGsPixelRect> expected = {{50, 50, 60, 70}, {15, 25, 20, 30}};
   EXPECT_EQ(view->invalidRectsInView(), expected);
 }
+
+// The shape a view asks a spatial index with: the view's field as deep as the extents reach,
+// turned with the camera (a box the turned field misses is not found though the field's
+// axis-aligned bounds hold it), a pick box one pixel wider than its points, and everything or
+// nothing where the extents, the projection or the clipping planes say so.
+TEST_F(ViewDeviceAreaTest, QueryShapesFollowTheFieldThePointsAndTheClippingPlanes) {
+  QvGsViewPtr handle = addedView();
+  auto& view = static_cast<QvGsBaseVectorizeView&>(*handle);
+  const QvGeExtents3d all({-50, -50, 0}, {50, 50, 0});
+  const QvGeTolerance& tol = qvGeDefaultTolerance;
+  struct Case {
+    QvGeVector3d up;
+    double box[6];
+    bool touches, encloses;
+  } cases[] = {
+      {{0, 1, 0}, {4, 4, 0, 4.5, 4.5, 0}, true, true},
+      {{0, 1, 0}, {4, 4, 0, 6, 6, 0}, true, false},
+      {{0, 1, 0}, {6, 6, 0, 7, 7, 0}, false, false},
+      {{1, 1, 0}, {4.5, 4.5, 0, 5, 5, 0}, false, false},  // inside the turned field's bounds only
+      {{1, 1, 0}, {0, 6, 0, 0.5, 6.5, 0}, true, true},     // beyond the upright field, inside the turned one
+  };
+  for (const Case& c : cases) {
+    view.setView({0, 0, 10}, {0, 0, 0}, c.up, 10, 10);
+    const QvSiShape& shape = view.queryShape(all);
+    EXPECT_EQ(shape.touchesBox(c.box, false, tol), c.touches) << c.box[0] << "," << c.box[1] << " up " << c.up.x;
+    EXPECT_EQ(shape.enclosesBox(c.box, false, tol), c.encloses) << c.box[0] << "," << c.box[1] << " up " << c.up.x;
+  }
+
+  view.setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  EXPECT_EQ(&view.queryShape(QvGeExtents3d()), &QvSi::overallSpace()) << "invalid extents";
+  // A pick point: a box round it one pixel (a tenth of a unit here) wider on each side.
+  const std::int32_t pick[2] = {50, 50};
+  const auto* picked = dynamic_cast<const QvSi::BBox*>(&view.queryShape(all, 1, pick));
+  ASSERT_NE(picked, nullptr);
+  const QvGePoint3d low = picked->minPoint(), high = picked->maxPoint();
+  EXPECT_NEAR(high.x - low.x, 0.2, 1e-9);
+  EXPECT_NEAR(high.y - low.y, 0.2, 1e-9);
+  EXPECT_NEAR((low.x + high.x) / 2, 0.0, 1e-9) << "the device's centre is the field's";
+
+  view.setEnableFrontClip(true);
+  view.setEnableBackClip(true);
+  view.setFrontClip(5);
+  view.setBackClip(10);
+  EXPECT_EQ(&view.queryShape(all), &QvSi::noSpace()) << "back plane in front of the front one";
+  view.setEnableBackClip(false);
+  view.setFrontClip(1);
+  EXPECT_EQ(&view.queryShape(QvGeExtents3d({0, 0, 5}, {1, 1, 6})), &QvSi::noSpace()) << "extents beyond the front plane";
+  EXPECT_NE(&view.queryShape(all), &QvSi::noSpace());
+  view.setEnableFrontClip(false);
+  view.setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
+  EXPECT_EQ(&view.queryShape(all), &QvSi::overallSpace()) << "a perspective view";
+}

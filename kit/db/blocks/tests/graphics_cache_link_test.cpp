@@ -15,6 +15,7 @@
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/graphics_cache_link.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/loader_test_support.h"
@@ -245,29 +246,77 @@ TEST_F(GraphicsCacheLinkTest, ObjectsTradingIdentitiesKeepTheNodesOfTheirNewIds)
   EXPECT_EQ(box.minPoint().x, 600.0);
 }
 
-// A layer's colour changed through the database draws again the entities on that layer and
-// the references (whose blocks may draw on it), and nothing else.
+// Whether entity draws on layer: itself, or (a reference, a dimension) its attributes and its
+// block's entities, nested blocks followed to a small depth.
+bool drawsOn(const QvDbEntity& entity, QvDbStub* layer, int depth = 0) {
+  if (entity.layerId().stub() == layer) return true;
+  if (depth > 8) return false;
+  QvDbObjectId blockId;
+  if (const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(&entity)) {
+    for (QvDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step())
+      if (const QvDbEntityPtr attribute = QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()))
+        if (drawsOn(*attribute, layer, depth + 1)) return true;
+    blockId = reference->blockTableRecord();
+  } else if (const QvSmartPtr<QvDbDimension> dimension = QvSmartPtr<QvDbDimension>::cast(&entity)) {
+    blockId = dimension->blockId();
+  }
+  if (blockId.isNull()) return false;
+  QvDbBlockTableRecordPtr block(blockId.openObject(kQvDbForRead));
+  if (!block) return false;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step())
+    if (const QvDbEntityPtr inner = QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()))
+      if (drawsOn(*inner, layer, depth + 1)) return true;
+  return false;
+}
+
+// A layer's colour changed through the database draws again the entities that draw on that
+// layer (block references only when their block does), and nothing else; turning a layer off
+// and on again draws nothing again.
 TEST_F(GraphicsCacheLinkTest, ALayerChangeDrawsAgainOnlyWhatStandsOnIt) {
   device_->update(nullptr);
-  std::map<QvDbStub*, std::int64_t> onLayer;
-  std::int64_t references = 0, entities = 0;
+  std::map<QvDbStub*, std::int64_t> drawing;  // entities drawing on each layer
+  std::map<QvDbStub*, std::int64_t> throughReferences;
+  std::int64_t entities = 0;
   {
     QvDbBlockTableRecordPtr block(modelSpace_.openObject(kQvDbForRead));
+    std::vector<QvDbEntityPtr> all;
     for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, true); !it->done(); it->step()) {
-      const QvDbEntityPtr entity = QvDbEntityPtr::cast(it->entity(kQvDbForRead).get());
-      ++entities;
-      if (QvDbBlockReferencePtr::cast(entity.get()))
-        ++references;
-      else
-        ++onLayer[entity->layerId().stub()];
+      all.push_back(QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()));
+      drawing[all.back()->layerId().stub()];
     }
+    entities = std::int64_t(all.size());
+    for (auto& [layer, count] : drawing)
+      for (const QvDbEntityPtr& entity : all)
+        if (drawsOn(*entity, layer)) {
+          ++count;
+          if (entity->layerId().stub() != layer) ++throughReferences[layer];
+        }
   }
-  // The layer that carries some but not all of the drawing's entities, fewest first.
+  // A layer that only some entities draw on; one that references draw on through their
+  // blocks when there is one.
   QvDbStub* layer = nullptr;
-  for (const auto& [id, count] : onLayer)
-    if (count < entities - references && (layer == nullptr || count < onLayer[layer])) layer = id;
+  for (const auto& [id, count] : drawing) {
+    if (count >= entities) continue;
+    if (layer == nullptr || throughReferences[id] > throughReferences[layer] ||
+        (throughReferences[id] == throughReferences[layer] && count < drawing[layer]))
+      layer = id;
+  }
   ASSERT_NE(layer, nullptr);
+  std::printf("layer drawn on by %lld of %lld entities, %lld of them through references\n",
+              (long long)drawing[layer], (long long)entities, (long long)throughReferences[layer]);
+  ASSERT_LT(drawing[layer], entities) << "the other entities show that only these are drawn again";
+
   const std::int64_t before = model_->recordingsMade();
+  const auto setOff = [&](bool off) {
+    QvDbLayerTableRecordPtr record(QvDbObjectId(layer).openObject(kQvDbForWrite));
+    record->setIsOff(off);
+  };
+  setOff(true);
+  redraw();
+  setOff(false);
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), before) << "the off bit alone changes nothing cached";
+  EXPECT_EQ(model_->changedLayers(), 0);
   {
     QvDbLayerTableRecordPtr record(QvDbObjectId(layer).openObject(kQvDbForWrite));
     QvCmColor red;
@@ -275,9 +324,8 @@ TEST_F(GraphicsCacheLinkTest, ALayerChangeDrawsAgainOnlyWhatStandsOnIt) {
     record->setColor(red);
   }
   redraw();
-  std::printf("layer of %lld entities changed, %lld references, %lld entities\n", (long long)onLayer[layer],
-              (long long)references, (long long)entities);
-  EXPECT_EQ(model_->recordingsMade(), before + onLayer[layer] + references);
+  EXPECT_EQ(model_->recordingsMade(), before + drawing[layer]);
+  EXPECT_EQ(model_->changedLayers(), 1);
   const std::int64_t after = model_->recordingsMade();
   redraw();
   EXPECT_EQ(model_->recordingsMade(), after) << "the next drawing reuses every node again";
