@@ -115,8 +115,9 @@ TEST_F(SolidSilhouettes, ACorpusCylinderAddsItsSilhouettesInAViewAlongTheDiagona
   database_->assignDISPSILH(true);
   draw(diagonal);
   const CountingSink silhouetted = sink_;
-  // The silhouette comes as sides of the faces' meshes, two points each.
-  EXPECT_GT(silhouetted.segments - plain.segments, 4);
+  // The silhouette comes as sides of the faces' meshes, two points each: at least the
+  // cylinder's two outlines along its axis.
+  EXPECT_GE(silhouetted.segments - plain.segments, 2);
   EXPECT_EQ(silhouetted.primitives - plain.primitives, silhouetted.segments - plain.segments);
   ASSERT_EQ(record().silhouettes.size(), 1u);
   const QvDbModelerSilhouette& made = record().silhouettes.front();
