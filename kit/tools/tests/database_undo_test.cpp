@@ -388,6 +388,7 @@ TEST_F(DatabaseUndo, ADrawingSavesSeveralTimesInARow) {
       {"R14 DXF twice", {{1, 21}, {1, 21}}},
       {"R2000 DWG then R12 DXF", {{0, 23}, {1, 16}}},
       {"R12 DXF, R13 DWG, R12 DXF", {{1, 16}, {0, 19}, {1, 16}}},
+      {"R13 DWG then R2000 DXF", {{0, 19}, {1, 23}}},
   };
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);

@@ -12,6 +12,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/system_services.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -35,7 +36,9 @@ class SavingMark {
 class SaveTakenBack {
  public:
   explicit SaveTakenBack(QvDbDatabase& database)
-      : database_(database), pending_(database.transactionDepth() == 0) {
+      : database_(database),
+        pending_(database.transactionDepth() == 0),
+        classCount_(database.databaseImpl()->classMap().entryCount()) {
     if (pending_) database_.startUndoMark();
   }
   ~SaveTakenBack() {
@@ -57,11 +60,29 @@ class SaveTakenBack {
     } catch (const QvError&) {
       database_.undo();
     }
+    forgetSavedClasses();
   }
 
  private:
+  // The built-in classes the writer entered for the version written (an R13 file lists as
+  // classes what later versions number themselves) leave the class list with the rest of the
+  // save, so that a later save of another version lists what a first one would (each writer
+  // enters those it needs itself). Classes of their own stay: a save that records nothing (a
+  // drawing built through the API) keeps the objects its preparation made, and they need them.
+  void forgetSavedClasses() {
+    const QvDbBuiltInClassCheck builtIn = qvDbServices().builtInClass;
+    if (builtIn == nullptr) return;
+    QvRxClassesDictionaryImpl& map = database_.databaseImpl()->classMap();
+    for (std::int32_t index = map.entryCount() - 1; index >= classCount_; --index) {
+      const QvRxObjectPtr item = map.itemAtIndex(index);
+      const auto* cls = dynamic_cast<const QvRxClass*>(item.get());
+      if (cls != nullptr && builtIn(cls)) map.removeAtIndex(index);
+    }
+  }
+
   QvDbDatabase& database_;
   bool pending_;
+  std::int32_t classCount_;
 };
 
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
