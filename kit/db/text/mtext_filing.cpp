@@ -87,6 +87,22 @@ void readColumns(QvDbMTextImpl& impl, QvDbDwgFiler* filer) {
   impl.columnHeights = heights;
 }
 
+// The contents an older file held where its round-trip record gave others back travel with
+// the columns, so that an MText made again from its record (the undo of an R12 save's
+// explosion, a copy) writes back to an older file what that file held.
+void writeOldFileContents(const QvDbMTextImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeBoolean(impl.hasRestoredContents);
+  if (!impl.hasRestoredContents) return;
+  filer->writeString(impl.oldFileContents);
+  filer->writeString(impl.restoredContents);
+}
+
+void readOldFileContents(QvDbMTextImpl& impl, QvDbDwgFiler* filer) {
+  impl.hasRestoredContents = filer->readBoolean();
+  impl.oldFileContents = impl.hasRestoredContents ? filer->readString() : QvString();
+  impl.restoredContents = impl.hasRestoredContents ? filer->readString() : QvString();
+}
+
 // A height of 0 read from a file becomes TEXTSIZE, reported when the filer audits.
 void repairHeight(QvDbMTextImpl& impl, QvDbObject* record, const QvDbFiler* filer) {
   if (impl.textHeight != 0.0) return;
@@ -160,7 +176,10 @@ QvResultCode QvDbMText::writeDwgFields(QvDbDwgFiler* filer) const {
       filer->writeInt32(std::int32_t(impl.backgroundTransparency));
     }
   }
-  if (filer->filerKind() != kQvFileFiler) writeColumns(impl, filer);
+  if (filer->filerKind() != kQvFileFiler) {
+    writeColumns(impl, filer);
+    writeOldFileContents(impl, filer);
+  }
   return eQvOk;
 }
 
@@ -195,6 +214,7 @@ QvResultCode QvDbMText::readDwgFields(QvDbDwgFiler* filer) {
   }
   if (filer->filerKind() != kQvFileFiler) {
     readColumns(impl, filer);
+    readOldFileContents(impl, filer);
   } else {
     repairHeight(impl, this, filer);
   }

@@ -475,6 +475,9 @@ void restoreFromOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
 void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   // R12 files know no MText: the texts and lines it draws take its place.
   if (version <= kR12Version && !object->objectId().isNull()) {
+    // The layout of the explosion sets the actual size: the state before it is recorded, so
+    // that the save's undo gives back the size the drawing held.
+    if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
     qvExplodeEntity(*static_cast<QvDbEntity*>(object), version, true);
     return;
   }

@@ -389,6 +389,7 @@ TEST_F(DatabaseUndo, ADrawingSavesSeveralTimesInARow) {
       {"R2000 DWG then R12 DXF", {{0, 23}, {1, 16}}},
       {"R12 DXF, R13 DWG, R12 DXF", {{1, 16}, {0, 19}, {1, 16}}},
       {"R13 DWG, R2000 DXF, R14 DWG, R2000 DXF", {{0, 19}, {1, 23}, {0, 21}, {1, 23}}},
+      {"R12 DXF then R13 DWG", {{1, 16}, {0, 19}}},
   };
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
@@ -406,14 +407,14 @@ TEST_F(DatabaseUndo, ADrawingSavesSeveralTimesInARow) {
       QvDbDatabasePtr read;
       EXPECT_EQ(loaderCodeOf([&] { read = loaderRead(written, false); }), 0);
       EXPECT_TRUE(read);
-      // The same save made first from a fresh read writes the same DXF text, and a DWG that
-      // reads back to the same drawing.
+      // The same save made first from a fresh read writes the same bytes, and its DWG reads
+      // back to the same drawing.
       QvDbDatabasePtr fresh = loaderRead(bytes, false);
       std::vector<std::uint8_t> first = savedAs(*fresh, save.fileType, save.version, true);
-      if (save.fileType == 1)
-        EXPECT_TRUE(first == written);
-      else if (read)
+      EXPECT_TRUE(first == written) << first.size() << " " << written.size();
+      if (save.fileType == 0 && read) {
         EXPECT_EQ(firstDifference(dumpAll(*read), dumpAll(*loaderRead(first, false))), "");
+      }
     }
     database.release();
   }
