@@ -573,7 +573,6 @@ bool QvGsPaperLayoutHelper::placeViews() {
     view->setViewportRect({low.x, low.y, high.x, high.y});
     const double width = data.paperMax.x - data.paperMin.x;
     data.linetypeScale = std::fabs(width) <= kZero || !paperLinetypes ? 1.0 : view->fieldWidth() / width;
-    view->setLinetypeScaleFactor(data.linetypeScale);
     if (data.clipPending) {
       std::vector<std::int32_t> counts;
       std::vector<QvGePoint3d> points;
