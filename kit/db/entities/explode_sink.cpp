@@ -47,9 +47,9 @@ bool finite(const QvGePoint3d* points, std::int32_t count) {
 
 QvExplodeTextMaker textMaker = nullptr;
 
-// A drawing context of the entity's database, which measures text in its styles' fonts (a
-// multiline text breaks its lines by those widths); null without a database or its extension.
-QvSmartPtr<QvGiContext> drawingContextOf(QvDbDatabase* database) {
+}  // namespace
+
+QvSmartPtr<QvGiContext> qvDrawingContextOf(QvDbDatabase* database) {
   const auto protocol = QvSmartPtr<QvDbBaseDatabasePE>::cast(database);
   if (protocol.isNull()) return {};
   try {
@@ -58,8 +58,6 @@ QvSmartPtr<QvGiContext> drawingContextOf(QvDbDatabase* database) {
     return {};
   }
 }
-
-}  // namespace
 
 QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
 
@@ -74,7 +72,7 @@ QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<Qv
   // The entity draws as it would on a display of its drawing: through that drawing's context
   // unless the caller attached one.
   QvSmartPtr<QvGiContext> drawing;
-  if (context() == qvGiDummyContext()) drawing = drawingContextOf(database_);
+  if (context() == qvGiDummyContext()) drawing = qvDrawingContextOf(database_);
   struct Attached {
     QvDbExplodeSink& sink;
     const bool own;

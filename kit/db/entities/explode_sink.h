@@ -45,6 +45,10 @@ struct QvDrawnText {
 using QvExplodeTextMaker = QvDbEntityPtr (*)(QvDbDatabase* database, const QvDrawnText& drawn);
 QvExplodeTextMaker& qvExplodeTextMaker();
 
+// A drawing context of the database, which measures text in its styles' fonts (a multiline
+// text breaks its lines by those widths); null without a database or its extension.
+QvSmartPtr<QvGiContext> qvDrawingContextOf(QvDbDatabase* database);
+
 class QvDbExplodeSink : public QvGiWorldDrawImpl {
  public:
   QvDbExplodeSink() = default;

@@ -5,6 +5,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/explode_sink.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/proxy/database_stream_references.h"
 #include "kit/db/proxy/graphics_stream_pline.h"
@@ -526,14 +527,32 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
   close();
 }
 
-// A nested drawable's records go into the same stream.
+// A nested drawable's records go into the same stream, drawn in its own traits (an entity of a
+// block draws in its colour, layer and linetype, which become trait records); the traits in
+// force come back after it.
 void QvGrRecorder::drawDrawable(const QvGiDrawable* drawable) {
-  if (drawable != nullptr) drawable->drawWorld(this);
+  if (drawable == nullptr) return;
+  const QvGiSubEntityTraitsData saved = traitsData();
+  struct Restore {
+    QvGrRecorder& recorder;
+    const QvGiSubEntityTraitsData& saved;
+    ~Restore() { recorder.traitsData() = saved; }
+  } restore{*this, saved};
+  drawable->setDrawTraits(this);
+  drawable->drawWorld(this);
 }
 
 namespace {
 
+// The entity draws as on a display of its drawing, through that drawing's context: texts are
+// laid out in their styles' fonts, as the drawing shows them (the dummy context measures none).
 QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entity) {
+  const QvSmartPtr<QvGiContext> drawing = qvDrawingContextOf(entity.database());
+  struct Attached {
+    QvGrRecorder& recorder;
+    ~Attached() { recorder.setContext(nullptr); }
+  } attached{recorder};
+  if (!drawing.isNull()) recorder.setContext(drawing.get());
   entity.setDrawTraits(&recorder);
   recorder.startFromCurrentTraits();
   entity.drawWorld(&recorder);
