@@ -48,19 +48,44 @@ class ShownMarker : public QvSiVisitor {
 // order, and the collector takes the entities instead of drawing them.
 class ChildCollector : public QvGiBaseVectorizer {
  public:
-  ChildCollector(QvGsBaseVectorizeView& view, std::function<void(const QvGiDrawable&)> take)
-      : view_(view), take_(std::move(take)) {
+  using Take = std::function<void(const QvGiDrawable&)>;
+  using TakeLight = std::function<void(const QvGiDrawable&, const QvGeTransform3d&)>;
+  // Without takeLight only the block's own drawables are met; with it the block references
+  // and blocks among them are also drawn (nothing is output) so that the lights in the blocks
+  // they insert are found, under the transforms they are drawn with. Other drawables are not
+  // drawn: they hold no lights.
+  ChildCollector(QvGsBaseVectorizeView& view, Take take, TakeLight takeLight = nullptr)
+      : view_(view), take_(std::move(take)), takeLight_(std::move(takeLight)) {
     setContext(view.context());
   }
   std::uint32_t regenerationKind() const override { return view_.regenerationKind(); }
   bool isDrawAborted() const override { return view_.isDrawAborted(); }
   void drawDrawable(const QvGiDrawable* drawable) override {
-    if (drawable != nullptr && !isDrawAborted()) take_(*drawable);
+    if (drawable == nullptr || isDrawAborted()) return;
+    if (depth_ == 0)
+      take_(*drawable);
+    else if (QvGsLightNode::isLight(*drawable))
+      takeLight_(*drawable, modelToWorldTransform());
+    // Blocks that insert themselves end at a depth no real drawing reaches.
+    if (!takeLight_ || depth_ >= kDepthLimit) return;
+    const std::uint32_t word = qvGiDispatchSetDrawTraits(*drawable, &subEntityTraits());
+    if ((word & (kQvGiDrawVisibleOnOffLayer | kQvGiDrawPassesByBlock)) == 0) return;
+    ++depth_;
+    try {
+      qvGiDispatchDrawWorld(*drawable, this);
+    } catch (...) {
+      --depth_;
+      throw;
+    }
+    --depth_;
   }
 
  private:
+  static constexpr int kDepthLimit = 64;
   QvGsBaseVectorizeView& view_;
-  std::function<void(const QvGiDrawable&)> take_;
+  Take take_;
+  TakeLight takeLight_;
+  int depth_ = 0;
 };
 
 // Measures a drawable for a recording: everything it draws for extents, in world coordinates,
@@ -598,7 +623,9 @@ void QvGsContainerNode::addChild(const QvGiDrawable& drawable, bool atHead) {
   } else if (existing != nullptr && existing->model() == model_) {
     qvRaise(eQvInvalidInput);
   } else if (QvGsLightNode::isLight(drawable)) {
-    node = new QvGsLightNode(model_, drawable);
+    auto* light = new QvGsLightNode(model_, drawable);
+    lights_.push_back(light);
+    node = light;
   } else {
     node = new QvGsEntityNode(model_, drawable);
   }
@@ -617,8 +644,21 @@ void QvGsContainerNode::addChild(const QvGiDrawable& drawable, bool atHead) {
   markViewsChanged();
 }
 
+void QvGsContainerNode::addLight(const QvGiDrawable& drawable, const QvGeTransform3d& transform) {
+  QvGsNode* existing = drawable.graphicsCache();
+  if (existing != nullptr && existing->model() == model_) return;
+  auto* light = new QvGsLightNode(model_, drawable);
+  light->transform_ = transform;
+  lights_.push_back(light);
+}
+
+void QvGsContainerNode::forgetLight(const QvGsNode* node) {
+  lights_.erase(std::remove(lights_.begin(), lights_.end(), node), lights_.end());
+}
+
 void QvGsContainerNode::removeChild(QvGsEntityNode* node) {
   flags_ |= kChanged;
+  forgetLight(node);
   if (node == nullptr || node->container_ != this) return;
   if (node->previousChild_ != nullptr) node->previousChild_->nextChild_ = node->nextChild_;
   if (node->nextChild_ != nullptr) node->nextChild_->previousChild_ = node->previousChild_;
@@ -648,6 +688,9 @@ bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
   if (reorder) {
     first_ = last_ = nullptr;
   }
+  ChildCollector::TakeLight takeLight;
+  if (!reorder)
+    takeLight = [&](const QvGiDrawable& light, const QvGeTransform3d& transform) { addLight(light, transform); };
   ChildCollector collector(view, [&](const QvGiDrawable& child) {
     QvGsNode* node = child.graphicsCache();
     auto* entity = node != nullptr && node->model() == model_ && node->isEntity()
@@ -670,7 +713,7 @@ bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
       return;
     }
     addChild(child, false);
-  });
+  }, takeLight);
   qvGiDispatchDrawWorld(*drawable, &collector);
   if (repeated) noteRepeated();
   return true;
@@ -906,6 +949,10 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
   if (node->isEntity()) {
     auto* entity = static_cast<QvGsEntityNode*>(node);
     if (entity->container_ != nullptr) entity->container_->removeChild(entity);
+    // A light found inside a child is in its container's lights without being a child.
+    if (dynamic_cast<QvGsLightNode*>(entity) != nullptr)
+      for (QvGsNode* other = last_; other != nullptr; other = other->previous_)
+        if (other->isContainer()) static_cast<QvGsContainerNode*>(other)->forgetLight(entity);
   } else if ((node->nodeFlags() & QvGsNode::kMaterial) != 0) {
     materials_->unlink(static_cast<QvGsMaterialNode*>(node));
   } else if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {

@@ -35,6 +35,7 @@ class QvGsBaseModel;
 class QvGsBaseVectorizeView;
 class QvGsContainerNode;
 class QvGsLayerNode;
+class QvGsLightNode;
 class QvGsMaterialCache;
 
 // What a drawing asked of a view, and what changed in a view: one bit per view property.
@@ -242,6 +243,7 @@ class QvGsEntityNode : public QvGsNode, public QvSiEntity {
 // A block or layout: its entity nodes in drawing order, with a spatial index over their boxes.
 class QvGsContainerNode : public QvGsNode {
  public:
+  friend class QvGsBaseModel;
   QvGsContainerNode(QvGsBaseModel* model, const QvGiDrawable& drawable);
   ~QvGsContainerNode() override;
 
@@ -256,7 +258,12 @@ class QvGsContainerNode : public QvGsNode {
   // The drawable joins the list (at its head, to be re-sorted at the next update, or at its
   // end). A drawable already in a container is refused with code 5.
   void addChild(const QvGiDrawable& drawable, bool atHead);
+  // A light met inside a child (in a block it inserts) joins the container's lights with the
+  // transform it was found under; a light that has a node already keeps its transform.
+  void addLight(const QvGiDrawable& drawable, const QvGeTransform3d& transform);
   void removeChild(QvGsEntityNode* node);
+  // The lights found in the container, children and nested ones, in the order met.
+  const std::vector<QvGsLightNode*>& lights() const { return lights_; }
   // Clears the repaint marks of the children.
   void clearRepaintMarks();
   // The children in list order (each once).
@@ -274,6 +281,8 @@ class QvGsContainerNode : public QvGsNode {
   bool collect(QvGsBaseVectorizeView& view, bool reorder);
   void linkLast(QvGsEntityNode* node);
   void noteRepeated();
+  // The node leaves the lights (when it is one of them).
+  void forgetLight(const QvGsNode* node);
   // Walks the child list and calls step on each node, stopping at a node met again.
   template <class Step>
   void forEachChild(Step step) const;
@@ -282,6 +291,7 @@ class QvGsContainerNode : public QvGsNode {
   QvGsEntityNode* last_ = nullptr;
   QvSiSpatialIndexPtr index_;
   QvGsEntityNode* resume_ = nullptr;
+  std::vector<QvGsLightNode*> lights_;  // not owned
   std::vector<std::uint32_t> viewWords_;
   std::int32_t repeated_ = 0;
 };
@@ -420,6 +430,7 @@ class QvGsLightNode : public QvGsEntityNode {
   const QvGeTransform3d& transform() const { return transform_; }
 
  private:
+  friend class QvGsContainerNode;
   // Reads the traits of the light; none when it does not open.
   void readTraits(const QvGiDrawable* light);
 

@@ -334,8 +334,7 @@ namespace {
 // The figures a view draws of its root drawables, curves within deviation device units.
 std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation,
                                    const std::int32_t* noted = nullptr,
-                                   double unitsPerMillimetre = kModelSpaceUnitsPerMillimetre,
-                                   double patternUnits = 0.0) {
+                                   double unitsPerMillimetre = kModelSpaceUnitsPerMillimetre) {
   FigureCollector collector(view, noted);
   collector.unitsPerMillimetre = unitsPerMillimetre;
   QvGiDeviationTable deviations;
@@ -345,8 +344,8 @@ std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation
   linetyper.setDrawContext(&view);
   linetyper.setDeviation(deviations);
   linetyper.setShortestPattern(1.0);
-  // Patterns in the view's drawing units, or in the units given (a sheet's paper units).
-  linetyper.setPatternUnits(patternUnits > 0.0 ? patternUnits : view.deviceUnitsPerDrawingUnit());
+  // Patterns in the view's drawing units.
+  linetyper.setPatternUnits(view.deviceUnitsPerDrawingUnit());
   view.outputConnector().setSink(&linetyper);
   view.beginViewVectorization();
   // The conveyor's own chords (where a clip boundary cuts a curve) stray as far as the
@@ -632,8 +631,6 @@ void qvDrawLayoutTrace(QvDbDatabase& database, QvDbObjectId layoutId, std::ostre
   // Lineweights are shown on the sheet, a millimetre of paper as wide as the sheet shows it
   // (a drawing of imperial measurement draws its sheet in inches).
   const double unitsPerMillimetre = qvLayoutLineweightUnits(database, *sheet);
-  const bool paperLinetypes =
-      QvDbLayoutPtr(layoutId.safeOpenObject(kQvDbForRead).get())->paperSpaceLinetypeScaling();
   TracePrinter printer(out);
   for (std::int32_t i = 0; i < helper->numViews(); ++i) {
     QvGsBaseVectorizeView* view = helper->viewAt(i);
@@ -648,10 +645,8 @@ void qvDrawLayoutTrace(QvDbDatabase& database, QvDbObjectId layoutId, std::ostre
     const QvGsDeviceRect& rect = view->viewportRect();
     const DeviceBox box{std::min(rect.xMin, rect.xMax), std::min(rect.yMin, rect.yMax),
                         std::max(rect.xMin, rect.xMax), std::max(rect.yMin, rect.yMax)};
-    // With paper-space linetype scaling a viewport's patterns are measured on the paper.
-    const double patternUnits = paperLinetypes ? sheet->deviceUnitsPerDrawingUnit() : 0.0;
-    for (const Figure& figure :
-         clipFigures(figuresThrough(*view, 1.0, &noting.noted, unitsPerMillimetre, patternUnits), box))
+    // Paper-space linetype scaling is the view's own (its linetype scale factor).
+    for (const Figure& figure : clipFigures(figuresThrough(*view, 1.0, &noting.noted, unitsPerMillimetre), box))
       printer.figure(figure, yUp);
   }
   helper->eraseAllViews();

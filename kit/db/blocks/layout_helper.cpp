@@ -558,6 +558,7 @@ bool QvGsPaperLayoutHelper::placeViews() {
     }
   }
   sheet->setLineweightScale(lineweights);
+  sheet->setLinetypeScaleFactor(1.0);
   sheet->setRegenerationMode(1);
   if (n <= 1) return false;
   const bool typeChanged = layout != nullptr && followModelType(*layout, *sheet);
@@ -573,6 +574,7 @@ bool QvGsPaperLayoutHelper::placeViews() {
     view->setViewportRect({low.x, low.y, high.x, high.y});
     const double width = data.paperMax.x - data.paperMin.x;
     data.linetypeScale = std::fabs(width) <= kZero || !paperLinetypes ? 1.0 : view->fieldWidth() / width;
+    view->setLinetypeScaleFactor(data.linetypeScale);
     if (data.clipPending) {
       std::vector<std::int32_t> counts;
       std::vector<QvGePoint3d> points;

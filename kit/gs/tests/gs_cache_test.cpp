@@ -830,6 +830,46 @@ TEST_F(GsCacheTest, MaterialsAreReadOnceAndLightsKeepTheirTraits) {
   model = {};
 }
 
+// A light inside a block that the container's block inserts is found with the transform it is
+// drawn under, is no child, keeps the transform it was first found with, and leaves the lights
+// when erased.
+TEST_F(GsCacheTest, LightInsideAnInsertedBlockKeepsItsTransform) {
+  CachedPointLight lamp, own;
+  const QvGeTransform3d moved = QvGeTransform3d::translation({10, 20, 0}) * QvGeTransform3d::uniformScaling(2);
+  const auto inserting = [&](const QvGeTransform3d& placed) {
+    return [&lamp, placed](QvGiWorldDraw& draw) {
+      draw.geometry().pushModelTransform(placed);
+      draw.geometry().drawDrawable(&lamp);
+      draw.geometry().popModelTransform();
+    };
+  };
+  CachedDrawable insert, again;
+  insert.flags = again.flags = kQvGiDrawPassesByBlock;
+  insert.world = inserting(moved);
+  again.world = inserting(QvGeTransform3d::translation({-7, 0, 0}));
+  block.entities = {&a, &insert, &own, &again};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+
+  ASSERT_NE(lamp.cache, nullptr);
+  auto* nested = dynamic_cast<QvGsLightNode*>(lamp.cache);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_TRUE(nested->transform() == moved) << "found under the insert's transform, kept at the second";
+  auto* child = dynamic_cast<QvGsLightNode*>(own.cache);
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->transform() == QvGeTransform3d());
+  EXPECT_EQ(container().lights(), (std::vector<QvGsLightNode*>{nested, child}));
+  EXPECT_EQ(container().children().size(), 4u) << "the nested light is no child";
+
+  model->onErased(lamp, nullptr);
+  EXPECT_EQ(lamp.cache, nullptr);
+  EXPECT_EQ(container().lights(), (std::vector<QvGsLightNode*>{child}));
+  model->onErased(own, &block);
+  EXPECT_TRUE(container().lights().empty());
+  view->eraseAllDrawables();
+  model = {};
+}
+
 // A layer whose world drawing does not suffice adapts its traits to each view: one record per
 // view number, read again for every view when the layer changes. A second model showing the
 // layer makes its own node once (not at every use), and the first still hears of the changes.

@@ -218,12 +218,14 @@ TEST_F(LayoutViewsTest, LinetypeScalesAndTheModelTypeView) {
   views.update(nullptr);
   EXPECT_NEAR(views.viewData(1).linetypeScale, 1.0, 1e-9);
   EXPECT_NEAR(views.viewData(2).linetypeScale, 4.0, 1e-9) << "20 units shown 5 wide";
+  EXPECT_NEAR(views.viewAt(2)->linetypeScaleFactor(), 4.0, 1e-9) << "the view draws its linetypes so";
   {
     QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
     layout->layoutImpl()->layoutFlags &= ~QvDbLayoutImpl::kPaperSpaceLinetypeScaling;
   }
   views.update(nullptr);
   EXPECT_EQ(views.viewData(2).linetypeScale, 1.0) << "PSLTSCALE off";
+  EXPECT_EQ(views.viewAt(2)->linetypeScaleFactor(), 1.0);
 
   QvGsBaseVectorizeView* sheet = views.sheetView().get();
   EXPECT_EQ(sheet->numRootDrawables(), 2);
