@@ -17,6 +17,7 @@
 #include "kit/gs/background.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/culling_volume.h"
+#include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 #include "kit/rx/color_word.h"
 
@@ -328,6 +329,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
                               const std::int32_t* points = nullptr);
   // The device area of a box in world coordinates is repainted at the next update.
   void invalidateExtents(const QvGeExtents3d& box);
+  // The lights that are on, in world coordinates, which a container's display hands a view
+  // rendering in a mode above 2; a derived view that shades uses them, this one does not.
+  virtual void addPointLight(const QvGiPointLightTraitsData&) {}
+  virtual void addSpotLight(const QvGiSpotLightTraitsData&) {}
+  virtual void addDistantLight(const QvGiDistantLightTraitsData&) {}
 
  protected:
   // The hooks of the update: the view's area is prepared before the drawables are drawn.

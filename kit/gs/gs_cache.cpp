@@ -779,6 +779,8 @@ void QvGsContainerNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode*) 
 }
 
 void QvGsContainerNode::display(QvGsBaseVectorizeView& view) {
+  if (view.renderMode() > 2)
+    for (const QvGsLightNode* light : lights_) light->giveTo(view);
   QvGeExtents3d total;
   const bool bypass = view.device() != nullptr &&
                       (view.device()->flags() & QvGsBaseVectorizeDevice::kBypassSpatialIndex) != 0;
@@ -1256,4 +1258,25 @@ void QvGsLightNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* conta
     readTraits(openDrawable(holder));
   }
   QvGsEntityNode::update(view, container);
+}
+
+void QvGsLightNode::giveTo(QvGsBaseVectorizeView& view) const {
+  if (!traits_) return;
+  if (const auto* distant = std::get_if<QvGiDistantLightTraitsData>(&*traits_)) {
+    if (!distant->switchedOn) return;
+    QvGiDistantLightTraitsData placed = *distant;
+    placed.direction.applyTransform(transform_);
+    view.addDistantLight(placed);
+  } else if (const auto* point = std::get_if<QvGiPointLightTraitsData>(&*traits_)) {
+    if (!point->switchedOn) return;
+    QvGiPointLightTraitsData placed = *point;
+    placed.position.applyTransform(transform_);
+    view.addPointLight(placed);
+  } else if (const auto* spot = std::get_if<QvGiSpotLightTraitsData>(&*traits_)) {
+    if (!spot->switchedOn) return;
+    QvGiSpotLightTraitsData placed = *spot;
+    placed.position.applyTransform(transform_);
+    placed.target.applyTransform(transform_);
+    view.addSpotLight(placed);
+  }
 }

@@ -428,6 +428,9 @@ class QvGsLightNode : public QvGsEntityNode {
   void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
   const std::optional<QvGsLightTraits>& lightTraits() const { return traits_; }
   const QvGeTransform3d& transform() const { return transform_; }
+  // Hands the light, when it is on, to the view: a copy of its traits with its geometry taken
+  // through the node's transform.
+  void giveTo(QvGsBaseVectorizeView& view) const;
 
  private:
   friend class QvGsContainerNode;

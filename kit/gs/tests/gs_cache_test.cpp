@@ -762,10 +762,21 @@ class CachedPointLight : public CachedLine {
  public:
   CachedPointLight() : CachedLine(4, 4) { kind = 2; }
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
-    if (auto light = QvSmartPtr<QvGiPointLightTraits>::cast(traits); !light.isNull()) light->setPosition(at);
+    if (auto light = QvSmartPtr<QvGiPointLightTraits>::cast(traits); !light.isNull()) {
+      light->setPosition(at);
+      light->setOn(on);
+    }
     return kQvGiDrawEntity;
   }
   QvGePoint3d at{1, 2, 3};
+  bool on = true;
+};
+
+// A view that keeps the point lights it is handed.
+class LightView : public QvGsBaseVectorizeView {
+ public:
+  void addPointLight(const QvGiPointLightTraitsData& light) override { given.push_back(light.position); }
+  std::vector<QvGePoint3d> given;
 };
 
 }  // namespace
@@ -860,6 +871,18 @@ TEST_F(GsCacheTest, LightInsideAnInsertedBlockKeepsItsTransform) {
   EXPECT_TRUE(child->transform() == QvGeTransform3d());
   EXPECT_EQ(container().lights(), (std::vector<QvGsLightNode*>{nested, child}));
   EXPECT_EQ(container().children().size(), 4u) << "the nested light is no child";
+
+  // What a shading view is handed of each light: the lights that are on, placed in the world.
+  QvRxObjectImpl<LightView> shading;
+  nested->giveTo(shading);
+  child->giveTo(shading);
+  EXPECT_EQ(shading.given, (std::vector<QvGePoint3d>{{12, 24, 6}, {1, 2, 3}}));
+  own.on = false;
+  model->onModified(own, &block);
+  shading.given.clear();
+  child->giveTo(shading);
+  EXPECT_TRUE(shading.given.empty()) << "a light turned off is not given";
+
 
   model->onErased(lamp, nullptr);
   EXPECT_EQ(lamp.cache, nullptr);
