@@ -1,8 +1,8 @@
 #include "kit/gi/simplifier/stage_classes.h"
 
 #include "kit/gi/metafile.h"
+#include "kit/gi/simplifier/foreshortening_preprocessor.h"
 #include "kit/gi/simplifier/metafiler.h"
-#include "kit/gi/simplifier/perspective_preprocessor.h"
 #include "kit/gi/simplifier/plot_generator.h"
 #include "kit/gi/simplifier/rect_selection.h"
 #include "kit/gi/simplifier/select_proc.h"

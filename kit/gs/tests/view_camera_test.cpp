@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "kit/gi/conveyor/tests/conveyor_recorder.h"
-#include "kit/gi/simplifier/perspective_preprocessor.h"
+#include "kit/gi/simplifier/foreshortening_preprocessor.h"
 #include "kit/gs/base_view.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"

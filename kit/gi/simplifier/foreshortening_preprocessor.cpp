@@ -1,4 +1,4 @@
-#include "kit/gi/simplifier/perspective_preprocessor.h"
+#include "kit/gi/simplifier/foreshortening_preprocessor.h"
 
 QV_RX_DEFINE_MEMBERS(QvGiPerspectivePreprocessor, QvGiConveyorNode,
                      qvGiNewStage<QvGiPerspectivePreprocessor>)

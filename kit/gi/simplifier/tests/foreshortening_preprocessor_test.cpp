@@ -1,5 +1,5 @@
 // The perspective preprocessor: what passes straight, what is broken down, and the switch.
-#include "kit/gi/simplifier/perspective_preprocessor.h"
+#include "kit/gi/simplifier/foreshortening_preprocessor.h"
 
 #include <gtest/gtest.h>
 
