@@ -265,7 +265,7 @@ Fit fitOf(const QvGeExtents3d& extents) {
 class DirectVectorizer : public LineweightNoting<QvGiBaseVectorizer> {
  public:
   DirectVectorizer(const QvGeExtents3d& extents, double scale) {
-    setFlags(flags() & ~kWorldOnly);
+    drawAsAView(*this);
     const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
     const QvGePoint3d middle = extents.minPoint() + size * 0.5;
     const QvGePoint3d target(middle.x, middle.y, 0);
