@@ -6,6 +6,7 @@
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/tables/table.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -30,6 +31,11 @@ bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* 
   return !(source > 23 && version < source);
 }
 
+// A table of a newer file goes out with what it draws: the save writes its "*T" block, made
+// again from its cells, and the graphics show that block as the copy holds it (the graphics
+// the newer file stored lay its texts out by another program's measure).
+bool drawsItsOwnBlock(const QvRxClass* cls) { return cls->isDescendantOf(QvDbTable::staticClass()); }
+
 }  // namespace
 
 bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8_t>& out) {
@@ -42,10 +48,10 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
     return false;
   // A class newer than the file goes out as an older reader sees a proxy: with the graphics
   // it was read with (those its own program drew; from a newer file, recorded again for this
-  // one), else with what it draws.
+  // one, a table's drawn again), else with what it draws.
   const QvArray<std::uint8_t>* kept = object.impl()->graphicsBytes();
   if (cls->classVersion() > version && keepsStoredGraphics(*entity, kept, version)) return false;
-  if (cls->classVersion() > version && fromDwg(*entity, kept)) {
+  if (cls->classVersion() > version && fromDwg(*entity, kept) && !drawsItsOwnBlock(cls)) {
     out = qvRecordStoredGraphics(*entity, version);
     return true;
   }

@@ -1,5 +1,6 @@
 // What the recorder writes for an entity of a drawing, replayed: it draws as the drawing shows
-// it, the entities of a block a reference draws in their own colours.
+// it, the entities of a block a reference draws in their own colours; a table of a newer file
+// is recorded from its own drawing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,11 +8,15 @@
 
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/object_iterator.h"
+#include "kit/db/module/graphics_to_write.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/tables/table.h"
 #include "kit/rx/color_word.h"
 
 namespace {
@@ -71,3 +76,26 @@ TEST_F(RecordedGraphicsTest, TheEntitiesOfABlockKeepTheirOwnColours) {
 }
 
 }  // namespace
+
+// A table of a newer file goes out to an older one with what the kit draws of it (its block as
+// the copy holds it), not the graphics the newer file stored re-recorded.
+TEST_F(RecordedGraphicsTest, ATableOfANewerFileGoesOutWithWhatItDraws) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2004-sample.dwg");
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  QvDbBlockTableRecordPtr model(read->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+  int tables = 0;
+  for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+    const QvDbObjectPtr entity = it->entity(kQvDbForRead);
+    const auto* table = dynamic_cast<const QvDbTable*>(entity.get());
+    if (table == nullptr) continue;
+    ++tables;
+    const QvArray<std::uint8_t>* stored = table->impl()->graphicsBytes();
+    ASSERT_TRUE(stored != nullptr && stored->length() > 8) << "the file's table keeps no graphics";
+    QvArray<std::uint8_t> written;
+    ASSERT_TRUE(qvGraphicsToWrite(*table, 15, written));
+    const QvArray<std::uint8_t> drawn = qvRecordGraphics(*table, 15);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
+              std::vector<std::uint8_t>(drawn.begin(), drawn.end()));
+  }
+  EXPECT_EQ(tables, 2);
+}
