@@ -8,7 +8,12 @@
 # line counts as the same curve cut into other chords. A color or lineweight call that another
 # of its kind replaces before anything is drawn, or after which nothing is drawn, changes
 # nothing on the page and is left out (a device is told the colour of an entity the viewport
-# cuts away whole).
+# cuts away whole), as is one that sets the value already in force, and a polyline whose
+# points all lie within 2 units of its first (no stroke, at most a dot). A lineTo that follows a
+# state call goes on from where the pen stands (a new polyline from that point). The rings of
+# a polyPolygon that lie apart (neither inside the other) fill what separate polygons fill:
+# each outer ring with the rings inside it is a call of its own, so that a glyph drawn as one
+# polyPolygon matches the same glyph drawn as a call per separate piece.
 # Prints one "<" line (first trace) and one ">" line (second) per call that differs, then
 # "resampled K".
 # With --fit the second trace is first carried onto the first by the uniform scale and offset
@@ -22,13 +27,15 @@ import math, sys
 NEAR = 2.0
 
 def calls(path):
-    out = []
+    out, pen = [], None
     for line in open(path):
         words = line.split()
         if not words:
             continue
         if words[0] == "lineTo" and out and out[-1][0] == "polyline":
             out[-1][1].append((int(words[1]), int(words[2])))
+        elif words[0] == "lineTo" and pen is not None:
+            out.append(("polyline", [pen, (int(words[1]), int(words[2]))]))
         elif words[0] == "moveTo":
             out.append(("polyline", [(int(words[1]), int(words[2]))]))
         elif words[0] == "polygon":
@@ -43,20 +50,70 @@ def calls(path):
             out.append(("polyPolygon", rings))
         else:
             out.append((words[0], [int(x) for x in words[1:]]))
+        if out[-1][0] == "polyline":
+            pen = out[-1][1][-1]
+        elif words[0] not in STATES:
+            pen = None
+    pieces = [piece for call in out if not dot(call) for piece in apart(call)]
     return [("polygon", call[1][0]) if call[0] == "polyPolygon" and len(call[1]) == 1 else call
-            for call in effective(out)]
+            for call in effective(pieces)]
+
+def dot(call):
+    """A polyline that never leaves its first point: at most a dot one side draws."""
+    return call[0] == "polyline" and all(near(p, call[1][0]) for p in call[1])
+
+def inside(p, ring):
+    """Whether p lies inside the ring (even-odd)."""
+    hit = False
+    for (x1, y1), (x2, y2) in zip(ring, ring[1:] + ring[:1]):
+        if (y1 > p[1]) != (y2 > p[1]) and p[0] < x1 + (p[1] - y1) * (x2 - x1) / (y2 - y1):
+            hit = not hit
+    return hit
+
+def box(ring):
+    xs, ys = [p[0] for p in ring], [p[1] for p in ring]
+    return min(xs), min(ys), max(xs), max(ys)
+
+def holds(outer, ring):
+    """Whether ring lies inside outer: its box within outer's and smaller, and a corner of it
+    inside outer."""
+    a, b = box(outer), box(ring)
+    within = a[0] <= b[0] and a[1] <= b[1] and b[2] <= a[2] and b[3] <= a[3]
+    smaller = (b[2] - b[0]) * (b[3] - b[1]) < (a[2] - a[0]) * (a[3] - a[1])
+    return within and smaller and any(inside(p, outer) for p in ring)
+
+def apart(call):
+    """A polyPolygon as one call per outer ring with the rings nested in it, in ring order."""
+    if call[0] != "polyPolygon" or len(call[1]) < 2:
+        return [call]
+    rings = call[1]
+    # The rings each ring lies inside; an outer ring lies inside an even number of them and
+    # holds the rings of the next depth that lie inside it.
+    within = [[j for j, other in enumerate(rings) if j != i and holds(other, ring)]
+              for i, ring in enumerate(rings)]
+    owner = list(range(len(rings)))
+    for i, holders in enumerate(within):
+        if len(holders) % 2 == 1:
+            owner[i] = next(j for j in holders if len(within[j]) == len(holders) - 1)
+    groups = {}
+    for i in range(len(rings)):
+        groups.setdefault(owner[i], []).append(rings[i])
+    return [("polyPolygon", groups[k]) for k in sorted(groups)]
 
 STATES = ("lineweight", "color")
 
 def effective(calls):
     """The calls without the state calls that change nothing drawn; the ones in force before a
     drawing call come in one order (lineweight first, as both sides print them)."""
-    kept, pending = [], {}
+    kept, pending, current = [], {}, {}
     for call in calls:
         if call[0] in STATES:
             pending[call[0]] = call
             continue
-        kept.extend(pending[state] for state in STATES if state in pending)
+        for state in STATES:
+            if state in pending and current.get(state) != pending[state]:
+                kept.append(pending[state])
+                current[state] = pending[state]
         pending.clear()
         kept.append(call)
     return kept

@@ -9,10 +9,12 @@
 #   NAME: not drawn: REASON        kitdraw failed (its line)
 #   NAME: not drawn by the toolkit: REASON
 #                                  hctdraw failed (its first line), e.g. without its init data
+#   NAME: not saved: REASON        kitresave failed (--resaved)
 # A polygon matches in any starting corner and either direction, a repeated corner aside; a
 # polyPolygon ring by ring in order, each ring as a polygon.
 # Exits 0 when every file is the same, else 1.
-# Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [--layouts L1,L2,...] [--align] [FILE...]
+# Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [--layouts L1,L2,...] [--align] [--resaved]
+#                          [FILE...]
 #   --kinds    the DXF record names drawn by both (default: the kinds the kit draws so far)
 #   --layouts  layout mode: each file's layouts of these names (as hctdraw takes them: the
 #              layout's name, "LAYOUT i" or "LAYOUTi"; "Model" for model space) drawn by both,
@@ -21,6 +23,9 @@
 #   --align  the calls of both sides paired in their longest common order before they are
 #            compared (draw_compare.py --align): a call one side draws and the other does not
 #            counts once instead of shifting every later pair
+#   --resaved  the toolkit draws the R2000 copy the kit writes of each file (kitresave), as the
+#              converter's road does with a drawing the toolkit cannot open; the kit still
+#              draws the file itself
 #   FILE     default: the drawings the kit draws so far, under $MIREVAL_DRAWINGS_DIR, else
 #            the build's MIREVAL_DRAWINGS_DIR, else ../shared/drawings
 set -uo pipefail
@@ -29,8 +34,11 @@ shift
 kinds=LINE,ARC,CIRCLE,ELLIPSE,SPLINE,POINT,SOLID,TRACE,3DFACE,LEADER
 layouts=
 align=()
-while [ "${1:-}" = "--kinds" ] || [ "${1:-}" = "--layouts" ] || [ "${1:-}" = "--align" ]; do
+resaved=
+while [ "${1:-}" = "--kinds" ] || [ "${1:-}" = "--layouts" ] || [ "${1:-}" = "--align" ] ||
+      [ "${1:-}" = "--resaved" ]; do
   if [ "$1" = "--align" ]; then align=(--align); shift; continue; fi
+  if [ "$1" = "--resaved" ]; then resaved=1; shift; continue; fi
   if [ "$1" = "--kinds" ]; then kinds=$2; else layouts=$2; fi
   shift 2
 done
@@ -75,7 +83,16 @@ for job in "${jobs[@]}"; do
     status=1
     continue
   fi
-  if ! reason=$("$bin/hctdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" 2>&1 >"$work/$name.toolkit"); then
+  drawn=$drawing
+  if [ -n "$resaved" ]; then
+    drawn="$work/$name.r2000.dwg"
+    if ! reason=$("$bin/kitresave" "$drawing" "$drawn" 2>&1 >/dev/null); then
+      echo "$label: not saved: ${reason#kitresave: }" | head -1
+      status=1
+      continue
+    fi
+  fi
+  if ! reason=$("$bin/hctdraw" --kinds "$kinds" "$drawn" "${chosen[@]}" 2>&1 >"$work/$name.toolkit"); then
     echo "$label: not drawn by the toolkit: ${reason#hctdraw: }" | head -1
     status=1
     continue
@@ -87,7 +104,7 @@ for job in "${jobs[@]}"; do
   resampled=$(sed -n 's/^resampled //p' "$work/$name.diff")
   if [ "$changed" -eq 0 ]; then
     if [ "${resampled:-0}" -eq 0 ]; then echo "$label: same"; else echo "$label: same ($resampled resampled)"; fi
-    rm -f "$work/$name.diff" "$work/$name.kit" "$work/$name.toolkit"
+    rm -f "$work/$name.diff" "$work/$name.kit" "$work/$name.toolkit" "$work/$name.r2000.dwg"
   else
     echo "$label: differs ($changed)"
     status=1
