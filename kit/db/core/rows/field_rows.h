@@ -105,6 +105,12 @@ class QvFieldRows {
       : rows_(rows, rows + count), afterRead_(afterRead) {}
 
   const std::vector<Row>& rows() const { return rows_; }
+  // The row of member (null when the list has no such row).
+  const Row* rowOf(const char* member) const {
+    for (const Row& row : rows_)
+      if (std::strcmp(row.member, member) == 0) return &row;
+    return nullptr;
+  }
 
   // The DWG items of the version, in DWG order.
   void writeDwg(Impl& impl, QvDbDwgFiler* filer) const {
@@ -237,12 +243,6 @@ class QvFieldRows {
     std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return a->dwgPlace < b->dwgPlace; });
     return order;
   }
-  const Row* rowOf(const char* member) const {
-    for (const Row& row : rows_)
-      if (std::strcmp(row.member, member) == 0) return &row;
-    return nullptr;
-  }
-
   std::vector<Row> rows_;
   AfterRead afterRead_;
 };

@@ -5,7 +5,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/objects/styles/material_channels.h"
 
 namespace {
@@ -197,7 +197,7 @@ void writeDouble(QvDbDwgFiler* filer, double value) { filer->writeDouble(value);
 }  // namespace
 
 const QvFieldRow<QvDbMaterialImpl>& qvMaterialRow(const char* member) {
-  return *qvRowNamed(kMaterialRows, member);
+  return *kMaterialRows.rowOf(member);
 }
 
 const QvFieldRows<QvDbMaterialImpl>& qvMaterialAdvancedRows() { return kAdvancedRows; }

@@ -12,7 +12,6 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
@@ -131,7 +130,7 @@ using own::kStyleRows;
 #undef QV_STYLE_PROPERTY
 
 const Row& styleRow(const char* member) {
-  return *qvRowNamed(kStyleRows, member);
+  return *kStyleRows.rowOf(member);
 }
 const Row& propertyRow(int property) { return kPropertyRows.rows()[std::size_t(property)]; }
 
