@@ -535,6 +535,8 @@ void qvTableFormNotFiled(Action&& action) {
 // The check value a table content keeps for a converted cell: the sum of k times the low byte of
 // the k-th unit of the text, k from 1.
 double qvTextChecksum(const QvString& text);
+// A check value kept matches a text's within this.
+inline constexpr double kQvTextChecksumTolerance = 1e-10;
 inline constexpr char16_t kQvCellChecksumKey[] = u"ACAD_ROUNDTRIP_2008_CELL_CHECKSUM";
 // Edge bits of the records (1, 2, 4, 8) as grid line kinds (1, 32, 4, 8), bit by bit.
 std::uint32_t qvGridLineKindOfEdge(std::uint32_t edge);

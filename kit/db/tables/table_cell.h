@@ -43,6 +43,9 @@ inline constexpr std::uint32_t kQvTableEdgeTop = 1;
 inline constexpr std::uint32_t kQvTableEdgeRight = 2;
 inline constexpr std::uint32_t kQvTableEdgeBottom = 4;
 inline constexpr std::uint32_t kQvTableEdgeLeft = 8;
+// The four edges in the order top, right, bottom, left.
+inline constexpr std::uint32_t kQvTableEdges[] = {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom,
+                                                  kQvTableEdgeLeft};
 
 // The cell's property keys: 130 alignment, 131 background fill none, 132 background colour,
 // 133 content colour, 134 text style, 135 text height; per edge e (0 top, 1 right, 2 bottom,

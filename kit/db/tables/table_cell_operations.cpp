@@ -15,11 +15,10 @@ constexpr double kTurnTolerance = 1e-10;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 constexpr double kThreeHalvesPi = 4.71238898038469;
-constexpr std::uint32_t kEdgesInOrder[] = {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft};
 
 // The first edge of a set (5 for a set naming none).
 std::uint32_t firstEdge(std::uint32_t edges) {
-  for (std::uint32_t edge : kEdgesInOrder)
+  for (std::uint32_t edge : kQvTableEdges)
     if ((edges & edge) != 0) return edge;
   qvRaise(eQvInvalidInput);
 }

@@ -17,9 +17,6 @@
 namespace {
 
 constexpr double kNoScale = 1e-10;
-// A check value kept matches a text's within this.
-constexpr double kChecksumTolerance = 1e-10;
-constexpr std::uint32_t kEdges[] = {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft};
 // The content's margins: the vertical one on masks 2 and 8, the horizontal on 1 and 4.
 constexpr std::uint32_t kVerticalMargins = 2 | 8;
 constexpr std::uint32_t kHorizontalMargins = 1 | 4;
@@ -164,7 +161,7 @@ void copyCell(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column
   QvValuePtr check = qvNewValue();
   check->setDouble(checksum);
   target.assignCustomEntry(r, c, QvString(kQvCellChecksumKey), check);
-  for (std::uint32_t edge : kEdges) copyEdge(impl, row, column, edge, row, column, target);
+  for (std::uint32_t edge : kQvTableEdges) copyEdge(impl, row, column, edge, row, column, target);
   copyMerge(impl, row, column, cell, target);
 }
 
@@ -265,7 +262,7 @@ void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, c
   const std::int32_t r = std::int32_t(row);
   const std::int32_t c = std::int32_t(column);
   const QvDbTableCell& cell = *impl.cellAt(row, column);
-  for (std::uint32_t edge : kEdges) {
+  for (std::uint32_t edge : kQvTableEdges) {
     if ((edge == kQvTableEdgeBottom && row + 1 < impl.numRows) ||
         (edge == kQvTableEdgeRight && column + 1 < impl.numColumns))
       continue;
@@ -345,7 +342,7 @@ void settleSharedEdges(QvDbTableImpl& impl) {
       QvDbTableCell& cell = *impl.cellAt(row, column);
       cell.virtualEdgeFlags = 0;
       cell.edgeFlags = 0;
-      for (std::uint32_t edge : kEdges)
+      for (std::uint32_t edge : kQvTableEdges)
         for (int kind = 0; kind < 3; ++kind)
           if (cell.hasProperty(qvLegacyEdgePropertyKey(edge, kind))) cell.edgeFlags |= edge;
     }
@@ -405,7 +402,7 @@ void QvDbTableImpl::completeContentCopy(QvDbTableContent& copy) const {
       if (!kept || kept->dataType() != kQvValueReal || (kept->flags() & kQvValueNotSet) != 0) continue;
       const QvString text = cell.text();
       const double checksum = qvTextChecksum(text);
-      if (std::fabs(checksum - kept->realValue()) <= kChecksumTolerance) {
+      if (std::fabs(checksum - kept->realValue()) <= kQvTextChecksumTolerance) {
         const QvValuePtr held = copy.valueOfContent(r, c);
         if (!held || held->dataType() == cell.value->dataType()) {
           copy.assignValue(r, c, copiedValue(cell.value));

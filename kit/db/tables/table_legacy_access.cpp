@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double kMarginTolerance = 1e-10;
-constexpr std::uint32_t kEdges[] = {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft};
 
 // Table keys of the properties that differ by row kind: data, header, title.
 struct RowKindKeys {
@@ -126,7 +125,7 @@ std::uint32_t qvGridLineKindOfEdge(std::uint32_t edge) {
 
 std::uint32_t qvGridLineKindsOfEdges(std::uint32_t edges) {
   std::uint32_t kinds = 0;
-  for (std::uint32_t edge : kEdges)
+  for (std::uint32_t edge : kQvTableEdges)
     if (edges & edge) kinds |= qvGridLineKindOfEdge(edge);
   return kinds;
 }
@@ -618,7 +617,7 @@ template <class T, class Fallback>
 void assignEdges(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edges, int kind,
                  const T& value, const QvTableVariant& stored, Fallback&& fallback) {
   cellOrInvalid(impl, row, column);
-  for (std::uint32_t edge : kEdges) {
+  for (std::uint32_t edge : kQvTableEdges) {
     if (!(edges & edge)) continue;
     std::int32_t rowKind = 0;
     const std::uint32_t gridKind = impl.gridLineKindOfEdge(row, column, edge, rowKind);
@@ -657,7 +656,7 @@ void QvDbTableImpl::syncSharedCellEdges() {
       QvDbTableCell* cell = cellAt(row, column);
       if (cell == nullptr) continue;
       cell->overrideFlags = 0;
-      for (std::uint32_t edge : kEdges) {
+      for (std::uint32_t edge : kQvTableEdges) {
         const QvDbTableCell* neighbour = isVirtual(*cell, edge) ? neighbourCell(row, column, edge) : nullptr;
         if (neighbour == nullptr) continue;
         for (int kind = 0; kind < 3; ++kind)

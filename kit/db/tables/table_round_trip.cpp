@@ -31,8 +31,7 @@ const char16_t kPre2007Key[] = u"ACAD_ROUNDTRIP_PRE2007_TABLE";
 const char16_t kCellDataKey[] = u"ACAD_ROUNDTRIP_PRE2007_TABLECELL";
 constexpr int kMarker = 102;
 constexpr int kLastFormWithRoundTrip = 27;
-// A kept check value matches a text's within this; the flags compared are the low 18 bits.
-constexpr double kChecksumTolerance = 1e-10;
+// The flags compared are the low 18 bits.
 constexpr std::uint32_t kLowFlagBits = 0x3FFFF;
 
 // What the sections give, taken over by the table once all of them read.
@@ -253,7 +252,7 @@ void QvDbTableCell::roundTripValues(double& checksum, std::uint32_t& flags, std:
 
 void QvDbTableCell::restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra,
                                            const QvResBuf* chain) {
-  if (std::fabs(qvTextChecksum(text()) - checksum) <= kChecksumTolerance) {
+  if (std::fabs(qvTextChecksum(text()) - checksum) <= kQvTextChecksumTolerance) {
     extraValue = extra;
     QvValuePtr restored = qvNewValue();
     if (chain != nullptr && restored->readResBufChain(chain) && filesWhole(*restored)) value = restored;
@@ -430,7 +429,7 @@ std::uint32_t savedOverrideFlags(const QvDbTableImpl& impl, std::uint32_t row, s
   const QvDbTableCell& cell = *impl.cellAt(row, column);
   std::uint32_t flags = cell.overrideFlags & ~kLowFlagBits;
   for (std::int32_t key : kFormatKeys) flags |= cell.overrideFlags & QvDbTableCell::overrideBitOfKey(key);
-  for (std::uint32_t edge : {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft}) {
+  for (std::uint32_t edge : kQvTableEdges) {
     const QvDbTableCell* neighbour = impl.neighbourCell(row, column, edge);
     for (int kind = 0; kind < 3; ++kind) {
       const std::int32_t key = qvLegacyEdgePropertyKey(edge, kind);

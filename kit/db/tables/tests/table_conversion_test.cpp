@@ -200,7 +200,7 @@ TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
         return keys;
       };
       EXPECT_EQ(ownKeys(now), ownKeys(was));
-      for (std::uint32_t edge : {kQvTableEdgeTop, kQvTableEdgeRight, kQvTableEdgeBottom, kQvTableEdgeLeft}) {
+      for (std::uint32_t edge : kQvTableEdges) {
         SCOPED_TRACE(edge);
         if ((edge == kQvTableEdgeRight && c < 2) || (edge == kQvTableEdgeBottom && r < 2)) continue;
         EXPECT_EQ(read.legacyCellEdgeColor(r, c, edge), impl.legacyCellEdgeColor(r, c, edge));
