@@ -59,6 +59,16 @@ QvSmartPtr<QvGiContext> qvDrawingContextOf(QvDbDatabase* database) {
   }
 }
 
+QvDrawingContextScope::QvDrawingContextScope(QvGiWorldDrawImpl& draw, QvDbDatabase* database) : draw_(draw) {
+  if (draw.context() != qvGiDummyContext()) return;
+  context_ = qvDrawingContextOf(database);
+  if (!context_.isNull()) draw.setContext(context_.get());
+}
+
+QvDrawingContextScope::~QvDrawingContextScope() {
+  if (!context_.isNull()) draw_.setContext(nullptr);
+}
+
 QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
 
 QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
@@ -71,16 +81,7 @@ QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<Qv
   traitsData() = QvGiSubEntityTraitsData();
   // The entity draws as it would on a display of its drawing: through that drawing's context
   // unless the caller attached one.
-  QvSmartPtr<QvGiContext> drawing;
-  if (context() == qvGiDummyContext()) drawing = qvDrawingContextOf(database_);
-  struct Attached {
-    QvDbExplodeSink& sink;
-    const bool own;
-    ~Attached() {
-      if (own) sink.setContext(nullptr);
-    }
-  } attached{*this, !drawing.isNull()};
-  if (attached.own) setContext(drawing.get());
+  const QvDrawingContextScope drawing(*this, database_);
   entity.setDrawTraits(this);
   entity.drawWorld(this);
   return takePieces(pieces, &entity);

@@ -49,6 +49,21 @@ QvExplodeTextMaker& qvExplodeTextMaker();
 // text breaks its lines by those widths); null without a database or its extension.
 QvSmartPtr<QvGiContext> qvDrawingContextOf(QvDbDatabase* database);
 
+// While it lives, a world draw that has no context attached (its context is the dummy one)
+// draws through the drawing context of database, when the database gives one; the dummy
+// context comes back after.
+class QvDrawingContextScope {
+ public:
+  QvDrawingContextScope(QvGiWorldDrawImpl& draw, QvDbDatabase* database);
+  ~QvDrawingContextScope();
+  QvDrawingContextScope(const QvDrawingContextScope&) = delete;
+  QvDrawingContextScope& operator=(const QvDrawingContextScope&) = delete;
+
+ private:
+  QvGiWorldDrawImpl& draw_;
+  QvSmartPtr<QvGiContext> context_;
+};
+
 class QvDbExplodeSink : public QvGiWorldDrawImpl {
  public:
   QvDbExplodeSink() = default;

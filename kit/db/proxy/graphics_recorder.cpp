@@ -547,12 +547,7 @@ namespace {
 // The entity draws as on a display of its drawing, through that drawing's context: texts are
 // laid out in their styles' fonts, as the drawing shows them (the dummy context measures none).
 QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entity) {
-  const QvSmartPtr<QvGiContext> drawing = qvDrawingContextOf(entity.database());
-  struct Attached {
-    QvGrRecorder& recorder;
-    ~Attached() { recorder.setContext(nullptr); }
-  } attached{recorder};
-  if (!drawing.isNull()) recorder.setContext(drawing.get());
+  const QvDrawingContextScope drawing(recorder, entity.database());
   entity.setDrawTraits(&recorder);
   recorder.startFromCurrentTraits();
   entity.drawWorld(&recorder);
