@@ -38,6 +38,13 @@ void disownWhatFieldsOwn(const QvDbObject& object) {
   }
 }
 
+// A cache node now stands for object: the graphics models of its database (told through its
+// database reactors) draw it anew.
+void redrawCached(QvDbDatabase* database, QvDbObject* object) {
+  if (database == nullptr) return;
+  for (QvDbDatabaseReactor* reactor : qvDatabaseReactors(database)) reactor->modifyNotice(database, object);
+}
+
 }  // namespace
 
 QvDbExtensionDictionaryOps* qvExtensionDictionaryOps() { return qvDbServices().extensionDictionaries; }
@@ -143,10 +150,8 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   if (QvGsNode* node = from.graphicsCache_) {
     from.graphicsCache_ = nullptr;
     to.graphicsCache_ = node;
-    // The cache of the old object now stands for the replacement: its graphics model (told
-    // through its database reactor) draws it anew.
-    if (database != nullptr)
-      for (QvDbDatabaseReactor* reactor : qvDatabaseReactors(database)) reactor->modifyNotice(database, replacement);
+    // The cache of the old object now stands for the replacement.
+    redrawCached(database, replacement);
   }
 }
 
@@ -179,9 +184,6 @@ void QvDbObject::exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool
   std::swap(mine.graphicsCache_, theirs.graphicsCache_);
   if (!mine.hasState(kQvOpenCloneUntranslated)) ownWhatFieldsOwn();
   if (!theirs.hasState(kQvOpenCloneUntranslated)) other->ownWhatFieldsOwn();
-  for (QvDbObject* object : {static_cast<QvDbObject*>(this), other.get()}) {
-    QvDbDatabase* database = object->impl_->database_;
-    if (object->impl_->graphicsCache_ == nullptr || database == nullptr) continue;
-    for (QvDbDatabaseReactor* reactor : qvDatabaseReactors(database)) reactor->modifyNotice(database, object);
-  }
+  for (QvDbObject* object : {static_cast<QvDbObject*>(this), other.get()})
+    if (object->impl_->graphicsCache_ != nullptr) redrawCached(object->impl_->database_, object);
 }
