@@ -75,8 +75,6 @@ TEST_F(RecordedGraphicsTest, TheEntitiesOfABlockKeepTheirOwnColours) {
   EXPECT_EQ(drawn, expected) << ::testing::PrintToString(draw.lines);
 }
 
-}  // namespace
-
 // A table of a newer file goes out to an older one with what the kit draws of it (its block as
 // the copy holds it), not the graphics the newer file stored re-recorded.
 TEST_F(RecordedGraphicsTest, ATableOfANewerFileGoesOutWithWhatItDraws) {
@@ -99,3 +97,5 @@ TEST_F(RecordedGraphicsTest, ATableOfANewerFileGoesOutWithWhatItDraws) {
   }
   EXPECT_EQ(tables, 2);
 }
+
+}  // namespace
