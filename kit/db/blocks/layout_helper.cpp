@@ -506,8 +506,8 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
     }
     if (std::fabs(viewport->viewHeight()) <= kZero) continue;
     const QvGsViewPtr current = currentView();
-    QvGsViewPtr view = modelViewShown() != 0 ? insertViewportView(indexOf(modelView_.get()), *viewport)
-                                             : appendViewportView(*viewport);
+    // Before the model-type view while it is shown; appended otherwise (no index).
+    QvGsViewPtr view = insertViewportView(indexOf(modelView_.get()), *viewport);
     if (!viewport->isActive()) {
       if (view->isVisible()) view->hide();
       --counted;
