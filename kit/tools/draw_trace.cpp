@@ -243,6 +243,7 @@ class TracePrinter {
 // The scale and placement that fit extents into the middle of the device rectangle.
 struct Fit {
   double scale = 1.0;
+  QvGePoint3d middle;
   QvGeTransform3d toDevice;
 };
 
@@ -252,8 +253,8 @@ Fit fitOf(const QvGeExtents3d& extents) {
                                 size.y > 0 ? kDeviceHeight / size.y : 1e300);
   Fit fit;
   fit.scale = scale < 1e300 ? scale : 1.0;
-  const QvGePoint3d middle = extents.minPoint() + size * 0.5;
-  fit.toDevice = QvGeTransform3d::translation(QvGeVector3d(-middle.x, -middle.y, 0));
+  fit.middle = extents.minPoint() + size * 0.5;
+  fit.toDevice = QvGeTransform3d::translation(QvGeVector3d(-fit.middle.x, -fit.middle.y, 0));
   fit.toDevice.preMultiplyBy(QvGeTransform3d::scaling(fit.scale, fit.scale, 0));
   fit.toDevice.preMultiplyBy(
       QvGeTransform3d::translation(QvGeVector3d(kDeviceWidth / 2, kDeviceHeight / 2, 0)));
@@ -261,17 +262,15 @@ Fit fitOf(const QvGeExtents3d& extents) {
 }
 
 // The vectorizer of the direct path: drawables whose world drawing is not complete go on to
-// draw for a viewport, the view looking down on the extents measured at the page's scale.
+// draw for a viewport, the view looking down on the middle of the fit at its scale.
 class DirectVectorizer : public LineweightNoting<QvGiBaseVectorizer> {
  public:
-  DirectVectorizer(const QvGeExtents3d& extents, double scale) {
+  explicit DirectVectorizer(const Fit& fit) {
     drawAsAView(*this);
-    const QvGeVector3d size = extents.maxPoint() - extents.minPoint();
-    const QvGePoint3d middle = extents.minPoint() + size * 0.5;
-    const QvGePoint3d target(middle.x, middle.y, 0);
+    const QvGePoint3d target(fit.middle.x, fit.middle.y, 0);
     camera_.setViewportRect({0, 0, kDeviceWidth, kDeviceHeight});
-    camera_.setView(target + QvGeVector3d(0, 0, 1), target, QvGeVector3d(0, 1, 0), kDeviceWidth / scale,
-                    kDeviceHeight / scale);
+    camera_.setView(target + QvGeVector3d(0, 0, 1), target, QvGeVector3d(0, 1, 0), kDeviceWidth / fit.scale,
+                    kDeviceHeight / fit.scale);
   }
   QvGiViewport& viewport() const override { return camera_.viewport(); }
 
@@ -302,9 +301,10 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   // most one device unit); the page is then fitted to the chords drawn, as a device sees them.
   QvGeExtents3d extents;
   if (!qvDrawnExtents(database, ids, extents)) return;
-  const double scale = fitOf(extents).scale;
+  const Fit measured = fitOf(extents);
+  const double scale = measured.scale;
 
-  DirectVectorizer drawing(extents, scale);
+  DirectVectorizer drawing(measured);
   drawing.setContext(&context);
   FigureCollector collector(drawing, &drawing.noted);
   QvGiDeviationTable deviations;

@@ -37,6 +37,14 @@ QvRxObjectPtr openOrNull(QvDbObjectId id) {
   return object;
 }
 
+// The layout helper device is: code 5 for no device, 63 for a device of another kind.
+QvGsLayoutHelper& layoutHelperOf(QvGsDevice* device) {
+  if (device == nullptr) qvRaise(eQvInvalidInput);
+  auto* helper = dynamic_cast<QvGsLayoutHelper*>(device);
+  if (helper == nullptr) throw QvError_NotThatKindOfClass(device->runtimeClass(), QvGsLayoutHelper::staticClass());
+  return *helper;
+}
+
 class QvDbDatabasePE : public QvDbBaseDatabasePE {
  public:
   QvDbHostAppServices* hostServicesOf(const QvRxObject* database) const override {
@@ -69,13 +77,11 @@ class QvDbDatabasePE : public QvDbBaseDatabasePE {
   }
   void fitActiveViewToDevice(const QvGsPixelRect& rect, QvGsDevice* device, QvRxObject* database) const override {
     QvDbDatabase& drawing = databaseOf(database);
-    auto* helper = dynamic_cast<QvGsLayoutHelper*>(device);
-    if (device == nullptr) qvRaise(eQvInvalidInput);
-    if (helper == nullptr) throw QvError_NotThatKindOfClass(device->runtimeClass(), QvGsLayoutHelper::staticClass());
-    helper->onSizePixels(rect);
-    auto* paper = dynamic_cast<QvGsPaperLayoutHelper*>(helper);
+    QvGsLayoutHelper& helper = layoutHelperOf(device);
+    helper.onSizePixels(rect);
+    auto* paper = dynamic_cast<QvGsPaperLayoutHelper*>(&helper);
     const QvDbObjectPtr active = qvOpenActiveViewport(paper == nullptr, drawing);
-    const QvGsViewPtr view = paper != nullptr ? paper->sheetView() : helper->currentView();
+    const QvGsViewPtr view = paper != nullptr ? paper->sheetView() : helper.currentView();
     if (active.isNull() || view.isNull()) qvRaise(eQvNullObjectId);
     QvRxObject* viewObject = qvGsViewObject(view.get());
     const QvAbstractViewPEPtr views = qvAbstractViewOf(viewObject);
@@ -127,12 +133,11 @@ QvGePoint3d storedTarget(const QvDbObject& source, const QvGePoint3d& otherwise)
 
 void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabase& database) {
   constexpr double F = 72.0 / 25.4;
+  // No device is refused before the layout opens, a device of another kind after.
   if (device == nullptr) qvRaise(eQvInvalidInput);
   const QvDbLayoutPtr layout(database.activeLayoutId().safeOpenObject(kQvDbForRead).get());
-  auto* model = dynamic_cast<QvGsModelLayoutHelper*>(device);
-  auto* paper = dynamic_cast<QvGsPaperLayoutHelper*>(device);
-  if (model == nullptr && paper == nullptr)
-    throw QvError_NotThatKindOfClass(device->runtimeClass(), QvGsLayoutHelper::staticClass());
+  QvGsLayoutHelper& helper = layoutHelperOf(device);
+  auto* paper = dynamic_cast<QvGsPaperLayoutHelper*>(&helper);
 
   bool scaleToFit = layout->useStandardScale() && layout->stdScaleType() == 0;
   bool centered = layout->plotCentered();
@@ -163,7 +168,7 @@ void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabas
   right *= F;
   top *= F;
 
-  const QvGsViewPtr view = model != nullptr ? model->currentView() : paper->sheetView();
+  const QvGsViewPtr view = paper != nullptr ? paper->sheetView() : helper.currentView();
   if (view.isNull()) qvRaise(eQvNullObjectId);
   QvDbObjectPtr source;
   if (type == 3) {
@@ -171,7 +176,7 @@ void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabas
     if (named.isNull()) qvRaise(eQvNullObjectId);
     source = named.safeOpenObject(kQvDbForRead);
   } else {
-    source = qvOpenActiveViewport(model != nullptr, database);
+    source = qvOpenActiveViewport(paper == nullptr, database);
   }
   if (source.isNull()) qvRaise(eQvNullObjectId);
   const QvAbstractViewPEPtr views = qvAbstractViewOf(source.get());
@@ -265,7 +270,7 @@ void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabas
   view->setViewport(QvGePoint2d(0, 0), QvGePoint2d(1, 1));
   QvGsPixelRect size{pixels((L + ox) * F), pixels((B + oy) * F), pixels((R + ox) * F), pixels((T + oy) * F)};
   if (turned) size = {size.xMax, size.yMax, size.xMin, size.yMin};
-  (model != nullptr ? static_cast<QvGsLayoutHelper*>(model) : paper)->onSizePixels(size);
+  helper.onSizePixels(size);
 }
 
 QvDbObjectPtr qvOpenActiveViewport(bool model, QvDbDatabase& database) {

@@ -3,7 +3,6 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object.h"
-#include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -51,11 +50,10 @@ void QvDbGsModelLink::addNotice(const QvDbDatabase*, const QvDbObject* object) {
 
 void QvDbGsModelLink::modifyNotice(const QvDbDatabase*, const QvDbObject* object) {
   if (object == nullptr) return;
-  // Nothing cached stands on an object without node, but a layer may have one that it no
-  // longer links to (another model's node took the link); a layer's node re-reads its traits
-  // at the next update and drops only what they changed.
+  // An object without node goes on without its owner: the model tells whether it keeps a
+  // node of it all the same (a layer whose link another model's node took).
   if (object->graphicsCache() == nullptr) {
-    if (QvDbLayerTableRecordPtr::cast(object)) model_->onModified(*object, nullptr);
+    model_->onModified(*object, nullptr);
     return;
   }
   const QvDbObjectPtr owner = ownerOf(*object);

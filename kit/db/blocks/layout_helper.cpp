@@ -457,7 +457,9 @@ std::int32_t QvGsPaperLayoutHelper::modelViewShown() const {
 
 void QvGsPaperLayoutHelper::applyActiveLimit(std::int32_t limit) {
   std::int32_t counted = 0;
-  for (std::int32_t i = 0; i < numViews() - modelViewShown(); ++i) {
+  // Showing and hiding leave the views where they are: the model-type view is looked for once.
+  const std::int32_t end = numViews() - modelViewShown();
+  for (std::int32_t i = 0; i < end; ++i) {
     QvGsBaseVectorizeView* view = viewAt(i);
     const QvDbObjectPtr opened = openOrNull(viewportOf(view));
     const auto* viewport = dynamic_cast<const QvDbViewport*>(opened.get());
@@ -506,8 +508,8 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
     }
     if (std::fabs(viewport->viewHeight()) <= kZero) continue;
     const QvGsViewPtr current = currentView();
-    QvGsViewPtr view = modelViewShown() != 0 ? insertViewportView(indexOf(modelView_.get()), *viewport)
-                                             : appendViewportView(*viewport);
+    // Before the model-type view while it is shown; appended otherwise (no index).
+    QvGsViewPtr view = insertViewportView(indexOf(modelView_.get()), *viewport);
     if (!viewport->isActive()) {
       if (view->isVisible()) view->hide();
       --counted;
