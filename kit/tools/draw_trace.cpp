@@ -123,15 +123,10 @@ bool isOfKind(const QvDbObjectId& id, const std::set<std::string>& kinds) {
   });
 }
 
-// SORTENTS bit asking for the draw order on a display.
-constexpr std::int32_t kSortsForRegeneration = 0x10;
-
 // A block's entities in the order its drawing on a display draws them: as its draw-order
 // table sorts them when SORTENTS asks for that, else as the block holds them.
 QvDbObjectIteratorPtr inDrawOrder(QvDbBlockTableRecord& block) {
-  QvDbDatabase* database = block.database();
-  const bool sorted = database != nullptr && (database->valueSORTENTS() & kSortsForRegeneration) != 0;
-  return block.newEntityIterator(true, true, sorted);
+  return block.newEntityIterator(true, true, qvSortsEntitiesForDisplay(block.database()));
 }
 
 }  // namespace

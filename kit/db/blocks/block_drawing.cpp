@@ -91,8 +91,7 @@ constexpr std::int32_t kSortsForRegeneration = 0x10;
 bool usesDrawOrder(const QvDbBlockTableRecord& block, QvGiWorldDraw* draw) {
   if (draw->regenerationKind() == kQvGiRegenExplode) return false;
   QvDbDatabase* database = draw->context() != nullptr ? draw->context()->database() : nullptr;
-  if (database == nullptr) database = block.database();
-  return database != nullptr && (database->valueSORTENTS() & kSortsForRegeneration) != 0;
+  return qvSortsEntitiesForDisplay(database != nullptr ? database : block.database());
 }
 
 // An external reference draws the model space of its drawing, resolved first when it is
@@ -109,6 +108,10 @@ void drawExternalDrawing(QvDbBlockTableRecord& block, QvGiWorldDraw* draw) {
 }
 
 }  // namespace
+
+bool qvSortsEntitiesForDisplay(QvDbDatabase* database) {
+  return database != nullptr && (database->valueSORTENTS() & kSortsForRegeneration) != 0;
+}
 
 QvSpatialClipReader& qvSpatialClipReader() { return spatialClipReader; }
 

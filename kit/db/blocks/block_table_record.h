@@ -230,3 +230,7 @@ QvSortedEntityIteratorMaker& qvSortedEntityIteratorMaker();
 // database module's start. A block drawn while unresolved and not failed before asks it.
 using QvXrefResolver = QvResultCode (*)(QvDbBlockTableRecord* record);
 QvXrefResolver& qvXrefResolver();
+
+// Whether SORTENTS of database asks that blocks draw their entities in their draw order on a
+// display (false without a database).
+bool qvSortsEntitiesForDisplay(QvDbDatabase* database);
