@@ -24,16 +24,16 @@ std::vector<Ring> orientedRings(const Polygons& polygons) {
   return rings;
 }
 
-// Whether the point lies inside the rings (a ray along +u crosses them an odd number of times).
-bool insideRings(const std::vector<Ring>& rings, const QvGePoint2d& p) {
+// Whether a ray from the point along +u crosses the segment from a to b.
+bool rayCrosses(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& p) {
+  return (a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+// Whether the point lies inside the loop (the ray crosses it an odd number of times).
+bool insideLoop(const Ring& loop, const QvGePoint2d& p) {
   bool inside = false;
-  for (const Ring& ring : rings)
-    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-      const QvGePoint2d& a = ring[i];
-      const QvGePoint2d& b = ring[j];
-      if ((a.y > p.y) == (b.y > p.y)) continue;
-      if (p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
-    }
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+    if (rayCrosses(loop[i], loop[j], p)) inside = !inside;
   return inside;
 }
 
@@ -53,10 +53,8 @@ class RingBands {
   // Whether a ray from the point along +u crosses the rings an odd number of times.
   bool inside(const QvGePoint2d& p) const {
     bool in = false;
-    for (const auto& [a, b] : bands_[band(p.y)]) {
-      if ((a.y > p.y) == (b.y > p.y)) continue;
-      if (p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
-    }
+    for (const auto& [a, b] : bands_[band(p.y)])
+      if (rayCrosses(a, b, p)) in = !in;
     return in;
   }
 
@@ -586,7 +584,7 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
         if (best < cycles.size() && areas[cell] >= areas[best]) continue;
         Ring loop;
         for (const std::int32_t n : cycles[cell]) loop.push_back(graph.points[std::size_t(n)]);
-        if (insideRings({loop}, p)) best = cell;
+        if (insideLoop(loop, p)) best = cell;
       }
       if (best < cycles.size()) holesOf[best].push_back(hole);
     }
