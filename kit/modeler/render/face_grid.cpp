@@ -37,6 +37,12 @@ bool insideLoop(const Ring& loop, const QvGePoint2d& p) {
   return inside;
 }
 
+// The slot of x among ascending values: how many of them lie at or below it (the grid's column
+// or row of a point, a band between cuts).
+std::size_t slotOf(const std::vector<double>& values, double x) {
+  return std::size_t(std::upper_bound(values.begin(), values.end(), x) - values.begin());
+}
+
 // The rings' segments by bands of v between the cuts, so that whether a point lies inside them
 // is asked of the segments of its band only.
 class RingBands {
@@ -59,7 +65,7 @@ class RingBands {
   }
 
  private:
-  std::size_t band(double y) const { return std::size_t(std::upper_bound(cuts_.begin(), cuts_.end(), y) - cuts_.begin()); }
+  std::size_t band(double y) const { return slotOf(cuts_, y); }
   const std::vector<double>& cuts_;
   std::vector<std::vector<std::array<QvGePoint2d, 2>>> bands_;
 };
@@ -306,8 +312,7 @@ class GridEnds {
  private:
   // The bucket of the grid's cell the point lies in.
   std::uint64_t bucket(const QvGePoint2d& p) const {
-    return cellKey(std::size_t(std::upper_bound(us_.begin(), us_.end(), p.x) - us_.begin()),
-                   std::size_t(std::upper_bound(vs_.begin(), vs_.end(), p.y) - vs_.begin()));
+    return cellKey(slotOf(us_, p.x), slotOf(vs_, p.y));
   }
   std::uint64_t cellKey(std::size_t i, std::size_t k) const { return std::uint64_t(i) * (vs_.size() + 2) + k; }
 
@@ -320,10 +325,8 @@ class GridEnds {
     if (twice(*p, *q, *r) < 0) std::swap(p, q);
     const QvGePoint2d low(std::min({p->x, q->x, r->x}), std::min({p->y, q->y, r->y}));
     const QvGePoint2d high(std::max({p->x, q->x, r->x}), std::max({p->y, q->y, r->y}));
-    const std::size_t i0 = std::size_t(std::upper_bound(us_.begin(), us_.end(), low.x) - us_.begin());
-    const std::size_t i1 = std::size_t(std::upper_bound(us_.begin(), us_.end(), high.x) - us_.begin());
-    const std::size_t k0 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), low.y) - vs_.begin());
-    const std::size_t k1 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), high.y) - vs_.begin());
+    const std::size_t i0 = slotOf(us_, low.x), i1 = slotOf(us_, high.x);
+    const std::size_t k0 = slotOf(vs_, low.y), k1 = slotOf(vs_, high.y);
     // A triangle over more of the grid's cells than a boundary split to the steps ever gives
     // (one left unsplit, too fine to split) counts as blocked, so that no end searches far.
     if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMostCellsSearched) return true;
@@ -564,8 +567,6 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
   // reaches the grid's cell of that node.
   std::vector<std::vector<std::size_t>> holesOf(cycles.size());
   if (!holes.empty()) {
-    auto column = [&](double x) { return std::size_t(std::upper_bound(us.begin(), us.end(), x) - us.begin()); };
-    auto row = [&](double y) { return std::size_t(std::upper_bound(vs.begin(), vs.end(), y) - vs.begin()); };
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> around;
     for (const std::size_t cell : cells) {
       QvGePoint2d low(1e300, 1e300), high(-1e300, -1e300);
@@ -574,13 +575,13 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
         low = QvGePoint2d(std::min(low.x, p.x), std::min(low.y, p.y));
         high = QvGePoint2d(std::max(high.x, p.x), std::max(high.y, p.y));
       }
-      for (std::size_t i = column(low.x), i1 = column(high.x); i <= i1; ++i)
-        for (std::size_t k = row(low.y), k1 = row(high.y); k <= k1; ++k) around[gridKey(i, k)].push_back(cell);
+      for (std::size_t i = slotOf(us, low.x), i1 = slotOf(us, high.x); i <= i1; ++i)
+        for (std::size_t k = slotOf(vs, low.y), k1 = slotOf(vs, high.y); k <= k1; ++k) around[gridKey(i, k)].push_back(cell);
     }
     for (const std::size_t hole : holes) {
       const QvGePoint2d& p = graph.points[std::size_t(cycles[hole].front())];
       std::size_t best = cycles.size();
-      for (const std::size_t cell : around[gridKey(column(p.x), row(p.y))]) {
+      for (const std::size_t cell : around[gridKey(slotOf(us, p.x), slotOf(vs, p.y))]) {
         if (best < cycles.size() && areas[cell] >= areas[best]) continue;
         Ring loop;
         for (const std::int32_t n : cycles[cell]) loop.push_back(graph.points[std::size_t(n)]);
