@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "kit/modeler/render/surface_wrapper.h"
+
 namespace {
 
 using Ring = std::vector<QvGePoint2d>;
@@ -569,14 +571,11 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
   if (!holes.empty()) {
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> around;
     for (const std::size_t cell : cells) {
-      QvGePoint2d low(1e300, 1e300), high(-1e300, -1e300);
-      for (const std::int32_t n : cycles[cell]) {
-        const QvGePoint2d& p = graph.points[std::size_t(n)];
-        low = QvGePoint2d(std::min(low.x, p.x), std::min(low.y, p.y));
-        high = QvGePoint2d(std::max(high.x, p.x), std::max(high.y, p.y));
-      }
-      for (std::size_t i = slotOf(us, low.x), i1 = slotOf(us, high.x); i <= i1; ++i)
-        for (std::size_t k = slotOf(vs, low.y), k1 = slotOf(vs, high.y); k <= k1; ++k) around[gridKey(i, k)].push_back(cell);
+      QvBrepParamBox box;
+      for (const std::int32_t n : cycles[cell]) box.add(graph.points[std::size_t(n)]);
+      for (std::size_t i = slotOf(us, box.low.x), i1 = slotOf(us, box.high.x); i <= i1; ++i)
+        for (std::size_t k = slotOf(vs, box.low.y), k1 = slotOf(vs, box.high.y); k <= k1; ++k)
+          around[gridKey(i, k)].push_back(cell);
     }
     for (const std::size_t hole : holes) {
       const QvGePoint2d& p = graph.points[std::size_t(cycles[hole].front())];
