@@ -246,10 +246,11 @@ void insideCycles(const GridGraph& graph, std::vector<std::vector<std::int32_t>>
   }
 }
 
-double cycleArea(const GridGraph& graph, const std::vector<std::int32_t>& cycle) {
-  std::vector<QvGePoint2d> loop;
+// The points of a cycle's nodes, in order.
+Ring loopOf(const GridGraph& graph, const std::vector<std::int32_t>& cycle) {
+  Ring loop;
   for (const std::int32_t n : cycle) loop.push_back(graph.points[std::size_t(n)]);
-  return qvBrepLoopArea(loop);
+  return loop;
 }
 
 // Every segment of the rings split into even pieces no longer than the steps (a step of 0:
@@ -561,7 +562,7 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
   std::vector<std::size_t> cells, holes;
   std::vector<double> areas(cycles.size());
   for (std::size_t c = 0; c < cycles.size(); ++c) {
-    areas[c] = cycleArea(graph, cycles[c]);
+    areas[c] = qvBrepLoopArea(loopOf(graph, cycles[c]));
     if (areas[c] > tiny) cells.push_back(c);
     else if (areas[c] < -tiny) holes.push_back(c);
   }
@@ -582,9 +583,7 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
       std::size_t best = cycles.size();
       for (const std::size_t cell : around[gridKey(slotOf(us, p.x), slotOf(vs, p.y))]) {
         if (best < cycles.size() && areas[cell] >= areas[best]) continue;
-        Ring loop;
-        for (const std::int32_t n : cycles[cell]) loop.push_back(graph.points[std::size_t(n)]);
-        if (insideLoop(loop, p)) best = cell;
+        if (insideLoop(loopOf(graph, cycles[cell]), p)) best = cell;
       }
       if (best < cycles.size()) holesOf[best].push_back(hole);
     }
@@ -595,11 +594,8 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
     std::vector<std::size_t> parts = {cell};
     parts.insert(parts.end(), holesOf[cell].begin(), holesOf[cell].end());
     for (const std::size_t c : parts) {
-      loops.emplace_back();
-      for (const std::int32_t n : cycles[c]) {
-        loops.back().push_back(graph.points[std::size_t(n)]);
-        nodes.push_back(n);
-      }
+      loops.push_back(loopOf(graph, cycles[c]));
+      nodes.insert(nodes.end(), cycles[c].begin(), cycles[c].end());
     }
     std::vector<QvGePoint2d> points;
     std::vector<QvBrepTriangle> triangles;
