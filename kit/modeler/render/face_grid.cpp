@@ -325,7 +325,7 @@ class GridEnds {
   bool blocked(std::int32_t a, std::int32_t b, std::int32_t c) const {
     const QvGePoint2d *p = &graph_.points[std::size_t(a)], *q = &graph_.points[std::size_t(b)],
                       *r = &graph_.points[std::size_t(c)];
-    if (twice(*p, *q, *r) < 0) std::swap(p, q);
+    if (qvBrepTwiceArea(*p, *q, *r) < 0) std::swap(p, q);
     const QvGePoint2d low(std::min({p->x, q->x, r->x}), std::min({p->y, q->y, r->y}));
     const QvGePoint2d high(std::max({p->x, q->x, r->x}), std::max({p->y, q->y, r->y}));
     const std::size_t i0 = slotOf(us_, low.x), i1 = slotOf(us_, high.x);
@@ -340,7 +340,8 @@ class GridEnds {
         for (const std::int32_t n : found->second) {
           if (n == a || n == b || n == c) continue;
           const QvGePoint2d& s = graph_.points[std::size_t(n)];
-          if (twice(*p, *q, s) >= 0 && twice(*q, *r, s) >= 0 && twice(*r, *p, s) >= 0) return true;
+          if (qvBrepTwiceArea(*p, *q, s) >= 0 && qvBrepTwiceArea(*q, *r, s) >= 0 && qvBrepTwiceArea(*r, *p, s) >= 0)
+            return true;
         }
       }
     return false;
@@ -399,10 +400,6 @@ class GridEnds {
       if (std::abs(d.x * g.y - d.y * g.x) <= 1e-12 * d.length() * g.length() && d.x * g.x + d.y * g.y > 0) return e;
     }
     return kNone;
-  }
-
-  static double twice(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   }
 
   GridGraph& graph_;
