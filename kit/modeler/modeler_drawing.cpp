@@ -35,13 +35,20 @@ bool savesAsWires(const QvDbDatabase* database) {
   return services != nullptr && services->readAcisSaveAsMode() == 1;
 }
 
-// The faces are cut as finely as the drawing's FACETRES asks.
-QvBrepTessellationSettings tessellationSettingsOf(const QvDbDatabase* database) {
+// Hands use the renderer over the body's B-rep, the faces cut as finely as the drawing's
+// FACETRES asks; nothing when the body gives no B-rep.
+template <class Use>
+void renderBody(QvModelerGeometry& body, const QvDbDatabase* database, Use use) {
+  QvBrBrep brep;
+  if (!body.brepOfBody(brep)) return;
   QvBrepTessellationSettings settings;
   double angle = 0;
   if (database != nullptr && qvNormalToleranceOfFacetRes(database->valueFACETRES(), angle))
     settings.angleTolerance = angle;
-  return settings;
+  QvBrepRendererImpl renderer;
+  renderer.setBrepSource(&brep);
+  renderer.setTessellationSettings(&settings);
+  use(renderer);
 }
 
 }  // namespace
@@ -55,15 +62,11 @@ std::int32_t QvDbModelerGeometryImpl::isolineKey(const QvDbDatabase* database) c
 void QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
                                        const QvDbEntity* owner) {
   QvModelerGeometryPtr body = acquireBody();
-  QvBrBrep brep;
-  if (!body->brepOfBody(brep)) return;
-  const QvBrepTessellationSettings settings = tessellationSettingsOf(draw != nullptr ? databaseOf(*draw) : nullptr);
-  QvBrepRendererImpl renderer;
-  renderer.setBrepSource(&brep);
-  renderer.setTessellationSettings(&settings);
-  if (owner != nullptr && !owner->objectId().isNull())
-    renderer.setOwner(owner->runtimeClass()->dxfRecordName(), qvHandleHexText(owner->objectId().handle()));
-  renderer.draw(draw, mode, counts);
+  renderBody(*body, draw != nullptr ? databaseOf(*draw) : nullptr, [&](QvBrepRendererImpl& renderer) {
+    if (owner != nullptr && !owner->objectId().isNull())
+      renderer.setOwner(owner->runtimeClass()->dxfRecordName(), qvHandleHexText(owner->objectId().handle()));
+    renderer.draw(draw, mode, counts);
+  });
 }
 
 void QvDbModelerGeometryImpl::drawEdges(QvGiWorldDraw* draw, const QvDbEntity* owner) {
@@ -236,15 +239,10 @@ void QvDbModelerGeometryImpl::drawSilhouettes(QvGiViewportDraw* draw) {
   silhouette->isPerspective = perspective;
   QvModelerGeometryPtr body = acquireBody();
   if (!body->getBodyTransform(silhouette->transform)) silhouette->transform.setToIdentity();
-  QvBrBrep brep;
-  if (body->brepOfBody(brep)) {
-    const QvBrepTessellationSettings settings = tessellationSettingsOf(database);
-    QvBrepRendererImpl renderer;
-    renderer.setBrepSource(&brep);
-    renderer.setTessellationSettings(&settings);
+  renderBody(*body, database, [&](QvBrepRendererImpl& renderer) {
     QvModelerWiresWorldDraw recorder(*draw, silhouette->wires);
     renderer.drawSilhouettes(&recorder, direction);
-  }
+  });
   silhouette->wires.shrink_to_fit();
 }
 

@@ -156,19 +156,15 @@ QvResultCode QvDbModelerGeometryImpl::dwgInFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
+// Read right after dropCaches: the wires and silhouettes start empty, their flags as after a
+// read.
 void QvDbModelerGeometryImpl::readWireframe(QvDbDwgFiler* filer) {
   if (!filer->readBoolean()) return;
   hasWireframePoint = filer->readBoolean();
   wireframePoint = hasWireframePoint ? filer->readPoint3d() : QvGePoint3d();
   isolineCount = filer->readInt32();
-  wireTransform.setToIdentity();
-  wiresChecked = false;
-  wires.clear();
   if (filer->readBoolean()) qvReadModelerWires(filer, wires);
   const std::int32_t count = qvReadModelerCount(filer, kSilhouetteBitsInFile);
-  silhouettes.clear();
-  silhouetteIndicesCurrent = true;
-  silhouetteIdsPending = true;
   silhouettes.reserve(std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) qvReadModelerSilhouette(filer, silhouettes.emplace_back());
   acquireEdgesBody();

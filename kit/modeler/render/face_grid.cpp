@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "kit/modeler/render/surface_wrapper.h"
+
 namespace {
 
 using Ring = std::vector<QvGePoint2d>;
@@ -24,17 +26,23 @@ std::vector<Ring> orientedRings(const Polygons& polygons) {
   return rings;
 }
 
-// Whether the point lies inside the rings (a ray along +u crosses them an odd number of times).
-bool insideRings(const std::vector<Ring>& rings, const QvGePoint2d& p) {
+// Whether a ray from the point along +u crosses the segment from a to b.
+bool rayCrosses(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& p) {
+  return (a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+// Whether the point lies inside the loop (the ray crosses it an odd number of times).
+bool insideLoop(const Ring& loop, const QvGePoint2d& p) {
   bool inside = false;
-  for (const Ring& ring : rings)
-    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-      const QvGePoint2d& a = ring[i];
-      const QvGePoint2d& b = ring[j];
-      if ((a.y > p.y) == (b.y > p.y)) continue;
-      if (p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
-    }
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+    if (rayCrosses(loop[i], loop[j], p)) inside = !inside;
   return inside;
+}
+
+// The slot of x among ascending values: how many of them lie at or below it (the grid's column
+// or row of a point, a band between cuts).
+std::size_t slotOf(const std::vector<double>& values, double x) {
+  return std::size_t(std::upper_bound(values.begin(), values.end(), x) - values.begin());
 }
 
 // The rings' segments by bands of v between the cuts, so that whether a point lies inside them
@@ -53,15 +61,13 @@ class RingBands {
   // Whether a ray from the point along +u crosses the rings an odd number of times.
   bool inside(const QvGePoint2d& p) const {
     bool in = false;
-    for (const auto& [a, b] : bands_[band(p.y)]) {
-      if ((a.y > p.y) == (b.y > p.y)) continue;
-      if (p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
-    }
+    for (const auto& [a, b] : bands_[band(p.y)])
+      if (rayCrosses(a, b, p)) in = !in;
     return in;
   }
 
  private:
-  std::size_t band(double y) const { return std::size_t(std::upper_bound(cuts_.begin(), cuts_.end(), y) - cuts_.begin()); }
+  std::size_t band(double y) const { return slotOf(cuts_, y); }
   const std::vector<double>& cuts_;
   std::vector<std::vector<std::array<QvGePoint2d, 2>>> bands_;
 };
@@ -240,10 +246,11 @@ void insideCycles(const GridGraph& graph, std::vector<std::vector<std::int32_t>>
   }
 }
 
-double cycleArea(const GridGraph& graph, const std::vector<std::int32_t>& cycle) {
-  std::vector<QvGePoint2d> loop;
+// The points of a cycle's nodes, in order.
+Ring loopOf(const GridGraph& graph, const std::vector<std::int32_t>& cycle) {
+  Ring loop;
   for (const std::int32_t n : cycle) loop.push_back(graph.points[std::size_t(n)]);
-  return qvBrepLoopArea(loop);
+  return loop;
 }
 
 // Every segment of the rings split into even pieces no longer than the steps (a step of 0:
@@ -308,8 +315,7 @@ class GridEnds {
  private:
   // The bucket of the grid's cell the point lies in.
   std::uint64_t bucket(const QvGePoint2d& p) const {
-    return cellKey(std::size_t(std::upper_bound(us_.begin(), us_.end(), p.x) - us_.begin()),
-                   std::size_t(std::upper_bound(vs_.begin(), vs_.end(), p.y) - vs_.begin()));
+    return cellKey(slotOf(us_, p.x), slotOf(vs_, p.y));
   }
   std::uint64_t cellKey(std::size_t i, std::size_t k) const { return std::uint64_t(i) * (vs_.size() + 2) + k; }
 
@@ -319,13 +325,11 @@ class GridEnds {
   bool blocked(std::int32_t a, std::int32_t b, std::int32_t c) const {
     const QvGePoint2d *p = &graph_.points[std::size_t(a)], *q = &graph_.points[std::size_t(b)],
                       *r = &graph_.points[std::size_t(c)];
-    if (twice(*p, *q, *r) < 0) std::swap(p, q);
+    if (qvBrepTwiceArea(*p, *q, *r) < 0) std::swap(p, q);
     const QvGePoint2d low(std::min({p->x, q->x, r->x}), std::min({p->y, q->y, r->y}));
     const QvGePoint2d high(std::max({p->x, q->x, r->x}), std::max({p->y, q->y, r->y}));
-    const std::size_t i0 = std::size_t(std::upper_bound(us_.begin(), us_.end(), low.x) - us_.begin());
-    const std::size_t i1 = std::size_t(std::upper_bound(us_.begin(), us_.end(), high.x) - us_.begin());
-    const std::size_t k0 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), low.y) - vs_.begin());
-    const std::size_t k1 = std::size_t(std::upper_bound(vs_.begin(), vs_.end(), high.y) - vs_.begin());
+    const std::size_t i0 = slotOf(us_, low.x), i1 = slotOf(us_, high.x);
+    const std::size_t k0 = slotOf(vs_, low.y), k1 = slotOf(vs_, high.y);
     // A triangle over more of the grid's cells than a boundary split to the steps ever gives
     // (one left unsplit, too fine to split) counts as blocked, so that no end searches far.
     if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMostCellsSearched) return true;
@@ -336,7 +340,8 @@ class GridEnds {
         for (const std::int32_t n : found->second) {
           if (n == a || n == b || n == c) continue;
           const QvGePoint2d& s = graph_.points[std::size_t(n)];
-          if (twice(*p, *q, s) >= 0 && twice(*q, *r, s) >= 0 && twice(*r, *p, s) >= 0) return true;
+          if (qvBrepTwiceArea(*p, *q, s) >= 0 && qvBrepTwiceArea(*q, *r, s) >= 0 && qvBrepTwiceArea(*r, *p, s) >= 0)
+            return true;
         }
       }
     return false;
@@ -395,10 +400,6 @@ class GridEnds {
       if (std::abs(d.x * g.y - d.y * g.x) <= 1e-12 * d.length() * g.length() && d.x * g.x + d.y * g.y > 0) return e;
     }
     return kNone;
-  }
-
-  static double twice(const QvGePoint2d& a, const QvGePoint2d& b, const QvGePoint2d& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   }
 
   GridGraph& graph_;
@@ -558,7 +559,7 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
   std::vector<std::size_t> cells, holes;
   std::vector<double> areas(cycles.size());
   for (std::size_t c = 0; c < cycles.size(); ++c) {
-    areas[c] = cycleArea(graph, cycles[c]);
+    areas[c] = qvBrepLoopArea(loopOf(graph, cycles[c]));
     if (areas[c] > tiny) cells.push_back(c);
     else if (areas[c] < -tiny) holes.push_back(c);
   }
@@ -566,27 +567,20 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
   // reaches the grid's cell of that node.
   std::vector<std::vector<std::size_t>> holesOf(cycles.size());
   if (!holes.empty()) {
-    auto column = [&](double x) { return std::size_t(std::upper_bound(us.begin(), us.end(), x) - us.begin()); };
-    auto row = [&](double y) { return std::size_t(std::upper_bound(vs.begin(), vs.end(), y) - vs.begin()); };
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> around;
     for (const std::size_t cell : cells) {
-      QvGePoint2d low(1e300, 1e300), high(-1e300, -1e300);
-      for (const std::int32_t n : cycles[cell]) {
-        const QvGePoint2d& p = graph.points[std::size_t(n)];
-        low = QvGePoint2d(std::min(low.x, p.x), std::min(low.y, p.y));
-        high = QvGePoint2d(std::max(high.x, p.x), std::max(high.y, p.y));
-      }
-      for (std::size_t i = column(low.x), i1 = column(high.x); i <= i1; ++i)
-        for (std::size_t k = row(low.y), k1 = row(high.y); k <= k1; ++k) around[gridKey(i, k)].push_back(cell);
+      QvBrepParamBox box;
+      for (const std::int32_t n : cycles[cell]) box.add(graph.points[std::size_t(n)]);
+      for (std::size_t i = slotOf(us, box.low.x), i1 = slotOf(us, box.high.x); i <= i1; ++i)
+        for (std::size_t k = slotOf(vs, box.low.y), k1 = slotOf(vs, box.high.y); k <= k1; ++k)
+          around[gridKey(i, k)].push_back(cell);
     }
     for (const std::size_t hole : holes) {
       const QvGePoint2d& p = graph.points[std::size_t(cycles[hole].front())];
       std::size_t best = cycles.size();
-      for (const std::size_t cell : around[gridKey(column(p.x), row(p.y))]) {
+      for (const std::size_t cell : around[gridKey(slotOf(us, p.x), slotOf(vs, p.y))]) {
         if (best < cycles.size() && areas[cell] >= areas[best]) continue;
-        Ring loop;
-        for (const std::int32_t n : cycles[cell]) loop.push_back(graph.points[std::size_t(n)]);
-        if (insideRings({loop}, p)) best = cell;
+        if (insideLoop(loopOf(graph, cycles[cell]), p)) best = cell;
       }
       if (best < cycles.size()) holesOf[best].push_back(hole);
     }
@@ -597,11 +591,8 @@ void qvBrepGridCells(const Polygons& polygons, const std::vector<double>& us, co
     std::vector<std::size_t> parts = {cell};
     parts.insert(parts.end(), holesOf[cell].begin(), holesOf[cell].end());
     for (const std::size_t c : parts) {
-      loops.emplace_back();
-      for (const std::int32_t n : cycles[c]) {
-        loops.back().push_back(graph.points[std::size_t(n)]);
-        nodes.push_back(n);
-      }
+      loops.push_back(loopOf(graph, cycles[c]));
+      nodes.insert(nodes.end(), cycles[c].begin(), cycles[c].end());
     }
     std::vector<QvGePoint2d> points;
     std::vector<QvBrepTriangle> triangles;

@@ -30,27 +30,22 @@
 
 namespace {
 
-class ModelerDrawingTest : public StartedDwgModule {
+class ModelerDrawingTest : public StartedModelerModule {
  protected:
   void SetUp() override {
-    StartedDwgModule::SetUp();
-    module_.startModule();
+    StartedModelerModule::SetUp();
     database_ = qvCreateDatabase(&services_, true, 0);
     context_ = std::make_unique<QvStaticRxObject<QvGiContextForDbDatabase>>(database_.get());
   }
   void TearDown() override {
     context_.reset();
     database_.release();
-    module_.stopModule();
-    StartedDwgModule::TearDown();
+    StartedModelerModule::TearDown();
   }
 
   QvStaticRxObject<QvDbHostAppServices> services_;
   QvDbDatabasePtr database_;
   std::unique_ptr<QvStaticRxObject<QvGiContextForDbDatabase>> context_;
-
- private:
-  QvStaticRxObject<ModelerModule> module_;
 };
 
 // A capture of a chosen regeneration kind bound to a drawing.

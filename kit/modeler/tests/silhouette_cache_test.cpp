@@ -9,7 +9,6 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
-#include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/gi/vectorize/tests/drawing_fixture.h"
@@ -19,6 +18,7 @@
 #include "kit/modeler/render/brep_renderer.h"
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/modeler/solid_3d.h"
+#include "kit/modeler/tests/modeler_test_support.h"
 
 namespace silhouette_cache_tests {
 
@@ -48,11 +48,10 @@ class CachedSilhouettes : public TestDrawable {
   QvBrepRenderer& renderer_;
 };
 
-class SilhouetteCacheTest : public StartedDwgModule {
+class SilhouetteCacheTest : public StartedModelerModule {
  protected:
   void SetUp() override {
-    StartedDwgModule::SetUp();
-    module_.startModule();
+    StartedModelerModule::SetUp();
     database_ = qvCreateDatabase(nullptr, true, 0);
     context_ = std::make_unique<QvStaticRxObject<QvGiContextForDbDatabase>>(database_.get());
     camera_ = QvSmartPtr<QvGsBaseVectorizeView>::adopt(new QvRxObjectImpl<QvGsBaseVectorizeView>());
@@ -69,8 +68,7 @@ class SilhouetteCacheTest : public StartedDwgModule {
     camera_ = {};
     context_.reset();
     database_.release();
-    module_.stopModule();
-    StartedDwgModule::TearDown();
+    StartedModelerModule::TearDown();
   }
   void look(const QvGeVector3d& direction, std::int32_t projection = 0) {
     const QvGeVector3d up = direction.isParallelWith(QvGeVector3d(0, 0, 1)) ? QvGeVector3d(0, 1, 0) : QvGeVector3d(0, 0, 1);
@@ -99,9 +97,6 @@ class SilhouetteCacheTest : public StartedDwgModule {
   std::unique_ptr<ViewportVectorizer> vectorizer_;
   std::unique_ptr<Sink> sink_;
   QvDbObjectId active_;
-
- private:
-  QvStaticRxObject<ModelerModule> module_;
 };
 
 std::size_t segmentsOf(const std::vector<DrawnPrimitive>& drawn) {
