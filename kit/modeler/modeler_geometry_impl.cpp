@@ -224,14 +224,6 @@ struct Part {
   const QvDbEntity* entity;  // null for a body given alone
 };
 
-// The body of a 3D solid, a body or a region; null for any other entity.
-QvModelerGeometry* bodyOfEntity(const QvDbEntity* entity) {
-  if (const auto* solid = dynamic_cast<const QvDb3dSolid*>(entity)) return solid->body();
-  if (const auto* body = dynamic_cast<const QvDbBody*>(entity)) return body->body();
-  if (const auto* region = dynamic_cast<const QvDbRegion*>(entity)) return region->body();
-  return nullptr;
-}
-
 std::int32_t packedRgb(const QvCmColor& color) {
   return std::int32_t(color.red()) * 65536 + std::int32_t(color.green()) * 256 + std::int32_t(color.blue());
 }
@@ -325,6 +317,13 @@ QvResultCode writeParts(const std::vector<Part>& given, QvStreamBuf* stream, std
 
 }  // namespace
 
+QvModelerGeometry* qvBodyOfEntity(const QvDbEntity* entity) {
+  if (const auto* solid = dynamic_cast<const QvDb3dSolid*>(entity)) return solid->body();
+  if (const auto* body = dynamic_cast<const QvDbBody*>(entity)) return body->body();
+  if (const auto* region = dynamic_cast<const QvDbRegion*>(entity)) return region->body();
+  return nullptr;
+}
+
 QvResultCode QvModelerGeometryCreatorImpl::writeModels(const std::vector<QvModelerGeometryPtr>& bodies,
                                                        QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
   if (stream == nullptr) return eQvInvalidInput;
@@ -343,7 +342,7 @@ QvResultCode QvModelerGeometryCreatorImpl::writeEntities(const std::vector<QvDbE
   for (const QvDbEntity* entity : entities) {
     if (!units && entity != nullptr && entity->database() != nullptr)
       units = entity->database()->valueMEASUREMENT() == 1 ? 1.0 : 25.4;
-    if (QvModelerGeometry* body = bodyOfEntity(entity)) parts.push_back({body, entity});
+    if (QvModelerGeometry* body = qvBodyOfEntity(entity)) parts.push_back({body, entity});
   }
   return guarded([&] { return writeParts(parts, stream, formVersion, flag, units ? &*units : nullptr); });
 }

@@ -96,6 +96,9 @@ class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
                                  std::vector<QvModelerGeometryPtr>& regions) override;
 };
 
+// The body of a 3D solid, a body or a region; null for any other entity.
+QvModelerGeometry* qvBodyOfEntity(const QvDbEntity* entity);
+
 // The classes the module registers, and their end.
 void qvRegisterModelerGeometryClasses();
 void qvUnregisterModelerGeometryClasses();

@@ -22,6 +22,7 @@
 #include "kit/ge/knot_vector.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/body.h"
+#include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/surface_profile.h"
@@ -460,13 +461,6 @@ QvModelerGeometryPtr copyOf(QvModelerGeometry* body) {
   return qvCreateModelerGeometryFromStream(stream.get(), true);
 }
 
-QvModelerGeometry* bodyOf(const QvDbEntity& entity) {
-  if (const auto* region = dynamic_cast<const QvDbRegion*>(&entity)) return region->body();
-  if (const auto* solid = dynamic_cast<const QvDb3dSolid*>(&entity)) return solid->body();
-  if (const auto* body = dynamic_cast<const QvDbBody*>(&entity)) return body->body();
-  return nullptr;
-}
-
 void setBodyOf(QvDbEntity& entity, QvModelerGeometry* body) {
   if (auto* region = dynamic_cast<QvDbRegion*>(&entity)) region->setBody(body);
   if (auto* solid = dynamic_cast<QvDb3dSolid*>(&entity)) solid->setBody(body);
@@ -640,7 +634,7 @@ QvSurfaceProfile QvSurfaceProfile::fromEntity(const QvDbEntity* entity) {
   if (profile.type == 16) {
     qvWireSatFrom3dPolyline(static_cast<const QvDb3dPolyline&>(*entity), profile.body);
   } else if (carriesBody(profile.type)) {
-    profile.body = copyOf(bodyOf(*entity));
+    profile.body = copyOf(qvBodyOfEntity(entity));
   } else if (profile.type != 0) {
     profile.geometry = qvWriteProfileGeometry(*entity, profile.type);
   }
