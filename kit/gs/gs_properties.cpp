@@ -1,6 +1,8 @@
 #include "kit/gs/gs_properties.h"
 
 #include <atomic>
+#include <type_traits>
+#include <variant>
 
 #include "kit/gi/context.h"
 #include "kit/gi/visual_style.h"
@@ -105,17 +107,14 @@ bool sameBackground(const QvGsBackgroundRecord& kept, const QvGsBackgroundRecord
   return sameSky(std::get<QvGiSkyBackgroundTraitsData>(kept).sky, std::get<QvGiSkyBackgroundTraitsData>(fresh).sky);
 }
 
-// The graphics system's background of the drawable kind's place in the factory.
-std::int32_t backgroundIndexOf(std::int32_t kind) {
-  switch (kind) {
-    case 5: return QvGsBackground::kSolid;
-    case 6: return QvGsBackground::kGradient;
-    case 7: return QvGsBackground::kImage;
-    case 8: return QvGsBackground::kGroundPlane;
-    case 11: return QvGsBackground::kSky;
-    default: qvRaise(eQvInvalidInput);
-  }
-}
+// A record's alternative is the factory's kind of the background that draws it.
+template <std::int32_t Kind, class Data>
+constexpr bool kRecordOfKind = std::is_same_v<std::variant_alternative_t<Kind, QvGsBackgroundRecord>, Data>;
+static_assert(kRecordOfKind<QvGsBackground::kSolid, QvGiSolidBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kGradient, QvGiGradientBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kImage, QvGiImageBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kGroundPlane, QvGiGroundPlaneBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kSky, QvGiSkyBackgroundTraitsData>);
 
 struct EnvironmentValues {
   QvGiRenderEnvironmentTraitsData data;
@@ -227,7 +226,7 @@ bool QvGsVisualStyleProperties::sourceChanged() const {
 void QvGsBackgroundProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) {
   if (!beginUpdate(drawable, view, flags)) return;
   QvGsBackgroundRecord made = backgroundValuesOf(*drawable);
-  QvSmartPtr<QvGsBackground> background = qvNewGsBackground(backgroundIndexOf(drawable->drawableKind()));
+  QvSmartPtr<QvGsBackground> background = qvNewGsBackground(std::int32_t(made.index()));
   if (background.isNull()) qvRaise(eQvNotInitializedYet);
   record_ = std::move(made);
   background_ = background;
