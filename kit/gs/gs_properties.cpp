@@ -55,19 +55,23 @@ const QvGiVisualStyle* visualStyleOf(const QvGiDrawable& drawable) {
   return traits->visualStyleData();
 }
 
+// A traits object the drawable has filled in; code 254 when none can be made.
+template <class Traits>
+QvSmartPtr<Traits> filledTraits(const QvGiDrawable& drawable) {
+  QvSmartPtr<Traits> traits = Traits::createObject();
+  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
+  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  return traits;
+}
+
 // The record of the background's kind as the drawable fills it; code 5 for another kind.
 QvGsBackgroundRecord backgroundValuesOf(const QvGiDrawable& drawable) {
-  const auto fill = [&](auto traits) {
-    if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-    qvGiDispatchSetDrawTraits(drawable, traits.get());
-    return QvGsBackgroundRecord(traits->data());
-  };
   switch (drawable.drawableKind()) {
-    case 5: return fill(QvGiSolidBackgroundTraitsImpl::createObject());
-    case 6: return fill(QvGiGradientBackgroundTraitsImpl::createObject());
-    case 7: return fill(QvGiImageBackgroundTraitsImpl::createObject());
-    case 8: return fill(QvGiGroundPlaneBackgroundTraitsImpl::createObject());
-    case 11: return fill(QvGiSkyBackgroundTraitsImpl::createObject());
+    case 5: return filledTraits<QvGiSolidBackgroundTraitsImpl>(drawable)->data();
+    case 6: return filledTraits<QvGiGradientBackgroundTraitsImpl>(drawable)->data();
+    case 7: return filledTraits<QvGiImageBackgroundTraitsImpl>(drawable)->data();
+    case 8: return filledTraits<QvGiGroundPlaneBackgroundTraitsImpl>(drawable)->data();
+    case 11: return filledTraits<QvGiSkyBackgroundTraitsImpl>(drawable)->data();
     default: qvRaise(eQvInvalidInput);
   }
 }
@@ -122,17 +126,12 @@ struct EnvironmentValues {
 };
 
 EnvironmentValues environmentValuesOf(const QvGiDrawable& drawable) {
-  QvSmartPtr<QvGiRenderEnvironmentTraitsImpl> traits = QvGiRenderEnvironmentTraitsImpl::createObject();
-  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  const QvSmartPtr<QvGiRenderEnvironmentTraitsImpl> traits = filledTraits<QvGiRenderEnvironmentTraitsImpl>(drawable);
   return {traits->data(), QvGiMaterialTexturePtr(traits->environmentTexture())};
 }
 
 QvGiMentalRayRenderSettingsTraitsData settingsValuesOf(const QvGiDrawable& drawable) {
-  QvSmartPtr<QvGiMentalRayRenderSettingsTraitsImpl> traits = QvGiMentalRayRenderSettingsTraitsImpl::createObject();
-  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-  qvGiDispatchSetDrawTraits(drawable, traits.get());
-  return traits->data();
+  return filledTraits<QvGiMentalRayRenderSettingsTraitsImpl>(drawable)->data();
 }
 
 // Whether the drawable is a paper-space viewport (of the class registered under that name).
