@@ -224,19 +224,20 @@ QvGsLayerRecord& QvGsLayerNode::recordAt(std::int32_t i) {
   return const_cast<QvGsLayerRecord&>(static_cast<const QvGsLayerNode&>(*this).record(i));
 }
 
+bool QvGsLayerNode::hasRecord(std::int32_t i) const {
+  return i >= 0 && (i == 0 || (flags_ & kViewportDependent) == 0 || i <= std::int32_t(views_.size()));
+}
+
 bool QvGsLayerNode::isValid(std::int32_t i) const {
-  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
-  return (record(i).flags & QvGsLayerRecord::kNotValid) == 0;
+  return hasRecord(i) && (record(i).flags & QvGsLayerRecord::kNotValid) == 0;
 }
 
 bool QvGsLayerNode::isFilled(std::int32_t i) const {
-  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
-  return record(i).flags != QvGsLayerRecord::kNeverFilled;
+  return hasRecord(i) && record(i).flags != QvGsLayerRecord::kNeverFilled;
 }
 
 void QvGsLayerNode::markInvalid(std::int32_t i) {
-  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return;
-  recordAt(i).flags |= QvGsLayerRecord::kNotValid;
+  if (hasRecord(i)) recordAt(i).flags |= QvGsLayerRecord::kNotValid;
 }
 
 void QvGsLayerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {

@@ -338,6 +338,9 @@ class QvGsLayerNode : public QvGsNode {
 
  private:
   friend class QvGsBaseModel;
+  // Whether the view number has a record: 0, any while the traits do not depend on the
+  // viewport, else one of the per-view records; never a negative number.
+  bool hasRecord(std::int32_t viewNumber) const;
   QvGsLayerRecord& recordAt(std::int32_t viewNumber);
   // Reads the traits for view unless its record is valid.
   void refresh(QvGsBaseVectorizeView& view);
