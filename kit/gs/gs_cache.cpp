@@ -1105,12 +1105,10 @@ void QvGsBaseModel::updateLayerNode(QvGsBaseVectorizeView& view) {
     const std::int32_t last = layer->viewRecordCount();
     for (std::int32_t i = 0; i <= last; ++i) {
       if (!layer->isFilled(i)) continue;
-      QvGsBaseVectorizeView* owner = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr
-                                         ? byNumber[std::size_t(i)]
-                                         : &view;
-      QvGiLayerTraitsTaker taker(*owner);
-      const bool withViewport = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr;
-      takeLayerTraits(*drawable, taker, withViewport);
+      // A number no view of the device has is read for view, without a viewport drawing.
+      QvGsBaseVectorizeView* const numbered = std::size_t(i) < byNumber.size() ? byNumber[std::size_t(i)] : nullptr;
+      QvGiLayerTraitsTaker taker(numbered != nullptr ? *numbered : view);
+      takeLayerTraits(*drawable, taker, numbered != nullptr);
       if (QvGsLayerRecord::differ(layer->record(i), taker.data())) {
         layer->invalidate(nullptr, nullptr, 0);
         ++changedLayers_;
