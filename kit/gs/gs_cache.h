@@ -560,6 +560,8 @@ class QvGsBaseModel : public QvGsModel {
   QvGsContainerNode* containerOf(const QvGiDrawable* parent) const;
   // The drawable of a path node: its pointer, else its id opened through the opener.
   const QvGiDrawable* pathDrawable(const QvGiPathNode& node, QvSmartPtr<QvGiDrawable>& holder) const;
+  // The drawable of a path's level is modified within the drawable of the level above it.
+  void modifiedOnPath(const QvGiPathNode& level, const QvGiDrawable& drawable);
   using BranchList = std::vector<std::unique_ptr<QvGsHighlightBranch>>;
   // The branch of path's last node through the branches of its parents (made when missing
   // and make is set); null when one is missing.
