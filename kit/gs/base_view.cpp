@@ -282,6 +282,15 @@ void QvGsBaseVectorizeView::attachModels() {
   const bool frozenChanged = frozen_ != frozenAtLastUpdate_;
   const std::vector<QvDbStub*> previous = std::move(frozenAtLastUpdate_);
   frozenAtLastUpdate_ = frozen_;
+  // The layers frozen or thawed here since the last update.
+  std::vector<QvDbStub*> toggled;
+  const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
+  if (frozenChanged)
+    for (const std::vector<QvDbStub*>* list : lists)
+      for (QvDbStub* layer : *list)
+        if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
+            (std::find(previous.begin(), previous.end(), layer) == previous.end()))
+          toggled.push_back(layer);
   std::vector<QvGsBaseModel*> seen;
   for (const Root& root : roots_) {
     auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
@@ -292,12 +301,7 @@ void QvGsBaseVectorizeView::attachModels() {
     // or thawed here are read again for it.
     if (frozenChanged) {
       model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
-      const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
-      for (const std::vector<QvDbStub*>* list : lists)
-        for (QvDbStub* layer : *list)
-          if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
-              (std::find(previous.begin(), previous.end(), layer) == previous.end()))
-            model->markLayerInvalid(layer, viewNumber());
+      for (QvDbStub* layer : toggled) model->markLayerInvalid(layer, viewNumber());
     }
     model->attachView(*this);
   }
