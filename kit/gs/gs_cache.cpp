@@ -1259,23 +1259,29 @@ void QvGsLightNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* conta
   QvGsEntityNode::update(view, container);
 }
 
+namespace {
+
+// What each kind of light has of geometry, taken through a transform, and the view's hook that
+// takes that kind.
+void place(QvGiDistantLightTraitsData& light, const QvGeTransform3d& m) { light.direction.applyTransform(m); }
+void place(QvGiPointLightTraitsData& light, const QvGeTransform3d& m) { light.position.applyTransform(m); }
+void place(QvGiSpotLightTraitsData& light, const QvGeTransform3d& m) {
+  light.position.applyTransform(m);
+  light.target.applyTransform(m);
+}
+void hand(QvGsBaseVectorizeView& view, const QvGiDistantLightTraitsData& light) { view.addDistantLight(light); }
+void hand(QvGsBaseVectorizeView& view, const QvGiPointLightTraitsData& light) { view.addPointLight(light); }
+void hand(QvGsBaseVectorizeView& view, const QvGiSpotLightTraitsData& light) { view.addSpotLight(light); }
+
+}  // namespace
+
 void QvGsLightNode::giveTo(QvGsBaseVectorizeView& view) const {
   if (!traits_) return;
-  if (const auto* distant = std::get_if<QvGiDistantLightTraitsData>(&*traits_)) {
-    if (!distant->switchedOn) return;
-    QvGiDistantLightTraitsData placed = *distant;
-    placed.direction.applyTransform(transform_);
-    view.addDistantLight(placed);
-  } else if (const auto* point = std::get_if<QvGiPointLightTraitsData>(&*traits_)) {
-    if (!point->switchedOn) return;
-    QvGiPointLightTraitsData placed = *point;
-    placed.position.applyTransform(transform_);
-    view.addPointLight(placed);
-  } else if (const auto* spot = std::get_if<QvGiSpotLightTraitsData>(&*traits_)) {
-    if (!spot->switchedOn) return;
-    QvGiSpotLightTraitsData placed = *spot;
-    placed.position.applyTransform(transform_);
-    placed.target.applyTransform(transform_);
-    view.addSpotLight(placed);
-  }
+  std::visit(
+      [&](auto placed) {
+        if (!placed.switchedOn) return;
+        place(placed, transform_);
+        hand(view, placed);
+      },
+      *traits_);
 }
