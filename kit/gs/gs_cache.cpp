@@ -210,9 +210,7 @@ bool QvGsLayerRecord::differ(const QvGiLayerTraitsData& k, const QvGiLayerTraits
   return ((k.flags ^ n.flags) & ~(kQvGiDrawOff | kNotValid)) != 0;
 }
 
-QvGsLayerNode::QvGsLayerNode(QvGsBaseModel* model, const QvGiDrawable& layer) : QvGsNode(model, layer) {
-  flags_ = (flags_ & kById) | kLayer;
-}
+QvGsLayerNode::QvGsLayerNode(QvGsBaseModel* model, const QvGiDrawable& layer) : QvGsNode(model, layer) {}
 
 const QvGsLayerRecord& QvGsLayerNode::record(std::int32_t i) const {
   if ((flags_ & kViewportDependent) == 0 || i == 0) return own_;
@@ -956,11 +954,10 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
     if (dynamic_cast<QvGsLightNode*>(entity) != nullptr)
       for (QvGsNode* other = last_; other != nullptr; other = other->previous_)
         if (other->isContainer()) static_cast<QvGsContainerNode*>(other)->forgetLight(entity);
-  } else if ((node->nodeFlags() & QvGsNode::kMaterial) != 0) {
-    materials_->unlink(static_cast<QvGsMaterialNode*>(node));
-  } else if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+  } else if (auto* material = dynamic_cast<QvGsMaterialNode*>(node)) {
+    materials_->unlink(material);
+  } else if (auto* layer = dynamic_cast<QvGsLayerNode*>(node)) {
     // What was drawn on a layer that leaves is drawn again with what the layer is then.
-    auto* layer = static_cast<QvGsLayerNode*>(node);
     unqueueLayer(layer);
     --layerNodes_;
     for (auto at = layersById_.begin(); at != layersById_.end(); ++at)
@@ -1010,9 +1007,9 @@ void QvGsBaseModel::onModified(const QvGiDrawable& drawable, const QvGiDrawable*
     if (known != layersById_.end()) queueLayer(known->second);
     return;
   }
-  if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+  if (auto* layer = dynamic_cast<QvGsLayerNode*>(node)) {
     // A layer is read again at the next update; only what its change concerns is dropped then.
-    queueLayer(static_cast<QvGsLayerNode*>(node));
+    queueLayer(layer);
     return;
   }
   QvGsContainerNode* container = containerOf(parent);
@@ -1039,18 +1036,18 @@ QvGsLayerNode* QvGsBaseModel::layerNode(QvDbStub* id, QvGsBaseVectorizeView& vie
   const QvGiDrawable* layer = opener_(id, holder);
   if (layer == nullptr) return nullptr;
   QvGsNode* node = layer->graphicsCache();
-  QvGsLayerNode* made = nullptr;
-  if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0) {
-    made = static_cast<QvGsLayerNode*>(node);
-  } else if (const auto known = layersById_.find(id); known != layersById_.end()) {
-    // The layer links to another model's node (or to none since that one went): this model's
-    // own is kept, not made again, and linked again when the layer links to nothing.
-    made = known->second;
-    if (node == nullptr) const_cast<QvGiDrawable*>(layer)->setGraphicsCache(made);
-  } else {
-    made = new QvGsLayerNode(this, *layer);
-    layersById_[id] = made;
-    ++layerNodes_;
+  QvGsLayerNode* made = node != nullptr && node->model() == this ? dynamic_cast<QvGsLayerNode*>(node) : nullptr;
+  if (made == nullptr) {
+    if (const auto known = layersById_.find(id); known != layersById_.end()) {
+      // The layer links to another model's node (or to none since that one went): this
+      // model's own is kept, not made again, and linked again when the layer links to nothing.
+      made = known->second;
+      if (node == nullptr) const_cast<QvGiDrawable*>(layer)->setGraphicsCache(made);
+    } else {
+      made = new QvGsLayerNode(this, *layer);
+      layersById_[id] = made;
+      ++layerNodes_;
+    }
   }
   made->refresh(view);
   return made;
@@ -1131,9 +1128,8 @@ void QvGsBaseModel::markLayerInvalid(QvDbStub* id, std::int32_t viewNumber) {
 
 // ---- Materials ------------------------------------------------------------------------------
 
-QvGsMaterialNode::QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material) : QvGsNode(model, material) {
-  flags_ = (flags_ & kById) | kMaterial;
-}
+QvGsMaterialNode::QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material)
+    : QvGsNode(model, material) {}
 
 void QvGsMaterialNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
   if (view != nullptr) return;

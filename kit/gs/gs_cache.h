@@ -135,8 +135,6 @@ class QvGsNode : public QvGsCache {
   static constexpr std::uint32_t kEveryUpdate = 0x800;
   static constexpr std::uint32_t kAtHead = 0x1000;
   static constexpr std::uint32_t kMayHide = 0x2000;
-  static constexpr std::uint32_t kLayer = 0x4000;     // a layer node: neither entity nor container
-  static constexpr std::uint32_t kMaterial = 0x8000;  // a material node: neither entity nor container
   static constexpr std::uint32_t kChanged = 0x80000000u;
 
   // Links itself to the drawable and appends itself to the model's nodes.
@@ -151,7 +149,8 @@ class QvGsNode : public QvGsCache {
   QvGsBaseModel* model() const { return model_; }
   std::uint32_t nodeFlags() const { return flags_; }
   bool isContainer() const { return (flags_ & kContainer) != 0; }
-  bool isEntity() const { return (flags_ & (kContainer | kLayer | kMaterial)) == 0; }
+  // An entity node (lights among them); layer, material and container nodes are not.
+  virtual bool isEntity() const { return false; }
   // The whole drawable is drawn highlighted.
   bool isHighlighted() const { return (flags_ & kHighlightedWhole) != 0; }
   // The node's branch of its model's highlight tree (null: none).
@@ -204,6 +203,7 @@ class QvGsEntityNode : public QvGsNode, public QvSiEntity {
  public:
   QvGsEntityNode(QvGsBaseModel* model, const QvGiDrawable& drawable);
 
+  bool isEntity() const override { return true; }
   void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
   void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
   // Skips the entity when its box lies outside the view's culling volume; otherwise draws it.
