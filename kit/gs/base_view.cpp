@@ -307,11 +307,15 @@ void QvGsBaseVectorizeView::attachModels() {
   }
 }
 
+const QvGiDrawable* QvGsBaseVectorizeView::rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const {
+  if (root.drawable != nullptr || context() == nullptr) return root.drawable;
+  return context()->openDrawable(root.id, holder);
+}
+
 QvGsNode* QvGsBaseVectorizeView::rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder) {
   auto* model = static_cast<QvGsModel*>(root.model.get());
   if (model == nullptr) return nullptr;
-  const QvGiDrawable* drawable = root.drawable;
-  if (drawable == nullptr) drawable = context()->openDrawable(root.id, holder);
+  const QvGiDrawable* drawable = rootDrawable(root, holder);
   if (drawable == nullptr) return nullptr;
   QvGsNode* node = drawable->graphicsCache();
   if (node == nullptr) return model->newNode(*drawable);
@@ -340,12 +344,8 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
       return;
     }
   }
-  if (root.drawable != nullptr) {
-    draw(*root.drawable);
-    return;
-  }
   QvSmartPtr<QvGiDrawable> opened;
-  if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) draw(*drawable);
+  if (const QvGiDrawable* drawable = rootDrawable(root, opened)) draw(*drawable);
 }
 
 void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool whole) {
@@ -484,8 +484,7 @@ bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts)
   for (const Root& root : roots_) {
     try {
       QvSmartPtr<QvGiDrawable> opened;
-      const QvGiDrawable* drawable = root.drawable;
-      if (drawable == nullptr && context() != nullptr) drawable = context()->openDrawable(root.id, opened);
+      const QvGiDrawable* drawable = rootDrawable(root, opened);
       if (drawable == nullptr) continue;
       if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
       calculator.drawDrawable(drawable);

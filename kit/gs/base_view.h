@@ -382,6 +382,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
     QvDbStub* id = nullptr;
     QvRxObjectPtr model;  // a QvGsModel, or none
   };
+  // The root's drawable: the one given, else its id opened through the drawing context (held
+  // by holder); null when it does not open.
+  const QvGiDrawable* rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
   // The root's node in its model (made when missing); null without a model, or when the
   // drawable is cached in another model or does not open.
   QvGsNode* rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder);
