@@ -9,9 +9,8 @@
 #include "kit/gs/base_view.h"
 #include "kit/gs/properties_direct_output.h"
 #include "kit/gs/visual_style_data_container.h"
-#include "kit/rx/class_dictionary.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/system_services.h"
 
 QV_RX_DEFINE_MEMBERS(QvGsProperties, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvGsVisualStyleProperties, QvGsProperties,
@@ -136,9 +135,8 @@ QvGiMentalRayRenderSettingsTraitsData settingsValuesOf(const QvGiDrawable& drawa
 
 // Whether the drawable is a paper-space viewport (of the class registered under that name).
 bool isPaperViewport(const QvGiDrawable* drawable) {
-  const QvRxClassDictionary* classes = qvSystemHooks().classDictionary;
-  if (drawable == nullptr || classes == nullptr) return false;
-  const QvRxClass* cls = classes->classNamed(u"AcDbViewport");
+  if (drawable == nullptr) return false;
+  const QvRxClass* cls = qvFindRegisteredClass(u"AcDbViewport");
   const QvRxClass* own = drawable->runtimeClass();
   return cls != nullptr && own != nullptr && own->isDescendantOf(cls);
 }
