@@ -131,11 +131,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
 }
 
 bool QvGsBaseVectorizeView::drawWorldThenViewport(const QvGiDrawable& drawable) {
-  if (cacheModel_ == nullptr) {
-    const bool complete = QvGiBaseVectorizer::drawWorldThenViewport(drawable);
-    if (selecting_ != nullptr) selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
-    return complete;
-  }
+  // Only while a cached root is drawn (a model is current) is anything restored.
   QvGsBaseModel* const model = cacheModel_;
   struct Restore {
     QvGsBaseVectorizeView& view;
@@ -144,10 +140,12 @@ bool QvGsBaseVectorizeView::drawWorldThenViewport(const QvGiDrawable& drawable) 
     const QvGsHighlightBranch* branch;
     std::uint32_t highlighted;
     ~Restore() {
+      if (model == nullptr) return;
       model->setSelectionTarget(drawable, view, branch);
       view.setFlags((view.flags() & ~kHighlightedDrawing) | highlighted);
     }
-  } restore{*this, model, drawable, model->selectionTarget(drawable, *this), flags() & kHighlightedDrawing};
+  } restore{*this, model, drawable, model != nullptr ? model->selectionTarget(drawable, *this) : nullptr,
+            flags() & kHighlightedDrawing};
   const bool complete = QvGiBaseVectorizer::drawWorldThenViewport(drawable);
   if (selecting_ != nullptr) selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
   return complete;
