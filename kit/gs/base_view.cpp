@@ -528,9 +528,13 @@ bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
 void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiBaseVectorizer::beginViewVectorization();
   setEyeToOutputTransform(eyeToDeviceMatrix());
-  QvGiDeviationTable fixed;
-  for (std::uint32_t kind = 0; kind < 5; ++kind) fixed.append(computeDeviation(kind, QvGePoint3d()));
-  modelToViewProc().setDeviationTable(fixed);
+  modelToViewProc().setDeviationTable(deviationTable());
+}
+
+QvGiDeviationTable QvGsBaseVectorizeView::deviationTable() const {
+  QvGiDeviationTable table;
+  for (std::uint32_t kind = 0; kind < 5; ++kind) table.append(computeDeviation(kind, QvGePoint3d()));
+  return table;
 }
 
 // ---- Culling and the graphics cache -------------------------------------------------------

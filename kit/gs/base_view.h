@@ -304,6 +304,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
   double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;
+  // The deviation of each of the five kinds at the origin, as the view's stages are given it.
+  QvGiDeviationTable deviationTable() const;
 
   // What the drawing in progress asked of the view (awareness bits of the graphics cache).
   std::uint32_t viewDependencies() const { return dependencies_; }

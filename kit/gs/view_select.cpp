@@ -77,9 +77,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
   QvGiSelectProc stage;
   stage.setSelection(points, count, mode, receiver);
   stage.setDrawContext(this);
-  QvGiDeviationTable deviations;
-  for (std::uint32_t kind = 0; kind < 5; ++kind) deviations.append(computeDeviation(kind, QvGePoint3d()));
-  stage.setDeviationTable(deviations);
+  stage.setDeviationTable(deviationTable());
   // What the view draws reaches the stage in device coordinates, as the points are given.
   QvGiConveyorOutput& output = outputConnector();
   QvGiConveyorGeometry* const sink = output.sink();
