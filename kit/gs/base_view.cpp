@@ -282,6 +282,15 @@ void QvGsBaseVectorizeView::attachModels() {
   const bool frozenChanged = frozen_ != frozenAtLastUpdate_;
   const std::vector<QvDbStub*> previous = std::move(frozenAtLastUpdate_);
   frozenAtLastUpdate_ = frozen_;
+  // The layers frozen or thawed here since the last update.
+  std::vector<QvDbStub*> toggled;
+  const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
+  if (frozenChanged)
+    for (const std::vector<QvDbStub*>* list : lists)
+      for (QvDbStub* layer : *list)
+        if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
+            (std::find(previous.begin(), previous.end(), layer) == previous.end()))
+          toggled.push_back(layer);
   std::vector<QvGsBaseModel*> seen;
   for (const Root& root : roots_) {
     auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
@@ -292,22 +301,21 @@ void QvGsBaseVectorizeView::attachModels() {
     // or thawed here are read again for it.
     if (frozenChanged) {
       model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
-      const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
-      for (const std::vector<QvDbStub*>* list : lists)
-        for (QvDbStub* layer : *list)
-          if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
-              (std::find(previous.begin(), previous.end(), layer) == previous.end()))
-            model->markLayerInvalid(layer, viewNumber());
+      for (QvDbStub* layer : toggled) model->markLayerInvalid(layer, viewNumber());
     }
     model->attachView(*this);
   }
 }
 
+const QvGiDrawable* QvGsBaseVectorizeView::rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const {
+  if (root.drawable != nullptr || context() == nullptr) return root.drawable;
+  return context()->openDrawable(root.id, holder);
+}
+
 QvGsNode* QvGsBaseVectorizeView::rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder) {
   auto* model = static_cast<QvGsModel*>(root.model.get());
   if (model == nullptr) return nullptr;
-  const QvGiDrawable* drawable = root.drawable;
-  if (drawable == nullptr) drawable = context()->openDrawable(root.id, holder);
+  const QvGiDrawable* drawable = rootDrawable(root, holder);
   if (drawable == nullptr) return nullptr;
   QvGsNode* node = drawable->graphicsCache();
   if (node == nullptr) return model->newNode(*drawable);
@@ -336,12 +344,8 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
       return;
     }
   }
-  if (root.drawable != nullptr) {
-    draw(*root.drawable);
-    return;
-  }
   QvSmartPtr<QvGiDrawable> opened;
-  if (const QvGiDrawable* drawable = context()->openDrawable(root.id, opened)) draw(*drawable);
+  if (const QvGiDrawable* drawable = rootDrawable(root, opened)) draw(*drawable);
 }
 
 void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool whole) {
@@ -480,8 +484,7 @@ bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts)
   for (const Root& root : roots_) {
     try {
       QvSmartPtr<QvGiDrawable> opened;
-      const QvGiDrawable* drawable = root.drawable;
-      if (drawable == nullptr && context() != nullptr) drawable = context()->openDrawable(root.id, opened);
+      const QvGiDrawable* drawable = rootDrawable(root, opened);
       if (drawable == nullptr) continue;
       if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
       calculator.drawDrawable(drawable);
@@ -525,9 +528,13 @@ bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
 void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiBaseVectorizer::beginViewVectorization();
   setEyeToOutputTransform(eyeToDeviceMatrix());
-  QvGiDeviationTable fixed;
-  for (std::uint32_t kind = 0; kind < 5; ++kind) fixed.append(computeDeviation(kind, QvGePoint3d()));
-  modelToViewProc().setDeviationTable(fixed);
+  modelToViewProc().setDeviationTable(deviationTable());
+}
+
+QvGiDeviationTable QvGsBaseVectorizeView::deviationTable() const {
+  QvGiDeviationTable table;
+  for (std::uint32_t kind = 0; kind < 5; ++kind) table.append(computeDeviation(kind, QvGePoint3d()));
+  return table;
 }
 
 // ---- Culling and the graphics cache -------------------------------------------------------

@@ -304,6 +304,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
   double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;
+  // The deviation of each of the five kinds at the origin, as the view's stages are given it.
+  QvGiDeviationTable deviationTable() const;
 
   // What the drawing in progress asked of the view (awareness bits of the graphics cache).
   std::uint32_t viewDependencies() const { return dependencies_; }
@@ -382,6 +384,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
     QvDbStub* id = nullptr;
     QvRxObjectPtr model;  // a QvGsModel, or none
   };
+  // The root's drawable: the one given, else its id opened through the drawing context (held
+  // by holder); null when it does not open.
+  const QvGiDrawable* rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
   // The root's node in its model (made when missing); null without a model, or when the
   // drawable is cached in another model or does not open.
   QvGsNode* rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder);

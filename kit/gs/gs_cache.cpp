@@ -210,9 +210,7 @@ bool QvGsLayerRecord::differ(const QvGiLayerTraitsData& k, const QvGiLayerTraits
   return ((k.flags ^ n.flags) & ~(kQvGiDrawOff | kNotValid)) != 0;
 }
 
-QvGsLayerNode::QvGsLayerNode(QvGsBaseModel* model, const QvGiDrawable& layer) : QvGsNode(model, layer) {
-  flags_ = (flags_ & kById) | kLayer;
-}
+QvGsLayerNode::QvGsLayerNode(QvGsBaseModel* model, const QvGiDrawable& layer) : QvGsNode(model, layer) {}
 
 const QvGsLayerRecord& QvGsLayerNode::record(std::int32_t i) const {
   if ((flags_ & kViewportDependent) == 0 || i == 0) return own_;
@@ -224,19 +222,20 @@ QvGsLayerRecord& QvGsLayerNode::recordAt(std::int32_t i) {
   return const_cast<QvGsLayerRecord&>(static_cast<const QvGsLayerNode&>(*this).record(i));
 }
 
+bool QvGsLayerNode::hasRecord(std::int32_t i) const {
+  return i >= 0 && (i == 0 || (flags_ & kViewportDependent) == 0 || i <= std::int32_t(views_.size()));
+}
+
 bool QvGsLayerNode::isValid(std::int32_t i) const {
-  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
-  return (record(i).flags & QvGsLayerRecord::kNotValid) == 0;
+  return hasRecord(i) && (record(i).flags & QvGsLayerRecord::kNotValid) == 0;
 }
 
 bool QvGsLayerNode::isFilled(std::int32_t i) const {
-  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return false;
-  return record(i).flags != QvGsLayerRecord::kNeverFilled;
+  return hasRecord(i) && record(i).flags != QvGsLayerRecord::kNeverFilled;
 }
 
 void QvGsLayerNode::markInvalid(std::int32_t i) {
-  if (i < 0 || (i >= 1 && (flags_ & kViewportDependent) != 0 && std::int32_t(views_.size()) < i)) return;
-  recordAt(i).flags |= QvGsLayerRecord::kNotValid;
+  if (hasRecord(i)) recordAt(i).flags |= QvGsLayerRecord::kNotValid;
 }
 
 void QvGsLayerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
@@ -955,11 +954,10 @@ void QvGsBaseModel::detachNode(QvGsNode* node) {
     if (dynamic_cast<QvGsLightNode*>(entity) != nullptr)
       for (QvGsNode* other = last_; other != nullptr; other = other->previous_)
         if (other->isContainer()) static_cast<QvGsContainerNode*>(other)->forgetLight(entity);
-  } else if ((node->nodeFlags() & QvGsNode::kMaterial) != 0) {
-    materials_->unlink(static_cast<QvGsMaterialNode*>(node));
-  } else if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+  } else if (auto* material = dynamic_cast<QvGsMaterialNode*>(node)) {
+    materials_->unlink(material);
+  } else if (auto* layer = dynamic_cast<QvGsLayerNode*>(node)) {
     // What was drawn on a layer that leaves is drawn again with what the layer is then.
-    auto* layer = static_cast<QvGsLayerNode*>(node);
     unqueueLayer(layer);
     --layerNodes_;
     for (auto at = layersById_.begin(); at != layersById_.end(); ++at)
@@ -1009,9 +1007,9 @@ void QvGsBaseModel::onModified(const QvGiDrawable& drawable, const QvGiDrawable*
     if (known != layersById_.end()) queueLayer(known->second);
     return;
   }
-  if ((node->nodeFlags() & QvGsNode::kLayer) != 0) {
+  if (auto* layer = dynamic_cast<QvGsLayerNode*>(node)) {
     // A layer is read again at the next update; only what its change concerns is dropped then.
-    queueLayer(static_cast<QvGsLayerNode*>(node));
+    queueLayer(layer);
     return;
   }
   QvGsContainerNode* container = containerOf(parent);
@@ -1038,18 +1036,18 @@ QvGsLayerNode* QvGsBaseModel::layerNode(QvDbStub* id, QvGsBaseVectorizeView& vie
   const QvGiDrawable* layer = opener_(id, holder);
   if (layer == nullptr) return nullptr;
   QvGsNode* node = layer->graphicsCache();
-  QvGsLayerNode* made = nullptr;
-  if (node != nullptr && node->model() == this && (node->nodeFlags() & QvGsNode::kLayer) != 0) {
-    made = static_cast<QvGsLayerNode*>(node);
-  } else if (const auto known = layersById_.find(id); known != layersById_.end()) {
-    // The layer links to another model's node (or to none since that one went): this model's
-    // own is kept, not made again, and linked again when the layer links to nothing.
-    made = known->second;
-    if (node == nullptr) const_cast<QvGiDrawable*>(layer)->setGraphicsCache(made);
-  } else {
-    made = new QvGsLayerNode(this, *layer);
-    layersById_[id] = made;
-    ++layerNodes_;
+  QvGsLayerNode* made = node != nullptr && node->model() == this ? dynamic_cast<QvGsLayerNode*>(node) : nullptr;
+  if (made == nullptr) {
+    if (const auto known = layersById_.find(id); known != layersById_.end()) {
+      // The layer links to another model's node (or to none since that one went): this
+      // model's own is kept, not made again, and linked again when the layer links to nothing.
+      made = known->second;
+      if (node == nullptr) const_cast<QvGiDrawable*>(layer)->setGraphicsCache(made);
+    } else {
+      made = new QvGsLayerNode(this, *layer);
+      layersById_[id] = made;
+      ++layerNodes_;
+    }
   }
   made->refresh(view);
   return made;
@@ -1104,12 +1102,10 @@ void QvGsBaseModel::updateLayerNode(QvGsBaseVectorizeView& view) {
     const std::int32_t last = layer->viewRecordCount();
     for (std::int32_t i = 0; i <= last; ++i) {
       if (!layer->isFilled(i)) continue;
-      QvGsBaseVectorizeView* owner = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr
-                                         ? byNumber[std::size_t(i)]
-                                         : &view;
-      QvGiLayerTraitsTaker taker(*owner);
-      const bool withViewport = std::size_t(i) < byNumber.size() && byNumber[std::size_t(i)] != nullptr;
-      takeLayerTraits(*drawable, taker, withViewport);
+      // A number no view of the device has is read for view, without a viewport drawing.
+      QvGsBaseVectorizeView* const numbered = std::size_t(i) < byNumber.size() ? byNumber[std::size_t(i)] : nullptr;
+      QvGiLayerTraitsTaker taker(numbered != nullptr ? *numbered : view);
+      takeLayerTraits(*drawable, taker, numbered != nullptr);
       if (QvGsLayerRecord::differ(layer->record(i), taker.data())) {
         layer->invalidate(nullptr, nullptr, 0);
         ++changedLayers_;
@@ -1132,9 +1128,8 @@ void QvGsBaseModel::markLayerInvalid(QvDbStub* id, std::int32_t viewNumber) {
 
 // ---- Materials ------------------------------------------------------------------------------
 
-QvGsMaterialNode::QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material) : QvGsNode(model, material) {
-  flags_ = (flags_ & kById) | kMaterial;
-}
+QvGsMaterialNode::QvGsMaterialNode(QvGsBaseModel* model, const QvGiDrawable& material)
+    : QvGsNode(model, material) {}
 
 void QvGsMaterialNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* view, std::uint32_t) {
   if (view != nullptr) return;
@@ -1260,23 +1255,29 @@ void QvGsLightNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* conta
   QvGsEntityNode::update(view, container);
 }
 
+namespace {
+
+// What each kind of light has of geometry, taken through a transform, and the view's hook that
+// takes that kind.
+void place(QvGiDistantLightTraitsData& light, const QvGeTransform3d& m) { light.direction.applyTransform(m); }
+void place(QvGiPointLightTraitsData& light, const QvGeTransform3d& m) { light.position.applyTransform(m); }
+void place(QvGiSpotLightTraitsData& light, const QvGeTransform3d& m) {
+  light.position.applyTransform(m);
+  light.target.applyTransform(m);
+}
+void hand(QvGsBaseVectorizeView& view, const QvGiDistantLightTraitsData& light) { view.addDistantLight(light); }
+void hand(QvGsBaseVectorizeView& view, const QvGiPointLightTraitsData& light) { view.addPointLight(light); }
+void hand(QvGsBaseVectorizeView& view, const QvGiSpotLightTraitsData& light) { view.addSpotLight(light); }
+
+}  // namespace
+
 void QvGsLightNode::giveTo(QvGsBaseVectorizeView& view) const {
   if (!traits_) return;
-  if (const auto* distant = std::get_if<QvGiDistantLightTraitsData>(&*traits_)) {
-    if (!distant->switchedOn) return;
-    QvGiDistantLightTraitsData placed = *distant;
-    placed.direction.applyTransform(transform_);
-    view.addDistantLight(placed);
-  } else if (const auto* point = std::get_if<QvGiPointLightTraitsData>(&*traits_)) {
-    if (!point->switchedOn) return;
-    QvGiPointLightTraitsData placed = *point;
-    placed.position.applyTransform(transform_);
-    view.addPointLight(placed);
-  } else if (const auto* spot = std::get_if<QvGiSpotLightTraitsData>(&*traits_)) {
-    if (!spot->switchedOn) return;
-    QvGiSpotLightTraitsData placed = *spot;
-    placed.position.applyTransform(transform_);
-    placed.target.applyTransform(transform_);
-    view.addSpotLight(placed);
-  }
+  std::visit(
+      [&](auto placed) {
+        if (!placed.switchedOn) return;
+        place(placed, transform_);
+        hand(view, placed);
+      },
+      *traits_);
 }

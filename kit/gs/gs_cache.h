@@ -135,8 +135,6 @@ class QvGsNode : public QvGsCache {
   static constexpr std::uint32_t kEveryUpdate = 0x800;
   static constexpr std::uint32_t kAtHead = 0x1000;
   static constexpr std::uint32_t kMayHide = 0x2000;
-  static constexpr std::uint32_t kLayer = 0x4000;     // a layer node: neither entity nor container
-  static constexpr std::uint32_t kMaterial = 0x8000;  // a material node: neither entity nor container
   static constexpr std::uint32_t kChanged = 0x80000000u;
 
   // Links itself to the drawable and appends itself to the model's nodes.
@@ -151,7 +149,8 @@ class QvGsNode : public QvGsCache {
   QvGsBaseModel* model() const { return model_; }
   std::uint32_t nodeFlags() const { return flags_; }
   bool isContainer() const { return (flags_ & kContainer) != 0; }
-  bool isEntity() const { return (flags_ & (kContainer | kLayer | kMaterial)) == 0; }
+  // An entity node (lights among them); layer, material and container nodes are not.
+  virtual bool isEntity() const { return false; }
   // The whole drawable is drawn highlighted.
   bool isHighlighted() const { return (flags_ & kHighlightedWhole) != 0; }
   // The node's branch of its model's highlight tree (null: none).
@@ -204,6 +203,7 @@ class QvGsEntityNode : public QvGsNode, public QvSiEntity {
  public:
   QvGsEntityNode(QvGsBaseModel* model, const QvGiDrawable& drawable);
 
+  bool isEntity() const override { return true; }
   void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
   void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
   // Skips the entity when its box lies outside the view's culling volume; otherwise draws it.
@@ -338,6 +338,9 @@ class QvGsLayerNode : public QvGsNode {
 
  private:
   friend class QvGsBaseModel;
+  // Whether the view number has a record: 0, any while the traits do not depend on the
+  // viewport, else one of the per-view records; never a negative number.
+  bool hasRecord(std::int32_t viewNumber) const;
   QvGsLayerRecord& recordAt(std::int32_t viewNumber);
   // Reads the traits for view unless its record is valid.
   void refresh(QvGsBaseVectorizeView& view);
@@ -557,6 +560,8 @@ class QvGsBaseModel : public QvGsModel {
   QvGsContainerNode* containerOf(const QvGiDrawable* parent) const;
   // The drawable of a path node: its pointer, else its id opened through the opener.
   const QvGiDrawable* pathDrawable(const QvGiPathNode& node, QvSmartPtr<QvGiDrawable>& holder) const;
+  // The drawable of a path's level is modified within the drawable of the level above it.
+  void modifiedOnPath(const QvGiPathNode& level, const QvGiDrawable& drawable);
   using BranchList = std::vector<std::unique_ptr<QvGsHighlightBranch>>;
   // The branch of path's last node through the branches of its parents (made when missing
   // and make is set); null when one is missing.

@@ -32,6 +32,11 @@ const QvGiDrawable* QvGsBaseModel::pathDrawable(const QvGiPathNode& node, QvSmar
   return opener_(node.drawableId(), holder);
 }
 
+void QvGsBaseModel::modifiedOnPath(const QvGiPathNode& level, const QvGiDrawable& drawable) {
+  QvSmartPtr<QvGiDrawable> holder;
+  onModified(drawable, level.parent() != nullptr ? pathDrawable(*level.parent(), holder) : nullptr);
+}
+
 QvGsHighlightBranch* QvGsBaseModel::branchOf(const QvGiPathNode& path, bool make) {
   std::vector<const QvGiPathNode*> chain;
   for (const QvGiPathNode* level = &path; level != nullptr; level = level->parent()) chain.push_back(level);
@@ -145,9 +150,7 @@ void QvGsBaseModel::highlight(const QvGiPathNode& path, bool on) {
         dropBranchOf(node);
         node->flags_ &= ~QvGsNode::kHighlightedMarkers;
       }
-      QvSmartPtr<QvGiDrawable> parentHolder;
-      const QvGiDrawable* parent = level->parent() != nullptr ? pathDrawable(*level->parent(), parentHolder) : nullptr;
-      onModified(*drawable, parent);
+      modifiedOnPath(*level, *drawable);
       node->flags_ = on ? node->flags_ | kWhole : node->flags_ & ~kWhole;
     }
     return;
@@ -164,9 +167,7 @@ void QvGsBaseModel::highlight(const QvGiPathNode& path, bool on) {
   if (drawable == nullptr) return;
   if (node == nullptr) node = newNode(*drawable);
   if (node->isContainer() || !markersChanged_) return;
-  QvSmartPtr<QvGiDrawable> parentHolder;
-  const QvGiDrawable* parent = path.parent() != nullptr ? pathDrawable(*path.parent(), parentHolder) : nullptr;
-  onModified(*drawable, parent);
+  modifiedOnPath(path, *drawable);
   node->flags_ &= ~QvGsNode::kHighlightedWhole;
   node->flags_ = on ? node->flags_ | QvGsNode::kHighlighted : node->flags_ & ~QvGsNode::kHighlighted;
   // A node whose last marker went has lost its branch with it.
@@ -181,9 +182,7 @@ void QvGsBaseModel::highlight(const QvGiPathNode& path, bool on) {
     const QvGiDrawable* around = pathDrawable(*level, levelHolder);
     QvGsNode* aroundNode = around != nullptr ? around->graphicsCache() : nullptr;
     if (aroundNode == nullptr || aroundNode->model() != this || aroundNode->isContainer()) continue;
-    QvSmartPtr<QvGiDrawable> aboveHolder;
-    const QvGiDrawable* above = level->parent() != nullptr ? pathDrawable(*level->parent(), aboveHolder) : nullptr;
-    onModified(*around, above);
+    modifiedOnPath(*level, *around);
     if ((aroundNode->flags_ & QvGsNode::kInContainer) != 0) break;
   }
 }

@@ -1,15 +1,16 @@
 #include "kit/gs/gs_properties.h"
 
 #include <atomic>
+#include <type_traits>
+#include <variant>
 
 #include "kit/gi/context.h"
 #include "kit/gi/visual_style.h"
 #include "kit/gs/base_view.h"
 #include "kit/gs/properties_direct_output.h"
 #include "kit/gs/visual_style_data_container.h"
-#include "kit/rx/class_dictionary.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/system_services.h"
 
 QV_RX_DEFINE_MEMBERS(QvGsProperties, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvGsVisualStyleProperties, QvGsProperties,
@@ -53,19 +54,23 @@ const QvGiVisualStyle* visualStyleOf(const QvGiDrawable& drawable) {
   return traits->visualStyleData();
 }
 
+// A traits object the drawable has filled in; code 254 when none can be made.
+template <class Traits>
+QvSmartPtr<Traits> filledTraits(const QvGiDrawable& drawable) {
+  QvSmartPtr<Traits> traits = Traits::createObject();
+  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
+  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  return traits;
+}
+
 // The record of the background's kind as the drawable fills it; code 5 for another kind.
 QvGsBackgroundRecord backgroundValuesOf(const QvGiDrawable& drawable) {
-  const auto fill = [&](auto traits) {
-    if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-    qvGiDispatchSetDrawTraits(drawable, traits.get());
-    return QvGsBackgroundRecord(traits->data());
-  };
   switch (drawable.drawableKind()) {
-    case 5: return fill(QvGiSolidBackgroundTraitsImpl::createObject());
-    case 6: return fill(QvGiGradientBackgroundTraitsImpl::createObject());
-    case 7: return fill(QvGiImageBackgroundTraitsImpl::createObject());
-    case 8: return fill(QvGiGroundPlaneBackgroundTraitsImpl::createObject());
-    case 11: return fill(QvGiSkyBackgroundTraitsImpl::createObject());
+    case 5: return filledTraits<QvGiSolidBackgroundTraitsImpl>(drawable)->data();
+    case 6: return filledTraits<QvGiGradientBackgroundTraitsImpl>(drawable)->data();
+    case 7: return filledTraits<QvGiImageBackgroundTraitsImpl>(drawable)->data();
+    case 8: return filledTraits<QvGiGroundPlaneBackgroundTraitsImpl>(drawable)->data();
+    case 11: return filledTraits<QvGiSkyBackgroundTraitsImpl>(drawable)->data();
     default: qvRaise(eQvInvalidInput);
   }
 }
@@ -105,17 +110,14 @@ bool sameBackground(const QvGsBackgroundRecord& kept, const QvGsBackgroundRecord
   return sameSky(std::get<QvGiSkyBackgroundTraitsData>(kept).sky, std::get<QvGiSkyBackgroundTraitsData>(fresh).sky);
 }
 
-// The graphics system's background of the drawable kind's place in the factory.
-std::int32_t backgroundIndexOf(std::int32_t kind) {
-  switch (kind) {
-    case 5: return QvGsBackground::kSolid;
-    case 6: return QvGsBackground::kGradient;
-    case 7: return QvGsBackground::kImage;
-    case 8: return QvGsBackground::kGroundPlane;
-    case 11: return QvGsBackground::kSky;
-    default: qvRaise(eQvInvalidInput);
-  }
-}
+// A record's alternative is the factory's kind of the background that draws it.
+template <std::int32_t Kind, class Data>
+constexpr bool kRecordOfKind = std::is_same_v<std::variant_alternative_t<Kind, QvGsBackgroundRecord>, Data>;
+static_assert(kRecordOfKind<QvGsBackground::kSolid, QvGiSolidBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kGradient, QvGiGradientBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kImage, QvGiImageBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kGroundPlane, QvGiGroundPlaneBackgroundTraitsData> &&
+              kRecordOfKind<QvGsBackground::kSky, QvGiSkyBackgroundTraitsData>);
 
 struct EnvironmentValues {
   QvGiRenderEnvironmentTraitsData data;
@@ -123,24 +125,18 @@ struct EnvironmentValues {
 };
 
 EnvironmentValues environmentValuesOf(const QvGiDrawable& drawable) {
-  QvSmartPtr<QvGiRenderEnvironmentTraitsImpl> traits = QvGiRenderEnvironmentTraitsImpl::createObject();
-  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  const QvSmartPtr<QvGiRenderEnvironmentTraitsImpl> traits = filledTraits<QvGiRenderEnvironmentTraitsImpl>(drawable);
   return {traits->data(), QvGiMaterialTexturePtr(traits->environmentTexture())};
 }
 
 QvGiMentalRayRenderSettingsTraitsData settingsValuesOf(const QvGiDrawable& drawable) {
-  QvSmartPtr<QvGiMentalRayRenderSettingsTraitsImpl> traits = QvGiMentalRayRenderSettingsTraitsImpl::createObject();
-  if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-  qvGiDispatchSetDrawTraits(drawable, traits.get());
-  return traits->data();
+  return filledTraits<QvGiMentalRayRenderSettingsTraitsImpl>(drawable)->data();
 }
 
 // Whether the drawable is a paper-space viewport (of the class registered under that name).
 bool isPaperViewport(const QvGiDrawable* drawable) {
-  const QvRxClassDictionary* classes = qvSystemHooks().classDictionary;
-  if (drawable == nullptr || classes == nullptr) return false;
-  const QvRxClass* cls = classes->classNamed(u"AcDbViewport");
+  if (drawable == nullptr) return false;
+  const QvRxClass* cls = qvFindRegisteredClass(u"AcDbViewport");
   const QvRxClass* own = drawable->runtimeClass();
   return cls != nullptr && own != nullptr && own->isDescendantOf(cls);
 }
@@ -227,7 +223,7 @@ bool QvGsVisualStyleProperties::sourceChanged() const {
 void QvGsBackgroundProperties::update(const QvGiDrawable* drawable, QvGsBaseVectorizeView* view, std::int32_t flags) {
   if (!beginUpdate(drawable, view, flags)) return;
   QvGsBackgroundRecord made = backgroundValuesOf(*drawable);
-  QvSmartPtr<QvGsBackground> background = qvNewGsBackground(backgroundIndexOf(drawable->drawableKind()));
+  QvSmartPtr<QvGsBackground> background = qvNewGsBackground(std::int32_t(made.index()));
   if (background.isNull()) qvRaise(eQvNotInitializedYet);
   record_ = std::move(made);
   background_ = background;

@@ -77,9 +77,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
   QvGiSelectProc stage;
   stage.setSelection(points, count, mode, receiver);
   stage.setDrawContext(this);
-  QvGiDeviationTable deviations;
-  for (std::uint32_t kind = 0; kind < 5; ++kind) deviations.append(computeDeviation(kind, QvGePoint3d()));
-  stage.setDeviationTable(deviations);
+  stage.setDeviationTable(deviationTable());
   // What the view draws reaches the stage in device coordinates, as the points are given.
   QvGiConveyorOutput& output = outputConnector();
   QvGiConveyorGeometry* const sink = output.sink();
@@ -101,8 +99,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
   for (const Root& root : roots_) {
     if (isDrawAborted()) break;
     QvSmartPtr<QvGiDrawable> holder;
-    const QvGiDrawable* drawable =
-        root.drawable != nullptr ? root.drawable : context()->openDrawable(root.id, holder);
+    const QvGiDrawable* drawable = rootDrawable(root, holder);
     if (drawable == nullptr) continue;
     const QvGsNode* node = root.model ? drawable->graphicsCache() : nullptr;
     QvGeExtents3d total;
@@ -132,11 +129,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
 }
 
 bool QvGsBaseVectorizeView::drawWorldThenViewport(const QvGiDrawable& drawable) {
-  if (cacheModel_ == nullptr) {
-    const bool complete = QvGiBaseVectorizer::drawWorldThenViewport(drawable);
-    if (selecting_ != nullptr) selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
-    return complete;
-  }
+  // Only while a cached root is drawn (a model is current) is anything restored.
   QvGsBaseModel* const model = cacheModel_;
   struct Restore {
     QvGsBaseVectorizeView& view;
@@ -145,10 +138,12 @@ bool QvGsBaseVectorizeView::drawWorldThenViewport(const QvGiDrawable& drawable) 
     const QvGsHighlightBranch* branch;
     std::uint32_t highlighted;
     ~Restore() {
+      if (model == nullptr) return;
       model->setSelectionTarget(drawable, view, branch);
       view.setFlags((view.flags() & ~kHighlightedDrawing) | highlighted);
     }
-  } restore{*this, model, drawable, model->selectionTarget(drawable, *this), flags() & kHighlightedDrawing};
+  } restore{*this, model, drawable, model != nullptr ? model->selectionTarget(drawable, *this) : nullptr,
+            flags() & kHighlightedDrawing};
   const bool complete = QvGiBaseVectorizer::drawWorldThenViewport(drawable);
   if (selecting_ != nullptr) selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
   return complete;

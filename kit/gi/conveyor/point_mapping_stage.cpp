@@ -15,6 +15,13 @@ const QvGeVector3d* QvGiPointMappingStage::extrusion(const QvGeVector3d* given) 
   return extrusion_.x == 0.0 && extrusion_.y == 0.0 && extrusion_.z == 0.0 ? nullptr : &extrusion_;
 }
 
+void QvGiPointMappingStage::sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
+                                        std::int32_t arcKind, const QvGeVector3d* extrusionGiven) {
+  ellipse_ = arc;
+  ellipse_.applyTransform(matrix_);
+  destination().onEllipArc(ellipse_, endPoints, arcKind, extrusion(extrusionGiven));
+}
+
 void QvGiPointMappingStage::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
   destination().onXline(point(first), point(second));
 }

@@ -1,10 +1,12 @@
 // What the stages that carry every primitive through one 4 x 4 matrix share (the transform
 // stage, the projectors): the matrix, the mapping of points, vectors and extrusions, and the
 // primitives that pass with nothing more than their points and vectors mapped (xlines, rays,
-// NURBS curves, text, shapes, raster images and metafiles). A derived stage handles the others
+// NURBS curves, text, shapes, raster images and metafiles), and the sending of an elliptic arc
+// through the matrix. A derived stage handles the others
 // (QV_GI_POINT_MAPPING_STAGE_OVERRIDES).
 #pragma once
 
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/conveyor/conveyor_node.h"
 
@@ -29,8 +31,13 @@ class QvGiPointMappingStage : public QvGiConveyorNodeBase, public QvGiConveyorGe
   QvGeVector3d vector(const QvGeVector3d& v) const;
   // The mapped extrusion (null when none was given or it maps to exactly zero).
   const QvGeVector3d* extrusion(const QvGeVector3d* given);
+  // The elliptic arc in scratch storage, mapped, sent on with endPoints (already mapped, or
+  // null) and its mapped extrusion.
+  void sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                   const QvGeVector3d* extrusionGiven);
 
   QvGeTransform3d matrix_;
+  QvGeEllipArc3d ellipse_;
 
  private:
   QvGeVector3d extrusion_;

@@ -74,13 +74,6 @@ const QvGiFaceAttributes* QvGiProjectorStage::faceCopy(const QvGiFaceAttributes*
   return &faceData_;
 }
 
-void QvGiProjectorStage::sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
-                                     std::int32_t arcKind, const QvGeVector3d* extrusionGiven) {
-  ellipse_ = arc;
-  ellipse_.applyTransform(matrix_);
-  destination().onEllipArc(ellipse_, endPoints, arcKind, extrusion(extrusionGiven));
-}
-
 void QvGiProjectorStage::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                                  std::uint32_t first, std::uint32_t count) {
   const QvGeTransform3d m = transform != nullptr ? matrix_ * *transform : matrix_;

@@ -37,8 +37,6 @@ class QvGiProjectorStage : public QvGiPointMappingStage {
   // n when the normal lies on n's side (dot product at least 0), else -n.
   const QvGeVector3d& sideOf(const QvGeVector3d& normal) const;
   const QvGePoint3d* points(std::int32_t count, const QvGePoint3d* given);
-  void sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
-                   const QvGeVector3d* extrusionGiven);
   // Copies of the records with their normals turned by the side rule (the records themselves
   // when they carry none).
   const QvGiVertexAttributes* vertexCopy(const QvGiVertexAttributes* given, std::int32_t count);
@@ -49,7 +47,6 @@ class QvGiProjectorStage : public QvGiPointMappingStage {
   QvGeVector3d reversed_{0, 0, -1};
   std::vector<QvGePoint3d> points_;
   std::vector<QvGeVector3d> vertexNormals_, faceNormals_;
-  QvGeEllipArc3d ellipse_;
   QvGiVertexAttributes vertexData_;
   QvGiFaceAttributes faceData_;
 };

@@ -249,14 +249,6 @@ void QvGiXform::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
   destination().onShell(vertexCount, moved, faceListLength, faces_.data(), edges, faces, vertexData);
 }
 
-void QvGiXform::sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
-                            std::int32_t arcKind, const QvGeVector3d* extrusionGiven) {
-  ellipse_ = arc;
-  ellipse_.applyTransform(matrix_);
-  const QvGeVector3d* e = extrusion(extrusionGiven);
-  destination().onEllipArc(ellipse_, endPoints, arcKind, e);
-}
-
 void QvGiXform::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
                                 const QvGePoint3d& third, const QvGeVector3d* extrusionGiven) {
   if (kind_ == kIdentity) return destination().onCircle3Points(first, second, third, extrusionGiven);

@@ -70,9 +70,6 @@ class QvGiXform : public QvGiPointMappingStage {
   const QvGePoint3d* points(std::int32_t count, const QvGePoint3d* given);
   // The transformed normal made unit (null when it is null or maps to exactly zero).
   const QvGeVector3d* unitNormal(const QvGeVector3d* given);
-  // The elliptic arc in scratch storage, transformed, sent on.
-  void sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
-                   const QvGeVector3d* extrusionGiven);
 
   double scale_ = 1.0;
   Kind kind_ = kIdentity;
@@ -80,7 +77,6 @@ class QvGiXform : public QvGiPointMappingStage {
   QvGeVector3d normal_;
   QvGeTransform3d frame_, frameInverse_;
   bool framed_ = false;
-  QvGeEllipArc3d ellipse_;
   std::vector<QvGePoint3d> points_;
   std::vector<std::int32_t> faces_;
   QvGiTranslationXform translation_;

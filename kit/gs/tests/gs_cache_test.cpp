@@ -3,6 +3,7 @@
 // not drawn, a block that draws an entity twice keeping it once, recordings whose memory cannot
 // be had drawn uncached, and the change bits a model publishes for a view.
 #include <new>
+#include <numbers>
 
 #include "kit/gi/simplifier/select_proc.h"
 #include "kit/gs/gs_cache.h"
@@ -889,6 +890,93 @@ TEST_F(GsCacheTest, LightInsideAnInsertedBlockKeepsItsTransform) {
   EXPECT_EQ(container().lights(), (std::vector<QvGsLightNode*>{child}));
   model->onErased(own, &block);
   EXPECT_TRUE(container().lights().empty());
+  view->eraseAllDrawables();
+  model = {};
+}
+
+namespace {
+
+// A light of a kind (1 distant, 2 point, 3 spot) at (1, 2, 3), aimed at (4, 5, 6) or along +x.
+class CachedLight : public CachedLine {
+ public:
+  explicit CachedLight(std::int32_t lightKind) : CachedLine(0, 0) { kind = lightKind; }
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto light = QvSmartPtr<QvGiStandardLightTraits>::cast(traits); !light.isNull()) light->setOn(on);
+    if (auto point = QvSmartPtr<QvGiPointLightTraits>::cast(traits); !point.isNull()) point->setPosition({1, 2, 3});
+    if (auto spot = QvSmartPtr<QvGiSpotLightTraits>::cast(traits); !spot.isNull()) {
+      spot->setPosition({1, 2, 3});
+      spot->setTargetLocation({4, 5, 6});
+    }
+    if (auto distant = QvSmartPtr<QvGiDistantLightTraits>::cast(traits); !distant.isNull())
+      distant->setLightDirection({1, 0, 0});
+    return kQvGiDrawEntity;
+  }
+  bool on = true;
+};
+
+// A view that keeps, for each light it is handed, its kind and its places.
+class EveryLightView : public QvGsBaseVectorizeView {
+ public:
+  struct Given {
+    std::int32_t kind;
+    QvGePoint3d position, target;
+    QvGeVector3d direction;
+  };
+  void addDistantLight(const QvGiDistantLightTraitsData& light) override {
+    given.push_back({1, {}, {}, light.direction});
+  }
+  void addPointLight(const QvGiPointLightTraitsData& light) override { given.push_back({2, light.position, {}, {}}); }
+  void addSpotLight(const QvGiSpotLightTraitsData& light) override {
+    given.push_back({3, light.position, light.target, {}});
+  }
+  std::vector<Given> given;
+};
+
+}  // namespace
+
+// Each kind of light is handed to the view's hook of its kind with what it has of geometry
+// taken through the transform it was found under: places moved, a direction only turned.
+TEST_F(GsCacheTest, EachKindOfLightIsGivenWithItsGeometryPlacedThroughItsTransform) {
+  CachedLight distant(1), point(2), spot(3);
+  const QvGeTransform3d placed =
+      QvGeTransform3d::translation({10, 20, 0}) * QvGeTransform3d::rotation(std::numbers::pi / 2, {0, 0, 1});
+  CachedDrawable insert;
+  insert.flags = kQvGiDrawPassesByBlock;
+  insert.world = [&](QvGiWorldDraw& draw) {
+    draw.geometry().pushModelTransform(placed);
+    for (const QvGiDrawable* light : {&distant, &point, &spot}) draw.geometry().drawDrawable(light);
+    draw.geometry().popModelTransform();
+  };
+  block.entities = {&insert};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_EQ(container().lights().size(), 3u);
+
+  QvRxObjectImpl<EveryLightView> shading;
+  for (const QvGsLightNode* light : container().lights()) light->giveTo(shading);
+  ASSERT_EQ(shading.given.size(), 3u);
+  struct Row {
+    std::int32_t kind;
+    QvGePoint3d position, target;
+    QvGeVector3d direction;
+  };
+  const Row rows[] = {{1, {}, {}, {0, 1, 0}}, {2, {8, 21, 3}, {}, {}}, {3, {8, 21, 3}, {5, 24, 6}, {}}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(rows[i].kind);
+    EXPECT_EQ(shading.given[i].kind, rows[i].kind);
+    EXPECT_TRUE(shading.given[i].position == rows[i].position);
+    EXPECT_TRUE(shading.given[i].target == rows[i].target);
+    EXPECT_TRUE(shading.given[i].direction == rows[i].direction);
+  }
+
+  // None of them is given while off.
+  for (CachedLight* light : {&distant, &point, &spot}) {
+    light->on = false;
+    model->onModified(*light, &insert);
+  }
+  shading.given.clear();
+  for (const QvGsLightNode* light : container().lights()) light->giveTo(shading);
+  EXPECT_TRUE(shading.given.empty());
   view->eraseAllDrawables();
   model = {};
 }
