@@ -108,6 +108,8 @@ class ConversionRun {
   std::filesystem::path CombinedOutput() const;
   DrawingState ConvertOne(std::size_t i);
   bool OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState& refusal);
+  bool OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::string& reason);
+  bool OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason);
   void RefuseDrawing(const std::string& reason, const std::string& kitReason,
                      DrawingState& refusal);
   void Warn(std::size_t i, const std::string& warning);
@@ -134,6 +136,7 @@ class ConversionRun {
   std::optional<PrivateTempFolder> tempFolder_;
   std::size_t paperPageCount_ = 0;
   std::string problem_;  // why the current drawing failed, reported after its state
+  std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
   std::vector<std::filesystem::path> written_;  // the PDF files finished so far
 };
 
@@ -254,8 +257,10 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
   const std::filesystem::path& input = job_.inputs[i];
   std::string reason;
   if (services_.source.Open(input, reason)) {
-    WarnAboutMending(i);
-    return true;
+    if (OpenDrawnDrawing(i, copy, reason)) return true;
+    refusal = DrawingState::InvalidFile;
+    RefuseDrawing(reason, "", refusal);
+    return false;
   }
   const std::string release = services_.source.RefusedRelease();
   if (!services_.source.RefusalWantsResave() || !services_.kit.Available()) {
@@ -264,22 +269,42 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     return false;
   }
   std::string kitReason;
-  std::vector<std::string> kitWarnings;
-  if (!MakeResavedCopy(input, copy, kitReason, kitWarnings)) {
+  if (!MakeResavedCopy(input, copy, kitReason, kitWarnings_)) {
     refusal = DrawingState::InvalidFile;
     RefuseDrawing(reason, kitReason, refusal);
     return false;
   }
   std::string copyReason;
-  if (services_.source.Open(copy.path, copyReason)) {
-    for (const std::string& warning : kitWarnings) Warn(i, warning);
-    WarnAboutMending(i);
-    return true;
-  }
+  if (OpenResavedCopy(i, copy, copyReason)) return true;
   refusal = DrawingState::Failed;
   problem_ = std::string(DrawingStateText(refusal)) + ": " +
-             CopyRefusal(copyReason, NewestReadRelease(services_.kit.Available()).name).Text();
+             CopyRefusal(copyReason).Text();
   return false;
+}
+
+// Drawing i is open as the source read it. When the source leaves out what a re-saved copy
+// carries (solids of a newer model format), the copy is opened in its place; when the copy
+// cannot be made or opened, the drawing itself is drawn with what it leaves out. False, with
+// reason, only when the drawing cannot be opened again after its copy failed.
+bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::string& reason) {
+  if (services_.source.ResaveKeepsMore() && services_.kit.Available()) {
+    std::string kitReason;
+    if (MakeResavedCopy(job_.inputs[i], copy, kitReason, kitWarnings_)) {
+      if (OpenResavedCopy(i, copy, reason)) return true;
+      if (!services_.source.Open(job_.inputs[i], reason)) return false;
+    }
+  }
+  WarnAboutMending(i);
+  return true;
+}
+
+// Opens the re-saved copy of drawing i in its place, warning about what the copy could not
+// keep and what it needed mending for. False, with reason, when the copy does not open.
+bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason) {
+  if (!services_.source.Open(copy.path, reason)) return false;
+  for (const std::string& warning : kitWarnings_) Warn(i, warning);
+  WarnAboutMending(i);
+  return true;
 }
 
 // The problem of a drawing refused as refusal says, led by the state, in a user's words: a
@@ -291,7 +316,7 @@ void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& 
   const bool kit = services_.kit.Available();
   problem_ = std::string(DrawingStateText(refusal)) + ": ";
   if (refusal == DrawingState::NotSupported)
-    problem_ += reason + NewerReleaseAdvice(kit);
+    problem_ += reason + RefusedReleaseAdvice(services_.source.RefusedRelease(), kit);
   else
     problem_ += ReadingRefusal(reason, kitReason, NewestReadRelease(kit).name).Text();
 }
@@ -327,7 +352,7 @@ std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
 // was left out (leftOut); its PDF stays written. A drawing that is empty is not a problem.
 bool ConversionRun::NothingWasDrawn(const std::vector<std::string>& leftOut) {
   if (leftOut.empty() || context_.inked) return false;
-  problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + NothingDrawn(leftOut).Text();
+  problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name).Text();
   return true;
 }
 
@@ -343,11 +368,8 @@ bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, Bookma
   if (!document->usable()) return false;
   bool written = WritePage(*document, setup_, plan, services_.source, index, layout, context_);
   // A document still usable after a page that failed: the layout itself was not drawn.
-  if (!written && document->usable() && problem_.empty()) {
-    const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
-    problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " +
-               LayoutFailure(layout, newest).Text();
-  }
+  if (!written && document->usable() && problem_.empty())
+    problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + LayoutFailure(layout).Text();
   if (run_.grouping == OutputGrouping::PerPage) written = Finish(pageDocument) && written;
   return written;
 }

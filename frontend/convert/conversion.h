@@ -1,5 +1,6 @@
 // The per-file conversion loop shared by the command line and the dialog's worker: every
-// drawing is opened (after a kit re-save when the drawing source cannot open it), its chosen
+// drawing is opened (after a kit re-save when the drawing source cannot open it, or when it
+// leaves out what the re-saved copy keeps), its chosen
 // layouts become PDF pages grouped as the settings say, and its state is reported.
 #pragma once
 

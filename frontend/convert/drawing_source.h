@@ -31,6 +31,10 @@ class DrawingSource {
   // to read ("DWG 2013"), or "" when it was refused for another cause; the reason then names
   // the release and the version stamp.
   virtual std::string RefusedRelease() const { return {}; }
+  // Whether the open drawing holds what this source leaves out but a copy the kit re-saves
+  // carries in a form it draws (solids, regions and bodies of a newer model format). False by
+  // default.
+  virtual bool ResaveKeepsMore() const { return false; }
   // What the open drawing needed mending for before it could be converted, one line each
   // for a person, without the drawing's name or a final stop. Empty by default.
   virtual std::vector<std::string> Warnings() const { return {}; }

@@ -1,6 +1,8 @@
 #include "frontend/convert/toolkit_source.h"
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "frontend/convert/releases_read.h"
@@ -13,12 +15,36 @@ namespace {
 // Bytes of a DWG file's version stamp.
 constexpr std::size_t kStampSize = kHctStampSize;
 
-// Printable form of a stamp for a message (bytes outside ASCII letters and digits as '?').
+// Printable form of a stamp for a message (bytes outside ASCII letters, digits and '.' as
+// '?'), up to its first NUL.
 std::string PrintableStamp(const std::string& stamp) {
-  std::string text = stamp;
+  std::string text = stamp.substr(0, stamp.find('\0'));
   for (char& c : text)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) c = '?';
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.')) c = '?';
   return text;
+}
+
+// The known release whose stamp the head's stamp bytes hold: all six bytes, or a shorter
+// stamp ("AC1.2") followed by a byte that cannot go on a stamp.
+const DwgRelease* ReleaseOfStamp(const std::string& stamp) {
+  for (const DwgRelease& release : DwgReleases()) {
+    if (!stamp.starts_with(release.stamp)) continue;
+    if (release.stamp.size() == stamp.size()) return &release;
+    const char next = stamp[release.stamp.size()];
+    if (!std::isalnum(static_cast<unsigned char>(next)) && next != '.') return &release;
+  }
+  return nullptr;
+}
+
+// The number of an "AC1nnn" stamp, or -1 for any other form.
+int StampNumber(std::string_view stamp) {
+  if (stamp.size() != kStampSize || !stamp.starts_with("AC")) return -1;
+  int number = 0;
+  for (const char c : stamp.substr(2)) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
 }
 
 // Why a DWG stamp that the toolkit refuses is refused, and what that means for a re-save.
@@ -28,14 +54,18 @@ struct DwgRefusal {
   bool wantsResave = true;
 };
 
+// Releases are compared by the order they came out in, never by their stamps' text.
 DwgRefusal RefuseDwgVersion(const std::string& stamp) {
+  if (const DwgRelease* release = ReleaseOfStamp(stamp)) {
+    const std::string reason =
+        "it is a " + std::string(release->name) + " drawing (" + std::string(release->stamp) + ")";
+    // Of the releases the toolkit refuses, only those the kit reads are re-saved.
+    const bool resave = StandingOf(*release) == ReleaseStanding::Read && release->kitReads;
+    return {reason, std::string(release->name), resave};
+  }
   const std::string shown = PrintableStamp(stamp);
-  const std::span<const DwgRelease> releases = NewerDwgReleases();
-  for (const DwgRelease& release : releases)
-    if (shown == release.stamp)
-      return {"it is a " + std::string(release.name) + " drawing (" + shown + ")",
-              std::string(release.name), release.kitReads};
-  if (shown.size() == kStampSize && shown.starts_with("AC1") && shown > releases.back().stamp)
+  const int number = StampNumber(shown);
+  if (number > StampNumber(DwgReleases().back().stamp))
     return {"it is a DWG drawing of version " + shown, "DWG " + shown, false};
   return {"the DWG version " + shown + " is not known", "", true};
 }

@@ -17,6 +17,7 @@ class ToolkitDrawingSource : public DrawingSource {
   bool Open(const std::filesystem::path& path, std::string& reason) override;
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return refusedRelease_; }
+  bool ResaveKeepsMore() const override { return session_.SolidsOfNewerFormat() > 0; }
   void Close() override {
     session_.Close();
     drawingWarnings_.clear();

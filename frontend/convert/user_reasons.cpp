@@ -17,9 +17,14 @@ struct RefusalRow {
 constexpr std::string_view kSaveAnew =
     "Open it in your CAD program, save it as @ or older, or as DXF, and convert that file.";
 constexpr std::string_view kCheckFile = "Check that the file exists and that you may read it.";
-constexpr std::string_view kSaveDrawingAnew =
-    "Open the drawing in your CAD program, save it as @ or older, or as DXF, and convert that "
-    "file.";
+// A drawing of a release this program reads that still cannot be read or drawn is damaged,
+// whatever its release: saving it again as the same release would not help.
+constexpr std::string_view kRepair =
+    "Open it in your CAD program, let it repair the drawing (audit or recover), save it and "
+    "convert it again.";
+constexpr std::string_view kRepairDrawing =
+    "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
+    "it and convert it again.";
 
 const std::array<RefusalRow, 9> kRefusals = {{
     {"the file cannot be opened", "", kCheckFile, false},
@@ -31,17 +36,14 @@ const std::array<RefusalRow, 9> kRefusals = {{
      "Open it in your CAD program, save it as @ or older, and convert that file.", false},
     {"the DWG version ", "the file names a DWG version that this program does not know",
      kSaveAnew, true},
-    {"the drawing is damaged", "the drawing is damaged",
-     "Open it in your CAD program, let it repair the drawing (audit or recover), save it and "
-     "convert it again.",
-     true},
-    {"it is a DWG ", "% that could not be read", kSaveAnew, true},
+    {"the drawing is damaged", "the drawing is damaged", kRepair, true},
+    {"it is a DWG ", "% that could not be read", kRepair, true},
     // The init data's message is the program's own and says what to do.
     {"Lost cvt.dat", "%", "", false},
 }};
 
 // The catch-all: a reason the table does not know.
-constexpr RefusalRow kUnreadable = {"", "the drawing cannot be read", kSaveAnew, true};
+constexpr RefusalRow kUnreadable = {"", "the drawing cannot be read", kRepair, true};
 
 const RefusalRow& RowFor(std::string_view reason) {
   for (const RefusalRow& row : kRefusals)
@@ -92,14 +94,14 @@ UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
   return words;
 }
 
-UserReason CopyRefusal(std::string_view copyReason, std::string_view newest) {
-  return {"the drawing was read but cannot be drawn. " + WithNewest(kSaveAnew, newest),
+UserReason CopyRefusal(std::string_view copyReason) {
+  return {"the drawing was read but cannot be drawn. " + std::string(kRepair),
           "the copy the drawing kit made cannot be opened: " + std::string(copyReason)};
 }
 
-UserReason LayoutFailure(std::string_view layout, std::string_view newest) {
+UserReason LayoutFailure(std::string_view layout) {
   return {"the layout \"" + std::string(layout) + "\" could not be drawn, so its page is empty. " +
-              WithNewest(kSaveDrawingAnew, newest),
+              std::string(kRepairDrawing),
           ""};
 }
 
@@ -159,7 +161,7 @@ std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
 
 }  // namespace
 
-UserReason NothingDrawn(const std::vector<std::string>& leftOut) {
+UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest) {
   std::string skipped;
   bool newerFormat = false;
   const std::vector<LeftOutKind> kinds = CountLeftOut(leftOut);
@@ -172,10 +174,10 @@ UserReason NothingDrawn(const std::vector<std::string>& leftOut) {
   const bool one = kinds.size() == 1 && kinds[0].count == 1;
   std::string sentence = "nothing could be drawn: " + skipped + (one ? " was" : " were") +
                          " skipped, so the PDF holds empty pages. ";
-  sentence += newerFormat
-                  ? "Open the drawing in your CAD program, save it as DWG 2000 or as DXF 2000, "
-                    "which keep 3D solids in a format this program reads, and convert that file."
-                  : "Open the drawing in your CAD program, let it repair the drawing (audit or "
-                    "recover), save it and convert it again.";
+  sentence += newerFormat ? WithNewest("Open the drawing in your CAD program, save it as @ or "
+                                       "older, or as DXF, which keep 3D solids in a format this "
+                                       "program reads, and convert that file.",
+                                       newest)
+                          : std::string(kRepairDrawing);
   return {sentence, ""};
 }

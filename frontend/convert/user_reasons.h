@@ -19,19 +19,22 @@ struct UserReason {
 // The reason of a drawing the program could not read, from the drawing source's technical
 // reason and, when the drawing kit tried to read it too, the kit's ("" when it did not).
 // newest names the newest release the program reads ("DWG 2010"), which the advice to save
-// the drawing anew names.
+// the drawing anew names; a drawing of a release the program reads that cannot be read is
+// damaged, and is to be repaired whatever its release.
 UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
                           std::string_view newest);
 
 // The reason of a drawing the drawing kit read and saved as a copy (a DWG 2000 drawing, or a
-// DXF one for a DXF input) that the drawing source still could not open (copyReason).
-UserReason CopyRefusal(std::string_view copyReason, std::string_view newest);
+// DXF one for a DXF input) that the drawing source still could not open (copyReason): the
+// drawing is damaged, and is to be repaired whatever its release.
+UserReason CopyRefusal(std::string_view copyReason);
 
 // The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
-UserReason LayoutFailure(std::string_view layout, std::string_view newest);
+UserReason LayoutFailure(std::string_view layout);
 
 // The reason of a drawing whose pages got no mark at all because what it holds was left out,
 // from the drawing warnings that say what was left out ("3DSOLID 99: its SAT version 700 is
 // not supported"): "nothing could be drawn: 4 3D solids of a newer format were skipped, ..."
-// with what to do, the warnings themselves staying the drawing's own.
-UserReason NothingDrawn(const std::vector<std::string>& leftOut);
+// with what to do (for solids of a newer format, saving as newest, the newest release read, or
+// older), the warnings themselves staying the drawing's own.
+UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest);

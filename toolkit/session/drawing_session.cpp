@@ -30,6 +30,7 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/render/view_types.h"
 #include "toolkit/session/detail/host_binding.h"
+#include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/session/toolkit_open.h"
 
 // One drawable layout: the handle of its block record (null for model space) and its name
@@ -332,6 +333,8 @@ std::vector<std::string> HctSession::LayoutNames() const {
   for (const HctLayoutEntry& entry : layouts_->entries) names.push_back(hctDrawingTextToUtf8(entry.name.c_str(), codePage));
   return names;
 }
+
+std::size_t HctSession::SolidsOfNewerFormat() const { return hctCountSolidsOfNewerFormat(drawing_); }
 
 int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
   if (!drawing_ || hctHandleIsNull(handle)) return 0;

@@ -116,6 +116,11 @@ class HctSession {
   // that got a new handle because theirs was in use (one line for all of them), layouts left
   // out for a missing block record. Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // How many solids, regions and bodies of the open drawing hold a model of a format newer than
+  // the toolkit reads (a SAT version above 600, the forms of DWG 2004 and later, the binary
+  // form); Draw leaves them out, a copy the kit writes carries them as models it reads. 0
+  // without a drawing.
+  std::size_t SolidsOfNewerFormat() const;
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.
   int32_t BlockHasViewport(const HctHandle& handle) const;

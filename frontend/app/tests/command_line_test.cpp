@@ -315,7 +315,7 @@ TEST_F(CommandLineTest, FolderRunReportsEveryDrawingAndFailsWhenOneFails) {
             "Verifying input and output... 3 files\nConverting a.dwg ... Completed\n"
             "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n"
             "Failed:\n  sub/c.dwg: Invalid file: the drawing cannot be read. Open it in your CAD program, "
-            "save it as DWG 2010 or older, or as DXF, and convert that file.\n"
+            "let it repair the drawing (audit or recover), save it and convert it again.\n"
             "2 converted (0 with warnings), 1 failed, 0 not reached; PDFs in " + out.string() +
                 "\n");
   EXPECT_TRUE(fs::exists(out / "a.pdf"));
@@ -384,10 +384,10 @@ TEST_F(CommandLineTest, FolderBatchEndsWithItsFailuresAndASummary) {
             "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n"
             "Converting d.dwg ... Failed\n"
             "Failed:\n  sub/c.dwg: Invalid file: the drawing cannot be read. Open it in your CAD program, "
-            "save it as DWG 2010 or older, or as DXF, and convert that file.\n"
+            "let it repair the drawing (audit or recover), save it and convert it again.\n"
             "  sub/d.dwg: Failed: the layout \"Broken\" could not be drawn, so its page is "
-            "empty. Open the drawing in your CAD program, save it as DWG 2010 or older, or as "
-            "DXF, and convert that file.\n"
+            "empty. Open the drawing in your CAD program, let it repair the drawing (audit or "
+            "recover), save it and convert it again.\n"
             "2 converted (1 with warnings), 2 failed, 0 not reached; PDFs in " + out.string() +
                 "\n");
 }

@@ -55,7 +55,7 @@ constexpr CorpusEntry kCorpus[] = {
     {"dwg/r2010-text.dwg", 0, nullptr},
     {"dwg/r9-entities.dwg", 0, nullptr},
     {"dxf/3dface.dxf", 0, nullptr},
-    {"dxf/3dsolids.dxf", 1, "nothing could be drawn: 4 3D solids of a newer format were skipped"},
+    {"dxf/3dsolids.dxf", 0, nullptr},
     {"dxf/AC1003_LINE_Example.dxf", 0, nullptr},
     {"dxf/ASCII_R12.dxf", 0, nullptr},
     {"dxf/Minimal_DXF_AC1009.dxf", 0, "no entities at all"},

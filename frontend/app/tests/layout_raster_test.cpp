@@ -462,33 +462,40 @@ TEST_F(LayoutRasterTest, CurvedSolidsShowTheirIsolinesAndSilhouettes) {
   EXPECT_LE(stray, 0.01 * ink);
 }
 
-// Texts of newer SAT versions are not drawn: one warning names each solid drawn. A drawing
-// with more than those solids still completes; one of nothing else fails, saying that
-// nothing could be drawn, and keeps its PDF.
-TEST_F(LayoutRasterTest, NewerSolidTextsWarnOncePerSolidAndComplete) {
-  const struct {
-    const char* drawing;
-    std::vector<std::string> handles;
-    bool completes;
-  } cases[] = {{"3dsolids.dxf", {"99", "A2", "A5", "A6"}, false},
-               {"sample_AC1018_ascii.dxf", {"D65", "D69", "D6A"}, true}};
-  for (const auto& c : cases) {
-    const fs::path pdf = folder_.file(std::string(c.drawing) + ".pdf");
-    const auto run = programtest::RunProgram(
-        {"/InFile", (kDrawings / "dxf" / c.drawing).string(), "/OutFile", pdf.string()});
-    EXPECT_EQ(run.exitCode, c.completes ? 0 : 1) << c.drawing;
-    EXPECT_TRUE(fs::exists(pdf)) << c.drawing;
-    const std::string messages = programtest::MessageLines(run.errors);
-    std::size_t warnings = 0;
-    for (std::size_t at = 0; (at = messages.find("is not supported.", at)) != std::string::npos; ++at) ++warnings;
-    EXPECT_EQ(warnings, c.handles.size()) << messages;
-    for (const std::string& handle : c.handles)
-      EXPECT_NE(messages.find(" " + handle + ": its SAT version "), std::string::npos) << handle << messages;
-    EXPECT_NE(run.output.find(c.completes ? "Completed" : "Failed"), std::string::npos) << run.output;
-    EXPECT_EQ(messages.find(": Failed: nothing could be drawn: " + std::to_string(c.handles.size()) +
-                            " 3D solids of a newer format were skipped") != std::string::npos,
-              !c.completes)
-        << messages;
+// Solids of newer SAT versions, which the toolkit does not read, are drawn from the kit's
+// re-saved copy, which carries them as models it reads: no warning names them, the drawing of
+// nothing else completes with its four solids inked, and the DXF saves of the sample give the
+// page of its DWG 2004 save. Drawings without such solids are not re-saved (the conversion's
+// tests count the kit's calls).
+TEST_F(LayoutRasterTest, SolidsOfANewerFormatAreDrawnFromTheKitsCopy) {
+  const auto convert = [&](const fs::path& input) {
+    const fs::path pdf = folder_.file(input.filename().string() + ".pdf");
+    const auto run = programtest::RunProgram({"/InFile", input.string(), "/OutFile", pdf.string()});
+    EXPECT_EQ(run.exitCode, 0) << input << run.errors;
+    EXPECT_EQ(run.errors.find("SAT"), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("Completed"), std::string::npos) << run.output;
+    return pdf;
+  };
+  const pdftest::Raster solids = pdftest::RenderPage(convert(kDrawings / "dxf" / "3dsolids.dxf"), 1, 72);
+  // Four boxes side by side: ink in each quarter of the page's width.
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    long ink = 0;
+    for (int y = 0; y < solids.height; ++y)
+      for (int x = quarter * solids.width / 4; x < (quarter + 1) * solids.width / 4; ++x) ink += rastertest::Ink(solids, x, y);
+    EXPECT_GT(ink, 50) << "quarter " << quarter;
+  }
+  const pdftest::Raster dwg = pdftest::RenderPage(convert(kDrawings / "dwg" / "r2004-sample.dwg"), 1, 72);
+  const long dwgInk = rastertest::InkCount(dwg);
+  ASSERT_GT(dwgInk, 0);
+  for (const char* dxf : {"sample_AC1018_ascii.dxf", "sample_AC1024_binary.dxf"}) {
+    SCOPED_TRACE(dxf);
+    const pdftest::Raster page = pdftest::RenderPage(convert(kDrawings / "dxf" / dxf), 1, 72);
+    ASSERT_EQ(page.width, dwg.width);
+    ASSERT_EQ(page.height, dwg.height);
+    long differing = 0;
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) differing += rastertest::Ink(page, x, y) != rastertest::Ink(dwg, x, y);
+    EXPECT_LE(differing, dwgInk / 100);
   }
 }
 

@@ -76,20 +76,33 @@ TEST(ReleaseStatementTest, DocumentsNameTheNewestReleaseRead) {
 }
 
 // The program refuses a DWG 2018 drawing naming the newest release it reads and what to save
-// the drawing as.
+// the drawing as, and a Release 2.0 drawing (whose stamp "AC1.50" sorts after newer stamps)
+// as older than the oldest it reads.
 using ReleaseRefusalTest = programtest::ProgramRunTest;
 
-TEST_F(ReleaseRefusalTest, RefusalNamesTheNewestReleaseRead) {
+TEST_F(ReleaseRefusalTest, RefusalNamesTheNewestOrOldestReleaseRead) {
+  const bool kit = ProgramHasKit();
+  struct Case {
+    const char* stamp;
+    std::string refusal;
+  } cases[] = {
+      {"AC1032", "it is a DWG 2018 drawing (AC1032)" + NewerReleaseAdvice(kit)},
+      {"AC1.50", "it is a Release 2.0 drawing (AC1.50), older than Release 2.5, the oldest this "
+                 "program reads. Open it in your CAD program, save it as " +
+                     std::string(NewestReadRelease(kit).name) + " or older, or as DXF, and convert that file."},
+  };
   const fs::path folder = folder_.file("");
-  const fs::path input = folder_.file("new.dwg");
-  std::ofstream(input, std::ios::binary) << "AC1032" << std::string(200, '\x01');
-  const auto run = programtest::RunProgram(
-      {"/InFile", input.string(), "/OutFile", (folder / "new.pdf").string()}, 120);
-  EXPECT_EQ(run.exitCode, 1) << run.errors;
-  EXPECT_EQ(programtest::MessageLines(run.errors),
-            "Mireval: " + input.string() + ": Not supported: it is a DWG 2018 drawing (AC1032)" +
-                NewerReleaseAdvice(ProgramHasKit()) + "\n");
-  EXPECT_FALSE(fs::exists(folder / "new.pdf"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    const fs::path input = folder_.file("old-or-new.dwg");
+    std::ofstream(input, std::ios::binary) << c.stamp << std::string(200, '\x01');
+    const auto run = programtest::RunProgram(
+        {"/InFile", input.string(), "/OutFile", (folder / "out.pdf").string()}, 120);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(programtest::MessageLines(run.errors),
+              "Mireval: " + input.string() + ": Not supported: " + c.refusal + "\n");
+    EXPECT_FALSE(fs::exists(folder / "out.pdf"));
+  }
 }
 
 }  // namespace

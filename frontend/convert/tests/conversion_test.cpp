@@ -204,21 +204,19 @@ TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
     std::string reason;
     int kitAttempts;
   };
-  const std::string saveAs = ". Open it in your CAD program, save it as DWG 2010 or older, or as "
-                             "DXF, and convert that file.";
+  const std::string repair = ". Open it in your CAD program, let it repair the drawing (audit or "
+                             "recover), save it and convert it again.";
   const Case cases[] = {
       {"x.dwg", false, DrawingState::InvalidFile,
-       "Invalid file: the drawing cannot be read. Open it in your CAD program, save it as DWG "
-       "2000 or older, or as DXF, and convert that file.\nDetails: not a drawing",
-       0},
+       "Invalid file: the drawing cannot be read" + repair + "\nDetails: not a drawing", 0},
       {"x.dwg", true, DrawingState::InvalidFile,
-       "Invalid file: the drawing cannot be read" + saveAs +
+       "Invalid file: the drawing cannot be read" + repair +
            "\nDetails: not a drawing; the drawing kit: cannot read x_qvv_.dwg",
        2},
       {"old.dwg", false, DrawingState::NotSupported, "Not supported: it is a DWG 2004 drawing" + withoutKit,
        0},
       {"old.dwg", true, DrawingState::InvalidFile,
-       "Invalid file: it is a DWG 2004 drawing that could not be read" + saveAs +
+       "Invalid file: it is a DWG 2004 drawing that could not be read" + repair +
            "\nDetails: the drawing kit: cannot read old_qvv_.dwg",
        2},
       {"new.dwg", true, DrawingState::NotSupported, "Not supported: it is a DWG 2013 drawing" + withKit,
@@ -263,6 +261,8 @@ void ExpectUsersWords(const std::string& first) {
 TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
   const std::string saveAs = "Open it in your CAD program, save it as DWG 2010 or older, or as "
                              "DXF, and convert that file.";
+  const std::string repair = "Open it in your CAD program, let it repair the drawing (audit or "
+                             "recover), save it and convert it again.";
   struct Case {
     std::string name, reason;
     bool forKit;  // the source asks for the kit's re-save
@@ -295,18 +295,18 @@ TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
        "recover), save it and convert it again.",
        "the drawing is damaged: Bad DWG info (186); the drawing kit: cannot read damaged_qvv_.dwg"},
       {"bad.dxf", "the toolkit cannot read the drawing: Error loading entities (55)", true,
-       DrawingState::InvalidFile, "the drawing cannot be read. " + saveAs,
+       DrawingState::InvalidFile, "the drawing cannot be read. " + repair,
        "the toolkit cannot read the drawing: Error loading entities (55); the drawing kit: cannot "
        "read bad_qvv_.dxf"},
       {"prot.dwg", "it is a DWG 2004 drawing (AC1018)", true, DrawingState::InvalidFile,
-       "it is a DWG 2004 drawing (AC1018) that could not be read. " + saveAs,
+       "it is a DWG 2004 drawing (AC1018) that could not be read. " + repair,
        "the drawing kit: cannot read prot_qvv_.dwg"},
       {"unknown.dxf", "", true, DrawingState::Failed,
-       "the drawing was read but cannot be drawn. " + saveAs,
+       "the drawing was read but cannot be drawn. " + repair,
        "the copy the drawing kit made cannot be opened: not a drawing"},
       {"broken.dwg", "", true, DrawingState::Failed,
        "the layout \"Model\" could not be drawn, so its page is empty. Open the drawing in your "
-       "CAD program, save it as DWG 2010 or older, or as DXF, and convert that file.",
+       "CAD program, let it repair the drawing (audit or recover), save it and convert it again.",
        ""},
   };
   source_.drawings["broken.dwg"] = {};
@@ -387,6 +387,46 @@ TEST_F(ConversionTest, NewerDrawingIsOpenedFromItsResavedCopy) {
   EXPECT_EQ(PageCount(out_ / "new.pdf"), 2);
 }
 
+// A drawing that opens but leaves out what its re-saved copy keeps (solids of a newer model)
+// is drawn from the copy; when the copy cannot be made or opened, the drawing itself is
+// drawn. Drawings that leave nothing out are never re-saved.
+TEST_F(ConversionTest, ADrawingThatLeavesOutWhatItsCopyKeepsIsDrawnFromTheCopy) {
+  settings_.outputPdfFileOpt = 2;
+  fs::create_directories(In(""));
+  for (const char* name : {"a.dwg", "c.dwg"}) std::ofstream(In(name)) << "a drawing";
+  struct Case {
+    const char* name;
+    int kitFailures;
+    bool copyUnreadable;
+    bool lossy;
+    std::size_t attempts;      // the kit's re-saves
+    bool drawnFromCopy;        // the last drawing opened is the copy
+    std::size_t opens;         // files the source opened
+  } cases[] = {
+      {"leaves nothing out", 0, false, false, 0, false, 1},
+      {"re-saved", 0, false, true, 1, true, 2},
+      {"re-save fails", 2, false, true, 2, false, 1},
+      {"copy does not open", 0, true, true, 1, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    source_ = FakeSource();
+    source_.drawings = {{"a.dwg", {"Layout1"}}};
+    if (c.lossy) source_.lossy = {"a.dwg"};
+    if (c.copyUnreadable) source_.copyUnreadable = {"a.dwg"};
+    source_.opened.clear();
+    kit_ = FakeKit();
+    kit_.failures = c.kitFailures;
+    const ConversionSummary summary = RunCommandLine({"a.dwg"});
+    EXPECT_TRUE(summary.AllCompleted(1));
+    EXPECT_EQ(kit_.inputs.size(), c.attempts);
+    ASSERT_FALSE(source_.opened.empty());
+    EXPECT_EQ(source_.opened.size(), c.opens);
+    EXPECT_EQ(source_.opened.back() != In("a.dwg"), c.drawnFromCopy);
+    EXPECT_EQ(PageCount(out_ / "a.pdf"), 2);
+  }
+}
+
 TEST_F(ConversionTest, ResavedCopyThatStillCannotBeOpenedFailsWithoutDocument) {
   settings_.outputPdfFileOpt = 2;
   const ConversionSummary summary = RunCommandLine({"unknown.dxf"});
@@ -440,12 +480,12 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
   const Case cases[] = {
       {"only solids of a newer format", true, {newerSolid, "3DSOLID 2B: its SAT version 700 is not supported"},
        "Failed: nothing could be drawn: 2 3D solids of a newer format were skipped, so the PDF "
-       "holds empty pages. Open the drawing in your CAD program, save it as DWG 2000 or as DXF "
-       "2000, which keep 3D solids in a format this program reads, and convert that file."},
+       "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, "
+       "or as DXF, which keep 3D solids in a format this program reads, and convert that file."},
       {"one damaged hatch and a solid", true, {damagedHatch, newerSolid},
        "Failed: nothing could be drawn: 1 hatch with damaged data and 1 3D solid of a newer "
        "format were skipped, so the PDF holds empty pages. Open the drawing in your CAD "
-       "program, save it as DWG 2000 or as DXF 2000, which keep 3D solids in a format this "
+       "program, save it as DWG 2010 or older, or as DXF, which keep 3D solids in a format this "
        "program reads, and convert that file."},
       {"one damaged entity of another kind", true, {"LINE 40: its data is damaged; what is sound is drawn"},
        "Failed: nothing could be drawn: 1 LINE entity with damaged data was skipped, so the PDF "

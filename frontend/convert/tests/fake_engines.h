@@ -43,6 +43,10 @@ class FakeSource : public DrawingSource {
   std::set<std::string> blank;  // file names whose layouts put no mark on their pages
   // File names refused with the reason given (a case for the kit unless also unreadable).
   std::map<std::string, std::string> reasons;
+  // File names that open but leave out what a copy FakeKit wrote keeps.
+  std::set<std::string> lossy;
+  // File names whose copy FakeKit wrote does not open.
+  std::set<std::string> copyUnreadable;
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
@@ -68,11 +72,17 @@ class FakeSource : public DrawingSource {
       reason = "not a drawing";
       return false;
     }
-    if (needsResave.count(found->first) && FileText(path) != kResavedContent) {
+    const bool resaved = FileText(path) == kResavedContent;
+    if (needsResave.count(found->first) && !resaved) {
       reason = "the version is too new";
       return false;
     }
+    if (copyUnreadable.count(found->first) && resaved) {
+      reason = "the copy cannot be read";
+      return false;
+    }
     name_ = name;
+    leavesOut_ = lossy.count(found->first) && !resaved;
     layouts_ = {"Model"};
     layouts_.insert(layouts_.end(), found->second.begin(), found->second.end());
     opened.push_back(path);
@@ -80,7 +90,11 @@ class FakeSource : public DrawingSource {
   }
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return release_; }
-  void Close() override { layouts_.clear(); }
+  bool ResaveKeepsMore() const override { return leavesOut_; }
+  void Close() override {
+    layouts_.clear();
+    leavesOut_ = false;
+  }
   std::vector<std::string> Layouts() const override { return layouts_; }
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup,
                   PdfDrawContext& context) override {
@@ -102,6 +116,7 @@ class FakeSource : public DrawingSource {
   std::vector<std::string> drawingWarnings_;
   bool wantsResave_ = true;
   std::string release_;
+  bool leavesOut_ = false;  // the open drawing is in lossy and no copy
 };
 
 // A kit whose attempts fail while failures is above 0 (each attempt uses one up); a

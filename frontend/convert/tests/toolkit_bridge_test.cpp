@@ -150,7 +150,8 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
   fs::resize_file(huge, uintmax_t{1} << 31);
   int64_t line = 0;
   const fs::path damaged = DamagedDxf(folder_.file("damaged.dxf"), line);
-  // DWG heads of releases beyond what the kit reads, and of an unknown version.
+  // DWG heads of releases older than the toolkit reads (whose stamps sort after newer ones'),
+  // beyond what the kit reads, and of an unknown version.
   const auto stamped = [&](const char* stamp) {
     const fs::path path = folder_.file(std::string(stamp) + ".dwg");
     std::ofstream(path, std::ios::binary) << stamp << std::string(200, '\x01');
@@ -173,7 +174,13 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
       {kDrawings / "dwg" / "r2004-sample.dwg",
        "it is a DWG 2004 drawing (AC1018)", true, "DWG 2004"},
       {kDrawings / "dwg" / "r2010-sample.dwg", "it is a DWG 2010 drawing (AC1024)", true, "DWG 2010"},
+      {stamped("AC1.2"), "it is a Release 1.2 drawing (AC1.2)", false, "Release 1.2"},
+      {stamped("AC1.40"), "it is a Release 1.40 drawing (AC1.40)", false, "Release 1.40"},
+      {stamped("AC1.50"), "it is a Release 2.0 drawing (AC1.50)", false, "Release 2.0"},
+      {stamped("AC2.10"), "it is a Release 2.10 drawing (AC2.10)", false, "Release 2.10"},
+      {stamped("AC1001"), "it is a Release 2.2 drawing (AC1001)", false, "Release 2.2"},
       {stamped("AC1027"), "it is a DWG 2013 drawing (AC1027)", false, "DWG 2013"},
+      {stamped("AC1032"), "it is a DWG 2018 drawing (AC1032)", false, "DWG 2018"},
       {stamped("AC1040"), "it is a DWG drawing of version AC1040", false, "DWG AC1040"},
       {stamped("AC1019"), "the DWG version AC1019 is not known", true, ""},
       {truncated, "the drawing is damaged: ", true, ""},

@@ -36,6 +36,7 @@ class HoldingSource : public DrawingSource {
   }
   bool RefusalWantsResave() const override { return inner_.RefusalWantsResave(); }
   std::string RefusedRelease() const override { return inner_.RefusedRelease(); }
+  bool ResaveKeepsMore() const override { return inner_.ResaveKeepsMore(); }
   std::vector<std::string> Warnings() const override { return inner_.Warnings(); }
   std::vector<std::string> TakeDrawingWarnings() override { return inner_.TakeDrawingWarnings(); }
   void Close() override { inner_.Close(); }

@@ -1,5 +1,6 @@
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "toolkit/core/blob.h"
@@ -10,6 +11,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/solids/sat/sat_parser.h"
 
 namespace {
 
@@ -35,33 +37,61 @@ std::string hctSolidHandleText(const HctHandle& handle) {
 
 namespace {
 
-void collectFrom(HctList* list, const std::string& block, std::vector<HctSatText>& out) {
-  if (list == nullptr || hctRewindEntities(list) == 0) return;
+// Calls visit(header, data, block name) for every REGION, 3DSOLID and BODY with a SAT text,
+// block by block in the order of the block table, entities in their order within the block.
+template <typename Visit>
+void forEachSolid(HctDrawing* drawing, Visit visit) {
+  std::vector<HctBlockRecord> blocks;
+  if (drawing == nullptr || hctRewindBlocks(drawing) == 0) return;
+  auto record = std::make_unique<HctBlockRecord>();
+  while (hctNextBlock(drawing, record.get()) != 0) {
+    if (record->placeholder == 0) blocks.push_back(*record);
+  }
   auto header = std::make_unique<HctEntityHeader>();
   auto data = std::make_unique<HctEntityData>();
-  while (hctNextEntity(list, header.get(), data.get()) != 0) {
-    if (!isSolidType(header->type) || data->solidModel.satText == nullptr) continue;
-    out.push_back({hctSolidHandleText(header->handle), header->type, block, blobText(data->solidModel.satText)});
+  for (const HctBlockRecord& block : blocks) {
+    HctList* list = block.entities;
+    if (block.handle == drawing->modelSpaceBlock) list = drawing->modelSpace;
+    if (block.handle == drawing->paperSpaceBlock) list = drawing->paperSpace;
+    if (list == nullptr || hctRewindEntities(list) == 0) continue;
+    while (hctNextEntity(list, header.get(), data.get()) != 0) {
+      if (isSolidType(header->type) && data->solidModel.satText != nullptr) visit(*header, *data, block.name);
+    }
   }
+}
+
+// The first bytes of a SAT text, enough for its version or the binary form's mark.
+std::string blobHead(HctBlob* blob) {
+  constexpr size_t kHeadBytes = 32;
+  std::string head(std::min(static_cast<size_t>(std::max(hctBlobSize(blob), 0)), kHeadBytes), '\0');
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (stream == nullptr || hctStreamRead(stream, head.data(), head.size()) != 1) head.clear();
+  hctStreamFree(stream);
+  return head;
 }
 
 }  // namespace
 
 std::vector<HctSatText> hctCollectSatTexts(HctDrawing* drawing) {
   std::vector<HctSatText> texts;
-  std::vector<HctBlockRecord> blocks;
-  if (drawing == nullptr || hctRewindBlocks(drawing) == 0) return texts;
-  auto record = std::make_unique<HctBlockRecord>();
-  while (hctNextBlock(drawing, record.get()) != 0) {
-    if (record->placeholder == 0) blocks.push_back(*record);
-  }
-  for (const HctBlockRecord& block : blocks) {
-    HctList* list = block.entities;
-    if (block.handle == drawing->modelSpaceBlock) list = drawing->modelSpace;
-    if (block.handle == drawing->paperSpaceBlock) list = drawing->paperSpace;
-    collectFrom(list, block.name, texts);
-  }
+  forEachSolid(drawing, [&texts](const HctEntityHeader& header, const HctEntityData& data, const std::string& block) {
+    texts.push_back({hctSolidHandleText(header.handle), header.type, block, blobText(data.solidModel.satText)});
+  });
   return texts;
+}
+
+bool hctSatTextOfNewerFormat(std::string_view head) {
+  if (head.starts_with(kHctSabMark)) return true;
+  satParser parser(satTextReader(head));
+  return parser.readVersion() > satParser::kNewestVersion;
+}
+
+size_t hctCountSolidsOfNewerFormat(HctDrawing* drawing) {
+  size_t count = 0;
+  forEachSolid(drawing, [&count](const HctEntityHeader&, const HctEntityData& data, const std::string&) {
+    if (hctSatTextOfNewerFormat(blobHead(data.solidModel.satText))) ++count;
+  });
+  return count;
 }
 
 const char* hctSolidTypeName(uint16_t type) {

@@ -59,10 +59,14 @@ int satParser::parse() {
   return result;
 }
 
+int satParser::readVersion() {
+  if (!readInteger(version_)) version_ = 0;
+  return version_;
+}
+
 bool satParser::readHeader(int& result) {
   int recordCount = 0, entityCount = 0;
-  if (!readInteger(version_)) version_ = 0;
-  if (version_ < 103 || version_ > 600) {
+  if (!readsVersion(readVersion())) {
     result = kSatUnsupportedVersion;
     return false;
   }

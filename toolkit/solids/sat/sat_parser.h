@@ -1,5 +1,6 @@
-// The SAT text parser: reads the header and the records of one ACIS model (versions 103 to
-// 600), resolves the pointers between records and keeps the bodies and the subtypes.
+// The SAT text parser: reads the header and the records of one ACIS model (versions
+// kOldestVersion to kNewestVersion), resolves the pointers between records and keeps the
+// bodies and the subtypes.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,16 @@ class satParser {
   satParser(const satParser&) = delete;
   satParser& operator=(const satParser&) = delete;
 
+  // The SAT versions the parser reads.
+  static constexpr int kOldestVersion = 103;
+  static constexpr int kNewestVersion = 600;
+  static bool readsVersion(int version) { return version >= kOldestVersion && version <= kNewestVersion; }
+
   // Reads the whole text: 1 unsupported version, 2 header unreadable, 3 no body, 4 parsed.
   int parse();
+  // Reads only the version that starts the text and returns it: 0 when it is no number.
+  // Nothing else may be read afterwards.
+  int readVersion();
 
   // The bodies, the one read last first; null at the end.
   acis_Body* firstBody();

@@ -78,6 +78,37 @@ TEST(SatRealTextsTest, DrawingTextsParseToTheirRecordCounts) {
   }
 }
 
+// Models of a newer format than the parser reads are told by their first bytes alone; a
+// drawing counts the entities that hold one.
+TEST(SatRealTextsTest, ModelsOfANewerFormatAreCountedByTheirHeads) {
+  struct Head {
+    const char* head;
+    bool newer;
+  } heads[] = {
+      {"400 0 1 0 \n", false}, {"600 0 1 0", false},   {"103 0 1 0", false},
+      {"700 0 1 0 \n", true},  {"20800 0 1 0", true}, {"ACIS BinaryFile(\x15", true},
+      {"", false},             {"abc", false},        {"99 0 1 0", false},
+  };
+  for (const Head& h : heads) EXPECT_EQ(hctSatTextOfNewerFormat(h.head), h.newer) << h.head;
+  struct Drawing {
+    const char* name;
+    size_t newer;
+  } drawings[] = {
+      {"dxf/sample_AC1015_ascii.dxf", 0}, {"dwg/r2000-sample.dwg", 0}, {"dwg/r13-example.dwg", 0},
+      {"dxf/sample_AC1018_ascii.dxf", 3}, {"dxf/3dsolids.dxf", 5},
+  };
+  int16_t error = 0;
+  ASSERT_TRUE(hctStartWithReaders(&error)) << error;
+  for (const Drawing& d : drawings) {
+    HctDrawing* drawing = hctOpenDrawing((std::string(testDrawingsDir()) + "/" + d.name).c_str(), 1, 1);
+    ASSERT_NE(drawing, nullptr) << d.name;
+    EXPECT_EQ(hctCountSolidsOfNewerFormat(drawing), d.newer) << d.name;
+    hctFreeDrawing(drawing);
+  }
+  hctTerm();
+  EXPECT_EQ(hctCountSolidsOfNewerFormat(nullptr), 0u);
+}
+
 // The topology summary and every transform of each text.
 std::string geometryOf(const std::vector<HctSatText>& texts) {
   std::ostringstream out;
