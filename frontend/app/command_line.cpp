@@ -101,6 +101,19 @@ int RunOptions(CommandLineEnvironment& env) {
   return kExitSuccess;
 }
 
+// Tells, for a folder run that found no drawings in the folder itself, how many its
+// subfolders hold, when they hold any.
+void TellOfSubfolderDrawings(const CommandLineSwitches& s, CommandLineEnvironment& env) {
+  std::vector<std::filesystem::path> inputs, outputs;
+  const std::size_t below = CollectDrawings(s.inFolder, s.outFolder, ExtensionsOf(s.convertType), ".pdf",
+                                            true, inputs, outputs, false, 0);
+  if (below == 0) return;
+  env.sink.Show(MessageKind::Warning, kMessageCaption,
+                "The folder " + s.inFolder + " holds no drawings of its own; its subfolders hold " +
+                    std::to_string(below) + (below == 1 ? " drawing" : " drawings") +
+                    ", which /IncSubFolder converts.");
+}
+
 // Fills the lists of a folder run; false (with the message shown) when the folder is missing.
 // Each folder that cannot be read is shown as a warning and clears complete.
 bool CollectFolder(const CommandLineSwitches& s, CommandLineEnvironment& env, bool combined,
@@ -121,6 +134,7 @@ bool CollectFolder(const CommandLineSwitches& s, CommandLineEnvironment& env, bo
   if (!s.hide) env.out << ' ' << count << " files\n" << std::flush;
   for (const std::string& problem : unreadable)
     env.sink.Show(MessageKind::Warning, kMessageCaption, problem);
+  if (count == 0 && !s.incSubFolder) TellOfSubfolderDrawings(s, env);
   complete = unreadable.empty();
   return true;
 }

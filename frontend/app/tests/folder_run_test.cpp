@@ -107,6 +107,18 @@ TEST_F(FolderRunTest, FolderRunsEndAsTheUserExpects) {
        "",
        {"out/a.pdf", "out/a_2.pdf"},
        {}},
+      {"drawings only in subfolders, without /IncSubFolder",
+       {{"d/sub/one.dwg", kDwg}, {"d/sub/deeper/two.dxf", kDxf}},
+       {},
+       {},
+       {"/InFolder", "@/d", "/OutFolder", "@/out", "/ConvertType", "ALL2PDF"},
+       0,
+       "Verifying input and output... 0 files\n"
+       "0 converted (0 with warnings), 0 failed, 0 not reached; no PDF written\n",
+       "Mireval: The folder @/d holds no drawings of its own; its subfolders hold 2 drawings, "
+       "which /IncSubFolder converts.\n",
+       {},
+       {"out/sub"}},
       {"a subfolder that cannot be read",
        {{"d/ok.dxf", kDxf}, {"d/locked/in.dwg", kDwg}},
        {},
