@@ -27,7 +27,7 @@ Counts CountStates(const BatchRun& run) {
       ++counts.failed;
     } else {
       ++counts.converted;
-      if (i < summary.warned.size() && summary.warned[i]) ++counts.warned;
+      if (summary.Warned(i)) ++counts.warned;
     }
   }
   counts.notReached = run.inputs.size() - std::min(run.inputs.size(), summary.states.size());
@@ -45,6 +45,19 @@ void WriteFailed(std::ostream& out, const BatchRun& run, std::size_t failed) {
     const std::string problem = known ? summary.problems[i].substr(0, summary.problems[i].find('\n'))
                                       : std::string(DrawingStateText(summary.states[i]));
     out << "  " << Shown(run.inputs[i], run.inputFolder) << ": " << problem << '\n';
+  }
+}
+
+// The warnings of every drawing that converted with warnings, a line each, as the dialog's row
+// lists them (a drawing that failed shows its problem above).
+void WriteWarned(std::ostream& out, const BatchRun& run, std::size_t warned) {
+  if (warned == 0) return;
+  out << "Completed with warnings:\n";
+  const ConversionSummary& summary = run.summary;
+  for (std::size_t i = 0; i < summary.states.size() && i < run.inputs.size(); ++i) {
+    if (summary.states[i] != DrawingState::Completed) continue;
+    for (const std::string& warning : summary.warnings[i])
+      out << "  " << Shown(run.inputs[i], run.inputFolder) << ": " << warning.substr(0, warning.find('\n')) << '\n';
   }
 }
 
@@ -67,6 +80,7 @@ std::string WhereWritten(const BatchRun& run) {
 void WriteBatchReport(std::ostream& out, const BatchRun& run) {
   const Counts counts = CountStates(run);
   WriteFailed(out, run, counts.failed);
+  WriteWarned(out, run, counts.warned);
   WriteNotReached(out, run);
   out << counts.converted << " converted (" << counts.warned << " with warnings), " << counts.failed
       << " failed, " << counts.notReached << " not reached; " << WhereWritten(run) << '\n'

@@ -20,6 +20,8 @@ struct BatchRun {
 // Writes, after the per-drawing lines:
 //   Failed:
 //     sub/c.dwg: Invalid file: the file is not a DWG or DXF drawing
+//   Completed with warnings:
+//     a.dwg: the drawing has no layout named "Plot"; the model space is converted instead.
 //   Not reached (the run was stopped):
 //     sub/d.dwg
 //   2 converted (1 with warnings), 1 failed, 1 not reached; PDFs in /out

@@ -26,6 +26,8 @@ const char* DrawingStateText(DrawingState state) {
   return "Failed";
 }
 
+bool ConversionSummary::Warned(std::size_t i) const { return i < warnings.size() && !warnings[i].empty(); }
+
 bool ConversionSummary::AllCompleted(std::size_t listSize) const {
   if (cancelled || states.size() != listSize) return false;
   for (DrawingState state : states)
@@ -58,29 +60,36 @@ struct TemporaryCopy {
 };
 
 // Passes the messages of a run on to its sink, remembering for the drawing being converted
-// the first line of the first error and whether any warning was shown.
+// the first line of the first error and every warning shown.
 class DrawingMessages : public MessageSink {
  public:
   explicit DrawingMessages(MessageSink& sink) : sink_(sink) {}
+  // A warning's text is kept without the drawing's name ("<input>: ") it starts with.
   void Show(MessageKind kind, std::string_view caption, std::string_view text) override {
-    if (kind == MessageKind::Warning) warned_ = true;
+    if (kind == MessageKind::Warning) {
+      const std::string named = input_.string() + ": ";
+      NoteWarning(std::string(text.starts_with(named) ? text.substr(named.size()) : text));
+    }
     if (kind == MessageKind::Error && firstError_.empty())
       firstError_ = std::string(text.substr(0, text.find('\n')));
     sink_.Show(kind, caption, text);
   }
-  // Starts the next drawing.
-  void Clear() {
+  // Starts the drawing input.
+  void Clear(const std::filesystem::path& input) {
+    input_ = input;
     firstError_.clear();
-    warned_ = false;
+    warnings_.clear();
   }
-  void NoteWarning() { warned_ = true; }
+  // Keeps a warning about the drawing that is shown elsewhere.
+  void NoteWarning(std::string warning) { warnings_.push_back(std::move(warning)); }
   const std::string& firstError() const { return firstError_; }
-  bool warned() const { return warned_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   MessageSink& sink_;
+  std::filesystem::path input_;
   std::string firstError_;
-  bool warned_ = false;
+  std::vector<std::string> warnings_;
 };
 
 // One run: the state the drawings share.
@@ -169,7 +178,7 @@ ConversionSummary FailedRun(std::size_t count, const std::string& reason) {
   ConversionSummary summary;
   summary.states.assign(count, DrawingState::Failed);
   summary.problems.assign(count, reason);
-  summary.warned.assign(count, false);
+  summary.warnings.assign(count, {});
   return summary;
 }
 
@@ -184,7 +193,7 @@ ConversionSummary ConversionRun::Run() {
   std::size_t invalidCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (services_.observer) services_.observer->DrawingStarted(i, job_.inputs[i]);
-    messages_.Clear();
+    messages_.Clear(job_.inputs[i]);
     const DrawingState state = ConvertOne(i);
     if (state == DrawingState::InvalidFile || state == DrawingState::NotSupported) ++invalidCount;
     summary.states.push_back(state);
@@ -192,7 +201,7 @@ ConversionSummary ConversionRun::Run() {
     summary.problems.push_back(converted         ? std::string()
                                : problem_.empty() ? messages_.firstError()
                                                   : problem_);
-    summary.warned.push_back(messages_.warned());
+    summary.warnings.push_back(messages_.warnings());
     if (services_.observer) services_.observer->DrawingFinished(i, job_.inputs[i], state);
     Report(i);
     if (job_.cancel && job_.cancel->load() && i + 1 < count) {
@@ -324,10 +333,9 @@ void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& 
 // One warning about drawing i: on its row when the observer shows it, else on the sink,
 // naming the drawing.
 void ConversionRun::Warn(std::size_t i, const std::string& warning) {
-  messages_.NoteWarning();
+  messages_.NoteWarning(warning + ".");
   if (services_.observer && services_.observer->DrawingWarning(i, warning)) return;
-  messages_.Show(MessageKind::Warning, kMessageCaption,
-                 job_.inputs[i].string() + ": " + warning + ".");
+  services_.sink.Show(MessageKind::Warning, kMessageCaption, job_.inputs[i].string() + ": " + warning + ".");
 }
 
 // One warning per thing the open drawing i needed mending for.

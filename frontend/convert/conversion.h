@@ -81,8 +81,11 @@ struct ConversionSummary {
   // One per drawing reached: why it did not convert (its reason, or the first line of the
   // first error shown while it was converted), "" for a drawing that converted.
   std::vector<std::string> problems;
-  // One per drawing reached: something of it needed mending or was left out (a warning).
-  std::vector<bool> warned;
+  // One per drawing reached: what of it needed mending or was left out, a warning a line
+  // without the drawing's name, as shown.
+  std::vector<std::vector<std::string>> warnings;
+  // Whether drawing i was warned about.
+  bool Warned(std::size_t i) const;
   bool cancelled = false;            // stopped before the end of the list
   std::vector<std::filesystem::path> written;  // the PDF files finished, in order
   // True when every drawing of the list was reached and converted.

@@ -373,7 +373,7 @@ Args BatchArgs(const fs::path& in, const fs::path& out) {
 }  // namespace
 
 // A folder batch ends with the drawings that failed, named from the input folder with their
-// reasons, and one summary line that counts the drawings and says where the PDFs are.
+// reasons, the warnings of the drawings that converted with warnings, and one summary line that counts the drawings and says where the PDFs are.
 TEST_F(CommandLineTest, FolderBatchEndsWithItsFailuresAndASummary) {
   WriteSettings("OutputLayout=2\nOutputLayoutName=Layout1\n");  // b.dxf lacks it: a warning
   const fs::path in = MakeBatch(folder_.file("in"), source_);
@@ -388,6 +388,9 @@ TEST_F(CommandLineTest, FolderBatchEndsWithItsFailuresAndASummary) {
             "  sub/d.dwg: Failed: the layout \"Broken\" could not be drawn, so its page is "
             "empty. Open the drawing in your CAD program, let it repair the drawing (audit or "
             "recover), save it and convert it again.\n"
+            "Completed with warnings:\n"
+            "  b.dxf: the drawing has no layout named \"Layout1\"; the model space is converted "
+            "instead.\n"
             "2 converted (1 with warnings), 2 failed, 0 not reached; PDFs in " + out.string() +
                 "\n");
 }
