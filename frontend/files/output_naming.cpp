@@ -47,17 +47,20 @@ fs::path FirstFreeName(const fs::path& folder, const std::string& base, std::str
   return candidate;
 }
 
-// The folder itself when it is or can be made a folder; empty otherwise.
-fs::path UsableFolder(std::string folder) {
+// The output folder of the settings (one trailing '/' dropped), made when missing; empty when
+// none is set. A folder that cannot be made is returned all the same: the PDF then fails to
+// open there with the system's reason, and nothing is written where the user did not ask.
+fs::path OutputFolderOf(std::string folder) {
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return !folder.empty() && CreateOutputFolders(folder) ? fs::path(folder) : fs::path();
+  if (!folder.empty()) CreateOutputFolders(folder);
+  return folder;
 }
 
 }  // namespace
 
 fs::path BuildOutputName(const fs::path& drawingPath, std::string_view extension,
                          const SettingsSnapshot& settings) {
-  fs::path folder = UsableFolder(settings.outputFolder);
+  fs::path folder = OutputFolderOf(settings.outputFolder);
   if (folder.empty()) folder = drawingPath.parent_path();
   return FirstFreeName(folder, BaseName(drawingPath), extension,
                        settings.outputPdfFileNameOpt != 0);

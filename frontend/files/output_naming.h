@@ -10,8 +10,9 @@
 #include "frontend/settings/settings_values.h"
 
 // The output path for one drawing: in the "OutputFolder" of settings (one trailing '/'
-// ignored; created when missing), or beside the drawing when that setting is empty or the
-// folder cannot be made. The name is the drawing's name up to its last dot, then '.' and
+// ignored; created when missing), or beside the drawing when that setting is empty. A folder
+// that cannot be made still names the path, whose PDF then fails to open with the system's
+// reason: a PDF is never written elsewhere than asked. The name is the drawing's name up to its last dot, then '.' and
 // extension ("pdf"; a leading dot is ignored): "a.b.dwg" gives "a.b.pdf". With renaming
 // chosen ("OutputPDFFileNameOpt" not 0) an existing name is replaced by the first free one of
 // "a_2.pdf", "a_3.pdf", ...; without, the first name is returned and the writer replaces that

@@ -666,6 +666,23 @@ TEST_F(ConversionTest, CancelIsCheckedAfterEveryDrawing) {
   }
 }
 
+// A dialog run whose output folder cannot be made fails every drawing with the system's reason
+// and writes no PDF anywhere, not beside the drawings either.
+TEST_F(ConversionTest, AnOutputFolderThatCannotBeMadeFailsEveryDrawing) {
+  fs::create_directories(In(""));
+  std::ofstream(folder_.file("blocker")) << "a file where the folder would go";
+  settings_.outputFolder = (folder_.file("blocker") / "out").string();
+  settings_.outputPdfFileOpt = 2;
+  ConversionJob job{{In("a.dwg"), In("b.dxf")}, {}, {}, false, nullptr};
+  ConversionServices services{source_, kit_, sink_, nullptr};
+  const ConversionSummary summary = ConvertDrawings(job, settings_, services);
+  EXPECT_EQ(summary.states, std::vector<DrawingState>(2, DrawingState::Failed));
+  for (const std::string& problem : summary.problems)
+    EXPECT_NE(problem.find("blocker/out/"), std::string::npos) << problem;
+  EXPECT_TRUE(summary.written.empty());
+  EXPECT_TRUE(PdfFiles(folder_.file("")).empty());
+}
+
 TEST_F(ConversionTest, DialogRunNamesOutputsFromTheSettings) {
   settings_.outputFolder = out_.string();
   settings_.outputPdfFileOpt = 0;

@@ -47,8 +47,8 @@ TEST_F(OutputNamingTest, NamesOneDrawing) {
       {"", 1, "dwg/x.dxf", "pdf", "dwg/x_2.pdf"},
       {"", 0, "dwg/x.dxf", "pdf", "dwg/x.pdf"},
       {"new/deeper", 1, "dwg/a.dwg", "pdf", "new/deeper/a.pdf"},  // created
-      {"blocker/sub", 1, "dwg/a.dwg", "pdf", "dwg/a.pdf"},        // cannot be made
-      {"blocker", 1, "dwg/a.dwg", "pdf", "dwg/a.pdf"},            // a file, not a folder
+      {"blocker/sub", 1, "dwg/a.dwg", "pdf", "blocker/sub/a.pdf"},  // cannot be made: not beside
+      {"blocker", 1, "dwg/a.dwg", "pdf", "blocker/a.pdf"},          // a file, not a folder
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BuildOutputName(folder_ / c.drawing, c.extension, Settings(c.outputFolder, c.rename)),
