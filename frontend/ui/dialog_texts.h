@@ -12,6 +12,14 @@ inline constexpr std::string_view kStopped = "Stopped";
 inline constexpr std::string_view kOpenOutputFolder =
     ". Do you want to open the output folder now?\n\nOutput folder:\n";
 inline constexpr std::string_view kSelectOutputFolder = "Please select the output folder.";
+// Convert Now after another window of the program changed how the PDFs are grouped: the output
+// path typed was meant for the other grouping, so the run waits for the user to check it.
+inline constexpr std::string_view kOutputNowOneFile =
+    "The options were changed in another window: all drawings now go into one PDF file. Check "
+    "the output file shown and click Convert Now again.";
+inline constexpr std::string_view kOutputNowFolder =
+    "The options were changed in another window: the PDFs now go into the output folder. Check "
+    "the output folder shown and click Convert Now again.";
 inline constexpr std::string_view kTotal = "Total ";
 inline constexpr std::string_view kFiles = " file(s)";
 inline constexpr std::string_view kSelectFolderToAdd =

@@ -280,13 +280,16 @@ bool MainDialogPresenter::CheckOutputPath(const std::string& path) {
 }
 
 // Reads the options another process may have saved since, so that a run converts with them;
-// false, with the output controls showing the new mode's target, when they changed between
-// one output file and output folders (the path typed was meant for the other mode).
+// false, with the output controls showing the new mode's target and a box saying why nothing
+// runs, when they changed between one output file and output folders (the path typed was
+// meant for the other mode).
 bool MainDialogPresenter::ReloadOptionsKeepsOutputMode() {
   const bool single = SingleFileOutput();
   settings_.ReloadOptions();
   if (SingleFileOutput() == single) return true;
   ShowOutputTarget();
+  services_.ShowMessage(MessageKind::Warning, std::string(kMessageCaption),
+                        std::string(SingleFileOutput() ? text::kOutputNowOneFile : text::kOutputNowFolder));
   return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "frontend/pdf/tests/pdf_test_support.h"
 #include "frontend/ui/dialog_ids.h"
+#include "frontend/ui/dialog_texts.h"
 #include "frontend/ui/tests/recording_services.h"
 #include "frontend/ui/tests/recording_view.h"
 
@@ -318,12 +319,15 @@ TEST_F(MainDialogPresenterTest, OptionsSavedByAnotherProcessAreReadBeforeUseAndK
   stored.GetOutputFolder(folder);
   EXPECT_EQ(folder, "/out/here");
   // Output folders again, chosen elsewhere: the path typed for one file is not converted to;
-  // the folder shows and the next Convert Now runs into it.
+  // a box says why, the folder shows and the next Convert Now runs into it.
   view_.texts[id::kOutputPath] = "/out/all.pdf";
   other.SetOutputPdfFileOpt(0);
   other.SaveAll();
+  services_.boxes.clear();
   dialog.OnConvertNow();
   EXPECT_EQ(runner_.snapshots.size(), 1u);
+  ASSERT_EQ(services_.boxes.size(), 1u);
+  EXPECT_EQ(services_.boxes[0].text, dialog_text::kOutputNowFolder);
   EXPECT_EQ(view_.texts[id::kOutputLabel], "Output Folder:");
   EXPECT_EQ(view_.texts[id::kOutputPath], "/out/here");
   dialog.OnConvertNow();
