@@ -503,7 +503,10 @@ void MainWindow::SyncSelection() {
   for (std::size_t row = 0; row < rows.RowCount(); ++row)
     if (rows.Row(row).selected)
       selection.select(model_->index(int(row), 0), model_->index(int(row), 1));
+  const bool changed = selection != list_->selectionModel()->selection();
   list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  // A selection the presenter made (the first row after a removal) is shown.
+  if (changed && !selection.isEmpty()) list_->scrollTo(selection.first().topLeft());
   syncingSelection_ = false;
 }
 

@@ -302,6 +302,17 @@ TEST_F(MainWindowTest, TheListFollowsTheRunAndDeleteRemovesTheSelectedRows) {
   QTest::keyClick(List(w), Qt::Key_Delete);
   ASSERT_EQ(List(w)->model()->rowCount(), 38);
   EXPECT_TRUE(List(w)->model()->index(0, 0).data().toString().endsWith("bad2.dwg"));
+  // Rows deleted at the end of a long list: the first row, selected after, is shown, so the
+  // next Delete removes a row the user sees.
+  List(w)->scrollToBottom();
+  List(w)->selectionModel()->select(
+      QItemSelection(List(w)->model()->index(36, 0), List(w)->model()->index(37, 1)),
+      QItemSelectionModel::ClearAndSelect);
+  QTest::keyClick(List(w), Qt::Key_Delete);
+  ASSERT_EQ(List(w)->model()->rowCount(), 36);
+  ASSERT_TRUE(List(w)->selectionModel()->isRowSelected(0, QModelIndex()));
+  const QRect firstRow = List(w)->visualRect(List(w)->model()->index(0, 0));
+  EXPECT_TRUE(List(w)->viewport()->rect().contains(firstRow)) << "the selected row is out of view";
 }
 
 // The real file chooser of Add Files opens at the output folder first, then where the last
