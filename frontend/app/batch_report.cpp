@@ -63,7 +63,8 @@ void WriteWarned(std::ostream& out, const BatchRun& run, std::size_t warned) {
 
 void WriteNotReached(std::ostream& out, const BatchRun& run) {
   if (run.summary.states.size() >= run.inputs.size()) return;
-  out << "Not reached (the run was stopped):\n";
+  const std::string& why = run.summary.stopReason;
+  out << "Not reached (" << (why.empty() ? std::string("the run was stopped") : why) << "):\n";
   for (std::size_t i = run.summary.states.size(); i < run.inputs.size(); ++i)
     out << "  " << Shown(run.inputs[i], run.inputFolder) << '\n';
 }

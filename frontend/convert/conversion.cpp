@@ -146,6 +146,7 @@ class ConversionRun {
   std::size_t paperPageCount_ = 0;
   std::string problem_;  // why the current drawing failed, reported after its state
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
+  bool installationLacks_ = false;  // the source cannot open any drawing: the run ends
   std::vector<std::filesystem::path> written_;  // the PDF files finished so far
 };
 
@@ -204,6 +205,11 @@ ConversionSummary ConversionRun::Run() {
     summary.warnings.push_back(messages_.warnings());
     if (services_.observer) services_.observer->DrawingFinished(i, job_.inputs[i], state);
     Report(i);
+    if (installationLacks_ && i + 1 < count) {
+      summary.cancelled = true;
+      summary.stopReason = "no drawing can be converted without the program's data file";
+      break;
+    }
     if (job_.cancel && job_.cancel->load() && i + 1 < count) {
       summary.cancelled = true;
       break;
@@ -269,6 +275,13 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     if (OpenDrawnDrawing(i, copy, reason)) return true;
     refusal = DrawingState::InvalidFile;
     RefuseDrawing(reason, "", refusal);
+    return false;
+  }
+  if (services_.source.RefusalIsInstallation()) {
+    // The program, not the drawing, is at fault: said once, and the run ends here.
+    refusal = DrawingState::Failed;
+    problem_ = std::string(DrawingStateText(refusal)) + ": " + reason;
+    installationLacks_ = true;
     return false;
   }
   const std::string release = services_.source.RefusedRelease();

@@ -87,6 +87,9 @@ struct ConversionSummary {
   // Whether drawing i was warned about.
   bool Warned(std::size_t i) const;
   bool cancelled = false;            // stopped before the end of the list
+  // Why the run stopped by itself before the end ("" for a stop asked for): the drawing
+  // source cannot open any drawing (the program's data file is missing).
+  std::string stopReason;
   std::vector<std::filesystem::path> written;  // the PDF files finished, in order
   // True when every drawing of the list was reached and converted.
   bool AllCompleted(std::size_t listSize) const;

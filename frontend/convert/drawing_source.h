@@ -31,6 +31,10 @@ class DrawingSource {
   // to read ("DWG 2013"), or "" when it was refused for another cause; the reason then names
   // the release and the version stamp.
   virtual std::string RefusedRelease() const { return {}; }
+  // Whether the last Open failed for what the program's installation lacks (the toolkit's
+  // init data file), not for the drawing: no drawing opens until it is mended. The reason
+  // then says what is missing and where it belongs. False by default.
+  virtual bool RefusalIsInstallation() const { return false; }
   // Whether the open drawing holds what this source leaves out but a copy the kit re-saves
   // carries in a form it draws (solids, regions and bodies of a newer model format). False by
   // default.

@@ -17,17 +17,19 @@ void RegisterHostProcs() {
 
 bool ToolkitStarted() { return HctSession::Started(); }
 
-bool InitToolkit(std::string& reason) {
+bool InitToolkit(std::string& reason, bool* initDataMissing) {
   if (HctSession::Started()) return true;
   HctStartFailure failure;
   if (!HctSession::Start(ShowLoadProgress, &failure)) {
+    if (initDataMissing) *initDataMissing = failure.initData;
     if (!failure.initData) {
       reason = failure.text;
       return false;
     }
-    reason = "Lost cvt.dat\n\nThe toolkit's init data file (cvt.dat or mirevalcvt.dat) was "
-             "not found or not accepted (" + failure.codeText + ").\n\nPut it into one "
-             "of these folders: $MIREVAL_DATA_DIR, the program's folder (" + ProgramFolder() +
+    reason = "Lost cvt.dat\n\nThe program's data file cvt.dat (or mirevalcvt.dat), which holds "
+             "its code pages and stroke fonts, was not found or not accepted (" + failure.codeText +
+             "), so no drawing can be converted.\n\nPut it into one of these folders: "
+             "$MIREVAL_DATA_DIR, the program's folder (" + ProgramFolder() +
              ") or <prefix>/share/mireval.";
     return false;
   }

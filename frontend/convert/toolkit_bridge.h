@@ -9,8 +9,9 @@
 // Starts the toolkit on the first successful call (HctSession::Start with ShowLoadProgress),
 // registers the front end's host procedures and starts the process-wide glyph device. True
 // when the toolkit is ready; false with reason ("Lost cvt.dat ..." when the init data file
-// is missing) when it cannot start. A failed start is tried again on the next call.
-bool InitToolkit(std::string& reason);
+// is missing, and then *initDataMissing set) when it cannot start. A failed start is tried
+// again on the next call.
+bool InitToolkit(std::string& reason, bool* initDataMissing = nullptr);
 
 // Closes every session's drawing and stops the renderer and the toolkit (the process-wide
 // glyph device stays); the next InitToolkit starts them again. Nothing happens before a

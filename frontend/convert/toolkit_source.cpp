@@ -80,10 +80,15 @@ ToolkitDrawingSource::~ToolkitDrawingSource() {
 bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& reason) {
   Close();
   wantsResave_ = false;
+  installationLacks_ = false;
   refusedRelease_.clear();
   InputHead head;
   if (!ReadInputHead(path, head, reason) || !CheckKind(head, reason)) return false;
-  return InitToolkit(reason) && session_.Open(path, reason);
+  if (!InitToolkit(reason, &installationLacks_)) {
+    wantsResave_ = !installationLacks_;
+    return false;
+  }
+  return session_.Open(path, reason);
 }
 
 std::vector<std::string> ToolkitDrawingSource::Layouts() const { return session_.LayoutNames(); }

@@ -17,6 +17,7 @@ class ToolkitDrawingSource : public DrawingSource {
   bool Open(const std::filesystem::path& path, std::string& reason) override;
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return refusedRelease_; }
+  bool RefusalIsInstallation() const override { return installationLacks_; }
   bool ResaveKeepsMore() const override { return session_.SolidsOfNewerFormat() > 0; }
   void Close() override {
     session_.Close();
@@ -38,6 +39,7 @@ class ToolkitDrawingSource : public DrawingSource {
 
   HctSession session_;
   bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
+  bool installationLacks_ = false;  // the last Open found the toolkit's init data missing
   std::string refusedRelease_;  // the DWG release the last Open refused, if that was why
   std::vector<std::string> drawingWarnings_;  // what the pages drawn since Open left out
 };

@@ -427,6 +427,23 @@ TEST_F(ConversionTest, ADrawingThatLeavesOutWhatItsCopyKeepsIsDrawnFromTheCopy) 
   }
 }
 
+// Without the program's data file no drawing opens: the first drawing fails with that reason,
+// shown once, and the run ends there, without trying the kit.
+TEST_F(ConversionTest, AMissingDataFileIsToldOnceAndEndsTheRun) {
+  source_.installationLacks = true;
+  std::ostringstream console;
+  const ConversionSummary summary = RunCommandLine({"a.dwg", "b.dxf", "c.dwg"}, &console);
+  EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_FALSE(summary.stopReason.empty());
+  EXPECT_EQ(console.str(), "Converting a.dwg ... Failed\n");
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].text,
+            In("a.dwg").string() + ": Failed: Lost cvt.dat\n\nThe program's data file was not found.");
+  EXPECT_EQ(kit_.starts, 0);
+  EXPECT_TRUE(PdfFiles(out_).empty());
+}
+
 TEST_F(ConversionTest, ResavedCopyThatStillCannotBeOpenedFailsWithoutDocument) {
   settings_.outputPdfFileOpt = 2;
   const ConversionSummary summary = RunCommandLine({"unknown.dxf"});

@@ -47,11 +47,17 @@ class FakeSource : public DrawingSource {
   std::set<std::string> lossy;
   // File names whose copy FakeKit wrote does not open.
   std::set<std::string> copyUnreadable;
+  // Every Open fails as when the program's installation lacks its data file.
+  bool installationLacks = false;
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
     const std::string name = path.filename().string();
     wantsResave_ = !unreadable.count(name) && !beyondKit.count(name);
+    if (installationLacks) {
+      reason = "Lost cvt.dat\n\nThe program's data file was not found.";
+      return false;
+    }
     release_.clear();
     if (const auto given = reasons.find(name);
         given != reasons.end() && FileText(path) != kResavedContent) {
@@ -91,6 +97,7 @@ class FakeSource : public DrawingSource {
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return release_; }
   bool ResaveKeepsMore() const override { return leavesOut_; }
+  bool RefusalIsInstallation() const override { return installationLacks; }
   void Close() override {
     layouts_.clear();
     leavesOut_ = false;

@@ -66,6 +66,7 @@ class NoInitDataSource : public converttest::FakeSource {
     return false;
   }
   bool RefusalWantsResave() const override { return false; }
+  bool RefusalIsInstallation() const override { return true; }
 };
 
 class ConversionWorkerTest : public ::testing::Test {
@@ -129,7 +130,9 @@ TEST_F(ConversionWorkerTest, ReportsEachRowWithItsReasonsThenTheFilesWritten) {
   EXPECT_EQ(renamed[1], "done 0 Completed > a_2.pdf 2");
 }
 
-TEST_F(ConversionWorkerTest, TheInitDataMessageComesOncePerRun) {
+// The missing init data file is the installation's fault, not the drawings': the run says so
+// once and ends at the first drawing.
+TEST_F(ConversionWorkerTest, TheInitDataMessageComesOnceAndEndsTheRun) {
   NoInitDataSource source;
   ConversionWorker worker(source, kit_, events_, false);
   ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg", "c.dxf"})));
@@ -137,7 +140,8 @@ TEST_F(ConversionWorkerTest, TheInitDataMessageComesOncePerRun) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "box Mireval: Lost cvt.dat"), 1);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.starts_with("done"); }),
-            2);
+            1);
+  EXPECT_EQ(kit_.starts, 0) << "no re-save is tried";
 }
 
 TEST_F(ConversionWorkerTest, StopEndsAfterTheCurrentDrawingAndASecondStartIsRefused) {
