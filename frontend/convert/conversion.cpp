@@ -343,12 +343,13 @@ void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& 
     problem_ += ReadingRefusal(reason, kitReason, NewestReadRelease(kit).name).Text();
 }
 
-// One warning about drawing i: on its row when the observer shows it, else on the sink,
-// naming the drawing.
+// One warning about drawing i, from an engine's warning, in a user's words with the engine's
+// as details: on its row when the observer shows it, else on the sink, naming the drawing.
 void ConversionRun::Warn(std::size_t i, const std::string& warning) {
-  messages_.NoteWarning(warning + ".");
-  if (services_.observer && services_.observer->DrawingWarning(i, warning)) return;
-  services_.sink.Show(MessageKind::Warning, kMessageCaption, job_.inputs[i].string() + ": " + warning + ".");
+  const std::string text = UserWarning(warning, NewestReadRelease(services_.kit.Available()).name).Text();
+  messages_.NoteWarning(text);
+  if (services_.observer && services_.observer->DrawingWarning(i, text)) return;
+  services_.sink.Show(MessageKind::Warning, kMessageCaption, job_.inputs[i].string() + ": " + text);
 }
 
 // One warning per thing the open drawing i needed mending for.

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
+
+#include "frontend/convert/releases_read.h"
 
 namespace {
 
@@ -122,6 +125,47 @@ constexpr std::array<EntityWords, 5> kEntityWords = {{
     {"IMAGE", "image", "images"},
 }};
 
+// Further kinds a warning may name (a damaged entity of any kind), by the words a user knows.
+constexpr std::array<EntityWords, 28> kMoreEntityWords = {{
+    {"PDFUNDERLAY", "PDF underlay", "PDF underlays"},
+    {"DWFUNDERLAY", "DWF underlay", "DWF underlays"},
+    {"DGNUNDERLAY", "DGN underlay", "DGN underlays"},
+    {"ACAD_PROXY_ENTITY", "custom object", "custom objects"},
+    {"LINE", "line", "lines"},
+    {"ARC", "arc", "arcs"},
+    {"CIRCLE", "circle", "circles"},
+    {"ELLIPSE", "ellipse", "ellipses"},
+    {"SPLINE", "spline", "splines"},
+    {"POINT", "point", "points"},
+    {"RAY", "ray", "rays"},
+    {"XLINE", "construction line", "construction lines"},
+    {"LWPOLYLINE", "polyline", "polylines"},
+    {"POLYLINE", "polyline", "polylines"},
+    {"VERTEX", "polyline vertex", "polyline vertices"},
+    {"TEXT", "text", "texts"},
+    {"MTEXT", "paragraph text", "paragraph texts"},
+    {"ATTRIB", "attribute", "attributes"},
+    {"ATTDEF", "attribute definition", "attribute definitions"},
+    {"INSERT", "block reference", "block references"},
+    {"DIMENSION", "dimension", "dimensions"},
+    {"LEADER", "leader", "leaders"},
+    {"TOLERANCE", "tolerance frame", "tolerance frames"},
+    {"SOLID", "filled area", "filled areas"},
+    {"TRACE", "trace", "traces"},
+    {"3DFACE", "3D face", "3D faces"},
+    {"VIEWPORT", "viewport", "viewports"},
+    {"SHAPE", "shape", "shapes"},
+}};
+
+// The words of an entity type, or null for a type no table knows.
+const EntityWords* WordsFor(std::string_view type) {
+  for (const std::span<const EntityWords> table :
+       {std::span<const EntityWords>(kEntityWords), std::span<const EntityWords>(kMoreEntityWords)})
+    for (const EntityWords& words : table)
+      if (words.type == type) return &words;
+  return nullptr;
+}
+
 // Why an entity was left out, as the end of its words, from the warning's text.
 std::string_view LeftOutWhy(std::string_view text) {
   if (text.find("SAT version") != std::string_view::npos) return " of a newer format";
@@ -141,9 +185,9 @@ LeftOutKind KindOf(std::string_view warning) {
   const std::string_view type = warning.substr(0, warning.find(' '));
   const std::size_t colon = warning.find(": ");
   const std::string why(LeftOutWhy(colon == std::string_view::npos ? "" : warning.substr(colon + 2)));
-  for (const EntityWords& words : kEntityWords)
-    if (words.type == type) return {std::string(words.one) + why, std::string(words.many) + why};
-  return {std::string(type) + " entity" + why, std::string(type) + " entities" + why};
+  if (const EntityWords* words = WordsFor(type))
+    return {std::string(words->one) + why, std::string(words->many) + why};
+  return {"entity" + why, "entities" + why};
 }
 
 // The kinds of what was left out with their counts, in the order first met.
@@ -159,7 +203,126 @@ std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
   return kinds;
 }
 
+// How a user names an entity of a kind the warnings name, with "a" or "an" before it.
+std::string AnEntity(std::string_view type) {
+  const EntityWords* words = WordsFor(type);
+  const std::string one = words ? std::string(words->one) : "entity";
+  return (std::string_view("aeiou").find(one[0]) != std::string_view::npos ? "an " : "a ") + one;
+}
+
+// The words of a warning about one entity ("<TYPE> <handle>: <text>"), by what its text holds:
+// "%" stands for the entity ("a 3D solid"), "@" for the newest release read.
+struct EntityWarningRow {
+  std::string_view holds;
+  std::string_view sentence;
+};
+
+constexpr std::string_view kRepairAdvice =
+    " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
+    "it and convert it again.";
+
+constexpr std::array<EntityWarningRow, 12> kEntityWarnings = {{
+    {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
+                          "can draw. To have it on the page, turn it into plain entities in your "
+                          "CAD program and convert the drawing again."},
+    {"could not be kept", "% was left out: the copy this program draws from could not keep its "
+                          "model. Open the drawing in your CAD program, save it as # and convert "
+                          "that file."},
+    {"its SAT version", "% of a newer format was left out. Open the drawing in your CAD program, "
+                        "save it as @ or older, and convert that file."},
+    {"its SAT ", "% whose model is damaged was left out.~"},
+    {"its data is damaged", "% with damaged data was drawn in part.~"},
+    {"its pattern data ends early", "% whose pattern is damaged was drawn as far as its pattern "
+                                    "goes.~"},
+    {"without spacing", "a line of the pattern of % has no spacing and was left out. Give it a "
+                        "spacing in your CAD program and convert the drawing again."},
+    {"drawn as continuous lines", "% has a pattern too fine for the page: its finest dashes are "
+                                  "drawn as lines. Choose a larger pattern scale in your CAD "
+                                  "program to see them."},
+    {"its boundary is drawn instead", "% has a pattern too fine to draw: only its boundary is "
+                                      "drawn. Choose a larger pattern scale in your CAD program "
+                                      "to see it."},
+    {"its boundary", "% whose boundary is damaged was left out.~"},
+    {"cannot place it", "% whose size or direction cannot place it on the page was left out. "
+                        "Check its size in your CAD program and convert the drawing again."},
+    {"", "% could not be drawn whole.~"},
+}};
+
+// The words of a warning about the drawing as a whole, by what its text holds: "%" stands
+// for what the warning names in quotes (a layout's name), else for the count it starts with.
+using DrawingWarningRow = EntityWarningRow;
+
+constexpr std::array<DrawingWarningRow, 5> kDrawingWarnings = {{
+    {"1 hatch was drawn as boundary only", "1 hatch has a pattern too fine for the page and was "
+                                           "drawn as its boundary only. Choose a larger pattern "
+                                           "scale in your CAD program to see it."},
+    {"hatches were drawn as boundary only", "% hatches have patterns too fine for the page and "
+                                            "were drawn as their boundaries only. Choose larger "
+                                            "pattern scales in your CAD program to see them."},
+    {"carried a handle already in use", "1 object of the drawing shared its identifier with "
+                                        "another and got a new one; nothing was left out. Save "
+                                        "the drawing again in your CAD program to mend it for good."},
+    {"carried handles already in use", "% objects of the drawing shared their identifiers with "
+                                       "others and got new ones; nothing was left out. Save the "
+                                       "drawing again in your CAD program to mend it for good."},
+    {"has no block record", "the layout % was left out: its contents cannot be found.~"},
+}};
+
+// What "%" stands for in a drawing warning's words: the first quoted part with its quotes,
+// else the count that starts the warning.
+std::string DrawingWarningSubject(std::string_view warning) {
+  const std::size_t open = warning.find('"');
+  const std::size_t close = open == std::string_view::npos ? open : warning.find('"', open + 1);
+  if (close != std::string_view::npos) return std::string(warning.substr(open, close - open + 1));
+  return std::string(warning.substr(0, warning.find(' ')));
+}
+
+// A sentence of the tables: "%" the entity, "@" the newest release read, "#" the newest the
+// toolkit reads by itself, "~" the repair advice.
+std::string Sentence(std::string_view pattern, std::string_view entity, std::string_view newest) {
+  std::string text;
+  for (const char c : pattern) {
+    if (c == '%') text += entity;
+    else if (c == '@') text += newest;
+    else if (c == '#') text += NewestReadRelease(false).name;
+    else if (c == '~') text += kRepairAdvice;
+    else text += c;
+  }
+  return text;
+}
+
+// The kind of an entity warning ("<TYPE> <handle>: "): its type, or "" for another warning.
+std::string_view EntityTypeOf(std::string_view warning) {
+  const std::size_t blank = warning.find(' ');
+  const std::size_t colon = warning.find(": ");
+  if (blank == std::string_view::npos || colon == std::string_view::npos || blank > colon) return {};
+  const std::string_view type = warning.substr(0, blank);
+  const std::string_view handle = warning.substr(blank + 1, colon - blank - 1);
+  const auto upper = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  // "entity" names a damaged entity of no known kind.
+  if (type.empty() || handle.empty() || !(type == "entity" || std::all_of(type.begin(), type.end(), upper)) ||
+      !std::all_of(handle.begin(), handle.end(), hex))
+    return {};
+  return type;
+}
+
 }  // namespace
+
+UserReason UserWarning(std::string_view warning, std::string_view newest) {
+  if (const std::string_view type = EntityTypeOf(warning); !type.empty()) {
+    const std::string_view text = warning.substr(warning.find(": ") + 2);
+    for (const EntityWarningRow& row : kEntityWarnings)
+      if (text.find(row.holds) != std::string_view::npos)
+        return {Sentence(row.sentence, AnEntity(type), newest), std::string(warning)};
+  }
+  for (const DrawingWarningRow& row : kDrawingWarnings)
+    if (warning.find(row.holds) != std::string_view::npos)
+      return {Sentence(row.sentence, DrawingWarningSubject(warning), newest), std::string(warning)};
+  return {"something the drawing holds could not be read and was mended or left out." +
+              std::string(kRepairAdvice),
+          std::string(warning)};
+}
 
 UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest) {
   std::string skipped;

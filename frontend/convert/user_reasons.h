@@ -32,6 +32,15 @@ UserReason CopyRefusal(std::string_view copyReason);
 // The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
 UserReason LayoutFailure(std::string_view layout);
 
+// A warning about a drawing in a user's words: what was left out, drawn in part or mended, and
+// what to do, with the engine's own words (warning) as the details. The engines' warnings name
+// an entity by its kind and handle ("3DSOLID 99: its SAT version 700 is not supported",
+// "HATCH 3F: its pattern data ends early", "IMAGE 4C: ..."), or speak of the drawing
+// ("2 entities carried handles ...", "the layout \"X\" has no block record ...", the drawing
+// kit's lines); newest names the newest release read, which the advice for a solid of a
+// newer format names.
+UserReason UserWarning(std::string_view warning, std::string_view newest);
+
 // The reason of a drawing whose pages got no mark at all because what it holds was left out,
 // from the drawing warnings that say what was left out ("3DSOLID 99: its SAT version 700 is
 // not supported"): "nothing could be drawn: 4 3D solids of a newer format were skipped, ..."

@@ -364,6 +364,17 @@ HctBlob* hctProxyGraphicsOf(const HctDrawing* drawing, const HctEntityHeader& he
   return data.proxy.graphics;
 }
 
+bool hctProxyHasGraphics(const HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data) {
+  HctBlob* blob = hctProxyGraphicsOf(drawing, header, data);
+  if (!blob || hctBlobSize(blob) == 0) return false;
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (!stream) return false;
+  auto record = std::make_unique<HctProxyPrimitive>();
+  const bool drawn = hctReadProxyHeader(stream) == 1 && hctNextProxyPrimitive(stream, record.get()) == 1;
+  hctStreamFree(stream);
+  return drawn;
+}
+
 int hctExplodeProxyGraphics(HctDrawing* drawing, const HctEntityHeader* header, const HctEntityData* data,
                             HctList* list, int32_t flags, const HctHandle* placement) {
   if (!drawing || !list || !header || !data) return 0;

@@ -28,6 +28,10 @@ inline constexpr int32_t kHctProxyMaxClipBlocks = 16;
 struct HctBlob* hctProxyGraphicsOf(const HctDrawing* drawing, const HctEntityHeader& header,
                                    const HctEntityData& data);
 
+// Whether the entity's graphics stream (hctProxyGraphicsOf) holds a primitive to draw: false
+// without a stream, for an empty one and for one whose first record cannot be read.
+bool hctProxyHasGraphics(const HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data);
+
 // Explodes the entity (header, data) of list into plain entities placed right after the
 // placement handle (none or null: appended) in stream order, or with kHctExplodeBlockMode
 // into a new block whose INSERT stands there. The entity itself is not deleted. 1 when

@@ -287,7 +287,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetCurveSegments(kDrawingCurveSegments);
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
-  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress);
+  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &warnings_);
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {

@@ -1,13 +1,16 @@
 // The explode of custom-class entities when a drawing is opened: every block's entities of
 // classes the toolkit does not draw itself become the plain entities of their graphics.
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "toolkit/core/classes.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/proxy/proxy_explode.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/session/drawing_session.h"
 
 namespace {
@@ -29,12 +32,22 @@ std::vector<HctHandle> customEntities(HctDrawing* drawing, HctList* list) {
   return handles;
 }
 
-int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t flags, int32_t result) {
+// The line naming an entity left out for holding no graphics: "<CLASS> <handle>: ...".
+std::string leftOutLine(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data) {
+  const uint16_t number = header.type == kHctEntProxy ? static_cast<uint16_t>(data.proxy.classNumber) : header.type;
+  char name[kHctRecordNameCapacity] = "ACAD_PROXY_ENTITY";
+  if (header.type != kHctEntProxy) hctClassNameByNumber(drawing, number, name, sizeof name);
+  return hctWarningEntityName(name, header.handle) + ": it holds no graphics to draw it by and is left out";
+}
+
+int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t flags, int32_t result,
+                     std::vector<std::string>* leftOut) {
   if (!block.entities) return result;
   auto data = std::make_unique<HctEntityData>();
   for (const HctHandle& handle : customEntities(drawing, block.entities)) {
     HctEntityHeader header{};
     if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
+    if (leftOut && !hctProxyHasGraphics(drawing, header, *data)) leftOut->push_back(leftOutLine(drawing, header, *data));
     result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
   }
@@ -43,7 +56,8 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
 
 }  // namespace
 
-int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress) {
+int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
+                                std::vector<std::string>* leftOut) {
   if (!drawing) return 0;
   report(progress, 0);
   const int32_t count = hctBlockCount(drawing);
@@ -61,7 +75,7 @@ int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressP
   const int64_t total = static_cast<int64_t>(handles.size());
   for (int64_t k = 0; k < total; ++k) {
     if (hctGetBlockByHandle(drawing, handles[static_cast<size_t>(k)], block.get())) {
-      result = explodeBlock(drawing, *block, flags, result);
+      result = explodeBlock(drawing, *block, flags, result, leftOut);
     }
     report(progress, (flags & 1) ? 90 * (k + 1) / total + 10 : 100 * (k + 1) / total);
   }

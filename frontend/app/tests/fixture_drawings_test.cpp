@@ -211,8 +211,12 @@ TEST_F(FixtureDrawingsTest, RepeatedHandlesAreDrawnWithOneWarning) {
   ASSERT_EQ(fixtures.drawings.count("dup-handles"), 1u);
   const FixtureDrawing& d = fixtures.drawings.at("dup-handles");
   const auto run = Convert(d.file);
-  EXPECT_EQ(programtest::MessageLines(run.errors), "Mireval: " + d.file.string() +
-                            ": 2 entities carried handles already in use and were given new ones.\n");
+  EXPECT_EQ(programtest::MessageLines(run.errors),
+            "Mireval: " + d.file.string() +
+                ": 2 objects of the drawing shared their identifiers with others and got new ones; "
+                "nothing was left out. Save the drawing again in your CAD program to mend it for good.\n");
+  EXPECT_NE(run.errors.find("\nDetails: 2 entities carried handles already in use and were given new ones\n"),
+            std::string::npos) << run.errors;
   const pdftest::Raster raster = pdftest::RenderPage(PdfOf(d.file), 1, 72);
   ASSERT_GT(raster.width, 0) << "pdftoppm failed";
   const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "dup-handles");
@@ -231,8 +235,11 @@ TEST_F(FixtureDrawingsTest, LayoutWithoutBlockRecordIsSkippedWithOneWarning) {
   ASSERT_EQ(fixtures.drawings.count("layout-lost"), 1u);
   const fs::path in = fixtures.drawings.at("layout-lost").file;
   const auto run = Convert(in);
-  EXPECT_EQ(programtest::MessageLines(run.errors), "Mireval: " + in.string() +
-                            ": the layout \"Lost\" has no block record and is skipped.\n");
+  EXPECT_EQ(programtest::MessageLines(run.errors),
+            "Mireval: " + in.string() +
+                ": the layout \"Lost\" was left out: its contents cannot be found. Open the drawing "
+                "in your CAD program, let it repair the drawing (audit or recover), save it and "
+                "convert it again.\n");
   const auto info = pdftest::PdfInfo(PdfOf(in));
   EXPECT_EQ(info.count("Pages") ? info.at("Pages") : "", "2");
   const std::string outline = pdftest::OutlineTree(PdfOf(in));
@@ -299,8 +306,11 @@ TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
   const auto run = Convert(d.file);
   const std::string messages = programtest::MessageLines(run.errors);
   EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
-  EXPECT_EQ(messages.rfind("Mireval: " + d.file.string() + ": HATCH ", 0), 0u) << messages;
-  EXPECT_NE(messages.find("drawn as continuous lines.\n"), std::string::npos) << messages;
+  EXPECT_EQ(messages, "Mireval: " + d.file.string() +
+                          ": a hatch has a pattern too fine for the page: its finest dashes are "
+                          "drawn as lines. Choose a larger pattern scale in your CAD program to "
+                          "see them.\n");
+  EXPECT_NE(run.errors.find("drawn as continuous lines\n"), std::string::npos) << run.errors;
   EXPECT_LT(fs::file_size(PdfOf(d.file)), uintmax_t{1} << 20);
   const pdftest::Raster raster = pdftest::RenderPage(PdfOf(d.file), 1, 72);
   ASSERT_GT(raster.width, 0) << "pdftoppm failed";

@@ -40,7 +40,7 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    // The underlay's stored graphics are empty: nothing is planned to draw it.
+    // The underlay's stored graphics are empty: it is left out with a warning naming it.
     {"PDFUNDERLAY", "none"},
     // OLE frames go to the host's OLE procedures, which the converter does not register.
     {"OLE2FRAME", "none"},

@@ -134,7 +134,8 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
   const auto run = RunProgram({"/InFolder", kDrawings.string(), "/OutFolder", out.string(),
                                "/ConvertType", "ALL2PDF", "/IncSubFolder"});
   ASSERT_NE(run.exitCode, 124) << "the run did not end in time";
-  // The progress lines, then the failed drawings, if any, and the summary line.
+  // The progress lines, then the failed drawings and those with warnings, if any, and the
+  // summary line.
   std::vector<std::string> lines = Lines(run.output);
   ASSERT_GE(lines.size(), drawings + 2) << run.output;
   const std::vector<std::string> end(lines.begin() + static_cast<std::ptrdiff_t>(drawings) + 1,
@@ -176,7 +177,12 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
   }
   EXPECT_EQ(pdfs.size(), keptCount);
   const std::size_t failedCount = drawings - completedCount;
-  EXPECT_EQ(end.size(), failedCount == 0 ? 1 : failedCount + 2) << run.output;
+  // The failures (a heading and a line each), the warnings of the drawings that converted with
+  // warnings (a heading and a line each), then the summary.
+  const std::size_t failedLines = failedCount == 0 ? 0 : failedCount + 1;
+  ASSERT_GE(end.size(), failedLines + 1) << run.output;
+  if (failedLines > 0) EXPECT_EQ(end[0], "Failed:");
+  if (end.size() > failedLines + 1) EXPECT_EQ(end[failedLines], "Completed with warnings:") << run.output;
   EXPECT_EQ(end.back().rfind(std::to_string(completedCount) + " converted (", 0), 0u) << end.back();
   EXPECT_TRUE(end.back().ends_with("), " + std::to_string(failedCount) +
                                    " failed, 0 not reached; PDFs in " + out.string()))

@@ -17,6 +17,7 @@
 
 #include "fake_engines.h"
 #include "frontend/convert/stop_signals.h"
+#include "frontend/convert/user_reasons.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 
 namespace {
@@ -255,6 +256,63 @@ void ExpectUsersWords(const std::string& first) {
   EXPECT_TRUE(first.ends_with(".")) << first;
 }
 
+// Every warning text the engines give about a drawing (the toolkit's open and page warnings,
+// the kit's re-save warnings, one the tables do not know) reads, before its details, in a
+// user's words: no kind code with a handle, no engine words, no number in brackets; it says
+// what was left out, drawn in part or mended, and what to do; the engine's words follow as
+// the details.
+TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
+  const char* const warnings[] = {
+      "3DSOLID 99: its SAT version 700 is not supported",
+      "REGION 2A: its SAT text is empty or has no version",
+      "BODY 3: its SAT header cannot be read",
+      "3DSOLID 4: its SAT text holds no body",
+      "LINE 40: its data is damaged; what is sound is drawn",
+      "entity 41: its data is damaged; what is sound is drawn",
+      "HATCH 3F: its pattern data ends early",
+      "HATCH 3F: a pattern family without spacing was left out",
+      "HATCH 3F: its pattern needs more than ten million dashes; those finer than the device shows "
+      "are drawn as continuous lines",
+      "HATCH 3F: its pattern needs more than a million lines, a billion line and edge tests or ten "
+      "million dashes; its boundary is drawn instead",
+      "HATCH 3F: its boundary has a coordinate that is not a number",
+      "HATCH 3F: its boundary counts more loops than its data holds",
+      "IMAGE 4C: its size or direction cannot place it; it is not drawn",
+      "1 hatch was drawn as boundary only: the page's hatch patterns need more than ten million dashes",
+      "12 hatches were drawn as boundary only: the page's hatch patterns need more than ten million dashes",
+      "1 entity carried a handle already in use and was given a new one",
+      "2 entities carried handles already in use and were given new ones",
+      "the layout \"Lost\" has no block record and is skipped",
+      "3DSOLID 2A: its solid model could not be kept in the converted drawing",
+      "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
+      "Invalid group code: Object of class AcDbTable, handle 528.",
+  };
+  for (const char* warning : warnings) {
+    SCOPED_TRACE(warning);
+    const UserReason words = UserWarning(warning, "DWG 2010");
+    const std::string& first = words.sentence;
+    for (const char* word : {"toolkit", "SAT", "block record", "handle", "AcDb", "error", "Error"})
+      EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
+    for (const char* kind : {"3DSOLID", "REGION", "BODY", "LINE", "HATCH", "IMAGE"})
+      EXPECT_EQ(first.find(kind), std::string::npos) << kind << " in: " << first;
+    for (std::size_t at = first.find('('); at != std::string::npos; at = first.find('(', at + 1))
+      EXPECT_FALSE(at + 1 < first.size() && std::isdigit(static_cast<unsigned char>(first[at + 1])))
+          << "a number in brackets in: " << first;
+    EXPECT_NE(first.find(". "), std::string::npos) << "no next step in: " << first;
+    EXPECT_TRUE(first.ends_with(".")) << first;
+    EXPECT_EQ(words.details, warning);
+  }
+  EXPECT_EQ(UserWarning("3DSOLID 99: its SAT version 700 is not supported", "DWG 2010").sentence,
+            "a 3D solid of a newer format was left out. Open the drawing in your CAD program, save "
+            "it as DWG 2010 or older, and convert that file.");
+  EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
+            "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
+            "repair the drawing (audit or recover), save it and convert it again.");
+  EXPECT_EQ(UserWarning("the layout \"Lost\" has no block record and is skipped", "DWG 2010").sentence,
+            "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
+            "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+}
+
 // Every way the reading of a drawing fails, with the source's reason as the real source words
 // it and the kit (where it tries) failing too, or making a copy that cannot be opened; last, a
 // drawing whose layout cannot be drawn.
@@ -476,10 +534,12 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
   EXPECT_TRUE(RunCommandLine({"a.dwg", "b.dxf"}).AllCompleted(2));
   ASSERT_EQ(sink_.messages.size(), 2u);
   EXPECT_EQ(sink_.messages[0].kind, MessageKind::Warning);
-  EXPECT_EQ(sink_.messages[0].text,
-            In("a.dwg").string() + ": 3DSOLID 2A: its SAT version 20800 is not supported.");
-  EXPECT_EQ(sink_.messages[1].text,
-            In("b.dxf").string() + ": 3DSOLID 2A: its SAT version 20800 is not supported.");
+  const std::string words =
+      "a 3D solid of a newer format was left out. Open the drawing in your CAD program, save it "
+      "as DWG 2010 or older, and convert that file.\nDetails: 3DSOLID 2A: its SAT version 20800 "
+      "is not supported";
+  EXPECT_EQ(sink_.messages[0].text, In("a.dwg").string() + ": " + words);
+  EXPECT_EQ(sink_.messages[1].text, In("b.dxf").string() + ": " + words);
 }
 
 // A drawing whose pages got no mark because everything on them was left out fails with a
@@ -505,7 +565,7 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "program, save it as DWG 2010 or older, or as DXF, which keep 3D solids in a format this "
        "program reads, and convert that file."},
       {"one damaged entity of another kind", true, {"LINE 40: its data is damaged; what is sound is drawn"},
-       "Failed: nothing could be drawn: 1 LINE entity with damaged data was skipped, so the PDF "
+       "Failed: nothing could be drawn: 1 line with damaged data was skipped, so the PDF "
        "holds empty pages. Open the drawing in your CAD program, let it repair the drawing "
        "(audit or recover), save it and convert it again."},
       {"an empty drawing", true, {}, ""},

@@ -106,13 +106,17 @@ TEST_F(ConversionWorkerTest, ReportsEachRowWithItsReasonsThenTheFilesWritten) {
   const std::vector<std::string> lines = events_.WaitForEnd();
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "start 0 a.dwg");
-  EXPECT_EQ(lines[1], "done 0 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported > a.pdf 1");
+  const std::string solid =
+      "a 3D solid of a newer format was left out. Open the drawing in your CAD program, save it "
+      "as DWG 2010 or older, and convert that file.\nDetails: 3DSOLID 2A: its SAT version 20800 "
+      "is not supported";
+  EXPECT_EQ(lines[1], "done 0 Completed ! " + noPlot + " ! " + solid + " > a.pdf 1");
   EXPECT_EQ(lines[2], "start 1 b.dwg");
   EXPECT_EQ(lines[3], "done 1 Invalid file | Invalid file: the drawing cannot be read. Open it in "
                       "your CAD program, let it repair the drawing (audit or recover), save it and "
                       "convert it again.\nDetails: not a drawing; the drawing kit: no kit here");
   EXPECT_EQ(lines[4], "start 2 c.dxf");
-  EXPECT_EQ(lines[5], "done 2 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported > c.pdf 1");
+  EXPECT_EQ(lines[5], "done 2 Completed ! " + noPlot + " ! " + solid + " > c.pdf 1");
   EXPECT_EQ(lines[6], "finished a.pdf c.pdf");
   EXPECT_TRUE(fs::exists(folder_.file("out/a.pdf")));
   // A second run on the same worker.

@@ -13,6 +13,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/proxy/proxy_explode.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/session/drawing_session.h"
 #include "tests/support/test_paths.h"
 
@@ -34,14 +35,21 @@ std::vector<uint8_t> circleStream() {
   return bytes;
 }
 
-void addProxy(HctDrawing* drawing, HctList* list) {
+// Appends a proxy entity with the graphics stream given (none when null); its handle.
+HctHandle addProxy(HctDrawing* drawing, HctList* list, const std::vector<uint8_t>* stream) {
   HctEntityHeader h;
   auto d = std::make_unique<HctEntityData>();
   hctInitNewEntity(drawing, kHctEntProxy, &h, d.get());
   hctNewHandle(drawing, &h.handle);
   d->proxy.marker = kHctEntProxy;
-  d->proxy.graphics = makeBlob(circleStream());
+  d->proxy.graphics = stream ? makeBlob(*stream) : nullptr;
   hctAppendEntity(drawing, list, &h, d.get());
+  return h.handle;
+}
+
+void addProxy(HctDrawing* drawing, HctList* list) {
+  const std::vector<uint8_t> circle = circleStream();
+  addProxy(drawing, list, &circle);
 }
 
 std::vector<int> typesIn(HctList* list) {
@@ -73,6 +81,23 @@ TEST(ProxyExplodeWalk, EveryBlockListLosesItsProxiesForInserts) {
   EXPECT_EQ(gProgress.front(), 0);
   EXPECT_EQ(gProgress.back(), 100);
   for (size_t i = 1; i < gProgress.size(); ++i) EXPECT_LE(gProgress[i - 1], gProgress[i]);
+}
+
+// An entity whose graphics hold nothing to draw (no stream, a header alone) is named as left
+// out; one with a primitive is not.
+TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  const std::vector<uint8_t> circle = circleStream(), headerOnly(8, 0);
+  addProxy(d.get(), d->modelSpace, &circle);
+  const HctHandle none = addProxy(d.get(), d->modelSpace, nullptr);
+  const HctHandle empty = addProxy(d.get(), d->modelSpace, &headerOnly);
+  std::vector<std::string> leftOut;
+  EXPECT_EQ(hctExplodeProxyEntities(d.get(), 5, nullptr, &leftOut), 1);
+  const auto line = [](const HctHandle& handle) {
+    return hctWarningEntityName("ACAD_PROXY_ENTITY", handle) + ": it holds no graphics to draw it by and is left out";
+  };
+  EXPECT_EQ(leftOut, (std::vector<std::string>{line(none), line(empty)}));
 }
 
 class ProxyDrawingTest : public ::testing::TestWithParam<const char*> {
