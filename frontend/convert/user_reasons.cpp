@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <utility>
 
 #include "frontend/convert/releases_read.h"
@@ -117,16 +116,14 @@ struct EntityWords {
   std::string_view many;
 };
 
-constexpr std::array<EntityWords, 5> kEntityWords = {{
+// Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
+// words a user knows.
+constexpr std::array<EntityWords, 33> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
     {"HATCH", "hatch", "hatches"},
     {"IMAGE", "image", "images"},
-}};
-
-// Further kinds a warning may name (a damaged entity of any kind), by the words a user knows.
-constexpr std::array<EntityWords, 28> kMoreEntityWords = {{
     {"PDFUNDERLAY", "PDF underlay", "PDF underlays"},
     {"DWFUNDERLAY", "DWF underlay", "DWF underlays"},
     {"DGNUNDERLAY", "DGN underlay", "DGN underlays"},
@@ -159,10 +156,8 @@ constexpr std::array<EntityWords, 28> kMoreEntityWords = {{
 
 // The words of an entity type, or null for a type no table knows.
 const EntityWords* WordsFor(std::string_view type) {
-  for (const std::span<const EntityWords> table :
-       {std::span<const EntityWords>(kEntityWords), std::span<const EntityWords>(kMoreEntityWords)})
-    for (const EntityWords& words : table)
-      if (words.type == type) return &words;
+  for (const EntityWords& words : kEntityWords)
+    if (words.type == type) return &words;
   return nullptr;
 }
 

@@ -291,15 +291,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     SCOPED_TRACE(warning);
     const UserReason words = UserWarning(warning, "DWG 2010");
     const std::string& first = words.sentence;
-    for (const char* word : {"toolkit", "SAT", "block record", "handle", "AcDb", "error", "Error"})
+    ExpectUsersWords(first);
+    for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE",
+                             "HATCH", "IMAGE", "PDFUNDERLAY"})
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
-    for (const char* kind : {"3DSOLID", "REGION", "BODY", "LINE", "HATCH", "IMAGE"})
-      EXPECT_EQ(first.find(kind), std::string::npos) << kind << " in: " << first;
-    for (std::size_t at = first.find('('); at != std::string::npos; at = first.find('(', at + 1))
-      EXPECT_FALSE(at + 1 < first.size() && std::isdigit(static_cast<unsigned char>(first[at + 1])))
-          << "a number in brackets in: " << first;
-    EXPECT_NE(first.find(". "), std::string::npos) << "no next step in: " << first;
-    EXPECT_TRUE(first.ends_with(".")) << first;
     EXPECT_EQ(words.details, warning);
   }
   EXPECT_EQ(UserWarning("3DSOLID 99: its SAT version 700 is not supported", "DWG 2010").sentence,

@@ -296,19 +296,19 @@ TEST_F(MainWindowTest, TheListFollowsTheRunAndDeleteRemovesTheSelectedRows) {
   last.Release();
   ASSERT_TRUE(WaitForEnd(w));
   List(w)->setFocus();
-  List(w)->selectionModel()->select(
-      QItemSelection(List(w)->model()->index(0, 0), List(w)->model()->index(1, 1)),
-      QItemSelectionModel::ClearAndSelect);
-  QTest::keyClick(List(w), Qt::Key_Delete);
+  const auto deleteRows = [&](int first, int last) {
+    List(w)->selectionModel()->select(
+        QItemSelection(List(w)->model()->index(first, 0), List(w)->model()->index(last, 1)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(List(w), Qt::Key_Delete);
+  };
+  deleteRows(0, 1);
   ASSERT_EQ(List(w)->model()->rowCount(), 38);
   EXPECT_TRUE(List(w)->model()->index(0, 0).data().toString().endsWith("bad2.dwg"));
   // Rows deleted at the end of a long list: the first row, selected after, is shown, so the
   // next Delete removes a row the user sees.
   List(w)->scrollToBottom();
-  List(w)->selectionModel()->select(
-      QItemSelection(List(w)->model()->index(36, 0), List(w)->model()->index(37, 1)),
-      QItemSelectionModel::ClearAndSelect);
-  QTest::keyClick(List(w), Qt::Key_Delete);
+  deleteRows(36, 37);
   ASSERT_EQ(List(w)->model()->rowCount(), 36);
   ASSERT_TRUE(List(w)->selectionModel()->isRowSelected(0, QModelIndex()));
   const QRect firstRow = List(w)->visualRect(List(w)->model()->index(0, 0));
