@@ -1,5 +1,6 @@
 // The explode of custom-class entities when a drawing is opened: every block's entities of
 // classes the toolkit does not draw itself become the plain entities of their graphics.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,11 @@ std::vector<HctHandle> customEntities(HctDrawing* drawing, HctList* list) {
 
 // The line naming an entity left out for holding no graphics: "<CLASS> <handle>: ...".
 std::string leftOutLine(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data) {
+  // A proxy (type 498) names the class it stands for, when the drawing lists it.
   const uint16_t number = header.type == kHctEntProxy ? static_cast<uint16_t>(data.proxy.classNumber) : header.type;
   char name[kHctRecordNameCapacity] = "ACAD_PROXY_ENTITY";
-  if (header.type != kHctEntProxy) hctClassNameByNumber(drawing, number, name, sizeof name);
+  if (!hctClassNameByNumber(drawing, number, name, sizeof name) || name[0] == '\0')
+    std::snprintf(name, sizeof name, "%s", "ACAD_PROXY_ENTITY");
   return hctWarningEntityName(name, header.handle) + ": it holds no graphics to draw it by and is left out";
 }
 

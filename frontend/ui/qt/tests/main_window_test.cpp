@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   EXPECT_TRUE(boxes.seen[0].text.startsWith(QString::fromStdString(
       "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: ") + kNothingDrawn))
       << boxes.seen[0].text.toStdString();
-  EXPECT_EQ(boxes.seen[0].text.count("3dsolids.dxf: 3DSOLID "), 4);
+  EXPECT_EQ(boxes.seen[0].text.count("3dsolids.dxf: a 3D solid of a newer format was left out"), 4);
   EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Question);
   EXPECT_TRUE(boxes.seen[1].text.startsWith(QString::fromStdString(
       "Stopped after 2 of 3 drawings. Do you want to open the output folder now?\n\nOutput "
@@ -444,7 +444,9 @@ TEST_F(MainWindowTest, SampleDrawingsConvertEndToEnd) {
   Click(w, id::kConvertNow);
   ASSERT_TRUE(WaitForEnd(w));
   for (int row = 0; row < 2; ++row) {
-    EXPECT_EQ(RowState(w, row), "Completed");
+    // Both hold a PDF underlay without graphics to draw it by, which is named as left out.
+    EXPECT_EQ(RowState(w, row), "Completed with warnings");
+    EXPECT_TRUE(List(w)->model()->index(row, 0).data(Qt::ToolTipRole).toString().contains("underlay was left out"));
     // One page per layout (the default choice: every layout).
     std::string reason;
     ASSERT_TRUE(Toolkit()->Open(inputs[row], reason)) << reason;
