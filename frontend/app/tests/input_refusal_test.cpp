@@ -205,7 +205,12 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
                                 0),
             0u)
       << folder.output;
-  EXPECT_TRUE(folder.output.ends_with("\n1 converted (0 with warnings), 1 failed, 0 not reached; "
+  // The sample's PDF underlay, which holds no graphics, is named as left out.
+  EXPECT_TRUE(folder.output.ends_with("\nCompleted with warnings:\n  sample.dwg: a PDF underlay was left "
+                                      "out: the drawing holds no picture of it that this program can "
+                                      "draw. To have it on the page, turn it into plain entities in your "
+                                      "CAD program and convert the drawing again.\n"
+                                      "1 converted (1 with warnings), 1 failed, 0 not reached; "
                                       "PDFs in " + pdfs.string() + "\n"))
       << folder.output;
   EXPECT_NE(folder.errors.find(kCannotDecrypt), std::string::npos) << folder.errors;
