@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/fcf.h"
@@ -32,6 +33,7 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -171,6 +173,7 @@ QvGeTransform3d frameTransform(const QvDbFcfImpl& impl) {
 // The frame's outline from its top left corner round its right side to its bottom left corner
 // (the left side closes it), turned onto the frame.
 std::vector<QvGePoint3d> outlineOf(const QvDbFcfImpl& impl, const Layout& layout) {
+  if (layout.rows.empty()) qvRaiseInvalidIndex();
   const double z = impl.location.z;
   double y = impl.location.y + layout.halfHeight;
   std::vector<QvGePoint3d> points{{layout.rows[0][0], y, z}};
@@ -189,6 +192,31 @@ std::vector<QvGePoint3d> outlineOf(const QvDbFcfImpl& impl, const Layout& layout
   const QvGeTransform3d place = frameTransform(impl);
   for (QvGePoint3d& point : points) point.applyTransform(place);
   return points;
+}
+
+// The frame's four corners: its left edge, its rightmost right edge, the top and the bottom of
+// the rows that have boxes, turned onto the frame.
+std::vector<QvGePoint3d> cornersOf(const QvDbFcfImpl& impl, const Layout& layout) {
+  if (layout.rows.empty()) qvRaiseInvalidIndex();
+  const double z = impl.location.z;
+  const double top = impl.location.y + layout.halfHeight;
+  const double left = layout.rows[0][0];
+  double right = left, bottom = top;
+  for (const std::vector<double>& row : layout.rows) {
+    if (row.size() < 2) continue;
+    right = std::max(right, row.back());
+    bottom -= 2.0 * layout.halfHeight;
+  }
+  std::vector<QvGePoint3d> points{{left, top, z}, {right, top, z}, {right, bottom, z}, {left, bottom, z}};
+  const QvGeTransform3d place = frameTransform(impl);
+  for (QvGePoint3d& point : points) point.applyTransform(place);
+  return points;
+}
+
+// The frame laid out through a context of its own database.
+Layout layOutAlone(const QvDbFcf& frame) {
+  QvStaticRxObject<QvGiContextForDbDatabase> context(frame.database());
+  return layOut(frame, context);
 }
 
 void drawLine(QvGiGeometry& geometry, const QvGeTransform3d& place, QvGePoint3d from, QvGePoint3d to) {
@@ -243,4 +271,16 @@ bool QvDbFcf::drawWorld(QvGiWorldDraw* draw) const {
   for (const QvGePoint3d& point : outlineOf(*fcfImpl(), layout)) box.addPoint(point);
   draw->geometry().setExtents(box.minPoint(), box.maxPoint());
   return true;
+}
+
+void QvDbFcf::boundingPoints(QvArray<QvGePoint3d>& points) const {
+  requireReadAccess();
+  const std::vector<QvGePoint3d> corners = cornersOf(*fcfImpl(), layOutAlone(*this));
+  points.resize(0);
+  for (const QvGePoint3d& corner : corners) points.append(corner);
+}
+
+void QvDbFcf::outlinePoints(QvArray<QvGePoint3d>& points) const {
+  requireReadAccess();
+  for (const QvGePoint3d& point : outlineOf(*fcfImpl(), layOutAlone(*this))) points.append(point);
 }
