@@ -416,7 +416,7 @@ void drawContent(const QvDbMLeader& mleader, const Context& context, const Effec
 
 void drawMLeader(const QvDbMLeader& mleader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
   const Impl& impl = *mleader.mleaderImpl();
-  const Context& context = impl.contextForDrawing(&mleader);
+  const Context& context = impl.contextForDrawing(&mleader, &draw);
   const Effective values = effectiveValues(impl, context);
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   const std::uint32_t startColor = traits.trueColor();

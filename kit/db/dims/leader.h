@@ -1,8 +1,9 @@
 // The leader: a path of vertices in one plane with an optional arrowhead at its first vertex,
 // drawn straight or as a fitted spline, optionally ending at a linked annotation (a multi-line
 // text, a tolerance frame or a block reference). Its arrow, gap and colour come from its
-// dimension style with the leader's own overrides. Only the leader's own geometry is kept (no
-// per-annotation-scale copies). A linked annotation lists the leader among its persistent
+// dimension style with the leader's own overrides. An annotative leader draws the geometry of
+// its data for the annotation scale the drawing is made at (its arrowhead in the ratio of the
+// scales); every other operation works on the leader's own geometry. A linked annotation lists the leader among its persistent
 // reactors: its changes move the leader's last vertex after it (leader_annotation.cpp).
 #pragma once
 
@@ -172,9 +173,10 @@ class QvDbLeader : public QvDbCurve {
 };
 
 // The spline through the path's points, from the first segment's direction to the annotation's
-// (the last segment's without an annotation), repeated points passed over; false for fewer than
-// two distinct points.
-bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve);
+// direction (against it when the hook runs on X; the last segment's without an annotation),
+// repeated points passed over; false for fewer than two distinct points.
+bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, const QvGeVector3d& direction, bool hookLineOnXDir,
+                       std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve);
 
 // Attach and detach the leader's evaluation watcher, through which a leader follows its
 // annotation's changes (at the database module's start and stop).
