@@ -15,6 +15,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -179,6 +180,29 @@ QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
   impl.textHeight *= across.length();
   transformXData(matrix);
   return eQvOk;
+}
+
+void QvDbLeader::moveToPlane(const QvGePlane& plane) {
+  requireWriteAccess();
+  Impl& impl = *leaderImpl();
+  const QvGeVector3d x = impl.normal.somePerpendicular();
+  const QvGeVector3d y = impl.normal.cross(x);
+  QvGePoint3d origin;
+  QvGeVector3d u, v;
+  plane.getCoordSystem(origin, u, v);
+  const QvGeVector3d normal = plane.normal();
+  const QvGeTransform3d align =
+      QvGeTransform3d::alignment(impl.planeOrigin, x, y, impl.normal, origin, u, v, normal);
+  for (QvGePoint3d& vertex : impl.vertices) vertex.applyTransform(align);
+  impl.planeOrigin = origin;
+  impl.normal = normal;
+}
+
+void QvDbLeader::onClose() {
+  QvDbCurve::onClose();
+  const QvDbDatabase* owner = database();
+  if (!isModifiedFlag3() || isUndoing() || isErasedState() || (owner != nullptr && owner->isReadingFile())) return;
+  leaderImpl()->updateHookLineFlag();
 }
 
 QvGeVector3d QvDbLeader::normal() const {

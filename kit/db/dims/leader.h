@@ -17,6 +17,7 @@
 #include "kit/ge/vector3d.h"
 
 class QvGeNurbCurve3d;
+class QvGePlane;
 
 class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
  public:
@@ -156,6 +157,14 @@ class QvDbLeader : public QvDbCurve {
   void drawViewport(QvGiViewportDraw* draw) const override;
   // What it draws, a spline path as a spline (its control frame never).
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
+
+  // Moves the path into plane: each vertex taken from the leader's plane frame (its origin, some
+  // axis perpendicular to the normal) onto the plane's frame; the plane's origin and normal
+  // become the leader's. Directions and offsets stay.
+  void moveToPlane(const QvGePlane& plane);
+  // A close after a change (not by undo, of a leader not erased, outside a file's read)
+  // recomputes the hook-line flag.
+  void onClose() override;
 
   // Vertices, plane and offsets move with matrix; the text width and height scale with the
   // annotation's direction and the one across it.

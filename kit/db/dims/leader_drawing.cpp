@@ -1,7 +1,8 @@
 // How a leader draws: in its dimension style's line colour, the hook line and the line carried
 // under a text on top, the arrowhead (the DIMLDRBLK block, else a filled triangle) at the
 // first vertex with the path trimmed under it, then the path, straight segment by segment or
-// as a spline fitted through the vertices (its control frame too while SPLFRAME is on). A spline
+// as a spline fitted through the vertices (its control frame too while SPLFRAME is on), and
+// a frame round the linked text when DIMGAP is negative. A spline
 // leader of two or three vertices is fitted as well (the toolkit's hctdraw draws those straight
 // and fits only from four vertices on).
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/context.h"
@@ -192,6 +194,31 @@ void drawSplinePath(const QvDbLeader& leader, const Scale& scale, Points points,
   geometry.drawPolyline(std::int32_t(controls.length()), controls.begin());
 }
 
+// A negative DIMGAP frames the linked text: its box grown by |DIMGAP| on every side, in the
+// annotation's direction. Nothing for a text that does not open (or is erased).
+void drawTextFrame(const QvDbLeader& leader, const Scale& scale, const Style& style, QvGiGeometry& geometry) {
+  const Impl& impl = *leader.leaderImpl();
+  if (style.gap >= 0.0 || impl.annotationType != kTextAnnotation) return;
+  const QvDbMTextPtr text = QvDbMTextPtr::cast(impl.annotationId.openObject(kQvDbForRead).get());
+  if (!text) return;
+  const QvDbMTextImpl& data = *text->mtextImpl();
+  const QvMTextBox box = qvMTextBox(data);
+  const QvGeVector3d along = data.xDirection.unitCopy();
+  const QvGeVector3d up = data.planeNormal.cross(along).unitCopy();
+  const auto corner = [&](double dx, double dy) {
+    return data.insertionPoint + along * (box.left - data.insertionPoint.x + dx) +
+           up * (box.top - data.insertionPoint.y + dy);
+  };
+  const double g = std::fabs(style.gap);
+  const QvGeVector3d x = scale.direction.unitCopy();
+  const QvGeVector3d y = impl.normal.cross(x).unitCopy();
+  const QvGePoint3d topLeft = corner(0.0, 0.0), topRight = corner(box.width, 0.0);
+  const QvGePoint3d bottomLeft = corner(0.0, -box.height), bottomRight = corner(box.width, -box.height);
+  const QvGePoint3d outline[] = {topLeft - x * g + y * g, topRight + x * g + y * g, bottomRight + x * g - y * g,
+                                 bottomLeft - x * g - y * g, topLeft - x * g + y * g};
+  geometry.drawPolyline(5, outline, &impl.normal);
+}
+
 void drawLeader(const QvDbLeader& leader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
   const Impl& impl = *leader.leaderImpl();
   Scale scale;
@@ -208,11 +235,11 @@ void drawLeader(const QvDbLeader& leader, QvGiCommonDraw& draw, QvGiGeometry& ge
   const int added = addHookAndUnderline(impl, scale, style, points);
   drawArrowhead(leader, style, points, draw, geometry);
   trimUnderArrowhead(impl, style, points);
-  if (impl.isSplinePath) {
+  if (impl.isSplinePath)
     drawSplinePath(leader, scale, points, added, draw, geometry);
-    return;
-  }
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) drawSegment(geometry, points[i], points[i + 1], impl.normal);
+  else
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) drawSegment(geometry, points[i], points[i + 1], impl.normal);
+  drawTextFrame(leader, scale, style, geometry);
 }
 
 }  // namespace

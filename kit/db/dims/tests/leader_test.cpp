@@ -219,3 +219,15 @@ TEST_F(LeaderTest, ArrowheadFitsBySizeAndScale) {
   single->overrideDIMLDRBLKByName(u"_Oblique");
   EXPECT_FALSE(single->effectiveDIMLDRBLK().isNull());
 }
+
+// A leader closed after a change works its hook-line flag out again from its path.
+TEST_F(LeaderTest, ClosingAChangedLeaderUpdatesTheHookLine) {
+  for (const bool rising : {true, false}) {
+    SCOPED_TRACE(rising);
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, rising ? 2.0 : 0.0, 0.0}}, !rising);
+    const QvDbObjectId id = leader->objectId();
+    leader->closeObject();
+    leader.release();
+    EXPECT_EQ(QvSmartPtr<QvDbLeader>(id.safeOpenObject(kQvDbForRead))->hasHookLine(), rising);
+  }
+}
