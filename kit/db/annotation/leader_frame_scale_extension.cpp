@@ -4,6 +4,7 @@
 #include "kit/db/annotation/leader_frame_scale_extension.h"
 
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/annotation/scale_extension_support.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
@@ -13,12 +14,6 @@
 #include "kit/rx/rx_class.h"
 
 namespace {
-
-template <class Data>
-const Data* dataOf(const QvDbObject* object) {
-  if (!qvIsKindOf(object, Data::staticClass())) return nullptr;
-  return static_cast<const Data*>(object);
-}
 
 void readLeader(const QvDbLeaderObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
   values.vertices = impl.vertices;
@@ -36,37 +31,26 @@ void readFrame(const QvDbFcfObjectContextDataImpl& impl, QvLeaderFrameScaleValue
 class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
  public:
   bool read(const QvDbObject* object, QvLeaderFrameScaleValues& values) const override {
-    const auto* scale = dataOf<QvDbAnnotScaleObjectContextData>(object);
+    const auto* scale = qvScaleDataOf<QvDbAnnotScaleObjectContextData>(object);
     if (scale == nullptr) return false;
-    if (const auto* leader = dataOf<QvDbLeaderObjectContextData>(object)) readLeader(*leader->leaderDataImpl(), values);
-    else if (const auto* frame = dataOf<QvDbFcfObjectContextData>(object)) readFrame(*frame->fcfDataImpl(), values);
+    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) readLeader(*leader->leaderDataImpl(), values);
+    else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) readFrame(*frame->fcfDataImpl(), values);
     else return false;
-    values.defaultEntry = scale->isDefaultEntry();
-    double factor = 0.0;
-    values.hasScaleFactor = scale->getScaleFactor(factor) == eQvOk;
-    if (values.hasScaleFactor) values.scaleFactor = factor;
+    qvReadScaleOf(*scale, values);
     return true;
   }
 };
 
 QvStaticRxObject<LeaderFrameScaleDataPE> scaleDataPE;
 
-constexpr QvRxClass* (*kKinds[])() = {&QvDbLeader::staticClass, &QvDbFcf::staticClass};
+constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass};
 
 }  // namespace
 
 void qvAttachLeaderFrameScaleExtension() {
-  const QvRxClass* protocol = QvDbLeaderFrameScaleDataPE::staticClass();
-  if (protocol == nullptr) qvRaise(eQvNotInitializedYet);
-  for (QvRxClass* (*kind)() : kKinds) {
-    QvRxClass* cls = kind();
-    if (cls == nullptr) qvRaise(eQvNotInitializedYet);
-    cls->attachProtocolExtension(protocol, &scaleDataPE);
-  }
+  qvAttachToKinds(QvDbLeaderFrameScaleDataPE::staticClass(), &scaleDataPE, kKinds);
 }
 
 void qvDetachLeaderFrameScaleExtension() {
-  const QvRxClass* protocol = QvDbLeaderFrameScaleDataPE::staticClass();
-  for (QvRxClass* (*kind)() : kKinds)
-    if (QvRxClass* cls = kind(); cls != nullptr && protocol != nullptr) cls->detachProtocolExtension(protocol);
+  qvDetachFromKinds(QvDbLeaderFrameScaleDataPE::staticClass(), kKinds);
 }

@@ -249,6 +249,7 @@ std::vector<QvGePoint3d> cornersOf(const Layout& layout) {
 
 // The frame laid out at its own place through a context of its own database.
 Layout layOutAlone(const QvDbFcf& frame) {
+  QV_NOT_BUILT_NOOP("the corners and outline of an annotative frame at its current annotation scale's data");
   QvStaticRxObject<QvGiContextForDbDatabase> context(frame.database());
   Placement placement;
   placementOf(frame, nullptr, placement);

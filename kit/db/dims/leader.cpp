@@ -179,6 +179,7 @@ QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
   across.applyTransform(matrix);
   impl.textHeight *= across.length();
   transformXData(matrix);
+  QV_NOT_BUILT_NOOP("transforming an annotative leader's data of its other annotation scales");
   return eQvOk;
 }
 
