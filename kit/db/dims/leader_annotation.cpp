@@ -167,7 +167,9 @@ namespace {
 // Follows annotation, an object of the class the leader's type names: 4 (nothing changed)
 // otherwise, for a text or frame in another plane, or for a text without size.
 QvResultCode qvFollowLeaderAnnotation(QvDbLeader& leader, QvDbObject& annotation) {
-  QV_NOT_BUILT_NOOP("following with an annotative leader's data of the current annotation scale (its own data follows)");
+  QV_NOT_BUILT_NOOP(
+      "following with an annotative leader's data of the current annotation scale, to an annotative block "
+      "reference's position at that scale (the own data and position are followed)");
   Impl& impl = *leader.leaderImpl();
   const std::size_t count = impl.vertices.size();
   if (count < 2) qvRaiseInvalidIndex();
