@@ -212,6 +212,7 @@ QvGeVector3d QvDbLeader::normal() const {
 }
 int QvDbLeader::vertexCount() const {
   requireReadAccess();
+  QV_NOT_BUILT_NOOP("the vertex and direction accessors on an annotative leader's data of the current scale");
   return int(leaderImpl()->vertices.size());
 }
 bool QvDbLeader::addVertex(const QvGePoint3d& point) {
