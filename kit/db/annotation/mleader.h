@@ -13,6 +13,7 @@
 #include "kit/db/entities/entity.h"
 
 class QvDbMText;
+class QvGiCommonDraw;
 class QvGiContext;
 class QvGePlane;
 
@@ -82,8 +83,10 @@ class QvDbMLeaderImpl : public QvDbEntityImpl {
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // The record that drawing, extents and the layout use: the default context unless the
   // multileader is annotative and its annotation scale data hold an entry for the drawing's
-  // current annotation scale (else their default entry).
-  const QvDbMLeaderAnnotContextImpl& contextForDrawing(const QvDbObject* mleader) const;
+  // current annotation scale (else their default entry); with a draw, for the scale the draw is
+  // made at (a paper-space viewport's own, qvDrawAnnotationScale).
+  const QvDbMLeaderAnnotContextImpl& contextForDrawing(const QvDbObject* mleader,
+                                                       const QvGiCommonDraw* draw = nullptr) const;
   // The default context, then while the multileader is annotative the record of each scale's
   // data in their set's order.
   void forEachContext(const std::function<void(QvDbMLeaderAnnotContextImpl&)>& visit);

@@ -1,6 +1,7 @@
 #include "kit/db/annotation/mleader_context_data.h"
 
 #include "kit/db/annotation/mleader.h"
+#include "kit/db/blocks/viewport_annotation_scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/context_data_manager.h"
@@ -30,9 +31,12 @@ bool opensWithHeader(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= 
 
 }  // namespace
 
-const QvDbMLeaderAnnotContextImpl& QvDbMLeaderImpl::contextForDrawing(const QvDbObject* mleader) const {
+const QvDbMLeaderAnnotContextImpl& QvDbMLeaderImpl::contextForDrawing(const QvDbObject* mleader,
+                                                                      const QvGiCommonDraw* draw) const {
   if (!enableAnnotationScale) return defaultContext;
-  const QvDbObjectContextDataPtr data = currentContextData(mleader);
+  const auto* entity = dynamic_cast<const QvDbEntity*>(mleader);
+  const QvDbObjectContextDataPtr data =
+      draw != nullptr && entity != nullptr ? qvDrawContextData(*draw, *entity) : currentContextData(mleader);
   const auto* scaleData = dynamic_cast<const QvDbMLeaderObjectContextData*>(data.get());
   return scaleData != nullptr ? scaleData->record() : defaultContext;
 }

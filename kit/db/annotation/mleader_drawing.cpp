@@ -6,6 +6,7 @@
 // the context holds its sizes already.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "kit/db/annotation/mleader.h"
@@ -23,6 +24,7 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
@@ -283,6 +285,32 @@ QvDbBlockReferencePtr blockReferenceOf(const QvDbMLeader& mleader, const Context
   return reference;
 }
 
+// The paragraphs of contents on one line: each paragraph code (not a P after an escaped
+// backslash) a blank.
+QvString paragraphsOnOneLine(const QvString& contents) {
+  std::u16string joined;
+  const char16_t* c = contents.c_str();
+  const int length = contents.length();
+  for (int i = 0; i < length; ++i) {
+    if (c[i] == u'\\' && i + 1 < length && c[i + 1] == u'P') {
+      joined.push_back(u' ');
+      ++i;
+      continue;
+    }
+    joined.push_back(c[i]);
+    if (c[i] == u'\\' && i + 1 < length) joined.push_back(c[++i]);
+  }
+  return QvString(joined.c_str());
+}
+
+// A vertical flow in a text style whose font does not stand vertically: the drawings' own
+// graphics of such multileaders show the text across, its paragraphs on one line and not
+// wrapped.
+bool flowsAcross(const MLContent_Text& content, const QvDbMLeader& mleader) {
+  if (content.flowDirection != 3 && content.flowDirection != 4) return false;
+  return !qvDrawingStyleOfTextStyle(content.textStyleId, mleader.database()).isVertical();
+}
+
 // The multi-line text of the content; null without a text content. An alignment outside 1-3
 // is refused (4).
 QvSmartPtr<QvDbMText> mtextOf(const QvDbMLeader& mleader, const Context& context, const Effective& values) {
@@ -297,11 +325,12 @@ QvSmartPtr<QvDbMText> mtextOf(const QvDbMLeader& mleader, const Context& context
   text->assignColor(values.textColor);
   text->assignHorizontalMode(content->alignment - 1);
   if (context.textHeight > 0.0) text->assignTextHeight(context.textHeight);
-  text->assignDrawingDirection(content->flowDirection);
+  const bool across = flowsAcross(*content, mleader);
+  text->assignDrawingDirection(across ? 1 : content->flowDirection);
   if (content->lineSpacingFactor > 0.0) text->assignLineSpacingFactor(content->lineSpacingFactor);
   text->assignLineSpacingStyle(content->lineSpacingStyle == 2 ? 2 : 1);
-  if (std::floor(content->boundaryWidth) != 0.0) text->assignReferenceWidth(content->boundaryWidth);
-  text->assignContents(content->text);
+  if (!across && std::floor(content->boundaryWidth) != 0.0) text->assignReferenceWidth(content->boundaryWidth);
+  text->assignContents(across ? paragraphsOnOneLine(content->text) : content->text);
   text->assignLayerId(mleader.layerId());
   return text;
 }
@@ -416,7 +445,7 @@ void drawContent(const QvDbMLeader& mleader, const Context& context, const Effec
 
 void drawMLeader(const QvDbMLeader& mleader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
   const Impl& impl = *mleader.mleaderImpl();
-  const Context& context = impl.contextForDrawing(&mleader);
+  const Context& context = impl.contextForDrawing(&mleader, &draw);
   const Effective values = effectiveValues(impl, context);
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   const std::uint32_t startColor = traits.trueColor();

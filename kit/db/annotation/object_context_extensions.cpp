@@ -1,6 +1,7 @@
 #include "kit/db/annotation/object_context_extensions.h"
 #include "kit/db/annotation/annotative_decomposition.h"
 #include "kit/db/annotation/dimension_scale_extension.h"
+#include "kit/db/annotation/leader_frame_scale_extension.h"
 #include "kit/db/annotation/text_scale_extension.h"
 
 #include <cmath>
@@ -177,9 +178,11 @@ void qvAttachAnnotationExtensions() {
   QvDbMLeader::staticClass()->attachProtocolExtension(annotative, &QvDbAnnotativeMLeaderPEImpl::instance());
   qvAttachDimensionScaleExtension();
   qvAttachTextScaleExtension();
+  qvAttachLeaderFrameScaleExtension();
 }
 
 void qvDetachAnnotationExtensions() {
+  qvDetachLeaderFrameScaleExtension();
   qvDetachTextScaleExtension();
   qvDetachDimensionScaleExtension();
   const QvRxClass* contexts = QvDbObjectContextInterface::staticClass();

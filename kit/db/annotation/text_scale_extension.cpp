@@ -3,6 +3,7 @@
 #include "kit/db/annotation/text_scale_extension.h"
 
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/annotation/scale_extension_support.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
@@ -12,12 +13,6 @@
 #include "kit/rx/rx_class.h"
 
 namespace {
-
-template <class Data>
-const Data* dataOf(const QvDbObject* object) {
-  if (!qvIsKindOf(object, Data::staticClass())) return nullptr;
-  return static_cast<const Data*>(object);
-}
 
 void readText(const QvDbTextObjectContextDataImpl& impl, QvTextScaleValues& values) {
   values.horizontalMode = impl.horizontalMode;
@@ -47,37 +42,26 @@ void readMText(const QvDbMTextObjectContextDataImpl& impl, QvTextScaleValues& va
 class TextScaleDataPE : public QvDbTextScaleDataPE {
  public:
   bool read(const QvDbObject* object, QvTextScaleValues& values) const override {
-    const auto* scale = dataOf<QvDbAnnotScaleObjectContextData>(object);
+    const auto* scale = qvScaleDataOf<QvDbAnnotScaleObjectContextData>(object);
     if (scale == nullptr) return false;
-    if (const auto* text = dataOf<QvDbTextObjectContextData>(object)) readText(*text->textDataImpl(), values);
-    else if (const auto* mtext = dataOf<QvDbMTextObjectContextData>(object)) readMText(*mtext->mtextDataImpl(), values);
+    if (const auto* text = qvScaleDataOf<QvDbTextObjectContextData>(object)) readText(*text->textDataImpl(), values);
+    else if (const auto* mtext = qvScaleDataOf<QvDbMTextObjectContextData>(object)) readMText(*mtext->mtextDataImpl(), values);
     else return false;
-    values.defaultEntry = scale->isDefaultEntry();
-    double factor = 0.0;
-    values.hasScaleFactor = scale->getScaleFactor(factor) == eQvOk;
-    if (values.hasScaleFactor) values.scaleFactor = factor;
+    qvReadScaleOf(*scale, values);
     return true;
   }
 };
 
 QvStaticRxObject<TextScaleDataPE> scaleDataPE;
 
-constexpr QvRxClass* (*kTextKinds[])() = {&QvDbText::staticClass, &QvDbMText::staticClass};
+constexpr QvClassOfKind kTextKinds[] = {&QvDbText::staticClass, &QvDbMText::staticClass};
 
 }  // namespace
 
 void qvAttachTextScaleExtension() {
-  const QvRxClass* protocol = QvDbTextScaleDataPE::staticClass();
-  if (protocol == nullptr) qvRaise(eQvNotInitializedYet);
-  for (QvRxClass* (*kind)() : kTextKinds) {
-    QvRxClass* cls = kind();
-    if (cls == nullptr) qvRaise(eQvNotInitializedYet);
-    cls->attachProtocolExtension(protocol, &scaleDataPE);
-  }
+  qvAttachToKinds(QvDbTextScaleDataPE::staticClass(), &scaleDataPE, kTextKinds);
 }
 
 void qvDetachTextScaleExtension() {
-  const QvRxClass* protocol = QvDbTextScaleDataPE::staticClass();
-  for (QvRxClass* (*kind)() : kTextKinds)
-    if (QvRxClass* cls = kind(); cls != nullptr && protocol != nullptr) cls->detachProtocolExtension(protocol);
+  qvDetachFromKinds(QvDbTextScaleDataPE::staticClass(), kTextKinds);
 }

@@ -17,6 +17,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
+#include "kit/db/blocks/viewport_annotation_scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_context_manager.h"
@@ -409,16 +410,10 @@ void dropLostLayers(Impl& impl) {
 // An annotation scale as its collection identifies it: by its scale object's id.
 std::uintptr_t scaleIdentifier(QvDbObjectId scale) { return reinterpret_cast<std::uintptr_t>(scale.stub()); }
 
-// The identifier of the viewport's own annotation scale: the last scale its record names, else
-// the drawing's current one; 0 for none.
+// The identifier of the viewport's own annotation scale (qvViewportAnnotationScale); 0 for none.
 std::uintptr_t viewportScale(const QvDbViewport& viewport) {
-  const std::vector<QvDbObjectId> named = qvScaleRecordIds(viewport, kQvViewportScaleRecord);
-  for (auto it = named.rbegin(); it != named.rend(); ++it)
-    if (it->hasObject()) return scaleIdentifier(*it);
-  QvDbObjectContextCollection* scales =
-      viewport.database()->objectContextManager()->collectionByName(QvString(kQvAnnotationScalesCollection));
-  const QvDbObjectContextPtr current = scales != nullptr ? scales->currentContext(&viewport) : QvDbObjectContextPtr();
-  return current ? current->uniqueIdentifier() : 0;
+  const QvDbObjectContextPtr scale = qvViewportAnnotationScale(viewport, &viewport);
+  return scale ? scale->uniqueIdentifier() : 0;
 }
 
 // Whether the save hides, in the viewport, the layers an older file's copies of annotative

@@ -117,6 +117,33 @@ class QvDbDimension : public QvDbEntity {
   QvString userText() const;
   void assignUserText(const QvString& text);
   int attachmentPoint() const;
+
+  // Values newer files keep in the record and older ones as "ACAD_DSTYLE_" extended data, read
+  // (and written) there: the inspection frame ("ACAD_DSTYLE_DIMINSPECT": 393 on, 394 flags,
+  // 395 and 396 its texts), the jog symbol of jogged linear dimensions
+  // ("ACAD_DSTYLE_DIMJAG_POSITION": 387 bit 0 shown, 389 its place; "ACAD_DSTYLE_DIMJAG": 388
+  // its height, 5.0 without one), the arc extension of angular dimensions
+  // ("ACAD_DSTYLE_DIMANGULAR_EXTENSION": 387 on) and of radial ones
+  // ("ACAD_DSTYLE_DIMRADIAL_EXTENSION": 387 on, 388 and 390 its start and end angles). A key or
+  // value missing, or a value of another kind, reads as the default. The setters register the
+  // application and replace its data.
+  bool inspectionEnabled() const;
+  std::int32_t inspectionFlags() const;
+  QvString inspectionFirstText() const;
+  QvString inspectionSecondText() const;
+  void assignInspection(bool enabled, std::int32_t flags, const QvString& first, const QvString& second);
+  bool jogSymbolVisible() const;
+  QvGePoint3d jogSymbolPosition() const;
+  void assignJogSymbol(bool visible, const QvGePoint3d& position);
+  double jogSymbolHeight() const;
+  void assignJogSymbolHeight(double height);
+  bool angularExtensionOn() const;
+  void assignAngularExtensionOn(bool on);
+  bool radialExtensionOn() const;
+  double radialExtensionStart() const;
+  double radialExtensionEnd() const;
+  void assignRadialExtension(bool on, double start, double end);
+
   bool flipArrow1() const;
   bool flipArrow2() const;
   void assignFlipArrow1(bool flip);

@@ -9,5 +9,6 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/dimension_recompute.h"
 #include "kit/db/dims/dimension_scale_data.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"

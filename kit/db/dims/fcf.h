@@ -6,6 +6,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/ge/point3d.h"
+#include "kit/rx/shared_array.h"
 #include "kit/ge/vector3d.h"
 
 class QvDbFcfImpl : public QvDimStyleRef<QvDbEntityImpl> {
@@ -36,6 +37,12 @@ class QvDbFcf : public QvDbEntity {
   QvGeVector3d direction() const;
   void assignDimStyleId(const QvDbObjectId& id);
   QvDbObjectId dimStyleId() const;
+  // The frame as laid out: its four corners (top left, top right, bottom right, bottom left)
+  // in points, resized to four; its outline appended to points, from the top left corner round
+  // the right side of each row to the bottom left corner (the left side closes it). Read
+  // access; QvError_InvalidIndex for a frame laid out without a row.
+  void boundingPoints(QvArray<QvGePoint3d>& points) const;
+  void outlinePoints(QvArray<QvGePoint3d>& points) const;
 
   // Its text in boxes and the boxes' lines (the outline's box for the extents); a frame whose
   // text gives no row draws nothing.

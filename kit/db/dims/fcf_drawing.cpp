@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/mtext_iterator.h"
@@ -32,6 +34,7 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -74,6 +77,11 @@ std::vector<Row> rowsOf(const QvString& text) {
 // The laid-out frame: fragments in the frame's own x and y around the location, per row the x
 // of its vertical lines, and the rows' half height.
 struct Layout {
+  // Where the frame stands: its own location and direction, or those of its data at the
+  // annotation scale it is drawn at.
+  QvGePoint3d location;
+  QvGeVector3d direction;
+  QvGeVector3d normal;
   std::vector<Fragment> fragments;
   std::vector<std::vector<double>> rows;
   double halfHeight = 0.0;
@@ -139,16 +147,44 @@ bool layOutRow(const Row& row, const QvGiContext& context, const QvGiTextStyle& 
   return anyText;
 }
 
-Layout layOut(const QvDbFcf& frame, const QvGiContext& context) {
+// The placement and size of an annotative frame drawn at a scale it keeps data for: that data's
+// location and direction, its sizes divided by the scale's factor; the frame's own otherwise.
+struct Placement {
+  QvGePoint3d location;
+  QvGeVector3d direction;
+  double factor = 1.0;
+};
+
+// False when the frame is not drawn at the draw's scale.
+bool placementOf(const QvDbFcf& frame, const QvGiCommonDraw* draw, Placement& placement) {
+  const QvDbFcfImpl& impl = *frame.fcfImpl();
+  placement = {impl.location, impl.direction};
+  QvLeaderFrameScaleValues values;
+  bool chosen = false;
+  double ratio = 1.0;
+  if (draw == nullptr) return true;
+  if (!qvLeaderFrameScaleValues(*draw, frame, values, chosen, ratio)) return false;
+  const bool divides = values.hasScaleFactor && std::fabs(values.scaleFactor) > kZero;
+  if (chosen) placement = {values.location, values.direction, divides ? values.scaleFactor : 1.0};
+  return true;
+}
+
+Layout layOut(const QvDbFcf& frame, const QvGiContext& context, const Placement& placement) {
+  // Each drawing lays the frame out again.
+  QV_NOT_BUILT_NOOP("the frame's layout kept per annotation scale (layoutForScale, invalidateLayout)");
   const QvDbFcfImpl& impl = *frame.fcfImpl();
   double scale = qvEffectiveDIMSCALE(impl.dimStyleId, frame);
   if (std::fabs(scale) <= kZero) scale = 1.0;
+  scale /= placement.factor;
   const double textSize = qvEffectiveDIMTXT(impl.dimStyleId, frame);
   Layout layout;
+  layout.location = placement.location;
+  layout.direction = placement.direction;
+  layout.normal = impl.normal;
   layout.halfGap = 0.5 * textSize * scale;
   layout.halfHeight = textSize * scale;
   const QvGiTextStyle base = baseStyleOf(frame, textSize, scale);
-  QvGePoint3d line = impl.location;
+  QvGePoint3d line = layout.location;
   bool lastHadText = true;
   for (const Row& row : rowsOf(impl.text)) {
     lastHadText = layOutRow(row, context, base, frame.database(), line, layout);
@@ -160,19 +196,20 @@ Layout layOut(const QvDbFcf& frame, const QvGiContext& context) {
 }
 
 // Turns the frame's own x and y about the location onto its direction and normal.
-QvGeTransform3d frameTransform(const QvDbFcfImpl& impl) {
-  const QvGeVector3d y = impl.normal.cross(impl.direction).unitCopy();
-  const QvGeVector3d origin = impl.location.asVector();
+QvGeTransform3d frameTransform(const Layout& layout) {
+  const QvGeVector3d y = layout.normal.cross(layout.direction).unitCopy();
+  const QvGeVector3d origin = layout.location.asVector();
   QvGeTransform3d frame;
-  frame.setFromFrame(QvGePoint3d(), impl.direction, y, impl.normal);
+  frame.setFromFrame(QvGePoint3d(), layout.direction, y, layout.normal);
   return QvGeTransform3d::translation(origin) * frame * QvGeTransform3d::translation(-origin);
 }
 
 // The frame's outline from its top left corner round its right side to its bottom left corner
 // (the left side closes it), turned onto the frame.
-std::vector<QvGePoint3d> outlineOf(const QvDbFcfImpl& impl, const Layout& layout) {
-  const double z = impl.location.z;
-  double y = impl.location.y + layout.halfHeight;
+std::vector<QvGePoint3d> outlineOf(const Layout& layout) {
+  if (layout.rows.empty()) qvRaiseInvalidIndex();
+  const double z = layout.location.z;
+  double y = layout.location.y + layout.halfHeight;
   std::vector<QvGePoint3d> points{{layout.rows[0][0], y, z}};
   for (const std::vector<double>& row : layout.rows) {
     const double bottom = y - 2.0 * layout.halfHeight;
@@ -186,9 +223,37 @@ std::vector<QvGePoint3d> outlineOf(const QvDbFcfImpl& impl, const Layout& layout
     y = bottom;
   }
   points.emplace_back(layout.rows.back().front(), y, z);
-  const QvGeTransform3d place = frameTransform(impl);
+  const QvGeTransform3d place = frameTransform(layout);
   for (QvGePoint3d& point : points) point.applyTransform(place);
   return points;
+}
+
+// The frame's four corners: its left edge, its rightmost right edge, the top and the bottom of
+// the rows that have boxes, turned onto the frame.
+std::vector<QvGePoint3d> cornersOf(const Layout& layout) {
+  if (layout.rows.empty()) qvRaiseInvalidIndex();
+  const double z = layout.location.z;
+  const double top = layout.location.y + layout.halfHeight;
+  const double left = layout.rows[0][0];
+  double right = left, bottom = top;
+  for (const std::vector<double>& row : layout.rows) {
+    if (row.size() < 2) continue;
+    right = std::max(right, row.back());
+    bottom -= 2.0 * layout.halfHeight;
+  }
+  std::vector<QvGePoint3d> points{{left, top, z}, {right, top, z}, {right, bottom, z}, {left, bottom, z}};
+  const QvGeTransform3d place = frameTransform(layout);
+  for (QvGePoint3d& point : points) point.applyTransform(place);
+  return points;
+}
+
+// The frame laid out at its own place through a context of its own database.
+Layout layOutAlone(const QvDbFcf& frame) {
+  QV_NOT_BUILT_NOOP("the corners and outline of an annotative frame at its current annotation scale's data");
+  QvStaticRxObject<QvGiContextForDbDatabase> context(frame.database());
+  Placement placement;
+  placementOf(frame, nullptr, placement);
+  return layOut(frame, context, placement);
 }
 
 void drawLine(QvGiGeometry& geometry, const QvGeTransform3d& place, QvGePoint3d from, QvGePoint3d to) {
@@ -203,18 +268,18 @@ std::uint32_t colorValue(const QvCmColor& styleColor, const QvDbFcf& frame) {
 
 void drawLayout(const QvDbFcf& frame, const Layout& layout, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
   const QvDbFcfImpl& impl = *frame.fcfImpl();
-  const QvGeTransform3d place = frameTransform(impl);
+  const QvGeTransform3d place = frameTransform(layout);
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   traits.setTrueColor(colorValue(qvEffectiveDIMCLRT(impl.dimStyleId, frame), frame));
   for (const Fragment& fragment : layout.fragments) {
     QvGePoint3d position = fragment.position;
-    geometry.drawTextStyled(position.applyTransform(place), impl.normal, impl.direction, fragment.text.c_str(),
+    geometry.drawTextStyled(position.applyTransform(place), layout.normal, layout.direction, fragment.text.c_str(),
                             fragment.text.length(), false, fragment.style);
   }
   traits.setTrueColor(colorValue(qvEffectiveDIMCLRD(impl.dimStyleId, frame), frame));
   traits.setLinetype(frame.linetypeId().stub());
-  const double z = impl.location.z;
-  double y = impl.location.y + layout.halfHeight;
+  const double z = layout.location.z;
+  double y = layout.location.y + layout.halfHeight;
   if (layout.fragments.empty()) {
     drawLine(geometry, place, {layout.rows[0][0], y, z}, {layout.rows[0][1], y, z});
     return;
@@ -233,14 +298,28 @@ void drawLayout(const QvDbFcf& frame, const Layout& layout, QvGiCommonDraw& draw
 
 bool QvDbFcf::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  const Layout layout = layOut(*this, *draw->context());
+  Placement placement;
+  if (!placementOf(*this, draw, placement)) return true;
+  const Layout layout = layOut(*this, *draw->context(), placement);
   if (layout.rows.empty()) return true;
   if (draw->regenerationKind() != kQvGiRegenExtents) {
     drawLayout(*this, layout, *draw, draw->geometry());
     return true;
   }
   QvGeExtents3d box;
-  for (const QvGePoint3d& point : outlineOf(*fcfImpl(), layout)) box.addPoint(point);
+  for (const QvGePoint3d& point : outlineOf(layout)) box.addPoint(point);
   draw->geometry().setExtents(box.minPoint(), box.maxPoint());
   return true;
+}
+
+void QvDbFcf::boundingPoints(QvArray<QvGePoint3d>& points) const {
+  requireReadAccess();
+  const std::vector<QvGePoint3d> corners = cornersOf(layOutAlone(*this));
+  points.resize(0);
+  for (const QvGePoint3d& corner : corners) points.append(corner);
+}
+
+void QvDbFcf::outlinePoints(QvArray<QvGePoint3d>& points) const {
+  requireReadAccess();
+  for (const QvGePoint3d& point : outlineOf(layOutAlone(*this))) points.append(point);
 }

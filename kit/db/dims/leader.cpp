@@ -11,9 +11,11 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -38,8 +40,8 @@ constexpr double kLengthTolerance = 1e-10;
 // between these (15 and 165 degrees).
 constexpr double kLeastHookAngle = 0.2617993877991494;
 constexpr double kGreatestHookAngle = 2.8797932657906435;
-constexpr std::uint8_t kTextAnnotation = 0;
-constexpr std::uint8_t kFrameAnnotation = 1;
+constexpr std::uint8_t kTextAnnotation = QvDbLeaderImpl::kTextAnnotation;
+constexpr std::uint8_t kFrameAnnotation = QvDbLeaderImpl::kFrameAnnotation;
 
 QvGePoint3d projected(const Impl& impl, const QvGePoint3d& point) {
   const QvGeVector3d unit = impl.normal.unitCopy();
@@ -53,16 +55,6 @@ QvGePoint3d hookPoint(const QvDbLeader& leader) {
   double size = qvEffectiveDIMASZ(impl.dimStyleId, leader);
   if (!impl.hookLineOnXDir) size = -size;
   return impl.vertices.back() + impl.horizontalDirection * size;
-}
-
-// Whether the path ends in a hook line: a straight path to a text or a frame whose last
-// segment leaves the annotation's direction.
-bool endsInHookLine(const Impl& impl) {
-  const std::size_t count = impl.vertices.size();
-  if (impl.annotationType != kTextAnnotation && impl.annotationType != kFrameAnnotation) return false;
-  if (impl.isSplinePath || count < 2) return false;
-  const double angle = (impl.vertices[count - 2] - impl.vertices[count - 1]).angleWith(impl.horizontalDirection);
-  return angle > kLeastHookAngle && angle < kGreatestHookAngle;
 }
 
 // A 2010 record keeps no text size: the file's writer took it from the linked multi-line
@@ -161,6 +153,15 @@ QV_FIELD_ROWS_END(kLeaderFields)
 
 const QvFieldRows<QvDbLeaderImpl>& qvLeaderFields() { return kLeaderFields; }
 
+void QvDbLeaderImpl::updateHookLineFlag() {
+  hookLinePresent = false;
+  const std::size_t count = vertices.size();
+  if (annotationType != kTextAnnotation && annotationType != kFrameAnnotation) return;
+  if (isSplinePath || count < 2) return;
+  const double angle = (vertices[count - 2] - vertices[count - 1]).angleWith(horizontalDirection);
+  hookLinePresent = angle > kLeastHookAngle && angle < kGreatestHookAngle;
+}
+
 QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
   Impl& impl = *leaderImpl();
@@ -178,7 +179,31 @@ QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
   across.applyTransform(matrix);
   impl.textHeight *= across.length();
   transformXData(matrix);
+  QV_NOT_BUILT_NOOP("transforming an annotative leader's data of its other annotation scales");
   return eQvOk;
+}
+
+void QvDbLeader::moveToPlane(const QvGePlane& plane) {
+  requireWriteAccess();
+  Impl& impl = *leaderImpl();
+  const QvGeVector3d x = impl.normal.somePerpendicular();
+  const QvGeVector3d y = impl.normal.cross(x);
+  QvGePoint3d origin;
+  QvGeVector3d u, v;
+  plane.getCoordSystem(origin, u, v);
+  const QvGeVector3d normal = plane.normal();
+  const QvGeTransform3d align =
+      QvGeTransform3d::alignment(impl.planeOrigin, x, y, impl.normal, origin, u, v, normal);
+  for (QvGePoint3d& vertex : impl.vertices) vertex.applyTransform(align);
+  impl.planeOrigin = origin;
+  impl.normal = normal;
+}
+
+void QvDbLeader::onClose() {
+  QvDbCurve::onClose();
+  const QvDbDatabase* owner = database();
+  if (!isModifiedFlag3() || isUndoing() || isErasedState() || (owner != nullptr && owner->isReadingFile())) return;
+  leaderImpl()->updateHookLineFlag();
 }
 
 QvGeVector3d QvDbLeader::normal() const {
@@ -187,6 +212,7 @@ QvGeVector3d QvDbLeader::normal() const {
 }
 int QvDbLeader::vertexCount() const {
   requireReadAccess();
+  QV_NOT_BUILT_NOOP("the vertex and direction accessors on an annotative leader's data of the current scale");
   return int(leaderImpl()->vertices.size());
 }
 bool QvDbLeader::addVertex(const QvGePoint3d& point) {
@@ -198,10 +224,35 @@ bool QvDbLeader::addVertex(const QvGePoint3d& point) {
   impl.vertices.push_back(onPlane);
   return true;
 }
+void QvDbLeader::dropLastVertex() {
+  requireWriteAccess();
+  if (!leaderImpl()->vertices.empty()) leaderImpl()->vertices.pop_back();
+}
+QvGePoint3d QvDbLeader::headVertex() const { return vertexAtIndex(0); }
+QvGePoint3d QvDbLeader::tailVertex() const { return vertexAtIndex(int(leaderImpl()->vertices.size()) - 1); }
 QvGePoint3d QvDbLeader::vertexAtIndex(int index) const {
   requireReadAccess();
-  if (index < 0 || std::size_t(index) >= leaderImpl()->vertices.size()) qvRaise(eQvInvalidInput);
+  if (index < 0 || std::size_t(index) >= leaderImpl()->vertices.size()) qvRaiseInvalidIndex();
   return leaderImpl()->vertices[std::size_t(index)];
+}
+bool QvDbLeader::replaceVertex(int index, const QvGePoint3d& point) {
+  requireWriteAccess();
+  std::vector<QvGePoint3d>& vertices = leaderImpl()->vertices;
+  if (index < 0 || std::size_t(index) >= vertices.size()) qvRaiseInvalidIndex();
+  const auto at = std::size_t(index);
+  const QvGePoint3d onPlane = projected(*leaderImpl(), point);
+  if (at > 0 && vertices[at - 1] == onPlane) return false;
+  if (at + 1 < vertices.size() && vertices[at + 1] == onPlane) return false;
+  vertices[at] = onPlane;
+  return true;
+}
+bool QvDbLeader::arrowheadFits() const {
+  requireReadAccess();
+  const Impl& impl = *leaderImpl();
+  if (!impl.hasArrowhead) return false;
+  const double size = effectiveDIMASZ();
+  if (std::abs(size) <= kLengthTolerance || impl.vertices.size() < 2) return false;
+  return size * effectiveDIMSCALE() <= 0.5 * impl.vertices[0].distance(impl.vertices[1]);
 }
 bool QvDbLeader::hasArrowHead() const {
   requireReadAccess();
@@ -239,13 +290,58 @@ void QvDbLeader::assignStyleId(QvDbObjectId id) {
   requireWriteAccess();
   leaderImpl()->dimStyleId = id;
 }
-QvDbObjectId QvDbLeader::annotationId() const {
+bool QvDbLeader::hookLineOnXDirFlag() const {
+  requireReadAccess();
+  return leaderImpl()->hookLineOnXDir;
+}
+QvDbObjectId QvDbLeader::linkedAnnotationId() const {
   requireReadAccess();
   return leaderImpl()->annotationId;
 }
 QvGeVector3d QvDbLeader::annotationDirection() const {
   requireReadAccess();
   return leaderImpl()->horizontalDirection;
+}
+QvGeVector3d QvDbLeader::offsetToAnnotation() const {
+  requireReadAccess();
+  return leaderImpl()->offsetFromAnnotation;
+}
+void QvDbLeader::setOffsetToAnnotation(const QvGeVector3d& offset) {
+  requireWriteAccess();
+  leaderImpl()->offsetFromAnnotation = offset;
+}
+
+#define QV_LEADER_DIM_VAR(NAME, TYPE)                                                        \
+  TYPE QvDbLeader::effective##NAME() const {                                                \
+    requireReadAccess();                                                                     \
+    return qvEffective##NAME(leaderImpl()->dimStyleId, *this);                               \
+  }                                                                                          \
+  void QvDbLeader::override##NAME(const TYPE value) {                                        \
+    requireWriteAccess();                                                                    \
+    qvOverride##NAME(*this, value);                                                          \
+  }
+QV_LEADER_DIM_VAR(DIMASZ, double)
+QV_LEADER_DIM_VAR(DIMGAP, double)
+QV_LEADER_DIM_VAR(DIMLWD, std::int32_t)
+QV_LEADER_DIM_VAR(DIMLDRBLK, QvDbObjectId)
+QV_LEADER_DIM_VAR(DIMSAH, std::uint8_t)
+QV_LEADER_DIM_VAR(DIMSCALE, double)
+QV_LEADER_DIM_VAR(DIMTAD, std::int16_t)
+QV_LEADER_DIM_VAR(DIMTXSTY, QvDbObjectId)
+QV_LEADER_DIM_VAR(DIMTXT, double)
+#undef QV_LEADER_DIM_VAR
+
+QvCmColor QvDbLeader::effectiveDIMCLRD() const {
+  requireReadAccess();
+  return qvEffectiveDIMCLRD(leaderImpl()->dimStyleId, *this);
+}
+void QvDbLeader::overrideDIMCLRD(const QvCmColor& value) {
+  requireWriteAccess();
+  qvOverrideDIMCLRD(*this, value);
+}
+void QvDbLeader::overrideDIMLDRBLKByName(const QvString& arrowName) {
+  requireWriteAccess();
+  qvOverrideDIMLDRBLK(*this, qvArrowheadBlockId(arrowName, database()));
 }
 
 // ---- DWG
@@ -329,7 +425,7 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
   impl.dimStyleId = filer->readHardPointer();
   if (version > kVersion2007 && filer->filerKind() == kQvFileFiler) takeTextSizeFromAnnotation(impl);
   // The record keeps no hook-line flag: the path says whether there is one.
-  impl.hookLinePresent = endsInHookLine(impl);
+  impl.updateHookLineFlag();
   return eQvOk;
 }
 

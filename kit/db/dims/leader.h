@@ -1,25 +1,36 @@
 // The leader: a path of vertices in one plane with an optional arrowhead at its first vertex,
 // drawn straight or as a fitted spline, optionally ending at a linked annotation (a multi-line
 // text, a tolerance frame or a block reference). Its arrow, gap and colour come from its
-// dimension style with the leader's own overrides. Only the leader's own geometry is kept (no
-// per-annotation-scale copies).
+// dimension style with the leader's own overrides. An annotative leader draws the geometry of
+// its data for the annotation scale the drawing is made at (its arrowhead in the ratio of the
+// scales); every other operation works on the leader's own geometry. A linked annotation lists the leader among its persistent
+// reactors: its changes move the leader's last vertex after it (leader_annotation.cpp).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/object/color.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
 
 class QvGeNurbCurve3d;
+class QvGePlane;
 
 class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
  public:
   // An annotative kind: it keeps context data.
   QvDbLeaderImpl() { newContextDataManager(); }
+  static constexpr std::uint8_t kTextAnnotation = 0;
+  static constexpr std::uint8_t kFrameAnnotation = 1;
+  static constexpr std::uint8_t kBlockAnnotation = 2;
   static constexpr std::uint8_t kNoAnnotation = 3;
+
+  // The hook line is present on a straight path of two vertices or more to a text or a frame
+  // whose last segment meets the annotation's direction between 15 and 165 degrees.
+  void updateHookLineFlag();
 
   double textHeight = 0.0;
   double textWidth = 0.0;
@@ -52,8 +63,18 @@ class QvDbLeader : public QvDbCurve {
   // Projects point onto the leader's plane; false (nothing added) when it equals the last
   // vertex.
   bool addVertex(const QvGePoint3d& point);
-  // 5 (QvError) for an index past the vertices.
+  // Removes the last vertex (nothing without one).
+  void dropLastVertex();
+  // QvError_InvalidIndex without a vertex or for an index past the vertices.
+  QvGePoint3d headVertex() const;
+  QvGePoint3d tailVertex() const;
   QvGePoint3d vertexAtIndex(int index) const;
+  // Projects point onto the plane; false (nothing changed) when it equals a neighbour of
+  // vertex index; QvError_InvalidIndex for an index past the vertices.
+  bool replaceVertex(int index, const QvGePoint3d& point);
+  // Whether the arrowhead is on and its size (DIMASZ x DIMSCALE) is at most half the first
+  // segment.
+  bool arrowheadFits() const;
   bool hasArrowHead() const;
   void turnArrowheadOn();
   void turnArrowheadOff();
@@ -61,10 +82,61 @@ class QvDbLeader : public QvDbCurve {
   void useSplinePath();
   void useStraightPath();
   bool hasHookLine() const;
+  bool hookLineOnXDirFlag() const;
   QvDbObjectId styleId() const;
   void assignStyleId(QvDbObjectId id);
-  QvDbObjectId annotationId() const;
   QvGeVector3d annotationDirection() const;
+  QvGeVector3d offsetToAnnotation() const;
+  void setOffsetToAnnotation(const QvGeVector3d& offset);
+
+  // The leader's dimension variables: its override, else its style's value, else the default.
+  double effectiveDIMASZ() const;
+  QvCmColor effectiveDIMCLRD() const;
+  double effectiveDIMGAP() const;
+  std::int32_t effectiveDIMLWD() const;
+  QvDbObjectId effectiveDIMLDRBLK() const;
+  std::uint8_t effectiveDIMSAH() const;
+  double effectiveDIMSCALE() const;
+  std::int16_t effectiveDIMTAD() const;
+  QvDbObjectId effectiveDIMTXSTY() const;
+  double effectiveDIMTXT() const;
+  // Stores the value as the leader's override; the style stays. By name: the arrowhead block
+  // of that name, found or built in the leader's database.
+  void overrideDIMASZ(double value);
+  void overrideDIMCLRD(const QvCmColor& value);
+  void overrideDIMGAP(double value);
+  void overrideDIMLDRBLKByName(const QvString& arrowName);
+  void overrideDIMLDRBLK(QvDbObjectId value);
+  void overrideDIMLWD(std::int32_t value);
+  void overrideDIMSAH(std::uint8_t value);
+  void overrideDIMSCALE(double value);
+  void overrideDIMTAD(std::int16_t value);
+  void overrideDIMTXSTY(QvDbObjectId value);
+  void overrideDIMTXT(double value);
+
+  // The link to an annotation (a multi-line text, a tolerance frame or a block reference; write
+  // access): the old link is dropped first (the leader out of its reactors), a null id only
+  // unlinks; an id that does not open, or opens as another class, throws 5. A block
+  // reference keeps the last vertex's offset from its position.
+  void linkAnnotation(QvDbObjectId id);
+  // Links, then takes the annotation's direction, width, height and hook-line side as given.
+  void linkAnnotationWithFrame(QvDbObjectId id, const QvGeVector3d& direction, double width, double height,
+                               bool hookLineOnXDir);
+  // Drops the link (an erased annotation too); nothing without one.
+  QvResultCode unlinkAnnotation();
+  QvDbObjectId linkedAnnotationId() const;
+  // Moves the last vertex to the annotation (write access; 4 without one, for an annotation of
+  // another class or plane, or a text of no size, the leader then unchanged). At a text: beside
+  // it by the gap, the text's attachment turned to the side the leader comes from, below it
+  // with DIMTAD; at a frame: at its left or right end; at a block reference: its position and
+  // the offset kept. The hook-line flag follows.
+  QvResultCode followAnnotation();
+  // The annotation's notices: a change of its geometry reaches the leader's watcher (which
+  // follows it); erasing it drops the link (the leader stays in its reactors), unerasing an
+  // annotation that still lists the leader links it again. Nothing while the database reads a
+  // file or during undo.
+  void geometryNotice(const QvDbObject* object) override;
+  void eraseNotice(const QvDbObject* object, bool erasing) override;
 
   // The curve of the path: the parameter runs from 0 at the first vertex by 1 per segment on a
   // straight path, along the fitted spline on a spline path (147 when none fits); 147 for a
@@ -86,6 +158,14 @@ class QvDbLeader : public QvDbCurve {
   // What it draws, a spline path as a spline (its control frame never).
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
 
+  // Moves the path into plane: each vertex taken from the leader's plane frame (its origin, some
+  // axis perpendicular to the normal) onto the plane's frame; the plane's origin and normal
+  // become the leader's. Directions and offsets stay.
+  void moveToPlane(const QvGePlane& plane);
+  // A close after a change (not by undo, of a leader not erased, outside a file's read)
+  // recomputes the hook-line flag.
+  void onClose() override;
+
   // Vertices, plane and offsets move with matrix; the text width and height scale with the
   // annotation's direction and the one across it.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -102,9 +182,15 @@ class QvDbLeader : public QvDbCurve {
 };
 
 // The spline through the path's points, from the first segment's direction to the annotation's
-// (the last segment's without an annotation), repeated points passed over; false for fewer than
-// two distinct points.
-bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve);
+// direction (against it when the hook runs on X; the last segment's without an annotation),
+// repeated points passed over; false for fewer than two distinct points.
+bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, const QvGeVector3d& direction, bool hookLineOnXDir,
+                       std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve);
+
+// Attach and detach the leader's evaluation watcher, through which a leader follows its
+// annotation's changes (at the database module's start and stop).
+void qvAttachLeaderWatcher();
+void qvDetachLeaderWatcher();
 
 // The leader's DXF rows.
 template <class Impl>

@@ -26,7 +26,7 @@ double segmentLength(const Impl& impl, std::size_t i) { return impl.vertices[i].
 template <class Question>
 QvResultCode askSpline(const Impl& impl, Question&& question) {
   QvGeNurbCurve3d curve;
-  if (impl.vertices.size() < 2 || !qvFitLeaderSpline(impl, impl.vertices, curve)) return eQvGeDegenerateGeometry;
+  if (impl.vertices.size() < 2 || !qvFitLeaderSpline(impl, impl.horizontalDirection, impl.hookLineOnXDir, impl.vertices, curve)) return eQvGeDegenerateGeometry;
   try {
     question(curve);
   } catch (const QvError& error) {

@@ -1,7 +1,8 @@
 // How a leader draws: in its dimension style's line colour, the hook line and the line carried
 // under a text on top, the arrowhead (the DIMLDRBLK block, else a filled triangle) at the
 // first vertex with the path trimmed under it, then the path, straight segment by segment or
-// as a spline fitted through the vertices (its control frame too while SPLFRAME is on). A spline
+// as a spline fitted through the vertices (its control frame too while SPLFRAME is on), and
+// a frame round the linked text when DIMGAP is negative. A spline
 // leader of two or three vertices is fitted as well (the toolkit's hctdraw draws those straight
 // and fits only from four vertices on).
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/context.h"
@@ -61,15 +64,38 @@ Style styleOf(const QvDbLeader& leader) {
 
 bool isZero(double value) { return std::fabs(value) <= kZero; }
 
+// The per-scale values a drawing uses: an annotative leader's data for the scale the draw is
+// made at, else its own; ratio scales the arrowhead (the default scale's factor over this one's).
+struct Scale {
+  Points vertices;
+  QvGeVector3d direction;
+  bool hookLineOnXDir = true;
+  double ratio = 1.0;
+};
+
+// False when the leader is not drawn at the draw's scale.
+bool activeScaleData(const QvDbLeader& leader, const QvGiCommonDraw& draw, Scale& scale) {
+  const Impl& impl = *leader.leaderImpl();
+  QvLeaderFrameScaleValues values;
+  bool chosen = false;
+  double ratio = 1.0;
+  if (!qvLeaderFrameScaleValues(draw, leader, values, chosen, ratio)) return false;
+  if (chosen)
+    scale = {values.vertices, values.horizontalDirection, values.hookLineOnXDir, ratio};
+  else
+    scale = {impl.vertices, impl.horizontalDirection, impl.hookLineOnXDir, 1.0};
+  return true;
+}
+
 // The hook line and the line under a text on top; answers how many points were added. The hook
 // line runs from the last vertex moved by the arrow size to the last vertex; the line under the
 // text goes on from there by the gap and the text's width.
-int addHookAndUnderline(const Impl& impl, const Style& style, Points& points) {
+int addHookAndUnderline(const Impl& impl, const Scale& scale, const Style& style, Points& points) {
   const bool textOnTop = style.textAbove != 0 && impl.annotationType == kTextAnnotation;
   const bool underline = textOnTop && style.gap > 0.0;
   if (!impl.hookLinePresent && !textOnTop) return 0;
-  const QvGeVector3d& x = impl.horizontalDirection;
-  const double side = impl.hookLineOnXDir ? 1.0 : -1.0;
+  const QvGeVector3d& x = scale.direction;
+  const double side = scale.hookLineOnXDir ? 1.0 : -1.0;
   const QvGePoint3d last = points.back();
   int added = 0;
   if (impl.hookLinePresent || !underline) {
@@ -151,14 +177,14 @@ void drawSegment(QvGiGeometry& geometry, const QvGePoint3d& from, const QvGePoin
 }
 
 // The points added after the vertices run straight; the spline ends where they start.
-void drawSplinePath(const QvDbLeader& leader, Points points, int added, QvGiCommonDraw& draw,
+void drawSplinePath(const QvDbLeader& leader, const Scale& scale, Points points, int added, QvGiCommonDraw& draw,
                     QvGiGeometry& geometry) {
   const Impl& impl = *leader.leaderImpl();
   for (std::size_t i = points.size() - std::size_t(added); i < points.size(); ++i)
     drawSegment(geometry, points[i - 1], points[i], impl.normal);
   points.resize(points.size() - std::size_t(added));
   QvGeNurbCurve3d curve;
-  if (!qvFitLeaderSpline(impl, points, curve)) return;
+  if (!qvFitLeaderSpline(impl, scale.direction, scale.hookLineOnXDir, points, curve)) return;
   geometry.drawNurbs(curve);
   QvDbDatabase* database = leader.database() != nullptr ? leader.database() : draw.context()->database();
   if (draw.regenerationKind() == kQvGiRegenExplode || database == nullptr || !database->valueSPLFRAME()) return;
@@ -168,34 +194,63 @@ void drawSplinePath(const QvDbLeader& leader, Points points, int added, QvGiComm
   geometry.drawPolyline(std::int32_t(controls.length()), controls.begin());
 }
 
+// A negative DIMGAP frames the linked text: its box grown by |DIMGAP| on every side, in the
+// annotation's direction. Nothing for a text that does not open (or is erased).
+void drawTextFrame(const QvDbLeader& leader, const Scale& scale, const Style& style, QvGiGeometry& geometry) {
+  const Impl& impl = *leader.leaderImpl();
+  if (style.gap >= 0.0 || impl.annotationType != kTextAnnotation) return;
+  const QvDbMTextPtr text = QvDbMTextPtr::cast(impl.annotationId.openObject(kQvDbForRead).get());
+  if (!text) return;
+  const QvDbMTextImpl& data = *text->mtextImpl();
+  const QvMTextBox box = qvMTextBox(data);
+  const QvGeVector3d along = data.xDirection.unitCopy();
+  const QvGeVector3d up = data.planeNormal.cross(along).unitCopy();
+  const auto corner = [&](double dx, double dy) {
+    return data.insertionPoint + along * (box.left - data.insertionPoint.x + dx) +
+           up * (box.top - data.insertionPoint.y + dy);
+  };
+  const double g = std::fabs(style.gap);
+  const QvGeVector3d x = scale.direction.unitCopy();
+  const QvGeVector3d y = impl.normal.cross(x).unitCopy();
+  const QvGePoint3d topLeft = corner(0.0, 0.0), topRight = corner(box.width, 0.0);
+  const QvGePoint3d bottomLeft = corner(0.0, -box.height), bottomRight = corner(box.width, -box.height);
+  const QvGePoint3d outline[] = {topLeft - x * g + y * g, topRight + x * g + y * g, bottomRight + x * g - y * g,
+                                 bottomLeft - x * g - y * g, topLeft - x * g + y * g};
+  geometry.drawPolyline(5, outline, &impl.normal);
+}
+
 void drawLeader(const QvDbLeader& leader, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
   const Impl& impl = *leader.leaderImpl();
-  Points points = impl.vertices;
+  Scale scale;
+  if (!activeScaleData(leader, draw, scale)) return;
+  Points points = scale.vertices;
   if (points.size() < 2) return;
-  const Style style = styleOf(leader);
+  Style style = styleOf(leader);
+  style.arrowSize *= scale.ratio;
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   if (!style.lineColor.isByBlock())
     traits.setTrueColor(style.lineColor.trueColorValue());
   else if (impl.byBlockColorIndex != -1)
     traits.setColorIndex(std::uint16_t(impl.byBlockColorIndex));
-  const int added = addHookAndUnderline(impl, style, points);
+  const int added = addHookAndUnderline(impl, scale, style, points);
   drawArrowhead(leader, style, points, draw, geometry);
   trimUnderArrowhead(impl, style, points);
-  if (impl.isSplinePath) {
-    drawSplinePath(leader, points, added, draw, geometry);
-    return;
-  }
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) drawSegment(geometry, points[i], points[i + 1], impl.normal);
+  if (impl.isSplinePath)
+    drawSplinePath(leader, scale, points, added, draw, geometry);
+  else
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) drawSegment(geometry, points[i], points[i + 1], impl.normal);
+  drawTextFrame(leader, scale, style, geometry);
 }
 
 }  // namespace
 
-bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve) {
+bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, const QvGeVector3d& direction, bool hookLineOnXDir,
+                       std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve) {
   QvGeVector3d endTangent;
   if (impl.annotationId.isErased())
     endTangent = points.back() - points[points.size() - 2];
   else
-    endTangent = impl.hookLineOnXDir ? -impl.horizontalDirection : impl.horizontalDirection;
+    endTangent = hookLineOnXDir ? -direction : direction;
   QvGePoint3dArray kept;
   for (const QvGePoint3d& point : points)
     if (kept.isEmpty() || point != kept[kept.length() - 1]) kept.append(point);

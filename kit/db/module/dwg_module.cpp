@@ -15,6 +15,7 @@
 #include "kit/db/core/core_classes.h"
 #include "kit/db/core/header/stored_annotation_scale.h"
 #include "kit/db/dims/dim_assoc_watcher.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/dims/dimension_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_classes.h"
@@ -231,6 +232,8 @@ void detachHyperlinks(QvDwgModule&) {
 
 void attachDimAssocWatcher(QvDwgModule&) { qvAttachDimAssocWatcher(); }
 void detachDimAssocWatcher(QvDwgModule&) { qvDetachDimAssocWatcher(); }
+void attachLeaderWatcher(QvDwgModule&) { qvAttachLeaderWatcher(); }
+void detachLeaderWatcher(QvDwgModule&) { qvDetachLeaderWatcher(); }
 
 void publishLongTransactionManager(QvDwgModule&) { qvPublishLongTransactionManager(); }
 void withdrawLongTransactionManager(QvDwgModule&) { qvWithdrawLongTransactionManager(); }
@@ -293,6 +296,7 @@ constexpr StartStep kStartSteps[] = {
     {attachAnnotationExtensions, detachAnnotationExtensions},
     {attachHyperlinks, detachHyperlinks},
     {attachDimAssocWatcher, detachDimAssocWatcher},
+    {attachLeaderWatcher, detachLeaderWatcher},
     {setServices, clearServices},
     {publishFieldEngine, withdrawFieldEngine},
     {publishLongTransactionManager, withdrawLongTransactionManager},

@@ -18,12 +18,6 @@ constexpr double kPi = std::numbers::pi;
 
 bool nearZero(double v) { return std::abs(v) <= 1e-10; }
 
-// The arc extension switch (387) angular dimensions keep in "ACAD_DSTYLE_DIMANGULAR_EXTENSION".
-bool readsAngularExtension(const QvDbDimension& dimension) {
-  const QvResBufPtr chain = dimension.xData(QvString(u"ACAD_DSTYLE_DIMANGULAR_EXTENSION"));
-  const QvResBufPtr on = qvFindXDataValue(chain.get(), 387);
-  return on && on->getInt16() != 0;
-}
 
 template <class Kind>
 Kind& asKind(QvDbDimension& dimension) {
@@ -48,7 +42,7 @@ void Qv3PointAngularDimRecomputor::readFromDimension(const QvDbDimension& dimens
   secondArmPoint = angular.secondArmPoint();
   angleVertex = angular.angleVertex();
   definitionPoint = angular.arcLocation();
-  hasAngularExtension = readsAngularExtension(dimension);
+  hasAngularExtension = dimension.angularExtensionOn();
 }
 
 void Qv3PointAngularDimRecomputor::writeToDimension(QvDbDimension& dimension) const {
@@ -295,7 +289,7 @@ void Qv2LineAngularDimRecomputor::readFromDimension(const QvDbDimension& dimensi
   angleVertex = angular.secondLineStart();
   definitionPoint = angular.secondLineEnd();
   arcLocation = angular.arcLocation();
-  hasAngularExtension = readsAngularExtension(dimension);
+  hasAngularExtension = dimension.angularExtensionOn();
 }
 
 void Qv2LineAngularDimRecomputor::writeToDimension(QvDbDimension& dimension) const {

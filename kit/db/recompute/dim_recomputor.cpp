@@ -56,19 +56,13 @@ bool ownedByPaperSpace(const QvDbDimension& dimension) {
 
 constexpr std::int32_t kRoundEnds = 0x1, kPointedEnds = 0x2, kShowsLabel = 0x10, kShowsRate = 0x20;
 
-// The inspection data of dimension ("ACAD_DSTYLE_DIMINSPECT": 393 on, 394 flags, 395 label,
-// 396 rate); off when absent or when it does not read.
+// The inspection decoration of dimension: off when it has none.
 void readInspection(const QvDbDimension& dimension, QvDimRecomputor& recomputor) {
-  const QvResBufPtr chain = dimension.xData(QvString(u"ACAD_DSTYLE_DIMINSPECT"));
-  const QvResBufPtr on = qvFindXDataValue(chain.get(), 393), flags = qvFindXDataValue(chain.get(), 394);
-  const QvResBufPtr label = qvFindXDataValue(chain.get(), 395), rate = qvFindXDataValue(chain.get(), 396);
-  std::int16_t onValue = 0;
-  recomputor.inspection = on && qvTryReadInt16(onValue, *on) && onValue == 1;
+  recomputor.inspection = dimension.inspectionEnabled();
   if (!recomputor.inspection) return;
-  if (!flags || !qvTryReadInt32(recomputor.inspectionFlags, *flags)) recomputor.inspectionFlags = 0;
-  QvString text;
-  if (label && qvTryReadText(text, *label)) recomputor.inspectionLabel = wide(text);
-  if (rate && qvTryReadText(text, *rate)) recomputor.inspectionRate = wide(text);
+  recomputor.inspectionFlags = dimension.inspectionFlags();
+  recomputor.inspectionLabel = wide(dimension.inspectionFirstText());
+  recomputor.inspectionRate = wide(dimension.inspectionSecondText());
 }
 
 double widthOf(const QvGePoint3d& min, const QvGePoint3d& max) {

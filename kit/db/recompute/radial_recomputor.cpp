@@ -26,12 +26,9 @@ bool finitePoint(const QvGePoint3d& p) { return std::isfinite(p.x) && std::isfin
 }  // namespace
 
 bool qvReadRadialExtensionArc(const QvDbDimension& dimension, double& start, double& end) {
-  const QvResBufPtr chain = dimension.xData(QvString(u"ACAD_DSTYLE_DIMRADIAL_EXTENSION"));
-  const QvResBufPtr on = qvFindXDataValue(chain.get(), 387);
-  const QvResBufPtr from = qvFindXDataValue(chain.get(), 388), to = qvFindXDataValue(chain.get(), 390);
-  if (!on || on->getInt16() == 0 || !from || !to) return false;
-  start = from->getDouble();
-  end = to->getDouble();
+  if (!dimension.radialExtensionOn()) return false;
+  start = dimension.radialExtensionStart();
+  end = dimension.radialExtensionEnd();
   return std::isfinite(start) && std::isfinite(end);
 }
 

@@ -1,5 +1,6 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -10,6 +11,15 @@
 QV_RX_DEFINE_MEMBERS(QvDbDimStyleTableRecord, QvDbSymbolTableRecord,
                      QvDbDimStyleTableRecord::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDimStyleTableRecord, QvDbDimStyleTableRecordImpl)
+
+namespace {
+
+// Arrowhead blocks built while the database stands for a version below this one (R13 and
+// older) are prepared for it as a DXF save (kind 1) prepares its records.
+constexpr int kOldestVersionWithoutPreparedArrows = 20;
+constexpr int kPreparedArrowSaveKind = 1;
+
+}  // namespace
 
 QvDbDimStyleTableRecord::QvDbDimStyleTableRecord()
     : QvDbSymbolTableRecord(new QvDbDimStyleTableRecordImpl) {}
@@ -67,8 +77,16 @@ QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database) {
   if (!found.isNull() || name.isEmpty() || name == u".") return found;
   const QvDbArrowheadBlockMaker build = qvDbServices().arrowheadBlocks;
   if (build == nullptr) return QvDbObjectId();
-  QV_NOT_BUILT_NOOP("preparing a block built while an older file is written for that version");
-  return build(*database, name);
+  const QvDbObjectId built = build(*database, name);
+  // A block built while a file older than R14 is written takes that file's form at once.
+  const int version = database->fileVersion();
+  if (!built.isNull() && version < kOldestVersionWithoutPreparedArrows) {
+    // Renaming the record for the version needs its table open for write (a save may hold it so).
+    const QvDbObjectPtr table = database->blockTableId().openObject(kQvDbForWrite);
+    const QvDbObjectPtr record = built.safeOpenObject(kQvDbForWrite);
+    record->impl()->prepareForSave(record.get(), kPreparedArrowSaveKind, version);
+  }
+  return built;
 }
 
 QvString qvArrowheadNameOfId(QvDbObjectId id) {

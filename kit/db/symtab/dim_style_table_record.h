@@ -116,7 +116,8 @@ void qvAppendDimStyleSections(QvDbObject* object, const QvDimensionInfo& info, i
 bool qvTakeDimStyleSections(QvDbObject* object, QvDimensionInfo& info);
 // The arrowhead block of name in database: the block found by qvFindArrowheadBlock, else the
 // standard arrowhead of that name built by the database services (null for a name no
-// arrowhead has, or without services that build).
+// arrowhead has, or without services that build). A block built while the database stands for
+// a version before R14 (a save of such a file preparing it) is prepared for that version.
 QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database);
 // The block of name, else of name after an underscore (when name has none); null for the empty
 // name and "." and when neither is in the block table. 122 without a database.

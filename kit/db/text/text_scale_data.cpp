@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/viewport_annotation_scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/context_data_manager.h"
@@ -59,10 +60,7 @@ bool qvSyncAnnotationScales(const QvGiCommonDraw& draw, const QvDbEntity& entity
   const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
   if (database == nullptr || set == nullptr) return true;
   const bool extents = draw.regenerationKind() == kQvGiRegenExtents;
-  const QvDbObjectContextManagerPtr contexts = database->objectContextManager();
-  const QvDbObjectContextCollection* scales =
-      contexts ? contexts->collectionByName(kQvAnnotationScalesCollection) : nullptr;
-  const QvDbObjectContextPtr current = scales != nullptr ? scales->currentContext(&entity) : QvDbObjectContextPtr();
+  const QvDbObjectContextPtr current = qvDrawAnnotationScale(draw, entity);
   QvDbObjectContextDataPtr data = set->findByContext(current.get());
   if (!data) {
     if (!extents && !showsAllScales(*database)) return false;

@@ -47,7 +47,8 @@ class QvDbTextScaleDataPE : public QvRxObject {
 QvSmartPtr<QvDbTextScaleDataPE> qvTextScaleDataPE(const QvDbEntity* entity);
 
 // What an annotative text draws with in draw: false when it is not to be drawn there. The scale
-// is the drawing's current annotation scale (the views of the kit keep none of their own). A
+// is the one draw is made at (qvDrawAnnotationScale: a paper-space viewport's own, else the
+// drawing's current one). A
 // text without data for it draws with its default data when the all-visible setting is 1
 // (ANNOALLVISIBLE in model space; in paper space the current layout's "AcadAnnoAV" record,
 // whose first value is 1) or when extents are measured; else not at all. values receives the

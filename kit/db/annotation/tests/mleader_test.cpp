@@ -1024,3 +1024,32 @@ TEST_F(MLeaderTest, MarkersNameThePartsAndGiveTheirEntities) {
 }
 
 }  // namespace
+
+// A text flowing vertically in a style that does not stand vertically is drawn across: its
+// paragraphs on one line, not wrapped, framed as the same words on one line are.
+TEST_F(MLeaderTest, AVerticalFlowInAHorizontalStyleDrawsAcrossOnOneLine) {
+  QvStaticRxObject<CellContext> cells;
+  const auto frameOf = [&](const QvDbMLeader& mleader) {
+    DrawingRecorder recorder;
+    recorder.setContext(&cells);
+    mleader.drawWorld(&recorder);
+    return recorder.polylines.empty() ? Points() : recorder.polylines.back();
+  };
+  const QvDbMLeaderPtr mleader = beside();
+  QvDbMLeaderImpl& impl = *mleader->mleaderImpl();
+  impl.enableFrameText = true;
+  MLContent_Text& text = *impl.defaultContext.textContent();
+  text.text = u"NO TE";
+  text.flowDirection = 1;
+  const Points oneLine = frameOf(*mleader);
+  text.text = u"NO\\PTE";
+  const Points twoLines = frameOf(*mleader);
+  text.flowDirection = 3;
+  text.boundaryWidth = 1.0;
+  const Points across = frameOf(*mleader);
+  ASSERT_EQ(oneLine.size(), 5u);
+  ASSERT_EQ(across.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(across[i].equalsWithin(oneLine[i])) << i;
+  ASSERT_EQ(twoLines.size(), 5u);
+  EXPECT_LT(twoLines[2].y, oneLine[2].y) << "across a horizontal flow the paragraphs stay two lines";
+}

@@ -133,3 +133,23 @@ TEST_F(ArrowheadBlocks, NamesOfBlocksAndTheArrowheadsLinesRunTo) {
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(qvIsNonTrimmingArrowhead(name), expected) << entityNarrow(name);
 }
+
+// A block built while the database stands for an R12 file (a save preparing it) takes that
+// file's form at once: its name as R12 spells it. Built for R14 or the current version it keeps
+// its name; either way it is found again by its name.
+TEST_F(ArrowheadBlocks, ABlockBuiltForAnOlderFileIsPreparedForIt) {
+  const struct {
+    int version;
+    const char* name;
+  } cases[] = {{16, "_OPEN30"}, {21, "_Open30"}, {29, "_Open30"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    database_ = qvCreateDatabase(nullptr, true, 0);
+    database_->setFileVersionPair(c.version, 0);
+    const QvDbObjectId built = qvArrowheadBlockId(u"Open30", database_.get());
+    database_->setFileVersionPair(29, 6);
+    ASSERT_FALSE(built.isNull());
+    EXPECT_EQ(entityNarrow(qvRecordNameOfId(built)), c.name);
+    EXPECT_EQ(qvArrowheadBlockId(u"Open30", database_.get()), built);
+  }
+}

@@ -16,7 +16,9 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/entities/spline.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/ge/plane.h"
 
 namespace {
 
@@ -172,3 +174,55 @@ TEST_F(LeaderDrawingTest, ExtentsAreTheBoxOfTheVertices) {
 }
 
 }  // namespace
+
+// A negative DIMGAP frames the linked text: its box grown by the gap on each side, closed; a
+// positive gap or a leader without a text draws none.
+TEST_F(LeaderDrawingTest, ANegativeGapFramesTheText) {
+  QvSmartPtr<QvDbMText> text = make<QvDbMText>();
+  text->assignInsertionPoint({10.0, 5.0, 0.0});
+  text->assignAttachment(1);
+  text->mtextImpl()->actualWidth = 4.0;
+  text->mtextImpl()->actualHeight = 1.0;
+  const QvDbObjectId textId = text->objectId();
+  text->closeObject();
+  const Points framed = {{9.5, 5.5, 0.0}, {14.5, 5.5, 0.0}, {14.5, 3.5, 0.0}, {9.5, 3.5, 0.0}, {9.5, 5.5, 0.0}};
+  const struct {
+    const char* name;
+    double gap;
+    bool linked;
+    bool frame;
+  } cases[] = {
+      {"negative gap", -0.5, true, true},
+      {"positive gap", 0.5, true, false},
+      {"no text", -0.5, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {9.0, 4.0, 0.0}});
+    leader->overrideDIMGAP(c.gap);
+    if (c.linked) leader->linkAnnotation(textId);
+    DrawingRecorder recorder;
+    draw(*leader, recorder);
+    const bool drawn = !recorder.polylines.empty() && recorder.polylines.back().size() == 5;
+    EXPECT_EQ(drawn, c.frame);
+    if (!drawn || !c.frame) continue;
+    for (std::size_t i = 0; i < 5; ++i) expectPoint(recorder.polylines.back()[i], framed[i]);
+  }
+}
+
+// Moving into a plane puts every vertex in it, the first on its origin, and keeps the path's
+// shape; the plane's normal becomes the leader's.
+TEST_F(LeaderDrawingTest, MovingIntoAPlaneKeepsThePathsShape) {
+  const Points points = {{1.0, 0.0, 0.0}, {4.0, 4.0, 0.0}, {6.0, 4.0, 0.0}};
+  QvSmartPtr<QvDbLeader> leader = leaderThrough(points);
+  const QvGePlane plane({0.0, 0.0, 5.0}, QvGeVector3d(1.0, 0.0, 1.0).unitCopy());
+  leader->moveToPlane(plane);
+  expectPoint(leader->vertexAtIndex(0), {0.0, 0.0, 5.0});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(plane.signedDistanceTo(leader->vertexAtIndex(i)), 0.0, 1e-9);
+    for (int j = i + 1; j < 3; ++j)
+      EXPECT_NEAR(leader->vertexAtIndex(i).distance(leader->vertexAtIndex(j)),
+                  points[std::size_t(i)].distance(points[std::size_t(j)]), 1e-9);
+  }
+  expectPoint(QvGePoint3d() + leader->normal(), QvGePoint3d() + plane.normal());
+}

@@ -158,3 +158,76 @@ TEST_F(LeaderTest, TransformMovesThePathAndScalesTheAnnotationSizes) {
   EXPECT_DOUBLE_EQ(impl.textWidth, 6.0);
   EXPECT_DOUBLE_EQ(impl.textHeight, 1.0);
 }
+
+// Replacing a vertex projects it onto the plane and refuses a point equal to a neighbour; the
+// vertex accessors refuse an index past the path; dropping the last vertex of none is nothing.
+TEST_F(LeaderTest, VertexReplaceAndDrop) {
+  QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {1.0, 1.0, 0.0}, {3.0, 1.0, 0.0}}, false);
+  const struct {
+    int index;
+    QvGePoint3d point;
+    bool replaced;
+    QvGePoint3d stored;
+  } cases[] = {
+      {1, {2.0, 2.0, 5.0}, true, {2.0, 2.0, 0.0}},
+      {1, {0.0, 0.0, 0.0}, false, {2.0, 2.0, 0.0}},
+      {1, {3.0, 1.0, 4.0}, false, {2.0, 2.0, 0.0}},
+      {0, {-1.0, 0.0, 0.0}, true, {-1.0, 0.0, 0.0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(leader->replaceVertex(c.index, c.point), c.replaced);
+    EXPECT_EQ(leader->vertexAtIndex(c.index), c.stored);
+  }
+  EXPECT_EQ(qvCodeThrownBy([&] { leader->replaceVertex(3, {}); }), eQvInvalidIndex);
+  EXPECT_EQ(qvCodeThrownBy([&] { leader->vertexAtIndex(-1); }), eQvInvalidIndex);
+  leader->dropLastVertex();
+  EXPECT_EQ(leader->tailVertex(), QvGePoint3d(2.0, 2.0, 0.0));
+  leader->dropLastVertex();
+  leader->dropLastVertex();
+  leader->dropLastVertex();
+  EXPECT_EQ(leader->vertexCount(), 0);
+  EXPECT_EQ(qvCodeThrownBy([&] { leader->headVertex(); }), eQvInvalidIndex);
+}
+
+// The arrowhead fits when DIMASZ x DIMSCALE is at most half the first segment; a zero size, a
+// path of one vertex or an arrowhead turned off never fits. The accessors read and write the
+// leader's overrides.
+TEST_F(LeaderTest, ArrowheadFitsBySizeAndScale) {
+  const struct {
+    const char* name;
+    double size, scale;
+    bool on;
+    bool fits;
+  } cases[] = {
+      {"half the segment", 1.0, 1.0, true, true},
+      {"scaled past half", 1.0, 1.5, true, false},
+      {"zero size", 0.0, 1.0, true, false},
+      {"turned off", 0.1, 1.0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, 0.0, 0.0}}, false);
+    leader->overrideDIMASZ(c.size);
+    leader->overrideDIMSCALE(c.scale);
+    if (!c.on) leader->turnArrowheadOff();
+    EXPECT_EQ(leader->effectiveDIMASZ(), c.size);
+    EXPECT_EQ(leader->effectiveDIMSCALE(), c.scale);
+    EXPECT_EQ(leader->arrowheadFits(), c.fits);
+  }
+  QvSmartPtr<QvDbLeader> single = leaderThrough({{0.0, 0.0, 0.0}}, false);
+  EXPECT_FALSE(single->arrowheadFits());
+  single->overrideDIMLDRBLKByName(u"_Oblique");
+  EXPECT_FALSE(single->effectiveDIMLDRBLK().isNull());
+}
+
+// A leader closed after a change works its hook-line flag out again from its path.
+TEST_F(LeaderTest, ClosingAChangedLeaderUpdatesTheHookLine) {
+  for (const bool rising : {true, false}) {
+    SCOPED_TRACE(rising);
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, rising ? 2.0 : 0.0, 0.0}}, !rising);
+    const QvDbObjectId id = leader->objectId();
+    leader->closeObject();
+    leader.release();
+    EXPECT_EQ(QvSmartPtr<QvDbLeader>(id.safeOpenObject(kQvDbForRead))->hasHookLine(), rising);
+  }
+}

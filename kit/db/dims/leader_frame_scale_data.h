@@ -1,0 +1,46 @@
+// What a leader or a tolerance frame shows at one annotation scale. The per-scale data objects
+// live above the dimensions (kit/db/annotation); that area gives the leader and frame classes
+// the extension QvDbLeaderFrameScaleDataPE, through which drawing reads a scale's values.
+#pragma once
+
+#include <vector>
+
+#include "kit/db/core/object/object.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/rx/rx_members.h"
+#include "kit/rx/rx_object.h"
+
+class QvDbEntity;
+class QvGiCommonDraw;
+
+struct QvLeaderFrameScaleValues {
+  bool defaultEntry = false;  // the scale whose values the entity itself carries too
+  bool hasScaleFactor = false;
+  double scaleFactor = 1.0;
+  // A leader.
+  std::vector<QvGePoint3d> vertices;
+  QvGeVector3d offsetFromAnnotation;
+  QvGeVector3d blockOffset;
+  QvGeVector3d horizontalDirection{1.0, 0.0, 0.0};
+  bool hookLineOnXDir = true;
+  // A tolerance frame.
+  QvGePoint3d location;
+  QvGeVector3d direction{1.0, 0.0, 0.0};
+};
+
+class QvDbLeaderFrameScaleDataPE : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbLeaderFrameScaleDataPE)
+
+  // The values of contextData; false (values untouched) when it is no leader's or frame's
+  // per-scale data.
+  virtual bool read(const QvDbObject* contextData, QvLeaderFrameScaleValues& values) const = 0;
+};
+
+// What an annotative entity (qvDrawsPerScale) shows in draw: false when it is not drawn there
+// (no data for the scale draw is made at, and not all scales shown: qvSyncAnnotationScales).
+// chosen tells whether values hold the data of that scale; with the default data, or for an
+// entity that is not annotative, the entity's own values stand. ratio is the default data's
+// factor over the chosen one's (1 when either is missing or zero).
+bool qvLeaderFrameScaleValues(const QvGiCommonDraw& draw, const QvDbEntity& entity, QvLeaderFrameScaleValues& values,
+                              bool& chosen, double& ratio);
