@@ -149,7 +149,12 @@ class QvDbMText : public QvDbEntity {
   int backgroundFlags() const;
   void assignBackgroundFlags(int flags);
   double backgroundScaleFactor() const;
+  // Stores factor as it is (the value a file or a drawing rule gives).
   void assignBackgroundScaleFactor(double factor);
+  // Accepts 1 to 5, or one of the four special boxes -1.1, -1.25 (widened to the left), -2.2
+  // and -2.5 (raised at the top) within 1e-10; any other value is refused with 5 before write
+  // access is asked, the factor kept.
+  void setBackgroundScaleFactor(double factor);
   QvCmColor backgroundColor() const;
   void assignBackgroundColor(const QvCmColor& color);
   std::uint32_t backgroundTransparency() const;
