@@ -64,6 +64,26 @@ TEST_F(TableBlockTest, AMergedTitleABlockAndAFillGiveTheirEntities) {
   EXPECT_EQ(blockPosition, QvGePoint3d(4 + 2.5, -3 - vm - s, 0));
 }
 
+// A filled title lies under its text: per cell its fill, then its content, and the grid lines
+// last, the bottom ones after the others.
+TEST_F(TableBlockTest, ACellsFillLiesUnderItsContentAndTheLinesOverBoth) {
+  QvDbTablePtr table = fixture();
+  QvDbTableImpl& impl = *table->tableImpl();
+  QvCmColor fill;
+  fill.setColorIndex(5);
+  impl.assignLegacyCellBackgroundNone(0, 0, false);
+  impl.assignLegacyCellBackgroundColor(0, 0, fill);
+  ASSERT_EQ(table->recomputeTableBlock(true), 0u);
+  std::string kinds;
+  for (const QvDbEntityPtr& entity : blockEntities(*table))
+    kinds += dynamic_cast<QvDbSolid*>(entity.get()) != nullptr       ? 'S'
+             : dynamic_cast<QvDbMText*>(entity.get()) != nullptr     ? 'T'
+             : dynamic_cast<QvDbLine*>(entity.get()) != nullptr      ? 'L'
+             : dynamic_cast<QvDbBlockReference*>(entity.get()) != nullptr ? 'B'
+                                                                      : '?';
+  EXPECT_EQ(kinds, "ST" "ST" "TT" "TBT" + std::string(22, 'L'));
+}
+
 // A rebuild keeps the entities' handles; a table without rows or columns keeps its block.
 TEST_F(TableBlockTest, ARebuildKeepsTheEntitiesAndAnEmptyTableIsRefused) {
   QvDbTablePtr table = fixture();
