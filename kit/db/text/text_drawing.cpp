@@ -1,6 +1,8 @@
 // The drawing of the text entities: a single-line text as one styled text, a multi-line text
 // laid out into fragments and each fragment drawn with its decorations.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
@@ -12,6 +14,10 @@
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_scale_data.h"
 #include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/gi/font.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/error.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
@@ -199,6 +205,91 @@ void QvDbMText::substituteTextField(QvMTextRendererData& data) const {
   data.hasFieldMarkers = true;
 }
 
+namespace {
+
+constexpr double kUnshearedOblique = 1.4835298641951802;  // 85 degrees and more lean too far to shear a box
+
+// The text style whose change count decides whether kept fragments hold, and that count;
+// false when it does not open (nothing is kept then).
+bool styleChangeCount(QvDbObjectId& style, QvDbDatabase* database, std::uint32_t& count) {
+  if (style.isNull() && database != nullptr) style = qvFirstTextStyleId(database);
+  const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
+  if (!record) return false;
+  count = record->styleImpl()->changeCount;
+  return true;
+}
+
+// The corners of the grey box behind a field fragment, in its text's frame: from its ink's left
+// (no further right than its start) to its pen, from the font's descent to its ascent (a shape
+// font's: those of "Ay/").
+void fieldBoxCorners(const QvGiContext& context, const QvMTextFragmentData& fragment, QvGePoint3d (&corners)[4]) {
+  QvString drawn = fragment.text;
+  drawn.trimRightSpaces();
+  QvGePoint3d low, high, end;
+  context.textExtents(fragment.style, drawn.c_str(), drawn.length(), true, low, high, &end);
+  const double left = std::min(low.x, 0.0), right = end.x;
+  const auto* font = dynamic_cast<const QvFont*>(fragment.style.font().get());
+  double bottom = 0.0, top = 0.0;
+  if (font == nullptr || font->isShapeFont() || font->ascent() == 0.0) {
+    QvGePoint3d sampleLow, sampleHigh, sampleEnd;
+    context.textExtents(fragment.style, u"Ay/", 3, true, sampleLow, sampleHigh, &sampleEnd);
+    bottom = sampleLow.y, top = sampleHigh.y;
+  } else {
+    const double size = fragment.style.textSize();
+    bottom = -std::abs(font->descent() * size / font->ascent());
+    top = bottom + font->height() * size / font->ascent();
+  }
+  corners[0] = QvGePoint3d(left, bottom, 0.0);
+  corners[1] = QvGePoint3d(left, top, 0.0);
+  corners[2] = QvGePoint3d(right, top, 0.0);
+  corners[3] = QvGePoint3d(right, bottom, 0.0);
+}
+
+// The boxes behind the field fragments, placed where their text is: leaning with an oblique
+// (up to 85 degrees either way), in the text's plane. Nothing without a database to draw for.
+void computeFieldBoxes(const QvGiContext& context, QvMTextFragments& fragments, const QvMTextRendererData& data) {
+  if (context.database() == nullptr) return;
+  QvGeVector3d y = data.planeNormal.cross(data.xDirection);
+  y.normalizeReturningLength();
+  for (QvMTextFragmentData& fragment : fragments) {
+    if (fragment.isTab || fragment.text.isEmpty() || !fragment.isField) continue;
+    QvGePoint3d corners[4];
+    fieldBoxCorners(context, fragment, corners);
+    QvGeTransform3d shear;
+    const double a = fragment.style.obliquingAngle();
+    if (std::abs(a) > 1e-10 && (a < kUnshearedOblique || 2.0 * std::numbers::pi - a < kUnshearedOblique))
+      shear(0, 1) = std::tan(a);
+    QvGeTransform3d frame;
+    frame.setFromFrame(fragment.position, data.xDirection, y, data.planeNormal);
+    const QvGeTransform3d placement = frame * shear;
+    fragment.boxPoints.clear();
+    for (QvGePoint3d corner : corners) fragment.boxPoints.push_back(corner.applyTransform(placement));
+  }
+}
+
+// Field boxes show on screens: not in plots, extents, explodes or proxy graphics, nor while the
+// host's FIELDDISPLAY is 0.
+bool drawsFieldBoxes(const QvGiCommonDraw& draw) {
+  const std::uint32_t kind = draw.regenerationKind();
+  if (kind == kQvGiRegenExtents || kind == kQvGiRegenExplode || kind == kQvGiRegenProxyGraphics) return false;
+  const QvGiContext* context = draw.context();
+  if (context == nullptr || context->isPlotting() || context->database() == nullptr) return false;
+  const QvDbHostAppServices* host = context->database()->appServices();
+  return host != nullptr && host->readFIELDDISPLAY() != 0;
+}
+
+// A field fragment's grey box, filled.
+void drawFieldBox(QvGiSubEntityTraits& traits, QvGiGeometry& geometry, const QvMTextFragmentData& fragment) {
+  if (fragment.boxPoints.size() != 4) return;
+  traits.setTrueColor(std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb({192, 192, 192}));
+  const std::uint32_t fill = traits.fillType();
+  traits.setFillType(1);
+  geometry.drawPolygon(4, fragment.boxPoints.data());
+  traits.setFillType(fill);
+}
+
+}  // namespace
+
 QvDbObjectId QvDbMText::setField(const QvString& name, QvDbObject* field) {
   requireWriteAccess();
   const QvDbObjectId id = QvDbEntity::setField(name, field);
@@ -239,9 +330,11 @@ QvResultCode QvDbMText::layOutData(const QvGiContext& context, QvDbObjectId text
   base.loadFonts(database);
   substituteTextField(data);
   data.laidOutVertically = vertical;
-  if (vertical) return qvLayOutMTextVertical(context, data, base, fragments);
-  if (columns.columnType != 0) return qvLayOutMTextColumns(context, data, columns, base, fragments);
-  return qvLayOutMText(context, data, base, fragments);
+  const QvResultCode result = vertical                    ? qvLayOutMTextVertical(context, data, base, fragments)
+                              : columns.columnType != 0 ? qvLayOutMTextColumns(context, data, columns, base, fragments)
+                                                        : qvLayOutMText(context, data, base, fragments);
+  if (result == 0 && data.hasFieldMarkers) computeFieldBoxes(context, fragments, data);
+  return result;
 }
 
 QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
@@ -284,13 +377,44 @@ bool laidOut(QvResultCode result) {
 
 }  // namespace
 
+void QvDbMTextImpl::dropFragments() {
+  fragments.clear();
+  fragmentsFilled = false;
+  fragmentsStyleId = QvDbObjectId();
+  fragmentsDatabase = nullptr;
+}
+
+void QvDbMText::onClose() {
+  QvDbEntity::onClose();
+  if (impl()->hasState(kQvOpenChanged | kQvOpenGraphicsModified)) mtextImpl()->dropFragments();
+}
+
+const QvMTextFragments* QvDbMText::laidOutFragments(const QvGiContext& context, QvDbObjectId textStyle,
+                                                    QvDbDatabase* database, QvMTextFragments& fresh) const {
+  QvDbMTextImpl& impl = *mtextImpl();
+  QvDbObjectId style = textStyle;
+  std::uint32_t stamp = 0;
+  const bool keeps = !isWriteEnabled() && styleChangeCount(style, database, stamp);
+  if (keeps && impl.fragmentsFilled && impl.fragmentsStyleId == style && impl.fragmentsDatabase == database &&
+      impl.styleChangeStamp == stamp)
+    return &impl.fragments;
+  if (!laidOut(layOutInStyle(context, textStyle, database, fresh))) return nullptr;
+  if (!keeps) return &fresh;
+  impl.fragments = std::move(fresh);
+  impl.fragmentsFilled = true;
+  impl.fragmentsStyleId = style;
+  impl.fragmentsDatabase = database;
+  impl.styleChangeStamp = stamp;
+  return &impl.fragments;
+}
+
 void QvDbMText::drawInStyle(QvGiCommonDraw& draw, QvGiGeometry& geometry, QvDbObjectId textStyle,
                             QvDbDatabase* database) const {
   const QvDbMTextImpl& impl = *mtextImpl();
   QvMTextFragments fragments;
   if (!qvDrawsPerScale(draw, *this)) {
-    if (!laidOut(layOutInStyle(*draw.context(), textStyle, database, fragments))) return;
-    drawFragments(draw, geometry, impl, impl.columnSettings(), fragments);
+    const QvMTextFragments* drawn = laidOutFragments(*draw.context(), textStyle, database, fragments);
+    if (drawn != nullptr) drawFragments(draw, geometry, impl, impl.columnSettings(), *drawn);
     return;
   }
   // At an annotation scale the text is laid out afresh and nothing is written back.
@@ -331,7 +455,10 @@ void QvDbMText::drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, cons
     traits.setFillType(fill);
     traits.setTrueColor(entityColor);
   }
+  const bool fieldBoxes = drawsFieldBoxes(draw);
   for (const QvMTextFragmentData& fragment : fragments) {
+    if (fieldBoxes && fragment.isField && !fragment.isTab && !fragment.text.isEmpty())
+      drawFieldBox(traits, geometry, fragment);
     const std::uint8_t method = QvCmColorWord::methodOf(fragment.color.word);
     traits.setTrueColor(method == kQvColorByLayer || method == kQvColorByBlock ? entityColor : fragment.color.word);
     if (!fragment.isTab && !fragment.text.isEmpty()) {
