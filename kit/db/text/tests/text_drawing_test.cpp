@@ -214,6 +214,35 @@ TEST_F(TextEntityDrawingTest, FieldTextLiesOnAGreyBoxWhileFieldsAreDisplayed) {
   database_->setAppServices(nullptr);
 }
 
+// A single-line text with a "TEXT" field shows the field's value, its field part on a grey box,
+// while fields are displayed; otherwise its own string.
+TEST_F(TextEntityDrawingTest, ATextShowsItsFieldOnAGreyBoxWhileFieldsAreDisplayed) {
+  QvDbTextPtr made = make<QvDbText>();
+  made->assignTextString(u"stale");
+  made->assignHeight(1.0);
+  QvDbFieldPtr child = QvDbField::newInstance();
+  child->setFieldCode(QvString(u"\\AcVar Login"));
+  child->setValueText(QvString(u"bob"));
+  QvDbFieldPtr text = QvDbField::newInstance();
+  std::vector<QvDbField*> children = {child.get()};
+  database_->addObject(text.get());
+  text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%"), kQvFieldCodeTextField, &children);
+  made->setField(QvString(u"TEXT"), text.get());
+  QvStaticRxObject<QvDbHostAppServices> host;
+  database_->setAppServices(&host);
+  DatabaseContext::drawing = database_.get();
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made),
+            (std::vector<std::string>{"polygon 1.8,0 1.8,1 3.6,1 3.6,0 fill=1", "text by bob @0,0 h=1"}));
+  made->assignPosition({1, 2, 0});
+  made->assignWidthFactor(-1.0);  // drawn backward: the box lies to the left of the position
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made),
+            (std::vector<std::string>{"polygon -0.8,2 -0.8,3 -2.6,3 -2.6,2 fill=1", "text by bob @1,2 h=1 backward"}));
+  host.writeFIELDDISPLAY(0);
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made), (std::vector<std::string>{"text stale @1,2 h=1 backward"}));
+  DatabaseContext::drawing = nullptr;
+  database_->setAppServices(nullptr);
+}
+
 // Drawing an MText that has not changed draws what its last layout made: no text is measured
 // again until the MText or its text style changes (a look at the style changes nothing); while
 // it is open for write it is laid out at each drawing.
