@@ -111,6 +111,17 @@ class TextEntityDrawingTest : public EntityTest {
     polygonColors = draw.polygonColors;
     return draw.drawn;
   }
+  // Attaches to entity a "TEXT" field showing "by " and its child field, "bob".
+  void attachLoginField(QvDbEntity& entity) {
+    QvDbFieldPtr child = QvDbField::newInstance();
+    child->setFieldCode(QvString(u"\\AcVar Login"));
+    child->setValueText(QvString(u"bob"));
+    QvDbFieldPtr text = QvDbField::newInstance();
+    std::vector<QvDbField*> children = {child.get()};
+    database_->addObject(text.get());
+    text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%"), kQvFieldCodeTextField, &children);
+    entity.setField(QvString(u"TEXT"), text.get());
+  }
   // A closed MText of the contents, one unit high.
   QvDbObjectId closedMText(const char16_t* contents) {
     QvDbMTextPtr made = make<QvDbMText>();
@@ -187,14 +198,7 @@ TEST_F(TextEntityDrawingTest, MTextDrawsTheTextOfItsTextField) {
 TEST_F(TextEntityDrawingTest, FieldTextLiesOnAGreyBoxWhileFieldsAreDisplayed) {
   QvDbMTextPtr made = make<QvDbMText>();
   made->assignTextHeight(1.0);
-  QvDbFieldPtr child = QvDbField::newInstance();
-  child->setFieldCode(QvString(u"\\AcVar Login"));
-  child->setValueText(QvString(u"bob"));
-  QvDbFieldPtr text = QvDbField::newInstance();
-  std::vector<QvDbField*> children = {child.get()};
-  database_->addObject(text.get());
-  text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%"), kQvFieldCodeTextField, &children);
-  made->setField(QvString(u"TEXT"), text.get());
+  attachLoginField(*made);
   QvStaticRxObject<QvDbHostAppServices> host;
   database_->setAppServices(&host);
   DatabaseContext::drawing = database_.get();
@@ -220,14 +224,7 @@ TEST_F(TextEntityDrawingTest, ATextShowsItsFieldOnAGreyBoxWhileFieldsAreDisplaye
   QvDbTextPtr made = make<QvDbText>();
   made->assignTextString(u"stale");
   made->assignHeight(1.0);
-  QvDbFieldPtr child = QvDbField::newInstance();
-  child->setFieldCode(QvString(u"\\AcVar Login"));
-  child->setValueText(QvString(u"bob"));
-  QvDbFieldPtr text = QvDbField::newInstance();
-  std::vector<QvDbField*> children = {child.get()};
-  database_->addObject(text.get());
-  text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%"), kQvFieldCodeTextField, &children);
-  made->setField(QvString(u"TEXT"), text.get());
+  attachLoginField(*made);
   QvStaticRxObject<QvDbHostAppServices> host;
   database_->setAppServices(&host);
   DatabaseContext::drawing = database_.get();
