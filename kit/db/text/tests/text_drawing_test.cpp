@@ -212,6 +212,18 @@ TEST_F(TextEntityDrawingTest, FieldTextLiesOnAGreyBoxWhileFieldsAreDisplayed) {
   DatabaseContext::plotting = true;
   EXPECT_EQ(drawnBy<DatabaseContext>(*made), plain) << "a plot";
   DatabaseContext::plotting = false;
+  // Extents, explodes and recorded proxy graphics take no screen aid.
+  for (const std::uint32_t kind : {kQvGiRegenExplode, kQvGiRegenProxyGraphics, kQvGiRegenExtents}) {
+    struct KindRecorder : DrawRecorder {
+      std::uint32_t kind = 0;
+      std::uint32_t regenerationKind() const override { return kind; }
+    } draw;
+    draw.kind = kind;
+    QvStaticRxObject<DatabaseContext> context;
+    draw.setContext(&context);
+    made->drawWorld(&draw);
+    EXPECT_EQ(draw.drawn, plain) << kind;
+  }
   host.writeFIELDDISPLAY(0);
   EXPECT_EQ(drawnBy<DatabaseContext>(*made), plain);
   DatabaseContext::drawing = nullptr;
