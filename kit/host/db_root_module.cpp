@@ -44,7 +44,7 @@ void QvDbRootModule::stopModule() {
   if (const QvRxDictionaryPtr registry = qvSystemRegistryOrNull())
     registry->removeByName(kQvTrueTypeEngineName);
   qvUnregisterFontClasses();
-  qvUnloadFontMap();
+  qvReleaseFontMapper();
 }
 
 QvRxModule* qvDbRootModuleEntry(const QvString& name) {

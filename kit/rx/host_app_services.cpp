@@ -165,8 +165,10 @@ QvString QvDbHostAppServices::substituteFontName(const QvString& fontName, int k
 
 QvString QvDbHostAppServices::mappedFontName(const QvString& fontName, int kind) {
   if (kind == kQvFindTrueTypeFont) return QvString();
-  if (!qvIsFontMapLoaded()) loadFontMap();
-  return qvMapFontFile(fontName);
+  if (!qvFontMapLoaded()) loadFontMap();
+  QvString mapped;
+  qvMapFontName(mapped, fontName, true);
+  return mapped;
 }
 
 void QvDbHostAppServices::loadFontMap() {

@@ -131,7 +131,7 @@ void stopRunTime() {
   registry->removeByName(kClassDictionary);
   registry.release();
   qvSystemHooks().messageFormatter = nullptr;
-  qvUnloadFontMap();  // the next start reads its host's map afresh
+  qvReleaseFontMapper();  // the next start reads its host's map afresh
   std::exchange(linker, nullptr)->releaseReference();
   for (QvCoreClass row :
        {QvCoreClass::QvRxModule, QvCoreClass::QvRxDLinkerReactor, QvCoreClass::QvRxDynamicLinker,

@@ -71,7 +71,7 @@ void QvDwgNamedSectionWriter::writeContentSections() {
   writeTo(stream());
 }
 
-// The features, then every entry the host finds, each refreshed: its texts, its feature's
+// The features, then every entry of its own the host finds, each refreshed: its texts, its feature's
 // place, time stamp, size, whether it affects graphics and its count. A drawing that never
 // made its manager has none.
 void QvDwgNamedSectionWriter::writeFileDepList() {
@@ -82,6 +82,7 @@ void QvDwgNamedSectionWriter::writeFileDepList() {
     qvDwgWriteLittle(*list, 0, 4);
   } else {
     QvFileDependencyManagerPtr manager = database()->fileDependencyManager();
+    manager->dropNestedEntries();  // what walks copied from referenced drawings is theirs
     const std::vector<QvString> features = manager->collectFeatures();
     qvDwgWriteLittle(*list, features.size(), 4);
     for (const QvString& feature : features) putLongText(*list, feature);

@@ -113,6 +113,8 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   void restoreRoundTripData(QvDbObject* hatch);
   // Empties the drawing caches (none are built yet: kept for the operations that must).
   void resetDrawingCache() {}
+  // Empties every loop's source ids; the associative flag stays as it is.
+  void dropAssociations();
   // Builds the placed line families when there are none: a user-defined pattern's one line
   // (two when crossed), another kind's from the database's pattern manager. A pattern the
   // manager cannot give keeps no lines and is a warning; outside a database nothing is built.
@@ -247,6 +249,22 @@ class QvDbHatch : public QvDbEntity {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+  // ---- associativity (hatch_associativity.cpp): an associative hatch names the objects its
+  // loops were made from, and each of them holds the hatch among its persistent reactors.
+  // Empties every loop's source ids (write access); the associative flag stays.
+  void dropAssociations();
+  // The entity's placement of a clone in its owner; the clone stays associative only when each
+  // of its sources was cloned in the same operation (each copy then lets go of the clone as a
+  // reactor, which the clone's first close gives back), else it drops its associations.
+  void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
+  // The entity's close, then, for an associative hatch outside a file's reading or saving: a new
+  // hatch, or one whose erase state changed, puts itself among each source's persistent
+  // reactors (a source that does not open for write ends the associativity and every source
+  // id); another one changed in this open (not by undo) is handed to its evaluation watcher.
+  void onClose() override;
+  // A source changed: handed to the hatch's evaluation watcher (qvScheduleRecomputeOnChange).
+  void geometryNotice(const QvDbObject* object) override;
 
   bool liesInPlane() const override { return true; }
   // The pattern's dashes or the solid fill (hatch_drawing.h).

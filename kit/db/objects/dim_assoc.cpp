@@ -452,10 +452,4 @@ std::uint32_t QvDbDimAssoc::followGeometry(const QvDbObject* changed,
   return moved;
 }
 
-void QvDbDimAssoc::geometryNotice(const QvDbObject* object) {
-  requireNotifyAccess();
-  const QvDbDatabase* owner = database();
-  if (owner != nullptr && (owner->isReadingFile() || owner->isBeingSaved())) return;
-  if (object != nullptr && object->isUndoing()) return;
-  qvScheduleRecompute(this, object);
-}
+void QvDbDimAssoc::geometryNotice(const QvDbObject* object) { qvScheduleRecomputeOnChange(this, object); }

@@ -212,6 +212,21 @@ QvDbTableCell QvDbTable::cell(std::uint32_t row, std::uint32_t column) const {
   return *found;
 }
 
+QvResultCode QvDbTable::syncContentSize() {
+  QvDbTableImpl& impl = *tableImpl();
+  if (impl.numRows == 0 || impl.numColumns == 0) return eQvInvalidInput;
+  requireWriteAccess();
+  QvDbTableContent& content = impl.contentObject();
+  // A content made on first use takes the table's style, whose cell styles name its rows.
+  if (content.tableStyleId().isNull()) content.assignTableStyleId(impl.openTableStyle()->objectId());
+  const std::int32_t rows = std::int32_t(impl.numRows), columns = std::int32_t(impl.numColumns);
+  if (content.rowTotal() != rows || content.columnTotal() != columns) content.resizeGrid(rows, columns);
+  if (isFlag5())  // a new table: its rows named by their kind
+    for (std::int32_t row = 0; row < rows; ++row)
+      content.assignCellStyleName(row, -1, QvString(row == 0 ? u"_TITLE" : row == 1 ? u"_HEADER" : u"_DATA"));
+  return eQvOk;
+}
+
 // ---- DWG
 
 QvResultCode QvDbTable::readDwgFields(QvDbDwgFiler* filer) {

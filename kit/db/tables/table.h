@@ -229,6 +229,9 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // Every virtual edge's override bits from the neighbour's list, then each cell's own bits.
   void syncSharedCellEdges();
   void rebuildTableOverrideFlags();
+  // Puts value in place of the cell's (the cell record holding it from now on); nothing for a
+  // cell that is not there.
+  void setCellValue(std::uint32_t row, std::uint32_t column, const QvValuePtr& value);
 
   // ---- cell records and the table content (table_content_conversion.cpp)
   // Records to content: the style, sizes, margins, row styles, each cell's content, format,
@@ -345,6 +348,14 @@ class QvDbTable : public QvDbBlockReference {
   // Every column the width (0 or more), every row the height (more than 0); 5 otherwise.
   void assignAllColumnWidths(double width);
   void assignAllRowHeights(double height);
+  // The x and y sizes of the table's extents; 0 for a table that has none.
+  double overallWidth() const;
+  double overallHeight() const;
+  // Every column width (row height) multiplied by the factor that makes the overall width
+  // (height) the one given: 5 for a size that is no number or not more than 0, or a table
+  // whose overall size is 0, nothing changed.
+  void scaleToWidth(double width);
+  void scaleToHeight(double height);
   // The room the contents need at the least: a column's, a row's, and their sums.
   double columnMinimumWidth(std::uint32_t column) const;
   double rowMinimumHeight(std::uint32_t row) const;
@@ -417,6 +428,21 @@ class QvDbTable : public QvDbBlockReference {
   // 1 text, 2 block; assigning a kind changes nothing.
   std::int32_t cellKind(std::uint32_t row, std::uint32_t column) const;
   void assignCellKind(std::uint32_t, std::uint32_t, std::int32_t) const {}
+  // The field of a text cell (null for a block cell or a plain text); assigning one makes the
+  // cell a text cell showing that field.
+  QvDbObjectId cellFieldId(std::uint32_t row, std::uint32_t column) const;
+  void assignCellFieldId(std::uint32_t row, std::uint32_t column, QvDbObjectId fieldId);
+  // The cell keeps its formats and merge and becomes an empty text cell: no text, field, block,
+  // attribute texts, turn or block scale.
+  void clearCellContents(std::uint32_t row, std::uint32_t column);
+  // The keys of the table's own overrides, in the order they were first set (always true).
+  bool tableOverrideKeys(std::vector<std::int32_t>& keys) const;
+  // what 0 or 1: the table's overrides and their flag words; 2: every cell's overrides, edge
+  // flags and virtual edge flags; another value: nothing.
+  void clearOverrides(std::int32_t what);
+  // The keys a cell overrides (QvDbTableCell::overriddenKeys); false for a cell that is not
+  // there.
+  bool cellOverrideKeys(std::uint32_t row, std::uint32_t column, std::vector<std::int32_t>& keys) const;
   QvString cellText(std::uint32_t row, std::uint32_t column) const;
   // Makes the cell a text cell holding text.
   void assignCellText(std::uint32_t row, std::uint32_t column, const QvString& text);
@@ -496,6 +522,9 @@ class QvDbTable : public QvDbBlockReference {
   // orthogonal, nothing changed). The block is made again when the table is next rebuilt.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;
+  // The box of the block's entities that have one, placed as the table places its block; 35
+  // (invalid extents) for a table whose block does not open or holds none.
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 
   // Rebuilds the table's anonymous block from its cell records when force is set or the table
   // was changed in this open: per cell its background solid and its text or block, then the
@@ -503,6 +532,11 @@ class QvDbTable : public QvDbBlockReference {
   // entities hand their handles on to the new ones. 5 for a table without rows, columns or
   // database, or whose style does not open; the block is then left as it was.
   QvResultCode recomputeTableBlock(bool force);
+  // Sizes the table content to the table's rows and columns (write access), a content without
+  // a table style taking the table's; a new table's content rows take the cell styles
+  // "_TITLE", "_HEADER", then "_DATA". 5 for a table
+  // without rows or columns, nothing changed.
+  QvResultCode syncContentSize();
   // Closing a table changed in this open (write access) rebuilds its block, except while its
   // drawing is read or saved and under undo; then the block reference's close.
   void onClose() override;

@@ -248,6 +248,18 @@ bool QvDbTableCell::hasProperty(std::int32_t key) const {
   return getProperty(key, scratch);
 }
 
+void QvDbTableCell::overriddenKeys(std::vector<std::int32_t>& out) const {
+  out.clear();
+  const std::uint32_t shared = edgeFlags & virtualEdgeFlags;
+  if (edgeFlags != 0 && virtualEdgeFlags != 0)
+    for (int edge = 0; edge < kEdges; ++edge) {
+      if ((shared & (1u << edge)) == 0) continue;
+      for (const std::int32_t first : {kQvCellKeyBorderColor, kQvCellKeyBorderLineWeight, kQvCellKeyBorderVisible})
+        if (overrideFlags & overrideBitOfKey(first + edge)) out.push_back(first + edge);
+    }
+  for (const QvDbTablePropertyEntry& entry : properties) out.push_back(entry.key);
+}
+
 void QvDbTableCell::rebuildOverrideFlags() {
   for (const QvDbTablePropertyEntry& entry : properties) overrideFlags |= overrideBitOfKey(entry.key);
 }

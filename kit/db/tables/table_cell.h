@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/xdata/res_buf.h"
@@ -73,6 +74,10 @@ class QvDbTableCell {
   bool getProperty(std::int32_t key, QvTableVariant& out) const { return qvGetTableProperty(properties, key, out); }
   bool hasProperty(std::int32_t key) const;
   void removeProperty(std::int32_t key) { qvRemoveTableProperty(properties, key); }
+  // The keys the cell overrides, out emptied first: when the cell has virtual edges, the border
+  // keys (colour, lineweight, visible) with their bits set of each virtual edge (top, right,
+  // bottom, left), then the keys of the list in its order.
+  void overriddenKeys(std::vector<std::int32_t>& out) const;
   // ORs the bit of every listed key into the override flags.
   void rebuildOverrideFlags();
   // Clears every bit of keys 130-135 and of the owned edges' keys that has no list entry:

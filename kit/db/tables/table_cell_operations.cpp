@@ -433,6 +433,34 @@ void QvDbTable::assignCellBlock(std::uint32_t row, std::uint32_t column, QvDbObj
   impl.assignLegacyCellBlock(row, column, blockId, autoFit);
 }
 
+QvDbObjectId QvDbTable::cellFieldId(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  const QvDbTableCell& cell = existingCell(*tableImpl(), row, column);
+  return cell.type == kQvTableTextCell ? cell.objectId : QvDbObjectId();
+}
+
+void QvDbTable::assignCellFieldId(std::uint32_t row, std::uint32_t column, QvDbObjectId fieldId) {
+  existingCell(*tableImpl(), row, column);
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  impl.assignLegacyCellType(row, column, kQvTableTextCell);
+  impl.assignLegacyCellFieldId(row, column, fieldId);
+}
+
+void QvDbTable::clearCellContents(std::uint32_t row, std::uint32_t column) {
+  existingCell(*tableImpl(), row, column);
+  requireWriteAccess();
+  QvDbTableCell& cell = *tableImpl()->cellAt(row, column);
+  const QvDbTableCell empty;
+  cell.type = empty.type;
+  cell.objectId = empty.objectId;
+  cell.autofit = empty.autofit;
+  cell.rotation = empty.rotation;
+  cell.blockScale = empty.blockScale;
+  cell.attributes = empty.attributes;
+  cell.value = empty.value;
+}
+
 double QvDbTable::cellBlockScale(std::uint32_t row, std::uint32_t column) const {
   requireReadAccess();
   return existingCell(*tableImpl(), row, column).blockScale;
@@ -534,4 +562,38 @@ QvGePoint3d QvDbTable::cellAnchorPoint(std::uint32_t row, std::uint32_t column) 
     at.y = band == 0 ? corners[0].y - m : band == 1 ? (corners[2].y + corners[0].y) / 2.0 : corners[2].y + m;
   }
   return qvTransformTimesPoint3d(tableTransform(*this, impl), at);
+}
+
+// ---- the override lists
+
+bool QvDbTable::tableOverrideKeys(std::vector<std::int32_t>& keys) const {
+  requireReadAccess();
+  keys.clear();
+  for (const QvDbTablePropertyEntry& entry : tableImpl()->tableProperties) keys.push_back(entry.key);
+  return true;
+}
+
+void QvDbTable::clearOverrides(std::int32_t what) {
+  requireWriteAccess();
+  QvDbTableImpl& impl = *tableImpl();
+  if (what == 0 || what == 1) {
+    impl.tableProperties = QvDbTableProperties();
+    impl.tableOverrideFlags = impl.borderColorFlags = impl.borderLineWeightFlags = impl.borderVisibilityFlags = 0;
+  } else if (what == 2) {
+    for (std::uint32_t row = 0; row < impl.numRows; ++row)
+      for (std::uint32_t column = 0; column < impl.numColumns; ++column)
+        if (QvDbTableCell* cell = impl.cellAt(row, column)) {
+          cell->properties = QvDbTableProperties();
+          cell->edgeFlags = cell->overrideFlags = 0;
+          cell->virtualEdgeFlags = 0;
+        }
+  }
+}
+
+bool QvDbTable::cellOverrideKeys(std::uint32_t row, std::uint32_t column, std::vector<std::int32_t>& keys) const {
+  requireReadAccess();
+  const QvDbTableCell* cell = tableImpl()->cellAt(row, column);
+  if (cell == nullptr) return false;
+  cell->overriddenKeys(keys);
+  return true;
 }

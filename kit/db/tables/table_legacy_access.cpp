@@ -677,6 +677,10 @@ void QvDbTableImpl::rebuildTableOverrideFlags() {
     for (std::uint32_t column = 0; column < cells[row].length(); ++column) cells.at(row).at(column).rebuildOverrideFlags();
 }
 
+void QvDbTableImpl::setCellValue(std::uint32_t row, std::uint32_t column, const QvValuePtr& value) {
+  if (QvDbTableCell* cell = cellAt(row, column)) cell->value = value;
+}
+
 // ---- cell kinds, blocks and merges
 
 void QvDbTableImpl::assignLegacyCellType(std::uint32_t row, std::uint32_t column, std::uint32_t cellType) {

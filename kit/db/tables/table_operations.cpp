@@ -116,6 +116,24 @@ void resizeLines(QvDbTableImpl& impl, std::uint32_t count, bool alongRows) {
   insertLines(impl, total, last, count - total, alongRows);
 }
 
+// The x (alongX) or y size of the table's extents; 0 when it has none.
+double overallSize(const QvDbTable& table, bool alongX) {
+  QvGeExtents3d box;
+  if (table.geometricExtents(box) != eQvOk || !box.isValidExtents()) return 0.0;
+  const QvGeVector3d size = box.maxPoint() - box.minPoint();
+  return alongX ? size.x : size.y;
+}
+
+// Every size multiplied by target over the overall size (5 for a target that is no size
+// above 0, or a table of no overall size).
+void scaleTo(QvDbTable& table, QvArray<double>& sizes, double target, bool alongX) {
+  const double overall = overallSize(table, alongX);
+  if (!std::isfinite(target) || target <= 0.0 || overall <= 0.0) qvRaise(eQvInvalidInput);
+  table.requireWriteAccess();
+  const double factor = target / overall;
+  for (std::uint32_t i = 0; i < sizes.length(); ++i) sizes.setAt(i, sizes[i] * factor);
+}
+
 double sizeAt(const QvArray<double>& sizes, std::uint32_t index, std::uint32_t total) {
   if (index >= total || index >= sizes.length()) qvRaise(eQvInvalidInput);
   return sizes[index];
@@ -199,6 +217,28 @@ void QvDbTable::assignAllRowHeights(double height) {
   QvDbTableImpl& impl = *tableImpl();
   for (std::uint32_t i = 0; i < impl.rowHeights.length(); ++i) impl.rowHeights.setAt(i, height);
 }
+
+QvResultCode QvDbTable::computeExtents(QvGeExtents3d& extents) const {
+  requireReadAccess();
+  QvGeExtents3d box;
+  if (!qvTableBlockExtents(blockTableRecord(), 0.0, box)) return eQvInvalidExtents;
+  extents = box.transformBy(blockTransform());
+  return eQvOk;
+}
+
+double QvDbTable::overallWidth() const {
+  requireReadAccess();
+  return overallSize(*this, true);
+}
+
+double QvDbTable::overallHeight() const {
+  requireReadAccess();
+  return overallSize(*this, false);
+}
+
+void QvDbTable::scaleToWidth(double width) { scaleTo(*this, tableImpl()->columnWidths, width, true); }
+
+void QvDbTable::scaleToHeight(double height) { scaleTo(*this, tableImpl()->rowHeights, height, false); }
 
 double QvDbTable::columnMinimumWidth(std::uint32_t column) const {
   requireReadAccess();

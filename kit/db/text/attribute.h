@@ -75,8 +75,6 @@ class QvDbAttributeBase : public QvDbText {
   bool isMultiline() const;
   // The multiline form, null for a single-line attribute.
   QvDbMTextPtr embeddedMText() const;
-  // Fields answer no field until the field objects are built.
-  bool hasFields() const { return false; }
   // The text's transform, and the multiline form's with it.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The multiline form in the attribute's style, else the single line.

@@ -232,6 +232,13 @@ QV_MTEXT_VALUE(columnWidth, assignColumnWidth, double, columnWidth)
 QV_MTEXT_VALUE(columnGutter, assignColumnGutter, double, columnGutter)
 #undef QV_MTEXT_VALUE
 
+void QvDbMText::setBackgroundScaleFactor(double factor) {
+  const auto near = [factor](double box) { return std::abs(factor - box) <= 1e-10; };
+  if (!(factor >= 1.0 && factor <= 5.0) && !near(-1.1) && !near(-1.25) && !near(-2.2) && !near(-2.5))
+    qvRaise(eQvInvalidInput);
+  assignBackgroundScaleFactor(factor);
+}
+
 QvCmColor QvDbMText::backgroundColor() const {
   requireReadAccess();
   return mtextImpl()->backgroundColor;

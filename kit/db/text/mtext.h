@@ -93,6 +93,15 @@ class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
   double columnGutter = 0.0;
   double columnWidth = 0.0;
   QvArray<double> columnHeights;
+  // What drawing keeps of its last layout while the entity is not changed: the fragments in
+  // world coordinates (field boxes made), with the text style, that style's change count and
+  // the database they were laid out with.
+  QvMTextFragments fragments;
+  std::uint32_t styleChangeStamp = 0;
+  QvDbObjectId fragmentsStyleId;
+  const QvDbDatabase* fragmentsDatabase = nullptr;
+  bool fragmentsFilled = false;
+  void dropFragments();
   // Working data of the column round trip.
   QvArray<QvDbObjectId> columnEntityIds;
   QvArray<QvString> columnTexts;
@@ -149,7 +158,12 @@ class QvDbMText : public QvDbEntity {
   int backgroundFlags() const;
   void assignBackgroundFlags(int flags);
   double backgroundScaleFactor() const;
+  // Stores factor as it is (the value a file or a drawing rule gives).
   void assignBackgroundScaleFactor(double factor);
+  // Accepts 1 to 5, or one of the four special boxes -1.1, -1.25 (widened to the left), -2.2
+  // and -2.5 (raised at the top) within 1e-10; any other value is refused with 5 before write
+  // access is asked, the factor kept.
+  void setBackgroundScaleFactor(double factor);
   QvCmColor backgroundColor() const;
   void assignBackgroundColor(const QvCmColor& color);
   std::uint32_t backgroundTransparency() const;
@@ -212,8 +226,14 @@ class QvDbMText : public QvDbEntity {
   // annotative MText is laid out afresh at the annotation scale of the view (text.h: in the
   // world draw too): that scale's placement, width, height and columns, its text size in the
   // ratio of the scales; nothing of that layout is written back.
+  // A drawing in the entity's own values draws the fragments kept from its last layout while
+  // the entity is not open for write and neither it nor its text style changed since (each
+  // close after a change drops them); field text lies on grey boxes unless FIELDDISPLAY is 0,
+  // the drawing is a plot, or it collects extents, explodes or records proxy graphics.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
+  // The entity's close; a close after a change drops the kept fragments.
+  void onClose() override;
   // The contents for files that cannot hold paragraph formatting (before 2004), measured
   // through context: paragraph codes dropped, indents and tabs spelled with blanks, lines
   // wrapped at the reference width ended by "\P"; every other code kept.
@@ -231,6 +251,11 @@ class QvDbMText : public QvDbEntity {
   QvResultCode layOutData(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
                           QvMTextRendererData& data, const QvMTextColumnSettings& columns,
                           QvMTextFragments& fragments) const;
+  // The fragments of a drawing in the style: those kept while they hold (fresh left empty),
+  // else a new layout into fresh, kept when the entity is not open for write. Null when the
+  // layout fails.
+  const QvMTextFragments* laidOutFragments(const QvGiContext& context, QvDbObjectId textStyle,
+                                           QvDbDatabase* database, QvMTextFragments& fresh) const;
   // The background, then each fragment with its decorations, as laid out from data.
   void drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvMTextRendererData& data,
                      const QvMTextColumnSettings& columns, const QvMTextFragments& fragments) const;

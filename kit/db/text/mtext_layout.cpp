@@ -87,23 +87,115 @@ RunBox measureRun(const QvGiContext& context, const QvGiTextStyle& style, const 
   return box;
 }
 
+// Whether the style's glyphs come from a shape font (or no font), which the draw context
+// measures slanted; TrueType glyphs are measured upright and their slant added.
+bool measuresSlanted(const QvGiTextStyle& style) {
+  const QvFont* font = fontOf(style);
+  return font == nullptr || font->isShapeFont();
+}
+
+// How far the slant reaches: tan(obliquing angle) times the size (0 without slant).
+double slantReach(const QvGiTextStyle& style) {
+  const double s = std::tan(style.obliquingAngle()) * style.textSize();
+  return std::abs(s) > kZero ? s : 0.0;
+}
+
+QvGiTextStyle uprightStyle(QvGiTextStyle style) {
+  style.setObliquingAngle(0.0);
+  return style;
+}
+
+// A run measured with its slant: its box and how far the obliqued glyphs reach beyond it on
+// the left (negative) and on the right. A shape font's box is measured slanted: its right
+// overhang is what lies beyond the advance, its left one the reach of a backward slant. Other
+// fonts are measured upright: the reach is an overhang of its own on its side, and the box
+// widened by it.
+struct SlantedBox {
+  RunBox box;
+  double leftOverhang = 0.0, rightOverhang = 0.0;
+};
+
+SlantedBox addSlantAndLineExtents(const QvGiContext& context, const QvGiTextStyle& style, const QvString& text) {
+  const double s = slantReach(style);
+  SlantedBox slanted;
+  if (measuresSlanted(style) || s == 0.0) {
+    slanted.box = measureRun(context, style, text);
+    if (s > 0.0) slanted.rightOverhang = std::max(slanted.box.highX - slanted.box.advance, 0.0);
+    if (s < 0.0) slanted.leftOverhang = s;
+    return slanted;
+  }
+  slanted.box = measureRun(context, uprightStyle(style), text);
+  (s > 0.0 ? slanted.rightOverhang : slanted.leftOverhang) = s;
+  return slanted;
+}
+
 // A stacked fraction sized from its parts, each measured as a run of the stack's own size:
 // '/' and '^' set the upper part over the lower with a third of the size between them, '#'
-// sets them side by side. Fills the stack's measures; the run's room on the line is the result.
-double measureStack(QvMTextStack& stack, const RunBox& up, const RunBox& down, double size) {
-  stack.upperInkWidth = up.inkWidth(), stack.lowerInkWidth = down.inkWidth();
-  stack.upperWidth = up.width(), stack.lowerWidth = down.width();
-  stack.upperHeight = up.height(), stack.lowerHeight = down.height();
-  stack.upperLeftEnd = up.lowX, stack.lowerLeftEnd = down.lowX, stack.upperRightEnd = up.highX;
-  stack.totalHeight = stack.upperHeight + stack.lowerHeight;
-  if (stack.separator == u'#') {
-    stack.stackWidth = stack.lowerInkWidth + stack.upperWidth;
-    return stack.upperWidth + stack.lowerWidth;
-  }
+// sets them side by side. An obliqued stack takes the room its slanted parts reach. Fills the
+// stack's measures; the run's room on the line is the result.
+struct StackParts {
+  const QvGiContext& context;
+  const QvGiTextStyle& style;
+  QvString upper, lower;
+};
+
+double measureOverEachOther(QvMTextStack& stack, const StackParts& parts, const SlantedBox& up,
+                            const SlantedBox& down, double size) {
   stack.stackWidth = std::max(stack.upperInkWidth, stack.lowerInkWidth);
   stack.totalHeight += size / 3.0;
   const bool lowerWider = stack.lowerWidth >= stack.upperWidth;
-  return std::max(stack.upperWidth, stack.lowerWidth) - (lowerWider ? stack.lowerLeftEnd : stack.upperLeftEnd) / 2.0;
+  const double room = std::max(stack.upperWidth, stack.lowerWidth) - (lowerWider ? stack.lowerLeftEnd : stack.upperLeftEnd) / 2.0;
+  const double s = slantReach(parts.style);
+  if (s == 0.0) return room;
+  if (measuresSlanted(parts.style)) {
+    const RunBox& wider = lowerWider ? down.box : up.box;
+    const RunBox upright = measureRun(parts.context, uprightStyle(parts.style), lowerWider ? parts.lower : parts.upper);
+    const double d = upright.highX - wider.highX;
+    return s > 0.0 ? wider.highX - upright.lowX
+                   : std::abs(s) - std::min(stack.upperLeftEnd, stack.lowerLeftEnd) - d +
+                         std::max(stack.upperWidth, stack.lowerWidth);
+  }
+  stack.upperInkWidth += up.rightOverhang - up.leftOverhang;
+  stack.lowerInkWidth += down.rightOverhang - down.leftOverhang;
+  stack.upperLeftEnd += up.leftOverhang, stack.lowerLeftEnd += down.leftOverhang;
+  stack.stackWidth = std::max(stack.upperInkWidth, stack.lowerInkWidth);
+  return std::abs(s) + stack.stackWidth;
+}
+
+double measureSideBySide(QvMTextStack& stack, const StackParts& parts, const SlantedBox& up, const SlantedBox& down,
+                         double size) {
+  stack.stackWidth = stack.lowerInkWidth + stack.upperWidth;
+  const double s = slantReach(parts.style);
+  if (s == 0.0) return stack.upperWidth + stack.lowerWidth;
+  const double lowerRightEnd = down.box.highX;
+  if (measuresSlanted(parts.style)) {
+    double gap = lowerRightEnd - stack.lowerLeftEnd;
+    if (s < 0.0) {
+      const RunBox upright = measureRun(parts.context, uprightStyle(parts.style), parts.lower);
+      const double d = upright.highX - lowerRightEnd;
+      gap = upright.advance - stack.lowerLeftEnd - s - d;
+    }
+    return stack.upperRightEnd - stack.upperLeftEnd + size / 3.0 + gap;
+  }
+  stack.upperLeftEnd += up.leftOverhang, stack.lowerLeftEnd += down.leftOverhang;
+  const double lowerSpan = lowerRightEnd - stack.lowerLeftEnd;
+  if (s > 0.0) {
+    stack.upperRightEnd += s;
+    return s + lowerSpan + (stack.upperRightEnd - stack.upperLeftEnd) + 0.44999999999999996 * size;
+  }
+  return lowerSpan + (stack.upperRightEnd - stack.upperLeftEnd) + 0.7999999999999999 * size;
+}
+
+double measureStack(QvMTextStack& stack, const StackParts& parts, double size) {
+  const SlantedBox up = addSlantAndLineExtents(parts.context, parts.style, parts.upper);
+  const SlantedBox down = addSlantAndLineExtents(parts.context, parts.style, parts.lower);
+  stack.upperInkWidth = up.box.inkWidth(), stack.lowerInkWidth = down.box.inkWidth();
+  stack.upperWidth = up.box.width(), stack.lowerWidth = down.box.width();
+  stack.upperHeight = up.box.height(), stack.lowerHeight = down.box.height();
+  stack.upperLeftEnd = up.box.lowX, stack.lowerLeftEnd = down.box.lowX, stack.upperRightEnd = up.box.highX;
+  stack.totalHeight = stack.upperHeight + stack.lowerHeight;
+  return stack.separator == u'#' ? measureSideBySide(stack, parts, up, down, size)
+                                 : measureOverEachOther(stack, parts, up, down, size);
 }
 
 // One run of the contents with its measures (in the run's own units, x along the baseline).
@@ -136,15 +228,18 @@ struct Item {
     if (run.stacked) {
       // The stack's ink is taken as its width from the start; it reaches no lower than the
       // line's baseline and as high as both parts.
-      advance = measureStack(run.stack, measureRun(context, run.style, upper), measureRun(context, run.style, lower), height);
+      advance = measureStack(run.stack, StackParts{context, run.style, upper, lower}, height);
       inkLowX = inkLowY = 0.0;
       inkHighX = run.stack.stackWidth;
       inkHighY = stackHeight = run.stack.totalHeight;
       return;
     }
-    const RunBox box = measureRun(context, run.style, text);
+    const SlantedBox slanted = addSlantAndLineExtents(context, run.style, text);
+    const RunBox& box = slanted.box;
     advance = box.advance;
     inkLowX = box.lowX, inkHighX = box.highX, inkLowY = box.lowY, inkHighY = box.highY;
+    // Glyphs measured upright reach as far as their slant beyond their box.
+    if (!measuresSlanted(run.style)) inkLowX += slanted.leftOverhang, inkHighX += slanted.rightOverhang;
     const QvString trimmed = trimmedOfBlanks(text);
     if (trimmed.length() != text.length()) trailingBlanks = advance - measureText(context, run.style, trimmed).end.x;
   }
@@ -508,7 +603,10 @@ struct Layout {
     fragment.underlined = styleUnderlined(style);
     fragment.overlined = styleOverlined(style);
     const QvGeVector3d along(length, 0.0, 0.0);
-    const QvGeVector3d under(0.0, underlineY(style), 0.0), over(0.0, overlineY(style), 0.0);
+    // Upright-measured glyphs lean by their slant: so do the lines, starting where it puts them.
+    const double lean = measuresSlanted(style) ? 0.0 : std::tan(style.obliquingAngle());
+    const QvGeVector3d under(underlineY(style) * lean, underlineY(style), 0.0);
+    const QvGeVector3d over(overlineY(style) * lean, overlineY(style), 0.0);
     fragment.underlinePoints[0] = from + under;
     fragment.underlinePoints[1] = from + under + along;
     fragment.overlinePoints[0] = from + over;

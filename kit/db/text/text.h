@@ -133,12 +133,23 @@ class QvDbText : public QvDbEntity {
   // annotation scale of the view (qvSyncAnnotationScales: that scale's position and rotation,
   // its size in the ratio of the scales, or nothing), in the world draw too, as the kit's views
   // draw world only; explode, recorded graphics and extents take its own values.
+  // A text with a "TEXT" field shows the field's value, its field parts on grey boxes, while
+  // fields are displayed (FIELDDISPLAY not 0) on screens: not in plots, extents, explodes or
+  // proxy graphics, which show the text string.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
-  // string at the text's place as the draw's annotation scale has it.
-  void drawString(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& string) const;
+  // string at the text's place as the draw's annotation scale has it; with marked (string with
+  // each field's value between "%<" and ">%") the field parts first get their grey boxes.
+  void drawString(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& string,
+                  const QvString& marked = QvString()) const;
 
  protected:
+  // The text string, or the field's value with its marked form while fields are displayed.
+  void drawText(QvGiCommonDraw& draw, QvGiGeometry& geometry) const;
+  // A grey box behind each field part of marked, the text drawn at position along direction in
+  // style.
+  void drawFieldBackground(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& marked,
+                           const QvGiTextStyle& style, const QvGeVector3d& direction, const QvGePoint3d& position) const;
   // The first "AcDbText" part of the DXF record (the attributes follow it with their own).
   void writeDxfTextPart(QvDbDxfFiler* filer) const;
   // Whether a derived class files the vertical mode under a group of its own (the attributes'

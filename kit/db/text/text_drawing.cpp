@@ -1,6 +1,8 @@
 // The drawing of the text entities: a single-line text as one styled text, a multi-line text
 // laid out into fragments and each fragment drawn with its decorations.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
@@ -12,6 +14,10 @@
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_scale_data.h"
 #include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/gi/font.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/error.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
@@ -23,6 +29,10 @@
 namespace {
 
 constexpr QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+
+const char16_t kTextFieldName[] = u"TEXT";
+constexpr std::int32_t kEvaluatedTextInMarkers = kQvFieldCodeEvaluatedText | kQvFieldCodeWrapped;
+constexpr std::int32_t kEvaluatedText = kQvFieldCodeEvaluatedText;
 
 void drawSegment(QvGiGeometry& geometry, const QvGePoint3d (&points)[2]) {
   geometry.drawPolyline(2, points);
@@ -115,6 +125,104 @@ QvMTextBox qvMTextBox(const QvMTextRendererData& data) {
   return box;
 }
 
+namespace {
+
+constexpr double kUnshearedOblique = 1.4835298641951802;  // 85 degrees and more lean too far to shear a box
+
+// The text style whose change count decides whether kept fragments hold, and that count;
+// false when it does not open (nothing is kept then).
+bool styleChangeCount(QvDbObjectId& style, QvDbDatabase* database, std::uint32_t& count) {
+  if (style.isNull() && database != nullptr) style = qvFirstTextStyleId(database);
+  const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
+  if (!record) return false;
+  count = record->styleImpl()->changeCount;
+  return true;
+}
+
+// The corners of the grey box behind field text of style measured through context, in its text's
+// frame from x: from the text's ink's left (no further right than x) to its pen, from the font's
+// descent to its ascent (a shape font's: those of "Ay/"). The pen's x after the text.
+double fieldBoxCorners(const QvGiContext& context, const QvGiTextStyle& style, const QvString& text, bool raw,
+                       double x, QvGePoint3d (&corners)[4]) {
+  QvGePoint3d low, high, end;
+  context.textExtents(style, text.c_str(), text.length(), raw, low, high, &end);
+  const double left = x + std::min(low.x, 0.0), right = x + end.x;
+  const auto* font = dynamic_cast<const QvFont*>(style.font().get());
+  double bottom = 0.0, top = 0.0;
+  if (font == nullptr || font->isShapeFont() || font->ascent() == 0.0) {
+    QvGePoint3d sampleLow, sampleHigh, sampleEnd;
+    context.textExtents(style, u"Ay/", 3, true, sampleLow, sampleHigh, &sampleEnd);
+    bottom = sampleLow.y, top = sampleHigh.y;
+  } else {
+    const double size = style.textSize();
+    bottom = -std::abs(font->descent() * size / font->ascent());
+    top = bottom + font->height() * size / font->ascent();
+  }
+  corners[0] = QvGePoint3d(left, bottom, 0.0);
+  corners[1] = QvGePoint3d(left, top, 0.0);
+  corners[2] = QvGePoint3d(right, top, 0.0);
+  corners[3] = QvGePoint3d(right, bottom, 0.0);
+  return right;
+}
+
+// The lean of text of the obliquing angle (up to 85 degrees either way) on a box.
+QvGeTransform3d obliqueShear(double angle) {
+  QvGeTransform3d shear;
+  if (std::abs(angle) > 1e-10 && (angle < kUnshearedOblique || 2.0 * std::numbers::pi - angle < kUnshearedOblique))
+    shear(0, 1) = std::tan(angle);
+  return shear;
+}
+
+// The frame of text at origin along direction in the plane of normal.
+QvGeTransform3d textFrame(const QvGePoint3d& origin, QvGeVector3d direction, const QvGeVector3d& normal) {
+  direction.normalizeReturningLength();
+  QvGeVector3d y = normal.cross(direction);
+  y.normalizeReturningLength();
+  QvGeTransform3d frame;
+  frame.setFromFrame(origin, direction, y, normal);
+  return frame;
+}
+
+// The boxes behind the field fragments, placed where their text is: leaning with an oblique
+// (up to 85 degrees either way), in the text's plane. Nothing without a database to draw for.
+void computeFieldBoxes(const QvGiContext& context, QvMTextFragments& fragments, const QvMTextRendererData& data) {
+  if (context.database() == nullptr) return;
+  for (QvMTextFragmentData& fragment : fragments) {
+    if (fragment.isTab || fragment.text.isEmpty() || !fragment.isField) continue;
+    QvString drawn = fragment.text;
+    drawn.trimRightSpaces();
+    QvGePoint3d corners[4];
+    fieldBoxCorners(context, fragment.style, drawn, true, 0.0, corners);
+    const QvGeTransform3d placement =
+        textFrame(fragment.position, data.xDirection, data.planeNormal) * obliqueShear(fragment.style.obliquingAngle());
+    fragment.boxPoints.clear();
+    for (QvGePoint3d corner : corners) fragment.boxPoints.push_back(corner.applyTransform(placement));
+  }
+}
+
+// Field boxes show on screens: not in plots, extents, explodes or proxy graphics, nor while the
+// host's FIELDDISPLAY is 0.
+bool drawsFieldBoxes(const QvGiCommonDraw& draw) {
+  const std::uint32_t kind = draw.regenerationKind();
+  if (kind == kQvGiRegenExtents || kind == kQvGiRegenExplode || kind == kQvGiRegenProxyGraphics) return false;
+  const QvGiContext* context = draw.context();
+  if (context == nullptr || context->isPlotting() || context->database() == nullptr) return false;
+  const QvDbHostAppServices* host = context->database()->appServices();
+  return host != nullptr && host->readFIELDDISPLAY() != 0;
+}
+
+// A grey box behind field text, filled; the traits' colour and fill as they were.
+void drawFieldBox(QvGiSubEntityTraits& traits, QvGiGeometry& geometry, const QvGePoint3d* corners) {
+  const std::uint32_t color = traits.trueColor(), fill = traits.fillType();
+  traits.setTrueColor(std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb({192, 192, 192}));
+  traits.setFillType(1);
+  geometry.drawPolygon(4, corners);
+  traits.setFillType(fill);
+  traits.setTrueColor(color);
+}
+
+}  // namespace
+
 // ---- the single-line text
 
 QvGiTextStyle QvDbText::drawingStyle() const {
@@ -148,7 +256,8 @@ bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbEntity& entity) {
   }
 }
 
-void QvDbText::drawString(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& string) const {
+void QvDbText::drawString(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& string,
+                          const QvString& marked) const {
   const QvDbTextImpl& impl = *textImpl();
   if (string.isEmpty()) return;
   QvGiTextStyle style = drawingStyle();
@@ -166,27 +275,70 @@ void QvDbText::drawString(QvGiCommonDraw& draw, QvGiGeometry& geometry, const Qv
     }
   }
   const QvGePoint3d at = impl.planeToWorld(impl.planePoint(position));
+  if (!marked.isEmpty()) drawFieldBackground(draw, geometry, marked, style, along, at);
   geometry.drawTextStyled(at, impl.normal, along, string.c_str(), string.length(), false, style);
 }
 
+void QvDbText::drawText(QvGiCommonDraw& draw, QvGiGeometry& geometry) const {
+  const QvString& own = textImpl()->text;
+  if (objectId().isNull() || !hasFields() || !drawsFieldBoxes(draw)) {
+    drawString(draw, geometry, own);
+    return;
+  }
+  const QvDbFieldPtr field = QvDbFieldPtr::cast(openField(QvString(kTextFieldName), kQvDbForRead).get());
+  if (!field) {
+    drawString(draw, geometry, own);
+    return;
+  }
+  const QvString shown = field->fieldCode(kEvaluatedText);
+  drawString(draw, geometry, shown.isEmpty() ? own : shown, field->fieldCode(kEvaluatedTextInMarkers));
+}
+
+// The marked string's runs, each measured as drawn (codes decoded), laid along the baseline;
+// those between "%<" and ">%" get their boxes, leaning with the text and mirrored as it is.
+void QvDbText::drawFieldBackground(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& marked,
+                                   const QvGiTextStyle& style, const QvGeVector3d& direction,
+                                   const QvGePoint3d& position) const {
+  const QvGiContext* context = draw.context();
+  if (context == nullptr) return;
+  QvGeTransform3d mirror;
+  if (style.isBackward()) mirror(0, 0) = -1.0;
+  if (style.isUpsideDown()) mirror(1, 1) = -1.0;
+  const QvGeTransform3d placement =
+      textFrame(position, direction, textImpl()->normal) * mirror * obliqueShear(style.obliquingAngle());
+  QvGiTextStyle upright = style;  // measured along its own baseline
+  upright.setBackward(false);
+  upright.setUpsideDown(false);
+  double x = 0.0;
+  const std::u16string text(marked.c_str(), std::size_t(marked.length()));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find(u"%<", at);
+    const std::size_t close = open == std::u16string::npos ? open : text.find(u">%", open + 2);
+    const bool field = open == at && close != std::u16string::npos;
+    const std::size_t from = field ? at + 2 : at;
+    const std::size_t to = field ? close : std::min(open == at ? text.find(u"%<", at + 2) : open, text.size());
+    const QvString run(text.c_str() + from, int(std::min(to, text.size()) - from));
+    QvGePoint3d corners[4];
+    const double next = run.isEmpty() ? x : fieldBoxCorners(*context, upright, run, false, x, corners);
+    if (field && !run.isEmpty()) {
+      for (QvGePoint3d& corner : corners) corner.applyTransform(placement);
+      drawFieldBox(draw.subEntityTraits(), geometry, corners);
+    }
+    x = next;
+    at = field ? close + 2 : std::min(to, text.size());
+  }
+}
+
 bool QvDbText::drawWorld(QvGiWorldDraw* draw) const {
-  drawString(*draw, draw->geometry(), textImpl()->text);
+  drawText(*draw, draw->geometry());
   return true;
 }
 
-void QvDbText::drawViewport(QvGiViewportDraw* draw) const {
-  drawString(*draw, draw->viewportGeometry(), textImpl()->text);
-}
+void QvDbText::drawViewport(QvGiViewportDraw* draw) const { drawText(*draw, draw->viewportGeometry()); }
 
 // ---- the multi-line text
 
-namespace {
-
-const char16_t kTextFieldName[] = u"TEXT";
-constexpr std::int32_t kEvaluatedTextInMarkers = kQvFieldCodeEvaluatedText | kQvFieldCodeWrapped;
-constexpr std::int32_t kEvaluatedText = kQvFieldCodeEvaluatedText;
-
-}  // namespace
 
 // A resident MText with a field under "TEXT" shows the field's text between field markers (63
 // when the entry is no field).
@@ -239,9 +391,11 @@ QvResultCode QvDbMText::layOutData(const QvGiContext& context, QvDbObjectId text
   base.loadFonts(database);
   substituteTextField(data);
   data.laidOutVertically = vertical;
-  if (vertical) return qvLayOutMTextVertical(context, data, base, fragments);
-  if (columns.columnType != 0) return qvLayOutMTextColumns(context, data, columns, base, fragments);
-  return qvLayOutMText(context, data, base, fragments);
+  const QvResultCode result = vertical                    ? qvLayOutMTextVertical(context, data, base, fragments)
+                              : columns.columnType != 0 ? qvLayOutMTextColumns(context, data, columns, base, fragments)
+                                                        : qvLayOutMText(context, data, base, fragments);
+  if (result == 0 && data.hasFieldMarkers) computeFieldBoxes(context, fragments, data);
+  return result;
 }
 
 QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
@@ -284,13 +438,44 @@ bool laidOut(QvResultCode result) {
 
 }  // namespace
 
+void QvDbMTextImpl::dropFragments() {
+  fragments.clear();
+  fragmentsFilled = false;
+  fragmentsStyleId = QvDbObjectId();
+  fragmentsDatabase = nullptr;
+}
+
+void QvDbMText::onClose() {
+  QvDbEntity::onClose();
+  if (impl()->hasState(kQvOpenChanged | kQvOpenGraphicsModified)) mtextImpl()->dropFragments();
+}
+
+const QvMTextFragments* QvDbMText::laidOutFragments(const QvGiContext& context, QvDbObjectId textStyle,
+                                                    QvDbDatabase* database, QvMTextFragments& fresh) const {
+  QvDbMTextImpl& impl = *mtextImpl();
+  QvDbObjectId style = textStyle;
+  std::uint32_t stamp = 0;
+  const bool keeps = !isWriteEnabled() && styleChangeCount(style, database, stamp);
+  if (keeps && impl.fragmentsFilled && impl.fragmentsStyleId == style && impl.fragmentsDatabase == database &&
+      impl.styleChangeStamp == stamp)
+    return &impl.fragments;
+  if (!laidOut(layOutInStyle(context, textStyle, database, fresh))) return nullptr;
+  if (!keeps) return &fresh;
+  impl.fragments = std::move(fresh);
+  impl.fragmentsFilled = true;
+  impl.fragmentsStyleId = style;
+  impl.fragmentsDatabase = database;
+  impl.styleChangeStamp = stamp;
+  return &impl.fragments;
+}
+
 void QvDbMText::drawInStyle(QvGiCommonDraw& draw, QvGiGeometry& geometry, QvDbObjectId textStyle,
                             QvDbDatabase* database) const {
   const QvDbMTextImpl& impl = *mtextImpl();
   QvMTextFragments fragments;
   if (!qvDrawsPerScale(draw, *this)) {
-    if (!laidOut(layOutInStyle(*draw.context(), textStyle, database, fragments))) return;
-    drawFragments(draw, geometry, impl, impl.columnSettings(), fragments);
+    const QvMTextFragments* drawn = laidOutFragments(*draw.context(), textStyle, database, fragments);
+    if (drawn != nullptr) drawFragments(draw, geometry, impl, impl.columnSettings(), *drawn);
     return;
   }
   // At an annotation scale the text is laid out afresh and nothing is written back.
@@ -331,7 +516,10 @@ void QvDbMText::drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, cons
     traits.setFillType(fill);
     traits.setTrueColor(entityColor);
   }
+  const bool fieldBoxes = drawsFieldBoxes(draw);
   for (const QvMTextFragmentData& fragment : fragments) {
+    if (fieldBoxes && fragment.isField && !fragment.isTab && fragment.boxPoints.size() == 4)
+      drawFieldBox(traits, geometry, fragment.boxPoints.data());
     const std::uint8_t method = QvCmColorWord::methodOf(fragment.color.word);
     traits.setTrueColor(method == kQvColorByLayer || method == kQvColorByBlock ? entityColor : fragment.color.word);
     if (!fragment.isTab && !fragment.text.isEmpty()) {

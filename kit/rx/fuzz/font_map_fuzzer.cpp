@@ -20,15 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(bytes.begin(), bytes.end());
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find_first_of(";\n", start);
+    std::size_t end = text.find_first_of(";\r\n", start);
     if (end == std::string::npos) end = text.size();
     QvString mapped;
     const QvString name = qvPathFromUtf8(text.substr(start, end - start));
-    qvLookUpMappedFontName(mapped, name, true);
-    qvLookUpMappedFontName(mapped, name, false);
-    qvMapFontFile(name);  // chains through the map end however its lines name each other
+    qvMapFontName(mapped, name, false);
+    qvMapFontName(mapped, name, true);  // chains through the map end however its lines name each other
     start = end + 1;
   }
-  qvUnloadFontMap();
+  qvReleaseFontMapper();
   return 0;
 }

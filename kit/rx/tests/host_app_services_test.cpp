@@ -95,10 +95,10 @@ class HostFontMap : public HostServices {
  protected:
   void SetUp() override {
     HostServices::SetUp();
-    qvUnloadFontMap();
+    qvReleaseFontMapper();
   }
   void TearDown() override {
-    qvUnloadFontMap();
+    qvReleaseFontMapper();
     HostServices::TearDown();
   }
   std::u16string mapped(const char16_t* name, int kind = kQvFindShapeFont) {
@@ -108,66 +108,34 @@ class HostFontMap : public HostServices {
 
 TEST_F(HostFontMap, MapsFontsThroughTheFileTheServicesName) {
   EXPECT_EQ(mapped(u"romans.shx"), u"");  // no map file: nothing mapped, nothing loaded
-  EXPECT_FALSE(qvIsFontMapLoaded());
+  EXPECT_FALSE(qvFontMapLoaded());
   host->mapFile = qvPathFromUtf8(folder / "missing.fmp");
   EXPECT_EQ(mapped(u"romans.shx"), u"");
-  EXPECT_FALSE(qvIsFontMapLoaded());
+  EXPECT_FALSE(qvFontMapLoaded());
 
-  host->mapFile = qvPathFromUtf8(folder.write(
-      "fonts.fmp",
-      "# fonts of the office\r\n romans.shx ; simplex.shx\r\nno separator\n;empty.shx\n"
-      "ISOCP.shx;isocp-old.shx\nisocp.shx;DejaVuSans.ttf\nArial.ttf;\n"));
+  host->mapFile = qvPathFromUtf8(folder.write("fonts.fmp", "romans.shx;simplex.shx\r\nArial.ttf;\n"));
   struct Case {
     const char16_t* name;
     int kind;
     std::u16string expected;
   };
   const Case cases[] = {
-      {u"ROMANS.SHX", kQvFindShapeFont, u"simplex.shx"},         // without case, trimmed
-      {u"C:\\fonts\\romans.shx", kQvFindAnyFont, u"simplex.shx"},  // by its bare name
-      {u"../fonts/isocp.shx", kQvFindShapeFont, u"DejaVuSans.ttf"},  // the later line wins
+      {u"ROMANS.SHX", kQvFindShapeFont, u"simplex.shx"},
+      {u"C:\\fonts\\romans.shx", kQvFindAnyFont, u"simplex.shx"},  // by its file name
       {u"romans.shx", kQvFindTrueTypeFont, u""},                 // TrueType is never mapped
       {u"Arial.ttf", kQvFindAnyFont, u""},                       // a line without substitute
-      {u"no separator", kQvFindShapeFont, u""},
       {u"txt.shx", kQvFindShapeFont, u""},
   };
   for (const Case& c : cases) EXPECT_EQ(mapped(c.name, c.kind), c.expected) << qvPathToUtf8(c.name);
-  EXPECT_TRUE(qvIsFontMapLoaded());
+  EXPECT_TRUE(qvFontMapLoaded());
   EXPECT_TRUE(host->warnings.empty());
-}
-
-// Substitutes are followed through further lines: names without an extension with ".SHX",
-// ".SHX" names as they are, base names without their trailing underscores; a chain that comes
-// back to a name it tried ends with what it found.
-TEST_F(HostFontMap, ChainsFollowFurtherLinesAndEndWhereTheyComeBack) {
-  host->mapFile = qvPathFromUtf8(folder.write(
-      "chains.fmp",
-      "TXT;SIMPLEX\nSIMPLEX;ROMANS.SHX\nROMANS__.SHX;direct.shx\nISO;isocp\nISOCP.SHX;isocp2.shx\n"
-      "face;DejaVuSans.ttf\nDejaVuSans.ttf;never.shx\nloopa;loopb\nloopb;loopa\nself.shx;self.shx\n"
-      "gothic;gothic.shx\n"));
-  const struct {
-    const char16_t* name;
-    std::u16string expected;
-  } cases[] = {
-      {u"txt.shx", u"ROMANS.SHX"},            // base name TXT, then SIMPLEX as a file
-      {u"c:\\fonts\\txt.shx", u"ROMANS.SHX"},  // reduced to its file name
-      {u"romans__.shx", u"direct.shx"},       // a key as it is
-      {u"romans_.shx", u""},                  // base ROMANS is no key
-      {u"iso", u"isocp2.shx"},                // a value without extension is tried with .SHX
-      {u"face", u"DejaVuSans.ttf"},           // .TTF is kept as it is
-      {u"loopa", u"loopa"},                   // two lines naming each other
-      {u"self.shx", u"self.shx"},
-      {u"gothic", u"gothic.shx"},
-      {u"unknown", u""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(mapped(c.name, kQvFindAnyFont), c.expected) << qvPathToUtf8(c.name);
 }
 
 TEST_F(HostFontMap, AMapTooLargeIsReportedAndLeavesNoneLoaded) {
   host->mapFile = qvPathFromUtf8(
       folder.write("huge.fmp", std::string(kQvFontMapMaxBytes + 1, '#')));
   EXPECT_EQ(mapped(u"romans.shx"), u"");
-  EXPECT_FALSE(qvIsFontMapLoaded());
+  EXPECT_FALSE(qvFontMapLoaded());
   ASSERT_EQ(host->warnings.size(), 1u);
   EXPECT_EQ(mapped(u"romans.shx"), u"");  // tried again on the next call
   EXPECT_EQ(host->warnings.size(), 2u);

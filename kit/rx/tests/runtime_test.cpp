@@ -31,7 +31,7 @@ TEST_F(KitStart, NestedStartsNeedAsManyStopsAndTheLastEndsTheRunTime) {
   qvLoadFontMap(QvFlatMemStream::newStream(map, sizeof map - 1).get());
   qvStopDrawingKit();
   EXPECT_TRUE(qvIsKitRunning());
-  EXPECT_TRUE(qvIsFontMapLoaded());
+  EXPECT_TRUE(qvFontMapLoaded());
   EXPECT_EQ(qvDynamicLinker()->referenceCount(), 2);  // the kit's and this pointer's
   qvStopDrawingKit();
   EXPECT_EQ(qvCodeThrownBy([] { qvDynamicLinker(); }), eQvNotInitializedYet);
@@ -39,7 +39,7 @@ TEST_F(KitStart, NestedStartsNeedAsManyStopsAndTheLastEndsTheRunTime) {
   EXPECT_EQ(qvCodeThrownBy([] { qvClassDictionary(); }), eQvNotInitializedYet);
   EXPECT_TRUE(allCoreClassesRegistered(false));
   EXPECT_EQ(services_->referenceCount(), 1);  // the linker let go of the services
-  EXPECT_FALSE(qvIsFontMapLoaded());            // nor is its host's font map kept
+  EXPECT_FALSE(qvFontMapLoaded());            // nor is its host's font map kept
   // Descriptions no longer go through the stopped kit's services.
   EXPECT_EQ(qvText(QvError(eQvInvalidInput).description()), u"Invalid input");
 }

@@ -2,6 +2,8 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_buf.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -34,6 +36,24 @@ QvString QvFileDependencyInfo::location() const {
   return QvString(foundFolder).append(foundFileName);
 }
 
+void QvFileDependencyInfo::assignFrom(const QvRxObject* other) {
+  const auto* source = dynamic_cast<const QvFileDependencyInfo*>(other);
+  if (other == nullptr) qvRaise(eQvNullObjectPointer);
+  if (source == nullptr) qvRaiseNotThatKindOfClass(other->runtimeClass(), staticClass());
+  fileName = source->fileName;
+  foundFileName = source->foundFileName;
+  foundFolder = source->foundFolder;
+  fingerprintGuid = source->fingerprintGuid;
+  versionGuid = source->versionGuid;
+  feature = source->feature;
+  modified = source->modified;
+  affectsGraphics = source->affectsGraphics;
+  index = source->index;
+  timeStamp = source->timeStamp;
+  fileSize = source->fileSize;
+  referenceCount = source->referenceCount;
+}
+
 std::u16string QvFileDependencyManager::keyOf(const QvString& feature, const QvString& fileName) {
   return std::u16string(feature.c_str(), std::size_t(feature.length())) +
          std::u16string(fileName.c_str(), std::size_t(fileName.length()));
@@ -43,6 +63,15 @@ QvFileDependencyManager::Slot& QvFileDependencyManager::slotAt(std::int32_t inde
   if (index > kCopiedIndex) index -= kCopiedIndex;
   if (index < 0 || std::size_t(index) >= slots_.size()) qvRaise(eQvInvalidIndex);
   return slots_[std::size_t(index)];
+}
+
+std::int32_t QvFileDependencyManager::slotIndexOf(const std::u16string& key) {
+  const auto found = indexOfKey_.find(key);
+  if (found != indexOfKey_.end()) return found->second;
+  const std::int32_t index = std::int32_t(slots_.size());
+  slots_.push_back(Slot{key, nullptr});
+  indexOfKey_.emplace(key, index);
+  return index;
 }
 
 std::int32_t QvFileDependencyManager::addEntry(const QvString& feature, const QvString& fileName, bool affectsGraphics,
@@ -62,14 +91,7 @@ std::int32_t QvFileDependencyManager::addEntry(const QvString& feature, const Qv
   entry->affectsGraphics = affectsGraphics;
   entry->referenceCount = 1;
   entry->modified = true;
-  std::int32_t index = 0;
-  if (found != indexOfKey_.end()) {
-    index = found->second;
-  } else {
-    index = std::int32_t(slots_.size());
-    slots_.push_back(Slot{key, nullptr});
-    indexOfKey_.emplace(key, index);
-  }
+  const std::int32_t index = slotIndexOf(key);
   entry->index = index;
   slots_[std::size_t(index)].entry = entry;
   ++pendingSearches_;
@@ -101,10 +123,52 @@ bool QvFileDependencyManager::refreshed(QvFileDependencyInfo& entry) {
   const QvString where = entry.location();
   const std::int32_t stamp = std::int32_t(services->fileModificationTime(where));
   const std::uint32_t size = std::uint32_t(services->fileSize(where));
-  const bool changed = stamp != entry.timeStamp || size != entry.fileSize;
+  bool changed = stamp != entry.timeStamp || size != entry.fileSize;
   entry.timeStamp = stamp;
   entry.fileSize = size;
+  if (entry.feature == QvString(kQvXrefDependency) && services->canAccessFile(where, kQvAccessRead))
+    changed = refreshedDrawingIds(entry) || changed;
   return changed;
+}
+
+namespace {
+
+// The DWG versions whose header holds the drawing's identifiers: "AC1014" to "AC1024".
+bool holdsDrawingIds(QvStreamBuf& stream) {
+  char stamp[6] = {};
+  if (stream.length() < sizeof stamp) return false;
+  stream.getBytes(stamp, sizeof stamp);
+  if (stamp[0] != 'A' || stamp[1] != 'C') return false;
+  int number = 0;
+  for (int i = 2; i < 6; ++i) {
+    if (stamp[i] < '0' || stamp[i] > '9') return false;
+    number = number * 10 + (stamp[i] - '0');
+  }
+  return number >= 1014 && number <= 1024;
+}
+
+}  // namespace
+
+// The referenced drawing read through the host services: its FINGERPRINTGUID and VERSIONGUID
+// against those kept. What cannot be read leaves the identifiers as they were.
+bool QvFileDependencyManager::refreshedDrawingIds(QvFileDependencyInfo& entry) {
+  QvDbHostAppServices* host = database_ != nullptr ? database_->appServices() : nullptr;
+  if (host == nullptr) return false;
+  try {
+    QvStreamBufPtr stream =
+        qvSystemServices()->openFileStream(entry.location(), kQvAccessRead, kQvShareDenyNone, kQvOpenExisting);
+    if (!holdsDrawingIds(*stream)) return false;
+    stream->seek(0, 0);
+    const QvDbDatabasePtr drawing = QvDbDatabasePtr::cast(host->readDrawingStream(stream.get(), false, true, QvString()).get());
+    if (!drawing) return false;
+    const QvString fingerprint = drawing->valueFINGERPRINTGUID(), version = drawing->valueVERSIONGUID();
+    if (fingerprint == entry.fingerprintGuid && version == entry.versionGuid) return false;
+    entry.fingerprintGuid = fingerprint;
+    entry.versionGuid = version;
+    return true;
+  } catch (const QvError&) {
+    return false;
+  }
 }
 
 QvResultCode QvFileDependencyManager::fetched(Slot& slot, QvFileDependencyInfoPtr& entry, bool useCached) {
@@ -171,25 +235,85 @@ std::int32_t QvFileDependencyManager::entryCount() {
 }
 
 void QvFileDependencyManager::startIteration(const QvString& feature, bool modifiedOnly, bool affectsGraphicsOnly,
-                                             bool) {
+                                             bool walkXrefs) {
   walking_ = true;
   walkAt_ = 0;
   walkFeature_ = feature;
   walkModifiedOnly_ = modifiedOnly;
   walkGraphicsOnly_ = affectsGraphicsOnly;
+  walkXrefs_ = walkXrefs;
+  nested_.release();
+  reportedCopies_.clear();
 }
 
-// Referenced drawings' own dependencies are not walked: their entries are the xref entries.
+std::int32_t QvFileDependencyManager::nextNestedIndex() {
+  while (nested_) {
+    const std::int32_t index = nested_->nextEntryIndex();
+    if (index == 0) {
+      nested_.release();
+      return 0;
+    }
+    QvFileDependencyInfoPtr theirs;
+    if (nested_->entryAt(index, theirs, true) != eQvOk) continue;
+    const std::u16string key = keyOf(theirs->feature, theirs->fileName);
+    const std::int32_t at = slotIndexOf(key);
+    Slot& slot = slots_[std::size_t(at)];
+    if (slot.entry) continue;  // the list has its own entry for the file
+    QvFileDependencyInfoPtr copy = QvRxObjectImpl<QvFileDependencyInfo>::createObject();
+    copy->assignFrom(theirs.get());
+    copy->index = at + kCopiedIndex;
+    slot.entry = copy;
+    reportedCopies_.insert(copy->index);
+    return copy->index;
+  }
+  return 0;
+}
+
+void QvFileDependencyManager::descendInto(const QvFileDependencyInfo& entry) {
+  const QvString where = entry.location();
+  const std::u16string key(where.c_str(), std::size_t(where.length()));
+  if (walkChain_.count(key) != 0) return;  // a drawing the walk is already in
+  auto found = referencedDrawings_.find(key);
+  if (found == referencedDrawings_.end()) {
+    QvRxObjectPtr drawing;
+    QvDbHostAppServices* host = database_ != nullptr ? database_->appServices() : nullptr;
+    if (host != nullptr) {
+      try {
+        drawing = host->readDrawingFile(where, false, true, kQvShareDenyNone, QvString());
+      } catch (const QvError&) {
+        drawing = nullptr;  // a drawing that does not read has no entries to walk
+      }
+    }
+    found = referencedDrawings_.emplace(key, drawing).first;
+  }
+  const QvDbDatabasePtr drawing = QvDbDatabasePtr::cast(found->second.get());
+  if (!drawing) return;
+  nested_ = drawing->fileDependencyManager();
+  nested_->walkChain_ = walkChain_;
+  nested_->walkChain_.insert(key);
+  if (database_ != nullptr) {
+    const QvString own = database_->filename();
+    nested_->walkChain_.emplace(own.c_str(), std::size_t(own.length()));
+  }
+  nested_->startIteration(walkFeature_, walkModifiedOnly_, walkGraphicsOnly_, true);
+}
+
 std::int32_t QvFileDependencyManager::nextEntryIndex() {
+  if (const std::int32_t copied = nextNestedIndex(); copied != 0) return copied;
   if (!walking_) return 0;
   while (++walkAt_ < slots_.size()) {
     Slot& slot = slots_[walkAt_];
-    if (!slot.entry || !located(slot)) continue;
+    if (!slot.entry || reportedCopies_.count(slot.entry->index) != 0 || !located(slot)) continue;
     const QvFileDependencyInfo& entry = *slot.entry;
     if (walkModifiedOnly_ && !entry.modified) continue;
     if (walkGraphicsOnly_ && !entry.affectsGraphics) continue;
     if (!walkFeature_.isEmpty() && walkFeature_ != entry.feature) continue;
-    return std::int32_t(walkAt_);
+    if (!walkXrefs_) {
+      if (entry.index > kCopiedIndex) continue;
+      return entry.index;
+    }
+    if (entry.feature == QvString(kQvXrefDependency)) descendInto(entry);
+    return entry.index;
   }
   walking_ = false;
   return 0;
@@ -204,6 +328,11 @@ std::vector<QvString> QvFileDependencyManager::collectFeatures() {
     if (!seen) features.push_back(slot.entry->feature);
   }
   return features;
+}
+
+void QvFileDependencyManager::dropNestedEntries() {
+  for (Slot& slot : slots_)
+    if (slot.entry && slot.entry->index > kCopiedIndex) slot.entry.release();
 }
 
 QvFileDependencyManagerPtr QvDbDatabase::fileDependencyManager() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ class QvFileDependencyInfo : public QvRxObject {
 
   // Where the file is: the found folder and name, else the given name.
   QvString location() const;
+  // Every field of other, an entry (63 for another kind of object).
+  void assignFrom(const QvRxObject* other) override;
 };
 using QvFileDependencyInfoPtr = QvSmartPtr<QvFileDependencyInfo>;
 
@@ -57,7 +60,8 @@ class QvFileDependencyManager : public QvRxObject {
   // The same by feature and file name (26 for no entry).
   QvResultCode findEntry(const QvString& feature, const QvString& fileName, QvFileDependencyInfoPtr& entry,
                          bool useCached = false);
-  // Refreshes the entry's time stamp and size and clears its modified flag.
+  // Refreshes the entry's time stamp and size (and for "Acad:XRef" the referenced drawing's
+  // FINGERPRINTGUID and VERSIONGUID) and clears its modified flag.
   QvResultCode refreshEntryAt(std::int32_t index);
   QvResultCode refreshEntry(const QvString& feature, const QvString& fileName);
   // One reference fewer; the entry goes below 1 or with force (its index stays reserved).
@@ -66,12 +70,18 @@ class QvFileDependencyManager : public QvRxObject {
   // The entries whose files are found (searching those not searched yet).
   std::int32_t entryCount();
   // A walk in index order over the entries of feature (empty: all), the modified ones only, the
-  // graphic ones only; nextEntryIndex gives 0 at its end.
+  // graphic ones only; nextEntryIndex gives 0 at its end. With walkXrefs an "Acad:XRef" entry
+  // is followed by the entries of the drawing it names (read once through the host services
+  // and kept with the manager), copied into this list under indices above 65536 unless the
+  // list holds their key; a drawing that names one of the drawings the walk is in is not
+  // walked again.
   void startIteration(const QvString& feature = QvString(), bool modifiedOnly = false,
                       bool affectsGraphicsOnly = false, bool walkXrefs = false);
   std::int32_t nextEntryIndex();
   // Each feature once, in the order of first appearance.
   std::vector<QvString> collectFeatures();
+  // Clears the entries walks copied from referenced drawings (their indices stay reserved).
+  void dropNestedEntries();
 
  private:
   struct Slot {
@@ -83,9 +93,18 @@ class QvFileDependencyManager : public QvRxObject {
   Slot& slotAt(std::int32_t index);
   // Whether the entry's file is found (searched once); a file not found drops the entry.
   bool located(Slot& slot);
-  // Refreshes the time stamp and size: whether they changed.
+  // Refreshes the time stamp and size, and a referenced drawing's identifiers: whether they
+  // changed.
   bool refreshed(QvFileDependencyInfo& entry);
+  bool refreshedDrawingIds(QvFileDependencyInfo& entry);
   QvResultCode fetched(Slot& slot, QvFileDependencyInfoPtr& entry, bool useCached);
+  // The next entry of the referenced drawing being walked, copied into this list; 0 when that
+  // walk is over.
+  std::int32_t nextNestedIndex();
+  // Starts the walk of the drawing an "Acad:XRef" entry names, when it reads.
+  void descendInto(const QvFileDependencyInfo& entry);
+  // The slot for key: the one it had, else a new one at the end.
+  std::int32_t slotIndexOf(const std::u16string& key);
 
   QvDbDatabase* database_;
   std::vector<Slot> slots_ = {Slot{}};
@@ -97,5 +116,13 @@ class QvFileDependencyManager : public QvRxObject {
   QvString walkFeature_;
   bool walkModifiedOnly_ = false;
   bool walkGraphicsOnly_ = false;
+  bool walkXrefs_ = false;
+  // The referenced drawings read by walks, by location (null when one did not read); the
+  // manager of the one being walked; the copies this walk reported; the locations of the
+  // drawings the walk is in (this one's included).
+  std::map<std::u16string, QvRxObjectPtr> referencedDrawings_;
+  QvSmartPtr<QvFileDependencyManager> nested_;
+  std::set<std::int32_t> reportedCopies_;
+  std::set<std::u16string> walkChain_;
 };
 using QvFileDependencyManagerPtr = QvSmartPtr<QvFileDependencyManager>;

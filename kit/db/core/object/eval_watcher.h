@@ -19,3 +19,7 @@ class QvDbEvalWatcherPE : public QvRxObject {
 
 // Lets the watcher extension of watching mark it for recompute; nothing when it has none.
 void qvScheduleRecompute(QvDbObject* watching, const QvDbObject* changed);
+// The change notice of an object that watching watches: unless watching's database is reading
+// or saving a file, or the change is undo's, watching is scheduled for recompute. Watching
+// must be open for notify (12).
+void qvScheduleRecomputeOnChange(QvDbObject* watching, const QvDbObject* changed);

@@ -78,9 +78,6 @@ QvGePolyline2d square(double size, bool closed = true) {
   return polyline;
 }
 
-}  // namespace hatch_geometry
-
-using namespace hatch_geometry;
 
 class HatchLoops : public StartedDwgModule {};
 class HatchReadLoops : public StartedDwgModule {};
@@ -372,3 +369,5 @@ TEST_F(HatchReadLoops, RepeatedLoopsOfOlderSolidFillsAreMarked) {
     EXPECT_EQ((hatch->loopAt(1).loopFlags & QvDbHatchImpl::kDuplicate) != 0, c.duplicate);
   }
 }
+
+}  // namespace hatch_geometry

@@ -13,63 +13,12 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/tables/table.h"
+#include "kit/db/tables/tests/merged_title_table.h"
 #include "kit/db/text/mtext.h"
 
 namespace {
 
-class TableBlockTest : public ObjectTest {
- protected:
-  void SetUp() override {
-    ObjectTest::SetUp();
-    style = add<QvDbTableStyle>();
-    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
-    block->setRecordName(u"MARK");
-    QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
-    markId = blocks->addRecord(block.get());
-    QvSmartPtr<QvDbLine> stroke = QvDbLine::newInstance();
-    stroke->assignStartPoint(QvGePoint3d(-1, -1, 0));
-    stroke->assignEndPoint(QvGePoint3d(1, 1, 0));
-    block->appendEntity(stroke.get());
-  }
-
-  // 3 x 3: a title merged over the first row, a block at (2, 1), a filled background at (1, 0);
-  // columns 4, 5, 6 wide, rows 1, 2, 3 high.
-  QvDbTablePtr fixture() {
-    QvDbTablePtr made = add<QvDbTable>();
-    made->applyDatabaseDefaults(database_.get());
-    QvDbTableImpl& impl = *made->tableImpl();
-    impl.tableStyleId = style->objectId();
-    impl.numRows = impl.numColumns = 3;
-    impl.resizeCellGrid();
-    for (std::uint32_t i = 0; i < 3; ++i) {
-      impl.columnWidths.setAt(i, 4.0 + i);
-      impl.rowHeights.setAt(i, 1.0 + i);
-    }
-    for (std::uint32_t r = 0; r < 3; ++r)
-      for (std::uint32_t c = 0; c < 3; ++c) impl.cellAt(r, c)->setText(r == 0 ? QvString(u"Title") : QvString(u"x"));
-    impl.legacyMergeCells(0, 0, 0, 2);
-    QvDbTableCell& block = *impl.cellAt(2, 1);
-    block.type = kQvTableBlockCell;
-    block.objectId = markId;
-    block.autofit = true;
-    QvCmColor fill;
-    fill.setColorIndex(165);
-    impl.assignLegacyCellBackgroundNone(1, 0, false);
-    impl.assignLegacyCellBackgroundColor(1, 0, fill);
-    return made;
-  }
-
-  std::vector<QvDbEntityPtr> blockEntities(const QvDbTable& table) {
-    std::vector<QvDbEntityPtr> found;
-    QvSmartPtr<QvDbBlockTableRecord> block(table.blockTableRecord().safeOpenObject(kQvDbForRead));
-    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
-      found.push_back(QvDbEntityPtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get()));
-    return found;
-  }
-
-  QvDbTableStyleSmartPtr style;
-  QvDbObjectId markId;
-};
+using TableBlockTest = MergedTitleTableTest;
 
 // Lines per grid segment but none inside the merged title, one solid for the fill, a text per
 // text cell and the block; corners where the widths and heights put them (rows run down).
@@ -113,6 +62,26 @@ TEST_F(TableBlockTest, AMergedTitleABlockAndAFillGiveTheirEntities) {
   EXPECT_DOUBLE_EQ(blockScale, s);
   EXPECT_EQ(table->tableImpl()->legacyCellAlignment(2, 1), 2);
   EXPECT_EQ(blockPosition, QvGePoint3d(4 + 2.5, -3 - vm - s, 0));
+}
+
+// A filled title lies under its text: per cell its fill, then its content, and the grid lines
+// last, the bottom ones after the others.
+TEST_F(TableBlockTest, ACellsFillLiesUnderItsContentAndTheLinesOverBoth) {
+  QvDbTablePtr table = fixture();
+  QvDbTableImpl& impl = *table->tableImpl();
+  QvCmColor fill;
+  fill.setColorIndex(5);
+  impl.assignLegacyCellBackgroundNone(0, 0, false);
+  impl.assignLegacyCellBackgroundColor(0, 0, fill);
+  ASSERT_EQ(table->recomputeTableBlock(true), 0u);
+  std::string kinds;
+  for (const QvDbEntityPtr& entity : blockEntities(*table))
+    kinds += dynamic_cast<QvDbSolid*>(entity.get()) != nullptr       ? 'S'
+             : dynamic_cast<QvDbMText*>(entity.get()) != nullptr     ? 'T'
+             : dynamic_cast<QvDbLine*>(entity.get()) != nullptr      ? 'L'
+             : dynamic_cast<QvDbBlockReference*>(entity.get()) != nullptr ? 'B'
+                                                                      : '?';
+  EXPECT_EQ(kinds, "ST" "ST" "TT" "TBT" + std::string(22, 'L'));
 }
 
 // A rebuild keeps the entities' handles; a table without rows or columns keeps its block.

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/fields/field.h"
 #include "kit/db/text/attribute.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -177,6 +178,17 @@ TEST_F(AttributeTest, AnAttributeIsMadeFromItsDefinition) {
   EXPECT_EQ(value->verticalMode(), 2);
   EXPECT_DOUBLE_EQ(value->height(), 2.5);
   expectNear(value->position(), {11, 2, 0});
+}
+
+// Both kinds answer whether a field is attached, as every object does.
+TEST_F(AttributeTest, AnAttributeWithAFieldHasFields) {
+  QvDbAttributePtr value = attribute<QvDbAttribute>(0, 0);
+  QvDbAttributeDefinitionPtr definition = attribute<QvDbAttributeDefinition>(0, 0);
+  EXPECT_FALSE(value->hasFields());
+  value->setField(QvString(u"TEXT"), QvDbField::newInstance().get());
+  definition->setField(QvString(u"TEXT"), QvDbField::newInstance().get());
+  EXPECT_TRUE(value->hasFields());
+  EXPECT_TRUE(definition->hasFields());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // MText contents laid out into fragments, measured by a monospaced stand-in for the fonts so
 // that every position can be worked out by hand: each character is 0.6 of the height wide, a
 // letter's ink fills its cell from the baseline to the height, "g" and "p" reach a quarter of
-// the height below, a blank has no ink.
+// the height below, a blank has no ink. An obliqued style leans the ink's top by its slant, as
+// a context drawing the glyphs slanted does.
 #include "kit/db/text/mtext_layout.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kit/gi/context.h"
+#include "kit/gi/font.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -31,6 +33,8 @@ class MonoContext : public QvGiContext {
       highX = (i + 1) * w;
       if (text[i] == u'g' || text[i] == u'p') lowY = -0.25 * h;
     }
+    const double lean = std::tan(style.obliquingAngle()) * h;
+    if (ink) (lean > 0 ? highX : lowX) += lean;
     low = ink ? QvGePoint3d(lowX, lowY, 0) : QvGePoint3d();
     high = ink ? QvGePoint3d(highX, h, 0) : QvGePoint3d();
     if (end != nullptr) *end = QvGePoint3d(text.size() * w, 0, 0);
@@ -45,7 +49,8 @@ struct LaidOut {
 };
 
 LaidOut layOut(const std::u16string& contents, double height = 2.5, int attachment = 1,
-               double width = 0.0, int spacing = 1, const MonoContext* context = nullptr) {
+               double width = 0.0, int spacing = 1, const MonoContext* context = nullptr,
+               const QvGiTextStyle* style = nullptr) {
   static QvStaticRxObject<MonoContext> mono;
   LaidOut out;
   out.data.contents = QvString(contents.c_str());
@@ -53,7 +58,7 @@ LaidOut layOut(const std::u16string& contents, double height = 2.5, int attachme
   out.data.attachment = std::uint8_t(attachment);
   out.data.referenceWidth = width;
   out.data.lineSpacingStyle = std::int16_t(spacing);
-  QvGiTextStyle base;
+  QvGiTextStyle base = style != nullptr ? *style : QvGiTextStyle();
   base.setTextSize(height);
   out.result = qvLayOutMText(context != nullptr ? *context : mono, out.data, base, out.fragments);
   return out;
@@ -201,6 +206,54 @@ TEST(MTextLayout, StacksSplitIntoPartsAroundTheirMiddleHeight) {
     for (const QvMTextFragmentData& f : out.fragments)
       if (f.isStackTop || f.isStackBottom) EXPECT_NE(f.isStackTop, f.isStackBottom);
   }
+}
+
+// A font whose glyphs the context measures upright (as TrueType ones are).
+class UprightFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kTrueType; }
+  bool hasShape(std::uint32_t) const override { return true; }
+  bool isShapeFont() const override { return false; }
+};
+
+// An obliqued run reaches tan(angle) times its size beyond its upright ink: upright-measured
+// glyphs get that overhang on the slant's side, widening the line (a backward slant moves the
+// ink's start); a shape font's slanted measure already holds it. Stacks and lines lean alike.
+TEST(MTextLayout, ObliquedRunsReachAsFarAsTheirSlant) {
+  static QvStaticRxObject<UprightFont> upright;
+  const double t = std::tan(15.0 * 3.141592653589793 / 180.0);  // 0.2679 at size 1
+  const struct {
+    const char* what;
+    bool trueType;
+    double degrees;
+    std::u16string contents;
+    double width, startX;
+  } cases[] = {
+      {"forward, upright glyphs", true, 15, u"ab", 1.2 + t, 0},
+      {"backward, upright glyphs", true, -15, u"ab", 1.2 + t, t},
+      {"forward, shape font", false, 15, u"ab", 1.2 + t, 0},
+      {"backward, shape font", false, -15, u"ab", 1.2 + t, t},
+      {"unslanted", true, 0, u"ab", 1.2, 0},
+      {"a stack over a bar", true, 15, u"\\S1/2;", 0.6 + t, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvGiTextStyle style;
+    if (c.trueType) style.setLoadedFont(QvSmartPtr<QvRxObject>(&upright));
+    style.setObliquingAngle(c.degrees * 3.141592653589793 / 180.0);
+    const LaidOut out = layOut(c.contents, 1.0, 1, 0.0, 1, nullptr, &style);
+    ASSERT_EQ(out.result, 0u);
+    ASSERT_FALSE(out.fragments.empty());
+    EXPECT_NEAR(out.data.actualWidth, c.width, 1e-9);
+    EXPECT_NEAR(out.fragments[0].position.x, c.startX, 1e-9);
+  }
+  QvGiTextStyle style;
+  style.setLoadedFont(QvSmartPtr<QvRxObject>(&upright));
+  style.setObliquingAngle(15.0 * 3.141592653589793 / 180.0);
+  const LaidOut out = layOut(u"\\Lab", 1.0, 1, 0.0, 1, nullptr, &style);
+  ASSERT_EQ(out.fragments.size(), 1u);
+  EXPECT_NEAR(out.fragments[0].underlinePoints[0].x, -0.2 * t, 1e-9);  // the line leans with the glyphs
+  EXPECT_NEAR(out.fragments[0].underlinePoints[1].x, -0.2 * t + 1.2, 1e-9);
 }
 
 TEST(MTextLayout, UnderlineEndsAtTheLastVisibleCharacter) {

@@ -192,6 +192,18 @@ TEST_F(MTextTest, TransformsScaleTheTextAndMirrorTheAttachment) {
   EXPECT_EQ(scaled->applyTransform(shear), 137u);
 }
 
+TEST_F(MTextTest, BackgroundScaleFactorsOutsideOneToFiveMustNameASpecialBox) {
+  QvDbMTextPtr made = mtext();
+  for (const double accepted : {1.0, 5.0, 2.75, -1.1, -1.25 + 5e-11, -2.2, -2.5}) {
+    made->setBackgroundScaleFactor(accepted);
+    EXPECT_EQ(made->backgroundScaleFactor(), accepted);
+  }
+  for (const double refused : {0.99, 5.01, -1.2, -1.0, 0.0, std::nan("")}) {
+    EXPECT_EQ(qvCodeThrownBy([&] { made->setBackgroundScaleFactor(refused); }), eQvInvalidInput) << refused;
+    EXPECT_EQ(made->backgroundScaleFactor(), -2.5);
+  }
+}
+
 TEST_F(MTextTest, AuditSetsBadModesToTheirDefaults) {
   for (const bool fix : {false, true}) {
     QvDbMTextPtr made = mtext();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
@@ -49,6 +51,16 @@ class RunningOutContext : public CellContext {
   static inline int failingMeasure = 0;
 };
 
+// Measures as the cell context does, for a database (so that field boxes are made for it), and
+// plots when asked.
+class DatabaseContext : public CellContext {
+ public:
+  QvDbDatabase* database() const override { return drawing; }
+  bool isPlotting() const override { return plotting; }
+  static inline QvDbDatabase* drawing = nullptr;
+  static inline bool plotting = false;
+};
+
 std::string xy(const QvGePoint3d& p) {
   char text[48];
   std::snprintf(text, sizeof text, "%.4g,%.4g", p.x + 0.0, p.y + 0.0);
@@ -72,6 +84,7 @@ class DrawRecorder : public GeometryNothing {
     drawn.push_back("text " + text + " @" + xy(at) + size);
   }
   void drawPolygon(std::int32_t count, const QvGePoint3d* points) override {
+    polygonColors.push_back(trueColor());
     std::string line = "polygon";
     for (int i = 0; i < count; ++i) line += " " + xy(points[i]);
     drawn.push_back(line + " fill=" + std::to_string(fillType()));
@@ -82,6 +95,7 @@ class DrawRecorder : public GeometryNothing {
     drawn.push_back(line);
   }
   std::vector<std::string> drawn;
+  std::vector<std::uint32_t> polygonColors;
 };
 
 class TextEntityDrawingTest : public EntityTest {
@@ -94,8 +108,28 @@ class TextEntityDrawingTest : public EntityTest {
     const std::uint32_t fill = draw.fillType();
     entity.drawWorld(&draw);
     EXPECT_EQ(draw.fillType(), fill);  // given back
+    polygonColors = draw.polygonColors;
     return draw.drawn;
   }
+  // Attaches to entity a "TEXT" field showing "by " and its child field, "bob".
+  void attachLoginField(QvDbEntity& entity) {
+    QvDbFieldPtr child = QvDbField::newInstance();
+    child->setFieldCode(QvString(u"\\AcVar Login"));
+    child->setValueText(QvString(u"bob"));
+    QvDbFieldPtr text = QvDbField::newInstance();
+    std::vector<QvDbField*> children = {child.get()};
+    database_->addObject(text.get());
+    text->setFieldCode(QvString(u"by %<\\_FldIdx 0>%"), kQvFieldCodeTextField, &children);
+    entity.setField(QvString(u"TEXT"), text.get());
+  }
+  // A closed MText of the contents, one unit high.
+  QvDbObjectId closedMText(const char16_t* contents) {
+    QvDbMTextPtr made = make<QvDbMText>();
+    made->assignContents(contents);
+    made->assignTextHeight(1.0);
+    return made->objectId();
+  }
+  std::vector<std::uint32_t> polygonColors;
 };
 
 TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
@@ -157,6 +191,98 @@ TEST_F(TextEntityDrawingTest, MTextDrawsTheTextOfItsTextField) {
   EXPECT_EQ(entityNarrow(made->contents()), "by anna");
   child->setValueText(QvString(u"bob"));
   EXPECT_EQ(drawnBy(*made), (std::vector<std::string>{"text by  @0,-1 h=1", "text bob @1.8,-1 h=1"}));
+}
+
+// A field's text lies on a grey box from its start to its pen, as high as the font reaches, for a
+// drawing context with a database, unless FIELDDISPLAY is 0 or the drawing is a plot.
+TEST_F(TextEntityDrawingTest, FieldTextLiesOnAGreyBoxWhileFieldsAreDisplayed) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignTextHeight(1.0);
+  attachLoginField(*made);
+  QvStaticRxObject<QvDbHostAppServices> host;
+  database_->setAppServices(&host);
+  DatabaseContext::drawing = database_.get();
+  const std::vector<std::string> plain{"text by  @0,-1 h=1", "text bob @1.8,-1 h=1"};
+  std::vector<std::string> boxed = plain;
+  boxed.insert(boxed.begin() + 1, "polygon 1.8,-1 1.8,0 3.6,0 3.6,-1 fill=1");
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made), boxed);
+  ASSERT_EQ(polygonColors.size(), 1u);
+  EXPECT_EQ(polygonColors[0], std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb({192, 192, 192}));
+  EXPECT_EQ(drawnBy(*made), plain) << "no database to draw for";
+  DatabaseContext::plotting = true;
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made), plain) << "a plot";
+  DatabaseContext::plotting = false;
+  // Extents, explodes and recorded proxy graphics take no screen aid.
+  for (const std::uint32_t kind : {kQvGiRegenExplode, kQvGiRegenProxyGraphics, kQvGiRegenExtents}) {
+    struct KindRecorder : DrawRecorder {
+      std::uint32_t kind = 0;
+      std::uint32_t regenerationKind() const override { return kind; }
+    } draw;
+    draw.kind = kind;
+    QvStaticRxObject<DatabaseContext> context;
+    draw.setContext(&context);
+    made->drawWorld(&draw);
+    EXPECT_EQ(draw.drawn, plain) << kind;
+  }
+  host.writeFIELDDISPLAY(0);
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made), plain);
+  DatabaseContext::drawing = nullptr;
+  database_->setAppServices(nullptr);
+}
+
+// A single-line text with a "TEXT" field shows the field's value, its field part on a grey box,
+// while fields are displayed; otherwise its own string.
+TEST_F(TextEntityDrawingTest, ATextShowsItsFieldOnAGreyBoxWhileFieldsAreDisplayed) {
+  QvDbTextPtr made = make<QvDbText>();
+  made->assignTextString(u"stale");
+  made->assignHeight(1.0);
+  attachLoginField(*made);
+  QvStaticRxObject<QvDbHostAppServices> host;
+  database_->setAppServices(&host);
+  DatabaseContext::drawing = database_.get();
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made),
+            (std::vector<std::string>{"polygon 1.8,0 1.8,1 3.6,1 3.6,0 fill=1", "text by bob @0,0 h=1"}));
+  made->assignPosition({1, 2, 0});
+  made->assignWidthFactor(-1.0);  // drawn backward: the box lies to the left of the position
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made),
+            (std::vector<std::string>{"polygon -0.8,2 -0.8,3 -2.6,3 -2.6,2 fill=1", "text by bob @1,2 h=1 backward"}));
+  host.writeFIELDDISPLAY(0);
+  EXPECT_EQ(drawnBy<DatabaseContext>(*made), (std::vector<std::string>{"text stale @1,2 h=1 backward"}));
+  DatabaseContext::drawing = nullptr;
+  database_->setAppServices(nullptr);
+}
+
+// Drawing an MText that has not changed draws what its last layout made: no text is measured
+// again until the MText or its text style changes (a look at the style changes nothing); while
+// it is open for write it is laid out at each drawing.
+TEST_F(TextEntityDrawingTest, AnUnchangedMTextIsLaidOutOnce) {
+  const QvDbObjectId id = closedMText(u"ab\\Pcd");
+  const auto measuresOfADrawing = [&](std::vector<std::string>* drawn = nullptr) {
+    RunningOutContext::measures = 0;
+    QvDbMTextPtr read(id.safeOpenObject(kQvDbForRead));
+    const std::vector<std::string> out = drawnBy<RunningOutContext>(*read);
+    if (drawn != nullptr) *drawn = out;
+    return RunningOutContext::measures;
+  };
+  std::vector<std::string> first, again;
+  EXPECT_GT(measuresOfADrawing(&first), 0);
+  EXPECT_EQ(measuresOfADrawing(&again), 0);
+  EXPECT_EQ(again, first);
+  const QvDbObjectId style = qvFirstTextStyleId(database_.get());
+  QvDbObjectPtr(style.safeOpenObject(kQvDbForRead)).release();
+  EXPECT_EQ(measuresOfADrawing(), 0);
+  QvSmartPtr<QvDbTextStyleTableRecord>(style.safeOpenObject(kQvDbForWrite))->setXScale(2.0);
+  EXPECT_GT(measuresOfADrawing(), 0);
+  EXPECT_EQ(measuresOfADrawing(), 0);
+  QvDbMTextPtr(id.safeOpenObject(kQvDbForWrite))->assignContents(u"changed");
+  EXPECT_GT(measuresOfADrawing(&again), 0);
+  EXPECT_EQ(again, (std::vector<std::string>{"text changed @0,-1 h=1"}));
+  QvDbMTextPtr writing(id.safeOpenObject(kQvDbForWrite));
+  for (int i = 0; i < 2; ++i) {
+    RunningOutContext::measures = 0;
+    drawnBy<RunningOutContext>(*writing);
+    EXPECT_GT(RunningOutContext::measures, 0) << i;
+  }
 }
 
 // A reactive text draws as MText from its position; plain text keeps its code characters.

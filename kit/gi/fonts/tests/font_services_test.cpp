@@ -47,7 +47,7 @@ class FontServicesTest : public FontTest {
   }
   void TearDown() override {
     qvReleaseFontTable();
-    qvUnloadFontMap();
+    qvReleaseFontMapper();
     QvStyleFontServices::setHostLookup(nullptr);
     services_ = nullptr;
     FontTest::TearDown();
