@@ -105,14 +105,21 @@ bool SaveOptions(CConverterSettings& settings, DialogServices& services, const f
   return ok;
 }
 
-// The drawings of the list pictures: a solid the program warns about, a small drawing in a
+// The drawings of the list pictures: a drawing cut short, which fails, a small drawing in a
 // deep folder (its path shortened in the list), a DWG 2004 drawing the kit re-saves, a sample.
 std::vector<std::string> ListDrawings(const fs::path& work) {
   const fs::path deep = work / "projects/2024/north-site/building-b/level-03/services";
   fs::create_directories(deep);
   fs::copy_file(kDrawings / "dwg/r2000-entities-2d.dwg", deep / "ventilation-ducts-level-3.dwg",
                 fs::copy_options::overwrite_existing);
-  return {(kDrawings / "dxf/3dsolids.dxf").string(), (deep / "ventilation-ducts-level-3.dwg").string(),
+  const fs::path cut = work / "site-survey.dxf";
+  {
+    std::ifstream whole(kDrawings / "dxf/ASCII_R12.dxf", std::ios::binary);
+    std::string head(4000, '\0');
+    whole.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(cut, std::ios::binary).write(head.data(), whole.gcount());
+  }
+  return {cut.string(), (deep / "ventilation-ducts-level-3.dwg").string(),
           (kDrawings / "dwg/r2004-line.dwg").string(), (kDrawings / "dwg/r2000-entities-3d.dwg").string()};
 }
 
