@@ -91,8 +91,10 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // The edges of the body only, nothing stored.
   void drawEdges(QvGiWorldDraw* draw, const QvDbEntity* owner = nullptr);
   // The body drawn by the renderer in mode (kQvBrepDraw…) with the counts (may be null); faces
-  // it leaves out are reported once, naming owner when there is one.
-  void drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
+  // it leaves out are reported once, naming owner when there is one. False when the walk met
+  // damage in the body's ACIS data: the host is warned once for the record (naming owner) and
+  // the rest of the body is left out.
+  bool drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
                 const QvDbEntity* owner = nullptr);
   // The number stored wires are kept for: ISOLINES of the database, or u + v of the counts
   // when the record draws in mode 0x10 with counts.
@@ -101,7 +103,7 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // The silhouettes for the viewport being drawn, in plain display with the drawing's DISPSILH
   // on: replayed while they were made for the viewport's camera, else made anew for it (a
   // viewport draw without a viewport object makes none).
-  void drawSilhouettes(QvGiViewportDraw* draw);
+  void drawSilhouettes(QvGiViewportDraw* draw, const QvDbEntity* owner = nullptr);
   // The silhouettes' viewport ids looked up from their places among the viewports of the
   // current space, once; and before a save, the places renumbered for the viewports there now,
   // those of viewports gone dropped (only when a drawing made silhouettes since the read).
@@ -125,9 +127,12 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvModelerGeometryPtr edgesBody;
   std::vector<QvDbModelerMaterialEntry> materialEntries;
   bool acisStreamFlag = true;
+  bool damagedBodyWarned = false;  // the host was told the body's data is damaged
   std::int32_t modificationCount = 0;
 
  private:
+  // One warning for the record that its body's damaged data left the body out.
+  void warnDamagedBody(const QvDbEntity* owner, const QvDbDatabase* database);
   QvResultCode afterProfileOperation(QvResultCode code);
   void readWireframe(QvDbDwgFiler* filer);
   void writeWireframe(QvDbDwgFiler* filer, bool bodyWritten) const;
