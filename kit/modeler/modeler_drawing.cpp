@@ -14,6 +14,7 @@
 #include "kit/gi/viewport.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/body.h"
+#include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/modeler_geometry_record.h"
 #include "kit/modeler/modeler_module.h"
@@ -47,25 +48,33 @@ bool refusedByReader(const QvModelerGeometry& body, const QvModelerGeometryPtr& 
 }
 
 // Hands use the renderer over the B-rep of the body in slot, the faces cut as finely as the
-// drawing's FACETRES asks; nothing when the body gives no B-rep. False when the body's ACIS
-// data is damaged: the reader refused it, or the walk met the damage and stopped (what use drew
-// until then stays drawn).
+// process's settings and the drawing's FACETRES ask; nothing when the body gives no B-rep. A
+// body that keeps its renderer lends it, so that its mesh cache serves the next draw. False
+// when the body's ACIS data is damaged: the reader refused it, or the walk met the damage and
+// stopped (what use drew until then stays drawn; the kept renderer lets go of its cache).
 template <class Use>
 bool renderBody(const QvModelerGeometryPtr& slot, const QvDbDatabase* database, Use use) {
   const QvModelerGeometryPtr body = slot;
   QvBrBrep brep;
   if (!body->brepOfBody(brep)) return true;
   if (brep.isEmpty() && refusedByReader(*body, slot)) return false;
-  QvBrepTessellationSettings settings;
+  QvBrepTessellationSettings settings = qvRendererSettings();
   double angle = 0;
   if (database != nullptr && qvNormalToleranceOfFacetRes(database->valueFACETRES(), angle))
     settings.angleTolerance = angle;
-  QvBrepRendererImpl renderer;
-  renderer.setBrepSource(&brep);
-  renderer.setTessellationSettings(&settings);
+  auto* keeper = dynamic_cast<QvModelerGeometryImpl*>(slot.get());
+  const QvModelerGeometryPtr kept(keeper);
   try {
+    if (keeper != nullptr && keeper->prepareRenderer(settings)) {
+      use(keeper->renderer());
+      return true;
+    }
+    QvBrepRendererImpl renderer;
+    renderer.setBrepSource(&brep);
+    renderer.setTessellationSettings(&settings);
     use(renderer);
   } catch (const ACIS::ABException&) {
+    if (keeper != nullptr) keeper->refreshCaches();
     return false;
   }
   return true;
