@@ -134,15 +134,15 @@ void QvDbModelerGeometryImpl::drawWires(QvGiWorldDraw* draw, std::uint32_t mode,
         record = false;
       } else if (wiresChecked || !storedWiresUnusable(colorWord)) {
         wiresChecked = true;
-        std::vector<std::shared_ptr<QvGeCurve3d>> curves;
         for (const QvDbModelerWire& wire : wires) {
           if (wire.type != 4) continue;
-          if (QvModelerGeometryPtr edges = acquireEdgesBody()) edges->collectEdges(curves);
+          acquireEdgesBody();
+          fillCurveStore();
           break;
         }
         QvGiGeometry& geometry = draw->primitiveSink();
         geometry.pushModelTransform(wireTransform);
-        qvDrawStoredWires(*draw, wires, curves);
+        qvDrawStoredWires(*draw, wires, curveStore);
         geometry.popModelTransform();
         record = false;
       }

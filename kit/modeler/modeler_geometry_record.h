@@ -56,6 +56,19 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces);
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();
+  // The entity's colour stored (a bad index raises 5 with nothing changed), then shown over the
+  // whole body: the body's face and edge colour attributes are taken away, and the stored wires
+  // and silhouettes take the colour (from an index, a true colour word of it; else the record's
+  // colour word as stored) and replay without the colour check. The modification count rises.
+  void storeColorIndex(int index, bool passOn) override;
+  void storeColor(const QvCmColor& color, bool passOn) override;
+  // The colour of a face or an edge (kind 1 or 2) given to the body; when the body took it, the
+  // stored wires of that subentity (selection marker -index) take its true colour and the
+  // modification count rises. The body's answer.
+  QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color);
+  // The curves of the edges body (when there is one) into curveStore while it is empty; the
+  // store is emptied again when the walk fails.
+  void fillCurveStore();
   // R12 files know no solids, regions or bodies: what the entity draws takes its place.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
@@ -125,6 +138,7 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   std::vector<QvDbModelerWire> wires;
   bool wiresChecked = false;
   QvModelerGeometryPtr edgesBody;
+  std::vector<std::shared_ptr<QvGeCurve3d>> curveStore;  // the edges body's curves, for wires of type 4
   std::vector<QvDbModelerMaterialEntry> materialEntries;
   bool acisStreamFlag = true;
   bool damagedBodyWarned = false;  // the host was told the body's data is damaged
@@ -134,6 +148,8 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // One warning for the record that its body's damaged data left the body out.
   void warnDamagedBody(const QvDbEntity* owner, const QvDbDatabase* database);
   QvResultCode afterProfileOperation(QvResultCode code);
+  // The body's colour attributes taken away and every stored curve given word.
+  void showColorOverBody(std::uint32_t word);
   void readWireframe(QvDbDwgFiler* filer);
   void writeWireframe(QvDbDwgFiler* filer, bool bodyWritten) const;
   void readMaterials(QvDbDwgFiler* filer);
