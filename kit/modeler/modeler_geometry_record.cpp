@@ -18,6 +18,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -95,6 +96,8 @@ void QvDbModelerGeometryImpl::showColorOverBody(std::uint32_t word) {
 
 QvResultCode QvDbModelerGeometryImpl::assignSubentityColor(std::int32_t kind, std::int32_t index,
                                                            const QvCmColor& color) {
+  QV_NOT_BUILT_NOOP("the record's other forwards to its body, the numbered ones answering 3, storeColorObjectId, and "
+                    "storeMaterialId and storeMaterialMapper taking the body's material and mapper attributes away");
   const QvResultCode code = acquireBody()->assignSubentityColor(kind, index, color);
   if (code != eQvOk) return code;
   for (QvDbModelerWire& wire : wires)

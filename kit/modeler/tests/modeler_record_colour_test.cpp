@@ -52,8 +52,7 @@ class ModelerRecordColourTest : public StartedModelerModule {
   // A box whose first face and first edge carry colours of their own, with two stored wires
   // and a silhouette that have not passed the colour check.
   QvDb3dSolidPtr colouredBox() {
-    QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
-    EXPECT_EQ(solid->makeBox(1, 2, 3), eQvOk);
+    QvDb3dSolidPtr solid = boxSolid();
     QvCmColor rgb;
     rgb.setRGB(10, 20, 30);
     EXPECT_EQ(solid->body()->assignSubentityColor(1, 1, indexColor(1)), eQvOk);
@@ -121,8 +120,7 @@ TEST_F(ModelerRecordColourTest, TheEdgesBodysCurvesAreKeptOnceUntilTheCachesGo) 
   record.fillCurveStore();
   EXPECT_TRUE(record.curveStore.empty());
   EXPECT_FALSE(record.edgesBody);  // not made by the fill
-  QvDb3dSolidPtr box = QvDb3dSolid::newInstance();
-  ASSERT_EQ(box->makeBox(1, 2, 3), eQvOk);
+  QvDb3dSolidPtr box = boxSolid();
   record.edgesBody = QvModelerGeometryPtr(box->body());
   record.fillCurveStore();
   EXPECT_EQ(record.curveStore.size(), 12u);

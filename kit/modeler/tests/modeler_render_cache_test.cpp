@@ -27,12 +27,8 @@ class ShadedCapture : public CaptureDraw {
 
 class ModelerRenderCacheTest : public StartedModelerModule {
  protected:
-  // A box solid and the body it keeps.
-  QvDb3dSolidPtr box() {
-    QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
-    EXPECT_EQ(solid->makeBox(1, 2, 3), eQvOk);
-    return solid;
-  }
+  static QvDb3dSolidPtr box() { return boxSolid(); }
+  // The renderer-keeping body of solid.
   static QvModelerGeometryImpl* keptBody(const QvDb3dSolid& solid) {
     return dynamic_cast<QvModelerGeometryImpl*>(solid.body());
   }
