@@ -3,9 +3,12 @@
 // attributes taken away and handles bound to paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/line.h"
@@ -76,6 +79,31 @@ TEST_F(ModelerRenderCacheTest, ABodyDrawnAgainUnchangedIsMeshedOnceAndAChangeMes
   EXPECT_TRUE(body->drawBody(&draw, kQvBrepDrawShaded, nullptr));
   EXPECT_TRUE(body->isRenderCacheOn());
   EXPECT_EQ(body->renderer().meshings(), meshings + 1);
+}
+
+TEST_F(ModelerRenderCacheTest, GivenIsolineCountsReachTheRendererExchanged) {
+  QvDb3dSolidPtr solid = box();
+  QvModelerGeometryImpl* body = keptBody(*solid);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->makePrimitive({QvModelerPrimitive::kTorus, {4, 1, 0, 0}}), eQvOk);
+  const std::int32_t given[2] = {2, 5}, exchanged[2] = {5, 2};
+  CaptureDraw throughBody, asGiven, asExchanged;
+  ASSERT_TRUE(body->drawBody(&throughBody, kQvBrepDrawIsolinesGiven, given));
+  ASSERT_TRUE(body->renderer().draw(&asGiven, kQvBrepDrawIsolinesGiven, given));
+  ASSERT_TRUE(body->renderer().draw(&asExchanged, kQvBrepDrawIsolinesGiven, exchanged));
+  // The farthest reach of each isoline from the torus's axis: the torus tells u from v.
+  const auto reaches = [](const CaptureDraw& draw) {
+    std::vector<long> out;
+    for (const CapturedPrimitive& primitive : draw.primitives) {
+      double reach = 0;
+      for (const QvGePoint3d& p : primitive.points) reach = std::max(reach, std::hypot(p.x, p.y));
+      out.push_back(std::lround(reach * 1000));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_NE(reaches(asGiven), reaches(asExchanged));
+  EXPECT_EQ(reaches(throughBody), reaches(asExchanged));
 }
 
 TEST_F(ModelerRenderCacheTest, FacetResReachesTheSettingsOnlyWhenTheyFollowIt) {
