@@ -4,6 +4,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -13,6 +14,8 @@
 #include "kit/gi/viewport.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/body.h"
+#include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/modeler_geometry_record.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/modeler_wire_recorder.h"
@@ -20,6 +23,8 @@
 #include "kit/modeler/render/brep_renderer.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/surface.h"
+#include "kit/modeler/acis/acis_error.h"
+#include "kit/modeler/modeler_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
 
@@ -35,21 +40,61 @@ bool savesAsWires(const QvDbDatabase* database) {
   return services != nullptr && services->readAcisSaveAsMode() == 1;
 }
 
-// Hands use the renderer over the body's B-rep, the faces cut as finely as the drawing's
-// FACETRES asks; nothing when the body gives no B-rep.
+// Whether body is a holder of kept bytes that still stands in slot after it was asked for its
+// B-rep: the bytes made no body, the reader refused them as damaged.
+bool refusedByReader(const QvModelerGeometry& body, const QvModelerGeometryPtr& slot) {
+  const auto* holder = dynamic_cast<const QvModelerGeometryOnDemand*>(&body);
+  return holder != nullptr && slot.get() == holder && holder->keptData()->length() > 0;
+}
+
+// Hands use the renderer over the B-rep of the body in slot, the faces cut as finely as the
+// process's settings and the drawing's FACETRES ask; nothing when the body gives no B-rep. A
+// body that keeps its renderer lends it, so that its mesh cache serves the next draw. False
+// when the body's ACIS data is damaged: the reader refused it, or the walk met the damage and
+// stopped (what use drew until then stays drawn; the kept renderer lets go of its cache).
 template <class Use>
-void renderBody(QvModelerGeometry& body, const QvDbDatabase* database, Use use) {
+bool renderBody(const QvModelerGeometryPtr& slot, const QvDbDatabase* database, Use use) {
+  const QvModelerGeometryPtr body = slot;
   QvBrBrep brep;
-  if (!body.brepOfBody(brep)) return;
-  QvBrepTessellationSettings settings;
+  if (!body->brepOfBody(brep)) return true;
+  if (brep.isEmpty() && refusedByReader(*body, slot)) return false;
+  QvBrepTessellationSettings settings = qvRendererSettings();
   double angle = 0;
   if (database != nullptr && qvNormalToleranceOfFacetRes(database->valueFACETRES(), angle))
     settings.angleTolerance = angle;
-  QvBrepRendererImpl renderer;
-  renderer.setBrepSource(&brep);
-  renderer.setTessellationSettings(&settings);
-  use(renderer);
+  auto* keeper = dynamic_cast<QvModelerGeometryImpl*>(slot.get());
+  const QvModelerGeometryPtr kept(keeper);
+  try {
+    if (keeper != nullptr && keeper->prepareRenderer(settings)) {
+      use(keeper->renderer());
+      return true;
+    }
+    QvBrepRendererImpl renderer;
+    renderer.setBrepSource(&brep);
+    renderer.setTessellationSettings(&settings);
+    use(renderer);
+  } catch (const ACIS::ABException&) {
+    if (keeper != nullptr) keeper->refreshCaches();
+    return false;
+  }
+  return true;
 }
+
+}  // namespace
+
+void QvDbModelerGeometryImpl::warnDamagedBody(const QvDbEntity* owner, const QvDbDatabase* database) {
+  if (damagedBodyWarned) return;
+  damagedBodyWarned = true;
+  if (owner != nullptr && owner->database() != nullptr) database = owner->database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  const bool named = owner != nullptr && !owner->objectId().isNull();
+  services->warnText(qvAuditMessage(services, eQvDamagedBodyLeftOutText,
+                                    named ? owner->runtimeClass()->dxfRecordName() : QvString(u"BODY"),
+                                    named ? qvHandleHexText(owner->objectId().handle()) : QvString(u"?")));
+}
+
+namespace {
 
 }  // namespace
 
@@ -59,14 +104,17 @@ std::int32_t QvDbModelerGeometryImpl::isolineKey(const QvDbDatabase* database) c
   return database != nullptr ? std::int32_t(database->valueISOLINES()) : 0;
 }
 
-void QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
+bool QvDbModelerGeometryImpl::drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
                                        const QvDbEntity* owner) {
-  QvModelerGeometryPtr body = acquireBody();
-  renderBody(*body, draw != nullptr ? databaseOf(*draw) : nullptr, [&](QvBrepRendererImpl& renderer) {
+  acquireBody();
+  const QvDbDatabase* database = draw != nullptr ? databaseOf(*draw) : nullptr;
+  const bool whole = renderBody(modelerGeometry, database, [&](QvBrepRendererImpl& renderer) {
     if (owner != nullptr && !owner->objectId().isNull())
       renderer.setOwner(owner->runtimeClass()->dxfRecordName(), qvHandleHexText(owner->objectId().handle()));
     renderer.draw(draw, mode, counts);
   });
+  if (!whole) warnDamagedBody(owner, database);
+  return whole;
 }
 
 void QvDbModelerGeometryImpl::drawEdges(QvGiWorldDraw* draw, const QvDbEntity* owner) {
@@ -86,15 +134,15 @@ void QvDbModelerGeometryImpl::drawWires(QvGiWorldDraw* draw, std::uint32_t mode,
         record = false;
       } else if (wiresChecked || !storedWiresUnusable(colorWord)) {
         wiresChecked = true;
-        std::vector<std::shared_ptr<QvGeCurve3d>> curves;
         for (const QvDbModelerWire& wire : wires) {
           if (wire.type != 4) continue;
-          if (QvModelerGeometryPtr edges = acquireEdgesBody()) edges->collectEdges(curves);
+          acquireEdgesBody();
+          fillCurveStore();
           break;
         }
         QvGiGeometry& geometry = draw->primitiveSink();
         geometry.pushModelTransform(wireTransform);
-        qvDrawStoredWires(*draw, wires, curves);
+        qvDrawStoredWires(*draw, wires, curveStore);
         geometry.popModelTransform();
         record = false;
       }
@@ -105,7 +153,8 @@ void QvDbModelerGeometryImpl::drawWires(QvGiWorldDraw* draw, std::uint32_t mode,
       wireTransform.setToIdentity();
       wiresChecked = false;
       QvModelerWiresWorldDraw recorder(*draw, wires);
-      drawBody(&recorder, isolineDrawMode(), given, owner);
+      // A damaged body keeps no wires: a replay would draw what the walk reached as whole.
+      if (!drawBody(&recorder, isolineDrawMode(), given, owner)) wires.clear();
       wires.shrink_to_fit();
       QvGeTransform3d placed;
       if (acquireBody()->getBodyTransform(placed)) wireTransform = placed;
@@ -206,7 +255,7 @@ void QvDbModelerGeometryImpl::assignSilhouetteViewportIndices(QvDbDatabase* data
   silhouetteIndicesCurrent = true;
 }
 
-void QvDbModelerGeometryImpl::drawSilhouettes(QvGiViewportDraw* draw) {
+void QvDbModelerGeometryImpl::drawSilhouettes(QvGiViewportDraw* draw, const QvDbEntity* owner) {
   QvDbDatabase* database = databaseOf(*draw);
   if (draw->regenerationKind() != kQvGiRegenStandard || database == nullptr || !database->valueDISPSILH()) return;
   resolveSilhouetteViewportIds(database);
@@ -239,10 +288,14 @@ void QvDbModelerGeometryImpl::drawSilhouettes(QvGiViewportDraw* draw) {
   silhouette->isPerspective = perspective;
   QvModelerGeometryPtr body = acquireBody();
   if (!body->getBodyTransform(silhouette->transform)) silhouette->transform.setToIdentity();
-  renderBody(*body, database, [&](QvBrepRendererImpl& renderer) {
+  const bool whole = renderBody(modelerGeometry, database, [&](QvBrepRendererImpl& renderer) {
     QvModelerWiresWorldDraw recorder(*draw, silhouette->wires);
     renderer.drawSilhouettes(&recorder, direction);
   });
+  if (!whole) {
+    silhouette->wires.clear();
+    warnDamagedBody(owner, database);
+  }
   silhouette->wires.shrink_to_fit();
 }
 
@@ -266,12 +319,12 @@ bool QvDbBody::drawWorld(QvGiWorldDraw* draw) const {
 
 void QvDb3dSolid::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
-  if (draw != nullptr) recordOf(*this).drawSilhouettes(draw);
+  if (draw != nullptr) recordOf(*this).drawSilhouettes(draw, this);
 }
 
 void QvDbBody::drawViewport(QvGiViewportDraw* draw) const {
   requireReadAccess();
-  if (draw != nullptr) recordOf(*this).drawSilhouettes(draw);
+  if (draw != nullptr) recordOf(*this).drawSilhouettes(draw, this);
 }
 
 bool QvDbSurface::drawWorld(QvGiWorldDraw* draw) const {

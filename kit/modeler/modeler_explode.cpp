@@ -58,7 +58,7 @@ QvDbEntityPtr QvModelerGeometryNRImpl::curveToEntity(const QvGeCurve3d& curve) {
 // A region when the model is a planar region, else a solid; the body takes the model over.
 QvDbEntityPtr QvModelerGeometryNRImpl::modelToEntity(std::unique_ptr<ACIS::File> model) {
   if (!model) return QvDbEntityPtr();
-  QvSmartPtr<QvModelerGeometryNRImpl> body = QvModelerGeometryNRImpl::newInstance();
+  QvSmartPtr<QvModelerGeometryImpl> body = QvModelerGeometryImpl::newInstance();
   body->setAcisFile(std::move(model));
   if (body->bodyKind() == 3) {
     QvDbRegionPtr region = QvDbRegion::newInstance();

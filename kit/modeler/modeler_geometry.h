@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/ids/handle.h"
@@ -23,6 +24,7 @@
 
 class QvCmColor;
 class QvDbEntity;
+class QvGiCommonDraw;
 
 // A primitive body centred on the origin: box and wedge take the lengths along x, y and z;
 // frustum the height, the base's major and minor radius and the top's major radius (0: a cone
@@ -110,6 +112,55 @@ class QvModelerGeometry : public QvRxObject {
   // The body made anew as the primitive: 0; 5, the body as it was, for sizes that make none
   // (see ACIS::File's builders); 3 without the modeler.
   virtual QvResultCode makePrimitive(const QvModelerPrimitive& primitive) = 0;
+
+  // Drawing through a renderer the body keeps, whose mesh cache lives until the body changes.
+  // A body without one draws nothing: drawBody answers true, drawFromRenderCache and
+  // updateViewDeviation false. drawBody draws in mode (kQvBrepDraw…) with the isoline counts
+  // (may be null); false when the draw fails. drawFromRenderCache draws the cached mesh's
+  // silhouettes into a viewport draw. updateViewDeviation takes the normal tolerance FACETRES
+  // stands for into the process's settings when they follow FACETRES: false for a FACETRES
+  // outside 0.01 to 10 or settings that do not follow it.
+  virtual bool drawBody(QvGiCommonDraw* context, std::uint32_t mode, const std::int32_t* isolines) {
+    static_cast<void>(context);
+    static_cast<void>(mode);
+    static_cast<void>(isolines);
+    return true;
+  }
+  virtual bool drawFromRenderCache(QvGiCommonDraw* context) {
+    static_cast<void>(context);
+    return false;
+  }
+  virtual bool updateViewDeviation(double facetRes) {
+    static_cast<void>(facetRes);
+    return false;
+  }
+  // The model's units scale (millimetres per model unit, as its header keeps it): set for a
+  // scale above 0 or exactly -1, true; false without a model or for any other scale.
+  virtual bool setUnitsScale(double scale) {
+    static_cast<void>(scale);
+    return false;
+  }
+  virtual bool unitsScale(double* scale) {
+    static_cast<void>(scale);
+    return false;
+  }
+  // The colour, material or material mapper attributes of every record taken away.
+  virtual void removeColorAttributes() {}
+  virtual void removeMaterialAttributes() {}
+  virtual void removeMaterialMapperAttributes() {}
+  // Binds handle to the subentity of path within the body of the entity the path's last id
+  // names: 0; 5 for an empty path, an id that does not open, an entity without a body or a
+  // handle of another kind than the subentity. A body that cannot bind: 3.
+  virtual QvResultCode brepEntityForPath(QvBrEntity& handle, const QvDbSubentityPath& path) {
+    static_cast<void>(handle);
+    static_cast<void>(path);
+    return eQvNotImplementedYet;
+  }
+  // The empty subentity pair (0, 0), written into pair and answered.
+  std::pair<std::int32_t, std::int32_t>& emptySubentityPair(std::pair<std::int32_t, std::int32_t>& pair) {
+    pair = {0, 0};
+    return pair;
+  }
   QvResultCode makeBox(double x, double y, double z) { return makePrimitive({QvModelerPrimitive::kBox, {x, y, z, 0}}); }
   QvResultCode makeFrustum(double height, double baseMajor, double baseMinor, double topMajor) {
     return makePrimitive({QvModelerPrimitive::kFrustum, {height, baseMajor, baseMinor, topMajor}});

@@ -15,8 +15,10 @@
 #include "kit/modeler/modeler_curve_chains.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
+#include "kit/modeler/subentity_path.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -51,12 +53,14 @@ QV_RX_DEFINE_MEMBERS(QvModelerGeometryCreatorImpl, QvModelerGeometryCreator, new
 
 void qvRegisterModelerGeometryClasses() {
   QvModelerGeometryNRImpl::registerClass();
+  QvModelerGeometryImpl::registerClass();
   QvModelerGeometryCreatorImpl::registerClass();
 }
 
 void qvUnregisterModelerGeometryClasses() {
   QvModelerGeometryCreatorImpl::unregisterClass();
   QvModelerGeometryNRImpl::unregisterClass();
+  QvModelerGeometryImpl::unregisterClass();
 }
 
 // ---- the body
@@ -69,7 +73,7 @@ QvResultCode QvModelerGeometryNRImpl::readFromStream(QvStreamBuf* stream, std::u
     }
     auto model = std::make_unique<ACIS::File>();
     if (!model->readFromStream(stream, formVersion, flag, true)) return eQvInvalidInput;
-    model_ = std::move(model);
+    setAcisFile(std::move(model));
     return eQvOk;
   });
 }
@@ -143,7 +147,7 @@ QvResultCode QvModelerGeometryNRImpl::makePrimitive(const QvModelerPrimitive& pr
       case QvModelerPrimitive::kWedge: built = model->buildWedge(size[0], size[1], size[2]); break;
     }
     if (!built) return eQvInvalidInput;
-    model_ = std::move(model);
+    setAcisFile(std::move(model));
     return eQvOk;
   });
 }
@@ -158,7 +162,7 @@ QvResultCode QvModelerGeometryNRImpl::profileOperation(QvModelerGeometry* profil
     auto model = std::make_unique<ACIS::File>();
     if (!model->readFromStream(data.get(), nullptr, true, true) || model->modelKind() != 3 || !build(*model))
       return eQvInvalidInput;
-    model_ = std::move(model);
+    setAcisFile(std::move(model));
     return eQvOk;
   });
 }
@@ -174,8 +178,63 @@ QvResultCode QvModelerGeometryNRImpl::revolveProfile(QvModelerGeometry* profile,
 }
 
 QvResultCode QvModelerGeometryNRImpl::clearBody() {
-  model_.reset();
+  setAcisFile(nullptr);
   return eQvOk;
+}
+
+bool QvModelerGeometryNRImpl::setUnitsScale(double scale) {
+  if (!model_ || !(scale > 0 || scale == -1)) return false;
+  model_->header().unitsScale = scale;
+  return true;
+}
+
+bool QvModelerGeometryNRImpl::unitsScale(double* scale) {
+  if (!model_) return false;
+  if (scale != nullptr) *scale = model_->header().unitsScale;
+  return true;
+}
+
+namespace {
+
+// The model's attributes of one kind taken away, the caches first; nothing without a model.
+void removeAttributes(QvModelerGeometryNRImpl& body, void (*remove)(ACIS::File&)) {
+  body.refreshCaches();
+  if (body.acisFile() == nullptr) return;
+  try {
+    remove(*body.acisFile());
+  } catch (...) {
+  }
+}
+
+// Whether handle is of the kind the path's element is: a body for the whole (index 0, kind 0),
+// a face, an edge or a vertex for kinds 1 to 3.
+bool handleFitsPath(const QvBrEntity& handle, const QvDbSubentityPath& path) {
+  if (dynamic_cast<const QvBrBrep*>(&handle) != nullptr) return !(path.index == 0 && path.kind != 0);
+  if (dynamic_cast<const QvBrFace*>(&handle) != nullptr) return path.kind == 1;
+  if (dynamic_cast<const QvBrEdge*>(&handle) != nullptr) return path.kind == 2;
+  if (dynamic_cast<const QvBrVertex*>(&handle) != nullptr) return path.kind == 3;
+  return false;
+}
+
+}  // namespace
+
+void QvModelerGeometryNRImpl::removeColorAttributes() { removeAttributes(*this, ACIS::removeColors); }
+void QvModelerGeometryNRImpl::removeMaterialAttributes() { removeAttributes(*this, ACIS::removeMaterials); }
+void QvModelerGeometryNRImpl::removeMaterialMapperAttributes() {
+  removeAttributes(*this, ACIS::removeMaterialMappers);
+}
+
+QvResultCode QvModelerGeometryNRImpl::brepEntityForPath(QvBrEntity& handle, const QvDbSubentityPath& path) {
+  if (path.objectIds.isEmpty()) return eQvInvalidInput;
+  QvDbObjectPtr object;
+  if (path.objectIds[path.objectIds.length() - 1].openObjectWithResult(object, kQvDbForRead) != eQvOk ||
+      object.isNull())
+    return eQvInvalidInput;
+  if (!handleFitsPath(handle, path)) return eQvInvalidInput;
+  QvModelerGeometry* body = qvBodyOfEntity(QvDbEntityPtr::cast(object.get()).get());
+  QvBrBrep brep;
+  if (body == nullptr || !body->brepOfBody(brep)) return eQvInvalidInput;
+  return qvSetSubentityPath(handle, brep, path) == 0 && !handle.isEmpty() ? eQvOk : eQvInvalidInput;
 }
 
 // ---- the creator
@@ -184,10 +243,14 @@ QvResultCode QvModelerGeometryCreatorImpl::createFromStream(std::vector<QvModele
                                                             QvStreamBuf* stream, bool flag) {
   if (stream == nullptr) return eQvInvalidInput;
   return guarded([&]() -> QvResultCode {
+    // The creator is one class handing out renderer-keeping bodies itself; neither it nor the
+    // bodies hold a use of the module.
+    QV_NOT_BUILT_NOOP("the creator's newModelerGeometry split into a base and a derived creator, and the module "
+                      "uses a creator and a renderer-keeping body hold");
     std::vector<std::unique_ptr<ACIS::File>> models;
     if (!ACIS::File::createFromStream(stream, nullptr, flag, models)) return eQvInvalidInput;
     for (std::unique_ptr<ACIS::File>& model : models) {
-      QvSmartPtr<QvModelerGeometryNRImpl> body = QvModelerGeometryNRImpl::newInstance();
+      QvSmartPtr<QvModelerGeometryImpl> body = QvModelerGeometryImpl::newInstance();
       if (!body) return eQvOutOfMemory;
       body->setAcisFile(std::move(model));
       bodies.emplace_back(body.get());
@@ -208,7 +271,7 @@ QvResultCode QvModelerGeometryCreatorImpl::regionsFromCurves(const std::vector<Q
       for (const auto& curve : loop) chain.push_back(curve.get());
       auto model = std::make_unique<ACIS::File>();
       if (!model->buildPlanarRegion(chain)) return eQvInvalidInput;
-      QvSmartPtr<QvModelerGeometryNRImpl> region = QvModelerGeometryNRImpl::newInstance();
+      QvSmartPtr<QvModelerGeometryImpl> region = QvModelerGeometryImpl::newInstance();
       if (!region) return eQvOutOfMemory;
       region->setAcisFile(std::move(model));
       regions.emplace_back(region.get());

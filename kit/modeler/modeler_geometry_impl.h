@@ -7,6 +7,7 @@
 
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/modeler_geometry.h"
+#include "kit/modeler/render/brep_renderer.h"
 
 class QvModelerGeometryNRImpl : public QvModelerGeometry {
   QV_RX_DECLARE_MEMBERS(QvModelerGeometryNRImpl)
@@ -69,8 +70,27 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   static QvSmartPtr<QvDbEntity> curveToEntity(const QvGeCurve3d& curve);
   static QvSmartPtr<QvDbEntity> modelToEntity(std::unique_ptr<ACIS::File> model);
 
+  bool setUnitsScale(double scale) override;
+  bool unitsScale(double* scale) override;
+  void removeColorAttributes() override;
+  void removeMaterialAttributes() override;
+  void removeMaterialMapperAttributes() override;
+  QvResultCode brepEntityForPath(QvBrEntity& handle, const QvDbSubentityPath& path) override;
+
+  // Every change of the model starts here: a body that keeps a renderer lets go of its B-rep
+  // handle and of its cached mesh. Nothing to let go of here.
+  virtual void refreshCaches() {}
+  bool hasNoBody() const { return !model_; }
   ACIS::File* acisFile() const { return model_.get(); }
-  void setAcisFile(std::unique_ptr<ACIS::File> model) { model_ = std::move(model); }
+  // Holds model (null for none) in place of the model held.
+  void setAcisFile(std::unique_ptr<ACIS::File> model) {
+    refreshCaches();
+    model_ = std::move(model);
+  }
+  // The render cache's switches: nothing here, and never on.
+  virtual void turnRenderCacheOn() {}
+  virtual void turnRenderCacheOff(bool freeCache) { static_cast<void>(freeCache); }
+  virtual bool isRenderCacheOn() const { return false; }
 
  private:
   // The entity placed by the body's transform when it has one other than the identity.
@@ -80,6 +100,38 @@ class QvModelerGeometryNRImpl : public QvModelerGeometry {
   std::unique_ptr<ACIS::File> model_;
   QvDateTime saveTime_;
 };
+
+// A body that keeps its renderer and the B-rep handle the renderer walks between draws, so that
+// a body drawn again unchanged is not meshed again; every change of the model drops both.
+class QvModelerGeometryImpl : public QvModelerGeometryNRImpl {
+  QV_RX_DECLARE_MEMBERS(QvModelerGeometryImpl)
+
+  // The base's move, then the cached mesh's.
+  void applyTransform(const QvGeTransform3d& transform) override;
+  bool updateViewDeviation(double facetRes) override;
+  // The renderer prepared (its cache on) and drawing in mode; given isoline counts reach it
+  // with their two numbers exchanged. False when the draw fails.
+  bool drawBody(QvGiCommonDraw* context, std::uint32_t mode, const std::int32_t* isolines) override;
+  bool drawFromRenderCache(QvGiCommonDraw* context) override;
+  void refreshCaches() override;
+  void turnRenderCacheOn() override { renderer_.turnCacheOn(); }
+  void turnRenderCacheOff(bool freeCache) override { renderer_.turnCacheOff(freeCache); }
+  bool isRenderCacheOn() const override { return renderer_.isCacheOn(); }
+
+  // The renderer bound to the kept B-rep handle (bound anew after a change), its cache on,
+  // drawing with settings (copied: the cache compares them with those its mesh was made
+  // with). False when the body gives no B-rep.
+  bool prepareRenderer(const QvBrepTessellationSettings& settings);
+  QvBrepRendererImpl& renderer() { return renderer_; }
+
+ private:
+  QvBrepRendererImpl renderer_;
+  QvBrBrep brep_;
+  QvBrepTessellationSettings settings_;
+};
+
+// The process's settings as the renderer takes them.
+QvBrepTessellationSettings qvRendererSettings();
 
 class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
   QV_RX_DECLARE_MEMBERS(QvModelerGeometryCreatorImpl)

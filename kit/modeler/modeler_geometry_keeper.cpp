@@ -274,6 +274,40 @@ QvResultCode QvModelerGeometryOnDemand::readSubentityColor(std::int32_t kind, st
                            []() -> QvResultCode { return eQvInvalidInput; });
 }
 
+bool QvModelerGeometryOnDemand::drawBody(QvGiCommonDraw* context, std::uint32_t mode, const std::int32_t* isolines) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.drawBody(context, mode, isolines); },
+                           [] { return true; });
+}
+bool QvModelerGeometryOnDemand::drawFromRenderCache(QvGiCommonDraw* context) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.drawFromRenderCache(context); },
+                           [] { return false; });
+}
+bool QvModelerGeometryOnDemand::updateViewDeviation(double facetRes) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.updateViewDeviation(facetRes); },
+                           [] { return false; });
+}
+bool QvModelerGeometryOnDemand::setUnitsScale(double scale) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.setUnitsScale(scale); },
+                           [] { return false; });
+}
+bool QvModelerGeometryOnDemand::unitsScale(double* scale) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.unitsScale(scale); },
+                           [] { return false; });
+}
+void QvModelerGeometryOnDemand::removeColorAttributes() {
+  forwardToRealBody(*this, [](QvModelerGeometry& real) { real.removeColorAttributes(); }, [] {});
+}
+void QvModelerGeometryOnDemand::removeMaterialAttributes() {
+  forwardToRealBody(*this, [](QvModelerGeometry& real) { real.removeMaterialAttributes(); }, [] {});
+}
+void QvModelerGeometryOnDemand::removeMaterialMapperAttributes() {
+  forwardToRealBody(*this, [](QvModelerGeometry& real) { real.removeMaterialMapperAttributes(); }, [] {});
+}
+QvResultCode QvModelerGeometryOnDemand::brepEntityForPath(QvBrEntity& handle, const QvDbSubentityPath& path) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.brepEntityForPath(handle, path); },
+                           []() -> QvResultCode { return eQvNotImplementedYet; });
+}
+
 // The handle reaches into the real body's model, so only a body the owner keeps can bind it:
 // a holder bound to no owner gives an empty handle.
 bool QvModelerGeometryOnDemand::brepOfBody(QvBrBrep& out) {

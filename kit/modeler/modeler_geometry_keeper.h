@@ -126,6 +126,15 @@ class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
                                     std::uint8_t& projection, std::uint8_t& tiling, std::uint8_t& autoTransform) override;
   QvResultCode revolveProfile(QvModelerGeometry* profile, const QvGePoint3d& axisPoint,
                               const QvGeVector3d& axisDirection, double angle) override;
+  bool drawBody(QvGiCommonDraw* context, std::uint32_t mode, const std::int32_t* isolines) override;
+  bool drawFromRenderCache(QvGiCommonDraw* context) override;
+  bool updateViewDeviation(double facetRes) override;
+  bool setUnitsScale(double scale) override;
+  bool unitsScale(double* scale) override;
+  void removeColorAttributes() override;
+  void removeMaterialAttributes() override;
+  void removeMaterialMapperAttributes() override;
+  QvResultCode brepEntityForPath(QvBrEntity& handle, const QvDbSubentityPath& path) override;
   // Never forwarded: 3.
   QvResultCode clearBody() override { return eQvNotImplementedYet; }
 

@@ -18,6 +18,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -72,6 +73,44 @@ QvResultCode QvDbModelerGeometryImpl::transformBy(const QvGeTransform3d& m) {
   return eQvOk;
 }
 
+void QvDbModelerGeometryImpl::storeColorIndex(int index, bool passOn) {
+  QvDbEntityImpl::storeColorIndex(index, passOn);
+  std::uint32_t word = 0;
+  QvCmColorWord::setMethodOf(word, kQvColorByColor);
+  QvCmColorWord::setColorIndexOf(word, index);
+  showColorOverBody(word);
+}
+
+void QvDbModelerGeometryImpl::storeColor(const QvCmColor& color, bool passOn) {
+  QvDbEntityImpl::storeColor(color, passOn);
+  showColorOverBody(colorWord);
+}
+
+void QvDbModelerGeometryImpl::showColorOverBody(std::uint32_t word) {
+  acquireBody()->removeColorAttributes();
+  for (QvDbModelerWire& wire : wires) wire.color = word;
+  wiresChecked = true;
+  qvSetSilhouettesColor(silhouettes, word);
+  ++modificationCount;
+}
+
+QvResultCode QvDbModelerGeometryImpl::assignSubentityColor(std::int32_t kind, std::int32_t index,
+                                                           const QvCmColor& color) {
+  QV_NOT_BUILT_NOOP("the record's other forwards to its body, the numbered ones answering 3, storeColorObjectId, and "
+                    "storeMaterialId and storeMaterialMapper taking the body's material and mapper attributes away");
+  const QvResultCode code = acquireBody()->assignSubentityColor(kind, index, color);
+  if (code != eQvOk) return code;
+  for (QvDbModelerWire& wire : wires)
+    if (wire.selectionMarker == -index) wire.color = color.trueColorValue();
+  ++modificationCount;
+  return code;
+}
+
+void QvDbModelerGeometryImpl::fillCurveStore() {
+  if (!curveStore.empty() || !edgesBody) return;
+  if (!edgesBody->collectEdges(curveStore)) curveStore.clear();
+}
+
 QvResultCode QvDbModelerGeometryImpl::extrudeProfile(QvModelerGeometry* profile, double height, double taper) {
   constexpr double kLeastHeight = 1e-6;
   constexpr double kTaperLimit = 1.5707953267948966;  // pi/2 - 1e-6
@@ -121,6 +160,7 @@ void QvDbModelerGeometryImpl::dropCaches() {
   silhouetteIndicesCurrent = true;
   silhouetteIdsPending = true;
   edgesBody = QvModelerGeometryPtr();
+  curveStore.clear();
   hasWireframePoint = false;
 }
 
@@ -167,6 +207,7 @@ void QvDbModelerGeometryImpl::readWireframe(QvDbDwgFiler* filer) {
   const std::int32_t count = qvReadModelerCount(filer, kSilhouetteBitsInFile);
   silhouettes.reserve(std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) qvReadModelerSilhouette(filer, silhouettes.emplace_back());
+  curveStore.clear();
   acquireEdgesBody();
   qvReadDwgAcisData(filer, edgesBody, acisStreamFlag);
 }

@@ -56,6 +56,19 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces);
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();
+  // The entity's colour stored (a bad index raises 5 with nothing changed), then shown over the
+  // whole body: the body's face and edge colour attributes are taken away, and the stored wires
+  // and silhouettes take the colour (from an index, a true colour word of it; else the record's
+  // colour word as stored) and replay without the colour check. The modification count rises.
+  void storeColorIndex(int index, bool passOn) override;
+  void storeColor(const QvCmColor& color, bool passOn) override;
+  // The colour of a face or an edge (kind 1 or 2) given to the body; when the body took it, the
+  // stored wires of that subentity (selection marker -index) take its true colour and the
+  // modification count rises. The body's answer.
+  QvResultCode assignSubentityColor(std::int32_t kind, std::int32_t index, const QvCmColor& color);
+  // The curves of the edges body (when there is one) into curveStore while it is empty; the
+  // store is emptied again when the walk fails.
+  void fillCurveStore();
   // R12 files know no solids, regions or bodies: what the entity draws takes its place.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
@@ -91,8 +104,10 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // The edges of the body only, nothing stored.
   void drawEdges(QvGiWorldDraw* draw, const QvDbEntity* owner = nullptr);
   // The body drawn by the renderer in mode (kQvBrepDraw…) with the counts (may be null); faces
-  // it leaves out are reported once, naming owner when there is one.
-  void drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
+  // it leaves out are reported once, naming owner when there is one. False when the walk met
+  // damage in the body's ACIS data: the host is warned once for the record (naming owner) and
+  // the rest of the body is left out.
+  bool drawBody(QvGiCommonDraw* draw, std::uint32_t mode, const std::int32_t* counts,
                 const QvDbEntity* owner = nullptr);
   // The number stored wires are kept for: ISOLINES of the database, or u + v of the counts
   // when the record draws in mode 0x10 with counts.
@@ -101,7 +116,7 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // The silhouettes for the viewport being drawn, in plain display with the drawing's DISPSILH
   // on: replayed while they were made for the viewport's camera, else made anew for it (a
   // viewport draw without a viewport object makes none).
-  void drawSilhouettes(QvGiViewportDraw* draw);
+  void drawSilhouettes(QvGiViewportDraw* draw, const QvDbEntity* owner = nullptr);
   // The silhouettes' viewport ids looked up from their places among the viewports of the
   // current space, once; and before a save, the places renumbered for the viewports there now,
   // those of viewports gone dropped (only when a drawing made silhouettes since the read).
@@ -123,12 +138,18 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   std::vector<QvDbModelerWire> wires;
   bool wiresChecked = false;
   QvModelerGeometryPtr edgesBody;
+  std::vector<std::shared_ptr<QvGeCurve3d>> curveStore;  // the edges body's curves, for wires of type 4
   std::vector<QvDbModelerMaterialEntry> materialEntries;
   bool acisStreamFlag = true;
+  bool damagedBodyWarned = false;  // the host was told the body's data is damaged
   std::int32_t modificationCount = 0;
 
  private:
+  // One warning for the record that its body's damaged data left the body out.
+  void warnDamagedBody(const QvDbEntity* owner, const QvDbDatabase* database);
   QvResultCode afterProfileOperation(QvResultCode code);
+  // The body's colour attributes taken away and every stored curve given word.
+  void showColorOverBody(std::uint32_t word);
   void readWireframe(QvDbDwgFiler* filer);
   void writeWireframe(QvDbDwgFiler* filer, bool bodyWritten) const;
   void readMaterials(QvDbDwgFiler* filer);

@@ -39,6 +39,7 @@ QvResultCode QvModelerGeometryNRImpl::subentityAsEntity(std::int32_t kind, std::
 // first loop).
 QvResultCode QvModelerGeometryNRImpl::assignSubentityColor(std::int32_t kind, std::int32_t index,
                                                            const QvCmColor& color) {
+  refreshCaches();
   ACIS::Entity* element = model_ && index >= 1 && (kind == 1 || kind == 2) ? model_->indexedEntity(kind, index) : nullptr;
   if (element == nullptr) return eQvInvalidInput;
   const auto trueColor = std::int32_t(color.entityColor());

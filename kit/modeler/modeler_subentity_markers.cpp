@@ -145,6 +145,7 @@ QvResultCode QvModelerGeometryNRImpl::getEdgeLengthSum(double& length) {
 
 QvResultCode QvModelerGeometryNRImpl::assignSubentityMaterial(std::int32_t kind, std::int32_t index,
                                                               QvDbHandle material) {
+  refreshCaches();
   if (!model_ || kind != kFace || index < 1) return eQvInvalidInput;
   // The face keeps the handle's low 32 bits, as its attribute holds them.
   return model_->setFaceMaterial(kind, index, std::int32_t(std::uint32_t(material))) ? eQvOk : eQvDeletedEntry;
@@ -163,6 +164,7 @@ QvResultCode QvModelerGeometryNRImpl::readSubentityMaterial(std::int32_t kind, s
 QvResultCode QvModelerGeometryNRImpl::assignSubentityMapping(std::int32_t kind, std::int32_t index,
                                                              const QvGeTransform3d& matrix, std::uint8_t projection,
                                                              std::uint8_t tiling, std::uint8_t autoTransform) {
+  refreshCaches();
   if (!model_ || kind != kFace || index < 1) return eQvInvalidInput;
   const std::int32_t codes[3] = {projection, tiling, autoTransform};
   return model_->setFaceMaterialMapper(kind, index, matrix, codes) ? eQvOk : eQvDeletedEntry;

@@ -170,3 +170,10 @@ void qvWriteModelerSilhouette(QvDbDwgFiler* filer, const QvDbModelerSilhouette& 
   filer->writeBoolean(!silhouette.wires.empty());
   if (!silhouette.wires.empty()) qvWriteModelerWires(filer, silhouette.wires, silhouette.transform);
 }
+
+void qvSetSilhouettesColor(std::vector<QvDbModelerSilhouette>& silhouettes, std::uint32_t word) {
+  for (QvDbModelerSilhouette& silhouette : silhouettes) {
+    for (QvDbModelerWire& wire : silhouette.wires) wire.color = word;
+    silhouette.wiresChecked = true;
+  }
+}

@@ -55,6 +55,10 @@ struct QvDbModelerSilhouette {
   QvGeTransform3d transform;  // applied to the wires when they are written
 };
 
+// Every wire of every silhouette given the colour word; the silhouettes replay without the
+// colour check.
+void qvSetSilhouettesColor(std::vector<QvDbModelerSilhouette>& silhouettes, std::uint32_t word);
+
 // The indices of the points of a wire of count points that DWG keeps: all up to 255, else
 // every step-th (step the ceiling of (count + 1) / 255) below the last and the last.
 std::vector<std::size_t> qvModelerWirePointsKept(std::size_t count);

@@ -8,6 +8,7 @@
 #include "kit/modeler/acis/acis_attrib.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_records.h"
+#include "kit/modeler/acis/acis_topology.h"
 #include "kit/rx/date_time.h"
 #include "kit/rx/error.h"
 
@@ -187,6 +188,7 @@ void File::readRecords(StreamIn& in, bool singleBody) {
   resolveAll();
   removeEmptySlots();
   checkAttributeChains(*this);
+  checkVertexPoints(*this);
   resetSubtypeNumbers();
   moveBodiesFirst();
   ensureAsmHeader();

@@ -366,6 +366,15 @@ QvGePoint3d Vertex::position() const {
   return point->position();
 }
 
+void checkVertexPoints(const File& file) {
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    const auto* vertex = dynamic_cast<const Vertex*>(file.entityAt(std::int64_t(i)));
+    const Entity* point = vertex != nullptr ? vertex->pointRecord() : nullptr;
+    if (point == nullptr || dynamic_cast<const UnknownEntity*>(point) != nullptr) continue;
+    if (dynamic_cast<const Point*>(point) == nullptr) raise(ErrorCode::kBadData);
+  }
+}
+
 bool Vertex::hasConsistentEdgeEnd() const {
   if (edgeEnd() == 2) return true;
   const Edge* at = edge();

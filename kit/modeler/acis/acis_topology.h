@@ -270,6 +270,12 @@ class Vertex : public TopologyRecord, public QvIBrVertex {
   std::int32_t subentityIndex_ = 0;
 };
 
+// Raises code 6 when a vertex of file refers to a record of another kind as its point (record
+// numbers shifted by damage): every walk of the B-rep asks a vertex its position, so a model
+// read refuses such data at once. A vertex without a point, or whose point is a record of a
+// kind the reader does not know, is kept as read; a walk that asks its position meets code 6.
+void checkVertexPoints(const File& file);
+
 class Tvertex : public Vertex {
  public:
   using Vertex::Vertex;

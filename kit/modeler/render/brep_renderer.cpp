@@ -69,6 +69,7 @@ void QvBrepRendererImpl::fillCache(const QvBrepTessellationSettings& settings, c
   if (!cache_) cache_ = std::make_unique<QvBrepRenderCache>();
   cache_->meshes.clear();
   cache_->transform.setToIdentity();
+  ++meshings_;
   report_ = qvBrepMeshFaces(*source_, settings, context, cache_->meshes);
   cache_->settings = settings;
   QvGeTransform3d body;

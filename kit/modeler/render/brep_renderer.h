@@ -77,6 +77,8 @@ class QvBrepRendererImpl : public QvBrepRenderer {
   bool drawSilhouettes(QvGiCommonDraw* context, const QvGeVector3d& viewDirection);
   // The cache, null when there is none.
   const QvBrepRenderCache* cache() const { return cache_.get(); }
+  // How many times the renderer has meshed its source's faces.
+  std::int32_t meshings() const { return meshings_; }
 
  private:
   QvBrepDrawReport report_;
@@ -85,6 +87,7 @@ class QvBrepRendererImpl : public QvBrepRenderer {
   bool cacheOn_ = false;
   const QvBrepTessellationSettings* settings_ = nullptr;
   std::unique_ptr<QvBrepRenderCache> cache_;
+  std::int32_t meshings_ = 0;
 
   // The cache made anew from the source with the settings given.
   void fillCache(const QvBrepTessellationSettings& settings, const QvGiCommonDraw* context);

@@ -1,5 +1,6 @@
 // What the drawing of a solid tells the host when its body cannot be drawn whole: the faces
-// left out, once per draw, naming the solid by its kind and handle.
+// left out, once per draw, naming the solid by its kind and handle; a body whose ACIS data is
+// damaged left out, once for the solid, whatever draws it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,8 +10,13 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_topology.h"
+#include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/modeler/modeler_geometry_record.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/render/tests/capture_draw.h"
 #include "kit/modeler/solid_3d.h"
@@ -52,7 +58,7 @@ class ModelerDrawingWarningsTest : public testing::Test {
 
   QvSmartPtr<HeardServices> services_;
   QvRxModule* dwg_ = nullptr;
-  QvStaticRxObject<QvDbHostAppServices> host_;
+  QvStaticRxObject<RecordingServices> host_;
   QvDbDatabasePtr database_;
   std::unique_ptr<QvStaticRxObject<QvGiContextForDbDatabase>> context_;
 
@@ -65,6 +71,66 @@ class HiddenCapture : public CaptureDraw {
   explicit HiddenCapture(QvGiContext* context) { setContext(context); }
   std::uint32_t regenerationKind() const override { return kQvGiRegenHidden; }
 };
+
+class RegenCapture : public CaptureDraw {
+ public:
+  RegenCapture(QvGiContext* context, std::uint32_t kind) : kind_(kind) { setContext(context); }
+  std::uint32_t regenerationKind() const override { return kind_; }
+
+ private:
+  std::uint32_t kind_;
+};
+
+std::string toolkitSat(const char* name) {
+  std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/" + name);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ModelerDrawingWarningsTest, ASolidWithDamagedAcisDataIsLeftOutOnceForEveryKindOfDraw) {
+  // The damage either makes the reader refuse the kept bytes (a vertex record written twice on
+  // its line), or is met by the walk of a body read whole (its first vertex's point taken away
+  // after the read), which the isolines meet (the shaded faces pass a loop they cannot collect
+  // over, and say so).
+  std::string refused = toolkitSat("box_400.sat");
+  const std::size_t vertex = refused.find("\nvertex ");
+  ASSERT_NE(vertex, std::string::npos);
+  const std::size_t end = refused.find('\n', vertex + 1);
+  refused.insert(end, " " + refused.substr(vertex + 1, end - vertex - 1));
+  const std::uint32_t kinds[] = {kQvGiRegenStandard, kQvGiRegenHidden, kQvGiRegenRendered, kQvGiRegenExplode};
+  for (const bool afterRead : {false, true}) {
+    for (const std::uint32_t kind : kinds) {
+      if (afterRead && kind != kQvGiRegenStandard) continue;
+      SCOPED_TRACE(testing::Message() << (afterRead ? "walk" : "read") << " kind " << kind);
+      QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+      database_->addObject(solid.get());
+      auto& record = *static_cast<QvDbModelerGeometryImpl*>(solid->entityImpl());
+      if (afterRead) {
+        std::vector<QvModelerGeometryPtr> bodies;
+        ASSERT_EQ(qvModelerGeometryCreator()->createFromStream(bodies, modelerStream(toolkitSat("box_400.sat")).get(),
+                                                                true),
+                  eQvOk);
+        ACIS::File& model = *static_cast<QvModelerGeometryNRImpl*>(bodies[0].get())->acisFile();
+        for (std::size_t i = 0; i < model.size(); ++i)
+          if (auto* at = dynamic_cast<ACIS::Vertex*>(model.entityAt(std::int64_t(i)))) {
+            at->setLink(3, nullptr);
+            break;
+          }
+        ASSERT_EQ(solid->setBody(bodies[0].get()), eQvOk);
+      } else {
+        ASSERT_EQ(record.acquireBody()->readFromStream(modelerStream(refused).get(), nullptr, true), eQvOk);
+      }
+      host_.warnings.clear();
+      for (int twice = 0; twice < 2; ++twice) {
+        RegenCapture draw(context_.get(), kind);
+        solid->drawWorld(&draw);
+        EXPECT_TRUE(record.wires.empty());
+      }
+      ASSERT_EQ(host_.warnings.size(), 1u);
+      EXPECT_EQ(host_.warnings[0], u"3DSOLID " + std::u16string(qvHandleHexText(solid->objectId().handle()).c_str()) +
+                                       u": its body was left out of the drawing, its ACIS data is damaged");
+    }
+  }
+}
 
 TEST_F(ModelerDrawingWarningsTest, AShadedSolidWithAFaceWithoutASurfaceNamesItselfOnce) {
   std::ifstream file(std::string(testSourceDir()) + "/toolkit/solids/tests/data/box_400.sat");

@@ -14,6 +14,7 @@
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/modeler_module.h"
+#include "kit/modeler/solid_3d.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 
@@ -49,6 +50,12 @@ class StartedModelerModule : public StartedDwgModule {
   void TearDown() override {
     module_.stopModule();
     StartedDwgModule::TearDown();
+  }
+  // A new solid holding a box of 1 x 2 x 3.
+  static QvDb3dSolidPtr boxSolid() {
+    QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+    EXPECT_EQ(solid->makeBox(1, 2, 3), eQvOk);
+    return solid;
   }
   QvStaticRxObject<ModelerModule> module_;
 };

@@ -117,11 +117,22 @@ void renderLayout(QvDbDatabase& database, QvDbObjectId layout, const Arguments& 
                  picture.failedEntities);
 }
 
+// The kit's warnings, each told on standard error as it comes, naming the drawing.
+class DrawServices : public QvKitServices {
+ public:
+  void warnText(const QvString& text) override {
+    std::fprintf(stderr, "kitdraw: %s: %s\n", file.c_str(), qvWarningLine(text).c_str());
+  }
+  std::string file;
+};
+
 int draw(const Arguments& arguments) {
   const std::string& path = arguments.file;
   try {
     QvKitHostSession session;
-    session.start();
+    QvKitServicesPtr services = qvNewKitServicesOf<DrawServices>();
+    static_cast<DrawServices*>(services.get())->file = path;
+    session.start(services);
     QvRxObjectPtr made = session.hostServices()->readDrawingFile(
         qvPathFromUtf8(path), false, true, kQvShareDenyNone, QvString());
     auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());

@@ -15,6 +15,7 @@
 #include "kit/tools/tests/draw_calls.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -43,6 +44,31 @@ TEST(KittoolKitdraw, ArgumentsThatCannotBeUsedAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     EXPECT_EQ(kittoolRun("kitdraw", c.arguments).status, c.status);
+  }
+}
+
+// A solid whose SAT data has one record written twice on its line (every later record number
+// one off): each program that draws or meshes it leaves the solid out with one line naming it
+// and goes on, where it ended by an uncaught exception before.
+TEST(KittoolKitdraw, ADamagedSolidIsLeftOutWithOneLineNamingIt) {
+  const std::string file = testDataDir() + "/damaged-solid-record.dxf";
+  const std::string line = "3DSOLID 28: its body was left out of the drawing, its ACIS data is damaged";
+  struct Case {
+    const char* program;
+    std::string arguments;
+  } const cases[] = {
+      {"kitdraw", file},
+      {"kitdraw", "--gs " + file},
+      {"kitdraw", file + " --bitmap " + testScratchPath("damaged-solid.bmp")},
+      {"kitresave", "--r12 " + file + " " + testScratchPath("damaged-solid-r12.dxf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const KittoolRun run = kittoolRun(c.program, c.arguments);
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::size_t told = 0;
+    for (std::size_t at = run.out.find(line); at != std::string::npos; at = run.out.find(line, at + 1)) ++told;
+    EXPECT_EQ(told, 1u) << run.out;
   }
 }
 

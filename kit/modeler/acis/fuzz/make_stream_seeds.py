@@ -41,11 +41,12 @@ MODELS = [
     ]),
     ('vertedge_21200', 21200, [
         ('asmheader', HEAD + [('long', -1), ('str', '212.0.0.0')]),
-        ('vertex', [('ptr', 2), ('long', -1), ('ptr', -1), ('ptr', -1), ('long', 2), ('ptr', -1)]),
+        ('vertex', [('ptr', 2), ('long', -1), ('ptr', -1), ('ptr', -1), ('long', 2), ('ptr', 4)]),
         ('vertedge-sys-attrib', HEAD + [('long', -1), ('ptr', -1), ('ptr', -1), ('ptr', 1),
                                         ('long', 1), ('ptr', -1), ('long', 2)]),
         ('spline-surface', HEAD + [('long', -1), ('ptr', -1), ('word', 'forward', False), ('open',),
                                    ('id', 'exactsur'), ('double', 0.25), ('close',)] + [('word', 'I', False)] * 4),
+        ('point', HEAD + [('long', -1), ('ptr', -1), ('pos', (0.0, 0.0, 0.0))]),
     ]),
     # One face on each analytic surface, edges on a line and a circle.
     ('analytic_700', 700, [

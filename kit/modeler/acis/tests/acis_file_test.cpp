@@ -240,6 +240,9 @@ TEST(AcisFileTest, DamagedDataFailsAndLeavesTheModelEmpty) {
       {"a SAB stream cut inside a record", "ACIS BinaryFile" + le32(106) + le32(0) + le32(1) + le32(0) +
                                                 std::string("\x0d\x04" "face\x0c\x01\x00")},
       {"a tag logical of another kind", std::string(kHeader400) + "tag-sys-attrib $-1 $-1 $-1 $-1 lost 1 #\nEnd-of-ACIS-data\n"},
+      // Every walk of the B-rep asks a vertex its position.
+      {"a vertex whose point is a record of another kind",
+       std::string(kHeader400) + "vertex $-1 $-1 $1 #\nstraight-curve $-1 0 0 0 1 0 0 I I #\nEnd-of-ACIS-data\n"},
   };
   for (const Row& row : rows) {
     File file;

@@ -1,0 +1,133 @@
+// The colour of a solid shown over its whole body, a subentity's colour reaching its stored
+// wires, and the curves of the edges body kept for the wires that name them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "kit/db/core/object/color.h"
+#include "kit/modeler/modeler_geometry_record.h"
+#include "kit/modeler/solid_3d.h"
+#include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/color_word.h"
+#include "kit/rx/error.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+QvDbModelerWire wireOf(std::int32_t marker, std::uint32_t color) {
+  QvDbModelerWire wire;
+  wire.type = 1;
+  wire.selectionMarker = marker;
+  wire.color = color;
+  wire.points = {{0, 0, 0}, {1, 0, 0}};
+  return wire;
+}
+
+std::uint32_t indexWord(int index) {
+  std::uint32_t word = 0;
+  QvCmColorWord::setMethodOf(word, kQvColorByColor);
+  QvCmColorWord::setColorIndexOf(word, index);
+  return word;
+}
+
+QvCmColor indexColor(int index) {
+  QvCmColor color;
+  color.setColorIndex(index);
+  return color;
+}
+
+// The SAT text of the body.
+std::string satOf(QvModelerGeometry& body) {
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream();
+  EXPECT_EQ(body.writeToStream(stream.get(), kQvAcisSat | 700, true), eQvOk);
+  std::string text(std::size_t(stream->length()), '\0');
+  stream->rewind();
+  if (!text.empty()) stream->getBytes(text.data(), std::uint32_t(text.size()));
+  return text;
+}
+
+class ModelerRecordColourTest : public StartedModelerModule {
+ protected:
+  // A box whose first face and first edge carry colours of their own, with two stored wires
+  // and a silhouette that have not passed the colour check.
+  QvDb3dSolidPtr colouredBox() {
+    QvDb3dSolidPtr solid = boxSolid();
+    QvCmColor rgb;
+    rgb.setRGB(10, 20, 30);
+    EXPECT_EQ(solid->body()->assignSubentityColor(1, 1, indexColor(1)), eQvOk);
+    EXPECT_EQ(solid->body()->assignSubentityColor(2, 1, rgb), eQvOk);
+    QvDbModelerGeometryImpl& record = *solid->solidImpl();
+    record.wires = {wireOf(-1, indexWord(5)), wireOf(-2, indexWord(5))};
+    record.silhouettes.emplace_back().wires.push_back(wireOf(-1, indexWord(5)));
+    return solid;
+  }
+};
+
+TEST_F(ModelerRecordColourTest, ASolidsColourStripsItsPartsColoursAndRecoloursItsStoredCurves) {
+  QvCmColor rgb;
+  rgb.setRGB(200, 100, 50);
+  struct Case {
+    const char* what;
+    std::function<void(QvDb3dSolid&)> set;
+    std::uint32_t word;
+  } const cases[] = {
+      {"an index", [](QvDb3dSolid& solid) { solid.assignColorIndex(3, true); }, indexWord(3)},
+      {"a true colour", [&](QvDb3dSolid& solid) { solid.assignColor(rgb, true); }, rgb.trueColorValue()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDb3dSolidPtr solid = colouredBox();
+    ASSERT_NE(satOf(*solid->body()).find("truecolor"), std::string::npos);
+    const QvDbModelerGeometryImpl& record = *solid->solidImpl();
+    const std::int32_t count = record.modificationCount;
+    c.set(*solid);
+    QvCmColor read;
+    EXPECT_EQ(solid->body()->readSubentityColor(1, 1, read), eQvNotApplicable);
+    EXPECT_EQ(solid->body()->readSubentityColor(2, 1, read), eQvNotApplicable);
+    EXPECT_EQ(satOf(*solid->body()).find("truecolor"), std::string::npos);
+    for (const QvDbModelerWire& wire : record.wires) EXPECT_EQ(wire.color, c.word);
+    EXPECT_TRUE(record.wiresChecked);
+    EXPECT_EQ(record.silhouettes[0].wires[0].color, c.word);
+    EXPECT_TRUE(record.silhouettes[0].wiresChecked);
+    EXPECT_EQ(record.modificationCount, count + 1);
+  }
+  // A colour index the entity refuses changes nothing.
+  QvDb3dSolidPtr solid = colouredBox();
+  EXPECT_THROW(solid->assignColorIndex(300, true), QvError);
+  QvCmColor read;
+  EXPECT_EQ(solid->body()->readSubentityColor(1, 1, read), eQvOk);
+  EXPECT_EQ(solid->solidImpl()->wires[0].color, indexWord(5));
+}
+
+TEST_F(ModelerRecordColourTest, ASubentitysColourReachesTheWiresOfThatSubentityOnly) {
+  QvDb3dSolidPtr solid = colouredBox();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  const std::int32_t count = record.modificationCount;
+  const QvCmColor green = indexColor(3);
+  EXPECT_EQ(record.assignSubentityColor(1, 2, green), eQvOk);
+  EXPECT_EQ(record.wires[0].color, indexWord(5));
+  EXPECT_EQ(record.wires[1].color, green.trueColorValue());
+  EXPECT_EQ(record.silhouettes[0].wires[0].color, indexWord(5));
+  EXPECT_EQ(record.modificationCount, count + 1);
+  EXPECT_EQ(record.assignSubentityColor(1, 99, green), eQvInvalidInput);
+  EXPECT_EQ(record.modificationCount, count + 1);
+}
+
+TEST_F(ModelerRecordColourTest, TheEdgesBodysCurvesAreKeptOnceUntilTheCachesGo) {
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  record.fillCurveStore();
+  EXPECT_TRUE(record.curveStore.empty());
+  EXPECT_FALSE(record.edgesBody);  // not made by the fill
+  QvDb3dSolidPtr box = boxSolid();
+  record.edgesBody = QvModelerGeometryPtr(box->body());
+  record.fillCurveStore();
+  EXPECT_EQ(record.curveStore.size(), 12u);
+  record.fillCurveStore();
+  EXPECT_EQ(record.curveStore.size(), 12u);
+  record.dropCaches();
+  EXPECT_TRUE(record.curveStore.empty());
+}
+
+}  // namespace
