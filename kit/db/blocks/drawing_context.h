@@ -50,6 +50,19 @@ class QvGiContextForDbDatabase : public QvGiContext {
   void drawTextRaw(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
                    const QvGeVector3d& direction, const QvGeVector3d& up, char16_t character,
                    const QvGiTextStyle& style, const QvGeVector3d* extrusion) override;
+  // Shape codes through the style's fonts (see qvDrawShapeThroughFonts).
+  void drawShape(QvGiCommonDraw& draw, QvGePoint3d& position, const std::int32_t* codes,
+                 std::int32_t count, const QvGiTextStyle& style, std::uint32_t flags) override;
+  void drawShapeSimple(QvGiCommonDraw& draw, QvGePoint3d& position, std::int32_t code,
+                       const QvGiTextStyle& style) override;
+  // Raw text of the given size through the draw's geometry, along +X in the XY plane, with
+  // the default font.
+  void drawTextSized(QvGiCommonDraw& draw, const QvGePoint3d& position, double height,
+                     double widthFactor, double obliquingAngle, const QvString& text) override;
+  // The glyph box of one shape in the style's units (both corners at the origin when it
+  // draws nothing).
+  void shapeExtents(const QvGiTextStyle& style, std::int32_t code, QvGePoint3d& minPoint,
+                    QvGePoint3d& maxPoint) const override;
   // The ink box in the style's units; an empty box (both corners at the origin) and the end
   // position when nothing is inked.
   void textExtents(const QvGiTextStyle& style, const char16_t* characters, std::int32_t count,
