@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "attribute_recorder.h"
 #include "conveyor_recorder.h"
 #include "kit/ge/tests/ge_test_support.h"
 #include "kit/gi/primitive_attributes.h"
@@ -95,36 +96,7 @@ TEST(GiTransformStageTest, CirclesAndArcsUnderEachKind) {
   expectPoint(got[0].points[1], {-1, 0, 0}, 0);
 }
 
-// Keeps the attribute arrays a mesh or shell arrives with.
-class AttributeSink : public QvGiEmptyGeometry {
- public:
-  void onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d*, const QvGiEdgeAttributes*,
-              const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) override {
-    keep(rows * columns, (rows - 1) * (columns - 1), nullptr, 0, faces, vertexData);
-  }
-  void onShell(std::int32_t vertexCount, const QvGePoint3d*, std::int32_t length, const std::int32_t* faceList,
-               const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
-               const QvGiVertexAttributes* vertexData) override {
-    std::int32_t loops = 0, edgeCount = 0;
-    for (std::int32_t at = 0; at < length; at += std::abs(faceList[at]) + 1)
-      ++loops, edgeCount += std::abs(faceList[at]);
-    keep(vertexCount, loops, edges, edgeCount, faces, vertexData);
-  }
-  void keep(std::int32_t vertices, std::int32_t faces, const QvGiEdgeAttributes* edges, std::int32_t edgeCount,
-            const QvGiFaceAttributes* faceData, const QvGiVertexAttributes* vertexData) {
-    vertexNormals.clear(), faceNormals.clear(), visibility.clear(), colors.clear();
-    if (vertexData != nullptr && vertexData->normals != nullptr)
-      vertexNormals.assign(vertexData->normals, vertexData->normals + vertices);
-    if (faceData != nullptr && faceData->normals != nullptr)
-      faceNormals.assign(faceData->normals, faceData->normals + faces);
-    if (edges != nullptr && edges->visibility != nullptr)
-      visibility.assign(edges->visibility, edges->visibility + edgeCount);
-    if (edges != nullptr && edges->colors != nullptr) colors.assign(edges->colors, edges->colors + edgeCount);
-  }
-  std::vector<QvGeVector3d> vertexNormals, faceNormals;
-  std::vector<std::uint8_t> visibility;
-  std::vector<std::uint16_t> colors;
-};
+using AttributeSink = QvGiAttributeRecorder;
 
 // Normals turn with the matrix (not made unit); under a mirroring the edge arrays follow the
 // reversed loops: within a loop of n edges, edge j takes old edge n - 1 - j.
