@@ -3,7 +3,7 @@
 QV_RX_DEFINE_MEMBERS(QvGiConveyorEmbranchment, QvGiConveyorNode,
                      &qvGiNewStage<QvGiConveyorEmbranchmentImpl>)
 
-QvGiConveyorGeometry* QvGiConveyorEmbranchmentImpl::intakeGeometry() {
+QvGiConveyorGeometry* QvGiConveyorEmbranchmentImpl::forwardTarget() {
   if (&secondSink() == qvGiEmptySink()) return nullptr;
   if (QvGiConveyorNodeBase::sink() == qvGiEmptySink()) return &secondSink();
   return this;

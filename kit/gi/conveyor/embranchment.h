@@ -36,9 +36,13 @@ class QvGiConveyorEmbranchmentImpl : public QvGiConveyorEmbranchment, public QvG
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
 
  protected:
-  // The forward target: none while the second output holds the empty sink; the second
-  // destination while the first holds it; else the forwarding geometry.
-  QvGiConveyorGeometry* intakeGeometry() override;
+  QvGiConveyorGeometry* intakeGeometry() override { return forwardTarget(); }
+
+ public:
+  // Where the sources deliver: nowhere of the node's own (null: the first destination) while
+  // the second output holds the empty sink; the second destination while the first holds it;
+  // else the forwarding geometry.
+  QvGiConveyorGeometry* forwardTarget();
 
  private:
   // The second output end, which re-points the node's sources when its destination changes.
