@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/gi/conveyor/conveyor_geometry.h"
+#include "kit/gi/conveyor/edge_attribute_arrays.h"
 #include "kit/gi/conveyor/prism_clip.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/sub_entity_traits.h"
@@ -49,13 +50,7 @@ class QvGiClippedShell {
   bool dropped_ = false;  // a face of five corners or more was cut: no records go out
   std::vector<QvGeVector3d> vertexNormals_;
   std::vector<std::uint32_t> vertexColors_;
-  struct {
-    std::vector<std::uint16_t> colors;
-    std::vector<std::uint32_t> trueColors;
-    std::vector<QvDbStub*> layerIds, linetypeIds;
-    std::vector<std::int32_t> selectionMarkers;
-    std::vector<std::uint8_t> visibility;
-  } edgeOut_;
+  QvGiEdgeAttributeArrays edgeOut_;
   struct {
     std::vector<std::uint16_t> colors;
     std::vector<std::uint32_t> trueColors;

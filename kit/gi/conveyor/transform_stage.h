@@ -12,6 +12,7 @@
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/conveyor/edge_attribute_arrays.h"
 #include "kit/gi/conveyor/point_mapping_stage.h"
 #include "kit/gi/primitive_attributes.h"
 
@@ -91,13 +92,7 @@ class QvGiXform : public QvGiPointMappingStage {
   QvGiVertexAttributes vertexData_;
   QvGiFaceAttributes faceData_;
   // The per-edge arrays of a mirrored shell, reordered.
-  struct EdgeArrays {
-    std::vector<std::uint16_t> colors;
-    std::vector<std::uint32_t> trueColors;
-    std::vector<QvDbStub*> layerIds, linetypeIds;
-    std::vector<std::int32_t> selectionMarkers;
-    std::vector<std::uint8_t> visibility;
-  } edgeArrays_;
+  QvGiEdgeAttributeArrays edgeArrays_;
   QvGiEdgeAttributes edgeData_;
   QvGiTranslationXform translation_;
 };
