@@ -55,6 +55,8 @@ class QvGiContext : public QvRxObject {
   virtual void shapeExtents(const QvGiTextStyle& style, std::int32_t code, QvGePoint3d& minPoint,
                             QvGePoint3d& maxPoint) const;
   virtual std::int32_t viewportCircleZoomPercent(QvDbStub*) const { return 100; }
+  // A drawing flag the host may set on a context bound to a drawing; false here.
+  virtual bool databaseFlag24() const { return false; }
   // Geometry of layers that are not plotted is hidden while this answers true.
   virtual bool hidesUnplottedLayers() const { return false; }
   // Whether the output is being plotted (what shows on screen only is then left out).

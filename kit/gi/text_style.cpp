@@ -3,12 +3,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/gi/font.h"
 #include "kit/gi/font_services.h"
 
 void QvGiTextStyle::loadFonts(QvDbDatabase* database) {
   if (isFontLoaded()) return;
   if (const QvSmartPtr<QvDbFontServices> services = qvFontServices())
     services->loadStyleFonts(*this, database);
+  if (const auto* loaded = dynamic_cast<const QvFont*>(font_.get()))
+    setShxFont(loaded->isShapeFont());
   setFontLoaded(true);
 }
 
@@ -33,9 +36,51 @@ void QvGiTextStyle::setBigFontFileName(const QvString& name) {
 
 void QvGiTextStyle::setFont(const QvString& typeface, std::uint32_t descriptor) {
   fileName_ = QvString();
+  bigFontFileName_ = QvString();
   typeface_ = typeface;
   descriptor_ = descriptor;
   flags_ &= ~(kByFileName | kFontsLoaded);
+}
+
+namespace {
+constexpr std::uint32_t kBold = 1u << 25, kItalic = 1u << 24, kCharacterSet = 0xff00u,
+                        kPitchAndFamily = 0xffu;
+}  // namespace
+
+void QvGiTextStyle::setFont(const QvString& typeface, bool bold, bool italic, int characterSet,
+                            int pitchAndFamily) {
+  std::uint32_t word = descriptor_ & ~(kBold | kItalic | kCharacterSet | kPitchAndFamily);
+  if (bold) word |= kBold;
+  if (italic) word |= kItalic;
+  word |= (std::uint32_t(characterSet) & 0xffu) << 8 | (std::uint32_t(pitchAndFamily) & 0xffu);
+  setFont(typeface, word);
+}
+
+void QvGiTextStyle::font(QvString& typeface, bool& bold, bool& italic, int& characterSet,
+                         int& pitchAndFamily) const {
+  typeface = typeface_;
+  bold = (descriptor_ & kBold) != 0;
+  italic = (descriptor_ & kItalic) != 0;
+  characterSet = int((descriptor_ & kCharacterSet) >> 8);
+  pitchAndFamily = int(descriptor_ & kPitchAndFamily);
+}
+
+void QvGiTextStyle::set(const QvString& fileName, const QvString& bigFontFileName,
+                        double textSize, double widthFactor, double obliquingAngle,
+                        double tracking, bool backward, bool upsideDown, bool vertical,
+                        bool overlined, bool underlined) {
+  setFileName(fileName);
+  setBigFontFileName(bigFontFileName);
+  setTextSize(textSize);
+  setXScale(widthFactor);
+  setObliquingAngle(obliquingAngle);
+  setTrackingPercent(tracking);
+  setBackward(backward);
+  setUpsideDown(upsideDown);
+  setVertical(vertical);
+  setOverlined(overlined);
+  setUnderlined(underlined);
+  setFontLoaded(false);
 }
 
 void QvGiTextStyle::setObliquingAngle(double radians) {

@@ -18,6 +18,7 @@ class QvGiTextStyle {
   static constexpr std::uint16_t kVertical = 0x04;
   static constexpr std::uint16_t kUnderlined = 0x08;
   static constexpr std::uint16_t kOverlined = 0x10;
+  // The primary font is a shape (SHX) font.
   static constexpr std::uint16_t kByFileName = 0x20;
   static constexpr std::uint16_t kFontsLoaded = 0x40;
   static constexpr std::uint16_t kBackward = 0x80;
@@ -33,8 +34,9 @@ class QvGiTextStyle {
   virtual ~QvGiTextStyle() = default;
 
   // Unless the fonts are loaded, has the font services (font_services.h) load the font and
-  // big font for database and marks them loaded. Without font services the style is marked
-  // loaded with no font (nothing filed needs one).
+  // big font for database, takes the shape-font flag from the loaded font and marks them
+  // loaded. Without font services the style is marked loaded with no font (nothing filed
+  // needs one).
   virtual void loadFonts(QvDbDatabase* database);
   // The resolved font file: while the fonts are not loaded, what the font services find now
   // (kept); then the cached path.
@@ -50,9 +52,20 @@ class QvGiTextStyle {
   const QvString& bigFontFileName() const { return bigFontFileName_; }
   // Stores the name, marks the font chosen by file name and not loaded.
   void setBigFontFileName(const QvString& name);
-  // The font chosen by description: the typeface and the descriptor word; no file name, not
-  // loaded.
+  // The font chosen by description: the typeface and the descriptor word; no file name nor
+  // big-font file name, no shape font, not loaded.
   void setFont(const QvString& typeface, std::uint32_t descriptor);
+  // As above with bold (bit 25), italic (bit 24), the character set (bits 8-15) and the pitch
+  // and family (bits 0-7) written into the descriptor word; its other bits stay.
+  void setFont(const QvString& typeface, bool bold, bool italic, int characterSet,
+               int pitchAndFamily);
+  // The typeface and the parts of the descriptor word setFont writes.
+  void font(QvString& typeface, bool& bold, bool& italic, int& characterSet,
+            int& pitchAndFamily) const;
+  // Every look at once, through each setter in turn; the fonts are then not loaded.
+  void set(const QvString& fileName, const QvString& bigFontFileName, double textSize,
+           double widthFactor, double obliquingAngle, double tracking, bool backward,
+           bool upsideDown, bool vertical, bool overlined, bool underlined);
   const QvString& typeface() const { return typeface_; }
   void setTypeface(const QvString& typeface) { typeface_ = typeface; }
 
@@ -65,13 +78,20 @@ class QvGiTextStyle {
   // Normalised into [0, 2pi); a value inside the steep window is stored as 0.
   void setObliquingAngle(double radians);
   double trackingFactor() const { return trackingFactor_; }
+  // Stored as given (filed values).
   void setTrackingFactor(double factor) { trackingFactor_ = factor; }
+  // A factor outside [0.75, 4] is stored as 1.0.
+  void setTrackingPercent(double factor) {
+    trackingFactor_ = factor >= 0.75 && factor <= 4.0 ? factor : 1.0;
+  }
 
   std::uint16_t flags() const { return flags_; }
   bool isShapeFile() const { return (flags_ & kShapeFile) != 0; }
   bool isUpsideDown() const { return (flags_ & kUpsideDown) != 0; }
   bool isVertical() const { return (flags_ & kVertical) != 0; }
   bool isBackward() const { return (flags_ & kBackward) != 0; }
+  bool isUnderlined() const { return (flags_ & kUnderlined) != 0; }
+  bool isOverlined() const { return (flags_ & kOverlined) != 0; }
   bool isFontLoaded() const { return (flags_ & kFontsLoaded) != 0; }
   void setShapeFile(bool on) { setFlag(kShapeFile, on); }
   void setUpsideDown(bool on) { setFlag(kUpsideDown, on); }
@@ -80,6 +100,8 @@ class QvGiTextStyle {
   void setOverlined(bool on) { setFlag(kOverlined, on); }
   void setBackward(bool on) { setFlag(kBackward, on); }
   void setFontLoaded(bool on) { setFlag(kFontsLoaded, on); }
+  bool isShxFont() const { return (flags_ & kByFileName) != 0; }
+  void setShxFont(bool on) { setFlag(kByFileName, on); }
 
   std::int32_t codePage() const { return codePage_; }
   void setCodePage(std::int32_t codePage) { codePage_ = codePage; }
@@ -94,8 +116,8 @@ class QvGiTextStyle {
   void setResolvedFontPath(const QvString& path) { fontPath_ = path; }
   const QvString& resolvedBigFontPath() const { return secondPath_; }
   void setResolvedBigFontPath(const QvString& path) { secondPath_ = path; }
-  bool isShapeFileLocated() const { return (flags_ & kShapeFileLocated) != 0; }
-  void setShapeFileLocated(bool on) { setFlag(kShapeFileLocated, on); }
+  bool isShapeFileFound() const { return (flags_ & kShapeFileLocated) != 0; }
+  void setShapeFileFound(bool on) { setFlag(kShapeFileLocated, on); }
 
   // The filed values (names, typeface, descriptor, sizes, angle, tracking and flags) equal;
   // loaded fonts, cached paths and the code page are not compared.

@@ -8,7 +8,6 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
-#include "kit/gi/fonts/text_drawing.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -99,27 +98,4 @@ std::uint32_t QvGiContextForDbDatabase::textQuality() const {
 QvDbStub* QvGiContextForDbDatabase::objectIdFromHandle(std::uint64_t handle) const {
   if (database() == nullptr) return nullptr;
   return database()->idFromHandle(QvDbHandle(handle)).stub();
-}
-
-void QvGiContextForDbDatabase::drawText(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
-                                        const QvGeVector3d& direction, const QvGeVector3d& up,
-                                        const char16_t* characters, std::int32_t count, bool raw,
-                                        const QvGiTextStyle& style, const QvGeVector3d*) {
-  qvDrawTextThroughFonts(sink, position, direction, up, characters, count, raw, style, database());
-}
-
-void QvGiContextForDbDatabase::drawTextRaw(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
-                                           const QvGeVector3d& direction, const QvGeVector3d& up,
-                                           char16_t character, const QvGiTextStyle& style,
-                                           const QvGeVector3d* extrusion) {
-  drawText(sink, position, direction, up, &character, 1, true, style, extrusion);
-}
-
-void QvGiContextForDbDatabase::textExtents(const QvGiTextStyle& style, const char16_t* characters,
-                                           std::int32_t count, bool raw, QvGePoint3d& minPoint,
-                                           QvGePoint3d& maxPoint, QvGePoint3d* endPosition) const {
-  const QvTextMeasure measure = qvMeasureTextThroughFonts(style, characters, count, raw, database());
-  minPoint = measure.inkMin;
-  maxPoint = measure.inkMax;
-  if (endPosition != nullptr) *endPosition = measure.end;
 }

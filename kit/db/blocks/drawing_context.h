@@ -1,16 +1,17 @@
 // The drawing context of one database: what the kit hands drawables when it draws database
 // objects for a purpose of its own (measuring, drawing a layout). It opens the ids drawables
 // name, for read, and answers the drawing settings from the database's header and its host
-// services. It listens to the database as one of its reactors and lets go of it when the
+// services; text and shapes are the default context's, with the fonts loaded for the
+// attached database. It listens to the database as one of its reactors and lets go of it when the
 // database goes, so it never answers a database that is gone.
 #pragma once
 
 #include "kit/db/core/object/object_reactor.h"
-#include "kit/gi/context.h"
+#include "kit/gi/fonts/default_context.h"
 
 class QvDbDatabase;
 
-class QvGiContextForDbDatabase : public QvGiContext {
+class QvGiContextForDbDatabase : public QvGiDefaultContext {
  public:
   explicit QvGiContextForDbDatabase(QvDbDatabase* database = nullptr) { attachDatabase(database); }
   ~QvGiContextForDbDatabase() override { attachDatabase(nullptr); }
@@ -42,19 +43,10 @@ class QvGiContextForDbDatabase : public QvGiContext {
   std::uint32_t paperColor() const override { return paperColor_; }
   void setPaperColor(std::uint32_t color) override { paperColor_ = color; }
   QvDbStub* objectIdFromHandle(std::uint64_t handle) const override;
-  // Text through the style's fonts, loaded for the attached database.
-  void drawText(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
-                const QvGeVector3d& direction, const QvGeVector3d& up, const char16_t* characters,
-                std::int32_t count, bool raw, const QvGiTextStyle& style,
-                const QvGeVector3d* extrusion) override;
-  void drawTextRaw(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
-                   const QvGeVector3d& direction, const QvGeVector3d& up, char16_t character,
-                   const QvGiTextStyle& style, const QvGeVector3d* extrusion) override;
-  // The ink box in the style's units; an empty box (both corners at the origin) and the end
-  // position when nothing is inked.
-  void textExtents(const QvGiTextStyle& style, const char16_t* characters, std::int32_t count,
-                   bool raw, QvGePoint3d& minPoint, QvGePoint3d& maxPoint,
-                   QvGePoint3d* endPosition) const override;
+  bool databaseFlag24() const override { return databaseFlag24_; }
+  void setDatabaseFlag24(bool on) override { databaseFlag24_ = on; }
+  QvRxObject* hostObject() const override { return hostObject_; }
+  void setHostObject(QvRxObject* object) override { hostObject_ = object; }
 
  private:
   // The attached database, forgotten when the database goes.
@@ -68,4 +60,6 @@ class QvGiContextForDbDatabase : public QvGiContext {
   DatabaseHolder holder_;
   bool hideUnplotted_ = false;
   std::uint32_t paperColor_ = 0x00FFFFFF;
+  bool databaseFlag24_ = false;
+  QvRxObject* hostObject_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "kit/db/entities/explode_sink.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/base_database_protocol.h"
@@ -24,11 +25,13 @@
 #include "kit/ge/plane_fitting.h"
 #include "kit/gi/context.h"
 #include "kit/gi/polyline.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
 
 namespace {
 
-// Curves the sink has no entity for are sampled as finely as a display draws them.
+// Curves the sink has no entity for are sampled within the deviation in force, else as finely
+// as a display draws them.
 constexpr double kCurveDeviation = 1e-3;
 
 // Mesh sizes are 16-bit counts.
@@ -46,6 +49,7 @@ bool finite(const QvGePoint3d* points, std::int32_t count) {
 }
 
 QvExplodeTextMaker textMaker = nullptr;
+QvExplodeSolidHatchMaker hatchMaker = nullptr;
 
 }  // namespace
 
@@ -70,6 +74,7 @@ QvDrawingContextScope::~QvDrawingContextScope() {
 }
 
 QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
+QvExplodeSolidHatchMaker& qvExplodeSolidHatchMaker() { return hatchMaker; }
 
 QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
   entity.requireReadAccess();
@@ -164,9 +169,10 @@ void QvDbExplodeSink::drawCircle3Points(const QvGePoint3d& first, const QvGePoin
   drawCircle(through.center(), through.radius(), through.normal());
 }
 
-// The arc runs counter-clockwise about its normal: a negative sweep ends where it starts.
+// The arc runs counter-clockwise about its normal: a negative sweep ends where it starts. A
+// sector (kind 1) or chord (kind 2) arc fills its region with a solid hatch as well.
 void QvDbExplodeSink::drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
-                              const QvGeVector3d& startVector, double sweep, std::int32_t) {
+                              const QvGeVector3d& startVector, double sweep, std::int32_t arcKind) {
   if (!finite(&center, 1) || !std::isfinite(radius) || !std::isfinite(sweep)) {
     ++dropped_;
     return;
@@ -183,6 +189,35 @@ void QvDbExplodeSink::drawArc(const QvGePoint3d& center, double radius, const Qv
   arc->assignStartAngle(sweep > 0 ? from : from + sweep);
   arc->assignEndAngle(sweep > 0 ? from + sweep : from);
   add(arc.get());
+  if (arcKind == 1 || arcKind == 2) addArcRegion(*arc, arcKind == 1);
+}
+
+// Left out, counted, while no hatch maker is in place.
+void QvDbExplodeSink::addArcRegion(const QvDbArc& arc, bool sector) {
+  if (qvExplodeSolidHatchMaker() == nullptr) {
+    ++dropped_;
+    return;
+  }
+  const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(arc.normal());
+  auto flat = [&](const QvGePoint3d& p) {
+    const QvGePoint3d q = QvGePoint3d(p).applyTransform(toPlane);
+    return QvGePoint2d(q.x, q.y);
+  };
+  double from = 0.0, to = 0.0;
+  QvGePoint3d start, middle, end;
+  if (arc.startParameter(from) != eQvOk || arc.endParameter(to) != eQvOk || arc.startPoint(start) != eQvOk ||
+      arc.endPoint(end) != eQvOk || arc.pointAtParameter((from + to) / 2.0, middle) != eQvOk) {
+    ++dropped_;
+    return;
+  }
+  QvExplodedArcRegion region;
+  region.normal = arc.normal();
+  region.start = flat(start);
+  region.middle = flat(middle);
+  region.end = flat(end);
+  region.center = flat(arc.center());
+  region.sector = sector;
+  if (QvDbEntityPtr hatch = qvExplodeSolidHatchMaker()(region)) add(hatch.get());
 }
 
 void QvDbExplodeSink::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
@@ -251,9 +286,14 @@ void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points
 // Three or four points make a 2D solid, whose corners run in the crossed order 0 1 3 2.
 void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
   if (points == nullptr || count < 3) return;
-  if (count > 4 || !finite(points, count)) {
+  if (!finite(points, count)) {
     ++dropped_;
     return;
+  }
+  if (count > 4) {
+    std::vector<std::int32_t> face{count};
+    for (std::int32_t i = 0; i < count; ++i) face.push_back(i);
+    return drawShell(count, points, count + 1, face.data(), nullptr, nullptr, nullptr);
   }
   QvSmartPtr<QvDbSolid> solid = QvDbSolid::newInstance();
   QvGeVector3d normal;
@@ -293,12 +333,17 @@ void QvDbExplodeSink::addSegments(const QvDbPolyline* source, std::uint32_t firs
 }
 
 void QvDbExplodeSink::drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
-                               const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) {
+                               const QvGiEdgeAttributes*, const QvGiFaceAttributes* faces,
+                               const QvGiVertexAttributes*) {
   if (vertices == nullptr || rows < 1 || columns < 1) return;
   if (rows >= kMeshLimit || columns >= kMeshLimit) {
     ++dropped_;
     return;
   }
+  if (faces != nullptr && (faces->colors != nullptr || faces->trueColors != nullptr || faces->layerIds != nullptr ||
+                           faces->visibility != nullptr || faces->materialIds != nullptr ||
+                           faces->mappers != nullptr || faces->transparencies != nullptr))
+    return drawFacedMesh(rows, columns, vertices, *faces);
   QvSmartPtr<QvDbPolygonMesh> mesh = QvDbPolygonMesh::newInstance();
   mesh->assignRowCount(std::int16_t(rows));
   mesh->assignColumnCount(std::int16_t(columns));
@@ -312,8 +357,8 @@ void QvDbExplodeSink::drawMesh(std::int32_t rows, std::int32_t columns, const Qv
 }
 
 void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
-                                const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                                const QvGiVertexAttributes*) {
+                                const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+                                const QvGiFaceAttributes* faces, const QvGiVertexAttributes*) {
   if (vertices == nullptr || faceList == nullptr || vertexCount < 1 || faceListLength < 1) return;
   if (vertexCount >= kMeshLimit) {
     ++dropped_;
@@ -327,27 +372,30 @@ void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* ver
     mesh->appendVertex(vertex.get());
   }
   bool any = false;
-  for (std::int32_t at = 0; at < faceListLength;) {
-    // A negative count is a hole of the face before.
-    const std::int64_t raw = faceList[at];
-    const std::int64_t count = raw < 0 ? -raw : raw;
-    if (count > std::int64_t(faceListLength) - at - 1) {
+  std::int32_t edge = 0;
+  FaceData data{faces, 0};
+  for (std::int32_t at = 0; at < faceListLength; ++data.face) {
+    // A face: its loop, then the holes (negative counts) that follow it.
+    std::int32_t end = at, corners = 0;
+    bool whole = true;
+    do {
+      const std::int64_t count = std::abs(std::int64_t(faceList[end]));
+      whole = count <= std::int64_t(faceListLength) - end - 1;
+      if (!whole) break;
+      corners += std::int32_t(count);
+      end += std::int32_t(count) + 1;
+    } while (end < faceListLength && faceList[end] < 0);
+    if (!whole) {
       ++dropped_;
       break;
     }
-    const std::int32_t* face = faceList + at + 1;
-    at += std::int32_t(count) + 1;
-    bool fits = raw >= 3 && raw <= 4;
-    for (std::int64_t i = 0; fits && i < count; ++i) fits = face[i] >= 0 && face[i] < vertexCount;
-    if (!fits) {
+    if (addShellFace(*mesh, vertexCount, vertices, faceList + at, end - at, edge, edges, data)) {
+      any = true;
+    } else {
       ++dropped_;
-      continue;
     }
-    QvSmartPtr<QvDbFaceRecord> record = QvDbFaceRecord::newInstance();
-    applyTraits(*record);
-    for (std::int64_t i = 0; i < count; ++i) record->setVertexAt(int(i), std::int16_t(face[i] + 1));
-    mesh->appendFaceRecord(record.get());
-    any = true;
+    edge += corners;
+    at = end;
   }
   if (any) add(mesh.get());
 }
@@ -420,7 +468,9 @@ void QvDbExplodeSink::drawCurveSamples(const QvGeCurve3d& curve) {
   QvGeInterval range;
   curve.getInterval(range);
   QvGePoint3dArray samples;
-  curve.samplePointsOverRange(&range, kCurveDeviation, samples, nullptr);
+  const double given = deviation(1, curve.evaluatePoint(range.lowerBound()));
+  curve.samplePointsOverRange(&range, given > 0.0 && std::isfinite(given) ? given : kCurveDeviation, samples,
+                              nullptr);
   if (samples.length() > 1) drawPolyline(std::int32_t(samples.length()), samples.begin(), nullptr, -1);
 }
 

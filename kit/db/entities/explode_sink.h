@@ -1,17 +1,22 @@
 // The explode sink: a world draw that turns what an entity draws into new entities that belong
 // to no database yet. Lines and polylines become lines, 2D polylines (planar) or 3D polylines,
-// polygons of three or four points 2D solids, texts single-line texts, circles and arcs their entities, construction
-// lines and rays theirs, a lightweight polyline drawn whole a copy of it, elliptical arcs and
-// NURBS curves sampled polylines, and a nested entity a transformed copy of itself. Each new
-// entity takes the traits in force when it was drawn. Pushed model transforms carry what is
-// drawn into world coordinates; a nested entity that cannot be copied so draws into the sink
-// in its own traits; a piece that cannot be carried (a circle under a non-uniform
-// scale with no copy that takes it) and what the sink makes no entity of (larger polygons, meshes of 32767 rows or columns or more) are left out, counted, and reported once per explode.
+// polygons of three or four points 2D solids and larger ones polyface meshes, texts
+// single-line texts, circles and arcs their entities (a sector or chord arc a solid hatch as
+// well), construction lines and rays theirs, meshes and shells polygon or polyface meshes with
+// their face and edge data, a lightweight polyline drawn whole a copy of it, elliptical arcs
+// and NURBS curves polylines sampled within the deviation in force, and a nested entity a
+// transformed copy of itself. Each new entity takes the traits in force when it was drawn.
+// Pushed model transforms carry what is drawn into world coordinates; a nested entity that
+// cannot be copied so draws into the sink in its own traits; a piece that cannot be carried (a
+// circle under a non-uniform scale with no copy that takes it) and what the sink makes no
+// entity of (meshes of 32767 rows or columns or more, faces naming vertices a shell has not)
+// are left out, counted, and reported once per explode.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "kit/ge/point2d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/world_draw_impl.h"
 #include "kit/rx/shared_array.h"
@@ -19,6 +24,8 @@
 
 #include "kit/db/entities/entity.h"
 
+class QvDbArc;
+class QvDbPolyFaceMesh;
 class QvDbPolyline;
 class QvGeCurve3d;
 class QvGiTextStyle;
@@ -40,10 +47,32 @@ struct QvDrawnText {
   const QvGiTextStyle* style = nullptr;
 };
 
+// One corner of a face record the sink makes: its vertex and the edge of the shell that starts
+// there (-1 for an edge a cut of the face made).
+struct QvExplodeFaceCorner {
+  std::int32_t vertex = 0;
+  std::int32_t edge = -1;
+};
+
 // Makes the text entity of a drawn string in database (texts live above the entities; the
 // database module puts the maker in place): null for a string of spaces only.
 using QvExplodeTextMaker = QvDbEntityPtr (*)(QvDbDatabase* database, const QvDrawnText& drawn);
 QvExplodeTextMaker& qvExplodeTextMaker();
+
+// The region of a sector or chord arc the sink fills: the arc's normal and, in the plane
+// through the origin perpendicular to it (x and y after the world-to-plane matrix), the arc's
+// start, middle and end points and its centre. A sector closes through the centre, a chord
+// straight from the end to the start.
+struct QvExplodedArcRegion {
+  QvGeVector3d normal;
+  QvGePoint2d start, middle, end, center;
+  bool sector = true;
+};
+
+// Makes the solid hatch of such a region (hatches live above the entities; the database module
+// puts the maker in place).
+using QvExplodeSolidHatchMaker = QvDbEntityPtr (*)(const QvExplodedArcRegion& region);
+QvExplodeSolidHatchMaker& qvExplodeSolidHatchMaker();
 
 // A drawing context of the database, which measures text in its styles' fonts (a multiline
 // text breaks its lines by those widths); null without a database or its extension.
@@ -83,7 +112,10 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
 
   std::uint32_t regenerationKind() const override { return kQvGiRegenExplode; }
   bool isDrawAborted() const override { return false; }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
+  // The deviation curves are sampled within: the one the caller set (0 at first, when
+  // curves are sampled within 1e-3).
+  double deviation(std::uint32_t, const QvGePoint3d&) const override { return deviation_; }
+  void setDeviation(double deviation) { deviation_ = deviation; }
   QvGeTransform3d modelToWorldTransform() const override { return current_; }
   QvGeTransform3d worldToModelTransform() const override { return current_.inverted(); }
 
@@ -99,13 +131,16 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
                double sweep, std::int32_t arcKind) override;
   void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                     std::int32_t baseMarker) override;
+  // Three or four points: a 2D solid; more: a polyface mesh of its one face.
   void drawPolygon(std::int32_t count, const QvGePoint3d* points) override;
   void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override;
-  // A polygon mesh of rows x columns vertices (per-face data is not carried).
+  // A polygon mesh of rows x columns vertices; with face data a polyface mesh of its quads,
+  // each face record with its face's data (a visibility other than 1 hides it).
   void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes*,
                 const QvGiFaceAttributes*, const QvGiVertexAttributes*) override;
-  // A polyface mesh of the shell's faces of three or four vertices; larger faces, holes and
-  // faces naming vertices the shell has not are left out, counted.
+  // A polyface mesh of the shell's faces (see explode_sink_faces.cpp), each face record with
+  // its face's data and its edges' visibility; faces naming vertices the shell has not are
+  // left out, counted.
   void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
                  const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
                  const QvGiVertexAttributes*) override;
@@ -141,9 +176,24 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   void drawNested(const QvDbEntity& entity);
 
  private:
+  struct FaceData {
+    const QvGiFaceAttributes* faces = nullptr;
+    std::int32_t face = 0;
+  };
   void applyTraits(QvDbEntity& piece) const;
+  // A face's own data on its record; visibleValue is the visibility byte that shows it.
+  void faceTraits(QvDbEntity& record, const QvGiFaceAttributes* faces, std::int32_t face, bool withLayer,
+                  std::uint8_t visibleValue) const;
+  void addFaceRecords(QvDbPolyFaceMesh& mesh, const std::vector<QvExplodeFaceCorner>& corners,
+                      const QvGiEdgeAttributes* edges, const FaceData& data);
+  bool addShellFace(QvDbPolyFaceMesh& mesh, std::int32_t vertexCount, const QvGePoint3d* vertices,
+                    const std::int32_t* record, std::int32_t length, std::int32_t firstEdge,
+                    const QvGiEdgeAttributes* edges, const FaceData& data);
+  void drawFacedMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                     const QvGiFaceAttributes& faces);
   void drawCurveSamples(const QvGeCurve3d& curve);
   void addText(const QvDrawnText& drawn);
+  void addArcRegion(const QvDbArc& arc, bool sector);
   void report(const QvDbEntity& entity) const;
 
   QvDbDatabase* database_ = nullptr;
@@ -151,4 +201,5 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   std::vector<QvGeTransform3d> stack_;
   std::vector<QvRxObjectPtr> results_;
   std::int32_t dropped_ = 0;
+  double deviation_ = 0.0;
 };

@@ -24,6 +24,7 @@
 #include "kit/db/entities/entity_classes.h"
 #include "kit/db/entities/version_explode.h"
 #include "kit/db/fields/field_classes.h"
+#include "kit/db/hatch/exploded_arc_hatch.h"
 #include "kit/db/hatch/hatch_block_substitute.h"
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
@@ -163,6 +164,7 @@ void setServices(QvDwgModule&) {
   qvXrefResolver() = &qvResolveXref;
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
+  qvExplodeSolidHatchMaker() = &qvSolidHatchOfArcRegion;
   qvEntityVersionExplode() = &qvExplodeEntity;
   qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
@@ -250,6 +252,7 @@ void clearServices(QvDwgModule&) {
   qvXrefResolver() = nullptr;
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
+  qvExplodeSolidHatchMaker() = nullptr;
   qvEntityVersionExplode() = nullptr;
   qvSortedEntityIteratorMaker() = nullptr;
   qvStoredAnnotationScaleFinder() = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/conveyor/embranchment.h"
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/model_to_view.h"
 #include "kit/gi/conveyor/ortho_clipper.h"

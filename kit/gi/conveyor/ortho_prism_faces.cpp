@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "kit/ge/polygon_containment.h"
+#include "kit/gi/conveyor/clipped_shell.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
 #include "kit/gi/conveyor/ring_polygon_clip.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -126,6 +128,8 @@ void QvGiOrthoPrismIntersector::onMesh(std::int32_t rows, std::int32_t columns,
                                        const QvGiEdgeAttributes* edges,
                                        const QvGiFaceAttributes* faces,
                                        const QvGiVertexAttributes* vertexData) {
+  QV_NOT_BUILT_NOOP("a mesh's faces cut as the simplifier's triangles, each piece a one-face shell with the "
+                    "face normal and the vertex attributes interpolated; the quads are cut here without them");
   std::vector<FaceLoop> quads;
   for (std::int32_t r = 0; vertices != nullptr && r + 1 < rows; ++r)
     for (std::int32_t c = 0; c + 1 < columns; ++c) {
@@ -158,7 +162,37 @@ void QvGiOrthoPrismIntersector::onShell(std::int32_t vertexCount, const QvGePoin
     loops.push_back(std::move(loop));
     i += std::int32_t(n) + 1;
   }
-  clipFaces(loops, [&](QvGiConveyorGeometry& g) {
+  const auto whole = [&](QvGiConveyorGeometry& g) {
     g.onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
-  });
+  };
+  if (std::any_of(loops.begin(), loops.end(), [](const FaceLoop& loop) { return loop.hole; }))
+    return clipFaces(loops, whole);
+  clipSimpleFaces(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData, whole);
+}
+
+// Faces without holes, each cut on its own; the pieces keep their faces' attributes.
+template <typename Send>
+void QvGiOrthoPrismIntersector::clipSimpleFaces(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                                std::int32_t faceListLength, const std::int32_t* faceList,
+                                                const QvGiEdgeAttributes* edges,
+                                                const QvGiFaceAttributes* faces,
+                                                const QvGiVertexAttributes* vertexData, const Send& send) {
+  seen_ = true;
+  QvGiClippedShell shell(vertexCount, vertices, edges, faces, vertexData);
+  bool cut = false;
+  std::vector<QvGePoint3d> corners;
+  std::int32_t face = 0, edge = 0;
+  for (std::int32_t at = 0; at < faceListLength; ++face) {
+    const std::int32_t n = faceList[at];
+    corners.clear();
+    for (std::int32_t k = 1; k <= n; ++k) corners.push_back(vertices[faceList[at + k]]);
+    pieces_.clear();
+    cut = prism_.clipPolygon(n, corners.data(), pieces_) || cut;
+    shell.addPieces(faceList + at + 1, n, face, edge, pieces_);
+    edge += n;
+    at += n + 1;
+  }
+  cut_ = cut || cut_;
+  if (!cut) return send(out());
+  shell.send(out());
 }

@@ -98,6 +98,11 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
   // polygons, or as one shell when some face has holes).
   template <typename Send>
   void clipFaces(const std::vector<FaceLoop>& loops, const Send& send);
+  template <typename Send>
+  void clipSimpleFaces(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                       const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+                       const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData,
+                       const Send& send);
   // The face of loops[from, to) (its outer loop and its holes) cut against the prism, its
   // parts appended to faces.
   void clipFace(const std::vector<FaceLoop>& loops, std::size_t from, std::size_t to,

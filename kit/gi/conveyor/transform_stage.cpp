@@ -227,7 +227,9 @@ void QvGiXform::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3
                        const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
                        const QvGiVertexAttributes* vertexData) {
   const std::int32_t count = rows > 0 && columns > 0 ? rows * columns : 0;
-  destination().onMesh(rows, columns, points(count, vertices), edges, faces, vertexData);
+  const std::int32_t faceCount = rows > 1 && columns > 1 ? (rows - 1) * (columns - 1) : 0;
+  destination().onMesh(rows, columns, points(count, vertices), edges, movedFaces(faces, faceCount),
+                       movedVertexData(vertexData, count));
 }
 
 void QvGiXform::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
@@ -235,10 +237,16 @@ void QvGiXform::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
                         const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
                         const QvGiVertexAttributes* vertexData) {
   const QvGePoint3d* moved = points(vertexCount, vertices);
+  std::int32_t loops = 0;
+  for (std::int32_t at = 0; faceList != nullptr && at < faceListLength; at += std::abs(faceList[at]) + 1)
+    loops += faceList[at] > 0;
+  faces = movedFaces(faces, loops);
+  vertexData = movedVertexData(vertexData, vertexCount);
   if (!mirror_ || faceList == nullptr || faceListLength <= 0) {
     destination().onShell(vertexCount, moved, faceListLength, faceList, edges, faces, vertexData);
     return;
   }
+  edges = mirroredEdges(edges, faceList, faceListLength);
   faces_.assign(faceList, faceList + faceListLength);
   for (std::int32_t at = 0; at < faceListLength;) {
     const std::int32_t n = std::abs(faces_[std::size_t(at)]);

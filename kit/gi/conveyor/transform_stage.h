@@ -12,7 +12,9 @@
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/conveyor/edge_attribute_arrays.h"
 #include "kit/gi/conveyor/point_mapping_stage.h"
+#include "kit/gi/primitive_attributes.h"
 
 // Adds an offset to every point it receives; vectors, radii, angles and attributes pass
 // unchanged. Left out of the chain while the offset is zero.
@@ -58,9 +60,10 @@ class QvGiXform : public QvGiPointMappingStage {
   // as a closed arc from that point where the receiver would otherwise start elsewhere.
   void setOutputFrame(const QvGeTransform3d* frame);
 
-  // Vertex and face normals in the attribute records are not carried yet: attributes pass
-  // unchanged. Under a mirroring every loop of a shell keeps its count and first index and
-  // lists the others in reverse, so that faces keep their outside.
+  // Vertex and face normals of meshes and shells pass through the matrix's 3x3 part (not made
+  // unit) in copies of their records. Under a mirroring every loop of a shell keeps its count
+  // and first index and lists the others in reverse, so that faces keep their outside, and
+  // every per-edge array follows: within a loop of n edges, edge j takes old edge n - 1 - j.
   QV_GI_POINT_MAPPING_STAGE_OVERRIDES;
 
  protected:
@@ -70,6 +73,12 @@ class QvGiXform : public QvGiPointMappingStage {
   const QvGePoint3d* points(std::int32_t count, const QvGePoint3d* given);
   // The transformed normal made unit (null when it is null or maps to exactly zero).
   const QvGeVector3d* unitNormal(const QvGeVector3d* given);
+  // Copies of the records with their normals transformed (the given record when it has none).
+  const QvGiVertexAttributes* movedVertexData(const QvGiVertexAttributes* given, std::int32_t count);
+  const QvGiFaceAttributes* movedFaces(const QvGiFaceAttributes* given, std::int32_t count);
+  // The edge arrays in the order of the mirrored face list (the given record when it has none).
+  const QvGiEdgeAttributes* mirroredEdges(const QvGiEdgeAttributes* given, const std::int32_t* faceList,
+                                          std::int32_t faceListLength);
 
   double scale_ = 1.0;
   Kind kind_ = kIdentity;
@@ -79,5 +88,11 @@ class QvGiXform : public QvGiPointMappingStage {
   bool framed_ = false;
   std::vector<QvGePoint3d> points_;
   std::vector<std::int32_t> faces_;
+  std::vector<QvGeVector3d> vertexNormals_, faceNormals_;
+  QvGiVertexAttributes vertexData_;
+  QvGiFaceAttributes faceData_;
+  // The per-edge arrays of a mirrored shell, reordered.
+  QvGiEdgeAttributeArrays edgeArrays_;
+  QvGiEdgeAttributes edgeData_;
   QvGiTranslationXform translation_;
 };

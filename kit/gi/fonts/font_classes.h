@@ -2,8 +2,8 @@
 // removed again at its stop.
 #pragma once
 
-// Registers the font classes, the TrueType engine and the font services (code 312 when one
-// already is).
+// Registers the font classes, the TrueType engine, the font services and the default drawing
+// context (code 312 when one already is).
 void qvRegisterFontClasses();
 // Removes them in reverse order (code 254 when one is not registered).
 void qvUnregisterFontClasses();

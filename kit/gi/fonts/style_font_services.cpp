@@ -195,16 +195,16 @@ void QvStyleFontServices::loadStyleFonts(QvGiTextStyle& style, QvDbDatabase* dat
   if (const QvSmartPtr<QvFont> cached = table().find(key, cachedPath)) {
     style.setLoadedFont(QvSmartPtr<QvRxObject>(cached.get()));
     style.setResolvedFontPath(cachedPath);
-    if (style.isShapeFile()) style.setShapeFileLocated(true);
+    if (style.isShapeFile()) style.setShapeFileFound(true);
     found = true;
   } else if (style.isShapeFile()) {
     QvString path;
-    if (!style.isShapeFileLocated()) {
+    if (!style.isShapeFileFound()) {
       path = fontFilePath(style, database);
       const QvSmartPtr<QvFont> font =
           path.isEmpty() ? table().shapeFallbackFont() : table().createFont(path);
       style.setLoadedFont(QvSmartPtr<QvRxObject>(font.get()));
-      style.setShapeFileLocated(!path.isEmpty());
+      style.setShapeFileFound(!path.isEmpty());
       style.setResolvedFontPath(path);
       style.setFontLoaded(true);
     }
@@ -232,7 +232,7 @@ QvString QvStyleFontServices::fontFilePath(const QvGiTextStyle& style, QvDbDatab
   const Search search(database);
   const QvString fileName = trimmedLeft(style.fileName());
   const QvString& typeface = style.typeface();
-  if (style.isShapeFile() && !style.isShapeFileLocated()) {
+  if (style.isShapeFile() && !style.isShapeFileFound()) {
     QvString path = search.locate(search.map(fileName, kShapeFile), kQvFindShapeFont);
     if (path.isEmpty()) path = search.locate(fileName, kQvFindShapeFont);
     if (path.isEmpty()) path = search.locate(search.substitute(fileName, kShapeFile), kQvFindShapeFont);

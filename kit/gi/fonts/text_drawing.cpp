@@ -1,11 +1,19 @@
 #include "kit/gi/fonts/text_drawing.h"
 
+#include <cmath>
+#include <numbers>
 #include <optional>
+#include <vector>
 
 #include "kit/ge/extents3d.h"
+#include "kit/gi/conveyor/add_extrusion.h"
+#include "kit/gi/conveyor/conveyor_ends.h"
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/transform_stage.h"
 #include "kit/gi/font.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/world_draw.h"
 #include "kit/gi/font_services.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/text_style.h"
@@ -39,29 +47,65 @@ class LoadedStyle {
   std::optional<QvGiTextStyle> copy_;
 };
 
-// Calls draw(font, code, pen, record) for each character, the pen in units of the main font's
-// ascent; answers the pen after the last one.
+// The options every character starts with: vertical from the style, and for raw text the
+// style's underline and overline (other text takes them from its own toggles).
+QvFontCharacterRecord startingOptions(const QvGiTextStyle& style, bool raw) {
+  QvFontCharacterRecord record;
+  record.tracking = style.trackingFactor();
+  if (style.isVertical()) record.flags |= QvFontCharacterRecord::kVertical;
+  if (raw) {
+    if (style.isUnderlined()) record.flags |= QvFontCharacterRecord::kUnderline;
+    if (style.isOverlined()) record.flags |= QvFontCharacterRecord::kOverline;
+  }
+  return record;
+}
+
+// Steps to the next character to draw; the decoration options follow the iterator's toggles
+// unless the text is raw. False at the end of the text.
+bool nextDrawn(QvTextIterator& it, bool raw, QvFontCharacterRecord& record, char16_t& c) {
+  constexpr std::uint8_t kDecoration =
+      QvFontCharacterRecord::kUnderline | QvFontCharacterRecord::kOverline;
+  while (true) {
+    c = it.nextChar();
+    if (c == 0 && !it.isEmptyChar()) return false;
+    if (!raw) {
+      record.flags &= std::uint8_t(~kDecoration);
+      if (it.isUnderlined()) record.flags |= QvFontCharacterRecord::kUnderline;
+      if (it.isOverlined()) record.flags |= QvFontCharacterRecord::kOverline;
+    }
+    if (!it.isEmptyChar()) return true;
+  }
+}
+
+// Calls draw(font, code, pen, unit, record, advance) for each character, the pen in units of
+// the drawing font's ascent (so that main-font and big-font characters keep one pen), then
+// the closing call (code 0, option 0x10) of the main font at the last character's place so
+// that it draws what it kept pending. Answers the pen after the last character.
 template <class Draw>
 QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters,
                            std::int32_t count, bool raw, Draw draw) {
   const QvSmartPtr<QvFont> font = loaded.font();
   QvGePoint2d pen;
-  if (font.get() == nullptr || characters == nullptr) return pen;
+  if (font.get() == nullptr || characters == nullptr || count == 0) return pen;
   const QvFont* big = loaded.bigFont();
   QvTextIterator it(characters, count, raw, QvCodePageId(loaded.style().codePage()), font.get(), big);
-  QvFontCharacterRecord record;
-  record.tracking = loaded.style().trackingFactor();
-  for (char16_t c = it.nextChar(); c != 0 || it.isEmptyChar(); c = it.nextChar()) {
-    if (it.isEmptyChar()) continue;
+  QvFontCharacterRecord record = startingOptions(loaded.style(), raw);
+  QvGePoint2d lastPen;
+  double lastUnit = font->ascent() > 0.0 ? font->ascent() : 1.0;
+  char16_t c = 0;
+  while (nextDrawn(it, raw, record, c)) {
     QvFont* drawing = const_cast<QvFont*>(it.isFromBigFont() && big != nullptr ? big : font.get());
     const double unit = drawing->ascent() > 0.0 ? drawing->ascent() : 1.0;
-    record.flags = 0;
-    if (it.isUnderlined()) record.flags |= QvFontCharacterRecord::kUnderline;
-    if (it.isOverlined()) record.flags |= QvFontCharacterRecord::kOverline;
     QvGePoint2d advance;
     draw(*drawing, std::uint32_t(c), pen, unit, record, advance);
+    lastPen = pen;
+    lastUnit = unit;
     pen.x += advance.x / unit;
+    pen.y += advance.y / unit;
   }
+  record.flags |= QvFontCharacterRecord::kClosingCall;
+  QvGePoint2d none;
+  draw(*font, 0u, lastPen, lastUnit, record, none);
   return pen;
 }
 
@@ -80,15 +124,21 @@ QvGeTransform3d glyphMap(const QvGePoint3d& position, const QvGeVector3d& direct
 void qvDrawTextThroughFonts(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
                             const QvGeVector3d& direction, const QvGeVector3d& up,
                             const char16_t* characters, std::int32_t count, bool raw,
-                            const QvGiTextStyle& style, QvDbDatabase* database) {
+                            const QvGiTextStyle& style, QvDbDatabase* database,
+                            const QvGeVector3d* extrusion) {
   const LoadedStyle loaded(style, database);
+  QvGiConveyorEntryPoint entry;
   QvGiXform stage;
-  stage.output().setSink(&sink);
+  QvGiAddExtrusion walls;
+  walls.setExtrusion(loaded.style().isShxFont() ? extrusion : nullptr);
+  stage.input().attachSource(entry);
+  walls.input().attachSource(stage.output());
+  walls.output().setSink(&sink);
   walkCharacters(loaded, characters, count, raw,
                  [&](QvFont& font, std::uint32_t code, const QvGePoint2d& pen, double unit,
                      const QvFontCharacterRecord& record, QvGePoint2d& advance) {
                    stage.setMatrix(glyphMap(position, direction, up, pen, unit));
-                   font.drawCharacter(code, advance, &stage, record);
+                   font.drawCharacter(code, advance, entry.sink(), record);
                  });
 }
 
@@ -108,7 +158,7 @@ QvTextMeasure qvMeasureTextThroughFonts(const QvGiTextStyle& style, const char16
         font.drawCharacter(code, advance, &stage, record);
       });
   QvTextMeasure measure;
-  measure.end = QvGePoint3d(end.x * direction.x, 0.0, 0.0);
+  measure.end = QvGePoint3d(end.x * direction.x, end.y * up.y, 0.0);
   QvGeExtents3d ink;
   if (box.extents(ink)) {
     measure.hasInk = true;
@@ -116,4 +166,110 @@ QvTextMeasure qvMeasureTextThroughFonts(const QvGiTextStyle& style, const char16
     measure.inkMax = ink.maxPoint();
   }
   return measure;
+}
+
+namespace {
+
+// The text of count codes (-1: up to the terminating 0) as 16-bit characters.
+std::vector<char16_t> shapeText(const std::int32_t* codes, std::int32_t count) {
+  std::vector<char16_t> text;
+  for (std::int32_t k = 0; count < 0 ? codes[k] != 0 : k < count; ++k)
+    text.push_back(char16_t(codes[k]));
+  return text;
+}
+
+double unitScale(double textSize, const QvFont* font) {
+  const double ascent = font != nullptr ? font->ascent() : 0.0;
+  return textSize / (ascent != 0.0 ? ascent : 1.0);
+}
+
+// The size, width factor, obliquing and mirroring of the style as one glyph matrix.
+QvGeTransform3d shapeMatrix(const QvGiTextStyle& style, double scale) {
+  QvGeTransform3d m = QvGeTransform3d::scaling(scale * style.xScale(), scale, scale);
+  const double a = style.obliquingAngle();
+  if (a != 0.0 && (a < QvGiTextStyle::kObliqueLow ||
+                   2.0 * std::numbers::pi - a < QvGiTextStyle::kObliqueLow)) {
+    QvGeTransform3d shear;
+    shear(0, 1) = std::tan(a);
+    m.preMultiplyBy(shear);
+  }
+  if (style.isBackward() || style.isUpsideDown()) {
+    QvGeTransform3d mirror;
+    if (style.isBackward()) mirror(0, 0) = -1.0;
+    if (style.isUpsideDown()) mirror(1, 1) = -1.0;
+    m.preMultiplyBy(mirror);
+  }
+  return m;
+}
+
+// The draw's thickness and linetype while the shapes draw: continuous, and the thickness in
+// the glyphs' units; both back afterwards.
+class ShapeTraits {
+ public:
+  ShapeTraits(QvGiSubEntityTraits& traits, double scale)
+      : traits_(traits), linetype_(traits.linetype()), thickness_(traits.thickness()) {
+    traits.setLinetype(nullptr);
+    scaled_ = std::fabs(thickness_) > 1e-10;
+    if (scaled_) traits.setThickness(thickness_ / scale);
+  }
+  ~ShapeTraits() {
+    if (scaled_) traits_.setThickness(thickness_);
+    traits_.setLinetype(linetype_);
+  }
+  ShapeTraits(const ShapeTraits&) = delete;
+  ShapeTraits& operator=(const ShapeTraits&) = delete;
+
+ private:
+  QvGiSubEntityTraits& traits_;
+  QvDbStub* linetype_;
+  double thickness_;
+  bool scaled_ = false;
+};
+
+}  // namespace
+
+void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
+                             const std::int32_t* codes, std::int32_t count,
+                             const QvGiTextStyle& style, std::uint32_t flags,
+                             QvDbDatabase* database) {
+  if (codes == nullptr || count == 0) return;
+  const std::vector<char16_t> text = shapeText(codes, count);
+  const LoadedStyle loaded(style, database);
+  const QvSmartPtr<QvFont> font = loaded.font();
+  if (font.get() == nullptr) return;
+  QvFont* big = const_cast<QvFont*>(loaded.bigFont());
+  const double s1 = unitScale(style.textSize(), font.get());
+  const double s2 = unitScale(style.textSize(), big);
+  QvGiGeometry& geometry = draw.primitiveSink();
+  const QvGeTransform3d toWorld = geometry.modelToWorldTransform();
+  QvGeTransform3d m1 = shapeMatrix(style, s1).preMultiplyBy(toWorld);
+  QvGeTransform3d m2 = shapeMatrix(style, s2).preMultiplyBy(toWorld);
+  const ShapeTraits traits(draw.subEntityTraits(), s1);
+  geometry.pushModelTransform(geometry.worldToModelTransform());
+  const bool raw = (flags & 0x4u) != 0;
+  QvFontCharacterRecord record =
+      startingOptions(style, raw || draw.regenerationKind() == kQvGiRegenExtents);
+  if ((flags & 0x8u) != 0) record.flags |= QvFontCharacterRecord::kMeasureOnly;
+  QvTextIterator it(text.data(), std::int32_t(text.size()), raw, QvCodePageId(style.codePage()),
+                    font.get(), big);
+  char16_t c = 0;
+  while (nextDrawn(it, raw, record, c)) {
+    const bool fromBig = it.isFromBigFont() && big != nullptr;
+    QvGeTransform3d& used = fromBig ? m2 : m1;
+    geometry.pushModelTransform(used);
+    QvGePoint2d advance;
+    (fromBig ? big : font.get())->drawCharacterOutline(c, advance, &draw, record);
+    used.postMultiplyBy(QvGeTransform3d::translation({advance.x, advance.y, 0.0}));
+    if (big != nullptr) {
+      const double ratio = fromBig ? s2 / s1 : s1 / s2;
+      (fromBig ? m1 : m2)
+          .postMultiplyBy(QvGeTransform3d::translation({advance.x * ratio, advance.y * ratio, 0.0}));
+    }
+    geometry.popModelTransform();
+  }
+  record.flags |= QvFontCharacterRecord::kClosingCall;
+  QvGePoint2d none;
+  font->drawCharacterOutline(0, none, &draw, record);
+  endPosition = QvGePoint3d().applyTransform(m1);
+  geometry.popModelTransform();
 }

@@ -1,6 +1,6 @@
 // Triangles of one shell face: its outer loop and hole loops, projected into the plane of a
-// normal, cut into triangles of vertex indices by ear clipping. Each hole is first bridged to
-// the outline from its rightmost vertex; a hole that no edge can be reached from is left out.
+// normal, cut into convex pieces by the polygon tessellator and each piece into the fan of its
+// head. The pieces run clockwise in the plane; a hole that finds no bridge is left out.
 #pragma once
 
 #include <array>

@@ -2,14 +2,18 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/context.h"
 #include "kit/gi/conveyor/style_font.h"
+#include "kit/gi/primitive_attributes.h"
+#include "kit/gi/raster_image.h"
 #include "kit/gi/text_style.h"
 #include "kit/gi/vectorize/conveyor_context.h"
+#include "kit/rx/color_word.h"
 
 namespace {
 
@@ -350,11 +354,60 @@ void QvGiGeometrySimplifier::onShape(const QvGePoint3d& position, const QvGeVect
                                      extrusion);
 }
 
-void QvGiGeometrySimplifier::onRasterImage(const QvGePoint3d&, const QvGeVector3d&,
-                                           const QvGeVector3d&, const QvGiRasterImage*,
-                                           const QvGePoint2d*, std::uint32_t, bool, double, double,
-                                           double) {
-  // Raster images join with their interface; until then none reaches an output.
+// The image goes to rasterImageOut first; then its frame (the boundary, else the pixel
+// rectangle, in pixel coordinates whose rows run down from the top edge) is drawn as a filled
+// white one-face shell, flat shaded; rasterImageDone closes.
+void QvGiGeometrySimplifier::onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u,
+                                           const QvGeVector3d& v, const QvGiRasterImage* image,
+                                           const QvGePoint2d* boundary, std::uint32_t count,
+                                           bool transparent, double brightness, double contrast,
+                                           double fade) {
+  if (image == nullptr || image->bytesPerLine() == 0) return;
+  rasterImageOut(origin, u, v, image, transparent, brightness, contrast, fade);
+  const double h = double(image->heightInPixels());
+  std::vector<QvGePoint2d> corners;
+  if (boundary == nullptr) {
+    const double w = double(image->widthInPixels());
+    corners = {{-0.5, -0.5}, {-0.5, h - 0.5}, {w - 0.5, h - 0.5}, {w - 0.5, -0.5}};
+  } else if (count <= 2) {
+    corners.assign(4, QvGePoint2d());
+    if (count == 2) {
+      const QvGePoint2d a = boundary[0], b = boundary[1];
+      corners = {{a.x, a.y}, {a.x, b.y}, {b.x, b.y}, {b.x, a.y}};
+    } else if (count == 1) {
+      corners[0] = boundary[0];
+    }
+  } else {
+    corners.assign(boundary, boundary + count);
+  }
+  std::vector<QvGePoint3d> frame;
+  for (const QvGePoint2d& p : corners) {
+    const double x = p.x + 0.5, y = p.y + 0.5;
+    frame.push_back(origin + v * h + u * x - v * y);
+  }
+  const auto n = std::int32_t(frame.size());
+  std::vector<std::int32_t> face{n};
+  for (std::int32_t k = 0; k < n; ++k) face.push_back(k);
+  const std::uint32_t savedColor = traits_ != nullptr ? traits_->trueColor() : 0u;
+  const std::uint32_t savedFill = traits_ != nullptr ? traits_->fillType() : 1u;
+  if (traits_ != nullptr) {
+    traits_->setTrueColor(std::uint32_t(kQvColorByColor) << 24 | 0xFFFFFFu);
+    traits_->setFillType(1);
+  }
+  beforeGeometry();
+  const QvGeVector3d normal = u.cross(v);
+  QvGiFaceAttributes faceData;
+  faceData.normals = &normal;
+  const std::int32_t savedMode = renderMode_;
+  renderMode_ = 0;
+  onShell(n, frame.data(), n + 1, face.data(), nullptr, &faceData, nullptr);
+  renderMode_ = savedMode;
+  if (traits_ != nullptr) {
+    traits_->setTrueColor(savedColor);
+    traits_->setFillType(savedFill);
+  }
+  beforeGeometry();
+  rasterImageDone();
 }
 
 void QvGiGeometrySimplifier::onXline(const QvGePoint3d&, const QvGePoint3d&) {}

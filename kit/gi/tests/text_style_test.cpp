@@ -49,3 +49,59 @@ TEST(GiTextStyle, DefaultsAndSettersFollowTheirRules) {
   EXPECT_TRUE(style.isFontLoaded());
   EXPECT_EQ(style.font().get(), nullptr) << "no font services yet";
 }
+
+TEST(GiTextStyle, TrackingOutsideItsWindowIsStoredAsOne) {
+  struct Case {
+    double given;
+    double stored;
+  };
+  for (const Case& c : {Case{0.75, 0.75}, Case{4.0, 4.0}, Case{2.5, 2.5}, Case{0.7499, 1.0},
+                        Case{4.0001, 1.0}, Case{0.0, 1.0},
+                        Case{std::numeric_limits<double>::quiet_NaN(), 1.0}}) {
+    QvGiTextStyle style;
+    style.setTrackingPercent(2.0);
+    style.setTrackingPercent(c.given);
+    EXPECT_EQ(style.trackingFactor(), c.stored) << c.given;
+  }
+}
+
+TEST(GiTextStyle, FontByDescriptionEmptiesEveryFileName) {
+  QvGiTextStyle style;
+  style.setFontDescriptor(0x40000000u | (1u << 24) | 0x0200u | 0x11u);
+  style.setFileName(u"romans");
+  style.setBigFontFileName(u"bigfont");
+  style.setFontLoaded(true);
+  style.setFont(u"Arial", true, false, 0, 34);
+  EXPECT_EQ(style.fontDescriptor(), 0x40000000u | (1u << 25) | 34u) << "other bits stay";
+  EXPECT_TRUE(style.fileName().isEmpty());
+  EXPECT_TRUE(style.bigFontFileName().isEmpty());
+  EXPECT_FALSE(style.isShxFont());
+  EXPECT_FALSE(style.isFontLoaded());
+
+  style.setFont(u"Times", false, true, 2, 18);
+  style.setFileName(u"txt");
+  QvString typeface;
+  bool bold = true, italic = false;
+  int characterSet = 0, pitchAndFamily = 0;
+  style.font(typeface, bold, italic, characterSet, pitchAndFamily);
+  EXPECT_TRUE(typeface.isEmpty()) << "a file name empties the typeface";
+  EXPECT_FALSE(bold);
+  EXPECT_TRUE(italic);
+  EXPECT_EQ(characterSet, 2);
+  EXPECT_EQ(pitchAndFamily, 18);
+}
+
+// The all-fields setter runs every value through its own rule.
+TEST(GiTextStyle, SetTakesEveryLookThroughItsRule) {
+  QvGiTextStyle style;
+  style.setFontLoaded(true);
+  style.set(u"romans", u"bigfont", 2.5, -1.0, 1.5, 9.0, true, false, true, true, false);
+  EXPECT_EQ(style.fileName(), QvString(u"romans"));
+  EXPECT_EQ(style.bigFontFileName(), QvString(u"bigfont"));
+  EXPECT_EQ(style.textSize(), 2.5);
+  EXPECT_EQ(style.xScale(), 1.0);
+  EXPECT_EQ(style.obliquingAngle(), 0.0);
+  EXPECT_EQ(style.trackingFactor(), 1.0);
+  EXPECT_EQ(style.flags(), QvGiTextStyle::kBackward | QvGiTextStyle::kVertical |
+                               QvGiTextStyle::kOverlined | QvGiTextStyle::kByFileName);
+}

@@ -23,6 +23,7 @@
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
+#include "tools/make_shx/shx_writer.h"
 
 namespace {
 
@@ -340,6 +341,46 @@ TEST(KittoolKitdrawBitmap, BackgroundsShowAtTheCornersOfThePicture) {
   }
   database.release();
   session.stop();
+}
+
+// A vertical style whose shape font draws vertical text: after each glyph a vertical-only move
+// takes the pen a line down. "ABC" then stands one character under the other, in the device
+// calls and in the picture alike.
+TEST(KittoolKitdrawBitmap, VerticalTextStandsOneCharacterUnderTheOther) {
+  const std::string drawing = testScratchPath("vertical-text.dxf");
+  {
+    std::ifstream in(testDataDir() + "/vertical-text.dxf", std::ios::binary);
+    std::ofstream out(drawing, std::ios::binary);
+    out << in.rdbuf();
+  }
+  const std::string glyph = "1,8,(4,0),8,(0,10),2,8,(2,-10),14,8,(-6,-12),0\n";
+  mireval::shx::compileShpFile("*0,5,vtxt\n10,2,2,0,0\n*65,16,A\n" + glyph + "*66,16,B\n" + glyph +
+                                   "*67,16,C\n" + glyph,
+                               testScratchPath("vtxt.shx"));
+  const KittoolRun calls = kittoolRun("kitdraw", drawing, false);
+  ASSERT_EQ(calls.status, 0);
+  const Box box = callBox(calls.out);
+  EXPECT_GT(box.yMax - box.yMin, 2 * (box.xMax - box.xMin)) << calls.out;
+  const std::string picture = testScratchPath("vertical-text.bmp");
+  ASSERT_EQ(kittoolRun("kitdraw", drawing + " --bitmap " + picture).status, 0);
+  const Bmp bmp = readBmp(picture);
+  Box ink;
+  for (int row = 0; row < bmp.height; ++row)
+    for (int column = 0; column < bmp.width; ++column)
+      if (bmp.rgb(column, row) != 0xFFFFFF) ink.add(column, row);
+  ASSERT_LE(ink.xMin, ink.xMax);
+  EXPECT_GT(ink.yMax - ink.yMin, 2 * (ink.xMax - ink.xMin));
+  // Three strokes stacked: rows of ink in three runs with white between them.
+  int runs = 0;
+  bool inRun = false;
+  for (long row = ink.yMin; row <= ink.yMax; ++row) {
+    bool inked = false;
+    for (long column = ink.xMin; column <= ink.xMax && !inked; ++column)
+      inked = bmp.rgb(int(column), int(row)) != 0xFFFFFF;
+    runs += inked && !inRun;
+    inRun = inked;
+  }
+  EXPECT_EQ(runs, 3);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/entities/vertex_3d.h"
+#include "kit/db/hatch/hatch.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/gi/primitive_attributes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -201,13 +204,14 @@ TEST_F(ExplodeSinkTest, MeshesBecomePolygonMeshesUpToTheirSixteenBitSize) {
   EXPECT_TRUE(taken<QvDbEntity>(eQvCannotExplode).empty());
 }
 
-// Faces of three or four vertices become face records; what a face record cannot hold, and a
-// face list running past its end, are left out and counted.
-TEST_F(ExplodeSinkTest, ShellsBecomePolyfaceMeshesOfTheirSmallFaces) {
+// Faces of three or four vertices become face records; a larger face its convex pieces, the
+// edges of the cut invisible (negative); a face naming a vertex the shell has not (with its
+// hole), and a face list running past its end, are left out and counted.
+TEST_F(ExplodeSinkTest, ShellsBecomePolyfaceMeshesOfTheirFaces) {
   const QvGePoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
   const std::int32_t faces[] = {4, 0, 1, 2, 3, 3, 1, 4, 2, 5, 0, 1, 4, 2, 3, 3, 0, 1, 9, -3, 0, 1, 2, 3, 0, 1};
   sink_.drawShell(5, corners, std::int32_t(std::size(faces)), faces, nullptr, nullptr, nullptr);
-  EXPECT_EQ(sink_.droppedCount(), 4);
+  EXPECT_EQ(sink_.droppedCount(), 2);
   auto meshes = taken<QvDbPolyFaceMesh>();
   ASSERT_TRUE(meshes.at(0));
   std::vector<std::vector<int>> records;
@@ -222,7 +226,9 @@ TEST_F(ExplodeSinkTest, ShellsBecomePolyfaceMeshesOfTheirSmallFaces) {
     for (int place = 0; place < 4; ++place) records.back().push_back(face->vertexAt(place));
   }
   EXPECT_EQ(vertexCount, 5);
-  EXPECT_EQ(records, (std::vector<std::vector<int>>{{1, 2, 3, 4}, {2, 5, 3, 0}}));
+  // The five-cornered face 0 1 4 2 3 is cut at its straight corner 1 along 1-2.
+  EXPECT_EQ(records,
+            (std::vector<std::vector<int>>{{1, 2, 3, 4}, {2, 5, 3, 0}, {-2, 3, 4, 1}, {-3, 2, 5, 0}}));
 
   const std::int32_t hostile[] = {2147483647, 0, 1, 2};
   sink_.drawShell(3, corners, 4, hostile, nullptr, nullptr, nullptr);
@@ -264,6 +270,129 @@ TEST_F(ExplodeSinkTest, EntitiesExplodeIntoWhatTheyDraw) {
   for (const QvGePoint3d& at : vertices2d(*outline)) {
     const double u = (at.x - 1) / 4, v = (at.y - 2) / 2;
     EXPECT_NEAR(u * u + v * v, 1.0, 1e-6);
+  }
+}
+
+// The face records of the first polyface mesh drawn, each as its four signed places.
+std::vector<std::vector<int>> faceRecordsOf(const QvDbPolyFaceMesh& mesh, std::vector<QvSmartPtr<QvDbFaceRecord>>* out = nullptr) {
+  std::vector<std::vector<int>> records;
+  for (QvDbObjectIteratorPtr it = mesh.iterateVertices(); !it->done(); it->step()) {
+    auto face = QvSmartPtr<QvDbFaceRecord>::cast(it->entity(kQvDbForRead).get());
+    if (!face) continue;
+    if (out != nullptr) out->push_back(face);
+    records.push_back({});
+    for (int place = 0; place < 4; ++place) records.back().push_back(face->vertexAt(place));
+  }
+  return records;
+}
+
+// A polygon of six points becomes a polyface mesh whose records cover it exactly: its own
+// edges visible, the cuts invisible.
+TEST_F(ExplodeSinkTest, LargePolygonsBecomePolyfaceMeshes) {
+  const QvGePoint3d hexagon[] = {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}};
+  sink_.drawPolygon(6, hexagon);
+  auto meshes = taken<QvDbPolyFaceMesh>();
+  ASSERT_TRUE(meshes.at(0));
+  double area = 0;
+  int visible = 0;
+  for (const auto& record : faceRecordsOf(*meshes[0])) {
+    std::vector<QvGePoint3d> at;
+    for (int place = 0; place < 4 && record[std::size_t(place)] != 0; ++place) {
+      at.push_back(hexagon[std::abs(record[std::size_t(place)]) - 1]);
+      visible += record[std::size_t(place)] > 0;
+    }
+    for (std::size_t k = 1; k + 1 < at.size(); ++k) area += (at[k] - at[0]).cross(at[k + 1] - at[0]).z / 2;
+  }
+  EXPECT_NEAR(area, 4.0, 1e-12) << "the notched hexagon's area, every record turning its way";
+  EXPECT_EQ(visible, 6) << "each edge of the polygon once";
+}
+
+// The shell's edge and face data reach the records: an invisible edge stays invisible, a face
+// takes its colour; a mesh with face data becomes a polyface mesh of its quads.
+TEST_F(ExplodeSinkTest, FaceAndEdgeDataReachTheFaceRecords) {
+  const QvGePoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+  const std::int32_t faces[] = {4, 0, 1, 2, 3, 3, 1, 4, 2};
+  const std::uint8_t edgeVisibility[] = {1, 0, 1, 1, 1, 1, 1};
+  const std::uint16_t colors[] = {3, 5};
+  QvGiEdgeAttributes edges;
+  edges.visibility = edgeVisibility;
+  QvGiFaceAttributes faceData;
+  faceData.colors = colors;
+  sink_.drawShell(5, corners, 9, faces, &edges, &faceData, nullptr);
+  auto meshes = taken<QvDbPolyFaceMesh>();
+  ASSERT_TRUE(meshes.at(0));
+  std::vector<QvSmartPtr<QvDbFaceRecord>> records;
+  EXPECT_EQ(faceRecordsOf(*meshes[0], &records), (std::vector<std::vector<int>>{{1, -2, 3, 4}, {2, 5, 3, 0}}));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]->colorIndex(), 3);
+  EXPECT_EQ(records[1]->colorIndex(), 5);
+
+  const std::uint8_t shown[] = {1, 0};
+  QvGiFaceAttributes meshData;
+  meshData.colors = colors;
+  meshData.visibility = shown;
+  const QvGePoint3d grid[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+  sink_.drawMesh(2, 3, grid, nullptr, &meshData, nullptr);
+  auto faced = taken<QvDbPolyFaceMesh>();
+  ASSERT_TRUE(faced.at(0));
+  records.clear();
+  EXPECT_EQ(faceRecordsOf(*faced[0], &records), (std::vector<std::vector<int>>{{1, 2, 5, 4}, {2, 3, 6, 5}}));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1]->colorIndex(), 5);
+  EXPECT_EQ(records[0]->visibility(), 0);
+  EXPECT_EQ(records[1]->visibility(), 1) << "a visibility other than 1 hides the face";
+}
+
+// Curves without an entity of their own are sampled within the deviation in force.
+TEST_F(ExplodeSinkTest, CurvesAreSampledWithinTheDeviationInForce) {
+  const QvGeEllipArc3d ellipse(QvGePoint3d(0, 0, 0), QvGeVector3d(1, 0, 0), QvGeVector3d(0, 1, 0), 10.0, 5.0);
+  auto vertexCount = [&](double deviation) {
+    sink_.setDeviation(deviation);
+    sink_.drawEllipArc(ellipse, nullptr, 0);
+    auto polylines = taken<QvDb2dPolyline>();
+    EXPECT_TRUE(polylines.at(0));
+    return polylines.at(0) ? vertices2d(*polylines[0]).size() : 0u;
+  };
+  const std::size_t coarse = vertexCount(0.5), fine = vertexCount(1e-4), unset = vertexCount(0.0);
+  EXPECT_LT(coarse, fine);
+  EXPECT_LT(coarse, unset);
+  EXPECT_LT(unset, fine) << "1e-3 without a deviation";
+}
+
+// A sector arc fills its region with a solid hatch closed through the centre; a chord arc
+// with one closed by the chord; an open arc makes none.
+TEST_F(ExplodeSinkTest, SectorAndChordArcsAlsoGiveASolidHatch) {
+  struct Case {
+    std::int32_t kind;
+    std::vector<QvGePoint2d> ends;  // the end of each edge of the loop
+  } cases[] = {
+      {1, {{1, 4}, {1, 2}, {3, 2}}},
+      {2, {{1, 4}, {3, 2}}},
+      {0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    // A quarter about (1, 2) of radius 2 from +x to +y.
+    sink_.drawArc({1, 2, 0}, 2.0, {0, 0, 1}, {1, 0, 0}, M_PI / 2, c.kind);
+    auto pieces = taken<QvDbEntity>();
+    ASSERT_EQ(pieces.size(), c.ends.empty() ? 1u : 2u);
+    EXPECT_TRUE(QvSmartPtr<QvDbArc>::cast(pieces[0].get()));
+    if (c.ends.empty()) continue;
+    auto hatch = QvSmartPtr<QvDbHatch>::cast(pieces[1].get());
+    ASSERT_TRUE(hatch);
+    EXPECT_TRUE(hatch->isSolidFill());
+    EXPECT_EQ(hatch->patternKind(), 1);
+    ASSERT_EQ(hatch->loopCount(), 1);
+    const QvDbHatchImpl::Loop loop = hatch->loopAt(0);
+    EXPECT_NE(loop.loopFlags & QvDbHatchImpl::kOutermost, 0);
+    ASSERT_NE(loop.edges, nullptr);
+    ASSERT_EQ(loop.edges->length(), c.ends.size());
+    EXPECT_TRUE((*loop.edges)[0]->isOfKind(kCircArc2d));
+    for (std::size_t k = 0; k < c.ends.size(); ++k) {
+      QvGePoint2d end;
+      ASSERT_TRUE((*loop.edges)[unsigned(k)]->hasEndPoint(end));
+      EXPECT_TRUE(end.isWithinTolerance(c.ends[k], {1e-9, 1e-9})) << k << ": " << end.x << "," << end.y;
+    }
   }
 }
 

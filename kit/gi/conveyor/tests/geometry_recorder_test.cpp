@@ -161,7 +161,7 @@ std::pair<std::string, std::string> roundTrip(const std::function<void(QvGiConve
   return {straight.out.str(), replayed.out.str()};
 }
 
-const QvGePoint3d kSquare[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+const QvGePoint3d kUnitSquare[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 const QvGeVector3d kUp{0, 0, 1};
 const QvGeVector3d kRaise{0, 0, 2};
 
@@ -181,18 +181,18 @@ TEST(GeometryRecorder, EveryPrimitivePlaysBackWithItsArguments) {
     const char* name;
     std::function<void(QvGiConveyorGeometry&)> draw;
   } cases[] = {
-      {"polyline bare", [](QvGiConveyorGeometry& g) { g.onPolyline(4, kSquare, nullptr, nullptr, -1); }},
-      {"polyline with all", [](QvGiConveyorGeometry& g) { g.onPolyline(2, kSquare, &kUp, &kRaise, 7); }},
-      {"polygon", [](QvGiConveyorGeometry& g) { g.onPolygon(4, kSquare, &kUp, nullptr); }},
-      {"polygon extruded", [](QvGiConveyorGeometry& g) { g.onPolygon(3, kSquare, &kUp, &kRaise); }},
-      {"lines", [](QvGiConveyorGeometry& g) { g.onXline(kSquare[0], kSquare[1]), g.onRay(kSquare[2], kSquare[3]); }},
+      {"polyline bare", [](QvGiConveyorGeometry& g) { g.onPolyline(4, kUnitSquare, nullptr, nullptr, -1); }},
+      {"polyline with all", [](QvGiConveyorGeometry& g) { g.onPolyline(2, kUnitSquare, &kUp, &kRaise, 7); }},
+      {"polygon", [](QvGiConveyorGeometry& g) { g.onPolygon(4, kUnitSquare, &kUp, nullptr); }},
+      {"polygon extruded", [](QvGiConveyorGeometry& g) { g.onPolygon(3, kUnitSquare, &kUp, &kRaise); }},
+      {"lines", [](QvGiConveyorGeometry& g) { g.onXline(kUnitSquare[0], kUnitSquare[1]), g.onRay(kUnitSquare[2], kUnitSquare[3]); }},
       {"circles", [](QvGiConveyorGeometry& g) {
          g.onCircle({1, 2, 3}, 4, kUp, &kRaise);
-         g.onCircle3Points(kSquare[0], kSquare[1], kSquare[2], nullptr);
+         g.onCircle3Points(kUnitSquare[0], kUnitSquare[1], kUnitSquare[2], nullptr);
        }},
       {"arcs", [](QvGiConveyorGeometry& g) {
          g.onArc({1, 2, 3}, 4, kUp, {1, 0, 0}, 1.5, 1, nullptr);
-         g.onArc3Points(kSquare[0], kSquare[1], kSquare[2], 2, &kRaise);
+         g.onArc3Points(kUnitSquare[0], kUnitSquare[1], kUnitSquare[2], 2, &kRaise);
        }},
       {"ellipse", [&](QvGiConveyorGeometry& g) {
          g.onEllipArc(ellipse, ends, 1, &kRaise);
@@ -257,7 +257,7 @@ TEST(GeometryRecorder, ZeroVectorsComeBackAsNone) {
   const QvGeVector3d zero;
   const auto [straight, replayed] = roundTrip([&](QvGiConveyorGeometry& g) {
     g.onCircle({0, 0, 0}, 1, kUp, &zero);
-    g.onPolygon(3, kSquare, &zero, &zero);
+    g.onPolygon(3, kUnitSquare, &zero, &zero);
   });
   EXPECT_NE(replayed, straight);
   EXPECT_EQ(replayed,
@@ -271,10 +271,10 @@ TEST(GeometryRecorder, ZeroVectorsComeBackAsNone) {
 TEST(GeometryRecorder, ReplaysStopAtTheSizeAndFailAtACut) {
   QvGiGeometryRecorder recorder;
   QvMemoryStream& stream = recorder.stream();
-  for (int i = 0; i < 3; ++i) recorder.onXline(kSquare[i], kSquare[i + 1]);
+  for (int i = 0; i < 3; ++i) recorder.onXline(kUnitSquare[i], kUnitSquare[i + 1]);
   const std::uint64_t three = stream.position();
   stream.seek(0, 0);
-  recorder.onRay(kSquare[0], kSquare[1]);
+  recorder.onRay(kUnitSquare[0], kUnitSquare[1]);
   const std::uint64_t one = stream.position();
   const struct {
     const char* name;

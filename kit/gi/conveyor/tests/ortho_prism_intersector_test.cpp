@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "attribute_recorder.h"
 #include "conveyor_recorder.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/tests/ge_test_support.h"
@@ -36,9 +37,19 @@ const std::vector<QvGePoint2d> kEll{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {
 
 double area(const std::vector<QvGePoint3d>& polygon) { return qvGiAreaFromAbove(polygon); }
 
+// The area of the polygons and of the shells' faces (holes subtracted) received.
 double areaReceived(const QvGiRecorder& sink) {
   double sum = 0;
-  for (const auto& r : sink.received) sum += r.kind == "polygon" ? area(r.points) : 0.0;
+  for (const auto& r : sink.received) {
+    if (r.kind == "polygon") sum += area(r.points);
+    if (r.kind != "shell") continue;
+    for (std::size_t at = 0; at < r.faceList.size(); at += std::size_t(std::abs(r.faceList[at])) + 1) {
+      std::vector<QvGePoint3d> loop;
+      for (std::int32_t k = 1; k <= std::abs(r.faceList[at]); ++k)
+        loop.push_back(r.points[std::size_t(r.faceList[at + std::size_t(k)])]);
+      sum += (r.faceList[at] < 0 ? -1.0 : 1.0) * area(loop);
+    }
+  }
   return sum;
 }
 
@@ -507,6 +518,56 @@ TEST(GiOrthoPrismIntersectorTest, BadInputSendsNothingThatIsNotFinite) {
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
             << r.kind << " against " << boundary->size() << " points";
   }
+}
+
+// A shell cut by the prism stays one shell: the input vertices keep their places and
+// normals, a corner the cut makes gets the normal interpolated over its triangle, every piece
+// its face's colour, edges along the input's their visibility and the cut's edges hidden.
+TEST(GiOrthoPrismIntersectorTest, CutShellFacesKeepTheirAttributes) {
+  QvGiOrthoPrismIntersector stage;
+  QvGiConveyorEntryPoint entry;
+  QvGiAttributeRecorder sink;
+  stage.input().attachSource(entry);
+  stage.output().setSink(&sink);
+  stage.setBoundary(4, kSquare.data(), false, 0, false, 0);
+  // A triangle reaching out past x = 10, and a square wholly inside.
+  const QvGePoint3d vertices[] = {{6, 2, 0}, {14, 2, 0}, {6, 6, 0}, {1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+  const std::int32_t faces[] = {3, 0, 1, 2, 4, 3, 4, 5, 6};
+  const QvGeVector3d normals[] = {{0, 0, 1}, {1, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  const std::uint16_t colors[] = {3, 5};
+  const std::uint8_t visible[] = {1, 1, 0, 1, 1, 1, 1};
+  QvGiVertexAttributes vertexData;
+  vertexData.normals = normals;
+  QvGiFaceAttributes faceData;
+  faceData.colors = colors;
+  QvGiEdgeAttributes edges;
+  edges.visibility = visible;
+  entry.sink()->onShell(7, vertices, 9, faces, &edges, &faceData, &vertexData);
+  // The triangle's piece 0, (10, 2), (10, 4), 2 and the square.
+  ASSERT_EQ(sink.faceList.size(), 10u);
+  EXPECT_EQ(sink.faceList[0], 4);
+  EXPECT_EQ(sink.faceColors, (std::vector<std::uint16_t>{3, 5}));
+  ASSERT_EQ(sink.vertices.size(), 9u) << "the seven input vertices, then the two the cut made";
+  ASSERT_EQ(sink.vertexNormals.size(), 9u);
+  EXPECT_TRUE(sink.vertexNormals[1].equalsWithin({1, 0, 1})) << "an input vertex keeps its normal";
+  // (10, 2) lies half way from vertex 0 to vertex 1; (10, 4) half way from vertex 2 to 1.
+  for (std::size_t k = 7; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(sink.vertices[k].x, 10.0, 1e-12);
+    EXPECT_TRUE(sink.vertexNormals[k].equalsWithin({0.5, 0, 1}));
+  }
+  // Piece edges: 0 to (10, 2) along edge 0, the cut, (10, 4) to 2 along edge 1, 2 to 0 along
+  // the hidden edge 2; then the square's four.
+  EXPECT_EQ(sink.visibility, (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 1, 1, 1}));
+
+  // A cut face of five corners takes every attribute record with it.
+  const QvGePoint3d pentagon[] = {{6, 2, 0}, {14, 2, 0}, {14, 6, 0}, {10, 8, 0}, {6, 6, 0}};
+  const std::int32_t five[] = {5, 0, 1, 2, 3, 4};
+  entry.sink()->onShell(5, pentagon, 6, five, &edges, &faceData, &vertexData);
+  ASSERT_FALSE(sink.faceList.empty());
+  EXPECT_TRUE(sink.faceColors.empty());
+  EXPECT_TRUE(sink.vertexNormals.empty());
+  EXPECT_TRUE(sink.visibility.empty());
 }
 
 }  // namespace

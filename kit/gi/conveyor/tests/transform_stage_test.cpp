@@ -4,8 +4,10 @@
 
 #include <numbers>
 
+#include "attribute_recorder.h"
 #include "conveyor_recorder.h"
 #include "kit/ge/tests/ge_test_support.h"
+#include "kit/gi/primitive_attributes.h"
 
 namespace {
 
@@ -92,6 +94,55 @@ TEST(GiTransformStageTest, CirclesAndArcsUnderEachKind) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].faceList, (std::vector<std::int32_t>{4, 0, 3, 2, 1, -3, 0, 2, 1}));
   expectPoint(got[0].points[1], {-1, 0, 0}, 0);
+}
+
+using AttributeSink = QvGiAttributeRecorder;
+
+// Normals turn with the matrix (not made unit); under a mirroring the edge arrays follow the
+// reversed loops: within a loop of n edges, edge j takes old edge n - 1 - j.
+TEST(GiTransformStageTest, AttributeNormalsTurnAndMirroredEdgesFollowTheirLoops) {
+  QvGiConveyorEntryPoint entry;
+  QvGiXform stage;
+  AttributeSink sink;
+  stage.input().attachSource(entry);
+  stage.output().setSink(&sink);
+  QvGeTransform3d mirror = QvGeTransform3d::scaling(-2, 1, 1);
+  stage.setMatrix(mirror);
+
+  const std::vector<QvGePoint3d> points{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+  const std::int32_t loops[] = {4, 0, 1, 2, 3, 3, 1, 4, 2};
+  const QvGeVector3d faceNormals[] = {{1, 0, 0}, {0, 0, 1}};
+  const QvGeVector3d vertexNormals[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}};
+  const std::uint8_t visible[] = {1, 0, 1, 1, 1, 1, 0};  // loop 1: edge 1 hidden; loop 2: edge 2
+  const std::uint16_t colors[] = {10, 11, 12, 13, 20, 21, 22};
+  QvGiEdgeAttributes edges;
+  edges.visibility = visible;
+  edges.colors = colors;
+  QvGiFaceAttributes faces;
+  faces.normals = faceNormals;
+  QvGiVertexAttributes vertexData;
+  vertexData.normals = vertexNormals;
+  entry.sink()->onShell(5, points.data(), 9, loops, &edges, &faces, &vertexData);
+  ASSERT_EQ(sink.faceNormals.size(), 2u);
+  EXPECT_TRUE(sink.faceNormals[0].equalsWithin({-2, 0, 0}));
+  EXPECT_TRUE(sink.faceNormals[1].equalsWithin({0, 0, 1}));
+  ASSERT_EQ(sink.vertexNormals.size(), 5u);
+  EXPECT_TRUE(sink.vertexNormals[3].equalsWithin({-2, 1, 0}));
+  // Loop 0 1 2 3 becomes 0 3 2 1: its edges 3 2 1 0; loop 1 4 2 becomes 1 2 4: edges 2 1 0.
+  EXPECT_EQ(sink.colors, (std::vector<std::uint16_t>{13, 12, 11, 10, 22, 21, 20}));
+  EXPECT_EQ(sink.visibility, (std::vector<std::uint8_t>{1, 1, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(faceNormals[0].x, 1.0) << "the caller's arrays are left alone";
+
+  // A mesh's vertex and face normals turn with it too.
+  stage.setMatrix(QvGeTransform3d::rotation(std::numbers::pi / 2, {0, 0, 1}));
+  const QvGeVector3d meshFace[] = {{1, 0, 0}};
+  QvGiFaceAttributes meshFaces;
+  meshFaces.normals = meshFace;
+  entry.sink()->onMesh(2, 2, points.data(), nullptr, &meshFaces, &vertexData);
+  ASSERT_EQ(sink.faceNormals.size(), 1u);
+  EXPECT_TRUE(sink.faceNormals[0].equalsWithin({0, 1, 0}));
+  ASSERT_EQ(sink.vertexNormals.size(), 4u);
+  EXPECT_TRUE(sink.vertexNormals[1].equalsWithin({-1, 0, 0}));
 }
 
 }  // namespace

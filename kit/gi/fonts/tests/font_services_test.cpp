@@ -135,6 +135,16 @@ TEST_F(FontServicesTest, ATypefaceWithoutAFileOpensTheFaceTheCatalogueOffers) {
     EXPECT_EQ(face->faceMetrics().family, c.family);
     EXPECT_EQ(face->faceMetrics().bold, (c.word >> 25) != 0);
   }
+  // Loading through the style takes the shape-font flag the file name set from the font.
+  qvSystemRegistry()->setItem(kQvFontServicesName, services_.get());
+  QvGiTextStyle byFile;
+  byFile.setFontDescriptor(34);
+  byFile.setFileName(QvString(u"arial.ttf"));
+  byFile.setTypeface(QvString(u"Arial"));
+  EXPECT_TRUE(byFile.isShxFont());
+  byFile.loadFonts(nullptr);
+  EXPECT_FALSE(byFile.isShxFont());
+  qvSystemRegistry()->removeByName(kQvFontServicesName);
   qvSystemRegistry()->removeByName(kQvTrueTypeEngineName);
 }
 
@@ -212,12 +222,12 @@ TEST_F(FontServicesTest, ShapeFileStylesGetTheirFileOrTheOneShapeFont) {
   missing.setFileName(QvString(u"noshapes.shx"));
   services_->loadStyleFonts(missing, nullptr);
   EXPECT_EQ(fontOf(missing), qvCurrentFontTable()->shapeFallbackFont().get());
-  EXPECT_FALSE(missing.isShapeFileLocated());
+  EXPECT_FALSE(missing.isShapeFileFound());
   QvGiTextStyle found;
   found.setShapeFile(true);
   found.setFileName(QvString(u"named"));
   services_->loadStyleFonts(found, nullptr);
-  EXPECT_TRUE(found.isShapeFileLocated());
+  EXPECT_TRUE(found.isShapeFileFound());
   EXPECT_EQ(markOf(found), (std::vector<std::string>{"L 0,0 1,0"}));
 }
 

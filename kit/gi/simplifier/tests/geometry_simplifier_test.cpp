@@ -12,6 +12,7 @@
 #include "kit/ge/geometry_error.h"
 #include "kit/gi/font.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/raster_image.h"
 #include "kit/gi/text_style.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 
@@ -22,6 +23,7 @@ struct Output {
   std::vector<QvGePoint3d> points;
   std::vector<std::int32_t> indices;
   std::uint16_t color = 0;  // the traits' colour index when it was drawn
+  std::uint32_t trueColor = 0, fill = 0;  // and their true colour and fill type
 };
 
 // Keeps every simple output; triangles by their vertex indices, shells by their face lists.
@@ -54,8 +56,17 @@ class Recording : public QvGiGeometrySimplifier {
     out.indices.insert(out.indices.end(), edgeNumbers, edgeNumbers + face[0]);  // then the edges
     keep(out);
   }
+  void rasterImageOut(const QvGePoint3d& origin, const QvGeVector3d&, const QvGeVector3d&,
+                      const QvGiRasterImage*, bool, double brightness, double, double) override {
+    keep({"image", {origin}, {std::int32_t(brightness)}});
+  }
+  void rasterImageDone() override { keep({"image done", {}, {}}); }
   void keep(Output out) {
-    if (drawContext() != nullptr) out.color = drawContext()->subEntityTraits().colorIndex();
+    if (drawContext() != nullptr) {
+      out.color = drawContext()->subEntityTraits().colorIndex();
+      out.trueColor = drawContext()->subEntityTraits().trueColor();
+      out.fill = drawContext()->subEntityTraits().fillType();
+    }
     outputs.push_back(std::move(out));
   }
   std::vector<Output> outputs;
@@ -581,6 +592,58 @@ TEST_F(Simplifying, FacesAndEdgesDrawWithTheirRecords) {
   EXPECT_EQ(colorsOf(), (std::vector<std::uint16_t>{1}));
   faces.visibility = firstHidden;
   simplifier.onMesh(2, 2, vertices, nullptr, &faces, nullptr);
+  EXPECT_TRUE(simplifier.outputs.empty());
+}
+
+// A picture of width x 2 pixels that has its lines.
+class Pixels : public QvGiRasterImage {
+ public:
+  std::uint32_t widthInPixels() const override { return width; }
+  std::uint32_t heightInPixels() const override { return 2; }
+  std::uint32_t bitsPerPixel() const override { return bits; }
+  std::uint32_t width = 4, bits = 24;
+};
+
+// The image goes to its output, then its frame as a filled white shell (the pixel rectangle,
+// rows running down from the top edge; or the boundary), the traits back after; an image
+// without lines draws nothing.
+TEST_F(Simplifying, RasterImagesReachTheirOutputsWithAWhiteFrame) {
+  QvStaticRxObject<Pixels> picture;
+  simplifier.recordShells = true;
+  vectorizer.setFillType(2);
+  const QvGePoint3d origin(10, 20, 0);
+  const QvGeVector3d u(1, 0, 0), v(0, 1, 0);
+  struct Case {
+    const char* what;
+    std::vector<QvGePoint2d> boundary;
+    std::vector<QvGePoint3d> frame;
+  } cases[] = {
+      {"no boundary", {}, {{10, 22, 0}, {10, 20, 0}, {14, 20, 0}, {14, 22, 0}}},
+      {"two points", {{0.5, -0.5}, {2.5, 0.5}}, {{11, 22, 0}, {11, 21, 0}, {13, 21, 0}, {13, 22, 0}}},
+      {"a triangle", {{-0.5, -0.5}, {3.5, -0.5}, {-0.5, 1.5}}, {{10, 22, 0}, {14, 22, 0}, {10, 20, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    simplifier.outputs.clear();
+    simplifier.onRasterImage(origin, u, v, &picture, c.boundary.empty() ? nullptr : c.boundary.data(),
+                             std::uint32_t(c.boundary.size()), false, 50.0, 50.0, 0.0);
+    ASSERT_EQ(simplifier.outputs.size(), 3u);
+    EXPECT_EQ(simplifier.outputs[0].kind, "image");
+    EXPECT_EQ(simplifier.outputs[0].indices, std::vector<std::int32_t>{50});
+    const Output& shell = simplifier.outputs[1];
+    EXPECT_EQ(shell.kind, "shell");
+    ASSERT_EQ(shell.points.size(), c.frame.size());
+    for (std::size_t k = 0; k < c.frame.size(); ++k) EXPECT_TRUE(shell.points[k].equalsWithin(c.frame[k])) << k;
+    EXPECT_EQ(shell.indices.front(), std::int32_t(c.frame.size()));
+    EXPECT_EQ(shell.trueColor, 0xC2FFFFFFu);
+    EXPECT_EQ(shell.fill, 1u);
+    EXPECT_EQ(simplifier.outputs[2].kind, "image done");
+    EXPECT_EQ(simplifier.outputs[2].fill, 2u) << "the fill type is back";
+  }
+  simplifier.outputs.clear();
+  picture.bits = 0;  // no bytes per line
+  simplifier.onRasterImage(origin, u, v, &picture, nullptr, 0, false, 50, 50, 0);
+  simplifier.onRasterImage(origin, u, v, nullptr, nullptr, 0, false, 50, 50, 0);
   EXPECT_TRUE(simplifier.outputs.empty());
 }
 
