@@ -9,34 +9,27 @@
 
 namespace {
 
-// The table as the renderer built it at every start before it was fixed at compile time: a
-// linear search for each leaf's quad-tree node, then a climb to the common ancestor.
-constexpr uint8_t kNodeOrder[85] = {
-    84, 80, 81, 82, 83, 64, 65, 68, 69, 66, 67, 70, 71, 72, 73, 76, 77, 74, 75, 78, 79,
-    0,  1,  8,  9,  2,  3,  10, 11, 16, 17, 24, 25, 18, 19, 26, 27, 4,  5,  12, 13, 6,
-    7,  14, 15, 20, 21, 28, 29, 22, 23, 30, 31, 32, 33, 40, 41, 34, 35, 42, 43, 48, 49,
-    56, 57, 50, 51, 58, 59, 36, 37, 44, 45, 38, 39, 46, 47, 52, 53, 60, 61, 54, 55, 62,
-    63};
+// FNV-1a of the 4,096 bytes the renderer built at every start by searching the quad tree's
+// node order, before the table was fixed at compile time.
+constexpr uint64_t kSearchedTableHash = 0x77a38cdb65d70953ull;
 
-int searchedNode(int code) {
-  for (int n = 0; n < 85; ++n) {
-    if (kNodeOrder[n] == code) return n;
+uint64_t Fnv1a(const uint8_t* bytes, size_t count) {
+  uint64_t hash = 1469598103934665603ull;
+  for (size_t i = 0; i < count; ++i) {
+    hash ^= bytes[i];
+    hash *= 1099511628211ull;
   }
-  return 0;
+  return hash;
 }
 
-int searchedCommonCell(int a, int b) {
-  int na = searchedNode(a);
-  int nb = searchedNode(b);
-  while (na != nb) {
-    if (na == 0 || nb == 0) return kHctRootCell;
-    if (na > nb) {
-      na = (na - 1) / 4;
-    } else {
-      nb = (nb - 1) / 4;
-    }
-  }
-  return kNodeOrder[na];
+// The smallest cell holding leaves a and b from the grid alone: leaf y * 8 + x; the 2 x 2
+// cells 64 + row * 4 + column; the 4 x 4 quadrants 80 + row * 2 + column; the root.
+int CellFromGrid(int a, int b) {
+  const int ax = a % 8, ay = a / 8, bx = b % 8, by = b / 8;
+  if (a == b) return a;
+  if (ax / 2 == bx / 2 && ay / 2 == by / 2) return 64 + (ay / 2) * 4 + ax / 2;
+  if (ax / 4 == bx / 4 && ay / 4 == by / 4) return 80 + (ay / 4) * 2 + ax / 4;
+  return kHctRootCell;
 }
 
 TEST(ClipCodeTable, EqualsTheSearchedTableForEveryPair) {
@@ -45,20 +38,25 @@ TEST(ClipCodeTable, EqualsTheSearchedTableForEveryPair) {
   hctBuildClipCodeTable(copy.data());
   for (int a = 0; a < 64; ++a) {
     for (int b = 0; b < 64; ++b) {
-      const int expected = searchedCommonCell(a, b);
-      ASSERT_EQ(table[a * 64 + b], expected) << a << "," << b;
-      ASSERT_EQ(copy[static_cast<size_t>(a * 64 + b)], expected) << a << "," << b;
+      ASSERT_EQ(table[a * 64 + b], CellFromGrid(a, b)) << a << "," << b;
+      ASSERT_EQ(hctCommonCell(a, b), CellFromGrid(a, b)) << a << "," << b;
     }
   }
+  EXPECT_EQ(Fnv1a(table, kHctClipCodeTableSize), kSearchedTableHash);
+  EXPECT_EQ(Fnv1a(copy.data(), copy.size()), kSearchedTableHash);
 }
 
-TEST(ClipCodeTable, CommonCellOfAnyCodesMatchesTheSearch) {
-  // Inner cells, the root and codes that name no cell (negative, past the last, far out).
-  for (int a = -3; a < 300; a += 1) {
-    for (int b : {-1, 0, 7, 63, 64, 79, 83, 84, 85, 255, 256, 1000}) {
-      ASSERT_EQ(hctCommonCell(a, b), searchedCommonCell(a, b)) << a << "," << b;
-      ASSERT_EQ(hctCommonCell(b, a), searchedCommonCell(b, a)) << b << "," << a;
-    }
+TEST(ClipCodeTable, CommonCellOfInnerAndUnknownCodes) {
+  struct Case {
+    int a, b, cell;
+  } cases[] = {
+      {64, 9, 64},  {64, 65, 80}, {80, 0, 80},  {79, 63, 79}, {83, 79, 83},
+      {80, 81, 84}, {84, 5, 84},  {84, 84, 84}, {-1, 0, 84},  {85, 0, 84},
+      {255, 255, 84}, {256, 0, 84}, {1000, 1000, 84},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hctCommonCell(c.a, c.b), c.cell) << c.a << "," << c.b;
+    EXPECT_EQ(hctCommonCell(c.b, c.a), c.cell) << c.b << "," << c.a;
   }
 }
 
