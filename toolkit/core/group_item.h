@@ -43,6 +43,7 @@ int hctWriteGroupItem(HctStream* stream, const HctGroupItem* item);
 int hctWriteGroupHexItem(HctStream* stream, int16_t code, const char* hexText,
                          int32_t* storedExtra);
 
-// Reads one item (an item written as hex digits comes back with its bytes). 1; 0 for no cursor (error 162), an unknown code (error 165), too few
-// bytes, or a stored length that does not fit the item (fatal 5).
+// Reads one item (one written as hex digits comes back with its bytes). 1; 0 for no cursor
+// (error 162), an unknown code (error 165; also digits stored for a code that is not
+// binary), too few bytes, or a stored length that does not fit the item (fatal 5).
 int hctReadGroupItem(HctStream* stream, HctGroupItem* item);
