@@ -2,12 +2,12 @@
 // of one solid hatch, at 1,000, 10,000 and 100,000 items each (or the counts named on the
 // command line). The drawings are written by bench/make_big_drawings.py into the build's
 // bench/big_drawings folder the first time they are asked for. Each drawing is measured in
-// a process of its own, so that its peak memory is its own: the time to open it, the time
-// to convert it to PDF (open, every layout drawn, PDF written), that time per item, and the
-// process's peak resident memory (getrusage's maximum resident set size).
+// a process of its own: the time to open it, the time to convert it to PDF (open, every
+// layout drawn, PDF written) and that time per item; then the mireval program converts it in
+// a process of its own, whose peak resident memory is the figure printed (the bench's own
+// anonymous memory, printed first, is the least it can be).
 // The exit status is 1 when a drawing cannot be made, opened or converted.
 // Usage: big_drawing_bench [COUNT ...]
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/product_memory.h"
 #include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
@@ -63,9 +65,8 @@ Timing Measure(const std::filesystem::path& input, const std::filesystem::path& 
   return timing;
 }
 
-// Measures input in a child process; the child's timing and peak memory in kilobytes.
-bool MeasureInChild(const std::filesystem::path& input, const std::filesystem::path& output, Timing* timing,
-                    long* peakKilobytes) {
+// Measures input in a child process; the child's timing.
+bool MeasureInChild(const std::filesystem::path& input, const std::filesystem::path& output, Timing* timing) {
   int channel[2];
   if (pipe(channel) != 0) return false;
   std::fflush(nullptr);
@@ -81,9 +82,7 @@ bool MeasureInChild(const std::filesystem::path& input, const std::filesystem::p
   const bool read = ::read(channel[0], timing, sizeof *timing) == static_cast<ssize_t>(sizeof *timing);
   close(channel[0]);
   int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return false;
-  *peakKilobytes = usage.ru_maxrss;
+  if (waitpid(child, &status, 0) != child) return false;
   return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -103,7 +102,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> counts(argv + 1, argv + argc);
   if (counts.empty()) counts = {"1000", "10000", "100000"};
   const std::filesystem::path folder = MIREVAL_BIG_DRAWINGS_DIR;
-  std::printf("big_drawing_bench: drawings in %s (made by %s)\n", folder.c_str(), MIREVAL_BIG_DRAWINGS_SCRIPT);
+  std::printf("big_drawing_bench: drawings in %s (made by %s); the bench's own anonymous memory %.1f MB\n", folder.c_str(),
+              MIREVAL_BIG_DRAWINGS_SCRIPT, BenchFloorKilobytes() / 1024.0);
   if (!MakeDrawings(folder, counts)) {
     std::fprintf(stderr, "big_drawing_bench: the drawings could not be made\n");
     return 1;
@@ -114,16 +114,16 @@ int main(int argc, char** argv) {
       const long items = std::atol(count.c_str());
       const std::string name = std::string(kind) + "-" + std::to_string(items);
       Timing timing;
-      long peak = 0;
-      const bool measured =
-          MeasureInChild(folder / (name + ".dxf"), folder / (name + ".pdf"), &timing, &peak);
-      if (!measured || timing.openMs < 0 || timing.convertMs < 0) {
+      const std::filesystem::path input = folder / (name + ".dxf");
+      const bool measured = MeasureInChild(input, folder / (name + ".pdf"), &timing);
+      const std::optional<long> peak = ProductPeakKilobytes(input, folder / "product");
+      if (!measured || timing.openMs < 0 || timing.convertMs < 0 || !peak) {
         std::printf("%-16s does not convert\n", name.c_str());
         status = 1;
         continue;
       }
-      std::printf("%-16s open %9.1f ms, conversion %9.1f ms, %8.2f us per item, peak memory %6.1f MB\n",
-                  name.c_str(), timing.openMs, timing.convertMs, timing.convertMs * 1000 / items, peak / 1024.0);
+      std::printf("%-16s open %9.1f ms, conversion %9.1f ms, %8.2f us per item, mireval peak memory %6.1f MB\n",
+                  name.c_str(), timing.openMs, timing.convertMs, timing.convertMs * 1000 / items, *peak / 1024.0);
     }
   }
   return status;

@@ -1,20 +1,22 @@
 // Converting drawings to PDF through the whole road the program takes (a DWG 2004 to 2010
 // re-saved as R2000 by the drawing kit, toolkit open, every layout drawn, PDF written):
-// median time of several conversions and the peak memory of the process, for each drawing
-// named on the command line (default: the DWG samples of R2000 to 2010 and the R2000 DXF
-// sample).
-#include <sys/resource.h>
-
+// median time of several conversions, for each drawing named on the command line (default:
+// the DWG samples of R2000 to 2010 and the R2000 DXF sample); and the peak memory of the
+// mireval program converting it in a process of its own, measured for every drawing before
+// the bench converts anything (the bench's own anonymous memory then, printed first, is the
+// least a figure can be).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_drawings.h"
+#include "bench/product_memory.h"
 #include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
@@ -26,12 +28,6 @@
 namespace {
 
 constexpr int kRuns = 5;
-
-int64_t PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<int64_t>(usage.ru_maxrss) / 1024;
-}
 
 // Median milliseconds of kRuns conversions of input into output (every layout, one PDF per
 // drawing, default settings otherwise); negative when a conversion does not complete.
@@ -68,23 +64,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "convert_bench: %s\n", error.c_str());
     return 1;
   }
+  std::printf("convert_bench: the bench's own anonymous memory %.1f MB\n", BenchFloorKilobytes() / 1024.0);
+  std::vector<std::optional<long>> peaks;
+  for (const auto& input : inputs) peaks.push_back(ProductPeakKilobytes(input, folder->path() / "product"));
   StderrMessageSink sink;
   const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
   const std::unique_ptr<KitOperations> kit = MakeDrawingKit();
   int status = 0;
-  for (const auto& input : inputs) {
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const auto& input = inputs[i];
     const auto output = folder->path() / (input.filename().string() + ".pdf");
     const double ms = MedianConvertMilliseconds(input, output, *source, *kit, sink);
-    if (ms < 0) {
+    if (ms < 0 || !peaks[i]) {
       std::printf("%s: does not convert\n", input.c_str());
       status = 1;
       continue;
     }
     std::error_code ignored;
     const auto bytes = std::filesystem::file_size(output, ignored);
-    std::printf("%s: median conversion %.1f ms over %d runs, PDF %ju bytes, peak memory %jd MB\n",
-                input.c_str(), ms, kRuns, static_cast<uintmax_t>(bytes),
-                static_cast<intmax_t>(PeakMegabytes()));
+    std::printf("%s: median conversion %.1f ms over %d runs, PDF %ju bytes, mireval's peak memory %.1f MB\n",
+                input.c_str(), ms, kRuns, static_cast<uintmax_t>(bytes), *peaks[i] / 1024.0);
   }
   return status;
 }

@@ -15,6 +15,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/init_search.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/device_procs.h"
@@ -62,10 +63,12 @@ double layoutSeconds(HctDrawing* drawing, int words, int runs) {
 int main(int argc, char** argv) {
   int runs = 3;
   if (argc > 1) std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), runs);
-  const char* dir = std::getenv("MIREVAL_DATA_DIR");
-  const std::string path = std::string(dir != nullptr ? dir : ".") + "/cvt.dat";
-  if (hctInit(path.c_str(), nullptr) != 1 || hctInitRenderer() != 1) {
-    std::fprintf(stderr, "mtext_bench: the toolkit does not start from %s (set MIREVAL_DATA_DIR)\n", path.c_str());
+  // The init data as the programs find it: $MIREVAL_DATA_DIR, then beside the bench.
+  int16_t error = 0;
+  if (hctInitFromSearch(&error, nullptr) != 1 || hctInitRenderer() != 1) {
+    std::fprintf(stderr, "mtext_bench: the toolkit does not start (%d) from any of:", error);
+    for (const std::string& path : hctInitDataCandidates()) std::fprintf(stderr, " %s", path.c_str());
+    std::fprintf(stderr, " (set MIREVAL_DATA_DIR)\n");
     return 2;
   }
   hctSetMoveToProc(noMove);

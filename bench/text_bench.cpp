@@ -7,8 +7,9 @@
 // cache's look-ups) and those drawn per second of each (median of the runs), the filled rings
 // drawn, the cache's hits and misses, the bytes it holds and the peak memory of the process.
 // "--limit BYTES" bounds the glyph cache (default: the device's own limit). The exit status
-// is 1 when a drawing does not open or draw, or draws no glyph: every drawing measured here
-// is meant to hold TrueType text.
+// is 1 when a drawing does not open or draw, when a drawing named on the command line draws
+// no glyph, or when no default drawing does. A default drawing may draw none where this
+// machine lacks the shape font its text names (said so, not a failure).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -78,18 +79,21 @@ GlyphDevice* FreshGlyphDevice(size_t limit) {
   return device;
 }
 
-bool Measure(ToolkitDrawingSource& source, const std::string& path, size_t limit) {
+// What measuring one drawing found.
+enum class Drawn { failed, noGlyph, glyphs };
+
+Drawn Measure(ToolkitDrawingSource& source, const std::string& path, size_t limit) {
   // The device is made before the drawing opens: opening resolves the text styles' faces
   // into its font cache.
   GlyphDevice* glyphs = FreshGlyphDevice(limit);
   if (glyphs == nullptr) {
     std::printf("%s: FreeType does not start\n", path.c_str());
-    return false;
+    return Drawn::failed;
   }
   std::string reason;
   if (!source.Open(path, reason)) {
     std::printf("%s: does not open: %s\n", path.c_str(), reason.c_str());
-    return false;
+    return Drawn::failed;
   }
   Pass cold;
   std::vector<Pass> warm(kWarmRuns);
@@ -98,7 +102,7 @@ bool Measure(ToolkitDrawingSource& source, const std::string& path, size_t limit
   source.Close();
   if (!drawn) {
     std::printf("%s: cannot be drawn\n", path.c_str());
-    return false;
+    return Drawn::failed;
   }
   std::sort(warm.begin(), warm.end(), [](const Pass& a, const Pass& b) { return a.milliseconds < b.milliseconds; });
   const Pass& median = warm[kWarmRuns / 2];
@@ -110,8 +114,9 @@ bool Measure(ToolkitDrawingSource& source, const std::string& path, size_t limit
               median.milliseconds, GlyphsPerSecond(median), kWarmRuns, static_cast<unsigned long long>(cache.hits()),
               static_cast<unsigned long long>(cache.misses()), cache.glyphCount(), cache.bytes(), cache.limit(),
               PeakKilobytes());
-  if (cold.glyphs == 0) std::printf("%s: no glyph reached the glyph device\n", path.c_str());
-  return cold.glyphs != 0;
+  if (cold.glyphs != 0) return Drawn::glyphs;
+  std::printf("%s: no glyph reached the glyph device (its text fonts are not TrueType here)\n", path.c_str());
+  return Drawn::noGlyph;
 }
 
 }  // namespace
@@ -123,12 +128,16 @@ int main(int argc, char** argv) {
     limit = std::strtoull(paths[1].c_str(), nullptr, 10);
     paths.erase(paths.begin(), paths.begin() + 2);
   }
+  const bool named = !paths.empty();
   paths = BenchDrawings("text_bench", std::move(paths), {"dxf/sample_AC1015_ascii.dxf", "dxf/text_alignments.dxf"});
   if (paths.empty()) return kBenchNoDrawings;
   ToolkitDrawingSource source;  // stops the toolkit when the run ends
-  int status = 0;
+  bool failed = false;
+  bool anyGlyphs = false;
   for (const std::string& path : paths) {
-    if (!Measure(source, path, limit)) status = 1;
+    const Drawn drawn = Measure(source, path, limit);
+    failed = failed || drawn == Drawn::failed || (named && drawn == Drawn::noGlyph);
+    anyGlyphs = anyGlyphs || drawn == Drawn::glyphs;
   }
-  return status;
+  return failed || !anyGlyphs ? 1 : 0;
 }

@@ -72,12 +72,22 @@ std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view
   return match;
 }
 
+namespace {
+
+// Makes folder (mode 0700), its missing parents first; an existing level is left as it is.
+// One mkdir when the parent exists, which is the usual case.
+bool MakeFolderLevels(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  if (errno != ENOENT) return false;
+  const fs::path parent = folder.parent_path();
+  if (parent.empty() || parent == folder || !MakeFolderLevels(parent)) return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
 bool CreatePrivateFolders(const fs::path& folder) {
-  fs::path level;
-  for (const fs::path& part : folder) {
-    level /= part;
-    if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
+  if (!folder.empty()) MakeFolderLevels(folder);
   std::error_code error;
   return fs::is_directory(folder, error);
 }

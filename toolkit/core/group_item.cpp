@@ -4,11 +4,16 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/handle_ops.h"
 #include "toolkit/core/stream.h"
 
 namespace {
 
 constexpr uint8_t kTextMarker = 0xC0;
+// Added to the stored code of a binary item kept as its hex digits.
+constexpr int16_t kHexDigitsFlag = 0x4000;
+// Most digits kept: those of kHctGroupBinaryCapacity bytes.
+constexpr size_t kMaxHexDigits = 2 * kHctGroupBinaryCapacity;
 
 struct CodeRange {
   int first;
@@ -45,6 +50,23 @@ int readBinary(HctStream* stream, HctGroupItem* item) {
   if (!hctStreamGetByte(stream, &length)) return 0;
   if (length > 0 && !hctStreamRead(stream, item->value.bytes, length)) return 0;
   item->length = length;
+  return 1;
+}
+
+// The digits of an item kept as hex, decoded in place into its bytes.
+int readHexDigits(HctStream* stream, HctGroupItem* item) {
+  uint8_t head[2];
+  if (!hctStreamRead(stream, head, sizeof head)) return 0;
+  const size_t length = static_cast<size_t>(head[0] | (head[1] << 8));
+  if (length > kMaxHexDigits) {
+    hctReportFatal(5);
+    return 0;
+  }
+  if (length > 0 && !hctStreamRead(stream, item->value.text, length)) return 0;
+  item->value.text[length] = '\0';
+  int32_t count = 0;
+  hctHexToBytes(item->value.text, item->value.bytes, kHctGroupBinaryCapacity, &count);
+  item->length = static_cast<int16_t>(count);
   return 1;
 }
 
@@ -124,12 +146,37 @@ int hctReadGroupItem(HctStream* stream, HctGroupItem* item) {
   if (item == nullptr) return 0;
   int16_t code = 0;
   if (!hctStreamReadShort(stream, &code)) return 0;
+  const bool hexDigits = (code & kHexDigitsFlag) != 0;
+  if (hexDigits) code = static_cast<int16_t>(code & ~kHexDigitsFlag);
   HctGroupValueKind kind = hctGroupValueKind(code);
+  if (hexDigits && kind != HctGroupValueKind::Binary) kind = HctGroupValueKind::Unknown;
   if (kind == HctGroupValueKind::Unknown) {
     hctSetLastError(kHctErrUnknownXrecordRead);
     return 0;
   }
   item->code = code;
   item->length = 0;
-  return readValue(stream, kind, item);
+  return hexDigits ? readHexDigits(stream, item) : readValue(stream, kind, item);
+}
+
+int hctWriteGroupHexItem(HctStream* stream, int16_t code, const char* hexText,
+                         int32_t* storedExtra) {
+  if (storedExtra != nullptr) *storedExtra = 0;
+  if (stream == nullptr) {
+    hctSetLastError(kHctErrWriteNullBlob);
+    return 0;
+  }
+  if (hexText == nullptr) return 0;
+  if (!writerAccepts(code) || hctGroupValueKind(code) != HctGroupValueKind::Binary) {
+    hctSetLastError(kHctErrUnknownXrecordWrite);
+    return 0;
+  }
+  size_t length = std::strlen(hexText);
+  if (length > kMaxHexDigits) length = length % 2 == 1 ? kMaxHexDigits - 1 : kMaxHexDigits;
+  const uint8_t head[2] = {static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
+  if (storedExtra != nullptr) {
+    *storedExtra = static_cast<int32_t>(sizeof head + length) - 1 - static_cast<int32_t>((length + 1) / 2);
+  }
+  return hctStreamPutShort(stream, static_cast<int16_t>(code | kHexDigitsFlag)) &&
+         hctStreamWrite(stream, head, sizeof head) && hctStreamWrite(stream, hexText, length);
 }

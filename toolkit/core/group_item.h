@@ -34,6 +34,16 @@ struct HctGroupItem {
 // binary value longer than 255 bytes, or a failed write.
 int hctWriteGroupItem(HctStream* stream, const HctGroupItem* item);
 
-// Reads one item. 1; 0 for no cursor (error 162), an unknown code (error 165), too few
-// bytes, or a stored length that does not fit the item (fatal 5).
+// Writes a binary item (codes 310 to 319) as the hex digits it is read from, decoded only
+// when the item is read: the digits are kept up to the 255 bytes they give (an odd count's
+// first digit alone forms the first byte; a character that is no hex digit counts as 0).
+// 1; 0 for no cursor (error 163), a code that is not binary (error 166, nothing written),
+// a null text or a failed write. *storedExtra (when not null) is set to how many bytes more
+// the item takes in the blob than the same item written with its bytes.
+int hctWriteGroupHexItem(HctStream* stream, int16_t code, const char* hexText,
+                         int32_t* storedExtra);
+
+// Reads one item (one written as hex digits comes back with its bytes). 1; 0 for no cursor
+// (error 162), an unknown code (error 165; also digits stored for a code that is not
+// binary), too few bytes, or a stored length that does not fit the item (fatal 5).
 int hctReadGroupItem(HctStream* stream, HctGroupItem* item);

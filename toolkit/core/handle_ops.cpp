@@ -1,8 +1,28 @@
 #include "toolkit/core/handle_ops.h"
 
+#include <array>
 #include <cstring>
 
 #include "toolkit/core/codepage.h"
+
+namespace {
+
+// Value of each character as a hex digit; 0 for a character that is none.
+constexpr std::array<uint8_t, 256> makeHexDigitTable() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 10; ++c) table[static_cast<size_t>('0' + c)] = static_cast<uint8_t>(c);
+  for (int c = 0; c < 6; ++c) {
+    table[static_cast<size_t>('a' + c)] = static_cast<uint8_t>(10 + c);
+    table[static_cast<size_t>('A' + c)] = static_cast<uint8_t>(10 + c);
+  }
+  return table;
+}
+
+constexpr std::array<uint8_t, 256> kHexDigit = makeHexDigitTable();
+
+inline uint8_t digitOf(char c) { return kHexDigit[static_cast<uint8_t>(c)]; }
+
+}  // namespace
 
 void hctHandleOr(HctHandle* a, const HctHandle* b) {
   if (a == nullptr || b == nullptr) return;
@@ -41,11 +61,12 @@ int16_t hctHexToBytes(const char* text, uint8_t* bytes, size_t capacity, int32_t
   size_t i = 0;
   size_t written = 0;
   if (length % 2 == 1 && written < capacity) {
-    bytes[written++] = static_cast<uint8_t>(hctHexDigitValue(text[i++]));
+    bytes[written++] = digitOf(text[i++]);
   }
   for (; i + 1 < length && written < capacity; i += 2) {
-    bytes[written++] =
-        static_cast<uint8_t>((hctHexDigitValue(text[i]) << 4) | hctHexDigitValue(text[i + 1]));
+    const uint8_t high = digitOf(text[i]);
+    const uint8_t low = digitOf(text[i + 1]);
+    bytes[written++] = static_cast<uint8_t>((high << 4) | low);
   }
   if (count != nullptr) *count = static_cast<int32_t>(written);
   return written == (length + 1) / 2 ? 1 : 0;

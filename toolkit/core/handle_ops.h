@@ -25,7 +25,9 @@ int32_t hctHexByteCount(const char* text);
 // Converts pairs of digits to bytes; with an odd length the first digit alone forms the
 // first byte. At most capacity bytes are written; *count (when not null) is the number
 // written. 1 when the whole text fitted, 0 when it did not (the first capacity bytes are
-// written) or for a null text or output.
+// written) or for a null text or output. Characters that are no hex digit count as 0. The
+// output may be the text's own storage (each byte is written after the digits it comes from
+// are read).
 int16_t hctHexToBytes(const char* text, uint8_t* bytes, size_t capacity, int32_t* count);
 
 // Converts the text and right-aligns its bytes in the handle, zero-filling the leading

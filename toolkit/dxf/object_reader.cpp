@@ -56,6 +56,7 @@ struct ObjectReading {
   int16_t* hasXdata = nullptr;
   HctDxfReadResult result = kHctDxfReadOk;
   bool failed = false;  // memory shortage or a blob that could not be written
+  int64_t hexExtra = 0;  // bytes the binary items kept as hex digits add to the data blob
   BlobWriter writers[2];
 
   const HctDxfGroup& group() const { return reader->group; }
@@ -286,6 +287,7 @@ bool xrecordGroup(ObjectReading& r) {
   HctGroupItem item{};
   item.code = static_cast<int16_t>(code);
   bool readOn = false;
+  bool hexDigits = false;
   if ((code >= 1 && code <= 9) || code == 102) {
     hctDxfCopyText(item.value.text, sizeof item.value.text, g.text);
   } else if (code >= 10 && code <= 19) {
@@ -299,9 +301,7 @@ bool xrecordGroup(ObjectReading& r) {
   } else if (code >= 90 && code <= 99) {
     item.value.int32 = hctDxfGroupInt32(g);
   } else if (code >= 310 && code <= 319) {
-    int32_t count = 0;
-    hctHexToBytes(g.text, item.value.bytes, kHctGroupBinaryCapacity, &count);
-    item.length = static_cast<int16_t>(count);
+    hexDigits = true;  // kept as its digits: decoded when something reads the record's data
   } else if (code >= 330 && code <= 369) {
     item.value.handle = g.handle;
   } else {
@@ -309,7 +309,12 @@ bool xrecordGroup(ObjectReading& r) {
     return true;  // not kept (100, 300-309, ...)
   }
   BlobWriter& writer = r.writer(0, &x.data);
-  if (!writer.write(nullptr, 0) || hctWriteGroupItem(writer.stream, &item) != 1) r.failed = true;
+  int32_t extra = 0;
+  const int written = !writer.write(nullptr, 0) ? 0
+                      : hexDigits ? hctWriteGroupHexItem(writer.stream, item.code, g.text, &extra)
+                                  : hctWriteGroupItem(writer.stream, &item);
+  if (written != 1) r.failed = true;
+  r.hexExtra += extra;
   if (!readOn) advance(r);
   return true;
 }
@@ -318,7 +323,8 @@ void readXrecord(ObjectReading& r) {
   readMapped(r, HctDxfRecordMap{}, xrecordGroup);
   r.writers[0].close();
   HctXrecordData& x = r.record->data.xrecord;
-  const int64_t bytes = hctBlobSize(x.data);
+  // The size of the items as read, with their bytes decoded.
+  const int64_t bytes = hctBlobSize(x.data) - r.hexExtra;
   x.dataSize = bytes > INT32_MAX / 8 ? INT32_MAX : static_cast<int32_t>(bytes * 8);
 }
 

@@ -1,5 +1,8 @@
 #include "toolkit/render/detail/clip_codes.h"
 
+#include <array>
+#include <cstring>
+
 #include "toolkit/render/render_state.h"
 
 namespace {
@@ -12,16 +15,20 @@ constexpr uint8_t kNodeOrder[85] = {
     56, 57, 50, 51, 58, 59, 36, 37, 44, 45, 38, 39, 46, 47, 52, 53, 60, 61, 54, 55, 62,
     63};
 
-int nodeOfCell(int code) {
-  for (int n = 0; n < 85; ++n) {
-    if (kNodeOrder[n] == code) return n;
-  }
-  return 0;
+// Node of each cell code (the inverse of kNodeOrder); codes that name no cell map to the root.
+constexpr std::array<uint8_t, 256> makeCellNodes() {
+  std::array<uint8_t, 256> nodes{};
+  for (int n = 0; n < 85; ++n) nodes[kNodeOrder[n]] = static_cast<uint8_t>(n);
+  return nodes;
 }
 
-}  // namespace
+constexpr std::array<uint8_t, 256> kCellNode = makeCellNodes();
 
-int hctCommonCell(int a, int b) {
+constexpr int nodeOfCell(int code) {
+  return code >= 0 && code < 256 ? kCellNode[static_cast<size_t>(code)] : 0;
+}
+
+constexpr int commonCell(int a, int b) {
   int na = nodeOfCell(a);
   int nb = nodeOfCell(b);
   while (na != nb) {
@@ -35,12 +42,29 @@ int hctCommonCell(int a, int b) {
   return kNodeOrder[na];
 }
 
-void hctBuildClipCodeTable(uint8_t* table) {
+constexpr std::array<uint8_t, kHctClipCodeTableSize> makeClipCodeTable() {
+  std::array<uint8_t, kHctClipCodeTableSize> table{};
   for (int a = 0; a < 64; ++a) {
     for (int b = 0; b < 64; ++b) {
-      table[a * 64 + b] = static_cast<uint8_t>(hctCommonCell(a, b));
+      table[static_cast<size_t>(a * 64 + b)] = static_cast<uint8_t>(commonCell(a, b));
     }
   }
+  return table;
+}
+
+// Built by the compiler: the program starts with it in its read-only data.
+constexpr std::array<uint8_t, kHctClipCodeTableSize> kClipCodeTable = makeClipCodeTable();
+
+static_assert(kClipCodeTable[0] == 0 && kClipCodeTable[1] == 64 && kClipCodeTable[63] == 84);
+
+}  // namespace
+
+int hctCommonCell(int a, int b) { return commonCell(a, b); }
+
+const uint8_t* hctClipCodeTable() { return kClipCodeTable.data(); }
+
+void hctBuildClipCodeTable(uint8_t* table) {
+  std::memcpy(table, kClipCodeTable.data(), kClipCodeTable.size());
 }
 
 void hctPolygonPassThrough(HctIndexPair ring, const HctDevicePoint* points, void* userValue) {

@@ -11,12 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-mode_t ModeOf(const fs::path& path) {
-  struct stat info {};
-  ::stat(path.c_str(), &info);
-  return info.st_mode & 07777;
-}
-
 std::size_t EntriesIn(const fs::path& folder) {
   return static_cast<std::size_t>(
       std::distance(fs::directory_iterator(folder), fs::directory_iterator()));

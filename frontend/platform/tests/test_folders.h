@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,13 @@ class ScopedEnvironment {
   std::string name_;
   std::optional<std::string> old_;
 };
+
+// The permission bits of path (0 when it cannot be read).
+inline mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
 
 // Writes text to path, creating its folder.
 inline void WriteTextFile(const std::filesystem::path& path, const std::string& text) {

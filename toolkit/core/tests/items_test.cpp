@@ -244,6 +244,36 @@ TEST(GroupItem, DamagedLengthsAndMissingCursor) {
   EXPECT_EQ(hctGetLastError(), 163);
 }
 
+TEST(GroupItems, HexDigitItemsRejectWhatIsNoBinaryItem) {
+  BlobPair pair;
+  int32_t extra = -1;
+  EXPECT_EQ(hctWriteGroupHexItem(pair.writer, 40, "0102", &extra), 0);  // a real, not binary
+  EXPECT_EQ(hctGetLastError(), 166);
+  EXPECT_EQ(extra, 0);
+  EXPECT_EQ(hctWriteGroupHexItem(pair.writer, 310, nullptr, nullptr), 0);
+  EXPECT_EQ(hctWriteGroupHexItem(nullptr, 310, "01", nullptr), 0);
+  EXPECT_EQ(hctGetLastError(), 163);
+  EXPECT_TRUE(pair.bytes().empty()) << "nothing written";
+  ASSERT_EQ(hctWriteGroupHexItem(pair.writer, 310, "A0B", &extra), 1);
+  EXPECT_EQ(extra, 2);  // 2-byte count and 3 digits against 1-byte count and 2 bytes
+  pair.read();
+  HctGroupItem item{};
+  ASSERT_EQ(hctReadGroupItem(pair.reader, &item), 1);
+  EXPECT_EQ(item.code, 310);
+  ASSERT_EQ(item.length, 2);
+  EXPECT_EQ(item.value.bytes[0], 0x0A);
+  EXPECT_EQ(item.value.bytes[1], 0x0B);
+
+  // Damaged blobs: digits flagged on a code that is not binary, a digit count past 255 bytes.
+  for (const std::vector<uint8_t>& stored :
+       {std::vector<uint8_t>{0x28, 0x40, 2, 0, '0', '1'}, std::vector<uint8_t>{0x36, 0x41, 0xFF, 1}}) {
+    BlobPair bad;
+    ASSERT_EQ(hctStreamWrite(bad.writer, stored.data(), stored.size()), 1);
+    bad.read();
+    EXPECT_EQ(hctReadGroupItem(bad.reader, &item), 0);
+  }
+}
+
 TEST(HandleBytes, HelpersAgreeWithBigEndianOrder) {
   HctHandle h = hctHandleFromU32(0x1A2);
   EXPECT_EQ(h.bytes[6], 0x01);

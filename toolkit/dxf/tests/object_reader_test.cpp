@@ -242,6 +242,55 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
   EXPECT_EQ(def.resolutionUnits, 2);
 }
 
+TEST(DxfObjects, XrecordBinaryGroupsReadBackAsTheirBytes) {
+  // A run of binary groups as one value spread over several lines, each its own item: even
+  // and odd digit counts, characters that are no digit (read as 0), and a line longer than an
+  // item holds (the first 255 bytes are kept).
+  std::string longDigits;
+  for (int i = 0; i < 300; ++i) longDigits += "0123456789abcdef"[i % 16] + std::string("C");
+  const std::string longOdd = "7" + longDigits;
+  DxfDrawing d = withObjects({"0", "XRECORD", "5", "30", "100", "AcDbXrecord", "310", "0102A0ff",
+                              "310", "abc", "40", "2.5", "310", "0G1z", "311", longDigits.c_str(), "310",
+                              longOdd.c_str(), "0", "ENDSEC"},
+                             {"XRECORD"});
+  auto xrecord = nextObject(d);
+  ASSERT_EQ(xrecord->result, 1);
+  const HctXrecordData& x = xrecord->record.data.xrecord;
+  const auto xitems = items(x.data);
+  ASSERT_EQ(xitems.size(), 6u);
+
+  std::vector<uint8_t> longBytes, longOddBytes{0x07};
+  for (int i = 0; i < 255; ++i) longBytes.push_back(static_cast<uint8_t>((i % 16) << 4 | 0xC));
+  for (int i = 0; i < 254; ++i) longOddBytes.push_back(static_cast<uint8_t>((i % 16) << 4 | 0xC));
+  struct Expected {
+    size_t index;
+    int code;
+    std::vector<uint8_t> bytes;
+  } expected[] = {
+      {0, 310, {0x01, 0x02, 0xA0, 0xFF}},
+      {1, 310, {0x0A, 0xBC}},
+      {3, 310, {0x00, 0x10}},
+      {4, 311, longBytes},
+      {5, 310, longOddBytes},
+  };
+  for (const Expected& e : expected) {
+    const HctGroupItem& item = xitems[e.index];
+    EXPECT_EQ(item.code, e.code) << e.index;
+    ASSERT_EQ(item.length, static_cast<int16_t>(e.bytes.size())) << e.index;
+    EXPECT_EQ(std::vector<uint8_t>(item.value.bytes, item.value.bytes + item.length), e.bytes)
+        << e.index;
+  }
+  EXPECT_DOUBLE_EQ(xitems[2].value.real, 2.5);
+
+  // The recorded size is that of the items with their bytes, however they are kept.
+  HctBlob* written = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* out = hctStreamOpenAppend(written);
+  for (const HctGroupItem& item : xitems) ASSERT_EQ(hctWriteGroupItem(out, &item), 1);
+  hctStreamClose(out);
+  EXPECT_EQ(x.dataSize, hctBlobSize(written) * 8);
+  hctBlobFree(written);
+}
+
 TEST(DxfObjects, ProxiesAndUndeclaredClasses) {
   DxfDrawing d = withObjects(
       {"0", "ACAD_PROXY_OBJECT", "5", "40", "100", "AcDbProxyObject", "90", "499", "91", "500", "95", "0",

@@ -13,7 +13,11 @@ inline constexpr int kHctRootCell = 84;
 // unknown).
 int hctCommonCell(int a, int b);
 
-// Fills the 4,096-byte table: entry a * 64 + b is the smallest cell holding leaves a and b.
+// The 4,096-byte table, fixed at compile time: entry a * 64 + b is the smallest cell holding
+// leaves a and b.
+const uint8_t* hctClipCodeTable();
+
+// Copies the table above into the caller's 4,096 bytes.
 void hctBuildClipCodeTable(uint8_t* table);
 
 // Calls the host's polygon procedure (kept copy) and forgets the device pen, since a fill
