@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,6 +51,29 @@ std::set<std::string> linesStartingWith(const std::string& dump, const char* hea
   return lines;
 }
 
+// The size of the graphics stream (group 92 of the "AcDbEntity" part) of each record of a text
+// DXF file that carries one, by handle.
+std::map<std::string, std::string> graphicsSizesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::map<std::string, std::string> sizes;
+  std::string code, value, handle;
+  bool entityPart = false;
+  const auto trimmed = [](std::string text) {
+    text.erase(0, text.find_first_not_of(" \r"));
+    text.erase(text.find_last_not_of(" \r") + 1);
+    return text;
+  };
+  while (std::getline(in, code) && std::getline(in, value)) {
+    code = trimmed(code);
+    value = trimmed(value);
+    if (code == "0") handle.clear();
+    if (code == "5") handle = value;
+    if (code == "100") entityPart = value == "AcDbEntity";
+    if (code == "92" && entityPart && !handle.empty()) sizes[handle] = value;
+  }
+  return sizes;
+}
+
 class KitresaveDxf : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,6 +110,23 @@ TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
     EXPECT_FALSE(linesStartingWith(dwg, "ENTITY ").empty());
     EXPECT_EQ(linesStartingWith(text, "ENTITY "), linesStartingWith(dwg, "ENTITY "));
     EXPECT_EQ(linesStartingWith(text, "CLASS "), linesStartingWith(dump(drawing), "CLASS "));
+  }
+}
+
+// The sample's entities that carry graphics (multileaders, tables, meshes, images, a wipeout, an
+// underlay) keep streams of the sizes they were read with in their DXF copies, text and binary
+// (the binary copy read back and written as text), from the drawing's own DXF save and from its
+// DWG save alike.
+TEST_F(KitresaveDxf, EntitiesKeepTheirGraphicsStreamsInTextAndBinaryDxf) {
+  const std::string folder = std::string(testDrawingsDir());
+  const std::map<std::string, std::string> expected = graphicsSizesOf(folder + "/dxf/sample_AC1015_ascii.dxf");
+  ASSERT_EQ(expected.size(), 22u);
+  for (const char* input : {"/dxf/sample_AC1015_ascii.dxf", "/dwg/r2000-sample.dwg"}) {
+    SCOPED_TRACE(input);
+    const std::string text = resaved(folder + input, "copy.dxf", false);
+    const std::string binary = resaved(folder + input, "copy_binary.dxf", true);
+    EXPECT_EQ(graphicsSizesOf(text), expected);
+    EXPECT_EQ(graphicsSizesOf(resaved(binary, "binary_as_text.dxf", false)), expected);
   }
 }
 
