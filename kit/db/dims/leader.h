@@ -20,6 +20,9 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   // An annotative kind: it keeps context data.
   QvDbLeaderImpl() { newContextDataManager(); }
   static constexpr std::uint8_t kNoAnnotation = 3;
+  // The entity's step; for files before R13 (which have no leader) the pieces the leader
+  // explodes into for R12 take its place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   double textHeight = 0.0;
   double textWidth = 0.0;

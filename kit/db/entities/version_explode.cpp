@@ -4,3 +4,21 @@ QvEntityVersionExplode& qvEntityVersionExplode() {
   static QvEntityVersionExplode explode = nullptr;
   return explode;
 }
+
+bool qvExplodedForR12Save(QvDbObject* object, int version, int lastVersion) {
+  auto* entity = dynamic_cast<QvDbEntity*>(object);
+  if (version > lastVersion || entity == nullptr || object->objectId().isNull()) return false;
+  const QvEntityVersionExplode explode = qvEntityVersionExplode();
+  if (explode == nullptr) return false;
+  object->requireWriteAccess();
+  explode(*entity, kQvDwgVersionR12, true);
+  return true;
+}
+
+QvDbEntityPtr qvR12SaveSubstitute(const QvDbEntity& entity, int version) {
+  const QvEntityVersionExplode explode = qvEntityVersionExplode();
+  if (version > kQvDwgVersionR12 || explode == nullptr || entity.objectId().isNull()) return {};
+  auto& target = const_cast<QvDbEntity&>(entity);
+  target.requireWriteAccess();
+  return explode(target, version, false);
+}

@@ -128,6 +128,27 @@ TEST_F(KittoolResaveR12, MultiLineTextsBreakIntoTheirLinesInTheSamplesR12Copy) {
   EXPECT_EQ(kittoolRun("hctdump", r12, false).status, 0);
 }
 
+// Drawings of kinds R12 lacks (an ellipse, a spline, multilines, leaders and a multileader) keep
+// what they draw in their R12 copies: no entity is left out, the toolkit checks each copy, and
+// the kit reads it back with entities of R12 kinds only.
+TEST_F(KittoolResaveR12, KindsR12LacksComeThroughAsWhatTheyDraw) {
+  const std::set<std::string> r12Kinds = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SHAPE", "TRACE", "SOLID",
+                                          "INSERT", "ATTDEF", "ATTRIB", "SEQEND", "POLYLINE", "LWPOLYLINE",
+                                          "VERTEX", "3DFACE", "DIMENSION", "VIEWPORT"};
+  for (const char* name : {"r2000-ellipse", "r2000-spline", "r2000-multiline", "r2000-leader"}) {
+    SCOPED_TRACE(name);
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name + ".dwg";
+    const std::string r12 = (folder_ / (std::string(name) + "-r12.dwg")).string();
+    const KittoolRun saved = kittoolRun("kitresave", "--r12 " + input + " " + r12);
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.out.find("Illegal entity type"), std::string::npos) << saved.out;
+    EXPECT_EQ(kittoolRun("hctdump", "--check " + r12).status, 0);
+    const std::map<std::string, int> kinds = entityKindsOf(dumpOf(r12));
+    EXPECT_FALSE(kinds.empty());
+    for (const auto& [kind, count] : kinds) EXPECT_EQ(r12Kinds.count(kind), 1u) << kind;
+  }
+}
+
 // The sample's polyface meshes (its own and those its regions and solids explode into) keep
 // their vertices and the vertices their flags in the R12 copy: the toolkit reads 192 for each
 // mesh vertex and 128 for each face record, and the kit reads every mesh back whole.
