@@ -125,19 +125,9 @@ QvDbEntityPtr frame(QvDbDatabase& database) {
 
 // A proxy of class ExShape whose graphics draw a square outline.
 QvDbEntityPtr proxy(QvDbDatabase&) {
-  QvProxyClassPtr cls = QvProxyClass::newInstance();
-  cls->setClassName(u"ExShape");
-  cls->setDxfRecordName(u"EX_SHAPE");
-  cls->setApplicationName(u"ExApp");
-  cls->setEntity(true);
-  cls->setVersions(25, 0);
-  QvDbProxyEntityPtr made = QvDbProxyEntity::newInstance();
-  made->proxyImpl()->setOriginalClass(cls.get());
-  made->proxyImpl()->formatVersion = 25;
   StreamBuilder s;
   s.open(6).int32(5).point(0, 0, 0).point(4, 0, 0).point(4, 4, 0).point(0, 4, 0).point(0, 0, 0).close();
-  for (const std::uint8_t byte : s.bytes) made->proxyImpl()->graphics.append(byte);
-  return QvDbEntityPtr(made.get());
+  return QvDbEntityPtr(kwriteProxyEntity(s.bytes).get());
 }
 
 // A mesh of one square face at level 0.
