@@ -9,6 +9,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_dwg_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -229,7 +230,6 @@ const QvFieldHand<Impl> kShadowHand = withDxf(dwgHands.shadow, writeShadow, read
 // --- the graphics a reading keeps, and those a DXF file's record carries
 
 constexpr int kLastNarrowGraphicsSizeVersion = 27;  // later files count the bytes in 64 bits
-constexpr int kLongGraphicsSizeGroup = 160, kGraphicsGroup = 310;
 constexpr std::uint32_t kEmptyGraphicsSize = 8;  // the empty stream's head
 
 // The graphics a DXF file's record carries for an entity of a class DWG files do not number
@@ -270,9 +270,9 @@ void writeGraphics(const Context& context, QvDbDxfFiler* filer, int group) {
   if (version <= kLastNarrowGraphicsSizeVersion) {
     filer->writeInt32(group, std::int32_t(graphics->length()));
   } else {
-    filer->writeInt64(kLongGraphicsSizeGroup, std::int64_t(graphics->length()));
+    filer->writeInt64(qvRowGroupOf(qvEntityFields(), "longGraphicsSize"), std::int64_t(graphics->length()));
   }
-  filer->writeBinaryChunk(kGraphicsGroup, graphics->begin(), std::uint32_t(graphics->length()));
+  filer->writeBinaryChunk(qvRowGroupOf(qvEntityFields(), "graphics"), graphics->begin(), std::uint32_t(graphics->length()));
 }
 
 bool readGraphicsSize(Context& context, QvDbDxfFiler* filer, int group, int code) {
