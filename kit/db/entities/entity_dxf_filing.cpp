@@ -5,7 +5,7 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_fields.h"
-#include "kit/rx/host_app_services.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
@@ -41,9 +41,7 @@ QvResultCode QvDbEntity::readDxf(QvDbDxfFiler* filer) {
 // an entity left of another kind is left out, told to the host with its class and handle.
 QvResultCode QvDbEntity::writeDxf(QvDbDxfFiler* filer) const {
   if (filer->dwgVersion() <= kQvDwgVersionR12 && !r12HasClass(classToSaveAs(runtimeClass()))) {
-    QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
-    if (services != nullptr && filer->controller() != nullptr)
-      services->warnCodeForObject(eQvIllegalEntityType, objectId().handle(), runtimeClass()->className());
+    if (filer->controller() != nullptr) qvTellLeftOutOfR12(*this);
     return eQvOk;
   }
   return QvDbObject::writeDxf(filer);

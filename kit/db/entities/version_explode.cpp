@@ -1,5 +1,9 @@
 #include "kit/db/entities/version_explode.h"
 
+#include "kit/db/core/database/database.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_class.h"
+
 QvEntityVersionExplode& qvEntityVersionExplode() {
   static QvEntityVersionExplode explode = nullptr;
   return explode;
@@ -13,6 +17,12 @@ bool qvExplodedForR12Save(QvDbObject* object, int version, int lastVersion) {
   object->requireWriteAccess();
   explode(*entity, kQvDwgVersionR12, true);
   return true;
+}
+
+void qvTellLeftOutOfR12(const QvDbObject& object) {
+  const QvDbDatabase* database = object.database();
+  if (QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr)
+    services->warnCodeForObject(eQvIllegalEntityType, object.objectId().handle(), object.runtimeClass()->className());
 }
 
 QvDbEntityPtr qvR12SaveSubstitute(const QvDbEntity& entity, int version) {

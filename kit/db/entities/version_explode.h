@@ -17,6 +17,9 @@ QvEntityVersionExplode& qvEntityVersionExplode();
 // whether it was.
 bool qvExplodedForR12Save(QvDbObject* object, int version, int lastVersion = kQvDwgVersionR12);
 
+// Tells the host of object's drawing that an R12 file leaves it out (its class and handle).
+void qvTellLeftOutOfR12(const QvDbObject& object);
+
 // The substitute of an entity of a kind R12 files have no record for, for a save of version:
 // for R12 and older what it explodes into there (the entity itself left in place), else null.
 QvDbEntityPtr qvR12SaveSubstitute(const QvDbEntity& entity, int version);

@@ -129,8 +129,8 @@ TEST_F(KittoolResaveR12, MultiLineTextsBreakIntoTheirLinesInTheSamplesR12Copy) {
 }
 
 // Drawings of kinds R12 lacks (an ellipse, a spline, multilines, leaders and a multileader) keep
-// what they draw in their R12 copies: no entity is left out, the toolkit checks each copy, and
-// the kit reads it back with entities of R12 kinds only.
+// what they draw in their R12 copies: no entity but an image is left out, the toolkit checks
+// each copy, and the kit reads it back with entities of R12 kinds only.
 TEST_F(KittoolResaveR12, KindsR12LacksComeThroughAsWhatTheyDraw) {
   const std::set<std::string> r12Kinds = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SHAPE", "TRACE", "SOLID",
                                           "INSERT", "ATTDEF", "ATTRIB", "SEQEND", "POLYLINE", "LWPOLYLINE",
@@ -141,7 +141,11 @@ TEST_F(KittoolResaveR12, KindsR12LacksComeThroughAsWhatTheyDraw) {
     const std::string r12 = (folder_ / (std::string(name) + "-r12.dwg")).string();
     const KittoolRun saved = kittoolRun("kitresave", "--r12 " + input + " " + r12);
     EXPECT_EQ(saved.status, 0);
-    EXPECT_EQ(saved.out.find("Illegal entity type"), std::string::npos) << saved.out;
+    // Only the images are left out (told), as R12 files hold no images.
+    std::istringstream told(saved.out);
+    for (std::string line; std::getline(told, line);)
+      if (line.find("Illegal entity type") != std::string::npos)
+        EXPECT_NE(line.find("AcDbRasterImage"), std::string::npos) << line;
     EXPECT_EQ(kittoolRun("hctdump", "--check " + r12).status, 0);
     const std::map<std::string, int> kinds = entityKindsOf(dumpOf(r12));
     EXPECT_FALSE(kinds.empty());

@@ -21,6 +21,7 @@
 #include "kit/db/entities/spline.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/helix.h"
+#include "kit/db/objects/raster_image.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/modeler/sub_d_mesh.h"
@@ -67,6 +68,13 @@ class KwriteR12SubstitutesTest : public KwriteTest {
   }
   QvStaticRxObject<RecordingServices> services_;
 };
+
+template <class Entity>
+QvDbEntityPtr made(QvDbDatabase& database) {
+  QvSmartPtr<Entity> entity = Entity::newInstance();
+  entity->applyDatabaseDefaults(&database);
+  return QvDbEntityPtr(entity.get());
+}
 
 QvDbEntityPtr ellipse(QvDbDatabase& database) {
   QvSmartPtr<QvDbEllipse> made = QvDbEllipse::newInstance();
@@ -165,23 +173,28 @@ TEST_F(KwriteR12SubstitutesTest, EachKindR12LacksBecomesWhatItDrawsThere) {
   }
 }
 
-// A kind no substitute stands in for in R12 (an arc dimension) is left out of the file and told
-// to the host with its class and handle.
-TEST_F(KwriteR12SubstitutesTest, AKindWithoutASubstituteIsLeftOutAndTold) {
-  std::string handle;
-  QvDbDatabasePtr database = drawingWith(
-      [](QvDbDatabase& target) {
-        QvSmartPtr<QvDbArcDimension> made = QvDbArcDimension::newInstance();
-        made->applyDatabaseDefaults(&target);
-        return QvDbEntityPtr(made.get());
-      },
-      handle);
-  const R12Records written = recordsOf(kwriteDxfBytes(*database, 16));
-  EXPECT_EQ(written.kindOf.count(handle), 0u);
-  const std::u16string wideHandle(handle.begin(), handle.end());
-  EXPECT_TRUE(std::any_of(services_.warnings.begin(), services_.warnings.end(), [&](const std::u16string& warning) {
-    return warning.find(u"AcDbArcDimension") != std::u16string::npos && warning.find(wideHandle) != std::u16string::npos;
-  }));
+// Kinds no substitute stands in for in R12 (an arc dimension, a wipeout) are left out of the
+// file and told to the host with their class and handle.
+TEST_F(KwriteR12SubstitutesTest, KindsWithoutASubstituteAreLeftOutAndTold) {
+  const struct {
+    const char16_t* className;
+    QvDbEntityPtr (*make)(QvDbDatabase&);
+  } cases[] = {
+      {u"AcDbArcDimension", made<QvDbArcDimension>},
+      {u"AcDbWipeout", made<QvDbWipeout>},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.className, c.className + std::char_traits<char16_t>::length(c.className)));
+    services_.warnings.clear();
+    std::string handle;
+    QvDbDatabasePtr database = drawingWith(c.make, handle);
+    const R12Records written = recordsOf(kwriteDxfBytes(*database, 16));
+    EXPECT_EQ(written.kindOf.count(handle), 0u);
+    const std::u16string wideHandle(handle.begin(), handle.end());
+    EXPECT_TRUE(std::any_of(services_.warnings.begin(), services_.warnings.end(), [&](const std::u16string& warning) {
+      return warning.find(c.className) != std::u16string::npos && warning.find(wideHandle) != std::u16string::npos;
+    }));
+  }
 }
 
 }  // namespace
