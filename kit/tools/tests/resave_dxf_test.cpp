@@ -15,6 +15,7 @@
 #include "kit/tools/resave.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/text_dxf_groups.h"
 #include "tests/support/test_scratch.h"
 
 namespace {
@@ -56,16 +57,9 @@ std::set<std::string> linesStartingWith(const std::string& dump, const char* hea
 std::map<std::string, std::string> graphicsSizesOf(const std::string& path) {
   std::ifstream in(path);
   std::map<std::string, std::string> sizes;
-  std::string code, value, handle;
+  std::string handle;
   bool entityPart = false;
-  const auto trimmed = [](std::string text) {
-    text.erase(0, text.find_first_not_of(" \r"));
-    text.erase(text.find_last_not_of(" \r") + 1);
-    return text;
-  };
-  while (std::getline(in, code) && std::getline(in, value)) {
-    code = trimmed(code);
-    value = trimmed(value);
+  for (const auto& [code, value] : textDxfGroups(in)) {
     if (code == "0") handle.clear();
     if (code == "5") handle = value;
     if (code == "100") entityPart = value == "AcDbEntity";

@@ -25,6 +25,7 @@
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/modeler/sub_d_mesh.h"
+#include "tests/support/text_dxf_groups.h"
 
 namespace {
 
@@ -37,15 +38,8 @@ struct R12Records {
 R12Records recordsOf(const std::vector<std::uint8_t>& bytes) {
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   R12Records out;
-  std::string code, value, kind;
-  const auto trimmed = [](std::string text) {
-    text.erase(0, text.find_first_not_of(" \r"));
-    text.erase(text.find_last_not_of(" \r") + 1);
-    return text;
-  };
-  while (std::getline(in, code) && std::getline(in, value)) {
-    code = trimmed(code);
-    value = trimmed(value);
+  std::string kind;
+  for (const auto& [code, value] : textDxfGroups(in)) {
     if (code == "0") {
       kind = value;
       out.kinds.insert(kind);
