@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/ge/extents3d.h"
 #include "kit/modeler/modeler_wire.h"
 #include "kit/rx/raise.h"
@@ -15,6 +16,11 @@
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSubDMesh, "AcDbSubDMesh", QvDbEntity, QvDbSubDMesh::constructInstance, 29, 0, 0,
                            u"MESH", u"AcDbSubDMesh|Description: AutoCAD subD mesh")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSubDMesh, QvDbSubDMeshImpl)
+
+void QvDbSubDMeshImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  qvExplodedForR12Save(object, version);
+}
 
 QvSubDProperty::QvSubDProperty(const QvSubDProperty& other)
     : kind(other.kind),

@@ -60,6 +60,8 @@ class QvDbSubDMeshImpl : public QvDbEntityImpl {
   std::vector<QvSubDOverride> overrides;
 
   void clear();
+  // The entity's step; for R12 and older the pieces it explodes into there take its place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // Whether the face list walks: false when a run does not begin with a count of at least
   // three or runs past the list, or an index names no vertex.
   bool facesSound() const;

@@ -44,11 +44,12 @@ class DxfBlockLoading : public QvDbDxfBlockLoadPE {
     const QvDbObjectId found = table->lookupRecordId(name);
     if (!found.isNull()) return found;
     QvSmartPtr<QvDbBlockTableRecord> record = QvDbBlockTableRecord::newInstance();
-    if (name.startsWith(u"*") && !qvIsSpaceBlockName(name)) {
-      // An anonymous block keeps the number the file gave it ("*D12").
+    if (name.isEmpty() || (name.startsWith(u"*") && !qvIsSpaceBlockName(name))) {
+      // An anonymous block keeps the number the file gave it ("*D12"); a block without a name
+      // becomes one ("*U" and the table's number).
       QvDbBlockTableRecordImpl& impl = *record->blockImpl();
       impl.setFlags(std::uint8_t(impl.flags() | QvDbBlockTableRecordImpl::kAnonymous));
-      impl.storeLoadedName(name, kQvDwgVersionR12);
+      impl.storeLoadedName(name.isEmpty() ? QvString(u"*U") : name, kQvDwgVersionR12);
     } else {
       record->setRecordName(name);
     }

@@ -145,6 +145,20 @@ QvArray<QvRxObjectPtr> piecesFor(const QvDbEntity& entity, int version) {
   return pieces;
 }
 
+// Pieces made for an R12 file can be of kinds it lacks themselves (a multileader's text comes
+// out as a multi-line text): each piece in the drawing is prepared for the save as the
+// drawing's own entities are, which turns those into R12 kinds in their turn (the R12 steps
+// are the same for DWG and DXF files).
+void preparePiecesForR12(const QvArray<QvRxObjectPtr>& pieces) {
+  constexpr int kDwgFile = 0;
+  for (const QvRxObjectPtr& piece : pieces) {
+    auto* made = dynamic_cast<QvDbEntity*>(piece.get());
+    if (made == nullptr || made->objectId().isNull()) continue;
+    const QvDbObjectPtr opened = made->objectId().openObject(kQvDbForWrite);
+    if (opened) opened->impl()->prepareForSave(opened.get(), kDwgFile, kLastR12Version);
+  }
+}
+
 }  // namespace
 
 QvDbEntityPtr qvExplodeEntity(QvDbEntity& entity, int version, bool replace) {
@@ -160,7 +174,7 @@ QvDbEntityPtr qvExplodeEntity(QvDbEntity& entity, int version, bool replace) {
   } else {
     result = QvDbEntityPtr(qvReferenceToNewBlock(entity, pieces, QvString(kExplodedBlockName)).get());
   }
-  if (!replace) return result;
-  entity.transferIdentityTo(result.get(), true, true);
-  return {};
+  if (replace) entity.transferIdentityTo(result.get(), true, true);
+  if (version <= kLastR12Version) preparePiecesForR12(pieces);
+  return replace ? QvDbEntityPtr() : result;
 }

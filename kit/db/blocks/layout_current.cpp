@@ -208,6 +208,7 @@ void qvUpdatePaperLayoutFromHeader(QvDbLayout* layout) {
   layout->requireWriteAccess();
   Impl& impl = *layout->layoutImpl();
   const QvDbDatabase& database = *layout->database();
+  impl.limitsMin = database.valuePLIMMIN();
   impl.limitsMax = database.valuePLIMMAX();
   impl.extentsMin = database.valuePEXTMIN();
   impl.extentsMax = database.valuePEXTMAX();
@@ -220,6 +221,7 @@ void qvUpdateModelLayoutFromHeader(QvDbLayout* layout) {
   layout->requireWriteAccess();
   Impl& impl = *layout->layoutImpl();
   const QvDbDatabase& database = *layout->database();
+  impl.limitsMin = database.valueLIMMIN();
   impl.limitsMax = database.valueLIMMAX();
   impl.extentsMin = database.valueEXTMIN();
   impl.extentsMax = database.valueEXTMAX();

@@ -27,6 +27,9 @@
 
 namespace {
 
+constexpr int kLastVersionWithoutLayouts = 16;  // R12: R13 files brought them
+
+
 const char16_t kModelLayoutName[] = u"Model";
 const char16_t kFirstPaperLayoutName[] = u"Layout1";
 const char16_t kPaperSpaceName[] = u"*Paper_Space";
@@ -260,6 +263,19 @@ void releaseForeignLinks(QvDbDatabase& database, const std::set<QvDbObjectId>& b
   }
 }
 
+// A layout made for a file older than R13 (which has no layouts) takes the sheet its header
+// describes for the layout's space: the limits, extents and insertion base, and is plotted as
+// the display shows it, in millimetres.
+void takeOldSheet(QvDbLayout& layout, bool paper) {
+  constexpr std::int16_t kPlotDisplay = 0, kMillimetres = 1;
+  if (paper)
+    qvUpdatePaperLayoutFromHeader(&layout);
+  else
+    qvUpdateModelLayoutFromHeader(&layout);
+  layout.layoutImpl()->plotType = kPlotDisplay;
+  layout.layoutImpl()->plotPaperUnits = kMillimetres;
+}
+
 // The repair pass, then the updater keeps the layouts in step with the header.
 void afterLoad(QvDbDatabase& database) {
   qvCreateDefaultLayouts(database);
@@ -293,10 +309,15 @@ void qvCreateDefaultLayouts(QvDbDatabase& database) {
   const auto add = [&](const char16_t* name, QvDbObjectId block) {
     found.layouts.push_back(openLayout(qvCreateLayoutForBlock(database, QvString(name), block), kQvDbForWrite));
   };
-  if (!found.model) add(kModelLayoutName, database.modelSpaceId());
+  const bool oldFile = database.originalFileVersion() <= kLastVersionWithoutLayouts;
+  if (!found.model) {
+    add(kModelLayoutName, database.modelSpaceId());
+    if (oldFile) takeOldSheet(*found.layouts.back(), false);
+  }
   if (!found.paper) {
     add(kFirstPaperLayoutName, database.paperSpaceId());
     qvBuildViewportListsFromVx(found.layouts.back()->layoutImpl()->viewportLists, database);
+    if (oldFile) takeOldSheet(*found.layouts.back(), true);
   }
   // Equal tab orders keep their dictionary order.
   std::stable_sort(found.layouts.begin(), found.layouts.end(),

@@ -9,6 +9,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
@@ -21,6 +22,11 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbFcf, QvDbEntity, QvDbFcf::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcf, QvDbFcfImpl)
+
+void QvDbFcf::substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId, int version) const {
+  QvDbEntity::substituteForSave(replacement, replacementId, version);
+  if (QvDbEntityPtr pieces = qvR12SaveSubstitute(*this, version)) replacement = QvDbObjectPtr(pieces.get());
+}
 
 namespace {
 

@@ -26,6 +26,8 @@ class QvDbFcf : public QvDbEntity {
   explicit QvDbFcf(QvDbFcfImpl* impl) : QvDbEntity(impl) {}
   static QvRxObject* constructInstance();
   QvDbFcfImpl* fcfImpl() const { return static_cast<QvDbFcfImpl*>(impl()); }
+  // For R12 and older (write access): what the frame explodes into there; none for newer files.
+  void substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId, int version) const override;
 
   // Getters require read access (61), setters write access (62).
   void setText(const QvString& text);

@@ -11,6 +11,7 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
@@ -22,6 +23,17 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbLeader, QvDbCurve, QvDbLeader::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLeader, QvDbLeaderImpl)
+
+namespace {
+
+constexpr int kLastVersionWithoutLeaders = 18;  // R13 brought them
+
+}  // namespace
+
+void QvDbLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDimStyleRef<QvDbCurveImpl>::prepareForSave(object, fileKind, version);
+  qvExplodedForR12Save(object, version, kLastVersionWithoutLeaders);
+}
 
 namespace {
 
@@ -346,6 +358,16 @@ void QvDbLeader::overrideDIMLDRBLKByName(const QvString& arrowName) {
 
 // ---- DWG
 
+namespace {
+
+// Files of 2010 and later keep no text size (the annotation gives it); copies, undo and other
+// in-memory filings keep it whatever their version.
+bool filesTextSize(const QvDbDwgFiler* filer) {
+  return filer->dwgVersion() <= kVersion2007 || filer->filerKind() != kQvFileFiler;
+}
+
+}  // namespace
+
 QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
   const Impl& impl = *leaderImpl();
@@ -362,7 +384,7 @@ QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
   if (version > kR13) filer->writeVector3d(impl.offsetFromAnnotation);
   const double scale = version <= kQvDwgVersionR14 ? qvEffectiveDIMSCALE(impl.dimStyleId, *this) : 1.0;
   if (version <= kQvDwgVersionR14) filer->writeDouble(qvEffectiveDIMGAP(impl.dimStyleId, *this) * scale);
-  if (version <= kVersion2007) {
+  if (filesTextSize(filer)) {
     filer->writeDouble(impl.textHeight);
     filer->writeDouble(impl.textWidth);
   }
@@ -403,7 +425,7 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
   impl.blockOffset = filer->readVector3d();
   if (version > kR13) impl.offsetFromAnnotation = filer->readVector3d();
   if (version <= kQvDwgVersionR14) filer->readDouble();
-  if (version <= kVersion2007) {
+  if (filesTextSize(filer)) {
     impl.textHeight = filer->readDouble();
     impl.textWidth = filer->readDouble();
   }

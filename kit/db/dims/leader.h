@@ -27,6 +27,9 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   static constexpr std::uint8_t kFrameAnnotation = 1;
   static constexpr std::uint8_t kBlockAnnotation = 2;
   static constexpr std::uint8_t kNoAnnotation = 3;
+  // The entity's step; for files before R13 (which have no leader) the pieces the leader
+  // explodes into for R12 take its place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   // The hook line is present on a straight path of two vertices or more to a text or a frame
   // whose last segment meets the annotation's direction between 15 and 165 degrees.

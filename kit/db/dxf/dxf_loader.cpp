@@ -321,7 +321,13 @@ QvDbObjectId QvDbDxfLoader::recordId() {
     const int code = filer_->nextGroupCode();
     if (code == kQvDxfHandle || code == kQvDxfDimStyleHandle) {
       const QvDbHandle handle = filer_->readHandle();
-      if (handle != kQvDbNullHandle) return target.idFromHandle(handle, true);
+      if (handle != kQvDbNullHandle) {
+        const QvDbObjectId id = target.idFromHandle(handle, true);
+        if (id.stub() == nullptr || id.stub()->object() == nullptr) return id;
+        // A handle a record before this one holds: this record gets a new one, told to the host.
+        if (QvDbHostAppServices* services = appServices()) services->warnCodeForObject(eQvDuplicateKey, handle, QvString());
+        return newRecordId();
+      }
     } else {
       filer_->pushBackItem();
     }

@@ -13,6 +13,7 @@
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -91,6 +92,11 @@ QV_FIELD_ROWS_END_AFTER(kEllipseFields, mendRead)
 const QvFieldRows<QvDbEllipseImpl>& qvEllipseFields() { return kEllipseFields; }
 
 // ---- the record
+
+void QvDbEllipseImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbCurveImpl::prepareForSave(object, fileKind, version);
+  qvExplodedForR12Save(object, version);
+}
 
 QvGeVector3d QvDbEllipseImpl::minorAxis() const { return normal.cross(majorAxis) * radiusRatio; }
 

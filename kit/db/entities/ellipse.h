@@ -11,6 +11,8 @@
 
 class QvDbEllipseImpl : public QvDbCurveImpl {
  public:
+  // The entity's step; for R12 and older the pieces it explodes into there take its place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // The entity audit, then a zero major radius, a ratio outside [1e-6, 1] and an empty range
   // of parameters: each reported, and the ellipse erased when fixing.
   void audit(QvDbObject* object, QvAuditInfo* info) override;

@@ -2,19 +2,21 @@
 // entity_fields.def, and the R12 form (its handle and space are rows too).
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
 
 const char16_t kEntityMarker[] = u"AcDbEntity";
-// The record names of the built-in entity classes 1 to 37, the ones R12 files may hold.
+// The record names of the entity kinds R12 files hold.
 constexpr const char16_t* kR12RecordNames[] = {
     u"TEXT",  u"ATTRIB",    u"ATTDEF", u"BLOCK", u"ENDBLK", u"SEQEND",   u"INSERT",  u"VERTEX",
     u"POLYLINE", u"ARC",    u"CIRCLE", u"LINE",  u"DIMENSION", u"POINT", u"3DFACE",  u"SOLID",
-    u"TRACE", u"SHAPE",     u"VIEWPORT", u"ELLIPSE", u"SPLINE", u"REGION"};
+    u"TRACE", u"SHAPE",     u"VIEWPORT"};
 
 bool r12HasClass(const QvRxClass* cls) {
   if (cls == nullptr) return false;
@@ -35,10 +37,12 @@ QvResultCode QvDbEntity::readDxf(QvDbDxfFiler* filer) {
   return QvDbObject::readDxf(filer);
 }
 
+// An R12 file holds only the kinds R12 has: the save's preparation turns what it can into them;
+// an entity left of another kind is left out, told to the host with its class and handle.
 QvResultCode QvDbEntity::writeDxf(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() <= kQvDwgVersionR12) {
-    // Only the classes R12 has; other entities are left out without error.
-    if (!r12HasClass(classToSaveAs(runtimeClass()))) return eQvOk;
+  if (filer->dwgVersion() <= kQvDwgVersionR12 && !r12HasClass(classToSaveAs(runtimeClass()))) {
+    if (filer->controller() != nullptr) qvTellLeftOutOfR12(*this);
+    return eQvOk;
   }
   return QvDbObject::writeDxf(filer);
 }

@@ -3,10 +3,13 @@
 #include "kit/db/entities/entity_fields.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_dwg_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -15,6 +18,8 @@
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -222,7 +227,53 @@ const QvFieldHand<Impl> kPlotStyleHand = withDxf(dwgHands.plotStyle, writePlotSt
 const QvFieldHand<Impl> kPlotStyleKindHand{nullptr, nullptr, writePlotStyleKind, readPlotStyleKind};
 const QvFieldHand<Impl> kShadowHand = withDxf(dwgHands.shadow, writeShadow, readShadow);
 
-// --- the graphics a reading keeps (no form writes them)
+// --- the graphics a reading keeps, and those a DXF file's record carries
+
+constexpr int kLastNarrowGraphicsSizeVersion = 27;  // later files count the bytes in 64 bits
+constexpr std::uint32_t kEmptyGraphicsSize = 8;  // the empty stream's head
+
+// The graphics a DXF file's record carries for an entity of a class DWG files do not number
+// themselves (nor for a proxy, whose own part carries them): those the entity keeps go out as
+// they were read, unless they came from a file newer than the one written; then, and for an
+// entity that keeps none, as the DWG writer writes them (recorded for the filer's version). A
+// recording that fails leaves the entity without graphics, reported with its handle and class;
+// memory running out fails the save.
+bool graphicsToWrite(const Context& context, int version, QvArray<std::uint8_t>& recorded,
+                     const QvArray<std::uint8_t>*& out) {
+  const QvDbObject* record = context.record;
+  const QvDbServices& services = qvDbServices();
+  if (record == nullptr || record->impl()->proxyStuff() != nullptr || services.builtInClass == nullptr) return false;
+  if (services.builtInClass(record->classToSaveAs(record->runtimeClass()))) return false;
+  out = &context.impl.graphics;
+  const QvDbDatabase* database = record->database();
+  const int source = database != nullptr ? int(database->originalFileVersion()) : version;
+  const bool fromNewerFile = source > kQvDwgVersionR2000 && version < source;
+  if ((out->length() > kEmptyGraphicsSize && !fromNewerFile) || services.graphicsToWrite == nullptr) return true;
+  try {
+    if (services.graphicsToWrite(*record, version, recorded)) out = &recorded;
+  } catch (const QvError& error) {
+    if (error.code() == eQvOutOfMemory) throw;
+    if (QvDbHostAppServices* host = database != nullptr ? database->appServices() : nullptr)
+      host->warnCodeForObject(error.code(), record->objectId().handle(), record->runtimeClass()->className());
+    out = nullptr;
+  }
+  return true;
+}
+
+void writeGraphics(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvDbFilerController* controller = filer->controller();
+  if (controller == nullptr || controller->isDxfLoader()) return;  // a file's writer only
+  const int version = filer->dwgVersion();
+  QvArray<std::uint8_t> recorded;
+  const QvArray<std::uint8_t>* graphics = nullptr;
+  if (!graphicsToWrite(context, version, recorded, graphics) || graphics == nullptr || graphics->length() == 0) return;
+  if (version <= kLastNarrowGraphicsSizeVersion) {
+    filer->writeInt32(group, std::int32_t(graphics->length()));
+  } else {
+    filer->writeInt64(qvRowGroupOf(qvEntityFields(), "longGraphicsSize"), std::int64_t(graphics->length()));
+  }
+  filer->writeBinaryChunk(qvRowGroupOf(qvEntityFields(), "graphics"), graphics->begin(), std::uint32_t(graphics->length()));
+}
 
 bool readGraphicsSize(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
@@ -244,7 +295,7 @@ bool readGraphics(Context& context, QvDbDxfFiler* filer, int group, int code) {
   return true;
 }
 
-const QvFieldHand<Impl> kGraphicsSizeHand{nullptr, nullptr, nullptr, readGraphicsSize};
+const QvFieldHand<Impl> kGraphicsSizeHand{nullptr, nullptr, writeGraphics, readGraphicsSize};
 const QvFieldHand<Impl> kLongGraphicsSizeHand{nullptr, nullptr, nullptr, readLongGraphicsSize};
 const QvFieldHand<Impl> kGraphicsHand{nullptr, nullptr, nullptr, readGraphics};
 

@@ -1,3 +1,4 @@
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/entities/mline.h"
 
 #include <algorithm>
@@ -264,6 +265,11 @@ void scaleValues(std::vector<double>& values, double factor) {
 const QvFieldRows<QvDbMlineImpl>& qvMlineFields() { return kMlineFields; }
 
 // ---- the record
+
+void QvDbMlineImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  qvExplodedForR12Save(object, version);
+}
 
 void QvDbMlineImpl::assignDefaultStyle() {
   QvDbDatabase* owner = database();

@@ -45,6 +45,9 @@ class QvDbMlineImpl : public QvDbEntityImpl {
  public:
   static constexpr double kNotComputed = DBL_MAX;
 
+  // The entity's step; for R12 and older the pieces it explodes into there take its place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+
   // The style becomes the database's "Standard" multiline style, or when there is none the
   // first entry of the multiline style dictionary (2 for an empty dictionary).
   void assignDefaultStyle();

@@ -10,6 +10,9 @@
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/version_explode.h"
+#include "kit/gi/geometry.h"
+#include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -18,6 +21,21 @@ QV_RX_DEFINE_MEMBERS(QvDbRay, QvDbCurve, QvDbRay::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRay, QvDbRayImpl)
 QV_RX_DEFINE_MEMBERS(QvDbXline, QvDbCurve, QvDbXline::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbXline, QvDbXlineImpl)
+
+bool QvDbRay::drawWorld(QvGiWorldDraw* draw) const {
+  const QvDbRayImpl& impl = *rayImpl();
+  const QvGePoint3d through = impl.basePoint + impl.direction;
+  if (endless())
+    draw->geometry().drawXline(impl.basePoint, through);
+  else
+    draw->geometry().drawRay(impl.basePoint, through);
+  return true;
+}
+
+void QvDbRayImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbCurveImpl::prepareForSave(object, fileKind, version);
+  qvExplodedForR12Save(object, version);
+}
 
 namespace {
 

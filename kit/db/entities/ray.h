@@ -9,6 +9,9 @@
 
 class QvDbRayImpl : public QvDbCurveImpl {
  public:
+  // The entity's step; for R12 and older the pieces it explodes into there take its place.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+
   QvGePoint3d basePoint;
   QvGeVector3d direction{0.0, 0.0, 1.0};
 };
@@ -41,6 +44,9 @@ class QvDbRay : public QvDbCurve {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
+  // The ray from the base point through the base point plus the direction; the construction
+  // line through both.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // 35: an endless curve has no extents.

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/plane_fitting.h"
@@ -17,6 +18,11 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbSpline, QvDbCurve, QvDbSpline::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSpline, QvDbSplineImpl)
+
+void QvDbSpline::substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId, int version) const {
+  QvDbCurve::substituteForSave(replacement, replacementId, version);
+  if (QvDbEntityPtr pieces = qvR12SaveSubstitute(*this, version)) replacement = QvDbObjectPtr(pieces.get());
+}
 
 namespace {
 

@@ -87,6 +87,8 @@ class QvDbSpline : public QvDbCurve {
   static QvRxObject* constructInstance();
   QvDbSplineImpl* splineImpl() const { return static_cast<QvDbSplineImpl*>(impl()); }
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // For R12 and older (write access): what the spline explodes into there; none for newer files.
+  void substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId, int version) const override;
 
   int degree() const;
   // Whether the curve has weights.

@@ -15,6 +15,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/objects/raster_image_def.h"
 #include "kit/db/objects/raster_image_def_reactor.h"
@@ -193,6 +194,7 @@ int qvClipBoundaryType(int pointCount) { return pointCount < 2 ? 0 : pointCount 
 
 void QvDbImageImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   if (version <= kQvDwgVersionR12) {
+    qvTellLeftOutOfR12(*object);
     object->erase(true);
     return;
   }
@@ -214,7 +216,10 @@ void QvDbRasterImageImpl::convertForVersion(QvDbObject* object, int context, int
 void QvDbWipeoutImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   if (version > kQvDwgVersionR12) saveInvertedClip(object, version);
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (version <= kQvDwgVersionR12) object->erase(true);
+  if (version <= kQvDwgVersionR12) {
+    qvTellLeftOutOfR12(*object);
+    object->erase(true);
+  }
 }
 
 void QvDbRasterImageImpl::resetClipBoundary() {

@@ -5,6 +5,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_entity_data.h"
 #include "kit/db/proxy/proxy_queries.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr std::uint32_t kEmptyGraphicsSize = 8;
 // The form graphics of an entity outside a database are recorded in.
 constexpr std::int32_t kNewestGraphicsVersion = 29;
+constexpr int kLastVersionWithoutProxies = 18;  // R13 brought them
 
 }  // namespace
 
@@ -41,8 +43,10 @@ void QvDbProxyEntityImpl::noteGraphicsKind(const QvDbDatabase* database) {
                                                                  : kQvProxyBoxGraphics;
 }
 
+// Files before R13 have no proxies: there the entities of the stored graphics take its place.
 void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  if (qvExplodedForR12Save(object, version, kLastVersionWithoutProxies)) return;
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
 }
 

@@ -75,7 +75,15 @@ QvDbObjectId QvDbBlockTable::addRecord(QvDbSymbolTableRecord* record) {
     if (field == &table.modelSpaceId) impl()->database()->databaseImpl()->modelSpaceIdCache = id;
     return id;
   }
-  if (!name.isEmpty() && name.charAt(0) == u'*') record->recordImpl()->numberAnonymousName(table.items().size());
+  if (!name.isEmpty() && name.charAt(0) == u'*') {
+    // An anonymous block is numbered by the table's size, or past it when a block read from a
+    // file holds that name already: the first free number then.
+    QvDbSymbolTableRecordImpl& made = *record->recordImpl();
+    std::size_t number = table.items().size();
+    made.numberAnonymousName(number);
+    while (made.name() != name && !QvDbSymbolTable::lookupRecordId(made.name(), false).isNull())
+      made.numberAnonymousName(++number);
+  }
   return QvDbSymbolTable::addRecord(record);
 }
 

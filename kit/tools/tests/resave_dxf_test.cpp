@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "kit/tools/resave.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/text_dxf_groups.h"
 #include "tests/support/test_scratch.h"
 
 namespace {
@@ -47,6 +50,22 @@ std::set<std::string> linesStartingWith(const std::string& dump, const char* hea
   for (std::string line; std::getline(in, line);)
     if (line.rfind(head, 0) == 0) lines.insert(line);
   return lines;
+}
+
+// The size of the graphics stream (group 92 of the "AcDbEntity" part) of each record of a text
+// DXF file that carries one, by handle.
+std::map<std::string, std::string> graphicsSizesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::map<std::string, std::string> sizes;
+  std::string handle;
+  bool entityPart = false;
+  for (const auto& [code, value] : textDxfGroups(in)) {
+    if (code == "0") handle.clear();
+    if (code == "5") handle = value;
+    if (code == "100") entityPart = value == "AcDbEntity";
+    if (code == "92" && entityPart && !handle.empty()) sizes[handle] = value;
+  }
+  return sizes;
 }
 
 class KitresaveDxf : public ::testing::Test {
@@ -85,6 +104,23 @@ TEST_F(KitresaveDxf, CorpusDrawingsReadBackFromTextAndBinaryDxf) {
     EXPECT_FALSE(linesStartingWith(dwg, "ENTITY ").empty());
     EXPECT_EQ(linesStartingWith(text, "ENTITY "), linesStartingWith(dwg, "ENTITY "));
     EXPECT_EQ(linesStartingWith(text, "CLASS "), linesStartingWith(dump(drawing), "CLASS "));
+  }
+}
+
+// The sample's entities that carry graphics (multileaders, tables, meshes, images, a wipeout, an
+// underlay) keep streams of the sizes they were read with in their DXF copies, text and binary
+// (the binary copy read back and written as text), from the drawing's own DXF save and from its
+// DWG save alike.
+TEST_F(KitresaveDxf, EntitiesKeepTheirGraphicsStreamsInTextAndBinaryDxf) {
+  const std::string folder = std::string(testDrawingsDir());
+  const std::map<std::string, std::string> expected = graphicsSizesOf(folder + "/dxf/sample_AC1015_ascii.dxf");
+  ASSERT_EQ(expected.size(), 22u);
+  for (const char* input : {"/dxf/sample_AC1015_ascii.dxf", "/dwg/r2000-sample.dwg"}) {
+    SCOPED_TRACE(input);
+    const std::string text = resaved(folder + input, "copy.dxf", false);
+    const std::string binary = resaved(folder + input, "copy_binary.dxf", true);
+    EXPECT_EQ(graphicsSizesOf(text), expected);
+    EXPECT_EQ(graphicsSizesOf(resaved(binary, "binary_as_text.dxf", false)), expected);
   }
 }
 

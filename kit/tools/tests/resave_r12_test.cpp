@@ -128,4 +128,76 @@ TEST_F(KittoolResaveR12, MultiLineTextsBreakIntoTheirLinesInTheSamplesR12Copy) {
   EXPECT_EQ(kittoolRun("hctdump", r12, false).status, 0);
 }
 
+// Drawings of kinds R12 lacks (an ellipse, a spline, multilines, leaders and a multileader) keep
+// what they draw in their R12 copies: no entity but an image is left out, the toolkit checks
+// each copy, and the kit reads it back with entities of R12 kinds only.
+TEST_F(KittoolResaveR12, KindsR12LacksComeThroughAsWhatTheyDraw) {
+  const std::set<std::string> r12Kinds = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SHAPE", "TRACE", "SOLID",
+                                          "INSERT", "ATTDEF", "ATTRIB", "SEQEND", "POLYLINE", "LWPOLYLINE",
+                                          "VERTEX", "3DFACE", "DIMENSION", "VIEWPORT"};
+  for (const char* name : {"r2000-ellipse", "r2000-spline", "r2000-multiline", "r2000-leader"}) {
+    SCOPED_TRACE(name);
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + name + ".dwg";
+    const std::string r12 = (folder_ / (std::string(name) + "-r12.dwg")).string();
+    const KittoolRun saved = kittoolRun("kitresave", "--r12 " + input + " " + r12);
+    EXPECT_EQ(saved.status, 0);
+    // Only the images are left out (told), as R12 files hold no images.
+    std::istringstream told(saved.out);
+    for (std::string line; std::getline(told, line);)
+      if (line.find("Illegal entity type") != std::string::npos)
+        EXPECT_NE(line.find("AcDbRasterImage"), std::string::npos) << line;
+    EXPECT_EQ(kittoolRun("hctdump", "--check " + r12).status, 0);
+    const std::map<std::string, int> kinds = entityKindsOf(dumpOf(r12));
+    EXPECT_FALSE(kinds.empty());
+    for (const auto& [kind, count] : kinds) EXPECT_EQ(r12Kinds.count(kind), 1u) << kind;
+  }
+}
+
+// The sample's polyface meshes (its own and those its regions and solids explode into) keep
+// their vertices and the vertices their flags in the R12 copy: the toolkit reads 192 for each
+// mesh vertex and 128 for each face record, and the kit reads every mesh back whole.
+TEST_F(KittoolResaveR12, PolyfaceMeshesKeepTheirVerticesAndFlagsInTheSamplesR12Copy) {
+  const std::string input = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const std::string r12 = (folder_ / "r2000-sample-r12.dwg").string();
+  const std::string back = (folder_ / "r2000-sample-back.dwg").string();
+  ASSERT_EQ(kittoolRun("kitresave", "--r12 " + input + " " + r12).status, 0);
+  const KittoolRun dump = kittoolRun("hctdump", r12, false);
+  ASSERT_EQ(dump.status, 0);
+  std::istringstream in(dump.out);
+  std::map<std::string, int> flagsSeen;  // "meshes", then each vertex flag value by count
+  std::string kind;
+  bool inMesh = false, flagsOfPolyline = false;
+  int vertices = 0, emptyMeshes = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ENTITY ", 0) == 0) {
+      kind = line.substr(7, line.find(' ', 7) - 7);
+      if (inMesh && kind != "VERTEX") {
+        if (vertices == 0) ++emptyMeshes;
+        inMesh = false;
+      }
+      flagsOfPolyline = kind == "POLYLINE";
+      if (kind == "VERTEX" && inMesh) ++vertices;
+      continue;
+    }
+    if (line.rfind(" 70 ", 0) != 0) continue;
+    const int flags = std::stoi(line.substr(4));
+    if (flagsOfPolyline && (flags & 64) != 0) {
+      inMesh = true;
+      vertices = 0;
+      ++flagsSeen["meshes"];
+    } else if (inMesh && kind == "VERTEX") {
+      ++flagsSeen[std::to_string(flags)];
+    }
+    flagsOfPolyline = false;
+  }
+  EXPECT_GT(flagsSeen["meshes"], 1);
+  EXPECT_EQ(emptyMeshes, 0);
+  EXPECT_GT(flagsSeen["192"], 0);
+  EXPECT_GT(flagsSeen["128"], 0);
+  EXPECT_EQ(flagsSeen.size(), 3u) << "only 192 and 128 are a polyface mesh's vertex flags";
+  const KittoolRun reread = kittoolRun("kitresave", r12 + " " + back);
+  EXPECT_EQ(reread.status, 0);
+  EXPECT_EQ(reread.out.find("Polyface Mesh"), std::string::npos) << reread.out;
+}
+
 }  // namespace

@@ -879,8 +879,12 @@ TEST_F(KittoolResave, SolidsAndRegionsGiveWayToWhatTheyDrawInAnR12Save) {
     std::vector<std::pair<std::string, int>> expected;
     if (version == kQvResaveR12Version)
       for (const std::string& kind : kept) expected.emplace_back(kind, version);
-    std::sort(explodesAsked().begin(), explodesAsked().end());
-    EXPECT_EQ(explodesAsked(), expected);
+    // (the other kinds R12 lacks ask it too)
+    std::vector<std::pair<std::string, int>> asked;
+    for (const auto& one : explodesAsked())
+      if (isModelerKind(one.first)) asked.push_back(one);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, expected);
     EXPECT_EQ(modelKinds(), kept);
   }
   qvEntityVersionExplode() = installed;

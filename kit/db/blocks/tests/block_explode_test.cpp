@@ -289,7 +289,7 @@ TEST_F(BlockExplodeTest, ExplodeForAFileReplacesTheEntityByItsPieces) {
 }
 
 // For an R12 file an ellipse becomes a polyline of the R12 save accuracy's points (8 per quarter
-// turn) in its place.
+// turn) in its place, its vertices in the drawing with it.
 TEST_F(BlockExplodeTest, ExplodeForAnR12FileTurnsAnEllipseIntoAPolyline) {
   QvSmartPtr<QvDbEllipse> ellipse = make<QvDbEllipse>();
   ellipse->set({1, 2, 0}, {0, 0, 1}, {4, 0, 0}, 0.5);
@@ -300,7 +300,10 @@ TEST_F(BlockExplodeTest, ExplodeForAnR12FileTurnsAnEllipseIntoAPolyline) {
   ASSERT_TRUE(outline);
   EXPECT_TRUE(outline->isClosedCurve());
   int count = 0;
-  for (QvDbObjectIteratorPtr it = outline->iterateVertices(); !it->done(); it->step()) ++count;
+  for (QvDbObjectIteratorPtr it = outline->iterateVertices(); !it->done(); it->step()) {
+    EXPECT_TRUE(it->entity(kQvDbForRead, false)->isResidentId()) << "vertex " << count;
+    ++count;
+  }
   EXPECT_EQ(count, 32);
 }
 

@@ -12,6 +12,7 @@
 #include "kit/db/core/filers/id_filer.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_undo.h"
+#include "kit/db/core/object/owned_entities.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/rx/error.h"
@@ -139,6 +140,9 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   from.database_ = nullptr;
   stub->setObject(replacement);
   if (database != nullptr) database->ensureClassRegistered(replacement);
+  // What the replacement holds from before it came in (a new mesh's vertices) comes in with it.
+  if (QvOwnedEntities* entities = to.entityContainer(); entities != nullptr && database != nullptr)
+    entities->makeResident();
   constexpr std::uint16_t kCarried = kQvOpenNew | kQvOpenErasedWhenOpened;
   to.openState_ = std::uint16_t((to.openState_ & ~kCarried) | (from.openState_ & kCarried));
   to.fullRecordDepth_ = std::exchange(from.fullRecordDepth_, 0);

@@ -20,7 +20,8 @@ constexpr std::uint8_t kExtendedData = 0x02, kPaperSpace = 0x04;
 constexpr std::size_t kFraming = 6;  // kind, flag, length and check value
 constexpr std::size_t kLongestItemText = 255;
 constexpr int kLargestByteIndex = 255;
-constexpr std::uint8_t kPolyfaceMesh = 0x40, kFaceRecord = 0x80, kMeshVertex = 0x40;
+constexpr std::uint8_t kPolyline3d = 0x08, kPolygonMeshLine = 0x10, kPolyfaceMesh = 0x40;
+constexpr std::uint8_t kFaceRecord = 0x80, kMeshVertex = 0x40, k3dVertex = 0x20;
 
 // An item's bytes, most significant first.
 void bigEndian(QvR12ByteSink& out, std::uint64_t value, int width) {
@@ -433,30 +434,45 @@ void QvR12DrawingWriter::writePolyline(const QvR12DxfRecord& e, Record& r, QvR12
   }
 }
 
+// A 2D vertex writes what it has of widths, bulge, flags and tangent; the vertices of 3D
+// polylines and meshes write their position and their whole flags byte (the class bits of their
+// polyline included), a polyface mesh's face record its flags 128 and its vertex indexes.
 void QvR12DrawingWriter::writeVertex(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out) {
   const int flags = int(e.integer(70));
   const bool faceRecord = (polylineFlags_ & kPolyfaceMesh) != 0 && (flags & (kFaceRecord | kMeshVertex)) == kFaceRecord;
+  const std::uint8_t classBits = (polylineFlags_ & kPolyfaceMesh) != 0 ? kFaceRecord | kMeshVertex
+                                 : (polylineFlags_ & kPolygonMeshLine) != 0 ? kMeshVertex
+                                 : (polylineFlags_ & kPolyline3d) != 0 ? k3dVertex
+                                                                         : 0;
   if (faceRecord) {
-    r.option |= 0x4000;
+    r.option |= 0x4000 | 0x0008;
+    out.u8(kFaceRecord);
   } else {
     r.elevation = e.real(30);
     out.real(e.real(10));
     out.real(e.real(20));
   }
+  if (faceRecord) {
+    for (int i = 0; i < 4; ++i) {
+      if (e.integer(71 + i) == 0) continue;
+      r.option |= std::uint16_t(0x0020 << i);
+      out.i16(std::int16_t(e.integer(71 + i)));
+    }
+    return;
+  }
+  if (classBits != 0) {
+    r.option |= 0x0008;
+    out.u8(std::uint8_t((flags & 0xFF) | classBits));
+    return;
+  }
   realIf(out, r.option, 0x0001, e.real(40) != 0.0, e.real(40));
   realIf(out, r.option, 0x0002, e.real(41) != 0.0, e.real(41));
   realIf(out, r.option, 0x0004, e.real(42) != 0.0, e.real(42));
-  if ((flags & 0x1F) != 0) {
+  if ((flags & 0xFF) != 0) {
     r.option |= 0x0008;
-    out.u8(std::uint8_t(flags & 0x1F));
+    out.u8(std::uint8_t(flags & 0xFF));
   }
   realIf(out, r.option, 0x0010, e.real(50) != 0.0, e.real(50) * kRadiansPerDegree);
-  if (!faceRecord) return;
-  for (int i = 0; i < 4; ++i) {
-    if (e.integer(71 + i) == 0) continue;
-    r.option |= std::uint16_t(0x0020 << i);
-    out.i16(std::int16_t(e.integer(71 + i)));
-  }
 }
 
 void QvR12DrawingWriter::writeDimension(const QvR12DxfRecord& e, Record& r, QvR12ByteSink& out) {

@@ -134,6 +134,30 @@ TEST_F(EntityAndBlockNames, AnonymousAndFurtherSpaceNamesAreNumberedByTheirPosit
   }
 }
 
+// A block read from a file may hold the name the table's length would give a new anonymous
+// block ("*X3" among three records): the new block takes the first free number after it.
+TEST_F(EntityAndBlockNames, ANewAnonymousBlockPassesOverTheNamesFileBlocksHold) {
+  std::size_t listed;
+  {
+    QvSmartPtr<QvDbBlockTable> table(impl().blockTableId.openObject(kQvDbForRead));
+    listed = table->tableImpl()->items().size();
+  }
+  const auto numbered = [](std::size_t n) { return qvText(QvString().format(u"*X%d", int(n))); };
+  for (std::size_t n : {listed + 1, listed + 2}) {
+    QvSmartPtr<QvDbBlockTable> table(impl().blockTableId.openObject(kQvDbForWrite));
+    QvDbBlockTableRecordPtr record = QvDbBlockTableRecord::newInstance();
+    record->blockImpl()->storeLoadedName(QvString().format(u"*X%d", int(n)), 23);
+    table->addRecord(record.get());
+  }
+  // The table holds listed + 2 records, and "*X(listed + 2)" is taken: the next is free.
+  QvDbObjectId id;
+  EXPECT_EQ(qvCodeThrownBy([&] { id = addBlock(u"*X"); }), 0u);
+  ASSERT_FALSE(id.isNull());
+  EXPECT_EQ(namesOf(id).first, numbered(listed + 3));
+  EXPECT_EQ(qvCodeThrownBy([&] { id = addBlock(u"*X"); }), 0u);
+  EXPECT_EQ(namesOf(id).first, numbered(listed + 4));
+}
+
 // The table's walk visits model space, then paper space, then its list in the order records
 // were added (all reversed backwards); a walk seeking a space steps on from there, and a table
 // without a paper space passes over its place.

@@ -22,16 +22,7 @@ class KwriteProxyGraphicsTest : public KwriteTest {
   QvDbDatabasePtr drawingWithProxy(const std::vector<std::uint8_t>& graphics) {
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
     database->setAppServices(&services_);
-    QvProxyClassPtr cls = QvProxyClass::newInstance();
-    cls->setClassName(u"ExShape");
-    cls->setDxfRecordName(u"EX_SHAPE");
-    cls->setApplicationName(u"ExApp");
-    cls->setEntity(true);
-    cls->setVersions(25, 0);
-    QvDbProxyEntityPtr proxy = QvDbProxyEntity::newInstance();
-    proxy->proxyImpl()->setOriginalClass(cls.get());
-    proxy->proxyImpl()->formatVersion = 25;
-    for (const std::uint8_t byte : graphics) proxy->proxyImpl()->graphics.append(byte);
+    QvDbProxyEntityPtr proxy = kwriteProxyEntity(graphics);
     QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
     model->appendEntity(proxy.get());
     return database;

@@ -24,6 +24,7 @@
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -36,6 +37,22 @@
 #include "kit/rx/memory_stream.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
+
+// A proxy entity of class ExShape (record "EX_SHAPE" of application "ExApp", data of 2004) whose
+// stored graphics are graphics, not yet in a drawing.
+inline QvDbProxyEntityPtr kwriteProxyEntity(const std::vector<std::uint8_t>& graphics) {
+  QvProxyClassPtr cls = QvProxyClass::newInstance();
+  cls->setClassName(u"ExShape");
+  cls->setDxfRecordName(u"EX_SHAPE");
+  cls->setApplicationName(u"ExApp");
+  cls->setEntity(true);
+  cls->setVersions(25, 0);
+  QvDbProxyEntityPtr proxy = QvDbProxyEntity::newInstance();
+  proxy->proxyImpl()->setOriginalClass(cls.get());
+  proxy->proxyImpl()->formatVersion = 25;
+  for (const std::uint8_t byte : graphics) proxy->proxyImpl()->graphics.append(byte);
+  return proxy;
+}
 
 // The bytes of database written as a DWG file of version.
 inline std::vector<std::uint8_t> kwriteBytes(QvDbDatabase& database, int version = 23) {
