@@ -10,6 +10,7 @@
 
 #include "common/bytes/byte_text.h"
 #include "frontend/convert/drawing_source.h"
+#include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
@@ -23,6 +24,15 @@ std::optional<PrivateTempFolder> FolderWithDrawing() {
   std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
   if (temp) std::ofstream(temp->path() / "in.dwg") << "AC1015";
   return temp;
+}
+
+// A drawing the kit reads whole (a new drawing's tables and dictionaries) written as path.
+void WriteSoundDrawing(const std::filesystem::path& path) {
+  QvKitHostSession session;
+  session.start();
+  const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session.hostServices(), QvRoadShape::kBaseTables);
+  std::ofstream(path, std::ios::binary).write(AsText(bytes.data()), std::streamsize(bytes.size()));
+  session.stop();
 }
 
 TEST(DrawingKit, StartsAndStopsTwiceInOneProcess) {
@@ -78,14 +88,7 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
   std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
   ASSERT_TRUE(temp) << error;
   const std::filesystem::path folder = temp->path();
-  {
-    QvKitHostSession session;
-    session.start();
-    const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session.hostServices(), QvRoadShape::kBaseTables);
-    std::ofstream(folder / "in.dwg", std::ios::binary)
-        .write(AsText(bytes.data()), std::streamsize(bytes.size()));
-    session.stop();
-  }
+  WriteSoundDrawing(folder / "in.dwg");
   std::ofstream(folder / "out.dwg") << "placeholder";
   auto kit = MakeDrawingKit();
   ResaveResult result =
@@ -100,6 +103,24 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
   std::string head(6, ' ');
   written.read(head.data(), 6);
   EXPECT_EQ(head, "AC1015");
+}
+
+// A stop asked while the kit re-saves (a signal to the converter) ends the re-save at the kit's
+// next object with "User break", leaving no output.
+TEST(DrawingKit, AStopEndsTheResaveAndLeavesNoOutput) {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(temp) << error;
+  const std::filesystem::path folder = temp->path();
+  WriteSoundDrawing(folder / "in.dwg");
+  auto kit = MakeDrawingKit();
+  StopRequested().store(true);
+  ResaveResult result =
+      ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
+  StopRequested().store(false);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.reason, "User break");
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
 }
 
 // A corpus drawing re-saved through the program's kit binding is a drawing the toolkit opens,
