@@ -21,6 +21,7 @@
 #include "kit/rx/raise.h"
 #include "kit/tools/draw_trace.h"
 #include "kit/tools/model_space_picture.h"
+#include "kit/tools/out_of_memory.h"
 
 namespace {
 
@@ -174,5 +175,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, parsed < 0 ? stdout : stderr);
     return parsed < 0 ? 0 : 2;
   }
-  return draw(arguments);
+  return qvRunWithMemoryGuard("kitdraw", arguments.file, [&] { return draw(arguments); });
 }

@@ -15,6 +15,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/raise.h"
 #include "kit/tools/header_dump.h"
+#include "kit/tools/out_of_memory.h"
 #include "kit/tools/record_dump.h"
 
 namespace {
@@ -123,5 +124,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  return run(arguments);
+  return qvRunWithMemoryGuard("kitdump", arguments.file, [&] { return run(arguments); });
 }

@@ -9,6 +9,7 @@
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
+#include "kit/tools/out_of_memory.h"
 #include "kit/tools/resave.h"
 
 namespace {
@@ -85,5 +86,7 @@ int main(int argc, char** argv) {
   // temporary is removed and the reason told.
   replacingRemoveTemporariesOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
-  return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvResaveR12Version : kQvResaveVersion);
+  return qvRunWithMemoryGuard("kitresave", files[0], [&] {
+    return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvResaveR12Version : kQvResaveVersion);
+  });
 }

@@ -10,6 +10,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
 #include "kit/tools/acis_report.h"
+#include "kit/tools/out_of_memory.h"
 
 namespace {
 
@@ -51,5 +52,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  return report(input, walk);
+  return qvRunWithMemoryGuard("kitsat", input, [&] { return report(input, walk); });
 }
