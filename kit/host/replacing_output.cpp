@@ -37,11 +37,12 @@ void QvReplacingOutput::commit() {
     stream_.close();  // writes out what waits and flushes the file to disk
   } catch (const QvError&) {
     discard();
-    throw QvError_FileException(eQvFileWriteError, output_);
+    throw;  // names the output with the system's reason
   }
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int systemError = errno;
     discard();
-    throw QvError_FileException(eQvFileWriteError, output_);
+    throw QvError_FileException::fromErrno(eQvFileWriteError, output_, systemError);
   }
   temporary_.clear();
   replacingForgetTemporary(std::exchange(watchSlot_, -1));

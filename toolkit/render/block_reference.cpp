@@ -13,6 +13,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/spatial_clip.h"
@@ -233,9 +234,15 @@ int32_t queueXref(HctWalk* walk, const char* path) {
 
 bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block) {
   if (!block.entities) return false;
-  if (blockInUse(walk, block.entities) || walk->call->depth >= kHctMaxBlockDepth) {
-    // A block that inserts itself, directly or through others, or nesting past the bound.
+  if (blockInUse(walk, block.entities)) {
+    // A block that inserts itself, directly or through others.
     hctSetLastError(kHctErrBlockHeaderInvalid);
+    return false;
+  }
+  if (walk->call->depth >= kHctMaxBlockDepth) {
+    // Nesting past the bound: left out, and counted for the drawing's warnings.
+    hctSetLastError(kHctErrBlockHeaderInvalid);
+    hctCountDeepBlockReference();
     return false;
   }
   return true;

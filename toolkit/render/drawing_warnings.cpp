@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/render_state.h"
 
 struct HctWarningList {
   std::vector<std::string> lines;
+  int64_t deepReferences = 0;  // block references past the nesting bound since the last take
 };
 
 namespace {
@@ -28,10 +30,27 @@ void hctAddDrawingWarning(std::string line) {
   }
 }
 
+void hctCountDeepBlockReference() {
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr) return;
+  try {
+    if (state->warnings == nullptr) state->warnings = new HctWarningList;
+    ++state->warnings->deepReferences;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};
-  return std::exchange(state->warnings->lines, {});
+  std::vector<std::string> lines = std::exchange(state->warnings->lines, {});
+  if (const int64_t deep = std::exchange(state->warnings->deepReferences, 0); deep > 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%" PRId64 " block reference(s) nested deeper than %d levels left out", deep,
+                  int(kHctMaxBlockDepth));
+    lines.emplace_back(text);
+  }
+  return lines;
 }
 
 void hctFreeDrawingWarnings(HctRenderState* state) {

@@ -15,6 +15,11 @@ struct HctRenderState;
 // or when memory is short, the line is lost and the drawing goes on.
 void hctAddDrawingWarning(std::string line);
 
+// Counts one block reference left out because it lies deeper than the nesting bound; the
+// lines taken next end with one line giving the count: "N block reference(s) nested deeper
+// than 32 levels left out".
+void hctCountDeepBlockReference();
+
 // The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();
 

@@ -11,6 +11,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/tools/out_of_memory.h"
 #include "kit/tools/resave.h"
+#include "kit/tools/tool_services.h"
 
 namespace {
 
@@ -26,19 +27,12 @@ constexpr const char* kUsage =
     "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
     "(OUT naming IN itself, also through a link, is refused and IN left as it is).\n";
 
-// The kit's warnings, kept to be told after the re-save.
-class ResaveServices : public QvKitServices {
- public:
-  void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
-  std::vector<std::string> warnings;
-};
-
 int resave(const char* input, const char* output, bool binary, bool recompute, bool recover, int version) {
   std::string problem;
   try {
     QvKitHostSession session;
-    QvKitServicesPtr services = qvNewKitServicesOf<ResaveServices>();
-    const auto& warnings = static_cast<ResaveServices*>(services.get())->warnings;
+    QvKitServicesPtr services = qvNewKitServicesOf<QvToolServices>();
+    const auto& warnings = static_cast<QvToolServices*>(services.get())->warnings;
     session.start(services);
     std::vector<std::string> findings;
     problem = qvResaveDrawing(session, input, output, &findings, qvResaveFileType(output, binary), recompute,

@@ -11,6 +11,7 @@
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/pending_xrefs.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "tests/support/test_paths.h"
 
@@ -200,7 +201,8 @@ TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
 }
 
 // Blocks that insert themselves, directly or through another block, and nesting past the
-// bound end with what was drawn so far; the refused reference sets error 188.
+// bound end with what was drawn so far; the refused reference sets error 188, and what the
+// bound left out is counted in one warning line.
 TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
   struct Case {
     const char* name;
@@ -208,11 +210,13 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
     bool cycle;      // the last one inserts the first
     size_t lines;
     int32_t error;
+    std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"inserts itself", 1, true, 1, 0},
-      {"through another block", 2, true, 2, kHctErrBlockHeaderInvalid},
-      {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockHeaderInvalid},
+      {"inserts itself", 1, true, 1, 0, {}},
+      {"through another block", 2, true, 2, kHctErrBlockHeaderInvalid, {}},
+      {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockHeaderInvalid,
+       {"1 block reference(s) nested deeper than 32 levels left out"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -235,9 +239,11 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
     add(top, insert(handles[0]));
     resetSelections();
     hctSetLastError(0);
+    hctTakeDrawingWarnings();
     EXPECT_EQ(draw(top), 1);
     EXPECT_EQ(segments().size(), c.lines);
     EXPECT_EQ(hctGetLastError(), c.error);
+    EXPECT_EQ(hctTakeDrawingWarnings(), c.warnings);
   }
 }
 
