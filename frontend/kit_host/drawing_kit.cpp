@@ -56,11 +56,13 @@ class DrawingKit : public KitOperations {
                       KitOutputKind, int32_t version) override {
     if (services_ != nullptr) services_->warnings.clear();  // an earlier attempt's
     try {
-      session_.readAuditWrite(KitPath(input), KitPath(output), version);
+      session_.readAuditWrite(KitPath(input), KitPath(output), version, check_);
     } catch (const QvError& error) {
       throw KitError(Utf8(error.description()));
     }
   }
+
+  void SetCopyCheck(KitCopyCheck check) override { check_ = std::move(check); }
 
   std::vector<std::string> TakeWarnings() override {
     if (services_ == nullptr) return {};
@@ -70,6 +72,7 @@ class DrawingKit : public KitOperations {
  private:
   QvKitHostSession session_;
   ConverterServices* services_ = nullptr;  // held by session_ while it is started
+  KitCopyCheck check_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
+#include "frontend/convert/toolkit_bridge.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
 #include "tests/support/test_paths.h"
@@ -121,6 +123,32 @@ TEST(DrawingKit, AStopEndsTheResaveAndLeavesNoOutput) {
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.reason, "User break");
   EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+}
+
+// A drawing whose copy the toolkit would refuse (its paper space block record keeps handle 1,
+// which the writer gives the block table): the copy is read back with the toolkit's check
+// before it takes the output's place, so the re-save fails with the check's reason and leaves
+// no output.
+TEST(DrawingKit, ACopyTheToolkitRefusesIsNotPutInPlace) {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(temp) << error;
+  const std::filesystem::path folder = temp->path();
+  std::ifstream source(std::filesystem::path(testDrawingsDir()) / "dxf" / "text_alignments.dxf", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(source)), {});
+  const std::size_t record = text.find("\n  5\n1C\n", text.find("\nBLOCKS\n"));
+  ASSERT_NE(record, std::string::npos);
+  text.replace(record, 8, "\n  5\n1\n");
+  std::ofstream(folder / "in.dxf", std::ios::binary) << text;
+  auto kit = MakeDrawingKit();
+  ResaveResult result =
+      ResaveAsOlderDwg(*kit, folder / "in.dxf", folder / "out.dwg", "ACAD2000", "DWG", folder);
+  EXPECT_FALSE(result.written);
+  EXPECT_NE(result.reason.find("(the re-saved copy is refused: the toolkit cannot read the drawing: Unsupported DXF version (22)"),
+            std::string::npos)
+      << result.reason;
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+  TermToolkit();  // the check started it
 }
 
 // A corpus drawing re-saved through the program's kit binding is a drawing the toolkit opens,
