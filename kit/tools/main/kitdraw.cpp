@@ -27,6 +27,7 @@
 #include "kit/tools/model_space_picture.h"
 #include "kit/tools/out_of_memory.h"
 #include "kit/tools/tool_services.h"
+#include "kit/tools/standard_output.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ int draw(const Arguments& arguments) {
                  qvPathToUtf8(error.description()).c_str());
     return 1;
   }
-  return std::cout.flush().good() ? 0 : 1;
+  return qvFinishStandardOutput("kitdraw", 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "kit/tools/header_dump.h"
 #include "kit/tools/out_of_memory.h"
 #include "kit/tools/record_dump.h"
+#include "kit/tools/standard_output.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ int run(const Arguments& arguments) {
     }
     return 1;
   }
-  return std::cout.good() ? 0 : 1;
+  return qvFinishStandardOutput("kitdump", 0);
 }
 
 }  // namespace

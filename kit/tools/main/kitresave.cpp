@@ -16,12 +16,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] [--r12] IN OUT.dwg|OUT.dxf\n"
+    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] [--r12] [--] IN OUT.dwg|OUT.dxf\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT as an R2000 DWG, or as an\n"
     "R2000 DXF when OUT ends in .dxf (text; binary with --binary). --r12 writes R12\n"
     "instead (what R12 cannot hold is left out or turned into what it can). --recompute-dimensions\n"
     "rebuilds the block of every dimension before the write (a test of the recompute).\n"
-    "--recover reads IN as a damaged drawing, repairing what the reader can.\n"
+    "--recover reads IN as a damaged drawing, repairing what the reader can. After --, IN and\n"
+    "OUT are names even when they begin with '-'.\n"
     "What the audit repaired and what the copy could not keep are told on standard error, a line\n"
     "each.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
@@ -57,7 +58,13 @@ int main(int argc, char** argv) {
   }
   bool binary = false, recompute = false, recover = false, r12 = false;
   int next = 1;
+  bool namesFollow = false;  // "--": what follows are the two names, whatever they begin with
   for (; next < argc && argv[next][0] == '-'; ++next) {
+    if (std::strcmp(argv[next], "--") == 0) {
+      namesFollow = true;
+      ++next;
+      break;
+    }
     if (std::strcmp(argv[next], "--binary") == 0 && !binary) {
       binary = true;
     } else if (std::strcmp(argv[next], "--recompute-dimensions") == 0 && !recompute) {
@@ -71,7 +78,7 @@ int main(int argc, char** argv) {
     }
   }
   char** files = argv + next;
-  if (argc - next != 2 || files[0][0] == '-' || files[1][0] == '-') {
+  if (argc - next != 2 || (!namesFollow && (files[0][0] == '-' || files[1][0] == '-'))) {
     std::fputs(kUsage, stderr);
     return 2;
   }

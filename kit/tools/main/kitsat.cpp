@@ -11,6 +11,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/tools/acis_report.h"
 #include "kit/tools/out_of_memory.h"
+#include "kit/tools/standard_output.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int report(const char* input, bool walk) {
     std::fprintf(stderr, "kitsat: %s: %s\n", input, qvPathToUtf8(error.description()).c_str());
     return 1;
   }
-  return 0;
+  return qvFinishStandardOutput("kitsat", 0);
 }
 
 }  // namespace

@@ -245,6 +245,33 @@ TEST_F(KittoolResave, ToolOutputsAreWholeOrAbsentAndNeverTheInput) {
   }
 }
 
+// A standard output that loses what is written to it (a full disk): each tool that prints the
+// drawing fails with one line saying so.
+TEST_F(KittoolResave, ToolsWhoseStandardOutputFailsSaySo) {
+  const std::string drawn = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  const std::string solids = std::string(testDrawingsDir()) + "/dxf/3dsolids.dxf";
+  for (const std::string& run : {"kitdump " + drawn, "kitdraw " + drawn, "kitdraw --gs " + drawn, "kitsat " + solids}) {
+    SCOPED_TRACE(run);
+    const std::string program = run.substr(0, run.find(' '));
+    // Standard error goes to the test's pipe (3), standard output to the full device; the
+    // runner's own redirection is commented out.
+    const KittoolRun told =
+        kittoolRun(program, run.substr(program.size() + 1) + " 2>&3 >/dev/full #", true, "exec 3>&1; ");
+    EXPECT_EQ(told.status, 1) << told.out;
+    EXPECT_EQ(told.out.rfind(program + ": standard output: ", 0), 0u) << told.out;
+  }
+}
+
+// Names beginning with '-' are taken as names after "--", and refused as usage before it.
+TEST_F(KittoolResave, NamesBeginningWithADashComeAfterTwoDashes) {
+  drawing(QvRoadShape::kBaseTables, 0, "-in.dwg");
+  const std::string here = "cd '" + folder_.string() + "' && ";
+  EXPECT_EQ(kittoolRun("kitresave", "-in.dwg -out.dwg", true, here).status, 2);
+  const KittoolRun run = kittoolRun("kitresave", "-- -in.dwg -out.dwg", true, here);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"-in.dwg", "-out.dwg"}));
+}
+
 // The whole road's committed seeds are the generator's drawings, each of which reads and
 // re-saves: a seed the reader refuses would stop the fuzz target's replay before the audit and
 // the writer it is there to reach. After a change to the writer, make_road_seeds writes them anew.
