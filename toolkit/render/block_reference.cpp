@@ -18,14 +18,11 @@
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/spatial_clip.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
 
-// Block-reference cells drawn at most under one layout block walk; damaged row and column
-// counts, multiplied through nested references, would otherwise keep the walk busy for
-// days.
-constexpr int64_t kMaxInsertCells = int64_t{1} << 22;
 // A DIMENSION rotation above this is not a rotation (unset).
 constexpr double kUnsetRotation = 1e90;
 // ATTDEF / ATTRIB flags.
@@ -117,11 +114,14 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
   HctListNode* cursor = hctListCursor(list);
   HctWalk* outermost = walk;
   while (outermost->outer) outermost = outermost->outer;
+  const HctRenderState* state = hctRenderState();
+  const int64_t bound = state != nullptr && state->insertCellBound > 0 ? state->insertCellBound : kHctMaxInsertCells;
   int32_t result = 1;
   for (int32_t r = 0; r < p.rows && result; ++r) {
     for (int32_t c = 0; c < p.columns && result; ++c) {
-      if (++outermost->cellsDrawn > kMaxInsertCells) {
+      if (++outermost->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
+        hctCountCellsLeftOut(int64_t(p.rows - r) * p.columns - c, bound);
         r = p.rows;
         break;
       }

@@ -12,6 +12,8 @@
 struct HctWarningList {
   std::vector<std::string> lines;
   int64_t deepReferences = 0;  // block references past the nesting bound since the last take
+  int64_t cellsLeftOut = 0;    // block reference cells past the bound of copies since then
+  int64_t cellBound = 0;       // that bound
 };
 
 namespace {
@@ -30,14 +32,26 @@ void hctAddDrawingWarning(std::string line) {
   }
 }
 
-void hctCountDeepBlockReference() {
+// The warning list of the renderer, made when first needed; null without a renderer or memory.
+HctWarningList* warningList() {
   HctRenderState* state = hctRenderState();
-  if (state == nullptr) return;
+  if (state == nullptr) return nullptr;
   try {
     if (state->warnings == nullptr) state->warnings = new HctWarningList;
-    ++state->warnings->deepReferences;
   } catch (const std::bad_alloc&) {
   }
+  return state->warnings;
+}
+
+void hctCountDeepBlockReference() {
+  if (HctWarningList* list = warningList()) ++list->deepReferences;
+}
+
+void hctCountCellsLeftOut(int64_t cells, int64_t bound) {
+  HctWarningList* list = warningList();
+  if (list == nullptr || cells <= 0) return;
+  list->cellsLeftOut += cells;
+  list->cellBound = bound;
 }
 
 std::vector<std::string> hctTakeDrawingWarnings() {
@@ -48,6 +62,13 @@ std::vector<std::string> hctTakeDrawingWarnings() {
     char text[96];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference(s) nested deeper than %d levels left out", deep,
                   int(kHctMaxBlockDepth));
+    lines.emplace_back(text);
+  }
+  if (const int64_t cells = std::exchange(state->warnings->cellsLeftOut, 0); cells > 0) {
+    const int64_t bound = state->warnings->cellBound;
+    char text[128];
+    std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the page's block references need "
+                  "more than %" PRId64 " copies", cells, bound);
     lines.emplace_back(text);
   }
   return lines;

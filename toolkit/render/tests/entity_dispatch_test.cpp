@@ -12,6 +12,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/drawing_warnings.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "tests/support/test_paths.h"
 
@@ -161,6 +162,27 @@ TEST_F(DispatchTest, MultipleInsertCellsFollowTheRotatedAxes) {
     }
   }
   EXPECT_EQ(segments(), expected);
+}
+
+// A multiple insert of more cells than a page draws: the cells past the bound are left out,
+// counted in one warning line.
+TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
+  HctList* content = nullptr;
+  const HctHandle b = block("MANY", &content);
+  add(content, line(0, 0, 0, 0));
+  TestEntity ref = insert(b, {0, 0, 0});
+  ref.data->insert.rowCount = 30;
+  ref.data->insert.columnCount = 20;
+  ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 1e-6;
+  add(dwg()->modelSpace, ref);
+  resetSelections();
+  hctTakeDrawingWarnings();
+  hctRenderState()->insertCellBound = 100;
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  hctRenderState()->insertCellBound = 0;
+  EXPECT_EQ(hctTakeDrawingWarnings(),
+            std::vector<std::string>{"500 block reference cells left out: the page's block references need more "
+                                     "than 100 copies"});
 }
 
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take
