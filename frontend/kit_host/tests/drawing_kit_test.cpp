@@ -28,6 +28,27 @@ std::optional<PrivateTempFolder> FolderWithDrawing() {
   return temp;
 }
 
+// A private folder of its own, empty but for its owner file.
+std::optional<PrivateTempFolder> EmptyFolder() {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  EXPECT_TRUE(temp) << error;
+  return temp;
+}
+
+// The re-save of folder/input as folder/out.dwg through the program's kit binding.
+ResaveResult ResaveInFolder(const std::filesystem::path& folder, const char* input) {
+  auto kit = MakeDrawingKit();
+  return ResaveAsOlderDwg(*kit, folder / input, folder / "out.dwg", "ACAD2000", "DWG", folder);
+}
+
+// A re-save that failed for reason, leaving no output in folder.
+void ExpectRefused(const ResaveResult& result, const std::filesystem::path& folder, const std::string& reason) {
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.reason, reason);
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+}
+
 // A drawing the kit reads whole (a new drawing's tables and dictionaries) written as path.
 void WriteSoundDrawing(const std::filesystem::path& path) {
   QvKitHostSession session;
@@ -75,26 +96,19 @@ TEST(DrawingKit, ResaveOfADamagedDrawingFailsCleanly) {
   std::optional<PrivateTempFolder> temp = FolderWithDrawing();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
-  auto kit = MakeDrawingKit();
-  ResaveResult result =
-      ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.reason, "Dwg file needs recovery");
-  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+  ResaveResult result = ResaveInFolder(folder, "in.dwg");
+  ExpectRefused(result, folder, "Dwg file needs recovery");
 }
 
 // The re-save step over the kit writes the copy whole: a drawing the kit reads becomes the
 // output, and nothing else is left beside it.
 TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
   WriteSoundDrawing(folder / "in.dwg");
   std::ofstream(folder / "out.dwg") << "placeholder";
-  auto kit = MakeDrawingKit();
-  ResaveResult result =
-      ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
+  ResaveResult result = ResaveInFolder(folder, "in.dwg");
   EXPECT_TRUE(result.written) << result.reason;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -110,19 +124,14 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
 // A stop asked while the kit re-saves (a signal to the converter) ends the re-save at the kit's
 // next object with "User break", leaving no output.
 TEST(DrawingKit, AStopEndsTheResaveAndLeavesNoOutput) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
   WriteSoundDrawing(folder / "in.dwg");
-  auto kit = MakeDrawingKit();
   StopRequested().store(true);
-  ResaveResult result =
-      ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
+  ResaveResult result = ResaveInFolder(folder, "in.dwg");
   StopRequested().store(false);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.reason, "User break");
-  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+  ExpectRefused(result, folder, "User break");
 }
 
 // A drawing whose copy the toolkit would refuse (its paper space block record keeps handle 1,
@@ -130,9 +139,8 @@ TEST(DrawingKit, AStopEndsTheResaveAndLeavesNoOutput) {
 // before it takes the output's place, so the re-save fails with the check's reason and leaves
 // no output.
 TEST(DrawingKit, ACopyTheToolkitRefusesIsNotPutInPlace) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
   std::ifstream source(std::filesystem::path(testDrawingsDir()) / "dxf" / "text_alignments.dxf", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(source)), {});
@@ -140,9 +148,7 @@ TEST(DrawingKit, ACopyTheToolkitRefusesIsNotPutInPlace) {
   ASSERT_NE(record, std::string::npos);
   text.replace(record, 8, "\n  5\n1\n");
   std::ofstream(folder / "in.dxf", std::ios::binary) << text;
-  auto kit = MakeDrawingKit();
-  ResaveResult result =
-      ResaveAsOlderDwg(*kit, folder / "in.dxf", folder / "out.dwg", "ACAD2000", "DWG", folder);
+  ResaveResult result = ResaveInFolder(folder, "in.dxf");
   EXPECT_FALSE(result.written);
   EXPECT_NE(result.reason.find("(the re-saved copy is refused: the toolkit cannot read the drawing: Unsupported DXF version (22)"),
             std::string::npos)
@@ -174,9 +180,8 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
 // The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
 // sample's two solids and region now keep their models in the R2000 copy, so it has none.
 TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
   auto kit = MakeDrawingKit();
   const ResaveResult result =

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/host/fuzz/fuzz_session.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -20,21 +21,6 @@
 namespace {
 
 constexpr std::size_t kMaxInput = std::size_t(1) << 20;
-
-// Started once; stopped at exit before the statics the start made are gone.
-QvKitHostSession& session() {
-  static QvKitHostSession* started = new QvKitHostSession;
-  return *started;
-}
-
-void stopSession() {
-  try {
-    session().stop();
-  } catch (const QvError&) {
-    std::abort();
-  }
-  delete &session();
-}
 
 // Model space of database drawn both ways; what stops a draw is an error.
 void drawBothWays(QvDbDatabase& database) {
@@ -56,15 +42,9 @@ void drawBothWays(QvDbDatabase& database) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  try {
-    session().start();
-    // A first draw makes what the graphics keep for the process (the graphics modules, their
-    // tables) before the stop is registered, so that the stop at exit runs while they live.
-    drawBothWays(*qvCreateDatabase(session().hostServices(), true, 0));
-    std::atexit(stopSession);
-  } catch (const QvError&) {
-    std::abort();
-  }
+  // A first draw makes what the graphics keep for the process (the graphics modules, their
+  // tables) before the stop is registered.
+  qvStartFuzzSession([] { drawBothWays(*qvCreateDatabase(qvFuzzSession().hostServices(), true, 0)); });
   return 0;
 }
 
@@ -73,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::uint8_t> input(data, data + size);
   QvDbDatabasePtr database;
   try {
-    database = qvCreateDatabase(session().hostServices(), false, 0);
+    database = qvCreateDatabase(qvFuzzSession().hostServices(), false, 0);
     database->readFile(QvFlatMemStream::newStream(input.data(), input.size()).get());
   } catch (const QvError&) {
     return 0;

@@ -14,10 +14,9 @@
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/tests/r2000_copy.h"
 #include "kit/gi/context.h"
 #include "kit/gi/text_iterator.h"
-#include "kit/rx/flat_mem_stream.h"
-#include "kit/rx/memory_stream.h"
 
 namespace {
 
@@ -129,15 +128,9 @@ TEST_F(MTextFlatteningTest, HostileIndentsAndTabStopsStayBoundedAndTheDrawingSav
     model.release();
     const QvDbObjectId id = made->objectId();
     made.release();
-    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-    ASSERT_NO_THROW(database_->writeFile(stream.get(), 0, QvDbFileVersion(kR2000), false));
-    std::vector<std::uint8_t> bytes(stream->length());
-    stream->seek(0, kQvSeekFromStart);
-    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-    QvDbDatabasePtr copy = qvCreateDatabase(nullptr, false, 0);
-    copy->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get(), false);
-    auto copyModel = QvSmartPtr<QvDbBlockTableRecord>::cast(
-        copy->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead).get());
+    QvDbDatabasePtr copy;
+    ASSERT_NO_THROW(copy = r2000Copy(*database_));
+    auto copyModel = modelSpaceOf(*copy);
     std::vector<std::string> read;
     for (QvDbObjectIteratorPtr it = copyModel->newEntityIterator(); !it->done(); it->step()) {
       auto text = QvSmartPtr<QvDbMText>::cast(it->entity(kQvDbForRead).get());
