@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,17 @@ int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFa
   CommandLineEnvironment env{sink, std::cout, *source, *kit, settings, chinese, HasGraphicalDisplay(),
                              [&] { return dialogs.main(argc, argv, *source, *kit, chinese); },
                              [&] { return dialogs.options(argc, argv, settings, chinese); }};
-  return RunCommandLine(args, env);
+  return RunGuardingMemory(sink, [&] { return RunCommandLine(args, env); });
+}
+
+int RunGuardingMemory(MessageSink& sink, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    // The documents being written were discarded as the run unwound; what they held is free.
+    sink.Show(MessageKind::Error, kMessageCaption, "The conversion stopped: out of memory.");
+    return kExitFailure;
+  }
 }
 
 void ExecDialogProgram(char** argv) {

@@ -11,6 +11,7 @@
 
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
+#include "frontend/convert/message_sink.h"
 #include "frontend/settings/converter_settings.h"
 
 // The file name of the dialog program, in the folder of mireval.
@@ -32,6 +33,11 @@ using KitFactory = std::function<std::unique_ptr<KitOperations>()>;
 // Runs the program for argv with the stop-signal handlers, the toolkit drawing source, the kit
 // makeKit makes and the user's settings; returns the exit status.
 int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit);
+
+// Runs run and answers its status. Memory running out anywhere in it ends it with
+// kExitFailure and "The conversion stopped: out of memory." through sink, the documents it was
+// writing discarded as it unwinds (no part of a PDF is left).
+int RunGuardingMemory(MessageSink& sink, const std::function<int()>& run);
 
 // Starts the dialog program in this process's place with argv. A stop asked for before
 // (StopRequested) starts nothing and returns: the dialog counts as closed by the user. A

@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "frontend/convert/temp_folder.h"
+#include "frontend/convert/toolkit_bridge.h"
 #include "frontend/platform/ascii_case.h"
+#include "toolkit/session/drawing_session.h"
+#include "toolkit/session/toolkit_open.h"
 
 namespace {
 
@@ -69,6 +72,16 @@ bool AttemptFromCopy(KitOperations& kit, const std::filesystem::path& input,
 
 }  // namespace
 
+std::string ToolkitCopyRefusal(const std::string& path) {
+  std::string reason;
+  if (!InitToolkit(reason)) return "the re-saved copy cannot be checked: " + reason;
+  HctSession reader;
+  std::string damage;
+  if (reader.Open(path, damage)) damage = hctReadDamageText();
+  reader.Close();
+  return damage.empty() ? damage : "the re-saved copy is refused: " + damage;
+}
+
 std::unique_ptr<KitOperations> MakeNullKit() { return std::make_unique<NullKit>(); }
 
 std::vector<KitStaticModule> KitStaticModuleMap() { return {}; }
@@ -95,6 +108,7 @@ ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& i
                               std::string_view kindName, const std::filesystem::path& tempFolder) {
   ResaveResult result;
   if (!kit.Start(result.reason)) return result;
+  kit.SetCopyCheck(ToolkitCopyRefusal);
   const KitOutputKind kind = KitOutputKindForName(kindName);
   const int32_t version = KitWrittenVersion(kind, KitVersionForName(versionName));
   result.written = Attempt(kit, input, output, kind, version, result.reason) ||

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,10 @@ class KitError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Whether a copy the kit wrote (complete, at path, not yet in its output's place) may be
+// used: empty when it may, else why not.
+using KitCopyCheck = std::function<std::string(const std::string& path)>;
 
 // The kit operations the re-save step uses. One re-save: Start, one or two ReadAuditWrite,
 // Stop.
@@ -36,6 +41,9 @@ class KitOperations {
   virtual void ReadAuditWrite(const std::filesystem::path& input,
                               const std::filesystem::path& output, KitOutputKind kind,
                               int32_t version) = 0;
+  // The check each later ReadAuditWrite runs over its copy before the copy takes the output's
+  // place: a copy it refuses fails the write with its reason, the output left as it was.
+  virtual void SetCopyCheck(KitCopyCheck) {}
   // What the last ReadAuditWrite warned about (a solid written without its model…), a line
   // each without the drawing's name, handed out once; the warnings of an earlier attempt are
   // dropped when the next begins. Must be taken before Stop.
@@ -78,7 +86,13 @@ struct ResaveResult {
   std::vector<std::string> warnings;  // when written: what the copy could not keep, a line each
 };
 
-// Re-saves input as output (target versionName, output kind by kindName). The first attempt
+// The copy read back by the toolkit (started first when it is not): its file check, its read
+// and what the read lost to damage. A copy the toolkit would refuse or read only in part
+// gives "the re-saved copy is refused: " and the toolkit's reason; one it reads whole, "".
+std::string ToolkitCopyRefusal(const std::string& path);
+
+// Re-saves input as output (target versionName, output kind by kindName). Each copy is
+// checked by ToolkitCopyRefusal before it takes output's place. The first attempt
 // reads input directly; when it throws, input is copied into tempFolder as
 // "<name>_qvv_<ext>" (or "<name>_qvv_<n><ext>") and read again from the copy. The copy is
 // always removed, and so is a partly written output of a failed re-save. The kit's warnings

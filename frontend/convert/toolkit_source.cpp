@@ -9,6 +9,7 @@
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/convert/toolkit_device.h"
 #include "toolkit/session/drawing_kind.h"
+#include "toolkit/session/toolkit_open.h"
 
 namespace {
 
@@ -88,13 +89,25 @@ bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& 
     wantsResave_ = !installationLacks_;
     return false;
   }
-  return session_.Open(path, reason);
+  if (!session_.Open(path, reason)) return false;
+  NoteReadDamage(head);
+  return true;
+}
+
+// Entity lists a DWG read cut short at a record it could not read lose the rest of their
+// entities: the drawing is damaged, which its warnings say first (and a drawing left with
+// nothing to draw fails for it).
+void ToolkitDrawingSource::NoteReadDamage(const InputHead& head) {
+  const bool dwg = head.bytes.size() >= 2 && head.bytes[0] == 'A' && head.bytes[1] == 'C';
+  readDamage_ = dwg ? hctReadDamageText() : std::string();
 }
 
 std::vector<std::string> ToolkitDrawingSource::Layouts() const { return session_.LayoutNames(); }
 
 std::vector<std::string> ToolkitDrawingSource::TakeDrawingWarnings() {
-  return std::exchange(drawingWarnings_, {});
+  std::vector<std::string> warnings = std::exchange(drawingWarnings_, {});
+  if (!readDamage_.empty()) warnings.insert(warnings.begin(), std::exchange(readDamage_, {}));
+  return warnings;
 }
 
 bool ToolkitDrawingSource::DrawLayoutInto(std::size_t index, const HctDeviceRect& rect,

@@ -22,6 +22,7 @@ class ToolkitDrawingSource : public DrawingSource {
   void Close() override {
     session_.Close();
     drawingWarnings_.clear();
+    readDamage_.clear();
   }
   std::vector<std::string> Warnings() const override { return session_.warnings(); }
   std::vector<std::string> TakeDrawingWarnings() override;
@@ -36,10 +37,14 @@ class ToolkitDrawingSource : public DrawingSource {
 
  private:
   bool CheckKind(const InputHead& head, std::string& reason);
+  void NoteReadDamage(const InputHead& head);
 
   HctSession session_;
   bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
   bool installationLacks_ = false;  // the last Open found the toolkit's init data missing
   std::string refusedRelease_;  // the DWG release the last Open refused, if that was why
+  // What the read of the open DWG lost to damage ("the drawing is damaged: N entity list(s)
+  // ..."), handed out with the drawing's first warnings; empty for a sound read.
+  std::string readDamage_;
   std::vector<std::string> drawingWarnings_;  // what the pages drawn since Open left out
 };

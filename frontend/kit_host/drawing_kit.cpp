@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/convert/stop_signals.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -14,10 +16,16 @@ std::string Utf8(const QvString& text) { return qvPathToUtf8(text); }
 
 QvString KitPath(const std::filesystem::path& path) { return qvPathFromUtf8(path.string()); }
 
-// The kit's warnings, kept until the converter takes them.
+// The kit's warnings, kept until the converter takes them. Each step of the kit's meter (an
+// object read, prepared or written) hears the converter's stop: a stop ends the re-save with
+// "User break".
 class ConverterServices : public QvKitServices {
  public:
   void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
+  void stepMeter() override {
+    QvKitServices::stepMeter();
+    if (StopRequested().load()) throw QvError(eQvUserBreak);
+  }
   std::vector<std::string> warnings;
 };
 
@@ -48,11 +56,13 @@ class DrawingKit : public KitOperations {
                       KitOutputKind, int32_t version) override {
     if (services_ != nullptr) services_->warnings.clear();  // an earlier attempt's
     try {
-      session_.readAuditWrite(KitPath(input), KitPath(output), version);
+      session_.readAuditWrite(KitPath(input), KitPath(output), version, check_);
     } catch (const QvError& error) {
       throw KitError(Utf8(error.description()));
     }
   }
+
+  void SetCopyCheck(KitCopyCheck check) override { check_ = std::move(check); }
 
   std::vector<std::string> TakeWarnings() override {
     if (services_ == nullptr) return {};
@@ -62,6 +72,7 @@ class DrawingKit : public KitOperations {
  private:
   QvKitHostSession session_;
   ConverterServices* services_ = nullptr;  // held by session_ while it is started
+  KitCopyCheck check_;
 };
 
 }  // namespace

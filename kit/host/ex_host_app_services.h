@@ -60,6 +60,8 @@ class QvKitServices : public ExSystemServices, public ExHostAppServices {
   QvString formatMessageArgs(QvResultCode code, QvFormatArgs args) override {
     return ExSystemServices::formatMessageArgs(code, args);
   }
+  // The run time's warnings (what a draw left out) reach the host as its own do.
+  void reportWarning(const QvString& text) override { warnText(text); }
 };
 
 using QvKitServicesPtr = QvSmartPtr<QvKitServices>;

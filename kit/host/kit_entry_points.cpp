@@ -58,14 +58,15 @@ QvDbDatabasePtr QvKitHostSession::recover(const QvString& input, QvAuditInfo* au
 }
 
 void QvKitHostSession::writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version,
-                                      int fileType) {
+                                      int fileType, const QvReplacingOutput::Check& check) {
   if (!started_) qvRaise(eQvNotInitializedYet);
   QvReplacingOutput target(output);
   database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false);
-  target.commit();
+  target.commit(check);
 }
 
-void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version) {
+void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
+                                      const QvReplacingOutput::Check& check) {
   QvDbDatabasePtr database = readAndAudit(input);
-  writeReplacing(*database, output, version);
+  writeReplacing(*database, output, version, 0, check);
 }

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/host/ex_host_app_services.h"
+#include "kit/host/replacing_output.h"
 
 class QvKitHostSession {
  public:
@@ -41,9 +42,13 @@ class QvKitHostSession {
   // (0666 less the umask). A symbolic link at output is written through. Output that cannot
   // take a drawing (a folder, a device, a file the user may not write, a missing folder)
   // throws 48 naming it; a failed write 50 naming it; output then stays as it was.
-  void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType = 0);
-  // readAndAudit, then writeReplacing.
-  void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version);
+  // With check, the complete file is read back by it before it takes output's place: a file
+  // check refuses throws 50 naming output with check's reason, and output stays as it was.
+  void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType = 0,
+                      const QvReplacingOutput::Check& check = {});
+  // readAndAudit, then writeReplacing (with check).
+  void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
+                      const QvReplacingOutput::Check& check = {});
 
  private:
   QvKitServicesPtr services_;

@@ -32,16 +32,21 @@ QvReplacingOutput::QvReplacingOutput(const QvString& output) : output_(output) {
 
 QvReplacingOutput::~QvReplacingOutput() { discard(); }
 
-void QvReplacingOutput::commit() {
+void QvReplacingOutput::commit(const Check& check) {
   try {
     stream_.close();  // writes out what waits and flushes the file to disk
   } catch (const QvError&) {
     discard();
-    throw QvError_FileException(eQvFileWriteError, output_);
+    throw;  // names the output with the system's reason
+  }
+  if (const std::string refusal = check ? check(temporary_) : std::string(); !refusal.empty()) {
+    discard();
+    throw QvError_FileException(eQvFileWriteError, output_, qvPathFromUtf8(refusal));
   }
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int systemError = errno;
     discard();
-    throw QvError_FileException(eQvFileWriteError, output_);
+    throw QvError_FileException::fromErrno(eQvFileWriteError, output_, systemError);
   }
   temporary_.clear();
   replacingForgetTemporary(std::exchange(watchSlot_, -1));

@@ -2,6 +2,7 @@
 // place once the drawing is complete and on disk (common/replacing_file).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "kit/rx/file_buf.h"
@@ -21,9 +22,13 @@ class QvReplacingOutput {
 
   // The stream over the temporary.
   QvWrFileBuf& stream() { return stream_; }
-  // Writes out what waits, flushes the temporary to disk and renames it over the output.
-  // QvError_FileException 50 naming the output when a step fails; the temporary is removed.
-  void commit();
+  // Whether a written file may take the output's place: empty when it may, else why not.
+  using Check = std::function<std::string(const std::string& path)>;
+  // Writes out what waits, flushes the temporary to disk and renames it over the output, once
+  // check (when given) has read the complete temporary and found nothing against it.
+  // QvError_FileException 50 naming the output when a step fails or check refuses the file
+  // (its answer the reason); the temporary is removed.
+  void commit(const Check& check = {});
 
  private:
   void discard();

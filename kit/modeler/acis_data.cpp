@@ -89,13 +89,19 @@ bool bodyWrites(QvModelerGeometry* body, QvMemoryStream* stream, std::uint32_t w
   stream->rewind();
   stream->truncate();
   try {
-    return body->writeToStream(stream, word, flag) == eQvOk && stream->length() > 0;
-  } catch (const QvError&) {
+    return qvRaiseOnOutOfMemory(body->writeToStream(stream, word, flag)) == eQvOk && stream->length() > 0;
+  } catch (const QvError& error) {
+    if (error.code() == eQvOutOfMemory) throw;
     return false;
   }
 }
 
 }  // namespace
+
+QvResultCode qvRaiseOnOutOfMemory(QvResultCode code) {
+  if (code == eQvOutOfMemory) throw QvError(eQvOutOfMemory);
+  return code;
+}
 
 void qvGiveAcisSaveTime(const QvDbFiler* filer, QvModelerGeometry* body) {
   const QvDbDatabase* database = filer->database();
@@ -178,7 +184,7 @@ void qvReadDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometryPtr& body, bool aci
     stream = QvStreamBufPtr(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get());
   }
   if (body)
-    body->readFromStream(stream.get(), nullptr, acisStreamFlag);
+    qvRaiseOnOutOfMemory(body->readFromStream(stream.get(), nullptr, acisStreamFlag));
   else
     body = qvCreateModelerGeometryFromStream(stream.get(), acisStreamFlag);
 }
@@ -229,12 +235,13 @@ QvModelerGeometryPtr qvCreateModelerGeometryFromStream(QvStreamBuf* stream, bool
     // The keeper takes the data from where the modeler started, not from where it gave up.
     const std::uint64_t start = stream->position();
     std::vector<QvModelerGeometryPtr> bodies;
-    creator->createFromStream(bodies, stream, acisStreamFlag);
+    qvRaiseOnOutOfMemory(creator->createFromStream(bodies, stream, acisStreamFlag));
     if (bodies.size() >= 2) return QvModelerGeometryPtr();
     if (bodies.size() == 1) return bodies.front();
     stream->seek(std::int64_t(start), 0);
   }
   QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
-  if (!keeper || keeper->readFromStream(stream, nullptr, acisStreamFlag) != eQvOk) return QvModelerGeometryPtr();
+  if (!keeper || qvRaiseOnOutOfMemory(keeper->readFromStream(stream, nullptr, acisStreamFlag)) != eQvOk)
+    return QvModelerGeometryPtr();
   return QvModelerGeometryPtr(keeper.get());
 }

@@ -50,6 +50,10 @@ enum class QvAcisWritten {
 // when the body cannot give SAB).
 QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, bool acisStreamFlag);
 
+// Memory running out while a body is read or written is no damage of its data: code 9 throws
+// it as QvError 9 ("Out of memory"), so that the file fails instead of losing the body; any
+// other code is returned.
+QvResultCode qvRaiseOnOutOfMemory(QvResultCode code);
 // A body made from stream: the creator's when it makes exactly one, else a raw keeper holding
-// the bytes (null when that fails).
+// the bytes (null when that fails; memory running out throws 9).
 QvModelerGeometryPtr qvCreateModelerGeometryFromStream(QvStreamBuf* stream, bool acisStreamFlag);

@@ -271,7 +271,7 @@ QvResultCode QvDbModelerGeometryImpl::dxfInFields(QvDbDxfFiler* filer) {
     return eQvOk;
   }
   stream->rewind();
-  acquireBody()->readFromStream(stream.get(), nullptr, true);
+  qvRaiseOnOutOfMemory(acquireBody()->readFromStream(stream.get(), nullptr, true));
   return eQvOk;
 }
 

@@ -209,14 +209,22 @@ void QvWrFileBuf::close() {
   } catch (const QvError&) {
     failed = true;
   }
-  if (!failed && written_ && ::fsync(descriptor_) != 0 && errno != EINVAL) failed = true;
-  if (::close(descriptor_) != 0 && errno != EINTR) failed = true;
+  int reason = writeErrno_;
+  const auto failedWith = [&](int systemError) {
+    failed = true;
+    if (reason == 0) reason = systemError;
+  };
+  if (!failed && written_ && ::fsync(descriptor_) != 0 && errno != EINVAL) failedWith(errno);
+  if (::close(descriptor_) != 0 && errno != EINTR) failedWith(errno);
   descriptor_ = -1;
   QvString name = name_;
   waiting_ = 0;
   written_ = writeFailed_ = false;
+  writeErrno_ = 0;
   QvBaseFileBuf::close();
-  if (failed) throw QvError_FileException(eQvFileWriteError, name);
+  if (!failed) return;
+  if (reason != 0) throw QvError_FileException::fromErrno(eQvFileWriteError, name, reason);
+  throw QvError_FileException(eQvFileWriteError, name);
 }
 
 void QvWrFileBuf::writeOut(const std::uint8_t* bytes, std::size_t count) {
@@ -226,7 +234,8 @@ void QvWrFileBuf::writeOut(const std::uint8_t* bytes, std::size_t count) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       writeFailed_ = true;
-      raise(eQvFileWriteError);
+      writeErrno_ = n < 0 ? errno : ENOSPC;  // a write taking nothing: no room is left
+      throw QvError_FileException::fromErrno(eQvFileWriteError, name_, writeErrno_);
     }
     bytes += n;
     count -= std::size_t(n);

@@ -117,6 +117,9 @@ class QvWrFileBuf : public QvBaseFileBuf {
   // writing (an exclusively created temporary), as the file named path. Code 48 naming path
   // for a descriptor that is no open regular file (it is then left to the caller).
   void adoptDescriptor(int descriptor, const QvString& path);
+  // Writes out what waits, flushes the file to disk and closes it; code 50 naming the file,
+  // with the system's reason (a full disk, the file size limit), when a write, the flush or the
+  // close failed.
   void close() override;
 
   // The file pointer plus the bytes waiting.
@@ -146,4 +149,5 @@ class QvWrFileBuf : public QvBaseFileBuf {
   std::uint32_t waiting_ = 0;
   bool written_ = false;
   bool writeFailed_ = false;
+  int writeErrno_ = 0;  // the system's reason of the first failed write, 0 when unknown
 };

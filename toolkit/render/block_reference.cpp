@@ -13,18 +13,16 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/spatial_clip.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
 
-// Block-reference cells drawn at most under one layout block walk; damaged row and column
-// counts, multiplied through nested references, would otherwise keep the walk busy for
-// days.
-constexpr int64_t kMaxInsertCells = int64_t{1} << 22;
 // A DIMENSION rotation above this is not a rotation (unset).
 constexpr double kUnsetRotation = 1e90;
 // ATTDEF / ATTRIB flags.
@@ -116,11 +114,14 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
   HctListNode* cursor = hctListCursor(list);
   HctWalk* outermost = walk;
   while (outermost->outer) outermost = outermost->outer;
+  const HctRenderState* state = hctRenderState();
+  const int64_t bound = state != nullptr && state->insertCellBound > 0 ? state->insertCellBound : kHctMaxInsertCells;
   int32_t result = 1;
   for (int32_t r = 0; r < p.rows && result; ++r) {
     for (int32_t c = 0; c < p.columns && result; ++c) {
-      if (++outermost->cellsDrawn > kMaxInsertCells) {
+      if (++outermost->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
+        hctCountCellsLeftOut(int64_t(p.rows - r) * p.columns - c, bound);
         r = p.rows;
         break;
       }
@@ -233,9 +234,15 @@ int32_t queueXref(HctWalk* walk, const char* path) {
 
 bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block) {
   if (!block.entities) return false;
-  if (blockInUse(walk, block.entities) || walk->call->depth >= kHctMaxBlockDepth) {
-    // A block that inserts itself, directly or through others, or nesting past the bound.
+  if (blockInUse(walk, block.entities)) {
+    // A block that inserts itself, directly or through others.
     hctSetLastError(kHctErrBlockHeaderInvalid);
+    return false;
+  }
+  if (walk->call->depth >= kHctMaxBlockDepth) {
+    // Nesting past the bound: left out, and counted for the drawing's warnings.
+    hctSetLastError(kHctErrBlockHeaderInvalid);
+    hctCountDeepBlockReference();
     return false;
   }
   return true;

@@ -6,10 +6,14 @@
 #include <utility>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/render_state.h"
 
 struct HctWarningList {
   std::vector<std::string> lines;
+  int64_t deepReferences = 0;  // block references past the nesting bound since the last take
+  int64_t cellsLeftOut = 0;    // block reference cells past the bound of copies since then
+  int64_t cellBound = 0;       // that bound
 };
 
 namespace {
@@ -28,10 +32,46 @@ void hctAddDrawingWarning(std::string line) {
   }
 }
 
+// The warning list of the renderer, made when first needed; null without a renderer or memory.
+HctWarningList* warningList() {
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr) return nullptr;
+  try {
+    if (state->warnings == nullptr) state->warnings = new HctWarningList;
+  } catch (const std::bad_alloc&) {
+  }
+  return state->warnings;
+}
+
+void hctCountDeepBlockReference() {
+  if (HctWarningList* list = warningList()) ++list->deepReferences;
+}
+
+void hctCountCellsLeftOut(int64_t cells, int64_t bound) {
+  HctWarningList* list = warningList();
+  if (list == nullptr || cells <= 0) return;
+  list->cellsLeftOut += cells;
+  list->cellBound = bound;
+}
+
 std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};
-  return std::exchange(state->warnings->lines, {});
+  std::vector<std::string> lines = std::exchange(state->warnings->lines, {});
+  if (const int64_t deep = std::exchange(state->warnings->deepReferences, 0); deep > 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%" PRId64 " block reference(s) nested deeper than %d levels left out", deep,
+                  int(kHctMaxBlockDepth));
+    lines.emplace_back(text);
+  }
+  if (const int64_t cells = std::exchange(state->warnings->cellsLeftOut, 0); cells > 0) {
+    const int64_t bound = state->warnings->cellBound;
+    char text[128];
+    std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the page's block references need "
+                  "more than %" PRId64 " copies", cells, bound);
+    lines.emplace_back(text);
+  }
+  return lines;
 }
 
 void hctFreeDrawingWarnings(HctRenderState* state) {

@@ -4,6 +4,7 @@
 // the session hands them to the host of that draw through its warning call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ struct HctRenderState;
 // drawing of many damaged entities cannot grow the list without bound. Without a renderer,
 // or when memory is short, the line is lost and the drawing goes on.
 void hctAddDrawingWarning(std::string line);
+
+// Counts one block reference left out because it lies deeper than the nesting bound; the
+// lines taken next end with one line giving the count: "N block reference(s) nested deeper
+// than 32 levels left out".
+void hctCountDeepBlockReference();
+
+// Counts cells of block references left out because the layout's walk reached its bound of
+// copies (bound); the lines taken next end with one line giving the count: "N block reference cells
+// left out: the page's block references need more than 4194304 copies".
+void hctCountCellsLeftOut(int64_t cells, int64_t bound);
 
 // The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();

@@ -85,6 +85,9 @@ struct HctRenderState {
   HctHatchBudget hatchBudget;
   // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
   HctWarningList* warnings;
+  // Block-reference cells one layout block walk draws at most (block_reference.cpp); 0 for
+  // kHctMaxInsertCells (tests set a smaller bound).
+  int64_t insertCellBound;
   // The innermost entity walk in progress (entity_dispatch.cpp; block references nest walks,
   // and entity drawers reached through the procedure table find theirs here).
   HctWalk* innermostWalk;

@@ -170,6 +170,35 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
   }
 }
 
+// Entity lists the toolkit's read cuts short at a record it cannot read (every check value
+// sound): the drawing is called damaged with the count of lists, converting with what is left
+// and failing when nothing is.
+TEST_F(InputRefusalTest, EntityListsCutShortAreToldAndADrawingLeftEmptyFails) {
+  fs::create_directories(Input(""));
+  const std::string text = FileText(kDrawings / "dwg" / "r2000-entities-2d.dwg");
+  const struct {
+    const char* label;
+    uint64_t handle;  // model space's entity that cannot be read
+    bool completed;
+  } cases[] = {
+      {"model space cut after its first entities", 0x2D, true},
+      {"model space cut at its first entity", 0x2B, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path input = Input("cut" + std::to_string(c.handle) + ".dwg");
+    const auto bytes = damaged_copy::WithUnreadableEntity({text.begin(), text.end()}, c.handle);
+    WriteText(input, std::string(bytes.begin(), bytes.end()));
+    const fs::path out = folder_.file(input.filename().string() + ".pdf");
+    const auto run = Run({c.label, input, c.completed, "", ""}, out);
+    EXPECT_EQ(run.exitCode, c.completed ? 0 : 1) << run.errors;
+    EXPECT_EQ(run.output, "Converting " + input.filename().string() + " ... " + (c.completed ? "Completed" : "Failed") + "\n");
+    EXPECT_NE(run.errors.find("the drawing is damaged: 1 entity list(s) end at a record that cannot be read"),
+              std::string::npos)
+        << run.errors;
+  }
+}
+
 // A protected 2004 DWG: the toolkit refuses it and the kit, which has no decryption service in
 // the program, cannot read it either. Alone it fails with the kit's reason and leaves no PDF,
 // silently under /Hide; in a folder run it is reported and the next drawing still converts.

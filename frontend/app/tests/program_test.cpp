@@ -1,16 +1,23 @@
 // The program itself on the real drawings: run as a child process with a time limit.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "frontend/app/command_line.h"
+#include "frontend/app/program_main.h"
 #include "frontend/app/tests/program_run.h"
+#include "frontend/convert/pdf_document.h"
 #include "frontend/platform/ascii_case.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -194,6 +201,33 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
                         "Converting " + std::string(drawing) + " ... Completed"),
               lines.end())
         << drawing;
+}
+
+// Memory running out in a run: the run fails with one line and leaves no part of a PDF.
+class LineSink : public MessageSink {
+ public:
+  void Show(MessageKind, std::string_view, std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+TEST(RunGuardingMemory, MemoryRunningOutFailsTheRunAndLeavesNoPartOfTheDocument) {
+  std::string made = testScratchPath("memory_guard_XXXXXX");
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const fs::path folder = made;
+  LineSink sink;
+  const int status = RunGuardingMemory(sink, [&] {
+    OutputDocument document;
+    EXPECT_TRUE(document.Open(folder / "out.pdf", RunSetup{}, sink));
+    PdfPageSetup page;
+    page.width = page.height = 100;
+    document.BeginPage(page);
+    throw std::bad_alloc();
+    return kExitSuccess;
+  });
+  EXPECT_EQ(status, kExitFailure);
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"The conversion stopped: out of memory."}));
+  EXPECT_TRUE(fs::is_empty(folder)) << fs::directory_iterator(folder)->path();
+  fs::remove_all(folder);
 }
 
 }  // namespace

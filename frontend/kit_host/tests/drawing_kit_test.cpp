@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/bytes/byte_text.h"
 #include "frontend/convert/drawing_source.h"
+#include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
+#include "frontend/convert/toolkit_bridge.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
 #include "tests/support/test_paths.h"
@@ -23,6 +26,36 @@ std::optional<PrivateTempFolder> FolderWithDrawing() {
   std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
   if (temp) std::ofstream(temp->path() / "in.dwg") << "AC1015";
   return temp;
+}
+
+// A private folder of its own, empty but for its owner file.
+std::optional<PrivateTempFolder> EmptyFolder() {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  EXPECT_TRUE(temp) << error;
+  return temp;
+}
+
+// The re-save of folder/input as folder/out.dwg through the program's kit binding.
+ResaveResult ResaveInFolder(const std::filesystem::path& folder, const char* input) {
+  auto kit = MakeDrawingKit();
+  return ResaveAsOlderDwg(*kit, folder / input, folder / "out.dwg", "ACAD2000", "DWG", folder);
+}
+
+// A re-save that failed for reason, leaving no output in folder.
+void ExpectRefused(const ResaveResult& result, const std::filesystem::path& folder, const std::string& reason) {
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.reason, reason);
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+}
+
+// A drawing the kit reads whole (a new drawing's tables and dictionaries) written as path.
+void WriteSoundDrawing(const std::filesystem::path& path) {
+  QvKitHostSession session;
+  session.start();
+  const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session.hostServices(), QvRoadShape::kBaseTables);
+  std::ofstream(path, std::ios::binary).write(AsText(bytes.data()), std::streamsize(bytes.size()));
+  session.stop();
 }
 
 TEST(DrawingKit, StartsAndStopsTwiceInOneProcess) {
@@ -63,33 +96,19 @@ TEST(DrawingKit, ResaveOfADamagedDrawingFailsCleanly) {
   std::optional<PrivateTempFolder> temp = FolderWithDrawing();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
-  auto kit = MakeDrawingKit();
-  ResaveResult result =
-      ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.reason, "Dwg file needs recovery");
-  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+  ResaveResult result = ResaveInFolder(folder, "in.dwg");
+  ExpectRefused(result, folder, "Dwg file needs recovery");
 }
 
 // The re-save step over the kit writes the copy whole: a drawing the kit reads becomes the
 // output, and nothing else is left beside it.
 TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
-  {
-    QvKitHostSession session;
-    session.start();
-    const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session.hostServices(), QvRoadShape::kBaseTables);
-    std::ofstream(folder / "in.dwg", std::ios::binary)
-        .write(AsText(bytes.data()), std::streamsize(bytes.size()));
-    session.stop();
-  }
+  WriteSoundDrawing(folder / "in.dwg");
   std::ofstream(folder / "out.dwg") << "placeholder";
-  auto kit = MakeDrawingKit();
-  ResaveResult result =
-      ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
+  ResaveResult result = ResaveInFolder(folder, "in.dwg");
   EXPECT_TRUE(result.written) << result.reason;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -100,6 +119,42 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
   std::string head(6, ' ');
   written.read(head.data(), 6);
   EXPECT_EQ(head, "AC1015");
+}
+
+// A stop asked while the kit re-saves (a signal to the converter) ends the re-save at the kit's
+// next object with "User break", leaving no output.
+TEST(DrawingKit, AStopEndsTheResaveAndLeavesNoOutput) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path folder = temp->path();
+  WriteSoundDrawing(folder / "in.dwg");
+  StopRequested().store(true);
+  ResaveResult result = ResaveInFolder(folder, "in.dwg");
+  StopRequested().store(false);
+  ExpectRefused(result, folder, "User break");
+}
+
+// A drawing whose copy the toolkit would refuse (its paper space block record keeps handle 1,
+// which the writer gives the block table): the copy is read back with the toolkit's check
+// before it takes the output's place, so the re-save fails with the check's reason and leaves
+// no output.
+TEST(DrawingKit, ACopyTheToolkitRefusesIsNotPutInPlace) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path folder = temp->path();
+  std::ifstream source(std::filesystem::path(testDrawingsDir()) / "dxf" / "text_alignments.dxf", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(source)), {});
+  const std::size_t record = text.find("\n  5\n1C\n", text.find("\nBLOCKS\n"));
+  ASSERT_NE(record, std::string::npos);
+  text.replace(record, 8, "\n  5\n1\n");
+  std::ofstream(folder / "in.dxf", std::ios::binary) << text;
+  ResaveResult result = ResaveInFolder(folder, "in.dxf");
+  EXPECT_FALSE(result.written);
+  EXPECT_NE(result.reason.find("(the re-saved copy is refused: the toolkit cannot read the drawing: Unsupported DXF version (22)"),
+            std::string::npos)
+      << result.reason;
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+  TermToolkit();  // the check started it
 }
 
 // A corpus drawing re-saved through the program's kit binding is a drawing the toolkit opens,
@@ -125,9 +180,8 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
 // The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
 // sample's two solids and region now keep their models in the R2000 copy, so it has none.
 TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
   auto kit = MakeDrawingKit();
   const ResaveResult result =

@@ -224,6 +224,8 @@ void QvDwgFileWriter::collectObjects() {
       database_->registerDrawingClass(object->runtimeClass(), false);
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
+  QV_NOT_BUILT_NOOP("an object a damaged file gave a handle the tables' control objects take is "
+                    "written under it instead of a new handle");
   collectFileClasses();
 }
 

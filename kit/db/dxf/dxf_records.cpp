@@ -108,8 +108,8 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
   QvResultCode result = eQvOk;
   try {
     result = object->readDxf(filer_.get());
-  } catch (const QvError&) {
-    if (auditRecord() == nullptr) throw;
+  } catch (const QvError& error) {
+    if (auditRecord() == nullptr || error.code() == eQvOutOfMemory) throw;  // no damage of the file
     result = eQvObjectImproperlyRead;
   }
   if (result != eQvOk) return dropRecord(std::move(object), result, name);

@@ -1,9 +1,14 @@
 // Paragraph formatting flattened for files that cannot hold it: the paragraph codes ("\p...;")
 // go, and what they did is spelled with blanks and breaks: indents become leading blanks, tabs
 // blanks up to their stop, and lines wrapped at the reference width explicit paragraph breaks.
-// Every other code stays where it stood.
+// Every other code stays where it stood. The blanks are bounded: an indent or a tab reaches at
+// most the reference width, and all blanks and breaks together keep the flattened text under
+// the 65,535 units a text of an older file holds (the contents as they were are kept apart).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -18,6 +23,8 @@ namespace {
 
 constexpr double kZero = 1e-10;
 const char16_t kParagraphBreak[] = u"\\P";
+// Units a flattened text stays below.
+constexpr std::int64_t kMaxFlattenedUnits = 0xFFFF;
 
 class Flattener {
  public:
@@ -34,8 +41,9 @@ class Flattener {
     styles.back().style = base;
     reader.readRuns(runs, styles, paragraphs_, false);
     if (paragraphs_.empty()) paragraphs_.emplace_back();
+    spare_ = std::max<std::int64_t>(0, kMaxFlattenedUnits - 1 - contents.length());
     for (const TextProps& run : runs) take(run);
-    return out_;
+    return QvString(out_.data(), int(out_.size()));
   }
 
  private:
@@ -48,14 +56,19 @@ class Flattener {
     context_.textExtents(style, text.c_str(), text.length(), true, low, high, &end);
     return end.x;
   }
-  // Blanks whose width reaches amount less half a blank.
+  void appendSource(const QvString& text) { out_.append(text.c_str(), std::size_t(text.length())); }
+  // Blanks whose width reaches amount less half a blank, up to the reference width and as many
+  // as the units to spare allow.
   void fill(const QvGiTextStyle& style, double amount) {
+    if (data_.referenceWidth > kZero) amount = std::min(amount, data_.referenceWidth - x_);
     if (!(amount > kZero)) return;
     const double blank = widthOf(style, QvString(u" "));
     if (!(blank > kZero)) return;
-    const double count = std::ceil((amount - blank / 2.0) / blank - kZero);
-    for (int i = 0; i < int(count); ++i) out_.append(QvString(u" "));
-    x_ += std::max(0.0, count) * blank;
+    const double wanted = std::ceil((amount - blank / 2.0) / blank - kZero);
+    const std::int64_t count = wanted > 0.0 ? std::int64_t(std::min(wanted, double(spare_))) : 0;
+    out_.append(std::size_t(count), u' ');
+    spare_ -= count;
+    x_ += double(count) * blank;
   }
   void startLine(const QvGiTextStyle& style) {
     x_ = 0.0;
@@ -64,9 +77,20 @@ class Flattener {
     atLineStart_ = false;
     lineStartsParagraph_ = false;
   }
+  // A line wrapped at the reference width ends in a break instead of its trailing blanks; with
+  // no units to spare for the break the line runs on.
   void breakLine(const QvGiTextStyle& style) {
-    while (!out_.isEmpty() && out_.charAt(out_.length() - 1) == u' ') out_ = out_.substring(0, out_.length() - 1);
-    out_.append(QvString(kParagraphBreak));
+    std::int64_t blanks = 0;
+    while (!out_.empty() && out_.back() == u' ') out_.pop_back(), ++blanks;
+    spare_ += blanks;
+    const std::int64_t breakUnits = std::char_traits<char16_t>::length(kParagraphBreak);
+    if (spare_ < breakUnits) {
+      out_.append(std::size_t(blanks), u' ');
+      spare_ -= blanks;
+      return;
+    }
+    out_.append(kParagraphBreak);
+    spare_ -= breakUnits;
     startLine(style);
   }
   void take(const TextProps& run) {
@@ -74,7 +98,7 @@ class Flattener {
     const QvString source = run.sourceText();
     if (code && source.length() >= 2 && source.charAt(0) == u'\\' && source.charAt(1) == u'p') return;
     if (run.paragraphBreak || run.lineBreak) {
-      out_.append(source);
+      appendSource(source);
       if (run.paragraphBreak) ++paragraph_, lineStartsParagraph_ = true;
       atLineStart_ = true;
       return;
@@ -87,7 +111,7 @@ class Flattener {
     const double width = run.stacked ? std::max(widthOf(run.style, run.upperText()), widthOf(run.style, run.lowerText()))
                                      : widthOf(run.style, run.text());
     if (data_.referenceWidth > kZero && x_ > kZero && x_ + width > data_.referenceWidth + kZero) breakLine(run.style);
-    out_.append(source);
+    appendSource(source);
     x_ += width;
   }
 
@@ -95,7 +119,8 @@ class Flattener {
   const QvMTextRendererData& data_;
   std::vector<QvMTextParagraphProps> paragraphs_;
   std::size_t paragraph_ = 0;
-  QvString out_;
+  std::u16string out_;
+  std::int64_t spare_ = 0;  // blanks and breaks the text may still take
   double x_ = 0.0;
   bool atLineStart_ = true;
   bool lineStartsParagraph_ = true;

@@ -2,11 +2,16 @@
 
 #include "kit/gi/linetype_traits.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
 #include "kit/rx/color_word.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -83,6 +88,8 @@ void QvGiBaseVectorizer::beginViewVectorization() {
   setMaterialCacheModes(QvGiTraitsCache::kKeepByBlockOrByLayer);
   effectiveMaterial_ = nullptr;
   dirty_ = true;
+  nesting_ = 0;
+  nestedLeftOut_ = 0;
 }
 
 void QvGiBaseVectorizer::endViewVectorization() {
@@ -91,6 +98,11 @@ void QvGiBaseVectorizer::endViewVectorization() {
   effectiveMaterialCache_.clear();
   current_ = nullptr;
   parentTraits_ = nullptr;
+  if (nestedLeftOut_ == 0 || !qvIsKitRunning()) return;
+  if (QvRxSystemServices* services = qvSystemServices())
+    services->reportWarning(services->formatMessage(eQvNestedDrawablesLeftOutText,
+                                                     std::int32_t(std::min<std::int64_t>(nestedLeftOut_, INT32_MAX)),
+                                                     kMaxNesting));
 }
 
 void QvGiBaseVectorizer::setMaterialCacheModes(std::uint32_t mode) {
@@ -316,6 +328,16 @@ bool QvGiBaseVectorizer::isDrawableVisible(std::uint32_t drawFlags) {
 
 void QvGiBaseVectorizer::drawDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr || isDrawAborted()) return;
+  // The blocks around it: those around the drawable being drawn (none at the top), and that
+  // one when it is a block reference (its content takes by-block values from it).
+  const std::int32_t blocks =
+      (current_ != nullptr ? nesting_ : 0) + ((drawFlags_ & kQvGiDrawPassesByBlock) != 0 ? 1 : 0);
+  if (blocks > kMaxNesting) {
+    ++nestedLeftOut_;
+    return;
+  }
+  Restore<std::int32_t> restoreNesting(nesting_);
+  nesting_ = blocks;
   QvGiDrawableDesc desc;
   desc.parentDesc = current_;
   desc.id = drawable->drawableId();

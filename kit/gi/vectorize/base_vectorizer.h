@@ -91,7 +91,15 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
                                       QvGiSubEntityTraitsData& traits);
   virtual void onSelectionMarkerChanging() {}
   virtual void beginViewVectorization();
+  // Ends a view's vectorization; drawables left out since its beginning for lying in more than
+  // kMaxNesting blocks are told in one warning to the system services: "N drawables nested
+  // deeper than 32 levels left out".
   virtual void endViewVectorization();
+  // Blocks (drawables whose content takes by-block values from them) a drawable may lie in and
+  // still be drawn; the toolkit's renderer stops at the same depth.
+  static constexpr std::int32_t kMaxNesting = 32;
+  // Drawables left out since the view's vectorization began for lying deeper than kMaxNesting.
+  std::int64_t nestedLeftOut() const { return nestedLeftOut_; }
   // Puts the traits back to their defaults and has the drawable set its own; its draw flags.
   virtual std::uint32_t resetEntityTraits(const QvGiDrawable& drawable);
   // World drawing, then viewport drawing when the world drawing is not complete and the
@@ -245,6 +253,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   QvGiConveyorConnector eye_, model_, output_;
   QvGiModelToViewProc modelToView_;
   QvGiDrawableDesc* current_ = nullptr;
+  std::int32_t nesting_ = 0;  // blocks around the drawable being drawn
+  std::int64_t nestedLeftOut_ = 0;
   std::uint32_t drawFlags_ = 0;
   std::uint32_t flags_ = kWorldOnly;
   const QvGiSubEntityTraitsData* parentTraits_ = nullptr;

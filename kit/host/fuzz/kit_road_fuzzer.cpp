@@ -20,6 +20,7 @@
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
+#include "kit/host/fuzz/fuzz_session.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -30,23 +31,8 @@ namespace {
 constexpr std::size_t kMaxInput = std::size_t(4) << 20;
 constexpr int kR2000 = 23;
 
-// Started once; stopped at exit before the statics the start made are gone.
-QvKitHostSession& session() {
-  static QvKitHostSession* started = new QvKitHostSession;
-  return *started;
-}
-
-void stopSession() {
-  try {
-    session().stop();
-  } catch (const QvError&) {
-    std::abort();
-  }
-  delete &session();
-}
-
 QvDbDatabasePtr read(std::uint8_t* bytes, std::size_t size) {
-  QvDbDatabasePtr database = qvCreateDatabase(session().hostServices(), false, 0);
+  QvDbDatabasePtr database = qvCreateDatabase(qvFuzzSession().hostServices(), false, 0);
   database->readFile(QvFlatMemStream::newStream(bytes, size).get());
   return database;
 }
@@ -59,8 +45,8 @@ void setUpFontLookup() {
   __lsan_disable();
 #endif
   QvString file;
-  session().hostServices()->findTrueTypeFontFile(QvString(u"Arial"), false, false, file);
-  session().hostServices()->systemFontFolders();
+  qvFuzzSession().hostServices()->findTrueTypeFontFile(QvString(u"Arial"), false, false, file);
+  qvFuzzSession().hostServices()->systemFontFolders();
 #ifdef KIT_ROAD_LEAK_CHECKER
   __lsan_enable();
 #endif
@@ -69,13 +55,8 @@ void setUpFontLookup() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  try {
-    session().start();
-    std::atexit(stopSession);
-    setUpFontLookup();
-  } catch (const QvError&) {
-    std::abort();
-  }
+  qvStartFuzzSession();
+  setUpFontLookup();
   return 0;
 }
 

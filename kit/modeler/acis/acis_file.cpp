@@ -160,6 +160,8 @@ bool File::readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool 
   } catch (const ABException&) {
   } catch (const QvError&) {
   } catch (const std::bad_alloc&) {
+    clear();  // memory running out is no damage of the data: the caller hears it as it is
+    throw;
   }
   // A failed read keeps nothing, so that no caller can write half a model.
   clear();
@@ -267,7 +269,6 @@ bool File::exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standa
     return true;
   } catch (const ABException&) {
   } catch (const QvError&) {
-  } catch (const std::bad_alloc&) {
   }
   return false;
 }

@@ -1,7 +1,11 @@
 // ACIS data in DWG records: the version each drawing version takes, the SAT blocks of files
 // (encoded, at most 4096 bytes, a zero length last), SAB with its count outside files, damaged
 // blocks refused with 83, and data the version cannot take written as the empty flag.
+#include <new>
+#include <string>
 #include <vector>
+
+#include "kit/rx/flat_mem_stream.h"
 
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/modeler_module.h"
@@ -101,6 +105,32 @@ TEST_F(AcisDataTest, DataTheModelerRefusesIsKeptWhole) {
   ASSERT_TRUE(body);
   EXPECT_EQ(modelerWritten(*body, 0), text);
   body.release();
+  module.stopModule();
+}
+
+// A SAT text whose reading runs out of memory after its first bytes.
+class MemoryExhaustingStream : public QvFlatMemStream {
+ public:
+  explicit MemoryExhaustingStream(std::string& text) : QvFlatMemStream(text.data(), text.size(), 0) {}
+  void getBytes(void* destination, std::uint32_t count) override {
+    if (position() > 8) throw std::bad_alloc();
+    QvFlatMemStream::getBytes(destination, count);
+  }
+  std::uint8_t getByte() override {
+    if (position() > 8) throw std::bad_alloc();
+    return QvStreamBuf::getByte();
+  }
+};
+
+// Memory running out while a body is read is no damage of its data: the read fails with 9
+// ("Out of memory") instead of keeping the bytes or dropping the body as unreadable.
+TEST_F(AcisDataTest, MemoryRunningOutWhileABodyIsReadFailsTheReadAsSuch) {
+  QvStaticRxObject<ModelerModule> module;
+  module.startModule();
+  std::string text = "400 0 1 0\nbody $-1 $1 $-1 $-1 #\nEnd-of-ACIS-data\n";
+  QvStaticRxObject<MemoryExhaustingStream> stream(text);
+  EXPECT_EQ(modelerCodeOf([&] { qvCreateModelerGeometryFromStream(&stream, true); }), 9u);
+  EXPECT_EQ(qvRaiseOnOutOfMemory(eQvInvalidInput), eQvInvalidInput);
   module.stopModule();
 }
 

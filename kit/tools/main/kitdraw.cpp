@@ -4,6 +4,7 @@
 // system's bitmap device into a BMP picture.
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,14 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "common/paths/same_file.h"
+#include "common/replacing_file/replacing_file.h"
 #include "kit/db/core/database/database.h"
 #include "kit/host/kit_entry_points.h"
+#include "kit/host/replacing_output.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/raise.h"
 #include "kit/tools/draw_trace.h"
 #include "kit/tools/model_space_picture.h"
+#include "kit/tools/out_of_memory.h"
+#include "kit/tools/tool_services.h"
+#include "kit/tools/standard_output.h"
 
 namespace {
 
@@ -33,7 +40,9 @@ constexpr const char* kUsage =
     "  --kinds LIST   draw only the entities of these DXF record names (comma-separated,\n"
     "                 e.g. LINE,ARC)\n"
     "  --bitmap OUT   render model space through the bitmap device into the BMP file OUT\n"
-    "                 (1000 x 707 pixels, white background) instead of printing calls\n"
+    "                 (1000 x 707 pixels, white background) instead of printing calls;\n"
+    "                 OUT is replaced only once the picture is whole, and OUT naming\n"
+    "                 FILE itself (also through a link) is refused\n"
     "  --bits N       the picture's depth: 24 (the default) or 8 (through the palette)\n"
     "  --gs           print the calls as drawn through a graphics-system view\n";
 
@@ -90,13 +99,25 @@ int parseArguments(int argc, char** argv, Arguments& out) {
   return 0;
 }
 
+// The picture written to path whole or not at all: under a hidden temporary beside it that
+// takes its place once complete and on disk. A failed write names path and the reason.
+void writeBitmap(const QvGiRasterImage& image, const std::string& path) {
+  std::ostringstream bytes;
+  if (!qvWriteBmp(image, bytes)) qvRaise(eQvFileWriteError);
+  const std::string data = bytes.str();
+  QvReplacingOutput out(qvPathFromUtf8(path));
+  for (std::size_t at = 0; at < data.size(); at += QvWrFileBuf::kBufferSize) {
+    const std::size_t count = std::min<std::size_t>(QvWrFileBuf::kBufferSize, data.size() - at);
+    out.stream().putBytes(data.data() + at, std::uint32_t(count));
+  }
+  out.commit();
+}
+
 // The picture written to out; a warning on standard error for what it left out.
 void render(QvDbDatabase& database, const Arguments& arguments) {
   QvModelSpacePicture picture;
   picture.bitsPerPixel = arguments.bits;
-  QvSmartPtr<QvGiRasterImage> image = qvDrawModelSpacePicture(database, picture, arguments.kinds);
-  std::ofstream out(arguments.bitmap, std::ios::binary);
-  if (!out || !qvWriteBmp(*image, out)) qvRaise(eQvFileWriteError);
+  writeBitmap(*qvDrawModelSpacePicture(database, picture, arguments.kinds), arguments.bitmap);
   if (picture.failedEntities > 0)
     std::fprintf(stderr, "kitdraw: %s: %d entities could not be drawn\n", arguments.file.c_str(),
                  picture.failedEntities);
@@ -109,29 +130,22 @@ void render(QvDbDatabase& database, const Arguments& arguments) {
 void renderLayout(QvDbDatabase& database, QvDbObjectId layout, const Arguments& arguments) {
   QvModelSpacePicture picture;
   picture.bitsPerPixel = arguments.bits;
-  QvSmartPtr<QvGiRasterImage> image = qvDrawLayoutPicture(database, layout, picture);
-  std::ofstream out(arguments.bitmap, std::ios::binary);
-  if (!out || !qvWriteBmp(*image, out)) qvRaise(eQvFileWriteError);
+  writeBitmap(*qvDrawLayoutPicture(database, layout, picture), arguments.bitmap);
   if (picture.failedEntities > 0)
     std::fprintf(stderr, "kitdraw: %s: %d entities could not be drawn\n", arguments.file.c_str(),
                  picture.failedEntities);
 }
 
-// The kit's warnings, each told on standard error as it comes, naming the drawing.
-class DrawServices : public QvKitServices {
- public:
-  void warnText(const QvString& text) override {
-    std::fprintf(stderr, "kitdraw: %s: %s\n", file.c_str(), qvWarningLine(text).c_str());
-  }
-  std::string file;
-};
-
 int draw(const Arguments& arguments) {
   const std::string& path = arguments.file;
+  if (!arguments.bitmap.empty() && pathsNameSameFile(path, arguments.bitmap)) {
+    std::fprintf(stderr, "kitdraw: %s\n", pathOutputIsInputText(arguments.bitmap).c_str());
+    return 1;
+  }
   try {
     QvKitHostSession session;
-    QvKitServicesPtr services = qvNewKitServicesOf<DrawServices>();
-    static_cast<DrawServices*>(services.get())->file = path;
+    QvKitServicesPtr services = qvNewKitServicesOf<QvToolServices>();
+    const auto& warnings = static_cast<QvToolServices*>(services.get())->warnings;
     session.start(services);
     QvRxObjectPtr made = session.hostServices()->readDrawingFile(
         qvPathFromUtf8(path), false, true, kQvShareDenyNone, QvString());
@@ -166,6 +180,10 @@ int draw(const Arguments& arguments) {
     else
       qvDrawModelSpaceTrace(*database, std::cout, arguments.kinds);
     database.release();
+    // Each line once: the drawing is measured, then drawn, and warns of what it leaves out each time.
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+      if (std::find(warnings.begin(), warnings.begin() + std::ptrdiff_t(i), warnings[i]) == warnings.begin() + std::ptrdiff_t(i))
+        std::fprintf(stderr, "kitdraw: %s: %s\n", path.c_str(), warnings[i].c_str());
     session.stop();
     if (!refusal.empty()) return 1;
   } catch (const QvError& error) {
@@ -173,7 +191,7 @@ int draw(const Arguments& arguments) {
                  qvPathToUtf8(error.description()).c_str());
     return 1;
   }
-  return std::cout.flush().good() ? 0 : 1;
+  return qvFinishStandardOutput("kitdraw", 0);
 }
 
 }  // namespace
@@ -185,5 +203,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, parsed < 0 ? stdout : stderr);
     return parsed < 0 ? 0 : 2;
   }
-  return draw(arguments);
+  // A stop from outside leaves no temporary beside the bitmap; a write beyond the file size
+  // limit (ulimit -f) fails like a full disk instead of ending the program.
+  replacingRemoveTemporariesOnSignals();
+  std::signal(SIGXFSZ, SIG_IGN);
+  return qvRunWithMemoryGuard("kitdraw", arguments.file, [&] { return draw(arguments); });
 }

@@ -15,7 +15,9 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/raise.h"
 #include "kit/tools/header_dump.h"
+#include "kit/tools/out_of_memory.h"
 #include "kit/tools/record_dump.h"
+#include "kit/tools/standard_output.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ int run(const Arguments& arguments) {
     }
     return 1;
   }
-  return std::cout.good() ? 0 : 1;
+  return qvFinishStandardOutput("kitdump", 0);
 }
 
 }  // namespace
@@ -123,5 +125,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  return run(arguments);
+  return qvRunWithMemoryGuard("kitdump", arguments.file, [&] { return run(arguments); });
 }

@@ -9,35 +9,31 @@
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
+#include "kit/tools/out_of_memory.h"
 #include "kit/tools/resave.h"
+#include "kit/tools/tool_services.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] [--r12] IN OUT.dwg|OUT.dxf\n"
+    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] [--r12] [--] IN OUT.dwg|OUT.dxf\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT as an R2000 DWG, or as an\n"
     "R2000 DXF when OUT ends in .dxf (text; binary with --binary). --r12 writes R12\n"
     "instead (what R12 cannot hold is left out or turned into what it can). --recompute-dimensions\n"
     "rebuilds the block of every dimension before the write (a test of the recompute).\n"
-    "--recover reads IN as a damaged drawing, repairing what the reader can.\n"
+    "--recover reads IN as a damaged drawing, repairing what the reader can. After --, IN and\n"
+    "OUT are names even when they begin with '-'.\n"
     "What the audit repaired and what the copy could not keep are told on standard error, a line\n"
     "each.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
     "(OUT naming IN itself, also through a link, is refused and IN left as it is).\n";
 
-// The kit's warnings, kept to be told after the re-save.
-class ResaveServices : public QvKitServices {
- public:
-  void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
-  std::vector<std::string> warnings;
-};
-
 int resave(const char* input, const char* output, bool binary, bool recompute, bool recover, int version) {
   std::string problem;
   try {
     QvKitHostSession session;
-    QvKitServicesPtr services = qvNewKitServicesOf<ResaveServices>();
-    const auto& warnings = static_cast<ResaveServices*>(services.get())->warnings;
+    QvKitServicesPtr services = qvNewKitServicesOf<QvToolServices>();
+    const auto& warnings = static_cast<QvToolServices*>(services.get())->warnings;
     session.start(services);
     std::vector<std::string> findings;
     problem = qvResaveDrawing(session, input, output, &findings, qvResaveFileType(output, binary), recompute,
@@ -62,7 +58,13 @@ int main(int argc, char** argv) {
   }
   bool binary = false, recompute = false, recover = false, r12 = false;
   int next = 1;
+  bool namesFollow = false;  // "--": what follows are the two names, whatever they begin with
   for (; next < argc && argv[next][0] == '-'; ++next) {
+    if (std::strcmp(argv[next], "--") == 0) {
+      namesFollow = true;
+      ++next;
+      break;
+    }
     if (std::strcmp(argv[next], "--binary") == 0 && !binary) {
       binary = true;
     } else if (std::strcmp(argv[next], "--recompute-dimensions") == 0 && !recompute) {
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
     }
   }
   char** files = argv + next;
-  if (argc - next != 2 || files[0][0] == '-' || files[1][0] == '-') {
+  if (argc - next != 2 || (!namesFollow && (files[0][0] == '-' || files[1][0] == '-'))) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -85,5 +87,7 @@ int main(int argc, char** argv) {
   // temporary is removed and the reason told.
   replacingRemoveTemporariesOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
-  return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvResaveR12Version : kQvResaveVersion);
+  return qvRunWithMemoryGuard("kitresave", files[0], [&] {
+    return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvResaveR12Version : kQvResaveVersion);
+  });
 }

@@ -10,6 +10,8 @@
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
 #include "kit/tools/acis_report.h"
+#include "kit/tools/out_of_memory.h"
+#include "kit/tools/standard_output.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ int report(const char* input, bool walk) {
     std::fprintf(stderr, "kitsat: %s: %s\n", input, qvPathToUtf8(error.description()).c_str());
     return 1;
   }
-  return 0;
+  return qvFinishStandardOutput("kitsat", 0);
 }
 
 }  // namespace
@@ -51,5 +53,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  return report(input, walk);
+  return qvRunWithMemoryGuard("kitsat", input, [&] { return report(input, walk); });
 }

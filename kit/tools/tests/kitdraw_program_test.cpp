@@ -3,7 +3,11 @@
 // (lines, points, solids, traces): call for call, within a device unit.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -304,6 +308,59 @@ TEST(KittoolKitdraw, TheDrawOrderTableOrdersTheCallsAsTheToolkitOrdersThem) {
     }
     EXPECT_EQ(fills, 2);
   }
+}
+
+// An R12 DXF of blocks nested levels deep, each holding a line and a reference to the next,
+// model space the reference to the first.
+std::string nestedBlocksDxf(int levels) {
+  std::ostringstream out;
+  const auto group = [&](int code, const std::string& value) { out << code << '\n' << value << '\n'; };
+  const auto reference = [&](int to) {
+    group(0, "INSERT"), group(8, "0"), group(2, "B" + std::to_string(to));
+    group(10, "0.0"), group(20, "0.0"), group(30, "0.0");
+  };
+  group(0, "SECTION"), group(2, "BLOCKS");
+  for (int i = 0; i < levels; ++i) {
+    group(0, "BLOCK"), group(8, "0"), group(2, "B" + std::to_string(i)), group(70, "0");
+    group(10, "0.0"), group(20, "0.0"), group(30, "0.0"), group(3, "B" + std::to_string(i));
+    group(0, "LINE"), group(8, "0"), group(10, std::to_string(i)), group(20, "0.0"), group(30, "0.0");
+    group(11, std::to_string(i)), group(21, "1.0"), group(31, "0.0");
+    if (i + 1 < levels) reference(i + 1);
+    group(0, "ENDBLK"), group(8, "0");
+  }
+  group(0, "ENDSEC"), group(0, "SECTION"), group(2, "ENTITIES");
+  reference(0);
+  group(0, "ENDSEC"), group(0, "EOF");
+  return out.str();
+}
+
+// Blocks nested past 32 levels: what lies deeper is left out as the toolkit leaves it, with
+// one line, on each of kitdraw's paths; thousands of levels end the same way, not by the stack.
+TEST(KittoolKitdraw, NestingPastTheBoundIsLeftOutWithOneLineAsTheToolkitLeavesIt) {
+  std::string made = testScratchPath("kitdraw_nesting_XXXXXX");
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::filesystem::path folder = made;
+  for (const int levels : {40, 5000}) {
+    SCOPED_TRACE(levels);
+    const std::string file = (folder / ("nested" + std::to_string(levels) + ".dxf")).string();
+    std::ofstream(file) << nestedBlocksDxf(levels);
+    const KittoolRun toolkit = kittoolRun("hctdraw", file, false);
+    const KittoolRun kit = kittoolRun("kitdraw", file, false);
+    ASSERT_EQ(kit.status, 0);
+    EXPECT_EQ(std::count(kit.out.begin(), kit.out.end(), '\n'), 2 + 2 * 32) << "32 lines, each a moveTo and a lineTo";
+    EXPECT_EQ(kit.out, toolkit.out);
+    const std::string warned = "kitdraw: " + file + ": 1 drawables nested deeper than 32 levels left out\n";
+    const std::string bitmap = (folder / "out.bmp").string();
+    for (const std::string& path : {std::string(), std::string("--gs "), "--bitmap " + bitmap + " "}) {
+      SCOPED_TRACE(path);
+      const KittoolRun told = kittoolRun("kitdraw", path + file, true);
+      EXPECT_EQ(told.status, 0);
+      const std::size_t at = told.out.find(warned);
+      ASSERT_NE(at, std::string::npos) << told.out.substr(0, 200);
+      EXPECT_EQ(told.out.find("kitdraw:", at + 1), std::string::npos) << "one line";
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -204,6 +204,74 @@ TEST_F(KittoolResave, AWriteBeyondTheFileSizeLimitFailsCleanly) {
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.dwg"});
 }
 
+// The tools' outputs: never written over the input (also through a link), and replaced whole
+// or not at all; a write beyond the file size limit fails with the output's name and the
+// system's reason, the old output kept as it was and nothing left beside it.
+TEST_F(KittoolResave, ToolOutputsAreWholeOrAbsentAndNeverTheInput) {
+  const std::string input = drawing();
+  fs::create_symlink(input, folder_ / "link.dwg");
+  const std::string oldBitmap = (folder_ / "old.bmp").string();
+  const std::string output = (folder_ / "out.dwg").string();
+  const struct {
+    const char* what;
+    std::string arguments;
+    const char* shellPrefix;
+    std::string line;  // what the line starts with
+    const char* reason;  // what it holds after that
+  } cases[] = {
+      {"kitdraw's bitmap over the drawing", input + " --bitmap " + input, "",
+       "kitdraw: The output file " + input + " is the input file; it is left as it is.", ""},
+      {"kitdraw's bitmap over a link to the drawing", input + " --bitmap " + (folder_ / "link.dwg").string(), "",
+       "kitdraw: The output file " + (folder_ / "link.dwg").string() + " is the input file; it is left as it is.", ""},
+      {"kitdraw's bitmap past the file size limit", input + " --bitmap " + oldBitmap, "ulimit -f 8 && ",
+       "kitdraw: " + input + ": File write error: \"" + oldBitmap + "\"", "(File too large)"},
+      {"kitresave's copy past the file size limit", input + " " + output, "ulimit -f 8 && ",
+       "kitresave: " + output + ": ", "(File too large)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(oldBitmap) << "old";
+    const std::string original = fileBytes(input);
+    const std::vector<std::string> before = folderEntries();
+    const std::string program = c.arguments.find("--bitmap") != std::string::npos ? "kitdraw" : "kitresave";
+    const KittoolRun run = kittoolRun(program, c.arguments, true, c.shellPrefix);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out.rfind(c.line, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(c.reason, c.line.size()), std::string::npos) << run.out;
+    EXPECT_EQ(fileBytes(input), original);
+    EXPECT_EQ(fileBytes(oldBitmap), "old");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.dwg"));
+    EXPECT_EQ(folderEntries(), before);
+  }
+}
+
+// A standard output that loses what is written to it (a full disk): each tool that prints the
+// drawing fails with one line saying so.
+TEST_F(KittoolResave, ToolsWhoseStandardOutputFailsSaySo) {
+  const std::string drawn = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  const std::string solids = std::string(testDrawingsDir()) + "/dxf/3dsolids.dxf";
+  for (const std::string& run : {"kitdump " + drawn, "kitdraw " + drawn, "kitdraw --gs " + drawn, "kitsat " + solids}) {
+    SCOPED_TRACE(run);
+    const std::string program = run.substr(0, run.find(' '));
+    // Standard error goes to the test's pipe (3), standard output to the full device; the
+    // runner's own redirection is commented out.
+    const KittoolRun told =
+        kittoolRun(program, run.substr(program.size() + 1) + " 2>&3 >/dev/full #", true, "exec 3>&1; ");
+    EXPECT_EQ(told.status, 1) << told.out;
+    EXPECT_EQ(told.out.rfind(program + ": standard output: ", 0), 0u) << told.out;
+  }
+}
+
+// Names beginning with '-' are taken as names after "--", and refused as usage before it.
+TEST_F(KittoolResave, NamesBeginningWithADashComeAfterTwoDashes) {
+  drawing(QvRoadShape::kBaseTables, 0, "-in.dwg");
+  const std::string here = "cd '" + folder_.string() + "' && ";
+  EXPECT_EQ(kittoolRun("kitresave", "-in.dwg -out.dwg", true, here).status, 2);
+  const KittoolRun run = kittoolRun("kitresave", "-- -in.dwg -out.dwg", true, here);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"-in.dwg", "-out.dwg"}));
+}
+
 // The whole road's committed seeds are the generator's drawings, each of which reads and
 // re-saves: a seed the reader refuses would stop the fuzz target's replay before the audit and
 // the writer it is there to reach. After a change to the writer, make_road_seeds writes them anew.

@@ -20,6 +20,10 @@ struct HctPlotStyle;
 
 // Deepest block-reference nesting that is drawn; deeper references are refused.
 inline constexpr int16_t kHctMaxBlockDepth = 32;
+// Block-reference cells drawn at most under one layout block walk; damaged row and column
+// counts, multiplied through nested references, would otherwise keep the walk busy for days.
+// What the bound leaves out is counted in the drawing's warnings.
+inline constexpr int64_t kHctMaxInsertCells = int64_t{1} << 22;
 // A refused block reference (nested too deep or inserting itself through other blocks)
 // fails with kHctErrBlockHeaderInvalid; the walk's allocations with kHctErrWalkBuffers and
 // kHctErrDrawOrderNodes.

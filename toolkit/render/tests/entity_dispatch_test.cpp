@@ -11,6 +11,8 @@
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/pending_xrefs.h"
+#include "toolkit/render/drawing_warnings.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "tests/support/test_paths.h"
 
@@ -162,6 +164,27 @@ TEST_F(DispatchTest, MultipleInsertCellsFollowTheRotatedAxes) {
   EXPECT_EQ(segments(), expected);
 }
 
+// A multiple insert of more cells than a page draws: the cells past the bound are left out,
+// counted in one warning line.
+TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
+  HctList* content = nullptr;
+  const HctHandle b = block("MANY", &content);
+  add(content, line(0, 0, 0, 0));
+  TestEntity ref = insert(b, {0, 0, 0});
+  ref.data->insert.rowCount = 30;
+  ref.data->insert.columnCount = 20;
+  ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 1e-6;
+  add(dwg()->modelSpace, ref);
+  resetSelections();
+  hctTakeDrawingWarnings();
+  hctRenderState()->insertCellBound = 100;
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  hctRenderState()->insertCellBound = 0;
+  EXPECT_EQ(hctTakeDrawingWarnings(),
+            std::vector<std::string>{"500 block reference cells left out: the page's block references need more "
+                                     "than 100 copies"});
+}
+
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take
 // its colour as their BYBLOCK colour.
 TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
@@ -200,7 +223,8 @@ TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
 }
 
 // Blocks that insert themselves, directly or through another block, and nesting past the
-// bound end with what was drawn so far; the refused reference sets error 188.
+// bound end with what was drawn so far; the refused reference sets error 188, and what the
+// bound left out is counted in one warning line.
 TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
   struct Case {
     const char* name;
@@ -208,11 +232,13 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
     bool cycle;      // the last one inserts the first
     size_t lines;
     int32_t error;
+    std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"inserts itself", 1, true, 1, 0},
-      {"through another block", 2, true, 2, kHctErrBlockHeaderInvalid},
-      {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockHeaderInvalid},
+      {"inserts itself", 1, true, 1, 0, {}},
+      {"through another block", 2, true, 2, kHctErrBlockHeaderInvalid, {}},
+      {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockHeaderInvalid,
+       {"1 block reference(s) nested deeper than 32 levels left out"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -235,9 +261,11 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
     add(top, insert(handles[0]));
     resetSelections();
     hctSetLastError(0);
+    hctTakeDrawingWarnings();
     EXPECT_EQ(draw(top), 1);
     EXPECT_EQ(segments().size(), c.lines);
     EXPECT_EQ(hctGetLastError(), c.error);
+    EXPECT_EQ(hctTakeDrawingWarnings(), c.warnings);
   }
 }
 

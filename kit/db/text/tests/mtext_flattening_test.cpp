@@ -4,12 +4,17 @@
 // changed the flattened text meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/tests/r2000_copy.h"
 #include "kit/gi/context.h"
 #include "kit/gi/text_iterator.h"
 
@@ -74,6 +79,68 @@ TEST_F(MTextFlatteningTest, IndentsTabsAndWrappedLinesBecomeBlanksAndBreaks) {
     EXPECT_EQ(entityNarrow(mtext(c.contents, c.width)->flattenParagraphFormatting(mono)), c.flattened);
   }
   EXPECT_FALSE(qvHasParagraphFormatting(QvString(u"a\\Pb{\\H2x;c}\\p;")));
+}
+
+// Indents and tab stops of millions of heights: the blanks reach at most the reference width and
+// the flattened text stays under the 65,535 units an older file's text holds, its words all
+// there; the drawing saves as R2000 and reads back with the contents as they were.
+TEST_F(MTextFlatteningTest, HostileIndentsAndTabStopsStayBoundedAndTheDrawingSaves) {
+  const struct {
+    const char* what;
+    const char16_t* contents;
+    double width;
+    bool continuation;  // the contents of a static column after the first
+    std::size_t longest;  // the flattened text's length at most
+  } cases[] = {
+      {"an indent of a million heights", u"\\pl999999;ab\\Pcd", 0.0, false, 0xFFFE},
+      {"an indent of a hundred thousand heights", u"\\pl99999;ab", 0.0, false, 0xFFFE},
+      // 5 wide: eight blanks of 0.6 before each word, each on a line of its own.
+      {"an indent past the width", u"\\pl999999;ab cd", 5.0, false, 26},
+      {"a tab stop at 1e300 in a column continuation", u"\\pxi-5,l9999,t1e300;\tab", 10.0, true, 40},
+  };
+  QvStaticRxObject<BlankCellContext> mono;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string flattened = entityNarrow(mtext(c.contents, c.width)->flattenParagraphFormatting(mono));
+    EXPECT_LE(flattened.size(), c.longest);
+    EXPECT_FALSE(qvHasParagraphFormatting(QvString(QvAnsiString(flattened.c_str()))));
+    EXPECT_NE(flattened.find("ab"), std::string::npos) << flattened.substr(0, 80);
+
+    auto model = QvSmartPtr<QvDbBlockTableRecord>::cast(
+        database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite).get());
+    QvDbMTextPtr made = QvDbMText::newInstance();
+    made->applyDatabaseDefaults(database_.get());
+    made->assignContents(c.contents);
+    made->assignTextHeight(1.0);
+    made->assignReferenceWidth(c.width);
+    if (c.continuation) {
+      made->assignContents(u"first");
+      made->assignColumnType(1);
+      made->assignColumnCount(2);
+      made->assignColumnWidth(c.width);
+      made->assignColumnGutter(1.0);
+      QvArray<QvString> texts;
+      texts.append(QvString(u"first"));
+      texts.append(QvString(c.contents));
+      made->assignColumnTexts(texts);
+    }
+    model->appendEntity(made.get());
+    model.release();
+    const QvDbObjectId id = made->objectId();
+    made.release();
+    QvDbDatabasePtr copy;
+    ASSERT_NO_THROW(copy = r2000Copy(*database_));
+    auto copyModel = modelSpaceOf(*copy);
+    std::vector<std::string> read;
+    for (QvDbObjectIteratorPtr it = copyModel->newEntityIterator(); !it->done(); it->step()) {
+      auto text = QvSmartPtr<QvDbMText>::cast(it->entity(kQvDbForRead).get());
+      if (!text) continue;
+      read.push_back(entityNarrow(text->contents()));
+      for (const QvString& column : text->columnTexts()) read.push_back(entityNarrow(column));
+    }
+    EXPECT_NE(std::find(read.begin(), read.end(), entityNarrow(QvString(c.contents))), read.end());
+    id.safeOpenObject(kQvDbForWrite)->erase();
+  }
 }
 
 TEST_F(MTextFlatteningTest, TheContentsComeBackAfterAnOlderFileUnlessChangedThere) {

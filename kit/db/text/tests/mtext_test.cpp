@@ -13,9 +13,8 @@
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/tests/r2000_copy.h"
 #include "kit/db/text/text.h"
-#include "kit/rx/flat_mem_stream.h"
-#include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -326,16 +325,8 @@ TEST_F(MTextTest, StaticColumnsTravelAsEntitiesAndMergeOnReading) {
   model.release();
   made.release();
 
-  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database_->writeFile(stream.get(), 0, QvDbFileVersion(kR2000), false);
-  std::vector<std::uint8_t> bytes(stream->length());
-  stream->seek(0, kQvSeekFromStart);
-  stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-
-  QvDbDatabasePtr copy = qvCreateDatabase(nullptr, false, 0);
-  copy->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get(), false);
-  auto copyModel = QvSmartPtr<QvDbBlockTableRecord>::cast(
-      copy->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead).get());
+  QvDbDatabasePtr copy = r2000Copy(*database_);
+  auto copyModel = modelSpaceOf(*copy);
   std::vector<std::string> contents;
   int columns = 0;
   for (QvDbObjectIteratorPtr it = copyModel->newEntityIterator(); !it->done(); it->step()) {
