@@ -12,7 +12,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/core/database/database.h"

@@ -5,7 +5,7 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 #include "kit/ge/extents3d.h"
 #include "kit/gs/bitmap/bitmap_device.h"
 #include "kit/gs/bitmap/bitmap_module.h"

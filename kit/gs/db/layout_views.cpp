@@ -1,4 +1,4 @@
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
-#include "kit/db/blocks/graphics_cache_link.h"
+#include "kit/gs/db/graphics_cache_link.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity.h"

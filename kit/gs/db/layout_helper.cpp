@@ -1,4 +1,4 @@
-#include "kit/db/blocks/layout_helper.h"
+#include "kit/gs/db/layout_helper.h"
 
 #include <algorithm>
 #include <cmath>

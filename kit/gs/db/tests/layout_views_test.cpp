@@ -2,7 +2,7 @@
 // viewport records, a paper layout's sheet view and viewport views placed where the
 // viewports lie on the sheet, the limit of active viewports, the database's changes reaching
 // the device, the lineweight table, and the outline of a viewport's clip entity.
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 
 #include <gtest/gtest.h>
 
