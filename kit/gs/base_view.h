@@ -11,6 +11,7 @@
 
 #include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
+#include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/viewport.h"
@@ -263,6 +264,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::int32_t failedDrawables() const { return failed_; }
   QvResultCode firstFailure() const { return firstFailure_; }
 
+  // Infinite lines and rays are cut to the view's field in eye coordinates (and to its
+  // clipping planes while they are on) before they go on as what is left of them.
+  void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
+  void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
+
   void beginViewVectorization() override;
   // False with kNeverAborted set, else the drawing context's answer.
   bool isDrawAborted() const override;
@@ -398,6 +404,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void refreshCamera();
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
+  void drawInfinite(const QvGePoint3d& first, const QvGePoint3d& second, bool ray);
   bool measureRoots(QvGeExtents3d& world, bool skipLayouts) const;
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
@@ -442,6 +449,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
   QvGiLinetyper linetyper_;
+  // The clipper of infinite lines and rays (made at the first), fed through the eye feed.
+  QvSmartPtr<QvGiOrthoClipper> eyeClipper_;
+  QvGiConveyorConnector eyeFeed_;
   QvDbStub* viewportObject_ = nullptr;
   QvRxObjectPtr viewportProperties_;  // a QvGsViewportProperties once refreshed
   mutable std::uint32_t dependencies_ = 0;

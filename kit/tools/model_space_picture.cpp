@@ -63,7 +63,7 @@ QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvMo
     QvRxObjectImpl<QvGsBaseVectorizeView> fitting;
     fitting.setDrawContext(&context);
     fitting.setViewportRectPixels(device->deviceRect());
-    for (const QvDbObjectId& id : ids) fitting.addDrawableId(id.stub());
+    for (const QvDbObjectId& id : qvBoundedEntityIds(ids)) fitting.addDrawableId(id.stub());
     qvFitViewToChords(fitting, extents);
     view->setView(fitting.position(), fitting.target(), fitting.upVector(), fitting.fieldWidth(),
                   fitting.fieldHeight());

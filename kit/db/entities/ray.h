@@ -41,6 +41,8 @@ class QvDbRay : public QvDbCurve {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
+  // A ray from its base point, a construction line through it both ways.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // 35: an endless curve has no extents.

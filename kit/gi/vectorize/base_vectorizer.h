@@ -205,6 +205,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   // The extrusion of the resolved thickness along normal (null without thickness).
   const QvGeVector3d* extrusionAlong(const QvGeVector3d& normal);
   QvGiConveyorGeometry& modelSink() { return *model_.sink(); }
+  // Where primitives already in eye coordinates enter the model-to-view stage.
+  QvGiConveyorGeometry& eyeSink() { return *eye_.sink(); }
   bool isDrawableVisible(std::uint32_t drawFlags);
 
  private:
