@@ -527,8 +527,32 @@ bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
 
 void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiBaseVectorizer::beginViewVectorization();
+  if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
   setEyeToOutputTransform(eyeToDeviceMatrix());
-  modelToViewProc().setDeviationTable(deviationTable());
+  linetyper_.setDrawContext(this);
+  // Cached geometry is made for deviations that change only by powers of two; a perspective
+  // view asks the view at each point; any other view's stages take the five values at once.
+  if (numCachedRoots() > 0) {
+    computeFixedDeviations();
+    modelToViewProc().attachDeviation(this);
+  } else if (isPerspective()) {
+    modelToViewProc().attachDeviation(this);
+  } else {
+    modelToViewProc().setDeviationTable(deviationTable());
+  }
+  linetyper_.setDeviation(&modelToViewProc().eyeDeviation());
+  plotStyleMode_ = context() != nullptr ? context()->plotStyleMode() : 0;
+  setFlags(plotStyleMode_ != 0 ? flags() | kUsesPlotStyles : flags() & ~kUsesPlotStyles);
+}
+
+std::int32_t QvGsBaseVectorizeView::numCachedRoots() const {
+  return std::int32_t(std::count_if(roots_.begin(), roots_.end(), [](const Root& root) { return bool(root.model); }));
+}
+
+void QvGsBaseVectorizeView::computeFixedDeviations() {
+  const QvGePoint3d at = isPerspective() ? target_ : QvGePoint3d();
+  for (std::uint32_t kind = 0; kind < 5; ++kind)
+    deviations_[kind] = std::exp2(std::floor(std::log2(computeDeviation(kind, at))));
 }
 
 QvGiDeviationTable QvGsBaseVectorizeView::deviationTable() const {

@@ -22,6 +22,7 @@
 #include "kit/gs/spatial_index.h"
 #include "kit/rx/color_word.h"
 
+class QvGiExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
@@ -34,6 +35,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  public:
   // View flags (bits of the vectorizer's flags word).
   static constexpr std::uint32_t kFillPlaneSet = 0x80;
+  static constexpr std::uint32_t kFrontClipped = 0x100;
+  static constexpr std::uint32_t kBackClipped = 0x200;
   static constexpr std::uint32_t kPerspective = 0x1000;
   static constexpr std::uint32_t kBorderVisible = 0x2000;
   static constexpr std::uint32_t kFixedDeviations = 0x8000;
@@ -41,6 +44,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kHidden = 0x40000;
   static constexpr std::uint32_t kHighlightedDrawing = 0x200000;
   static constexpr std::uint32_t kNeverAborted = 0x400000;
+  static constexpr std::uint32_t kUsesPlotStyles = 0x800000;
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -86,7 +90,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double fieldHeight() const;
   double focalLength() const;
   double deviceAspectRatio() const;
+  // The camera moves: position and target along the camera's axes; the up vector and x axis
+  // turned about the eye vector; the camera turned about its target (orbit) or the target
+  // about the camera (pan), by a about the x axis and then b about the up vector.
   void moveCamera(double dx, double dy, double dz);
+  void moveCameraBy(const QvGeVector3d& shift) { moveCamera(shift.x, shift.y, shift.z); }
+  void rollCamera(double angle);
+  void orbitCamera(double aboutX, double aboutUp);
+  void panCamera(double aboutX, double aboutUp);
   // Divides the field by factor; nothing for factor <= 0 or a perspective view in render
   // mode 0.
   void zoom(double factor);
@@ -113,13 +124,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setViewportBorderVisibility(bool visible);
   bool isViewportBorderVisible() const { return (flags() & kBorderVisible) != 0; }
 
-  // Clipping planes, at distances from the target along the eye vector.
-  void setEnableFrontClip(bool on) { frontClipOn_ = on; }
-  void setEnableBackClip(bool on) { backClipOn_ = on; }
-  bool isFrontClipped() const { return frontClipOn_; }
-  bool isBackClipped() const { return backClipOn_; }
-  void setFrontClip(double distance) { frontClip_ = distance; }
-  void setBackClip(double distance) { backClip_ = distance; }
+  // Clipping planes, at distances from the target along the eye vector. A setter given what
+  // the view has does nothing; any other value invalidates the view.
+  void setEnableFrontClip(bool on);
+  void setEnableBackClip(bool on);
+  bool isFrontClipped() const { return (flags() & kFrontClipped) != 0; }
+  bool isBackClipped() const { return (flags() & kBackClipped) != 0; }
+  void setFrontClip(double distance);
+  void setBackClip(double distance);
   double frontClip() const { return frontClip_; }
   double backClip() const { return backClip_; }
 
@@ -206,9 +218,24 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGeTransform3d screenMatrix() const;
   QvGeTransform3d eyeToDeviceMatrix() const { return screenMatrix() * projectionMatrix(); }
   QvGeTransform3d worldToDeviceMatrix();
+  // World to device after the model-to-view stage's current model transform (cached as the
+  // world-to-device matrix is).
+  QvGeTransform3d objectToDeviceMatrix();
+  // The identity, but for a perspective view -1 / focal length at row 3, column 2.
+  QvGeTransform3d perspectiveMatrix() const;
+  // The depth of what the view's extents accumulator gathered, in eye coordinates: front its
+  // largest z, back its smallest; false without an accumulator or with nothing gathered.
+  bool depthRange(double& front, double& back) const;
+  // A view whose device renders itself gives the depth limits its projection fits into; the
+  // base view answers false (either place may be null).
+  virtual bool deviceRendersItself(double* lower, double* upper) const;
+  // The accumulator of what the view draws (not held); none until a drawing sets one.
+  void setExtentsAccumulator(QvGiExtAccum* accumulator) { extAccum_ = accumulator; }
   // Eye point (x, y, z) to (x, y, z) / (1 - z / f); false (point unchanged) when the view is
   // parallel or the point is at or behind the camera.
   bool doPerspective(QvGePoint3d& point) const;
+  // The drawing context's plot style mode, taken at the start of each vectorization.
+  std::uint32_t plotStyleMode() const { return plotStyleMode_; }
   // Device units across one drawing unit in the view's plane (at the target for perspective).
   double deviceUnitsPerDrawingUnit() const;
   bool doInversePerspective(QvGePoint3d& point) const;
@@ -310,6 +337,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
   double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;
+  // The fixed deviation of kind (0 to 4) the last vectorization of cached roots computed.
+  double fixedDeviation(std::uint32_t kind) const { return deviations_[kind]; }
   // The deviation of each of the five kinds at the origin, as the view's stages are given it.
   QvGiDeviationTable deviationTable() const;
 
@@ -400,7 +429,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void attachModels();
   // The models of the roots forget this view.
   void leaveModels();
-  void dropMatrixCaches() { worldToDeviceValid_ = false; }
+  void dropMatrixCaches() { worldToDeviceValid_ = objectToDeviceValid_ = false; }
+  // The five fixed deviations: each the largest power of two not above the one computed at the
+  // world origin (parallel) or at the target (perspective).
+  void computeFixedDeviations();
+  // The depth limits of a device that renders itself: the drawables' depth range widened by
+  // one, kept within the clipping planes (and the focal length), fitted into lower..upper.
+  void fitDepth(double& zMin, double& zMax, double lower, double upper) const;
+  std::int32_t numCachedRoots() const;
   void refreshCamera();
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
@@ -425,6 +461,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  private:
   QvGeTransform3d worldToDevice_;
   bool worldToDeviceValid_ = false;
+  QvGeTransform3d objectToDevice_;
+  bool objectToDeviceValid_ = false;
+  QvGiExtAccum* extAccum_ = nullptr;
+  std::uint32_t plotStyleMode_ = 0;
   std::vector<Root> roots_;
   double deviations_[5] = {0, 0, 0, 0, 0};
   QvGePoint3d position_{0, 0, -1};
@@ -435,8 +475,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double lens_ = 50.0;
   double width_ = 0.0, height_ = 0.0;
   QvGsDeviceRect rect_{0, 0, 1, 1};
-  bool frontClipOn_ = false, backClipOn_ = false;
-  double frontClip_ = 0.0, backClip_ = 0.0;
+  double frontClip_ = 1.0, backClip_ = 0.0;
   std::vector<QvDbStub*> frozen_;
   double lineweightScale_ = 1.0;
   std::vector<std::uint8_t> lineweightTable_;

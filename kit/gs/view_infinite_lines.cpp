@@ -25,7 +25,7 @@ void QvGsBaseVectorizeView::drawInfinite(const QvGePoint3d& first, const QvGePoi
   QvArray<QvGePoint2d> field;
   field.append(QvGePoint2d(-halfWidth, -halfHeight));
   field.append(QvGePoint2d(halfWidth, halfHeight));
-  eyeClipper_->setBoundaryArray(field, backClipOn_, backClip_ - distance, frontClipOn_, frontClip_ - distance);
+  eyeClipper_->setBoundaryArray(field, isBackClipped(), backClip_ - distance, isFrontClipped(), frontClip_ - distance);
   eyeClipper_->output().setSink(&eyeSink());
   const QvGeTransform3d& toEye = modelToViewProc().modelToEye();
   const QvGePoint3d a = qvTransformTimesPoint3d(toEye, first), b = qvTransformTimesPoint3d(toEye, second);
