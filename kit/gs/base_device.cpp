@@ -6,10 +6,15 @@
 #include "kit/gi/context.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/gs_cache.h"
 #include "kit/rx/device_coordinates.h"
 #include "kit/rx/raise.h"
 
 QV_GI_CORE_CLASS_MEMBERS(QvGsDevice, QvGsDevice, QvRxObject)
+
+QvSmartPtr<QvGsModel> QvGsDevice::createModel() {
+  return QvSmartPtr<QvGsModel>::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+}
 
 QvGsBaseVectorizeDevice::QvGsBaseVectorizeDevice() = default;
 

@@ -12,6 +12,7 @@
 #include "kit/rx/rx_dictionary.h"
 
 class QvGiContext;
+class QvGsModel;
 
 // The four words a view's creator gives it: word 1's low 16 bits are the client window,
 // word 2 the viewport object, word 3 flags (bit 0 a viewport of a paper sheet, bit 1 the view
@@ -27,6 +28,8 @@ class QvGsDevice : public QvRxObject {
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;
   // The device's properties by name; none for a device without any.
   virtual QvRxDictionaryPtr properties() { return QvRxDictionaryPtr(); }
+  // A new graphics cache model for drawables the device's views draw.
+  virtual QvSmartPtr<QvGsModel> createModel();
 };
 
 class QvGsBaseVectorizeDevice : public QvGsDevice {

@@ -12,6 +12,8 @@
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gi/vectorize/layer_traits_taker.h"
 #include "kit/gi/vectorize/material_traits_taker.h"
+#include "kit/gi/visual_style.h"
+#include "kit/gs/gs_properties.h"
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -923,6 +925,7 @@ void QvGsBaseModel::invalidateKind(std::int32_t kind) {
       return;
     case 2:
       for (QvGsNode* node = last_; node != nullptr; node = node->previous_) node->invalidate(nullptr, nullptr, 0);
+      invalidateQueuedLayers();
       records_.clear();
       return;
     default:
@@ -1280,4 +1283,87 @@ void QvGsLightNode::giveTo(QvGsBaseVectorizeView& view) const {
         hand(view, placed);
       },
       *traits_);
+}
+
+// ---- The owner's settings -----------------------------------------------------------------
+
+namespace {
+
+// The drawable of id through opener; null without an id or an opener, or when it does not open.
+const QvGiDrawable* openedThrough(const QvGsDrawableOpener& opener, QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
+  if (id == nullptr || !opener) return nullptr;
+  return opener(id, holder);
+}
+
+}  // namespace
+
+void QvGsBaseModel::onAddedById(const QvGiDrawable& drawable, QvDbStub* parent) {
+  QvSmartPtr<QvGiDrawable> holder;
+  onAdded(drawable, openedThrough(opener_, parent, holder));
+}
+
+void QvGsBaseModel::onModifiedById(const QvGiDrawable& drawable, QvDbStub* parent) {
+  QvSmartPtr<QvGiDrawable> holder;
+  onModified(drawable, openedThrough(opener_, parent, holder));
+}
+
+void QvGsBaseModel::onErasedById(const QvGiDrawable& drawable, QvDbStub* parent) {
+  QvSmartPtr<QvGiDrawable> holder;
+  onErased(drawable, openedThrough(opener_, parent, holder));
+}
+
+void QvGsBaseModel::setVisualStyleId(QvDbStub* id) {
+  if (id == nullptr) {
+    visualStyle_ = {};
+    return;
+  }
+  visualStyle_ = QvGsVisualStyleProperties::newInstance();
+  QvSmartPtr<QvGiDrawable> holder;
+  if (const QvGiDrawable* style = openedThrough(opener_, id, holder))
+    visualStyle_->update(style, nullptr, QvGsProperties::kVisualStyle);
+}
+
+QvDbStub* QvGsBaseModel::visualStyleId() const { return visualStyle_ ? visualStyle_->sourceId() : nullptr; }
+
+void QvGsBaseModel::setVisualStyleData(const QvGiVisualStyle* style) {
+  if (!visualStyle_) qvRaise(eQvInvalidInput);
+  visualStyle_->setVisualStyleData(style);
+}
+
+bool QvGsBaseModel::visualStyleData(QvGiVisualStyle& out) const {
+  if (!visualStyle_) return false;
+  if (const QvGiVisualStyle* data = visualStyle_->visualStyleData()) {
+    out.setFaceStyle(data->faceStyle());
+    out.setEdgeStyle(data->edgeStyle());
+    out.setDisplayStyle(data->displayStyle());
+  }
+  return true;
+}
+
+void QvGsBaseModel::invalidateQueuedLayers() {
+  QvGsLayerNode* queued = layerQueue_;
+  layerQueue_ = nullptr;
+  while (queued != nullptr) {
+    QvGsLayerNode* layer = queued;
+    queued = layer->nextInQueue_;
+    layer->nextInQueue_ = nullptr;
+    layer->flags_ &= ~QvGsLayerNode::kQueued;
+    layer->invalidate(nullptr, nullptr, 0);
+  }
+}
+
+// An entity's recording keeps what its drawing asked of the view, its box and its layers; the
+// geometry itself is drawn again at each display.
+void QvGsBaseModel::beginRecording(QvGsBaseVectorizeView&, QvGsLayerNode*) {
+  QV_NOT_BUILT("recordings that keep an entity's geometry");
+}
+
+void QvGsBaseModel::endRecording() { QV_NOT_BUILT("recordings that keep an entity's geometry"); }
+
+void QvGsBaseModel::recordTraits(QvDbStub*, QvDbStub*, QvGsBaseVectorizeView&) {
+  QV_NOT_BUILT("recordings that keep an entity's geometry");
+}
+
+void QvGsBaseModel::recordLayer(QvDbStub*, QvGsBaseVectorizeView&) {
+  QV_NOT_BUILT("recordings that keep an entity's geometry");
 }

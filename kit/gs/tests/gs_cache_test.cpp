@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "kit/gi/simplifier/select_proc.h"
+#include "kit/gi/visual_style_parts.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -1033,4 +1034,55 @@ TEST_F(GsCacheTest, ViewportDependentLayerKeepsARecordPerView) {
   EXPECT_EQ(node->record(other.viewNumber()).lineweight, 70);
   device->eraseView(second.get());
   model = {};
+}
+
+// The notices by id open the parent through the model's opener: a child added to a block known
+// by id joins that block's list; a parent that does not open is no parent. The layers queued
+// by changes are dropped for every view at once, without being read again.
+TEST_F(GsCacheTest, NoticesByIdOpenTheParentAndQueuedLayersAreDroppedAtOnce) {
+  int tags[3] = {};
+  block.id = testId(tags[0]);
+  context.objects[block.id] = &block;
+  CachedLayer red;
+  red.id = testId(tags[1]);
+  context.objects[red.id] = &red;
+  a.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setLayer(red.id); };
+  block.entities = {&a};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  device->update(nullptr);
+  ASSERT_EQ(container().children().size(), 1u);
+
+  CachedLine late{4, 4}, orphan{6, 6};
+  block.entities.push_back(&late);
+  model->onAddedById(late, block.id);
+  EXPECT_EQ(container().children().size(), 2u);
+  EXPECT_NE(late.cache, nullptr);
+  model->onAddedById(orphan, testId(tags[2]));
+  EXPECT_EQ(orphan.cache, nullptr) << "no container to join";
+  model->onModifiedById(late, block.id);
+  EXPECT_NE(late.cache->nodeFlags() & QvGsNode::kChanged, 0u);
+  model->onErasedById(late, block.id);
+  EXPECT_EQ(late.cache, nullptr);
+  EXPECT_EQ(container().children().size(), 1u);
+
+  auto& redNode = static_cast<QvGsLayerNode&>(*red.cache);
+  red.color = 0xC3000001;
+  model->onModified(red, nullptr);
+  model->invalidateQueuedLayers();
+  EXPECT_FALSE(redNode.isValid(0));
+  redraw();
+  EXPECT_EQ(model->changedLayers(), 0) << "the queue was emptied, nothing compared";
+  view->eraseAllDrawables();
+  model = {};  // before the layer and the lines go
+}
+
+// The visual style data lives in the visual style properties: without them there is nothing to
+// answer and nothing to set.
+TEST_F(GsCacheTest, VisualStyleDataNeedsTheVisualStyleProperties) {
+  newModel();
+  QvStaticRxObject<QvGiVisualStyleRecord> style;
+  EXPECT_FALSE(model->visualStyleData(style));
+  EXPECT_EQ(model->visualStyleId(), nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] { model->setVisualStyleData(&style); }), eQvInvalidInput);
 }
