@@ -371,6 +371,7 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
   if (cacheModel_ != nullptr) cacheModel_->recordHighlight(*this);
+  if (keeping_ != nullptr) keepTraits();
 }
 
 void QvGsBaseVectorizeView::endViewVectorization() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kit/ge/bound_block3d.h"
@@ -26,6 +27,7 @@ class QvGiExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
+struct QvGsKeptGeometry;
 class QvGsModel;
 class QvGsNode;
 class QvGiVisualStyle;
@@ -318,6 +320,17 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Draws the drawable of a highlighted node: whole (every primitive highlighted, in wireframe
   // whatever the render mode) or by its highlighted sub-entities.
   void drawHighlighted(const QvGiDrawable& drawable, bool whole);
+  // Draws drawable while keeping what reaches the output, then delivers it from the keeping;
+  // null (the drawable drawn as usual) when it delivers what cannot be kept: text, shapes,
+  // images, metafiles, lightweight polylines.
+  std::shared_ptr<const QvGsKeptGeometry> drawKeeping(const QvGiDrawable& drawable);
+  // Delivers kept geometry to the output with the traits of each run; runs on layers frozen in
+  // the view are left out.
+  void drawKept(const QvGsKeptGeometry& kept);
+  // The traits in force start a run of the drawing being kept.
+  void keepTraits();
+  // Kept geometry may stand for a drawing: not while selecting or drawing highlighted.
+  bool mayReplay() const { return selecting_ == nullptr && !isHighlighted(); }
   // The model whose cached root is being drawn (null: none).
   QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
   // The plane of the area about to be drawn (null: none), for the fill rule below.
@@ -498,6 +511,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvSi::BBox cullingBox_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
+  class Keeping;
+  Keeping* keeping_ = nullptr;  // the drawing being kept
   QvGsBaseModel* cacheModel_ = nullptr;
   struct PickedChildren;
   const PickedChildren* picked_ = nullptr;  // of the cached block being selected in

@@ -508,10 +508,22 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     model_->countCulled();
     return;
   }
-  if ((flags_ & (kHighlightedWhole | kHighlightedMarkers)) != 0)
+  if ((flags_ & (kHighlightedWhole | kHighlightedMarkers)) != 0) {
     view.drawHighlighted(*drawable, (flags_ & kHighlightedWhole) != 0);
-  else
+    return;
+  }
+  // What the recording kept for the view stands for the drawing; else the drawing is kept.
+  QvGsRecording* stored = storedRecording(view);
+  if (stored == nullptr || !view.mayReplay() || (flags_ & kHighlighted) != 0 || !model_->highlightBranches().empty()) {
     view.draw(*drawable);
+    return;
+  }
+  if (const QvGsKeptGeometry* kept = stored->keptFor(view)) {
+    view.drawKept(*kept);
+    model_->countReplay();
+    return;
+  }
+  if (auto kept = view.drawKeeping(*drawable)) stored->keep(std::move(kept));
 }
 
 bool QvGsEntityNode::usesLayer(const QvGsLayerNode* layer) const {
@@ -1352,18 +1364,19 @@ void QvGsBaseModel::invalidateQueuedLayers() {
   }
 }
 
-// An entity's recording keeps what its drawing asked of the view, its box and its layers; the
-// geometry itself is drawn again at each display.
+// The geometry of an entity is kept by the view that draws it (QvGsKeptGeometry, in device
+// coordinates, for the view's camera); runs recorded through the model itself, in the model's
+// own coordinates and for every view at once, are not kept.
 void QvGsBaseModel::beginRecording(QvGsBaseVectorizeView&, QvGsLayerNode*) {
-  QV_NOT_BUILT("recordings that keep an entity's geometry");
+  QV_NOT_BUILT("geometry runs recorded through the model");
 }
 
-void QvGsBaseModel::endRecording() { QV_NOT_BUILT("recordings that keep an entity's geometry"); }
+void QvGsBaseModel::endRecording() { QV_NOT_BUILT("geometry runs recorded through the model"); }
 
 void QvGsBaseModel::recordTraits(QvDbStub*, QvDbStub*, QvGsBaseVectorizeView&) {
-  QV_NOT_BUILT("recordings that keep an entity's geometry");
+  QV_NOT_BUILT("geometry runs recorded through the model");
 }
 
 void QvGsBaseModel::recordLayer(QvDbStub*, QvGsBaseVectorizeView&) {
-  QV_NOT_BUILT("recordings that keep an entity's geometry");
+  QV_NOT_BUILT("geometry runs recorded through the model");
 }

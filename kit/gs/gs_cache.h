@@ -26,6 +26,8 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/layer_traits.h"
 #include "kit/gi/material_traits.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 
@@ -189,9 +191,30 @@ class QvGsNode : public QvGsCache {
   QvGsHighlightBranch* branch_ = nullptr;
 };
 
-// One recording of an entity: what its drawing asked of the view, and the box it covered.
+// What an entity's drawing delivered to one view's output, in device coordinates, with the
+// effective traits of each run of primitives; it stands while the view's world-to-device
+// matrix and render mode are those it was drawn for.
+struct QvGsKeptGeometry {
+  struct Run {
+    std::uint64_t start = 0;
+    QvGiSubEntityTraitsData traits;
+  };
+  std::int32_t viewNumber = 0;
+  QvGeTransform3d worldToDevice;
+  std::int32_t renderMode = 0;
+  QvMemoryStreamPtr stream;
+  std::uint64_t size = 0;
+  std::vector<Run> runs;
+};
+
+// One recording of an entity: what its drawing asked of the view, the box it covered, and the
+// geometry it drew into each view.
 class QvGsRecording : public QvRxObject {
  public:
+  std::vector<std::shared_ptr<const QvGsKeptGeometry>> geometry;
+  // The geometry kept for view as it stands now; null when none is.
+  const QvGsKeptGeometry* keptFor(QvGsBaseVectorizeView& view) const;
+  void keep(std::shared_ptr<const QvGsKeptGeometry> kept);
   std::uint32_t awareness = 0;
   QvGeExtents3d extents{{1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}};
   // The layers the drawing drew on (each once): the recording stands while their traits do.
@@ -603,6 +626,9 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t recordingsMade() const { return recordingsMade_; }
   std::int64_t uncachedDrawings() const { return uncached_; }
   std::int64_t culledDisplays() const { return culled_; }
+  // Displays that replayed kept geometry instead of drawing the entity.
+  std::int64_t replays() const { return replays_; }
+  void countReplay() { ++replays_; }
   void countRecording() { ++recordingsMade_; }
   void countUncached() { ++uncached_; }
   void countCulled() { ++culled_; }
@@ -644,6 +670,7 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t recordingsMade_ = 0;
   std::int64_t uncached_ = 0;
   std::int64_t culled_ = 0;
+  std::int64_t replays_ = 0;
   std::int64_t failures_ = 0;
   QvGsLayerNode* layerQueue_ = nullptr;
   // The layer nodes by layer: a layer shown in two models links to one node only.

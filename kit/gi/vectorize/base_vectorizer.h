@@ -85,6 +85,12 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   const QvGiMaterialTraitsData& effectiveMaterialTraits();
   virtual bool isLayerVisible(QvDbStub*) const { return true; }
   void invalidateEffectiveTraits() { dirty_ = true; }
+  // The effective traits become traits until they are next marked out of date (geometry drawn
+  // again as it was recorded).
+  void setResolvedTraits(const QvGiSubEntityTraitsData& traits) {
+    resolved_ = traits;
+    dirty_ = false;
+  }
   // Resolves traits in place against the enclosing drawable's resolved traits (null at top
   // level) and the layer in force.
   virtual void resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
