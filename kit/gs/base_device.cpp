@@ -210,10 +210,14 @@ bool QvGsBaseVectorizeDevice::isDrawAborted() const {
   return context_ != nullptr && context_->isDrawAborted();
 }
 
-void QvGsBaseVectorizeDevice::updateView(QvGsBaseVectorizeView& view) {
+namespace {
+
+// Runs pass between the view's beginning and end of vectorization.
+template <class Pass>
+void vectorizing(QvGsBaseVectorizeView& view, Pass pass) {
   view.beginViewVectorization();
   try {
-    view.update();
+    pass();
   } catch (...) {
     view.endViewVectorization();
     throw;
@@ -221,13 +225,44 @@ void QvGsBaseVectorizeDevice::updateView(QvGsBaseVectorizeView& view) {
   view.endViewVectorization();
 }
 
-void QvGsBaseVectorizeDevice::update(QvGsPixelRect* changed) {
-  if (context_ == nullptr) qvRaise(eQvNotInitializedYet);
-  // A view may leave the list while drawing (its drawables reach the device): each is held.
+}  // namespace
+
+void QvGsBaseVectorizeDevice::updateView(QvGsBaseVectorizeView& view) {
+  vectorizing(view, [&] { view.update(); });
+}
+
+void QvGsBaseVectorizeDevice::updateGeometry() {
   const std::vector<QvGsViewPtr> views(views_.begin(), views_.end());
   for (const QvGsViewPtr& view : views) {
     if (isDrawAborted()) break;
-    if (view->isVisible() && view->isOnDevice() && !view->isValid()) updateView(*view);
+    if (!view->isVisible() || !view->isOnDevice() || view->isValid()) continue;
+    vectorizing(*view, [&] { view->updateGeometryPass(); });
+    view->setNeedsRecheck(isDrawAborted());
+  }
+}
+
+void QvGsBaseVectorizeDevice::updateScreen() {
+  const std::vector<QvGsViewPtr> views(views_.begin(), views_.end());
+  for (const QvGsViewPtr& view : views) {
+    if (isDrawAborted()) break;
+    if (!view->isVisible() || !view->isOnDevice() || view->isValid()) continue;
+    vectorizing(*view, [&] { view->updateScreenPass(); });
+    view->setNeedsRecheck(isDrawAborted());
+  }
+}
+
+void QvGsBaseVectorizeDevice::update(QvGsPixelRect* changed) {
+  if (context_ == nullptr) qvRaise(eQvNotInitializedYet);
+  // A view may leave the list while drawing (its drawables reach the device): each is held.
+  if (supportsPartialUpdate()) {
+    updateGeometry();
+    updateScreen();
+  } else {
+    const std::vector<QvGsViewPtr> views(views_.begin(), views_.end());
+    for (const QvGsViewPtr& view : views) {
+      if (isDrawAborted()) break;
+      if (view->isVisible() && view->isOnDevice() && !view->isValid()) updateView(*view);
+    }
   }
   if (isDrawAborted()) return;
   if (changed != nullptr) {

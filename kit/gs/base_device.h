@@ -79,7 +79,15 @@ class QvGsBaseVectorizeDevice : public QvGsDevice {
   void setLogicalPalette(const std::uint32_t* colors, std::int32_t count);
   const std::vector<std::uint32_t>& logicalPalette() const { return palette_; }
 
+  // A device that updates in parts draws the geometry of every view first (updateGeometry)
+  // and the screen after (updateScreen); the base device draws each view whole.
   virtual bool supportsPartialUpdate() const { return false; }
+  virtual void updateGeometry();
+  virtual void updateScreen();
+  // The order of render types among a view's roots: the weight of a type, and the type of a
+  // drawable given none.
+  virtual std::int32_t renderTypeWeight(std::int32_t renderType) const { return renderType; }
+  virtual std::int32_t defaultRenderType() const { return 0; }
   // |x maximum - x minimum| and |y minimum - y maximum| of the device rectangle (code 308
   // beyond the int32 range).
   std::int32_t width() const;

@@ -169,10 +169,18 @@ void QvGsBaseVectorizeView::eraseAllDrawables() {
 }
 
 void QvGsBaseVectorizeView::update() {
+  updateGeometryPass();
+  updateScreenPass();
+}
+
+void QvGsBaseVectorizeView::updateGeometryPass() {
   failed_ = 0;
   firstFailure_ = 0;
   attachModels();
   updateCullingVolume();
+}
+
+void QvGsBaseVectorizeView::updateScreenPass() {
   prepareViewArea();
   if (!background_.isNull())
     background_->draw(*this, nullptr, backgroundRecord_,

@@ -282,7 +282,15 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGsBackground* background() const { return background_.get(); }
 
   // Draws every root drawable; one that fails is left out and counted, and the update goes on.
+  // It is the geometry pass (the models told of the view, the culling volume set) and the
+  // screen pass (area, background, roots, border) at once; the screen pass leaves the view
+  // valid unless the drawing was aborted.
   virtual void update();
+  void updateGeometryPass();
+  void updateScreenPass();
+  // The view must be checked again at the next update (an aborted pass).
+  static constexpr std::uint32_t kNeedsRecheck = 0x20000;
+  void setNeedsRecheck(bool on) { setFlags(on ? flags() | kNeedsRecheck : flags() & ~kNeedsRecheck); }
   // Reports to receiver the drawables that the shape of points (device coordinates, taken by
   // mode as the selection process takes them) selects, with the path to each; the roots are
   // drawn afresh into the selection process instead of the device. A perspective view selects
