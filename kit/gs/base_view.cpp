@@ -182,6 +182,7 @@ void QvGsBaseVectorizeView::updateGeometryPass() {
 
 void QvGsBaseVectorizeView::updateScreenPass() {
   prepareViewArea();
+  displayViewportProperties();
   if (!background_.isNull())
     background_->draw(*this, nullptr, backgroundRecord_,
                       dynamic_cast<QvGsPropertiesDirectRenderOutput*>(this));

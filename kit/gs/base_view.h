@@ -396,6 +396,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  protected:
   // The hooks of the update: the view's area is prepared before the drawables are drawn.
   virtual void prepareViewArea() {}
+  // The first part of the display step, before the background and the drawables.
+  virtual void displayViewportProperties() {}
   virtual void drawRoots();
   virtual void drawViewportBorder();
   // The stage that lays linetypes on what the view draws; a derived view puts it where its
