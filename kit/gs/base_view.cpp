@@ -535,6 +535,20 @@ bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
   return inside % 2 == 1;
 }
 
+QvGeExtents3d qvGsEyeExtentsOf(const QvGeExtents3d& box, const QvGeTransform3d& toEye) {
+  const QvGePoint3d low = box.minPoint(), high = box.maxPoint();
+  QvGeExtents3d eye;
+  eye.addPoint(qvTransformTimesPoint3d(toEye, low));
+  const QvGeVector3d edges[3] = {{high.x - low.x, 0, 0}, {0, high.y - low.y, 0}, {0, 0, high.z - low.z}};
+  for (const QvGeVector3d& edge : edges)
+    if (std::fabs(edge.x + edge.y + edge.z) > 1e-200) {
+      QvGeVector3d through = edge;
+      through.applyTransform(toEye);
+      eye.addTranslatedBox(through);
+    }
+  return eye;
+}
+
 void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiBaseVectorizer::beginViewVectorization();
   if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
@@ -612,16 +626,7 @@ const QvSiShape& QvGsBaseVectorizeView::queryShape(const QvGeExtents3d& extents,
   if (lower != -unbounded && upper != unbounded && !(lower < upper - kTolerance)) return QvSi::noSpace();
   // The extents in eye coordinates: the minimum corner, grown by each edge that has a length.
   const QvGeTransform3d toEye = viewingMatrix();
-  const QvGePoint3d low = extents.minPoint(), high = extents.maxPoint();
-  QvGeExtents3d eye;
-  eye.addPoint(qvTransformTimesPoint3d(toEye, low));
-  const QvGeVector3d edges[3] = {{high.x - low.x, 0, 0}, {0, high.y - low.y, 0}, {0, 0, high.z - low.z}};
-  for (const QvGeVector3d& edge : edges)
-    if (std::fabs(edge.x + edge.y + edge.z) > 1e-200) {
-      QvGeVector3d through = edge;
-      through.applyTransform(toEye);
-      eye.addTranslatedBox(through);
-    }
+  const QvGeExtents3d eye = qvGsEyeExtentsOf(extents, toEye);
   const double z0 = std::max(lower, eye.minPoint().z), z1 = std::min(upper, eye.maxPoint().z);
   if (z0 > z1) return QvSi::noSpace();
   if (isPerspective()) return QvSi::overallSpace();

@@ -461,6 +461,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void fitDepth(double& zMin, double& zMax, double lower, double upper) const;
   std::int32_t numCachedRoots() const;
   void refreshCamera();
+  void turnCamera(double aboutX, double aboutUp, bool pan);
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
   void drawInfinite(const QvGePoint3d& first, const QvGePoint3d& second, bool ray);
@@ -531,3 +532,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double alternateLinetypeScaleFactor_ = 1.0;
   ViewportPart viewport_{*this};
 };
+
+// A box taken into eye coordinates: its minimum corner through toEye, grown by each of its
+// edges that has a length, each through toEye.
+QvGeExtents3d qvGsEyeExtentsOf(const QvGeExtents3d& box, const QvGeTransform3d& toEye);

@@ -1078,6 +1078,20 @@ void QvGsBaseModel::queueLayer(QvGsLayerNode* layer) {
   *end = layer;
 }
 
+std::vector<QvGsLayerNode*> QvGsBaseModel::takeLayerQueue() {
+  std::vector<QvGsLayerNode*> taken;
+  QvGsLayerNode* queued = layerQueue_;
+  layerQueue_ = nullptr;
+  while (queued != nullptr) {
+    QvGsLayerNode* layer = queued;
+    queued = layer->nextInQueue_;
+    layer->nextInQueue_ = nullptr;
+    layer->flags_ &= ~QvGsLayerNode::kQueued;
+    taken.push_back(layer);
+  }
+  return taken;
+}
+
 void QvGsBaseModel::unqueueLayer(QvGsLayerNode* layer) {
   for (QvGsLayerNode** at = &layerQueue_; *at != nullptr; at = &(*at)->nextInQueue_)
     if (*at == layer) {
@@ -1104,13 +1118,7 @@ void QvGsBaseModel::updateLayerNode(QvGsBaseVectorizeView& view) {
   const std::size_t own = std::size_t(std::max(view.viewNumber(), 0));
   if (byNumber.size() <= own || byNumber[own] == nullptr) place(&view);
   bool changed = false;
-  QvGsLayerNode* queued = layerQueue_;
-  layerQueue_ = nullptr;
-  while (queued != nullptr) {
-    QvGsLayerNode* layer = queued;
-    queued = layer->nextInQueue_;
-    layer->nextInQueue_ = nullptr;
-    layer->flags_ &= ~QvGsLayerNode::kQueued;
+  for (QvGsLayerNode* layer : takeLayerQueue()) {
     QvSmartPtr<QvGiDrawable> holder;
     const QvGiDrawable* drawable = layer->openDrawable(holder);
     if (drawable == nullptr) continue;
@@ -1353,15 +1361,7 @@ bool QvGsBaseModel::visualStyleData(QvGiVisualStyle& out) const {
 }
 
 void QvGsBaseModel::invalidateQueuedLayers() {
-  QvGsLayerNode* queued = layerQueue_;
-  layerQueue_ = nullptr;
-  while (queued != nullptr) {
-    QvGsLayerNode* layer = queued;
-    queued = layer->nextInQueue_;
-    layer->nextInQueue_ = nullptr;
-    layer->flags_ &= ~QvGsLayerNode::kQueued;
-    layer->invalidate(nullptr, nullptr, 0);
-  }
+  for (QvGsLayerNode* layer : takeLayerQueue()) layer->invalidate(nullptr, nullptr, 0);
 }
 
 // The geometry of an entity is kept by the view that draws it (QvGsKeptGeometry, in device

@@ -660,6 +660,8 @@ class QvGsBaseModel : public QvGsModel {
   bool markersChanged_ = false;
   void queueLayer(QvGsLayerNode* layer);
   void unqueueLayer(QvGsLayerNode* layer);
+  // The queued layers in their order, the queue left empty.
+  std::vector<QvGsLayerNode*> takeLayerQueue();
 
   QvGsDrawableOpener opener_;
   QvGsNode* last_ = nullptr;

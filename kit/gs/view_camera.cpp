@@ -73,43 +73,34 @@ void QvGsBaseVectorizeView::rollCamera(double angle) {
   refreshCamera();
 }
 
-void QvGsBaseVectorizeView::orbitCamera(double aboutX, double aboutUp) {
-  if (aboutX == 0.0 && aboutUp == 0.0) return;
-  dropMatrixCaches();
-  if (aboutX != 0.0) {
-    QvGeVector3d v = position_ - target_;
-    v.rotateAboutAxis(aboutX, xAxis_);
-    eye_ = v.unitCopy();
-    up_.rotateAboutAxis(aboutX, xAxis_);
-    position_ = target_ + v;
-  }
-  if (aboutUp != 0.0) {
-    QvGeVector3d v = position_ - target_;
-    v.rotateAboutAxis(aboutUp, up_);
-    eye_ = v.unitCopy();
-    xAxis_ = up_.cross(eye_);
-    position_ = target_ + v;
-  }
-  refreshCamera();
-}
+void QvGsBaseVectorizeView::orbitCamera(double aboutX, double aboutUp) { turnCamera(aboutX, aboutUp, false); }
 
-// As the orbit, the camera staying where it is and the target going round it.
-void QvGsBaseVectorizeView::panCamera(double aboutX, double aboutUp) {
+void QvGsBaseVectorizeView::panCamera(double aboutX, double aboutUp) { turnCamera(aboutX, aboutUp, true); }
+
+// The eye vector turned by a about the x axis (the up vector with it), then by b about the up
+// vector (the x axis following); the position goes round the target, or for a pan the target
+// round the position.
+void QvGsBaseVectorizeView::turnCamera(double aboutX, double aboutUp, bool pan) {
   if (aboutX == 0.0 && aboutUp == 0.0) return;
   dropMatrixCaches();
+  const auto place = [&](const QvGeVector3d& v) {
+    eye_ = v.unitCopy();
+    if (pan)
+      target_ = position_ - v;
+    else
+      position_ = target_ + v;
+  };
   if (aboutX != 0.0) {
     QvGeVector3d v = position_ - target_;
     v.rotateAboutAxis(aboutX, xAxis_);
-    eye_ = v.unitCopy();
     up_.rotateAboutAxis(aboutX, xAxis_);
-    target_ = position_ - v;
+    place(v);
   }
   if (aboutUp != 0.0) {
     QvGeVector3d v = position_ - target_;
     v.rotateAboutAxis(aboutUp, up_);
-    eye_ = v.unitCopy();
+    place(v);
     xAxis_ = up_.cross(eye_);
-    target_ = position_ - v;
   }
   refreshCamera();
 }
@@ -264,17 +255,7 @@ bool QvGsBaseVectorizeView::deviceRendersItself(double*, double*) const { return
 bool QvGsBaseVectorizeView::depthRange(double& front, double& back) const {
   QvGeExtents3d box;
   if (extAccum_ == nullptr || !extAccum_->extents(box)) return false;
-  const QvGeTransform3d toEye = eyeToOutputTransform().inverted();
-  const QvGePoint3d low = box.minPoint(), high = box.maxPoint();
-  QvGeExtents3d eye;
-  eye.addPoint(qvTransformTimesPoint3d(toEye, low));
-  const QvGeVector3d edges[3] = {{high.x - low.x, 0, 0}, {0, high.y - low.y, 0}, {0, 0, high.z - low.z}};
-  for (const QvGeVector3d& edge : edges)
-    if (std::fabs(edge.x + edge.y + edge.z) > 1e-200) {
-      QvGeVector3d through = edge;
-      through.applyTransform(toEye);
-      eye.addTranslatedBox(through);
-    }
+  const QvGeExtents3d eye = qvGsEyeExtentsOf(box, eyeToOutputTransform().inverted());
   front = eye.maxPoint().z;
   back = eye.minPoint().z;
   return true;
