@@ -231,25 +231,19 @@ void QvGsBaseVectorizeDevice::updateView(QvGsBaseVectorizeView& view) {
   vectorizing(view, [&] { view.update(); });
 }
 
-void QvGsBaseVectorizeDevice::updateGeometry() {
+void QvGsBaseVectorizeDevice::runPass(void (QvGsBaseVectorizeView::*pass)()) {
   const std::vector<QvGsViewPtr> views(views_.begin(), views_.end());
   for (const QvGsViewPtr& view : views) {
     if (isDrawAborted()) break;
     if (!view->isVisible() || !view->isOnDevice() || view->isValid()) continue;
-    vectorizing(*view, [&] { view->updateGeometryPass(); });
+    vectorizing(*view, [&] { ((*view).*pass)(); });
     view->setNeedsRecheck(isDrawAborted());
   }
 }
 
-void QvGsBaseVectorizeDevice::updateScreen() {
-  const std::vector<QvGsViewPtr> views(views_.begin(), views_.end());
-  for (const QvGsViewPtr& view : views) {
-    if (isDrawAborted()) break;
-    if (!view->isVisible() || !view->isOnDevice() || view->isValid()) continue;
-    vectorizing(*view, [&] { view->updateScreenPass(); });
-    view->setNeedsRecheck(isDrawAborted());
-  }
-}
+void QvGsBaseVectorizeDevice::updateGeometry() { runPass(&QvGsBaseVectorizeView::updateGeometryPass); }
+
+void QvGsBaseVectorizeDevice::updateScreen() { runPass(&QvGsBaseVectorizeView::updateScreenPass); }
 
 void QvGsBaseVectorizeDevice::update(QvGsPixelRect* changed) {
   if (context_ == nullptr) qvRaise(eQvNotInitializedYet);

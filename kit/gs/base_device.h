@@ -112,6 +112,9 @@ class QvGsBaseVectorizeDevice : public QvGsDevice {
   bool isDrawAborted() const;
 
  private:
+  // Runs pass on each visible, invalid view on the device, in list order, until an abort; a
+  // view whose pass was cut short is to be checked again.
+  void runPass(void (QvGsBaseVectorizeView::*pass)());
   void checkOwnView(QvGsBaseVectorizeView* view) const;
   void attachView(QvGsBaseVectorizeView& view);
   void mergeInvalidRect(const QvGsPixelRect& rect);
