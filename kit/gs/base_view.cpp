@@ -79,6 +79,13 @@ void QvGsBaseVectorizeView::setViewportRectPixels(const QvGsPixelRect& rect) {
 
 QvGsPixelRect QvGsBaseVectorizeView::pixelRect() const { return qvGsPixelsOf(rect_); }
 
+QvGsPixelRect QvGsBaseVectorizeView::roundedPixelRect() const {
+  QvGePoint2d a, b;
+  deviceCorners(a, b);
+  const auto rounded = [](double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); };
+  return qvGsPixelsOf({rounded(a.x), rounded(a.y), rounded(b.x), rounded(b.y)});
+}
+
 void QvGsBaseVectorizeView::deviceCorners(QvGePoint2d& lower, QvGePoint2d& upper) const {
   const QvGeTransform3d screen = screenMatrix();
   const QvGePoint3d a = qvTransformTimesPoint3d(screen, QvGePoint3d(windowLow_.x, windowLow_.y, 0));

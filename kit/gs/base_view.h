@@ -249,6 +249,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   const QvGsDeviceRect& viewportRect() const { return rect_; }
   // The device rectangle rounded to pixels (code 308 beyond the int32 range).
   QvGsPixelRect pixelRect() const;
+  // The window's two device corners, each coordinate rounded half away from zero (code 308
+  // beyond the int32 range).
+  QvGsPixelRect roundedPixelRect() const;
   // The window's two corners on the device (through the screen matrix).
   void deviceCorners(QvGePoint2d& lower, QvGePoint2d& upper) const;
   // The whole pixels the device corners reach into, ordered per axis.
