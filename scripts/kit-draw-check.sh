@@ -14,7 +14,7 @@
 # polyPolygon ring by ring in order, each ring as a polygon.
 # Exits 0 when every file is the same, else 1.
 # Usage: kit-draw-check.sh BUILD_DIR [--kinds K1,K2,...] [--layouts L1,L2,...] [--align] [--resaved]
-#                          [FILE...]
+#                          [--gs] [FILE...]
 #   --kinds    the DXF record names drawn by both (default: the kinds the kit draws so far)
 #   --layouts  layout mode: each file's layouts of these names (as hctdraw takes them: the
 #              layout's name, "LAYOUT i" or "LAYOUTi"; "Model" for model space) drawn by both,
@@ -26,6 +26,7 @@
 #   --resaved  the toolkit draws the R2000 copy the kit writes of each file (kitresave), as the
 #              converter's road does with a drawing the toolkit cannot open; the kit still
 #              draws the file itself
+#   --gs     the kit draws model space through a view of the graphics system (kitdraw --gs)
 #   FILE     default: the drawings the kit draws so far, under $MIREVAL_DRAWINGS_DIR, else
 #            the build's MIREVAL_DRAWINGS_DIR, else ../shared/drawings
 set -uo pipefail
@@ -35,8 +36,10 @@ kinds=LINE,ARC,CIRCLE,ELLIPSE,SPLINE,POINT,SOLID,TRACE,3DFACE,LEADER
 layouts=
 align=()
 resaved=
+through=()
 while [ "${1:-}" = "--kinds" ] || [ "${1:-}" = "--layouts" ] || [ "${1:-}" = "--align" ] ||
-      [ "${1:-}" = "--resaved" ]; do
+      [ "${1:-}" = "--resaved" ] || [ "${1:-}" = "--gs" ]; do
+  if [ "$1" = "--gs" ]; then through=(--gs); shift; continue; fi
   if [ "$1" = "--align" ]; then align=(--align); shift; continue; fi
   if [ "$1" = "--resaved" ]; then resaved=1; shift; continue; fi
   if [ "$1" = "--kinds" ]; then kinds=$2; else layouts=$2; fi
@@ -78,7 +81,7 @@ for job in "${jobs[@]}"; do
     name="$name.${layout// /_}"
     chosen=("$layout")
   fi
-  if ! reason=$("$bin/kitdraw" --kinds "$kinds" "$drawing" "${chosen[@]}" 2>&1 >"$work/$name.kit"); then
+  if ! reason=$("$bin/kitdraw" "${through[@]}" --kinds "$kinds" "$drawing" "${chosen[@]}" 2>&1 >"$work/$name.kit"); then
     echo "$label: not drawn: ${reason#kitdraw: }"
     status=1
     continue

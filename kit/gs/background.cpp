@@ -165,19 +165,19 @@ void QvGsImageBackgroundImpl::draw(QvGsBaseVectorizeView& view, const QvGiDrawab
   const auto* image = std::get_if<QvGiImageBackgroundTraitsData>(&record);
   if (image == nullptr) return;
   if (picture_.isNull()) {
-    // A file that could not be read is not read again until the background names another.
-    if (failed_ && failedFile_ == image->imageFile) return;
+    // A file that could not be read is tried again at the next draw; its failure is said once.
     QvSmartPtr<QvGiRasterImageLoader> loader = QvGiRasterImageLoader::newInstance();
     ++attempts_;
     picture_ = loader->loadRasterImage(image->imageFile, view.context(), 4);
-    failed_ = picture_.isNull();
-    failedFile_ = image->imageFile;
-    if (failed_) {
-      // Said once: the next updates do not try the file again.
-      if (QvRxSystemServices* services = qvSystemServices())
-        services->reportWarning(services->formatMessage(eQvCantOpenFile).appendWide(u": ").append(image->imageFile));
+    if (picture_.isNull()) {
+      if (!(failed_ && failedFile_ == image->imageFile))
+        if (QvRxSystemServices* services = qvSystemServices())
+          services->reportWarning(services->formatMessage(eQvCantOpenFile).appendWide(u": ").append(image->imageFile));
+      failed_ = true;
+      failedFile_ = image->imageFile;
       return;
     }
+    failed_ = false;
   }
   const Field f = mappedField(view);
   double xr = 0, yr = 0;
@@ -193,7 +193,7 @@ void QvGsImageBackgroundImpl::draw(QvGsBaseVectorizeView& view, const QvGiDrawab
     }
     return view.drawRasterImageDc(f.ll, g, h, picture_.get(), nullptr, 0, false, 50, 50, 0);
   }
-  const QvGsPixelRect pixels = view.pixelRect();
+  const QvGsPixelRect pixels = view.roundedPixelRect();
   const double sx = g.length() * xr / std::max(1.0, std::fabs(double(pixels.xMax - pixels.xMin)));
   const double sy = h.length() * yr / std::max(1.0, std::fabs(double(pixels.yMax - pixels.yMin)));
   QvGePoint3d centre = f.ll + g * (xr / 2) + h * (yr / 2);
@@ -220,8 +220,8 @@ void QvGsImageBackgroundImpl::draw(QvGsBaseVectorizeView& view, const QvGiDrawab
     }
     for (std::int32_t i = 0; i < nx; ++i)
       for (std::int32_t j = 0; j < ny; ++j)
-        view.drawRasterImageDc(t0 + g * (i * xr) + h * (j * yr), g, h, picture_.get(), nullptr, 0, false,
-                               50, 50, 0);
+        view.drawRasterImageDc(snapToDevicePixel(view, t0 + g * (i * xr) + h * (j * yr)), g, h, picture_.get(),
+                               nullptr, 0, false, 50, 50, 0);
     return;
   }
   const QvGePoint3d lowerLeft = centre - g * (xr / 2) - h * (yr / 2);
@@ -230,5 +230,13 @@ void QvGsImageBackgroundImpl::draw(QvGsBaseVectorizeView& view, const QvGiDrawab
                                     lowerLeft + h * yr};
     return output->outputImage(corners, *picture_, nullptr);
   }
-  view.drawRasterImageDc(lowerLeft, g, h, picture_.get(), nullptr, 0, false, 50, 50, 0);
+  view.drawRasterImageDc(snapToDevicePixel(view, lowerLeft), g, h, picture_.get(), nullptr, 0, false, 50, 50, 0);
+}
+
+QvGePoint3d QvGsImageBackgroundImpl::snapToDevicePixel(const QvGsBaseVectorizeView& view, const QvGePoint3d& point) {
+  const QvGeTransform3d toOutput = view.eyeToOutputTransform() * view.eyeToDeviceMatrix().inverted();
+  QvGePoint3d onDevice = qvTransformTimesPoint3d(toOutput.inverted(), point);
+  onDevice.x = std::ceil(onDevice.x + 0.1);
+  onDevice.y = std::ceil(onDevice.y + 0.1);
+  return qvTransformTimesPoint3d(toOutput, onDevice);
 }

@@ -58,6 +58,9 @@ class QvGsImageBackgroundImpl : public QvGsBackground {
   const QvGiRasterImage* picture() const { return picture_.get(); }
   // The loads tried so far.
   std::int32_t loadAttempts() const { return attempts_; }
+  // A point of the view's output moved to the next whole device pixel (x and y each the
+  // smallest whole number above the value plus 0.1).
+  static QvGePoint3d snapToDevicePixel(const QvGsBaseVectorizeView& view, const QvGePoint3d& point);
 
  private:
   QvSmartPtr<QvGiRasterImage> picture_;

@@ -6,10 +6,15 @@
 #include "kit/gi/context.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/gs_cache.h"
 #include "kit/rx/device_coordinates.h"
 #include "kit/rx/raise.h"
 
 QV_GI_CORE_CLASS_MEMBERS(QvGsDevice, QvGsDevice, QvRxObject)
+
+QvSmartPtr<QvGsModel> QvGsDevice::createModel() {
+  return QvSmartPtr<QvGsModel>::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+}
 
 QvGsBaseVectorizeDevice::QvGsBaseVectorizeDevice() = default;
 
@@ -205,10 +210,14 @@ bool QvGsBaseVectorizeDevice::isDrawAborted() const {
   return context_ != nullptr && context_->isDrawAborted();
 }
 
-void QvGsBaseVectorizeDevice::updateView(QvGsBaseVectorizeView& view) {
+namespace {
+
+// Runs pass between the view's beginning and end of vectorization.
+template <class Pass>
+void vectorizing(QvGsBaseVectorizeView& view, Pass pass) {
   view.beginViewVectorization();
   try {
-    view.update();
+    pass();
   } catch (...) {
     view.endViewVectorization();
     throw;
@@ -216,13 +225,38 @@ void QvGsBaseVectorizeDevice::updateView(QvGsBaseVectorizeView& view) {
   view.endViewVectorization();
 }
 
-void QvGsBaseVectorizeDevice::update(QvGsPixelRect* changed) {
-  if (context_ == nullptr) qvRaise(eQvNotInitializedYet);
-  // A view may leave the list while drawing (its drawables reach the device): each is held.
+}  // namespace
+
+void QvGsBaseVectorizeDevice::updateView(QvGsBaseVectorizeView& view) {
+  vectorizing(view, [&] { view.update(); });
+}
+
+void QvGsBaseVectorizeDevice::runPass(void (QvGsBaseVectorizeView::*pass)()) {
   const std::vector<QvGsViewPtr> views(views_.begin(), views_.end());
   for (const QvGsViewPtr& view : views) {
     if (isDrawAborted()) break;
-    if (view->isVisible() && view->isOnDevice() && !view->isValid()) updateView(*view);
+    if (!view->isVisible() || !view->isOnDevice() || view->isValid()) continue;
+    vectorizing(*view, [&] { ((*view).*pass)(); });
+    view->setNeedsRecheck(isDrawAborted());
+  }
+}
+
+void QvGsBaseVectorizeDevice::updateGeometry() { runPass(&QvGsBaseVectorizeView::updateGeometryPass); }
+
+void QvGsBaseVectorizeDevice::updateScreen() { runPass(&QvGsBaseVectorizeView::updateScreenPass); }
+
+void QvGsBaseVectorizeDevice::update(QvGsPixelRect* changed) {
+  if (context_ == nullptr) qvRaise(eQvNotInitializedYet);
+  // A view may leave the list while drawing (its drawables reach the device): each is held.
+  if (supportsPartialUpdate()) {
+    updateGeometry();
+    updateScreen();
+  } else {
+    const std::vector<QvGsViewPtr> views(views_.begin(), views_.end());
+    for (const QvGsViewPtr& view : views) {
+      if (isDrawAborted()) break;
+      if (view->isVisible() && view->isOnDevice() && !view->isValid()) updateView(*view);
+    }
   }
   if (isDrawAborted()) return;
   if (changed != nullptr) {

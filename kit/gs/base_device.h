@@ -12,6 +12,7 @@
 #include "kit/rx/rx_dictionary.h"
 
 class QvGiContext;
+class QvGsModel;
 
 // The four words a view's creator gives it: word 1's low 16 bits are the client window,
 // word 2 the viewport object, word 3 flags (bit 0 a viewport of a paper sheet, bit 1 the view
@@ -27,6 +28,8 @@ class QvGsDevice : public QvRxObject {
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;
   // The device's properties by name; none for a device without any.
   virtual QvRxDictionaryPtr properties() { return QvRxDictionaryPtr(); }
+  // A new graphics cache model for drawables the device's views draw.
+  virtual QvSmartPtr<QvGsModel> createModel();
 };
 
 class QvGsBaseVectorizeDevice : public QvGsDevice {
@@ -76,7 +79,15 @@ class QvGsBaseVectorizeDevice : public QvGsDevice {
   void setLogicalPalette(const std::uint32_t* colors, std::int32_t count);
   const std::vector<std::uint32_t>& logicalPalette() const { return palette_; }
 
+  // A device that updates in parts draws the geometry of every view first (updateGeometry)
+  // and the screen after (updateScreen); the base device draws each view whole.
   virtual bool supportsPartialUpdate() const { return false; }
+  virtual void updateGeometry();
+  virtual void updateScreen();
+  // The order of render types among a view's roots: the weight of a type, and the type of a
+  // drawable given none.
+  virtual std::int32_t renderTypeWeight(std::int32_t renderType) const { return renderType; }
+  virtual std::int32_t defaultRenderType() const { return 0; }
   // |x maximum - x minimum| and |y minimum - y maximum| of the device rectangle (code 308
   // beyond the int32 range).
   std::int32_t width() const;
@@ -101,6 +112,9 @@ class QvGsBaseVectorizeDevice : public QvGsDevice {
   bool isDrawAborted() const;
 
  private:
+  // Runs pass on each visible, invalid view on the device, in list order, until an abort; a
+  // view whose pass was cut short is to be checked again.
+  void runPass(void (QvGsBaseVectorizeView::*pass)());
   void checkOwnView(QvGsBaseVectorizeView* view) const;
   void attachView(QvGsBaseVectorizeView& view);
   void mergeInvalidRect(const QvGsPixelRect& rect);

@@ -79,6 +79,13 @@ void QvGsBaseVectorizeView::setViewportRectPixels(const QvGsPixelRect& rect) {
 
 QvGsPixelRect QvGsBaseVectorizeView::pixelRect() const { return qvGsPixelsOf(rect_); }
 
+QvGsPixelRect QvGsBaseVectorizeView::roundedPixelRect() const {
+  QvGePoint2d a, b;
+  deviceCorners(a, b);
+  const auto rounded = [](double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); };
+  return qvGsPixelsOf({rounded(a.x), rounded(a.y), rounded(b.x), rounded(b.y)});
+}
+
 void QvGsBaseVectorizeView::deviceCorners(QvGePoint2d& lower, QvGePoint2d& upper) const {
   const QvGeTransform3d screen = screenMatrix();
   const QvGePoint3d a = qvTransformTimesPoint3d(screen, QvGePoint3d(windowLow_.x, windowLow_.y, 0));
@@ -169,11 +176,20 @@ void QvGsBaseVectorizeView::eraseAllDrawables() {
 }
 
 void QvGsBaseVectorizeView::update() {
+  updateGeometryPass();
+  updateScreenPass();
+}
+
+void QvGsBaseVectorizeView::updateGeometryPass() {
   failed_ = 0;
   firstFailure_ = 0;
   attachModels();
   updateCullingVolume();
+}
+
+void QvGsBaseVectorizeView::updateScreenPass() {
   prepareViewArea();
+  displayViewportProperties();
   if (!background_.isNull())
     background_->draw(*this, nullptr, backgroundRecord_,
                       dynamic_cast<QvGsPropertiesDirectRenderOutput*>(this));
@@ -371,6 +387,7 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
   if (cacheModel_ != nullptr) cacheModel_->recordHighlight(*this);
+  if (keeping_ != nullptr) keepTraits();
 }
 
 void QvGsBaseVectorizeView::endViewVectorization() {
@@ -525,10 +542,48 @@ bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
   return inside % 2 == 1;
 }
 
+QvGeExtents3d qvGsEyeExtentsOf(const QvGeExtents3d& box, const QvGeTransform3d& toEye) {
+  const QvGePoint3d low = box.minPoint(), high = box.maxPoint();
+  QvGeExtents3d eye;
+  eye.addPoint(qvTransformTimesPoint3d(toEye, low));
+  const QvGeVector3d edges[3] = {{high.x - low.x, 0, 0}, {0, high.y - low.y, 0}, {0, 0, high.z - low.z}};
+  for (const QvGeVector3d& edge : edges)
+    if (std::fabs(edge.x + edge.y + edge.z) > 1e-200) {
+      QvGeVector3d through = edge;
+      through.applyTransform(toEye);
+      eye.addTranslatedBox(through);
+    }
+  return eye;
+}
+
 void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiBaseVectorizer::beginViewVectorization();
+  if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
   setEyeToOutputTransform(eyeToDeviceMatrix());
-  modelToViewProc().setDeviationTable(deviationTable());
+  linetyper_.setDrawContext(this);
+  // Cached geometry is made for deviations that change only by powers of two; a perspective
+  // view asks the view at each point; any other view's stages take the five values at once.
+  if (numCachedRoots() > 0) {
+    computeFixedDeviations();
+    modelToViewProc().attachDeviation(this);
+  } else if (isPerspective()) {
+    modelToViewProc().attachDeviation(this);
+  } else {
+    modelToViewProc().setDeviationTable(deviationTable());
+  }
+  linetyper_.setDeviation(&modelToViewProc().eyeDeviation());
+  plotStyleMode_ = context() != nullptr ? context()->plotStyleMode() : 0;
+  setFlags(plotStyleMode_ != 0 ? flags() | kUsesPlotStyles : flags() & ~kUsesPlotStyles);
+}
+
+std::int32_t QvGsBaseVectorizeView::numCachedRoots() const {
+  return std::int32_t(std::count_if(roots_.begin(), roots_.end(), [](const Root& root) { return bool(root.model); }));
+}
+
+void QvGsBaseVectorizeView::computeFixedDeviations() {
+  const QvGePoint3d at = isPerspective() ? target_ : QvGePoint3d();
+  for (std::uint32_t kind = 0; kind < 5; ++kind)
+    deviations_[kind] = std::exp2(std::floor(std::log2(computeDeviation(kind, at))));
 }
 
 QvGiDeviationTable QvGsBaseVectorizeView::deviationTable() const {
@@ -578,16 +633,7 @@ const QvSiShape& QvGsBaseVectorizeView::queryShape(const QvGeExtents3d& extents,
   if (lower != -unbounded && upper != unbounded && !(lower < upper - kTolerance)) return QvSi::noSpace();
   // The extents in eye coordinates: the minimum corner, grown by each edge that has a length.
   const QvGeTransform3d toEye = viewingMatrix();
-  const QvGePoint3d low = extents.minPoint(), high = extents.maxPoint();
-  QvGeExtents3d eye;
-  eye.addPoint(qvTransformTimesPoint3d(toEye, low));
-  const QvGeVector3d edges[3] = {{high.x - low.x, 0, 0}, {0, high.y - low.y, 0}, {0, 0, high.z - low.z}};
-  for (const QvGeVector3d& edge : edges)
-    if (std::fabs(edge.x + edge.y + edge.z) > 1e-200) {
-      QvGeVector3d through = edge;
-      through.applyTransform(toEye);
-      eye.addTranslatedBox(through);
-    }
+  const QvGeExtents3d eye = qvGsEyeExtentsOf(extents, toEye);
   const double z0 = std::max(lower, eye.minPoint().z), z1 = std::min(upper, eye.maxPoint().z);
   if (z0 > z1) return QvSi::noSpace();
   if (isPerspective()) return QvSi::overallSpace();

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
+#include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/viewport.h"
@@ -21,9 +23,11 @@
 #include "kit/gs/spatial_index.h"
 #include "kit/rx/color_word.h"
 
+class QvGiExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
+struct QvGsKeptGeometry;
 class QvGsModel;
 class QvGsNode;
 class QvGiVisualStyle;
@@ -33,6 +37,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  public:
   // View flags (bits of the vectorizer's flags word).
   static constexpr std::uint32_t kFillPlaneSet = 0x80;
+  static constexpr std::uint32_t kFrontClipped = 0x100;
+  static constexpr std::uint32_t kBackClipped = 0x200;
   static constexpr std::uint32_t kPerspective = 0x1000;
   static constexpr std::uint32_t kBorderVisible = 0x2000;
   static constexpr std::uint32_t kFixedDeviations = 0x8000;
@@ -40,6 +46,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kHidden = 0x40000;
   static constexpr std::uint32_t kHighlightedDrawing = 0x200000;
   static constexpr std::uint32_t kNeverAborted = 0x400000;
+  static constexpr std::uint32_t kUsesPlotStyles = 0x800000;
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -85,7 +92,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double fieldHeight() const;
   double focalLength() const;
   double deviceAspectRatio() const;
+  // The camera moves: position and target along the camera's axes; the up vector and x axis
+  // turned about the eye vector; the camera turned about its target (orbit) or the target
+  // about the camera (pan), by a about the x axis and then b about the up vector.
   void moveCamera(double dx, double dy, double dz);
+  void moveCameraBy(const QvGeVector3d& shift) { moveCamera(shift.x, shift.y, shift.z); }
+  void rollCamera(double angle);
+  void orbitCamera(double aboutX, double aboutUp);
+  void panCamera(double aboutX, double aboutUp);
   // Divides the field by factor; nothing for factor <= 0 or a perspective view in render
   // mode 0.
   void zoom(double factor);
@@ -112,13 +126,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setViewportBorderVisibility(bool visible);
   bool isViewportBorderVisible() const { return (flags() & kBorderVisible) != 0; }
 
-  // Clipping planes, at distances from the target along the eye vector.
-  void setEnableFrontClip(bool on) { frontClipOn_ = on; }
-  void setEnableBackClip(bool on) { backClipOn_ = on; }
-  bool isFrontClipped() const { return frontClipOn_; }
-  bool isBackClipped() const { return backClipOn_; }
-  void setFrontClip(double distance) { frontClip_ = distance; }
-  void setBackClip(double distance) { backClip_ = distance; }
+  // Clipping planes, at distances from the target along the eye vector. A setter given what
+  // the view has does nothing; any other value invalidates the view.
+  void setEnableFrontClip(bool on);
+  void setEnableBackClip(bool on);
+  bool isFrontClipped() const { return (flags() & kFrontClipped) != 0; }
+  bool isBackClipped() const { return (flags() & kBackClipped) != 0; }
+  void setFrontClip(double distance);
+  void setBackClip(double distance);
   double frontClip() const { return frontClip_; }
   double backClip() const { return backClip_; }
 
@@ -205,9 +220,24 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGeTransform3d screenMatrix() const;
   QvGeTransform3d eyeToDeviceMatrix() const { return screenMatrix() * projectionMatrix(); }
   QvGeTransform3d worldToDeviceMatrix();
+  // World to device after the model-to-view stage's current model transform (cached as the
+  // world-to-device matrix is).
+  QvGeTransform3d objectToDeviceMatrix();
+  // The identity, but for a perspective view -1 / focal length at row 3, column 2.
+  QvGeTransform3d perspectiveMatrix() const;
+  // The depth of what the view's extents accumulator gathered, in eye coordinates: front its
+  // largest z, back its smallest; false without an accumulator or with nothing gathered.
+  bool depthRange(double& front, double& back) const;
+  // A view whose device renders itself gives the depth limits its projection fits into; the
+  // base view answers false (either place may be null).
+  virtual bool deviceRendersItself(double* lower, double* upper) const;
+  // The accumulator of what the view draws (not held); none until a drawing sets one.
+  void setExtentsAccumulator(QvGiExtAccum* accumulator) { extAccum_ = accumulator; }
   // Eye point (x, y, z) to (x, y, z) / (1 - z / f); false (point unchanged) when the view is
   // parallel or the point is at or behind the camera.
   bool doPerspective(QvGePoint3d& point) const;
+  // The drawing context's plot style mode, taken at the start of each vectorization.
+  std::uint32_t plotStyleMode() const { return plotStyleMode_; }
   // Device units across one drawing unit in the view's plane (at the target for perspective).
   double deviceUnitsPerDrawingUnit() const;
   bool doInversePerspective(QvGePoint3d& point) const;
@@ -219,6 +249,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   const QvGsDeviceRect& viewportRect() const { return rect_; }
   // The device rectangle rounded to pixels (code 308 beyond the int32 range).
   QvGsPixelRect pixelRect() const;
+  // The window's two device corners, each coordinate rounded half away from zero (code 308
+  // beyond the int32 range).
+  QvGsPixelRect roundedPixelRect() const;
   // The window's two corners on the device (through the screen matrix).
   void deviceCorners(QvGePoint2d& lower, QvGePoint2d& upper) const;
   // The whole pixels the device corners reach into, ordered per axis.
@@ -252,7 +285,15 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvGsBackground* background() const { return background_.get(); }
 
   // Draws every root drawable; one that fails is left out and counted, and the update goes on.
+  // It is the geometry pass (the models told of the view, the culling volume set) and the
+  // screen pass (area, background, roots, border) at once; the screen pass leaves the view
+  // valid unless the drawing was aborted.
   virtual void update();
+  void updateGeometryPass();
+  void updateScreenPass();
+  // The view must be checked again at the next update (an aborted pass).
+  static constexpr std::uint32_t kNeedsRecheck = 0x20000;
+  void setNeedsRecheck(bool on) { setFlags(on ? flags() | kNeedsRecheck : flags() & ~kNeedsRecheck); }
   // Reports to receiver the drawables that the shape of points (device coordinates, taken by
   // mode as the selection process takes them) selects, with the path to each; the roots are
   // drawn afresh into the selection process instead of the device. A perspective view selects
@@ -262,6 +303,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The drawables left out by the last update, and the code of the first of them.
   std::int32_t failedDrawables() const { return failed_; }
   QvResultCode firstFailure() const { return firstFailure_; }
+
+  // Infinite lines and rays are cut to the view's field in eye coordinates (and to its
+  // clipping planes while they are on) before they go on as what is left of them.
+  void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
+  void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
 
   void beginViewVectorization() override;
   // False with kNeverAborted set, else the drawing context's answer.
@@ -285,6 +331,17 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Draws the drawable of a highlighted node: whole (every primitive highlighted, in wireframe
   // whatever the render mode) or by its highlighted sub-entities.
   void drawHighlighted(const QvGiDrawable& drawable, bool whole);
+  // Draws drawable while keeping what reaches the output, then delivers it from the keeping;
+  // null (the drawable drawn as usual) when it delivers what cannot be kept: text, shapes,
+  // images, metafiles, lightweight polylines.
+  std::shared_ptr<const QvGsKeptGeometry> drawKeeping(const QvGiDrawable& drawable);
+  // Delivers kept geometry to the output with the traits of each run; runs on layers frozen in
+  // the view are left out.
+  void drawKept(const QvGsKeptGeometry& kept);
+  // The traits in force start a run of the drawing being kept.
+  void keepTraits();
+  // Kept geometry may stand for a drawing: not while selecting or drawing highlighted.
+  bool mayReplay() const { return selecting_ == nullptr && !isHighlighted(); }
   // The model whose cached root is being drawn (null: none).
   QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
   // The plane of the area about to be drawn (null: none), for the fill rule below.
@@ -304,6 +361,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
   double deviation(std::uint32_t kind, const QvGePoint3d& point) const override;
   double computeDeviation(std::uint32_t kind, const QvGePoint3d& point) const;
+  // The fixed deviation of kind (0 to 4) the last vectorization of cached roots computed.
+  double fixedDeviation(std::uint32_t kind) const { return deviations_[kind]; }
   // The deviation of each of the five kinds at the origin, as the view's stages are given it.
   QvGiDeviationTable deviationTable() const;
 
@@ -340,6 +399,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  protected:
   // The hooks of the update: the view's area is prepared before the drawables are drawn.
   virtual void prepareViewArea() {}
+  // The first part of the display step, before the background and the drawables.
+  virtual void displayViewportProperties() {}
   virtual void drawRoots();
   virtual void drawViewportBorder();
   // The stage that lays linetypes on what the view draws; a derived view puts it where its
@@ -394,10 +455,19 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void attachModels();
   // The models of the roots forget this view.
   void leaveModels();
-  void dropMatrixCaches() { worldToDeviceValid_ = false; }
+  void dropMatrixCaches() { worldToDeviceValid_ = objectToDeviceValid_ = false; }
+  // The five fixed deviations: each the largest power of two not above the one computed at the
+  // world origin (parallel) or at the target (perspective).
+  void computeFixedDeviations();
+  // The depth limits of a device that renders itself: the drawables' depth range widened by
+  // one, kept within the clipping planes (and the focal length), fitted into lower..upper.
+  void fitDepth(double& zMin, double& zMax, double lower, double upper) const;
+  std::int32_t numCachedRoots() const;
   void refreshCamera();
+  void turnCamera(double aboutX, double aboutUp, bool pan);
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
+  void drawInfinite(const QvGePoint3d& first, const QvGePoint3d& second, bool ray);
   bool measureRoots(QvGeExtents3d& world, bool skipLayouts) const;
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
@@ -418,6 +488,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
  private:
   QvGeTransform3d worldToDevice_;
   bool worldToDeviceValid_ = false;
+  QvGeTransform3d objectToDevice_;
+  bool objectToDeviceValid_ = false;
+  QvGiExtAccum* extAccum_ = nullptr;
+  std::uint32_t plotStyleMode_ = 0;
   std::vector<Root> roots_;
   double deviations_[5] = {0, 0, 0, 0, 0};
   QvGePoint3d position_{0, 0, -1};
@@ -428,8 +502,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double lens_ = 50.0;
   double width_ = 0.0, height_ = 0.0;
   QvGsDeviceRect rect_{0, 0, 1, 1};
-  bool frontClipOn_ = false, backClipOn_ = false;
-  double frontClip_ = 0.0, backClip_ = 0.0;
+  double frontClip_ = 1.0, backClip_ = 0.0;
   std::vector<QvDbStub*> frozen_;
   double lineweightScale_ = 1.0;
   std::vector<std::uint8_t> lineweightTable_;
@@ -442,6 +515,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
   QvGiLinetyper linetyper_;
+  // The clipper of infinite lines and rays (made at the first), fed through the eye feed.
+  QvSmartPtr<QvGiOrthoClipper> eyeClipper_;
+  QvGiConveyorConnector eyeFeed_;
   QvDbStub* viewportObject_ = nullptr;
   QvRxObjectPtr viewportProperties_;  // a QvGsViewportProperties once refreshed
   mutable std::uint32_t dependencies_ = 0;
@@ -449,6 +525,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvSi::BBox cullingBox_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
+  class Keeping;
+  Keeping* keeping_ = nullptr;  // the drawing being kept
   QvGsBaseModel* cacheModel_ = nullptr;
   struct PickedChildren;
   const PickedChildren* picked_ = nullptr;  // of the cached block being selected in
@@ -457,3 +535,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double alternateLinetypeScaleFactor_ = 1.0;
   ViewportPart viewport_{*this};
 };
+
+// A box taken into eye coordinates: its minimum corner through toEye, grown by each of its
+// edges that has a length, each through toEye.
+QvGeExtents3d qvGsEyeExtentsOf(const QvGeExtents3d& box, const QvGeTransform3d& toEye);

@@ -12,6 +12,8 @@
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gi/vectorize/layer_traits_taker.h"
 #include "kit/gi/vectorize/material_traits_taker.h"
+#include "kit/gi/visual_style.h"
+#include "kit/gs/gs_properties.h"
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -506,10 +508,22 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     model_->countCulled();
     return;
   }
-  if ((flags_ & (kHighlightedWhole | kHighlightedMarkers)) != 0)
+  if ((flags_ & (kHighlightedWhole | kHighlightedMarkers)) != 0) {
     view.drawHighlighted(*drawable, (flags_ & kHighlightedWhole) != 0);
-  else
+    return;
+  }
+  // What the recording kept for the view stands for the drawing; else the drawing is kept.
+  QvGsRecording* stored = storedRecording(view);
+  if (stored == nullptr || !view.mayReplay() || (flags_ & kHighlighted) != 0 || !model_->highlightBranches().empty()) {
     view.draw(*drawable);
+    return;
+  }
+  if (const QvGsKeptGeometry* kept = stored->keptFor(view)) {
+    view.drawKept(*kept);
+    model_->countReplay();
+    return;
+  }
+  if (auto kept = view.drawKeeping(*drawable)) stored->keep(std::move(kept));
 }
 
 bool QvGsEntityNode::usesLayer(const QvGsLayerNode* layer) const {
@@ -923,6 +937,7 @@ void QvGsBaseModel::invalidateKind(std::int32_t kind) {
       return;
     case 2:
       for (QvGsNode* node = last_; node != nullptr; node = node->previous_) node->invalidate(nullptr, nullptr, 0);
+      invalidateQueuedLayers();
       records_.clear();
       return;
     default:
@@ -1063,6 +1078,20 @@ void QvGsBaseModel::queueLayer(QvGsLayerNode* layer) {
   *end = layer;
 }
 
+std::vector<QvGsLayerNode*> QvGsBaseModel::takeLayerQueue() {
+  std::vector<QvGsLayerNode*> taken;
+  QvGsLayerNode* queued = layerQueue_;
+  layerQueue_ = nullptr;
+  while (queued != nullptr) {
+    QvGsLayerNode* layer = queued;
+    queued = layer->nextInQueue_;
+    layer->nextInQueue_ = nullptr;
+    layer->flags_ &= ~QvGsLayerNode::kQueued;
+    taken.push_back(layer);
+  }
+  return taken;
+}
+
 void QvGsBaseModel::unqueueLayer(QvGsLayerNode* layer) {
   for (QvGsLayerNode** at = &layerQueue_; *at != nullptr; at = &(*at)->nextInQueue_)
     if (*at == layer) {
@@ -1089,13 +1118,7 @@ void QvGsBaseModel::updateLayerNode(QvGsBaseVectorizeView& view) {
   const std::size_t own = std::size_t(std::max(view.viewNumber(), 0));
   if (byNumber.size() <= own || byNumber[own] == nullptr) place(&view);
   bool changed = false;
-  QvGsLayerNode* queued = layerQueue_;
-  layerQueue_ = nullptr;
-  while (queued != nullptr) {
-    QvGsLayerNode* layer = queued;
-    queued = layer->nextInQueue_;
-    layer->nextInQueue_ = nullptr;
-    layer->flags_ &= ~QvGsLayerNode::kQueued;
+  for (QvGsLayerNode* layer : takeLayerQueue()) {
     QvSmartPtr<QvGiDrawable> holder;
     const QvGiDrawable* drawable = layer->openDrawable(holder);
     if (drawable == nullptr) continue;
@@ -1280,4 +1303,80 @@ void QvGsLightNode::giveTo(QvGsBaseVectorizeView& view) const {
         hand(view, placed);
       },
       *traits_);
+}
+
+// ---- The owner's settings -----------------------------------------------------------------
+
+namespace {
+
+// The drawable of id through opener; null without an id or an opener, or when it does not open.
+const QvGiDrawable* openedThrough(const QvGsDrawableOpener& opener, QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
+  if (id == nullptr || !opener) return nullptr;
+  return opener(id, holder);
+}
+
+}  // namespace
+
+void QvGsBaseModel::onAddedById(const QvGiDrawable& drawable, QvDbStub* parent) {
+  QvSmartPtr<QvGiDrawable> holder;
+  onAdded(drawable, openedThrough(opener_, parent, holder));
+}
+
+void QvGsBaseModel::onModifiedById(const QvGiDrawable& drawable, QvDbStub* parent) {
+  QvSmartPtr<QvGiDrawable> holder;
+  onModified(drawable, openedThrough(opener_, parent, holder));
+}
+
+void QvGsBaseModel::onErasedById(const QvGiDrawable& drawable, QvDbStub* parent) {
+  QvSmartPtr<QvGiDrawable> holder;
+  onErased(drawable, openedThrough(opener_, parent, holder));
+}
+
+void QvGsBaseModel::setVisualStyleId(QvDbStub* id) {
+  if (id == nullptr) {
+    visualStyle_ = {};
+    return;
+  }
+  visualStyle_ = QvGsVisualStyleProperties::newInstance();
+  QvSmartPtr<QvGiDrawable> holder;
+  if (const QvGiDrawable* style = openedThrough(opener_, id, holder))
+    visualStyle_->update(style, nullptr, QvGsProperties::kVisualStyle);
+}
+
+QvDbStub* QvGsBaseModel::visualStyleId() const { return visualStyle_ ? visualStyle_->sourceId() : nullptr; }
+
+void QvGsBaseModel::setVisualStyleData(const QvGiVisualStyle* style) {
+  if (!visualStyle_) qvRaise(eQvInvalidInput);
+  visualStyle_->setVisualStyleData(style);
+}
+
+bool QvGsBaseModel::visualStyleData(QvGiVisualStyle& out) const {
+  if (!visualStyle_) return false;
+  if (const QvGiVisualStyle* data = visualStyle_->visualStyleData()) {
+    out.setFaceStyle(data->faceStyle());
+    out.setEdgeStyle(data->edgeStyle());
+    out.setDisplayStyle(data->displayStyle());
+  }
+  return true;
+}
+
+void QvGsBaseModel::invalidateQueuedLayers() {
+  for (QvGsLayerNode* layer : takeLayerQueue()) layer->invalidate(nullptr, nullptr, 0);
+}
+
+// The geometry of an entity is kept by the view that draws it (QvGsKeptGeometry, in device
+// coordinates, for the view's camera); runs recorded through the model itself, in the model's
+// own coordinates and for every view at once, are not kept.
+void QvGsBaseModel::beginRecording(QvGsBaseVectorizeView&, QvGsLayerNode*) {
+  QV_NOT_BUILT("geometry runs recorded through the model");
+}
+
+void QvGsBaseModel::endRecording() { QV_NOT_BUILT("geometry runs recorded through the model"); }
+
+void QvGsBaseModel::recordTraits(QvDbStub*, QvDbStub*, QvGsBaseVectorizeView&) {
+  QV_NOT_BUILT("geometry runs recorded through the model");
+}
+
+void QvGsBaseModel::recordLayer(QvDbStub*, QvGsBaseVectorizeView&) {
+  QV_NOT_BUILT("geometry runs recorded through the model");
 }

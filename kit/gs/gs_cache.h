@@ -26,6 +26,8 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/layer_traits.h"
 #include "kit/gi/material_traits.h"
+#include "kit/gi/sub_entity_traits.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 
@@ -37,6 +39,8 @@ class QvGsContainerNode;
 class QvGsLayerNode;
 class QvGsLightNode;
 class QvGsMaterialCache;
+class QvGsVisualStyleProperties;
+class QvGiVisualStyle;
 
 // What a drawing asked of a view, and what changed in a view: one bit per view property.
 namespace QvGsAwareness {
@@ -187,9 +191,30 @@ class QvGsNode : public QvGsCache {
   QvGsHighlightBranch* branch_ = nullptr;
 };
 
-// One recording of an entity: what its drawing asked of the view, and the box it covered.
+// What an entity's drawing delivered to one view's output, in device coordinates, with the
+// effective traits of each run of primitives; it stands while the view's world-to-device
+// matrix and render mode are those it was drawn for.
+struct QvGsKeptGeometry {
+  struct Run {
+    std::uint64_t start = 0;
+    QvGiSubEntityTraitsData traits;
+  };
+  std::int32_t viewNumber = 0;
+  QvGeTransform3d worldToDevice;
+  std::int32_t renderMode = 0;
+  QvMemoryStreamPtr stream;
+  std::uint64_t size = 0;
+  std::vector<Run> runs;
+};
+
+// One recording of an entity: what its drawing asked of the view, the box it covered, and the
+// geometry it drew into each view.
 class QvGsRecording : public QvRxObject {
  public:
+  std::vector<std::shared_ptr<const QvGsKeptGeometry>> geometry;
+  // The geometry kept for view as it stands now; null when none is.
+  const QvGsKeptGeometry* keptFor(QvGsBaseVectorizeView& view) const;
+  void keep(std::shared_ptr<const QvGsKeptGeometry> kept);
   std::uint32_t awareness = 0;
   QvGeExtents3d extents{{1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}};
   // The layers the drawing drew on (each once): the recording stands while their traits do.
@@ -458,6 +483,11 @@ class QvGsModel : public QvRxObject {
   virtual void onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
   virtual void onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
   virtual void onErased(const QvGiDrawable& drawable, const QvGiDrawable* parent) = 0;
+  // The same with the parent given by id, opened through the drawable opener (none: no
+  // parent, as when it does not open).
+  virtual void onAddedById(const QvGiDrawable& drawable, QvDbStub* parent) = 0;
+  virtual void onModifiedById(const QvGiDrawable& drawable, QvDbStub* parent) = 0;
+  virtual void onErasedById(const QvGiDrawable& drawable, QvDbStub* parent) = 0;
   // Everything cached for view is dropped.
   virtual void invalidateView(QvGsBaseVectorizeView& view) = 0;
   // 0 nothing; 1 the view records emptied; 2 every node invalidated for every view, then the
@@ -470,6 +500,34 @@ class QvGsModel : public QvRxObject {
   virtual void attachView(const QvGsBaseVectorizeView& view) = 0;
   // True when a filled record exists for that view number.
   virtual bool viewData(std::int32_t viewNumber) const = 0;
+  // The transform applied to every drawable of the model (the identity at first).
+  virtual void setTransform(const QvGeTransform3d& transform) = 0;
+  virtual void transform(QvGeTransform3d& out) const = 0;
+  // The render type, by which views order their roots (0 at first).
+  virtual void setRenderType(std::int32_t type) = 0;
+  virtual std::int32_t renderType() const = 0;
+  // The render mode a view draws this model in (7: the view's own).
+  virtual void setRenderModeOverride(std::int32_t mode) = 0;
+  // A value kept for the owner; nothing reads it.
+  virtual void setVisualStyleSetting(std::uintptr_t value) = 0;
+  virtual std::uintptr_t visualStyleSetting() const = 0;
+  // Null drops the visual style properties; another id makes them and refreshes them from the
+  // style of that id (opened through the drawable opener).
+  virtual void setVisualStyleId(QvDbStub* id) = 0;
+  virtual QvDbStub* visualStyleId() const = 0;
+  // The style data the properties keep: false without properties; setting it needs them
+  // (code 5 without).
+  virtual void setVisualStyleData(const QvGiVisualStyle* style) = 0;
+  virtual bool visualStyleData(QvGiVisualStyle& out) const = 0;
+  // Every layer node waiting to be read again is invalidated for every view, and the queue
+  // emptied.
+  virtual void invalidateQueuedLayers() = 0;
+  // The recording of an entity's geometry for view: begun with the first layer record, ended
+  // after the drawing; the traits and layer of each run of recorded geometry.
+  virtual void beginRecording(QvGsBaseVectorizeView& view, QvGsLayerNode* firstLayer) = 0;
+  virtual void endRecording() = 0;
+  virtual void recordTraits(QvDbStub* layer, QvDbStub* material, QvGsBaseVectorizeView& view) = 0;
+  virtual void recordLayer(QvDbStub* layer, QvGsBaseVectorizeView& view) = 0;
 };
 using QvGsModelPtr = QvSmartPtr<QvGsModel>;
 
@@ -485,6 +543,26 @@ class QvGsBaseModel : public QvGsModel {
   void onAdded(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
   void onModified(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
   void onErased(const QvGiDrawable& drawable, const QvGiDrawable* parent) override;
+  void onAddedById(const QvGiDrawable& drawable, QvDbStub* parent) override;
+  void onModifiedById(const QvGiDrawable& drawable, QvDbStub* parent) override;
+  void onErasedById(const QvGiDrawable& drawable, QvDbStub* parent) override;
+  void setTransform(const QvGeTransform3d& transform) override { transform_ = transform; }
+  void transform(QvGeTransform3d& out) const override { out = transform_; }
+  void setRenderType(std::int32_t type) override { renderType_ = type; }
+  std::int32_t renderType() const override { return renderType_; }
+  void setRenderModeOverride(std::int32_t mode) override { renderModeOverride_ = mode; }
+  std::int32_t renderModeOverride() const { return renderModeOverride_; }
+  void setVisualStyleSetting(std::uintptr_t value) override { visualStyleSetting_ = value; }
+  std::uintptr_t visualStyleSetting() const override { return visualStyleSetting_; }
+  void setVisualStyleId(QvDbStub* id) override;
+  QvDbStub* visualStyleId() const override;
+  void setVisualStyleData(const QvGiVisualStyle* style) override;
+  bool visualStyleData(QvGiVisualStyle& out) const override;
+  void invalidateQueuedLayers() override;
+  void beginRecording(QvGsBaseVectorizeView& view, QvGsLayerNode* firstLayer) override;
+  void endRecording() override;
+  void recordTraits(QvDbStub* layer, QvDbStub* material, QvGsBaseVectorizeView& view) override;
+  void recordLayer(QvDbStub* layer, QvGsBaseVectorizeView& view) override;
   void invalidateView(QvGsBaseVectorizeView& view) override { invalidateViewChanges(view, QvGsAwareness::kAll); }
   void invalidateViewChanges(QvGsBaseVectorizeView& view, std::uint32_t changes);
   void invalidateKind(std::int32_t kind) override;
@@ -548,6 +626,9 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t recordingsMade() const { return recordingsMade_; }
   std::int64_t uncachedDrawings() const { return uncached_; }
   std::int64_t culledDisplays() const { return culled_; }
+  // Displays that replayed kept geometry instead of drawing the entity.
+  std::int64_t replays() const { return replays_; }
+  void countReplay() { ++replays_; }
   void countRecording() { ++recordingsMade_; }
   void countUncached() { ++uncached_; }
   void countCulled() { ++culled_; }
@@ -579,6 +660,8 @@ class QvGsBaseModel : public QvGsModel {
   bool markersChanged_ = false;
   void queueLayer(QvGsLayerNode* layer);
   void unqueueLayer(QvGsLayerNode* layer);
+  // The queued layers in their order, the queue left empty.
+  std::vector<QvGsLayerNode*> takeLayerQueue();
 
   QvGsDrawableOpener opener_;
   QvGsNode* last_ = nullptr;
@@ -589,6 +672,7 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t recordingsMade_ = 0;
   std::int64_t uncached_ = 0;
   std::int64_t culled_ = 0;
+  std::int64_t replays_ = 0;
   std::int64_t failures_ = 0;
   QvGsLayerNode* layerQueue_ = nullptr;
   // The layer nodes by layer: a layer shown in two models links to one node only.
@@ -597,5 +681,10 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t changedLayers_ = 0;
   bool destroying_ = false;
   QvGsMaterialCachePtr materials_;
+  QvGeTransform3d transform_;
+  std::int32_t renderType_ = 0;
+  std::int32_t renderModeOverride_ = 7;
+  std::uintptr_t visualStyleSetting_ = 0;
+  QvSmartPtr<QvGsVisualStyleProperties> visualStyle_;
 };
 using QvGsBaseModelPtr = QvSmartPtr<QvGsBaseModel>;

@@ -1,5 +1,7 @@
 #include "kit/gs/gs_module.h"
 
+#include <algorithm>
+
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/base_view.h"
@@ -22,7 +24,32 @@ QvGsViewPtr QvGsBaseModule::createView() {
   QvGsViewPtr view = QvGsViewPtr::adopt(createViewObject());
   if (view.isNull()) qvRaise(eQvNotThatKindOfClass);
   view->setModule(this);
+  tellViewCreated(view.get());
   return view;
+}
+
+void QvGsModule::addReactor(QvGsModuleReactor* reactor) {
+  if (reactor == nullptr) return;
+  for (const QvGsModuleReactorPtr& held : reactors_)
+    if (held.get() == reactor) return;
+  reactors_.emplace_back(reactor);
+}
+
+void QvGsModule::removeReactor(QvGsModuleReactor* reactor) {
+  for (auto held = reactors_.begin(); held != reactors_.end(); ++held)
+    if (held->get() == reactor) {
+      reactors_.erase(held);
+      return;
+    }
+}
+
+void QvGsModule::tellViewCreated(QvGsBaseVectorizeView* view) {
+  const std::vector<QvGsModuleReactorPtr> told = reactors_;
+  for (const QvGsModuleReactorPtr& reactor : told) {
+    const bool held = std::any_of(reactors_.begin(), reactors_.end(),
+                                  [&](const QvGsModuleReactorPtr& r) { return r.get() == reactor.get(); });
+    if (held) reactor->onViewCreated(view);
+  }
 }
 
 void QvGsBaseModule::startModule() {

@@ -3,6 +3,8 @@
 // supplying only the four object-creation operations.
 #pragma once
 
+#include <vector>
+
 #include "kit/rx/rx_module.h"
 #include "kit/rx/rx_object.h"
 
@@ -10,6 +12,13 @@ class QvGsBaseVectorizeDevice;
 class QvGsBaseVectorizeView;
 using QvGsDevicePtr = QvSmartPtr<QvGsBaseVectorizeDevice>;
 using QvGsViewPtr = QvSmartPtr<QvGsBaseVectorizeView>;
+
+// Told of every view a module creates.
+class QvGsModuleReactor : public QvRxObject {
+ public:
+  virtual void onViewCreated(QvGsBaseVectorizeView* view) = 0;
+};
+using QvGsModuleReactorPtr = QvSmartPtr<QvGsModuleReactor>;
 
 class QvGsModule : public QvRxModule {
  public:
@@ -21,6 +30,17 @@ class QvGsModule : public QvRxModule {
   virtual QvGsDevicePtr createDevice() = 0;
   // An off-screen bitmap device; none here.
   virtual QvGsDevicePtr createBitmapDevice() { return {}; }
+  // A reactor is held once (a second add of the same one does nothing); removing one that is
+  // not held does nothing.
+  void addReactor(QvGsModuleReactor* reactor);
+  void removeReactor(QvGsModuleReactor* reactor);
+
+ protected:
+  // Each reactor held when the view was made and still held when its turn comes hears of it.
+  void tellViewCreated(QvGsBaseVectorizeView* view);
+
+ private:
+  std::vector<QvGsModuleReactorPtr> reactors_;
 };
 
 class QvGsBaseModule : public QvGsModule {

@@ -4,6 +4,7 @@
 #include "kit/gi/simplifier/hidden_line_remover.h"
 #include "kit/gi/simplifier/stage_classes.h"
 #include "kit/gs/background.h"
+#include "kit/gs/gs_class_rows.h"
 #include "kit/gs/culling_volume.h"
 #include "kit/gs/gs_ext_accum.h"
 #include "kit/gs/gs_properties.h"
@@ -20,6 +21,10 @@ QvRxModule* running = nullptr;
 
 void QvGsModuleObject::startModule() {
   running = this;
+  if (!classRowsRegistered_) {
+    qvRegisterGsClassRows();
+    classRowsRegistered_ = true;
+  }
   if (!viewProtocolAttached_) viewProtocolAttached_ = qvAttachGsViewProtocol();
   if (!extAccumRegistered_) extAccumRegistered_ = qvRegisterGsExtAccum();
   if (!cullingVolumesRegistered_) {
@@ -53,6 +58,8 @@ void QvGsModuleObject::stopModule() {
   propertiesRegistered_ = false;
   if (viewProtocolAttached_) qvDetachGsViewProtocol();
   extAccumRegistered_ = viewProtocolAttached_ = hiddenLineStageRegistered_ = cullingVolumesRegistered_ = false;
+  if (classRowsRegistered_) qvUnregisterGsClassRows();
+  classRowsRegistered_ = false;
   if (running == this) running = nullptr;
 }
 

@@ -24,6 +24,7 @@ class QvGsModuleObject : public QvRxModule {
   bool simplifierStagesRegistered_ = false;
   bool backgroundsRegistered_ = false;
   bool propertiesRegistered_ = false;
+  bool classRowsRegistered_ = false;
 };
 
 // The module's entry function: a new linked-in module object of that name, holding no use.

@@ -71,6 +71,7 @@ class QvGsVisualStyleProperties : public QvGsProperties {
   bool sourceChanged() const override;
   // The style data kept; null without a copy or when the object handed none.
   const QvGiVisualStyle* visualStyleData() const { return style_ ? *style_ : nullptr; }
+  void setVisualStyleData(const QvGiVisualStyle* style) { style_ = style; }
 
  protected:
   bool hasCachedData() const override { return style_.has_value(); }

@@ -5,6 +5,7 @@
 
 #include "kit/ge/geometry_error.h"
 #include "kit/gi/context.h"
+#include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gs/base_view.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/rx/raise.h"
@@ -53,6 +54,7 @@ void QvGsBaseVectorizeView::setView(const QvGePoint3d& position, const QvGePoint
 
 void QvGsBaseVectorizeView::refreshCamera() {
   modelToViewProc().setEyeFrame(target_, xAxis_, up_, eye_);
+  updateCullingVolume();
   invalidate();
 }
 
@@ -62,6 +64,69 @@ void QvGsBaseVectorizeView::moveCamera(double dx, double dy, double dz) {
   position_ = position_ + shift;
   target_ = target_ + shift;
   refreshCamera();
+}
+
+void QvGsBaseVectorizeView::rollCamera(double angle) {
+  dropMatrixCaches();
+  up_.rotateAboutAxis(angle, eye_);
+  xAxis_.rotateAboutAxis(angle, eye_);
+  refreshCamera();
+}
+
+void QvGsBaseVectorizeView::orbitCamera(double aboutX, double aboutUp) { turnCamera(aboutX, aboutUp, false); }
+
+void QvGsBaseVectorizeView::panCamera(double aboutX, double aboutUp) { turnCamera(aboutX, aboutUp, true); }
+
+// The eye vector turned by a about the x axis (the up vector with it), then by b about the up
+// vector (the x axis following); the position goes round the target, or for a pan the target
+// round the position.
+void QvGsBaseVectorizeView::turnCamera(double aboutX, double aboutUp, bool pan) {
+  if (aboutX == 0.0 && aboutUp == 0.0) return;
+  dropMatrixCaches();
+  const auto place = [&](const QvGeVector3d& v) {
+    eye_ = v.unitCopy();
+    if (pan)
+      target_ = position_ - v;
+    else
+      position_ = target_ + v;
+  };
+  if (aboutX != 0.0) {
+    QvGeVector3d v = position_ - target_;
+    v.rotateAboutAxis(aboutX, xAxis_);
+    up_.rotateAboutAxis(aboutX, xAxis_);
+    place(v);
+  }
+  if (aboutUp != 0.0) {
+    QvGeVector3d v = position_ - target_;
+    v.rotateAboutAxis(aboutUp, up_);
+    place(v);
+    xAxis_ = up_.cross(eye_);
+  }
+  refreshCamera();
+}
+
+void QvGsBaseVectorizeView::setEnableFrontClip(bool on) {
+  if (on == isFrontClipped()) return;
+  setFlags(on ? flags() | kFrontClipped : flags() & ~kFrontClipped);
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::setEnableBackClip(bool on) {
+  if (on == isBackClipped()) return;
+  setFlags(on ? flags() | kBackClipped : flags() & ~kBackClipped);
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::setFrontClip(double distance) {
+  if (distance == frontClip_) return;
+  frontClip_ = distance;
+  invalidate();
+}
+
+void QvGsBaseVectorizeView::setBackClip(double distance) {
+  if (distance == backClip_) return;
+  backClip_ = distance;
+  invalidate();
 }
 
 void QvGsBaseVectorizeView::zoom(double factor) {
@@ -141,19 +206,59 @@ QvGeTransform3d QvGsBaseVectorizeView::projectionMatrix() const {
   m(1, 1) = (windowHigh_.y - windowLow_.y) / fieldHeight();
   m(0, 3) = (windowLow_.x + windowHigh_.x) / 2;
   m(1, 3) = (windowLow_.y + windowHigh_.y) / 2;
-  // The device draws flat: the depth runs over the height of the field.
-  const double zMax = 0.0;
-  double s = m(1, 1);
-  if (m(0, 0) < 0 && m(1, 1) > 0) s = -s;
-  const double zMin = 1.0 / s;
+  double zMin = 0.0, zMax = 0.0, lower = 0.0, upper = 0.0;
+  if (!deviceRendersItself(&lower, &upper)) {
+    // The device draws flat: the depth runs over the height of the field.
+    double s = m(1, 1);
+    if (m(0, 0) < 0 && m(1, 1) > 0) s = -s;
+    zMin = 1.0 / s;
+  } else {
+    fitDepth(zMin, zMax, lower, upper);
+  }
   m(2, 2) = 1.0 / (zMin - zMax);
   m(2, 3) = -zMax / (zMin - zMax);
-  if (isPerspective()) {
-    QvGeTransform3d perspective;
-    perspective(3, 2) = -1.0 / focalLength();
-    m.postMultiplyBy(perspective);
-  }
+  if (isPerspective()) m.postMultiplyBy(perspectiveMatrix());
   return m;
+}
+
+void QvGsBaseVectorizeView::fitDepth(double& zMin, double& zMax, double lower, double upper) const {
+  double front = 0.0, back = 0.0;
+  if (!depthRange(front, back)) {
+    zMin = 0.0;
+    zMax = 1.0;
+    return;
+  }
+  zMax = front + 1.0;
+  zMin = back - 1.0;
+  if (isBackClipped() && backClip_ > zMin) zMin = backClip_;
+  if (isFrontClipped() && frontClip_ < zMax) zMax = frontClip_;
+  if (isPerspective()) {
+    zMax = std::min(zMax, focalLength());
+    QvGePoint3d near(0, 0, zMin), far(0, 0, zMax);
+    doPerspective(near);
+    doPerspective(far);
+    zMin = near.z;
+    zMax = far.z;
+  }
+  zMax = std::max(std::min(zMax, upper), lower);
+  zMin = std::min(std::max(zMin, lower), upper);
+}
+
+QvGeTransform3d QvGsBaseVectorizeView::perspectiveMatrix() const {
+  QvGeTransform3d m;
+  if (isPerspective()) m(3, 2) = -1.0 / focalLength();
+  return m;
+}
+
+bool QvGsBaseVectorizeView::deviceRendersItself(double*, double*) const { return false; }
+
+bool QvGsBaseVectorizeView::depthRange(double& front, double& back) const {
+  QvGeExtents3d box;
+  if (extAccum_ == nullptr || !extAccum_->extents(box)) return false;
+  const QvGeExtents3d eye = qvGsEyeExtentsOf(box, eyeToOutputTransform().inverted());
+  front = eye.maxPoint().z;
+  back = eye.minPoint().z;
+  return true;
 }
 
 QvGeTransform3d QvGsBaseVectorizeView::screenMatrix() const {
@@ -162,7 +267,7 @@ QvGeTransform3d QvGsBaseVectorizeView::screenMatrix() const {
   m(1, 1) = rect_.yMax - rect_.yMin;
   m(0, 3) = rect_.xMin;
   m(1, 3) = rect_.yMin;
-  m(2, 2) = -std::fabs(rect_.yMax - rect_.yMin);
+  if (!deviceRendersItself(nullptr, nullptr)) m(2, 2) = -std::fabs(rect_.yMax - rect_.yMin);
   return m;
 }
 
@@ -172,6 +277,14 @@ QvGeTransform3d QvGsBaseVectorizeView::worldToDeviceMatrix() {
     worldToDeviceValid_ = true;
   }
   return worldToDevice_;
+}
+
+QvGeTransform3d QvGsBaseVectorizeView::objectToDeviceMatrix() {
+  if (!objectToDeviceValid_) {
+    objectToDevice_ = worldToDeviceMatrix() * modelToViewProc().modelToWorld();
+    objectToDeviceValid_ = true;
+  }
+  return objectToDevice_;
 }
 
 bool QvGsBaseVectorizeView::doPerspective(QvGePoint3d& point) const {
@@ -212,7 +325,7 @@ double QvGsBaseVectorizeView::computeDeviation(std::uint32_t kind, const QvGePoi
   double px = 0, py = 0;
   pixelDensity(px, py);
   if (kind == 0 && context() != nullptr) {
-    double percent = context()->viewportCircleZoomPercent(nullptr);
+    double percent = context()->viewportCircleZoomPercent(viewportObject_);
     if (percent == 0 || percent > 20000) percent = 100;
     px *= percent * 0.01;
     py *= percent * 0.01;

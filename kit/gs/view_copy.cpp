@@ -31,9 +31,9 @@ void QvGsBaseVectorizeView::copyViewTo(QvGsBaseVectorizeView& other) const {
   other.setView(position_, target_, up_, width_, height_, isPerspective() ? kPerspectiveProjection : 0);
   other.setViewport(windowLow_, windowHigh_);
   other.setViewportRect(rect_);
-  other.setEnableFrontClip(frontClipOn_);
+  other.setEnableFrontClip(isFrontClipped());
   other.setFrontClip(frontClip_);
-  other.setEnableBackClip(backClipOn_);
+  other.setEnableBackClip(isBackClipped());
   other.setBackClip(backClip_);
   other.setViewportClipRegion(std::int32_t(clipCounts_.size()), clipCounts_.data(), clipPoints_.data());
   other.setViewportBorderVisibility(isViewportBorderVisible());

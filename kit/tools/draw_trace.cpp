@@ -12,12 +12,13 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/entities/object_iterator.h"
+#include "kit/db/entities/ray.h"
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/linetyper.h"
@@ -141,6 +142,15 @@ std::vector<QvDbObjectId> qvModelSpaceEntityIds(QvDbDatabase& database,
   for (QvDbObjectIteratorPtr it = inDrawOrder(*block); !it->done(); it->step())
     if (isOfKind(it->objectId(), kinds)) ids.push_back(it->objectId());
   return ids;
+}
+
+std::vector<QvDbObjectId> qvBoundedEntityIds(const std::vector<QvDbObjectId>& ids) {
+  std::vector<QvDbObjectId> bounded;
+  for (const QvDbObjectId& id : ids) {
+    QvDbObjectPtr entity = id.openObject(kQvDbForRead);
+    if (entity.isNull() || dynamic_cast<const QvDbRay*>(entity.get()) == nullptr) bounded.push_back(id);
+  }
+  return bounded;
 }
 
 namespace {
@@ -392,8 +402,10 @@ void qvDrawModelSpaceTraceGs(QvDbDatabase& database, std::ostream& out,
   QvRxObjectImpl<LineweightNoting<QvGsBaseVectorizeView>> view;
   view.setDrawContext(&context);
   view.setViewportRect({0, kDeviceHeight, kDeviceWidth, 0});
-  for (const QvDbObjectId& id : ids) view.addDrawableId(id.stub());
+  for (const QvDbObjectId& id : qvBoundedEntityIds(ids)) view.addDrawableId(id.stub());
   const double deviation = qvFitViewToChords(view, extents);
+  view.eraseAllDrawables();
+  for (const QvDbObjectId& id : ids) view.addDrawableId(id.stub());
   const std::vector<Figure> figures = figuresThrough(view, deviation, &view.noted);
   view.eraseAllDrawables();
   QvGeTransform3d yUp;

@@ -24,6 +24,9 @@ bool qvDrawnExtents(QvDbDatabase& database, const std::vector<QvDbObjectId>& ids
 // kinds: the DXF record names of the entities drawn ("LINE", "ARC", ...); empty: every kind.
 void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
                            const std::set<std::string>& kinds = {});
+// The entities of ids but rays and construction lines: what has extents to fit a view to
+// (what is left of an endless line spans whatever field cuts it).
+std::vector<QvDbObjectId> qvBoundedEntityIds(const std::vector<QvDbObjectId>& ids);
 // Fits the view's camera as the direct path fits its page: the extents measured give the scale
 // curves are sampled for (one device unit), and the camera is then fitted to the chords drawn
 // at that scale. The deviation, in device units of the fitted view, that samples curves as

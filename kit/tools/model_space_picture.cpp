@@ -5,7 +5,7 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 #include "kit/ge/extents3d.h"
 #include "kit/gs/bitmap/bitmap_device.h"
 #include "kit/gs/bitmap/bitmap_module.h"
@@ -63,7 +63,7 @@ QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvMo
     QvRxObjectImpl<QvGsBaseVectorizeView> fitting;
     fitting.setDrawContext(&context);
     fitting.setViewportRectPixels(device->deviceRect());
-    for (const QvDbObjectId& id : ids) fitting.addDrawableId(id.stub());
+    for (const QvDbObjectId& id : qvBoundedEntityIds(ids)) fitting.addDrawableId(id.stub());
     qvFitViewToChords(fitting, extents);
     view->setView(fitting.position(), fitting.target(), fitting.upVector(), fitting.fieldWidth(),
                   fitting.fieldHeight());

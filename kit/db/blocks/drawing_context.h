@@ -39,6 +39,10 @@ class QvGiContextForDbDatabase : public QvGiDefaultContext {
   std::uint32_t textQuality() const override;
   bool hidesUnplottedLayers() const override { return hideUnplotted_; }
   void setHidesUnplottedLayers(bool hide) { hideUnplotted_ = hide; }
+  // Whether the layout helpers of a device drawing for this context keep a graphics cache
+  // (off until set).
+  bool asksForGraphicsCache() const { return graphicsCache_; }
+  void setAsksForGraphicsCache(bool on) { graphicsCache_ = on; }
   // Set by the host for the sheets it draws; white (the converter's sheets) until then.
   std::uint32_t paperColor() const override { return paperColor_; }
   void setPaperColor(std::uint32_t color) override { paperColor_ = color; }
@@ -59,6 +63,7 @@ class QvGiContextForDbDatabase : public QvGiDefaultContext {
   };
   DatabaseHolder holder_;
   bool hideUnplotted_ = false;
+  bool graphicsCache_ = false;
   std::uint32_t paperColor_ = 0x00FFFFFF;
   bool databaseFlag24_ = false;
   QvRxObject* hostObject_ = nullptr;

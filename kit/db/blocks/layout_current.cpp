@@ -262,3 +262,13 @@ QV_UPDATE(PUCSNAME, false, impl.namedUcsId = db.valuePUCSNAME())
 QV_UPDATE(PSLTSCALE, false,
           setFlag(impl.layoutFlags, Impl::kPaperSpaceLinetypeScaling, db.valuePSLTSCALE() != 0))
 #undef QV_UPDATE
+
+QvDbObjectPtr qvOpenActiveViewport(bool model, QvDbDatabase& database) {
+  if (model) {
+    const QvSmartPtr<QvDbViewportTable> table(database.viewportTableId().safeOpenObject(kQvDbForRead).get());
+    return table->activeRecordId().safeOpenObject(kQvDbForRead);
+  }
+  const QvDbLayoutPtr layout(database.activeLayoutId().safeOpenObject(kQvDbForRead).get());
+  const QvDbObjectId overall = layout->overallViewportId();
+  return overall.isNull() ? QvDbObjectPtr() : overall.safeOpenObject(kQvDbForRead);
+}

@@ -5,6 +5,7 @@
 // layout current goes the other way.
 #pragma once
 
+#include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_reactor.h"
 
 class QvDbDatabase;
@@ -16,6 +17,11 @@ class QvDbLayout;
 // viewport on the sheet, the last active one the model-space UCS; the model layout makes sure
 // the viewport table has its "*Active" record.
 void qvMakeLayoutCurrentInDatabase(QvDbDatabase& database, QvDbObjectId layout);
+
+// The object that shows the current view: with model the active viewport record ("*Active"),
+// else the current layout's overall viewport (null when its sheet has none). The opens' codes
+// pass on.
+QvDbObjectPtr qvOpenActiveViewport(bool model, QvDbDatabase& database);
 
 // The copies a new database's default contents make once (write access on the layout): the
 // header's paper values into a paper layout, its model values into the model layout (not the

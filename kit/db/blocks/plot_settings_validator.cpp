@@ -6,9 +6,9 @@
 #include <string>
 
 #include "kit/db/blocks/block_table_record.h"
-#include "kit/db/blocks/database_protocol.h"
 #include "kit/db/blocks/drawing_extents.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_current.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/abstract_view_table_record.h"

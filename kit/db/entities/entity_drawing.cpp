@@ -1,5 +1,5 @@
 // What the plain entities hand the drawing interfaces: their common properties as traits, and
-// the geometry of lines, circles, arcs, ellipses, splines and 3D faces.
+// the geometry of lines, rays and construction lines, circles, arcs, ellipses, splines and 3D faces.
 #include <cmath>
 
 #include "kit/db/entities/arc.h"
@@ -8,6 +8,7 @@
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/ray.h"
 #include "kit/db/entities/spline.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/extents3d.h"

@@ -23,12 +23,11 @@ QV_RX_DEFINE_MEMBERS(QvDbXline, QvDbCurve, QvDbXline::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbXline, QvDbXlineImpl)
 
 bool QvDbRay::drawWorld(QvGiWorldDraw* draw) const {
-  const QvDbRayImpl& impl = *rayImpl();
-  const QvGePoint3d through = impl.basePoint + impl.direction;
+  const QvGePoint3d base = basePoint(), through = base + unitDir();
   if (endless())
-    draw->geometry().drawXline(impl.basePoint, through);
+    draw->geometry().drawXline(base, through);
   else
-    draw->geometry().drawRay(impl.basePoint, through);
+    draw->geometry().drawRay(base, through);
   return true;
 }
 

@@ -40,6 +40,7 @@
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
+#include "kit/gs/db/gs_db_classes.h"
 #include "kit/db/tables/table_classes.h"
 #include "kit/db/xref/xref_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"

@@ -85,6 +85,12 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   const QvGiMaterialTraitsData& effectiveMaterialTraits();
   virtual bool isLayerVisible(QvDbStub*) const { return true; }
   void invalidateEffectiveTraits() { dirty_ = true; }
+  // The effective traits become traits until they are next marked out of date (geometry drawn
+  // again as it was recorded).
+  void setResolvedTraits(const QvGiSubEntityTraitsData& traits) {
+    resolved_ = traits;
+    dirty_ = false;
+  }
   // Resolves traits in place against the enclosing drawable's resolved traits (null at top
   // level) and the layer in force.
   virtual void resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
@@ -213,6 +219,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   // The extrusion of the resolved thickness along normal (null without thickness).
   const QvGeVector3d* extrusionAlong(const QvGeVector3d& normal);
   QvGiConveyorGeometry& modelSink() { return *model_.sink(); }
+  // Where primitives already in eye coordinates enter the model-to-view stage.
+  QvGiConveyorGeometry& eyeSink() { return *eye_.sink(); }
   bool isDrawableVisible(std::uint32_t drawFlags);
 
  private:

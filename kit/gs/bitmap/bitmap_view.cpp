@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gs/gs_properties.h"
 #include "kit/gi/raster_image_desc.h"
 #include "kit/gi/raster_services.h"
 #include "kit/gs/bitmap/bitmap_device.h"
@@ -107,6 +108,12 @@ std::uint32_t QvGsBitmapVectorizeView::regenerationKind() const {
 
 QvGsBitmapVectorizeDevice& QvGsBitmapVectorizeView::bitmapDevice() const {
   return static_cast<QvGsBitmapVectorizeDevice&>(*device());
+}
+
+void QvGsBitmapVectorizeView::displayViewportProperties() {
+  constexpr std::int32_t kinds = QvGsProperties::kViewport | QvGsProperties::kBackground;
+  updateViewportProperties(kinds);
+  if (renderMode() != 0) applyViewportProperties(kinds);
 }
 
 void QvGsBitmapVectorizeView::beginViewVectorization() {

@@ -50,6 +50,12 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView, public QvGsPropert
   // Colour indices of the last update that were outside the device's palette.
   std::int32_t colorsOutsidePalette() const { return outsidePalette_; }
 
+ protected:
+  // The viewport properties refreshed from the view's viewport object for the viewport and its
+  // background, and, but in render mode 0, displayed: the background reaches the picture
+  // before the drawables.
+  void displayViewportProperties() override;
+
  private:
   class RasterSink : public QvGiGeometrySimplifier {
    public:

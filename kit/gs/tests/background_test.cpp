@@ -156,7 +156,7 @@ class HostImages : public QvGiRasterImageLoaderPE {
   int asked = 0;
 };
 
-TEST_F(Backgrounds, APictureThatCannotBeLoadedIsTriedOnceUntilTheFileChanges) {
+TEST_F(Backgrounds, APictureThatCannotBeLoadedIsTriedAgainAtTheNextDraw) {
   QvGiRasterImageLoaderPE::registerClass();
   QvGiRasterImageLoader::registerClass();
   auto host = QvRxObjectImpl<HostImages>::createObject();
@@ -168,8 +168,8 @@ TEST_F(Backgrounds, APictureThatCannotBeLoadedIsTriedOnceUntilTheFileChanges) {
   record.fitToScreen = true;
   Output output;
   for (int frame = 0; frame < 3; ++frame) background->draw(*view, nullptr, record, &output);
-  EXPECT_EQ(host->asked, 1);
-  EXPECT_EQ(image.loadAttempts(), 1);
+  EXPECT_EQ(host->asked, 3);
+  EXPECT_EQ(image.loadAttempts(), 3);
   EXPECT_TRUE(output.images.empty());
   // Another file is tried, and once loaded the picture is kept.
   QvSmartPtr<QvGiRasterImageDesc> picture = QvGiRasterImageDesc::newInstance();
@@ -178,7 +178,7 @@ TEST_F(Backgrounds, APictureThatCannotBeLoadedIsTriedOnceUntilTheFileChanges) {
   record.imageFile = u"present.png";
   background->draw(*view, nullptr, record, &output);
   background->draw(*view, nullptr, record, &output);
-  EXPECT_EQ(host->asked, 2);
+  EXPECT_EQ(host->asked, 4);
   ASSERT_EQ(output.images.size(), 2u);
   EXPECT_EQ(output.imageWidth, 40u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(output.images[0][i], field[i]);  // fitted to the field
@@ -205,6 +205,21 @@ TEST_F(Backgrounds, ZeroScalesDrawNothing) {
   QvGiRasterImageLoader::staticClass()->detachProtocolExtension(QvGiRasterImageLoaderPE::staticClass());
   QvGiRasterImageLoader::unregisterClass();
   QvGiRasterImageLoaderPE::unregisterClass();
+}
+
+// A point of the output snaps to the next whole device pixel: a tenth of a pixel short of a
+// whole number stays on it, anything past it goes to the next.
+TEST_F(Backgrounds, SnappingTakesAPointToTheNextWholeDevicePixel) {
+  struct Case {
+    double x, y, snappedX, snappedY;
+  } const cases[] = {{10.0, 10.0, 11, 11}, {10.85, 3.2, 11, 4}, {10.95, -2.5, 12, -2}};
+  view->beginViewVectorization();  // the output is in device coordinates
+  for (const Case& c : cases) {
+    const QvGePoint3d snapped = QvGsImageBackgroundImpl::snapToDevicePixel(*view, {c.x, c.y, 0});
+    EXPECT_DOUBLE_EQ(snapped.x, c.snappedX) << c.x;
+    EXPECT_DOUBLE_EQ(snapped.y, c.snappedY) << c.y;
+  }
+  view->endViewVectorization();
 }
 
 }  // namespace

@@ -160,4 +160,66 @@ TEST_F(DeviceTest, WhatAWorldDrawingLeavesIsDrawnThroughTheViewport) {
   }
 }
 
+// Each reactor the module holds hears of every view it makes, once however often it was
+// added; one taken off by another while the module tells them is not told.
+class CountingReactor : public QvGsModuleReactor {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  void onViewCreated(QvGsBaseVectorizeView* view) override {
+    seen.push_back(view);
+    if (removes != nullptr) module->removeReactor(removes);
+  }
+  std::vector<QvGsBaseVectorizeView*> seen;
+  QvGsModule* module = nullptr;
+  QvGsModuleReactor* removes = nullptr;
+};
+
+TEST_F(DeviceTest, ModuleReactorsHearOfEveryViewMade) {
+  CountingReactor first, second;
+  first.module = &module;
+  first.removes = &second;
+  module.addReactor(&first);
+  module.addReactor(&first);
+  module.addReactor(&second);
+  QvGsViewPtr view = module.createView();
+  EXPECT_EQ(first.seen, (std::vector<QvGsBaseVectorizeView*>{view.get()}));
+  EXPECT_TRUE(second.seen.empty()) << "taken off before its turn";
+  module.removeReactor(&first);
+  module.removeReactor(&first);  // not held: nothing
+  QvGsViewPtr another = device->createView();
+  EXPECT_EQ(first.seen.size(), 1u);
+}
+
+// A device that updates in parts draws every view through its two passes; a pass cut short
+// leaves the view to be drawn and checked again.
+TEST_F(DeviceTest, APartialDeviceDrawsItsViewsInTwoPasses) {
+  module.partial = true;
+  QvGsDevicePtr partial = module.createDevice();
+  partial->setDrawContext(&context);
+  partial->onSizePixels({0, 0, 100, 100});
+  TestDrawable drawn;
+  drawn.world = drawUnitLine;
+  int drawings = 0;
+  drawn.setTraits = [&](QvGiSubEntityTraits&) { ++drawings; };
+  QvGsViewPtr views[2] = {partial->createView(), partial->createView()};
+  for (const QvGsViewPtr& view : views) {
+    partial->addView(view.get());
+    view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+    view->addDrawable(&drawn);
+  }
+  partial->update(nullptr);
+  EXPECT_EQ(drawings, 2);
+  EXPECT_TRUE(partial->isValid());
+  for (const QvGsViewPtr& view : views) EXPECT_EQ(view->flags() & QvGsBaseVectorizeView::kNeedsRecheck, 0u);
+  views[0]->invalidate();
+  context.aborted = true;
+  partial->update(nullptr);
+  context.aborted = false;
+  EXPECT_FALSE(views[0]->isValid());
+  EXPECT_FALSE(partial->isValid());
+  for (const QvGsViewPtr& view : views) view->eraseAllDrawables();
+  partial->eraseAllViews();
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "kit/gi/simplifier/select_proc.h"
+#include "kit/gi/visual_style_parts.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -97,23 +98,41 @@ class GsCacheTest : public GsTest {
 TEST_F(GsCacheTest, SecondUpdateReusesEveryNodeAndAChangeRemakesOnlyItsOwn) {
   block.entities = {&a, &b, &c};
   view->addDrawable(&block, newModel().get());
+  Sink sink(*view);
   device->update(nullptr);
+  const std::vector<DrawnPrimitive> first = sink.drawn;
+  ASSERT_EQ(first.size(), 3u);
   ASSERT_NE(block.cache, nullptr);
   EXPECT_TRUE(block.cache->isContainer());
   EXPECT_EQ(model->nodeCount(), 4);
   EXPECT_EQ(model->recordingsMade(), 3);
   EXPECT_EQ(container().children().size(), 3u);
 
+  sink.drawn.clear();
   redraw();
   EXPECT_EQ(model->nodeCount(), 4) << "no node is made twice";
   EXPECT_EQ(model->recordingsMade(), 3) << "nothing is recorded again";
-  EXPECT_EQ(a.drawings, 3) << "recorded once, shown at each update";
+  EXPECT_EQ(a.drawings, 2) << "recorded and kept at the first update, replayed at the second";
+  EXPECT_EQ(model->replays(), 3);
+  // The replay delivers what the drawing delivered, with its traits.
+  ASSERT_EQ(sink.drawn.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(sink.drawn[i].kind, first[i].kind);
+    EXPECT_EQ(sink.drawn[i].points, first[i].points);
+    EXPECT_EQ(sink.drawn[i].color, first[i].color);
+  }
 
   model->onModified(b, &block);
   redraw();
   EXPECT_EQ(model->recordingsMade(), 4) << "only the changed entity is recorded again";
-  EXPECT_EQ(a.drawings, 4);
-  EXPECT_EQ(b.drawings, 5);
+  EXPECT_EQ(a.drawings, 2);
+  EXPECT_EQ(b.drawings, 4) << "the changed entity alone is drawn again";
+  EXPECT_EQ(model->replays(), 5);
+  // A new camera leaves no kept geometry standing: each entity is drawn for it.
+  view->setView({5, 5, 20}, {5, 5, 0}, {0, 1, 0}, 20, 20);
+  device->update(nullptr);
+  EXPECT_EQ(a.drawings, 3);
+  view->outputConnector().setSink(nullptr);
 }
 
 TEST_F(GsCacheTest, ErasedEntityLeavesTheListAndTheSpatialIndex) {
@@ -323,7 +342,7 @@ TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) 
   redraw();
   EXPECT_EQ(model->recordingsMade(), 5) << "the two highlighted entities are recorded again";
   EXPECT_EQ(a.drawings, 4);
-  EXPECT_EQ(b.drawings, 3) << "the entity left alone is only shown";
+  EXPECT_EQ(b.drawings, 2) << "the entity left alone is replayed";
   EXPECT_EQ(c.drawings, 4);
   EXPECT_TRUE(a.cache->isHighlighted());
   EXPECT_FALSE(b.cache->isHighlighted());
@@ -424,7 +443,7 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   EXPECT_TRUE(a.cache->isHighlighted());
   EXPECT_TRUE(b.cache->isHighlighted());
   EXPECT_FALSE(c.cache->isHighlighted());
-  EXPECT_EQ(c.drawings, cBefore + 1) << "the entity not selected is only shown";
+  EXPECT_EQ(c.drawings, cBefore) << "the entity not selected is replayed";
 
   // A perspective view selects nothing; a mode outside the listed ones is refused.
   EXPECT_EQ(qvCodeThrownBy([&] { select({0, 0}, {10, 10}, 5); }), eQvInvalidInput);
@@ -1033,4 +1052,97 @@ TEST_F(GsCacheTest, ViewportDependentLayerKeepsARecordPerView) {
   EXPECT_EQ(node->record(other.viewNumber()).lineweight, 70);
   device->eraseView(second.get());
   model = {};
+}
+
+// The notices by id open the parent through the model's opener: a child added to a block known
+// by id joins that block's list; a parent that does not open is no parent. The layers queued
+// by changes are dropped for every view at once, without being read again.
+TEST_F(GsCacheTest, NoticesByIdOpenTheParentAndQueuedLayersAreDroppedAtOnce) {
+  int tags[3] = {};
+  block.id = testId(tags[0]);
+  context.objects[block.id] = &block;
+  CachedLayer red;
+  red.id = testId(tags[1]);
+  context.objects[red.id] = &red;
+  a.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setLayer(red.id); };
+  block.entities = {&a};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  device->update(nullptr);
+  ASSERT_EQ(container().children().size(), 1u);
+
+  CachedLine late{4, 4}, orphan{6, 6};
+  block.entities.push_back(&late);
+  model->onAddedById(late, block.id);
+  EXPECT_EQ(container().children().size(), 2u);
+  EXPECT_NE(late.cache, nullptr);
+  model->onAddedById(orphan, testId(tags[2]));
+  EXPECT_EQ(orphan.cache, nullptr) << "no container to join";
+  model->onModifiedById(late, block.id);
+  EXPECT_NE(late.cache->nodeFlags() & QvGsNode::kChanged, 0u);
+  model->onErasedById(late, block.id);
+  EXPECT_EQ(late.cache, nullptr);
+  EXPECT_EQ(container().children().size(), 1u);
+
+  auto& redNode = static_cast<QvGsLayerNode&>(*red.cache);
+  red.color = 0xC3000001;
+  model->onModified(red, nullptr);
+  model->invalidateQueuedLayers();
+  EXPECT_FALSE(redNode.isValid(0));
+  redraw();
+  EXPECT_EQ(model->changedLayers(), 0) << "the queue was emptied, nothing compared";
+  view->eraseAllDrawables();
+  model = {};  // before the layer and the lines go
+}
+
+// The visual style data lives in the visual style properties: without them there is nothing to
+// answer and nothing to set.
+TEST_F(GsCacheTest, VisualStyleDataNeedsTheVisualStyleProperties) {
+  newModel();
+  QvStaticRxObject<QvGiVisualStyleRecord> style;
+  EXPECT_FALSE(model->visualStyleData(style));
+  EXPECT_EQ(model->visualStyleId(), nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] { model->setVisualStyleData(&style); }), eQvInvalidInput);
+}
+
+// A layer frozen in the view hides what the kept geometry drew on it, without drawing anything
+// again; thawed, the kept geometry shows it again.
+TEST_F(GsCacheTest, AFrozenLayerHidesItsKeptGeometryWithoutARedraw) {
+  int tags[2] = {};
+  CachedLayer red, blue;
+  red.id = testId(tags[0]);
+  blue.id = testId(tags[1]);
+  context.objects[red.id] = &red;
+  context.objects[blue.id] = &blue;
+  a.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setLayer(red.id); };
+  b.setTraits = [&](QvGiSubEntityTraits& traits) { traits.setLayer(blue.id); };
+  block.entities = {&a, &b};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  Sink sink(*view);
+  device->update(nullptr);
+  ASSERT_EQ(sink.drawn.size(), 2u);
+  const int aDrawn = a.drawings, bDrawn = b.drawings;
+  // a's line is the first drawn, on red; b's on blue.
+  const std::vector<QvGePoint3d> aLine = sink.drawn[0].points;
+  const auto layersShown = [&] {
+    std::vector<QvDbStub*> layers;
+    for (const DrawnPrimitive& p : sink.drawn) layers.push_back(p.points == aLine ? red.id : blue.id);
+    return layers;
+  };
+
+  sink.drawn.clear();
+  view->freezeLayer(red.id);
+  device->update(nullptr);
+  EXPECT_EQ(layersShown(), (std::vector<QvDbStub*>{blue.id}));
+  EXPECT_EQ(a.drawings, aDrawn) << "hidden without a redraw";
+  EXPECT_EQ(b.drawings, bDrawn);
+  sink.drawn.clear();
+  view->thawLayer(red.id);
+  device->update(nullptr);
+  EXPECT_EQ(layersShown(), (std::vector<QvDbStub*>{red.id, blue.id}));
+  EXPECT_EQ(a.drawings, aDrawn);
+  view->eraseAllDrawables();
+  view->outputConnector().setSink(nullptr);
+  model = {};  // before the layers go
 }

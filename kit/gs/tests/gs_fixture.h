@@ -30,7 +30,9 @@ class GsContext : public TestContext {
  public:
   bool isDrawAborted() const override { return aborted; }
   std::int32_t viewportCircleZoomPercent(QvDbStub*) const override { return circleZoom; }
+  std::uint32_t plotStyleMode() const override { return plotStyles; }
   bool aborted = false;
+  std::uint32_t plotStyles = 0;
   std::int32_t circleZoom = 100;
 };
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
 #include "kit/gi/conveyor/tests/conveyor_recorder.h"
 #include "kit/gi/simplifier/foreshortening_preprocessor.h"
+#include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/gs_cache.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -203,6 +206,159 @@ TEST_F(ViewCameraTest, ALensLengthThatIsNotPositiveKeepsTheLens) {
             eQvInvalidInput);
   expectPoint(view->position(), 0, 0, 10);
   EXPECT_NEAR(view->focalLength(), 10, 1e-9);
+}
+
+// Each move from the camera at (0, 0, 10) looking at the origin, y up: where the camera, its
+// target and its up vector end.
+TEST_F(ViewCameraTest, TheCameraMovesAboutItsOwnAxes) {
+  constexpr double kQuarter = std::numbers::pi / 2;
+  struct Case {
+    const char* name;
+    std::function<void(QvGsBaseVectorizeView&)> move;
+    QvGePoint3d position, target;
+    QvGeVector3d up;
+  } const cases[] = {
+      {"moved by a vector", [](QvGsBaseVectorizeView& v) { v.moveCameraBy({1, 2, 3}); }, {1, 2, 13}, {1, 2, 3}, {0, 1, 0}},
+      {"rolled", [&](QvGsBaseVectorizeView& v) { v.rollCamera(kQuarter); }, {0, 0, 10}, {0, 0, 0}, {-1, 0, 0}},
+      {"orbited about x", [&](QvGsBaseVectorizeView& v) { v.orbitCamera(kQuarter, 0); }, {0, -10, 0}, {0, 0, 0}, {0, 0, 1}},
+      {"orbited about up", [&](QvGsBaseVectorizeView& v) { v.orbitCamera(0, kQuarter); }, {10, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+      {"panned about up", [&](QvGsBaseVectorizeView& v) { v.panCamera(0, kQuarter); }, {0, 0, 10}, {-10, 0, 10}, {0, 1, 0}},
+      {"panned about x", [&](QvGsBaseVectorizeView& v) { v.panCamera(kQuarter, 0); }, {0, 0, 10}, {0, 10, 10}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvGsViewPtr view = addedView();
+    view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+    const QvGeTransform3d before = view->worldToDeviceMatrix();
+    c.move(*view);
+    expectPoint(view->position(), c.position.x, c.position.y, c.position.z);
+    expectPoint(view->target(), c.target.x, c.target.y, c.target.z);
+    expectPoint(QvGePoint3d() + view->upVector(), c.up.x, c.up.y, c.up.z);
+    const QvGeVector3d eye = (view->position() - view->target()).unitCopy();
+    expectPoint(QvGePoint3d() + view->eyeVector(), eye.x, eye.y, eye.z);
+    // The cached matrix follows, and the camera's target stays in the middle of the device.
+    EXPECT_FALSE(view->worldToDeviceMatrix() == before);
+    expectPoint(mapped(view->worldToDeviceMatrix(), view->target()), 50, 50, 0);
+    EXPECT_FALSE(view->isValid());
+  }
+  // No turn at all changes nothing.
+  QvGsViewPtr view = addedView();
+  view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  device->update(nullptr);
+  view->orbitCamera(0, 0);
+  view->panCamera(0, 0);
+  EXPECT_TRUE(view->isValid());
+}
+
+// The clipping setters: the value the view has leaves it valid, another invalidates it.
+TEST_F(ViewCameraTest, ClipSettersInvalidateOnlyOnAChange) {
+  struct Case {
+    const char* name;
+    std::function<void(QvGsBaseVectorizeView&)> set;
+    bool invalidates;
+  } const cases[] = {
+      {"front on", [](QvGsBaseVectorizeView& v) { v.setEnableFrontClip(true); }, true},
+      {"front off as it is", [](QvGsBaseVectorizeView& v) { v.setEnableFrontClip(false); }, false},
+      {"back on", [](QvGsBaseVectorizeView& v) { v.setEnableBackClip(true); }, true},
+      {"back off as it is", [](QvGsBaseVectorizeView& v) { v.setEnableBackClip(false); }, false},
+      {"front distance 1 as it is", [](QvGsBaseVectorizeView& v) { v.setFrontClip(1.0); }, false},
+      {"front distance 2", [](QvGsBaseVectorizeView& v) { v.setFrontClip(2.0); }, true},
+      {"back distance 0 as it is", [](QvGsBaseVectorizeView& v) { v.setBackClip(0.0); }, false},
+      {"back distance a hair away", [](QvGsBaseVectorizeView& v) { v.setBackClip(1e-300); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvGsViewPtr view = addedView();
+    view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+    device->update(nullptr);
+    ASSERT_TRUE(view->isValid());
+    c.set(*view);
+    EXPECT_EQ(view->isValid(), !c.invalidates);
+    device->eraseAllViews();
+  }
+}
+
+// The object-to-device matrix carries the model transform in force; the perspective matrix is
+// the identity but for its one entry in a perspective view.
+TEST_F(ViewCameraTest, ObjectAndPerspectiveMatrices) {
+  QvGsViewPtr view = addedView();
+  view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  EXPECT_TRUE(view->perspectiveMatrix() == QvGeTransform3d());
+  view->modelToViewProc().pushModelTransform(QvGeTransform3d::translation({1, 0, 0}));
+  expectPoint(mapped(view->objectToDeviceMatrix(), {0, 0, 0}), 60, 50, 0);
+  view->modelToViewProc().popModelTransform();
+  view->moveCamera(0, 0, 0);  // drops the cached matrices
+  expectPoint(mapped(view->objectToDeviceMatrix(), {0, 0, 0}), 50, 50, 0);
+  view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
+  QvGeTransform3d expected;
+  expected(3, 2) = -1.0 / view->focalLength();
+  EXPECT_TRUE(view->perspectiveMatrix() == expected);
+}
+
+// A view whose device renders itself fits the depth of what it drew into the limits the device
+// gives; the depth comes from its extents accumulator, in eye coordinates.
+class SelfRenderingView : public QvGsBaseVectorizeView {
+ public:
+  bool deviceRendersItself(double* lower, double* upper) const override {
+    if (lower != nullptr) *lower = -100;
+    if (upper != nullptr) *upper = 100;
+    return true;
+  }
+};
+
+TEST_F(ViewCameraTest, TheDepthRangeComesFromTheAccumulatedExtents) {
+  QvRxObjectImpl<SelfRenderingView> view;
+  view.setViewportRect({0, 0, 100, 100});
+  view.setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  view.beginViewVectorization();
+  double front = 0, back = 0;
+  EXPECT_FALSE(view.depthRange(front, back));
+  // Without a depth range the projection spans 0 to 1 and the screen keeps the depth.
+  EXPECT_DOUBLE_EQ(view.projectionMatrix()(2, 2), -1.0);
+  EXPECT_DOUBLE_EQ(view.screenMatrix()(2, 2), 1.0);
+  QvGiExtAccum accumulator;
+  view.setExtentsAccumulator(&accumulator);
+  EXPECT_FALSE(view.depthRange(front, back)) << "nothing gathered";
+  // Two eye points gathered where the conveyor delivers them.
+  QvGePoint3d ends[2] = {{1, 1, 2}, {-1, 0, -3}};
+  for (QvGePoint3d& p : ends) p.applyTransform(view.eyeToOutputTransform());
+  accumulator.geometry().onPolyline(2, ends, nullptr, nullptr, -1);
+  ASSERT_TRUE(view.depthRange(front, back));
+  EXPECT_NEAR(front, 2, 1e-9);
+  EXPECT_NEAR(back, -3, 1e-9);
+  // Depth 3 maps to 0 and -4 to 1 (each widened by one); a back plane at -2 raises the far end.
+  QvGePoint3d near{0, 0, 3}, far{0, 0, -4};
+  EXPECT_NEAR(near.applyTransform(view.projectionMatrix()).z, 0, 1e-9);
+  EXPECT_NEAR(far.applyTransform(view.projectionMatrix()).z, 1, 1e-9);
+  view.setEnableBackClip(true);
+  view.setBackClip(-2);
+  QvGePoint3d clipped{0, 0, -2};
+  EXPECT_NEAR(clipped.applyTransform(view.projectionMatrix()).z, 1, 1e-9);
+  view.setExtentsAccumulator(nullptr);
+}
+
+// At the start of a vectorization a view with cached roots fixes its deviations to powers of
+// two, and the view takes the drawing context's plot style mode.
+TEST_F(ViewCameraTest, VectorizationFixesDeviationsAndTakesThePlotStyleMode) {
+  TestDrawable drawable;
+  QvGsBaseModelPtr model = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  QvGsViewPtr view = addedView();
+  view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);  // 10 pixels a unit: 0.05 computed
+  view->beginViewVectorization();
+  EXPECT_EQ(view->fixedDeviation(0), 0.0) << "nothing cached";
+  view->endViewVectorization();
+  view->addDrawable(&drawable, model.get());
+  context.plotStyles = 1;
+  view->beginViewVectorization();
+  for (std::uint32_t kind = 0; kind < 5; ++kind) EXPECT_EQ(view->fixedDeviation(kind), 0.03125) << kind;
+  EXPECT_EQ(view->plotStyleMode(), 1u);
+  EXPECT_NE(view->flags() & QvGsBaseVectorizeView::kUsesPlotStyles, 0u);
+  view->endViewVectorization();
+  context.plotStyles = 0;
+  view->beginViewVectorization();
+  EXPECT_EQ(view->flags() & QvGsBaseVectorizeView::kUsesPlotStyles, 0u);
+  view->endViewVectorization();
+  view->eraseAllDrawables();
 }
 
 }  // namespace

@@ -144,6 +144,20 @@ TEST(KittoolKitdraw, TheGraphicsSystemPathDrawsAsTheDirectOne) {
   }
 }
 
+// Rays and construction lines reach a graphics-system view's picture cut to its field, where
+// the toolkit draws them on the device rectangle; the page is fitted to the rest.
+TEST(KittoolKitdraw, RaysAndConstructionLinesAreCutToTheView) {
+  for (const char* name : {"r13-example.dwg", "r14-example.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string arguments = std::string("--kinds XLINE,RAY,LINE ") + kitdrawFile(name);
+    const KittoolRun viewed = kittoolRun("kitdraw", "--gs " + arguments, false);
+    const KittoolRun toolkit = kittoolRun("hctdraw", arguments, false);
+    ASSERT_EQ(viewed.status, 0);
+    ASSERT_EQ(toolkit.status, 0);
+    expectSameCalls(viewed.out, toolkit.out);
+  }
+}
+
 // A paper layout is named as hctdraw names it: its name or "LAYOUTi" (i its place after
 // model space), without regard to case; "Model" is model space; another name is refused with
 // the names there are. The calls lie on the device rectangle, with the lineweights the

@@ -7,6 +7,7 @@
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/ray.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -86,6 +87,16 @@ TEST_F(PointRayTest, RaysStartAtTheBasePointAndConstructionLinesRunBothWays) {
     EXPECT_EQ(made->computeExtents(extents), 35u);
     EXPECT_EQ(static_cast<const QvGiDrawable&>(*made).drawableExtents(extents), 35u);
   }
+}
+
+// A ray draws from its base point through the next point along its direction; a construction
+// line draws endless through the same two points.
+TEST_F(PointRayTest, RaysAndConstructionLinesDrawAsWhatTheyAre) {
+  RecordingDraw rayDraw, xlineDraw;
+  line<QvDbRay>({1, 1, 0}, {2, 0, 0})->drawWorld(&rayDraw);
+  line<QvDbXline>({1, 1, 0}, {0, 3, 0})->drawWorld(&xlineDraw);
+  EXPECT_EQ(rayDraw.lines, (std::vector<std::string>{"ray " + text(QvGePoint3d(1, 1, 0)) + " " + text(QvGePoint3d(2, 1, 0))}));
+  EXPECT_EQ(xlineDraw.lines, (std::vector<std::string>{"xline " + text(QvGePoint3d(1, 1, 0)) + " " + text(QvGePoint3d(1, 2, 0))}));
 }
 
 TEST_F(PointRayTest, RaysAndConstructionLinesFileTheirMarkerAndNothingInR12) {

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "kit/gi/conveyor/tests/conveyor_classes_fixture.h"
+#include "kit/gi/background_traits.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/viewport_traits.h"
 #include "kit/gi/vectorize/tests/drawing_fixture.h"
 #include "kit/gs/bitmap/bitmap_module.h"
 #include "kit/gs/background.h"
@@ -651,6 +653,52 @@ namespace {
 
 // A view's background painted behind its drawables: a solid colour over the whole field, and a
 // gradient from its bottom colour at the lower corners to its top colour at the upper ones.
+// The viewport a view draws for hands over a solid background: its display step refreshes the
+// viewport's properties and, in any render mode but 0, paints the background before the
+// drawables.
+class BackgroundViewport : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto viewport = QvSmartPtr<QvGiViewportTraits>::cast(traits); !viewport.isNull())
+      viewport->setBackground(background);
+    return 0;
+  }
+  QvDbStub* background = nullptr;
+};
+
+class SolidBackground : public TestDrawable {
+ public:
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override {
+    if (auto solid = QvSmartPtr<QvGiSolidBackgroundTraits>::cast(traits); !solid.isNull())
+      solid->setFillColor(0xC200FF00u);
+    return 0;
+  }
+};
+
+TEST_F(BitmapDeviceTest, TheViewportsBackgroundIsPaintedBeforeTheDrawables) {
+  int tags[2] = {};
+  BackgroundViewport viewport;
+  SolidBackground background;
+  viewport.id = testId(tags[0]);
+  background.id = testId(tags[1]);
+  background.kind = 5;
+  viewport.background = background.id;
+  context.objects[viewport.id] = &viewport;
+  context.objects[background.id] = &background;
+  QvGsViewPtr view = worldView(40, 20);
+  view->setViewportObjectId(viewport.id);
+  const auto green = [&](int column, int row) {
+    return qvRgbOfDeviceColor(bitmap().pixels().pixelAt(column, row)).green == 255;
+  };
+  device->update(nullptr);
+  EXPECT_FALSE(green(0, 0)) << "render mode 0 shows no background";
+  view->setRenderMode(1);
+  view->invalidate();
+  device->update(nullptr);
+  EXPECT_EQ(view->backgroundProperties(), background.id);
+  for (auto [column, row] : {std::pair{0, 0}, {39, 19}, {20, 10}}) EXPECT_TRUE(green(column, row)) << column << ',' << row;
+}
+
 TEST_F(BitmapDeviceTest, BackgroundsPaintTheCornersOfTheField) {
   QvGsViewPtr view = worldView(40, 20);
   QvGiSolidBackgroundTraitsData solid;

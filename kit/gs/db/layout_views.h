@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/blocks/layout_helper.h"
+#include "kit/gs/db/layout_helper.h"
 #include "kit/rx/rx_dictionary.h"
 
 class QvGiContext;

@@ -9,11 +9,6 @@ class QvGsDevice;
 
 class QvDbDatabase;
 
-// The object that shows the current view: with model the active viewport record ("*Active"),
-// else the current layout's overall viewport (null when its sheet has none). The opens' codes
-// pass on.
-QvDbObjectPtr qvOpenActiveViewport(bool model, QvDbDatabase& database);
-
 // Places the current layout's plot area on device (a layout helper) as a plotter would: the
 // view that shows the layout gets the area's camera and the whole device, the device the paper
 // in pixels of 72 per inch (mirrored for a plot turned by 180 or 270 degrees), and rect the

@@ -21,6 +21,7 @@
 #include "kit/ge/point3d.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/base_view.h"
+#include "kit/gs/gs_cache.h"
 #include "kit/rx/rx_members.h"
 
 class QvDbDatabase;
@@ -90,8 +91,10 @@ class QvGsLayoutHelper : public QvGsDevice {
   void setCurrentView(QvGsBaseVectorizeView* view);
   // The first view showing viewport becomes current; false (nothing changes) when none does.
   bool setCurrentViewByViewport(QvDbObjectId viewport);
-  // The graphics cache model; the helpers keep none, so always null.
-  QvRxObject* cacheModel() const { return nullptr; }
+  // The graphics cache model the helper made (null: none). A helper makes one when its
+  // device's drawing context asks for a graphics cache and no other helper keeps one for the
+  // database; the database's notices then reach the model instead of invalidating the device.
+  QvGsModel* cacheModel() const { return model_.get(); }
   QvGsDevicePtr wrappedDevice() const { return device_; }
   // Makes current the view under a device point (device coordinates); false when none is.
   virtual bool pickCurrentView(const QvGePoint2d& point);
@@ -114,6 +117,7 @@ class QvGsLayoutHelper : public QvGsDevice {
     device_->setLogicalPalette(colors, count);
   }
   QvRxDictionaryPtr properties() override { return device_->properties(); }
+  QvSmartPtr<QvGsModel> createModel() override { return device_->createModel(); }
 
   // The view's object is given with it (the client words have no room for an id).
   virtual void addView(QvGsBaseVectorizeView* view, QvDbObjectId shown);
@@ -143,6 +147,9 @@ class QvGsLayoutHelper : public QvGsDevice {
 
  protected:
   void dropLinksOf(const QvGsBaseVectorizeView* view);
+  // Makes the helper's graphics cache model when the device's context asks for one and the
+  // database has none yet.
+  void takeCacheModel(QvGsBaseVectorizeDevice& device);
   // The paper helper its views' links tell; none for model space.
   virtual QvGsPaperLayoutHelper* paperSide() { return nullptr; }
 
@@ -154,6 +161,7 @@ class QvGsLayoutHelper : public QvGsDevice {
   std::int32_t current_ = 0;
   std::vector<QvDbGsLinkReactorPtr> links_;
   QvSmartPtr<QvDbDatabaseReactor> listener_;
+  QvSmartPtr<QvGsModel> model_;
 };
 
 class QvGsModelLayoutHelper : public QvGsLayoutHelper {

@@ -2,7 +2,7 @@
 // viewport records, a paper layout's sheet view and viewport views placed where the
 // viewports lie on the sheet, the limit of active viewports, the database's changes reaching
 // the device, the lineweight table, and the outline of a viewport's clip entity.
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +394,50 @@ TEST_F(LayoutViewsTest, ModelViewsFollowTheDrawing) {
   context.release();
   EXPECT_TRUE(helper->wrappedDevice().isNull()) << "detached when the database went";
   EXPECT_EQ(helper->database(), nullptr);
+}
+
+// A context that asks for a graphics cache: the first model helper of the database keeps a
+// model, its view draws model space through it, and an edit reaches the model, which records
+// again only the entity changed; a second helper of the same database keeps none, and a
+// helper whose context does not ask keeps none either.
+TEST_F(LayoutViewsTest, AModelHelperKeepsTheGraphicsCacheWhenItsContextAsks) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId lineId;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> model(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite).get());
+    for (double y : {0.0, 5.0}) {
+      QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+      line->assignStartPoint(QvGePoint3d(0, y, 0));
+      line->assignEndPoint(QvGePoint3d(10, y, 0));
+      lineId = model->appendEntity(line.get());
+    }
+  }
+  auto asking = QvRxObjectImpl<QvGiContextForDbDatabase>::createObject(drawing.get());
+  asking->setAsksForGraphicsCache(true);
+  context = QvSmartPtr<QvGiContext>(asking.get());
+  helper = qvSetupActiveLayoutViews(device.get(), context.get());
+  ASSERT_NE(helper->cacheModel(), nullptr);
+  auto& cache = static_cast<QvGsBaseModel&>(*helper->cacheModel());
+  helper->update(nullptr);
+  EXPECT_EQ(cache.recordingsMade(), 2);
+  {
+    QvSmartPtr<QvDbLine> line(lineId.safeOpenObject(kQvDbForWrite).get());
+    line->assignColorIndex(1);
+  }
+  helper->update(nullptr);
+  EXPECT_EQ(cache.recordingsMade(), 3) << "the changed line alone";
+
+  QvGsDevicePtr second = module_gs.createDevice();
+  second->onSizePixels({0, 700, 1000, 0});
+  QvGsLayoutHelperPtr another = qvSetupActiveLayoutViews(second.get(), context.get());
+  EXPECT_EQ(another->cacheModel(), nullptr) << "one model a database";
+  another = {};
+  second->setDrawContext(nullptr);
+  auto plain = QvRxObjectImpl<QvGiContextForDbDatabase, QvGiContext>::createObject(drawing.get());
+  QvGsDevicePtr third = module_gs.createDevice();
+  EXPECT_EQ(qvSetupActiveLayoutViews(third.get(), plain.get())->cacheModel(), nullptr);
+  third->setDrawContext(nullptr);
+  helper->eraseAllViews();
 }
 
 // Through the database's extension: the current layout's device is a model helper while

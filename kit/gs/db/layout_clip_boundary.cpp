@@ -2,7 +2,7 @@
 // conveyor ends in a collector that strings the drawn polylines into contours.
 #include <vector>
 
-#include "kit/db/blocks/layout_helper.h"
+#include "kit/gs/db/layout_helper.h"
 #include "kit/db/entities/entity.h"
 #include "kit/gi/conveyor/conveyor_ends.h"
 #include "kit/gi/conveyor/pline_breakdown.h"

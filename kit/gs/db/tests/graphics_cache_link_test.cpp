@@ -13,7 +13,7 @@
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
-#include "kit/db/blocks/graphics_cache_link.h"
+#include "kit/gs/db/graphics_cache_link.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity.h"
@@ -89,7 +89,7 @@ class GraphicsCacheLinkTest : public LoaderTest {
 
 }  // namespace
 
-TEST_F(GraphicsCacheLinkTest, SecondDrawingRecordsNothingAndAColourChangeOnlyItsEntity) {
+TEST_F(GraphicsCacheLinkTest, SecondDrawingReplaysWhatWasKeptAndAColourChangeDrawsOnlyItsEntity) {
   device_->update(nullptr);
   const std::int64_t first = model_->recordingsMade();
   const std::int32_t nodes = model_->nodeCount();
@@ -101,6 +101,10 @@ TEST_F(GraphicsCacheLinkTest, SecondDrawingRecordsNothingAndAColourChangeOnlyIts
   redraw();
   EXPECT_EQ(model_->recordingsMade(), first) << "the second drawing reuses every node";
   EXPECT_EQ(model_->nodeCount(), nodes);
+  // What the first drawing kept is replayed: an entity whose geometry could be kept (lines,
+  // curves, fills: not text) is not drawn again.
+  const std::int64_t replayed = model_->replays();
+  EXPECT_GT(replayed, 0);
 
   const QvDbObjectId line = firstLine();
   ASSERT_FALSE(line.isNull());
@@ -110,6 +114,7 @@ TEST_F(GraphicsCacheLinkTest, SecondDrawingRecordsNothingAndAColourChangeOnlyIts
   }
   redraw();
   EXPECT_EQ(model_->recordingsMade(), first + 1) << "only the changed line is recorded again";
+  EXPECT_EQ(model_->replays(), 2 * replayed - 1) << "the changed line alone is drawn again";
 }
 
 TEST_F(GraphicsCacheLinkTest, ErasedEntityLeavesTheSpatialIndex) {

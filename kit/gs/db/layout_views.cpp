@@ -1,4 +1,4 @@
-#include "kit/db/blocks/layout_views.h"
+#include "kit/gs/db/layout_views.h"
 
 #include <cmath>
 
@@ -104,7 +104,11 @@ QvGsLayoutHelperPtr qvSetupModelLayoutViews(QvGsBaseVectorizeDevice* device, QvG
     device->addView(view.get());
     helper->linkView(view.get(), record->objectId());
     viewFrom(*view, record.get());
-    view->addDrawable(model.get());
+    // Model space lives in the helper's graphics cache when it keeps one.
+    if (QvGsModel* cache = helper->cacheModel())
+      view->addDrawable(model.get(), cache);
+    else
+      view->addDrawable(model.get());
     if (lineweightsShown)
       view->setLineweightTable(std::int32_t(lineweights.size()), lineweights.data());
     else

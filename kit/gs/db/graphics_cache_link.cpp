@@ -1,4 +1,4 @@
-#include "kit/db/blocks/graphics_cache_link.h"
+#include "kit/gs/db/graphics_cache_link.h"
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/stub.h"

@@ -1,11 +1,12 @@
-#include "kit/db/blocks/database_protocol.h"
+#include "kit/gs/db/database_protocol.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
-#include "kit/db/blocks/layout_views.h"
+#include "kit/db/blocks/layout_current.h"
+#include "kit/gs/db/layout_views.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/ge/bound_block3d.h"
@@ -271,16 +272,6 @@ void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabas
   QvGsPixelRect size{pixels((L + ox) * F), pixels((B + oy) * F), pixels((R + ox) * F), pixels((T + oy) * F)};
   if (turned) size = {size.xMax, size.yMax, size.xMin, size.yMin};
   helper.onSizePixels(size);
-}
-
-QvDbObjectPtr qvOpenActiveViewport(bool model, QvDbDatabase& database) {
-  if (model) {
-    const QvSmartPtr<QvDbViewportTable> table(database.viewportTableId().safeOpenObject(kQvDbForRead).get());
-    return table->activeRecordId().safeOpenObject(kQvDbForRead);
-  }
-  const QvDbLayoutPtr layout(database.activeLayoutId().safeOpenObject(kQvDbForRead).get());
-  const QvDbObjectId overall = layout->overallViewportId();
-  return overall.isNull() ? QvDbObjectPtr() : overall.safeOpenObject(kQvDbForRead);
 }
 
 void qvAttachDatabaseProtocol() {

@@ -1,7 +1,8 @@
-#include "kit/db/blocks/layout_helper.h"
+#include "kit/gs/db/layout_helper.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
@@ -49,17 +50,38 @@ bool covers(const QvGsDeviceRect& rect, const QvGePoint2d& point) {
 class QvGsLayoutHelper::Listener : public QvDbDatabaseReactor {
  public:
   explicit Listener(QvGsLayoutHelper* helper) : helper_(helper) {}
-  void addNotice(const QvDbDatabase*, const QvDbObject*) override { changed(); }
-  void modifyNotice(const QvDbDatabase*, const QvDbObject*) override { changed(); }
-  void eraseNotice(const QvDbDatabase*, const QvDbObject*, bool) override { changed(); }
+  void addNotice(const QvDbDatabase*, const QvDbObject* object) override {
+    if (QvGsModel* model = cached(object)) {
+      model->setInsertKind(0);
+      model->onAddedById(*object, object->ownerId().stub());
+    }
+  }
+  void modifyNotice(const QvDbDatabase*, const QvDbObject* object) override {
+    if (QvGsModel* model = cached(object)) model->onModifiedById(*object, object->ownerId().stub());
+  }
+  void eraseNotice(const QvDbDatabase*, const QvDbObject* object, bool erasing) override {
+    QvGsModel* model = cached(object);
+    if (model == nullptr) return;
+    if (erasing) {
+      model->onErasedById(*object, object->ownerId().stub());
+      return;
+    }
+    model->setInsertKind(1);
+    model->onAddedById(*object, object->ownerId().stub());
+  }
   void databaseDestroying(QvDbDatabase*) override {
     if (helper_ != nullptr) helper_->detach();
   }
   void forget() { helper_ = nullptr; }
 
  private:
-  void changed() {
-    if (helper_ != nullptr && !helper_->device_.isNull()) helper_->device_->invalidate();
+  // The helper's model for a notice of object; without one the device is invalidated and the
+  // answer is null.
+  QvGsModel* cached(const QvDbObject* object) {
+    if (helper_ == nullptr) return nullptr;
+    if (!helper_->model_.isNull() && object != nullptr) return helper_->model_.get();
+    if (!helper_->device_.isNull()) helper_->device_->invalidate();
+    return nullptr;
   }
   QvGsLayoutHelper* helper_;
 };
@@ -146,13 +168,36 @@ void QvGsLayoutHelper::attach(QvGsBaseVectorizeDevice* device, QvDbObjectId layo
   layoutId_ = layout;
   current_ = 0;
   database_ = databaseOfDevice(*device);
+  takeCacheModel(*device);
   if (database_ != nullptr) {
     listener_ = QvSmartPtr<QvDbDatabaseReactor>(QvRxObjectImpl<Listener>::createObject(this).get());
     database_->addReactor(listener_.get());
   }
 }
 
+namespace {
+
+// The databases whose graphics cache model a helper keeps: one model a database.
+std::set<const QvDbDatabase*>& cachedDatabases() {
+  static std::set<const QvDbDatabase*> databases;
+  return databases;
+}
+
+}  // namespace
+
+void QvGsLayoutHelper::takeCacheModel(QvGsBaseVectorizeDevice& device) {
+  const auto* context = dynamic_cast<const QvGiContextForDbDatabase*>(device.drawContext());
+  if (database_ == nullptr || context == nullptr || !context->asksForGraphicsCache()) return;
+  if (!cachedDatabases().insert(database_).second) return;
+  model_ = device.createModel();
+  model_->setDrawableOpener(qvGsContextOpener(device.drawContext()));
+}
+
 void QvGsLayoutHelper::detach() {
+  if (!model_.isNull()) {
+    cachedDatabases().erase(database_);
+    model_.release();
+  }
   if (!listener_.isNull()) {
     static_cast<Listener&>(*listener_).forget();
     if (database_ != nullptr) database_->removeReactor(listener_.get());
