@@ -231,7 +231,7 @@ class QvDbLayerTableImpl : public QvDbTableImplOf<QvDbLayerTable> {
 class QvDbViewportTableImpl : public QvDbTableImplOf<QvDbViewportTable> {
  public:
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // Taking the round-trip entries back out of the xrecord waits for xrecords.
+  // The base step; the table's round-trip entries stay in its xrecord after a load.
   void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 

@@ -398,9 +398,8 @@ void QvDbViewportTableRecordImpl::convertForVersion(QvDbObject* object, int cont
 
 void QvDbViewportTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbTableImplOf<QvDbViewportTable>::convertForVersion(object, context, version);
-  // The table's block names visual styles and suns, which are not built yet: a file's block
-  // stays as the file has it, and a save adds none.
   static_cast<void>(&restoreTableBlock);
+  QV_NOT_BUILT_NOOP("the viewport table's round-trip block saved and taken back after a load");
 }
 
 void QvDbViewTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
