@@ -124,6 +124,11 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   bool explodable = true;
 };
 
+class QvDbBlockTableRecord;
+// Replays an undo record of entities moved into record (3: they go back to their blocks) or
+// out of it (4: they come in again); false for another opcode.
+bool qvReplayBlockMove(QvDbBlockTableRecord& record, std::int16_t opcode, QvDbDwgFiler& filer);
+
 class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   QV_RX_DECLARE_MEMBERS(QvDbBlockTableRecord)
 
@@ -133,6 +138,17 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
 
   // Appends entity (write access): its id, or null while the record is outside a database.
   QvDbObjectId appendEntity(QvDbEntity* entity);
+  // Moves the entities of ids from their block records into this one (write access), recorded
+  // for undo. 74 for a record outside a database; for an id that does not open for write its
+  // open's code, 101 for no entity, 122 outside a database, 40 in another database, 25 for a
+  // viewport or block marker, 131 when its owner is no block record: the first failure is
+  // answered and nothing moves.
+  QvResultCode takeEntities(const std::vector<QvDbObjectId>& ids);
+  // Whether any block reference inserts this block (a drawing still loading on demand from an
+  // R14 or older file is loaded whole first).
+  bool hasReferences() const;
+  // The block's origin as stored.
+  QvGePoint3d storedPoint() const;
   // The entities in append order, or, when sorted and the record's extension dictionary holds
   // a draw-order table ("ACAD_SORTENTS"), in draw order.
   QvDbObjectIteratorPtr newEntityIterator(bool forward = true, bool skipErased = true, bool sorted = false);

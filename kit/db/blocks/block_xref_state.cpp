@@ -219,6 +219,7 @@ void QvDbBlockTableRecord::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass
     return;
   }
   const std::int16_t opcode = filer->readInt16();
+  if (qvReplayBlockMove(*this, opcode, *filer)) return;
   if (opcode == kXrefMappingOpcode) {
     const QvDbIdMappingCopy copy = qvReadIdMappingCopy(*filer);
     qvRecordXrefMappingUndo(*this);  // the redo's record

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/shared_managers.h"
@@ -40,8 +41,10 @@ void qvRecomputePlotArea(QvPlotSettingsValues& values, const QvPlotArea& area);
 
 class QvDbPlotSettingsValidatorImpl : public QvDbPlotSettingsValidator {
  public:
-  // The device list is the one device "None": nothing to rebuild.
-  void refreshLists(QvRxObject*) override {}
+  // The device list is the one device "None"; the lists are not rebuilt.
+  void refreshLists(QvRxObject*) override {
+    QV_NOT_BUILT_NOOP("the plot devices and style sheets listed again (\"DWF6 ePlot.pc3\" among them)");
+  }
 
   // The device (None in any letter case is stored as "none_device") and the medium (the
   // device's first when empty).

@@ -6,6 +6,41 @@
 
 // Registered under its drawing class name, the parent of every curve class.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbCurve, "AcDbCurve", QvDbEntity, qvNullCreationFunction, 19, 0, 0)
+QV_RX_DEFINE_MEMBERS(QvDbCurvePE, QvRxObject, nullptr)
+
+QvDbCurvePEPtr qvQueryCurvePE(const QvDbCurve* curve) {
+  if (curve == nullptr || QvDbCurvePE::staticClass() == nullptr) return QvDbCurvePEPtr();
+  return QvDbCurvePEPtr::adopt(static_cast<QvDbCurvePE*>(curve->queryProtocol(QvDbCurvePE::staticClass())));
+}
+
+namespace {
+
+using CurveOperation = QvResultCode (QvDbCurvePE::*)(QvDbCurve*, QvRxObject*);
+
+QvResultCode forward(QvDbCurve* curve, CurveOperation operation, QvRxObject* arguments) {
+  const QvDbCurvePEPtr extension = qvQueryCurvePE(curve);
+  if (!extension) return eQvNotImplementedYet;
+  return (extension.get()->*operation)(curve, arguments);
+}
+
+}  // namespace
+
+QvResultCode QvDbCurve::curvePeOperation4(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation10, a); }
+QvResultCode QvDbCurve::curvePeOperation3(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation11, a); }
+QvResultCode QvDbCurve::curvePeOperation1(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation9, a); }
+QvResultCode QvDbCurve::curvePeOperation2(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation7, a); }
+QvResultCode QvDbCurve::curvePeOperation2b(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation8, a); }
+QvResultCode QvDbCurve::curvePeOperation2c(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation1, a); }
+QvResultCode QvDbCurve::curvePeOperation3b(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation2, a); }
+QvResultCode QvDbCurve::curvePeOperation3c(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation3, a); }
+QvResultCode QvDbCurve::curvePeOperation4b(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation4, a); }
+QvResultCode QvDbCurve::curvePeOperation2d(QvRxObject* a) { return forward(this, &QvDbCurvePE::operation5, a); }
+
+QvResultCode QvDbCurve::splitAtParameters(const QvArray<double>& parameters, QvArray<QvRxObjectPtr>& pieces) {
+  const QvDbCurvePEPtr extension = qvQueryCurvePE(this);
+  if (!extension) return eQvNotImplementedYet;
+  return extension->splitAtParameters(this, parameters, pieces);
+}
 
 bool QvDbCurve::isClosedCurve() const {
   QvGePoint3d start, end;

@@ -105,8 +105,8 @@ void QvDbEntityImpl::storeColorIndex(int index, bool passOn) {
 
 void QvDbEntityImpl::storeColor(const QvCmColor& color, bool passOn) {
   colorWord = color.trueColorValue();
-  // Named colours live in the colour dictionary, whose objects are not built: the entity
-  // keeps the word and no colour object.
+  // The entity keeps the word and no colour object.
+  QV_NOT_BUILT_NOOP("a named colour's colour object in the colour dictionary");
   colorObjectId.setNull();
   passOnChange(passOn, [color](QvDbEntity& entity) { entity.entityImpl()->storeColor(color, false); });
 }
@@ -176,7 +176,7 @@ QvString QvDbEntityImpl::linetypeName() { return qvRecordNameOfId(linetypeId());
 
 QvDbObjectId QvDbEntityImpl::plotStyleNameId() {
   if (!plotStyleId.isNull() || database() == nullptr) return plotStyleId;
-  // The dictionary's default entry waits for the dictionary with default (its class).
+  QV_NOT_BUILT_NOOP("the plot style name dictionary's default entry looked up");
   return plotStyleId;
 }
 

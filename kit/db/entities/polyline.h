@@ -145,8 +145,9 @@ class QvDbPolyline : public QvDbCurve {
   bool drawWorld(QvGiWorldDraw* draw) const override;
 
   bool liesInPlane() const override { return true; }
-  // The normal and thickness by the 2D part's rule; the vertices by the polyline drawing
-  // code, not built yet (3).
+  // The normal and thickness by the 2D part's rule; the vertices, elevation and widths moved
+  // into the new plane (bulges flip when the plane's handedness flips); a non-uniform scale
+  // answers eQvCannotScaleNonUniformly.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The box of the centre line (vertices and bulged arcs; widths are not counted) and of the
   // centre line moved along the thickness; 35 for a polyline without vertices.

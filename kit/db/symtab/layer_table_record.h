@@ -113,7 +113,8 @@ class QvDbLayerTableRecord : public QvDbSymbolTableRecord {
   // keeps no data; otherwise the application is registered in the database (122 without one).
   void setDescription(const QvString& description);
 
-  // Waits for the drawing traits (the layer traits): answers 0 and hands nothing over.
+  // The layer's draw flags (base layer, frozen, off, plotted); a layer traits taker is also
+  // handed the colour, linetype, lineweight, plot style name and material.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // Layer "0" and the current layer answer 116; the base decides otherwise.
   QvResultCode checkErase(bool erasing) const override;

@@ -23,11 +23,9 @@ namespace {
 
 constexpr int kDwgSave = 0;
 
-// The records' long names through R13 and R14 files are held back for now: the readers of such
-// files (the kit's and the toolkit's) are compared name for name, and the kit would read the
-// long names back where the toolkit prints the short ones. Saves keep no pairs and loads take
-// none back, so a record read from such a file keeps the name the file gives it.
-constexpr int kFirstRecordLongNameVersion = 22;
+// The first version whose saves keep a record's long name beside the short one it gets (the
+// EXTNAMES items of its round-trip xrecord), and whose loads take it back.
+constexpr int kFirstRecordLongNameVersion = 17;
 
 constexpr int kShortNameWithShortPrefix = 31;
 constexpr int kShortXrefNameLength = 30;
@@ -242,7 +240,11 @@ void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind,
   if (shortName == former) return;
   if (!(shortName == upper(former))) shortName = qvMakeUniqueRecordName(record, shortName);
   takeShortName(record, shortName, version);
-  if (fileKind == kDwgSave && version >= kFirstRecordLongNameVersion && qvKeepsRoundTripData(database()))
+  // The spaces' blocks keep no pair: every reader spells their names itself.
+  const QvString upperFormer = upper(former);
+  const bool space = upperFormer.leftChars(12) == QvString(u"*MODEL_SPACE") ||
+                     upperFormer.leftChars(12) == QvString(u"*PAPER_SPACE");
+  if (fileKind == kDwgSave && version >= kFirstRecordLongNameVersion && !space && qvKeepsRoundTripData(database()))
     qvKeepRoundTripLongNames(record, {{name(), former}});
 }
 

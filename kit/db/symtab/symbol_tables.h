@@ -231,7 +231,8 @@ class QvDbLayerTableImpl : public QvDbTableImplOf<QvDbLayerTable> {
 class QvDbViewportTableImpl : public QvDbTableImplOf<QvDbViewportTable> {
  public:
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // Taking the round-trip entries back out of the xrecord waits for xrecords.
+  // After a load, the round-trip entries taken back out of the table's xrecord into the
+  // records of the viewports they name.
   void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 

@@ -28,8 +28,8 @@ std::int16_t qvSymbolTableForward(const QvDbSymbolTable* table, QvDbObjectId id)
 std::int16_t qvLinetypeIndexOfId(QvDbObjectId id, QvDbDatabase* database);
 std::int16_t qvLayerIndexOfId(QvDbObjectId id, QvDbDatabase* database);
 // The entry at position of the database's plot style name dictionary (item order); null when
-// the database has no such dictionary. Past the entries the answer is the dictionary's default
-// entry (not built yet: code 3).
+// the database has no such dictionary. Past the entries (or for a negative position) the answer
+// is the dictionary's default entry.
 QvDbObjectId qvPlotStyleNameIdAtIndex(QvDbDatabase* database, std::int32_t position);
 
 // The small lineweight index of proxy graphics: 0-23 the lineweights 0 to 211, 29, 30 and 31

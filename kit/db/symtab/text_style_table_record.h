@@ -13,11 +13,11 @@
 class QvDbDatabase;
 
 // One font file a style depends on, listed with the database's file dependencies under
-// "Acad:Text". The dependency list is not built: only the name and the registered flag move.
+// "Acad:Text": while registered, the list holds its file name.
 class QvFontFileDependency {
  public:
   // Nothing when name and the current name are both empty; otherwise takes name and is
-  // registered (with the database's list once it exists).
+  // registered (with the database's dependency list when registerEntry and a database).
   void update(const QvString& name, QvDbDatabase* database, bool registerEntry);
   // The style's font: a shape font's name at once (as update); a TrueType face is registered
   // with what to look for, and its file is found only when fileName asks for it, so loading
@@ -35,7 +35,8 @@ class QvFontFileDependency {
   QvString feature = QvString(u"Acad:Text");
 
  private:
-  // Registered with the database's list (once it exists).
+  // Registered; with registerEntry and a database, name takes the old name's place in the
+  // database's list.
   void enter(QvDbDatabase* database, bool registerEntry, const QvString& name);
 
   // The face still to be found: its typeface, descriptor word and the style's font file.

@@ -384,6 +384,7 @@ void QvDbViewportTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
 
 void QvDbViewportTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbTableImplOf<QvDbViewportTable>::prepareForSave(object, fileKind, version);
+  appendRoundTripItems(object, qvViewportTableRoundTrip(static_cast<QvDbViewportTable*>(object), version));
 }
 
 void QvDbViewTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -398,9 +399,7 @@ void QvDbViewportTableRecordImpl::convertForVersion(QvDbObject* object, int cont
 
 void QvDbViewportTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbTableImplOf<QvDbViewportTable>::convertForVersion(object, context, version);
-  // The table's block names visual styles and suns, which are not built yet: a file's block
-  // stays as the file has it, and a save adds none.
-  static_cast<void>(&restoreTableBlock);
+  if (!isBeingSaved()) restoreTableBlock(static_cast<QvDbViewportTable*>(object), context);
 }
 
 void QvDbViewTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {

@@ -11,9 +11,9 @@ class QvDbViewTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
 
   bool isModelSpaceView() const override { return (flags() & kPaperSpaceView) == 0; }
   // The abstract record's step, then the round-trip items of versions 25 and below (see
-  // qvViewRecordRoundTrip); their xrecord waits for xrecords.
+  // qvViewRecordRoundTrip), appended to the record's round-trip xrecord.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // Taking the round-trip items back out of the xrecord waits for xrecords.
+  // After a load, the round-trip items taken back out of the record's xrecord into the record.
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // The abstract record's audit, then a paper-space view's lens must be 50.
   void audit(QvDbObject* object, QvAuditInfo* info) override;

@@ -18,7 +18,7 @@ class QvDbViewportTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
   // The abstract record's step, then the record's round-trip block for versions 17 to 21 (see
   // qvViewportRecordRoundTrip) and the ambient colour 250 when a file older than 27 goes to 27.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // Taking the round-trip block back out of the xrecord waits for xrecords.
+  // After a load, the round-trip block taken back out of the record's xrecord into the record.
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // The abstract record's audit, then snap and grid spacing (the default spacing by
   // MEASUREMENT), unit UCS axes and a centre within 1e10.

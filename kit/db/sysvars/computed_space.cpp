@@ -8,6 +8,15 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
+
+QvDbObjectPtr qvActiveViewportObject(QvDbDatabase* database) {
+  if (database->valueTILEMODE() != 0) {
+    QvSmartPtr<QvDbViewportTable> table(database->viewportTableId().safeOpenObject(kQvDbForRead).get());
+    return table->activeRecordId().safeOpenObject(kQvDbForRead);
+  }
+  return qvCurrentLayout(database)->lastActiveViewportId().safeOpenObject(kQvDbForRead);
+}
 
 QvSmartPtr<QvDbLayout> qvCurrentLayout(QvDbDatabase* database) {
   QvSmartPtr<QvDbBlockTableRecord> block(database->currentSpaceId().safeOpenObject(kQvDbForRead).get());

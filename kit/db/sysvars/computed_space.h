@@ -7,6 +7,9 @@
 
 #include "kit/db/blocks/layout.h"
 
+// The active viewport, open for read: the viewport table's active record ("*Active") when
+// TILEMODE is on, else the current layout's active viewport.
+QvDbObjectPtr qvActiveViewportObject(QvDbDatabase* database);
 // The layout of the current space block (63 for anything that is no block record or layout).
 QvSmartPtr<QvDbLayout> qvCurrentLayout(QvDbDatabase* database);
 // The viewport table's "*Active" records' handles in ascending order, and into first the

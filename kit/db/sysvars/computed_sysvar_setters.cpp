@@ -13,6 +13,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/sysvars/computed_space.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
+#include "kit/gi/abstract_view.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -37,8 +38,9 @@ bool sameInt16(const QvResBuf& current, const QvResBuf& value) { return current.
 bool sameFlag(const QvResBuf& current, const QvResBuf& value) { return current.getBool() == value.getBool(); }
 bool samePoint2d(const QvResBuf& current, const QvResBuf& value) {
   const QvGePoint3d a = current.getPoint3d(), b = value.getPoint3d();
-  return QvGePoint2d(a.x, a.y) == QvGePoint2d(b.x, b.y);
+  return QvGePoint2d(a.x, a.y).isWithinTolerance(QvGePoint2d(b.x, b.y));
 }
+bool sameReal(const QvResBuf& current, const QvResBuf& value) { return current.getDouble() == value.getDouble(); }
 QvGePoint2d point2d(const QvResBuf& value) {
   const QvGePoint3d point = value.getPoint3d();
   return QvGePoint2d(point.x, point.y);
@@ -152,6 +154,98 @@ void qvSetLimmin(QvDbDatabase* database, const QvResBuf* value) {
   change(database, u"LIMMIN", *value, &samePoint2d, [&] {
     qvPaperSpaceCurrent(database) ? database->assignPLIMMIN(point2d(*value)) : database->assignLIMMIN(point2d(*value));
   });
+}
+
+namespace {
+
+// The change protocol with the value written through the active viewport's data: the viewport
+// is made writable for the write (and closed again when it was not).
+template <class Same, class Assign>
+void setViewData(QvDbDatabase* database, const char16_t* name, const QvResBuf* value, Same same, Assign assign) {
+  change(database, name, *value, same, [&] {
+    const QvDbObjectPtr view = qvActiveViewportObject(database);
+    const QvDbAbstractViewportDataPtr data = qvViewportDataOf(view.get());
+    assign(*data, view.get(), *value);
+  });
+}
+
+// The object writable while it is written (closed again when it was not).
+template <class Write>
+void writeView(QvDbObject* view, Write write) {
+  const bool upgraded = !view->isWriteEnabled();
+  if (upgraded) view->upgradeToWrite();
+  struct Closing {
+    QvDbObject* view;
+    bool upgraded;
+    ~Closing() {
+      if (upgraded) view->closeObject();
+    }
+  } closing{view, upgraded};
+  write();
+}
+
+using Data = QvDbAbstractViewportData;
+using FlagWrite = void (Data::*)(QvRxObject*, bool) const;
+using Vector2dWrite = void (Data::*)(QvRxObject*, const QvGeVector2d&) const;
+
+void setFlag(QvDbDatabase* database, const char16_t* name, const QvResBuf* value, FlagWrite write) {
+  setViewData(database, name, value, &sameFlag, [&](const Data& data, QvRxObject* view, const QvResBuf& v) {
+    const bool on = v.getInt16() != 0;
+    writeView(static_cast<QvDbObject*>(view), [&] { (data.*write)(view, on); });
+  });
+}
+
+void setIncrement(QvDbDatabase* database, const char16_t* name, const QvResBuf* value, Vector2dWrite write) {
+  setViewData(database, name, value, &samePoint2d, [&](const Data& data, QvRxObject* view, const QvResBuf& v) {
+    const QvGePoint2d point = point2d(v);
+    writeView(static_cast<QvDbObject*>(view), [&] { (data.*write)(view, QvGeVector2d(point.x, point.y)); });
+  });
+}
+
+}  // namespace
+
+void qvSetElevation(QvDbDatabase* database, const QvResBuf* value) {
+  setViewData(database, u"ELEVATION", value, &sameReal, [](const Data& data, QvRxObject* view, const QvResBuf& v) {
+    writeView(static_cast<QvDbObject*>(view), [&] { data.setElevation(view, v.getDouble()); });
+  });
+}
+void qvSetSnapAng(QvDbDatabase* database, const QvResBuf* value) {
+  setViewData(database, u"SNAPANG", value, &sameReal, [](const Data& data, QvRxObject* view, const QvResBuf& v) {
+    writeView(static_cast<QvDbObject*>(view), [&] { data.setSnapAngle(view, v.getDouble()); });
+  });
+}
+void qvSetSnapBase(QvDbDatabase* database, const QvResBuf* value) {
+  setViewData(database, u"SNAPBASE", value, &samePoint2d, [](const Data& data, QvRxObject* view, const QvResBuf& v) {
+    writeView(static_cast<QvDbObject*>(view), [&] { data.setSnapBase(view, point2d(v)); });
+  });
+}
+void qvSetSnapIsoPair(QvDbDatabase* database, const QvResBuf* value) {
+  setViewData(database, u"SNAPISOPAIR", value, &sameInt16, [](const Data& data, QvRxObject* view, const QvResBuf& v) {
+    writeView(static_cast<QvDbObject*>(view), [&] { data.setSnapIsoPair(view, v.getInt16()); });
+  });
+}
+void qvSetUcsIcon(QvDbDatabase* database, const QvResBuf* value) {
+  setViewData(database, u"UCSICON", value, &sameInt16, [](const Data& data, QvRxObject* view, const QvResBuf& v) {
+    const std::int16_t icon = v.getInt16();
+    if (icon < 0 || icon > 3) throw qvMakeSysvarRangeError(QvString(u"UCSICON"), 0, 3);
+    writeView(static_cast<QvDbObject*>(view), [&] {
+      data.setUcsIconVisible(view, (icon & 1) != 0);
+      data.setUcsIconAtOrigin(view, (icon & 2) != 0);
+    });
+  });
+}
+void qvSetGridMode(QvDbDatabase* database, const QvResBuf* value) { setFlag(database, u"GRIDMODE", value, &Data::setGridOn); }
+void qvSetSnapMode(QvDbDatabase* database, const QvResBuf* value) { setFlag(database, u"SNAPMODE", value, &Data::setSnapOn); }
+void qvSetSnapStyl(QvDbDatabase* database, const QvResBuf* value) {
+  setFlag(database, u"SNAPSTYL", value, &Data::setIsometricSnap);
+}
+void qvSetUcsFollow(QvDbDatabase* database, const QvResBuf* value) { setFlag(database, u"UCSFOLLOW", value, &Data::setUcsFollow); }
+void qvSetUcsVp(QvDbDatabase* database, const QvResBuf* value) { setFlag(database, u"UCSVP", value, &Data::setUcsPerViewport); }
+void qvSetGridUnit(QvDbDatabase* database, const QvResBuf* value) {
+  setIncrement(database, u"GRIDUNIT", value, &Data::setGridIncrement);
+}
+void qvSetSnapUnit(QvDbDatabase* database, const QvResBuf* value) {
+  setIncrement(database, u"SNAPUNIT", value, &Data::setSnapIncrement);
 }
 
 void qvSetImageFrameByName(QvDbDatabase* database, const QvResBuf* value) {

@@ -24,3 +24,20 @@ void qvSetLimmax(QvDbDatabase* database, const QvResBuf* value);
 void qvSetLimmin(QvDbDatabase* database, const QvResBuf* value);
 // IMAGEFRAME: 0 to 2 (145 otherwise), stored in the raster variables.
 void qvSetImageFrameByName(QvDbDatabase* database, const QvResBuf* value);
+// The drawing aids of the active viewport (qvActiveViewportObject), written through its
+// viewport data (63 without): ELEVATION and SNAPANG reals compared exactly; GRIDMODE, SNAPMODE,
+// SNAPSTYL, UCSFOLLOW and UCSVP flags; GRIDUNIT, SNAPBASE and SNAPUNIT points (X and Y, equal
+// within the default tolerance); SNAPISOPAIR a number as it is; UCSICON 0 to 3 (bit 0 shows the
+// icon, bit 1 puts it at the origin; the variable's range error otherwise).
+void qvSetElevation(QvDbDatabase* database, const QvResBuf* value);
+void qvSetGridMode(QvDbDatabase* database, const QvResBuf* value);
+void qvSetGridUnit(QvDbDatabase* database, const QvResBuf* value);
+void qvSetSnapAng(QvDbDatabase* database, const QvResBuf* value);
+void qvSetSnapBase(QvDbDatabase* database, const QvResBuf* value);
+void qvSetSnapIsoPair(QvDbDatabase* database, const QvResBuf* value);
+void qvSetSnapMode(QvDbDatabase* database, const QvResBuf* value);
+void qvSetSnapStyl(QvDbDatabase* database, const QvResBuf* value);
+void qvSetSnapUnit(QvDbDatabase* database, const QvResBuf* value);
+void qvSetUcsFollow(QvDbDatabase* database, const QvResBuf* value);
+void qvSetUcsIcon(QvDbDatabase* database, const QvResBuf* value);
+void qvSetUcsVp(QvDbDatabase* database, const QvResBuf* value);

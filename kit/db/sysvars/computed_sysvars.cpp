@@ -107,21 +107,12 @@ QvResBufPtr worldUcs(QvDbDatabase* database) {
   return bufferOf(std::int16_t(world ? 1 : 0), qvSysVarInt16ToResBuf);
 }
 
-// The variables read from the active viewport's view data: the "*Active" viewport record in
-// model space, the paper layout's active viewport otherwise, through the view protocol their
-// classes answer (63 for an object without it).
-QvDbObjectPtr activeViewportObject(QvDbDatabase* database) {
-  if (database->valueTILEMODE() != 0) {
-    QvSmartPtr<QvDbViewportTable> table(database->viewportTableId().safeOpenObject(kQvDbForRead).get());
-    return table->activeRecordId().safeOpenObject(kQvDbForRead);
-  }
-  return qvCurrentLayout(database)->lastActiveViewportId().safeOpenObject(kQvDbForRead);
-}
-
+// The variables read from the active viewport's view data (qvActiveViewportObject), through
+// the view protocol its class answers (63 for an object without it).
 // A variable answered by the viewport data of the active viewport object.
 template <class Read, class Store>
 QvResBufPtr viewportData(QvDbDatabase* database, Read read, Store store) {
-  const QvDbObjectPtr view = activeViewportObject(database);
+  const QvDbObjectPtr view = qvActiveViewportObject(database);
   const QvDbAbstractViewportDataPtr data = qvViewportDataOf(view.get());
   return bufferOf(read(*data, view.get()), store);
 }
@@ -204,7 +195,7 @@ QvResBufPtr viewMode(QvDbDatabase* db) {
 // VIEWCTR: the target carried along the view direction onto the view's UCS plane (its ZX
 // plane when the direction lies in the XY plane), in UCS coordinates.
 QvResBufPtr viewCtr(QvDbDatabase* database) {
-  const QvDbObjectPtr view = activeViewportObject(database);
+  const QvDbObjectPtr view = qvActiveViewportObject(database);
   const QvAbstractViewPEPtr camera = qvAbstractViewOf(view.get());
   const QvGePoint3d target = camera->target(view.get());
   QvGePoint3d origin;
@@ -225,13 +216,13 @@ QvResBufPtr viewCtr(QvDbDatabase* database) {
 // TARGET and VIEWTWIST: read from the active viewport table record in model space, from the
 // active viewport entity of the paper layout otherwise (63 for anything else).
 QvResBufPtr target(QvDbDatabase* database) {
-  const QvDbObjectPtr view = activeViewportObject(database);
+  const QvDbObjectPtr view = qvActiveViewportObject(database);
   if (database->valueTILEMODE() != 0)
     return bufferOf(QvSmartPtr<QvDbAbstractViewTableRecord>(view.get())->target(), qvSysVarPoint3dToResBuf);
   return bufferOf(QvSmartPtr<QvDbViewport>(view.get())->viewTarget(), qvSysVarPoint3dToResBuf);
 }
 QvResBufPtr viewTwist(QvDbDatabase* database) {
-  const QvDbObjectPtr view = activeViewportObject(database);
+  const QvDbObjectPtr view = qvActiveViewportObject(database);
   if (database->valueTILEMODE() != 0)
     return bufferOf(QvSmartPtr<QvDbAbstractViewTableRecord>(view.get())->viewTwist(), qvSysVarAngleToResBuf);
   return bufferOf(QvSmartPtr<QvDbViewport>(view.get())->twistAngle(), qvSysVarAngleToResBuf);
@@ -285,28 +276,28 @@ const QvSysVarRow kComputedRows[] = {
     {u"DWGNAME", &dwgName},
     {u"DWGPREFIX", &dwgPrefix},
     {u"DWGTITLED", &dwgTitled},
-    {u"ELEVATION", &elevation},
+    {u"ELEVATION", &elevation, &qvSetElevation},
     {u"EXTMAX", &spaceGetter<Point3d, &QvDbDatabase::valueEXTMAX, &QvDbDatabase::valuePEXTMAX>},
     {u"EXTMIN", &spaceGetter<Point3d, &QvDbDatabase::valueEXTMIN, &QvDbDatabase::valuePEXTMIN>},
     {u"FRONTZ", &frontZ},
-    {u"GRIDMODE", &gridMode},
-    {u"GRIDUNIT", &gridUnit},
+    {u"GRIDMODE", &gridMode, &qvSetGridMode},
+    {u"GRIDUNIT", &gridUnit, &qvSetGridUnit},
     {u"INSBASE", &spaceGetter<Point3d, &QvDbDatabase::valueINSBASE, &QvDbDatabase::valuePINSBASE>, &qvSetInsbase},
     {u"LENSLENGTH", &lensLength},
     {u"LIMCHECK", &spaceGetter<F::Flag, &QvDbDatabase::valueLIMCHECK, &QvDbDatabase::valuePLIMCHECK>, &qvSetLimcheck},
     {u"LIMMAX", &spaceGetter<F::Point2d, &QvDbDatabase::valueLIMMAX, &QvDbDatabase::valuePLIMMAX>, &qvSetLimmax},
     {u"LIMMIN", &spaceGetter<F::Point2d, &QvDbDatabase::valueLIMMIN, &QvDbDatabase::valuePLIMMIN>, &qvSetLimmin},
-    {u"SNAPANG", &snapAng},
-    {u"SNAPBASE", &snapBase},
-    {u"SNAPISOPAIR", &snapIsoPair},
-    {u"SNAPMODE", &snapMode},
-    {u"SNAPSTYL", &snapStyl},
-    {u"SNAPUNIT", &snapUnit},
+    {u"SNAPANG", &snapAng, &qvSetSnapAng},
+    {u"SNAPBASE", &snapBase, &qvSetSnapBase},
+    {u"SNAPISOPAIR", &snapIsoPair, &qvSetSnapIsoPair},
+    {u"SNAPMODE", &snapMode, &qvSetSnapMode},
+    {u"SNAPSTYL", &snapStyl, &qvSetSnapStyl},
+    {u"SNAPUNIT", &snapUnit, &qvSetSnapUnit},
     {u"SYSCODEPAGE", &sysCodePage, nullptr, &qvSysVarCodePageConverter},
     {u"TARGET", &target},
-    {u"UCSFOLLOW", &ucsFollow},
-    {u"UCSICON", &ucsIcon},
-    {u"UCSVP", &ucsVp},
+    {u"UCSFOLLOW", &ucsFollow, &qvSetUcsFollow},
+    {u"UCSICON", &ucsIcon, &qvSetUcsIcon},
+    {u"UCSVP", &ucsVp, &qvSetUcsVp},
     {u"UCSNAME", &ucsName, nullptr, &ucsNameConverter},
     {u"UCSORG", &spaceGetter<Point3d, &QvDbDatabase::valueUCSORG, &QvDbDatabase::valuePUCSORG>},
     {u"UCSXDIR", &spaceGetter<Vector3d, &QvDbDatabase::valueUCSXDIR, &QvDbDatabase::valuePUCSXDIR>},

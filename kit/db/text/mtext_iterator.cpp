@@ -4,6 +4,7 @@
 
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
 
 namespace {
@@ -318,7 +319,7 @@ void QvMTextIterator::closeBrace(Walk& walk) {
   }
   if (!walk.runs.empty()) walk.runs.back().colorSetByCode = 0;
   walk.style().styleBreak = true;
-  // The font services are not built: the base reads on with the fonts it was given.
+  QV_NOT_BUILT_NOOP("the base iterator taking the restored style's fonts after a closing brace");
 }
 
 void QvMTextIterator::readFormatCode(Walk& walk) {
@@ -507,9 +508,10 @@ void QvMTextIterator::applyFontCode(TextProps& style) {
   text.setShapeFile(false);
   if (!names[1].isEmpty()) text.setBigFontFileName(names[1]);
   if (!conversionMode_) {
-    // The font services are not built: loading marks the style loaded without fonts, and the
-    // base reads on with the fonts it was given.
+    // The font services load the style's fonts (without services the style is marked loaded
+    // with none); the base reads on with the fonts it was given.
     text.loadFonts(database_);
+    QV_NOT_BUILT_NOOP("the base iterator taking the fonts a font code loads");
   }
 }
 

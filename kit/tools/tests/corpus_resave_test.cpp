@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/module/tests/kwrite_dump_lines.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/text/text.h"
 #include "kit/tools/tests/corpus_copies.h"
@@ -183,7 +184,8 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
     SCOPED_TRACE(name);
     const std::string copy = resaved(name);
     if (copy.empty()) continue;
-    const DumpSummary original = summaryOf(output("hctdump", corpusDrawing(name)));
+    // The copy names the records as the kit's read restores them.
+    const DumpSummary original = summaryOf(kwriteThroughRestoredNames(output("hctdump", corpusDrawing(name))));
     EXPECT_FALSE(original.entities.empty());
     EXPECT_EQ(differences(original, summaryOf(output("hctdump", copy))), listedFor(name));
   }

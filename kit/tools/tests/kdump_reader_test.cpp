@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/module/tests/kwrite_dump_lines.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
@@ -366,13 +367,15 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
     const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
     ASSERT_EQ(kit.status, 0);
     ASSERT_EQ(toolkit.status, 0);
-    KdumpPair pair{kdumpParse(kit.out), kdumpParse(toolkit.out), name.rfind("r1", 0) == 0};
+    // The kit reads the long names an R13/R14 file keeps for its records back.
+    const std::string toolkitOut = kwriteThroughRestoredNames(toolkit.out);
+    KdumpPair pair{kdumpParse(kit.out), kdumpParse(toolkitOut), name.rfind("r1", 0) == 0};
     EXPECT_GT(pair.kit["TABLE LAYER"].size(), 0u);
     EXPECT_GT(pair.kit["HEADER"].size(), 150u);
     // Every block, and in each every LINE in list order with its common properties and ends:
     // the block lists walk through the entities of classes not built.
     const std::string kitBlocks = kdumpBlockLines(kit.out);
-    EXPECT_EQ(kitBlocks, kdumpBlockLines(toolkit.out, name == "r13-example.dwg" ? &kitBlocks : nullptr));
+    EXPECT_EQ(kitBlocks, kdumpBlockLines(toolkitOut, name == "r13-example.dwg" ? &kitBlocks : nullptr));
     for (const KdumpAllowed& allowed : kKdumpAllowed) allowed.apply(pair);
     const std::vector<std::string> left = kdumpDifferences(pair);
     std::string text;
@@ -404,7 +407,7 @@ TEST(KdumpReader, KitdumpPrintsEveryHatchAsHctdumpDoes) {
     const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
     ASSERT_EQ(kit.status, 0);
     ASSERT_EQ(toolkit.status, 0);
-    const std::vector<std::string> hatches = kdumpHatches(toolkit.out);
+    const std::vector<std::string> hatches = kdumpHatches(kwriteThroughRestoredNames(toolkit.out));
     EXPECT_EQ(hatches.size(), 8u);
     EXPECT_EQ(kdumpHatches(kit.out), hatches);
   }
@@ -420,7 +423,8 @@ TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
     const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
     ASSERT_EQ(kit.status, 0);
     ASSERT_EQ(toolkit.status, 0);
-    const std::vector<std::string> heavy = kdumpRecords(toolkit.out, {"ENTITY POLYLINE ", "ENTITY VERTEX "});
+    const std::vector<std::string> heavy =
+        kdumpRecords(kwriteThroughRestoredNames(toolkit.out), {"ENTITY POLYLINE ", "ENTITY VERTEX "});
     EXPECT_EQ(heavy.size(), records);
     EXPECT_EQ(kdumpRecords(kit.out, {"ENTITY POLYLINE ", "ENTITY VERTEX "}), heavy);
   }

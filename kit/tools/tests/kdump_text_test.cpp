@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/module/tests/kwrite_dump_lines.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
@@ -95,7 +96,7 @@ TEST(KdumpReader, KitdumpPrintsTextsAsHctdumpDoes) {
   const std::regex acadBlocks("( 1001 \"ACAD\"\n)( 10[0-9][0-9] [^\n]*\n)*");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drawing);
-    const std::string dump = run("hctdump", drawingPath(c.drawing));
+    const std::string dump = kwriteThroughRestoredNames(run("hctdump", drawingPath(c.drawing)));
     const std::map<std::string, std::string> restored = contentsRecords(dump);
     std::vector<std::string> toolkit = textRecords(dump);
     for (std::string& record : toolkit) {

@@ -89,7 +89,8 @@ TEST_F(KwriteDimensionDump, ReSavedDimensionsLeadersAndTolerancesKeepEveryGroup)
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drawing);
-    const std::string original = output("hctdump", corpusDrawing(c.drawing));
+    // The copy names the records as the kit's read restores them.
+    const std::string original = kwriteThroughRestoredNames(output("hctdump", corpusDrawing(c.drawing)));
     const std::vector<std::string> records = comparableRecords(original);
     EXPECT_EQ(records.size(), c.records);
     const std::vector<std::string> kitRecords =

@@ -18,6 +18,7 @@
 class QvAuditInfo;
 class QvDbDatabaseImpl;
 class QvDbDatabaseReactor;
+class QvDbTransactionReactor;
 class QvDbFilerController;
 class QvStreamBuf;
 class QvDbHostAppServices;
@@ -68,11 +69,23 @@ class QvDbDatabase : public QvDbObject {
 
   // Transactions group changes: objects changed inside one stay open (enlisted) until the
   // outermost ends; an abort takes back what changed since its start. Ending or aborting at
-  // depth 0 is code 192.
+  // depth 0 is code 192 (no reactor told). The transaction reactors hear starting and started
+  // around a start; ending (with outermost ending before the outermost end closes its objects)
+  // and ended around an end; aborting and aborted around an abort.
   void startTransaction();
   void endTransaction();
   void abortTransaction();
   std::int32_t transactionDepth() const;
+  // Transaction reactors (not held): duplicates allowed, each entry told; removal takes the
+  // first equal entry (nothing when absent). A reactor removed during a notice is not told.
+  void addTransactionReactor(QvDbTransactionReactor* reactor);
+  void removeTransactionReactor(QvDbTransactionReactor* reactor);
+  // The close notices of the objects a replay inside a transaction changed wait in a list
+  // until the outermost transaction ends or is aborted (or the next transaction, undo mark or
+  // recording switch): each object still opened for change then runs its close hook and sends
+  // its close notices, and the list empties.
+  void queueCloseNotices(QvDbObject& object);
+  void flushPendingCloseNotices();
   // Ends the undo step in progress and starts the next one (dropping what a redo could
   // bring back); code 193 inside a transaction.
   void startUndoMark();
@@ -87,9 +100,19 @@ class QvDbDatabase : public QvDbObject {
   bool hasUndo() const;
   // Undo steps held (0 without an undo filer).
   std::int32_t undoStepCount() const;
-  // Switches recording off or on again; code 193 inside a transaction.
+  // Switches recording off or on again; code 193 inside a transaction (but while undo
+  // replays). While records are taken the switch leaves a record (-2 off, -1 on) and sets the
+  // undo filer's recording state (1 off, 2 on). Undo replays across the span recording was
+  // off: the marks set meanwhile do not end the step.
   void setUndoRecordingOff(bool off);
   bool isUndoRecordingOff() const;
+  // The records -3, -4 and -5 of the database, each the other's inverse in replay (-3 and -4
+  // each other's, -5 that of switching recording off). -4 and -5 clear the bracket flag; -5
+  // also switches recording on again, and after a replayed switch-on (-1) it only ends the
+  // span marks are passed in.
+  void recordDatabaseOpcodeMinus3();
+  void recordDatabaseOpcodeMinus4();
+  void recordDatabaseOpcodeMinus5();
   // Applies one undo record of the database: its marks and its header variables; records of
   // another class tag go to the object base.
   void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;
@@ -115,6 +138,23 @@ class QvDbDatabase : public QvDbObject {
   // paper-space block it displaced (null when the paper-space block stays). Replay makes that
   // layout current again and, when it is the model layout, that block the paper-space block.
   void recordCurrentLayoutUndo(QvDbObjectId layout, QvDbObjectId paperSpaceBlock);
+  // The undo record of a group of dimension variables: chain holds pairs of a buffer with the
+  // group code and one with the value to restore, ended by a group code 0. Replay restores
+  // each value and records the values it replaces in turn.
+  void recordDimVarGroupUndo(const QvResBuf* chain);
+
+  // Makes the dimension style record of id current (DIMSTYLE, undo code 8) and sets the
+  // header's dimension variables from it, inside a transaction of its own that an error
+  // aborts. The same id changes nothing; the open's code (21 for the null id) and 63 for an
+  // object of another class.
+  void assignDIMSTYLE(const QvDbObjectId& id);
+  // Sets every dimension variable of the header from the dimension style record through its
+  // setter (checks, notices, undo); code 20 for null, 63 for another object. A value a setter
+  // refuses stops the copy with its error.
+  void assignDimensionVariablesFrom(const QvDbObject* dimStyle);
+  // Copies the header's dimension variables into the dimension style record as they are (its
+  // whole state recorded for undo first); code 20 for null, 63 for another object.
+  void copyDimensionVariablesTo(QvDbObject* dimStyle);
 
   // Files.
   // Reads the drawing of stream into this database (one made without default contents): the

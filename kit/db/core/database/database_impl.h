@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -30,6 +31,7 @@
 #include "kit/rx/wide_string.h"
 
 class QvDbDatabaseReactor;
+class QvDbTransactionReactor;
 class QvDbHostAppServices;
 class QvDbObjectContextManager;
 
@@ -40,6 +42,8 @@ enum QvDbUndoFlag : std::uint32_t {
   kQvUndoRecordAgain = 0x4,  // the next change records again (set by addObject)
   kQvUndoRecordingOff = 0x8, // switched off: nothing is recorded
   kQvUndoAborting = 0x10,    // an abort replays records back to its transaction's start
+  kQvUndoBracketOpen = 0x20, // cleared by the records -4 and -5
+  kQvUndoPassingMarks = 0x80,  // a replayed switch-on (-1): marks do not end the replay
 };
 
 // The neighbour links of an entity whose class is not built, read from its common part.
@@ -151,6 +155,9 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // Counts the undo marks set outside transactions: the step an object's full record belongs to.
   std::uint32_t undoStep = 0;
   std::vector<QvDbObjectPtr> enlisted;
+  QvArray<QvDbTransactionReactor*> transactionReactors;
+  // The objects whose close notices a replay left for later, oldest first.
+  std::list<QvDbObjectId> pendingCloseNotices;
   // The id mapping of a merge in progress and its prefix record id.
   QvDbIdMappingPtr idMappingInUse;
   QvDbObjectId idMappingPrefixRecordId;

@@ -1,4 +1,5 @@
 // Transactions, undo marks, undo and redo of a database, and the replay of its own records.
+#include <algorithm>
 #include <utility>
 
 #include "kit/db/core/database/database.h"
@@ -7,15 +8,41 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/header/header_undo.h"
+#include "kit/db/core/object/object_overrule.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
 
 // The database's own opcodes besides the header entries.
+constexpr std::int16_t kBracketCloseAfterOffOpcode = -5;
+constexpr std::int16_t kBracketCloseOpcode = -4;
+constexpr std::int16_t kBracketOpenOpcode = -3;
+constexpr std::int16_t kRecordingOffOpcode = -2;
+constexpr std::int16_t kRecordingOnOpcode = -1;
 constexpr std::int16_t kMarkOpcode = 0;
 constexpr std::int16_t kFileVersionOpcode = 1;
 constexpr std::int16_t kCurrentLayoutOpcode = 2;
+constexpr std::int16_t kMergeOpcode = 3;
+constexpr std::int16_t kUnmergeOpcode = 4;
+constexpr std::int16_t kLongTransactionOpcode = 9;
+constexpr std::int16_t kIdMappingOpcode = 10;
+constexpr std::int16_t kStubMarkOpcode = 11;
+constexpr std::uint8_t kFilerRecordingOff = 1;
+constexpr std::uint8_t kFilerRecordingOn = 2;
+
+using TransactionNotice = void (QvDbTransactionReactor::*)(QvDbDatabase*);
+
+// Tells each transaction reactor still listed at its turn.
+void tellTransactionReactors(QvDbDatabase& database, TransactionNotice notice) {
+  const QvArray<QvDbTransactionReactor*>& live = database.databaseImpl()->transactionReactors;
+  const QvArray<QvDbTransactionReactor*> snapshot = live;
+  for (QvDbTransactionReactor* reactor : snapshot) {
+    QvArray<QvDbTransactionReactor*>::size_type at = 0;
+    if (live.find(reactor, at)) (reactor->*notice)(&database);
+  }
+}
 
 // Starts an operation entry of the database: its write access with a partial record, then
 // the class tag and opcode when records are taken; null when they are not.
@@ -36,6 +63,18 @@ void replayCurrentLayout(QvDbDatabase& database, QvDbDwgFiler& filer) {
   database.setCurrentLayoutById(layout);
   if (paperSpaceBlock.isNull() || database.valueTILEMODE() == 0) return;
   if (paperSpaceBlock != database.paperSpaceId()) qvDbServices().layouts->makePaperSpaceBlock(database, paperSpaceBlock);
+}
+
+// The recording switches and brackets, each replayed through its inverse.
+void replaySwitchRecord(QvDbDatabase& database, std::int16_t opcode) {
+  switch (opcode) {
+    case kBracketCloseAfterOffOpcode: database.setUndoRecordingOff(true); break;
+    case kBracketCloseOpcode: database.recordDatabaseOpcodeMinus3(); break;
+    case kBracketOpenOpcode: database.recordDatabaseOpcodeMinus4(); break;
+    case kRecordingOffOpcode: database.recordDatabaseOpcodeMinus5(); break;
+    case kRecordingOnOpcode: database.databaseImpl()->undoFlags |= kQvUndoPassingMarks; break;
+    default: break;  // not used
+  }
 }
 
 QvDbUndoFiler& undoFilerMade(QvDbDatabase& database) {
@@ -70,6 +109,16 @@ void leaveTransaction(QvDbDatabaseImpl& state, std::int32_t below, bool outermos
   }
 }
 
+// The end of an abort, however its replay ended: the transaction is left and the reactors hear
+// of it.
+void leaveAbortedTransaction(QvDbDatabase& database, bool outermost) {
+  QvDbDatabaseImpl& state = *database.databaseImpl();
+  leaveTransaction(state, state.transactionDepth - 1, outermost);
+  --state.transactionDepth;
+  if (outermost) database.flushPendingCloseNotices();
+  tellTransactionReactors(database, &QvDbTransactionReactor::abortedNotice);
+}
+
 // Replays filer back to its last undo mark inside a transaction of the database's own; the
 // records written meanwhile go into whatever undo filer the database holds.
 void replayStep(QvDbDatabase& database, QvDbUndoFiler& filer) {
@@ -90,22 +139,67 @@ void replayStep(QvDbDatabase& database, QvDbUndoFiler& filer) {
 
 }  // namespace
 
+void QvDbDatabase::addTransactionReactor(QvDbTransactionReactor* reactor) {
+  databaseImpl_->transactionReactors.append(reactor);
+}
+
+void QvDbDatabase::removeTransactionReactor(QvDbTransactionReactor* reactor) {
+  QvArray<QvDbTransactionReactor*>& reactors = databaseImpl_->transactionReactors;
+  QvArray<QvDbTransactionReactor*>::size_type at = 0;
+  if (reactors.find(reactor, at)) reactors.removeAt(at);
+}
+
+void QvDbDatabase::queueCloseNotices(QvDbObject& object) {
+  // An object replayed from several records is listed once.
+  std::list<QvDbObjectId>& pending = databaseImpl_->pendingCloseNotices;
+  if (std::find(pending.begin(), pending.end(), object.objectId()) == pending.end())
+    pending.push_back(object.objectId());
+  object.impl()->clearState(kQvOpenForWrite);
+}
+
+void QvDbDatabase::flushPendingCloseNotices() {
+  std::list<QvDbObjectId>& pending = databaseImpl_->pendingCloseNotices;
+  while (!pending.empty()) {
+    const QvDbObjectId id = pending.front();
+    QvDbObjectPtr object;
+    if (id.openObjectWithResult(object, kQvDbForRead, true) == eQvOk) {
+      QvDbObjectImpl* part = object->impl();
+      if (part->hasState(kQvOpenChanged)) {
+        qvDbOnClose(*object);
+        object->sendCloseNotifications();
+      }
+      part->clearState(kQvOpenForUndo);
+    }
+    pending.pop_front();
+  }
+}
+
 void QvDbDatabase::startTransaction() {
   QvDbDatabaseImpl& state = *databaseImpl_;
+  flushPendingCloseNotices();
+  tellTransactionReactors(*this, &QvDbTransactionReactor::startingNotice);
   ++state.transactionDepth;
   undoFilerMade(*this).startMark(state.transactionDepth);
+  tellTransactionReactors(*this, &QvDbTransactionReactor::startedNotice);
 }
 
 void QvDbDatabase::endTransaction() {
   QvDbDatabaseImpl& state = *databaseImpl_;
   if (state.transactionDepth == 0) qvRaise(eQvNoActiveTransactions);
-  leaveTransaction(state, state.transactionDepth - 1, state.transactionDepth == 1);
+  const bool outermost = state.transactionDepth == 1;
+  tellTransactionReactors(*this, &QvDbTransactionReactor::endingNotice);
+  if (outermost) tellTransactionReactors(*this, &QvDbTransactionReactor::outermostEndingNotice);
+  leaveTransaction(state, state.transactionDepth - 1, outermost);
   --state.transactionDepth;
+  if (outermost) flushPendingCloseNotices();
+  tellTransactionReactors(*this, &QvDbTransactionReactor::endedNotice);
 }
 
 void QvDbDatabase::abortTransaction() {
   QvDbDatabaseImpl& state = *databaseImpl_;
   if (state.transactionDepth == 0) qvRaise(eQvNoActiveTransactions);
+  tellTransactionReactors(*this, &QvDbTransactionReactor::abortingNotice);
+  const bool outermost = state.transactionDepth == 1;
   if (QvDbUndoFiler* undo = undoFiler()) {
     const QvDbUndoFilerPtr held(undo);
     const QvDbNestingRaised quiet(*this);
@@ -120,19 +214,18 @@ void QvDbDatabase::abortTransaction() {
     try {
       undo->replayToMark(state.transactionDepth);
     } catch (...) {
-      leaveTransaction(state, state.transactionDepth - 1, state.transactionDepth == 1);
-      --state.transactionDepth;
+      leaveAbortedTransaction(*this, outermost);
       throw;
     }
   }
-  leaveTransaction(state, state.transactionDepth - 1, state.transactionDepth == 1);
-  --state.transactionDepth;
+  leaveAbortedTransaction(*this, outermost);
 }
 
 std::int32_t QvDbDatabase::transactionDepth() const { return databaseImpl_->transactionDepth; }
 
 void QvDbDatabase::startUndoMark() {
   if (databaseImpl_->transactionDepth != 0) qvRaise(eQvTransactionIsActive);
+  flushPendingCloseNotices();
   undoFilerMade(*this).startMark(0);
   ++databaseImpl_->undoStep;
 }
@@ -184,12 +277,35 @@ std::int32_t QvDbDatabase::undoStepCount() const {
 
 void QvDbDatabase::setUndoRecordingOff(bool off) {
   QvDbDatabaseImpl& state = *databaseImpl_;
-  if (state.transactionDepth != 0 && (state.undoFlags & kQvUndoReplaying) == 0)
+  // Replays (of undo, redo or an abort) switch inside their transaction.
+  if (state.transactionDepth != 0 && (state.undoFlags & (kQvUndoReplaying | kQvUndoAborting)) == 0)
     qvRaise(eQvTransactionIsActive);
-  if (off)
-    state.undoFlags |= kQvUndoRecordingOff;
-  else
-    state.undoFlags &= ~std::uint32_t(kQvUndoRecordingOff);
+  flushPendingCloseNotices();
+  // Switching on, the flag goes first: the record of the switch is itself a record taken.
+  if (!off) state.undoFlags &= ~std::uint32_t(kQvUndoRecordingOff);
+  if (QvDbUndoFiler* undo = beginDatabaseRecord(*this, off ? kRecordingOffOpcode : kRecordingOnOpcode))
+    undo->setRecordingState(off ? kFilerRecordingOff : kFilerRecordingOn);
+  if (off) state.undoFlags |= kQvUndoRecordingOff;
+}
+
+void QvDbDatabase::recordDatabaseOpcodeMinus3() {
+  beginDatabaseRecord(*this, kBracketOpenOpcode);
+}
+
+void QvDbDatabase::recordDatabaseOpcodeMinus4() {
+  beginDatabaseRecord(*this, kBracketCloseOpcode);
+  databaseImpl_->undoFlags &= ~std::uint32_t(kQvUndoBracketOpen);
+}
+
+void QvDbDatabase::recordDatabaseOpcodeMinus5() {
+  std::uint32_t& flags = databaseImpl_->undoFlags;
+  if ((flags & kQvUndoPassingMarks) != 0) {
+    flags &= ~std::uint32_t(kQvUndoPassingMarks);
+    return;
+  }
+  // Recording goes on first: the record is itself a record taken.
+  flags &= ~std::uint32_t(kQvUndoRecordingOff | kQvUndoBracketOpen);
+  beginDatabaseRecord(*this, kBracketCloseAfterOffOpcode);
 }
 
 bool QvDbDatabase::isUndoRecordingOff() const {
@@ -202,7 +318,12 @@ void QvDbDatabase::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classT
     return;
   }
   const std::int16_t opcode = filer->readInt16();
+  if (opcode < kMarkOpcode) {
+    replaySwitchRecord(*this, opcode);
+    return;
+  }
   if (opcode == kMarkOpcode) {
+    if ((databaseImpl_->undoFlags & kQvUndoPassingMarks) != 0) return;
     const std::int32_t mark = filer->readInt32();
     if (auto* undo = dynamic_cast<QvDbUndoFiler*>(filer)) undo->noteReplayedMark(mark);
     return;
@@ -214,6 +335,11 @@ void QvDbDatabase::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classT
   }
   if (opcode == kCurrentLayoutOpcode) {
     replayCurrentLayout(*this, *filer);
+    return;
+  }
+  if (opcode == kMergeOpcode || opcode == kUnmergeOpcode || opcode == kLongTransactionOpcode ||
+      opcode == kIdMappingOpcode || opcode == kStubMarkOpcode) {
+    QV_NOT_BUILT_NOOP("the undo records of merges, long transactions, id mappings and stub marks");
     return;
   }
   qvReplayHeaderUndo(*this, opcode, *filer);  // other opcodes are not used: nothing happens

@@ -135,16 +135,26 @@ void QvDbUndoFiler::replayRecord(std::uint64_t recordEnd) {
   if (id.openObjectWithResult(object, kQvDbForWrite, true) != eQvOk) return;
   QvDbObjectImpl* part = object->impl();
   part->setState(kQvOpenForUndo);
-  struct UndoMarkCleared {
-    QvDbObjectImpl* part;
-    ~UndoMarkCleared() { part->clearState(kQvOpenForUndo); }
-  } cleared{part};
-  if (readBoolean())
-    object->readDwgRecord(this);
-  else if (tell() < recordEnd)
-    object->replayUndoRecord(this, readClassTag());
-  // The database stays open for write for its whole life: only its objects are closed.
-  if (object.get() != static_cast<QvDbObject*>(database())) object->closeObject();
+  try {
+    if (readBoolean())
+      object->readDwgRecord(this);
+    else if (tell() < recordEnd)
+      object->replayUndoRecord(this, readClassTag());
+  } catch (...) {
+    part->clearState(kQvOpenForUndo);
+    throw;
+  }
+  // The database stays open for write for its whole life: only its objects are closed. Inside
+  // a transaction their close notices (the undo notice among them) wait for its outermost end.
+  QvDbDatabase* owner = database();
+  if (object.get() == static_cast<QvDbObject*>(owner)) {
+    part->clearState(kQvOpenForUndo);
+  } else if (owner != nullptr && owner->transactionDepth() > 0) {
+    owner->queueCloseNotices(*object);
+  } else {
+    object->closeObject();
+    part->clearState(kQvOpenForUndo);
+  }
 }
 
 QvDbUndoFiler* QvDbUndoFiler::redoPartner(bool create) {

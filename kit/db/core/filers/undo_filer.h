@@ -5,7 +5,8 @@
 // object's id, a flag, then either the object's whole state (flag 1) or, optionally, an
 // operation entry (flag 0): the class tag whose replay applies it, a 16-bit opcode and its
 // data. A mark record is an operation entry of the database (opcode 0) with the mark value:
-// 0 ends an undo step, n > 0 starts transaction depth n. A mark of 0 moves the records before
+// 0 ends an undo step, n > 0 starts transaction depth n. Replay inside a transaction leaves the
+// close notices of the objects it changed to the database (QvDbDatabase::queueCloseNotices). A mark of 0 moves the records before
 // it into a page of their own, so the buffer holds only the step in progress; replay loads
 // the pages back as it goes. Everything lives in this process: ids and class tags are
 // in-memory values.
@@ -45,6 +46,9 @@ class QvDbUndoFiler : public QvDbDwgCopyFiler {
   bool isRecording() const { return recording_; }
   // Records are held (in the buffer or in saved pages).
   bool hasUndoData() const { return pending_ || !pages_.empty(); }
+  // The last recording switch recorded: 0 none, 1 switched off, 2 switched on (two bits).
+  std::uint8_t recordingState() const { return recordingState_; }
+  void setRecordingState(std::uint8_t state) { recordingState_ = std::uint8_t(state & 0x3); }
   // Undo steps held: the saved pages and the step in progress.
   std::int32_t stepCount() const { return std::int32_t(pages_.size()) + (pending_ ? 1 : 0); }
 
@@ -66,6 +70,7 @@ class QvDbUndoFiler : public QvDbDwgCopyFiler {
   std::int32_t currentMark_ = 0;
   bool pending_ = false;
   bool recording_ = false;
+  std::uint8_t recordingState_ = 0;
   std::vector<Page> pages_;
   QvSmartPtr<QvDbUndoFiler> redo_;
 };

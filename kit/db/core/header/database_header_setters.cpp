@@ -106,9 +106,22 @@ struct UcsGroupFields {
   std::int16_t& orthoView;
 };
 
-bool changeUcsGroup(QvDbDatabase* database, const char16_t* name, const UcsGroupFields& fields,
-                    const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis,
-                    QvDbObjectId named, std::int16_t orthoView) {
+// The group's entry holds the values it replaces: origin, axes, the named UCS and the view.
+void writeUcsGroupUndo(QvDbDatabase* database, std::int16_t opcode, const UcsGroupFields& fields) {
+  QvDbUndoFiler* undo = database->undoFilerIfRecording();
+  if (undo == nullptr) return;
+  undo->writeClassTag(QvDbDatabase::staticClass());
+  undo->writeInt16(opcode);
+  undo->writePoint3d(fields.origin);
+  undo->writeVector3d(fields.xAxis);
+  undo->writeVector3d(fields.yAxis);
+  undo->writeHardPointer(fields.named);
+  undo->writeInt16(fields.orthoView);
+}
+
+bool changeUcsGroup(QvDbDatabase* database, const char16_t* name, std::int16_t opcode,
+                    const UcsGroupFields& fields, const QvGePoint3d& origin, const QvGeVector3d& xAxis,
+                    const QvGeVector3d& yAxis, QvDbObjectId named, std::int16_t orthoView) {
   if (fields.origin == origin && fields.xAxis == xAxis && fields.yAxis == yAxis && fields.named == named &&
       fields.orthoView == orthoView)
     return false;
@@ -116,6 +129,7 @@ bool changeUcsGroup(QvDbDatabase* database, const char16_t* name, const UcsGroup
   tellReactors(database, [&](QvDbDatabaseReactor& r) { r.headerSysVarWillChange(database, text); });
   qvFireEditorSysVarWillChange(database, text);
   requireHeaderWrite(database);
+  writeUcsGroupUndo(database, opcode, fields);
   fields.origin = origin;
   fields.xAxis = xAxis;
   fields.yAxis = yAxis;
@@ -131,14 +145,14 @@ bool changeUcsGroup(QvDbDatabase* database, const char16_t* name, const UcsGroup
 bool QvDbDatabase::assignUcsGroup(const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis,
                                   QvDbObjectId namedUcs, std::int16_t orthoView) {
   QvDbHeaderVariables& header = databaseImpl()->header;
-  return changeUcsGroup(this, u"UCS", {header.ucsorg, header.ucsxdir, header.ucsydir, header.ucsname, header.ucsorthoview},
+  return changeUcsGroup(this, u"UCS", kQvUcsGroupUndoOpcode, {header.ucsorg, header.ucsxdir, header.ucsydir, header.ucsname, header.ucsorthoview},
                         origin, xAxis, yAxis, namedUcs, orthoView);
 }
 
 bool QvDbDatabase::assignPaperUcsGroup(const QvGePoint3d& origin, const QvGeVector3d& xAxis,
                                        const QvGeVector3d& yAxis, QvDbObjectId namedUcs, std::int16_t orthoView) {
   QvDbHeaderVariables& header = databaseImpl()->header;
-  return changeUcsGroup(this, u"PUCS",
+  return changeUcsGroup(this, u"PUCS", kQvPaperUcsGroupUndoOpcode,
                         {header.pucsorg, header.pucsxdir, header.pucsydir, header.pucsname, header.pucsorthoview},
                         origin, xAxis, yAxis, namedUcs, orthoView);
 }
@@ -212,8 +226,35 @@ void qvRequireHeaderWrite(QvDbDatabase& database, std::int16_t code, std::int16_
   requireHeaderWrite(&database, code, replaced);
 }
 
+namespace {
+
+// The groups' entries: the UCS groups hand their values back to their setters.
+bool replayHeaderGroup(QvDbDatabase& database, std::int16_t code, QvDbDwgFiler& filer) {
+  switch (code) {
+    case kQvDimVarGroupUndoOpcode: qvReplayDimVarGroupUndo(database, filer); return true;
+    case kQvDimStyleUndoOpcode: database.assignDIMSTYLE(filer.readSoftPointer()); return true;
+    case kQvUcsGroupUndoOpcode:
+    case kQvPaperUcsGroupUndoOpcode: {
+      const QvGePoint3d origin = filer.readPoint3d();
+      const QvGeVector3d xAxis = filer.readVector3d();
+      const QvGeVector3d yAxis = filer.readVector3d();
+      const QvDbObjectId named = filer.readHardPointer();
+      const std::int16_t orthoView = filer.readInt16();
+      if (code == kQvUcsGroupUndoOpcode)
+        database.assignUcsGroup(origin, xAxis, yAxis, named, orthoView);
+      else
+        database.assignPaperUcsGroup(origin, xAxis, yAxis, named, orthoView);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool qvReplayHeaderUndo(QvDbDatabase& database, std::int16_t code, QvDbDwgFiler& filer) {
   if (code == 0) return false;
+  if (replayHeaderGroup(database, code, filer)) return true;
   QvDbDatabaseImpl& kept = *database.databaseImpl();
   if (code > kQvUserTextUndoOpcodeBase && code <= kQvUserTextUndoOpcodeBase + QvDbDatabaseImpl::kUserTextCount) {
     kept.userTexts[code - kQvUserTextUndoOpcodeBase - 1] = filer.readString();

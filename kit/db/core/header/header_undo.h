@@ -49,9 +49,20 @@ T qvReadHeaderUndoValue(QvDbDwgFiler& f) {
 }
 
 // Applies the header entry of code (the value read from filer); false for a code no header
-// variable has. The entries of the texts USERS1 to USERS5 and of BINDTYPE go straight into the
+// variable or group has. The entries of the texts USERS1 to USERS5 and of BINDTYPE go straight into the
 // database: no check, no notice, no new entry.
 bool qvReplayHeaderUndo(QvDbDatabase& database, std::int16_t code, QvDbDwgFiler& filer);
+
+// The undo opcodes of the header's groups: the dimension variables by group code, the UCS and
+// paper-space UCS groups and the current dimension style.
+constexpr std::int16_t kQvDimVarGroupUndoOpcode = 5;
+constexpr std::int16_t kQvUcsGroupUndoOpcode = 6;
+constexpr std::int16_t kQvPaperUcsGroupUndoOpcode = 7;
+constexpr std::int16_t kQvDimStyleUndoOpcode = 8;
+
+// Replays a dimension-variable group entry (pairs of a group code item and a value, ended by
+// code 0) and records the values it replaced as the next entry.
+void qvReplayDimVarGroupUndo(QvDbDatabase& database, QvDbDwgFiler& filer);
 
 // The undo opcodes of the variables the database keeps beside its header record: USERSn is
 // 250 + n, BINDTYPE 256.

@@ -100,7 +100,7 @@ class QvDbObjectImpl : public QvKitAllocated {
   virtual void auxiliaryHook() {}
   // 14 A member of this owner was modified and closed; nothing in the base.
   virtual void memberModified(QvDbObject* /*object*/, const QvDbObject* /*member*/) {}
-  // 15 The annotation context data; null (annotation data is not built).
+  // 15 The annotation context data; null in the base (entities keep theirs).
   virtual QvDbContextDataManager* contextDataManager() const { return nullptr; }
   // 16 Nothing in the base.
   virtual void threeArgumentHook(QvDbObject*, int, int) {}

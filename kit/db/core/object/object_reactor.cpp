@@ -2,3 +2,4 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbObjectReactor, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbDatabaseReactor, QvRxObject, nullptr)
+QV_RX_DEFINE_MEMBERS(QvDbTransactionReactor, QvRxObject, nullptr)

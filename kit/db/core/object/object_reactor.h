@@ -56,3 +56,17 @@ class QvDbDatabaseReactor : public QvRxObject {
 
 #include "kit/db/core/header/database_reactor_header_notices.inc"
 };
+
+// Reactors of a database's transactions: told of every start, end and abort (each with the
+// database), and of the end of the outermost transaction before its enlisted objects close.
+// Kept by the database without references.
+class QvDbTransactionReactor : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbTransactionReactor)
+  virtual void startingNotice(QvDbDatabase*) {}
+  virtual void startedNotice(QvDbDatabase*) {}
+  virtual void endingNotice(QvDbDatabase*) {}
+  virtual void endedNotice(QvDbDatabase*) {}
+  virtual void abortingNotice(QvDbDatabase*) {}
+  virtual void abortedNotice(QvDbDatabase*) {}
+  virtual void outermostEndingNotice(QvDbDatabase*) {}
+};

@@ -4,6 +4,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/id_filer.h"
 #include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/filers/undo_xlate_filer.h"
 #include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/owned_entities.h"
@@ -27,7 +28,34 @@ enum ObjectUndoOpcode : std::int16_t {
   kUndoExchangeIdsExtDict = 7,
   kUndoExchangeIdsBoth = 8,
   kUndoTransactionDepths = 9,
+  kUndoReferenceMap = 10,
 };
+
+// The object's references passed through the map of the record (pairs of ids ended by a null
+// id); the inverse map is recorded first, so the replay can itself be undone.
+void replayReferenceMap(QvDbObject& object, QvDbDwgFiler& filer) {
+  QvStaticRxObject<QvDbUndoXlateFiler> translating(object.database());
+  for (QvDbObjectId from = filer.readSoftPointer(); !from.isNull(); from = filer.readSoftPointer())
+    translating.addPair(from, filer.readSoftPointer());
+  qvRequireOwnUndoRecord(object);
+  if (QvDbUndoFiler* undo = object.operationUndoFiler()) {
+    qvBeginRefMapUndoRecord(undo);
+    for (const auto& [from, to] : translating.pairs()) {
+      undo->writeSoftPointer(to);
+      undo->writeSoftPointer(from);
+    }
+    undo->writeSoftPointer(QvDbObjectId());
+  }
+  QvDbObjectImpl* part = object.impl();
+  const bool graphicsModified = part->hasState(kQvOpenGraphicsModified);
+  object.writeDwgRecord(&translating);
+  translating.seek(0, kQvSeekFromStart);
+  object.readDwgRecord(&translating);
+  if (graphicsModified)
+    part->setState(kQvOpenGraphicsModified);
+  else
+    part->clearState(kQvOpenGraphicsModified);
+}
 
 // The undo filer changes are recorded in now: held, not disabled (the database's nesting) or
 // switched off, and, outside transactions, started by an undo mark.
@@ -189,7 +217,10 @@ void QvDbObject::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag
       }
       break;
     }
-    default:  // reference maps are not recorded yet; other opcodes mean nothing
+    case kUndoReferenceMap:
+      replayReferenceMap(*this, *filer);
+      break;
+    default:  // other opcodes mean nothing
       break;
   }
 }
@@ -218,6 +249,11 @@ void QvDbObject::recordExchangeUndo(QvDbObjectId otherId, bool swapXData, bool s
                                             : (swapExtDict ? kUndoExchangeIdsExtDict : kUndoExchangeIds);
   beginOperationRecord(undo, opcode);
   undo->writeSoftPointer(otherId);
+}
+
+void qvBeginRefMapUndoRecord(QvDbUndoFiler* undo) {
+  undo->writeClassTag(QvDbObject::staticClass());
+  undo->writeInt16(kUndoReferenceMap);
 }
 
 void qvRequireOwnUndoRecord(QvDbObject& object) {

@@ -2,6 +2,12 @@
 #pragma once
 
 class QvDbObject;
+class QvDbUndoFiler;
+
+// Starts the operation entry of a reference map in undo (after the record's header): the
+// caller writes the pairs of ids, each the id to replace and its replacement, and a null id.
+// Replay passes the object's references through the map and records the inverse map.
+void qvBeginRefMapUndoRecord(QvDbUndoFiler* undo);
 
 // Write access to object for a change that a whole record of it made earlier in this step
 // cannot take back (another object takes its id): a record of its own is opened, so that the

@@ -787,7 +787,7 @@ TEST_F(KwriteCorpusTest, HeavyPolylinesKeepTheirVerticesAndSequenceEndsThroughTh
   for (const char* name : {"r2000-sample.dwg", "r14-example.dwg"}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_heavy_copy_");
-    const std::string entities = kwriteEntitiesOf(original, kinds);
+    const std::string entities = kwriteEntitiesOf(kwriteThroughRestoredNames(original), kinds);
     EXPECT_NE(entities.find("ENTITY VERTEX "), std::string::npos) << "the drawing holds heavy polylines";
     EXPECT_EQ(kwriteEntitiesOf(copy, kinds), entities);
   }
@@ -985,7 +985,9 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
                                                                              {"r14-sample.dwg", 23, 8, 8}};
   for (const auto& [name, version, count, found] : drawings) {
     SCOPED_TRACE(std::string(name) + " as " + std::to_string(version));
-    const auto [copy, original] = kwriteLoopDumps(name, version, "kwrite_hatch_copy_");
+    const auto [copy, read] = kwriteLoopDumps(name, version, "kwrite_hatch_copy_");
+    // A copy in R14 holds the short names again.
+    const std::string original = version > 21 ? kwriteThroughRestoredNames(read) : read;
     const std::vector<std::string> hatches = kwriteHatches(original);
     EXPECT_EQ(hatches.size(), count);
     EXPECT_EQ(kwriteHatches(copy), std::vector<std::string>(hatches.begin(), hatches.begin() + std::ptrdiff_t(found)));
@@ -1016,7 +1018,8 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
-    const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
+    const auto [written, read] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
+    const std::string original = kwriteThroughRestoredNames(read);
     const std::string blocks = kwriteWithoutHatchStandIns(
         kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS")));
     const std::string copy = kwriteHeadsOnly(
@@ -1056,7 +1059,8 @@ TEST_F(KwriteCorpusTest, BlockReferencesAndAttributesTravelThroughTheirClasses) 
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
-    const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_insert_copy_");
+    const auto [written, read] = kwriteLoopDumps(name, 23, "kwrite_insert_copy_");
+    const std::string original = kwriteThroughRestoredNames(read);
     const std::string copy = kwriteEntitiesOf(kwriteWithoutAnonymousNumbers(written), kinds);
     const auto [kept, missed] = kwriteRecordsReached(
         kwriteEntitiesOf(kwriteWithoutLineWeightItems(kwriteWithoutAnonymousNumbers(original)), kinds), copy);

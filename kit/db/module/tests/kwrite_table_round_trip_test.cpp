@@ -232,6 +232,31 @@ TEST_P(KwriteTableRoundTripTest, ADictionaryEntryKeepsItsFortyCharacterName) {
   if (GetParam() <= kQvDwgVersionR14) EXPECT_NE(xrecordHandle, QvDbHandle());
 }
 
+// A layer named with 40 characters: an R14 save names it short in capitals and keeps the pair
+// (EXTNAMES, the short name, the long one) in its round-trip xrecord, which the toolkit accepts
+// and the read takes back out, restoring the long name; R2000 holds the name itself.
+TEST_P(KwriteTableRoundTripTest, ALayerKeepsItsFortyCharacterName) {
+  kwriteBuild();
+  const QvString longName(u"Mireval layer with a forty-character nam");
+  ASSERT_EQ(longName.length(), 40);
+  const QvDbHandle handle =
+      kwriteRecord(database_->layerTableId(), QvDbLayerTableRecord::newInstance().get(), longName.c_str()).handle();
+  bytes_ = kwriteBytes(*database_, GetParam());
+  std::string check;
+  EXPECT_EQ(kwriteToolkitCheck(bytes_, "kwrite_layer_long_name.dwg", &check), 0) << check;
+  std::string dump;
+  ASSERT_EQ(kwriteRunTool("hctdump", "'" + kwriteSaved(bytes_, "kwrite_layer_long_name.dwg") + "'", &dump), 0);
+  const bool shortened = GetParam() <= kQvDwgVersionR14;
+  EXPECT_EQ(dump.find("\"EXTNAMES\"") != std::string::npos, shortened) << dump;
+  EXPECT_EQ(dump.find("MIREVAL_LAYER_WITH_A_FORTY") != std::string::npos, shortened);
+  QvDbDatabasePtr read = loaderRead(bytes_, false);
+  QvDbLayerTableRecordPtr back(openBack(*read, handle));
+  EXPECT_STREQ(back->recordImpl()->name().narrowText(), longName.narrowText());
+  QvSmartPtr<QvDbSymbolTable> layers(read->layerTableId().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(layers->lookupRecordId(longName).handle(), handle);
+  if (shortened) EXPECT_NE(emptiedRoundTrip(*back), QvDbHandle());
+}
+
 INSTANTIATE_TEST_SUITE_P(R14AndR2000, KwriteTableRoundTripTest, testing::Values(21, 23));
 
 TEST_F(KwriteTest, WithoutSaveRoundTripAnOlderFileKeepsOnlyWhatItsFieldsHold) {
@@ -249,4 +274,42 @@ TEST_F(KwriteTest, WithoutSaveRoundTripAnOlderFileKeepsOnlyWhatItsFieldsHold) {
   QvDbLayerTableRecordPtr back(read->idFromHandle(handle).safeOpenObject(kQvDbForRead));
   EXPECT_NE(back->color().colorMethod(), kQvColorByColor);
   EXPECT_TRUE(back->extensionDictionary().isNull());
+}
+
+// A 2010 drawing's active viewport keeps its visual style, grid, lighting, brightness,
+// contrast and sun in the viewport table's round-trip xrecord of an R2000 copy (which the
+// toolkit accepts); the kit's read of the copy gives them back to the record.
+TEST_F(KwriteTest, A2010ViewportsDisplaySettingsSurviveAnR2000Copy) {
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2010-sample.dwg");
+  QvDbDatabasePtr drawing = loaderRead(original, false);
+  QvDbHandle handle, style, sun;
+  bool lighting = false;
+  {
+    QvSmartPtr<QvDbViewportTable> table(drawing->viewportTableId().safeOpenObject(kQvDbForRead));
+    QvDbViewportTableRecordPtr active(table->activeRecordId().safeOpenObject(kQvDbForWrite));
+    handle = active->objectId().handle();
+    QvDbViewportTableRecordImpl& impl = *active->viewportImpl();
+    ASSERT_FALSE(impl.visualStyleId.isNull()) << "the drawing's viewport names a visual style";
+    // Values off their defaults, so that their return shows.
+    impl.gridFlags = 5;
+    impl.gridMajor = 7;
+    impl.brightness = 12.5;
+    impl.contrast = -3.0;
+    style = impl.visualStyleId.handle();
+    sun = impl.sunId.handle();
+    lighting = impl.defaultLightingOn;
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*drawing, 23);
+  std::string check;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_viewport_display.dwg", &check), 0) << check;
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  QvDbViewportTableRecordPtr back(read->idFromHandle(handle).safeOpenObject(kQvDbForRead));
+  const QvDbViewportTableRecordImpl& impl = *back->viewportImpl();
+  EXPECT_EQ(impl.visualStyleId.handle(), style);
+  EXPECT_EQ(impl.gridFlags, 5);
+  EXPECT_EQ(impl.gridMajor, 7);
+  EXPECT_EQ(impl.brightness, 12.5);
+  EXPECT_EQ(impl.contrast, -3.0);
+  EXPECT_EQ(impl.defaultLightingOn, lighting);
+  EXPECT_EQ(impl.sunId.handle(), sun);
 }

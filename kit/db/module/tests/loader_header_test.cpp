@@ -15,13 +15,14 @@ TEST_F(LoaderTest, OpeningReadsTheHeaderVariablesOfEveryVersion) {
     double textsize;
     double dimtxt;
     double extmaxX;
-    // R13/R14: with the round-trip records of the dictionaries read, and (R14) the records its
+    // R13/R14: with the round-trip records of the dictionaries and of the records whose long
+    // names come back read, and (R14) the records its
     // header's values for later versions are kept in; R2000: with the current table style its
     // variable names
     int mostObjectsRead;
   };
   for (const Case& c : {Case{"r13-example.dwg", 0x1FAF, 100.0, 2.5, 860276.021789982, 120},
-                        Case{"r14-sample.dwg", 0x12C7, 0.5, 0.18, 1852.185633550, 180},
+                        Case{"r14-sample.dwg", 0x12C7, 0.5, 0.18, 1852.185633550, 182},
                         Case{"r2000-sample.dwg", 0x10F7, 0.5, 0.18, 1852.185633550, 110}}) {
     SCOPED_TRACE(c.file);
     std::vector<std::uint8_t> bytes = loaderCorpusBytes(c.file);

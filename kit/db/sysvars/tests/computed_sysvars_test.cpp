@@ -2,7 +2,10 @@
 // drawing's path, the plot style and UCS variables and the raster variables.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kit/db/blocks/layout.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/sysvars/computed_space.h"
 #include "kit/db/sysvars/tests/sysvar_test_support.h"
@@ -172,6 +175,83 @@ TEST_F(SysVars, PlotStyleAndUcsNameReadAsUsersNameThem) {
   EXPECT_EQ(narrow(shown(u"UCSNAME")->getString()), "*LEFT*");
   database_->assignUCSORTHOVIEW(0);
   EXPECT_EQ(narrow(shown(u"UCSNAME")->getString()), "");
+}
+
+}  // namespace
+
+namespace {
+
+QvResBufPtr pointItem(double x, double y, double z = 0.0) {
+  QvResBufPtr buffer = QvResBuf::create(kQvSysVarPoint2d);
+  buffer->setPoint3d(QvGePoint3d(x, y, z));
+  return buffer;
+}
+
+// The drawing aids of the active viewport set by name: each value lands in the viewport data,
+// both notice pairs are sent, and setting the same value again tells nobody.
+TEST_F(SysVars, DrawingAidsAreSetThroughTheActiveViewportsData) {
+  using Data = QvDbAbstractViewportData;
+  const struct {
+    const char16_t* name;
+    QvResBufPtr value;
+    std::function<bool(const Data&, QvRxObject*)> landed;
+  } rows[] = {
+      {u"ELEVATION", qvNewResBufDouble(kQvSysVarReal, 2.5), [](const Data& d, QvRxObject* v) { return d.elevation(v) == 2.5; }},
+      {u"GRIDMODE", qvNewResBufInt16(kQvSysVarInt16, 1), [](const Data& d, QvRxObject* v) { return d.isGridOn(v); }},
+      {u"GRIDUNIT", pointItem(4, 5), [](const Data& d, QvRxObject* v) { return d.gridIncrement(v) == QvGeVector2d(4, 5); }},
+      {u"SNAPANG", qvNewResBufDouble(kQvSysVarReal, 0.5), [](const Data& d, QvRxObject* v) { return d.snapAngle(v) == 0.5; }},
+      {u"SNAPBASE", pointItem(7, 8), [](const Data& d, QvRxObject* v) { return d.snapBase(v) == QvGePoint2d(7, 8); }},
+      {u"SNAPISOPAIR", qvNewResBufInt16(kQvSysVarInt16, 2), [](const Data& d, QvRxObject* v) { return d.snapIsoPair(v) == 2; }},
+      {u"SNAPMODE", qvNewResBufInt16(kQvSysVarInt16, 1), [](const Data& d, QvRxObject* v) { return d.isSnapOn(v); }},
+      {u"SNAPSTYL", qvNewResBufInt16(kQvSysVarInt16, 1), [](const Data& d, QvRxObject* v) { return d.isIsometricSnap(v); }},
+      {u"SNAPUNIT", pointItem(0.5, 0.25), [](const Data& d, QvRxObject* v) { return d.snapIncrement(v) == QvGeVector2d(0.5, 0.25); }},
+      {u"UCSFOLLOW", qvNewResBufInt16(kQvSysVarInt16, 1), [](const Data& d, QvRxObject* v) { return d.ucsFollow(v); }},
+      {u"UCSICON", qvNewResBufInt16(kQvSysVarInt16, 2),
+       [](const Data& d, QvRxObject* v) { return !d.isUcsIconVisible(v) && d.isUcsIconAtOrigin(v); }},
+      {u"UCSVP", qvNewResBufInt16(kQvSysVarInt16, 0), [](const Data& d, QvRxObject* v) { return !d.ucsPerViewport(v); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(narrow(row.name));
+    log_.clear();
+    set(row.name, row.value);
+    const QvDbObjectPtr view = qvActiveViewportObject(database_.get());
+    EXPECT_TRUE(row.landed(*qvViewportDataOf(view.get()), view.get()));
+    EXPECT_FALSE(view->isWriteEnabled());
+    const std::vector<std::string> told{"will " + narrow(row.name), "changed " + narrow(row.name)};
+    EXPECT_EQ(log_, told);
+    log_.clear();
+    set(row.name, row.value);
+    EXPECT_TRUE(log_.empty());
+  }
+}
+
+// Refused values: out of UCSICON's range after the coming change was told, a buffer of the
+// wrong kind before anything is told; a point equal in X and Y changes nothing.
+TEST_F(SysVars, DrawingAidsRefuseValuesTheyCannotTake) {
+  const struct {
+    const char16_t* name;
+    QvResBufPtr value;
+    int code;
+    std::vector<std::string> told;
+  } rows[] = {
+      {u"UCSICON", qvNewResBufInt16(kQvSysVarInt16, 4), eQvInvalidInput, {"will UCSICON"}},
+      {u"UCSICON", qvNewResBufInt16(kQvSysVarInt16, -1), eQvInvalidInput, {"will UCSICON"}},
+      {u"GRIDMODE", text(u"on"), eQvInvalidResBuf, {}},
+      {u"SNAPANG", text(u"1"), eQvInvalidResBuf, {}},
+      {u"SNAPUNIT", qvNewResBufDouble(kQvSysVarReal, 1.0), eQvInvalidGroupCode, {}},
+  };
+  const std::int16_t icon = get(u"UCSICON")->getInt16();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(narrow(row.name));
+    log_.clear();
+    EXPECT_EQ(qvCodeThrownBy([&] { set(row.name, row.value); }), row.code);
+    EXPECT_EQ(log_, row.told);
+  }
+  EXPECT_EQ(get(u"UCSICON")->getInt16(), icon);
+  const QvGePoint3d base = get(u"SNAPBASE")->getPoint3d();
+  log_.clear();
+  set(u"SNAPBASE", pointItem(base.x + 1e-12, base.y, 5.0));
+  EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace

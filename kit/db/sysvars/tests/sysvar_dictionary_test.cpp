@@ -48,7 +48,7 @@ TEST_F(SysVars, RecordsGiveTheirVariablesForm) {
       {u"CLAYER", kQvSysVarId, true, true},          {u"CECOLOR", kQvSysVarColor, true, true},
       {u"HYPERLINKBASE", kQvSysVarText, true, false}, {u"HPORIGIN", kQvSysVarPoint2d, true, false},
       {u"MEASUREMENT", kQvSysVarInt16, true, false}, {u"TDUCREATE", kQvSysVarReal, false, false},
-      {u"DIMSTYLE", kQvSysVarId, false, true},       {u"DWGCODEPAGE", kQvSysVarInt16, false, true},
+      {u"DIMSTYLE", kQvSysVarId, true, true},        {u"DWGCODEPAGE", kQvSysVarInt16, false, true},
       {u"PSTYLEMODE", kQvSysVarInt16, false, false}, {u"CANNOSCALE", kQvSysVarText, true, false},
       {u"DIMALT", kQvSysVarFlag, true, true},        {u"DIMALTTZ", kQvSysVarInt8, true, true},
       {u"DIMJOGANG", kQvSysVarAngle, true, false},   {u"DIMASZ", kQvSysVarReal, true, false},

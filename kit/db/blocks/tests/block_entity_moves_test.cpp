@@ -1,0 +1,90 @@
+// Entities moved between block records (refused whole on the first entity that cannot move,
+// undone and redone), whether a block is referenced, and its stored origin.
+#include <vector>
+
+#include "kit/db/blocks/block_markers.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+class BlockEntityMoves : public EntityTest {
+ protected:
+  QvDbObjectId addBlock(const char16_t* name) {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(name);
+    QvSmartPtr<QvDbBlockTable> table(database_->blockTableId().openObject(kQvDbForWrite));
+    return table->addRecord(block.get());
+  }
+  QvDbObjectId addLine(QvDbObjectId block) {
+    QvDbBlockTableRecordPtr record(block.safeOpenObject(kQvDbForWrite));
+    return record->appendEntity(QvDbLine::newInstance().get());
+  }
+  static std::vector<QvDbObjectId> listed(QvDbObjectId block) {
+    QvDbBlockTableRecordPtr record(block.safeOpenObject(kQvDbForRead));
+    std::vector<QvDbObjectId> ids;
+    for (QvDbObjectIteratorPtr it = record->newEntityIterator(); !it->done(); it->step()) ids.push_back(it->objectId());
+    return ids;
+  }
+  static QvResultCode take(QvDbObjectId block, const std::vector<QvDbObjectId>& ids) {
+    return QvDbBlockTableRecordPtr(block.safeOpenObject(kQvDbForWrite))->takeEntities(ids);
+  }
+};
+
+TEST_F(BlockEntityMoves, EntitiesMoveIntoTheBlockAndUndoTakesThemBack) {
+  const QvDbObjectId a = addBlock(u"A"), b = addBlock(u"B"), c = addBlock(u"C");
+  const QvDbObjectId first = addLine(a), second = addLine(b), stays = addLine(a);
+  database_->startUndoMark();
+  ASSERT_EQ(take(c, {first, second}), 0u);
+  EXPECT_EQ(listed(c), (std::vector<QvDbObjectId>{first, second}));
+  EXPECT_EQ(listed(a), (std::vector<QvDbObjectId>{stays}));
+  EXPECT_TRUE(listed(b).empty());
+  EXPECT_EQ(QvDbObjectPtr(first.safeOpenObject(kQvDbForRead))->ownerId(), c);
+  database_->undo();
+  EXPECT_TRUE(listed(c).empty());
+  EXPECT_EQ(listed(b), (std::vector<QvDbObjectId>{second}));
+  EXPECT_EQ(QvDbObjectPtr(first.safeOpenObject(kQvDbForRead))->ownerId(), a);
+  database_->redo();
+  EXPECT_EQ(listed(c), (std::vector<QvDbObjectId>{first, second}));
+}
+
+TEST_F(BlockEntityMoves, TheFirstEntityThatCannotMoveStopsTheWholeMove) {
+  const QvDbObjectId a = addBlock(u"A"), c = addBlock(u"C");
+  const QvDbObjectId line = addLine(a);
+  QvDbObjectId marker;
+  {
+    QvDbBlockTableRecordPtr record(a.safeOpenObject(kQvDbForWrite));
+    marker = record->blockBegin(kQvDbForRead)->objectId();
+  }
+  const struct {
+    std::vector<QvDbObjectId> ids;
+    QvResultCode code;
+  } rows[] = {
+      {{line, a}, eQvNotAnEntityToMove},
+      {{line, marker}, eQvIllegalEntityType},
+      {{line, QvDbObjectId()}, eQvNullObjectId},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(take(c, row.ids), row.code);
+    EXPECT_EQ(listed(a), (std::vector<QvDbObjectId>{line}));
+  }
+  QvDbBlockTableRecordPtr outside = QvDbBlockTableRecord::newInstance();
+  EXPECT_EQ(outside->takeEntities({line}), eQvBlockRecordNotResident);
+}
+
+TEST_F(BlockEntityMoves, ABlockKnowsWhetherItIsReferencedAndItsStoredOrigin) {
+  const QvDbObjectId a = addBlock(u"A");
+  QvDbBlockTableRecordPtr record(a.safeOpenObject(kQvDbForWrite));
+  EXPECT_FALSE(record->hasReferences());
+  record->setOrigin({1, 2, 3});
+  EXPECT_EQ(record->storedPoint(), QvGePoint3d(1, 2, 3));
+  const QvDbObjectId line = addLine(database_->modelSpaceId());
+  ASSERT_TRUE(qvAddBlockReference(record.get(), line));
+  EXPECT_TRUE(record->hasReferences());
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The curve protocol extension: a curve forwards its eleven extension operations to the one its
+// class answers, and answers 3 while none is attached.
+#include <string>
+#include <vector>
+
+#include "kit/db/entities/curve.h"
+#include "kit/db/entities/ray.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+
+namespace {
+
+// Logs which operation was asked for which curve; each answers its own number.
+class LoggingCurvePE : public QvDbCurvePE {
+ public:
+  QvResultCode operation1(QvDbCurve* c, QvRxObject*) override { return note(1, c); }
+  QvResultCode operation2(QvDbCurve* c, QvRxObject*) override { return note(2, c); }
+  QvResultCode operation3(QvDbCurve* c, QvRxObject*) override { return note(3, c); }
+  QvResultCode operation4(QvDbCurve* c, QvRxObject*) override { return note(4, c); }
+  QvResultCode operation5(QvDbCurve* c, QvRxObject*) override { return note(5, c); }
+  QvResultCode splitAtParameters(QvDbCurve* c, const QvArray<double>& parameters,
+                                 QvArray<QvRxObjectPtr>& pieces) override {
+    for (QvArray<double>::size_type i = 0; i < parameters.length(); ++i) pieces.append(QvRxObjectPtr(c));
+    return note(6, c);
+  }
+  QvResultCode operation7(QvDbCurve* c, QvRxObject*) override { return note(7, c); }
+  QvResultCode operation8(QvDbCurve* c, QvRxObject*) override { return note(8, c); }
+  QvResultCode operation9(QvDbCurve* c, QvRxObject*) override { return note(9, c); }
+  QvResultCode operation10(QvDbCurve* c, QvRxObject*) override { return note(10, c); }
+  QvResultCode operation11(QvDbCurve* c, QvRxObject*) override { return note(11, c); }
+
+  std::vector<std::pair<int, QvDbCurve*>> asked;
+
+ private:
+  QvResultCode note(int operation, QvDbCurve* curve) {
+    asked.emplace_back(operation, curve);
+    return QvResultCode(100 + operation);
+  }
+};
+
+class CurveProtocolTest : public EntityTest {};
+
+TEST_F(CurveProtocolTest, ForwardedOperationsReachTheirExtensionOperationOrAnswerThree) {
+  QvSmartPtr<QvDbRay> ray = make<QvDbRay>();
+  using Forwarded = QvResultCode (QvDbCurve::*)(QvRxObject*);
+  const std::pair<Forwarded, int> rows[] = {
+      {&QvDbCurve::curvePeOperation2c, 1}, {&QvDbCurve::curvePeOperation3b, 2}, {&QvDbCurve::curvePeOperation3c, 3},
+      {&QvDbCurve::curvePeOperation4b, 4}, {&QvDbCurve::curvePeOperation2d, 5}, {&QvDbCurve::curvePeOperation2, 7},
+      {&QvDbCurve::curvePeOperation2b, 8}, {&QvDbCurve::curvePeOperation1, 9}, {&QvDbCurve::curvePeOperation4, 10},
+      {&QvDbCurve::curvePeOperation3, 11},
+  };
+  QvArray<double> parameters;
+  parameters.append(0.5);
+  parameters.append(1.5);
+  QvArray<QvRxObjectPtr> pieces;
+  for (const auto& [operation, number] : rows) EXPECT_EQ(((*ray).*operation)(nullptr), 3u) << number;
+  EXPECT_EQ(ray->splitAtParameters(parameters, pieces), 3u);
+  EXPECT_EQ(pieces.length(), 0u);
+  EXPECT_FALSE(qvQueryCurvePE(ray.get()));
+  EXPECT_FALSE(qvQueryCurvePE(nullptr));
+
+  QvStaticRxObject<LoggingCurvePE> extension;
+  QvDbCurve::staticClass()->attachProtocolExtension(QvDbCurvePE::staticClass(), &extension);
+  for (const auto& [operation, number] : rows) EXPECT_EQ(((*ray).*operation)(nullptr), QvResultCode(100 + number));
+  EXPECT_EQ(ray->splitAtParameters(parameters, pieces), 106u);
+  EXPECT_EQ(pieces.length(), 2u);
+  QvDbCurve::staticClass()->detachProtocolExtension(QvDbCurvePE::staticClass());
+  ASSERT_EQ(extension.asked.size(), 11u);
+  for (const auto& [number, curve] : extension.asked) EXPECT_EQ(curve, ray.get()) << number;
+  EXPECT_EQ(ray->curvePeOperation1(nullptr), 3u);
+}
+
+}  // namespace
