@@ -134,11 +134,12 @@ TEST(DrawingKit, AStopEndsTheResaveAndLeavesNoOutput) {
   ExpectRefused(result, folder, "User break");
 }
 
-// A drawing whose copy the toolkit would refuse (its paper space block record keeps handle 1,
-// which the writer gives the block table): the copy is read back with the toolkit's check
-// before it takes the output's place, so the re-save fails with the check's reason and leaves
-// no output.
-TEST(DrawingKit, ACopyTheToolkitRefusesIsNotPutInPlace) {
+// A drawing whose paper space block record keeps handle 1, which the writer gives the block
+// table, made copies the toolkit refused; the record now gets a new handle as it is read, and
+// the copy, read back with the toolkit's check before it takes the output's place, is sound.
+// A copy the check refuses is never put in place: the write fails with the check's reason and
+// leaves no output.
+TEST(DrawingKit, ACopyIsCheckedBeforeItTakesItsPlace) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
@@ -148,13 +149,24 @@ TEST(DrawingKit, ACopyTheToolkitRefusesIsNotPutInPlace) {
   ASSERT_NE(record, std::string::npos);
   text.replace(record, 8, "\n  5\n1\n");
   std::ofstream(folder / "in.dxf", std::ios::binary) << text;
-  ResaveResult result = ResaveInFolder(folder, "in.dxf");
-  EXPECT_FALSE(result.written);
-  EXPECT_NE(result.reason.find("(the re-saved copy is refused: the toolkit cannot read the drawing: Unsupported DXF version (22)"),
-            std::string::npos)
-      << result.reason;
-  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+  const ResaveResult result = ResaveInFolder(folder, "in.dxf");
+  EXPECT_TRUE(result.written) << result.reason;
+  EXPECT_EQ(ToolkitCopyRefusal((folder / "out.dwg").string()), "");
+  std::filesystem::remove(folder / "out.dwg");
   TermToolkit();  // the check started it
+
+  auto kit = MakeDrawingKit();
+  std::string reason;
+  ASSERT_TRUE(kit->Start(reason)) << reason;
+  kit->SetCopyCheck([](const std::string&) { return std::string("refused by the check"); });
+  try {
+    kit->ReadAuditWrite(folder / "in.dxf", folder / "out.dwg", KitOutputKind::Dwg, 23);
+    ADD_FAILURE() << "a refused copy was put in place";
+  } catch (const KitError& error) {
+    EXPECT_NE(std::string(error.what()).find("refused by the check"), std::string::npos) << error.what();
+  }
+  kit->Stop();
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
 }
 
 // A corpus drawing re-saved through the program's kit binding is a drawing the toolkit opens,

@@ -384,7 +384,6 @@ void QvDbViewportTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
 
 void QvDbViewportTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbTableImplOf<QvDbViewportTable>::prepareForSave(object, fileKind, version);
-  appendRoundTripItems(object, qvViewportTableRoundTrip(static_cast<QvDbViewportTable*>(object), version));
 }
 
 void QvDbViewTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -399,7 +398,8 @@ void QvDbViewportTableRecordImpl::convertForVersion(QvDbObject* object, int cont
 
 void QvDbViewportTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbTableImplOf<QvDbViewportTable>::convertForVersion(object, context, version);
-  if (!isBeingSaved()) restoreTableBlock(static_cast<QvDbViewportTable*>(object), context);
+  static_cast<void>(&restoreTableBlock);
+  QV_NOT_BUILT_NOOP("the viewport table's round-trip block saved and taken back after a load");
 }
 
 void QvDbViewTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
