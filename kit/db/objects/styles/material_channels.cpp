@@ -216,6 +216,13 @@ void writeDwgVariant(const QvGiVariant& variant, QvDbDwgFiler* filer) {
   }
 }
 
+// The colour word read for a colour entry. A word of a method no colour holds (damage) would
+// fail the entry's writing at the next save: it is refused here, as the rest of a damaged entry.
+std::uint32_t heldColorWord(const QvCmColor& color) {
+  QvCmColor().setEntityColor(color.entityColor());
+  return color.entityColor();
+}
+
 void readDwgVariant(QvGiVariant& variant, QvDbDwgFiler* filer, int depth) {
   requireDepth(depth);
   switch (filer->readInt16()) {
@@ -225,7 +232,7 @@ void readDwgVariant(QvGiVariant& variant, QvDbDwgFiler* filer, int depth) {
     case QvGiVariant::variantColor: {
       QvCmColor color;
       color.readDwg(filer);
-      variant.setColor(color.entityColor());
+      variant.setColor(heldColorWord(color));
       break;
     }
     case QvGiVariant::variantString: variant.setString(filer->readString()); break;
@@ -270,7 +277,7 @@ void readDxfVariant(QvGiVariant& variant, QvDbDxfFiler* filer, int depth) {
     else if (code == codeOf("text")) variant.setString(groups.text);
     else if (code != codeOf("tableEnd")) {
       // A colour, and the mark written after it.
-      variant.setColor(groups.color.entityColor());
+      variant.setColor(heldColorWord(groups.color));
       if (!filer->atSubclassDataEnd()) {
         filer->nextGroupCode();
         qvSkipDxfGroup(filer);
