@@ -1,6 +1,7 @@
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "toolkit/core/blob.h"
@@ -17,8 +18,9 @@ namespace {
 
 bool isSolidType(uint16_t type) { return type == kHctEntRegion || type == kHctEnt3dSolid || type == kHctEntBody; }
 
-std::string blobText(HctBlob* blob) {
-  std::string text(static_cast<size_t>(std::max(hctBlobSize(blob), 0)), '\0');
+// The blob's bytes as text, at most limit of them.
+std::string blobText(HctBlob* blob, size_t limit = SIZE_MAX) {
+  std::string text(std::min(static_cast<size_t>(std::max(hctBlobSize(blob), 0)), limit), '\0');
   HctStream* stream = hctStreamOpenRead(blob);
   if (stream == nullptr || hctStreamRead(stream, text.data(), text.size()) != 1) text.clear();
   hctStreamFree(stream);
@@ -37,8 +39,12 @@ std::string hctSolidHandleText(const HctHandle& handle) {
 
 namespace {
 
+// Bytes of a SAT text enough for its version or the binary form's mark.
+constexpr size_t kSatHeadBytes = 32;
+
 // Calls visit(header, data, block name) for every REGION, 3DSOLID and BODY with a SAT text,
 // block by block in the order of the block table, entities in their order within the block.
+// A block's entities are walked by their headers; only the solids are read whole.
 template <typename Visit>
 void forEachSolid(HctDrawing* drawing, Visit visit) {
   std::vector<HctBlockRecord> blocks;
@@ -54,21 +60,17 @@ void forEachSolid(HctDrawing* drawing, Visit visit) {
     if (block.handle == drawing->modelSpaceBlock) list = drawing->modelSpace;
     if (block.handle == drawing->paperSpaceBlock) list = drawing->paperSpace;
     if (list == nullptr || hctRewindEntities(list) == 0) continue;
-    while (hctNextEntity(list, header.get(), data.get()) != 0) {
-      if (isSolidType(header->type) && data->solidModel.satText != nullptr) visit(*header, *data, block.name);
+    std::vector<HctHandle> solids;
+    while (hctNextEntity(list, header.get(), nullptr) != 0)
+      if (isSolidType(header->type)) solids.push_back(header->handle);
+    for (const HctHandle& handle : solids) {
+      if (hctGetEntityByHandle(drawing, list, handle, header.get(), data.get()) != 0 &&
+          data->solidModel.satText != nullptr)
+        visit(*header, *data, block.name);
     }
   }
 }
 
-// The first bytes of a SAT text, enough for its version or the binary form's mark.
-std::string blobHead(HctBlob* blob) {
-  constexpr size_t kHeadBytes = 32;
-  std::string head(std::min(static_cast<size_t>(std::max(hctBlobSize(blob), 0)), kHeadBytes), '\0');
-  HctStream* stream = hctStreamOpenRead(blob);
-  if (stream == nullptr || hctStreamRead(stream, head.data(), head.size()) != 1) head.clear();
-  hctStreamFree(stream);
-  return head;
-}
 
 }  // namespace
 
@@ -89,7 +91,7 @@ bool hctSatTextOfNewerFormat(std::string_view head) {
 size_t hctCountSolidsOfNewerFormat(HctDrawing* drawing) {
   size_t count = 0;
   forEachSolid(drawing, [&count](const HctEntityHeader&, const HctEntityData& data, const std::string&) {
-    if (hctSatTextOfNewerFormat(blobHead(data.solidModel.satText))) ++count;
+    if (hctSatTextOfNewerFormat(blobText(data.solidModel.satText, kSatHeadBytes))) ++count;
   });
   return count;
 }
