@@ -339,9 +339,9 @@ QvSmartPtr<QvDbMText> mtextOf(const QvDbMLeader& mleader, const Context& context
 // whose text has the background flag show no fill behind it.
 void takeBackground(const MLContent_Text& content, QvDbMText& text) {
   text.assignBackgroundFlags(content.backgroundFill ? 1 : 0);
-  text.assignBackgroundColor(content.backgroundColor);
+  text.setBackgroundFillColor(content.backgroundColor);
   if (content.backgroundScale > 0.0) text.assignBackgroundScaleFactor(content.backgroundScale);
-  text.assignBackgroundTransparency(std::uint32_t(content.backgroundTransparency));
+  text.setBackgroundTransparency(std::uint32_t(content.backgroundTransparency));
 }
 
 // The text's box as laid out: its corners (the defined width when it has one), the width its
@@ -713,7 +713,7 @@ void QvDbMLeader::takeTextFromMText(Context& context, const QvDbMText& text) {
   content->boundaryWidth = text.referenceWidth();
   content->text = text.contents();
   content->backgroundFill = (text.backgroundFlags() & 1) != 0;
-  qvKeepColor(content->backgroundColor, text.backgroundColor());
+  qvKeepColor(content->backgroundColor, text.backgroundFillColor());
   content->backgroundScale = text.backgroundScaleFactor();
   content->backgroundTransparency = std::int32_t(text.backgroundTransparency());
   placeConnectionsAtText(context, text.insertionPoint());

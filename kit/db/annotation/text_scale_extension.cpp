@@ -5,8 +5,10 @@
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/annotation/scale_extension_support.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
+#include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_scale_data.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -49,6 +51,34 @@ class TextScaleDataPE : public QvDbTextScaleDataPE {
     else return false;
     qvReadScaleOf(*scale, values);
     return true;
+  }
+
+  bool storeText(QvDbObject* object, const QvDbEntity& text) const override {
+    auto* data = const_cast<QvDbTextObjectContextData*>(qvScaleDataOf<QvDbTextObjectContextData>(object));
+    if (data == nullptr || !qvIsKindOf(&text, QvDbText::staticClass())) return false;
+    // The text part alone: an attribute's data keeps its MText data.
+    data->QvDbTextObjectContextData::assignFrom(&text);
+    return true;
+  }
+
+  QvDbObjectPtr mtextPart(const QvDbObject* object) const override {
+    const auto* data = qvScaleDataOf<QvDbMTextAttributeObjectContextData>(object);
+    return data != nullptr ? QvDbObjectPtr(data->embeddedObject().get()) : QvDbObjectPtr();
+  }
+
+  void transformMTextPart(QvDbObject* object, const QvGeTransform3d& matrix) const override {
+    const QvDbObjectPtr part = mtextPart(object);
+    auto* mtext = const_cast<QvDbMTextObjectContextData*>(qvScaleDataOf<QvDbMTextObjectContextData>(part.get()));
+    if (mtext == nullptr) return;
+    QvDbMTextObjectContextDataImpl& impl = *mtext->mtextDataImpl();
+    impl.insertionPoint.applyTransform(matrix);
+    impl.xDirection = qvLinearPart(matrix, impl.xDirection);
+    const auto along = [&](double length, const QvGeVector3d& axis) { return qvLinearPart(matrix, axis * length).length(); };
+    const QvGeVector3d x(1.0, 0.0, 0.0), y(0.0, 1.0, 0.0);
+    impl.definedHeight = along(impl.definedHeight, y);
+    impl.referenceWidth = along(impl.referenceWidth, x);
+    impl.actualHeight = along(impl.actualHeight, y);
+    impl.actualWidth = along(impl.actualWidth, x);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "kit/gi/text_style.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/color_word.h"
 #include "kit/rx/host_app_services.h"
 
 void QvGiContextForDbDatabase::attachDatabase(QvDbDatabase* database) {
@@ -98,4 +99,12 @@ std::uint32_t QvGiContextForDbDatabase::textQuality() const {
 QvDbStub* QvGiContextForDbDatabase::objectIdFromHandle(std::uint64_t handle) const {
   if (database() == nullptr) return nullptr;
   return database()->idFromHandle(QvDbHandle(handle)).stub();
+}
+
+QvGiContextForDbDatabase* qvCastToGiContextForDbDatabase(QvGiContext* context) {
+  return dynamic_cast<QvGiContextForDbDatabase*>(context);
+}
+
+std::uint32_t qvPaperColorWord(const QvGiContext& context) {
+  return std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(qvRgbOfDeviceColor(context.paperColor()));
 }

@@ -6,6 +6,8 @@
 // database goes, so it never answers a database that is gone.
 #pragma once
 
+#include <cstdint>
+
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/gi/fonts/default_context.h"
 
@@ -68,3 +70,9 @@ class QvGiContextForDbDatabase : public QvGiDefaultContext {
   bool databaseFlag24_ = false;
   QvRxObject* hostObject_ = nullptr;
 };
+
+// context as the drawing context of a database; null for a context of another class.
+QvGiContextForDbDatabase* qvCastToGiContextForDbDatabase(QvGiContext* context);
+// The paper colour of context (0x00BBGGRR) as a true colour word (red in bits 16-23): the
+// colour of what is filled in the drawing's background colour.
+std::uint32_t qvPaperColorWord(const QvGiContext& context);

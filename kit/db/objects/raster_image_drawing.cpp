@@ -2,6 +2,7 @@
 // wipeout's mask in the paper colour of the drawing context. Pictures themselves come only
 // through raster services, which the converter does not install: an image draws its frame
 // and the name of its file.
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/objects/raster_image.h"
 #include "kit/db/objects/raster_image_def.h"
@@ -11,7 +12,6 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/text_style.h"
 #include "kit/gi/world_draw.h"
-#include "kit/rx/color_word.h"
 
 namespace {
 
@@ -31,13 +31,6 @@ bool drawsFrame(std::int16_t setting) { return setting == 1 || setting == 2; }
 
 void drawFrame(QvGiGeometry& geometry, const QvArray<QvGePoint3d>& vertices) {
   if (vertices.length() > 1) geometry.drawPolyline(std::int32_t(vertices.length()), vertices.begin(), nullptr, -1);
-}
-
-// The context's paper colour (0x00BBGGRR) as a true colour word (red in bits 16-23).
-std::uint32_t backgroundColorWord(const QvGiContext& context) {
-  const std::uint32_t paper = context.paperColor();
-  const std::uint32_t red = paper & 0xFF, green = (paper >> 8) & 0xFF, blue = (paper >> 16) & 0xFF;
-  return (std::uint32_t(kQvColorByColor) << 24) | (red << 16) | (green << 8) | blue;
 }
 
 // Without raster services no definition hands out its picture: a loaded definition's file name
@@ -108,7 +101,7 @@ bool QvDbWipeout::drawWorld(QvGiWorldDraw* draw) const {
   QvGiSubEntityTraits& traits = draw->subEntityTraits();
   if (!measuring && owner != nullptr && vertices.length() > 1) {
     const std::uint32_t own = traits.trueColor();
-    traits.setTrueColor(backgroundColorWord(*context));
+    traits.setTrueColor(qvPaperColorWord(*context));
     traits.setFillType(kQvGiFillAlways);
     draw->geometry().drawPolygon(std::int32_t(vertices.length() - 1), vertices.begin());
     traits.setFillType(kQvGiFillNever);

@@ -228,7 +228,12 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
                                    std::int32_t& rowKind) const;
   // Every virtual edge's override bits from the neighbour's list, then each cell's own bits.
   void syncSharedCellEdges();
+  // The four flag words again from the property list, after the properties of rows the table
+  // does not show are dropped; then the shared edges and each cell's own flags.
   void rebuildTableOverrideFlags();
+  // Drops the looks of the title row while it is hidden, of the header row while it is hidden,
+  // and of the data rows from a table of two rows neither of which is a data row.
+  void dropAbsentRowProperties();
   // Puts value in place of the cell's (the cell record holding it from now on); nothing for a
   // cell that is not there.
   void setCellValue(std::uint32_t row, std::uint32_t column, const QvValuePtr& value);
@@ -273,6 +278,9 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   RowFormat rowFormats[3];  // title, header, data
   QvDbObjectId roundTripContentId;
   QvDbObjectId tableGeometryId;
+  // A table of a database without its geometry object gets one, with no owner and a default
+  // record for every cell of its rows and columns; a table that has one keeps it.
+  void ensureTableGeometry();
   std::vector<QvDbObjectId> breakIds;
   // Whether the file listed the table in the drawing's recompose list.
   bool listedForRecompose = false;

@@ -667,8 +667,33 @@ void QvDbTableImpl::syncSharedCellEdges() {
   }
 }
 
+namespace {
+
+// Whether a table property key belongs to the look of a row group (0 title, 1 header, 2 data):
+// its six border visibilities, lineweights and colours, and its own key of each of the seven
+// triples from 6.
+bool isKeyOfRowGroup(std::int32_t key, int group) {
+  const std::int32_t offset = 6 * group;
+  for (const std::int32_t first : {100, 70, 40})
+    if (key >= first + offset && key <= first + offset + 5) return true;
+  return key >= 6 && key <= 26 && (key - 6) % 3 == group;
+}
+
+}  // namespace
+
+void QvDbTableImpl::dropAbsentRowProperties() {
+  const bool absent[3] = {legacyTitleHidden(), legacyHeaderHidden(),
+                          numRows == 2 && legacyRowKind(0) != kQvTableDataRow && legacyRowKind(1) != kQvTableDataRow};
+  for (int group = 0; group < 3; ++group) {
+    if (!absent[group]) continue;
+    for (QvDbTableProperties::size_type i = tableProperties.length(); i-- > 0;)
+      if (isKeyOfRowGroup(tableProperties[i].key, group)) tableProperties.removeAt(i);
+  }
+}
+
 void QvDbTableImpl::rebuildTableOverrideFlags() {
   tableOverrideFlags = borderColorFlags = borderLineWeightFlags = borderVisibilityFlags = 0;
+  dropAbsentRowProperties();
   for (std::uint32_t i = 0; i < tableProperties.length(); ++i)
     flagWordOfKey(tableProperties[i].key) |= bitOfKey(tableProperties[i].key);
   if (cells.isEmpty()) return;

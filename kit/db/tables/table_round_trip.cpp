@@ -460,14 +460,10 @@ void QvDbTableImpl::saveRoundTrip2008(QvDbObject* object, int fileKind, int vers
     copyCellsToContent(*copy);
   owner->addObject(copy.get(), xrecord->objectId());
   roundTripContentId = copy->objectId();
-  QvDbTableGeometryPtr geometry = QvDbTableGeometry::newInstance();
-  QvDbTableGeometryImpl& cells = *geometry->geometryImpl();
-  cells.rows = std::int32_t(numRows);
-  cells.columns = std::int32_t(numColumns);
-  cells.cells.resize(numRows);
-  for (std::uint32_t row = 0; row < numRows; ++row) cells.cells.at(row).resize(numColumns);
-  owner->addObject(geometry.get(), xrecord->objectId());
-  tableGeometryId = geometry->objectId();
+  tableGeometryId = QvDbObjectId();
+  ensureTableGeometry();
+  QvDbObjectPtr geometry = tableGeometryId.openObject(kQvDbForWrite);
+  geometry->setOwnerId(xrecord->objectId());
   const std::int32_t rows = copy->rowTotal();
   copy.release();
   geometry.release();
@@ -475,6 +471,19 @@ void QvDbTableImpl::saveRoundTrip2008(QvDbObject* object, int fileKind, int vers
   prepareForSaveInTurn(tableGeometryId, fileKind, version);
   qvAddUniqueIdToResBufChain(owner, object->objectId());
   qvPrependRoundTripItems(object, section2008(*this, roundTripContentId, tableGeometryId, rows));
+}
+
+void QvDbTableImpl::ensureTableGeometry() {
+  QvDbDatabase* owner = database();
+  if (!tableGeometryId.isNull() || owner == nullptr) return;
+  QvDbTableGeometryPtr geometry = QvDbTableGeometry::newInstance();
+  QvDbTableGeometryImpl& cells = *geometry->geometryImpl();
+  cells.rows = std::int32_t(numRows);
+  cells.columns = std::int32_t(numColumns);
+  cells.cells.resize(numRows);
+  for (std::uint32_t row = 0; row < numRows; ++row) cells.cells.at(row).resize(numColumns);
+  owner->addObject(geometry.get());
+  tableGeometryId = geometry->objectId();
 }
 
 void QvDbTableImpl::saveRoundTripPre2007(QvDbObject* object, int fileKind, int version) {

@@ -2,11 +2,16 @@
 
 #include "kit/db/text/multiline_attribute_split.h"
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/xdata_items.h"
+#include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_scale_data.h"
+#include "kit/gi/drawable.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -141,11 +146,80 @@ QvDbMTextPtr QvDbAttributeBase::embeddedMText() const {
 
 QvResultCode QvDbAttributeBase::applyTransform(const QvGeTransform3d& matrix) {
   const QvResultCode code = QvDbText::applyTransform(matrix);
-  if (code == eQvOk && attributeImpl()->embeddedMText) attributeImpl()->embeddedMText->applyTransform(matrix);
+  QvDbAttributeImpl& impl = *attributeImpl();
+  if (code != eQvOk || !impl.embeddedMText) return code;
+  impl.embeddedMText->applyTransform(matrix);
+  const QvSmartPtr<QvDbTextScaleDataPE> scaleData = qvTextScaleDataPE(this);
+  const QvDbContextDataManager* manager = impl.contextDataManager();
+  const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(QvString(kQvAnnotationScalesCollection)) : nullptr;
+  if (!scaleData || set == nullptr) return code;
+  for (const auto& [identifier, entry] : set->entries())
+    if (entry.data) scaleData->transformMTextPart(entry.data.get(), matrix);
   return code;
 }
 
+// ---- the record: the single line and the multiline form kept in step
+
+void QvDbAttributeImpl::assignTextString(const QvString& string) {
+  QvDbTextImpl::assignTextString(string);
+  if (!embeddedMText) return;
+  embeddedMText->mtextImpl()->contents = string;
+  embeddedMText->mtextImpl()->dropFragments();
+}
+
+void QvDbAttributeImpl::applyContextData(QvDbObject* object, const QvDbObject* toLoad, const QvDbObject* current) {
+  QvDbTextImpl::applyContextData(object, toLoad, current);
+  const QvSmartPtr<QvDbTextScaleDataPE> scaleData = qvTextScaleDataPE(dynamic_cast<const QvDbEntity*>(object));
+  if (!embeddedMText || !scaleData) return;
+  const QvDbObjectPtr loaded = scaleData->mtextPart(toLoad);
+  if (!loaded) return;
+  const QvDbObjectPtr held = scaleData->mtextPart(current);
+  embeddedMText->mtextImpl()->copyFromContextData(embeddedMText.get(), loaded.get(), held.get());
+}
+
+QvGePoint3d QvDbAttributeImpl::worldPosition(const QvDbObject* object) const {
+  QvGePoint2d at = position;
+  const auto* entity = dynamic_cast<const QvDbEntity*>(object);
+  const QvSmartPtr<QvDbTextScaleDataPE> scaleData = qvTextScaleDataPE(entity);
+  QvTextScaleValues values;
+  if (entity != nullptr && scaleData) {
+    const QvDbObjectContextDataPtr current = currentContextData(object);
+    if (current && scaleData->read(current.get(), values)) at = values.position;
+  }
+  return planeToWorld(planePoint(at));
+}
+
+void QvDbAttributeImpl::syncEmbeddedMText(QvDbObject* object, const QvDbObject* contextData) {
+  if (!embeddedMText) embeddedMText = QvDbMText::newInstance();
+  QvDbMText& mtext = *embeddedMText;
+  mtext.copyPropertiesFrom(static_cast<const QvDbEntity*>(object), true);
+  QvDbMTextImpl& target = *mtext.mtextImpl();
+  target.contents = text;
+  // Its top left corner one text height above the baseline point, up along the text's y axis.
+  const QvGeVector3d up = qvLinearPart(QvGeTransform3d::planeToWorld(normal), qvTurnedAboutZ({0.0, 1.0, 0.0}, rotation));
+  target.insertionPoint = worldPosition(object) + up * height;
+  target.attachment = 1;
+  target.planeNormal = normal;
+  target.xDirection = qvLinearPart(QvGeTransform3d::planeToWorld(normal), qvTurnedAboutZ({1.0, 0.0, 0.0}, rotation));
+  target.textHeight = height;
+  target.textStyleId = textStyleId;
+  if (target.textStyleId.isNull() && database() != nullptr) target.textStyleId = qvFirstTextStyleId(database());
+  target.dropFragments();
+  const QvSmartPtr<QvDbTextScaleDataPE> scaleData = qvTextScaleDataPE(dynamic_cast<const QvDbEntity*>(object));
+  const QvDbObjectPtr part = contextData != nullptr && scaleData ? scaleData->mtextPart(contextData) : QvDbObjectPtr();
+  if (part) target.copyFromContextData(&mtext, part.get(), part.get());
+}
+
 // ---- the attribute
+
+std::uint32_t QvDbAttribute::setDrawTraits(QvGiDrawableTraits* traits) const {
+  std::uint32_t flags = QvDbText::setDrawTraits(traits);
+  const QvDbDatabase* owner = database();
+  const int mode = owner != nullptr ? owner->valueATTMODE() : 1;
+  if (mode == 0 || (mode == 1 && (attributeImpl()->flags & QvDbAttributeImpl::kInvisible) != 0))
+    flags |= kQvGiDrawInvisible;
+  return flags;
+}
 
 void QvDbAttribute::attachEmbeddedMText(QvDbMText* mtext) {
   requireWriteAccess();
@@ -184,6 +258,33 @@ void QvDbAttributeDefinition::assignPrompt(const QvString& prompt) {
   requireWriteAccess();
   definitionImpl()->prompt = prompt;
 }
+QvString QvDbAttributeDefinitionImpl::displayedString() const {
+  const QvDbObjectPtr owner = ownerIdOfStub().openObject(kQvDbForRead);
+  const auto* block = dynamic_cast<const QvDbBlockTableRecord*>(owner.get());
+  return block != nullptr && !block->isLayout() ? text : tag;
+}
+
+void QvDbAttributeDefinition::adjustAlignment(QvDbDatabase* database) {
+  QvDbTextImpl& impl = *textImpl();
+  struct StringKept {
+    QvDbTextImpl& impl;
+    QvString string;
+    ~StringKept() { impl.text = string; }
+  } kept{impl, impl.text};
+  impl.text = attributeImpl()->tag;
+  QvDbText::adjustAlignment(database);
+}
+
+void QvDbAttributeDefinition::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
+  QvDbEntity::addCloneToOwner(pair, owner, mapping);
+  auto* block = dynamic_cast<QvDbBlockTableRecord*>(owner);
+  if (block == nullptr) return;
+  block->requireWriteAccess();
+  if (block->hasAttributeDefinitions() || block->isLayout()) return;
+  QvDbBlockTableRecordImpl& record = *block->blockImpl();
+  record.setFlags(std::uint8_t(record.flags() | QvDbBlockTableRecordImpl::kHasAttributes));
+}
+
 void QvDbAttributeDefinition::attachEmbeddedMText(QvDbMText* mtext) {
   requireWriteAccess();
   attributeImpl()->embeddedMText = QvDbMTextPtr(mtext);

@@ -33,6 +33,20 @@ class QvDbAttributeImpl : public QvDbTextImpl {
   // 1070 1) for a version without its field.
   void writeLockXData(int version);
 
+  // The text's step; a multiline form takes the string as its contents too.
+  void assignTextString(const QvString& string) override;
+  // The text's step, then the multiline form takes the MText parts of both data.
+  void applyContextData(QvDbObject* object, const QvDbObject* toLoad, const QvDbObject* current) override;
+  // The multiline form made again from the single line (made when there is none): the
+  // attribute's common properties, its string as contents, its top left one text height above
+  // the baseline point (worldPosition), attachment top left, its normal, rotation, height and
+  // style (the drawing's first text style when it has none). With contextData (an attribute's
+  // per-scale data) the MText takes that data's MText part as well.
+  void syncEmbeddedMText(QvDbObject* object, const QvDbObject* contextData = nullptr);
+  // The baseline point in world coordinates: the current annotation scale's when the attribute
+  // has data for it, else its own.
+  QvGePoint3d worldPosition(const QvDbObject* object) const;
+
   // Sets bits 0-3 from a filed value and keeps the others.
   void storeFiledFlags(int value) { flags = std::uint8_t((flags & ~kFiledFlags) | (value & kFiledFlags)); }
   void storeFlag(std::uint8_t bit, bool on) { flags = on ? std::uint8_t(flags | bit) : std::uint8_t(flags & ~bit); }
@@ -47,6 +61,9 @@ class QvDbAttributeImpl : public QvDbTextImpl {
 
 class QvDbAttributeDefinitionImpl : public QvDbAttributeImpl {
  public:
+  // What a definition shows: its default value where it lies in a block definition, else
+  // (in a layout, or outside a database) its tag.
+  QvString displayedString() const;
   QvString prompt;
   std::uint8_t definitionVersion = 0;
 };
@@ -73,12 +90,16 @@ class QvDbAttributeBase : public QvDbText {
   std::int16_t fieldLengthValue() const;
   void assignFieldLength(std::int16_t length);
   bool isMultiline() const;
+  bool hasEmbeddedMText() const { return isMultiline(); }
   // The multiline form, null for a single-line attribute.
   QvDbMTextPtr embeddedMText() const;
-  // The text's transform, and the multiline form's with it.
+  // The text's transform with its per-scale data; the multiline form and the MText parts of
+  // the per-scale data follow (137 for a matrix that is not uniformly scaled and orthogonal).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  QvResultCode transformByMatrix(const QvGeTransform3d& matrix) { return applyTransform(matrix); }
   // The multiline form in the attribute's style, else the single line.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  void drawViewport(QvGiViewportDraw* draw) const override;
 
  protected:
   // The attribute part of the DWG record, after the text's (the definition's prompt follows).
@@ -100,8 +121,9 @@ class QvDbAttribute : public QvDbAttributeBase {
   // Takes the MText's contents as its text string (when not null) and holds the MText as its
   // multiline form.
   void attachEmbeddedMText(QvDbMText* mtext);
-  // Nothing while invisible.
-  bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The entity's traits; hidden while ATTMODE is 0, or 1 and the attribute is invisible
+  // (ATTMODE 2 shows every attribute; outside a database ATTMODE counts as 1).
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // Makes this attribute the value of definition (read access there): its text properties,
   // tag, flags and a copy of its multiline form, then transform.
   void assignFromDefinition(const QvDbAttributeBase& definition, const QvGeTransform3d& transform);
@@ -125,8 +147,16 @@ class QvDbAttributeDefinition : public QvDbAttributeBase {
 
   QvString prompt() const;
   void assignPrompt(const QvString& prompt);
-  // A constant definition shows its value; another its tag, only where it stands in a layout.
+  // In a block definition only a constant definition shows, as its default value, while
+  // ATTMODE shows it (not 0; 1 only while it is visible). In a layout a multiline definition
+  // shows its MText; a single-line one its tag, or its text when it has a "TEXT" field not
+  // marked to show the tag. Outside any database it shows its tag.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // Aligns as a text whose string is the tag; the string is kept, also when the alignment fails.
+  void adjustAlignment(QvDbDatabase* database = nullptr) override;
+  // The entity's step; a block definition (open for write, 62 otherwise) that is no layout is
+  // marked as holding attribute definitions.
+  void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
   // Only replaces the multiline form.
   void attachEmbeddedMText(QvDbMText* mtext);
 

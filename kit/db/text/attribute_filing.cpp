@@ -78,7 +78,8 @@ void QvDbAttributeBase::readAttributeDwgFields(QvDbDwgFiler* filer) {
     impl.embeddedMText.release();
     return;
   }
-  if (!impl.embeddedMText) impl.embeddedMText = QvDbMText::newInstance();
+  if (impl.embeddedMText) impl.embeddedMText->mtextImpl()->dropFragments();
+  else impl.syncEmbeddedMText(this);
   impl.embeddedMText->readDwgFields(filer);
 }
 

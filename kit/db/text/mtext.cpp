@@ -10,6 +10,7 @@
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_scale_data.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/ge/tolerance.h"
@@ -32,6 +33,10 @@ QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
 // one outside 1-9 is the top left.
 int rowOf(int attachment) { return attachment >= 1 && attachment <= 9 ? (attachment - 1) / 3 : 0; }
 int columnOf(int attachment) { return attachment >= 1 && attachment <= 9 ? (attachment - 1) % 3 : 0; }
+
+void storeBit(std::uint8_t& flags, std::uint8_t bit, bool on) {
+  flags = on ? std::uint8_t(flags | bit) : std::uint8_t(flags & ~bit);
+}
 std::uint8_t attachmentAt(int row, int column) { return std::uint8_t(row * 3 + column + 1); }
 
 QvGeVector3d unitOrThrow(const QvGeVector3d& vector) {
@@ -223,7 +228,7 @@ QV_MTEXT_VALUE(lineSpacingStyle, assignLineSpacingStyle, int, lineSpacingStyle)
 QV_MTEXT_VALUE(lineSpacingFactor, assignLineSpacingFactor, double, lineSpacingFactor)
 QV_MTEXT_VALUE(backgroundFlags, assignBackgroundFlags, int, backgroundFlags)
 QV_MTEXT_VALUE(backgroundScaleFactor, assignBackgroundScaleFactor, double, backgroundScaleFactor)
-QV_MTEXT_VALUE(backgroundTransparency, assignBackgroundTransparency, std::uint32_t, backgroundTransparency)
+QV_MTEXT_VALUE(backgroundTransparency, setBackgroundTransparency, std::uint32_t, backgroundTransparency)
 QV_MTEXT_VALUE(columnType, assignColumnType, int, columnType)
 QV_MTEXT_VALUE(columnCount, assignColumnCount, int, columnCount)
 QV_MTEXT_VALUE(columnAutoHeight, assignColumnAutoHeight, bool, columnAutoHeight)
@@ -232,6 +237,31 @@ QV_MTEXT_VALUE(columnWidth, assignColumnWidth, double, columnWidth)
 QV_MTEXT_VALUE(columnGutter, assignColumnGutter, double, columnGutter)
 #undef QV_MTEXT_VALUE
 
+void QvDbMTextImpl::copyFromContextData(QvDbObject* object, const QvDbObject* record, const QvDbObject* previous) {
+  const QvSmartPtr<QvDbTextScaleDataPE> reader = qvTextScaleDataPE(dynamic_cast<const QvDbEntity*>(object));
+  QvTextScaleValues taken, shown;
+  if (!reader || record == nullptr || !reader->read(record, taken)) return;
+  if (previous != nullptr && reader->read(previous, shown) && taken.hasScaleFactor && shown.hasScaleFactor &&
+      std::abs(taken.scaleFactor) > kZero && std::abs(shown.scaleFactor) > kZero)
+    textHeight = textHeight * shown.scaleFactor / taken.scaleFactor;
+  attachment = taken.attachment;
+  xDirection = taken.xDirection;
+  insertionPoint = taken.insertionPoint;
+  referenceWidth = taken.referenceWidth;
+  definedHeight = taken.definedHeight;
+  const QvMTextColumnSettings& columns = taken.columns;
+  columnType = columns.columnType;
+  if (columnType == 0) return;
+  columnCount = columns.columnCount;
+  columnWidth = columns.columnWidth;
+  columnGutter = columns.columnGutter;
+  columnAutoHeight = columns.columnAutoHeight;
+  columnHeights.resize(0);
+  if (columnAutoHeight) return;
+  if (columnCount < 0 || columns.columnHeights.size() < std::size_t(columnCount)) qvRaise(eQvInvalidIndex);
+  for (std::int32_t i = 0; i < columnCount; ++i) columnHeights.append(columns.columnHeights[std::size_t(i)]);
+}
+
 void QvDbMText::setBackgroundScaleFactor(double factor) {
   const auto near = [factor](double box) { return std::abs(factor - box) <= 1e-10; };
   if (!(factor >= 1.0 && factor <= 5.0) && !near(-1.1) && !near(-1.25) && !near(-2.2) && !near(-2.5))
@@ -239,11 +269,23 @@ void QvDbMText::setBackgroundScaleFactor(double factor) {
   assignBackgroundScaleFactor(factor);
 }
 
-QvCmColor QvDbMText::backgroundColor() const {
+bool QvDbMText::backgroundFill() const {
+  requireReadAccess();
+  return (mtextImpl()->backgroundFlags & QvDbMTextImpl::kBackgroundFill) != 0;
+}
+void QvDbMText::setBackgroundFill(bool on) {
+  requireWriteAccess();
+  storeBit(mtextImpl()->backgroundFlags, QvDbMTextImpl::kBackgroundFill, on);
+}
+void QvDbMText::setUseBackgroundColor(bool on) {
+  requireWriteAccess();
+  storeBit(mtextImpl()->backgroundFlags, QvDbMTextImpl::kBackgroundColorOfDrawing, on);
+}
+QvCmColor QvDbMText::backgroundFillColor() const {
   requireReadAccess();
   return mtextImpl()->backgroundColor;
 }
-void QvDbMText::assignBackgroundColor(const QvCmColor& color) {
+void QvDbMText::setBackgroundFillColor(const QvCmColor& color) {
   requireWriteAccess();
   mtextImpl()->backgroundColor = color;
 }

@@ -80,9 +80,31 @@ class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
   void transformBy(const QvGeTransform3d& matrix, bool mirrorText);
   // The column fields as the column layout reads them.
   QvMTextColumnSettings columnSettings() const;
+  // Takes the per-scale data record into the MText, previous being the data of the scale shown
+  // before (both read through the text classes' scale extension): with a scale factor in both
+  // the text height follows their ratio; the attachment, direction, insertion point, width and
+  // height become record's, and its columns (but the flow direction) when it has any (28 when it keeps fewer heights
+  // than columns). Nothing for data that is no MText's; the kept fragments stay.
+  void copyFromContextData(QvDbObject* object, const QvDbObject* record, const QvDbObject* previous);
+  // The four corners of data's text box in the text's own frame (x along world x through the
+  // insertion point): top left, top right, bottom left, bottom right.
+  static void textBoxCorners(QvArray<QvGePoint3d>& corners, const QvMTextRendererData& data);
+  // The background fill under the text laid out as data: nothing unless bit 0 of the flags is
+  // set. Outside an extents measure the fill takes the background colour, or with bit 1 the
+  // paper colour of a drawing bound to a database (another drawing keeps the traits' colour),
+  // and is filled. Without columns one box grown by (factor - 1) times the text height on every
+  // side (the four negative factors widen it to the left or raise its top); with columns one
+  // rectangle per column, also for columns left empty. Dynamic columns of set heights end their
+  // fill at the first column without a height.
+  void drawBackground(QvGiGeometry& geometry, QvGiCommonDraw& draw, const QvMTextRendererData& data,
+                      const QvMTextColumnSettings& columns) const;
+
+  // Bits of backgroundFlags.
+  static constexpr std::uint8_t kBackgroundFill = 1;
+  static constexpr std::uint8_t kBackgroundColorOfDrawing = 2;
 
   QvDbObjectId textStyleId;
-  std::uint8_t backgroundFlags = 0;  // 1: fill drawn; 2: the drawing's background colour
+  std::uint8_t backgroundFlags = 0;
   double backgroundScaleFactor = 1.5;
   QvCmColor backgroundColor;
   std::uint32_t backgroundTransparency = 0;
@@ -164,10 +186,15 @@ class QvDbMText : public QvDbEntity {
   // and -2.5 (raised at the top) within 1e-10; any other value is refused with 5 before write
   // access is asked, the factor kept.
   void setBackgroundScaleFactor(double factor);
-  QvCmColor backgroundColor() const;
-  void assignBackgroundColor(const QvCmColor& color);
+  // The fill (bit 0 of the flags) and whether it takes the drawing's background colour (bit 1).
+  bool backgroundFill() const;
+  void setBackgroundFill(bool on);
+  void setUseBackgroundColor(bool on);
+  QvCmColor backgroundFillColor() const;
+  void setBackgroundFillColor(const QvCmColor& color);
+  // Filed only: the fill is drawn opaque.
   std::uint32_t backgroundTransparency() const;
-  void assignBackgroundTransparency(std::uint32_t transparency);
+  void setBackgroundTransparency(std::uint32_t transparency);
   // Columns: type 0 none; heights one per column unless automatic; the texts of static columns
   // (element 0 this entity's own), which the save cuts into entities.
   int columnType() const;

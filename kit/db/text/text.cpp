@@ -14,7 +14,9 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/text/mtext_code_pages.h"
+#include "kit/db/text/text_scale_data.h"
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/text/text_messages.h"
@@ -295,7 +297,7 @@ QvString QvDbText::textString() const {
 }
 void QvDbText::assignTextString(const QvString& text) {
   requireWriteAccess();
-  textImpl()->text = text;
+  textImpl()->assignTextString(text);
 }
 QvDbObjectId QvDbText::textStyle() const {
   requireReadAccess();
@@ -459,7 +461,72 @@ QvResultCode QvDbText::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
   requireWriteAccess();
   const bool mirrorText = database() != nullptr && database()->valueMIRRTEXT();
+  textImpl()->transformScaleData(this, matrix, mirrorText, false);
   textImpl()->transformBy(matrix, mirrorText, false);
   transformXData(matrix);
   return eQvOk;
+}
+
+void QvDbTextImpl::applyContextData(QvDbObject* object, const QvDbObject* toLoad, const QvDbObject* current) {
+  const QvSmartPtr<QvDbTextScaleDataPE> reader = qvTextScaleDataPE(dynamic_cast<const QvDbEntity*>(object));
+  QvTextScaleValues loaded, held;
+  if (!reader || toLoad == nullptr || !reader->read(toLoad, loaded)) return;
+  if (current != nullptr && reader->read(current, held) && loaded.hasScaleFactor && held.hasScaleFactor &&
+      std::abs(loaded.scaleFactor) > kZero && std::abs(held.scaleFactor) > kZero)
+    height = height * held.scaleFactor / loaded.scaleFactor;
+  rotation = loaded.rotation;
+  position = loaded.position;
+  alignmentPoint = loaded.alignmentPoint;
+  horizontalMode = std::uint8_t(loaded.horizontalMode);
+}
+
+namespace {
+
+// What transforming a text changes of its own values: kept before its per-scale copies are
+// transformed through it and put back after each, so that the text itself is transformed once.
+struct TextPlacement {
+  explicit TextPlacement(const QvDbTextImpl& impl)
+      : normal(impl.normal), thickness(impl.thicknessValue), elevation(impl.elevation), position(impl.position),
+        alignmentPoint(impl.alignmentPoint), height(impl.height), rotation(impl.rotation),
+        widthFactor(impl.widthFactor), oblique(impl.oblique), generationFlags(impl.generationFlags),
+        horizontalMode(impl.horizontalMode), verticalMode(impl.verticalMode) {}
+  void restore(QvDbTextImpl& impl) const {
+    impl.normal = normal;
+    impl.thicknessValue = thickness;
+    impl.elevation = elevation;
+    impl.position = position;
+    impl.alignmentPoint = alignmentPoint;
+    impl.height = height;
+    impl.rotation = rotation;
+    impl.widthFactor = widthFactor;
+    impl.oblique = oblique;
+    impl.generationFlags = generationFlags;
+    impl.horizontalMode = horizontalMode;
+    impl.verticalMode = verticalMode;
+  }
+  QvGeVector3d normal;
+  double thickness, elevation;
+  QvGePoint2d position, alignmentPoint;
+  double height, rotation, widthFactor, oblique;
+  std::uint8_t generationFlags, horizontalMode, verticalMode;
+};
+
+}  // namespace
+
+void QvDbTextImpl::transformScaleData(QvDbObject* object, const QvGeTransform3d& matrix, bool mirrorText,
+                                      bool mirrorInY) {
+  QvDbContextDataManager* manager = contextDataManager();
+  QvDbContextDataSet* set = manager != nullptr ? manager->findSet(QvString(kQvAnnotationScalesCollection)) : nullptr;
+  const auto* entity = dynamic_cast<const QvDbEntity*>(object);
+  const QvSmartPtr<QvDbTextScaleDataPE> scaleData = qvTextScaleDataPE(entity);
+  if (set == nullptr || set->entries().empty() || !scaleData) return;
+  const TextPlacement own(*this);
+  const QvDbObjectContextDataPtr held = set->defaultEntry();
+  for (auto& [identifier, entry] : set->entries()) {
+    if (!entry.data) continue;
+    applyContextData(object, entry.data.get(), held.get());
+    transformBy(matrix, mirrorText, mirrorInY);
+    scaleData->storeText(entry.data.get(), *entity);
+    own.restore(*this);
+  }
 }

@@ -42,6 +42,17 @@ class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   void transformBy(const QvGeTransform3d& matrix, bool mirrorText, bool mirrorInY);
   // Takes source's text: its plane, points, sizes, angles, mirrors, string, style and modes.
   void takeTextFrom(const QvDbTextImpl& source);
+  // Stores the string (an attribute's multiline form takes it as its contents too).
+  virtual void assignTextString(const QvString& string) { text = string; }
+  // Takes the per-scale data toLoad into the text, current being the data of the values the
+  // text holds now (both read through the text classes' scale extension): with a scale factor
+  // in both the height follows their ratio; rotation, position, alignment point and horizontal
+  // mode become toLoad's. Nothing for data that is no text's or without the extension.
+  virtual void applyContextData(QvDbObject* object, const QvDbObject* toLoad, const QvDbObject* current);
+  // The per-scale copies of the text transformed by matrix as the text is: each loaded into the
+  // text, the text transformed, the copy taking the result back; then the text's own values
+  // again (their snapshot taken before). Nothing for a text without per-scale data.
+  void transformScaleData(QvDbObject* object, const QvGeTransform3d& matrix, bool mirrorText, bool mirrorInY);
 
   // The point in entity coordinates with the elevation as z, and a world point taken into
   // entity coordinates (the elevation becomes its z).

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/text/attribute.h"
@@ -57,8 +58,8 @@ void drawBox(QvGiGeometry& geometry, QvGePoint3d (&corners)[4], const QvGeTransf
 
 // The fill behind the whole text: its box grown by (factor - 1) times the height on every side;
 // the negative factors widen it to the left or raise its top.
-void drawTextBackground(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const QvMTextRendererData& data) {
-  double scale = impl.backgroundScaleFactor;
+void drawTextBackground(QvGiGeometry& geometry, double factor, const QvMTextRendererData& data) {
+  double scale = factor;
   bool widened = false, raised = false;
   if (scale < 0.0) {
     widened = near(scale, -1.1) || near(scale, -1.25);
@@ -66,28 +67,31 @@ void drawTextBackground(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const
     scale = near(scale, -1.1) || near(scale, -2.2) ? 1.1 : 1.25;
   }
   const double m = (scale - 1.0) * data.textHeight;
-  const QvMTextBox box = qvMTextBox(data);
-  QvGePoint3d corners[4] = {{box.left - m, box.top + m, box.z}, {box.left + box.width + m, box.top + m, box.z},
-                            {box.left + box.width + m, box.top - box.height - m, box.z},
-                            {box.left - m, box.top - box.height - m, box.z}};
+  QvArray<QvGePoint3d> box;
+  QvDbMTextImpl::textBoxCorners(box, data);
+  // Drawn top left, top right, bottom right, bottom left.
+  QvGePoint3d corners[4] = {box[0] + QvGeVector3d(-m, m, 0.0), box[1] + QvGeVector3d(m, m, 0.0),
+                            box[3] + QvGeVector3d(m, -m, 0.0), box[2] + QvGeVector3d(-m, -m, 0.0)};
   if (widened) corners[0].x -= 1.8 * data.textHeight, corners[3].x -= 1.8 * data.textHeight;
   if (raised) corners[0].y += 0.8 * data.textHeight, corners[1].y += 0.8 * data.textHeight;
   drawBox(geometry, corners, textBoxFrame(data));
 }
 
 // One rectangle per column.
-void drawColumnBackgrounds(QvGiGeometry& geometry, const QvDbMTextImpl& impl, const QvMTextRendererData& data,
+void drawColumnBackgrounds(QvGiGeometry& geometry, double factor, const QvMTextRendererData& data,
                            const QvMTextColumnSettings& columns) {
   const QvGePoint3d p = data.insertionPoint;
   const double total = (columns.columnCount - 1) * columns.columnGutter + columns.columnCount * columns.columnWidth;
   const int horizontal = data.horizontalMode(), vertical = data.verticalMode();
   double x = horizontal == 1 ? p.x - total / 2.0 : horizontal == 2 ? p.x - total : p.x;
-  const double m = (impl.backgroundScaleFactor - 1.0) * data.textHeight;
+  const double m = (factor - 1.0) * data.textHeight;
   const QvGeTransform3d frame = textBoxFrame(data);
   for (int column = 0; column <= data.columnBreakCount; ++column) {
     double h = data.definedHeight;
     if (columns.columnType == 2 && !columns.columnAutoHeight) {
-      if (column >= int(columns.columnHeights.size())) return;  // no height: nothing to fill
+      // A damaged record gives fewer heights than columns: the fill ends where they end, and
+      // the rest of the drawing goes on.
+      if (column >= int(columns.columnHeights.size())) return;
       if (!near(columns.columnHeights[column], 0.0)) h = columns.columnHeights[column];
     }
     const double t = vertical == 2 ? p.y + h / 2.0 : vertical == 1 ? p.y + h : p.y;
@@ -104,6 +108,32 @@ QvGiTextStyle qvDrawingStyleOfTextStyle(QvDbObjectId id, QvDbDatabase* database)
   if (id.isNull() && database != nullptr) id = qvFirstTextStyleId(database);
   const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(id);
   return record ? record->drawingStyle() : QvGiTextStyle();
+}
+
+void QvDbMTextImpl::textBoxCorners(QvArray<QvGePoint3d>& corners, const QvMTextRendererData& data) {
+  const QvMTextBox box = qvMTextBox(data);
+  corners.resize(4);
+  corners.setAt(0, {box.left, box.top, box.z});
+  corners.setAt(1, {box.left + box.width, box.top, box.z});
+  corners.setAt(2, {box.left, box.top - box.height, box.z});
+  corners.setAt(3, {box.left + box.width, box.top - box.height, box.z});
+}
+
+void QvDbMTextImpl::drawBackground(QvGiGeometry& geometry, QvGiCommonDraw& draw, const QvMTextRendererData& data,
+                                   const QvMTextColumnSettings& columns) const {
+  if ((backgroundFlags & kBackgroundFill) == 0) return;
+  if (draw.regenerationKind() != kQvGiRegenExtents) {
+    QvGiSubEntityTraits& traits = draw.subEntityTraits();
+    if ((backgroundFlags & kBackgroundColorOfDrawing) == 0) {
+      traits.setTrueColor(backgroundColor.entityColor());
+    } else if (qvCastToGiContextForDbDatabase(draw.context()) != nullptr) {
+      traits.setTrueColor(qvPaperColorWord(*draw.context()));
+    }
+    traits.setFillType(kQvGiFillAlways);
+  }
+  // Columns are told by their type: two columns leave the same break count as no columns.
+  if (columns.columnType == 0) drawTextBackground(geometry, backgroundScaleFactor, data);
+  else drawColumnBackgrounds(geometry, backgroundScaleFactor, data, columns);
 }
 
 QvMTextBox qvMTextBox(const QvMTextRendererData& data) {
@@ -504,15 +534,9 @@ void QvDbMText::drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, cons
   const QvDbMTextImpl& impl = *mtextImpl();
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   const std::uint32_t entityColor = traits.trueColor();
-  if (impl.backgroundFlags & 1) {
+  if (impl.backgroundFlags & QvDbMTextImpl::kBackgroundFill) {
     const std::uint32_t fill = traits.fillType();
-    if (draw.regenerationKind() != kQvGiRegenExtents) {
-      if ((impl.backgroundFlags & 2) == 0) traits.setTrueColor(impl.backgroundColor.entityColor());
-      traits.setFillType(1);
-    }
-    // Columns are told by their type: two columns leave the same break count as no columns.
-    if (columns.columnType == 0) drawTextBackground(geometry, impl, data);
-    else drawColumnBackgrounds(geometry, impl, data, columns);
+    impl.drawBackground(geometry, draw, data, columns);
     traits.setFillType(fill);
     traits.setTrueColor(entityColor);
   }
@@ -547,19 +571,49 @@ bool QvDbAttributeBase::drawWorld(QvGiWorldDraw* draw) const {
   return QvDbText::drawWorld(draw);
 }
 
-bool QvDbAttribute::drawWorld(QvGiWorldDraw* draw) const {
-  if (attributeImpl()->flags & QvDbAttributeImpl::kInvisible) return true;
-  return QvDbAttributeBase::drawWorld(draw);
+void QvDbAttributeBase::drawViewport(QvGiViewportDraw* draw) const {
+  const QvDbAttributeImpl& impl = *attributeImpl();
+  if (impl.isMultiline()) impl.embeddedMText->drawViewport(draw);
+  else QvDbText::drawViewport(draw);
 }
 
-// A definition shows its tag where it stands in a layout; inside a block only a constant one
-// shows, with its value (the references show the others as their attributes).
+namespace {
+
+// Whether a field marks its attribute definition to show the tag ("ACFD_FIELDTEXT_ATTDEF" a
+// number other than 0).
+bool showsTag(const QvDbField& field) {
+  const QvValuePtr marked = field.getData(QvString(u"ACFD_FIELDTEXT_ATTDEF"));
+  std::int32_t value = 0;
+  return marked && marked->getInt32(value) && value != 0;
+}
+
+}  // namespace
+
 bool QvDbAttributeDefinition::drawWorld(QvGiWorldDraw* draw) const {
+  requireReadAccess();
   const QvDbAttributeImpl& impl = *attributeImpl();
-  if (impl.flags & QvDbAttributeImpl::kConstant) return QvDbAttributeBase::drawWorld(draw);
+  QvDbDatabase* drawing = draw->context() != nullptr ? draw->context()->database() : nullptr;
+  if (drawing == nullptr) drawing = database();
+  if (drawing == nullptr) {
+    drawString(*draw, draw->geometry(), impl.tag);
+    return true;
+  }
   const QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForRead);
   const auto* block = dynamic_cast<const QvDbBlockTableRecord*>(owner.get());
-  if (block == nullptr || !block->isLayout() || impl.tag.isEmpty()) return true;
+  if (block == nullptr || !block->isLayout()) {
+    // In a block definition: a constant definition is the block's own text; the others show
+    // as the references' attributes.
+    const int mode = drawing->valueATTMODE();
+    const bool invisible = (impl.flags & QvDbAttributeImpl::kInvisible) != 0;
+    if ((impl.flags & QvDbAttributeImpl::kConstant) != 0 && mode != 0 && (mode != 1 || !invisible))
+      QvDbAttributeBase::drawWorld(draw);
+    return true;
+  }
+  if (impl.isMultiline()) return QvDbAttributeBase::drawWorld(draw);
+  if (draw->regenerationKind() != kQvGiRegenExtents && !objectId().isNull() && hasFields()) {
+    const QvDbFieldPtr field = QvDbFieldPtr::cast(openField(QvString(kTextFieldName), kQvDbForRead).get());
+    if (field && !showsTag(*field)) return QvDbText::drawWorld(draw);
+  }
   drawString(*draw, draw->geometry(), impl.tag);
   return true;
 }

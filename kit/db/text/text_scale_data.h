@@ -10,11 +10,13 @@
 #include "kit/db/text/mtext_layout.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
+
 #include "kit/ge/vector3d.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 
 class QvDbEntity;
+class QvGeTransform3d;
 class QvGiCommonDraw;
 
 struct QvTextScaleValues {
@@ -40,6 +42,15 @@ class QvDbTextScaleDataPE : public QvRxObject {
 
   // The values of contextData; false (values untouched) when it is no text's per-scale data.
   virtual bool read(const QvDbObject* contextData, QvTextScaleValues& values) const = 0;
+  // contextData (a single-line text's or an attribute's data) takes the horizontal mode,
+  // rotation, alignment point and position of text; false for other data.
+  virtual bool storeText(QvDbObject* contextData, const QvDbEntity& text) const = 0;
+  // The MText data an attribute's per-scale data carries for its multiline form; null for none
+  // or for other data.
+  virtual QvSmartPtr<QvDbObject> mtextPart(const QvDbObject* contextData) const = 0;
+  // An attribute's MText data: location and direction transformed by matrix, its heights (along
+  // y) and widths (along x) as long as matrix makes them. Nothing for other data.
+  virtual void transformMTextPart(QvDbObject* contextData, const QvGeTransform3d& matrix) const = 0;
 };
 
 // The extension the text classes hold (found on the entity's class or a parent), null when the

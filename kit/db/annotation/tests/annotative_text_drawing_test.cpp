@@ -112,6 +112,25 @@ TEST_F(AnnotativeTextDrawingTest, ATextDrawsAtTheScaleOfTheDrawingOrNotAtAll) {
   EXPECT_EQ(drawnBy(*text), std::vector<std::string>{own}) << "a text no longer annotative";
 }
 
+// A transform moves the text and every scale's placement with it, the text itself once.
+TEST_F(AnnotativeTextDrawingTest, ATransformTakesEveryScalesPlacementAlong) {
+  QvDbTextPtr text = make<QvDbText>();
+  text->assignTextString(u"ab");
+  text->assignHeight(2.5);
+  text->assignPosition(QvGePoint3d(1, 2, 0));
+  auto& half = static_cast<QvDbTextObjectContextData&>(annotativeAtTwoScales(*text));
+  half.setPosition(QvGePoint2d(5, 6));
+  half.setRotation(1.5707963267948966);
+  QvGeTransform3d turn;
+  turn.makeRotation(1.5707963267948966, QvGeVector3d(0, 0, 1));
+  ASSERT_EQ(text->applyTransform(QvGeTransform3d::translation({0, 0, 3}) * turn), eQvOk);
+  EXPECT_EQ(drawnBy(*text), std::vector<std::string>{"ab @-2,1 h=2.5 dir=0,1"});
+  EXPECT_NEAR(text->position().z, 3.0, 1e-9);
+  EXPECT_NEAR(text->normal().z, 1.0, 1e-9);
+  makeCurrent(u"1:2");
+  EXPECT_EQ(drawnBy(*text), std::vector<std::string>{"ab @-6,5 h=5 dir=-1,0"});
+}
+
 TEST_F(AnnotativeTextDrawingTest, AnMTextIsLaidOutAfreshAtTheScaleOfTheDrawing) {
   QvDbMTextPtr mtext = make<QvDbMText>();
   mtext->assignContents(u"ab");

@@ -209,6 +209,69 @@ TEST_F(TableTest, CellPropertyListKeepsOrderAndFlagsFollowIt) {
   EXPECT_EQ(cell.overrideFlags, 0x405u);
 }
 
+// Rebuilding the flags drops the looks of rows the table does not show: the title row's while
+// it is hidden, the header row's while it is hidden, the data rows' from a table of two rows
+// neither of which is a data row.
+TEST_F(TableTest, RebuildingTheFlagsDropsThePropertiesOfAbsentRows) {
+  // Title 6, 40, 75, 100; header 7, 46, 81, 111; data 8, 26, 52, 87, 117.
+  const std::vector<std::int32_t> keys = {6, 7, 8, 26, 40, 46, 52, 75, 81, 87, 100, 111, 117};
+  const struct {
+    bool titleHidden, headerHidden;
+    std::uint32_t rows;
+    std::vector<std::int32_t> kept;
+  } cases[] = {
+      {false, false, 3, keys},
+      {true, false, 3, {7, 8, 26, 46, 52, 81, 87, 111, 117}},
+      {false, true, 3, {6, 8, 26, 40, 52, 75, 87, 100, 117}},
+      {false, false, 2, {6, 7, 40, 46, 75, 81, 100, 111}},
+      {false, false, 1, keys},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.titleHidden << c.headerHidden << c.rows);
+    QvDbTablePtr table = add<QvDbTable>();
+    QvDbTableImpl& impl = *table->tableImpl();
+    impl.numRows = c.rows;
+    impl.numColumns = 1;
+    impl.resizeCellGrid();
+    impl.assignLegacyTitleHidden(c.titleHidden);
+    impl.assignLegacyHeaderHidden(c.headerHidden);
+    QvTableVariant value;
+    value.setInt16(1);
+    for (const std::int32_t key : keys) impl.setTableProperty(key, value);
+    impl.rebuildTableOverrideFlags();
+    std::vector<std::int32_t> kept;
+    for (std::uint32_t i = 0; i < impl.tableProperties.length(); ++i)
+      if (impl.tableProperties[i].key > 2) kept.push_back(impl.tableProperties[i].key);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ((impl.borderVisibilityFlags & QvDbTableImpl::bitOfKey(100)) != 0, !c.titleHidden);
+  }
+}
+
+// A resident table gets one geometry object of its size, owned by nobody, however often it is
+// asked; a table outside a database gets none.
+TEST_F(TableTest, ATableGetsOneGeometryObjectOfItsSize) {
+  QvDbTablePtr table = add<QvDbTable>();
+  QvDbTableImpl& impl = *table->tableImpl();
+  impl.numRows = 2;
+  impl.numColumns = 3;
+  impl.resizeCellGrid();
+  impl.ensureTableGeometry();
+  const QvDbObjectId made = impl.tableGeometryId;
+  impl.ensureTableGeometry();
+  EXPECT_EQ(impl.tableGeometryId, made);
+  QvDbTableGeometryPtr geometry(made.safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(geometry);
+  EXPECT_TRUE(geometry->ownerId().isNull());
+  EXPECT_EQ(geometry->geometryImpl()->rows, 2);
+  EXPECT_EQ(geometry->geometryImpl()->columns, 3);
+  ASSERT_EQ(geometry->geometryImpl()->cells.length(), 2u);
+  EXPECT_EQ(geometry->geometryImpl()->cells[1].length(), 3u);
+
+  QvDbTablePtr loose = QvDbTable::newInstance();
+  loose->tableImpl()->ensureTableGeometry();
+  EXPECT_TRUE(loose->tableImpl()->tableGeometryId.isNull());
+}
+
 // Every version's DWG record and the DXF record give back the same table: compared through
 // the DXF groups of the 2007 form, which name every field.
 TEST_F(TableTest, RecordsRoundTripDwgOfEveryVersionAndDxf) {

@@ -3,7 +3,10 @@
 // files keep as "AcDbAttr" extended data.
 #include <type_traits>
 
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/text/attribute.h"
 #include "kit/rx/result_codes.h"
@@ -189,6 +192,53 @@ TEST_F(AttributeTest, AnAttributeWithAFieldHasFields) {
   definition->setField(QvString(u"TEXT"), QvDbField::newInstance().get());
   EXPECT_TRUE(value->hasFields());
   EXPECT_TRUE(definition->hasFields());
+}
+
+// A definition aligns by its tag and keeps its default value; setting an attribute's string
+// sets its multiline form's contents too.
+TEST_F(AttributeTest, DefinitionsAlignByTheirTagAndMultilineFormsFollowTheString) {
+  QvDbAttributeDefinitionPtr definition = attribute<QvDbAttributeDefinition>(0, 0);
+  QvDbTextPtr tagAsText = make<QvDbText>();
+  for (QvDbText* text : {static_cast<QvDbText*>(definition.get()), tagAsText.get()}) {
+    text->assignHorizontalMode(2);
+    text->assignAlignmentPoint({10, 0, 0});
+  }
+  tagAsText->assignTextString(u"NAME");
+  definition->adjustAlignment();
+  tagAsText->adjustAlignment();
+  expectNear(definition->position(), tagAsText->position());
+  EXPECT_EQ(entityNarrow(definition->textString()), "value");
+
+  QvDbAttributePtr value = attribute<QvDbAttribute>(0, 0);
+  value->assignHeight(2.0);
+  value->assignPosition({1, 1, 0});
+  value->attributeImpl()->syncEmbeddedMText(value.get());
+  ASSERT_TRUE(value->hasEmbeddedMText());
+  const QvDbMTextPtr mtext = value->embeddedMText();
+  expectNear(mtext->insertionPoint(), {1, 3, 0});  // one height above the baseline point
+  EXPECT_EQ(mtext->attachment(), 1);
+  EXPECT_DOUBLE_EQ(mtext->textHeight(), 2.0);
+  EXPECT_EQ(entityNarrow(mtext->contents()), "value");
+  value->assignTextString(u"changed");
+  EXPECT_EQ(entityNarrow(mtext->contents()), "changed");
+}
+
+// A definition cloned into a block marks the block as holding definitions; into a layout's
+// block it does not.
+TEST_F(AttributeTest, ADefinitionClonedIntoABlockMarksIt) {
+  QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+  QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+  block->setRecordName(u"PART");
+  blocks->addRecord(block.get());
+  QvDbBlockTableRecordPtr model(blocks->lookupRecordId(QvString(u"*Model_Space")).openObject(kQvDbForWrite));
+  const QvSmartPtr<QvDbIdMapping> mapping = QvDbIdMapping::create();
+  for (QvDbBlockTableRecord* owner : {block.get(), model.get()}) {
+    QvDbAttributeDefinitionPtr definition = make<QvDbAttributeDefinition>();
+    QvDbIdMappingPair pair;
+    definition->addCloneToOwner(pair, owner, *mapping);
+  }
+  EXPECT_TRUE(block->hasAttributeDefinitions());
+  EXPECT_FALSE(model->hasAttributeDefinitions());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class MTextTest : public EntityTest {
     made->assignLineSpacingFactor(1.5);
     made->assignBackgroundFlags(3);
     made->assignBackgroundScaleFactor(1.25);
-    made->assignBackgroundTransparency(7);
+    made->setBackgroundTransparency(7);
     made->assignColumnType(2);
     made->assignColumnCount(2);
     made->assignColumnWidth(10.0);

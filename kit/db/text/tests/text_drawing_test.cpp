@@ -3,13 +3,16 @@
 // background first, then each fragment and its decorations; attributes draw as their flags say.
 #include <gtest/gtest.h>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/fields/field.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/text/rtext.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/rx/host_app_services.h"
@@ -35,6 +38,16 @@ class CellContext : public QvGiContext {
     low = first < 0 ? QvGePoint3d() : QvGePoint3d(first * w, 0, 0);
     high = first < 0 ? QvGePoint3d() : QvGePoint3d((last + 1) * w, h, 0);
     if (end != nullptr) *end = QvGePoint3d(count * w, 0, 0);
+  }
+};
+
+// Measures as the cell context does, as the drawing context of a database (of no database here).
+class BoundCellContext : public QvGiContextForDbDatabase {
+ public:
+  void textExtents(const QvGiTextStyle& style, const char16_t* characters, std::int32_t count, bool raw,
+                   QvGePoint3d& low, QvGePoint3d& high, QvGePoint3d* end) const override {
+    QvStaticRxObject<CellContext> cells;
+    cells.textExtents(style, characters, count, raw, low, high, end);
   }
 };
 
@@ -315,6 +328,77 @@ TEST_F(TextEntityDrawingTest, StaticColumnsFillOneBoxPerColumn) {
                                       "text a @0,-1 h=1", "text b @5,-1 h=1"}));
 }
 
+// The fill takes the background colour, or with the drawing's-colour bit the paper colour of a
+// context bound to a database (0x00BBGGRR turned into a true colour); another context leaves
+// the traits' colour. The negative factors widen the box to the left or raise its top.
+TEST_F(TextEntityDrawingTest, BackgroundFillsTakeTheirColourAndTheirSpecialShapes) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignContents(u"ab");
+  made->assignTextHeight(2.0);
+  QvCmColor red;
+  red.setRGB(255, 0, 0);
+  made->setBackgroundFillColor(red);
+  made->setBackgroundFill(true);
+  EXPECT_TRUE(made->backgroundFill());
+  drawnBy(*made);
+  ASSERT_EQ(polygonColors.size(), 1u);
+  EXPECT_EQ(polygonColors[0], red.entityColor());
+
+  made->setUseBackgroundColor(true);
+  EXPECT_EQ(made->backgroundFlags(), 3);
+  drawnBy(*made);
+  ASSERT_EQ(polygonColors.size(), 1u);
+  const std::uint32_t untouched = polygonColors[0];
+  EXPECT_NE(untouched, red.entityColor());
+  {
+    QvStaticRxObject<BoundCellContext> context;
+    context.setPaperColor(0x00FF8000);  // blue 255, green 128, red 0
+    DrawRecorder draw;
+    draw.setContext(&context);
+    made->drawWorld(&draw);
+    ASSERT_EQ(draw.polygonColors.size(), 1u);
+    EXPECT_EQ(draw.polygonColors[0], 0xC20080FFu);
+    EXPECT_EQ(draw.trueColor(), untouched);  // the text's colour given back
+  }
+
+  // Text box 2.4 wide, 2 high from the point down (attachment top left).
+  const struct {
+    double factor;
+    const char* polygon;
+  } shapes[] = {
+      {1.5, "polygon -1,1 3.4,1 3.4,-3 -1,-3 fill=1"},
+      {-1.1, "polygon -3.8,0.2 2.6,0.2 2.6,-2.2 -3.8,-2.2 fill=1"},  // margin 0.2, left 3.6 further
+      {-2.5, "polygon -0.5,2.1 2.9,2.1 2.9,-2.5 -0.5,-2.5 fill=1"},  // margin 0.5, top 1.6 higher
+  };
+  made->setUseBackgroundColor(false);
+  for (const auto& shape : shapes) {
+    made->setBackgroundScaleFactor(shape.factor);
+    EXPECT_EQ(drawnBy(*made).front(), shape.polygon) << shape.factor;
+  }
+  made->setBackgroundFill(false);
+  EXPECT_EQ(drawnBy(*made).size(), 1u);  // the text alone
+}
+
+// The corners of the text box, in the text's own frame: top left, top right, bottom left,
+// bottom right, by the attachment and the sizes of the layout.
+TEST_F(TextEntityDrawingTest, TextBoxCornersFollowTheAttachmentAndTheLayout) {
+  QvMTextRendererData data;
+  data.attachment = 5;
+  data.actualWidth = 10.0;
+  data.actualHeight = 4.0;
+  data.referenceWidth = 0.0;
+  QvArray<QvGePoint3d> corners;
+  QvDbMTextImpl::textBoxCorners(corners, data);
+  ASSERT_EQ(corners.length(), 4u);
+  EXPECT_EQ(xy(corners[0]) + " " + xy(corners[1]) + " " + xy(corners[2]) + " " + xy(corners[3]), "-5,2 5,2 -5,-2 5,-2");
+  // Laid out vertically the box is the reference width high and the actual width wide.
+  data.attachment = 1;
+  data.laidOutVertically = true;
+  data.referenceWidth = 6.0;
+  QvDbMTextImpl::textBoxCorners(corners, data);
+  EXPECT_EQ(xy(corners[0]) + " " + xy(corners[3]), "0,0 10,-6");
+}
+
 TEST_F(TextEntityDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
   QvDbTextPtr text = make<QvDbText>();
   text->assignTextString(u"hi");
@@ -327,9 +411,6 @@ TEST_F(TextEntityDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
   attribute->assignTextString(u"value");
   attribute->assignHeight(1.0);
   EXPECT_EQ(drawnBy(*attribute), (std::vector<std::string>{"text value @0,0 h=1"}));
-  attribute->assignInvisible(true);
-  EXPECT_TRUE(drawnBy(*attribute).empty());
-  attribute->assignInvisible(false);
 
   // The multiline form draws its laid-out lines instead of the single line.
   QvDbMTextPtr lines = QvDbMText::newInstance();
@@ -338,6 +419,74 @@ TEST_F(TextEntityDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
   lines->assignInsertionPoint({0, 10, 0});
   attribute->attachEmbeddedMText(lines.get());
   EXPECT_EQ(drawnBy(*attribute), (std::vector<std::string>{"text one @0,9 h=1", "text two @0,7.333 h=1"}));
+}
+
+// ATTMODE hides an attribute through its draw flags: 0 every attribute, 1 the invisible ones,
+// 2 none.
+TEST_F(TextEntityDrawingTest, AttributesHideAsAttmodeAndTheirFlagSay) {
+  QvDbAttributePtr attribute = make<QvDbAttribute>();
+  const struct {
+    std::int16_t mode;
+    bool invisible, hidden;
+  } cases[] = {{0, false, true}, {1, false, false}, {1, true, true}, {2, true, false}};
+  for (const auto& c : cases) {
+    database_->assignATTMODE(c.mode);
+    attribute->assignInvisible(c.invisible);
+    EXPECT_EQ((attribute->setDrawTraits(nullptr) & kQvGiDrawInvisible) != 0, c.hidden) << c.mode << c.invisible;
+  }
+}
+
+// A definition in a block shows only when constant, as its default value, while ATTMODE shows
+// it; one in a layout shows its tag, or, with a "TEXT" field not marked to show the tag, its
+// text; one outside a database shows its tag.
+TEST_F(TextEntityDrawingTest, ADefinitionShowsAsWhereItLiesAndAttmodeSay) {
+  QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+  QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+  block->setRecordName(u"PART");
+  blocks->addRecord(block.get());
+  QvDbBlockTableRecordPtr model(blocks->lookupRecordId(QvString(u"*Model_Space")).openObject(kQvDbForWrite));
+  ASSERT_TRUE(model);
+  const auto definition = [&](QvDbBlockTableRecord& owner, std::uint8_t flags) {
+    QvDbAttributeDefinitionPtr made = QvDbAttributeDefinition::newInstance();
+    owner.appendEntity(made.get());
+    made->assignTag(u"TAG");
+    made->assignTextString(u"default");
+    made->assignHeight(1.0);
+    made->attributeImpl()->flags = flags;
+    return made;
+  };
+  const std::vector<std::string> tag = {"text TAG @0,0 h=1"}, value = {"text default @0,0 h=1"}, none;
+  const struct {
+    std::int16_t mode;
+    std::uint8_t flags;
+    std::vector<std::string> drawn;
+  } inBlock[] = {{1, 0, none}, {1, QvDbAttributeImpl::kConstant, value},
+                 {1, QvDbAttributeImpl::kConstant | QvDbAttributeImpl::kInvisible, none},
+                 {0, QvDbAttributeImpl::kConstant, none},
+                 {2, QvDbAttributeImpl::kConstant | QvDbAttributeImpl::kInvisible, value}};
+  for (const auto& c : inBlock) {
+    database_->assignATTMODE(c.mode);
+    EXPECT_EQ(drawnBy(*definition(*block, c.flags)), c.drawn) << c.mode << " " << int(c.flags);
+  }
+  database_->assignATTMODE(1);
+  QvDbAttributeDefinitionPtr standing = definition(*model, QvDbAttributeImpl::kConstant);
+  EXPECT_EQ(drawnBy(*standing), tag);
+  EXPECT_EQ(entityNarrow(standing->definitionImpl()->displayedString()), "TAG");
+  EXPECT_EQ(entityNarrow(definition(*block, 0)->definitionImpl()->displayedString()), "default");
+
+  QvDbFieldPtr field = QvDbField::newInstance();
+  database_->addObject(field.get());
+  standing->setField(QvString(u"TEXT"), field.get());
+  EXPECT_EQ(drawnBy(*standing), value) << "a field that does not ask for the tag: the text";
+  QvValuePtr asksForTag = qvNewValue();
+  asksForTag->setInt32(1);
+  field->setData(QvString(u"ACFD_FIELDTEXT_ATTDEF"), asksForTag);
+  EXPECT_EQ(drawnBy(*standing), tag);
+
+  QvDbAttributeDefinitionPtr loose = QvDbAttributeDefinition::newInstance();
+  loose->assignTag(u"LOOSE");
+  loose->assignHeight(1.0);
+  EXPECT_EQ(drawnBy(*loose), (std::vector<std::string>{"text LOOSE @0,0 h=1"}));
 }
 
 }  // namespace
