@@ -66,6 +66,23 @@ class TextScaleDataPE : public QvDbTextScaleDataPE {
     return data != nullptr ? QvDbObjectPtr(data->embeddedObject().get()) : QvDbObjectPtr();
   }
 
+  QvDbObjectPtr singleLineData(const QvDbObject* object) const override {
+    const auto* source = qvScaleDataOf<QvDbTextObjectContextData>(object);
+    if (source == nullptr) return QvDbObjectPtr();
+    QvDbTextObjectContextDataPtr made = QvDbTextObjectContextData::newInstance();
+    QvDbTextObjectContextDataImpl& to = *made->textDataImpl();
+    const QvDbTextObjectContextDataImpl& from = *source->textDataImpl();
+    to.horizontalMode = from.horizontalMode;
+    to.rotation = from.rotation;
+    to.alignmentPoint = from.alignmentPoint;
+    to.position = from.position;
+    to.version = from.version;
+    to.isDefault = from.isDefault;
+    to.scaleId = from.scaleId;
+    to.context = from.context;
+    return QvDbObjectPtr(made.get());
+  }
+
   void transformMTextPart(QvDbObject* object, const QvGeTransform3d& matrix) const override {
     const QvDbObjectPtr part = mtextPart(object);
     auto* mtext = const_cast<QvDbMTextObjectContextData*>(qvScaleDataOf<QvDbMTextObjectContextData>(part.get()));

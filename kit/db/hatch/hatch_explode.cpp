@@ -6,7 +6,7 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/hatch/hatch_drawing.h"
 #include "kit/gi/world_draw_impl.h"
-#include "kit/ge/ge_messages.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -61,5 +61,5 @@ QvResultCode QvDbHatch::explode(QvArray<QvRxObjectPtr>& pieces) const {
   const auto before = pieces.length();
   ExplodeCollector collector(*this, pieces);
   qvDrawHatchFill(*hatchImpl(), *this, collector);
-  return pieces.length() > before ? eQvOk : eQvGeDegenerateGeometry;
+  return pieces.length() > before ? eQvOk : eQvCannotExplode;
 }

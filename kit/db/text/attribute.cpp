@@ -1,9 +1,12 @@
 #include "kit/db/text/attribute.h"
 
+#include <memory>
+
 #include "kit/db/text/multiline_attribute_split.h"
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -292,6 +295,31 @@ void QvDbAttributeDefinition::attachEmbeddedMText(QvDbMText* mtext) {
 
 // ---- exploded attributes
 
+namespace {
+
+// The text an attribute explodes into takes a text's per-scale data for each of the
+// attribute's (63 for data of another kind), and the mark that makes it annotative.
+void copyScaleDataToText(const QvDbAttributeBase& attribute, QvDbText& text) {
+  const QvDbContextDataManager* from = attribute.impl()->contextDataManager();
+  const QvDbContextDataSet* set = from != nullptr ? from->findSet(QvString(kQvAnnotationScalesCollection)) : nullptr;
+  const QvSmartPtr<QvDbTextScaleDataPE> scaleData = qvTextScaleDataPE(&text);
+  QvDbContextDataManager* to = text.impl()->contextDataManager();
+  if (set == nullptr || set->entries().empty() || !scaleData || to == nullptr) return;
+  QvDbContextDataSet* target = to->findSet(set->collectionName());
+  if (target == nullptr) {
+    to->addSet(std::make_unique<QvDbContextDataSet>(set->collectionName()));
+    target = to->findSet(set->collectionName());
+  }
+  for (const auto& [identifier, entry] : set->entries()) {
+    const QvDbObjectPtr data = scaleData->singleLineData(entry.data.get());
+    if (!data) qvRaise(eQvNotThatKindOfClass);
+    target->addContextData(data.get());
+  }
+  if (const QvResBufPtr mark = attribute.xData(QvString(kQvAnnotativeApplication))) text.setXData(mark.get());
+}
+
+}  // namespace
+
 QvDbEntityPtr qvTextOfAttribute(const QvDbEntity& entity) {
   const auto* attribute = dynamic_cast<const QvDbAttributeBase*>(&entity);
   if (attribute == nullptr) qvRaise(eQvNotThatKindOfClass);
@@ -304,6 +332,7 @@ QvDbEntityPtr qvTextOfAttribute(const QvDbEntity& entity) {
   } else {
     QvDbTextPtr text = QvDbText::newInstance();
     text->textImpl()->takeTextFrom(source);
+    copyScaleDataToText(*attribute, *text);
     made = QvDbEntityPtr(text.get());
   }
   made->copyPropertiesFrom(attribute, true);

@@ -48,6 +48,9 @@ class QvDbTextScaleDataPE : public QvRxObject {
   // The MText data an attribute's per-scale data carries for its multiline form; null for none
   // or for other data.
   virtual QvSmartPtr<QvDbObject> mtextPart(const QvDbObject* contextData) const = 0;
+  // A single-line text's per-scale data made from an attribute's (for the text the attribute
+  // explodes into): its text values, default mark and scale; null for other data.
+  virtual QvSmartPtr<QvDbObject> singleLineData(const QvDbObject* attributeData) const = 0;
   // An attribute's MText data: location and direction transformed by matrix, its heights (along
   // y) and widths (along x) as long as matrix makes them. Nothing for other data.
   virtual void transformMTextPart(QvDbObject* contextData, const QvGeTransform3d& matrix) const = 0;

@@ -15,6 +15,7 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/gi/context.h"
@@ -129,6 +130,21 @@ TEST_F(AnnotativeTextDrawingTest, ATransformTakesEveryScalesPlacementAlong) {
   EXPECT_NEAR(text->normal().z, 1.0, 1e-9);
   makeCurrent(u"1:2");
   EXPECT_EQ(drawnBy(*text), std::vector<std::string>{"ab @-6,5 h=5 dir=-1,0"});
+}
+
+// The text an annotative attribute explodes into keeps the attribute's placement at each scale.
+TEST_F(AnnotativeTextDrawingTest, AnExplodedAttributeKeepsItsScalesPlacements) {
+  QvDbAttributePtr attribute = make<QvDbAttribute>();
+  attribute->assignTextString(u"ab");
+  attribute->assignHeight(2.5);
+  attribute->assignPosition(QvGePoint3d(1, 2, 0));
+  auto& half = static_cast<QvDbTextObjectContextData&>(annotativeAtTwoScales(*attribute));
+  half.setPosition(QvGePoint2d(5, 6));
+  QvDbEntityPtr exploded = qvTextOfAttribute(*attribute);
+  database_->addObject(exploded.get());
+  EXPECT_EQ(drawnBy(*exploded), std::vector<std::string>{"ab @1,2 h=2.5 dir=1,0"});
+  makeCurrent(u"1:2");
+  EXPECT_EQ(drawnBy(*exploded), std::vector<std::string>{"ab @5,6 h=5 dir=1,0"});
 }
 
 TEST_F(AnnotativeTextDrawingTest, AnMTextIsLaidOutAfreshAtTheScaleOfTheDrawing) {

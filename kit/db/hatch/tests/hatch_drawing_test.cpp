@@ -398,7 +398,7 @@ TEST_F(HatchDrawingTest, ExplodeGivesALinePerStrokeAndASolidPerTriangle) {
 
   QvSmartPtr<QvDbHatch> empty = make<QvDbHatch>();
   QvArray<QvRxObjectPtr> nothing;
-  EXPECT_EQ(empty->explode(nothing), eQvGeDegenerateGeometry);
+  EXPECT_EQ(empty->explode(nothing), eQvCannotExplode);
   EXPECT_TRUE(nothing.isEmpty());
 }
 
