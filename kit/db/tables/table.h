@@ -278,6 +278,10 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   RowFormat rowFormats[3];  // title, header, data
   QvDbObjectId roundTripContentId;
   QvDbObjectId tableGeometryId;
+  // After a load from a file before 2007: each text cell without a field takes its text
+  // decoded again in the code pages its font codes or its style's big font imply; a cell
+  // whose style cannot decode it keeps its text.
+  void decodeLegacyTexts();
   // A table of a database without its geometry object gets one, with no owner and a default
   // record for every cell of its rows and columns; a table that has one keeps it.
   void ensureTableGeometry();

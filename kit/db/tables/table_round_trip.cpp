@@ -20,6 +20,7 @@
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/tables/data_table.h"
 #include "kit/db/tables/table.h"
+#include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/tables/table_geometry.h"
 #include "kit/rx/error.h"
 #include "kit/rx/stream_buf.h"
@@ -346,8 +347,24 @@ void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int versi
         owner->appServices()->warnText(error.description());
     }
   };
+  if (version < kLastFormWithRoundTrip) decodeLegacyTexts();  // narrow texts: before 2007
   warned([&] { readRoundTrip(object); });
   warned([&] { takeContentAfterLoad(); });
+}
+
+void QvDbTableImpl::decodeLegacyTexts() {
+  QvDbDatabase* owner = database();
+  if (owner == nullptr) return;
+  for (std::uint32_t row = 0; row < cells.length(); ++row)
+    for (std::uint32_t column = 0; column < cells[row].length(); ++column) {
+      QvDbTableCell& cell = cells.at(row).at(column);
+      if (cell.type != kQvTableTextCell || !cell.objectId.isNull()) continue;
+      try {
+        cell.setText(qvTextFromAnsiByFont(cell.text(), owner, legacyCellTextStyleId(row, column)));
+      } catch (const QvError&) {
+        // A cell whose style cannot decode it keeps the text as read.
+      }
+    }
 }
 
 // ---- saving

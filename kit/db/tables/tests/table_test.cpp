@@ -247,6 +247,23 @@ TEST_F(TableTest, RebuildingTheFlagsDropsThePropertiesOfAbsentRows) {
   }
 }
 
+// The narrow texts of an older file are decoded again by their font codes; a field's cell keeps
+// its text.
+TEST_F(TableTest, OlderFilesTextCellsAreDecodedByTheirFonts) {
+  QvDbTablePtr table = add<QvDbTable>();
+  QvDbTableImpl& impl = *table->tableImpl();
+  impl.numRows = 1;
+  impl.numColumns = 2;
+  impl.resizeCellGrid();
+  const QvString read(u"{\\Fsimsun|c134;\u00d6\u00d0}");  // bytes D6 D0 read in code page 1252
+  impl.cellAt(0, 0)->setText(read);
+  impl.cellAt(0, 1)->setText(read);
+  impl.cellAt(0, 1)->objectId = table->objectId();  // stands for a field
+  impl.decodeLegacyTexts();
+  EXPECT_EQ(impl.cellAt(0, 0)->text(), QvString(u"{\\Fsimsun|c134;\u4e2d}"));
+  EXPECT_EQ(impl.cellAt(0, 1)->text(), read);
+}
+
 // A resident table gets one geometry object of its size, owned by nobody, however often it is
 // asked; a table outside a database gets none.
 TEST_F(TableTest, ATableGetsOneGeometryObjectOfItsSize) {
