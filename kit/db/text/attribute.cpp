@@ -149,16 +149,25 @@ QvDbMTextPtr QvDbAttributeBase::embeddedMText() const {
 
 QvResultCode QvDbAttributeBase::applyTransform(const QvGeTransform3d& matrix) {
   const QvResultCode code = QvDbText::applyTransform(matrix);
+  if (code == eQvOk) transformMultilineForm(matrix);
+  return code;
+}
+
+void QvDbAttributeBase::transformCopy(const QvGeTransform3d& matrix) {
+  QvDbText::transformCopy(matrix);
+  transformMultilineForm(matrix);
+}
+
+void QvDbAttributeBase::transformMultilineForm(const QvGeTransform3d& matrix) {
   QvDbAttributeImpl& impl = *attributeImpl();
-  if (code != eQvOk || !impl.embeddedMText) return code;
+  if (!impl.embeddedMText) return;
   impl.embeddedMText->applyTransform(matrix);
   const QvSmartPtr<QvDbTextScaleDataPE> scaleData = qvTextScaleDataPE(this);
   const QvDbContextDataManager* manager = impl.contextDataManager();
   const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(QvString(kQvAnnotationScalesCollection)) : nullptr;
-  if (!scaleData || set == nullptr) return code;
+  if (!scaleData || set == nullptr) return;
   for (const auto& [identifier, entry] : set->entries())
     if (entry.data) scaleData->transformMTextPart(entry.data.get(), matrix);
-  return code;
 }
 
 // ---- the record: the single line and the multiline form kept in step

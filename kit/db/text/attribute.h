@@ -97,6 +97,7 @@ class QvDbAttributeBase : public QvDbText {
   // the per-scale data follow (137 for a matrix that is not uniformly scaled and orthogonal).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   QvResultCode transformByMatrix(const QvGeTransform3d& matrix) { return applyTransform(matrix); }
+  void transformCopy(const QvGeTransform3d& matrix) override;
   // The multiline form in the attribute's style, else the single line.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
@@ -110,6 +111,10 @@ class QvDbAttributeBase : public QvDbText {
   bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) override;
   // The groups both subclasses read: false for others.
   bool readAttributeDxfGroup(QvDbDxfFiler* filer, int code);
+
+ private:
+  // The multiline form and the MText parts of the per-scale data transformed by matrix.
+  void transformMultilineForm(const QvGeTransform3d& matrix);
 };
 
 class QvDbAttribute : public QvDbAttributeBase {

@@ -22,6 +22,7 @@
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/font.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbText, QvDbEntity, QvDbText::constructInstance)
@@ -465,6 +466,24 @@ QvResultCode QvDbText::applyTransform(const QvGeTransform3d& matrix) {
   textImpl()->transformBy(matrix, mirrorText, false);
   transformXData(matrix);
   return eQvOk;
+}
+
+QvResultCode QvDbText::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
+  requireReadAccess();
+  if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
+  QvSmartPtr<QvDbEntity> made(QvRxObjectPtr::adopt(runtimeClass()->createInstance()));
+  made->assignFrom(this);
+  auto* text = dynamic_cast<QvDbText*>(made.get());
+  if (text == nullptr) return eQvNotThatKindOfClass;
+  text->transformCopy(matrix);
+  copy = made;
+  return eQvOk;
+}
+
+void QvDbText::transformCopy(const QvGeTransform3d& matrix) {
+  textImpl()->transformScaleData(this, matrix, true, true);
+  textImpl()->transformBy(matrix, true, true);
+  transformXData(matrix);
 }
 
 void QvDbTextImpl::applyContextData(QvDbObject* object, const QvDbObject* toLoad, const QvDbObject* current) {

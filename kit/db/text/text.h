@@ -133,6 +133,9 @@ class QvDbText : public QvDbEntity {
   bool liesInPlane() const override { return true; }
   // 137 for a matrix that is not uniformly scaled and orthogonal; the text is unchanged.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // A copy transformed by matrix (137 as above): its per-scale data and its own values, a
+  // mirrored text turned upside down whatever MIRRTEXT says, and its extended data.
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;
   // The text style and height of database (its TEXTSTYLE and TEXTSIZE).
   void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
 
@@ -161,6 +164,8 @@ class QvDbText : public QvDbEntity {
   // style.
   void drawFieldBackground(QvGiCommonDraw& draw, QvGiGeometry& geometry, const QvString& marked,
                            const QvGiTextStyle& style, const QvGeVector3d& direction, const QvGePoint3d& position) const;
+  // The transform of a copy made by transformedCopy (an attribute's multiline form follows).
+  virtual void transformCopy(const QvGeTransform3d& matrix);
   // The first "AcDbText" part of the DXF record (the attributes follow it with their own).
   void writeDxfTextPart(QvDbDxfFiler* filer) const;
   // Whether a derived class files the vertical mode under a group of its own (the attributes'

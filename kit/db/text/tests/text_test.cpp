@@ -306,6 +306,17 @@ TEST_F(TextTest, TransformsScaleTheHeightAndKeepMirroredTextReadable) {
   QvDbTextPtr sheared = text();
   EXPECT_EQ(sheared->applyTransform(shear), 137u);
   EXPECT_DOUBLE_EQ(sheared->height(), 2.5);
+
+  // A transformed copy of a mirror is turned upside down whatever MIRRTEXT says; the text stays.
+  database_->assignMIRRTEXT(false);
+  QvDbTextPtr source = text();
+  QvSmartPtr<QvDbEntity> copy;
+  ASSERT_EQ(source->transformedCopy(mirrorY, copy), 0u);
+  const QvDbTextPtr mirrored = QvDbTextPtr::cast(copy.get());
+  ASSERT_TRUE(mirrored);
+  EXPECT_TRUE(mirrored->isMirroredInY());
+  EXPECT_FALSE(source->isMirroredInY());
+  EXPECT_EQ(source->transformedCopy(shear, copy), 137u);
 }
 
 }  // namespace
