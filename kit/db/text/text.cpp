@@ -75,17 +75,19 @@ QvDbObjectId qvTextStyleIdByName(QvDbDatabase* database, const QvString& name) {
 QvDbObjectId qvReadDxfTextStyle(QvDbObject* record, QvDbDxfFiler* filer, QvDbObjectId current) {
   const QvString name = filer->readStringValue();
   QvDbDatabase* database = record->database() != nullptr ? record->database() : filer->database();
+  if (database == nullptr) qvRaise(eQvNoDatabase);
   const QvDbObjectId found = qvTextStyleIdByName(database, name);
   if (!found.isNull()) return found;
-  if (QvAuditInfo* audit = filer->auditRecord()) {
-    QvDbHostAppServices* services = database->appServices();
-    const QvDbObjectId kept = current.isNull() ? qvFirstTextStyleId(database) : current;
-    audit->printObjectError(record, qvAuditMessage(services, eQvTextStyleNameText, name),
-                            qvAuditMessage(services, eQvInvalidText), qvRecordNameOfId(kept));
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-  }
-  return current;
+  QvAuditInfo* audit = filer->auditRecord();
+  if (audit == nullptr) return current;
+  // Reported, the text keeping its style (a text without one takes the drawing's first).
+  QvDbHostAppServices* services = database->appServices();
+  const QvDbObjectId kept = current.isNull() ? qvFirstTextStyleId(database) : current;
+  audit->printObjectError(record, qvAuditMessage(services, eQvTextStyleNameText, name),
+                          qvAuditMessage(services, eQvInvalidText), qvRecordNameOfId(kept));
+  audit->countErrorsFound(1);
+  audit->countErrorsFixed(1);
+  return kept;
 }
 
 // ---- the record

@@ -194,6 +194,31 @@ TEST_F(AttributeTest, AnAttributeWithAFieldHasFields) {
   EXPECT_TRUE(definition->hasFields());
 }
 
+// A style a file names that the drawing lacks is reported to the audit record, the attribute
+// keeping its style (one without a style takes the drawing's first); without an audit record
+// the name is passed over.
+TEST_F(AttributeTest, AStyleNameTheDrawingLacksIsReportedAndTheStyleKept) {
+  std::vector<RecordedItem> items = dxfItems(*attribute<QvDbAttribute>(0, 0), kR2007);
+  RecordedItem style;
+  style.code = 7;
+  style.text = QvString(u"NOSUCH");
+  items.push_back(style);
+  for (const bool audited : {false, true}) {
+    EntityAuditLog log;
+    TestController controller;
+    controller.setAuditRecord(audited ? &log : nullptr);
+    MarkerDxfFiler filer;
+    filer.version = kR2007;
+    filer.items = items;
+    filer.setController(&controller);
+    QvDbAttributePtr read = make<QvDbAttribute>();
+    read->textImpl()->textStyleId = QvDbObjectId();
+    EXPECT_EQ(read->readDxfFields(&filer), 0u);
+    EXPECT_EQ(log.lines.size(), audited ? 1u : 0u);
+    EXPECT_EQ(read->textImpl()->textStyleId.isNull(), !audited) << "the drawing's first style taken when reported";
+  }
+}
+
 // A definition aligns by its tag and keeps its default value; setting an attribute's string
 // sets its multiline form's contents too.
 TEST_F(AttributeTest, DefinitionsAlignByTheirTagAndMultilineFormsFollowTheString) {
