@@ -308,7 +308,7 @@ QvString paragraphsOnOneLine(const QvString& contents) {
 // wrapped.
 bool flowsAcross(const MLContent_Text& content, const QvDbMLeader& mleader) {
   if (content.flowDirection != 3 && content.flowDirection != 4) return false;
-  return !qvDrawingStyleOfTextStyle(content.textStyleId, mleader.database()).isVertical();
+  return !qvDrawingStyleFromTextStyleId(content.textStyleId, mleader.database()).isVertical();
 }
 
 // The multi-line text of the content; null without a text content. An alignment outside 1-3

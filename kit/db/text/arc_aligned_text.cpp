@@ -143,7 +143,7 @@ QvGeVector3d turned(const QvGeVector3d& v, double angle) { return qvTurnedAboutZ
 
 // The drawing style: the text style record's, with the text's own fonts and sizes over it.
 QvGiTextStyle drawingStyleOf(Impl& impl, double size) {
-  QvGiTextStyle style = qvDrawingStyleOfTextStyle(impl.textStyleId, impl.database());
+  QvGiTextStyle style = qvDrawingStyleFromTextStyleId(impl.textStyleId, impl.database());
   if (!impl.fontName.isEmpty()) {
     if (impl.shapeFont != 0) {
       style.setFileName(impl.fontName);

@@ -135,7 +135,7 @@ bool qvHasParagraphFormatting(const QvString& contents) {
 
 QvString QvDbMText::flattenParagraphFormatting(const QvGiContext& context) const {
   const QvDbMTextImpl& impl = *mtextImpl();
-  QvGiTextStyle base = qvDrawingStyleOfTextStyle(impl.textStyleId, impl.database());
+  QvGiTextStyle base = qvDrawingStyleFromTextStyleId(impl.textStyleId, impl.database());
   base.setTextSize(impl.textHeight);
   base.loadFonts(impl.database());
   return Flattener(context, impl).flatten(base);

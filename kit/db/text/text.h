@@ -188,7 +188,7 @@ bool qvDrawsPerScale(const QvGiCommonDraw& draw, const QvDbEntity& entity);
 
 // The drawing style of a text style record (a null id: the database's first); the defaults
 // when the id opens as none.
-QvGiTextStyle qvDrawingStyleOfTextStyle(QvDbObjectId id, QvDbDatabase* database);
+QvGiTextStyle qvDrawingStyleFromTextStyleId(QvDbObjectId id, QvDbDatabase* database);
 // The first record of the text style table of database (null when it has none).
 QvDbObjectId qvFirstTextStyleId(QvDbDatabase* database);
 // The style named in database's text style table (null when absent); 122 without a database.

@@ -104,7 +104,7 @@ void drawColumnBackgrounds(QvGiGeometry& geometry, double factor, const QvMTextR
 
 }  // namespace
 
-QvGiTextStyle qvDrawingStyleOfTextStyle(QvDbObjectId id, QvDbDatabase* database) {
+QvGiTextStyle qvDrawingStyleFromTextStyleId(QvDbObjectId id, QvDbDatabase* database) {
   if (id.isNull() && database != nullptr) id = qvFirstTextStyleId(database);
   const QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(id);
   return record ? record->drawingStyle() : QvGiTextStyle();
@@ -257,7 +257,7 @@ void drawFieldBox(QvGiSubEntityTraits& traits, QvGiGeometry& geometry, const QvG
 
 QvGiTextStyle QvDbText::drawingStyle() const {
   const QvDbTextImpl& impl = *textImpl();
-  QvGiTextStyle style = qvDrawingStyleOfTextStyle(impl.textStyleId, impl.database());
+  QvGiTextStyle style = qvDrawingStyleFromTextStyleId(impl.textStyleId, impl.database());
   style.setTextSize(std::abs(impl.height));
   style.setXScale(std::abs(impl.widthFactor));
   style.setObliquingAngle(impl.oblique);
@@ -412,7 +412,7 @@ QvMTextColumnSettings QvDbMTextImpl::columnSettings() const {
 QvResultCode QvDbMText::layOutData(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,
                                    QvMTextRendererData& data, const QvMTextColumnSettings& columns,
                                    QvMTextFragments& fragments) const {
-  QvGiTextStyle base = qvDrawingStyleOfTextStyle(textStyle, database);
+  QvGiTextStyle base = qvDrawingStyleFromTextStyleId(textStyle, database);
   const bool vertical = qvIsVerticalText(base.isVertical(), mtextImpl()->drawingDirection);
   base.setTextSize(data.textHeight);
   base.setUpsideDown(false);
