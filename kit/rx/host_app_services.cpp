@@ -247,6 +247,8 @@ QvString QvDbHostAppServices::newDrawingGuid() {
   return guidSource_ ? guidSource_() : qvSystemServices()->newGuidText();
 }
 
-QvRxObjectPtr QvDbHostAppServices::createDatabase(bool, std::int32_t) {
-  QV_NOT_BUILT("databases made by services that do not know the database");
+QvRxObjectPtr QvDbHostAppServices::createDatabase(bool defaults, std::int32_t measurement) {
+  const QvDatabaseMaker databaseMaker = qvSystemHooks().databaseMaker;
+  if (databaseMaker == nullptr) qvRaise(eQvNotInitializedYet);
+  return databaseMaker(this, defaults, measurement);
 }

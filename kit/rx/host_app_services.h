@@ -95,7 +95,7 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // or null while the database module is not started.
   virtual QvRxClass* databaseClass() const;
   // A new database holding one reference for the caller, with these services as its host
-  // services. Here code 3: the services that know the database (ExHostAppServices) make it.
+  // services, made by the database module (254 while it is not started).
   virtual QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement);
 
   // The page controller for a database (a QvDbPageController), or null: the database then

@@ -85,6 +85,11 @@ class QvRxClassDictionary;
 using QvDrawingStreamReader = void (*)(QvRxObject* database, QvStreamBuf* stream, bool partial,
                                        QvRxObject* auditInfo, const QvString& password);
 
+// Makes a new database bound to services, with the default contents when defaults is set, in
+// the units of measurement (0 imperial, 1 metric); one reference held for the caller.
+class QvDbHostAppServices;
+using QvDatabaseMaker = QvRxObjectPtr (*)(QvDbHostAppServices* services, bool defaults, std::int32_t measurement);
+
 // Every hook through which the run time reaches what is built above it or put in place by its
 // start, in one record; each member names who sets it, and null means not there.
 struct QvRxSystemHooks {
@@ -97,8 +102,10 @@ struct QvRxSystemHooks {
   // Where descriptions get their texts (qvMessageText): bound by the run time's start to the
   // system services; null goes back to the table.
   std::atomic<QvMessageFormatter> messageFormatter{nullptr};
-  // What the host services read drawings with: set by the database module at its start.
+  // What the host services read drawings with and make databases with: set by the database
+  // module at its start.
   QvDrawingStreamReader drawingStreamReader = nullptr;
+  QvDatabaseMaker databaseMaker = nullptr;
 };
 QvRxSystemHooks& qvSystemHooks();
 

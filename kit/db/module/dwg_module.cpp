@@ -161,6 +161,9 @@ void setServices(QvDwgModule&) {
   services.fields = qvObjectFieldOps();
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
+  qvSystemHooks().databaseMaker = [](QvDbHostAppServices* services, bool defaults, std::int32_t measurement) {
+    return QvRxObjectPtr(qvCreateDatabase(services, defaults, measurement).get());
+  };
   qvSpatialClipReader() = &qvReadSpatialClip;
   qvXrefResolver() = &qvResolveXref;
   qvAttributeTextMaker() = &qvTextOfAttribute;
@@ -249,6 +252,7 @@ void unregisterSystemVariables(QvDwgModule&) { qvUnregisterSystemVariables(); }
 
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
+  qvSystemHooks().databaseMaker = nullptr;
   qvSpatialClipReader() = nullptr;
   qvXrefResolver() = nullptr;
   qvAttributeTextMaker() = nullptr;

@@ -59,18 +59,15 @@ TEST_F(LoaderTest, TheModuleStopRemovesTheEntryPoints) {
   module_->stopModule();
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
   EXPECT_EQ(loaderCodeOf([&] { qvCreateFileController(loaderStream(bytes).get(), false); }), 3);
+  QvStaticRxObject<QvDbHostAppServices> services;
+  EXPECT_EQ(loaderCodeOf([&] { services.createDatabase(true, 0); }), 254) << "no database without the module";
   module_->startModule();
 }
 
 namespace {
 
-// Services that make plain databases, as the kit's own services do.
-class LoaderServices : public QvDbHostAppServices {
- public:
-  QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override {
-    return QvRxObjectPtr(qvCreateDatabase(this, defaults, measurement).get());
-  }
-};
+// The base services: they make plain databases through the database module.
+class LoaderServices : public QvDbHostAppServices {};
 
 // The same, testing check values only when told to.
 class CheckValueServices : public LoaderServices {
@@ -86,6 +83,11 @@ class CheckValueServices : public LoaderServices {
 
 TEST_F(LoaderTest, TheHostServicesReadADrawingIntoADatabaseOfTheirOwn) {
   QvStaticRxObject<LoaderServices> services;
+  // A new database of the services, in the units asked for.
+  const QvDbDatabasePtr metric(services.createDatabase(true, 1));
+  ASSERT_TRUE(metric);
+  EXPECT_EQ(metric->appServices(), &services);
+  EXPECT_EQ(metric->valueMEASUREMENT(), 1);
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
   QvRxObjectPtr made = services.readDrawingStream(loaderStream(bytes).get(), false, true, QvString());
   QvDbDatabasePtr database(made);
