@@ -38,6 +38,7 @@
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/styles/style_classes.h"
 #include "kit/db/proxy/proxy_classes.h"
+#include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/gs/db/gs_db_classes.h"
@@ -236,6 +237,19 @@ void detachHyperlinks(QvDwgModule&) {
   for (auto carrier : kHyperlinkCarriers) carrier()->detachProtocolExtension(QvDbEntityHyperlinkPE::staticClass());
 }
 
+void registerProxyWrapperClasses(QvDwgModule&) {
+  qvRegisterProxyEntityWrapperClass();
+  qvRegisterProxyObjectWrapperClass();
+  qvRegisterDxfZombieEntityClass();
+  qvRegisterDxfZombieObjectClass();
+}
+void unregisterProxyWrapperClasses(QvDwgModule&) {
+  qvUnregisterDxfZombieObjectClass();
+  qvUnregisterDxfZombieEntityClass();
+  qvUnregisterProxyObjectWrapperClass();
+  qvUnregisterProxyEntityWrapperClass();
+}
+
 void attachDimAssocWatcher(QvDwgModule&) { qvAttachDimAssocWatcher(); }
 void detachDimAssocWatcher(QvDwgModule&) { qvDetachDimAssocWatcher(); }
 void attachLeaderWatcher(QvDwgModule&) { qvAttachLeaderWatcher(); }
@@ -294,6 +308,7 @@ constexpr StartStep kStartSteps[] = {
 #define QV_PENDING_PARENT(name, parent, creation)
 #define QV_BUILT_IN_CLASS(...)
 #include "kit/db/module/classes.def"
+    {registerProxyWrapperClasses, unregisterProxyWrapperClasses},
     {enterEditor, removeEditor},
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},

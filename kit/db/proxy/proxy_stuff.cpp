@@ -15,6 +15,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
+#include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 
@@ -165,6 +166,11 @@ QvResultCode QvProxyStuff::allowed(QvProxyFlag flag) const {
 bool QvProxyStuff::standsForEntity() const {
   const QvRxClass* entity = QvDbEntity::staticClass();
   return originalClass_ && entity != nullptr && originalClass_->isDescendantOf(entity);
+}
+
+void QvProxyStuff::markAsWrapper() {
+  isWrapper = true;
+  setOriginalClass(entityImpl() != nullptr ? qvProxyEntityWrapperClass() : qvProxyObjectWrapperClass());
 }
 
 bool QvProxyStuff::checkWriteAsOriginal(const QvDbFiler* filer) {

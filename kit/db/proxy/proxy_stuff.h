@@ -68,6 +68,9 @@ class QvProxyStuff : public QvProxyClassLink {
   QvResultCode allowed(QvProxyFlag flag) const;
   // True when the original class describes entities.
   bool standsForEntity() const;
+  // Marks the proxy as a wrapper: the wrapper flag set, the entity or object wrapper class (by
+  // what the proxy is) as the class it stands for.
+  void markAsWrapper();
 
   // Whether the stored data goes out unchanged to filer (kept in writeAsOriginal): a file
   // filer of the stored data's form (DWG or DXF) and of its version, or an R14-or-older
@@ -111,6 +114,8 @@ class QvProxyStuff : public QvProxyClassLink {
   // The data holds DXF items coded as bits, not the class's DWG fields.
   bool dataIsDxf = false;
   bool isWrapper = false;
+  // Made for a DXF zombie class of a drawing's class list.
+  bool isDxfZombie = false;
   // Low 16 bits the drawing version code of the data, high 16 bits its maintenance release.
   std::int32_t formatVersion = 0;
   QvArray<std::uint8_t> data;
