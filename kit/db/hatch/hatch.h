@@ -270,9 +270,11 @@ class QvDbHatch : public QvDbEntity {
   // The pattern's dashes or the solid fill (hatch_drawing.h).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   // Lines for the pattern's dashes (the outline's segments when the piece limit is reached)
-  // and 2D solids for a fill's triangles, with the hatch's properties; 0, or 147 (degenerate
-  // geometry) when nothing came out.
+  // and 2D solids for a fill's triangles, with the hatch's properties; 0, or 153 (cannot
+  // explode) when nothing came out.
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
+  // The same pieces as explode.
+  QvResultCode explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const override { return explode(pieces); }
   // A matrix that is not a uniform scale: 137, nothing changes.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // A copy outside any database moved by any matrix: under a stretch its circular arc edges

@@ -443,6 +443,11 @@ class QvDbTable : public QvDbBlockReference {
   // The field of a text cell (null for a block cell or a plain text); assigning one makes the
   // cell a text cell showing that field.
   QvDbObjectId cellFieldId(std::uint32_t row, std::uint32_t column) const;
+  // The merges of the cell records (read access): the rows and columns a cell's merge spans
+  // (1 for a cell of no merge, 0 for a covered cell or none), and whether a merge covers it.
+  std::uint32_t mergedRowSpan(std::uint32_t row, std::uint32_t column) const;
+  std::uint32_t mergedColumnSpan(std::uint32_t row, std::uint32_t column) const;
+  bool isCoveredByMerge(std::uint32_t row, std::uint32_t column) const;
   void assignCellFieldId(std::uint32_t row, std::uint32_t column, QvDbObjectId fieldId);
   // The cell keeps its formats and merge and becomes an empty text cell: no text, field, block,
   // attribute texts, turn or block scale.

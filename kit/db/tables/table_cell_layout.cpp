@@ -321,3 +321,18 @@ double QvDbTableImpl::rowMinimumHeight(const QvDbTable& table, std::uint32_t row
   const double text = openTableStyle()->rowTextHeight(legacyRowKind(row));
   return std::max(result, 2.0 * legacyVerticalMargin() + text * kLineRoom);
 }
+
+std::uint32_t QvDbTable::mergedRowSpan(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  return tableImpl()->mergedRowSpan(row, column);
+}
+
+std::uint32_t QvDbTable::mergedColumnSpan(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  return tableImpl()->mergedColumnSpan(row, column);
+}
+
+bool QvDbTable::isCoveredByMerge(std::uint32_t row, std::uint32_t column) const {
+  requireReadAccess();
+  return tableImpl()->isCoveredByMerge(row, column);
+}

@@ -776,9 +776,8 @@ void QvDbTableImpl::legacyMergeCells(std::uint32_t minRow, std::uint32_t maxRow,
     for (std::uint32_t column = minColumn; column <= maxColumn; ++column) cover(row, column);
     give(row, maxColumn, kQvTableEdgeRight, right);
   }
-  if (maxRow > minRow)
-    for (std::uint32_t column = minColumn + 1; column <= maxColumn; ++column)
-      give(maxRow, column, kQvTableEdgeBottom, bottom);
+  // The last row (the first too, for a merge of one row) takes the bottom edge along.
+  for (std::uint32_t column = minColumn + 1; column <= maxColumn; ++column) give(maxRow, column, kQvTableEdgeBottom, bottom);
 }
 
 bool QvDbTableImpl::legacyMergedRangeOf(std::uint32_t row, std::uint32_t column, std::uint32_t& minRow,

@@ -133,6 +133,8 @@ class QvDbText : public QvDbEntity {
   bool liesInPlane() const override { return true; }
   // 137 for a matrix that is not uniformly scaled and orthogonal; the text is unchanged.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // A text does not come apart into other entities (4); explodeGeometry gives what it draws.
+  QvResultCode explode(QvArray<QvRxObjectPtr>&) const override { return eQvNotApplicable; }
   // A copy transformed by matrix (137 as above): its per-scale data and its own values, a
   // mirrored text turned upside down whatever MIRRTEXT says, and its extended data.
   QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;

@@ -16,6 +16,7 @@
 #include "kit/db/text/text_scale_data.h"
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/gi/font.h"
 #include "kit/rx/host_app_services.h"
@@ -534,6 +535,9 @@ void QvDbMText::drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, cons
   const QvDbMTextImpl& impl = *mtextImpl();
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   const std::uint32_t entityColor = traits.trueColor();
+  // The decorations are drawn whole, whatever the entity's linetype.
+  QvDbStub* const entityLinetype = traits.linetype();
+  if (QvDbDatabase* owner = impl.database(); owner != nullptr) traits.setLinetype(qvContinuousLinetypeIdOf(owner).stub());
   if (impl.backgroundFlags & QvDbMTextImpl::kBackgroundFill) {
     const std::uint32_t fill = traits.fillType();
     impl.drawBackground(geometry, draw, data, columns);
@@ -558,6 +562,7 @@ void QvDbMText::drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, cons
     if (fragment.overlined) drawSegment(geometry, fragment.overlinePoints);
   }
   traits.setTrueColor(entityColor);
+  traits.setLinetype(entityLinetype);
 }
 
 // ---- attributes

@@ -85,7 +85,7 @@ std::int32_t QvFileDependencyManager::addEntry(const QvString& feature, const Qv
       return found->second;
     }
   }
-  QvFileDependencyInfoPtr entry = QvRxObjectImpl<QvFileDependencyInfo>::createObject();
+  QvFileDependencyInfoPtr entry = QvFileDependencyInfo::newInstance();  // 254 while not registered
   entry->fileName = fileName;
   entry->feature = feature;
   entry->affectsGraphics = affectsGraphics;
@@ -259,7 +259,7 @@ std::int32_t QvFileDependencyManager::nextNestedIndex() {
     const std::int32_t at = slotIndexOf(key);
     Slot& slot = slots_[std::size_t(at)];
     if (slot.entry) continue;  // the list has its own entry for the file
-    QvFileDependencyInfoPtr copy = QvRxObjectImpl<QvFileDependencyInfo>::createObject();
+    QvFileDependencyInfoPtr copy = QvFileDependencyInfo::newInstance();
     copy->assignFrom(theirs.get());
     copy->index = at + kCopiedIndex;
     slot.entry = copy;

@@ -15,6 +15,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/tests/kit_test_support.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 
 namespace {
@@ -120,6 +121,12 @@ TEST_F(FileDependenciesTest, EntriesAreCountedAndKeepTheirIndex) {
   EXPECT_EQ(list_->removeEntryAt(1, true), 0);
   EXPECT_EQ(countOf(kQvTextDependency, u"txt.shx"), 0) << "forced";
   EXPECT_THROW(list_->entryAt(99, entry), QvError);
+
+  // No entry is made while its class is not registered.
+  QvFileDependencyInfo::unregisterClass();
+  EXPECT_EQ(qvCodeThrownBy([&] { list_->addEntry(kQvTextDependency, u"romans.shx", true); }), 254u);
+  QvFileDependencyInfo::registerClass();
+  EXPECT_EQ(list_->findEntry(kQvTextDependency, u"romans.shx", entry), eQvKeyNotFound);
 }
 
 // A file is located once: its name part and its folder are kept; one the host cannot find

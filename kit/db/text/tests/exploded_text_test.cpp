@@ -55,7 +55,7 @@ TEST_F(ExplodedTextTest, ATextExplodesIntoATextWhereItStood) {
   text->assignWidthFactor(0.8);
   text->assignColorIndex(3);
   QvArray<QvRxObjectPtr> pieces;
-  ASSERT_EQ(text->explode(pieces), eQvOk);
+  ASSERT_EQ(text->explodeGeometry(pieces), eQvOk);  // a text explodes only through its drawing
   ASSERT_EQ(pieces.length(), 1);
   QvDbTextPtr made = QvDbTextPtr::cast(pieces[0].get());
   ASSERT_TRUE(made);

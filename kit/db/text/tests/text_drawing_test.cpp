@@ -5,6 +5,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/fields/field.h"
+#include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/text/rtext.h"
 
@@ -103,12 +104,14 @@ class DrawRecorder : public GeometryNothing {
     drawn.push_back(line + " fill=" + std::to_string(fillType()));
   }
   void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, std::int32_t) override {
+    lineLinetypes.push_back(subEntityTraits().linetype());
     std::string line = "line";
     for (int i = 0; i < count; ++i) line += " " + xy(points[i]);
     drawn.push_back(line);
   }
   std::vector<std::string> drawn;
   std::vector<std::uint32_t> polygonColors;
+  std::vector<QvDbStub*> lineLinetypes;
 };
 
 class TextEntityDrawingTest : public EntityTest {
@@ -157,6 +160,17 @@ TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
                                                       "text ab   @0,-1 h=1", "line 0,-1.2 1.2,-1.2"}));
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualWidth, 1.2);
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualHeight, 1.2);
+
+  // The underline is drawn continuous whatever the entity's linetype, which is given back.
+  QvStaticRxObject<CellContext> context;
+  DrawRecorder draw;
+  draw.setContext(&context);
+  QvDbStub* const dashed = reinterpret_cast<QvDbStub*>(std::uintptr_t(0x40));
+  draw.subEntityTraits().setLinetype(dashed);
+  made->drawWorld(&draw);
+  ASSERT_EQ(draw.lineLinetypes.size(), 1u);
+  EXPECT_EQ(draw.lineLinetypes[0], qvContinuousLinetypeIdOf(database_.get()).stub());
+  EXPECT_EQ(draw.subEntityTraits().linetype(), dashed);
 }
 
 // Memory running out while an MText is laid out fails its drawing instead of drawing nothing:

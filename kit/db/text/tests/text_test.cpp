@@ -317,6 +317,9 @@ TEST_F(TextTest, TransformsScaleTheHeightAndKeepMirroredTextReadable) {
   EXPECT_TRUE(mirrored->isMirroredInY());
   EXPECT_FALSE(source->isMirroredInY());
   EXPECT_EQ(source->transformedCopy(shear, copy), 137u);
+  QvArray<QvRxObjectPtr> pieces;
+  EXPECT_EQ(source->explode(pieces), 4u) << "a text does not come apart";
+  EXPECT_TRUE(pieces.isEmpty());
 }
 
 }  // namespace
