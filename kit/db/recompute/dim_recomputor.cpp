@@ -295,7 +295,7 @@ void QvDimRecomputor::setTextProperties(QvDbMText& text, const QvDimVars& vars) 
     text.assignBackgroundFlags(flags);
     const bool metric = database != nullptr && database->valueMEASUREMENT() == 1;
     text.assignBackgroundScaleFactor(metric ? 1.1 : 1.25);
-    if ((dimtfill & 2) != 0) text.assignBackgroundColor(dimtfillclr);
+    if ((dimtfill & 2) != 0) text.setBackgroundFillColor(dimtfillclr);
   }
 }
 
