@@ -307,6 +307,15 @@ void QvGsBaseVectorizeView::attachModels() {
         if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
             (std::find(previous.begin(), previous.end(), layer) == previous.end()))
           toggled.push_back(layer);
+  // What was recorded in device coordinates for another place on the device, or in another
+  // render mode, is made again.
+  const QvGeTransform3d toDevice = worldToDeviceMatrix();
+  if (deviceMatrixKept_ && (!(toDevice == deviceMatrixAtLastUpdate_) || renderMode() != renderModeAtLastUpdate_))
+    invalidateModels(QvGsAwareness::kMatrices | QvGsAwareness::kField | QvGsAwareness::kPosition |
+                     QvGsAwareness::kRenderMode);
+  deviceMatrixAtLastUpdate_ = toDevice;
+  renderModeAtLastUpdate_ = renderMode();
+  deviceMatrixKept_ = true;
   std::vector<QvGsBaseModel*> seen;
   for (const Root& root : roots_) {
     auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
@@ -320,6 +329,16 @@ void QvGsBaseVectorizeView::attachModels() {
       for (QvDbStub* layer : toggled) model->markLayerInvalid(layer, viewNumber());
     }
     model->attachView(*this);
+  }
+}
+
+void QvGsBaseVectorizeView::invalidateModels(std::uint32_t mask) {
+  std::vector<QvGsBaseModel*> seen;
+  for (const Root& root : roots_) {
+    auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
+    if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
+    seen.push_back(model);
+    model->invalidateViewChanges(*this, mask);
   }
 }
 
@@ -386,7 +405,14 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
-  if (cacheModel_ != nullptr) cacheModel_->recordHighlight(*this);
+  if (cacheModel_ != nullptr) {
+    cacheModel_->recordHighlight(*this);
+    // The traits of a primitive being recorded choose its run (and device object).
+    if (cacheModel_->recordingView() == this) {
+      const QvGiSubEntityTraitsData& traits = resolvedTraits();
+      cacheModel_->recordTraits(traits.layer, traits.material, *this);
+    }
+  }
   if (keeping_ != nullptr) keepTraits();
 }
 

@@ -27,7 +27,7 @@ class QvGiExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
-struct QvGsKeptGeometry;
+class QvGsMaterialNode;
 class QvGsModel;
 class QvGsNode;
 class QvGiVisualStyle;
@@ -277,6 +277,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void addDrawable(const QvGiDrawable* drawable, QvGsModel* model);
   void addDrawableId(QvDbStub* id, QvGsModel* model);
   void eraseAllDrawables();
+  // Each model of the roots (once) drops what it cached for this view that depends on mask,
+  // and forgets what it knew of the view.
+  void invalidateModels(std::uint32_t mask);
+  void invalidateCachedGeometry() { invalidateModels(0x3FFFF); }
   std::int32_t numRootDrawables() const { return std::int32_t(roots_.size()); }
 
   // The background painted behind the root drawables at every update, from its record (none:
@@ -331,17 +335,26 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Draws the drawable of a highlighted node: whole (every primitive highlighted, in wireframe
   // whatever the render mode) or by its highlighted sub-entities.
   void drawHighlighted(const QvGiDrawable& drawable, bool whole);
-  // Draws drawable while keeping what reaches the output, then delivers it from the keeping;
-  // null (the drawable drawn as usual) when it delivers what cannot be kept: text, shapes,
-  // images, metafiles, lightweight polylines.
-  std::shared_ptr<const QvGsKeptGeometry> drawKeeping(const QvGiDrawable& drawable);
-  // Delivers kept geometry to the output with the traits of each run; runs on layers frozen in
-  // the view are left out.
-  void drawKept(const QvGsKeptGeometry& kept);
-  // The traits in force start a run of the drawing being kept.
-  void keepTraits();
+  // The device objects of the graphics cache's recordings. A new device object keeps what the
+  // view's output delivers while it is the target (in device coordinates, with the effective
+  // traits of each primitive); null while nothing consumes the output, while selecting or
+  // drawing highlighted. Beginning one makes it the output's target, ending it gives the
+  // output back; playing one delivers its geometry to the output with the traits of each of
+  // its runs, those on layers frozen in the view left out.
+  virtual QvRxObjectPtr createDeviceObject();
+  virtual void beginDeviceObject(QvRxObject* object);
+  virtual void endDeviceObject(QvRxObject* object);
+  virtual void playDeviceObject(const QvRxObject* object);
+  // The material of what is being recorded changed (its node in the model's material cache);
+  // a view that renders materials takes it, this one does not.
+  virtual void onMaterialChange(QvDbStub*, QvGsMaterialNode*) {}
+  // The layer set goes to the model recording the drawing as well.
+  void setLayer(QvDbStub* layer) override;
   // Kept geometry may stand for a drawing: not while selecting or drawing highlighted.
   bool mayReplay() const { return selecting_ == nullptr && !isHighlighted(); }
+  // A drawing may be recorded into device objects: something consumes the output and the view
+  // may replay.
+  bool mayRecord();
   // The model whose cached root is being drawn (null: none).
   QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
   // The plane of the area about to be drawn (null: none), for the fill rule below.
@@ -524,9 +537,15 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvSmartPtr<QvGsCullingVolume> culling_;
   QvSi::BBox cullingBox_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;
+  QvGeTransform3d deviceMatrixAtLastUpdate_;
+  std::int32_t renderModeAtLastUpdate_ = 0;
+  bool deviceMatrixKept_ = false;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
   class Keeping;
-  Keeping* keeping_ = nullptr;  // the drawing being kept
+  // The traits in force start a run of the device object being recorded into.
+  void keepTraits();
+  Keeping* keeping_ = nullptr;                       // the device object being recorded into
+  QvGiConveyorGeometry* keptDestination_ = nullptr;  // the output's target before it
   QvGsBaseModel* cacheModel_ = nullptr;
   struct PickedChildren;
   const PickedChildren* picked_ = nullptr;  // of the cached block being selected in

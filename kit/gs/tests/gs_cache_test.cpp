@@ -108,12 +108,24 @@ TEST_F(GsCacheTest, SecondUpdateReusesEveryNodeAndAChangeRemakesOnlyItsOwn) {
   EXPECT_EQ(model->recordingsMade(), 3);
   EXPECT_EQ(container().children().size(), 3u);
 
+  EXPECT_EQ(a.drawings, 2) << "measured and recorded at the update";
+  EXPECT_EQ(model->replays(), 3) << "the display plays what the update recorded";
+  // The recording holds the geometry in a run with a device object.
+  auto* nodeA = static_cast<QvGsEntityNode*>(a.cache);
+  const QvGsRecording* recording = nodeA->storedRecording(*view);
+  ASSERT_NE(recording, nullptr);
+  EXPECT_TRUE(recording->recorded);
+  EXPECT_NE(recording->firstRun.deviceObject.get(), nullptr);
+  EXPECT_FALSE(model->isRecording()) << "the recording ended with the drawing";
+
   sink.drawn.clear();
   redraw();
   EXPECT_EQ(model->nodeCount(), 4) << "no node is made twice";
   EXPECT_EQ(model->recordingsMade(), 3) << "nothing is recorded again";
-  EXPECT_EQ(a.drawings, 2) << "recorded and kept at the first update, replayed at the second";
-  EXPECT_EQ(model->replays(), 3);
+  EXPECT_EQ(a.drawings, 2) << "the second update replays the recording and draws no entity";
+  EXPECT_EQ(b.drawings, 2);
+  EXPECT_EQ(c.drawings, 2);
+  EXPECT_EQ(model->replays(), 6);
   // The replay delivers what the drawing delivered, with its traits.
   ASSERT_EQ(sink.drawn.size(), first.size());
   for (std::size_t i = 0; i < first.size(); ++i) {
@@ -126,12 +138,14 @@ TEST_F(GsCacheTest, SecondUpdateReusesEveryNodeAndAChangeRemakesOnlyItsOwn) {
   redraw();
   EXPECT_EQ(model->recordingsMade(), 4) << "only the changed entity is recorded again";
   EXPECT_EQ(a.drawings, 2);
+  EXPECT_EQ(c.drawings, 2);
   EXPECT_EQ(b.drawings, 4) << "the changed entity alone is drawn again";
-  EXPECT_EQ(model->replays(), 5);
-  // A new camera leaves no kept geometry standing: each entity is drawn for it.
+  EXPECT_EQ(model->replays(), 9);
+  // A new camera leaves no recorded geometry standing: each entity is recorded for it.
   view->setView({5, 5, 20}, {5, 5, 0}, {0, 1, 0}, 20, 20);
   device->update(nullptr);
-  EXPECT_EQ(a.drawings, 3);
+  EXPECT_EQ(a.drawings, 4);
+  EXPECT_EQ(model->recordingsMade(), 7);
   view->outputConnector().setSink(nullptr);
 }
 
@@ -332,6 +346,7 @@ struct PathTo : QvGiPathNode {
 TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) {
   block.entities = {&a, &b, &c};
   view->addDrawable(&block, newModel().get());
+  Sink sink(*view);
   device->update(nullptr);
   ASSERT_EQ(model->recordingsMade(), 3);
   const PathTo blockPath(&block);
@@ -366,6 +381,7 @@ TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) 
   model->highlight(nowhere, true);
   redraw();
   EXPECT_EQ(model->recordingsMade(), 6);
+  view->outputConnector().setSink(nullptr);
 }
 
 namespace {
@@ -405,6 +421,7 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   block.entities = {&a, &b, &c};
   view->addDrawable(&block, newModel().get());
   view->addDrawable(&far);
+  Sink sink(*view);
   device->update(nullptr);
   ASSERT_EQ(model->recordingsMade(), 3);
   auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
@@ -449,6 +466,7 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   EXPECT_EQ(qvCodeThrownBy([&] { select({0, 0}, {10, 10}, 5); }), eQvInvalidInput);
   view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
   EXPECT_TRUE(select({0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kTouching).leaves.empty());
+  view->outputConnector().setSink(nullptr);
 }
 
 // Selecting in a block cached as a container draws only the entities whose boxes its spatial
@@ -1145,4 +1163,102 @@ TEST_F(GsCacheTest, AFrozenLayerHidesItsKeptGeometryWithoutARedraw) {
   view->eraseAllDrawables();
   view->outputConnector().setSink(nullptr);
   model = {};  // before the layers go
+}
+
+// The model records an entity's geometry in runs, one for each layer it switches to, each in a
+// device object of the view; a display plays the runs whose layer is on, so a layer turned off
+// hides its part of the entity without a drawing, and on again shows it.
+TEST_F(GsCacheTest, RecordingsKeepARunPerLayerAndPlayOnlyThoseWhoseLayerIsOn) {
+  int tags[2] = {};
+  CachedLayer red, blue;
+  red.id = testId(tags[0]);
+  blue.id = testId(tags[1]);
+  context.objects[red.id] = &red;
+  context.objects[blue.id] = &blue;
+  CachedDrawable twoLayers;
+  twoLayers.world = [&](QvGiWorldDraw& draw) {
+    const QvGePoint3d low[2] = {{1, 1, 0}, {2, 1, 0}}, high[2] = {{1, 2, 0}, {2, 2, 0}}, top[2] = {{1, 3, 0}, {2, 3, 0}};
+    draw.subEntityTraits().setLayer(red.id);
+    draw.geometry().drawPolyline(2, low);
+    draw.subEntityTraits().setLayer(blue.id);
+    draw.geometry().drawPolyline(2, high);
+    draw.subEntityTraits().setColorIndex(1);
+    draw.geometry().drawPolyline(2, top);
+  };
+  block.entities = {&twoLayers};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  Sink sink(*view);
+  device->update(nullptr);
+  ASSERT_EQ(sink.drawn.size(), 3u);
+  auto& node = static_cast<QvGsEntityNode&>(*twoLayers.cache);
+  const QvGsRecording* recording = node.storedRecording(*view);
+  ASSERT_NE(recording, nullptr);
+  ASSERT_EQ(recording->runCount(), 2) << "a run for red, one for blue (the colour change stays in it)";
+  EXPECT_EQ(recording->firstRun.layerNode, red.cache);
+  EXPECT_EQ(recording->firstRun.next->layerNode, blue.cache);
+  EXPECT_NE(recording->firstRun.deviceObject.get(), nullptr);
+  EXPECT_NE(recording->firstRun.next->deviceObject.get(), nullptr);
+  const int drawn = twoLayers.drawings;
+  const std::int64_t made = model->recordingsMade();
+
+  const auto shownRows = [&] {
+    std::vector<double> rows;
+    for (const DrawnPrimitive& p : sink.drawn) rows.push_back(p.points.at(0).y);
+    return rows;
+  };
+  const std::vector<double> all = shownRows();
+  red.flags |= kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(shownRows(), (std::vector<double>{all[1], all[2]})) << "red's run is left out";
+  red.flags &= ~kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(shownRows(), all);
+  EXPECT_EQ(twoLayers.drawings, drawn) << "played, never drawn again";
+  EXPECT_EQ(model->recordingsMade(), made);
+  view->eraseAllDrawables();
+  view->outputConnector().setSink(nullptr);
+  model = {};  // before the layers go
+}
+
+// The recording hooks as the view calls them: a layer switch starts a run only when the run
+// has something; traits on the run's layer keep its device object; the end ends it.
+TEST_F(GsCacheTest, TheModelsRecordingHooksStartARunAtEachLayerSwitch) {
+  int tags[2] = {};
+  QvDbStub* first = testId(tags[0]);
+  QvDbStub* second = testId(tags[1]);
+  QvGsBaseModelPtr m = newModel();
+  Sink sink(*view);
+  QvGsRecordingPtr recording = m->newRecording();
+  m->recordLayer(first, *view);
+  EXPECT_FALSE(m->isRecording()) << "nothing without a recording";
+  m->beginRecording(*view, recording->firstRun);
+  EXPECT_TRUE(m->isRecording());
+  m->recordLayer(nullptr, *view);
+  m->recordLayer(first, *view);
+  EXPECT_EQ(recording->runCount(), 1) << "the first run takes the first layer";
+  m->recordTraits(first, nullptr, *view);
+  QvRxObject* object = recording->firstRun.deviceObject.get();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(view->outputConnector().sink() == &sink, false) << "the device object is the target";
+  m->recordTraits(first, nullptr, *view);
+  EXPECT_EQ(recording->firstRun.deviceObject.get(), object);
+  EXPECT_EQ(recording->runCount(), 1);
+  m->recordLayer(second, *view);
+  ASSERT_EQ(recording->runCount(), 2);
+  EXPECT_EQ(view->outputConnector().sink(), &sink) << "the switch ended the device object";
+  EXPECT_EQ(recording->firstRun.next->deviceObject.get(), nullptr);
+  m->recordTraits(second, nullptr, *view);
+  EXPECT_EQ(recording->runCount(), 2) << "the new run takes its device object";
+  EXPECT_NE(recording->firstRun.next->deviceObject.get(), nullptr);
+  m->recordTraits(first, nullptr, *view);
+  EXPECT_EQ(recording->runCount(), 3);
+  m->endRecording();
+  EXPECT_FALSE(m->isRecording());
+  EXPECT_EQ(view->outputConnector().sink(), &sink);
+  view->outputConnector().setSink(nullptr);
 }
