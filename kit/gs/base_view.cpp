@@ -602,6 +602,31 @@ void QvGsBaseVectorizeView::beginViewVectorization() {
   setFlags(plotStyleMode_ != 0 ? flags() | kUsesPlotStyles : flags() & ~kUsesPlotStyles);
 }
 
+const QvGiPlotStyleRecord& QvGsBaseVectorizeView::currentPlotStyle() {
+  if (renderMode() == 0 && context() != nullptr) {
+    const QvGiSubEntityTraitsData& traits = resolvedTraits();
+    const std::uint32_t mode = context()->plotStyleMode();
+    if (mode == 2) {
+      if (traits.plotStyleNameId != plotStyleNameId_) {
+        plotStyleNameId_ = traits.plotStyleNameId;
+        context()->plotStyleByNameId(plotStyle_, plotStyleNameId_);
+      }
+      return plotStyle_;
+    }
+    if (mode == 1 && QvCmColorWord::methodOf(traits.color) == kQvColorByAci) {
+      const std::int32_t index = QvCmColorWord::colorIndexOf(traits.color);
+      if (index != plotStyleColorIndex_) {
+        plotStyleColorIndex_ = index;
+        context()->plotStyleByColorIndex(plotStyle_, std::int16_t(index));
+      }
+      return plotStyle_;
+    }
+  }
+  plotStyle_ = {};
+  plotStyleColorIndex_ = -1;
+  return plotStyle_;
+}
+
 std::int32_t QvGsBaseVectorizeView::numCachedRoots() const {
   return std::int32_t(std::count_if(roots_.begin(), roots_.end(), [](const Root& root) { return bool(root.model); }));
 }

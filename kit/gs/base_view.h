@@ -12,6 +12,7 @@
 
 #include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
+#include "kit/gi/context.h"
 #include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
@@ -238,6 +239,13 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool doPerspective(QvGePoint3d& point) const;
   // The drawing context's plot style mode, taken at the start of each vectorization.
   std::uint32_t plotStyleMode() const { return plotStyleMode_; }
+  // The plot style of what is being drawn: in wireframe, with named plot styles the style of
+  // the traits' plot style name, with colour-dependent ones that of the traits' colour index
+  // (each filled by the drawing context only when it changed); otherwise, and for a colour
+  // given other than by index, the default record.
+  const QvGiPlotStyleRecord& currentPlotStyle();
+  // The second record, which the drawing code fills as it needs.
+  QvGiPlotStyleRecord& secondPlotStyle() { return secondPlotStyle_; }
   // Device units across one drawing unit in the view's plane (at the target for perspective).
   double deviceUnitsPerDrawingUnit() const;
   bool doInversePerspective(QvGePoint3d& point) const;
@@ -505,6 +513,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool objectToDeviceValid_ = false;
   QvGiExtAccum* extAccum_ = nullptr;
   std::uint32_t plotStyleMode_ = 0;
+  std::int32_t plotStyleColorIndex_ = -1;
+  QvDbStub* plotStyleNameId_ = nullptr;
+  QvGiPlotStyleRecord plotStyle_;
+  QvGiPlotStyleRecord secondPlotStyle_;
   std::vector<Root> roots_;
   double deviations_[5] = {0, 0, 0, 0, 0};
   QvGePoint3d position_{0, 0, -1};

@@ -96,7 +96,7 @@ TEST_F(GraphicsCacheLinkTest, SecondDrawingReplaysWhatWasRecordedAndAColourChang
   const std::int32_t nodes = model_->nodeCount();
   const std::size_t children = container().children().size();
   const std::int64_t replayed = model_->replays();
-  const std::size_t delivered = sink.drawn.size();
+  const std::vector<DrawnPrimitive> delivered = sink.drawn;
   std::printf("model space: %zu entities, %d nodes, %lld recordings, %lld replayed, %lld failures\n", children, nodes,
               (long long)first, (long long)replayed, (long long)model_->failures());
   ASSERT_GT(children, 10u);
@@ -109,7 +109,13 @@ TEST_F(GraphicsCacheLinkTest, SecondDrawingReplaysWhatWasRecordedAndAColourChang
   EXPECT_EQ(model_->recordingsMade(), first) << "the second drawing draws no entity into a recording";
   EXPECT_EQ(model_->nodeCount(), nodes);
   EXPECT_EQ(model_->replays(), 2 * replayed) << "every recording played again";
-  EXPECT_EQ(sink.drawn.size(), delivered) << "the replay delivers what the drawing did";
+  ASSERT_EQ(sink.drawn.size(), delivered.size()) << "the replay delivers what the drawing did";
+  for (std::size_t i = 0; i < delivered.size(); ++i) {
+    EXPECT_EQ(sink.drawn[i].kind, delivered[i].kind) << i;
+    EXPECT_EQ(sink.drawn[i].points, delivered[i].points) << i;
+    EXPECT_EQ(sink.drawn[i].color, delivered[i].color) << i;
+    EXPECT_EQ(sink.drawn[i].lineweight, delivered[i].lineweight) << i;
+  }
 
   const QvDbObjectId line = firstLine();
   ASSERT_FALSE(line.isNull());
