@@ -440,6 +440,53 @@ TEST_F(LayoutViewsTest, AModelHelperKeepsTheGraphicsCacheWhenItsContextAsks) {
   helper->eraseAllViews();
 }
 
+// A paper helper whose context asks for a graphics cache keeps the sheet's paper, its block and
+// the model space every viewport view shows in its model: a second drawing records nothing,
+// and a line changed in model space is recorded again, the other entities not.
+TEST_F(LayoutViewsTest, APaperHelperKeepsTheSheetAndItsViewportsInTheGraphicsCache) {
+  QvDbDatabasePtr drawing = sample();
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  ASSERT_FALSE(layoutId.isNull());
+  auto asking = QvRxObjectImpl<QvGiContextForDbDatabase>::createObject(drawing.get());
+  asking->setAsksForGraphicsCache(true);
+  context = QvSmartPtr<QvGiContext>(asking.get());
+  helper = qvSetupPaperLayoutViews(device.get(), layoutId, context.get());
+  helper->onSizePixels({0, 700, 1000, 0});
+  ASSERT_NE(helper->cacheModel(), nullptr);
+  auto& cache = static_cast<QvGsBaseModel&>(*helper->cacheModel());
+  helper->update(nullptr);
+  const std::int64_t made = cache.recordingsMade();
+  EXPECT_GT(made, 0);
+  const auto cachedHere = [&](QvDbObjectId id) {
+    const QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+    return object->graphicsCache() != nullptr && object->graphicsCache()->model() == &cache;
+  };
+  const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+  EXPECT_TRUE(cachedHere(layoutId)) << "the sheet's paper";
+  EXPECT_TRUE(cachedHere(layout->blockTableRecordId())) << "the sheet's block";
+  EXPECT_TRUE(cachedHere(drawing->modelSpaceId())) << "model space, which the viewports show";
+
+  helper->invalidate();
+  helper->update(nullptr);
+  EXPECT_EQ(cache.recordingsMade(), made) << "nothing is recorded again";
+  QvDbObjectId lineId;
+  {
+    QvDbBlockTableRecordPtr model(drawing->modelSpaceId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(true, true); !it->done() && lineId.isNull(); it->step())
+      if (QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) lineId = it->objectId();
+  }
+  ASSERT_FALSE(lineId.isNull());
+  {
+    QvSmartPtr<QvDbLine> line(lineId.safeOpenObject(kQvDbForWrite).get());
+    line->assignColorIndex(1);
+  }
+  helper->update(nullptr);
+  const std::int64_t again = cache.recordingsMade() - made;
+  EXPECT_GE(again, 1);
+  EXPECT_LE(again, helper->numViews()) << "the changed line, once for each view at most";
+  helper->eraseAllViews();
+}
+
 // Through the database's extension: the current layout's device is a model helper while
 // TILEMODE is 1 and a paper helper of the current layout otherwise; fitting the active view
 // sizes the device and gives the view the active viewport's camera.
