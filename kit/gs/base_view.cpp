@@ -183,6 +183,7 @@ void QvGsBaseVectorizeView::update() {
 void QvGsBaseVectorizeView::updateGeometryPass() {
   failed_ = 0;
   firstFailure_ = 0;
+  settleModelChanges();
   attachModels();
   updateCullingVolume();
 }
@@ -195,7 +196,36 @@ void QvGsBaseVectorizeView::updateScreenPass() {
                       dynamic_cast<QvGsPropertiesDirectRenderOutput*>(this));
   drawRoots();
   drawViewportBorder();
-  if (!isDrawAborted()) setFlags(flags() & ~kNeedsRedrawing);
+  // An interrupted drawing leaves the view to be drawn and checked again.
+  if (isDrawAborted())
+    setFlags(flags() | kNeedsRedrawing | kNeedsRecheck);
+  else
+    setFlags(flags() & ~(kNeedsRedrawing | kNeedsRecheck));
+}
+
+void QvGsBaseVectorizeView::settleModelChanges() {
+  for (const Root& root : roots_) {
+    auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
+    if (model == nullptr) continue;
+    model->clearStaleMark(viewNumber());
+    QvSmartPtr<QvGiDrawable> holder;
+    const QvGiDrawable* drawable = rootDrawable(root, holder);
+    QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
+    if (node == nullptr || node->model() != model) continue;
+    if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
+    node->clearChangedMark();
+  }
+}
+
+bool QvGsBaseVectorizeView::modelsHaveViewData() const {
+  std::vector<const QvGsModel*> seen;
+  for (const Root& root : roots_) {
+    const auto* model = static_cast<const QvGsModel*>(root.model.get());
+    if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
+    seen.push_back(model);
+    if (!model->viewData(viewNumber())) return false;
+  }
+  return true;
 }
 
 void QvGsBaseVectorizeView::setBackground(QvGsBackground* background, const QvGsBackgroundRecord& record) {
@@ -357,30 +387,57 @@ QvGsNode* QvGsBaseVectorizeView::rootNode(const Root& root, QvSmartPtr<QvGiDrawa
   return node->model() == model ? node : nullptr;
 }
 
+void QvGsBaseVectorizeView::selectRenderType(const QvGsModel* model) {
+  const std::int32_t type = model != nullptr ? model->renderType() : (device_ != nullptr ? device_->defaultRenderType() : 0);
+  if (type != renderType_) setRenderType(type);
+}
+
 void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   if (root.model) {
     QvSmartPtr<QvGiDrawable> holder;
     if (QvGsNode* node = rootNode(root, holder)) {
-      // The node's model is current while it is drawn; no highlighting outlives it.
+      // While the node is drawn its model is current, the drawing goes to its cache (fixed
+      // deviations, geometry on layers that are off kept for the replay to leave out) in the
+      // model's render mode; no highlighting outlives it, and the view's flags and render mode
+      // are as they were after it.
       struct Current {
         QvGsBaseVectorizeView& view;
         QvGsBaseModel* saved;
-        std::uint32_t highlighted;
+        std::uint32_t flags;
+        std::int32_t mode;
         ~Current() {
           if (view.cacheModel_ != nullptr) view.cacheModel_->clearSelectionTarget();
           view.cacheModel_ = saved;
-          view.setFlags((view.flags() & ~kHighlightedDrawing) | highlighted);
+          if (view.renderMode() != mode) view.setRenderMode(mode);
+          view.setFlags(flags);
         }
-      } current{*this, cacheModel_, flags() & kHighlightedDrawing};
+      } current{*this, cacheModel_, flags(), renderMode()};
       cacheModel_ = node->model();
+      setFlags(flags() | kFixedDeviations | kDrawOffLayers);
+      const std::int32_t override = cacheModel_->renderModeOverride();
+      if (override != 7 && override != renderMode()) setRenderMode(override);
+      selectRenderType(cacheModel_);
       node->update(*this, nullptr);
       node->display(*this);
       if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
       return;
     }
   }
+  setFlags(flags() & ~kFixedDeviations);
+  selectRenderType(nullptr);
   QvSmartPtr<QvGiDrawable> opened;
   if (const QvGiDrawable* drawable = rootDrawable(root, opened)) draw(*drawable);
+}
+
+void QvGsBaseVectorizeView::drawLive(const QvGiDrawable& drawable) {
+  const std::uint32_t saved = flags();
+  struct Restore {
+    QvGsBaseVectorizeView& view;
+    std::uint32_t offLayers;
+    ~Restore() { view.setFlags((view.flags() & ~kDrawOffLayers) | offLayers); }
+  } restore{*this, saved & kDrawOffLayers};
+  setFlags(saved & ~kDrawOffLayers);
+  draw(drawable);
 }
 
 void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool whole) {
@@ -400,7 +457,7 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
     dropMatrixCaches();
   }
   setHighlighted(whole);
-  draw(drawable);
+  drawLive(drawable);
 }
 
 void QvGsBaseVectorizeView::beforeGeometry() {

@@ -303,6 +303,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   virtual void update();
   void updateGeometryPass();
   void updateScreenPass();
+  // Before the models are told of the view: the stale mark of each model's record of the view
+  // and the changed marks of the root nodes (and a root container's children) are cleared.
+  void settleModelChanges();
+  // Whether every model of the roots holds a record of this view.
+  bool modelsHaveViewData() const;
   // The view must be checked again at the next update (an aborted pass).
   static constexpr std::uint32_t kNeedsRecheck = 0x20000;
   void setNeedsRecheck(bool on) { setFlags(on ? flags() | kNeedsRecheck : flags() & ~kNeedsRecheck); }
@@ -363,6 +368,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // A drawing may be recorded into device objects: something consumes the output and the view
   // may replay.
   bool mayRecord();
+  // Draws drawable as it is, leaving out geometry on layers that are off even while a cached
+  // root (whose recordings keep it) is drawn.
+  void drawLive(const QvGiDrawable& drawable);
+  // The render type in force: the model's, or without one the device's default; a change is
+  // handed to setRenderType, which the base view only stores.
+  void selectRenderType(const QvGsModel* model);
+  virtual void setRenderType(std::int32_t type) { renderType_ = type; }
+  std::int32_t renderType() const { return renderType_; }
   // The model whose cached root is being drawn (null: none).
   QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
   // The plane of the area about to be drawn (null: none), for the fill rule below.
@@ -551,6 +564,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::vector<QvDbStub*> frozenAtLastUpdate_;
   QvGeTransform3d deviceMatrixAtLastUpdate_;
   std::int32_t renderModeAtLastUpdate_ = 0;
+  std::int32_t renderType_ = 0;
   bool deviceMatrixKept_ = false;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
   class Keeping;

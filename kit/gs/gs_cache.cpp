@@ -540,7 +540,7 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     view.drawHighlighted(*drawable, (flags_ & kHighlightedWhole) != 0);
     return;
   }
-  view.draw(*drawable);
+  view.drawLive(*drawable);
 }
 
 bool QvGsEntityNode::recordsFor(QvGsBaseVectorizeView& view) const {
@@ -912,6 +912,11 @@ std::uint32_t QvGsBaseModel::changesOf(std::int32_t viewNumber) const {
 const QvGsModelViewRecord& QvGsBaseModel::viewRecord(std::int32_t viewNumber) const {
   if (viewNumber < 0 || viewNumber >= std::int32_t(records_.size())) qvRaiseInvalidIndex();
   return records_[std::size_t(viewNumber)];
+}
+
+void QvGsBaseModel::clearStaleMark(std::int32_t viewNumber) {
+  if (viewNumber >= 0 && viewNumber < std::int32_t(records_.size()))
+    records_[std::size_t(viewNumber)].changes &= ~QvGsAwareness::kStale;
 }
 
 bool QvGsBaseModel::viewData(std::int32_t viewNumber) const {

@@ -171,6 +171,8 @@ class QvGsNode : public QvGsCache {
   }
   // Opens the drawable and takes its link to this node off.
   void detachFromDrawable();
+  // The node's changed mark (bit 31) is cleared.
+  void clearChangedMark() { flags_ &= ~kChanged; }
 
   // Drops what is cached for view (null: every view) whose dependencies meet changes.
   virtual void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) = 0;
@@ -645,6 +647,9 @@ class QvGsBaseModel : public QvGsModel {
   // exactly while the sub-entity being drawn has a highlighted marker.
   void recordHighlight(QvGsBaseVectorizeView& view) const;
 
+  // The stale mark (bit 31) of the record of that view number is cleared; nothing beyond the
+  // records.
+  void clearStaleMark(std::int32_t viewNumber);
   // The change bits of a view number (everything for a number without a record).
   std::uint32_t changesOf(std::int32_t viewNumber) const;
   // Code 28 beyond the records.

@@ -299,6 +299,7 @@ TEST_F(GsCacheTest, AbortedRecordingIsDroppedAndMadeAtTheNextUpdate) {
   view->addDrawable(&block, newModel().get());
   device->update(nullptr);
   EXPECT_FALSE(view->isValid()) << "an aborted update leaves the view to be drawn again";
+  EXPECT_NE(view->flags() & QvGsBaseVectorizeView::kNeedsRecheck, 0u) << "and checked again";
   ASSERT_NE(byKind.cache, nullptr);
   QvGeExtents3d box;
   EXPECT_FALSE(byKind.cache->extents(box));
@@ -1260,5 +1261,52 @@ TEST_F(GsCacheTest, TheModelsRecordingHooksStartARunAtEachLayerSwitch) {
   m->endRecording();
   EXPECT_FALSE(m->isRecording());
   EXPECT_EQ(view->outputConnector().sink(), &sink);
+  view->outputConnector().setSink(nullptr);
+}
+
+// While a cached root is drawn: its model's render mode (an override other than 7) and render
+// type are in force, deviations are the fixed ones and geometry on layers that are off is kept;
+// afterwards the view's own mode, type and flags are back. A root without a model is drawn in
+// the device's default render type.
+TEST_F(GsCacheTest, ACachedRootIsDrawnInItsModelsRenderModeAndTypeWithTheCacheFlags) {
+  struct Seen {
+    std::int32_t mode = -1, type = -1;
+    std::uint32_t flags = 0;
+  };
+  Seen cached, direct;
+  QvGsBaseVectorizeView& v = *view;
+  const auto seeing = [&v](Seen& seen) {
+    return [&v, &seen](QvGiWorldDraw& draw) {
+      seen = {v.renderMode(), v.renderType(), v.flags()};
+      const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+      draw.geometry().drawPolyline(2, points);
+    };
+  };
+  byKind.world = seeing(cached);
+  byView.world = seeing(direct);
+  block.entities = {&byKind};
+  view->addDrawable(&block, newModel().get());
+  view->addDrawable(&byView);
+  model->setRenderModeOverride(2);
+  model->setRenderType(3);
+  Sink sink(*view);  // the drawing into the recording is the entity's last
+  EXPECT_FALSE(view->modelsHaveViewData());
+  device->update(nullptr);
+  EXPECT_TRUE(view->modelsHaveViewData());
+  EXPECT_EQ(cached.mode, 2);
+  EXPECT_EQ(cached.type, 3);
+  const std::uint32_t cacheFlags = QvGsBaseVectorizeView::kFixedDeviations | QvGiBaseVectorizer::kDrawOffLayers;
+  EXPECT_EQ(cached.flags & cacheFlags, cacheFlags);
+  EXPECT_EQ(direct.mode, 0);
+  EXPECT_EQ(direct.type, 0) << "the device's default";
+  EXPECT_EQ(direct.flags & cacheFlags, 0u);
+  EXPECT_EQ(view->renderMode(), 0);
+  EXPECT_TRUE(view->isValid()) << "the mode set back leaves the view drawn";
+  model->setRenderModeOverride(7);
+  model->onModified(byKind, &block);
+  redraw();
+  EXPECT_EQ(cached.mode, 0) << "7 keeps the view's own mode";
+  model->invalidateView(*view);
+  EXPECT_FALSE(view->modelsHaveViewData());
   view->outputConnector().setSink(nullptr);
 }
