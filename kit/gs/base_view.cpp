@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
@@ -55,13 +56,49 @@ void QvGsBaseVectorizeView::setDrawContext(QvGiContext* context) {
 // ---- Place on the device ------------------------------------------------------------------
 
 void QvGsBaseVectorizeView::setViewport(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight) {
-  if (lowerLeft.x == windowLow_.x && lowerLeft.y == windowLow_.y && upperRight.x == windowHigh_.x &&
-      upperRight.y == windowHigh_.y)
-    return;
+  constexpr double kSame = 1e-100;
+  const auto same = [](const QvGePoint2d& a, const QvGePoint2d& b) {
+    return std::fabs(a.x - b.x) <= kSame && std::fabs(a.y - b.y) <= kSame;
+  };
+  if (same(lowerLeft, windowLow_) && same(upperRight, windowHigh_)) return;
   windowLow_ = lowerLeft;
   windowHigh_ = upperRight;
   dropMatrixCaches();
+  updateCullingVolume();
   invalidate();
+}
+
+void QvGsBaseVectorizeView::viewportWindow(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const {
+  lowerLeft = windowLow_;
+  upperRight = windowHigh_;
+}
+
+void QvGsBaseVectorizeView::setViewportClipRegionPixels(std::int32_t contours, const std::int32_t* counts,
+                                                        const std::int32_t* points) {
+  std::int64_t total = 0;
+  for (std::int32_t i = 0; i < std::max(contours, 0); ++i) {
+    if (counts[i] < 0) qvRaise(eQvInvalidInput);
+    total += counts[i];
+  }
+  std::vector<QvGePoint2d> converted;
+  try {
+    converted.reserve(std::size_t(total));
+  } catch (const std::bad_alloc&) {
+    qvRaise(eQvOutOfMemory);
+  }
+  for (std::int64_t k = 0; k < total; ++k) converted.emplace_back(points[2 * k], points[2 * k + 1]);
+  setViewportClipRegion(contours, counts, converted.data());
+}
+
+void QvGsBaseVectorizeView::viewportClipRegionPixels(std::vector<std::int32_t>& counts,
+                                                     std::vector<std::int32_t>& points) const {
+  counts = clipCounts_;
+  points.clear();
+  for (const QvGePoint2d& p : clipPoints_) {
+    const QvGsPixelRect rounded = qvGsPixelsOf({p.x, p.y, p.x, p.y});
+    points.push_back(rounded.xMin);
+    points.push_back(rounded.yMin);
+  }
 }
 
 void QvGsBaseVectorizeView::setViewportRect(const QvGsDeviceRect& rect) {
@@ -141,26 +178,56 @@ void QvGsBaseVectorizeView::show() {
 
 // ---- Root drawables and drawing -----------------------------------------------------------
 
-void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable) {
-  if (drawable == nullptr) qvRaise(eQvInvalidInput);
-  roots_.push_back({QvRxObjectPtr(drawable), drawable, nullptr, QvRxObjectPtr()});
+std::int32_t QvGsBaseVectorizeView::rootWeight(const Root& root) const {
+  const auto* model = static_cast<const QvGsModel*>(root.model.get());
+  const std::int32_t type = model != nullptr ? model->renderType() : device_->defaultRenderType();
+  return device_->renderTypeWeight(type);
+}
+
+void QvGsBaseVectorizeView::addRoot(Root root) {
+  auto* model = static_cast<QvGsModel*>(root.model.get());
+  // A device that orders its roots by render type takes the new one before the first root
+  // that weighs more, after those of its own weight.
+  auto at = roots_.end();
+  if (device_ != nullptr && device_->sortsByRenderType()) {
+    const std::int32_t weight = rootWeight(root);
+    at = std::find_if(roots_.begin(), roots_.end(), [&](const Root& other) { return rootWeight(other) > weight; });
+  }
+  roots_.insert(at, std::move(root));
+  if (model != nullptr) static_cast<QvGsBaseModel*>(model)->addViewReference(this);
   invalidate();
 }
 
-void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id) {
-  if (id == nullptr) qvRaise(eQvInvalidInput);
-  roots_.push_back({QvRxObjectPtr(), nullptr, id, QvRxObjectPtr()});
-  invalidate();
-}
+void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable) { addDrawable(drawable, nullptr); }
+
+void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id) { addDrawableId(id, nullptr); }
 
 void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable, QvGsModel* model) {
-  addDrawable(drawable);
-  roots_.back().model = QvRxObjectPtr(model);
+  if (drawable == nullptr) qvRaise(eQvNullObjectPointer);
+  addRoot({QvRxObjectPtr(drawable), drawable, nullptr, QvRxObjectPtr(model)});
 }
 
 void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id, QvGsModel* model) {
-  addDrawableId(id);
-  roots_.back().model = QvRxObjectPtr(model);
+  if (id == nullptr) qvRaise(eQvNullObjectPointer);
+  addRoot({QvRxObjectPtr(), nullptr, id, QvRxObjectPtr(model)});
+}
+
+bool QvGsBaseVectorizeView::eraseDrawable(const QvGiDrawable* drawable) {
+  if (drawable == nullptr) qvRaise(eQvNullObjectPointer);
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+    QvSmartPtr<QvGiDrawable> holder;
+    if (rootDrawable(*it, holder) != drawable) continue;
+    QvGeExtents3d box;
+    const bool measured = drawable->drawableExtents(box) == eQvOk && box.isValidExtents();
+    if (auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(it->model.get()))) {
+      model->onErased(*drawable, nullptr);
+      model->removeViewReference(this);
+    }
+    if (measured) invalidateExtents(box);
+    roots_.erase(std::next(it).base());
+    return true;
+  }
+  return false;
 }
 
 void QvGsBaseVectorizeView::leaveModels() {

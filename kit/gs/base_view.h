@@ -118,6 +118,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setViewportClipRegion(std::int32_t contours, const std::int32_t* counts, const QvGePoint2d* points);
   const std::vector<std::int32_t>& clipRegionCounts() const { return clipCounts_; }
   const std::vector<QvGePoint2d>& clipRegionPoints() const { return clipPoints_; }
+  // The same in whole pixels: given as x, y pairs (code 9 when their copy cannot be had),
+  // answered rounded by the device rule (code 308 beyond the int32 range).
+  void setViewportClipRegionPixels(std::int32_t contours, const std::int32_t* counts, const std::int32_t* points);
+  void viewportClipRegionPixels(std::vector<std::int32_t>& counts, std::vector<std::int32_t>& points) const;
   // The border drawn last at each update while visible: along the clip region's contours,
   // else round the field, in the device colour (0x00BBGGRR) and width in pixels given. Neither
   // invalidates.
@@ -251,7 +255,12 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool doInversePerspective(QvGePoint3d& point) const;
 
   // Where the view lies: its window on the normalized square, its device rectangle.
+  // The window: nothing when both corners are the stored ones within 1e-100, else the
+  // matrices and the culling volume follow and the view is invalidated.
   void setViewport(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight);
+  void setViewportWindow(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight) { setViewport(lowerLeft, upperRight); }
+  void viewportWindow(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const;
+  QvGsPixelRect viewportRectPixels() const { return qvGsPixelsOf(rect_); }
   void setViewportRect(const QvGsDeviceRect& rect);
   void setViewportRectPixels(const QvGsPixelRect& rect);
   const QvGsDeviceRect& viewportRect() const { return rect_; }
@@ -281,10 +290,17 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // each update. Adding invalidates the view.
   void addDrawable(const QvGiDrawable* drawable);
   void addDrawableId(QvDbStub* id);
-  // A root drawable cached in model: drawn through its node, made at the first update.
+  // A root drawable cached in model: drawn through its node, made at the first update. On a
+  // device that sorts by render type a root joins after those that weigh no more than it (its
+  // model's render type, else the device's default, through the device's weights). The
+  // model is told that the view shows it.
   void addDrawable(const QvGiDrawable* drawable, QvGsModel* model);
   void addDrawableId(QvDbStub* id, QvGsModel* model);
   void eraseAllDrawables();
+  // The last root that is drawable leaves the view: its model hears that it was erased and
+  // that the view no longer shows it, and the area of its extents is repainted. False when no
+  // root is drawable; code 20 for null (as for the additions).
+  bool eraseDrawable(const QvGiDrawable* drawable);
   // Each model of the roots (once) drops what it cached for this view that depends on mask,
   // and forgets what it knew of the view.
   void invalidateModels(std::uint32_t mask);
@@ -482,6 +498,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The root's drawable: the one given, else its id opened through the drawing context (held
   // by holder); null when it does not open.
   const QvGiDrawable* rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
+  std::int32_t rootWeight(const Root& root) const;
+  void addRoot(Root root);
   // The root's node in its model (made when missing); null without a model, or when the
   // drawable is cached in another model or does not open.
   QvGsNode* rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder);
