@@ -24,6 +24,7 @@
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/gi/abstract_view.h"
+#include "kit/gs/light_traits_data.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_module.h"
@@ -656,6 +657,9 @@ TEST_F(LayoutViewsTest, HostExtensionDrawsTheSheetItTakesOver) {
                          [](const std::string& line) { return line.rfind("polygon", 0) == 0; });
   };
   EXPECT_EQ(polygons(), 3) << "sheet, outline and printable area";
+  drawContext.setDatabaseFlag24(true);
+  EXPECT_EQ(polygons(), 0) << "no sheet while plotting";
+  drawContext.setDatabaseFlag24(false);
   ASSERT_NE(QvDbLayoutPaperPE::staticClass(), nullptr) << "registered while the database module runs";
   QvStaticRxObject<HostPaper> host;
   QvDbLayout::staticClass()->attachProtocolExtension(QvDbLayoutPaperPE::staticClass(), &host);
@@ -710,6 +714,68 @@ TEST_F(LayoutViewsTest, ClipEntityOutlineGivesContours) {
   EXPECT_FALSE(qvBuildClipBoundary(QvDbObjectId(), &drawingContext, 0.01, counts, points));
   EXPECT_EQ(qvCodeThrownBy([&] { qvBuildClipBoundary(drawing->layerZeroId(), &drawingContext, 0.01, counts, points); }),
             eQvNotThatKindOfClass);
+}
+
+// A paper-space viewport draws its border as one polygon of its four corners (none while
+// it clips by an entity) and hands a viewport drawable its looks and lighting: the ids it has
+// set, the default lighting kind only while default lighting is on.
+TEST_F(LayoutViewsTest, AViewportDrawsOnePolygonAndHandsOverItsLooks) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId viewportId, styleId;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> sheet(drawing->paperSpaceId().safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 2; ++k) {  // the first is the sheet's overall viewport
+      QvDbViewportPtr viewport = QvDbViewport::newInstance();
+      viewport->setBorderCenter(QvGePoint3d(5, 5, 3));
+      viewport->setBorderWidth(4);
+      viewport->setBorderHeight(2);
+      viewport->setViewHeight(2);
+      viewportId = sheet->appendEntity(viewport.get());
+    }
+    styleId = drawing->layerZeroId();  // any id: the traits only carry it
+  }
+  QvStaticRxObject<QvGiContextForDbDatabase> drawContext(drawing.get());
+  const auto drawn = [&] {
+    QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForRead).get());
+    RecordingDraw draw;
+    draw.setContext(&drawContext);
+    viewport->drawWorld(&draw);
+    return draw.lines;
+  };
+  const std::vector<std::string> lines = drawn();
+  const auto polygon = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("polygon", 0) == 0; });
+  ASSERT_NE(polygon, lines.end());
+  EXPECT_EQ(*polygon, "polygon" + RecordingDraw::list(4, std::vector<QvGePoint3d>{{3, 4, 0}, {3, 6, 0}, {7, 6, 0}, {7, 4, 0}}.data()));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("polyline", 0) == 0; }), 0);
+  {
+    QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForWrite).get());
+    viewport->setFlag(kQvViewportNonRectangularClip, true);
+  }
+  const std::vector<std::string> clipped = drawn();
+  EXPECT_EQ(std::count_if(clipped.begin(), clipped.end(), [](const std::string& l) { return l.rfind("polygon", 0) == 0; }), 0);
+
+  QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForWrite).get());
+  QvDbViewportImpl& data = *viewport->viewportImpl();
+  data.visualStyle = styleId;
+  data.brightness = 0.25;
+  data.contrast = 0.5;
+  data.defaultLighting = false;
+  data.defaultLightingType = 3;
+  QvSmartPtr<QvGiViewportTraitsImpl> traits = QvGiViewportTraitsImpl::createObject();
+  viewport->setDrawTraits(traits.get());
+  QvGiViewportTraitsData got = traits->data();
+  EXPECT_EQ(got.visualStyle, styleId.stub());
+  EXPECT_EQ(got.background, nullptr) << "not set, not handed over";
+  EXPECT_FALSE(got.defaultLightingOn);
+  EXPECT_EQ(got.defaultLightingKind, 0) << "no kind while default lighting is off";
+  EXPECT_EQ(got.brightness, 0.25);
+  EXPECT_EQ(got.contrast, 0.5);
+  data.defaultLighting = true;
+  data.defaultLightingType = 2;
+  traits = QvGiViewportTraitsImpl::createObject();
+  viewport->setDrawTraits(traits.get());
+  EXPECT_TRUE(traits->data().defaultLightingOn);
+  EXPECT_EQ(traits->data().defaultLightingKind, 2);
 }
 
 // A viewport on its sheet: its border round its rectangle, its extents at the centre's
