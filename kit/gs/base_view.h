@@ -379,7 +379,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   virtual void onMaterialChange(QvDbStub*, QvGsMaterialNode*) {}
   // The layer set goes to the model recording the drawing as well.
   void setLayer(QvDbStub* layer) override;
-  // Kept geometry may stand for a drawing: not while selecting or drawing highlighted.
+  // A recording may stand for a drawing: not while selecting or drawing highlighted.
   bool mayReplay() const { return selecting_ == nullptr && !isHighlighted(); }
   // A drawing may be recorded into device objects: something consumes the output and the view
   // may replay.

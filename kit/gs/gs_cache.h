@@ -670,7 +670,7 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t recordingsMade() const { return recordingsMade_; }
   std::int64_t uncachedDrawings() const { return uncached_; }
   std::int64_t culledDisplays() const { return culled_; }
-  // Displays that replayed kept geometry instead of drawing the entity.
+  // Displays that played a recording instead of drawing the entity.
   std::int64_t replays() const { return replays_; }
   void countReplay() { ++replays_; }
   void countRecording() { ++recordingsMade_; }

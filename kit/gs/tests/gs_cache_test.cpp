@@ -1124,8 +1124,8 @@ TEST_F(GsCacheTest, VisualStyleDataNeedsTheVisualStyleProperties) {
   EXPECT_EQ(qvCodeThrownBy([&] { model->setVisualStyleData(&style); }), eQvInvalidInput);
 }
 
-// A layer frozen in the view hides what the kept geometry drew on it, without drawing anything
-// again; thawed, the kept geometry shows it again.
+// A layer frozen in the view hides what the recording drew on it, without drawing anything
+// again; thawed, the recording shows it again.
 TEST_F(GsCacheTest, AFrozenLayerHidesItsKeptGeometryWithoutARedraw) {
   int tags[2] = {};
   CachedLayer red, blue;
