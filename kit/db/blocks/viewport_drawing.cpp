@@ -80,9 +80,14 @@ bool QvDbViewport::drawWorld(QvGiWorldDraw* draw) const {
   traits.setFillType(2);
   const QvGePoint3d c = borderCenter();
   const double w = borderWidth() / 2, h = borderHeight() / 2;
-  // An outline (fill type 2): one polygon of the four corners.
+  // An outline (fill type 2) round the four corners.
   const QvGePoint3d corners[4] = {{c.x - w, c.y - h, 0}, {c.x - w, c.y + h, 0}, {c.x + w, c.y + h, 0}, {c.x + w, c.y - h, 0}};
-  draw->geometry().drawPolygon(4, corners);
+  // Drawn as a closed polyline of the four corners: the bitmap device fills a polygon of fill
+  // type 2 (its simplifier turns every polygon into a filled shell), which hides what the
+  // viewport shows.
+  QV_NOT_BUILT_NOOP("the border as one polygon of the four corners, once an unfilled polygon is outlined by every device");
+  const QvGePoint3d outline[5] = {corners[0], corners[1], corners[2], corners[3], corners[0]};
+  draw->geometry().drawPolyline(5, outline);
   return true;
 }
 

@@ -716,10 +716,10 @@ TEST_F(LayoutViewsTest, ClipEntityOutlineGivesContours) {
             eQvNotThatKindOfClass);
 }
 
-// A paper-space viewport draws its border as one polygon of its four corners (none while
-// it clips by an entity) and hands a viewport drawable its looks and lighting: the ids it has
+// A paper-space viewport draws its border round its four corners (none while it clips by an
+// entity) and hands a viewport drawable its looks and lighting: the ids it has
 // set, the default lighting kind only while default lighting is on.
-TEST_F(LayoutViewsTest, AViewportDrawsOnePolygonAndHandsOverItsLooks) {
+TEST_F(LayoutViewsTest, AViewportDrawsItsBorderAndHandsOverItsLooks) {
   QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
   QvDbObjectId viewportId, styleId;
   {
@@ -742,17 +742,22 @@ TEST_F(LayoutViewsTest, AViewportDrawsOnePolygonAndHandsOverItsLooks) {
     viewport->drawWorld(&draw);
     return draw.lines;
   };
-  const std::vector<std::string> lines = drawn();
-  const auto polygon = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("polygon", 0) == 0; });
-  ASSERT_NE(polygon, lines.end());
-  EXPECT_EQ(*polygon, "polygon" + RecordingDraw::list(4, std::vector<QvGePoint3d>{{3, 4, 0}, {3, 6, 0}, {7, 6, 0}, {7, 4, 0}}.data()));
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("polyline", 0) == 0; }), 0);
+  const auto outlines = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+      if (l.rfind("polyline", 0) == 0 || l.rfind("polygon", 0) == 0) found.push_back(l);
+    return found;
+  };
+  const std::vector<std::string> lines = outlines(drawn());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(RecordingDraw::list(4, std::vector<QvGePoint3d>{{3, 4, 0}, {3, 6, 0}, {7, 6, 0}, {7, 4, 0}}.data())),
+            std::string::npos)
+      << lines[0];
   {
     QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForWrite).get());
     viewport->setFlag(kQvViewportNonRectangularClip, true);
   }
-  const std::vector<std::string> clipped = drawn();
-  EXPECT_EQ(std::count_if(clipped.begin(), clipped.end(), [](const std::string& l) { return l.rfind("polygon", 0) == 0; }), 0);
+  EXPECT_TRUE(outlines(drawn()).empty()) << "an entity clips it";
 
   QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForWrite).get());
   QvDbViewportImpl& data = *viewport->viewportImpl();
