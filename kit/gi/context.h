@@ -19,6 +19,26 @@ class QvGiDrawable;
 class QvGiTextStyle;
 class QvString;
 
+// A plot style as the drawing context hands it over: a colour (a true-colour word, white by
+// default), then the pen and style values of the plot style table in its order, and the
+// lineweight in millimetres (negative: none). The defaults are the record of a table without
+// an entry.
+struct QvGiPlotStyleRecord {
+  std::uint32_t color = 0xC2FFFFFFu;
+  std::int16_t physicalPen = 0;
+  std::uint8_t flags = 0;
+  std::int16_t screening = 100;
+  std::int16_t virtualPen = -1;
+  std::int16_t ditherPen = -1;
+  std::int16_t linetype = 31;
+  std::int16_t fillStyle = 73;
+  std::int16_t endStyle = 4;
+  std::int16_t joinStyle = 5;
+  std::uint32_t words[2] = {0, 0};
+  double lineweight = -1.0;
+  bool operator==(const QvGiPlotStyleRecord&) const = default;
+};
+
 class QvGiContext : public QvRxObject {
  public:
   static QvRxClass* staticClass();
@@ -68,6 +88,10 @@ class QvGiContext : public QvRxObject {
   virtual bool isDrawAborted() const { return false; }
   // 0 no plot style table, 1 colour-dependent, 2 named.
   virtual std::uint32_t plotStyleMode() const { return 0; }
+  // The plot style of a plot style name, or of a colour index, filled into record; the default
+  // record when the table has no entry (as here, where there is no table).
+  virtual void plotStyleByNameId(QvGiPlotStyleRecord& record, QvDbStub*) const { record = {}; }
+  virtual void plotStyleByColorIndex(QvGiPlotStyleRecord& record, std::int16_t) const { record = {}; }
   virtual void onDrawableOpened(std::uint32_t, std::uint32_t) {}
   virtual void onDrawableClosed(std::uint32_t, std::uint32_t) {}
   virtual QvDbStub* objectIdFromHandle(std::uint64_t) const { return nullptr; }

@@ -17,6 +17,7 @@ struct QvGiRasterConversion {
   std::uint8_t option = 0;
   double brightness = 50.0, contrast = 50.0, fade = 0.0;
   std::uint32_t color = 0;
+  // Mirror the columns, mirror the rows, and an option no converter of this program takes.
   std::uint8_t moreOptions[3] = {0, 0, 0};
 };
 
@@ -30,6 +31,10 @@ class QvRasterConvertPE : public QvRxObject {
   virtual QvSmartPtr<QvGiRasterImage> convertImage(const QvGiRasterImage& source,
                                                    const QvGiRasterConversion& settings,
                                                    const QvGiRasterImage& target) = 0;
+  // The colour adjustment's formulas: 1 the alternative ones, anything else the default (a
+  // converter without a choice keeps 0).
+  virtual void setAdjustMode(std::int32_t) {}
+  virtual std::int32_t adjustMode() const { return 0; }
 };
 
 class QvRasterProcessingServices : public QvRxModule {

@@ -94,6 +94,9 @@ class QvGsBaseVectorizeDevice : public QvGsDevice {
   std::int32_t height() const;
   const QvGsPixelRect& deviceRect() const { return rect_; }
   std::uint32_t flags() const { return flags_; }
+  // Whether views order their roots by the weight of their render types (off at first).
+  bool sortsByRenderType() const { return (flags_ & kSortByRenderType) != 0; }
+  void setSortsByRenderType(bool on) { flags_ = on ? flags_ | kSortByRenderType : flags_ & ~kSortByRenderType; }
   const std::vector<QvGsPixelRect>& invalidRects() const { return invalidRects_; }
   // The first view whose client flags mark the whole paper sheet, or null.
   QvGsBaseVectorizeView* sheetView() const;

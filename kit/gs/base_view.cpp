@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
@@ -55,13 +56,49 @@ void QvGsBaseVectorizeView::setDrawContext(QvGiContext* context) {
 // ---- Place on the device ------------------------------------------------------------------
 
 void QvGsBaseVectorizeView::setViewport(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight) {
-  if (lowerLeft.x == windowLow_.x && lowerLeft.y == windowLow_.y && upperRight.x == windowHigh_.x &&
-      upperRight.y == windowHigh_.y)
-    return;
+  constexpr double kSame = 1e-100;
+  const auto same = [](const QvGePoint2d& a, const QvGePoint2d& b) {
+    return std::fabs(a.x - b.x) <= kSame && std::fabs(a.y - b.y) <= kSame;
+  };
+  if (same(lowerLeft, windowLow_) && same(upperRight, windowHigh_)) return;
   windowLow_ = lowerLeft;
   windowHigh_ = upperRight;
   dropMatrixCaches();
+  updateCullingVolume();
   invalidate();
+}
+
+void QvGsBaseVectorizeView::viewportWindow(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const {
+  lowerLeft = windowLow_;
+  upperRight = windowHigh_;
+}
+
+void QvGsBaseVectorizeView::setViewportClipRegionPixels(std::int32_t contours, const std::int32_t* counts,
+                                                        const std::int32_t* points) {
+  std::int64_t total = 0;
+  for (std::int32_t i = 0; i < std::max(contours, 0); ++i) {
+    if (counts[i] < 0) qvRaise(eQvInvalidInput);
+    total += counts[i];
+  }
+  std::vector<QvGePoint2d> converted;
+  try {
+    converted.reserve(std::size_t(total));
+  } catch (const std::bad_alloc&) {
+    qvRaise(eQvOutOfMemory);
+  }
+  for (std::int64_t k = 0; k < total; ++k) converted.emplace_back(points[2 * k], points[2 * k + 1]);
+  setViewportClipRegion(contours, counts, converted.data());
+}
+
+void QvGsBaseVectorizeView::viewportClipRegionPixels(std::vector<std::int32_t>& counts,
+                                                     std::vector<std::int32_t>& points) const {
+  counts = clipCounts_;
+  points.clear();
+  for (const QvGePoint2d& p : clipPoints_) {
+    const QvGsPixelRect rounded = qvGsPixelsOf({p.x, p.y, p.x, p.y});
+    points.push_back(rounded.xMin);
+    points.push_back(rounded.yMin);
+  }
 }
 
 void QvGsBaseVectorizeView::setViewportRect(const QvGsDeviceRect& rect) {
@@ -141,26 +178,56 @@ void QvGsBaseVectorizeView::show() {
 
 // ---- Root drawables and drawing -----------------------------------------------------------
 
-void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable) {
-  if (drawable == nullptr) qvRaise(eQvInvalidInput);
-  roots_.push_back({QvRxObjectPtr(drawable), drawable, nullptr, QvRxObjectPtr()});
+std::int32_t QvGsBaseVectorizeView::rootWeight(const Root& root) const {
+  const auto* model = static_cast<const QvGsModel*>(root.model.get());
+  const std::int32_t type = model != nullptr ? model->renderType() : device_->defaultRenderType();
+  return device_->renderTypeWeight(type);
+}
+
+void QvGsBaseVectorizeView::addRoot(Root root) {
+  auto* model = static_cast<QvGsModel*>(root.model.get());
+  // A device that orders its roots by render type takes the new one before the first root
+  // that weighs more, after those of its own weight.
+  auto at = roots_.end();
+  if (device_ != nullptr && device_->sortsByRenderType()) {
+    const std::int32_t weight = rootWeight(root);
+    at = std::find_if(roots_.begin(), roots_.end(), [&](const Root& other) { return rootWeight(other) > weight; });
+  }
+  roots_.insert(at, std::move(root));
+  if (model != nullptr) static_cast<QvGsBaseModel*>(model)->addViewReference(this);
   invalidate();
 }
 
-void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id) {
-  if (id == nullptr) qvRaise(eQvInvalidInput);
-  roots_.push_back({QvRxObjectPtr(), nullptr, id, QvRxObjectPtr()});
-  invalidate();
-}
+void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable) { addDrawable(drawable, nullptr); }
+
+void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id) { addDrawableId(id, nullptr); }
 
 void QvGsBaseVectorizeView::addDrawable(const QvGiDrawable* drawable, QvGsModel* model) {
-  addDrawable(drawable);
-  roots_.back().model = QvRxObjectPtr(model);
+  if (drawable == nullptr) qvRaise(eQvNullObjectPointer);
+  addRoot({QvRxObjectPtr(drawable), drawable, nullptr, QvRxObjectPtr(model)});
 }
 
 void QvGsBaseVectorizeView::addDrawableId(QvDbStub* id, QvGsModel* model) {
-  addDrawableId(id);
-  roots_.back().model = QvRxObjectPtr(model);
+  if (id == nullptr) qvRaise(eQvNullObjectPointer);
+  addRoot({QvRxObjectPtr(), nullptr, id, QvRxObjectPtr(model)});
+}
+
+bool QvGsBaseVectorizeView::eraseDrawable(const QvGiDrawable* drawable) {
+  if (drawable == nullptr) qvRaise(eQvNullObjectPointer);
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+    QvSmartPtr<QvGiDrawable> holder;
+    if (rootDrawable(*it, holder) != drawable) continue;
+    QvGeExtents3d box;
+    const bool measured = drawable->drawableExtents(box) == eQvOk && box.isValidExtents();
+    if (auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(it->model.get()))) {
+      model->onErased(*drawable, nullptr);
+      model->removeViewReference(this);
+    }
+    if (measured) invalidateExtents(box);
+    roots_.erase(std::next(it).base());
+    return true;
+  }
+  return false;
 }
 
 void QvGsBaseVectorizeView::leaveModels() {
@@ -183,6 +250,7 @@ void QvGsBaseVectorizeView::update() {
 void QvGsBaseVectorizeView::updateGeometryPass() {
   failed_ = 0;
   firstFailure_ = 0;
+  settleModelChanges();
   attachModels();
   updateCullingVolume();
 }
@@ -195,7 +263,36 @@ void QvGsBaseVectorizeView::updateScreenPass() {
                       dynamic_cast<QvGsPropertiesDirectRenderOutput*>(this));
   drawRoots();
   drawViewportBorder();
-  if (!isDrawAborted()) setFlags(flags() & ~kNeedsRedrawing);
+  // An interrupted drawing leaves the view to be drawn and checked again.
+  if (isDrawAborted())
+    setFlags(flags() | kNeedsRedrawing | kNeedsRecheck);
+  else
+    setFlags(flags() & ~(kNeedsRedrawing | kNeedsRecheck));
+}
+
+void QvGsBaseVectorizeView::settleModelChanges() {
+  for (const Root& root : roots_) {
+    auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
+    if (model == nullptr) continue;
+    model->clearStaleMark(viewNumber());
+    QvSmartPtr<QvGiDrawable> holder;
+    const QvGiDrawable* drawable = rootDrawable(root, holder);
+    QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
+    if (node == nullptr || node->model() != model) continue;
+    if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
+    node->clearChangedMark();
+  }
+}
+
+bool QvGsBaseVectorizeView::modelsHaveViewData() const {
+  std::vector<const QvGsModel*> seen;
+  for (const Root& root : roots_) {
+    const auto* model = static_cast<const QvGsModel*>(root.model.get());
+    if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
+    seen.push_back(model);
+    if (!model->viewData(viewNumber())) return false;
+  }
+  return true;
 }
 
 void QvGsBaseVectorizeView::setBackground(QvGsBackground* background, const QvGsBackgroundRecord& record) {
@@ -307,6 +404,15 @@ void QvGsBaseVectorizeView::attachModels() {
         if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
             (std::find(previous.begin(), previous.end(), layer) == previous.end()))
           toggled.push_back(layer);
+  // What was recorded in device coordinates for another place on the device, or in another
+  // render mode, is made again.
+  const QvGeTransform3d toDevice = worldToDeviceMatrix();
+  if (deviceMatrixKept_ && (!(toDevice == deviceMatrixAtLastUpdate_) || renderMode() != renderModeAtLastUpdate_))
+    invalidateModels(QvGsAwareness::kMatrices | QvGsAwareness::kField | QvGsAwareness::kPosition |
+                     QvGsAwareness::kRenderMode);
+  deviceMatrixAtLastUpdate_ = toDevice;
+  renderModeAtLastUpdate_ = renderMode();
+  deviceMatrixKept_ = true;
   std::vector<QvGsBaseModel*> seen;
   for (const Root& root : roots_) {
     auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
@@ -320,6 +426,16 @@ void QvGsBaseVectorizeView::attachModels() {
       for (QvDbStub* layer : toggled) model->markLayerInvalid(layer, viewNumber());
     }
     model->attachView(*this);
+  }
+}
+
+void QvGsBaseVectorizeView::invalidateModels(std::uint32_t mask) {
+  std::vector<QvGsBaseModel*> seen;
+  for (const Root& root : roots_) {
+    auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
+    if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
+    seen.push_back(model);
+    model->invalidateViewChanges(*this, mask);
   }
 }
 
@@ -338,30 +454,57 @@ QvGsNode* QvGsBaseVectorizeView::rootNode(const Root& root, QvSmartPtr<QvGiDrawa
   return node->model() == model ? node : nullptr;
 }
 
+void QvGsBaseVectorizeView::selectRenderType(const QvGsModel* model) {
+  const std::int32_t type = model != nullptr ? model->renderType() : (device_ != nullptr ? device_->defaultRenderType() : 0);
+  if (type != renderType_) setRenderType(type);
+}
+
 void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   if (root.model) {
     QvSmartPtr<QvGiDrawable> holder;
     if (QvGsNode* node = rootNode(root, holder)) {
-      // The node's model is current while it is drawn; no highlighting outlives it.
+      // While the node is drawn its model is current, the drawing goes to its cache (fixed
+      // deviations, geometry on layers that are off kept for the replay to leave out) in the
+      // model's render mode; no highlighting outlives it, and the view's flags and render mode
+      // are as they were after it.
       struct Current {
         QvGsBaseVectorizeView& view;
         QvGsBaseModel* saved;
-        std::uint32_t highlighted;
+        std::uint32_t flags;
+        std::int32_t mode;
         ~Current() {
           if (view.cacheModel_ != nullptr) view.cacheModel_->clearSelectionTarget();
           view.cacheModel_ = saved;
-          view.setFlags((view.flags() & ~kHighlightedDrawing) | highlighted);
+          if (view.renderMode() != mode) view.setRenderMode(mode);
+          view.setFlags(flags);
         }
-      } current{*this, cacheModel_, flags() & kHighlightedDrawing};
+      } current{*this, cacheModel_, flags(), renderMode()};
       cacheModel_ = node->model();
+      setFlags(flags() | kFixedDeviations | kDrawOffLayers);
+      const std::int32_t override = cacheModel_->renderModeOverride();
+      if (override != 7 && override != renderMode()) setRenderMode(override);
+      selectRenderType(cacheModel_);
       node->update(*this, nullptr);
       node->display(*this);
       if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
       return;
     }
   }
+  setFlags(flags() & ~kFixedDeviations);
+  selectRenderType(nullptr);
   QvSmartPtr<QvGiDrawable> opened;
   if (const QvGiDrawable* drawable = rootDrawable(root, opened)) draw(*drawable);
+}
+
+void QvGsBaseVectorizeView::drawLive(const QvGiDrawable& drawable) {
+  const std::uint32_t saved = flags();
+  struct Restore {
+    QvGsBaseVectorizeView& view;
+    std::uint32_t offLayers;
+    ~Restore() { view.setFlags((view.flags() & ~kDrawOffLayers) | offLayers); }
+  } restore{*this, saved & kDrawOffLayers};
+  setFlags(saved & ~kDrawOffLayers);
+  draw(drawable);
 }
 
 void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool whole) {
@@ -381,12 +524,19 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
     dropMatrixCaches();
   }
   setHighlighted(whole);
-  draw(drawable);
+  drawLive(drawable);
 }
 
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
-  if (cacheModel_ != nullptr) cacheModel_->recordHighlight(*this);
+  if (cacheModel_ != nullptr) {
+    cacheModel_->recordHighlight(*this);
+    // The traits of a primitive being recorded choose its run (and device object).
+    if (cacheModel_->recordingView() == this) {
+      const QvGiSubEntityTraitsData& traits = resolvedTraits();
+      cacheModel_->recordTraits(traits.layer, traits.material, *this);
+    }
+  }
   if (keeping_ != nullptr) keepTraits();
 }
 
@@ -574,6 +724,31 @@ void QvGsBaseVectorizeView::beginViewVectorization() {
   linetyper_.setDeviation(&modelToViewProc().eyeDeviation());
   plotStyleMode_ = context() != nullptr ? context()->plotStyleMode() : 0;
   setFlags(plotStyleMode_ != 0 ? flags() | kUsesPlotStyles : flags() & ~kUsesPlotStyles);
+}
+
+const QvGiPlotStyleRecord& QvGsBaseVectorizeView::currentPlotStyle() {
+  if (renderMode() == 0 && context() != nullptr) {
+    const QvGiSubEntityTraitsData& traits = resolvedTraits();
+    const std::uint32_t mode = context()->plotStyleMode();
+    if (mode == 2) {
+      if (traits.plotStyleNameId != plotStyleNameId_) {
+        plotStyleNameId_ = traits.plotStyleNameId;
+        context()->plotStyleByNameId(plotStyle_, plotStyleNameId_);
+      }
+      return plotStyle_;
+    }
+    if (mode == 1 && QvCmColorWord::methodOf(traits.color) == kQvColorByAci) {
+      const std::int32_t index = QvCmColorWord::colorIndexOf(traits.color);
+      if (index != plotStyleColorIndex_) {
+        plotStyleColorIndex_ = index;
+        context()->plotStyleByColorIndex(plotStyle_, std::int16_t(index));
+      }
+      return plotStyle_;
+    }
+  }
+  plotStyle_ = {};
+  plotStyleColorIndex_ = -1;
+  return plotStyle_;
 }
 
 std::int32_t QvGsBaseVectorizeView::numCachedRoots() const {

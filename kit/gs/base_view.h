@@ -12,6 +12,7 @@
 
 #include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
+#include "kit/gi/context.h"
 #include "kit/gi/conveyor/ortho_clipper.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
@@ -27,7 +28,7 @@ class QvGiExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
-struct QvGsKeptGeometry;
+class QvGsMaterialNode;
 class QvGsModel;
 class QvGsNode;
 class QvGiVisualStyle;
@@ -117,6 +118,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setViewportClipRegion(std::int32_t contours, const std::int32_t* counts, const QvGePoint2d* points);
   const std::vector<std::int32_t>& clipRegionCounts() const { return clipCounts_; }
   const std::vector<QvGePoint2d>& clipRegionPoints() const { return clipPoints_; }
+  // The same in whole pixels: given as x, y pairs (code 9 when their copy cannot be had),
+  // answered rounded by the device rule (code 308 beyond the int32 range).
+  void setViewportClipRegionPixels(std::int32_t contours, const std::int32_t* counts, const std::int32_t* points);
+  void viewportClipRegionPixels(std::vector<std::int32_t>& counts, std::vector<std::int32_t>& points) const;
   // The border drawn last at each update while visible: along the clip region's contours,
   // else round the field, in the device colour (0x00BBGGRR) and width in pixels given. Neither
   // invalidates.
@@ -238,12 +243,24 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool doPerspective(QvGePoint3d& point) const;
   // The drawing context's plot style mode, taken at the start of each vectorization.
   std::uint32_t plotStyleMode() const { return plotStyleMode_; }
+  // The plot style of what is being drawn: in wireframe, with named plot styles the style of
+  // the traits' plot style name, with colour-dependent ones that of the traits' colour index
+  // (each filled by the drawing context only when it changed); otherwise, and for a colour
+  // given other than by index, the default record.
+  const QvGiPlotStyleRecord& currentPlotStyle();
+  // The second record, which the drawing code fills as it needs.
+  QvGiPlotStyleRecord& secondPlotStyle() { return secondPlotStyle_; }
   // Device units across one drawing unit in the view's plane (at the target for perspective).
   double deviceUnitsPerDrawingUnit() const;
   bool doInversePerspective(QvGePoint3d& point) const;
 
   // Where the view lies: its window on the normalized square, its device rectangle.
+  // The window: nothing when both corners are the stored ones within 1e-100, else the
+  // matrices and the culling volume follow and the view is invalidated.
   void setViewport(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight);
+  void setViewportWindow(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight) { setViewport(lowerLeft, upperRight); }
+  void viewportWindow(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const;
+  QvGsPixelRect viewportRectPixels() const { return qvGsPixelsOf(rect_); }
   void setViewportRect(const QvGsDeviceRect& rect);
   void setViewportRectPixels(const QvGsPixelRect& rect);
   const QvGsDeviceRect& viewportRect() const { return rect_; }
@@ -273,10 +290,21 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // each update. Adding invalidates the view.
   void addDrawable(const QvGiDrawable* drawable);
   void addDrawableId(QvDbStub* id);
-  // A root drawable cached in model: drawn through its node, made at the first update.
+  // A root drawable cached in model: drawn through its node, made at the first update. On a
+  // device that sorts by render type a root joins after those that weigh no more than it (its
+  // model's render type, else the device's default, through the device's weights). The
+  // model is told that the view shows it.
   void addDrawable(const QvGiDrawable* drawable, QvGsModel* model);
   void addDrawableId(QvDbStub* id, QvGsModel* model);
   void eraseAllDrawables();
+  // The last root that is drawable leaves the view: its model hears that it was erased and
+  // that the view no longer shows it, and the area of its extents is repainted. False when no
+  // root is drawable; code 20 for null (as for the additions).
+  bool eraseDrawable(const QvGiDrawable* drawable);
+  // Each model of the roots (once) drops what it cached for this view that depends on mask,
+  // and forgets what it knew of the view.
+  void invalidateModels(std::uint32_t mask);
+  void invalidateCachedGeometry() { invalidateModels(0x3FFFF); }
   std::int32_t numRootDrawables() const { return std::int32_t(roots_.size()); }
 
   // The background painted behind the root drawables at every update, from its record (none:
@@ -291,6 +319,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   virtual void update();
   void updateGeometryPass();
   void updateScreenPass();
+  // Before the models are told of the view: the stale mark of each model's record of the view
+  // and the changed marks of the root nodes (and a root container's children) are cleared.
+  void settleModelChanges();
+  // Whether every model of the roots holds a record of this view.
+  bool modelsHaveViewData() const;
   // The view must be checked again at the next update (an aborted pass).
   static constexpr std::uint32_t kNeedsRecheck = 0x20000;
   void setNeedsRecheck(bool on) { setFlags(on ? flags() | kNeedsRecheck : flags() & ~kNeedsRecheck); }
@@ -331,17 +364,34 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Draws the drawable of a highlighted node: whole (every primitive highlighted, in wireframe
   // whatever the render mode) or by its highlighted sub-entities.
   void drawHighlighted(const QvGiDrawable& drawable, bool whole);
-  // Draws drawable while keeping what reaches the output, then delivers it from the keeping;
-  // null (the drawable drawn as usual) when it delivers what cannot be kept: text, shapes,
-  // images, metafiles, lightweight polylines.
-  std::shared_ptr<const QvGsKeptGeometry> drawKeeping(const QvGiDrawable& drawable);
-  // Delivers kept geometry to the output with the traits of each run; runs on layers frozen in
-  // the view are left out.
-  void drawKept(const QvGsKeptGeometry& kept);
-  // The traits in force start a run of the drawing being kept.
-  void keepTraits();
-  // Kept geometry may stand for a drawing: not while selecting or drawing highlighted.
+  // The device objects of the graphics cache's recordings. A new device object keeps what the
+  // view's output delivers while it is the target (in device coordinates, with the effective
+  // traits of each primitive); null while nothing consumes the output, while selecting or
+  // drawing highlighted. Beginning one makes it the output's target, ending it gives the
+  // output back; playing one delivers its geometry to the output with the traits of each of
+  // its runs, those on layers frozen in the view left out.
+  virtual QvRxObjectPtr createDeviceObject();
+  virtual void beginDeviceObject(QvRxObject* object);
+  virtual void endDeviceObject(QvRxObject* object);
+  virtual void playDeviceObject(const QvRxObject* object);
+  // The material of what is being recorded changed (its node in the model's material cache);
+  // a view that renders materials takes it, this one does not.
+  virtual void onMaterialChange(QvDbStub*, QvGsMaterialNode*) {}
+  // The layer set goes to the model recording the drawing as well.
+  void setLayer(QvDbStub* layer) override;
+  // A recording may stand for a drawing: not while selecting or drawing highlighted.
   bool mayReplay() const { return selecting_ == nullptr && !isHighlighted(); }
+  // A drawing may be recorded into device objects: something consumes the output and the view
+  // may replay.
+  bool mayRecord();
+  // Draws drawable as it is, leaving out geometry on layers that are off even while a cached
+  // root (whose recordings keep it) is drawn.
+  void drawLive(const QvGiDrawable& drawable);
+  // The render type in force: the model's, or without one the device's default; a change is
+  // handed to setRenderType, which the base view only stores.
+  void selectRenderType(const QvGsModel* model);
+  virtual void setRenderType(std::int32_t type) { renderType_ = type; }
+  std::int32_t renderType() const { return renderType_; }
   // The model whose cached root is being drawn (null: none).
   QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
   // The plane of the area about to be drawn (null: none), for the fill rule below.
@@ -448,6 +498,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The root's drawable: the one given, else its id opened through the drawing context (held
   // by holder); null when it does not open.
   const QvGiDrawable* rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
+  std::int32_t rootWeight(const Root& root) const;
+  void addRoot(Root root);
   // The root's node in its model (made when missing); null without a model, or when the
   // drawable is cached in another model or does not open.
   QvGsNode* rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder);
@@ -492,6 +544,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool objectToDeviceValid_ = false;
   QvGiExtAccum* extAccum_ = nullptr;
   std::uint32_t plotStyleMode_ = 0;
+  std::int32_t plotStyleColorIndex_ = -1;
+  QvDbStub* plotStyleNameId_ = nullptr;
+  QvGiPlotStyleRecord plotStyle_;
+  QvGiPlotStyleRecord secondPlotStyle_;
   std::vector<Root> roots_;
   double deviations_[5] = {0, 0, 0, 0, 0};
   QvGePoint3d position_{0, 0, -1};
@@ -524,9 +580,16 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   QvSmartPtr<QvGsCullingVolume> culling_;
   QvSi::BBox cullingBox_;
   std::vector<QvDbStub*> frozenAtLastUpdate_;
+  QvGeTransform3d deviceMatrixAtLastUpdate_;
+  std::int32_t renderModeAtLastUpdate_ = 0;
+  std::int32_t renderType_ = 0;
+  bool deviceMatrixKept_ = false;
   QvGiSelectProc* selecting_ = nullptr;  // the selection in progress
   class Keeping;
-  Keeping* keeping_ = nullptr;  // the drawing being kept
+  // The traits in force start a run of the device object being recorded into.
+  void keepTraits();
+  Keeping* keeping_ = nullptr;                       // the device object being recorded into
+  QvGiConveyorGeometry* keptDestination_ = nullptr;  // the output's target before it
   QvGsBaseModel* cacheModel_ = nullptr;
   struct PickedChildren;
   const PickedChildren* picked_ = nullptr;  // of the cached block being selected in

@@ -437,7 +437,13 @@ void QvGsEntityNode::refreshExtents(const QvGsRecordingPtr& made) {
 void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) {
   model_->updateLayerNode(view);
   QvGsRecording* old = storedRecording(view);
-  if (validRecording(view) != nullptr && (flags_ & kEveryUpdate) == 0) {
+  QvGsRecording* current = validRecording(view);
+  // A recording stands for the view when its geometry plays there, or when it cannot (what
+  // it drew cannot be kept, or the view records nothing now) and the entity is drawn at each
+  // display anyway.
+  const bool recording = recordsFor(view);
+  const bool reusable = current != nullptr && (current->replayableIn(view) || current->isSpoiled() || !recording);
+  if (reusable && (flags_ & kEveryUpdate) == 0) {
     if ((old == nullptr || (flags_ & kChanged) != 0) && (flags_ & kExtentsValid) != 0) view.invalidateExtents(extents_);
     if ((flags_ & kInIndex) == 0 && container != nullptr) {
       container->spatialIndex().addEntity(this);
@@ -472,6 +478,16 @@ void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* cont
       if (view.isViewportView() && node->isFrozenSomewhere()) view.noteViewDependency(QvGsAwareness::kFrozenLayers);
     }
     for (QvDbStub* material : calc.materials) model_->materialCache().materialItem(view, material, false);
+    // The drawing itself goes into the recording's runs, one device object per layer.
+    if (recording && !view.isDrawAborted()) {
+      struct Ending {
+        QvGsBaseModel& model;
+        ~Ending() { model.endRecording(); }
+      } ending{*model_};
+      model_->beginRecording(view, made->firstRun);
+      view.draw(*drawable);
+      made->recorded = true;
+    }
     made->awareness = view.viewDependencies() & QvGsAwareness::kAll;
   } catch (const std::bad_alloc&) {
     view.setViewDependencies(saved);
@@ -501,6 +517,18 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     model_->countCulled();
     return;
   }
+  // The update before the display made the stored recording or found it valid (one made in
+  // this update for changes it depends on stands, though the changes do).
+  QvGsRecording* recording = storedRecording(view);
+  if (recording == nullptr) recording = validRecording(view);
+  // The runs of the recording stand for the drawing; the entity itself is drawn only when they
+  // cannot: nothing playable was recorded for this view, or it is drawn highlighted or into a
+  // selection.
+  if (recording != nullptr && recording->replayableIn(view) && recordsFor(view)) {
+    replay(*recording, view);
+    model_->countReplay();
+    return;
+  }
   QvSmartPtr<QvGiDrawable> holder;
   const QvGiDrawable* drawable = openDrawable(holder);
   if (drawable == nullptr) return;
@@ -512,18 +540,25 @@ void QvGsEntityNode::display(QvGsBaseVectorizeView& view) {
     view.drawHighlighted(*drawable, (flags_ & kHighlightedWhole) != 0);
     return;
   }
-  // What the recording kept for the view stands for the drawing; else the drawing is kept.
-  QvGsRecording* stored = storedRecording(view);
-  if (stored == nullptr || !view.mayReplay() || (flags_ & kHighlighted) != 0 || !model_->highlightBranches().empty()) {
-    view.draw(*drawable);
-    return;
+  view.drawLive(*drawable);
+}
+
+bool QvGsEntityNode::recordsFor(QvGsBaseVectorizeView& view) const {
+  return view.mayRecord() && (flags_ & (kHighlightedWhole | kHighlightedMarkers | kHighlighted)) == 0 &&
+         model_->highlightBranches().empty();
+}
+
+void QvGsEntityNode::replay(const QvGsRecording& recording, QvGsBaseVectorizeView& view) const {
+  const bool plotting = view.context() != nullptr && view.context()->isPlotting();
+  const std::int32_t i = std::max(view.viewNumber(), 0);
+  for (const QvGsMetafileRun* run = &recording.firstRun; run != nullptr; run = run->next.get()) {
+    if (!run->deviceObject) continue;
+    if (const QvGsLayerNode* layer = run->layerNode; layer != nullptr && layer->isFilled(i)) {
+      const std::uint32_t flags = layer->record(i).flags;
+      if ((flags & kQvGiDrawOff) != 0 || (plotting && (flags & kQvGiDrawPlotted) == 0)) continue;
+    }
+    view.playDeviceObject(run->deviceObject.get());
   }
-  if (const QvGsKeptGeometry* kept = stored->keptFor(view)) {
-    view.drawKept(*kept);
-    model_->countReplay();
-    return;
-  }
-  if (auto kept = view.drawKeeping(*drawable)) stored->keep(std::move(kept));
 }
 
 bool QvGsEntityNode::usesLayer(const QvGsLayerNode* layer) const {
@@ -877,6 +912,11 @@ std::uint32_t QvGsBaseModel::changesOf(std::int32_t viewNumber) const {
 const QvGsModelViewRecord& QvGsBaseModel::viewRecord(std::int32_t viewNumber) const {
   if (viewNumber < 0 || viewNumber >= std::int32_t(records_.size())) qvRaiseInvalidIndex();
   return records_[std::size_t(viewNumber)];
+}
+
+void QvGsBaseModel::clearStaleMark(std::int32_t viewNumber) {
+  if (viewNumber >= 0 && viewNumber < std::int32_t(records_.size()))
+    records_[std::size_t(viewNumber)].changes &= ~QvGsAwareness::kStale;
 }
 
 bool QvGsBaseModel::viewData(std::int32_t viewNumber) const {
@@ -1364,19 +1404,60 @@ void QvGsBaseModel::invalidateQueuedLayers() {
   for (QvGsLayerNode* layer : takeLayerQueue()) layer->invalidate(nullptr, nullptr, 0);
 }
 
-// The geometry of an entity is kept by the view that draws it (QvGsKeptGeometry, in device
-// coordinates, for the view's camera); runs recorded through the model itself, in the model's
-// own coordinates and for every view at once, are not kept.
-void QvGsBaseModel::beginRecording(QvGsBaseVectorizeView&, QvGsLayerNode*) {
-  QV_NOT_BUILT("geometry runs recorded through the model");
+// ---- Recording ------------------------------------------------------------------------------
+
+void QvGsBaseModel::beginRecording(QvGsBaseVectorizeView& view, QvGsMetafileRun& first) {
+  recordingView_ = &view;
+  cursor_ = &first;
 }
 
-void QvGsBaseModel::endRecording() { QV_NOT_BUILT("geometry runs recorded through the model"); }
-
-void QvGsBaseModel::recordTraits(QvDbStub*, QvDbStub*, QvGsBaseVectorizeView&) {
-  QV_NOT_BUILT("geometry runs recorded through the model");
+void QvGsBaseModel::endRecording() {
+  if (cursor_ != nullptr && cursor_->deviceObject && recordingView_ != nullptr)
+    recordingView_->endDeviceObject(cursor_->deviceObject.get());
+  cursor_ = nullptr;
+  recordingView_ = nullptr;
 }
 
-void QvGsBaseModel::recordLayer(QvDbStub*, QvGsBaseVectorizeView&) {
-  QV_NOT_BUILT("geometry runs recorded through the model");
+namespace {
+
+// Whether the run's layer node is the node of that layer.
+bool runOnLayer(const QvGsMetafileRun& run, QvDbStub* layer) { return run.layer == layer; }
+
+// The run after run, which becomes the cursor.
+QvGsMetafileRun* nextRun(QvGsMetafileRun& run) {
+  run.next = std::make_unique<QvGsMetafileRun>();
+  return run.next.get();
+}
+
+}  // namespace
+
+void QvGsBaseModel::recordLayer(QvDbStub* layer, QvGsBaseVectorizeView& view) {
+  if (cursor_ == nullptr || layer == nullptr || runOnLayer(*cursor_, layer)) return;
+  if (cursor_->deviceObject) view.endDeviceObject(cursor_->deviceObject.get());
+  if (cursor_->layer != nullptr || cursor_->deviceObject) cursor_ = nextRun(*cursor_);
+  cursor_->layer = layer;
+  cursor_->layerNode = layerNode(layer, view);
+}
+
+void QvGsBaseModel::recordTraits(QvDbStub* layer, QvDbStub* material, QvGsBaseVectorizeView& view) {
+  if (cursor_ == nullptr) return;
+  if (!cursor_->deviceObject || !runOnLayer(*cursor_, layer)) {
+    if (cursor_->deviceObject) {
+      view.endDeviceObject(cursor_->deviceObject.get());
+      cursor_ = nextRun(*cursor_);
+    } else if (cursor_->layer != nullptr && !runOnLayer(*cursor_, layer)) {
+      cursor_ = nextRun(*cursor_);
+    }
+    cursor_->deviceObject = view.createDeviceObject();
+    if (cursor_->deviceObject) view.beginDeviceObject(cursor_->deviceObject.get());
+    if (cursor_->layer != layer || (layer != nullptr && cursor_->layerNode == nullptr)) {
+      cursor_->layer = layer;
+      cursor_->layerNode = layer != nullptr ? layerNode(layer, view) : nullptr;
+    }
+  }
+  if (material != nullptr) {
+    QvGsMaterialNode* node = materials_->materialItem(view, material, false);
+    view.onMaterialChange(material, node);
+  }
+  recordHighlight(view);
 }

@@ -6,8 +6,9 @@
 // of the view and publishes the differences as change bits, and a recording whose dependencies
 // meet them is made again. A layer node keeps the traits of a layer recordings drew on; a
 // changed layer is read again at the next update and drops only the recordings on it. The
-// owner of the drawables tells the model what was added, changed or erased. Views of this system keep no display lists of their own, so a node's display draws
-// its drawable afresh: the cache spares the recording, the box and the culling test.
+// owner of the drawables tells the model what was added, changed or erased. An entity's
+// recording holds its geometry in runs, one per layer, each in a device object of the view it
+// was drawn for; a display plays the runs instead of drawing the entity.
 #pragma once
 
 #include <cstdint>
@@ -170,6 +171,8 @@ class QvGsNode : public QvGsCache {
   }
   // Opens the drawable and takes its link to this node off.
   void detachFromDrawable();
+  // The node's changed mark (bit 31) is cleared.
+  void clearChangedMark() { flags_ &= ~kChanged; }
 
   // Drops what is cached for view (null: every view) whose dependencies meet changes.
   virtual void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) = 0;
@@ -191,10 +194,11 @@ class QvGsNode : public QvGsCache {
   QvGsHighlightBranch* branch_ = nullptr;
 };
 
-// What an entity's drawing delivered to one view's output, in device coordinates, with the
-// effective traits of each run of primitives; it stands while the view's world-to-device
-// matrix and render mode are those it was drawn for.
-struct QvGsKeptGeometry {
+// A view's device object: what an entity's drawing delivered to the view's output, in device
+// coordinates, with the effective traits at each primitive's start. It stands while the view's
+// world-to-device matrix and render mode are those it was drawn for.
+class QvGsDeviceGeometry : public QvRxObject {
+ public:
   struct Run {
     std::uint64_t start = 0;
     QvGiSubEntityTraitsData traits;
@@ -205,22 +209,50 @@ struct QvGsKeptGeometry {
   QvMemoryStreamPtr stream;
   std::uint64_t size = 0;
   std::vector<Run> runs;
+  // Something was delivered that a stream cannot keep beyond the drawing (text, shapes,
+  // images, metafiles, lightweight polylines): the geometry cannot stand for the drawing.
+  bool spoiled = false;
+  bool fits(QvGsBaseVectorizeView& view) const;
+};
+using QvGsDeviceGeometryPtr = QvSmartPtr<QvGsDeviceGeometry>;
+
+// One run of a recording: geometry drawn on one layer into one device object.
+struct QvGsMetafileRun {
+  QvDbStub* layer = nullptr;           // the layer it was recorded on (null: none set yet)
+  QvGsLayerNode* layerNode = nullptr;  // not counted; null too when the layer does not open
+  QvRxObjectPtr deviceObject;          // null when the view made none
+  std::unique_ptr<QvGsMetafileRun> next;
 };
 
 // One recording of an entity: what its drawing asked of the view, the box it covered, and the
-// geometry it drew into each view.
+// chain of runs its geometry was recorded into.
 class QvGsRecording : public QvRxObject {
  public:
-  std::vector<std::shared_ptr<const QvGsKeptGeometry>> geometry;
-  // The geometry kept for view as it stands now; null when none is.
-  const QvGsKeptGeometry* keptFor(QvGsBaseVectorizeView& view) const;
-  void keep(std::shared_ptr<const QvGsKeptGeometry> kept);
+  QvGsRecording() = default;
+  ~QvGsRecording() override;
+  QvGsRecording(const QvGsRecording&) = delete;
+  QvGsRecording& operator=(const QvGsRecording&) = delete;
+
   std::uint32_t awareness = 0;
   QvGeExtents3d extents{{1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}};
-  // The layers the drawing drew on (each once): the recording stands while their traits do.
+  QvGsMetafileRun firstRun;
+  // The layers the drawing drew on (each once, nested drawables' included): the recording
+  // stands while their traits do.
   std::vector<QvGsLayerNode*> layers;
+  // Whether the drawing's geometry went into the runs (false: the view made no device objects,
+  // as while it selects or has no output).
+  bool recorded = false;
   bool hasExtents() const;
   bool usesLayer(const QvGsLayerNode* layer) const;
+  // A new run after the last one; it becomes the last.
+  QvGsMetafileRun* appendRun(QvGsMetafileRun& after);
+  // Whether the runs' geometry can be played into view instead of drawing the entity: it was
+  // recorded, nothing in it is spoiled and each device object was made for view's matrix and
+  // render mode.
+  bool replayableIn(QvGsBaseVectorizeView& view) const;
+  // Whether some device object holds what cannot be kept: the entity is drawn at each display.
+  bool isSpoiled() const;
+  std::int32_t runCount() const;
 };
 using QvGsRecordingPtr = QvSmartPtr<QvGsRecording>;
 
@@ -231,7 +263,8 @@ class QvGsEntityNode : public QvGsNode, public QvSiEntity {
   bool isEntity() const override { return true; }
   void invalidate(QvGsContainerNode* container, QvGsBaseVectorizeView* view, std::uint32_t changes) override;
   void update(QvGsBaseVectorizeView& view, QvGsContainerNode* container) override;
-  // Skips the entity when its box lies outside the view's culling volume; otherwise draws it.
+  // Skips the entity when its box lies outside the view's culling volume; otherwise plays its
+  // recording, or draws it when the recording cannot be played there.
   void display(QvGsBaseVectorizeView& view) override;
   bool extentsInView(const QvGsBaseVectorizeView& view, QvGeExtents3d& box) const override;
   bool extents(QvGeExtents3d& box) const override;
@@ -255,6 +288,11 @@ class QvGsEntityNode : public QvGsNode, public QvSiEntity {
   void putAt(std::size_t index, const QvGsRecordingPtr& recording);
   void makeViewDependent(const QvGsBaseVectorizeView& view);
   QvGsRecording* adoptCompatible(const QvGsBaseVectorizeView& view);
+  // Whether the drawing goes into the recording for view, and the recording may stand for it:
+  // the view may record, and nothing of the entity or its model is highlighted.
+  bool recordsFor(QvGsBaseVectorizeView& view) const;
+  // Plays the runs whose layer is neither off nor, while plotting, unplotted in view.
+  void replay(const QvGsRecording& recording, QvGsBaseVectorizeView& view) const;
   void refreshExtents(const QvGsRecordingPtr& made);
 
   QvGsEntityNode* nextChild_ = nullptr;
@@ -522,9 +560,10 @@ class QvGsModel : public QvRxObject {
   // Every layer node waiting to be read again is invalidated for every view, and the queue
   // emptied.
   virtual void invalidateQueuedLayers() = 0;
-  // The recording of an entity's geometry for view: begun with the first layer record, ended
-  // after the drawing; the traits and layer of each run of recorded geometry.
-  virtual void beginRecording(QvGsBaseVectorizeView& view, QvGsLayerNode* firstLayer) = 0;
+  // The recording of an entity's geometry for view into the chain that starts at first: the
+  // view tells the layer it switches to and the traits each primitive is drawn with, and each
+  // run of geometry on one layer goes into a device object of the view.
+  virtual void beginRecording(QvGsBaseVectorizeView& view, QvGsMetafileRun& first) = 0;
   virtual void endRecording() = 0;
   virtual void recordTraits(QvDbStub* layer, QvDbStub* material, QvGsBaseVectorizeView& view) = 0;
   virtual void recordLayer(QvDbStub* layer, QvGsBaseVectorizeView& view) = 0;
@@ -559,7 +598,9 @@ class QvGsBaseModel : public QvGsModel {
   void setVisualStyleData(const QvGiVisualStyle* style) override;
   bool visualStyleData(QvGiVisualStyle& out) const override;
   void invalidateQueuedLayers() override;
-  void beginRecording(QvGsBaseVectorizeView& view, QvGsLayerNode* firstLayer) override;
+  void beginRecording(QvGsBaseVectorizeView& view, QvGsMetafileRun& first) override;
+  bool isRecording() const { return cursor_ != nullptr; }
+  QvGsBaseVectorizeView* recordingView() const { return recordingView_; }
   void endRecording() override;
   void recordTraits(QvDbStub* layer, QvDbStub* material, QvGsBaseVectorizeView& view) override;
   void recordLayer(QvDbStub* layer, QvGsBaseVectorizeView& view) override;
@@ -606,6 +647,9 @@ class QvGsBaseModel : public QvGsModel {
   // exactly while the sub-entity being drawn has a highlighted marker.
   void recordHighlight(QvGsBaseVectorizeView& view) const;
 
+  // The stale mark (bit 31) of the record of that view number is cleared; nothing beyond the
+  // records.
+  void clearStaleMark(std::int32_t viewNumber);
   // The change bits of a view number (everything for a number without a record).
   std::uint32_t changesOf(std::int32_t viewNumber) const;
   // Code 28 beyond the records.
@@ -626,7 +670,7 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t recordingsMade() const { return recordingsMade_; }
   std::int64_t uncachedDrawings() const { return uncached_; }
   std::int64_t culledDisplays() const { return culled_; }
-  // Displays that replayed kept geometry instead of drawing the entity.
+  // Displays that played a recording instead of drawing the entity.
   std::int64_t replays() const { return replays_; }
   void countReplay() { ++replays_; }
   void countRecording() { ++recordingsMade_; }
@@ -681,6 +725,8 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t changedLayers_ = 0;
   bool destroying_ = false;
   QvGsMaterialCachePtr materials_;
+  QvGsMetafileRun* cursor_ = nullptr;
+  QvGsBaseVectorizeView* recordingView_ = nullptr;
   QvGeTransform3d transform_;
   std::int32_t renderType_ = 0;
   std::int32_t renderModeOverride_ = 7;

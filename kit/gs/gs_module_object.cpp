@@ -21,6 +21,8 @@ QvRxModule* running = nullptr;
 
 void QvGsModuleObject::startModule() {
   running = this;
+  QV_NOT_BUILT_NOOP("the Gi module \"TL_Gi.dll\" acquired here and released at the stop (the kit has no Gi module "
+                    "object to acquire yet)");
   if (!classRowsRegistered_) {
     qvRegisterGsClassRows();
     classRowsRegistered_ = true;

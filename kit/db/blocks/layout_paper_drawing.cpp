@@ -67,7 +67,8 @@ bool QvDbLayout::drawWorld(QvGiWorldDraw* draw) const {
   if (draw->regenerationKind() == kExtentsRegeneration) return true;
   const auto* context = dynamic_cast<const QvGiContextForDbDatabase*>(draw->context());
   const std::int16_t type = plotType();
-  if (context == nullptr || type < 0 || type > 5) return true;
+  // Not drawn while plotting (the context's plotting flag), nor for a plot type outside 0 to 5.
+  if (context == nullptr || context->databaseFlag24() || type < 0 || type > 5) return true;
   QvGePoint3d sheet[4], printable[4];
   paperRectangles(sheet, printable);
   QvGiSubEntityTraits& traits = draw->subEntityTraits();

@@ -220,6 +220,11 @@ class QvDbViewport : public QvDbEntity {
   // The border on the sheet: a polygon round the viewport's rectangle, continuous and thin;
   // nothing for the sheet's overall viewport or one clipped to its clip entity's outline.
   bool drawWorld(QvGiWorldDraw* draw) const override;
+  // The entity's traits; viewport traits also get the viewport's looks and lighting (visual
+  // style, sun and background when set, default lighting and its kind while on, ambient light,
+  // brightness, contrast) and the drawing's render environment and render settings (its shade
+  // plot object when that is render settings, else the active ones).
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // The rectangle at the centre's height; none (eQvInvalidExtents) for the overall viewport.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
   // Centre, width and height follow the matrix (code 5 when either size would vanish); the

@@ -6,19 +6,62 @@
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/ge/extents3d.h"
 #include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
+#include "kit/gi/viewport_traits.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 
 namespace {
 
 constexpr double kZero = 1e-10;
 
+// The object the named-objects dictionary keeps under name; null when there is none or it
+// does not open.
+QvDbStub* namedObject(QvDbDatabase* database, const char16_t* name) {
+  if (database == nullptr) return nullptr;
+  const QvDbObjectPtr opened = database->namedObjectsDictionaryId().openObject(kQvDbForRead);
+  const auto dictionary = QvSmartPtr<QvDbDictionary>::cast(opened.get());
+  if (dictionary.isNull()) return nullptr;
+  const QvDbObjectId id = dictionary->lookupId(QvString(name));
+  return id.isNull() || id.openObject(kQvDbForRead).isNull() ? nullptr : id.stub();
+}
+
 }  // namespace
+
+std::uint32_t QvDbViewport::setDrawTraits(QvGiDrawableTraits* traits) const {
+  const std::uint32_t flags = QvDbEntity::setDrawTraits(traits);
+  const auto viewport = QvSmartPtr<QvGiViewportTraits>::cast(traits);
+  if (viewport.isNull()) return flags;
+  const QvDbViewportImpl& data = *viewportImpl();
+  if (!data.visualStyle.isNull()) viewport->setVisualStyle(data.visualStyle.stub());
+  if (!data.sun.isNull()) viewport->setSun(data.sun.stub());
+  if (!data.background.isNull()) viewport->setBackground(data.background.stub());
+  viewport->setDefaultLightingOn(data.defaultLighting);
+  if (data.defaultLighting) viewport->setDefaultLightingType(data.defaultLightingType);
+  viewport->setAmbientLightColor(data.ambientLight.trueColorValue());
+  viewport->setBrightness(data.brightness);
+  viewport->setContrast(data.contrast);
+  if (QvDbStub* environment = namedObject(database(), u"ACAD_RENDER_ENVIRONMENT"))
+    viewport->setRenderEnvironment(environment);
+  QvDbStub* settings = nullptr;
+  if (!data.shadePlotObject.isNull()) {
+    // Render settings are known by their registered class (their module builds on this one).
+    const QvDbObjectPtr shadePlot = data.shadePlotObject.openObject(kQvDbForRead);
+    QvRxClass* renderSettings = qvFindRegisteredClass(u"AcDbRenderSettings");
+    if (!shadePlot.isNull() && renderSettings != nullptr &&
+        !QvRxObjectPtr::adopt(shadePlot->queryProtocol(renderSettings)).isNull())
+      settings = data.shadePlotObject.stub();
+  }
+  if (settings == nullptr) settings = namedObject(database(), u"ACAD_RENDER_ACTIVE_SETTINGS");
+  if (settings != nullptr) viewport->setRenderSettings(settings);
+  return flags;
+}
 
 bool QvDbViewport::isOverallViewport() const {
   const QvDbLayoutPtr layout = qvLayoutOfViewport(*this);
@@ -37,10 +80,14 @@ bool QvDbViewport::drawWorld(QvGiWorldDraw* draw) const {
   traits.setFillType(2);
   const QvGePoint3d c = borderCenter();
   const double w = borderWidth() / 2, h = borderHeight() / 2;
-  // An outline: the four corners and back to the first.
-  const QvGePoint3d corners[5] = {
-      {c.x - w, c.y - h, 0}, {c.x - w, c.y + h, 0}, {c.x + w, c.y + h, 0}, {c.x + w, c.y - h, 0}, {c.x - w, c.y - h, 0}};
-  draw->geometry().drawPolyline(5, corners);
+  // An outline (fill type 2) round the four corners.
+  const QvGePoint3d corners[4] = {{c.x - w, c.y - h, 0}, {c.x - w, c.y + h, 0}, {c.x + w, c.y + h, 0}, {c.x + w, c.y - h, 0}};
+  // Drawn as a closed polyline of the four corners: the bitmap device fills a polygon of fill
+  // type 2 (its simplifier turns every polygon into a filled shell), which hides what the
+  // viewport shows.
+  QV_NOT_BUILT_NOOP("the border as one polygon of the four corners, once an unfilled polygon is outlined by every device");
+  const QvGePoint3d outline[5] = {corners[0], corners[1], corners[2], corners[3], corners[0]};
+  draw->geometry().drawPolyline(5, outline);
   return true;
 }
 

@@ -193,6 +193,14 @@ void QvGsLayoutHelper::takeCacheModel(QvGsBaseVectorizeDevice& device) {
   model_->setDrawableOpener(qvGsContextOpener(device.drawContext()));
 }
 
+void QvGsLayoutHelper::addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const {
+  if (drawable == nullptr) return;
+  if (!model_.isNull())
+    view.addDrawable(drawable, model_.get());
+  else
+    view.addDrawable(drawable);
+}
+
 void QvGsLayoutHelper::detach() {
   if (!model_.isNull()) {
     cachedDatabases().erase(database_);
@@ -447,7 +455,7 @@ QvGsViewPtr QvGsPaperLayoutHelper::insertViewportView(std::int32_t index, const 
   syncViewWithViewport(view.get(), viewport);
   if (database() != nullptr) {
     const QvDbObjectPtr model = openOrNull(database()->modelSpaceId());
-    if (const auto* drawable = dynamic_cast<const QvGiDrawable*>(model.get())) view->addDrawable(drawable);
+    addShownDrawable(*view, dynamic_cast<const QvGiDrawable*>(model.get()));
   }
   setCurrentView(view.get());
   return view;
@@ -653,16 +661,16 @@ bool QvGsPaperLayoutHelper::followModelType(const QvDbLayout& layout, QvGsBaseVe
     const QvDbObjectId overall = layout.overallViewportId();
     if (modelType && modelView_.isNull() && drawable != nullptr) {
       modelView_ = createView();
-      modelView_->addDrawable(drawable);
+      addShownDrawable(*modelView_, drawable);
     }
     if (modelType && !modelView_.isNull()) {
       // The sheet keeps the layout's paper; the block moves to the view over it.
       sheet.eraseAllDrawables();
-      sheet.addDrawable(&layout);
+      addShownDrawable(sheet, &layout);
       sheetLacksBlock_ = true;
       addView(modelView_.get(), overall);
     } else if (!modelType) {
-      if (drawable != nullptr && sheetLacksBlock_) sheet.addDrawable(drawable);
+      if (sheetLacksBlock_) addShownDrawable(sheet, drawable);
       sheetLacksBlock_ = false;
       if (!modelView_.isNull()) eraseView(modelView_.get());
     }
@@ -683,7 +691,7 @@ void QvGsPaperLayoutHelper::update(QvGsPixelRect* changed) {
     const QvGsViewPtr sheet = sheetView();
     const QvDbObjectPtr block = layout != nullptr ? openOrNull(layout->blockTableRecordId()) : QvDbObjectPtr();
     if (const auto* drawable = dynamic_cast<const QvGiDrawable*>(block.get()); drawable != nullptr && !sheet.isNull()) {
-      sheet->addDrawable(drawable);
+      addShownDrawable(*sheet, drawable);
       sheetLacksBlock_ = false;
     }
   }

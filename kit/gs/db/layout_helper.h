@@ -95,6 +95,8 @@ class QvGsLayoutHelper : public QvGsDevice {
   // device's drawing context asks for a graphics cache and no other helper keeps one for the
   // database; the database's notices then reach the model instead of invalidating the device.
   QvGsModel* cacheModel() const { return model_.get(); }
+  // Gives view the drawable, cached in the helper's model when it keeps one; null: nothing.
+  void addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const;
   QvGsDevicePtr wrappedDevice() const { return device_; }
   // Makes current the view under a device point (device coordinates); false when none is.
   virtual bool pickCurrentView(const QvGePoint2d& point);

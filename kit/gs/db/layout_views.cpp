@@ -105,10 +105,7 @@ QvGsLayoutHelperPtr qvSetupModelLayoutViews(QvGsBaseVectorizeDevice* device, QvG
     helper->linkView(view.get(), record->objectId());
     viewFrom(*view, record.get());
     // Model space lives in the helper's graphics cache when it keeps one.
-    if (QvGsModel* cache = helper->cacheModel())
-      view->addDrawable(model.get(), cache);
-    else
-      view->addDrawable(model.get());
+    helper->addShownDrawable(*view, model.get());
     if (lineweightsShown)
       view->setLineweightTable(std::int32_t(lineweights.size()), lineweights.data());
     else
@@ -152,9 +149,10 @@ QvGsLayoutHelperPtr qvSetupPaperLayoutViews(QvGsBaseVectorizeDevice* device, QvD
   helper->addView(sheet.get(), overall);
   helper->setSheetView(sheet.get());
   helper->syncViewWithViewport(sheet.get(), *sheetViewport);
-  sheet->addDrawable(layout.get());
+  // The sheet's paper and its block live in the helper's graphics cache when it keeps one.
+  helper->addShownDrawable(*sheet, layout.get());
   const QvDbObjectPtr block = blockId.safeOpenObject(kQvDbForRead);
-  sheet->addDrawable(dynamic_cast<const QvGiDrawable*>(block.get()));
+  helper->addShownDrawable(*sheet, dynamic_cast<const QvGiDrawable*>(block.get()));
 
   const std::int32_t limit = database.valueMAXACTVP();
   std::int32_t counted = 1;

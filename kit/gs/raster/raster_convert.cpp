@@ -23,6 +23,8 @@ bool sameLayout(const QvGiPixelLayout& a, const QvGiPixelLayout& b) {
          a.alphaShift == b.alphaShift && a.alphaBits == b.alphaBits && a.bitsPerPixel == b.bitsPerPixel;
 }
 
+std::int32_t adjustModeInForce = 0;
+
 bool neutral(const QvGiRasterConversion& s) {
   return std::fabs(s.brightness - 50) <= 1e-10 && std::fabs(s.contrast - 50) <= 1e-10 && std::fabs(s.fade) <= 1e-10;
 }
@@ -117,9 +119,27 @@ class SourceReader {
 
 std::uint8_t toByte(double v) { return std::uint8_t(std::clamp(v, 0.0, 255.0)); }
 
-// Brightness, contrast and fade of one pixel, in that order.
+void fadeTowards(double* channels[3], const QvGiRasterConversion& s) {
+  const double f = s.fade * 0.01;
+  const double fade[3] = {double(s.color & 0xFF), double((s.color >> 8) & 0xFF), double((s.color >> 16) & 0xFF)};
+  for (int k = 0; k < 3; ++k) *channels[k] = toByte(std::floor(*channels[k] + (fade[k] - *channels[k]) * f + 0.5));
+}
+
+// Brightness, contrast and fade of one pixel, in that order; in mode 1 contrast, brightness
+// and fade by the alternative formulas.
 void adjust(Rgba& c, const QvGiRasterConversion& s) {
   double* channels[3] = {&c.red, &c.green, &c.blue};
+  if (adjustModeInForce == 1) {
+    if (s.contrast != 50) {
+      const double k = s.contrast > 50 ? 1 + std::pow(std::pow(127.0, 0.125) * (s.contrast - 50) * 0.01, 8)
+                                       : s.contrast * 0.02;
+      for (double* v : channels) *v = toByte(k * (*v - 127) + 127);
+    }
+    if (s.brightness != 50)
+      for (double* v : channels) *v = toByte(*v + (s.brightness - 50) * 2.54);
+    fadeTowards(channels, s);
+    return;
+  }
   if (s.brightness != 50) {
     for (double* v : channels) {
       if (s.brightness >= 100) *v = 255;
@@ -146,9 +166,7 @@ void adjust(Rgba& c, const QvGiRasterConversion& s) {
       }
     }
   }
-  const double f = s.fade * 0.01;
-  const double fade[3] = {double(s.color & 0xFF), double((s.color >> 8) & 0xFF), double((s.color >> 16) & 0xFF)};
-  for (int k = 0; k < 3; ++k) *channels[k] = toByte(std::floor(*channels[k] + (fade[k] - *channels[k]) * f + 0.5));
+  fadeTowards(channels, s);
 }
 
 // The target palette index nearest to the colour: 30, 59 and 11 weigh red, green and blue; the
@@ -195,14 +213,17 @@ QvSmartPtr<QvGiRasterImage> QvRasterConvertPEImpl::convertImage(const QvGiRaster
                                                                 const QvGiRasterConversion& settings,
                                                                 const QvGiRasterImage& target) {
   const bool direct = (settings.option & kQvGiRasterIndexedAllowed) == 0;
+  const bool mirrorColumns = settings.moreOptions[0] != 0, mirrorRows = settings.moreOptions[1] != 0;
   const std::uint32_t width = target.widthInPixels(), height = target.heightInPixels();
   const std::uint32_t alignment = target.lineAlignment();
   if (alignment == 0) qvRaise(eQvInvalidInput);
   const int kind = qvLayoutKind(target.channelLayout());
   if (width == source.widthInPixels() && height == source.heightInPixels() &&
       sameLayout(target.channelLayout(), source.channelLayout()) && target.bitsPerPixel() == source.bitsPerPixel() &&
-      alignment == source.lineAlignment() && (source.paletteEntryCount() == 0 || direct) && neutral(settings))
+      alignment == source.lineAlignment() && (source.paletteEntryCount() == 0 || direct) && neutral(settings) &&
+      !mirrorColumns && !mirrorRows && settings.moreOptions[2] == 0)
     return QvSmartPtr<QvGiRasterImage>(const_cast<QvGiRasterImage*>(&source));
+  if (settings.moreOptions[2] != 0) qvRaise(eQvNotImplementedYet);
 
   SourceReader reader(source);
   const bool againstTarget = !direct && target.paletteEntryCount() != 0;
@@ -245,10 +266,12 @@ QvSmartPtr<QvGiRasterImage> QvRasterConvertPEImpl::convertImage(const QvGiRaster
   const std::uint32_t sourceWidth = source.widthInPixels(), sourceHeight = source.heightInPixels();
   const bool adjusting = !neutral(settings);
   for (std::uint32_t i = 0; i < height && sourceHeight > 0 && sourceWidth > 0; ++i) {
-    reader.readRow(std::uint32_t(std::uint64_t(sourceHeight) * i / height));
+    const std::uint32_t r = std::uint32_t(std::uint64_t(sourceHeight) * i / height);
+    reader.readRow(mirrorRows ? sourceHeight - r - 1 : r);
     std::uint8_t* out = result->rows.data() + std::size_t(i) * line;
     for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint32_t c = std::uint32_t(std::uint64_t(sourceWidth) * x / width);
+      const std::uint32_t scaled = std::uint32_t(std::uint64_t(sourceWidth) * x / width);
+      const std::uint32_t c = mirrorColumns ? sourceWidth - scaled - 1 : scaled;
       if (carried) {
         putIndex(out, x, depth, reader.index(c));
         continue;
@@ -263,3 +286,7 @@ QvSmartPtr<QvGiRasterImage> QvRasterConvertPEImpl::convertImage(const QvGiRaster
   }
   return QvSmartPtr<QvGiRasterImage>(result.get());
 }
+
+void QvRasterConvertPEImpl::setAdjustMode(std::int32_t mode) { adjustModeInForce = mode; }
+
+std::int32_t QvRasterConvertPEImpl::adjustMode() const { return adjustModeInForce; }

@@ -12,8 +12,14 @@ class QvRasterConvertPEImpl : public QvRasterConvertPE {
  public:
   // Code 3 for a source form or target layout outside those above, 5 for a target of no
   // alignment, 308 for a result too large to hold.
+  // Columns and rows mirrored by the first two of the settings' further options; code 3 for the
+  // third.
   QvSmartPtr<QvGiRasterImage> convertImage(const QvGiRasterImage& source, const QvGiRasterConversion& settings,
                                            const QvGiRasterImage& target) override;
+  // One mode for the whole process (0 at start): 1 adjusts contrast before brightness by the
+  // alternative formulas.
+  void setAdjustMode(std::int32_t mode) override;
+  std::int32_t adjustMode() const override;
 };
 
 // The layout's kind: 1 R G B, 2 B G R, 3 R G B A, 4 B G R A (8 bits each); code 3 for others.

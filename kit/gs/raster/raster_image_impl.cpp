@@ -22,3 +22,40 @@ void QvRasterImageImpl::copyLines(std::uint8_t* buffer, std::uint32_t first, std
   const std::size_t line = bytesPerLine();
   std::copy_n(rows.data() + first * line, count * line, buffer);
 }
+
+QvRxObjectPtr QvRasterImageImpl::duplicate() const {
+  auto* copy = new QvRxObjectImpl<QvRasterImageImpl>();
+  QvRxObjectPtr held = QvRxObjectPtr::adopt(copy);
+  copy->width = width;
+  copy->height = height;
+  copy->depth = depth;
+  copy->alignment = alignment;
+  copy->colorCount = colorCount;
+  copy->layout = layout;
+  copy->palette = palette;
+  copy->rows = rows;
+  copy->origin = origin;
+  copy->auxiliary = auxiliary;
+  return held;
+}
+
+void QvRasterImageImpl::assignFrom(const QvRxObject* other) {
+  const auto* image = dynamic_cast<const QvGiRasterImage*>(other);
+  if (image == nullptr) qvRaise(eQvInvalidInput);
+  if (image == this) return;
+  std::vector<std::uint8_t> newPalette(image->paletteByteCount());
+  image->copyPalette(newPalette.data());
+  const std::size_t bytes = std::size_t(image->bytesPerLine()) * image->heightInPixels();
+  std::vector<std::uint8_t> newRows(bytes);
+  if (image->heightInPixels() > 0) image->copyLines(newRows.data(), 0, image->heightInPixels());
+  width = image->widthInPixels();
+  height = image->heightInPixels();
+  depth = image->bitsPerPixel();
+  alignment = image->lineAlignment();
+  colorCount = image->paletteEntryCount();
+  layout = image->channelLayout();
+  palette = std::move(newPalette);
+  rows = std::move(newRows);
+  origin = image->originKind();
+  auxiliary = image->auxiliaryKind();
+}

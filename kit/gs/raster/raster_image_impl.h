@@ -29,6 +29,11 @@ class QvRasterImageImpl : public QvGiRasterImageParam {
   std::uint32_t settableKinds() const override { return kQvGiSetsOriginKind | kQvGiSetsAuxiliaryKind; }
   void setOriginKind(std::int32_t kind) override { origin = kind; }
   void setAuxiliaryKind(std::int32_t kind) override { auxiliary = kind; }
+  // A new image of the same size, depth, alignment, layout, kinds, palette and rows.
+  QvRxObjectPtr duplicate() const override;
+  // From any raster image: its size, palette, depth, alignment, rows, layout and kinds; code 5
+  // for an object that is no raster image.
+  void assignFrom(const QvRxObject* other) override;
 
   std::uint32_t width = 0, height = 0, depth = 0, alignment = 0, colorCount = 0;
   QvGiPixelLayout layout;

@@ -108,12 +108,24 @@ TEST_F(GsCacheTest, SecondUpdateReusesEveryNodeAndAChangeRemakesOnlyItsOwn) {
   EXPECT_EQ(model->recordingsMade(), 3);
   EXPECT_EQ(container().children().size(), 3u);
 
+  EXPECT_EQ(a.drawings, 2) << "measured and recorded at the update";
+  EXPECT_EQ(model->replays(), 3) << "the display plays what the update recorded";
+  // The recording holds the geometry in a run with a device object.
+  auto* nodeA = static_cast<QvGsEntityNode*>(a.cache);
+  const QvGsRecording* recording = nodeA->storedRecording(*view);
+  ASSERT_NE(recording, nullptr);
+  EXPECT_TRUE(recording->recorded);
+  EXPECT_NE(recording->firstRun.deviceObject.get(), nullptr);
+  EXPECT_FALSE(model->isRecording()) << "the recording ended with the drawing";
+
   sink.drawn.clear();
   redraw();
   EXPECT_EQ(model->nodeCount(), 4) << "no node is made twice";
   EXPECT_EQ(model->recordingsMade(), 3) << "nothing is recorded again";
-  EXPECT_EQ(a.drawings, 2) << "recorded and kept at the first update, replayed at the second";
-  EXPECT_EQ(model->replays(), 3);
+  EXPECT_EQ(a.drawings, 2) << "the second update replays the recording and draws no entity";
+  EXPECT_EQ(b.drawings, 2);
+  EXPECT_EQ(c.drawings, 2);
+  EXPECT_EQ(model->replays(), 6);
   // The replay delivers what the drawing delivered, with its traits.
   ASSERT_EQ(sink.drawn.size(), first.size());
   for (std::size_t i = 0; i < first.size(); ++i) {
@@ -126,12 +138,14 @@ TEST_F(GsCacheTest, SecondUpdateReusesEveryNodeAndAChangeRemakesOnlyItsOwn) {
   redraw();
   EXPECT_EQ(model->recordingsMade(), 4) << "only the changed entity is recorded again";
   EXPECT_EQ(a.drawings, 2);
+  EXPECT_EQ(c.drawings, 2);
   EXPECT_EQ(b.drawings, 4) << "the changed entity alone is drawn again";
-  EXPECT_EQ(model->replays(), 5);
-  // A new camera leaves no kept geometry standing: each entity is drawn for it.
+  EXPECT_EQ(model->replays(), 9);
+  // A new camera leaves no recorded geometry standing: each entity is recorded for it.
   view->setView({5, 5, 20}, {5, 5, 0}, {0, 1, 0}, 20, 20);
   device->update(nullptr);
-  EXPECT_EQ(a.drawings, 3);
+  EXPECT_EQ(a.drawings, 4);
+  EXPECT_EQ(model->recordingsMade(), 7);
   view->outputConnector().setSink(nullptr);
 }
 
@@ -285,6 +299,7 @@ TEST_F(GsCacheTest, AbortedRecordingIsDroppedAndMadeAtTheNextUpdate) {
   view->addDrawable(&block, newModel().get());
   device->update(nullptr);
   EXPECT_FALSE(view->isValid()) << "an aborted update leaves the view to be drawn again";
+  EXPECT_NE(view->flags() & QvGsBaseVectorizeView::kNeedsRecheck, 0u) << "and checked again";
   ASSERT_NE(byKind.cache, nullptr);
   QvGeExtents3d box;
   EXPECT_FALSE(byKind.cache->extents(box));
@@ -332,6 +347,7 @@ struct PathTo : QvGiPathNode {
 TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) {
   block.entities = {&a, &b, &c};
   view->addDrawable(&block, newModel().get());
+  Sink sink(*view);
   device->update(nullptr);
   ASSERT_EQ(model->recordingsMade(), 3);
   const PathTo blockPath(&block);
@@ -366,6 +382,7 @@ TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) 
   model->highlight(nowhere, true);
   redraw();
   EXPECT_EQ(model->recordingsMade(), 6);
+  view->outputConnector().setSink(nullptr);
 }
 
 namespace {
@@ -405,6 +422,7 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   block.entities = {&a, &b, &c};
   view->addDrawable(&block, newModel().get());
   view->addDrawable(&far);
+  Sink sink(*view);
   device->update(nullptr);
   ASSERT_EQ(model->recordingsMade(), 3);
   auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
@@ -449,6 +467,7 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   EXPECT_EQ(qvCodeThrownBy([&] { select({0, 0}, {10, 10}, 5); }), eQvInvalidInput);
   view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
   EXPECT_TRUE(select({0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kTouching).leaves.empty());
+  view->outputConnector().setSink(nullptr);
 }
 
 // Selecting in a block cached as a container draws only the entities whose boxes its spatial
@@ -1105,8 +1124,8 @@ TEST_F(GsCacheTest, VisualStyleDataNeedsTheVisualStyleProperties) {
   EXPECT_EQ(qvCodeThrownBy([&] { model->setVisualStyleData(&style); }), eQvInvalidInput);
 }
 
-// A layer frozen in the view hides what the kept geometry drew on it, without drawing anything
-// again; thawed, the kept geometry shows it again.
+// A layer frozen in the view hides what the recording drew on it, without drawing anything
+// again; thawed, the recording shows it again.
 TEST_F(GsCacheTest, AFrozenLayerHidesItsKeptGeometryWithoutARedraw) {
   int tags[2] = {};
   CachedLayer red, blue;
@@ -1145,4 +1164,149 @@ TEST_F(GsCacheTest, AFrozenLayerHidesItsKeptGeometryWithoutARedraw) {
   view->eraseAllDrawables();
   view->outputConnector().setSink(nullptr);
   model = {};  // before the layers go
+}
+
+// The model records an entity's geometry in runs, one for each layer it switches to, each in a
+// device object of the view; a display plays the runs whose layer is on, so a layer turned off
+// hides its part of the entity without a drawing, and on again shows it.
+TEST_F(GsCacheTest, RecordingsKeepARunPerLayerAndPlayOnlyThoseWhoseLayerIsOn) {
+  int tags[2] = {};
+  CachedLayer red, blue;
+  red.id = testId(tags[0]);
+  blue.id = testId(tags[1]);
+  context.objects[red.id] = &red;
+  context.objects[blue.id] = &blue;
+  CachedDrawable twoLayers;
+  twoLayers.world = [&](QvGiWorldDraw& draw) {
+    const QvGePoint3d low[2] = {{1, 1, 0}, {2, 1, 0}}, high[2] = {{1, 2, 0}, {2, 2, 0}}, top[2] = {{1, 3, 0}, {2, 3, 0}};
+    draw.subEntityTraits().setLayer(red.id);
+    draw.geometry().drawPolyline(2, low);
+    draw.subEntityTraits().setLayer(blue.id);
+    draw.geometry().drawPolyline(2, high);
+    draw.subEntityTraits().setColorIndex(1);
+    draw.geometry().drawPolyline(2, top);
+  };
+  block.entities = {&twoLayers};
+  view->addDrawable(&block, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  Sink sink(*view);
+  device->update(nullptr);
+  ASSERT_EQ(sink.drawn.size(), 3u);
+  auto& node = static_cast<QvGsEntityNode&>(*twoLayers.cache);
+  const QvGsRecording* recording = node.storedRecording(*view);
+  ASSERT_NE(recording, nullptr);
+  ASSERT_EQ(recording->runCount(), 2) << "a run for red, one for blue (the colour change stays in it)";
+  EXPECT_EQ(recording->firstRun.layerNode, red.cache);
+  EXPECT_EQ(recording->firstRun.next->layerNode, blue.cache);
+  EXPECT_NE(recording->firstRun.deviceObject.get(), nullptr);
+  EXPECT_NE(recording->firstRun.next->deviceObject.get(), nullptr);
+  const int drawn = twoLayers.drawings;
+  const std::int64_t made = model->recordingsMade();
+
+  const auto shownRows = [&] {
+    std::vector<double> rows;
+    for (const DrawnPrimitive& p : sink.drawn) rows.push_back(p.points.at(0).y);
+    return rows;
+  };
+  const std::vector<double> all = shownRows();
+  red.flags |= kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(shownRows(), (std::vector<double>{all[1], all[2]})) << "red's run is left out";
+  red.flags &= ~kQvGiDrawOff;
+  model->onModified(red, nullptr);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(shownRows(), all);
+  EXPECT_EQ(twoLayers.drawings, drawn) << "played, never drawn again";
+  EXPECT_EQ(model->recordingsMade(), made);
+  view->eraseAllDrawables();
+  view->outputConnector().setSink(nullptr);
+  model = {};  // before the layers go
+}
+
+// The recording hooks as the view calls them: a layer switch starts a run only when the run
+// has something; traits on the run's layer keep its device object; the end ends it.
+TEST_F(GsCacheTest, TheModelsRecordingHooksStartARunAtEachLayerSwitch) {
+  int tags[2] = {};
+  QvDbStub* first = testId(tags[0]);
+  QvDbStub* second = testId(tags[1]);
+  QvGsBaseModelPtr m = newModel();
+  Sink sink(*view);
+  QvGsRecordingPtr recording = m->newRecording();
+  m->recordLayer(first, *view);
+  EXPECT_FALSE(m->isRecording()) << "nothing without a recording";
+  m->beginRecording(*view, recording->firstRun);
+  EXPECT_TRUE(m->isRecording());
+  m->recordLayer(nullptr, *view);
+  m->recordLayer(first, *view);
+  EXPECT_EQ(recording->runCount(), 1) << "the first run takes the first layer";
+  m->recordTraits(first, nullptr, *view);
+  QvRxObject* object = recording->firstRun.deviceObject.get();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(view->outputConnector().sink() == &sink, false) << "the device object is the target";
+  m->recordTraits(first, nullptr, *view);
+  EXPECT_EQ(recording->firstRun.deviceObject.get(), object);
+  EXPECT_EQ(recording->runCount(), 1);
+  m->recordLayer(second, *view);
+  ASSERT_EQ(recording->runCount(), 2);
+  EXPECT_EQ(view->outputConnector().sink(), &sink) << "the switch ended the device object";
+  EXPECT_EQ(recording->firstRun.next->deviceObject.get(), nullptr);
+  m->recordTraits(second, nullptr, *view);
+  EXPECT_EQ(recording->runCount(), 2) << "the new run takes its device object";
+  EXPECT_NE(recording->firstRun.next->deviceObject.get(), nullptr);
+  m->recordTraits(first, nullptr, *view);
+  EXPECT_EQ(recording->runCount(), 3);
+  m->endRecording();
+  EXPECT_FALSE(m->isRecording());
+  EXPECT_EQ(view->outputConnector().sink(), &sink);
+  view->outputConnector().setSink(nullptr);
+}
+
+// While a cached root is drawn: its model's render mode (an override other than 7) and render
+// type are in force, deviations are the fixed ones and geometry on layers that are off is kept;
+// afterwards the view's own mode, type and flags are back. A root without a model is drawn in
+// the device's default render type.
+TEST_F(GsCacheTest, ACachedRootIsDrawnInItsModelsRenderModeAndTypeWithTheCacheFlags) {
+  struct Seen {
+    std::int32_t mode = -1, type = -1;
+    std::uint32_t flags = 0;
+  };
+  Seen cached, direct;
+  QvGsBaseVectorizeView& v = *view;
+  const auto seeing = [&v](Seen& seen) {
+    return [&v, &seen](QvGiWorldDraw& draw) {
+      seen = {v.renderMode(), v.renderType(), v.flags()};
+      const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+      draw.geometry().drawPolyline(2, points);
+    };
+  };
+  byKind.world = seeing(cached);
+  byView.world = seeing(direct);
+  block.entities = {&byKind};
+  view->addDrawable(&block, newModel().get());
+  view->addDrawable(&byView);
+  model->setRenderModeOverride(2);
+  model->setRenderType(3);
+  Sink sink(*view);  // the drawing into the recording is the entity's last
+  EXPECT_FALSE(view->modelsHaveViewData());
+  device->update(nullptr);
+  EXPECT_TRUE(view->modelsHaveViewData());
+  EXPECT_EQ(cached.mode, 2);
+  EXPECT_EQ(cached.type, 3);
+  const std::uint32_t cacheFlags = QvGsBaseVectorizeView::kFixedDeviations | QvGiBaseVectorizer::kDrawOffLayers;
+  EXPECT_EQ(cached.flags & cacheFlags, cacheFlags);
+  EXPECT_EQ(direct.mode, 0);
+  EXPECT_EQ(direct.type, 0) << "the device's default";
+  EXPECT_EQ(direct.flags & cacheFlags, 0u);
+  EXPECT_EQ(view->renderMode(), 0);
+  EXPECT_TRUE(view->isValid()) << "the mode set back leaves the view drawn";
+  model->setRenderModeOverride(7);
+  model->onModified(byKind, &block);
+  redraw();
+  EXPECT_EQ(cached.mode, 0) << "7 keeps the view's own mode";
+  model->invalidateView(*view);
+  EXPECT_FALSE(view->modelsHaveViewData());
+  view->outputConnector().setSink(nullptr);
 }

@@ -31,6 +31,18 @@ class GsContext : public TestContext {
   bool isDrawAborted() const override { return aborted; }
   std::int32_t viewportCircleZoomPercent(QvDbStub*) const override { return circleZoom; }
   std::uint32_t plotStyleMode() const override { return plotStyles; }
+  // Plot styles whose screening tells what they were filled for: the colour index, or 200.
+  void plotStyleByNameId(QvGiPlotStyleRecord& record, QvDbStub*) const override {
+    record = {};
+    record.screening = 200;
+    ++styleFills;
+  }
+  void plotStyleByColorIndex(QvGiPlotStyleRecord& record, std::int16_t index) const override {
+    record = {};
+    record.screening = index;
+    ++styleFills;
+  }
+  mutable int styleFills = 0;
   bool aborted = false;
   std::uint32_t plotStyles = 0;
   std::int32_t circleZoom = 100;

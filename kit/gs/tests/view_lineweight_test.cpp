@@ -44,3 +44,40 @@ TEST_F(ViewLineweightTest, ANewScaleDropsTheTableAndInvalidates) {
 }
 
 }  // namespace
+
+// The plot style of what is drawn: by colour index with colour-dependent styles, by name with
+// named ones, each filled by the context only when it changed; the default record otherwise
+// (no table, a true colour, a shaded render mode).
+TEST_F(ViewLineweightTest, ThePlotStyleFollowsTheTraitsAndIsFilledOnlyWhenItChanged) {
+  QvGsViewPtr view = addedView();
+  view->setDrawContext(&context);
+  const QvGiPlotStyleRecord defaults;
+  EXPECT_EQ(defaults.color, 0xC2FFFFFFu);
+  EXPECT_EQ(defaults.screening, 100);
+  EXPECT_EQ(defaults.linetype, 31);
+  EXPECT_EQ(defaults.lineweight, -1.0);
+  EXPECT_EQ(view->currentPlotStyle(), defaults) << "no plot style table";
+
+  context.plotStyles = 1;
+  view->setColorIndex(5);
+  EXPECT_EQ(view->currentPlotStyle().screening, 5);
+  EXPECT_EQ(view->currentPlotStyle().screening, 5);
+  EXPECT_EQ(context.styleFills, 1) << "the same index is not looked up again";
+  view->setColorIndex(6);
+  EXPECT_EQ(view->currentPlotStyle().screening, 6);
+  view->setTrueColor(0xC2102030u);
+  EXPECT_EQ(view->currentPlotStyle(), defaults) << "a true colour has no colour-dependent style";
+  view->setColorIndex(6);
+  EXPECT_EQ(view->currentPlotStyle().screening, 6) << "looked up again after the default was taken";
+  EXPECT_EQ(context.styleFills, 3);
+
+  context.plotStyles = 2;
+  int tag = 0;
+  view->setPlotStyleName(kQvGiPlotStyleByName, testId(tag));
+  EXPECT_EQ(view->currentPlotStyle().screening, 200);
+  EXPECT_EQ(view->currentPlotStyle().screening, 200);
+  EXPECT_EQ(context.styleFills, 4);
+
+  view->setRenderMode(2);
+  EXPECT_EQ(view->currentPlotStyle(), defaults) << "only wireframe draws with plot styles";
+}

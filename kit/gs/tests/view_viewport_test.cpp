@@ -10,6 +10,7 @@
 #include "kit/gs/base_view.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/gs/tests/gs_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -169,3 +170,88 @@ TEST_F(ViewViewportTest, TheLinetypeScaleFactorScalesPatternsAndIsCopied) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes the view's roots as they are drawn, in order (a cached root, measured for its cache and
+// then drawn, once).
+class OrderedDrawable : public TestDrawable {
+ public:
+  OrderedDrawable(std::vector<int>& order, int tag) : order_(order), tag_(tag) {}
+  bool drawWorld(QvGiWorldDraw*) const override {
+    if (order_.empty() || order_.back() != tag_) order_.push_back(tag_);
+    return true;
+  }
+
+ private:
+  std::vector<int>& order_;
+  int tag_;
+};
+
+}  // namespace
+
+// Roots: null is refused with code 20; on a device that sorts by render type a root joins
+// after those that weigh no more than it; erasing takes the last root that is the drawable
+// and answers whether one was.
+TEST_F(ViewViewportTest, RootsAreOrderedByRenderTypeAndErasedOneByOne) {
+  QvGsViewPtr view = addedView();
+  EXPECT_EQ(qvCodeThrownBy([&] { view->addDrawable(nullptr); }), eQvNullObjectPointer);
+  EXPECT_EQ(qvCodeThrownBy([&] { view->addDrawableId(nullptr); }), eQvNullObjectPointer);
+  EXPECT_EQ(qvCodeThrownBy([&] { view->eraseDrawable(nullptr); }), eQvNullObjectPointer);
+  std::vector<int> order;
+  OrderedDrawable plain1(order, 1), plain2(order, 2), heavy(order, 3), light(order, 4);
+  QvGsBaseModelPtr heavyModel = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  QvGsBaseModelPtr lightModel = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  heavyModel->setRenderType(5);
+  lightModel->setRenderType(-1);
+  device->setSortsByRenderType(true);
+  view->addDrawable(&heavy, heavyModel.get());
+  view->addDrawable(&plain1);
+  view->addDrawable(&light, lightModel.get());
+  view->addDrawable(&plain2);
+  EXPECT_EQ(view->numRootDrawables(), 4);
+  device->update(nullptr);
+  EXPECT_EQ(order, (std::vector<int>{4, 1, 2, 3})) << "weights -1, 0, 0, 5; equal weights in the order added";
+
+  TestDrawable stranger;
+  EXPECT_FALSE(view->eraseDrawable(&stranger));
+  view->addDrawable(&plain1);
+  EXPECT_TRUE(view->eraseDrawable(&plain1));
+  EXPECT_TRUE(view->eraseDrawable(&plain1));
+  EXPECT_FALSE(view->eraseDrawable(&plain1)) << "both were taken";
+  EXPECT_TRUE(view->eraseDrawable(&heavy));
+  EXPECT_EQ(view->numRootDrawables(), 2);
+  order.clear();
+  view->invalidate();
+  device->update(nullptr);
+  EXPECT_EQ(order, (std::vector<int>{4, 2}));
+  view->eraseAllDrawables();
+}
+
+// The window on the normalized square and the clip region in whole pixels.
+TEST_F(ViewViewportTest, TheWindowAndTheClipRegionTravelInTheirPixelAndPointForms) {
+  QvGsViewPtr view = addedView();
+  device->update(nullptr);
+  ASSERT_TRUE(view->isValid());
+  view->setViewportWindow({0, 0}, {1, 1e-101 + 1});
+  EXPECT_TRUE(view->isValid()) << "within 1e-100 is the same window";
+  view->setViewportWindow({0.25, 0}, {1, 0.5});
+  EXPECT_FALSE(view->isValid());
+  QvGePoint2d low, high;
+  view->viewportWindow(low, high);
+  EXPECT_EQ(low.x, 0.25);
+  EXPECT_EQ(high.y, 0.5);
+
+  const std::int32_t counts[2] = {3, 4};
+  const std::int32_t points[14] = {0, 0, 10, 0, 10, 10, 20, 20, 30, 20, 30, 30, 20, 30};
+  view->setViewportClipRegionPixels(2, counts, points);
+  ASSERT_EQ(view->clipRegionPoints().size(), 7u);
+  EXPECT_EQ(view->clipRegionPoints()[4].x, 30.0);
+  std::vector<std::int32_t> gotCounts, gotPoints;
+  view->viewportClipRegionPixels(gotCounts, gotPoints);
+  EXPECT_EQ(gotCounts, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(gotPoints, (std::vector<std::int32_t>(points, points + 14)));
+  const std::int32_t bad = -1;
+  EXPECT_EQ(qvCodeThrownBy([&] { view->setViewportClipRegionPixels(1, &bad, points); }), eQvInvalidInput);
+  EXPECT_EQ(view->viewportRectPixels().xMax, device->deviceRect().xMax);
+}

@@ -1,5 +1,5 @@
 // Model space of the sample drawing cached in a graphics model kept in step with the database:
-// a second drawing records nothing, a colour changed through the database makes only its
+// a second drawing plays what the first recorded and records nothing, a colour changed through the database makes only its
 // entity's recording again, an erased entity leaves the spatial index, the cached extents are
 // the drawing's measured extents, and the entities stand in the list in the drawing order the
 // sort tables give.
@@ -89,22 +89,33 @@ class GraphicsCacheLinkTest : public LoaderTest {
 
 }  // namespace
 
-TEST_F(GraphicsCacheLinkTest, SecondDrawingReplaysWhatWasKeptAndAColourChangeDrawsOnlyItsEntity) {
+TEST_F(GraphicsCacheLinkTest, SecondDrawingReplaysWhatWasRecordedAndAColourChangeRecordsOnlyItsEntity) {
+  Sink sink(*view_);
   device_->update(nullptr);
   const std::int64_t first = model_->recordingsMade();
   const std::int32_t nodes = model_->nodeCount();
   const std::size_t children = container().children().size();
-  std::printf("model space: %zu entities, %d nodes, %lld recordings, %lld failures\n", children, nodes,
-              (long long)first, (long long)model_->failures());
+  const std::int64_t replayed = model_->replays();
+  const std::vector<DrawnPrimitive> delivered = sink.drawn;
+  std::printf("model space: %zu entities, %d nodes, %lld recordings, %lld replayed, %lld failures\n", children, nodes,
+              (long long)first, (long long)replayed, (long long)model_->failures());
   ASSERT_GT(children, 10u);
   EXPECT_EQ(first, std::int64_t(children)) << "each entity recorded once";
-  redraw();
-  EXPECT_EQ(model_->recordingsMade(), first) << "the second drawing reuses every node";
-  EXPECT_EQ(model_->nodeCount(), nodes);
-  // What the first drawing kept is replayed: an entity whose geometry could be kept (lines,
-  // curves, fills: not text) is not drawn again.
-  const std::int64_t replayed = model_->replays();
+  // What the update recorded is played at the display: an entity whose geometry could be
+  // recorded (lines, curves, fills: not text) is drawn only into its recording.
   EXPECT_GT(replayed, 0);
+  sink.drawn.clear();
+  redraw();
+  EXPECT_EQ(model_->recordingsMade(), first) << "the second drawing draws no entity into a recording";
+  EXPECT_EQ(model_->nodeCount(), nodes);
+  EXPECT_EQ(model_->replays(), 2 * replayed) << "every recording played again";
+  ASSERT_EQ(sink.drawn.size(), delivered.size()) << "the replay delivers what the drawing did";
+  for (std::size_t i = 0; i < delivered.size(); ++i) {
+    EXPECT_EQ(sink.drawn[i].kind, delivered[i].kind) << i;
+    EXPECT_EQ(sink.drawn[i].points, delivered[i].points) << i;
+    EXPECT_EQ(sink.drawn[i].color, delivered[i].color) << i;
+    EXPECT_EQ(sink.drawn[i].lineweight, delivered[i].lineweight) << i;
+  }
 
   const QvDbObjectId line = firstLine();
   ASSERT_FALSE(line.isNull());
@@ -114,7 +125,8 @@ TEST_F(GraphicsCacheLinkTest, SecondDrawingReplaysWhatWasKeptAndAColourChangeDra
   }
   redraw();
   EXPECT_EQ(model_->recordingsMade(), first + 1) << "only the changed line is recorded again";
-  EXPECT_EQ(model_->replays(), 2 * replayed - 1) << "the changed line alone is drawn again";
+  EXPECT_EQ(model_->replays(), 3 * replayed) << "and played as the others";
+  view_->outputConnector().setSink(nullptr);
 }
 
 TEST_F(GraphicsCacheLinkTest, ErasedEntityLeavesTheSpatialIndex) {

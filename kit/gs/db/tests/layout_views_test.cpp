@@ -24,6 +24,7 @@
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/gi/abstract_view.h"
+#include "kit/gs/light_traits_data.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_module.h"
@@ -440,6 +441,53 @@ TEST_F(LayoutViewsTest, AModelHelperKeepsTheGraphicsCacheWhenItsContextAsks) {
   helper->eraseAllViews();
 }
 
+// A paper helper whose context asks for a graphics cache keeps the sheet's paper, its block and
+// the model space every viewport view shows in its model: a second drawing records nothing,
+// and a line changed in model space is recorded again, the other entities not.
+TEST_F(LayoutViewsTest, APaperHelperKeepsTheSheetAndItsViewportsInTheGraphicsCache) {
+  QvDbDatabasePtr drawing = sample();
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  ASSERT_FALSE(layoutId.isNull());
+  auto asking = QvRxObjectImpl<QvGiContextForDbDatabase>::createObject(drawing.get());
+  asking->setAsksForGraphicsCache(true);
+  context = QvSmartPtr<QvGiContext>(asking.get());
+  helper = qvSetupPaperLayoutViews(device.get(), layoutId, context.get());
+  helper->onSizePixels({0, 700, 1000, 0});
+  ASSERT_NE(helper->cacheModel(), nullptr);
+  auto& cache = static_cast<QvGsBaseModel&>(*helper->cacheModel());
+  helper->update(nullptr);
+  const std::int64_t made = cache.recordingsMade();
+  EXPECT_GT(made, 0);
+  const auto cachedHere = [&](QvDbObjectId id) {
+    const QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+    return object->graphicsCache() != nullptr && object->graphicsCache()->model() == &cache;
+  };
+  const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+  EXPECT_TRUE(cachedHere(layoutId)) << "the sheet's paper";
+  EXPECT_TRUE(cachedHere(layout->blockTableRecordId())) << "the sheet's block";
+  EXPECT_TRUE(cachedHere(drawing->modelSpaceId())) << "model space, which the viewports show";
+
+  helper->invalidate();
+  helper->update(nullptr);
+  EXPECT_EQ(cache.recordingsMade(), made) << "nothing is recorded again";
+  QvDbObjectId lineId;
+  {
+    QvDbBlockTableRecordPtr model(drawing->modelSpaceId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(true, true); !it->done() && lineId.isNull(); it->step())
+      if (QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get())) lineId = it->objectId();
+  }
+  ASSERT_FALSE(lineId.isNull());
+  {
+    QvSmartPtr<QvDbLine> line(lineId.safeOpenObject(kQvDbForWrite).get());
+    line->assignColorIndex(1);
+  }
+  helper->update(nullptr);
+  const std::int64_t again = cache.recordingsMade() - made;
+  EXPECT_GE(again, 1);
+  EXPECT_LE(again, helper->numViews()) << "the changed line, once for each view at most";
+  helper->eraseAllViews();
+}
+
 // Through the database's extension: the current layout's device is a model helper while
 // TILEMODE is 1 and a paper helper of the current layout otherwise; fitting the active view
 // sizes the device and gives the view the active viewport's camera.
@@ -609,6 +657,9 @@ TEST_F(LayoutViewsTest, HostExtensionDrawsTheSheetItTakesOver) {
                          [](const std::string& line) { return line.rfind("polygon", 0) == 0; });
   };
   EXPECT_EQ(polygons(), 3) << "sheet, outline and printable area";
+  drawContext.setDatabaseFlag24(true);
+  EXPECT_EQ(polygons(), 0) << "no sheet while plotting";
+  drawContext.setDatabaseFlag24(false);
   ASSERT_NE(QvDbLayoutPaperPE::staticClass(), nullptr) << "registered while the database module runs";
   QvStaticRxObject<HostPaper> host;
   QvDbLayout::staticClass()->attachProtocolExtension(QvDbLayoutPaperPE::staticClass(), &host);
@@ -663,6 +714,73 @@ TEST_F(LayoutViewsTest, ClipEntityOutlineGivesContours) {
   EXPECT_FALSE(qvBuildClipBoundary(QvDbObjectId(), &drawingContext, 0.01, counts, points));
   EXPECT_EQ(qvCodeThrownBy([&] { qvBuildClipBoundary(drawing->layerZeroId(), &drawingContext, 0.01, counts, points); }),
             eQvNotThatKindOfClass);
+}
+
+// A paper-space viewport draws its border round its four corners (none while it clips by an
+// entity) and hands a viewport drawable its looks and lighting: the ids it has
+// set, the default lighting kind only while default lighting is on.
+TEST_F(LayoutViewsTest, AViewportDrawsItsBorderAndHandsOverItsLooks) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId viewportId, styleId;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> sheet(drawing->paperSpaceId().safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 2; ++k) {  // the first is the sheet's overall viewport
+      QvDbViewportPtr viewport = QvDbViewport::newInstance();
+      viewport->setBorderCenter(QvGePoint3d(5, 5, 3));
+      viewport->setBorderWidth(4);
+      viewport->setBorderHeight(2);
+      viewport->setViewHeight(2);
+      viewportId = sheet->appendEntity(viewport.get());
+    }
+    styleId = drawing->layerZeroId();  // any id: the traits only carry it
+  }
+  QvStaticRxObject<QvGiContextForDbDatabase> drawContext(drawing.get());
+  const auto drawn = [&] {
+    QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForRead).get());
+    RecordingDraw draw;
+    draw.setContext(&drawContext);
+    viewport->drawWorld(&draw);
+    return draw.lines;
+  };
+  const auto outlines = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+      if (l.rfind("polyline", 0) == 0 || l.rfind("polygon", 0) == 0) found.push_back(l);
+    return found;
+  };
+  const std::vector<std::string> lines = outlines(drawn());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(RecordingDraw::list(4, std::vector<QvGePoint3d>{{3, 4, 0}, {3, 6, 0}, {7, 6, 0}, {7, 4, 0}}.data())),
+            std::string::npos)
+      << lines[0];
+  {
+    QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForWrite).get());
+    viewport->setFlag(kQvViewportNonRectangularClip, true);
+  }
+  EXPECT_TRUE(outlines(drawn()).empty()) << "an entity clips it";
+
+  QvDbViewportPtr viewport(viewportId.safeOpenObject(kQvDbForWrite).get());
+  QvDbViewportImpl& data = *viewport->viewportImpl();
+  data.visualStyle = styleId;
+  data.brightness = 0.25;
+  data.contrast = 0.5;
+  data.defaultLighting = false;
+  data.defaultLightingType = 3;
+  QvSmartPtr<QvGiViewportTraitsImpl> traits = QvGiViewportTraitsImpl::createObject();
+  viewport->setDrawTraits(traits.get());
+  QvGiViewportTraitsData got = traits->data();
+  EXPECT_EQ(got.visualStyle, styleId.stub());
+  EXPECT_EQ(got.background, nullptr) << "not set, not handed over";
+  EXPECT_FALSE(got.defaultLightingOn);
+  EXPECT_EQ(got.defaultLightingKind, 0) << "no kind while default lighting is off";
+  EXPECT_EQ(got.brightness, 0.25);
+  EXPECT_EQ(got.contrast, 0.5);
+  data.defaultLighting = true;
+  data.defaultLightingType = 2;
+  traits = QvGiViewportTraitsImpl::createObject();
+  viewport->setDrawTraits(traits.get());
+  EXPECT_TRUE(traits->data().defaultLightingOn);
+  EXPECT_EQ(traits->data().defaultLightingKind, 2);
 }
 
 // A viewport on its sheet: its border round its rectangle, its extents at the centre's

@@ -8,6 +8,8 @@
 
 #include "kit/gi/raster_image_desc.h"
 #include "kit/gs/raster/raster_image_impl.h"
+#include "kit/gs/raster/raster_module.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -115,3 +117,73 @@ TEST_F(RasterConvertTest, FormsOutsideTheTablesAreRefused) {
 }
 
 }  // namespace
+
+// Mirrored columns read the source from its last column; the third further option is refused
+// with code 3; mode 1 adjusts contrast, then brightness, by the alternative formulas.
+TEST_F(RasterConvertTest, MirroringTheOptionNoConverterTakesAndTheAlternativeAdjustment) {
+  const auto source = row({0x000001, 0x000002, 0x000003});
+  QvGiRasterConversion mirrored;
+  mirrored.moreOptions[0] = 1;
+  const auto same = target(3, 24, kQvGiPixels24);
+  EXPECT_EQ(colors(*converter.convertImage(*source, mirrored, *same)), (std::vector<std::uint32_t>{3, 2, 1}));
+  EXPECT_NE(converter.convertImage(*source, mirrored, *same).get(), source.get()) << "a mirror is a change";
+  const auto wide = target(6, 24, kQvGiPixels24);
+  EXPECT_EQ(colors(*converter.convertImage(*source, mirrored, *wide)), (std::vector<std::uint32_t>{3, 3, 2, 2, 1, 1}));
+  QvGiRasterConversion rows;
+  rows.moreOptions[1] = 1;
+  EXPECT_EQ(colors(*converter.convertImage(*source, rows, *same)), (std::vector<std::uint32_t>{1, 2, 3})) << "one row";
+  QvGiRasterConversion refused;
+  refused.moreOptions[2] = 1;
+  EXPECT_EQ(qvCodeThrownBy([&] { converter.convertImage(*source, refused, *same); }), eQvNotImplementedYet);
+
+  EXPECT_EQ(converter.adjustMode(), 0);
+  converter.setAdjustMode(1);
+  QvGiRasterConversion brighter;
+  brighter.brightness = 75;  // + 25 x 2.54 = 63.5
+  EXPECT_EQ(colors(*converter.convertImage(*row({0x0000C8}), brighter, *same)).at(0) & 0xFF, 255u)
+      << "200 + 63.5 clamps at 255 in mode 1, where the default stores 254";
+  QvGiRasterConversion flatter;
+  flatter.contrast = 25;  // k = 0.5
+  EXPECT_EQ(colors(*converter.convertImage(*row({0x0000FF}), flatter, *same)).at(0) & 0xFF, 191u) << "0.5 x 128 + 127";
+  converter.setAdjustMode(0);
+  EXPECT_EQ(colors(*converter.convertImage(*row({0x0000C8}), brighter, *same)).at(0) & 0xFF, 254u);
+}
+
+// The in-memory image's duplicate and assignment copy every field.
+TEST_F(RasterConvertTest, AnImageDuplicatesAndTakesAnotherImagesFields) {
+  const auto source = row({0x010203, 0x040506});
+  source->setOriginKind(2);
+  QvRxObjectPtr copy = source->duplicate();
+  const auto* image = dynamic_cast<const QvRasterImageImpl*>(copy.get());
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(image, source.get());
+  EXPECT_EQ(image->rows, source->rows);
+  EXPECT_EQ(image->originKind(), 2);
+  EXPECT_EQ(image->widthInPixels(), 2u);
+  auto other = QvSmartPtr<QvRasterImageImpl>::adopt(new QvRxObjectImpl<QvRasterImageImpl>());
+  other->assignFrom(source.get());
+  EXPECT_EQ(colors(*other), (std::vector<std::uint32_t>{0x010203, 0x040506}));
+  EXPECT_EQ(other->lineAlignment(), 4u);
+  EXPECT_EQ(qvCodeThrownBy([&] { other->assignFrom(&converter); }), eQvInvalidInput);
+}
+
+// The module's start registers the converter's class under the conversion interface and
+// attaches the converter; a second start while it is registered is refused with code 312; the
+// stop unregisters it, and a stop without it is refused with code 254.
+TEST_F(RasterConvertTest, TheModuleRegistersItsConverterClassOnce) {
+  QvRxStaticModule<QvRasterProcessingServicesImpl> first(QvString(u"first.tlx")), second(QvString(u"second.tlx"));
+  const bool running = qvFindRegisteredClass(kQvRasterConvertClassName) != nullptr;
+  if (!running) first.startModule();
+  QvRxClass* registered = qvFindRegisteredClass(kQvRasterConvertClassName);
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->parentClass(), QvRasterConvertPE::staticClass());
+  EXPECT_FALSE(
+      QvRxObjectPtr::adopt(QvGiRasterImage::staticClass()->findProtocolExtension(QvRasterConvertPE::staticClass()))
+          .isNull());
+  EXPECT_EQ(qvCodeThrownBy([&] { second.startModule(); }), eQvExtendedError);
+  EXPECT_EQ(qvCodeThrownBy([&] { second.stopModule(); }), eQvNotInitializedYet);
+  if (!running) {
+    first.stopModule();
+    EXPECT_EQ(qvFindRegisteredClass(kQvRasterConvertClassName), nullptr);
+  }
+}
