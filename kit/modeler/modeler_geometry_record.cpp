@@ -86,6 +86,17 @@ void QvDbModelerGeometryImpl::storeColor(const QvCmColor& color, bool passOn) {
   showColorOverBody(colorWord);
 }
 
+void QvDbModelerGeometryImpl::storeColorObjectId(QvDbObjectId id, bool passOn) {
+  QvDbEntityImpl::storeColorObjectId(id, passOn);
+  showColorOverBody(colorWord);
+}
+
+void QvDbModelerGeometryImpl::storeMaterialId(QvDbObjectId id, bool passOn) {
+  QvDbEntityImpl::storeMaterialId(id, passOn);
+  acquireBody()->removeMaterialAttributes();
+  ++modificationCount;
+}
+
 void QvDbModelerGeometryImpl::showColorOverBody(std::uint32_t word) {
   acquireBody()->removeColorAttributes();
   for (QvDbModelerWire& wire : wires) wire.color = word;
@@ -96,8 +107,8 @@ void QvDbModelerGeometryImpl::showColorOverBody(std::uint32_t word) {
 
 QvResultCode QvDbModelerGeometryImpl::assignSubentityColor(std::int32_t kind, std::int32_t index,
                                                            const QvCmColor& color) {
-  QV_NOT_BUILT_NOOP("the record's other forwards to its body, the numbered ones answering 3, storeColorObjectId, and "
-                    "storeMaterialId and storeMaterialMapper taking the body's material and mapper attributes away");
+  QV_NOT_BUILT_NOOP("the record's numbered forwards to its body answering 3, and storeMaterialMapper (the entity "
+                    "part keeps no mapper to store) taking the body's mapper attributes away");
   const QvResultCode code = acquireBody()->assignSubentityColor(kind, index, color);
   if (code != eQvOk) return code;
   for (QvDbModelerWire& wire : wires)

@@ -62,6 +62,11 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // colour word as stored) and replay without the colour check. The modification count rises.
   void storeColorIndex(int index, bool passOn) override;
   void storeColor(const QvCmColor& color, bool passOn) override;
+  void storeColorObjectId(QvDbObjectId id, bool passOn) override;
+  // The record's own material store (the entity's material setters store the id directly and
+  // do not come here): the entity part stores the id and its kind bits, the body's faces lose
+  // their material attributes, the modification count goes up.
+  void storeMaterialId(QvDbObjectId id, bool passOn);
   // The colour of a face or an edge (kind 1 or 2) given to the body; when the body took it, the
   // stored wires of that subentity (selection marker -index) take its true colour and the
   // modification count rises. The body's answer.

@@ -100,6 +100,29 @@ TEST_F(ModelerRecordColourTest, ASolidsColourStripsItsPartsColoursAndRecoloursIt
   EXPECT_EQ(solid->solidImpl()->wires[0].color, indexWord(5));
 }
 
+TEST_F(ModelerRecordColourTest, AColourObjectOrAMaterialOfTheRecordTakesThePartsOwnAway) {
+  // Clearing the colour object shows the entity's colour word over the whole body.
+  QvDb3dSolidPtr solid = colouredBox();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  std::int32_t count = record.modificationCount;
+  ASSERT_EQ(solid->assignColorObjectId(QvDbObjectId(), true), eQvOk);
+  QvCmColor read;
+  EXPECT_EQ(solid->body()->readSubentityColor(1, 1, read), eQvNotApplicable);
+  EXPECT_EQ(satOf(*solid->body()).find("truecolor"), std::string::npos);
+  for (const QvDbModelerWire& wire : record.wires) EXPECT_EQ(wire.color, record.colorWord);
+  EXPECT_EQ(record.silhouettes[0].wires[0].color, record.colorWord);
+  EXPECT_EQ(record.modificationCount, count + 1);
+  // The record's own material store strips the faces' materials; the stored curves stay.
+  ASSERT_EQ(solid->body()->assignSubentityMaterial(1, 2, 0x42), eQvOk);
+  QvDbHandle material = 0;
+  ASSERT_EQ(solid->body()->readSubentityMaterial(1, 2, material), eQvOk);
+  count = record.modificationCount;
+  record.storeMaterialId(QvDbObjectId(), false);
+  EXPECT_NE(solid->body()->readSubentityMaterial(1, 2, material), eQvOk);
+  EXPECT_EQ(record.wires.size(), 2u);
+  EXPECT_EQ(record.modificationCount, count + 1);
+}
+
 TEST_F(ModelerRecordColourTest, ASubentitysColourReachesTheWiresOfThatSubentityOnly) {
   QvDb3dSolidPtr solid = colouredBox();
   QvDbModelerGeometryImpl& record = *solid->solidImpl();
