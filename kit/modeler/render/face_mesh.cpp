@@ -11,6 +11,7 @@
 #include "kit/ge/nested_faces.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/context.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
@@ -257,6 +258,21 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     QvCmColorWord color;
     mesh.hasColor = face.readColor(color);
     mesh.color = color.word;
+    std::int32_t handle = 0;
+    if (draw != nullptr && face.material(handle)) {
+      mesh.hasMaterial = true;
+      mesh.material = draw->context() != nullptr ? draw->context()->objectIdFromHandle(std::uint64_t(std::uint32_t(handle))) : nullptr;
+    }
+    QvGeTransform3d matrix;
+    std::int32_t projection = 0, tiling = 0, autoTransform = 0;
+    if (draw != nullptr && face.materialMapper(matrix, projection, tiling, autoTransform)) {
+      mesh.hasMapper = true;
+      mesh.mapper.projection = projection;
+      mesh.mapper.tiling = tiling;
+      mesh.mapper.autoTransform = tiling;
+      mesh.mapper.coordinateSpace = autoTransform;
+      mesh.mapper.transform = matrix;
+    }
     placeOnSurface(param, wrapper->surface(), side == nullptr || side->isForward(), mesh);
     report.points += std::int64_t(mesh.vertices.size());
     meshes.push_back(std::move(mesh));
@@ -286,6 +302,8 @@ void qvBrepDrawFaceMesh(const QvBrepFaceMesh& mesh, QvGiSubEntityTraits& traits,
   vertexData.normals = mesh.normals.data();
   vertexData.orientation = -1;
   const QvBrepAutoColor color(mesh.hasColor ? mesh.color : kNoColor, traits);
+  if (mesh.hasMaterial) traits.setMaterial(mesh.material);
+  if (mesh.hasMapper) traits.setMapper(&mesh.mapper);
   geometry.drawShell(std::int32_t(mesh.vertices.size()), mesh.vertices.data(), std::int32_t(faceList.size()),
                      faceList.data(), &edges, nullptr, &vertexData);
 }
