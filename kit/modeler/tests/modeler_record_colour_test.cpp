@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/db/core/object/color.h"
 #include "kit/modeler/modeler_geometry_record.h"
@@ -121,6 +122,42 @@ TEST_F(ModelerRecordColourTest, AColourObjectOrAMaterialOfTheRecordTakesTheParts
   EXPECT_NE(solid->body()->readSubentityMaterial(1, 2, material), eQvOk);
   EXPECT_EQ(record.wires.size(), 2u);
   EXPECT_EQ(record.modificationCount, count + 1);
+}
+
+TEST_F(ModelerRecordColourTest, TheNumberedOperationsReachTheBodyWhichDoesNoneOfThem) {
+  QvDb3dSolidPtr solid = colouredBox();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  QvDb3dSolidPtr other = boxSolid();
+  int anything = 0;
+  struct Case {
+    const char* what;
+    std::function<QvResultCode()> call;
+    QvResultCode code;
+    bool dropsWires;
+  };
+  const std::vector<Case> cases = {
+      {"42 without a region", [&] { return record.operation42(nullptr, 1, 0, 0); }, eQvInvalidInput, false},
+      {"42 of no count", [&] { return record.operation42(other->body(), 0, 0, 0); }, eQvInvalidInput, false},
+      {"42", [&] { return record.operation42(other->body(), 2, 0, 0); }, eQvNotImplementedYet, true},
+      {"43 of nothing", [&] { return record.operation43(nullptr); }, eQvInvalidInput, false},
+      {"43", [&] { return record.operation43(&anything); }, eQvNotImplementedYet, true},
+      {"36 in mode 3", [&] { return record.operation36(3, other.get(), 0); }, eQvInvalidInput, false},
+      {"37 without a body", [&] { return record.operation37(1, nullptr); }, eQvInvalidInput, false},
+      {"37", [&] { return record.operation37(2, other->body()); }, eQvNotImplementedYet, true},
+      {"52, a shape change", [&] { return record.operation(52, 1, 2, 3); }, eQvNotImplementedYet, true},
+      {"54 of the solid", [&] { return record.operation(54, 1, 2, 3, 4, 5, 6, 7); }, eQvNotImplementedYet, true},
+      {"44 of the solid, a query", [&] { return record.operation(44, 1, 2, 3, 4); }, eQvNotImplementedYet, false},
+      {"87, a query", [&] { return record.operation(87, 1, 2, 3, 4, 5, 6); }, eQvNotImplementedYet, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    record.wires = {wireOf(-1, indexWord(5))};
+    const std::int32_t count = record.modificationCountOf();
+    EXPECT_EQ(c.call(), c.code);
+    EXPECT_EQ(record.wires.empty(), c.dropsWires);
+    EXPECT_EQ(record.modificationCountOf(), count);  // nothing the body did
+  }
+  EXPECT_FALSE(record.subentityFlag77(1));
 }
 
 TEST_F(ModelerRecordColourTest, ASubentitysColourReachesTheWiresOfThatSubentityOnly) {
