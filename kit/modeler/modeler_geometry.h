@@ -211,6 +211,8 @@ class QvModelerGeometryCreator : public QvRxObject {
   // of memory, 144 on a failure of the modeler.
   virtual QvResultCode regionsFromCurves(const std::vector<QvDbEntity*>& curves,
                                          std::vector<QvModelerGeometryPtr>& regions) = 0;
+  // A new body without a model, holding one reference; null from a creator that makes none.
+  virtual QvModelerGeometryPtr newModelerGeometry() { return QvModelerGeometryPtr(); }
 };
 
 using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;
