@@ -23,6 +23,7 @@
 #include "kit/modeler/render/render_guards.h"
 #include "kit/modeler/render/surface_wrapper.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -253,6 +254,9 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     const bool direct = wrapper->kind() == kPlane && std::abs(du) <= 1e-10 && std::abs(dv) <= 1e-10;
     const ParamMesh param = direct ? triangulated(polygons) : gridded(polygons, *wrapper, settings, du, dv);
     const auto* side = dynamic_cast<const QvIBrFace*>(face.implementation());
+    // The cached mesh keeps plain arrays and draws its normals per vertex.
+    QV_NOT_BUILT_NOOP("the cache element's variable-width index arrays, packed edge flags and triangle references, "
+                      "computeTriangleNormals, setSingleNormal, removeTriangles and compact");
     QvBrepFaceMesh mesh;
     mesh.marker = qvBrepFaceMarker(index);
     QvCmColorWord color;

@@ -18,6 +18,7 @@
 #include "kit/ge/torus.h"
 #include "kit/gi/geometry.h"
 #include "kit/rx/error.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
@@ -472,6 +473,8 @@ class NurbsWrapper : public QvBrepSurfaceWrapper {
     if (!(value >= first && value <= last)) return 0;
     QvGeNurbCurve3d curve;
     fixedV ? nurbs_.isoCurveU(value, curve) : nurbs_.isoCurveV(value, curve);
+    // The drawing's deviation is the one the drawer took near the surface's middle.
+    QV_NOT_BUILT_NOOP("the deviation of kind 1 at the iso curve's first control point");
     const double scale = g.modelToWorldTransform().largestAxisScale();
     const double deviation = scale > 0 ? lineDeviation() / scale : lineDeviation();
     QvGePoint3dArray points;
