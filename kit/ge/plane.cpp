@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "kit/ge/geometry_error.h"
+#include "kit/ge/interval.h"
+#include "kit/ge/line3d.h"
+#include "kit/ge/transform3d.h"
 
 bool QvGePlanarEnt::containsPoint(const QvGePoint3d& point, const QvGeTolerance& tol) const {
   return std::fabs((point - origin_).dot(normal_)) <= tol.equalPoint;
@@ -77,6 +80,104 @@ bool QvGePlanarEnt::intersectWithLine(const QvGePoint3d& point, const QvGeVector
   const double along = unit.dot(normal_);
   if (status != 0 || std::fabs(along) <= tol.equalVector) return false;
   crossing = point + unit * ((origin_ - point).dot(normal_) / along);
+  return true;
+}
+
+QvGePlanarEnt& QvGePlanarEnt::applyTransform(const QvGeTransform3d& m) {
+  QvGePoint3d origin = origin_;
+  QvGeVector3d u = uAxis_, v = vAxis_;
+  origin.applyTransform(m);
+  u.applyTransform(m);
+  v.applyTransform(m);
+  setFrame(origin, u, v);
+  return *this;
+}
+
+bool QvGePlanarEnt::intersectWithLinear(const QvGeLinearEnt3d& linear, QvGePoint3d& point,
+                                        const QvGeTolerance& tol) const {
+  const QvGePoint3d base = linear.basePoint();
+  const QvGeVector3d d = linear.unitDirection();
+  const double along = d.dot(normal_);
+  if (std::fabs(along) <= tol.equalPoint) return false;
+  point = base + d * (normal_.dot(origin_ - base) / along);
+  return linear.containsPoint(point, tol);
+}
+
+QvGePoint3d QvGePlanarEnt::closestPointToLinear(const QvGeLinearEnt3d& linear, QvGePoint3d& onLinear,
+                                                const QvGeTolerance& tol) const {
+  QvGePoint3d crossing;
+  if (intersectWithLinear(linear, crossing, tol)) {
+    onLinear = crossing;
+    return crossing;
+  }
+  QvGeInterval range(1e-12);
+  linear.getInterval(range);
+  const QvGePoint3d low = linear.evaluatePoint(range.lowerBound());
+  const QvGePoint3d high = linear.evaluatePoint(range.upperBound());
+  const bool upper = std::fabs(signedDistanceTo(low)) >= std::fabs(signedDistanceTo(high));
+  onLinear = upper ? high : low;
+  return projectPoint(onLinear);
+}
+
+QvGePoint3d QvGePlanarEnt::closestPointToPlanar(const QvGePlanarEnt& other, QvGePoint3d& onOther,
+                                                const QvGeTolerance& tol) const {
+  double a = 0, b = 0, c = 0, d = 0, e = 0;
+  getCoefficients(a, b, c, d);
+  other.getCoefficients(a, b, c, e);
+  const QvGeVector3d& n = normal_;
+  const QvGeVector3d& m = other.normal_;
+  const double nn = n.lengthSqrd(), mm = m.lengthSqrd(), nm = n.dot(m);
+  const double g = nn * mm - nm * nm;
+  if (std::fabs(g) > tol.equalPoint) {
+    const double s = (mm * d - nm * e) / g, r = (nn * e - nm * d) / g;
+    const QvGeVector3d on = -(n * s + m * r);
+    onOther = QvGePoint3d(on.x, on.y, on.z);
+    return onOther;
+  }
+  const double a1 = std::fabs(signedDistanceTo(other.origin_)), a2 = std::fabs(other.signedDistanceTo(origin_));
+  if (a1 - a2 >= -tol.equalPoint) {
+    onOther = other.origin_;
+    return projectPoint(onOther);
+  }
+  onOther = other.projectPoint(origin_);
+  return origin_;
+}
+
+bool QvGePlanarEnt::isParallelToPlanar(const QvGePlanarEnt& other, const QvGeTolerance& tol) const {
+  return normal_.isParallelWith(other.normal_, tol);
+}
+
+bool QvGePlanarEnt::isParallelToLinear(const QvGeLinearEnt3d& linear, const QvGeTolerance& tol) const {
+  return normal_.isPerpendicularWith(linear.unitDirection(), tol);
+}
+
+bool QvGePlanarEnt::isPerpendicularToPlanar(const QvGePlanarEnt& other, const QvGeTolerance& tol) const {
+  return normal_.isPerpendicularWith(other.normal_, tol);
+}
+
+bool QvGePlanarEnt::isPerpendicularToLinear(const QvGeLinearEnt3d& linear, const QvGeTolerance& tol) const {
+  return normal_.isParallelWith(linear.unitDirection(), tol);
+}
+
+void QvGePlanarEnt::getThreePoints(QvGePoint3d& first, QvGePoint3d& origin, QvGePoint3d& third) const {
+  first = origin_ + uAxis_;
+  origin = origin_;
+  third = origin_ + vAxis_;
+}
+
+void QvGePlanarEnt::getOrthonormalFrame(QvGePoint3d& origin, QvGeVector3d& x, QvGeVector3d& y) const {
+  origin = origin_;
+  int status = 0;
+  x = uAxis_;
+  x.normalizeWithStatus(qvGeDefaultTolerance, status);
+  y = normal_.cross(x);
+}
+
+bool QvGePlanarEnt::projectAlong(const QvGePoint3d& point, const QvGeVector3d& direction, QvGePoint3d& projected,
+                                 const QvGeTolerance& tol) const {
+  const double q = normal_.dot(direction);
+  if (tol.equalVector > std::fabs(q)) return false;
+  projected = point + direction * (normal_.dot(origin_ - point) / q);
   return true;
 }
 
@@ -157,6 +258,24 @@ QvGePlane::QvGePlane(const QvGePoint3d& origin, const QvGeVector3d& uAxis,
 bool QvGePlane::unsupportedOperation(double, double, double) const {
   notImplemented();
   return false;
+}
+
+bool QvGePlane::intersectWithBoundedPlane(const QvGePlanarEnt&, QvGeLineSeg3d&, const QvGeTolerance&) const {
+  notImplemented();
+  return false;
+}
+
+bool QvGePlane::intersectWithPlane(const QvGePlane& other, QvGeLine3d& line, const QvGeTolerance& tol) const {
+  const QvGeVector3d n = normal(), m = other.normal();
+  const QvGeVector3d along = n.cross(m);
+  const double lengthSqrd = along.lengthSqrd();
+  if (along.isZeroWithin(tol) || !(lengthSqrd > 0)) return false;
+  // The point of the line nearest the world's origin: a mix of the two normals.
+  const double h1 = n.dot(origin().asVector()), h2 = m.dot(other.origin().asVector());
+  const double nn = n.lengthSqrd(), mm = m.lengthSqrd(), nm = n.dot(m);
+  const QvGeVector3d at = (n * (h1 * mm - h2 * nm) + m * (h2 * nn - h1 * nm)) / lengthSqrd;
+  line = QvGeLine3d(QvGePoint3d(at.x, at.y, at.z), along);
+  return true;
 }
 
 QvGePlane& QvGePlane::setOriginAndAxes(const QvGePoint3d& origin, const QvGeVector3d& uAxis,

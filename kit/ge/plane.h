@@ -5,12 +5,20 @@
 
 #include "kit/ge/surface.h"
 
+class QvGeLine3d;
+class QvGeLinearEnt3d;
+class QvGeLineSeg3d;
+
 class QvGePlanarEnt : public QvGeSurface {
  public:
   bool isOfKind(QvGeEntityKind k) const override {
     return k == kPlanarEnt || QvGeSurface::isOfKind(k);
   }
   QvGeEntityKind kind() const override { return kPlanarEnt; }
+  // The origin as a point, the axes by the matrix's 3x3 part; the normal the unit vector of the
+  // new u axis x v axis (so a reversed normal is not kept; code 5 when the axes no longer make
+  // a plane, which leaves the plane as it was).
+  QvGePlanarEnt& applyTransform(const QvGeTransform3d& m) override;
   // The absolute distance of the point from the plane is at most equalPoint.
   bool containsPoint(const QvGePoint3d& point,
                      const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
@@ -41,6 +49,36 @@ class QvGePlanarEnt : public QvGeSurface {
   bool intersectWithLine(const QvGePoint3d& point, const QvGeVector3d& direction,
                          QvGePoint3d& crossing,
                          const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // Where the linear entity meets the plane: false, nothing written, when its direction is
+  // parallel to the plane (|d . normal| within equalPoint); otherwise the crossing of its
+  // carrier line is written and the answer is whether the entity itself holds it (a segment
+  // or a ray that stops short answers false with the point written).
+  bool intersectWithLinear(const QvGeLinearEnt3d& linear, QvGePoint3d& point,
+                           const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // The crossing, when there is one, is both answers; otherwise the entity's end nearer the
+  // plane (the upper one when they are as near) and its projection onto the plane.
+  QvGePoint3d closestPointToLinear(const QvGeLinearEnt3d& linear, QvGePoint3d& onLinear,
+                                   const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // Planes that cross: a point on both (written and returned). Parallel planes: the other's
+  // origin and its projection onto this plane when it lies at least as far from this plane as
+  // this origin from the other, else the projection of this origin onto the other and this
+  // origin.
+  QvGePoint3d closestPointToPlanar(const QvGePlanarEnt& other, QvGePoint3d& onOther,
+                                   const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // By the normals and the linear entity's unit direction.
+  bool isParallelToPlanar(const QvGePlanarEnt& other, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  bool isParallelToLinear(const QvGeLinearEnt3d& linear, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  bool isPerpendicularToPlanar(const QvGePlanarEnt& other, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  bool isPerpendicularToLinear(const QvGeLinearEnt3d& linear, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // origin + u axis, origin, origin + v axis.
+  void getThreePoints(QvGePoint3d& first, QvGePoint3d& origin, QvGePoint3d& third) const;
+  // The origin, the unit u axis and the normal x that axis.
+  void getOrthonormalFrame(QvGePoint3d& origin, QvGeVector3d& x, QvGeVector3d& y) const;
+  // Where the line through point along direction meets the plane; false, nothing written,
+  // when |normal . direction| is below equalVector.
+  bool projectAlong(const QvGePoint3d& point, const QvGeVector3d& direction, QvGePoint3d& projected,
+                    const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  QvGePoint3d origin() const { return origin_; }
   // The normals are parallel and the other's origin lies on this plane, within tol.
   bool isCoplanarWith(const QvGePlanarEnt& other,
                       const QvGeTolerance& tol = qvGeDefaultTolerance) const;
@@ -84,6 +122,13 @@ class QvGePlane : public QvGePlanarEnt {
 
   // Not implemented: false.
   virtual bool unsupportedOperation(double a, double b, double c) const;
+  // Reports not implemented (false).
+  virtual bool intersectWithBoundedPlane(const QvGePlanarEnt& bounded, QvGeLineSeg3d& segment,
+                                         const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // The line both planes hold, along this normal x the other's; false, nothing written, when
+  // that cross product is zero within the tolerance (parallel planes).
+  virtual bool intersectWithPlane(const QvGePlane& other, QvGeLine3d& line,
+                                  const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   QvGePlane& setOriginAndAxes(const QvGePoint3d& origin, const QvGeVector3d& uAxis,
                               const QvGeVector3d& vAxis);
   // The plane a x + b y + c z + d = 0 (code 5 when a, b and c are all 0).

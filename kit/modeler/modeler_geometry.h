@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,19 @@ class QvModelerGeometry : public QvRxObject {
     static_cast<void>(scale);
     return false;
   }
+  // The body operations known by their number only, each given its arguments as words (a
+  // pointer argument as its address): this modeler does none of them and answers 3 ("Not
+  // implemented yet"); flag operations answer false.
+  virtual QvResultCode numberedOperation(std::int32_t number, std::span<const std::intptr_t> words) {
+    static_cast<void>(number);
+    static_cast<void>(words);
+    return eQvNotImplementedYet;
+  }
+  virtual bool numberedFlag(std::int32_t number, std::intptr_t word) {
+    static_cast<void>(number);
+    static_cast<void>(word);
+    return false;
+  }
   // The colour, material or material mapper attributes of every record taken away.
   virtual void removeColorAttributes() {}
   virtual void removeMaterialAttributes() {}
@@ -197,6 +211,8 @@ class QvModelerGeometryCreator : public QvRxObject {
   // of memory, 144 on a failure of the modeler.
   virtual QvResultCode regionsFromCurves(const std::vector<QvDbEntity*>& curves,
                                          std::vector<QvModelerGeometryPtr>& regions) = 0;
+  // A new body without a model, holding one reference; null from a creator that makes none.
+  virtual QvModelerGeometryPtr newModelerGeometry() { return QvModelerGeometryPtr(); }
 };
 
 using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;

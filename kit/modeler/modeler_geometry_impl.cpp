@@ -25,6 +25,13 @@ namespace {
 
 QvRxObject* newBody() { return new QvRxObjectImpl<QvModelerGeometryNRImpl>(); }
 QvRxObject* newCreator() { return new QvRxObjectImpl<QvModelerGeometryCreatorImpl>(); }
+QvRxObject* newRenderingCreator() { return new QvRxObjectImpl<QvModelerGeometryCreatorABImpl>(); }
+
+// The creator's new body as one this modeler can hand a model; null when it makes none.
+QvSmartPtr<QvModelerGeometryNRImpl> newBodyOf(QvModelerGeometryCreator& creator) {
+  const QvModelerGeometryPtr made = creator.newModelerGeometry();
+  return QvSmartPtr<QvModelerGeometryNRImpl>(dynamic_cast<QvModelerGeometryNRImpl*>(made.get()));
+}
 
 // The answer of a reading or writing step: 9 out of memory, 144 for any other failure.
 template <class Step>
@@ -50,17 +57,26 @@ void forEachBody(ACIS::File& model, Visit visit) {
 
 QV_RX_DEFINE_MEMBERS(QvModelerGeometryNRImpl, QvModelerGeometry, newBody)
 QV_RX_DEFINE_MEMBERS(QvModelerGeometryCreatorImpl, QvModelerGeometryCreator, newCreator)
+QV_RX_DEFINE_MEMBERS(QvModelerGeometryCreatorABImpl, QvModelerGeometryCreatorImpl, newRenderingCreator)
 
 void qvRegisterModelerGeometryClasses() {
   QvModelerGeometryNRImpl::registerClass();
   QvModelerGeometryImpl::registerClass();
   QvModelerGeometryCreatorImpl::registerClass();
+  QvModelerGeometryCreatorABImpl::registerClass();
 }
 
 void qvUnregisterModelerGeometryClasses() {
+  QvModelerGeometryCreatorABImpl::unregisterClass();
   QvModelerGeometryCreatorImpl::unregisterClass();
   QvModelerGeometryNRImpl::unregisterClass();
   QvModelerGeometryImpl::unregisterClass();
+}
+
+QvModelerGeometryPtr QvModelerGeometryCreatorABImpl::newModelerGeometry() {
+  QvSmartPtr<QvModelerGeometryImpl> body = QvModelerGeometryImpl::newInstance();
+  if (body && dynamic_cast<QvModelerGeometryNRImpl*>(body.get()) == nullptr) qvRaise(eQvNotThatKindOfClass);
+  return QvModelerGeometryPtr(body.get());
 }
 
 // ---- the body
@@ -243,14 +259,10 @@ QvResultCode QvModelerGeometryCreatorImpl::createFromStream(std::vector<QvModele
                                                             QvStreamBuf* stream, bool flag) {
   if (stream == nullptr) return eQvInvalidInput;
   return guarded([&]() -> QvResultCode {
-    // The creator is one class handing out renderer-keeping bodies itself; neither it nor the
-    // bodies hold a use of the module.
-    QV_NOT_BUILT_NOOP("the creator's newModelerGeometry split into a base and a derived creator, and the module "
-                      "uses a creator and a renderer-keeping body hold");
     std::vector<std::unique_ptr<ACIS::File>> models;
     if (!ACIS::File::createFromStream(stream, nullptr, flag, models)) return eQvInvalidInput;
     for (std::unique_ptr<ACIS::File>& model : models) {
-      QvSmartPtr<QvModelerGeometryImpl> body = QvModelerGeometryImpl::newInstance();
+      const QvSmartPtr<QvModelerGeometryNRImpl> body = newBodyOf(*this);
       if (!body) return eQvOutOfMemory;
       body->setAcisFile(std::move(model));
       bodies.emplace_back(body.get());
@@ -271,7 +283,7 @@ QvResultCode QvModelerGeometryCreatorImpl::regionsFromCurves(const std::vector<Q
       for (const auto& curve : loop) chain.push_back(curve.get());
       auto model = std::make_unique<ACIS::File>();
       if (!model->buildPlanarRegion(chain)) return eQvInvalidInput;
-      QvSmartPtr<QvModelerGeometryImpl> region = QvModelerGeometryImpl::newInstance();
+      const QvSmartPtr<QvModelerGeometryNRImpl> region = newBodyOf(*this);
       if (!region) return eQvOutOfMemory;
       region->setAcisFile(std::move(model));
       regions.emplace_back(region.get());

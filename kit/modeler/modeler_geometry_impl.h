@@ -7,6 +7,7 @@
 
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/modeler_geometry.h"
+#include "kit/modeler/modeler_module.h"
 #include "kit/modeler/render/brep_renderer.h"
 
 class QvModelerGeometryNRImpl : public QvModelerGeometry {
@@ -125,6 +126,7 @@ class QvModelerGeometryImpl : public QvModelerGeometryNRImpl {
   QvBrepRendererImpl& renderer() { return renderer_; }
 
  private:
+  QvModelerModuleUse use_;  // the module stays while the body holds its renderer
   QvBrepRendererImpl renderer_;
   QvBrBrep brep_;
   QvBrepTessellationSettings settings_;
@@ -146,6 +148,22 @@ class QvModelerGeometryCreatorImpl : public QvModelerGeometryCreator {
                              std::uint32_t formVersion, bool flag) override;
   QvResultCode regionsFromCurves(const std::vector<QvDbEntity*>& curves,
                                  std::vector<QvModelerGeometryPtr>& regions) override;
+  // None: the bodies come from a creator that makes them (the reading and the regions of this
+  // one fail for want of a body, 9).
+  QvModelerGeometryPtr newModelerGeometry() override { return QvModelerGeometryPtr(); }
+};
+
+// The creator the module publishes: its bodies keep their renderer. It holds a use of the
+// module for its life.
+class QvModelerGeometryCreatorABImpl : public QvModelerGeometryCreatorImpl {
+  QV_RX_DECLARE_MEMBERS(QvModelerGeometryCreatorABImpl)
+
+  // A new renderer-keeping body without a model; an object made that is no body of this
+  // modeler raises 63.
+  QvModelerGeometryPtr newModelerGeometry() override;
+
+ private:
+  QvModelerModuleUse use_;
 };
 
 // The body of a 3D solid, a body or a region; null for any other entity.

@@ -1,6 +1,8 @@
 #include "kit/modeler/modeler_geometry_record.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
@@ -86,6 +88,17 @@ void QvDbModelerGeometryImpl::storeColor(const QvCmColor& color, bool passOn) {
   showColorOverBody(colorWord);
 }
 
+void QvDbModelerGeometryImpl::storeColorObjectId(QvDbObjectId id, bool passOn) {
+  QvDbEntityImpl::storeColorObjectId(id, passOn);
+  showColorOverBody(colorWord);
+}
+
+void QvDbModelerGeometryImpl::storeMaterialId(QvDbObjectId id, bool passOn) {
+  QvDbEntityImpl::storeMaterialId(id, passOn);
+  acquireBody()->removeMaterialAttributes();
+  ++modificationCount;
+}
+
 void QvDbModelerGeometryImpl::showColorOverBody(std::uint32_t word) {
   acquireBody()->removeColorAttributes();
   for (QvDbModelerWire& wire : wires) wire.color = word;
@@ -96,13 +109,38 @@ void QvDbModelerGeometryImpl::showColorOverBody(std::uint32_t word) {
 
 QvResultCode QvDbModelerGeometryImpl::assignSubentityColor(std::int32_t kind, std::int32_t index,
                                                            const QvCmColor& color) {
-  QV_NOT_BUILT_NOOP("the record's other forwards to its body, the numbered ones answering 3, storeColorObjectId, and "
-                    "storeMaterialId and storeMaterialMapper taking the body's material and mapper attributes away");
+  QV_NOT_BUILT_NOOP("storeMaterialMapper: the entity part keeps no mapper to store; the record would take the "
+                    "body's mapper attributes away and raise the modification count");
   const QvResultCode code = acquireBody()->assignSubentityColor(kind, index, color);
   if (code != eQvOk) return code;
   for (QvDbModelerWire& wire : wires)
     if (wire.selectionMarker == -index) wire.color = color.trueColorValue();
   ++modificationCount;
+  return code;
+}
+
+QvResultCode QvDbModelerGeometryImpl::numberedOperation(std::int32_t number, std::span<const std::intptr_t> words) {
+  // The numbers whose operations change the body's shape (of the record, the region and the
+  // 3D solid).
+  static constexpr std::int32_t kChanging[] = {36, 37, 42, 43, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 63, 69, 70, 71, 72, 73};
+  const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : 0; };
+  switch (number) {
+    case 42:
+      if (word(0) == 0 || word(1) == 0) return eQvInvalidInput;
+      break;
+    case 43:
+      if (word(0) == 0) return eQvInvalidInput;
+      break;
+    case 36:
+    case 37:
+      if (word(0) < 0 || word(0) > 2 || word(1) == 0) return eQvInvalidInput;
+      break;
+    default: break;
+  }
+  const bool changing = std::find(std::begin(kChanging), std::end(kChanging), number) != std::end(kChanging);
+  if (changing) dropCaches();
+  const QvResultCode code = acquireBody()->numberedOperation(number, words);
+  if (changing && code == eQvOk) ++modificationCount;
   return code;
 }
 

@@ -4,6 +4,10 @@
 // later files; and its DWG and DXF filing.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include <cstdint>
 #include <vector>
 
@@ -56,12 +60,41 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces);
   // The wireframe back to its constructed state, the edges body released.
   virtual void dropCaches();
+
+  // The body operations known by their number, passed to the body with their words (this
+  // program's modeler answers 3 to every one). Those that change the shape drop the caches
+  // first and raise the modification count when the body answers 0; 42 answers 5 for a null
+  // region or a count of 0, 43 for a null pointer, 36 and 37 for a mode outside 0 to 2 or a
+  // null entity or body.
+  QvResultCode numberedOperation(std::int32_t number, std::span<const std::intptr_t> words);
+  QvResultCode operation36(std::int32_t mode, QvDbEntity* entity, std::intptr_t w) {
+    return numberedOperation(36, std::array<std::intptr_t, 3>{mode, std::intptr_t(entity), w});
+  }
+  QvResultCode operation37(std::int32_t mode, QvModelerGeometry* other) {
+    return numberedOperation(37, std::array<std::intptr_t, 2>{mode, std::intptr_t(other)});
+  }
+  QvResultCode operation42(QvModelerGeometry* region, std::int32_t count, std::intptr_t a, std::intptr_t b) {
+    return numberedOperation(42, std::array<std::intptr_t, 4>{std::intptr_t(region), count, a, b});
+  }
+  QvResultCode operation43(void* pointer) { return numberedOperation(43, std::array<std::intptr_t, 1>{std::intptr_t(pointer)}); }
+  template <class... Words>
+  QvResultCode operation(std::int32_t number, Words... words) {
+    return numberedOperation(number, std::array<std::intptr_t, sizeof...(Words)>{std::intptr_t(words)...});
+  }
+  // The numbered flag of a subentity (77): false in this program's modeler.
+  bool subentityFlag77(std::intptr_t word) { return acquireBody()->numberedFlag(77, word); }
+  std::int32_t modificationCountOf() const { return modificationCount; }
   // The entity's colour stored (a bad index raises 5 with nothing changed), then shown over the
   // whole body: the body's face and edge colour attributes are taken away, and the stored wires
   // and silhouettes take the colour (from an index, a true colour word of it; else the record's
   // colour word as stored) and replay without the colour check. The modification count rises.
   void storeColorIndex(int index, bool passOn) override;
   void storeColor(const QvCmColor& color, bool passOn) override;
+  void storeColorObjectId(QvDbObjectId id, bool passOn) override;
+  // The record's own material store (the entity's material setters store the id directly and
+  // do not come here): the entity part stores the id and its kind bits, the body's faces lose
+  // their material attributes, the modification count goes up.
+  void storeMaterialId(QvDbObjectId id, bool passOn);
   // The colour of a face or an edge (kind 1 or 2) given to the body; when the body took it, the
   // stored wires of that subentity (selection marker -index) take its true colour and the
   // modification count rises. The body's answer.

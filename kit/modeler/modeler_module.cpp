@@ -39,9 +39,29 @@ void ModelerModule::tessellationSettings(QvModelerTessellationSettings* settings
   if (settings != nullptr) *settings = qvBrepTessellationSettings();
 }
 
+namespace {
+
+// The running module and the number of its start (0 while it is not running).
+QvRxModule* runningModule = nullptr;
+std::uint64_t runningStart = 0, starts = 0;
+
+}  // namespace
+
+QvModelerModuleUse::QvModelerModuleUse() : module_(runningModule), start_(runningStart) {
+  if (module_ != nullptr) module_->addReference();
+}
+
+QvModelerModuleUse::QvModelerModuleUse(const QvModelerModuleUse&) : QvModelerModuleUse() {}
+
+QvModelerModuleUse::~QvModelerModuleUse() {
+  if (module_ != nullptr && module_ == runningModule && start_ == runningStart) module_->releaseReference();
+}
+
 void ModelerModule::startModule() {
+  runningModule = this;
+  runningStart = ++starts;
   qvRegisterModelerGeometryClasses();
-  qvServiceDictionary()->setItem(kQvModelerGeometryCreatorKey, QvModelerGeometryCreatorImpl::staticClass());
+  qvServiceDictionary()->setItem(kQvModelerGeometryCreatorKey, QvModelerGeometryCreatorABImpl::staticClass());
   if (const QvEdCommandStackPtr stack = qvCommandStack()) {
     for (const ModelerCommand& command : kModelerCommands) {
       const QvString name(command.name);
@@ -62,6 +82,8 @@ void ModelerModule::stopModule() {
   }
   qvServiceDictionary()->removeByName(kQvModelerGeometryCreatorKey);
   qvUnregisterModelerGeometryClasses();
+  runningModule = nullptr;
+  runningStart = 0;
 }
 
 QvRxModule* qvModelerModuleEntry(const QvString& name) { return new QvRxStaticModule<ModelerModule>(name); }

@@ -43,5 +43,21 @@ class ModelerModule : public QvRxModule {
   void tessellationSettings(QvModelerTessellationSettings* settings) const;
 };
 
+// One use of the running modeler module, held for the holder's life (a creator, a
+// renderer-keeping body), so that the linker does not unload the module under it; none while
+// the module is not running. A use outliving the module's stop is not given back to a later
+// start.
+class QvModelerModuleUse {
+ public:
+  QvModelerModuleUse();
+  QvModelerModuleUse(const QvModelerModuleUse&);
+  QvModelerModuleUse& operator=(const QvModelerModuleUse&) = delete;
+  ~QvModelerModuleUse();
+
+ private:
+  QvRxModule* module_ = nullptr;
+  std::uint64_t start_ = 0;
+};
+
 // The module's entry function.
 QvRxModule* qvModelerModuleEntry(const QvString& name);

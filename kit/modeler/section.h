@@ -36,6 +36,13 @@ class QvDbSectionImpl : public QvDbEntityImpl {
   // The number of leading vertices that form the section line: the count, at most the
   // vertices there are (a negative count: all of them).
   std::size_t sectionLineCount() const;
+  // The section's visual style: the entry "AcSection" and its handle in hexadecimal of the
+  // drawing's "ACAD_VISUALSTYLE" dictionary (made in the named objects dictionary when it is
+  // missing and create is set); the null id when there is none. An id found in the
+  // section's own drawing is kept and answered from then on.
+  QvDbObjectId sectionVisualStyleId(QvDbDatabase* database, QvDbHandle handle, bool create) const;
+
+  mutable QvDbObjectId cachedVisualStyleId;  // not filed
 };
 
 class QvDbSection : public QvDbEntity {

@@ -1,11 +1,13 @@
 // How the section plane draws: the band between the top and bottom of its section line (when
 // the draw shades or the current view of model space does), the section line, and by state
 // the back line (on "Defpoints" when the drawing has that layer) and the volume's edges.
+#include <cstdio>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/gi/context.h"
@@ -41,7 +43,41 @@ bool bandShows(QvGiWorldDraw& draw, QvDbDatabase* own) {
   return !view || view->renderMode() > 0;
 }
 
+// The drawing's visual style dictionary, made when missing and create is set; null when there
+// is none (or the named objects dictionary cannot be written).
+QvDbObjectId visualStyleDictionary(QvDbDatabase& database, bool create) {
+  QvDbObjectPtr opened;
+  if (database.namedObjectsDictionaryId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) return {};
+  auto named = QvSmartPtr<QvDbDictionary>::cast(opened.get());
+  if (!named) return {};
+  const QvDbObjectId found = named->lookupId(u"ACAD_VISUALSTYLE");
+  if (!found.isNull() || !create) return found;
+  named.release();
+  opened.release();
+  if (database.namedObjectsDictionaryId().openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return {};
+  named = QvSmartPtr<QvDbDictionary>::cast(opened.get());
+  if (!named) return {};
+  const QvDbDictionaryPtr styles = QvDbDictionary::newInstance();
+  return named->putEntry(u"ACAD_VISUALSTYLE", styles.get());
+}
+
 }  // namespace
+
+QvDbObjectId QvDbSectionImpl::sectionVisualStyleId(QvDbDatabase* database, QvDbHandle handle, bool create) const {
+  if (!cachedVisualStyleId.isNull()) return cachedVisualStyleId;
+  if (database == nullptr) return {};
+  QvDbObjectPtr opened;
+  if (visualStyleDictionary(*database, create).openObjectWithResult(opened, kQvDbForRead) != eQvOk) return {};
+  const auto styles = QvSmartPtr<QvDbDictionary>::cast(opened.get());
+  if (!styles) return {};
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(handle));
+  QvString key = u"AcSection";
+  key.appendNarrowText(hex);
+  const QvDbObjectId id = styles->lookupId(key);
+  if (!id.isNull() && id.database() == database) cachedVisualStyleId = id;
+  return id;
+}
 
 bool QvDbSection::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
@@ -67,6 +103,9 @@ bool QvDbSection::drawWorld(QvGiWorldDraw* draw) const {
   traits.setSelectionMarker(kBandMarker);
   std::int32_t marker = kBandMarker + 1;
   if (bandShows(*draw, database())) {
+    const bool create = draw->regenerationKind() < kQvGiRegenExplode;
+    const QvDbObjectId style = impl.sectionVisualStyleId(database(), objectId().handle(), create);
+    traits.setVisualStyle(style.stub());
     for (std::size_t i = 1; i < n; ++i) {
       const QvGePoint3d quad[4] = {v[i - 1] + top, v[i] + top, v[i] + bottom, v[i - 1] + bottom};
       geometry.drawShell(4, quad, 5, kFaceList, nullptr, nullptr, nullptr);

@@ -20,6 +20,7 @@ namespace {
 constexpr std::int32_t kMarkerStride = 8;
 constexpr std::int32_t kFaceMarker = 1;
 constexpr std::int32_t kEdgeMarker = 2;
+constexpr std::int32_t kVertexMarker = 3;
 
 // The face data arrays the subdivision carries over: markers, true colours, material numbers
 // (places in the mesh's list of materials) and transparencies.
@@ -124,10 +125,15 @@ void drawWire(const QvDbSubDMeshImpl& impl, QvGiWorldDraw& draw) {
         qvRaise(eQvInvalidIndex);
       traits.setSelectionMarker(std::int32_t(kMarkerStride * (i / 2)) + kEdgeMarker);
       const QvGePoint3d segment[2] = {impl.vertices[std::size_t(first)], impl.vertices[std::size_t(second)]};
-      geometry.drawPolyline(2, segment, nullptr, 0);
+      geometry.drawPolyline(2, segment, nullptr, -1);
     }
-    // The control vertices are no lines of the mesh: drawn as zero-length segments they would
-    // come out as dots the mesh's own program does not show.
+    // The control vertices as zero-length segments, each with its own base marker, under the
+    // switch that tells them from lines.
+    traits.setAuxSwitch28(true);
+    for (std::size_t i = 0; i < count; ++i) {
+      const QvGePoint3d dot[2] = {impl.vertices[i], impl.vertices[i]};
+      geometry.drawPolyline(2, dot, nullptr, std::int32_t(kMarkerStride * i) + kVertexMarker);
+    }
     return;
   }
   const QvDbSubDMeshImpl::DrawMesh mesh = impl.drawMesh(traits.trueColor(), traits.material(), traits.transparency());
@@ -136,7 +142,7 @@ void drawWire(const QvDbSubDMeshImpl& impl, QvGiWorldDraw& draw) {
     traits.setSelectionMarker(mesh.edgeMarkers[i]);
     const QvGePoint3d segment[2] = {mesh.vertices[std::size_t(mesh.edgePairs[2 * i])],
                                     mesh.vertices[std::size_t(mesh.edgePairs[2 * i + 1])]};
-    geometry.drawPolyline(2, segment, nullptr, 0);
+    geometry.drawPolyline(2, segment, nullptr, -1);
   }
 }
 

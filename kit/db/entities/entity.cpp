@@ -111,6 +111,8 @@ void QvDbEntityImpl::storeColor(const QvCmColor& color, bool passOn) {
   passOnChange(passOn, [color](QvDbEntity& entity) { entity.entityImpl()->storeColor(color, false); });
 }
 
+void QvDbEntityImpl::storeColorObjectId(QvDbObjectId id, bool) { colorObjectId = id; }
+
 void QvDbEntityImpl::storeLayerId(QvDbObjectId id, bool passOn) {
   adoptDatabase(id.database());
   storedLayerId = id;
@@ -207,8 +209,7 @@ QvResultCode QvDbEntity::assignColorObjectId(QvDbObjectId id, bool passOn) {
     static_cast<void>(id.safeOpenObject(kQvDbForRead));
     qvRaise(eQvNotThatKindOfClass);
   }
-  entityImpl()->colorObjectId = id;
-  static_cast<void>(passOn);
+  entityImpl()->storeColorObjectId(id, passOn);
   return eQvOk;
 }
 

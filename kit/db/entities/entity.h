@@ -82,6 +82,8 @@ class QvDbEntityImpl : public QvDbObjectImpl {
   virtual void storeColorIndex(int index, bool passOn);
   // The colour's word; the colour object id follows the named colour (not kept here: cleared).
   virtual void storeColor(const QvCmColor& color, bool passOn);
+  // The colour object id as given (the colour word stays).
+  virtual void storeColorObjectId(QvDbObjectId id, bool passOn);
   virtual void storeLayerId(QvDbObjectId id, bool passOn);
   virtual double thickness() const { return 0.0; }
   virtual void storeThickness(double) {}

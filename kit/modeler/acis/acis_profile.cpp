@@ -167,7 +167,10 @@ int addProfileEdge(Shape& shape, const ProfileEdge& edge) {
   if (const QvGeEllipArc3d* arc = edge.arc()) {
     // A closed edge runs from its ellipse's angle 0, its one corner there.
     if (arc->endAngle() - arc->startAngle() >= kFullTurn - kNoLength) {
-      const int corner = shape.vertex(shapeTriple(arc->center() + arc->majorAxis() * arc->majorRadius()));
+      // The edge's own corner where it lies there (a corner on an axis stays exactly where it
+      // is when the edge is turned about that axis).
+      const QvGePoint3d start = arc->center() + arc->majorAxis() * arc->majorRadius();
+      const int corner = shape.vertex(shapeTriple(start.distance(edge.from) <= 1e-9 ? edge.from : start));
       shape.edges.push_back({corner, corner, 0, kFullTurn, ellipseCurveText(*arc)});
     } else {
       shape.edges.push_back({shape.vertex(from), shape.vertex(to), arc->startAngle(), arc->endAngle(), ellipseCurveText(*arc)});

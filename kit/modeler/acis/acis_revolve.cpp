@@ -187,6 +187,25 @@ void splitAtAxis(std::vector<ProfileLoop>& loops, const Axis& axis) {
   }
 }
 
+// A loop of one whole circle that touches the axis: the circle made to start and end at the
+// touching point (running the same way), so that both caps share its one vertex there.
+void restartTouchingCircles(std::vector<ProfileLoop>& loops, const Axis& axis) {
+  constexpr double kTouching = 1e-6;
+  for (ProfileLoop& loop : loops) {
+    if (loop.size() != 1) continue;
+    const QvGeEllipArc3d* arc = loop[0].arc();
+    if (arc == nullptr || !arc->isCircular() || !arc->isClosed()) continue;
+    const QvGePoint3d centre = arc->center();
+    const double offset = axis.distance(centre), radius = arc->majorRadius();
+    if (std::abs(offset - radius) > kTouching || offset <= kOnAxis) continue;
+    const QvGePoint3d corner = axis.foot(centre);
+    const QvGeVector3d major = (corner - centre).unitCopy();
+    const QvGeVector3d minor = arc->normal().cross(major).unitCopy();
+    loop[0] = ProfileEdge{std::make_unique<QvGeEllipArc3d>(centre, major, minor, radius, radius, 0.0, kFullTurn), corner,
+                          corner};
+  }
+}
+
 // A side face's surface (its text, or the spline surface made a record once the text is
 // read) and the direction its own normal takes at a point on it.
 struct SideSurface {
@@ -326,7 +345,10 @@ bool addLoop(Revolution& turn, const ProfileLoop& profile, ShapeFace& startCap, 
       if (first >= 0) loop.push_back({first, false});
       loop.push_back({top[i], false});
       if (last >= 0) loop.push_back({last, true});
-      if (closedEdge) {
+      if (closedEdge && turn.axis.holds(start[i].from)) {
+        // Both caps' circles start at their shared vertex on the axis: one loop of the two.
+        face.loops = {{{base[i], true}, {top[i], false}}};
+      } else if (closedEdge) {
         face.loops = {{{base[i], true}}, {{top[i], false}}};
       } else {
         face.loops.push_back(std::move(loop));
@@ -366,6 +388,7 @@ bool turnLump(Face& face, const Axis& axis, double angle, Shape& shape) {
   if (!radialDirection(loops, axis, radial)) return false;
   const QvGeVector3d m = radial.cross(axis.along);
   orientLoops(loops, m);
+  restartTouchingCircles(loops, axis);
   Revolution turn;
   turn.axis = axis;
   turn.full = angle - kSmallestTurn < -kFullTurn || angle + kSmallestTurn > kFullTurn;

@@ -83,7 +83,12 @@ void QvBrepRendererImpl::drawShaded(QvGiCommonDraw* context) {
   if (context != nullptr) {
     QvGiGeometry& geometry = context->primitiveSink();
     const QvBrepAutoModelTransform transform(cache_->transform, geometry);
-    for (const QvBrepFaceMesh& mesh : cache_->meshes) qvBrepDrawFaceMesh(mesh, context->subEntityTraits(), geometry);
+    const QvBrepAutoMaterial material(context);
+    for (const QvBrepFaceMesh& mesh : cache_->meshes) {
+      // Each face starts from the body's own material and mapper.
+      const QvBrepAutoMaterial face(context);
+      qvBrepDrawFaceMesh(mesh, context->subEntityTraits(), geometry);
+    }
   }
   if (!cacheOn_) cache_.reset();
 }

@@ -171,21 +171,7 @@ void QvBrepFaceLoops::orientPoleRuns(const std::vector<std::size_t>& poleRuns) {
 }
 
 bool qvBrepPoleRun(const QvBrepSurfaceWrapper& wrapper, const QvGePoint3d& point, std::vector<QvGePoint2d>& run) {
-  run.clear();
-  const double period = wrapper.periodV() > 0 ? wrapper.periodV() : wrapper.periodU();
-  if (!(period > 0)) return false;
-  QvGePoint2d p = wrapper.surface().parameterOf(point);
-  const double scale = std::max({1.0, std::abs(point.x), std::abs(point.y), std::abs(point.z)});
-  if (!(wrapper.surface().evaluatePoint(p).distance(point) <= 1e-6 * scale) || !wrapper.isPole(p)) return false;
-  // The run from the range's start to its end, a node a quarter turn apart so that the run
-  // keeps to the pole's side however it is later cut.
-  const bool alongV = wrapper.periodV() > 0;
-  const double start = alongV ? wrapper.rangeV().lowerBound() : wrapper.rangeU().lowerBound();
-  for (int k = 0; k <= 4; ++k) {
-    const double at = start + period * k / 4;
-    run.push_back(alongV ? QvGePoint2d(p.x, at) : QvGePoint2d(at, p.y));
-  }
-  return true;
+  return wrapper.addPoleRun(point, run);
 }
 
 bool QvBrepFaceLoops::appendPoleRun(const QvGePoint3d& point) {

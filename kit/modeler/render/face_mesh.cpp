@@ -11,6 +11,7 @@
 #include "kit/ge/nested_faces.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/context.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
@@ -22,6 +23,7 @@
 #include "kit/modeler/render/render_guards.h"
 #include "kit/modeler/render/surface_wrapper.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -88,11 +90,21 @@ ParamMesh triangulated(const Polygons& polygons) {
   return mesh;
 }
 
-// Any other face: on the grid of its surface's step limits over the region's box. A closed
-// direction gets three steps at least and one between two poles two, so that the face does
-// not collapse where its seam and poles weld; a grid of more cells, or whose lines would cut
-// the boundary more often, than one face may have is thinned.
-ParamMesh gridded(const Polygons& polygons, const QvBrepSurfaceWrapper& wrapper, double du, double dv) {
+// Every other value dropped, the first and the last kept: a grid of placed lines thinned.
+std::vector<double> thinned(const std::vector<double>& values) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i < values.size(); i += 2) out.push_back(values[i]);
+  if (values.size() > 1 && values.size() % 2 == 0) out.push_back(values.back());
+  return out;
+}
+
+// Any other face: on the grid of its surface's step limits over the region's box, or on the
+// lines the surface places itself (a NURBS surface's knots). A closed direction gets three
+// steps at least and one between two poles two, so that the face does not collapse where its
+// seam and poles weld; a grid of more cells, or whose lines would cut the boundary more often,
+// than one face may have is thinned.
+ParamMesh gridded(const Polygons& polygons, const QvBrepSurfaceWrapper& wrapper, const QvBrepTessellationSettings& settings,
+                  double du, double dv) {
   QvBrepParamBox box;
   for (const auto& polygon : polygons)
     for (const auto& ring : polygon)
@@ -102,16 +114,27 @@ ParamMesh gridded(const Polygons& polygons, const QvBrepSurfaceWrapper& wrapper,
   const std::int64_t fewestU = domain.closedU ? 3 : domain.poleUMin && domain.poleUMax ? 2 : 1;
   const std::int64_t fewestV = domain.closedV ? 3 : domain.poleVMin && domain.poleVMax ? 2 : 1;
   std::int64_t mostU = std::int64_t(kQvBrepMostIsolines) + 1, mostV = mostU;
+  std::vector<double> placedU, placedV;
+  const bool ownU = wrapper.gridValues(true, box, settings, placedU);
+  const bool ownV = wrapper.gridValues(false, box, settings, placedV);
   std::vector<double> us, vs;
   for (;;) {
-    us = qvBrepGridValues(box.low.x, box.high.x, du, fewestU, mostU);
-    vs = qvBrepGridValues(box.low.y, box.high.y, dv, fewestV, mostV);
+    us = ownU ? placedU : qvBrepGridValues(box.low.x, box.high.x, du, fewestU, mostU);
+    vs = ownV ? placedV : qvBrepGridValues(box.low.y, box.high.y, dv, fewestV, mostV);
     const std::int64_t cells = std::int64_t(us.size() + 1) * std::int64_t(vs.size() + 1);
     if (cells <= kMostGridCells && qvBrepGridBoundaryCrossings(polygons, us, vs) <= kMostGridCrossings) break;
     const std::int64_t hu = std::int64_t(us.size()) + 1, hv = std::int64_t(vs.size()) + 1;
-    if (hu > fewestU && (hu >= hv || hv <= fewestV)) mostU = std::max(fewestU, hu / 2);
-    else if (hv > fewestV) mostV = std::max(fewestV, hv / 2);
-    else break;
+    if (hu > fewestU && (hu >= hv || hv <= fewestV)) {
+      if (ownU && placedU.size() <= 2) break;
+      if (ownU) placedU = thinned(placedU);
+      else mostU = std::max(fewestU, hu / 2);
+    } else if (hv > fewestV) {
+      if (ownV && placedV.size() <= 2) break;
+      if (ownV) placedV = thinned(placedV);
+      else mostV = std::max(fewestV, hv / 2);
+    } else {
+      break;
+    }
   }
   ParamMesh mesh;
   qvBrepGridCells(polygons, us, vs, (box.high.x - box.low.x + 2e-9) / double(us.size() + 1),
@@ -219,6 +242,7 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
       ++report.skippedFaces;
       return;
     }
+    wrapper->setFaceSense(qvBrepFaceRunsWithSurface(face));
     const double deviation = settings.distanceTolerance > 1e-10 ? settings.distanceTolerance : 0.0;
     Polygons polygons;
     if (!regionOf(face, *wrapper, deviation, samples, polygons)) {
@@ -228,13 +252,31 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     double du = 0, dv = 0;
     wrapper->stepLimits(settings, du, dv);
     const bool direct = wrapper->kind() == kPlane && std::abs(du) <= 1e-10 && std::abs(dv) <= 1e-10;
-    const ParamMesh param = direct ? triangulated(polygons) : gridded(polygons, *wrapper, du, dv);
+    const ParamMesh param = direct ? triangulated(polygons) : gridded(polygons, *wrapper, settings, du, dv);
     const auto* side = dynamic_cast<const QvIBrFace*>(face.implementation());
+    // The cached mesh keeps plain arrays and draws its normals per vertex.
+    QV_NOT_BUILT_NOOP("the cache element's variable-width index arrays, packed edge flags and triangle references, "
+                      "computeTriangleNormals, setSingleNormal, removeTriangles and compact");
     QvBrepFaceMesh mesh;
     mesh.marker = qvBrepFaceMarker(index);
     QvCmColorWord color;
     mesh.hasColor = face.readColor(color);
     mesh.color = color.word;
+    std::int32_t handle = 0;
+    if (draw != nullptr && face.material(handle)) {
+      mesh.hasMaterial = true;
+      mesh.material = draw->context() != nullptr ? draw->context()->objectIdFromHandle(std::uint64_t(std::uint32_t(handle))) : nullptr;
+    }
+    QvGeTransform3d matrix;
+    std::int32_t projection = 0, tiling = 0, autoTransform = 0;
+    if (draw != nullptr && face.materialMapper(matrix, projection, tiling, autoTransform)) {
+      mesh.hasMapper = true;
+      mesh.mapper.projection = projection;
+      mesh.mapper.tiling = tiling;
+      mesh.mapper.autoTransform = tiling;
+      mesh.mapper.coordinateSpace = autoTransform;
+      mesh.mapper.transform = matrix;
+    }
     placeOnSurface(param, wrapper->surface(), side == nullptr || side->isForward(), mesh);
     report.points += std::int64_t(mesh.vertices.size());
     meshes.push_back(std::move(mesh));
@@ -264,6 +306,8 @@ void qvBrepDrawFaceMesh(const QvBrepFaceMesh& mesh, QvGiSubEntityTraits& traits,
   vertexData.normals = mesh.normals.data();
   vertexData.orientation = -1;
   const QvBrepAutoColor color(mesh.hasColor ? mesh.color : kNoColor, traits);
+  if (mesh.hasMaterial) traits.setMaterial(mesh.material);
+  if (mesh.hasMapper) traits.setMapper(&mesh.mapper);
   geometry.drawShell(std::int32_t(mesh.vertices.size()), mesh.vertices.data(), std::int32_t(faceList.size()),
                      faceList.data(), &edges, nullptr, &vertexData);
 }

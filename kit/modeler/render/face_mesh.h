@@ -14,6 +14,7 @@
 #include "kit/ge/point3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
+#include "kit/gi/sub_entity_traits.h"
 #include "kit/modeler/render/isoline_drawer.h"
 #include "kit/modeler/render/tessellation_settings.h"
 
@@ -28,6 +29,13 @@ struct QvBrepFaceMesh {
   std::int32_t marker = 0;  // the face's selection marker
   std::uint32_t color = 0;  // the face's own colour word (method none when it has none)
   bool hasColor = false;
+  // The face's material (the object the drawing's context names for the face's material
+  // handle; null when the context knows none) and its material mapping (projection, tiling,
+  // tiling again and automatic transform, then the matrix), when the face has them.
+  bool hasMaterial = false;
+  QvDbStub* material = nullptr;
+  bool hasMapper = false;
+  QvGiMappingSettings mapper;
 
   // For every side of every triangle (3 x triangle + k, from corner k to the next): the
   // triangle on its other side, -1 when none (the face's boundary).
@@ -39,8 +47,9 @@ struct QvBrepFaceMesh {
 QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationSettings& settings,
                                  const QvGiCommonDraw* draw, std::vector<QvBrepFaceMesh>& meshes);
 
-// One face's shell with its vertex normals and its own colour; the sides visible where they
-// bound the face or fold.
+// One face's shell with its vertex normals, its own colour, material and mapper (the traits
+// keep the material and mapper the shell leaves them with: the caller guards them); the sides
+// visible where they bound the face or fold.
 void qvBrepDrawFaceMesh(const QvBrepFaceMesh& mesh, QvGiSubEntityTraits& traits, QvGiGeometry& geometry);
 
 // The sides between a triangle facing along the view direction and one facing away, each as a

@@ -88,6 +88,7 @@ void QvBrepFaceTable::build(const QvBrBrep& brep, const QvBrepTessellationSettin
     if (std::size_t(index) >= entries_.size()) return;
     std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
     if (wrapper == nullptr) return;
+    wrapper->setFaceSense(qvBrepFaceRunsWithSurface(face));
     QvBrepFaceEntry& entry = entries_[std::size_t(index)];
     entry.usesModelCurves = faceHasParamCurves(face, wrapper->surface());
     entry.face = face;

@@ -37,14 +37,36 @@ void addFamily(const std::vector<QvBrepParamLoop>& polygons, bool alongV, double
     for (const auto& [from, to] : qvBrepLinePieces(polygons, alongV, at)) out.push_back({alongV, at, from, to});
 }
 
+// Lines of one direction at the values the surface placed; pieces shorter than 1e-6 and a
+// piece the same within 1e-6 as the one before it on its line left out.
+void addPlaced(const std::vector<QvBrepParamLoop>& polygons, bool alongV, const std::vector<double>& values,
+               std::vector<QvBrepGridLine>& out) {
+  for (const double at : values) {
+    std::size_t first = out.size();
+    for (const auto& [from, to] : qvBrepLinePieces(polygons, alongV, at)) {
+      if (std::abs(to - from) <= 1e-6) continue;
+      if (out.size() > first && std::abs(out.back().from - from) <= 1e-6 && std::abs(out.back().to - to) <= 1e-6) continue;
+      out.push_back({alongV, at, from, to});
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<QvBrepGridLine> qvBrepFaceGridLines(const std::vector<QvBrepParamLoop>& polygons,
-                                                const QvBrepSurfaceWrapper& wrapper, double du, double dv) {
+                                                const QvBrepSurfaceWrapper& wrapper, double du, double dv,
+                                                const QvBrepTessellationSettings* settings) {
   std::vector<QvBrepGridLine> out;
   const QvBrepParamBox domain = gridDomain(wrapper, polygons);
   if (domain.isEmpty()) return out;
-  addFamily(polygons, true, domain.low.x, domain.high.x, du, out);
-  addFamily(polygons, false, domain.low.y, domain.high.y, dv, out);
+  std::vector<double> values;
+  QvBrepParamBox box;
+  for (const QvBrepParamLoop& loop : polygons)
+    for (const QvGePoint2d& p : loop) box.add(p);
+  const QvBrepTessellationSettings defaults;
+  if (wrapper.gridValues(true, box, settings != nullptr ? *settings : defaults, values)) addPlaced(polygons, true, values, out);
+  else addFamily(polygons, true, domain.low.x, domain.high.x, du, out);
+  if (wrapper.gridValues(false, box, settings != nullptr ? *settings : defaults, values)) addPlaced(polygons, false, values, out);
+  else addFamily(polygons, false, domain.low.y, domain.high.y, dv, out);
   return out;
 }

@@ -14,6 +14,9 @@ struct QvBrepGridLine {
 
 // The grid lines over the face whose region's polygons are given (see qvBrepFaceRegionOf), for
 // the steps (a step of 0 or below: no lines of that direction); at most kQvBrepMostIsolines
-// lines a direction, however small a step.
+// lines a direction, however small a step. A surface that places its own lines (a NURBS
+// surface on its knots, with the settings' divisions of each span; the default settings when
+// none are given) has them at those values instead, cut to the pieces inside the face.
 std::vector<QvBrepGridLine> qvBrepFaceGridLines(const std::vector<QvBrepParamLoop>& polygons,
-                                                const QvBrepSurfaceWrapper& wrapper, double du, double dv);
+                                                const QvBrepSurfaceWrapper& wrapper, double du, double dv,
+                                                const QvBrepTessellationSettings* settings = nullptr);

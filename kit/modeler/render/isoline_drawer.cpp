@@ -295,6 +295,40 @@ std::vector<double> linePositions(double start, double step, double low, double 
   return out;
 }
 
+bool within(const QvGePoint2d& a, const QvGePoint2d& b, double tolerance) {
+  return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+}  // namespace
+
+std::vector<QvBrepParamLoop> qvBrepHatchBoundary(const std::vector<QvBrepParamLoop>& polygons) {
+  // Samples of an edge along a line of constant u or v come back from the surface's inversion
+  // up to some 1.5e-8 off it: the runs are told within 1e-7.
+  constexpr double kSame = 1e-7;
+  std::vector<QvBrepParamLoop> out;
+  for (const QvBrepParamLoop& loop : polygons) {
+    std::size_t size = loop.size();
+    while (size > 0 && within(loop[size - 1], loop[0], kSame) && size > 1) --size;
+    if (size <= 2) continue;
+    // A run of points on one line of constant u (or v) becomes one segment from its first
+    // point to its last.
+    QvBrepParamLoop ring{loop[0], loop[1]};
+    for (std::size_t m = 2; m < size; ++m) {
+      const QvGePoint2d& t = ring[ring.size() - 2];
+      const QvGePoint2d& o = ring.back();
+      const QvGePoint2d& p = loop[m];
+      const bool alongU = std::abs(t.x - o.x) <= kSame && std::abs(o.x - p.x) <= kSame && std::abs(t.x - p.x) <= kSame;
+      const bool alongV = std::abs(t.y - o.y) <= kSame && std::abs(o.y - p.y) <= kSame && std::abs(t.y - p.y) <= kSame;
+      if (alongU || alongV) ring.back() = p;
+      else ring.push_back(p);
+    }
+    if (ring.size() > 2) out.push_back(std::move(ring));
+  }
+  return out;
+}
+
+namespace {
+
 class FaceIsolines {
  public:
   FaceIsolines(QvGiCommonDraw& context, const QvBrepIsolineCounts& counts, std::int64_t budget,
@@ -309,7 +343,8 @@ class FaceIsolines {
       report_.skippedFaces += damaged;
       return true;
     }
-    const bool noU = wrapper->lineCountU(counts_) == 0, noV = wrapper->lineCountV(counts_) == 0;
+    wrapper->setFaceSense(qvBrepFaceRunsWithSurface(face));
+    const bool noU = wrapper->skipLinesU(counts_), noV = wrapper->skipLinesV(counts_);
     if ((noU && noV) || (!counts_.countsGiven && counts_.uCount == 0)) return true;
     QvBrepFaceRegion region;
     const bool collected = qvBrepFaceRegionOf(face, *wrapper, deviationFor(*wrapper), samples_, points_, nodes_, region);
@@ -325,8 +360,9 @@ class FaceIsolines {
     if (region.bounded) wrapper->addPoles(box);
     const QvBrepGridSpec grid = wrapper->isolineGrid(box, counts_);
     wrapper->setLineDeviation(deviationFor(*wrapper));
-    return (noU || drawFamily(*wrapper, region.polygons, true, grid.startU, grid.stepU, box)) &&
-           (noV || drawFamily(*wrapper, region.polygons, false, grid.startV, grid.stepV, box));
+    const std::vector<QvBrepParamLoop> boundary = qvBrepHatchBoundary(region.polygons);
+    return (noU || drawFamily(*wrapper, boundary, true, grid.startU, grid.stepU, box)) &&
+           (noV || drawFamily(*wrapper, boundary, false, grid.startV, grid.stepV, box));
   }
 
  private:
@@ -358,7 +394,7 @@ class FaceIsolines {
     if (period > 0) low = range.lowerBound(), high = range.upperBound();
     QvGiGeometry& geometry = context_.primitiveSink();
     for (const double at : linePositions(start, step, low, high, period)) {
-      for (const auto& [from, to] : qvBrepLinePieces(polygons, alongV, at)) {
+      for (const auto& [from, to] : joinedPieces(qvBrepLinePieces(polygons, alongV, at))) {
         if (report_.points >= budget_) {
           report_.budgetReached = true;
           return false;
@@ -367,6 +403,16 @@ class FaceIsolines {
       }
     }
     return true;
+  }
+
+  // Pieces of one line that meet (within 1e-8) drawn as one.
+  static std::vector<std::pair<double, double>> joinedPieces(std::vector<std::pair<double, double>> pieces) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto& piece : pieces) {
+      if (!out.empty() && std::abs(piece.first - out.back().second) <= 1e-8) out.back().second = piece.second;
+      else out.push_back(piece);
+    }
+    return out;
   }
 
   static constexpr std::uint32_t kDeviationKind = 3;

@@ -80,6 +80,12 @@ bool qvBrepFaceRegionOf(const QvBrFace& face, const QvBrepSurfaceWrapper& wrappe
 std::vector<std::pair<double, double>> qvBrepLinePieces(const std::vector<QvBrepParamLoop>& polygons, bool alongV,
                                                         double position);
 
+// The loops as the isolines are cut against: trailing points within 1e-7 of the first dropped,
+// loops of two points or fewer left out, and each run of points along one line of constant u
+// (or of constant v, within 1e-7) made one segment from its first point to its last, so that
+// an isoline running along such a side meets it once at each end, not at every sample.
+std::vector<QvBrepParamLoop> qvBrepHatchBoundary(const std::vector<QvBrepParamLoop>& polygons);
+
 // Draws the isolines of every face; the report says what was left out.
 QvBrepDrawReport qvDrawIsolines(const QvBrBrep& brep, QvGiCommonDraw* context, const QvBrepIsolineCounts& counts,
                                 std::int64_t budget = kQvBrepIsolineVertexBudget);

@@ -28,8 +28,8 @@ QvBrepParamDomain QvBrepParamDomain::of(const QvBrepSurfaceWrapper& wrapper) {
   d.closedV = wrapper.closedV();
   d.periodU = wrapper.periodU();
   d.periodV = wrapper.periodV();
-  d.seamGapU = d.closedU ? 0.75 * d.periodU : kNoGap;
-  d.seamGapV = d.closedV ? 0.75 * d.periodV : kNoGap;
+  d.seamGapU = wrapper.seamGapU();
+  d.seamGapV = wrapper.seamGapV();
   const QvGeInterval& u = wrapper.rangeU();
   const QvGeInterval& v = wrapper.rangeV();
   d.uMin = u.isBoundedBelow() ? u.lowerBound() : -kNoGap;

@@ -4,15 +4,22 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/ge/brep_handles.h"
+#include "kit/ge/brep_interfaces.h"
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/cone.h"
 #include "kit/ge/cylinder.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/nurb_surface.h"
 #include "kit/ge/sphere.h"
+#include "kit/ge/surface_directions.h"
 #include "kit/ge/torus.h"
 #include "kit/gi/geometry.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -65,6 +72,51 @@ QvBrepSurfaceWrapper::QvBrepSurfaceWrapper(std::unique_ptr<QvGeSurface> surface)
   surface_->getEnvelope(u_, v_);
   closedU_ = surface_->isClosedInU() && u_.isBounded();
   closedV_ = surface_->isClosedInV() && v_.isBounded();
+  gapU_ = closedU_ ? 0.75 * u_.length() : kNoLimit;
+  gapV_ = closedV_ ? 0.75 * v_.length() : kNoLimit;
+}
+
+bool QvBrepSurfaceWrapper::addPoleRun(const QvGePoint3d& point, std::vector<QvGePoint2d>& run) const {
+  run.clear();
+  const double period = periodV() > 0 ? periodV() : periodU();
+  if (!(period > 0)) return false;
+  const QvGePoint2d p = surface_->parameterOf(point);
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  const double scale = std::max({1.0, std::abs(point.x), std::abs(point.y), std::abs(point.z)});
+  if (!(surface_->evaluatePoint(p).distance(point) <= 1e-6 * scale) || !isPole(p)) return false;
+  // The run from the range's start to its end, a node a quarter turn apart so that the run
+  // keeps to the pole's side however it is later cut.
+  const bool alongV = periodV() > 0;
+  const double start = alongV ? v_.lowerBound() : u_.lowerBound();
+  for (int k = 0; k <= 4; ++k) {
+    const double at = start + period * k / 4;
+    run.push_back(alongV ? QvGePoint2d(p.x, at) : QvGePoint2d(at, p.y));
+  }
+  return true;
+}
+
+double wrMergedKnotGap(const QvGeKnotVector& knots, std::vector<double>& merged, double gap) {
+  merged.clear();
+  QvArray<double> distinct;
+  knots.distinctKnots(distinct);
+  for (std::size_t i = 0; i < distinct.length(); ++i) merged.push_back(distinct[i]);
+  std::sort(merged.begin(), merged.end());
+  double result = kNoLimit;
+  std::size_t i = 0;
+  while (merged.size() > 1 && i < merged.size() - 1) {
+    const double d = merged[i + 1] - merged[i];
+    if (i == 0) result = d;
+    // Two values alone are the first and the last knot: both stay, however close.
+    if (d < gap && merged.size() > 2) {
+      if (i == 0) merged.erase(merged.begin() + 1);
+      else if (i + 1 == merged.size() - 1) merged.erase(merged.begin() + std::ptrdiff_t(i));
+      else merged.erase(merged.begin() + std::ptrdiff_t(i) + 1);
+      continue;
+    }
+    result = std::min(result, d);
+    ++i;
+  }
+  return result;
 }
 
 std::int32_t QvBrepSurfaceWrapper::lineCountU(const QvBrepIsolineCounts& counts) const {
@@ -275,28 +327,154 @@ class TorusWrapper : public QvBrepSurfaceWrapper {
   }
 };
 
-// NURBS surfaces: each isoline is the surface's curve at the fixed parameter, sampled to the
-// drawing's deviation between the ends of the piece.
+// The pole sides of a mask: 4 the u start, 1 the u end, 8 the v start, 2 the v end.
+bool onPoleSide(int mask, const QvGePoint2d& p, const QvGeInterval& u, const QvGeInterval& v) {
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); };
+  return ((mask & 4) && u.isBoundedBelow() && near(p.x, u.lowerBound())) ||
+         ((mask & 1) && u.isBoundedAbove() && near(p.x, u.upperBound())) ||
+         ((mask & 8) && v.isBoundedBelow() && near(p.y, v.lowerBound())) ||
+         ((mask & 2) && v.isBoundedAbove() && near(p.y, v.upperBound()));
+}
+
+// NURBS surfaces: the poles read off the property words, the mesh steered by the knots (its
+// steps the smallest merged knot span cut into gridDivisions + 1, its grid lines on the knots
+// and gridDivisions values inside each span), no isolines in a direction of two control points,
+// and each isoline the surface's curve at the fixed parameter, sampled to the drawing's
+// deviation between the ends of the piece.
 class NurbsWrapper : public QvBrepSurfaceWrapper {
  public:
-  using QvBrepSurfaceWrapper::QvBrepSurfaceWrapper;
+  explicit NurbsWrapper(std::unique_ptr<QvGeSurface> surface)
+      : QvBrepSurfaceWrapper(std::move(surface)), nurbs_(dynamic_cast<const QvGeNurbSurface&>(this->surface())) {}
+
+  bool skipLinesU(const QvBrepIsolineCounts&) const override { return nurbs_.uControlPointCount() == 2; }
+  bool skipLinesV(const QvBrepIsolineCounts&) const override { return nurbs_.vControlPointCount() == 2; }
+  bool isPole(const QvGePoint2d& p) const override { return onPoleSide(poleMask(), p, rangeU(), rangeV()); }
   int drawLineAtU(double u, double va, double vb, QvGiGeometry& g) const override { return drawIso(false, u, va, vb, g); }
   int drawLineAtV(double v, double ua, double ub, QvGiGeometry& g) const override { return drawIso(true, v, ua, ub, g); }
 
+  void stepLimits(const QvBrepTessellationSettings& s, double& du, double& dv) const override {
+    const double steps = double(s.gridDivisions) + 1;
+    std::vector<double> scratch;
+    QvGeKnotVector knots;
+    nurbs_.uKnots(knots);
+    du = stored(wrMergedKnotGap(knots, scratch, knotSpacing(true)) / steps);
+    nurbs_.vKnots(knots);
+    dv = stored(wrMergedKnotGap(knots, scratch, knotSpacing(false)) / steps);
+  }
+
+  bool gridValues(bool u, const QvBrepParamBox& box, const QvBrepTessellationSettings& s,
+                  std::vector<double>& values) const override {
+    values.clear();
+    QvGeKnotVector knots;
+    u ? nurbs_.uKnots(knots) : nurbs_.vKnots(knots);
+    std::vector<double> merged;
+    wrMergedKnotGap(knots, merged, knotSpacing(u));
+    const int k = s.gridDivisions;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      values.push_back(merged[i]);
+      if (i + 1 == merged.size()) break;
+      for (int j = 1; j <= k; ++j) values.push_back(merged[i] + (merged[i + 1] - merged[i]) * j / (k + 1));
+    }
+    const double low = u ? box.low.x : box.low.y, high = u ? box.high.x : box.high.y;
+    std::size_t first = 0, last = values.size();
+    while (first < last && values[first] <= low + 1e-4) ++first;
+    while (last > first && values[last - 1] >= high - 1e-4) --last;
+    values = std::vector<double>(values.begin() + std::ptrdiff_t(first), values.begin() + std::ptrdiff_t(last));
+    return true;
+  }
+
+  // A vertex on a pole side is seen along the whole side: two points, from the side's one
+  // end to the other in the face's direction of travel.
+  bool addPoleRun(const QvGePoint3d& point, std::vector<QvGePoint2d>& run) const override {
+    run.clear();
+    const QvGeInterval& u = rangeU();
+    const QvGeInterval& v = rangeV();
+    if (!u.isBounded() || !v.isBounded()) return false;
+    QvGePoint2d p;
+    try {
+      p = surface().parameterOf(point);
+    } catch (const QvError& error) {
+      if (error.code() != eQvGeDegenerateGeometry) throw;
+      return false;  // a point without an image
+    }
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const double uLo = u.lowerBound(), uHi = u.upperBound(), vLo = v.lowerBound(), vHi = v.upperBound();
+    const bool s = faceSense();
+    const int mask = poleMask();
+    if (mask & 5) {
+      const bool hi = std::abs(p.x - uHi) <= 1e-10, lo = std::abs(p.x - uLo) <= 1e-10;
+      if (hi || lo) {
+        const double at = hi ? uHi : uLo;
+        if (s ? lo : hi) run.insert(run.end(), {QvGePoint2d(at, vHi), QvGePoint2d(at, vLo)});
+        else run.insert(run.end(), {QvGePoint2d(at, vLo), QvGePoint2d(at, vHi)});
+      }
+    }
+    if (mask & 10) {
+      const bool hi = std::abs(p.y - vHi) <= 1e-10, lo = std::abs(p.y - vLo) <= 1e-10;
+      if (hi || lo) {
+        const double at = hi ? vHi : vLo;
+        if (s ? hi : lo) run.insert(run.end(), {QvGePoint2d(uHi, at), QvGePoint2d(uLo, at)});
+        else run.insert(run.end(), {QvGePoint2d(uLo, at), QvGePoint2d(uHi, at)});
+      }
+    }
+    return !run.empty();
+  }
+
+  // The knot vector's span over the number of its distinct values, each direction worked
+  // out once.
+  double knotSpacing(bool u) const {
+    if (std::abs(knotSpacingU_ + 1.0) <= 1e-10 || std::abs(knotSpacingV_ + 1.0) <= 1e-10) {
+      const auto spacing = [](const QvGeKnotVector& knots) {
+        QvArray<double> distinct;
+        knots.distinctKnots(distinct);
+        if (distinct.length() == 0) return 0.0;
+        return (distinct[distinct.length() - 1] - distinct[0]) / double(distinct.length());
+      };
+      QvGeKnotVector knots;
+      nurbs_.uKnots(knots);
+      knotSpacingU_ = spacing(knots);
+      nurbs_.vKnots(knots);
+      knotSpacingV_ = spacing(knots);
+    }
+    return u ? knotSpacingU_ : knotSpacingV_;
+  }
+
+  // 4 a pole at the start of u, 1 at its end, 8 and 2 alike for v; none in a direction the
+  // words say has no poles.
+  int poleMaskFromProps() const {
+    const int pu = nurbs_.uProperties(), pv = nurbs_.vProperties();
+    int m = 0;
+    if (!(pu & 0x10)) {
+      if (pu & 0xA0) m = 4;
+      if (pu & 0xC0) m += 1;
+    }
+    if (!(pv & 0x10)) {
+      if (pv & 0xA0) m += 8;
+      if (pv & 0xC0) m += 2;
+    }
+    return m;
+  }
+
  private:
+  int poleMask() const {
+    if (poleMask_ < 0) poleMask_ = poleMaskFromProps();
+    return poleMask_;
+  }
+
   // The curve at the fixed value (of v when fixedV, else of u) from one end to the other; a
   // value off the knots by more than a hair draws nothing.
   int drawIso(bool fixedV, double value, double from, double to, QvGiGeometry& g) const {
-    const auto& nurbs = dynamic_cast<const QvGeNurbSurface&>(surface());
     QvGeKnotVector knots;
-    fixedV ? nurbs.vKnots(knots) : nurbs.uKnots(knots);
+    fixedV ? nurbs_.vKnots(knots) : nurbs_.uKnots(knots);
     if (knots.length() < 2) return 0;
     const double first = knots.knotAt(0), last = knots.lastKnot();
     if (std::abs(value - last) <= 1e-10) value = last;
     else if (std::abs(value - first) <= 1e-10) value = first;
     if (!(value >= first && value <= last)) return 0;
     QvGeNurbCurve3d curve;
-    fixedV ? nurbs.isoCurveU(value, curve) : nurbs.isoCurveV(value, curve);
+    fixedV ? nurbs_.isoCurveU(value, curve) : nurbs_.isoCurveV(value, curve);
+    // The drawing's deviation is the one the drawer took near the surface's middle.
+    QV_NOT_BUILT_NOOP("the deviation of kind 1 at the iso curve's first control point");
     const double scale = g.modelToWorldTransform().largestAxisScale();
     const double deviation = scale > 0 ? lineDeviation() / scale : lineDeviation();
     QvGePoint3dArray points;
@@ -305,9 +483,42 @@ class NurbsWrapper : public QvBrepSurfaceWrapper {
     g.drawPolyline(std::int32_t(points.length()), points.begin(), nullptr, -1);
     return points.length();
   }
+
+  const QvGeNurbSurface& nurbs_;
+  mutable double knotSpacingU_ = -1.0, knotSpacingV_ = -1.0;
+  mutable int poleMask_ = -1;
+};
+
+// Any other surface: its poles found by sampling it, nothing else known of its shape.
+class UnknownWrapper : public QvBrepSurfaceWrapper {
+ public:
+  using QvBrepSurfaceWrapper::QvBrepSurfaceWrapper;
+  bool isPole(const QvGePoint2d& p) const override { return onPoleSide(poleMask(), p, rangeU(), rangeV()); }
+
+ private:
+  int poleMask() const {
+    if (poleMask_ < 0) {
+      int uFlags = 0, vFlags = 0;
+      poleMask_ = 0;
+      if (qvSampleNurbSurface(surface(), uFlags, vFlags, QvGeTolerance(1e-4, 1e-4))) {
+        // Poles at both ends of a direction (0x80) count as a pole at each.
+        if (uFlags & 0xA0) poleMask_ = 4;
+        if (uFlags & 0xC0) poleMask_ += 1;
+        if (vFlags & 0xA0) poleMask_ += 8;
+        if (vFlags & 0xC0) poleMask_ += 2;
+      }
+    }
+    return poleMask_;
+  }
+  mutable int poleMask_ = -1;
 };
 
 }  // namespace
+
+bool qvBrepFaceRunsWithSurface(const QvBrFace& face) {
+  const auto* side = dynamic_cast<const QvIBrFace*>(face.implementation());
+  return side == nullptr || side->isForward();
+}
 
 std::unique_ptr<QvBrepSurfaceWrapper> qvBrepCreateSurfaceWrapper(std::unique_ptr<QvGeSurface> surface) {
   if (surface == nullptr) return nullptr;
@@ -327,8 +538,8 @@ std::unique_ptr<QvBrepSurfaceWrapper> qvBrepCreateSurfaceWrapper(std::unique_ptr
       return std::make_unique<TorusWrapper>(std::move(surface));
     case kNurbSurface:
       if (dynamic_cast<const QvGeNurbSurface*>(surface.get()) != nullptr) return std::make_unique<NurbsWrapper>(std::move(surface));
-      return std::make_unique<QvBrepSurfaceWrapper>(std::move(surface));
+      return std::make_unique<UnknownWrapper>(std::move(surface));
     default:
-      return std::make_unique<QvBrepSurfaceWrapper>(std::move(surface));
+      return std::make_unique<UnknownWrapper>(std::move(surface));
   }
 }

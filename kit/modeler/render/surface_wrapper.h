@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kit/ge/interval.h"
+#include "kit/ge/knot_vector.h"
 #include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
 #include "kit/ge/surface.h"
 #include "kit/modeler/render/tessellation_settings.h"
 
+class QvBrFace;
 class QvGiGeometry;
 
 // The isoline counts of one draw: lines of constant u, of constant v, and whether the two were
@@ -58,6 +62,30 @@ class QvBrepSurfaceWrapper {
 
   virtual std::int32_t lineCountU(const QvBrepIsolineCounts& counts) const;
   virtual std::int32_t lineCountV(const QvBrepIsolineCounts& counts) const;
+  // Whether the face gets no lines of constant u (of constant v) at these counts: by default
+  // when the direction's count is 0.
+  virtual bool skipLinesU(const QvBrepIsolineCounts& counts) const { return lineCountU(counts) == 0; }
+  virtual bool skipLinesV(const QvBrepIsolineCounts& counts) const { return lineCountV(counts) == 0; }
+  // Steps longer than these in parameter space cross the seam of a closed direction: three
+  // quarters of its period; +infinity where the direction has no seam, and in both
+  // directions on a surface that closes in neither.
+  double seamGapU() const { return gapU_; }
+  double seamGapV() const { return gapV_; }
+  // Whether the face runs with its surface (its creator says; true until then).
+  void setFaceSense(bool runsWithSurface) { faceSense_ = runsWithSurface; }
+  bool faceSense() const { return faceSense_; }
+  // The points in parameter space at which a vertex standing alone on a pole is seen (a loop
+  // of that vertex alone runs along them); false, the run empty, when the point is no pole.
+  // By default a run across the closed direction's whole period at the point's parameter.
+  virtual bool addPoleRun(const QvGePoint3d& point, std::vector<QvGePoint2d>& run) const;
+  // The values of the grid lines of constant u (u) or constant v that a mesh of the face whose
+  // parameter box this is lies on, when the surface places them itself (true); false leaves
+  // them to the step limits.
+  virtual bool gridValues(bool u, const QvBrepParamBox& box, const QvBrepTessellationSettings& settings,
+                          std::vector<double>& values) const {
+    (void)u, (void)box, (void)settings, values.clear();
+    return false;
+  }
   // The grid of the lines; the box is the face boundary's (some kinds ignore it).
   virtual QvBrepGridSpec isolineGrid(const QvBrepParamBox& box, const QvBrepIsolineCounts& counts) const;
   // The face boundary's box grown by the poles the face reaches without an edge (a cone's apex).
@@ -89,8 +117,19 @@ class QvBrepSurfaceWrapper {
   std::unique_ptr<QvGeSurface> surface_;
   QvGeInterval u_, v_;
   bool closedU_ = false, closedV_ = false;
+  double gapU_ = 0, gapV_ = 0;
+  bool faceSense_ = true;
   double lineDeviation_ = 0;
 };
+
+// The knots' distinct values (ascending) merged where two lie closer than the gap: the first
+// and the last knot always stay, a close neighbour of the first goes, of the last the one
+// before it goes, elsewhere the later of the two; the answer is the smallest span left (the
+// first span whatever its length; +infinity with fewer than two values).
+double wrMergedKnotGap(const QvGeKnotVector& knots, std::vector<double>& merged, double gap);
+
+// Whether the face runs with its surface (true for a face the kit cannot say of).
+bool qvBrepFaceRunsWithSurface(const QvBrFace& face);
 
 // The wrapper for the surface's kind; null for no surface.
 std::unique_ptr<QvBrepSurfaceWrapper> qvBrepCreateSurfaceWrapper(std::unique_ptr<QvGeSurface> surface);

@@ -82,6 +82,48 @@ TEST_F(ModelerModuleTest, TheCreatorIsFoundThroughTheServiceDictionaryAndGivesOn
   EXPECT_EQ(creator->createFromStream(bodies, nullptr, true), eQvInvalidInput);
 }
 
+// The module publishes the creator whose bodies keep their renderer; the base creator makes no
+// bodies. A creator and such a body each hold a use of the running module while they live.
+class ModelerModuleUseTest : public StartedDwgModule {};
+
+TEST_F(ModelerModuleUseTest, CreatorsAndRenderingBodiesHoldTheModuleWhileTheyLive) {
+  QvRxStaticModule<ModelerModule> module(kQvModelerGeometryModuleName);
+  module.startModule();
+  EXPECT_EQ(qvServiceDictionary()->itemByName(kQvModelerGeometryCreatorKey).get(),
+            static_cast<QvRxObject*>(QvModelerGeometryCreatorABImpl::staticClass()));
+  EXPECT_EQ(module.referenceCount(), 0);
+  {
+    const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
+    ASSERT_TRUE(creator);
+    EXPECT_EQ(module.referenceCount(), 1);
+    std::vector<QvModelerGeometryPtr> bodies;
+    ASSERT_EQ(creator->createFromStream(bodies, modelerStream(kRegion700).get(), true), eQvOk);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NE(dynamic_cast<QvModelerGeometryImpl*>(bodies[0].get()), nullptr);
+    EXPECT_EQ(module.referenceCount(), 2);
+    const QvModelerGeometryPtr empty = creator->newModelerGeometry();
+    EXPECT_NE(dynamic_cast<QvModelerGeometryImpl*>(empty.get()), nullptr);
+    EXPECT_EQ(module.referenceCount(), 3);
+    // The base creator hands out no body: reading through it fails for want of one.
+    const QvSmartPtr<QvModelerGeometryCreatorImpl> base = QvModelerGeometryCreatorImpl::newInstance();
+    EXPECT_FALSE(base->newModelerGeometry());
+    std::vector<QvModelerGeometryPtr> none;
+    EXPECT_EQ(base->createFromStream(none, modelerStream(kRegion700).get(), true), eQvOutOfMemory);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(module.referenceCount(), 3);
+  }
+  EXPECT_EQ(module.referenceCount(), 0);
+  // A body that outlives the module's stop gives nothing back to a later start.
+  QvModelerGeometryPtr kept = qvModelerGeometryCreator()->newModelerGeometry();
+  EXPECT_EQ(module.referenceCount(), 1);
+  module.stopModule();
+  module.startModule();
+  const long count = module.referenceCount();
+  kept = QvModelerGeometryPtr();
+  EXPECT_EQ(module.referenceCount(), count);
+  module.stopModule();
+}
+
 // The module's commands are on the stack while it runs (without a context they do nothing);
 // its stop takes them off.
 TEST_F(ModelerModuleTest, TheModulesCommandsAreListedWhileItRuns) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/db/core/object/color.h"
 #include "kit/modeler/modeler_geometry_record.h"
@@ -98,6 +99,65 @@ TEST_F(ModelerRecordColourTest, ASolidsColourStripsItsPartsColoursAndRecoloursIt
   QvCmColor read;
   EXPECT_EQ(solid->body()->readSubentityColor(1, 1, read), eQvOk);
   EXPECT_EQ(solid->solidImpl()->wires[0].color, indexWord(5));
+}
+
+TEST_F(ModelerRecordColourTest, AColourObjectOrAMaterialOfTheRecordTakesThePartsOwnAway) {
+  // Clearing the colour object shows the entity's colour word over the whole body.
+  QvDb3dSolidPtr solid = colouredBox();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  std::int32_t count = record.modificationCount;
+  ASSERT_EQ(solid->assignColorObjectId(QvDbObjectId(), true), eQvOk);
+  QvCmColor read;
+  EXPECT_EQ(solid->body()->readSubentityColor(1, 1, read), eQvNotApplicable);
+  EXPECT_EQ(satOf(*solid->body()).find("truecolor"), std::string::npos);
+  for (const QvDbModelerWire& wire : record.wires) EXPECT_EQ(wire.color, record.colorWord);
+  EXPECT_EQ(record.silhouettes[0].wires[0].color, record.colorWord);
+  EXPECT_EQ(record.modificationCount, count + 1);
+  // The record's own material store strips the faces' materials; the stored curves stay.
+  ASSERT_EQ(solid->body()->assignSubentityMaterial(1, 2, 0x42), eQvOk);
+  QvDbHandle material = 0;
+  ASSERT_EQ(solid->body()->readSubentityMaterial(1, 2, material), eQvOk);
+  count = record.modificationCount;
+  record.storeMaterialId(QvDbObjectId(), false);
+  EXPECT_NE(solid->body()->readSubentityMaterial(1, 2, material), eQvOk);
+  EXPECT_EQ(record.wires.size(), 2u);
+  EXPECT_EQ(record.modificationCount, count + 1);
+}
+
+TEST_F(ModelerRecordColourTest, TheNumberedOperationsReachTheBodyWhichDoesNoneOfThem) {
+  QvDb3dSolidPtr solid = colouredBox();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  QvDb3dSolidPtr other = boxSolid();
+  int anything = 0;
+  struct Case {
+    const char* what;
+    std::function<QvResultCode()> call;
+    QvResultCode code;
+    bool dropsWires;
+  };
+  const std::vector<Case> cases = {
+      {"42 without a region", [&] { return record.operation42(nullptr, 1, 0, 0); }, eQvInvalidInput, false},
+      {"42 of no count", [&] { return record.operation42(other->body(), 0, 0, 0); }, eQvInvalidInput, false},
+      {"42", [&] { return record.operation42(other->body(), 2, 0, 0); }, eQvNotImplementedYet, true},
+      {"43 of nothing", [&] { return record.operation43(nullptr); }, eQvInvalidInput, false},
+      {"43", [&] { return record.operation43(&anything); }, eQvNotImplementedYet, true},
+      {"36 in mode 3", [&] { return record.operation36(3, other.get(), 0); }, eQvInvalidInput, false},
+      {"37 without a body", [&] { return record.operation37(1, nullptr); }, eQvInvalidInput, false},
+      {"37", [&] { return record.operation37(2, other->body()); }, eQvNotImplementedYet, true},
+      {"52, a shape change", [&] { return record.operation(52, 1, 2, 3); }, eQvNotImplementedYet, true},
+      {"54 of the solid", [&] { return record.operation(54, 1, 2, 3, 4, 5, 6, 7); }, eQvNotImplementedYet, true},
+      {"44 of the solid, a query", [&] { return record.operation(44, 1, 2, 3, 4); }, eQvNotImplementedYet, false},
+      {"87, a query", [&] { return record.operation(87, 1, 2, 3, 4, 5, 6); }, eQvNotImplementedYet, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    record.wires = {wireOf(-1, indexWord(5))};
+    const std::int32_t count = record.modificationCountOf();
+    EXPECT_EQ(c.call(), c.code);
+    EXPECT_EQ(record.wires.empty(), c.dropsWires);
+    EXPECT_EQ(record.modificationCountOf(), count);  // nothing the body did
+  }
+  EXPECT_FALSE(record.subentityFlag77(1));
 }
 
 TEST_F(ModelerRecordColourTest, ASubentitysColourReachesTheWiresOfThatSubentityOnly) {

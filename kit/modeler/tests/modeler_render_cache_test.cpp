@@ -13,6 +13,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/line.h"
 #include "kit/ge/brep_handles.h"
+#include "kit/gi/context.h"
 #include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/modeler_module.h"
@@ -210,6 +211,68 @@ TEST_F(ModelerRenderCacheTest, HandlesAreBoundToTheSubentityAPathNames) {
   // A body that keeps bytes only cannot bind.
   QvSmartPtr<QvDummyModelerGeometry> dummy = QvDummyModelerGeometry::newInstance();
   EXPECT_EQ(dummy->brepEntityForPath(face, pathOf(solid->objectId(), 1, 1)), eQvNotImplementedYet);
+}
+
+// A context that names one material for the handle 0x40.
+class MaterialContext : public QvGiContext {
+ public:
+  QvDbStub* objectIdFromHandle(std::uint64_t handle) const override {
+    return handle == 0x40 ? reinterpret_cast<QvDbStub*>(&named_) : nullptr;
+  }
+  QvDbStub* named() const { return reinterpret_cast<QvDbStub*>(&named_); }
+
+ private:
+  mutable int named_ = 0;
+};
+
+// Each shell with the material and mapper the traits held when it came.
+class MaterialCapture : public ShadedCapture {
+ public:
+  struct Shell {
+    QvDbStub* material;
+    bool mapped;
+    QvGiMappingSettings mapper;
+  };
+  std::vector<Shell> shells;
+  void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*, const QvGiEdgeAttributes*,
+                 const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+    const QvGiMappingSettings* mapper = subEntityTraits().mapper();
+    shells.push_back({subEntityTraits().material(), mapper != nullptr, mapper != nullptr ? *mapper : QvGiMappingSettings()});
+  }
+};
+
+TEST_F(ModelerRenderCacheTest, AShadedFaceHandsItsMaterialAndMapperToTheTraits) {
+  QvDb3dSolidPtr solid = box();
+  QvModelerGeometry* body = solid->body();
+  ASSERT_EQ(body->assignSubentityMaterial(1, 2, QvDbHandle(0x40)), eQvOk);
+  const QvGeTransform3d matrix = QvGeTransform3d::translation(QvGeVector3d(1, 2, 3));
+  ASSERT_EQ(body->assignSubentityMapping(1, 2, matrix, 2, 3, 4), eQvOk);
+  ASSERT_EQ(body->assignSubentityMaterial(1, 3, QvDbHandle(0x77)), eQvOk);  // a handle the context does not know
+  QvStaticRxObject<MaterialContext> context;
+  for (int pass = 0; pass < 2; ++pass) {  // meshed, then drawn from the cache
+    MaterialCapture draw;
+    draw.setContext(&context);
+    QvDbStub* own = reinterpret_cast<QvDbStub*>(&draw);
+    draw.subEntityTraits().setMaterial(own);
+    solid->drawWorld(&draw);
+    ASSERT_EQ(draw.shells.size(), 6u) << pass;
+    EXPECT_EQ(draw.shells[0].material, own) << pass;
+    EXPECT_FALSE(draw.shells[0].mapped) << pass;
+    EXPECT_EQ(draw.shells[1].material, context.named()) << pass;
+    ASSERT_TRUE(draw.shells[1].mapped) << pass;
+    // The mapping's three values go in as projection, tiling, tiling again and the last.
+    EXPECT_EQ(draw.shells[1].mapper.projection, 2) << pass;
+    EXPECT_EQ(draw.shells[1].mapper.tiling, 3) << pass;
+    EXPECT_EQ(draw.shells[1].mapper.autoTransform, 3) << pass;
+    EXPECT_EQ(draw.shells[1].mapper.coordinateSpace, 4) << pass;
+    EXPECT_TRUE(draw.shells[1].mapper.transform == matrix) << pass;
+    EXPECT_EQ(draw.shells[2].material, nullptr) << pass;  // unknown to the context: no material
+    // The next face, and the body's traits after the draw, are the body's own again.
+    EXPECT_EQ(draw.shells[3].material, own) << pass;
+    EXPECT_FALSE(draw.shells[3].mapped) << pass;
+    EXPECT_EQ(draw.subEntityTraits().material(), own) << pass;
+    EXPECT_EQ(draw.subEntityTraits().mapper(), nullptr) << pass;
+  }
 }
 
 }  // namespace

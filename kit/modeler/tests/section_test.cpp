@@ -1,6 +1,8 @@
 // The section plane: its record through DWG files and copies and through DXF groups, its
 // transform, its drawing by state (band, section line, back line, volume edges with their
 // markers), and its listing with the section manager at its first close.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,11 @@ class SectionDraw : public RecordingDraw {
   explicit SectionDraw(std::uint32_t kind) : kind_(kind) {}
   std::uint32_t regenerationKind() const override { return kind_; }
   void setSelectionMarker(std::int32_t marker) override { marker_ = marker; }
+  void setVisualStyle(QvDbStub* style) override {
+    style_ = style;
+    calls.push_back("style");
+  }
+  QvDbStub* style() const { return style_; }
   void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal, std::int32_t) override {
     calls.push_back(std::to_string(marker_) + " " + text(points[0]) + ">" + text(points[count - 1]) +
                     (normal ? " n" + text(*normal) : ""));
@@ -168,14 +175,66 @@ class SectionDraw : public RecordingDraw {
  private:
   std::uint32_t kind_;
   std::int32_t marker_ = 0;
+  QvDbStub* style_ = nullptr;
 };
+
+TEST_F(SectionTest, TheBandTakesTheSectionsVisualStyleKeptOnceFound) {
+  QvDbSectionPtr plane = section({{0, 0, 0}, {10, 0, 0}});
+  // The drawing has its visual style dictionary; the section's entry is not there yet.
+  QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  QvDbDictionaryPtr styles;
+  if (named->hasName(u"ACAD_VISUALSTYLE")) {
+    styles = QvDbDictionaryPtr(named->lookupId(u"ACAD_VISUALSTYLE").safeOpenObject(kQvDbForWrite));
+  } else {
+    styles = QvDbDictionary::newInstance();
+    named->putEntry(u"ACAD_VISUALSTYLE", styles.get());
+  }
+  named.release();
+  SectionDraw before(7);
+  plane->drawWorld(&before);
+  EXPECT_EQ(before.calls.front(), "style");
+  EXPECT_EQ(before.style(), nullptr);
+  EXPECT_TRUE(plane->sectionImpl()->cachedVisualStyleId.isNull());  // not found, not kept
+  // The entry "AcSection" and the handle in upper-case hexadecimal, found whatever its case.
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(plane->objectId().handle()));
+  QvString key = u"acsection";
+  key.appendNarrowText(hex);
+  QvDbDictionaryPtr style = QvDbDictionary::newInstance();
+  const QvDbObjectId styleId = styles->putEntry(key, style.get());
+  styles.release();
+  SectionDraw after(7);
+  plane->drawWorld(&after);
+  EXPECT_EQ(after.style(), styleId.stub());
+  EXPECT_EQ(plane->sectionImpl()->cachedVisualStyleId, styleId);
+  // Without the dictionary the lookup makes it in the named objects dictionary only when asked
+  // to (a draw below kind 5 asks; the band of a standard draw shows only in a shaded view).
+  for (const bool create : {false, true}) {
+    named = QvDbDictionaryPtr(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+    if (named->hasName(u"ACAD_VISUALSTYLE")) {
+      QvDbObjectPtr gone = named->lookupId(u"ACAD_VISUALSTYLE").safeOpenObject(kQvDbForWrite);
+      named->removeByName(u"ACAD_VISUALSTYLE");
+      gone->erase();
+    }
+    named.release();
+    const QvDbSectionPtr fresh = section({{0, 0, 0}, {10, 0, 0}});
+    EXPECT_TRUE(fresh->sectionImpl()->sectionVisualStyleId(database_.get(), fresh->objectId().handle(), create).isNull());
+    named = QvDbDictionaryPtr(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(named->hasName(u"ACAD_VISUALSTYLE"), create) << create;
+    named.release();
+  }
+  // No band, no style.
+  SectionDraw recorded(6);
+  section({{0, 0, 0}, {10, 0, 0}})->drawWorld(&recorded);
+  EXPECT_EQ(std::count(recorded.calls.begin(), recorded.calls.end(), "style"), 0);
+}
 
 TEST_F(SectionTest, DrawingByStateAndKind) {
   {
     SCOPED_TRACE("one segment, extents");
     SectionDraw draw(7);
     section({{0, 0, 0}, {10, 0, 0}})->drawWorld(&draw);
-    EXPECT_EQ(draw.calls, (std::vector<std::string>{"1 shell 0,0,5 10,0,5 10,0,-2 0,0,-2", "2 0,0,0>10,0,0 n0,-10,0"}));
+    EXPECT_EQ(draw.calls, (std::vector<std::string>{"style", "1 shell 0,0,5 10,0,5 10,0,-2 0,0,-2", "2 0,0,0>10,0,0 n0,-10,0"}));
   }
   {
     SCOPED_TRACE("recorded for proxy graphics in a drawing viewed in wireframe");

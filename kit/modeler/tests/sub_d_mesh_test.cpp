@@ -261,8 +261,9 @@ class MeshDraw : public RecordingDraw {
   explicit MeshDraw(std::uint32_t kind) : kind_(kind) {}
   std::uint32_t regenerationKind() const override { return kind_; }
   void setSelectionMarker(std::int32_t marker) override { marker_ = marker; }
+  void setAuxSwitch28(bool value) override { switch28_ = value; }
   void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, std::int32_t base) override {
-    if (count == 2) segments.push_back({points[0], points[1], base != 0 ? base : marker_});
+    if (count == 2) segments.push_back({points[0], points[1], marker_, base, switch28_});
   }
   void drawShell(std::int32_t count, const QvGePoint3d*, std::int32_t length, const std::int32_t* list,
                  const QvGiEdgeAttributes*, const QvGiFaceAttributes* faces, const QvGiVertexAttributes*) override {
@@ -278,7 +279,9 @@ class MeshDraw : public RecordingDraw {
   }
   struct Segment {
     QvGePoint3d from, to;
-    std::int32_t marker;
+    std::int32_t marker;  // the traits' selection marker
+    std::int32_t base;    // the polyline's own base marker
+    bool switch28;
   };
   struct Shell {
     std::int32_t vertices = 0;
@@ -292,6 +295,7 @@ class MeshDraw : public RecordingDraw {
  private:
   std::uint32_t kind_;
   std::int32_t marker_ = 0;
+  bool switch28_ = false;
 };
 
 TEST_F(SubDMeshTest, ShadedFormIsOneShellWithTheOverridesFaceData) {
@@ -335,11 +339,24 @@ TEST_F(SubDMeshTest, WireFormDrawsTheControlEdgesAtLevelZeroAndTheSubdividedEdge
     MeshDraw draw(kind);
     mesh->drawWorld(&draw);
     EXPECT_TRUE(draw.shells.empty());
-    ASSERT_EQ(draw.segments.size(), 12u);  // the twelve edges, no vertex points
+    // The twelve edges under their markers 8i + 2 with no base marker, then the eight
+    // vertices as zero-length segments with the base markers 8i + 3 under the switch.
+    ASSERT_EQ(draw.segments.size(), 20u);
     EXPECT_EQ(draw.segments[1].marker, 10);
     EXPECT_EQ(draw.segments[1].from, QvGePoint3d(1, 0, 0));
     EXPECT_EQ(draw.segments[1].to, QvGePoint3d(1, 1, 0));
     EXPECT_EQ(draw.segments[11].marker, 90);
+    for (std::size_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(draw.segments[i].base, -1) << i;
+      EXPECT_FALSE(draw.segments[i].switch28) << i;
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+      const MeshDraw::Segment& dot = draw.segments[12 + i];
+      EXPECT_EQ(dot.base, std::int32_t(8 * i + 3)) << i;
+      EXPECT_EQ(dot.from, mesh->meshImpl()->vertices[i]) << i;
+      EXPECT_EQ(dot.to, dot.from) << i;
+      EXPECT_TRUE(dot.switch28) << i;
+    }
   }
   for (const std::uint32_t kind : {1u, 8u}) {
     MeshDraw none(kind);

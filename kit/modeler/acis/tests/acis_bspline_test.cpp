@@ -111,6 +111,29 @@ TEST(AcisBsplineTest, ACurveHoldsTheKitCurveItDescribes) {
   EXPECT_EQ(copy.closure().value(), 0);
 }
 
+TEST(AcisBsplineTest, AClosedCurvePastItsEndGoesOnPastItsStart) {
+  // A whole unit circle of four quarter arcs (knots 0 .. 1), and an open quarter arc.
+  const double w = 0.70710678118654757;
+  BS3_Curve circle;
+  ASSERT_EQ(readInto(circle, 400,
+                     "nurbs 2 periodic 5 0 2 0.25 2 0.5 2 0.75 2 1 2 "
+                     "1 0 0 1 1 1 0 " + std::to_string(w) + " 0 1 0 1 -1 1 0 " + std::to_string(w) +
+                         " -1 0 0 1 -1 -1 0 " + std::to_string(w) + " 0 -1 0 1 1 -1 0 " + std::to_string(w) +
+                         " 1 0 0 1"),
+            0);
+  const QvGeNurbCurve3d& kit = circle.kitCurve();
+  for (const double past : {1e-3, 0.1, 0.3}) {
+    const QvGePoint3d beyond = kit.evaluatePoint(1 + past), after = kit.evaluatePoint(past);
+    EXPECT_NEAR(beyond.distance(after), 0, 1e-12) << past;
+    const QvGePoint3d before = kit.evaluatePoint(-past), near = kit.evaluatePoint(1 - past);
+    EXPECT_NEAR(before.distance(near), 0, 1e-12) << past;
+  }
+  // An open curve stops at its end (within the knots' tolerance).
+  BS3_Curve quarter;
+  ASSERT_EQ(readInto(quarter, 400, "nurbs 2 open 2 0 2 1 2 1 0 0 1 1 1 0 0.70710678118654757 0 1 0 1"), 0);
+  EXPECT_NEAR(quarter.kitCurve().evaluatePoint(1.2).distance(QvGePoint3d(0, 1, 0)), 0, 1e-8);
+}
+
 TEST(AcisBsplineTest, DamagedCurveDataGivesAnErrorBeforeAnythingIsSized) {
   struct Row {
     const char* what;

@@ -102,6 +102,7 @@ TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
   const QvGeLineSeg3d diameter(QvGePoint3d(0, 0, -1), QvGePoint3d(0, 0, 1));
   const QvGeCircArc3d half(kOrigin, QvGeVector3d(0, 1, 0), QvGeVector3d(0, 0, 1), 1.0, 0, kTurnPi);
   const QvGeCircArc3d tube(QvGePoint3d(2, 0, 0), QvGeVector3d(0, 1, 0), 0.5);
+  const QvGeCircArc3d touchingTube(QvGePoint3d(0.5, 0, 0), QvGeVector3d(0, 1, 0), 0.5);
   const QvGeLineSeg3d chord(QvGePoint3d(1, 0, 0), QvGePoint3d(3, 0, 0));
   const QvGeNurbCurve3d bow = bowOver();
   const QvGeEllipArc3d oval = ovalOff();
@@ -128,6 +129,8 @@ TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
       {"a drum, quarter turn backwards", curvesOf(touching), -kTurnPi / 2, {{"plane 1", 4}, {"cone 1", 1}}, 9, 6},
       {"a half disc, half turn", {&half, &diameter}, kTurnPi, {{"plane 1", 2}, {"sphere 1", 1}}, 3, 2, 0.5, 0},
       {"a circle, half turn", {&tube}, kTurnPi, {{"plane 1", 2}, {"torus 2", 1}}, 2, 2, 2, 0},
+      // Touching the axis: the caps share the one vertex there, the torus one loop of two.
+      {"a circle touching the axis, half turn", {&touchingTube}, kTurnPi, {{"plane 1", 2}, {"torus 1", 1}}, 2, 1, 0.5, 0},
       {"a bow, quarter turn", {&chord, &bow}, kTurnPi / 2, {{"plane 1", 3}, {"spline 1", 1}}, 6, 4, 2},
       {"a bow, full turn", {&chord, &bow}, 2 * kTurnPi, {{"plane 2", 1}, {"spline 1", 1}}, 3, 2, 2},
       {"an oval, half turn", {&oval}, kTurnPi, {{"plane 1", 2}, {"spline 1", 1}}, 3, 2, 3, 0},
@@ -204,6 +207,7 @@ TEST(AcisRevolveTest, CurvedSideFacesLookOutwards) {
   const auto cone = polygon({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
   const auto dent = polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1.5, 0, 0.5}, {1, 0, 1}});
   const QvGeCircArc3d tube(QvGePoint3d(2, 0, 0), QvGeVector3d(0, 1, 0), 0.5);
+  const QvGeCircArc3d touchingTube(QvGePoint3d(0.5, 0, 0), QvGeVector3d(0, 1, 0), 0.5);
   const QvGeLineSeg3d diameter(QvGePoint3d(0, 0, -1), QvGePoint3d(0, 0, 1));
   const QvGeCircArc3d half(kOrigin, QvGeVector3d(0, 1, 0), QvGeVector3d(0, 0, 1), 1.0, 0, kTurnPi);
   const QvGeLineSeg3d chord(QvGePoint3d(1, 0, 0), QvGePoint3d(3, 0, 0));

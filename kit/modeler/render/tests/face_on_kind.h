@@ -28,6 +28,7 @@ inline FaceOnKind faceOnKind(ACIS::File& model, QvGeEntityKind kind) {
     if (out.wrapper != nullptr) return;
     auto wrapper = qvBrepCreateSurfaceWrapper(face.surfaceOfFace());
     if (wrapper == nullptr || wrapper->kind() != kind) return;
+    wrapper->setFaceSense(qvBrepFaceRunsWithSurface(face));
     QvBrepEdgeSamples samples;
     std::vector<QvGePoint3d> points;
     QvBrepNodePool nodes;

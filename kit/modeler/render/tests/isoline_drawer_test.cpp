@@ -6,9 +6,12 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "kit/ge/brep_traversers.h"
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/line3d.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/ge/nurb_surface.h"
 #include "kit/gi/geometry.h"
@@ -67,7 +70,8 @@ TEST(IsolineDrawerTest, EachKindOfSurfaceGivesItsPiecesEndingOnTheFaceBoundary) 
       {"cylinder_400", [](ACIS::File& m) { return m.readModelText(satText("cylinder_400")); }, {0, 6, 24}},
       {"sphere_400", [](ACIS::File& m) { return m.readModelText(satText("sphere_400")); }, {1, 3, 9}},
       {"torus_400", [](ACIS::File& m) { return m.readModelText(satText("torus_400")); }, {0, 2, 8}},
-      {"spline_400", [](ACIS::File& m) { return m.readModelText(satText("spline_400")); }, {0, 2, 8}},
+      // A patch of two control points each way draws no isolines at all.
+      {"spline_400", [](ACIS::File& m) { return m.readModelText(satText("spline_400")); }, {0, 0, 0}},
       {"rotsur_band_400", [](ACIS::File& m) { return m.readModelText(satText("rotsur_band_400")); }, {0, 4, 16}},
       // A surface of revolution of an endless line with a face bounded by nothing: no range
       // to space lines over, so nothing (and no endless loop).
@@ -510,6 +514,41 @@ TEST(IsolineDrawerTest, ALoopAlongTheSeamKeepsItsFaceOnItsSideOfTheSeam) {
       EXPECT_NE(p.kind, "circle") << count;
       for (const QvGePoint3d& q : p.points) EXPECT_GE(q.y, -1e-6) << count << " " << p.kind;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A fillet: the quarter of a tube of radius 1 round a circle of radius 3, a quarter turn round
+// the axis, made by turning the quarter disc at (3, 0, 0) a quarter turn about the z axis. Its
+// torus face is bounded by two quarter circles of the tube and two of its parallels, each lying
+// on a parameter value the isolines are spaced from.
+bool buildFillet(ACIS::File& model) {
+  const QvGeCircArc3d arc(QvGePoint3d(3, 0, 0), QvGeVector3d(0, -1, 0), QvGeVector3d(1, 0, 0), 1.0, 0,
+                          1.5707963267948966);
+  const QvGeLineSeg3d down(QvGePoint3d(3, 0, 1), QvGePoint3d(3, 0, 0)), out(QvGePoint3d(3, 0, 0), QvGePoint3d(4, 0, 0));
+  const QvGeCurve3d* profile[] = {&arc, &down, &out};
+  return model.buildPlanarRegion(profile) && model.revolve(QvGePoint3d(0, 0, 0), QvGeVector3d(0, 0, 1), 1.5707963267948966);
+}
+
+TEST(IsolineDrawerTest, AnIsolineOnAFilletsTorusFaceIsOnePieceAlsoWhereItRunsAlongTheBoundary) {
+  for (const std::int32_t count : {4, 8, 12}) {
+    ACIS::File model;
+    ASSERT_TRUE(buildFillet(model));
+    Isolines lines;
+    lines.draw.setIsolines(count);
+    drawIsolines(model, kQvBrepDrawIsolines, nullptr, lines);
+    std::map<std::int32_t, std::size_t> perFace;
+    for (const CapturedPrimitive& p : lines.draw.primitives) ++perFace[p.marker];
+    std::size_t torus = 0;
+    for (const auto& [marker, n] : perFace) torus = std::max(torus, n);
+    std::printf("fillet at %d: %zu pieces, at most %zu on a face\n", count, lines.pieces, torus);
+    // A quarter turn each way holds count / 4 + 1 lines of each direction, each one piece
+    // (the sampled sides along the lines at 0 and a quarter turn cut them into ten at 4).
+    EXPECT_LE(torus, std::size_t(2 * (count / 4 + 1))) << count;
+    EXPECT_EQ(lines.endsOffBoundary, 0u) << count;
   }
 }
 
