@@ -29,6 +29,7 @@ namespace {
 constexpr double kZero = 1e-10;
 constexpr int kR12FlatVersion = 11;
 constexpr int kNormalPrecision = 16;
+constexpr int kStyleHandleGroup = 340;
 const char16_t kShapeMarker[] = u"AcDbShape";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitY{0.0, 1.0, 0.0};
@@ -67,6 +68,9 @@ QvString shapeNameByNumber(QvDbObjectId style, int number) {
 void QvDbShapeImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbEntityImpl::audit(object, info);
   if (!shapeStyleId.isNull() && shapeNumber != 0) return;
+  // A name read from a file whose font is missing here is kept: the font resolves it where it
+  // is found (the reading warned of it).
+  if (shapeNumber == 0 && !shapeName.isEmpty()) return;
   QvDbHostAppServices* services = servicesOf(*this);
   const bool fix = info->shouldFixErrors();
   int found = 0;
@@ -233,8 +237,8 @@ using Context = QvFieldContext<QvDbShapeImpl>;
 
 QvDbShape& shapeOf(const Context& context) { return *static_cast<QvDbShape*>(context.record); }
 
-// The name an R12 filing gives a shape: its font's name for it, else its number (an R12 DWG
-// record holds the number, and the kit's R12 readers take a number no font names as one);
+// The name a DXF filing gives a shape: its font's name for it, else its number (an R12 DWG
+// record holds the number, and the kit's DXF readers take a number no font names as one);
 // empty for a shape with neither.
 QvString r12ShapeNameOf(const QvDbShape& shape) {
   const QvString name = shape.shapeName();
@@ -242,14 +246,9 @@ QvString r12ShapeNameOf(const QvDbShape& shape) {
   return QvString(std::to_string(shape.shapeNumber()).c_str(), QvCodePageId(0));
 }
 
-// A name no shape font knows keeps the shape with number 0 (the audit removes it) and, outside
-// an audit, is warned about.
-void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer, bool warn) {
-  const QvString name = filer->readStringValue();
-  if (shape->assignShapeName(name) == eQvOk || !warn || filer->auditRecord() != nullptr) return;
-  if (QvDbHostAppServices* services = servicesOf(*shape->shapeImpl()))
-    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
-}
+// A name no shape font knows keeps the shape with number 0 (the audit removes it); the record's
+// end resolves it further (resolveReadName).
+void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer) { shape->assignShapeName(filer->readStringValue()); }
 
 // The style an R12 shape names by its style record, as the kit's reader of R12 DWG files gives
 // it (an R12 DXF file names none): the shape-file style of that name (any case), else the text
@@ -289,19 +288,47 @@ void writePosition(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writePoint3d(group, context.impl.position);
 }
 
-// The name in the style's font; the R12 form gives a shape no font names by its number. An R12
-// reading keeps the name until the style is known (readDxfR12Fields resolves it).
+// The name in the style's font; a shape no font names goes by its number. An R12 reading keeps
+// the name until the style is known (readDxfR12Fields resolves it).
 void writeName(const Context& context, QvDbDxfFiler* filer, int group) {
-  const QvDbShape& shape = shapeOf(context);
-  filer->writeName(group, context.r12 ? r12ShapeNameOf(shape) : shape.shapeName());
+  filer->writeName(group, r12ShapeNameOf(shapeOf(context)));
 }
 bool readName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   if (context.r12)
     context.impl.shapeName = filer->readStringValue();
   else
-    readShapeName(&shapeOf(context), filer, true);
+    readShapeName(&shapeOf(context), filer);
   return true;
+}
+
+// Group 340 of an R2000 record: the style of a shape written under its number.
+bool readStyleHandle(QvDbShape& shape, QvDbDxfFiler* filer, int code) {
+  if (code != kStyleHandleGroup) return false;
+  const QvDbObjectId style = filer->readObjectId();
+  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
+  if (record && record->isShapeFile()) {
+    shape.shapeImpl()->shapeStyleId = style;
+    shape.shapeImpl()->adoptDatabase(style.database());
+  }
+  return true;
+}
+
+// After an R2000 record: a name no font knows that is a number, with the style group 340 gave,
+// is that shape of that style (a copy written while the font was missing); any other name no
+// font knows is warned about outside an audit.
+void resolveReadName(QvDbShape& shape, QvDbDxfFiler* filer) {
+  QvDbShapeImpl& impl = *shape.shapeImpl();
+  if (impl.shapeNumber != 0 || impl.shapeName.isEmpty()) return;
+  const QvString name = impl.shapeName;
+  if (!impl.shapeStyleId.isNull() && shape.assignShapeName(name) == eQvOk) return;
+  if (const int number = r12ShapeNumber(name); number != 0 && !impl.shapeStyleId.isNull()) {
+    shape.assignShapeNumber(number);
+    return;
+  }
+  if (filer->auditRecord() != nullptr) return;
+  if (QvDbHostAppServices* services = servicesOf(impl))
+    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
 }
 
 // Flat R12 files keep no normal; the others keep it to 16 digits in the R12 form.
@@ -312,8 +339,14 @@ void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
 }
 
-// The style's group is only the R12 DWG reader's, which names the style: no DXF file writes it.
-void writeNoStyle(const Context&, QvDbDxfFiler*, int) {}
+// Group 7 is only the R12 DWG reader's, which names the style. A shape its font cannot name (the
+// font file is missing) goes to an R2000 file under its number with its style's handle in group
+// 340, which is what reading it back needs.
+void writeStyleOfNumberedShape(const Context& context, QvDbDxfFiler* filer, int) {
+  const QvDbShape& shape = shapeOf(context);
+  if (context.r12 || !shape.shapeName().isEmpty() || context.impl.shapeStyleId.isNull()) return;
+  filer->writeObjectId(kStyleHandleGroup, context.impl.shapeStyleId);
+}
 bool readR12Style(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (!context.r12 || code != group) return false;
   const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue());
@@ -345,22 +378,27 @@ QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
      .hand = {.writeDxf = writeNormal}},
     {QV_MEMBER(shapeNumber), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 7},
     {QV_MEMBER(shapeStyleId), .type = QvFieldType::kId, .reference = kQvHardPointerRef, .dxf = 7, .inR12 = true,
-     .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12Style}},
+     .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeStyleOfNumberedShape, .readDxf = readR12Style}},
 QV_FIELD_ROWS_END(kShapeFields)
 
 const QvFieldRows<QvDbShapeImpl>& shapeFields() { return kShapeFields; }
 
 }  // namespace
 
+// A shape with a name, or with a number and a style, is written; one whose font cannot name it
+// goes out under its number (R2000 files with its style's handle, writeStyleOfNumberedShape) and
+// the missing font is told to the host. A shape with neither is left out with a warning.
 QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   const bool r12 = filer->dwgVersion() <= kQvDwgVersionR12;
-  if (!(r12 ? r12ShapeNameOf(*this) : shapeName()).isEmpty()) return QvDbEntity::writeDxf(filer);
+  const bool named = !shapeName().isEmpty();
+  const bool written = named || !r12ShapeNameOf(*this).isEmpty();
   QvDbHostAppServices* services = servicesOf(*shapeImpl());
-  if (services == nullptr) return eQvOk;
-  QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
-  services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
-                           : qvAuditMessage(services, eQvShapeStyleNotSetText));
-  return eQvOk;
+  if (!named && !r12 && services != nullptr) {
+    QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
+    services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
+                             : qvAuditMessage(services, eQvShapeStyleNotSetText));
+  }
+  return written ? QvDbEntity::writeDxf(filer) : eQvOk;
 }
 
 QvResultCode QvDbShape::writeDxfFields(QvDbDxfFiler* filer) const {
@@ -375,7 +413,10 @@ QvResultCode QvDbShape::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kShapeMarker)) return eQvOk;
   Context context{*shapeImpl(), this, false};
   QvFieldContext<QvDbEntityImpl> common{*shapeImpl(), this, false};
-  kShapeFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
+  kShapeFields.readDxfSubclass(context, filer, [&](int code) {
+    return readStyleHandle(*this, filer, code) || qvEntityFields().readDxf(common, filer, code);
+  });
+  resolveReadName(*this, filer);
   return eQvOk;
 }
 
