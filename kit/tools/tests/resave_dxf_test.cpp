@@ -218,6 +218,39 @@ TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
   EXPECT_EQ(shapeOf(copy.out), shapeOf(original.out));
 }
 
+// r13-example's wrapper proxies whose data hold no subclass marker, and the wrappers a wrapper
+// owns without naming them, come through DXF copies whole: a copy re-saved reads every record
+// back and warns of nothing the first save did not.
+TEST_F(KitresaveDxf, OlderProxiesAndTheRecordsTheyOwnComeThroughDxf) {
+  const std::string drawing = std::string(testDrawingsDir()) + "/dwg/r13-example.dwg";
+  const std::string dwg = dump(resaved(drawing, "r13-example.dwg", false));
+  const auto warningsOf = [](const std::string& said, const std::string& file) {
+    std::set<std::string> lines;
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);)
+      lines.insert(line.find(file) == std::string::npos ? line : line.substr(line.find(file) + file.size()));
+    return lines;
+  };
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    const std::string copy = folder_ + (binary ? "/r13-example_binary.dxf" : "/r13-example.dxf");
+    const KittoolRun first = kittoolRun("kitresave", std::string(binary ? "--binary " : "") + drawing + " " + copy);
+    ASSERT_EQ(first.status, 0) << first.out;
+    const std::string held = dump(copy);
+    for (const char* wrapper : {"392", "393", "394", "396", "397"})
+      EXPECT_NE(held.find(std::string("OBJECT ACAD_PROXY_OBJECT ") + wrapper + "\n"), std::string::npos) << wrapper;
+    EXPECT_EQ(linesStartingWith(held, "OBJECT ACAD_PROXY_OBJECT "), linesStartingWith(dwg, "OBJECT ACAD_PROXY_OBJECT "));
+    const std::string again = folder_ + "/again.dxf";
+    const KittoolRun second = kittoolRun("kitresave", std::string(binary ? "--binary " : "") + copy + " " + again);
+    ASSERT_EQ(second.status, 0) << second.out;
+    std::set<std::string> added;
+    const std::set<std::string> before = warningsOf(first.out, drawing);
+    for (const std::string& line : warningsOf(second.out, copy))
+      if (before.count(line) == 0) added.insert(line);
+    EXPECT_TRUE(added.empty()) << *added.begin();
+  }
+}
+
 // r13-example's wrapper proxies are marked as holding DXF items but hold other bits: the DXF
 // copies keep those bits as they are instead of failing the save, and read back alike.
 TEST_F(KitresaveDxf, ProxyDataThatIsNoItemsGoesOutAsItsBits) {
