@@ -444,9 +444,16 @@ QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  // The name is resolved once the style is known; a number no font names stays a number.
+  // The name is resolved once the style is known; a number no font names stays a number. A
+  // name no font knows is kept and, outside an audit, warned of as the newer records' reading
+  // does.
   const QvString name = impl.shapeName;
-  if (!name.isEmpty() && assignShapeName(name) != eQvOk && !impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
+  if (name.isEmpty() || assignShapeName(name) == eQvOk) return eQvOk;
+  if (!impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0) {
     assignShapeNumber(r12ShapeNumber(name));
+  } else if (filer->auditRecord() == nullptr) {
+    if (QvDbHostAppServices* services = servicesOf(impl))
+      services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+  }
   return eQvOk;
 }

@@ -195,10 +195,16 @@ TEST_F(KitresaveDxf, MTextsKeepTheirContentsAndColumnsInDxf) {
 
 // A shape whose font file is missing here comes through DXF copies: one read from a DWG file
 // under its number and style (a DWG copy of the DXF copy holds it again as the original does),
-// one read from a DXF file under its name.
+// one read from a DXF file under its name; the name no font knows is told alike from an R12 and
+// from an R2000 file, so that a copy's re-save warns of nothing new.
 TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
   const std::string folder = std::string(testDrawingsDir());
-  for (const char* input : {"/dwg/r10-entities.dwg", "/dwg/r2000-sample.dwg", "/dxf/sample_AC1015_ascii.dxf"}) {
+  for (const char* input : {"/dxf/sample_AC1009_ascii.dxf", "/dxf/sample_AC1015_ascii.dxf"}) {
+    const KittoolRun run = kittoolRun("kitresave", folder + input + " " + folder_ + "/told.dxf");
+    EXPECT_NE(run.out.find("Can't resolve Shape name \"MY-SHAPE\""), std::string::npos) << input << run.out;
+  }
+  for (const char* input : {"/dwg/r10-entities.dwg", "/dwg/r2000-sample.dwg", "/dxf/sample_AC1015_ascii.dxf",
+                            "/dxf/sample_AC1009_ascii.dxf"}) {
     SCOPED_TRACE(input);
     const std::string original = dump(folder + input);
     ASSERT_EQ(linesStartingWith(original, "ENTITY SHAPE ").size(), 1u);
