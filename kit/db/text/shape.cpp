@@ -267,6 +267,21 @@ QvDbObjectId r12ShapeStyle(QvDbDatabase* database, const QvString& name) {
   return name.isEmpty() ? QvDbObjectId() : table->lookupRecordId(name);
 }
 
+// The one shape-file style of the drawing; null when it holds none or more than one.
+QvDbObjectId soleShapeFileStyle(QvDbDatabase* database) {
+  if (database == nullptr) return QvDbObjectId();
+  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(database->textStyleTableId().safeOpenObject(kQvDbForRead).get());
+  if (!table) return QvDbObjectId();
+  QvDbObjectId found;
+  for (QvDbSymbolTableIteratorPtr records = table->createIterator(); !records->done(); records->step()) {
+    const QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(records->getRecordId());
+    if (!style || !style->isShapeFile()) continue;
+    if (!found.isNull()) return QvDbObjectId();
+    found = records->getRecordId();
+  }
+  return found;
+}
+
 // The shape number an R12 DWG record gives in place of a name (the reader knows no shape
 // font), from 1 to 32767; 0 for any other text.
 int r12ShapeNumber(const QvString& name) {
@@ -444,11 +459,17 @@ QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  // The name is resolved once the style is known; a number no font names stays a number. A
-  // name no font knows is kept and, outside an audit, warned of as the newer records' reading
-  // does.
+  // The name is resolved once the style is known; a number no font names stays a number (an
+  // R12 DXF file names no style: a drawing of one shape file gives it). A name no font knows
+  // is kept and, outside an audit, warned of as the newer records' reading does.
   const QvString name = impl.shapeName;
   if (name.isEmpty() || assignShapeName(name) == eQvOk) return eQvOk;
+  if (impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
+    if (const QvDbObjectId sole = soleShapeFileStyle(impl.database() != nullptr ? impl.database() : filer->database());
+        !sole.isNull()) {
+      impl.shapeStyleId = sole;
+      impl.adoptDatabase(sole.database());
+    }
   if (!impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0) {
     assignShapeNumber(r12ShapeNumber(name));
   } else if (filer->auditRecord() == nullptr) {

@@ -250,7 +250,8 @@ TEST_F(ShapeTest, AShapeWithoutItsFontIsFiledByItsNumber) {
 }
 
 // An R2000 record of a shape whose font is missing reads back as that shape of that style; a
-// number without the style's group stays a name no font knows.
+// number without the style's group stays a name no font knows; an R12 record's number takes
+// the drawing's one shape file.
 TEST_F(ShapeTest, AShapeFiledByItsNumberReadsBackWithItsStyle) {
   const QvDbObjectId style = styleWithoutFont();
   QvDbShapePtr made = shape();
@@ -267,6 +268,17 @@ TEST_F(ShapeTest, AShapeFiledByItsNumberReadsBackWithItsStyle) {
   QvDbShapePtr unstyled = dxfRead<QvDbShape>(items);
   EXPECT_EQ(unstyled->shapeNumber(), 0);
   EXPECT_EQ(entityNarrow(unstyled->shapeName()), "131");
+
+  // An R12 file names no style: the drawing's one shape file gives it, two leave the number a
+  // name no font knows.
+  const std::vector<RecordedItem> r12 = dxfItems(*made, kR12Dxf, true);
+  QvDbShapePtr fromR12 = dxfRead<QvDbShape>(r12, true, kR12Dxf);
+  EXPECT_EQ(fromR12->shapeNumber(), 131);
+  EXPECT_EQ(fromR12->shapeStyleId(), style);
+  styleWithoutFont();
+  QvDbShapePtr ambiguous = dxfRead<QvDbShape>(r12, true, kR12Dxf);
+  EXPECT_EQ(ambiguous->shapeNumber(), 0);
+  EXPECT_TRUE(ambiguous->shapeStyleId().isNull());
 }
 
 }  // namespace
