@@ -7,8 +7,10 @@
 # second file lacks is "page N: missing". The last line is "pages A B".
 # With --limit PERCENT the exit status is 1 when a page differs by more than PERCENT or is
 # missing, or the page counts differ; with --ink-where-inked the exit status is 1 when a page
-# the first file inks has no ink in the second. Otherwise 0 (2 when a file cannot be read).
-# Usage: ink_compare.py [--dpi N] [--limit PERCENT] [--ink-where-inked] FIRST.pdf SECOND.pdf
+# the first file inks has no ink in the second. With --fewer-pages a second file of fewer
+# pages fails neither check by its missing pages (an R12 copy holds one paper layout). Otherwise
+# 0 (2 when a file cannot be read).
+# Usage: ink_compare.py [--dpi N] [--limit PERCENT] [--ink-where-inked] [--fewer-pages] FIRST.pdf SECOND.pdf
 import os
 import subprocess
 import sys
@@ -54,7 +56,7 @@ def ink_set(picture):
 
 
 def main(argv):
-    dpi, limit, inked = 50, None, False
+    dpi, limit, inked, fewer = 50, None, False, False
     args = argv[1:]
     while args and args[0].startswith("--"):
         if args[0] == "--dpi":
@@ -63,11 +65,13 @@ def main(argv):
             limit, args = float(args[1]), args[2:]
         elif args[0] == "--ink-where-inked":
             inked, args = True, args[1:]
+        elif args[0] == "--fewer-pages":
+            fewer, args = True, args[1:]
         else:
             print("ink_compare.py: unknown option " + args[0], file=sys.stderr)
             return 2
     if len(args) != 2:
-        print("usage: ink_compare.py [--dpi N] [--limit PERCENT] [--ink-where-inked] FIRST.pdf SECOND.pdf",
+        print("usage: ink_compare.py [--dpi N] [--limit PERCENT] [--ink-where-inked] [--fewer-pages] FIRST.pdf SECOND.pdf",
               file=sys.stderr)
         return 2
     with tempfile.TemporaryDirectory() as folder:
@@ -76,11 +80,11 @@ def main(argv):
         except (subprocess.CalledProcessError, ValueError, OSError) as error:
             print("ink_compare.py: " + str(error), file=sys.stderr)
             return 2
-    failed = len(first) != len(second)
+    failed = len(first) != len(second) and not (fewer and len(second) < len(first))
     for n, page in enumerate(first, 1):
         if n > len(second):
             print("page %d: missing" % n)
-            failed = True
+            failed = failed or not fewer
             continue
         wa, ha, a = ink_set(page)
         wb, hb, b = ink_set(second[n - 1])

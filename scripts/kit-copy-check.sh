@@ -17,7 +17,9 @@
 #   not converted: REASON         mireval wrote no PDF of the copy
 #   ink: ...                      an R2000 copy's page differs by more than L % of the
 #                                 original's ink (scripts/ink_compare.py), or an R12 copy leaves
-#                                 blank a page the original inks
+#                                 blank a page the original inks (an R12 copy has the pages of
+#                                 model space and one paper layout, noted "pages A B": the other
+#                                 layouts' entities stay in blocks)
 # Warnings: kitresave's warnings are kept in the work folder (NAME.FORM.warnings). With
 # --again each copy is re-saved in its own form and a warning that re-save gives and the first
 # did not is a fault ("new warnings on re-save: ...").
@@ -154,13 +156,15 @@ for drawing in "${files[@]}"; do
     if [ -n "$reason" ]; then
       faults+=("not converted: $reason")
     else
-      if [ -n "$r12" ]; then check=(--ink-where-inked); else check=(--limit "$limit"); fi
+      if [ -n "$r12" ]; then check=(--ink-where-inked --fewer-pages); else check=(--limit "$limit"); fi
       compared=$(python3 "$here/ink_compare.py" "${check[@]}" "$original" "$pdf")
       answer=$?
       figures=$(echo "$compared" | sed -n 's/^page \([0-9]*\): ink [0-9]* [0-9]*, differing [0-9]* (\([0-9.]*\) %), IoU \([0-9.]*\)$/page \1: \2 %, IoU \3/p;s/^page \([0-9]*\): \(missing\|sizes.*\)$/page \1: \2/p' |
                 paste -sd ';' | sed 's/;/; /g')
       pagecount=$(echo "$compared" | sed -n 's/^pages //p')
       [ "$answer" -ne 0 ] && faults+=("ink (pages $pagecount)")
+      # R12 holds one paper layout: the others' entities stay as blocks, their pages go.
+      if [ -n "$r12" ] && [ "${pagecount% *}" != "${pagecount#* }" ]; then notes+=("pages $pagecount"); fi
     fi
     if [ ${#faults[@]} -eq 0 ]; then
       if [ -n "$r12" ]; then verdict="sound, ink on every inked page"; else verdict="sound, ink within $limit %"; fi
