@@ -29,7 +29,6 @@ namespace {
 constexpr double kZero = 1e-10;
 constexpr int kR12FlatVersion = 11;
 constexpr int kNormalPrecision = 16;
-constexpr int kStyleHandleGroup = 340;
 const char16_t kShapeMarker[] = u"AcDbShape";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitY{0.0, 1.0, 0.0};
@@ -317,14 +316,21 @@ bool readName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   return true;
 }
 
-// Group 340 of an R2000 record: the style of a shape written under its number.
-bool readStyleHandle(QvDbShape& shape, QvDbDxfFiler* filer, int code) {
-  if (code != kStyleHandleGroup) return false;
+// A shape its font cannot name (the font file is missing) goes to an R2000 file under its
+// number with its style's handle beside it, which is what reading it back needs; a reading
+// takes the handle of a shape-file style.
+void writeStyleOfNumberedShape(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvDbShape& shape = shapeOf(context);
+  if (context.r12 || !shape.shapeName().isEmpty() || context.impl.shapeStyleId.isNull()) return;
+  filer->writeObjectId(group, context.impl.shapeStyleId);
+}
+bool readStyleHandle(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (context.r12 || code != group) return false;
   const QvDbObjectId style = filer->readObjectId();
   QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
   if (record && record->isShapeFile()) {
-    shape.shapeImpl()->shapeStyleId = style;
-    shape.shapeImpl()->adoptDatabase(style.database());
+    context.impl.shapeStyleId = style;
+    context.impl.adoptDatabase(style.database());
   }
   return true;
 }
@@ -354,14 +360,8 @@ void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
 }
 
-// Group 7 is only the R12 DWG reader's, which names the style. A shape its font cannot name (the
-// font file is missing) goes to an R2000 file under its number with its style's handle in group
-// 340, which is what reading it back needs.
-void writeStyleOfNumberedShape(const Context& context, QvDbDxfFiler* filer, int) {
-  const QvDbShape& shape = shapeOf(context);
-  if (context.r12 || !shape.shapeName().isEmpty() || context.impl.shapeStyleId.isNull()) return;
-  filer->writeObjectId(kStyleHandleGroup, context.impl.shapeStyleId);
-}
+// The style's group is only the R12 DWG reader's, which names the style: no DXF file writes it.
+void writeNoStyle(const Context&, QvDbDxfFiler*, int) {}
 bool readR12Style(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (!context.r12 || code != group) return false;
   const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue());
@@ -393,7 +393,8 @@ QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
      .hand = {.writeDxf = writeNormal}},
     {QV_MEMBER(shapeNumber), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 7},
     {QV_MEMBER(shapeStyleId), .type = QvFieldType::kId, .reference = kQvHardPointerRef, .dxf = 7, .inR12 = true,
-     .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeStyleOfNumberedShape, .readDxf = readR12Style}},
+     .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12Style}},
+    {.member = "styleOfNumber", .dxf = 340, .hand = {.writeDxf = writeStyleOfNumberedShape, .readDxf = readStyleHandle}},
 QV_FIELD_ROWS_END(kShapeFields)
 
 const QvFieldRows<QvDbShapeImpl>& shapeFields() { return kShapeFields; }
@@ -428,9 +429,7 @@ QvResultCode QvDbShape::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kShapeMarker)) return eQvOk;
   Context context{*shapeImpl(), this, false};
   QvFieldContext<QvDbEntityImpl> common{*shapeImpl(), this, false};
-  kShapeFields.readDxfSubclass(context, filer, [&](int code) {
-    return readStyleHandle(*this, filer, code) || qvEntityFields().readDxf(common, filer, code);
-  });
+  kShapeFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   resolveReadName(*this, filer);
   return eQvOk;
 }
