@@ -242,3 +242,22 @@ TEST_F(KittoolResaveR12, ViewportsKeepTheirFrameInR12Copies) {
     for (const std::string& frame : copied) EXPECT_NE(std::find(frames.begin(), frames.end(), frame), frames.end()) << frame;
   }
 }
+
+// Extended data handles naming what an R12 file gives no handle (materials, table records) go
+// out null, told at the save as a reading of the copy would report them; a re-save of the copy
+// tells nothing more, and a dimension's arrow override still becomes its block's name.
+TEST_F(KittoolResaveR12, ExtendedDataHandlesR12CannotHoldAreToldAtTheSave) {
+  const std::string input = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  for (const char* extension : {".dwg", ".dxf"}) {
+    SCOPED_TRACE(extension);
+    const std::string r12 = (folder_ / (std::string("sample-r12") + extension)).string();
+    const KittoolRun first = kittoolRun("kitresave", "--r12 " + input + " " + r12);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("AcDbCircle(E00): XData handle (DC0) (Invalid): Set to Null"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("AcDbText(919): XData handle (10) (Invalid): Set to Null"), std::string::npos) << first.out;
+    const KittoolRun again = kittoolRun("kitresave", "--r12 " + r12 + " " + (folder_ / (std::string("again") + extension)).string());
+    EXPECT_EQ(again.out.find("XData handle"), std::string::npos) << again.out;
+    const KittoolRun dump = kittoolRun("kitdump", "--all " + r12, false);
+    EXPECT_NE(dump.out.find(" 1000 \"ARCHTICK\""), std::string::npos);
+  }
+}
