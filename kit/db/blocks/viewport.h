@@ -246,6 +246,7 @@ class QvDbViewport : public QvDbEntity {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
 };
 using QvDbViewportPtr = QvSmartPtr<QvDbViewport>;
 

@@ -10,6 +10,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -323,6 +324,20 @@ QvResultCode QvDbViewport::readDxfFields(QvDbDxfFiler* filer) {
   while (!filer->atSubclassDataEnd())
     if (!readViewportGroup(impl, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
   reportReset(*this, filer, impl.resetDamagedRectangle());
+  return eQvOk;
+}
+
+// The R12 record: the entity's groups, then the viewport's centre, size, status and number (the
+// R12 DWG writer takes its record from these groups); the view travels in the extended data
+// the save step gave it.
+QvResultCode QvDbViewport::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
+  const QvDbViewportImpl& impl = *viewportImpl();
+  qvDxfR12WritePoint(filer, 10, impl.center);
+  filer->writeDouble(40, impl.width);
+  filer->writeDouble(41, impl.height);
+  filer->writeInt16(68, viewportStatus());
+  filer->writeInt16(69, number());
   return eQvOk;
 }
 

@@ -1,9 +1,11 @@
 #include "kit/db/dxf/dxf_writer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/filers/dxf_block_writing.h"
@@ -56,6 +58,13 @@ bool describesEntities(const QvRxClass* cls) {
   if (const auto* proxy = dynamic_cast<const QvProxyClass*>(cls)) return proxy->isEntity();
   const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
   return entity != nullptr && cls->isDescendantOf(entity);
+}
+
+// Whether id is a record of a symbol table (which its table writes in TABLES).
+bool isTableRecord(QvDbObjectId id) {
+  const QvRxClass* record = qvRegisteredClassNamed({u"AcDbSymbolTableRecord"});
+  QvDbObjectPtr object = id.isNull() || id.isErased() ? QvDbObjectPtr() : id.openObject(kQvDbForRead);
+  return record != nullptr && object && object->runtimeClass()->isDescendantOf(record);
 }
 
 // The tables in the order TABLES lists them, each with the last version code without it.
@@ -223,10 +232,36 @@ void QvDbDxfWriter::writeEntities() {
   endSection();
 }
 
-// The queue grows while it is walked: an index, never an iterator.
+// The queue grows while it is walked: an index, never an iterator. An object whose owner went
+// out here but names it under no owner group (a wrapper of an older file's proxy whose data
+// holds a null pointer) follows its owner, as a DWG file keeps it, rather than being lost; so
+// does one a table record owns without naming it. Entities are no records of this section.
 void QvDbDxfWriter::writeObjects() {
   beginSection(u"OBJECTS");
-  for (std::size_t next = 0; next < typedIds().size(); ++next) writeObject(typedIds()[next].id);
+  std::unordered_set<const QvDbStub*> queued;
+  std::size_t next = 0;
+  const auto walk = [&] {
+    for (; next < typedIds().size(); ++next) {
+      const QvDbObjectId id = typedIds()[next].id;
+      if (!queued.insert(id.stub()).second) continue;
+      writeObject(id);
+    }
+  };
+  walk();
+  for (std::size_t before = 0; before != next;) {
+    before = next;
+    std::vector<QvDbObjectId> owned;
+    for (QvStubBTreeIterator it(database()->databaseImpl()->idTable()); !it.isDone(); it.advance()) {
+      const QvDbStub* stub = it.currentStub();
+      if (stub->hasFlags(kQvStubErasedBits) || queued.count(stub) != 0) continue;
+      const QvDbObjectId id(const_cast<QvDbStub*>(stub));
+      QvDbObjectPtr object = id.openObject(kQvDbForRead);
+      if (!object || object.get() == static_cast<QvDbObject*>(database()) || describesEntities(object->runtimeClass())) continue;
+      if (queued.count(object->ownerId().stub()) != 0 || isTableRecord(object->ownerId())) owned.push_back(id);
+    }
+    for (QvDbObjectId id : owned) typedIds().push_back({id, kQvHardOwnerRef});
+    walk();
+  }
   endSection();
 }
 

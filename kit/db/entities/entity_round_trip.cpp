@@ -10,6 +10,8 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
@@ -161,9 +163,63 @@ bool decomposedForSave(QvDbEntityImpl& impl, QvDbObject* object, int fileKind, i
 
 }  // namespace
 
+namespace {
+
+
+// An R12 file gives handles to entities alone: an extended data handle naming anything else (a
+// table record, a dictionary, a material) would name nothing there. It goes out null, recorded
+// like any change (the save's undo gives it back), and the host is told what a reading of the
+// copy would otherwise report.
+void nullHandlesR12Lacks(QvDbEntityImpl& impl, QvDbObject* object, QvDbDatabase* database) {
+  if (database == nullptr) return;
+  QvResBufPtr chain = impl.xdataToResBuf(QvString(), false);
+  std::vector<QvDbHandle> nulled;
+  // A dimension's style overrides ("DSTYLE" of "ACAD") are turned into names by the dimension's
+  // own step for R12: their handles stay for it.
+  bool acad = false;
+  int overrides = 0;  // the braces open in the overrides, or -1 after the marker before its brace
+  for (QvResBuf* item = chain.get(); item != nullptr; item = item->next().get()) {
+    const int code = item->typeCode();
+    if (code == kQvXDataAppName) acad = item->getString() == QvString(u"ACAD");
+    if (code == kQvXDataAppName || (acad && code == kQvXDataText && item->getString() == QvString(u"DSTYLE"))) {
+      overrides = code == kQvXDataAppName ? 0 : -1;
+      continue;
+    }
+    if (code == kQvXDataControl && overrides != 0) {
+      const bool opening = item->getString() == QvString(u"{");
+      overrides = opening ? (overrides < 0 ? 1 : overrides + 1) : overrides - 1;
+      continue;
+    }
+    if (code != kQvXDataHandle || overrides > 0) continue;
+    const QvDbHandle handle = item->getHandle();
+    if (handle == 0) continue;
+    const QvDbObjectPtr named = database->idFromHandle(handle).openObject(kQvDbForRead);
+    if (!named || QvDbEntityPtr::cast(named.get())) continue;
+    item->setHandle(0);
+    nulled.push_back(handle);
+  }
+  if (nulled.empty()) return;
+  if (impl.hasState(kQvOpenForWrite)) object->requireWriteAccess();
+  impl.setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
+  QvDbHostAppServices* services = database->appServices();
+  if (services == nullptr) return;
+  for (const QvDbHandle handle : nulled) {
+    QvString text = qvConcat(qvAuditObjectText(object), u": ");
+    text = qvConcat(text, qvAuditMessage(services, eQvHandleText, qvAuditHandleText(handle)));
+    text = qvConcat(qvConcat(text, u" ("), qvAuditMessage(services, eQvInvalidText));
+    services->warnText(qvConcat(qvConcat(text, u"): "), qvAuditMessage(services, eQvSetToNullText)));
+  }
+}
+
+}  // namespace
+
 void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   const bool wasModified = hasState(kQvOpenGraphicsModified);
+  if (version <= kQvDwgVersionR12) {
+    nullHandlesR12Lacks(*this, object, database());
+    if (!wasModified) clearState(kQvOpenGraphicsModified);
+  }
   // An R12 file knows no annotative objects: the entity goes without its annotative record.
   if (version <= kQvDwgVersionR12 && xdataToResBuf(kQvAnnotativeApplication, false)) {
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();

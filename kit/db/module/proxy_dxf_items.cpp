@@ -16,6 +16,7 @@ namespace {
 
 // From 2007 on texts go to a string stream of their own (wide texts).
 constexpr int kFirstSeparateStringVersion = 26;
+constexpr int kSubclassMarker = 100;
 
 int dataVersion(const QvProxyStuff& stuff) { return stuff.formatVersion & 0xFFFF; }
 
@@ -81,14 +82,17 @@ class ProxyDxfItems : public QvProxyDxfFormPE {
   }
 
   // Every item must read and carry a code a DXF file can hold: one that ends no record and has
-  // a value (a text file reads no sign and no value of a code without one).
+  // a value (a text file reads no sign and no value of a code without one); and items there are
+  // must start at a subclass marker, where a reader of the proxy record finds their start (any
+  // other first item would be taken for one of the proxy's own groups).
   bool readsAsItems(const QvProxyStuff& stuff, QvDbDatabase* database) const override {
     try {
       StoredItems stored(stuff, database);
       QvDbDxfFiler* in = stored.filer();
-      while (!in->atObjectEnd()) {
+      for (bool first = true; !in->atObjectEnd(); first = false) {
         const QvResBufPtr item = in->readResBuf();
         if (item->typeCode() <= 0 || qvDxfValueKind(item->typeCode()) == kQvDxfNoValue) return false;
+        if (first && item->typeCode() != kSubclassMarker) return false;
       }
       return true;
     } catch (const QvError&) {

@@ -23,7 +23,8 @@ class QvProxyDxfFormPE : public QvRxObject {
   // Copies the stored items to out, up to the end code.
   virtual void copyOut(const QvProxyStuff& stuff, QvDbDxfFiler* out) const = 0;
   // Whether the stored items read as items up to the end code (data a file only claims to
-  // hold in DXF form may not).
+  // hold in DXF form may not), the first of them a subclass marker (where a proxy record's
+  // items start).
   virtual bool readsAsItems(const QvProxyStuff& stuff, QvDbDatabase* database) const = 0;
   // Writes the stored items into the object stream out in its own string layout (texts go
   // where out puts them), ids left to the references the proxy writes after them; then the

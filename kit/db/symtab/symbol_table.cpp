@@ -9,6 +9,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
@@ -17,15 +18,22 @@ QV_RX_DEFINE_MEMBERS(QvDbSymbolTable, QvDbObject, qvNullCreationFunction)
 
 namespace {
 
-// Code 104 with the id of the record holding the name.
+// Code 104 with the id of the record holding the name; its description names the record
+// ("Duplicate record name "WALL"") when the record could be read as the error was made.
 class QvDuplicateRecordNameContext : public QvDefaultErrorContext {
  public:
   explicit QvDuplicateRecordNameContext(QvDbObjectId id)
-      : QvDefaultErrorContext(eQvDuplicateRecordName), id_(id) {}
+      : QvDefaultErrorContext(eQvDuplicateRecordName), id_(id), name_(qvRecordNameOfId(id)) {}
   QvDbObjectId id() const { return id_; }
+  QvString description() const override {
+    if (name_.isEmpty()) return QvDefaultErrorContext::description();
+    const QvFormatArg names[] = {QvFormatArg(name_)};
+    return qvMessageText(eQvDuplicateRecordNameText, names);
+  }
 
  private:
   QvDbObjectId id_;
+  QvString name_;
 };
 
 int compareNames(const QvString& a, const QvString& b) {

@@ -482,7 +482,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     return;
   }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (fileKind != 0 || version <= kR12Version || object->objectId().isNull()) return;
+  if (version <= kR12Version || object->objectId().isNull()) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   // Recorded like any change, so that the save's undo takes the blocks and columns back out.
   if (hasState(kQvOpenForWrite)) object->requireWriteAccess();

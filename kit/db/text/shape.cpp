@@ -67,6 +67,9 @@ QvString shapeNameByNumber(QvDbObjectId style, int number) {
 void QvDbShapeImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbEntityImpl::audit(object, info);
   if (!shapeStyleId.isNull() && shapeNumber != 0) return;
+  // A name read from a file whose font is missing here is kept: the font resolves it where it
+  // is found (the reading warned of it).
+  if (shapeNumber == 0 && !shapeName.isEmpty()) return;
   QvDbHostAppServices* services = servicesOf(*this);
   const bool fix = info->shouldFixErrors();
   int found = 0;
@@ -233,8 +236,8 @@ using Context = QvFieldContext<QvDbShapeImpl>;
 
 QvDbShape& shapeOf(const Context& context) { return *static_cast<QvDbShape*>(context.record); }
 
-// The name an R12 filing gives a shape: its font's name for it, else its number (an R12 DWG
-// record holds the number, and the kit's R12 readers take a number no font names as one);
+// The name a DXF filing gives a shape: its font's name for it, else its number (an R12 DWG
+// record holds the number, and the kit's DXF readers take a number no font names as one);
 // empty for a shape with neither.
 QvString r12ShapeNameOf(const QvDbShape& shape) {
   const QvString name = shape.shapeName();
@@ -242,14 +245,9 @@ QvString r12ShapeNameOf(const QvDbShape& shape) {
   return QvString(std::to_string(shape.shapeNumber()).c_str(), QvCodePageId(0));
 }
 
-// A name no shape font knows keeps the shape with number 0 (the audit removes it) and, outside
-// an audit, is warned about.
-void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer, bool warn) {
-  const QvString name = filer->readStringValue();
-  if (shape->assignShapeName(name) == eQvOk || !warn || filer->auditRecord() != nullptr) return;
-  if (QvDbHostAppServices* services = servicesOf(*shape->shapeImpl()))
-    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
-}
+// A name no shape font knows keeps the shape with number 0 (the audit removes it); the record's
+// end resolves it further (resolveReadName).
+void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer) { shape->assignShapeName(filer->readStringValue()); }
 
 // The style an R12 shape names by its style record, as the kit's reader of R12 DWG files gives
 // it (an R12 DXF file names none): the shape-file style of that name (any case), else the text
@@ -266,6 +264,21 @@ QvDbObjectId r12ShapeStyle(QvDbDatabase* database, const QvString& name) {
     if (qvCompareIgnoringCase(held.c_str(), held.length(), name.c_str(), name.length()) == 0) return records->getRecordId();
   }
   return name.isEmpty() ? QvDbObjectId() : table->lookupRecordId(name);
+}
+
+// The one shape-file style of the drawing; null when it holds none or more than one.
+QvDbObjectId soleShapeFileStyle(QvDbDatabase* database) {
+  if (database == nullptr) return QvDbObjectId();
+  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(database->textStyleTableId().safeOpenObject(kQvDbForRead).get());
+  if (!table) return QvDbObjectId();
+  QvDbObjectId found;
+  for (QvDbSymbolTableIteratorPtr records = table->createIterator(); !records->done(); records->step()) {
+    const QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(records->getRecordId());
+    if (!style || !style->isShapeFile()) continue;
+    if (!found.isNull()) return QvDbObjectId();
+    found = records->getRecordId();
+  }
+  return found;
 }
 
 // The shape number an R12 DWG record gives in place of a name (the reader knows no shape
@@ -289,19 +302,54 @@ void writePosition(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writePoint3d(group, context.impl.position);
 }
 
-// The name in the style's font; the R12 form gives a shape no font names by its number. An R12
-// reading keeps the name until the style is known (readDxfR12Fields resolves it).
+// The name in the style's font; a shape no font names goes by its number. An R12 reading keeps
+// the name until the style is known (readDxfR12Fields resolves it).
 void writeName(const Context& context, QvDbDxfFiler* filer, int group) {
-  const QvDbShape& shape = shapeOf(context);
-  filer->writeName(group, context.r12 ? r12ShapeNameOf(shape) : shape.shapeName());
+  filer->writeName(group, r12ShapeNameOf(shapeOf(context)));
 }
 bool readName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   if (context.r12)
     context.impl.shapeName = filer->readStringValue();
   else
-    readShapeName(&shapeOf(context), filer, true);
+    readShapeName(&shapeOf(context), filer);
   return true;
+}
+
+// A shape its font cannot name (the font file is missing) goes to an R2000 file under its
+// number with its style's handle beside it, which is what reading it back needs; a reading
+// takes the handle of a shape-file style.
+void writeStyleOfNumberedShape(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvDbShape& shape = shapeOf(context);
+  if (context.r12 || !shape.shapeName().isEmpty() || context.impl.shapeStyleId.isNull()) return;
+  filer->writeObjectId(group, context.impl.shapeStyleId);
+}
+bool readStyleHandle(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (context.r12 || code != group) return false;
+  const QvDbObjectId style = filer->readObjectId();
+  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
+  if (record && record->isShapeFile()) {
+    context.impl.shapeStyleId = style;
+    context.impl.adoptDatabase(style.database());
+  }
+  return true;
+}
+
+// After an R2000 record: a name no font knows that is a number, with the style group 340 gave,
+// is that shape of that style (a copy written while the font was missing); any other name no
+// font knows is warned about outside an audit.
+void resolveReadName(QvDbShape& shape, QvDbDxfFiler* filer) {
+  QvDbShapeImpl& impl = *shape.shapeImpl();
+  if (impl.shapeNumber != 0 || impl.shapeName.isEmpty()) return;
+  const QvString name = impl.shapeName;
+  if (!impl.shapeStyleId.isNull() && shape.assignShapeName(name) == eQvOk) return;
+  if (const int number = r12ShapeNumber(name); number != 0 && !impl.shapeStyleId.isNull()) {
+    shape.assignShapeNumber(number);
+    return;
+  }
+  if (filer->auditRecord() != nullptr) return;
+  if (QvDbHostAppServices* services = servicesOf(impl))
+    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
 }
 
 // Flat R12 files keep no normal; the others keep it to 16 digits in the R12 form.
@@ -346,21 +394,27 @@ QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
     {QV_MEMBER(shapeNumber), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 7},
     {QV_MEMBER(shapeStyleId), .type = QvFieldType::kId, .reference = kQvHardPointerRef, .dxf = 7, .inR12 = true,
      .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12Style}},
+    {.member = "styleOfNumber", .dxf = 340, .hand = {.writeDxf = writeStyleOfNumberedShape, .readDxf = readStyleHandle}},
 QV_FIELD_ROWS_END(kShapeFields)
 
 const QvFieldRows<QvDbShapeImpl>& shapeFields() { return kShapeFields; }
 
 }  // namespace
 
+// A shape with a name, or with a number and a style, is written; one whose font cannot name it
+// goes out under its number (R2000 files with its style's handle, writeStyleOfNumberedShape) and
+// the missing font is told to the host. A shape with neither is left out with a warning.
 QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   const bool r12 = filer->dwgVersion() <= kQvDwgVersionR12;
-  if (!(r12 ? r12ShapeNameOf(*this) : shapeName()).isEmpty()) return QvDbEntity::writeDxf(filer);
+  const bool named = !shapeName().isEmpty();
+  const bool written = named || !r12ShapeNameOf(*this).isEmpty();
   QvDbHostAppServices* services = servicesOf(*shapeImpl());
-  if (services == nullptr) return eQvOk;
-  QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
-  services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
-                           : qvAuditMessage(services, eQvShapeStyleNotSetText));
-  return eQvOk;
+  if (!named && !r12 && services != nullptr) {
+    QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
+    services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
+                             : qvAuditMessage(services, eQvShapeStyleNotSetText));
+  }
+  return written ? QvDbEntity::writeDxf(filer) : eQvOk;
 }
 
 QvResultCode QvDbShape::writeDxfFields(QvDbDxfFiler* filer) const {
@@ -376,6 +430,7 @@ QvResultCode QvDbShape::readDxfFields(QvDbDxfFiler* filer) {
   Context context{*shapeImpl(), this, false};
   QvFieldContext<QvDbEntityImpl> common{*shapeImpl(), this, false};
   kShapeFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
+  resolveReadName(*this, filer);
   return eQvOk;
 }
 
@@ -403,9 +458,22 @@ QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  // The name is resolved once the style is known; a number no font names stays a number.
+  // The name is resolved once the style is known; a number no font names stays a number (an
+  // R12 DXF file names no style: a drawing of one shape file gives it). A name no font knows
+  // is kept and, outside an audit, warned of as the newer records' reading does.
   const QvString name = impl.shapeName;
-  if (!name.isEmpty() && assignShapeName(name) != eQvOk && !impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
+  if (name.isEmpty() || assignShapeName(name) == eQvOk) return eQvOk;
+  if (impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
+    if (const QvDbObjectId sole = soleShapeFileStyle(impl.database() != nullptr ? impl.database() : filer->database());
+        !sole.isNull()) {
+      impl.shapeStyleId = sole;
+      impl.adoptDatabase(sole.database());
+    }
+  if (!impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0) {
     assignShapeNumber(r12ShapeNumber(name));
+  } else if (filer->auditRecord() == nullptr) {
+    if (QvDbHostAppServices* services = servicesOf(impl))
+      services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+  }
   return eQvOk;
 }

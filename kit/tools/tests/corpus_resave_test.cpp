@@ -126,22 +126,10 @@ struct ListedDifference {
   const char* difference;
   const char* reason;
 };
-// A shape named in an R12 file needs its shape font to find its number; no font is read, so the
-// audit removes it.
-constexpr const char* kShapeByName = "a shape named without its font loses its number";
-// The shape lost leaves its block one entity short.
 // A hatch an R13 file keeps as a reference to a block of its strokes is read as the hatch: the
 // copy holds the hatch, neither the reference nor the block and its 1,299 lines.
 constexpr const char* kHatchStandIn = "an R13 hatch stand-in is read as the hatch";
 const ListedDifference kListedDifferences[] = {
-    {"dxf/sample_AC1015_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    {"dxf/sample_AC1015_ascii.dxf", "entities in \"*MODEL_SPACE\": 183 -> 182", kShapeByName},
-    {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    {"dxf/sample_AC1018_ascii.dxf", "entities in \"*MODEL_SPACE\": 183 -> 182", kShapeByName},
-    {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    {"dxf/sample_AC1009_ascii.dxf", "entities in \"*MODEL_SPACE\": 565 -> 564", kShapeByName},
-    {"dxf/sample_AC1009_binary.dxf", "SHAPE: 1 -> 0", kShapeByName},
-    {"dxf/sample_AC1009_binary.dxf", "entities in \"*MODEL_SPACE\": 565 -> 564", kShapeByName},
     {"r13-example.dwg", "HATCH: 0 -> 1", kHatchStandIn},
     {"r13-example.dwg", "INSERT: 12 -> 11", kHatchStandIn},
     {"r13-example.dwg", "LINE: 1367 -> 70", kHatchStandIn},

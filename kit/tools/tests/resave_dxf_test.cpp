@@ -68,6 +68,49 @@ std::map<std::string, std::string> graphicsSizesOf(const std::string& path) {
   return sizes;
 }
 
+// The text with the escapes "\U+00XX" of characters below 256 as the bytes of the ANSI_1252 code
+// page (the drawings' own): the two spellings of one character.
+std::string latinBytes(std::string text) {
+  for (std::size_t at = text.find("\\U+00"); at != std::string::npos; at = text.find("\\U+00", at + 1))
+    if (at + 7 <= text.size()) text.replace(at, 7, 1, char(std::stoi(text.substr(at + 5, 2), nullptr, 16)));
+  return text;
+}
+
+// What each MTEXT record of a text DXF file holds of its text, by handle: its contents (groups
+// 1 and 3 in order) and its "ACAD_MTEXT_COLUMN_INFO" block of extended data (empty without one).
+struct MTextHeld {
+  std::string contents, columns;
+  bool operator==(const MTextHeld&) const = default;
+};
+std::map<std::string, MTextHeld> mtextsOf(const std::string& path) {
+  std::ifstream in(path);
+  std::map<std::string, MTextHeld> texts;
+  std::string kind, handle;
+  MTextHeld held;
+  bool inColumns = false;
+  const auto close = [&] {
+    if (kind == "MTEXT" && !handle.empty()) texts[handle] = held;
+  };
+  for (const auto& [code, value] : textDxfGroups(in)) {
+    if (code == "0") {
+      close();
+      kind = value;
+      handle.clear();
+      held = MTextHeld();
+      inColumns = false;
+      continue;
+    }
+    if (kind != "MTEXT") continue;
+    if (code == "5") handle = value;
+    if (code == "1" || code == "3") held.contents += latinBytes(value);
+    if (value == "ACAD_MTEXT_COLUMN_INFO_BEGIN") inColumns = true;
+    if (inColumns) held.columns += code + " " + value + "\n";
+    if (value == "ACAD_MTEXT_COLUMN_INFO_END") inColumns = false;
+  }
+  close();
+  return texts;
+}
+
 class KitresaveDxf : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +164,96 @@ TEST_F(KitresaveDxf, EntitiesKeepTheirGraphicsStreamsInTextAndBinaryDxf) {
     const std::string binary = resaved(folder + input, "copy_binary.dxf", true);
     EXPECT_EQ(graphicsSizesOf(text), expected);
     EXPECT_EQ(graphicsSizesOf(resaved(binary, "binary_as_text.dxf", false)), expected);
+  }
+}
+
+// Multi-line texts keep their contents and columns in DXF copies as the drawing's own R2000 DXF
+// save holds them: paragraph breaks stay "\P" (the contents a newer program kept aside go back
+// to the file's) and the column settings travel in their "ACAD" block, from the DWG and from the
+// DXF file alike, text and binary.
+TEST_F(KitresaveDxf, MTextsKeepTheirContentsAndColumnsInDxf) {
+  const std::string folder = std::string(testDrawingsDir());
+  const std::map<std::string, MTextHeld> expected = mtextsOf(folder + "/dxf/sample_AC1015_ascii.dxf");
+  ASSERT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& text) { return !text.second.columns.empty(); }), 4);
+  for (const char* input : {"/dwg/r2000-sample.dwg", "/dxf/sample_AC1015_ascii.dxf"}) {
+    SCOPED_TRACE(input);
+    const std::string binary = resaved(folder + input, "copy_binary.dxf", true);
+    for (const std::string& copy : {resaved(folder + input, "copy.dxf", false), resaved(binary, "binary_as_text.dxf", false)}) {
+      const std::map<std::string, MTextHeld> held = mtextsOf(copy);
+      int compared = 0;
+      for (const auto& [handle, text] : held) {
+        const auto original = expected.find(handle);
+        if (original == expected.end()) continue;
+        ++compared;
+        EXPECT_EQ(text.contents, original->second.contents) << handle;
+        EXPECT_EQ(text.columns, original->second.columns) << handle;
+      }
+      EXPECT_GE(compared, 30);
+    }
+  }
+}
+
+// A shape whose font file is missing here comes through DXF copies: one read from a DWG file
+// under its number and style (a DWG copy of the DXF copy holds it again as the original does),
+// one read from a DXF file under its name; the name no font knows is told alike from an R12 and
+// from an R2000 file, so that a copy's re-save warns of nothing new.
+TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
+  const std::string folder = std::string(testDrawingsDir());
+  for (const char* input : {"/dxf/sample_AC1009_ascii.dxf", "/dxf/sample_AC1015_ascii.dxf"}) {
+    const KittoolRun run = kittoolRun("kitresave", folder + input + " " + folder_ + "/told.dxf");
+    EXPECT_NE(run.out.find("Can't resolve Shape name \"MY-SHAPE\""), std::string::npos) << input << run.out;
+  }
+  for (const char* input : {"/dwg/r10-entities.dwg", "/dwg/r2000-sample.dwg", "/dxf/sample_AC1015_ascii.dxf",
+                            "/dxf/sample_AC1009_ascii.dxf"}) {
+    SCOPED_TRACE(input);
+    const std::string original = dump(folder + input);
+    ASSERT_EQ(linesStartingWith(original, "ENTITY SHAPE ").size(), 1u);
+    for (const bool binary : {false, true}) {
+      const std::string copy = resaved(folder + input, binary ? "copy_binary.dxf" : "copy.dxf", binary);
+      EXPECT_EQ(linesStartingWith(dump(copy), "ENTITY SHAPE "), linesStartingWith(original, "ENTITY SHAPE "));
+    }
+  }
+  const std::string again = resaved(resaved(folder + "/dwg/r10-entities.dwg", "r10.dxf", false), "r10.dwg", false);
+  const KittoolRun copy = kittoolRun("hctdump", again, false);
+  const KittoolRun original = kittoolRun("hctdump", folder + "/dwg/r10-entities.dwg", false);
+  const auto shapeOf = [](const std::string& text) {
+    const std::size_t at = text.find("ENTITY SHAPE ");
+    return at == std::string::npos ? std::string() : text.substr(text.find('\n', at), text.find("ENTITY ", at + 1) - text.find('\n', at));
+  };
+  EXPECT_FALSE(shapeOf(original.out).empty());
+  EXPECT_EQ(shapeOf(copy.out), shapeOf(original.out));
+}
+
+// r13-example's wrapper proxies whose data hold no subclass marker, and the wrappers a wrapper
+// owns without naming them, come through DXF copies whole: a copy re-saved reads every record
+// back and warns of nothing the first save did not.
+TEST_F(KitresaveDxf, OlderProxiesAndTheRecordsTheyOwnComeThroughDxf) {
+  const std::string drawing = std::string(testDrawingsDir()) + "/dwg/r13-example.dwg";
+  const std::string dwg = dump(resaved(drawing, "r13-example.dwg", false));
+  const auto warningsOf = [](const std::string& said, const std::string& file) {
+    std::set<std::string> lines;
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);)
+      lines.insert(line.find(file) == std::string::npos ? line : line.substr(line.find(file) + file.size()));
+    return lines;
+  };
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    const std::string copy = folder_ + (binary ? "/r13-example_binary.dxf" : "/r13-example.dxf");
+    const KittoolRun first = kittoolRun("kitresave", std::string(binary ? "--binary " : "") + drawing + " " + copy);
+    ASSERT_EQ(first.status, 0) << first.out;
+    const std::string held = dump(copy);
+    for (const char* wrapper : {"392", "393", "394", "396", "397"})
+      EXPECT_NE(held.find(std::string("OBJECT ACAD_PROXY_OBJECT ") + wrapper + "\n"), std::string::npos) << wrapper;
+    EXPECT_EQ(linesStartingWith(held, "OBJECT ACAD_PROXY_OBJECT "), linesStartingWith(dwg, "OBJECT ACAD_PROXY_OBJECT "));
+    const std::string again = folder_ + "/again.dxf";
+    const KittoolRun second = kittoolRun("kitresave", std::string(binary ? "--binary " : "") + copy + " " + again);
+    ASSERT_EQ(second.status, 0) << second.out;
+    std::set<std::string> added;
+    const std::set<std::string> before = warningsOf(first.out, drawing);
+    for (const std::string& line : warningsOf(second.out, copy))
+      if (before.count(line) == 0) added.insert(line);
+    EXPECT_TRUE(added.empty()) << *added.begin();
   }
 }
 

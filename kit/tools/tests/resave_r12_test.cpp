@@ -201,3 +201,63 @@ TEST_F(KittoolResaveR12, PolyfaceMeshesKeepTheirVerticesAndFlagsInTheSamplesR12C
 }
 
 }  // namespace
+
+namespace {
+
+// The centre and size (groups 10, 40 and 41) of each viewport of a kitdump, in order.
+std::vector<std::string> viewportFramesOf(const std::string& dump) {
+  std::vector<std::string> frames;
+  std::istringstream in(dump);
+  bool viewport = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ENTITY ", 0) == 0) {
+      viewport = line.rfind("ENTITY VIEWPORT ", 0) == 0;
+      if (viewport) frames.emplace_back();
+    } else if (viewport && (line.rfind(" 10 ", 0) == 0 || line.rfind(" 40 ", 0) == 0 || line.rfind(" 41 ", 0) == 0)) {
+      frames.back() += line + ";";
+    }
+  }
+  return frames;
+}
+
+}  // namespace
+
+// The sample's paper-space viewports keep their centre and size in its R12 copies, DWG and DXF
+// (an R12 record held neither, and the re-read set each side to 1), and re-saving the copy
+// warns of no viewport.
+TEST_F(KittoolResaveR12, ViewportsKeepTheirFrameInR12Copies) {
+  const std::string input = std::string(testDrawingsDir()) + "/dwg/r2007-sample.dwg";
+  const KittoolRun original = kittoolRun("kitdump", input, false);
+  const std::vector<std::string> frames = viewportFramesOf(original.out);
+  ASSERT_GE(frames.size(), 2u);
+  for (const char* extension : {".dwg", ".dxf"}) {
+    SCOPED_TRACE(extension);
+    const std::string r12 = (folder_ / (std::string("sample-r12") + extension)).string();
+    ASSERT_EQ(kittoolRun("kitresave", "--r12 " + input + " " + r12).status, 0);
+    const KittoolRun again = kittoolRun("kitresave", "--r12 " + r12 + " " + (folder_ / (std::string("again") + extension)).string());
+    EXPECT_EQ(again.out.find("AcDbViewport"), std::string::npos) << again.out;
+    const std::vector<std::string> copied = viewportFramesOf(kittoolRun("kitdump", r12, false).out);
+    ASSERT_FALSE(copied.empty());
+    // R12 holds one paper space: the copy's viewports are those of the current layout.
+    for (const std::string& frame : copied) EXPECT_NE(std::find(frames.begin(), frames.end(), frame), frames.end()) << frame;
+  }
+}
+
+// Extended data handles naming what an R12 file gives no handle (materials, table records) go
+// out null, told at the save as a reading of the copy would report them; a re-save of the copy
+// tells nothing more, and a dimension's arrow override still becomes its block's name.
+TEST_F(KittoolResaveR12, ExtendedDataHandlesR12CannotHoldAreToldAtTheSave) {
+  const std::string input = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  for (const char* extension : {".dwg", ".dxf"}) {
+    SCOPED_TRACE(extension);
+    const std::string r12 = (folder_ / (std::string("sample-r12") + extension)).string();
+    const KittoolRun first = kittoolRun("kitresave", "--r12 " + input + " " + r12);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("AcDbCircle(E00): XData handle (DC0) (Invalid): Set to Null"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("AcDbText(919): XData handle (10) (Invalid): Set to Null"), std::string::npos) << first.out;
+    const KittoolRun again = kittoolRun("kitresave", "--r12 " + r12 + " " + (folder_ / (std::string("again") + extension)).string());
+    EXPECT_EQ(again.out.find("XData handle"), std::string::npos) << again.out;
+    const KittoolRun dump = kittoolRun("kitdump", "--all " + r12, false);
+    EXPECT_NE(dump.out.find(" 1000 \"ARCHTICK\""), std::string::npos);
+  }
+}

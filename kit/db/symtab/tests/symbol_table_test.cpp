@@ -34,6 +34,7 @@ TEST_F(SymtabTest, AddingATakenNameNamesTheRecordHoldingIt) {
   } catch (const QvError_DuplicateRecordName& error) {
     EXPECT_EQ(error.code(), 104u);
     EXPECT_EQ(error.recordId(), wall);
+    EXPECT_EQ(qvText(error.description()), u"Duplicate record name \"Wall\"") << "the message names it too";
   }
   EXPECT_EQ(tableImpl()->items().size(), 1u) << "nothing changes";
 }

@@ -1,7 +1,7 @@
 // Shapes: their one DWG record, the point kept in the plane of the normal, transforms that put
 // what does not keep the axes square into the width factor and obliquing angle, the audit that
-// removes a shape without style or number, and names no shape font can resolve (no font is
-// loaded yet: every name is unknown).
+// removes a shape without style or number, and names and numbers no shape font can resolve (no
+// font is loaded yet: every name is unknown).
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include "kit/db/core/tests/record_log_filer.h"
 
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/shape.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -24,6 +26,20 @@ class ShapeTest : public EntityTest {
     made->assignShapeStyleId(database_->valueTEXTSTYLE());
     made->assignSize(2.0);
     return made;
+  }
+  // A shape-file style of the test's database whose font file is nowhere to be found.
+  QvDbObjectId styleWithoutFont() {
+    QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
+    style->setIsShapeFile(true);
+    style->setFileName(u"missing.shx");
+    QvDbSymbolTablePtr styles(database_->textStyleTableId().openObject(kQvDbForWrite));
+    styles->tableImpl()->appendUnindexed(database_->addObject(style.get()));
+    style->setOwnerId(database_->textStyleTableId());
+    return style->objectId();
+  }
+  // The recorded item of a pointer to id.
+  static std::string pointerItem(int code, QvDbObjectId id) {
+    return std::to_string(code) + " i" + std::to_string(std::int64_t(reinterpret_cast<std::uintptr_t>(id.stub())));
   }
 };
 
@@ -90,9 +106,11 @@ TEST_F(ShapeTest, EachFormWritesTheItemsItAlwaysWrote) {
         "HP " + entityNarrow(qvHandleHexText(source->shapeStyleId().handle()))}},
       {"DXF",
        own(itemTexts(dxfItems(*source)), "100 "),
-       {"39 r4", "10 p1,-3.3999999999999999,-1.2000000000000004", "40 r2", "2 i1", "50 r0.5",
-        "41 r-0.80000000000000004", "51 r0.10000000000000001", "210 p0,0.59999999999999998,0.80000000000000004"}},
-      {"DXF at the defaults", own(itemTexts(dxfItems(*plain)), "100 "), {"10", "40 r2", "2 i1"}},
+       {"39 r4", "10 p1,-3.3999999999999999,-1.2000000000000004", "40 r2", "2 '132' i1", "50 r0.5",
+        "41 r-0.80000000000000004", "51 r0.10000000000000001", "210 p0,0.59999999999999998,0.80000000000000004",
+        pointerItem(340, source->shapeStyleId())}},
+      {"DXF at the defaults", own(itemTexts(dxfItems(*plain)), "100 "),
+       {"10", "40 r2", "2 '132' i1", pointerItem(340, plain->shapeStyleId())}},
       {"R12 DXF",
        own(itemTexts(dxfItems(*source, kR12Dxf, true)), "8 "),
        {"39 r4", "10 r1", "20 r-3.3999999999999999", "30 r-1.2000000000000004", "40 r2", "2 '132' i1", "50 r0.5",
@@ -177,7 +195,7 @@ TEST_F(ShapeTest, AuditCountsEachMissingPartAndErasesOnce) {
 }
 
 // No font tells a shape's name: the name a file gives is kept for writing back, the number
-// stays 0 (which the audit removes).
+// stays 0, and the audit keeps it (the font resolves it where it is found).
 TEST_F(ShapeTest, UnresolvedNamesAreKeptForWritingBack) {
   QvDbShapePtr made = shape();
   EXPECT_EQ(made->assignShapeName(u"BOX"), 128u);
@@ -186,22 +204,30 @@ TEST_F(ShapeTest, UnresolvedNamesAreKeptForWritingBack) {
 
   std::vector<RecordedItem> items = dxfItems(*made);
   EXPECT_EQ(entityNarrow(itemOf(items, 2)->text), "BOX");
+  EXPECT_EQ(itemOf(items, 340), nullptr);
   QvDbShapePtr read = dxfRead<QvDbShape>(items);
   EXPECT_EQ(entityNarrow(read->shapeName()), "BOX");
   EXPECT_EQ(read->shapeNumber(), 0);
+  read->assignShapeStyleId(QvDbObjectId());
+  EXPECT_EQ(read->assignShapeName(u"BOX"), 128u);
+  const QvDbObjectId id = read->objectId();
+  EntityAuditLog log(true);
+  read->entityImpl()->audit(read.get(), &log);
+  EXPECT_EQ(log.errorsFoundCount(), 0);
+  EXPECT_FALSE(id.isErased());
 }
 
-// A shape no font names reaches an R12 file by its number, the form an R12 DWG record keeps
-// and the kit's R12 readers take back; a newer DXF file, which names shapes, still leaves it
-// out (with a warning), and so does every file a shape without style or number.
-TEST_F(ShapeTest, AShapeWithoutItsFontIsFiledForR12ByItsNumber) {
+// A shape no font names reaches a DXF file by its number, the form an R12 DWG record keeps and
+// the kit's DXF readers take back, an R2000 file with its style's handle beside it (it names
+// shapes by name only); a shape without style or number is left out of every file.
+TEST_F(ShapeTest, AShapeWithoutItsFontIsFiledByItsNumber) {
   struct Case {
     int version;
     bool style, number;
     const char* name;  // the name group written; null when the shape is left out
   };
-  const Case cases[] = {{kR12FlatDxf, true, true, "132"}, {kR12Dxf, true, true, "132"}, {kR2000, true, true, nullptr},
-                        {kR12Dxf, false, true, nullptr},  {kR12Dxf, true, false, nullptr}};
+  const Case cases[] = {{kR12FlatDxf, true, true, "132"}, {kR12Dxf, true, true, "132"}, {kR2000, true, true, "132"},
+                        {kR12Dxf, false, true, nullptr},  {kR12Dxf, true, false, nullptr}, {kR2000, false, true, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.version << c.style << c.number);
     QvDbShapePtr made = shape();
@@ -221,6 +247,38 @@ TEST_F(ShapeTest, AShapeWithoutItsFontIsFiledForR12ByItsNumber) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(entityNarrow(name->text), c.name);
   }
+}
+
+// An R2000 record of a shape whose font is missing reads back as that shape of that style; a
+// number without the style's group stays a name no font knows; an R12 record's number takes
+// the drawing's one shape file.
+TEST_F(ShapeTest, AShapeFiledByItsNumberReadsBackWithItsStyle) {
+  const QvDbObjectId style = styleWithoutFont();
+  QvDbShapePtr made = shape();
+  made->assignShapeStyleId(style);
+  made->assignShapeNumber(131);
+  std::vector<RecordedItem> items = dxfItems(*made);
+  ASSERT_NE(itemOf(items, 340), nullptr);
+  QvDbShapePtr read = dxfRead<QvDbShape>(items);
+  EXPECT_EQ(read->shapeNumber(), 131);
+  EXPECT_EQ(read->shapeStyleId(), style);
+
+  items.erase(std::remove_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 340; }),
+              items.end());
+  QvDbShapePtr unstyled = dxfRead<QvDbShape>(items);
+  EXPECT_EQ(unstyled->shapeNumber(), 0);
+  EXPECT_EQ(entityNarrow(unstyled->shapeName()), "131");
+
+  // An R12 file names no style: the drawing's one shape file gives it, two leave the number a
+  // name no font knows.
+  const std::vector<RecordedItem> r12 = dxfItems(*made, kR12Dxf, true);
+  QvDbShapePtr fromR12 = dxfRead<QvDbShape>(r12, true, kR12Dxf);
+  EXPECT_EQ(fromR12->shapeNumber(), 131);
+  EXPECT_EQ(fromR12->shapeStyleId(), style);
+  styleWithoutFont();
+  QvDbShapePtr ambiguous = dxfRead<QvDbShape>(r12, true, kR12Dxf);
+  EXPECT_EQ(ambiguous->shapeNumber(), 0);
+  EXPECT_TRUE(ambiguous->shapeStyleId().isNull());
 }
 
 }  // namespace
