@@ -1,5 +1,8 @@
 #include "frontend/convert/conversion.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 #include <optional>
 #include <set>
@@ -127,7 +130,8 @@ class ConversionRun {
   bool NothingWasDrawn(const std::vector<std::string>& leftOut);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
-                       std::string& reason, std::vector<std::string>& kitWarnings);
+                       std::string& reason, std::vector<std::string>& kitWarnings,
+                       bool* copyNotWritten = nullptr);
   bool WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper);
   bool WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
                     std::size_t index, const std::string& layout);
@@ -239,8 +243,12 @@ bool ConversionRun::Finish(OutputDocument& document) {
   return true;
 }
 
+// copyNotWritten, when given, tells a copy that failed for the system's fault (the temporary
+// folder or file cannot be made, the copy cannot be written) from one the drawing failed.
 bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
-                                    std::string& reason, std::vector<std::string>& kitWarnings) {
+                                    std::string& reason, std::vector<std::string>& kitWarnings,
+                                    bool* copyNotWritten) {
+  if (copyNotWritten) *copyNotWritten = true;
   if (!tempFolder_) {
     tempFolder_ = PrivateTempFolder::Create(reason);
     if (!tempFolder_) return false;
@@ -248,7 +256,8 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
   const auto name = CreateUniqueFile(tempFolder_->path(), input.stem().native(), "",
                                      input.extension().native());
   if (!name) {
-    reason = "Can't create a temporary file in " + tempFolder_->path().string();
+    reason = "Can't create a temporary file in " + tempFolder_->path().string() + ": " +
+             std::strerror(errno);
     return false;
   }
   copy.path = *name;
@@ -260,6 +269,7 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
                                                extension, tempFolder_->path());
   reason = result.reason;
   kitWarnings = result.warnings;
+  if (copyNotWritten) *copyNotWritten = result.copyNotWritten;
   return result.written;
 }
 
@@ -291,7 +301,14 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     return false;
   }
   std::string kitReason;
-  if (!MakeResavedCopy(input, copy, kitReason, kitWarnings_)) {
+  bool copyNotWritten = false;
+  if (!MakeResavedCopy(input, copy, kitReason, kitWarnings_, &copyNotWritten)) {
+    if (copyNotWritten) {
+      // The program, not the drawing, could not go on: said as such, with no advice to repair.
+      refusal = DrawingState::Failed;
+      problem_ = std::string(DrawingStateText(refusal)) + ": " + CopyNotWritten(kitReason).Text();
+      return false;
+    }
     refusal = DrawingState::InvalidFile;
     RefuseDrawing(reason, kitReason, refusal);
     return false;

@@ -39,13 +39,18 @@ class NullKit : public KitOperations {
   }
 };
 
-// Runs one attempt; false with reason set when it throws.
+// Runs one attempt; false with reason set when it throws (and notWritten when the drawing was
+// read but the copy could not be written).
 bool Attempt(KitOperations& kit, const std::filesystem::path& input,
              const std::filesystem::path& output, KitOutputKind kind, int32_t version,
-             std::string& reason) {
+             std::string& reason, bool& notWritten) {
+  notWritten = false;
   try {
     kit.ReadAuditWrite(input, output, kind, version);
     return true;
+  } catch (const KitOutputError& error) {
+    reason = error.what();
+    notWritten = true;
   } catch (const std::exception& error) {
     reason = error.what();
   } catch (...) {
@@ -57,7 +62,8 @@ bool Attempt(KitOperations& kit, const std::filesystem::path& input,
 // The second attempt, from a copy of input in tempFolder; the copy is removed afterwards.
 bool AttemptFromCopy(KitOperations& kit, const std::filesystem::path& input,
                      const std::filesystem::path& output, KitOutputKind kind, int32_t version,
-                     const std::filesystem::path& tempFolder, std::string& reason) {
+                     const std::filesystem::path& tempFolder, std::string& reason,
+                     bool& notWritten) {
   const auto copy = CreateUniqueFile(tempFolder, input.stem().native(), "_qvv_",
                                      input.extension().native());
   if (!copy) return false;  // keeps the first attempt's reason
@@ -65,7 +71,7 @@ bool AttemptFromCopy(KitOperations& kit, const std::filesystem::path& input,
   bool written = false;
   if (std::filesystem::copy_file(input, *copy, std::filesystem::copy_options::overwrite_existing,
                                  error))
-    written = Attempt(kit, *copy, output, kind, version, reason);
+    written = Attempt(kit, *copy, output, kind, version, reason, notWritten);
   std::filesystem::remove(*copy, error);
   return written;
 }
@@ -111,8 +117,12 @@ ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& i
   kit.SetCopyCheck(ToolkitCopyRefusal);
   const KitOutputKind kind = KitOutputKindForName(kindName);
   const int32_t version = KitWrittenVersion(kind, KitVersionForName(versionName));
-  result.written = Attempt(kit, input, output, kind, version, result.reason) ||
-                   AttemptFromCopy(kit, input, output, kind, version, tempFolder, result.reason);
+  bool notWritten = false;
+  result.written =
+      Attempt(kit, input, output, kind, version, result.reason, notWritten) ||
+      (!notWritten &&
+       AttemptFromCopy(kit, input, output, kind, version, tempFolder, result.reason, notWritten));
+  result.copyNotWritten = !result.written && notWritten;
   if (result.written) result.warnings = kit.TakeWarnings();
   kit.Stop();
   if (result.written) {

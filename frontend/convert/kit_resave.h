@@ -20,6 +20,13 @@ class KitError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A copy the kit read and audited but could not write (its folder cannot be written, the disk
+// is full, a file size limit): the fault lies with the system, not the drawing.
+class KitOutputError : public KitError {
+ public:
+  using KitError::KitError;
+};
+
 // Whether a copy the kit wrote (complete, at path, not yet in its output's place) may be
 // used: empty when it may, else why not.
 using KitCopyCheck = std::function<std::string(const std::string& path)>;
@@ -37,7 +44,9 @@ class KitOperations {
   // Stops the kit after a successful Start.
   virtual void Stop() = 0;
   // Reads input, audits it with repair and writes it to output (created or replaced) as
-  // kind in the kit's file version. Throws KitError (or any exception) on failure.
+  // kind in the kit's file version. Throws KitError (or any exception) on failure;
+  // KitOutputError when the drawing was read but output could not be written (a copy the
+  // copy check refuses is the drawing's fault: KitError).
   virtual void ReadAuditWrite(const std::filesystem::path& input,
                               const std::filesystem::path& output, KitOutputKind kind,
                               int32_t version) = 0;
@@ -83,6 +92,9 @@ int32_t KitWrittenVersion(KitOutputKind kind, int32_t version);
 struct ResaveResult {
   bool written = false;  // output holds the re-saved drawing
   std::string reason;    // when not written: why (the kit's start failure or last error)
+  // When not written: the drawing was read but no copy could be written or made (the temporary
+  // folder, the disk), a fault of the system rather than of the drawing.
+  bool copyNotWritten = false;
   std::vector<std::string> warnings;  // when written: what the copy could not keep, a line each
 };
 
