@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "frontend/convert/page_setup.h"
 #include "frontend/convert/pdf_document.h"
@@ -150,6 +151,10 @@ class ConversionRun {
   std::size_t paperPageCount_ = 0;
   std::string problem_;  // why the current drawing failed, reported after its state
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
+  // The source holds the re-saved copy open: its check opened it, so it is not opened again.
+  bool copyOpen_ = false;
+  // The copy's check opened something in the source: what it held before is closed.
+  bool sourceUsedByCheck_ = false;
   bool installationLacks_ = false;  // the source cannot open any drawing: the run ends
   std::vector<std::filesystem::path> written_;  // the PDF files finished so far
 };
@@ -249,6 +254,7 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
                                     std::string& reason, std::vector<std::string>& kitWarnings,
                                     bool* copyNotWritten) {
   if (copyNotWritten) *copyNotWritten = true;
+  copyOpen_ = sourceUsedByCheck_ = false;
   if (!tempFolder_) {
     tempFolder_ = PrivateTempFolder::Create(reason);
     if (!tempFolder_) return false;
@@ -265,8 +271,11 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
   if (extension.size() > 3) extension = extension.substr(extension.size() - 3);
   for (char& c : extension)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // The copy is checked by the source's own opening of it, which it then keeps.
   const ResaveResult result = ResaveAsOlderDwg(services_.kit, input, copy.path, "ACAD2000",
-                                               extension, tempFolder_->path());
+                                               extension, tempFolder_->path(), &services_.source);
+  copyOpen_ = result.openInReader;
+  sourceUsedByCheck_ = result.readerUsed;
   reason = result.reason;
   kitWarnings = result.warnings;
   if (copyNotWritten) *copyNotWritten = result.copyNotWritten;
@@ -331,6 +340,8 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
     if (MakeResavedCopy(job_.inputs[i], copy, kitReason, kitWarnings_)) {
       if (OpenResavedCopy(i, copy, reason)) return true;
       if (!services_.source.Open(job_.inputs[i], reason)) return false;
+    } else if (sourceUsedByCheck_ && !services_.source.Open(job_.inputs[i], reason)) {
+      return false;  // the check of a refused copy closed the drawing, which opens no more
     }
   }
   WarnAboutMending(i);
@@ -340,7 +351,7 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
 // Opens the re-saved copy of drawing i in its place, warning about what the copy could not
 // keep and what it needed mending for. False, with reason, when the copy does not open.
 bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason) {
-  if (!services_.source.Open(copy.path, reason)) return false;
+  if (!std::exchange(copyOpen_, false) && !services_.source.Open(copy.path, reason)) return false;
   for (const std::string& warning : kitWarnings_) Warn(i, warning);
   WarnAboutMending(i);
   return true;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "frontend/convert/drawing_source.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/platform/ascii_case.h"
@@ -88,6 +89,22 @@ std::string ToolkitCopyRefusal(const std::string& path) {
   return damage.empty() ? damage : "the re-saved copy is refused: " + damage;
 }
 
+KitCopyCheck ReaderCopyCheck(DrawingSource& reader, bool& opened, bool& used) {
+  return [&reader, &opened, &used](const std::string& path) {
+    opened = false;
+    used = true;
+    std::string reason;
+    if (!reader.Open(path, reason)) return "the re-saved copy is refused: " + reason;
+    std::string damage = hctReadDamageText();
+    if (!damage.empty()) {
+      reader.Close();
+      return "the re-saved copy is refused: " + damage;
+    }
+    opened = true;
+    return std::string();
+  };
+}
+
 std::unique_ptr<KitOperations> MakeNullKit() { return std::make_unique<NullKit>(); }
 
 std::vector<KitStaticModule> KitStaticModuleMap() { return {}; }
@@ -111,10 +128,14 @@ int32_t KitWrittenVersion(KitOutputKind kind, int32_t version) {
 
 ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& input,
                               const std::filesystem::path& output, std::string_view versionName,
-                              std::string_view kindName, const std::filesystem::path& tempFolder) {
+                              std::string_view kindName, const std::filesystem::path& tempFolder,
+                              DrawingSource* reader) {
   ResaveResult result;
   if (!kit.Start(result.reason)) return result;
-  kit.SetCopyCheck(ToolkitCopyRefusal);
+  if (reader != nullptr)
+    kit.SetCopyCheck(ReaderCopyCheck(*reader, result.openInReader, result.readerUsed));
+  else
+    kit.SetCopyCheck(ToolkitCopyRefusal);
   const KitOutputKind kind = KitOutputKindForName(kindName);
   const int32_t version = KitWrittenVersion(kind, KitVersionForName(versionName));
   bool notWritten = false;
@@ -124,7 +145,12 @@ ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& i
        AttemptFromCopy(kit, input, output, kind, version, tempFolder, result.reason, notWritten));
   result.copyNotWritten = !result.written && notWritten;
   if (result.written) result.warnings = kit.TakeWarnings();
+  kit.SetCopyCheck({});  // the check refers to result, which is handed out
   kit.Stop();
+  if (!result.written && result.openInReader) {
+    reader->Close();  // a copy checked but not put in place
+    result.openInReader = false;
+  }
   if (result.written) {
     result.reason.clear();
   } else {

@@ -88,6 +88,8 @@ KitOutputKind KitOutputKindForName(std::string_view name);
 // The version written for kind: DWG files are at least R12 (9, 10, 11, 13 become 16).
 int32_t KitWrittenVersion(KitOutputKind kind, int32_t version);
 
+class DrawingSource;
+
 // Outcome of a re-save.
 struct ResaveResult {
   bool written = false;  // output holds the re-saved drawing
@@ -96,6 +98,10 @@ struct ResaveResult {
   // folder, the disk), a fault of the system rather than of the drawing.
   bool copyNotWritten = false;
   std::vector<std::string> warnings;  // when written: what the copy could not keep, a line each
+  // With a reader: whether the reader holds the written copy open (checked as it was opened),
+  // and whether the check opened anything in it (what the reader held before is then closed).
+  bool openInReader = false;
+  bool readerUsed = false;
 };
 
 // The copy read back by the toolkit (started first when it is not): its file check, its read
@@ -103,12 +109,20 @@ struct ResaveResult {
 // gives "the re-saved copy is refused: " and the toolkit's reason; one it reads whole, "".
 std::string ToolkitCopyRefusal(const std::string& path);
 
+// The check of ToolkitCopyRefusal made by opening the copy through reader, the source that then
+// draws it: a copy it opens with no damage stays open in it, so that the copy is read once;
+// a refused one is closed. opened tells whether the last copy checked stays open, used whether
+// reader was asked to open anything.
+KitCopyCheck ReaderCopyCheck(DrawingSource& reader, bool& opened, bool& used);
+
 // Re-saves input as output (target versionName, output kind by kindName). Each copy is
-// checked by ToolkitCopyRefusal before it takes output's place. The first attempt
+// checked by ToolkitCopyRefusal before it takes output's place, or, with reader, by
+// ReaderCopyCheck through it (the result says whether the copy stays open there). The first attempt
 // reads input directly; when it throws, input is copied into tempFolder as
 // "<name>_qvv_<ext>" (or "<name>_qvv_<n><ext>") and read again from the copy. The copy is
 // always removed, and so is a partly written output of a failed re-save. The kit's warnings
 // of the attempt that wrote output come with the result.
 ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& input,
                               const std::filesystem::path& output, std::string_view versionName,
-                              std::string_view kindName, const std::filesystem::path& tempFolder);
+                              std::string_view kindName, const std::filesystem::path& tempFolder,
+                              DrawingSource* reader = nullptr);
