@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "frontend/convert/stop_signals.h"
-#include "kit/db/core/database/database.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/result_codes.h"
@@ -56,25 +55,19 @@ class DrawingKit : public KitOperations {
   void ReadAuditWrite(const std::filesystem::path& input, const std::filesystem::path& output,
                       KitOutputKind, int32_t version) override {
     if (services_ != nullptr) services_->warnings.clear();  // an earlier attempt's
-    QvDbDatabasePtr database;
-    try {
-      database = session_.readAndAudit(KitPath(input));
-    } catch (const QvError& error) {
-      throw KitError(Utf8(error.description()));
-    }
-    // A write that fails is the system's fault (the folder, the disk) unless the check refused
-    // the copy, which the drawing's damage makes.
-    bool refused = false;
+    // A write that fails to reach the file is the system's fault (the folder, the disk) unless
+    // the check refused the copy, which the drawing's damage makes.
+    bool refused = false, writing = false;
     const QvReplacingOutput::Check check = [&](const std::string& path) {
       std::string refusal = check_ ? check_(path) : std::string();
       refused = !refusal.empty();
       return refusal;
     };
     try {
-      session_.writeReplacing(*database, KitPath(output), version, 0, check);
+      session_.readAuditWrite(KitPath(input), KitPath(output), version, check, &writing);
     } catch (const QvError_FileException& error) {
-      if (refused || error.code() == eQvUserBreak) throw KitError(Utf8(error.description()));
-      throw KitOutputError(Utf8(error.description()));
+      if (writing && !refused && error.code() != eQvUserBreak) throw KitOutputError(Utf8(error.description()));
+      throw KitError(Utf8(error.description()));
     } catch (const QvError& error) {
       throw KitError(Utf8(error.description()));
     }
