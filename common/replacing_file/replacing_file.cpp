@@ -78,15 +78,61 @@ bool replacingResolveTarget(const std::string& path, std::string& target) {
   return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-int replacingCreateTemporary(const std::string& target, std::string& temporaryPath) {
+namespace {
+
+// The folder a temporary for target goes in ("." for a bare name).
+std::string folderOf(const std::string& target) {
+  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+// ".NAME.XXXXXX" beside target, with a fresh suffix.
+std::string hiddenName(const std::string& target) {
   const std::filesystem::path final(target);
   const std::string name = final.filename().string().substr(0, kTemporaryNameKeep);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = (final.parent_path() / ("." + name + "." + randomSuffix())).string();
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+  return (final.parent_path() / ("." + name + "." + randomSuffix())).string();
+}
+
+// The path through which the system names the open file of fd.
+std::string descriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+int replacingCreateTemporary(const std::string& target, std::string& temporaryPath) {
+  temporaryPath.clear();
+#ifdef O_TMPFILE
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    // A folder that cannot be written or is missing fails as a named file would; a file
+    // system without nameless files takes a named one.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   }
+#endif
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = hiddenName(target);
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      if (fd < 0) temporaryPath.clear();
+      return fd;
+    }
+  }
+  temporaryPath.clear();
   return -1;
+}
+
+bool replacingNameTemporary(int fd, const std::string& target, std::string& temporaryPath) {
+  if (!temporaryPath.empty()) return true;
+  const std::string source = descriptorPath(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = hiddenName(target);
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporaryPath = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 void replacingSyncFolder(const std::string& path) {

@@ -12,10 +12,20 @@
 // user may not write. A path naming nothing yet is its own target.
 bool replacingResolveTarget(const std::string& path, std::string& target);
 
-// Creates ".NAME.XXXXXX" beside target exclusively (never through a link; mode 0666 less the
-// umask, which the replaced file then has). The open descriptor, with its name in
-// temporaryPath, or -1 with errno set.
+// Creates the new version's file in target's folder (mode 0666 less the umask, which the
+// replaced file then has). Where the system makes files without a name (O_TMPFILE, with
+// /proc to name them by), the file has none until replacingNameTemporary gives it one, so that
+// a process ended by any means (a second signal, SIGKILL, an abort) leaves nothing behind;
+// temporaryPath is then empty. Elsewhere it is ".NAME.XXXXXX" beside target, made exclusively
+// (never through a link), and named in temporaryPath. The open descriptor, or -1 with errno
+// set.
 int replacingCreateTemporary(const std::string& target, std::string& temporaryPath);
+
+// Gives the file of fd (from replacingCreateTemporary, still open) its hidden name beside
+// target, ".NAME.XXXXXX", in temporaryPath, when it has none yet; the file is then renamed
+// over target as a named temporary is. True when it has its name; false, with errno set,
+// when it could not be given one (the file stays without a name and goes with fd).
+bool replacingNameTemporary(int fd, const std::string& target, std::string& temporaryPath);
 
 // Flushes the entries of path's folder to disk after a rename. The new version is already
 // complete under its name, so a folder that cannot be flushed is no failure.

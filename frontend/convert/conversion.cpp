@@ -1,9 +1,13 @@
 #include "frontend/convert/conversion.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "frontend/convert/page_setup.h"
 #include "frontend/convert/pdf_document.h"
@@ -127,7 +131,8 @@ class ConversionRun {
   bool NothingWasDrawn(const std::vector<std::string>& leftOut);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
-                       std::string& reason, std::vector<std::string>& kitWarnings);
+                       std::string& reason, std::vector<std::string>& kitWarnings,
+                       bool* copyNotWritten = nullptr);
   bool WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper);
   bool WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
                     std::size_t index, const std::string& layout);
@@ -146,6 +151,10 @@ class ConversionRun {
   std::size_t paperPageCount_ = 0;
   std::string problem_;  // why the current drawing failed, reported after its state
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
+  // The source holds the re-saved copy open: its check opened it, so it is not opened again.
+  bool copyOpen_ = false;
+  // The copy's check opened something in the source: what it held before is closed.
+  bool sourceUsedByCheck_ = false;
   bool installationLacks_ = false;  // the source cannot open any drawing: the run ends
   std::vector<std::filesystem::path> written_;  // the PDF files finished so far
 };
@@ -239,8 +248,13 @@ bool ConversionRun::Finish(OutputDocument& document) {
   return true;
 }
 
+// copyNotWritten, when given, tells a copy that failed for the system's fault (the temporary
+// folder or file cannot be made, the copy cannot be written) from one the drawing failed.
 bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
-                                    std::string& reason, std::vector<std::string>& kitWarnings) {
+                                    std::string& reason, std::vector<std::string>& kitWarnings,
+                                    bool* copyNotWritten) {
+  if (copyNotWritten) *copyNotWritten = true;
+  copyOpen_ = sourceUsedByCheck_ = false;
   if (!tempFolder_) {
     tempFolder_ = PrivateTempFolder::Create(reason);
     if (!tempFolder_) return false;
@@ -248,7 +262,8 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
   const auto name = CreateUniqueFile(tempFolder_->path(), input.stem().native(), "",
                                      input.extension().native());
   if (!name) {
-    reason = "Can't create a temporary file in " + tempFolder_->path().string();
+    reason = "Can't create a temporary file in " + tempFolder_->path().string() + ": " +
+             std::strerror(errno);
     return false;
   }
   copy.path = *name;
@@ -256,10 +271,14 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
   if (extension.size() > 3) extension = extension.substr(extension.size() - 3);
   for (char& c : extension)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // The copy is checked by the source's own opening of it, which it then keeps.
   const ResaveResult result = ResaveAsOlderDwg(services_.kit, input, copy.path, "ACAD2000",
-                                               extension, tempFolder_->path());
+                                               extension, tempFolder_->path(), &services_.source);
+  copyOpen_ = result.openInReader;
+  sourceUsedByCheck_ = result.readerUsed;
   reason = result.reason;
   kitWarnings = result.warnings;
+  if (copyNotWritten) *copyNotWritten = result.copyNotWritten;
   return result.written;
 }
 
@@ -291,7 +310,14 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     return false;
   }
   std::string kitReason;
-  if (!MakeResavedCopy(input, copy, kitReason, kitWarnings_)) {
+  bool copyNotWritten = false;
+  if (!MakeResavedCopy(input, copy, kitReason, kitWarnings_, &copyNotWritten)) {
+    if (copyNotWritten) {
+      // The program, not the drawing, could not go on: said as such, with no advice to repair.
+      refusal = DrawingState::Failed;
+      problem_ = std::string(DrawingStateText(refusal)) + ": " + CopyNotWritten(kitReason).Text();
+      return false;
+    }
     refusal = DrawingState::InvalidFile;
     RefuseDrawing(reason, kitReason, refusal);
     return false;
@@ -314,6 +340,8 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
     if (MakeResavedCopy(job_.inputs[i], copy, kitReason, kitWarnings_)) {
       if (OpenResavedCopy(i, copy, reason)) return true;
       if (!services_.source.Open(job_.inputs[i], reason)) return false;
+    } else if (sourceUsedByCheck_ && !services_.source.Open(job_.inputs[i], reason)) {
+      return false;  // the check of a refused copy closed the drawing, which opens no more
     }
   }
   WarnAboutMending(i);
@@ -323,7 +351,7 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
 // Opens the re-saved copy of drawing i in its place, warning about what the copy could not
 // keep and what it needed mending for. False, with reason, when the copy does not open.
 bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason) {
-  if (!services_.source.Open(copy.path, reason)) return false;
+  if (!std::exchange(copyOpen_, false) && !services_.source.Open(copy.path, reason)) return false;
   for (const std::string& warning : kitWarnings_) Warn(i, warning);
   WarnAboutMending(i);
   return true;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "frontend/convert/drawing_source.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/platform/ascii_case.h"
@@ -39,13 +40,18 @@ class NullKit : public KitOperations {
   }
 };
 
-// Runs one attempt; false with reason set when it throws.
+// Runs one attempt; false with reason set when it throws (and notWritten when the drawing was
+// read but the copy could not be written).
 bool Attempt(KitOperations& kit, const std::filesystem::path& input,
              const std::filesystem::path& output, KitOutputKind kind, int32_t version,
-             std::string& reason) {
+             std::string& reason, bool& notWritten) {
+  notWritten = false;
   try {
     kit.ReadAuditWrite(input, output, kind, version);
     return true;
+  } catch (const KitOutputError& error) {
+    reason = error.what();
+    notWritten = true;
   } catch (const std::exception& error) {
     reason = error.what();
   } catch (...) {
@@ -57,7 +63,8 @@ bool Attempt(KitOperations& kit, const std::filesystem::path& input,
 // The second attempt, from a copy of input in tempFolder; the copy is removed afterwards.
 bool AttemptFromCopy(KitOperations& kit, const std::filesystem::path& input,
                      const std::filesystem::path& output, KitOutputKind kind, int32_t version,
-                     const std::filesystem::path& tempFolder, std::string& reason) {
+                     const std::filesystem::path& tempFolder, std::string& reason,
+                     bool& notWritten) {
   const auto copy = CreateUniqueFile(tempFolder, input.stem().native(), "_qvv_",
                                      input.extension().native());
   if (!copy) return false;  // keeps the first attempt's reason
@@ -65,7 +72,7 @@ bool AttemptFromCopy(KitOperations& kit, const std::filesystem::path& input,
   bool written = false;
   if (std::filesystem::copy_file(input, *copy, std::filesystem::copy_options::overwrite_existing,
                                  error))
-    written = Attempt(kit, *copy, output, kind, version, reason);
+    written = Attempt(kit, *copy, output, kind, version, reason, notWritten);
   std::filesystem::remove(*copy, error);
   return written;
 }
@@ -80,6 +87,22 @@ std::string ToolkitCopyRefusal(const std::string& path) {
   if (reader.Open(path, damage)) damage = hctReadDamageText();
   reader.Close();
   return damage.empty() ? damage : "the re-saved copy is refused: " + damage;
+}
+
+KitCopyCheck ReaderCopyCheck(DrawingSource& reader, bool& opened, bool& used) {
+  return [&reader, &opened, &used](const std::string& path) {
+    opened = false;
+    used = true;
+    std::string reason;
+    if (!reader.Open(path, reason)) return "the re-saved copy is refused: " + reason;
+    std::string damage = hctReadDamageText();
+    if (!damage.empty()) {
+      reader.Close();
+      return "the re-saved copy is refused: " + damage;
+    }
+    opened = true;
+    return std::string();
+  };
 }
 
 std::unique_ptr<KitOperations> MakeNullKit() { return std::make_unique<NullKit>(); }
@@ -105,16 +128,29 @@ int32_t KitWrittenVersion(KitOutputKind kind, int32_t version) {
 
 ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& input,
                               const std::filesystem::path& output, std::string_view versionName,
-                              std::string_view kindName, const std::filesystem::path& tempFolder) {
+                              std::string_view kindName, const std::filesystem::path& tempFolder,
+                              DrawingSource* reader) {
   ResaveResult result;
   if (!kit.Start(result.reason)) return result;
-  kit.SetCopyCheck(ToolkitCopyRefusal);
+  if (reader != nullptr)
+    kit.SetCopyCheck(ReaderCopyCheck(*reader, result.openInReader, result.readerUsed));
+  else
+    kit.SetCopyCheck(ToolkitCopyRefusal);
   const KitOutputKind kind = KitOutputKindForName(kindName);
   const int32_t version = KitWrittenVersion(kind, KitVersionForName(versionName));
-  result.written = Attempt(kit, input, output, kind, version, result.reason) ||
-                   AttemptFromCopy(kit, input, output, kind, version, tempFolder, result.reason);
+  bool notWritten = false;
+  result.written =
+      Attempt(kit, input, output, kind, version, result.reason, notWritten) ||
+      (!notWritten &&
+       AttemptFromCopy(kit, input, output, kind, version, tempFolder, result.reason, notWritten));
+  result.copyNotWritten = !result.written && notWritten;
   if (result.written) result.warnings = kit.TakeWarnings();
+  kit.SetCopyCheck({});  // the check refers to result, which is handed out
   kit.Stop();
+  if (!result.written && result.openInReader) {
+    reader->Close();  // a copy checked but not put in place
+    result.openInReader = false;
+  }
   if (result.written) {
     result.reason.clear();
   } else {

@@ -20,6 +20,13 @@ class KitError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A copy the kit read and audited but could not write (its folder cannot be written, the disk
+// is full, a file size limit): the fault lies with the system, not the drawing.
+class KitOutputError : public KitError {
+ public:
+  using KitError::KitError;
+};
+
 // Whether a copy the kit wrote (complete, at path, not yet in its output's place) may be
 // used: empty when it may, else why not.
 using KitCopyCheck = std::function<std::string(const std::string& path)>;
@@ -37,7 +44,9 @@ class KitOperations {
   // Stops the kit after a successful Start.
   virtual void Stop() = 0;
   // Reads input, audits it with repair and writes it to output (created or replaced) as
-  // kind in the kit's file version. Throws KitError (or any exception) on failure.
+  // kind in the kit's file version. Throws KitError (or any exception) on failure;
+  // KitOutputError when the drawing was read but output could not be written (a copy the
+  // copy check refuses is the drawing's fault: KitError).
   virtual void ReadAuditWrite(const std::filesystem::path& input,
                               const std::filesystem::path& output, KitOutputKind kind,
                               int32_t version) = 0;
@@ -79,11 +88,20 @@ KitOutputKind KitOutputKindForName(std::string_view name);
 // The version written for kind: DWG files are at least R12 (9, 10, 11, 13 become 16).
 int32_t KitWrittenVersion(KitOutputKind kind, int32_t version);
 
+class DrawingSource;
+
 // Outcome of a re-save.
 struct ResaveResult {
   bool written = false;  // output holds the re-saved drawing
   std::string reason;    // when not written: why (the kit's start failure or last error)
+  // When not written: the drawing was read but no copy could be written or made (the temporary
+  // folder, the disk), a fault of the system rather than of the drawing.
+  bool copyNotWritten = false;
   std::vector<std::string> warnings;  // when written: what the copy could not keep, a line each
+  // With a reader: whether the reader holds the written copy open (checked as it was opened),
+  // and whether the check opened anything in it (what the reader held before is then closed).
+  bool openInReader = false;
+  bool readerUsed = false;
 };
 
 // The copy read back by the toolkit (started first when it is not): its file check, its read
@@ -91,12 +109,20 @@ struct ResaveResult {
 // gives "the re-saved copy is refused: " and the toolkit's reason; one it reads whole, "".
 std::string ToolkitCopyRefusal(const std::string& path);
 
+// The check of ToolkitCopyRefusal made by opening the copy through reader, the source that then
+// draws it: a copy it opens with no damage stays open in it, so that the copy is read once;
+// a refused one is closed. opened tells whether the last copy checked stays open, used whether
+// reader was asked to open anything.
+KitCopyCheck ReaderCopyCheck(DrawingSource& reader, bool& opened, bool& used);
+
 // Re-saves input as output (target versionName, output kind by kindName). Each copy is
-// checked by ToolkitCopyRefusal before it takes output's place. The first attempt
+// checked by ToolkitCopyRefusal before it takes output's place, or, with reader, by
+// ReaderCopyCheck through it (the result says whether the copy stays open there). The first attempt
 // reads input directly; when it throws, input is copied into tempFolder as
 // "<name>_qvv_<ext>" (or "<name>_qvv_<n><ext>") and read again from the copy. The copy is
 // always removed, and so is a partly written output of a failed re-save. The kit's warnings
 // of the attempt that wrote output come with the result.
 ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& input,
                               const std::filesystem::path& output, std::string_view versionName,
-                              std::string_view kindName, const std::filesystem::path& tempFolder);
+                              std::string_view kindName, const std::filesystem::path& tempFolder,
+                              DrawingSource* reader = nullptr);

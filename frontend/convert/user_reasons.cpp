@@ -101,6 +101,12 @@ UserReason CopyRefusal(std::string_view copyReason) {
           "the copy the drawing kit made cannot be opened: " + std::string(copyReason)};
 }
 
+UserReason CopyNotWritten(std::string_view copyReason) {
+  return {"the working copy this drawing needs could not be written in the temporary folder. "
+          "Make room on its disk or name a folder you may write with TMPDIR, and convert it again.",
+          std::string(copyReason)};
+}
+
 UserReason LayoutFailure(std::string_view layout) {
   return {"the layout \"" + std::string(layout) + "\" could not be drawn, so its page is empty. " +
               std::string(kRepairDrawing),

@@ -29,6 +29,12 @@ UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
 // drawing is damaged, and is to be repaired whatever its release.
 UserReason CopyRefusal(std::string_view copyReason);
 
+// The reason of a drawing the program could not convert because the working copy it needed (a
+// DWG 2000 copy the drawing kit writes in the temporary folder) could not be made or written,
+// for copyReason: the temporary folder cannot be made or written, or the disk is full. The
+// drawing is not at fault; the advice names TMPDIR.
+UserReason CopyNotWritten(std::string_view copyReason);
+
 // The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
 UserReason LayoutFailure(std::string_view layout);
 

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -54,9 +56,16 @@ bool IsTrashName(const std::string& name) {
 
 using FileId = std::pair<dev_t, ino_t>;
 
-std::optional<FileId> FolderId(const fs::path& folder) {
+// The identity of folder; none for what is no folder, with error set when it could not be
+// looked at for another cause than its absence (a path longer than the system takes, no
+// permission to search a folder above it).
+std::optional<FileId> FolderId(const fs::path& folder, std::error_code* error = nullptr) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (::stat(folder.c_str(), &info) != 0) {
+    if (error != nullptr && errno != ENOENT && errno != ENOTDIR) *error = std::error_code(errno, std::generic_category());
+    return std::nullopt;
+  }
+  if (!S_ISDIR(info.st_mode)) return std::nullopt;
   return FileId{info.st_dev, info.st_ino};
 }
 
@@ -72,8 +81,12 @@ struct WalkCallbacks {
 void WalkTree(const fs::path& root, bool includeSubfolders, const fs::path& skipped,
               const WalkCallbacks& report) {
   std::set<FileId> entered;
+  // A folder that cannot be looked at (its path longer than the system takes) is reported as
+  // one that cannot be read.
   auto enter = [&](const fs::path& folder) {
-    const std::optional<FileId> id = FolderId(folder);
+    std::error_code error;
+    const std::optional<FileId> id = FolderId(folder, &error);
+    if (error) report.onUnreadable(folder, error);
     return id && !IsTrashFolder(folder) && entered.insert(*id).second;
   };
   auto list = [&](const fs::path& relative) {

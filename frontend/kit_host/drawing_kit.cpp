@@ -55,8 +55,19 @@ class DrawingKit : public KitOperations {
   void ReadAuditWrite(const std::filesystem::path& input, const std::filesystem::path& output,
                       KitOutputKind, int32_t version) override {
     if (services_ != nullptr) services_->warnings.clear();  // an earlier attempt's
+    // A write that fails to reach the file is the system's fault (the folder, the disk) unless
+    // the check refused the copy, which the drawing's damage makes.
+    bool refused = false, writing = false;
+    const QvReplacingOutput::Check check = [&](const std::string& path) {
+      std::string refusal = check_ ? check_(path) : std::string();
+      refused = !refusal.empty();
+      return refusal;
+    };
     try {
-      session_.readAuditWrite(KitPath(input), KitPath(output), version, check_);
+      session_.readAuditWrite(KitPath(input), KitPath(output), version, check, &writing);
+    } catch (const QvError_FileException& error) {
+      if (writing && !refused && error.code() != eQvUserBreak) throw KitOutputError(Utf8(error.description()));
+      throw KitError(Utf8(error.description()));
     } catch (const QvError& error) {
       throw KitError(Utf8(error.description()));
     }

@@ -90,6 +90,7 @@ void PdfOutputFile::finish() {
 
 void PdfOutputFile::commit() {
   if (::fsync(fd_) != 0) ThrowIo("could not write '" + path_ + "'");
+  if (!replacingNameTemporary(fd_, path_, temporaryPath_)) ThrowIo("could not write '" + path_ + "'");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) ThrowIo("could not close '" + path_ + "'");

@@ -66,7 +66,9 @@ void QvKitHostSession::writeReplacing(QvDbDatabase& database, const QvString& ou
 }
 
 void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
-                                      const QvReplacingOutput::Check& check) {
+                                      const QvReplacingOutput::Check& check, bool* writing) {
+  if (writing != nullptr) *writing = false;
   QvDbDatabasePtr database = readAndAudit(input);
+  if (writing != nullptr) *writing = true;
   writeReplacing(*database, output, version, 0, check);
 }

@@ -46,9 +46,10 @@ class QvKitHostSession {
   // check refuses throws 50 naming output with check's reason, and output stays as it was.
   void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType = 0,
                       const QvReplacingOutput::Check& check = {});
-  // readAndAudit, then writeReplacing (with check).
+  // readAndAudit, then writeReplacing (with check). *writing, when given, tells a failure of
+  // the write (set once the drawing is read and audited) from one of the read.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
-                      const QvReplacingOutput::Check& check = {});
+                      const QvReplacingOutput::Check& check = {}, bool* writing = nullptr);
 
  private:
   QvKitServicesPtr services_;

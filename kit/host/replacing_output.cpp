@@ -1,5 +1,6 @@
 #include "kit/host/replacing_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +21,16 @@ QvReplacingOutput::QvReplacingOutput(const QvString& output) : output_(output) {
     temporary_.clear();
     throw QvError_FileException::fromErrno(eQvCantOpenFile, output, systemError);
   }
-  watchSlot_ = replacingWatchTemporary(temporary_);
+  if (temporary_.empty()) {
+    keeper_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (keeper_ < 0) {
+      const int systemError = errno;
+      ::close(descriptor);
+      throw QvError_FileException::fromErrno(eQvCantOpenFile, output, systemError);
+    }
+  } else {
+    watchSlot_ = replacingWatchTemporary(temporary_);
+  }
   try {
     stream_.adoptDescriptor(descriptor, output);  // errors name the output
   } catch (...) {
@@ -38,6 +48,17 @@ void QvReplacingOutput::commit(const Check& check) {
   } catch (const QvError&) {
     discard();
     throw;  // names the output with the system's reason
+  }
+  // A file made without a name gets its hidden one now, for the check and the rename.
+  if (keeper_ >= 0) {
+    const bool named = replacingNameTemporary(keeper_, target_, temporary_);
+    const int systemError = errno;
+    ::close(std::exchange(keeper_, -1));
+    if (!named) {
+      discard();
+      throw QvError_FileException::fromErrno(eQvFileWriteError, output_, systemError);
+    }
+    watchSlot_ = replacingWatchTemporary(temporary_);
   }
   if (const std::string refusal = check ? check(temporary_) : std::string(); !refusal.empty()) {
     discard();
@@ -61,6 +82,7 @@ void QvReplacingOutput::discard() {
       // The temporary goes anyway.
     }
   }
+  if (keeper_ >= 0) ::close(std::exchange(keeper_, -1));  // a file without a name goes with it
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   replacingForgetTemporary(std::exchange(watchSlot_, -1));

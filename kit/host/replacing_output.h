@@ -35,7 +35,10 @@ class QvReplacingOutput {
 
   QvString output_;
   std::string target_;     // the file replaced (a link at output followed)
-  std::string temporary_;  // empty once committed or discarded
+  std::string temporary_;  // empty while the file has no name, and once committed or discarded
+  // A second descriptor of a file made without a name, which keeps it until it is named at
+  // commit (the stream's own is closed first); -1 for a named one.
+  int keeper_ = -1;
   int watchSlot_ = -1;
   QvStaticRxObject<QvWrFileBuf> stream_;  // lives with the output
 };

@@ -1,3 +1,4 @@
+#include "kit/rx/error.h"
 #include "kit/tools/draw_trace.h"
 
 #include <algorithm>
@@ -383,7 +384,14 @@ double qvFitViewToChords(QvGsBaseVectorizeView& view, const QvGeExtents3d& exten
   for (const Figure& figure : figuresThrough(view, 1.0))
     for (const QvGePoint3d& p : figure.points) drawn.addPoint(p);
   if (!drawn.isValidExtents()) return 1.0;
-  const QvGeTransform3d toWorld = view.worldToDeviceMatrix().inverted();
+  // A field so vast (text 1e300 high) that the device's scale has no inverse keeps the view
+  // fitted to the extents.
+  QvGeTransform3d toWorld;
+  try {
+    toWorld = view.worldToDeviceMatrix().inverted();
+  } catch (const QvError&) {
+    return 1.0;
+  }
   QvGePoint3d low = drawn.minPoint(), high = drawn.maxPoint();
   lookAt(view, low.applyTransform(toWorld), high.applyTransform(toWorld));
   return measuredWidth / view.fieldWidth();

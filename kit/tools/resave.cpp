@@ -24,15 +24,18 @@ bool isEmptyFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0 && !error;
 }
 
-// The audit's findings as lines.
+// The audit's findings as lines: "NAME: VALUE (VALIDATION): DEFAULT".
 class FindingLines : public QvDbAuditInfo {
  public:
   explicit FindingLines(std::vector<std::string>* lines) : lines_(lines) {}
   void printError(const QvString& name, const QvString& value, const QvString& validation,
                   const QvString& defaultValue) override {
-    if (lines_ != nullptr)
-      lines_->push_back(qvPathToUtf8(name) + ": " + qvPathToUtf8(value) + " (" + qvPathToUtf8(validation) +
-                        "): " + qvPathToUtf8(defaultValue));
+    if (lines_ == nullptr) return;
+    // A part the finding leaves empty is left out with its punctuation.
+    std::string line = qvPathToUtf8(name) + ": " + qvPathToUtf8(value);
+    if (!validation.isEmpty()) line += " (" + qvPathToUtf8(validation) + ")";
+    if (!defaultValue.isEmpty()) line += ": " + qvPathToUtf8(defaultValue);
+    lines_->push_back(line);
   }
 
  private:

@@ -103,7 +103,41 @@ int32_t drawBlockOnce(HctWalk* walk, const HctBlockRecord& block, const HctMatri
   return hctDrawEntity(inner);
 }
 
-// Draws the block once per cell. 1; 0 when a recursive walk failed for memory.
+// The device length of one step between cells (along a row when across is false): the step
+// placed by w, in drawing units, times the view's device scale; 0 when the view does not tell.
+double deviceStep(const HctWalk* walk, const HctMatrix& w, const Placement& p, bool across) {
+  const double scale = walk->view ? walk->view->curveScale : 0.0;
+  if (!(scale > 0.0) || !std::isfinite(scale)) return 0.0;
+  const double c = std::cos(p.rotation), s = std::sin(p.rotation);
+  const double spacing = across ? p.rowSpacing : p.columnSpacing;
+  const HctPoint3d from = p.insertion;
+  const HctPoint3d to{from.x + spacing * (across ? -s : c), from.y + spacing * (across ? c : s), from.z};
+  HctPoint3d a, b;
+  hctTransformPoint3d(from, w, &a);
+  hctTransformPoint3d(to, w, &b);
+  const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) * scale;
+  return std::isfinite(length) ? length : 0.0;
+}
+
+// Every how many cells one is drawn along a line of count cells a step apart on the device:
+// cells nearer than a device unit to one drawn add nothing the device shows (a multiple
+// insert spaced finer than its pixels), so only one in each device unit is drawn, and the
+// last cell of the line always.
+int32_t cellStride(double step, int32_t count) {
+  if (count <= 1 || !(step > 0.0) || step >= 1.0) return 1;
+  const double stride = std::ceil(1.0 / step);
+  return stride >= double(count) ? count : int32_t(stride);
+}
+
+// The next cell drawn after index along a line of count cells every stride.
+int32_t nextCell(int32_t index, int32_t stride, int32_t count) {
+  if (index == count - 1) return count;
+  const int64_t next = int64_t(index) + stride;
+  return next >= count ? count - 1 : int32_t(next);
+}
+
+// Draws the block once per cell, cells finer than the device thinned to one per device unit.
+// 1; 0 when a recursive walk failed for memory.
 int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w,
                   const Placement& p) {
   const HctDrawCall& call = *walk->call;
@@ -117,12 +151,21 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
   const HctRenderState* state = hctRenderState();
   const int64_t bound = state != nullptr && state->insertCellBound > 0 ? state->insertCellBound : kHctMaxInsertCells;
   int32_t result = 1;
-  for (int32_t r = 0; r < p.rows && result; ++r) {
-    for (int32_t c = 0; c < p.columns && result; ++c) {
+  const int32_t rowStride = cellStride(deviceStep(walk, w, p, true), p.rows);
+  const int32_t columnStride = cellStride(deviceStep(walk, w, p, false), p.columns);
+  // The cells the thinning leaves to draw, for the count of those past the bound.
+  const auto drawnAlong = [](int32_t count, int32_t stride) {
+    return stride <= 1 ? int64_t(count) : int64_t((count - 1 + stride - 1) / stride) + 1;
+  };
+  const int64_t drawnColumns = drawnAlong(p.columns, columnStride);
+  int64_t rowsDone = 0;
+  for (int32_t r = 0; r < p.rows && result; r = nextCell(r, rowStride, p.rows), ++rowsDone) {
+    int64_t columnsDone = 0;
+    for (int32_t c = 0; c < p.columns && result; c = nextCell(c, columnStride, p.columns), ++columnsDone) {
       if (++outermost->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
-        hctCountCellsLeftOut(int64_t(p.rows - r) * p.columns - c, bound);
-        r = p.rows;
+        hctCountCellsLeftOut((drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone, bound);
+        r = p.rows - 1;
         break;
       }
       const HctMatrix v = cellMatrix(w, p, r, c);

@@ -11,7 +11,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 #include "tests/support/test_scratch.h"
 
 namespace {
@@ -60,8 +63,8 @@ TEST(ReplacingFile, TargetIsThePathOrTheFileALinkLeadsToAndNothingElse) {
   }
 }
 
-// The temporary is hidden, beside its target, never made through a link, with the mode new
-// files get; a folder that does not exist gives -1.
+// The temporary, once named, is hidden, beside its target, with the mode new files get; a
+// folder that does not exist gives -1.
 TEST(ReplacingFile, TemporaryIsHiddenBesideTheTargetWithTheModeOfNewFiles) {
   const fs::path folder = freshFolder("replacing_temporary");
   const mode_t mask = ::umask(022);
@@ -69,6 +72,7 @@ TEST(ReplacingFile, TemporaryIsHiddenBesideTheTargetWithTheModeOfNewFiles) {
   const int fd = replacingCreateTemporary((folder / "out.dwg").string(), temporary);
   ::umask(mask);
   ASSERT_GE(fd, 0);
+  ASSERT_TRUE(replacingNameTemporary(fd, (folder / "out.dwg").string(), temporary)) << std::strerror(errno);
   ::close(fd);
   EXPECT_EQ(fs::path(temporary).parent_path(), folder);
   EXPECT_EQ(fs::path(temporary).filename().string().rfind(".out.dwg.", 0), 0u) << temporary;
@@ -76,6 +80,45 @@ TEST(ReplacingFile, TemporaryIsHiddenBesideTheTargetWithTheModeOfNewFiles) {
   ASSERT_EQ(::stat(temporary.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);
   EXPECT_EQ(replacingCreateTemporary((folder / "missing" / "out.dwg").string(), temporary), -1);
+}
+
+// Until it is named, the new version has no name in its folder: a process ended by SIGKILL,
+// an abort or a second signal while writing leaves nothing beside the target; once named, it
+// takes the target's place whole.
+TEST(ReplacingFile, AnUnnamedTemporaryLeavesNothingWhenTheProcessEndsAndIsPutInPlaceWhole) {
+  const fs::path folder = freshFolder("replacing_unnamed");
+  const std::string target = (folder / "out.pdf").string();
+  std::ofstream(target) << "old";
+  for (int signal : {SIGKILL, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string temporary;
+      const int fd = replacingCreateTemporary(target, temporary);
+      if (fd < 0 || ::write(fd, "partial", 7) != 7) ::_exit(3);
+      ::signal(SIGABRT, SIG_DFL);
+      ::raise(signal);
+      ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
+  }
+  std::string temporary;
+  const int fd = replacingCreateTemporary(target, temporary);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "new", 3), 3);
+  ASSERT_TRUE(replacingNameTemporary(fd, target, temporary)) << std::strerror(errno);
+  ::close(fd);
+  ASSERT_EQ(::rename(temporary.c_str(), target.c_str()), 0);
+  std::ifstream in(target);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 // A watched temporary goes with the signal that ends the process; a forgotten one stays.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -239,6 +240,45 @@ TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
     ASSERT_EQ(sink_.messages.size(), 1u);
     EXPECT_EQ(sink_.messages[0].text, In(c.name).string() + ": " + c.reason);
     EXPECT_EQ(int(kit_.inputs.size()), c.kitAttempts);
+    EXPECT_TRUE(PdfFiles(out_).empty());
+  }
+}
+
+// A drawing the kit reads but whose working copy the system cannot take (the temporary folder
+// cannot be made, the disk is full) is no invalid drawing: it fails, saying what to mend, with
+// no advice to repair it and no second attempt.
+TEST_F(ConversionTest, ACopyTheSystemCannotTakeFailsWithoutBlamingTheDrawing) {
+  const std::string sentence =
+      "the working copy this drawing needs could not be written in the temporary folder. Make "
+      "room on its disk or name a folder you may write with TMPDIR, and convert it again.";
+  const char* const kept = std::getenv("TMPDIR");
+  const std::string keptValue = kept != nullptr ? kept : "";
+  struct Case {
+    const char* what;
+    bool diskFull;
+    const char* tmpdir;  // nullptr: as it is
+    const char* details;
+    int attempts;
+  } cases[] = {
+      {"the disk is full", true, nullptr, "Can't write file: ", 1},
+      {"TMPDIR names no folder", false, "/nonexistent/temporary", "Can't create a temporary folder in /nonexistent/temporary/", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit_ = FakeKit{};
+    kit_.outputFails = c.diskFull;
+    sink_.messages.clear();
+    source_.releases = {{"old.dwg", "DWG 2004"}};
+    fs::create_directories(In(""));
+    std::ofstream(In("old.dwg")) << "a drawing";
+    if (c.tmpdir != nullptr) ::setenv("TMPDIR", c.tmpdir, 1);
+    const ConversionSummary summary = RunCommandLine({"old.dwg"});
+    if (kept != nullptr) ::setenv("TMPDIR", keptValue.c_str(), 1); else ::unsetenv("TMPDIR");
+    EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
+    EXPECT_EQ(int(kit_.inputs.size()), c.attempts);
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    const std::string lead = In("old.dwg").string() + ": Failed: " + sentence + "\nDetails: ";
+    EXPECT_EQ(sink_.messages[0].text.rfind(lead + c.details, 0), 0u) << sink_.messages[0].text;
     EXPECT_TRUE(PdfFiles(out_).empty());
   }
 }

@@ -131,6 +131,7 @@ class FakeSource : public DrawingSource {
 class FakeKit : public KitOperations {
  public:
   int failures = 0;
+  bool outputFails = false;  // every attempt reads the drawing but cannot write the copy
   bool startFails = false;
   bool available = true;
   int starts = 0, stops = 0;
@@ -153,6 +154,7 @@ class FakeKit : public KitOperations {
     kinds.push_back(kind);
     inputExisted = inputExisted && std::filesystem::exists(input);
     std::ofstream(output, std::ios::binary) << "partial";
+    if (outputFails) throw KitOutputError("Can't write file: " + output.string() + " (No space left on device)");
     if (failures > 0) {
       --failures;
       throw KitError("cannot read " + input.filename().string());

@@ -1,7 +1,14 @@
 #include "frontend/files/drawing_scan.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "frontend/platform/ascii_case.h"
 #include "frontend/platform/tests/test_folders.h"
@@ -145,6 +152,42 @@ TEST(CollectDrawings, LeavesTheOutputFolderOutOfTheScan) {
       EXPECT_FALSE(fs::exists(out / absent)) << c.output << " " << absent;
     EXPECT_TRUE(fs::is_directory(out / "sub")) << c.output;
   }
+}
+
+// A folder whose path is longer than the system takes cannot be entered: it is reported as a
+// folder that cannot be read, naming the reason, never skipped without a word; the drawings
+// above it are collected.
+TEST(CollectDrawings, AFolderPastTheLongestPathIsReported) {
+  TempFolder folder;
+  const fs::path in = folder / "in";
+  WriteTextFile(in / "top.dwg", "");
+  const std::string part(200, 'd');
+  // Made one level at a time from inside the last, as no path to the deepest one may be given.
+  int at = ::open(in.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(at, 0);
+  fs::path deepest = in;
+  while (deepest.string().size() <= PATH_MAX) {
+    ASSERT_EQ(::mkdirat(at, part.c_str(), 0700), 0);
+    const int next = ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(at);
+    ASSERT_GE(next, 0);
+    at = next;
+    deepest /= part;
+  }
+  const int file = ::openat(at, "deep.dwg", O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(file, 0);
+  ::close(file);
+  ::close(at);
+  std::vector<fs::path> inputs, outputs;
+  std::vector<std::string> problems;
+  CollectDrawings(in, folder / "out", {".dwg"}, ".pdf", true, inputs, outputs, false, 0, &problems);
+  EXPECT_EQ(inputs, std::vector<fs::path>{in / "top.dwg"});
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("Cannot read the folder " + in.string() + "/", 0), 0u) << problems[0];
+  EXPECT_NE(problems[0].find(std::strerror(ENAMETOOLONG)), std::string::npos) << problems[0];
+  // The tree goes from its top down, one level at a time.
+  std::string command = "rm -rf " + in.string();
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(CollectDrawings, PairsTheSharedDrawings) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,71 @@ TEST(DrawingKit, ACopyIsCheckedBeforeItTakesItsPlace) {
   }
   kit->Stop();
   EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+}
+
+// A source that counts what it is asked to open, over the toolkit's.
+class CountingSource : public DrawingSource {
+ public:
+  bool Open(const std::filesystem::path& path, std::string& reason) override {
+    opened.push_back(path);
+    return inner_->Open(path, reason);
+  }
+  void Close() override { inner_->Close(); }
+  std::vector<std::string> Layouts() const override { return inner_->Layouts(); }
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override {
+    return inner_->DrawLayout(index, setup, context);
+  }
+  std::vector<std::filesystem::path> opened;
+
+ private:
+  std::unique_ptr<DrawingSource> inner_ = MakeToolkitDrawingSource();
+};
+
+// Checked through the source that draws it, the copy is read once: the check's opening stays
+// open once the copy is in place, holding the original's layouts. A drawing that writes no
+// copy leaves the source as it was.
+TEST(DrawingKit, ACopyCheckedThroughItsReaderIsReadOnce) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path input = std::filesystem::path(testDrawingsDir()) / "dwg" / "r2000-entities-2d.dwg";
+  const std::filesystem::path output = temp->path() / "copy.dwg";
+  CountingSource reader;
+  auto kit = MakeDrawingKit();
+  const ResaveResult result = ResaveAsOlderDwg(*kit, input, output, "ACAD2000", "DWG", temp->path(), &reader);
+  ASSERT_TRUE(result.written) << result.reason;
+  EXPECT_TRUE(result.openInReader);
+  EXPECT_EQ(reader.opened.size(), 1u);
+  const std::vector<std::string> layouts = reader.Layouts();
+  std::string reason;
+  const std::unique_ptr<DrawingSource> plain = MakeToolkitDrawingSource();
+  ASSERT_TRUE(plain->Open(input, reason)) << reason;
+  EXPECT_EQ(layouts, plain->Layouts());
+  plain->Close();
+
+  // A drawing the kit cannot read writes no copy to check: the reader keeps what it held.
+  std::ofstream(temp->path() / "in.dwg") << "AC1015";
+  reader.opened.clear();
+  const ResaveResult refused =
+      ResaveAsOlderDwg(*kit, temp->path() / "in.dwg", temp->path() / "refused.dwg", "ACAD2000", "DWG", temp->path(), &reader);
+  EXPECT_FALSE(refused.written);
+  EXPECT_FALSE(refused.openInReader);
+  EXPECT_FALSE(refused.readerUsed);
+  EXPECT_TRUE(reader.opened.empty());
+  EXPECT_EQ(reader.Layouts(), layouts);
+
+  // A copy the check refuses (a record's check value fails) is not kept open.
+  std::ifstream sound(std::filesystem::path(testDrawingsDir()) / "dwg" / "r2000-entities-3d.dwg", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(sound)), {});
+  ASSERT_GT(bytes.size(), 0x53f7u);
+  bytes[0x53f7] = char(bytes[0x53f7] ^ 1);
+  std::ofstream(temp->path() / "damaged.dwg", std::ios::binary) << bytes;
+  bool opened = true, used = false;
+  const std::string refusal = ReaderCopyCheck(reader, opened, used)((temp->path() / "damaged.dwg").string());
+  EXPECT_EQ(refusal.rfind("the re-saved copy is refused: ", 0), 0u) << refusal;
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(used);
+  EXPECT_TRUE(reader.Layouts().empty());
+  reader.Close();
 }
 
 // A corpus drawing re-saved through the program's kit binding is a drawing the toolkit opens,

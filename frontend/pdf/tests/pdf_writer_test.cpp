@@ -26,6 +26,22 @@ using pdftest::kA4Width;
 using pdftest::kPointsPerMillimetre;
 
 // Names in folder, sorted.
+// The sizes of the files this process has open in folder that have no name there (a document
+// being written), found through the process's descriptors.
+std::vector<uint64_t> UnnamedFileSizes(const std::filesystem::path& folder) {
+  std::vector<uint64_t> sizes;
+  const std::string lead = std::filesystem::canonical(folder).string() + "/#";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code linkError;
+    const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+    if (linkError || !target.starts_with(lead) || !target.ends_with(" (deleted)")) continue;
+    struct stat status {};
+    if (::stat(entry.path().c_str(), &status) == 0) sizes.push_back(uint64_t(status.st_size));
+  }
+  return sizes;
+}
+
 std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -282,11 +298,12 @@ TEST(PdfWriter, ErrorsAreThrownAndTheHalfWrittenFileIsRemoved) {
       } catch (const PdfError& error) {
         EXPECT_EQ(error.errorClass(), c.expected) << error.what();
       }
-      // Only the hidden temporary file exists while the document is being written.
-      const auto entries = Entries(path.parent_path());
-      ASSERT_EQ(entries.size(), 1u);
-      EXPECT_TRUE(entries[0].starts_with(".failed.pdf.")) << entries[0];
+      // Nothing is in the folder while the document is being written: its file has no name
+      // until the document is closed.
+      EXPECT_TRUE(Entries(path.parent_path()).empty());
+      EXPECT_EQ(UnnamedFileSizes(path.parent_path()).size(), 1u);
     }
+    EXPECT_TRUE(UnnamedFileSizes(path.parent_path()).empty());
     EXPECT_TRUE(Entries(path.parent_path()).empty());
   }
 }
@@ -371,17 +388,16 @@ TEST(PdfWriter, TheFileIsReplacedOnlyWhenTheDocumentIsClosed) {
     ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
     PDF_begin_page(h.pdf, 100, 100);
     PDF_end_page(h.pdf);
-    const auto entries = Entries(folder.file(""));
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_TRUE(entries[0].starts_with(".out.pdf.") && entries[0].size() == 15) << entries[0];
-    struct stat status {};
-    ASSERT_EQ(::stat(folder.file(entries[0]).c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(Entries(folder.file("")), std::vector<std::string>{"out.pdf"});
+    EXPECT_EQ(UnnamedFileSizes(folder.file("")).size(), 1u);
     EXPECT_EQ(pdftest::ReadFile(path), "earlier");
     PDF_close(h.pdf);
   }
   ::umask(savedMask);
   EXPECT_EQ(Entries(folder.file("")), std::vector<std::string>{"out.pdf"});
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
   pdftest::ExpectQpdfClean(path);
 
   WriteOnePage(path, false);  // deleted unfinished: the closed document stays
@@ -481,10 +497,8 @@ uint64_t WriteLines(const std::filesystem::path& path, int pages, int segments) 
     }
     PDF_stroke(h.pdf);
     if (page == 0) {
-      // The document is being written under its hidden temporary name.
-      for (const std::string& name : Entries(path.parent_path()))
-        if (name.starts_with("." + path.filename().string() + "."))
-          sizeBeforeEnd = std::filesystem::file_size(path.parent_path() / name);
+      // The document is being written into its file without a name.
+      for (const uint64_t size : UnnamedFileSizes(path.parent_path())) sizeBeforeEnd = size;
     }
     PDF_end_page(h.pdf);
   }

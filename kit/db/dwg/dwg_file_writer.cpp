@@ -224,9 +224,50 @@ void QvDwgFileWriter::collectObjects() {
       database_->registerDrawingClass(object->runtimeClass(), false);
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
-  QV_NOT_BUILT_NOOP("an object a damaged file gave a handle the tables' control objects take is "
-                    "written under it instead of a new handle");
+  checkRootTables();
   collectFileClasses();
+}
+
+namespace {
+
+// The tables the header names, each with its class; the VX table only in files up to R2000.
+struct HeaderTable {
+  QvDbObjectId QvDbDatabaseImpl::*id;
+  const char16_t* className;
+};
+constexpr HeaderTable kHeaderTables[] = {
+    {&QvDbDatabaseImpl::blockTableId, u"AcDbBlockTable"},
+    {&QvDbDatabaseImpl::layerTableId, u"AcDbLayerTable"},
+    {&QvDbDatabaseImpl::textStyleTableId, u"AcDbTextStyleTable"},
+    {&QvDbDatabaseImpl::linetypeTableId, u"AcDbLinetypeTable"},
+    {&QvDbDatabaseImpl::viewTableId, u"AcDbViewTable"},
+    {&QvDbDatabaseImpl::ucsTableId, u"AcDbUCSTable"},
+    {&QvDbDatabaseImpl::viewportTableId, u"AcDbViewportTable"},
+    {&QvDbDatabaseImpl::regAppTableId, u"AcDbRegAppTable"},
+    {&QvDbDatabaseImpl::dimStyleTableId, u"AcDbDimStyleTable"},
+    {&QvDbDatabaseImpl::vxTableId, u"AcDbVXTable"},
+};
+constexpr std::size_t kVxTableIndex = 9;
+
+}  // namespace
+
+// Every table the header names is a live table of its kind among the objects written: a table
+// missing, or a handle the header gives a table held by an object of another kind (which a
+// reader then takes for the table), would make a file no reader opens. Such a drawing is not
+// written: the error names the table's class.
+void QvDwgFileWriter::checkRootTables() const {
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  for (std::size_t index = 0; index < std::size(kHeaderTables); ++index) {
+    const HeaderTable& table = kHeaderTables[index];
+    if (index == kVxTableIndex && dwgVersion() > kQvDwgVersionR2000) continue;
+    const QvDbObjectId id = impl.*table.id;
+    const bool written = std::any_of(objects_.begin(), objects_.end(),
+                                     [&](const ObjectToWrite& item) { return item.id == id; });
+    QvDbObjectPtr object;
+    const bool sound = !id.isNull() && written && id.openObjectWithResult(object, kQvDbForRead) == eQvOk &&
+                       qvIsKindOf(object.get(), qvRegisteredClassNamed({table.className}));
+    if (!sound) throw QvError_About(eQvNotThatKindOfClass, QvString(table.className));
+  }
 }
 
 // The classes written to the classes section, numbered 500 on in their order: the database's

@@ -53,6 +53,9 @@ class QvDwgFileWriter : public QvDwgFileController {
 
   // The steps, each writing at the position of the stream written to.
   void collectObjects();
+  // Raises 63 naming the class of a table the header names that is missing from the objects
+  // written or is an object of another kind.
+  void checkRootTables() const;
   void writeAuxiliaryHeader();
   void writePreview();
   void writeHeaderVariables();

@@ -354,9 +354,9 @@ void QvDwgRecover::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   reading_.push_back({stub, false});
   try {
     QvDwgFileLoader::readObjectAt(stub, offset);
-  } catch (const QvError&) {
+  } catch (const QvError& error) {
     reading_.pop_back();
-    dropObject(stub);
+    dropObject(stub, error.description());
     return;
   }
   ++counts_.loaded;
@@ -366,11 +366,11 @@ void QvDwgRecover::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   if (object && object->runtimeClass()->className() == u"AcDbBlockTableRecord") blocks_.push_back(QvDbObjectId(stub));
 }
 
-void QvDwgRecover::dropObject(QvDbStub* stub) {
+void QvDwgRecover::dropObject(QvDbStub* stub, const QvString& reason) {
   const QvDbObjectId id(stub);
   QvDbObjectPtr object = stub->hasFlags(kQvStubLoadPending) ? QvDbObjectPtr() : QvDbObjectPtr::cast(stub->object());
   if (!object) {
-    reportFinding(message(eQvObjectEntryText, qvAuditIdText(id)), eQvSkipText);
+    reportFinding(message(eQvObjectEntryText, qvAuditIdText(id)), eQvSkipText, reason);
     stub->setObjectSlot(nullptr);
     stub->clearFlags(kQvStubLoadPending);
     stub->setFlags(kQvStubErasedForGood);
@@ -379,12 +379,12 @@ void QvDwgRecover::dropObject(QvDbStub* stub) {
   }
   const QvString text = message(eQvObjectInvalidDataText, qvAuditObjectText(object.get()));
   if (removedWhenDamaged(object->runtimeClass())) {
-    reportFinding(text, eQvRemovedText);
+    reportFinding(text, eQvRemovedText, reason);
     stub->markErasedPermanently();
     ++counts_.invalid;
     return;
   }
-  reportFinding(text, eQvRecoverText);
+  reportFinding(text, eQvRecoverText, reason);
   ++counts_.loaded;
   ++counts_.loadedWithErrors;
 }

@@ -90,8 +90,9 @@ class QvDwgRecover : public QvDwgFileLoader, public QvDbRecover {
   void requireStandardDictionaryEntries();
   // The dangling ids that lead to no object are marked erased.
   void eraseDanglingIds();
-  // The stub of a record that could not be read: dropped, or kept as far as it was read.
-  void dropObject(QvDbStub* stub);
+  // The stub of a record that could not be read (reason: the read's error): dropped, or kept
+  // as far as it was read; the finding tells the reason.
+  void dropObject(QvDbStub* stub, const QvString& reason);
   std::uint64_t fileLength() const;
 
   struct Reading {

@@ -139,12 +139,14 @@ void QvDbDxfLoader::readWholeFile() {
     if (impl.header.dwgcodepage <= 1) impl.header.dwgcodepage = codePage;
   }
   standardRecordsDue_ = version_ <= kLastR12Version && !existing;
+  tablesDue_ = version_ > kLastR12Version && !existing;
   try {
     readSections();
   } catch (const QvError& error) {
     if (error.code() != eQvUnexpectedEof || auditRecord() == nullptr) throw;
     reportShortFile();
   }
+  ensureTablesOnce();
   ensureStandardRecordsOnce();
   if (!existing) qvResolveDxfHeaderValues(target, header_);
   runResolvers();
@@ -199,13 +201,34 @@ void QvDbDxfLoader::ensureStandardRecordsOnce() {
   standardRecordsDue_ = false;
 }
 
+void QvDbDxfLoader::ensureTablesOnce() {
+  if (tablesDue_) ensureTables();
+  tablesDue_ = false;
+}
+
+void QvDbDxfLoader::ensureTables() {
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  for (const TableKind& kind : kTables) {
+    QvDbObjectId& slot = impl.*(kind.slot);
+    if (!slot.isNull()) continue;
+    const QvRxClass* cls = qvRegisteredClassNamed({kind.className});
+    if (cls == nullptr) continue;
+    const QvDbObjectId id = newRecordId();
+    if (makeObject(*cls, id)) slot = id;
+  }
+}
+
 void QvDbDxfLoader::readSections() {
   for (QvString name = nextSection(); !name.isEmpty(); name = nextSection()) {
-    if (name == u"BLOCKS" || name == u"ENTITIES" || name == u"OBJECTS") ensureStandardRecordsOnce();
+    if (name == u"BLOCKS" || name == u"ENTITIES" || name == u"OBJECTS") {
+      ensureTablesOnce();
+      ensureStandardRecordsOnce();
+    }
     if (name == u"CLASSES") {
       readClasses();
     } else if (name == u"TABLES") {
       readTables();
+      ensureTablesOnce();
       ensureStandardRecordsOnce();
     } else if (name == u"BLOCKS") {
       readBlocks();

@@ -66,6 +66,11 @@ class QvDbDxfLoader : public QvDbFilerController {
   // dimension style), made where the file lacks them; the second only while they are due.
   void ensureStandardRecords();
   void ensureStandardRecordsOnce();
+  // The symbol tables a newer file leaves out (its TABLES section lacks them, or it has none),
+  // made empty under new handles once the tables are read, so that the drawing has every table
+  // a file it is saved to names; the second only while they are due.
+  void ensureTables();
+  void ensureTablesOnce();
   // The name of the next section ("" at the end of the file).
   QvString nextSection();
   void readClasses();
@@ -128,6 +133,8 @@ class QvDbDxfLoader : public QvDbFilerController {
   bool paperSpaceMark_ = false;
   // Whether an R12 file read into a new database still waits for its standard records.
   bool standardRecordsDue_ = false;
+  // Whether a newer file read into a new database still waits for the tables it leaves out.
+  bool tablesDue_ = false;
   std::vector<QvDbDxfLoadResolverPtr> resolvers_;
   std::map<std::u16string, int> unknownRecords_;
   QvDbDxfHeaderValues header_;

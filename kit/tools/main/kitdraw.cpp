@@ -147,8 +147,10 @@ int draw(const Arguments& arguments) {
     QvKitServicesPtr services = qvNewKitServicesOf<QvToolServices>();
     const auto& warnings = static_cast<QvToolServices*>(services.get())->warnings;
     session.start(services);
+    // Read whole, as the other tools read it: a record whose check value fails refuses the
+    // drawing with the reason instead of being drawn from damaged bytes.
     QvRxObjectPtr made = session.hostServices()->readDrawingFile(
-        qvPathFromUtf8(path), false, true, kQvShareDenyNone, QvString());
+        qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString());
     auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
     made.release();
     if (database.isNull()) qvRaise(eQvNotThatKindOfClass);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -74,6 +75,51 @@ TEST(KittoolKitdraw, ADamagedSolidIsLeftOutWithOneLineNamingIt) {
     for (std::size_t at = run.out.find(line); at != std::string::npos; at = run.out.find(line, at + 1)) ++told;
     EXPECT_EQ(told, 1u) << run.out;
   }
+}
+
+// Damaged and hostile drawings in each of kitdraw's ways of drawing (trace, --gs, --bitmap): a
+// record whose check value fails refuses the drawing with the reason, as the other tools do,
+// where it was drawn from its damaged bytes without a word; a hatch too dense to draw is told
+// once; a text 1e300 high no longer fails the --gs and --bitmap pictures ("Degenerate
+// geometry"). The two DXF files are made by data/hostile_draws.py.
+TEST(KittoolKitdraw, DamagedAndHostileDrawingsAreToldOrRefusedInEveryWayOfDrawing) {
+  std::string made = testScratchPath("kitdraw_hostile_XXXXXX");
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::filesystem::path folder = made;
+  std::ifstream source(kitdrawFile("r2000-entities-3d.dwg"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(source)), {});
+  ASSERT_GT(bytes.size(), 0x53f7u);
+  bytes[0x53f7] = char(bytes[0x53f7] ^ 1);  // inside a record: its check value fails
+  const std::string damaged = (folder / "check-value.dwg").string();
+  std::ofstream(damaged, std::ios::binary) << bytes;
+  struct Case {
+    std::string file;
+    int status;
+    const char* line;  // told once on standard error
+  } const cases[] = {
+      {damaged, 1, ": CRC does not match"},
+      {testDataDir() + "/dense-hatch.dxf", 0, ": Hatch pattern too dense: "},
+      {testDataDir() + "/huge-text.dxf", 0, ""},
+  };
+  const std::string bitmap = (folder / "out.bmp").string();
+  for (const Case& c : cases) {
+    for (const std::string& way : {std::string(), std::string("--gs "), "--bitmap " + bitmap + " "}) {
+      SCOPED_TRACE(way + c.file);
+      std::filesystem::remove(bitmap);
+      const KittoolRun run = kittoolRun("kitdraw", way + c.file, true);
+      EXPECT_EQ(run.status, c.status) << run.out.substr(0, 300);
+      if (*c.line != '\0') {
+        const std::string told = "kitdraw: " + c.file + c.line;
+        const std::size_t at = run.out.find(told);
+        EXPECT_NE(at, std::string::npos) << run.out.substr(0, 300);
+        EXPECT_EQ(run.out.find(told, at + 1), std::string::npos) << "told once";
+      } else {
+        EXPECT_EQ(run.out.find("kitdraw:"), std::string::npos) << run.out.substr(0, 300);
+      }
+      if (way.starts_with("--bitmap")) EXPECT_EQ(std::filesystem::exists(bitmap), c.status == 0);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(KittoolKitdraw, KindsNarrowWhatIsDrawnOnBothSides) {

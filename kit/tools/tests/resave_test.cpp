@@ -796,6 +796,30 @@ TEST_F(KittoolResave, LostStandardDictionariesAreMadeAgain) {
   }
 }
 
+// kitresave --recover tells each finding as a line whose parts are all said: a record that
+// cannot be read names the read's reason, and a finding without a reason has no empty "()".
+TEST_F(KittoolResave, RecoverLinesGiveTheReasonOrNoEmptyPart) {
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
+  std::string damaged = fileBytes(path);
+  const QvDbHandle handle = session_.readAndAudit(qvPathFromUtf8(path))->viewTableId().handle();
+  const std::uint64_t at = recordOffsetOf(damaged, handle);
+  ASSERT_GT(at, 0u);
+  ASSERT_LT(at + 12, damaged.size());
+  std::fill_n(damaged.begin() + std::ptrdiff_t(at + 2), 8, char(0xFF));  // behind the record's size
+  const std::string input = (folder_ / "damaged.dwg").string();
+  writeBytes(input, damaged);
+  const KittoolRun run = kittoolRun("kitresave", "--recover " + input + " " + (folder_ / "copy.dwg").string());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("()"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("): \n"), std::string::npos) << run.out;
+  std::ostringstream skipped;
+  skipped << "Dwg file: Object (" << std::hex << std::uppercase << handle << ") (";
+  const std::size_t line = run.out.find(skipped.str());
+  ASSERT_NE(line, std::string::npos) << run.out;
+  EXPECT_NE(run.out.compare(line + skipped.str().size(), 1, ")"), 0) << run.out;
+  EXPECT_NE(run.out.find("Dwg file: Root object AcDbViewTable: Created"), std::string::npos) << run.out;
+}
+
 // A copy cut short loses records that the records it keeps refer to: once the object map is
 // rebuilt, each such reference leads to an id of its own that is erased, never to an object
 // of another handle or to nothing the drawing can tell from "no reference".

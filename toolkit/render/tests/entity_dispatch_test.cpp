@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "toolkit/core/context.h"
 #include "toolkit/render/detail/draw_order.h"
@@ -173,7 +175,7 @@ TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
   TestEntity ref = insert(b, {0, 0, 0});
   ref.data->insert.rowCount = 30;
   ref.data->insert.columnCount = 20;
-  ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 1e-6;
+  ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 2.0;  // cells the device tells apart
   add(dwg()->modelSpace, ref);
   resetSelections();
   hctTakeDrawingWarnings();
@@ -183,6 +185,47 @@ TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
   EXPECT_EQ(hctTakeDrawingWarnings(),
             std::vector<std::string>{"500 block reference cells left out: the page's block references need more "
                                      "than 100 copies"});
+}
+
+// Cells of a multiple insert spaced finer than a device unit are thinned to one per device unit
+// along each direction, the last cell of each line always drawn: a grid of 30,000 by 30,000
+// cells a millionth apart draws its four corner cells (all on one spot), with nothing left
+// out to tell; cells a quarter unit apart draw every fourth and the last; a unit apart, all.
+TEST_F(DispatchTest, CellsFinerThanTheDeviceAreThinnedToOnePerDeviceUnit) {
+  HctList* content = nullptr;
+  const HctHandle b = block("FINE", &content);
+  add(content, line(0, 0, 4, 0));
+  struct Case {
+    double spacing;
+    int32_t rows, columns;
+    std::vector<int> xs;  // the drawn cells' device x along a row
+    std::size_t rowsDrawn;
+  } const cases[] = {
+      {1e-6, 30000, 30000, {100, 100}, 2},
+      {0.25, 1, 9, {100, 101, 102}, 1},
+      {1.0, 1, 4, {100, 101, 102, 103}, 1},
+  };
+  const double scale = std::exchange(view->curveScale, 1.0);
+  int drawn = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spacing);
+    HctList* space = nullptr;
+    block(("SPACE" + std::to_string(++drawn)).c_str(), &space);
+    TestEntity ref = insert(b, {100, 100, 0});
+    ref.data->insert.rowCount = c.rows;
+    ref.data->insert.columnCount = c.columns;
+    ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = c.spacing;
+    add(space, ref);
+    resetSelections();
+    hctTakeDrawingWarnings();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_TRUE(hctTakeDrawingWarnings().empty());
+    std::vector<DeviceSegment> expected;
+    for (std::size_t r = 0; r < c.rowsDrawn; ++r)
+      for (int x : c.xs) expected.push_back({x, 100, x + 4, 100});
+    EXPECT_EQ(segments(), expected);
+  }
+  view->curveScale = scale;
 }
 
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take
