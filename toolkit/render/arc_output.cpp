@@ -22,6 +22,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kShortestFitPattern = 0.00001;
 // A pattern rest below this is a whole number of patterns already.
 constexpr double kFitTolerance = 0.0001;
+// Most segments per circle the automatic count gives.
+constexpr int32_t kAutoSegmentCap = 64;
 
 double headerLtscale(const HctDrawing* drawing) {
   return drawing && drawing->header ? drawing->header->ltscale : 1.0;
@@ -46,6 +48,59 @@ void fitLinetypeToArc(const HctDrawing* drawing, const HctLinetypeRecord& linety
   if (std::isfinite(scale) && scale > 0.0) entity->linetypeScale = scale;
 }
 
+// Segments per full circle for the product of a radius and a scale to the device (see
+// hctAutoCircleSegments).
+int32_t autoSegments(double product) {
+  if (!(product > 0.0)) return 4;  // also NaN
+  const double n = std::trunc(kTwoPi * std::sqrt(product));
+  if (!(n < kAutoSegmentCap)) return kAutoSegmentCap;  // also infinity
+  const int32_t segments = static_cast<int32_t>(n) / 4 * 4;
+  return std::max(segments, 4);
+}
+
+// The most a record's matrix stretches a length on the device, whose points are x and y of
+// p M: the root of the larger eigenvalue of the 2 x 2 product of the matrix's linear part
+// with itself.
+double deviceStretch(const HctMatrix& m) {
+  double p = 0.0, q = 0.0, r = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    p += m.m[i][0] * m.m[i][0];
+    q += m.m[i][0] * m.m[i][1];
+    r += m.m[i][1] * m.m[i][1];
+  }
+  const double half = (p - r) / 2.0;
+  return std::sqrt((p + r) / 2.0 + std::sqrt(half * half + q * q));
+}
+
+// Segments per full circle of an arc drawn for the page with a fixed arc setting: the
+// setting's count, or the automatic count of the radius as long as the most stretching
+// record drawn makes it on the device, where that is fewer and below its cap; the chords
+// then stay within a third of a device unit of the circle. The setting's count stands for
+// viewport clip boundaries, while the display-list cache records in its own units, during
+// a measuring pass (whose frame the page is zoomed to) and without matrices.
+int32_t pageSegmentsPerCircle(HctDrawing* drawing, const HctMatrix* transforms, double radius,
+                              int32_t setting) {
+  const int32_t fixed = 4 * setting;
+  const HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!view || !state || !transforms || state->measuringPass || view->precisionFactor != 1.0) {
+    return fixed;
+  }
+  const HctEntityHeader* entity = state->currentEntity;
+  if (entity && (entity->flags & kHctEntFlagClipBoundary)) return fixed;
+  int32_t first = 0, last = 0;
+  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
+  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
+  double stretch = 0.0;
+  for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
+    const double s = deviceStretch(transforms[slot]);
+    if (!std::isfinite(s)) return fixed;
+    stretch = std::max(stretch, s);
+  }
+  const int32_t automatic = autoSegments(std::fabs(radius) * stretch);
+  return automatic < kAutoSegmentCap ? std::min(automatic, fixed) : fixed;
+}
+
 }  // namespace
 
 int32_t hctEntitySegmentSetting(const HctEntityHeader* header) {
@@ -55,12 +110,7 @@ int32_t hctEntitySegmentSetting(const HctEntityHeader* header) {
 
 int32_t hctAutoCircleSegments(const HctViewState* view, double radius) {
   const double scale = view ? view->curveScale : 0.0;
-  const double product = radius * scale;
-  if (!(product > 0.0)) return 4;  // also NaN
-  const double n = std::trunc(kTwoPi * std::sqrt(product));
-  if (!(n < 64.0)) return 64;  // also infinity
-  const int32_t segments = static_cast<int32_t>(n) / 4 * 4;
-  return std::max(segments, 4);
+  return autoSegments(radius * scale);
 }
 
 int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int32_t setting) {
@@ -83,9 +133,14 @@ void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle
   }
   const HctRenderState* state = hctRenderState();
   const double sweep = std::clamp(endAngle - startAngle, -kTwoPi, kTwoPi);
-  const int32_t n = hctArcSegmentCount(hctViewOf(drawing), sweep, radius,
-                                       hctEntitySegmentSetting(state ? state->currentEntity
-                                                                     : nullptr));
+  const int32_t setting = std::clamp(
+      hctEntitySegmentSetting(state ? state->currentEntity : nullptr), 0, kHctMaxSegmentSetting);
+  int32_t n = hctArcSegmentCount(hctViewOf(drawing), sweep, radius, setting);
+  if (setting != 0) {
+    const int32_t perCircle = pageSegmentsPerCircle(drawing, transforms, radius, setting);
+    const double turn = std::min(std::fabs(sweep), kTwoPi);
+    n = std::max(static_cast<int32_t>(std::trunc(turn / kTwoPi * perCircle + 0.5)), 2);
+  }
   const double step = sweep / n;
   const double chainLength = std::fabs(radius) * std::fabs(sweep);
   const int32_t chain = hctNextPatternSequence(drawing);

@@ -148,6 +148,68 @@ TEST_F(CurveTest, ArcRunsFromStartToEndEitherWay) {
   expectNear(points[10], 500 + 300 * std::cos(0.75 * kPi), 500 + 300 * std::sin(0.75 * kPi));
 }
 
+// With a fixed setting a circle small on the page is drawn with the automatic count of its
+// radius on the device (the most stretching record's), while that count is fewer and below
+// its cap; its chords stay on the circle. Viewport clip boundaries, a measuring pass and a
+// recording display-list cache keep the setting's count.
+TEST_F(CurveTest, AnArcSmallOnThePageGetsTheAutomaticCountOfItsRadiusThere) {
+  struct Case {
+    const char* name;
+    double radius, stretch, sweep;
+    size_t expected;
+  } cases[] = {
+      {"radius 10: 16, not 80", 10, 1, 2 * kPi, 16},
+      {"radius 100: 60", 100, 1, 2 * kPi, 60},
+      {"radius 400 reaches the cap: the setting's 80", 400, 1, 2 * kPi, 80},
+      {"radius 10 stretched ten times counts as 100", 10, 10, 2 * kPi, 60},
+      {"radius 1000 shrunk ten times counts as 100", 1000, 0.1, 2 * kPi, 60},
+      {"a quarter of radius 10: 4", 10, 1, kPi / 2, 4},
+      {"a sliver keeps 2", 10, 1, 0.01, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    hctResetDevicePen();
+    hctMatrixSetIdentity(&matrices[0]);
+    matrices[0].m[0][0] = matrices[0].m[1][1] = matrices[0].m[2][2] = c.stretch;
+    matrices[0].m[3][0] = matrices[0].m[3][1] = 500;
+    circle({0, 0, 0}, c.radius, 0, c.sweep);
+    ASSERT_EQ(chords(), c.expected);
+    const double r = c.radius * c.stretch;
+    for (const DevicePoint& p : path()) EXPECT_NEAR(std::hypot(p.x - 500, p.y - 500), r, 1.5);
+  }
+  hctMatrixSetIdentity(&matrices[0]);
+  const auto chordsOfRadius10 = [&] {
+    device.clear();
+    hctResetDevicePen();
+    circle({500, 500, 0}, 10);
+    return chords();
+  };
+  // A turned record stretches as much as a straight one.
+  const double a = 0.6;
+  matrices[0].m[0][0] = matrices[0].m[1][1] = std::cos(a);
+  matrices[0].m[0][1] = std::sin(a);
+  matrices[0].m[1][0] = -std::sin(a);
+  EXPECT_EQ(chordsOfRadius10(), 16u);
+  // Stretched along one axis only: the longer axis counts.
+  hctMatrixSetIdentity(&matrices[0]);
+  matrices[0].m[1][1] = 10;
+  matrices[0].m[3][1] = -4500;  // the centre stays at (500, 500)
+  EXPECT_EQ(chordsOfRadius10(), 60u);
+  hctMatrixSetIdentity(&matrices[0]);
+  hctRenderState()->measuringPass = 1;
+  EXPECT_EQ(chordsOfRadius10(), 80u);
+  hctRenderState()->measuringPass = 0;
+  view->precisionFactor = 0.5;
+  EXPECT_EQ(chordsOfRadius10(), 80u);
+  view->precisionFactor = 1.0;
+  hctSetCurveSegments(9);
+  entity.flags |= kHctEntFlagClipBoundary;
+  EXPECT_EQ(chordsOfRadius10(), 36u);
+  entity.flags &= static_cast<uint8_t>(~kHctEntFlagClipBoundary);
+  EXPECT_EQ(chordsOfRadius10(), 16u);
+}
+
 TEST_F(CurveTest, ShortArcGetsTwoChords) {
   circle({500, 500, 0}, 400, 0, 5 * kPi / 180);
   EXPECT_EQ(chords(), 2u);
