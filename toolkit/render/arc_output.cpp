@@ -24,6 +24,8 @@ constexpr double kShortestFitPattern = 0.00001;
 constexpr double kFitTolerance = 0.0001;
 // Most segments per circle the automatic count gives.
 constexpr int32_t kAutoSegmentCap = 64;
+// How far, in device units, the chords of an arc fitted to the page lie from it at most.
+constexpr double kChordDeviation = 0.5;
 
 double headerLtscale(const HctDrawing* drawing) {
   return drawing && drawing->header ? drawing->header->ltscale : 1.0;
@@ -73,17 +75,18 @@ double deviceStretch(const HctMatrix& m) {
 }
 
 // Segments per full circle of an arc drawn for the page with a fixed arc setting: the
-// setting's count, or the automatic count of the radius as long as the most stretching
-// record drawn makes it on the device, where that is fewer and below its cap; the chords
-// then stay within a third of a device unit of the circle. The setting's count stands for
-// viewport clip boundaries, while the display-list cache records in its own units, during
-// a measuring pass (whose frame the page is zoomed to) and without matrices.
+// setting's count, or fewer where the circle is small on the device (its radius as long as
+// the most stretching record drawn makes it): the fewest, a multiple of 4, whose chords stay
+// within half a device unit of the circle (while the display-list cache records in its finer
+// units, half a unit of the device it is replayed on). The setting's count stands for
+// viewport clip boundaries, during a measuring pass (whose frame the page is zoomed to) and
+// without matrices.
 int32_t pageSegmentsPerCircle(HctDrawing* drawing, const HctMatrix* transforms, double radius,
                               int32_t setting) {
   const int32_t fixed = 4 * setting;
   const HctViewState* view = hctViewOf(drawing);
   const HctRenderState* state = hctRenderState();
-  if (!view || !state || !transforms || state->measuringPass || view->precisionFactor != 1.0) {
+  if (!view || !state || !transforms || state->measuringPass || !(view->precisionFactor > 0.0)) {
     return fixed;
   }
   const HctEntityHeader* entity = state->currentEntity;
@@ -97,8 +100,13 @@ int32_t pageSegmentsPerCircle(HctDrawing* drawing, const HctMatrix* transforms, 
     if (!std::isfinite(s)) return fixed;
     stretch = std::max(stretch, s);
   }
-  const int32_t automatic = autoSegments(std::fabs(radius) * stretch);
-  return automatic < kAutoSegmentCap ? std::min(automatic, fixed) : fixed;
+  const double deviceRadius = std::fabs(radius) * stretch * view->precisionFactor;
+  if (!(deviceRadius > kChordDeviation)) return std::min(4, fixed);
+  // A chord of angle t lies r (1 - cos(t / 2)) inside the circle at its middle.
+  const double perCircle = std::ceil(kTwoPi / (2.0 * std::acos(1.0 - kChordDeviation / deviceRadius)));
+  if (!(perCircle < fixed)) return fixed;  // also NaN
+  const int32_t segments = (static_cast<int32_t>(perCircle) + 3) / 4 * 4;
+  return std::clamp(segments, 4, fixed);
 }
 
 }  // namespace

@@ -94,10 +94,10 @@ TEST(ClippedInsert, SampleCircleIsCutToItsFilterAndFramedWithXclipframe) {
       const double radius = std::hypot(deviceOf(drawing, oracle.cx + oracle.r, oracle.cy)[0] - centre[0],
                                        deviceOf(drawing, oracle.cx + oracle.r, oracle.cy)[1] - centre[1]);
       // Chords lie within their sagitta inside the circle: 20 segments per quarter turn, or
-      // the automatic count of the radius on the device where that is fewer (below its cap).
+      // fewer on a small device, within half a device unit of the circle.
       const double pi = std::acos(-1.0);
-      const int automatic = std::max(4, static_cast<int>(std::trunc(2 * pi * std::sqrt(radius))) / 4 * 4);
-      const int perCircle = automatic < 64 ? std::min(80, automatic) : 80;
+      const int fitted = (static_cast<int>(std::ceil(pi / std::acos(1 - 0.5 / radius))) + 3) / 4 * 4;
+      const int perCircle = std::clamp(fitted, 4, 80);
       const double tolerance = 1.5 + radius * (1 - std::cos(pi / perCircle));
       auto onCircle = [&](double x, double y) {
         return std::abs(std::hypot(x - centre[0], y - centre[1]) - radius) <= tolerance;
