@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,15 @@ class FontCatalog {
  public:
   // The TrueType and OpenType fonts fontconfig lists; empty when fontconfig cannot start.
   static FontCatalog FromFontconfig();
+
+  // The catalog kept in file between runs, so that a run need not load fontconfig's whole
+  // configuration: read from the file while what it was made from is unchanged (the
+  // fontconfig environment variables, and the times, sizes and nodes of fontconfig's
+  // configuration files and folders, the user's configuration folder, the font folders, the
+  // folders of the fonts listed and fontconfig's cache folders), else made by
+  // FromFontconfig and written to the file (through a temporary beside it) for the next
+  // run. A file that cannot be read, is damaged or cannot be written costs only the build.
+  static FontCatalog Kept(const std::filesystem::path& file);
 
   FontCatalog() = default;
   explicit FontCatalog(std::vector<FontFace> faces) : faces_(std::move(faces)) {}

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/fonts/tests/font_test_support.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -126,6 +131,101 @@ TEST(FontCatalog, InstalledFontsCarryNamesFilesAndStyles) {
     EXPECT_NE(face.coverage & CharsetCoverageBit(204), 0u);
     EXPECT_EQ(face.coverage & CharsetCoverageBit(134), 0u);
   }
+}
+
+// --- The catalog kept between runs ----------------------------------------------------------
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+void ExpectSameFaces(const FontCatalog& got, const FontCatalog& expected) {
+  ASSERT_EQ(got.faces().size(), expected.faces().size());
+  for (size_t i = 0; i < got.faces().size(); ++i) {
+    const FontFace& a = got.faces()[i];
+    const FontFace& b = expected.faces()[i];
+    EXPECT_EQ(a.families, b.families);
+    EXPECT_EQ(a.fullName, b.fullName);
+    EXPECT_EQ(a.file, b.file);
+    EXPECT_EQ(a.index, b.index);
+    EXPECT_EQ(a.italic, b.italic);
+    EXPECT_EQ(a.weight, b.weight);
+    EXPECT_EQ(a.condensed, b.condensed);
+    EXPECT_EQ(a.coverage, b.coverage);
+  }
+}
+
+// Sets an environment variable for the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The kept catalog answers as the one fontconfig lists: a run writes it, the next reads it
+// back (a font file renamed in the kept file shows it was read); a change of the environment or of a
+// folder it was made from, and a damaged file, make it afresh.
+TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
+  const std::filesystem::path folder = testScratchPath("kept");
+  const std::filesystem::path file = folder / "cache" / "font-catalog";
+  std::filesystem::create_directories(folder / "config");
+  ScopedVariable config("XDG_CONFIG_HOME", (folder / "config").string());
+  const FontCatalog listed = FontCatalog::FromFontconfig();
+  ASSERT_FALSE(listed.faces().empty());
+  ExpectSameFaces(FontCatalog::Kept(file), listed);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ExpectSameFaces(FontCatalog::Kept(file), listed);  // read back
+
+  const std::string kept = FileText(file);
+  const std::string name = listed.faces().front().file;
+  const size_t at = kept.find(":" + name);
+  ASSERT_NE(at, std::string::npos);
+  std::string renamed = kept;
+  renamed[at + 1] = renamed[at + 1] == 'Q' ? 'R' : 'Q';
+  const auto readsRenamed = [&] { return FontCatalog::Kept(file).faces().front().file != name; };
+  WriteText(file, renamed);
+  EXPECT_TRUE(readsRenamed()) << "the kept file was not read";
+  WriteText(file, renamed);
+  {
+    ScopedVariable other("XDG_DATA_HOME", (folder / "data").string());
+    EXPECT_FALSE(readsRenamed()) << "another environment took the kept catalog";
+  }
+  WriteText(file, renamed);
+  std::filesystem::create_directories(folder / "config" / "fontconfig");
+  EXPECT_FALSE(readsRenamed()) << "a new user configuration folder took the kept catalog";
+  ExpectSameFaces(FontCatalog::Kept(file), listed);
+
+  // Damaged files: cut short, a field longer than the file, an unknown first line, empty.
+  const std::string whole = FileText(file);
+  for (const std::string& damaged : {whole.substr(0, whole.size() / 2), whole.substr(0, whole.size() - 1),
+                                     std::string("mireval font catalog 1\n99999:x"),
+                                     "other" + whole, std::string()}) {
+    WriteText(file, damaged);
+    ExpectSameFaces(FontCatalog::Kept(file), listed);
+    EXPECT_EQ(FileText(file).size(), whole.size()) << "the kept file was not made afresh";
+  }
+  // A file that cannot be written costs only the build.
+  std::filesystem::remove_all(folder / "cache");
+  WriteText(folder / "cache", "a file where the folder should be");
+  ExpectSameFaces(FontCatalog::Kept(file), listed);
 }
 
 TEST(FontCache, FindsTheNewestNodeOfNameAndCharacterSet) {
