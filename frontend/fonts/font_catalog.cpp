@@ -296,35 +296,16 @@ std::string KeptText(const std::vector<FontFace>& faces) {
 
 // The faces of a kept file's text while its environment and stamps still hold.
 std::optional<std::vector<FontFace>> ReadKept(std::string_view text) {
-  if (!text.starts_with(kKeptMagic) || text.size() == kKeptMagic.size() || text[kKeptMagic.size()] != '\n') {
-    return std::nullopt;
+  std::optional<KeptCatalog> kept = ParseKeptCatalog(text);
+  if (!kept || kept->environment.size() != std::size(kKeptEnvironment)) return std::nullopt;
+  for (size_t i = 0; i < kept->environment.size(); ++i) {
+    const auto& [name, value] = kept->environment[i];
+    if (name != kKeptEnvironment[i] || value != EnvironmentValue(kKeptEnvironment[i])) return std::nullopt;
   }
-  FieldReader in(text.substr(kKeptMagic.size() + 1));
-  for (const char* name : kKeptEnvironment) {
-    if (in.field() != name || in.field() != EnvironmentValue(name)) return std::nullopt;
+  for (const auto& [path, stamp] : kept->stamps) {
+    if (stamp != PathStamp(path)) return std::nullopt;
   }
-  const int64_t pathCount = in.number(0, int64_t{1} << 24);
-  for (int64_t i = 0; in.ok() && i < pathCount; ++i) {
-    const std::string path(in.field());
-    if (in.field() != PathStamp(path)) return std::nullopt;
-  }
-  const int64_t faceCount = in.number(0, int64_t{1} << 24);
-  std::vector<FontFace> faces;
-  for (int64_t i = 0; in.ok() && i < faceCount; ++i) {
-    FontFace face;
-    const int64_t families = in.number(1, 1 << 16);
-    for (int64_t k = 0; in.ok() && k < families; ++k) face.families.emplace_back(in.field());
-    face.fullName = in.field();
-    face.file = in.field();
-    face.index = static_cast<int32_t>(in.number(0, INT32_MAX));
-    face.italic = in.number(0, 1) != 0;
-    face.weight = static_cast<int32_t>(in.number(INT32_MIN, INT32_MAX));
-    face.condensed = in.number(0, 1) != 0;
-    face.coverage = static_cast<uint32_t>(in.number(0, UINT32_MAX));
-    faces.push_back(std::move(face));
-  }
-  if (!in.atEnd()) return std::nullopt;
-  return faces;
+  return std::move(kept->faces);
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
@@ -358,6 +339,41 @@ bool WriteKept(const std::filesystem::path& file, const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text) {
+  if (!text.starts_with(kKeptMagic) || text.size() == kKeptMagic.size() || text[kKeptMagic.size()] != '\n') {
+    return std::nullopt;
+  }
+  FieldReader in(text.substr(kKeptMagic.size() + 1));
+  KeptCatalog kept;
+  for (size_t i = 0; in.ok() && i < std::size(kKeptEnvironment); ++i) {
+    std::string name(in.field());
+    std::string value(in.field());
+    kept.environment.emplace_back(std::move(name), std::move(value));
+  }
+  const int64_t pathCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < pathCount; ++i) {
+    std::string path(in.field());
+    std::string stamp(in.field());
+    kept.stamps.emplace_back(std::move(path), std::move(stamp));
+  }
+  const int64_t faceCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < faceCount; ++i) {
+    FontFace face;
+    const int64_t families = in.number(1, 1 << 16);
+    for (int64_t k = 0; in.ok() && k < families; ++k) face.families.emplace_back(in.field());
+    face.fullName = in.field();
+    face.file = in.field();
+    face.index = static_cast<int32_t>(in.number(0, INT32_MAX));
+    face.italic = in.number(0, 1) != 0;
+    face.weight = static_cast<int32_t>(in.number(INT32_MIN, INT32_MAX));
+    face.condensed = in.number(0, 1) != 0;
+    face.coverage = static_cast<uint32_t>(in.number(0, UINT32_MAX));
+    if (in.ok()) kept.faces.push_back(std::move(face));
+  }
+  if (!in.atEnd()) return std::nullopt;
+  return kept;
+}
 
 FontCatalog FontCatalog::Kept(const std::filesystem::path& file) {
   if (const std::optional<std::string> text = ReadWholeFile(file)) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Normal weight; a font heavier than this counts as bold.
@@ -87,6 +88,17 @@ class FontCatalog {
 
   std::vector<FontFace> faces_;
 };
+
+// What a kept catalog file holds (see FontCatalog::Kept): the environment variables it was
+// made under (name, "=value" or "unset"), the stamps of the paths it was made from (path,
+// "-" for one that could not be looked at) and the faces. Nullopt for a text that is not
+// wholly such a file.
+struct KeptCatalog {
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> stamps;
+  std::vector<FontFace> faces;
+};
+std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text);
 
 // The part of path behind its last '/' or '\\'.
 std::string_view BaseFileName(std::string_view path);

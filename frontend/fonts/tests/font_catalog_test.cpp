@@ -8,6 +8,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontend/fonts/font_cache.h"
@@ -226,6 +228,39 @@ TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
   std::filesystem::remove_all(folder / "cache");
   WriteText(folder / "cache", "a file where the folder should be");
   ExpectSameFaces(FontCatalog::Kept(file), listed);
+}
+
+// A kept file's fields: length, colon, bytes; the parse takes every one and refuses a file
+// with a count, a number or a length that does not hold.
+TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
+  const auto f = [](std::string_view x) { return std::to_string(x.size()) + ":" + std::string(x); };
+  std::string head = "mireval font catalog 1\n";
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+                           "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    head += f(name) + f("unset");
+  }
+  head += f("1") + f("/f") + f("-");
+  const std::string face = f("2") + f("Sample") + f("Sample Alt") + f("Sample Bold") + f("/f/SampleBd.ttc") + f("3") +
+                           f("1") + f("700") + f("0") + f("4294967295");
+  const std::optional<KeptCatalog> kept = ParseKeptCatalog(head + f("1") + face);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->environment.size(), 7u);
+  ASSERT_EQ(kept->stamps.size(), 1u);
+  EXPECT_EQ(kept->stamps[0], (std::pair<std::string, std::string>{"/f", "-"}));
+  ASSERT_EQ(kept->faces.size(), 1u);
+  const FontFace& got = kept->faces[0];
+  EXPECT_EQ(got.families, (std::vector<std::string>{"Sample", "Sample Alt"}));
+  EXPECT_EQ(got.fullName, "Sample Bold");
+  EXPECT_EQ(got.file, "/f/SampleBd.ttc");
+  EXPECT_EQ(got.index, 3);
+  EXPECT_TRUE(got.italic);
+  EXPECT_EQ(got.weight, 700);
+  EXPECT_FALSE(got.condensed);
+  EXPECT_EQ(got.coverage, 4294967295u);
+  for (const std::string& bad : {head + f("2") + face, head + f("1") + face + "x", head + f("1") + face.substr(1),
+                                 head + f("1") + f("0") + face.substr(3), head + f("-1"), head + f("1") + face.substr(0, 40)}) {
+    EXPECT_FALSE(ParseKeptCatalog(bad).has_value()) << bad.substr(head.size());
+  }
 }
 
 TEST(FontCache, FindsTheNewestNodeOfNameAndCharacterSet) {
