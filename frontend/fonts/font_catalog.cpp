@@ -266,7 +266,8 @@ std::set<std::string> WatchedPaths(const std::vector<FontFace>& faces) {
   return paths;
 }
 
-std::string KeptText(const std::vector<FontFace>& faces) {
+std::string KeptText(const std::vector<FontFace>& faces,
+                     const std::map<std::pair<std::string, int64_t>, std::vector<size_t>>& rankings) {
   std::string out(kKeptMagic);
   out += '\n';
   for (const char* name : kKeptEnvironment) {
@@ -291,11 +292,18 @@ std::string KeptText(const std::vector<FontFace>& faces) {
     PutNumber(out, face.condensed ? 1 : 0);
     PutNumber(out, face.coverage);
   }
+  PutNumber(out, static_cast<int64_t>(rankings.size()));
+  for (const auto& [key, positions] : rankings) {
+    PutField(out, key.first);
+    PutNumber(out, key.second);
+    PutNumber(out, static_cast<int64_t>(positions.size()));
+    for (size_t position : positions) PutNumber(out, static_cast<int64_t>(position));
+  }
   return out;
 }
 
-// The faces of a kept file's text while its environment and stamps still hold.
-std::optional<std::vector<FontFace>> ReadKept(std::string_view text) {
+// A kept file's text while its environment and stamps still hold.
+std::optional<KeptCatalog> ReadKept(std::string_view text) {
   std::optional<KeptCatalog> kept = ParseKeptCatalog(text);
   if (!kept || kept->environment.size() != std::size(kKeptEnvironment)) return std::nullopt;
   for (size_t i = 0; i < kept->environment.size(); ++i) {
@@ -305,7 +313,7 @@ std::optional<std::vector<FontFace>> ReadKept(std::string_view text) {
   for (const auto& [path, stamp] : kept->stamps) {
     if (stamp != PathStamp(path)) return std::nullopt;
   }
-  return std::move(kept->faces);
+  return kept;
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
@@ -371,17 +379,36 @@ std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text) {
     face.coverage = static_cast<uint32_t>(in.number(0, UINT32_MAX));
     if (in.ok()) kept.faces.push_back(std::move(face));
   }
+  const int64_t rankingCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < rankingCount; ++i) {
+    std::string family(in.field());
+    const int64_t character = in.number(-1, 0x10FFFF);
+    const int64_t count = in.number(0, static_cast<int64_t>(kept.faces.size()));
+    std::vector<size_t> positions;
+    for (int64_t k = 0; in.ok() && k < count; ++k) {
+      positions.push_back(static_cast<size_t>(in.number(0, static_cast<int64_t>(kept.faces.size()) - 1)));
+    }
+    if (in.ok() && !kept.rankings.emplace(std::pair(std::move(family), character), std::move(positions)).second) {
+      return std::nullopt;  // a ranking kept twice
+    }
+  }
   if (!in.atEnd()) return std::nullopt;
   return kept;
 }
 
 FontCatalog FontCatalog::Kept(const std::filesystem::path& file) {
   if (const std::optional<std::string> text = ReadWholeFile(file)) {
-    if (std::optional<std::vector<FontFace>> faces = ReadKept(*text)) return FontCatalog(std::move(*faces));
+    if (std::optional<KeptCatalog> kept = ReadKept(*text)) {
+      FontCatalog catalog(std::move(kept->faces));
+      catalog.keptFile_ = file;
+      catalog.rankings_ = std::move(kept->rankings);
+      return catalog;
+    }
   }
   FontCatalog catalog = FromFontconfig();
-  if (FcInit() != FcFalse) {
-    if (CreatePrivateFolders(file.parent_path())) WriteKept(file, KeptText(catalog.faces()));
+  if (FcInit() != FcFalse && CreatePrivateFolders(file.parent_path()) &&
+      WriteKept(file, KeptText(catalog.faces_, catalog.rankings_))) {
+    catalog.keptFile_ = file;
   }
   return catalog;
 }
@@ -427,6 +454,11 @@ const FontFace* FontCatalog::FindByFileName(std::string_view fileName) const {
 std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
                                                       std::optional<char32_t> character) const {
   std::vector<const FontFace*> fonts;
+  const std::pair<std::string, int64_t> key(family, character ? static_cast<int64_t>(*character) : -1);
+  if (const auto kept = rankings_.find(key); kept != rankings_.end()) {
+    for (size_t position : kept->second) fonts.push_back(&faces_[position]);
+    return fonts;
+  }
   if (FcInit() == FcFalse) return fonts;
   PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
   std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> wanted(FcCharSetCreate(), FcCharSetDestroy);
@@ -462,6 +494,11 @@ std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
         fonts.push_back(&face);
       }
     }
+  }
+  if (!keptFile_.empty()) {
+    std::vector<size_t>& positions = rankings_[key];
+    for (const FontFace* face : fonts) positions.push_back(static_cast<size_t>(face - faces_.data()));
+    WriteKept(keptFile_, KeptText(faces_, rankings_));
   }
   return fonts;
 }

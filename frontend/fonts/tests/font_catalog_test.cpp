@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -195,6 +196,31 @@ TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
   ExpectSameFaces(FontCatalog::Kept(file), listed);
   ASSERT_TRUE(std::filesystem::exists(file));
   ExpectSameFaces(FontCatalog::Kept(file), listed);  // read back
+  // Rankings fontconfig gives are kept as they are asked for and answered alike from the file.
+  const auto files = [](const std::vector<const FontFace*>& faces) {
+    std::vector<std::string> out;
+    for (const FontFace* face : faces) out.push_back(face->file);
+    return out;
+  };
+  const struct {
+    const char* family;
+    char32_t character;
+  } asked[] = {{"DejaVu Sans", U'A'}, {"Sans", 0x4E2D}, {"Arial", U'\u00B0'}, {"", U'x'}, {"No Such Family", 0x10FFFF}};
+  {
+    const FontCatalog first = FontCatalog::Kept(file);
+    for (const auto& a : asked) EXPECT_EQ(files(first.FontsHolding(a.family, a.character)), files(listed.FontsHolding(a.family, a.character)));
+    EXPECT_EQ(first.Substitute("Arial")->file, listed.Substitute("Arial")->file);
+  }
+  const std::optional<KeptCatalog> parsed = ParseKeptCatalog(FileText(file));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->rankings.size(), std::size(asked) + 1);
+  const FontCatalog again = FontCatalog::Kept(file);
+  ASSERT_FALSE(listed.FontsHolding("DejaVu Sans", U'A').empty());
+  for (const auto& a : asked) {
+    SCOPED_TRACE(a.family);
+    EXPECT_EQ(files(again.FontsHolding(a.family, a.character)), files(listed.FontsHolding(a.family, a.character)));
+  }
+  EXPECT_EQ(again.Substitute("Arial")->file, listed.Substitute("Arial")->file);
 
   const std::string kept = FileText(file);
   const std::string name = listed.faces().front().file;
@@ -231,7 +257,8 @@ TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
 }
 
 // A kept file's fields: length, colon, bytes; the parse takes every one and refuses a file
-// with a count, a number or a length that does not hold.
+// with a count, a number, a length or a face position that does not hold, or a ranking kept
+// twice.
 TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
   const auto f = [](std::string_view x) { return std::to_string(x.size()) + ":" + std::string(x); };
   std::string head = "mireval font catalog 1\n";
@@ -242,7 +269,8 @@ TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
   head += f("1") + f("/f") + f("-");
   const std::string face = f("2") + f("Sample") + f("Sample Alt") + f("Sample Bold") + f("/f/SampleBd.ttc") + f("3") +
                            f("1") + f("700") + f("0") + f("4294967295");
-  const std::optional<KeptCatalog> kept = ParseKeptCatalog(head + f("1") + face);
+  const std::string ranking = f("1") + f("Sans") + f("65") + f("1") + f("0");
+  const std::optional<KeptCatalog> kept = ParseKeptCatalog(head + f("1") + face + ranking);
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->environment.size(), 7u);
   ASSERT_EQ(kept->stamps.size(), 1u);
@@ -257,8 +285,13 @@ TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
   EXPECT_EQ(got.weight, 700);
   EXPECT_FALSE(got.condensed);
   EXPECT_EQ(got.coverage, 4294967295u);
-  for (const std::string& bad : {head + f("2") + face, head + f("1") + face + "x", head + f("1") + face.substr(1),
-                                 head + f("1") + f("0") + face.substr(3), head + f("-1"), head + f("1") + face.substr(0, 40)}) {
+  EXPECT_EQ(kept->rankings, (std::map<std::pair<std::string, int64_t>, std::vector<size_t>>{{{"Sans", 65}, {0}}}));
+  const std::string body = f("1") + face;
+  for (const std::string& bad :
+       {head + f("2") + face + f("0"), head + body + f("0") + "x", head + f("1") + face.substr(1) + f("0"),
+        head + f("1") + f("0") + face.substr(3) + f("0"), head + f("-1"), head + f("1") + face.substr(0, 40),
+        head + body, head + body + f("1") + f("Sans") + f("65") + f("1") + f("1"),
+        head + body + f("2") + f("Sans") + f("65") + f("0") + f("Sans") + f("65") + f("0")}) {
     EXPECT_FALSE(ParseKeptCatalog(bad).has_value()) << bad.substr(head.size());
   }
 }
