@@ -2,15 +2,25 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <tuple>
 
 #include "common/bytes/byte_text.h"
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/platform/ascii_case.h"
+#include "frontend/platform/settings_location.h"
 
 namespace {
 
@@ -156,6 +166,253 @@ FontCatalog FontCatalog::FromFontconfig() {
   return FontCatalog(std::move(faces));
 }
 
+// --- The catalog kept between runs ----------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kKeptMagic = "mireval font catalog 1";
+// A kept file larger than this is not read (a catalog of 10,000 fonts takes some 2 MB).
+constexpr std::uintmax_t kMostKeptBytes = 64u << 20;
+constexpr const char* kKeptEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                                            "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+
+// A field of the kept file: its length in decimal, a colon, its bytes.
+void PutField(std::string& out, std::string_view field) {
+  out += std::to_string(field.size());
+  out += ':';
+  out += field;
+}
+
+void PutNumber(std::string& out, int64_t value) { PutField(out, std::to_string(value)); }
+
+// Reads the fields of a kept file in turn; any fault makes every later read fail.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view text) : text_(text) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return ok_ && text_.empty(); }
+
+  std::string_view field() {
+    const size_t colon = text_.find(':');
+    size_t length = 0;
+    if (!ok_ || colon == std::string_view::npos || colon == 0 || colon > 9 ||
+        std::from_chars(text_.data(), text_.data() + colon, length).ptr != text_.data() + colon ||
+        length > text_.size() - colon - 1) {
+      ok_ = false;
+      return {};
+    }
+    const std::string_view value = text_.substr(colon + 1, length);
+    text_.remove_prefix(colon + 1 + length);
+    return value;
+  }
+
+  int64_t number(int64_t lowest, int64_t highest) {
+    const std::string_view text = field();
+    int64_t value = 0;
+    if (!ok_ || std::from_chars(text.data(), text.data() + text.size(), value).ptr != text.data() + text.size() ||
+        value < lowest || value > highest) {
+      ok_ = false;
+      return 0;
+    }
+    return value;
+  }
+
+ private:
+  std::string_view text_;
+  bool ok_ = true;
+};
+
+// What a path is now: "-" when it cannot be looked at, else its node, size and change times.
+std::string PathStamp(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "-";
+  std::ostringstream out;
+  out << info.st_dev << ' ' << info.st_ino << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
+      << info.st_mtim.tv_nsec << ' ' << info.st_ctim.tv_sec << '.' << info.st_ctim.tv_nsec;
+  return out.str();
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(1, '=') + value : std::string("unset");
+}
+
+void AddStrings(std::set<std::string>& paths, FcStrList* list) {
+  if (list == nullptr) return;
+  for (FcChar8* item = FcStrListNext(list); item != nullptr; item = FcStrListNext(list)) {
+    paths.insert(std::string(AsText(item)));
+  }
+  FcStrListDone(list);
+}
+
+// The paths whose stamps tell whether the catalog still holds: the configuration files
+// fontconfig read and their folders, the folders it scanned and keeps its caches in, the
+// folders of the fonts it listed, and the user's fontconfig folder (which may come to be).
+std::set<std::string> WatchedPaths(const std::vector<FontFace>& faces) {
+  std::set<std::string> paths;
+  FcConfig* config = FcConfigGetCurrent();
+  std::set<std::string> files;
+  AddStrings(files, FcConfigGetConfigFiles(config));
+  for (const std::string& file : files) paths.insert(std::filesystem::path(file).parent_path().string());
+  paths.insert(files.begin(), files.end());
+  AddStrings(paths, FcConfigGetConfigDirs(config));
+  AddStrings(paths, FcConfigGetFontDirs(config));
+  AddStrings(paths, FcConfigGetCacheDirs(config));
+  for (const FontFace& face : faces) paths.insert(std::filesystem::path(face.file).parent_path().string());
+  if (const std::optional<std::filesystem::path> user = UserConfigFolder()) {
+    paths.insert((*user / "fontconfig").string());
+  }
+  paths.erase(std::string());
+  return paths;
+}
+
+std::string KeptText(const std::vector<FontFace>& faces,
+                     const std::map<std::pair<std::string, int64_t>, std::vector<size_t>>& rankings) {
+  std::string out(kKeptMagic);
+  out += '\n';
+  for (const char* name : kKeptEnvironment) {
+    PutField(out, name);
+    PutField(out, EnvironmentValue(name));
+  }
+  const std::set<std::string> paths = WatchedPaths(faces);
+  PutNumber(out, static_cast<int64_t>(paths.size()));
+  for (const std::string& path : paths) {
+    PutField(out, path);
+    PutField(out, PathStamp(path));
+  }
+  PutNumber(out, static_cast<int64_t>(faces.size()));
+  for (const FontFace& face : faces) {
+    PutNumber(out, static_cast<int64_t>(face.families.size()));
+    for (const std::string& family : face.families) PutField(out, family);
+    PutField(out, face.fullName);
+    PutField(out, face.file);
+    PutNumber(out, face.index);
+    PutNumber(out, face.italic ? 1 : 0);
+    PutNumber(out, face.weight);
+    PutNumber(out, face.condensed ? 1 : 0);
+    PutNumber(out, face.coverage);
+  }
+  PutNumber(out, static_cast<int64_t>(rankings.size()));
+  for (const auto& [key, positions] : rankings) {
+    PutField(out, key.first);
+    PutNumber(out, key.second);
+    PutNumber(out, static_cast<int64_t>(positions.size()));
+    for (size_t position : positions) PutNumber(out, static_cast<int64_t>(position));
+  }
+  return out;
+}
+
+// A kept file's text while its environment and stamps still hold.
+std::optional<KeptCatalog> ReadKept(std::string_view text) {
+  std::optional<KeptCatalog> kept = ParseKeptCatalog(text);
+  if (!kept || kept->environment.size() != std::size(kKeptEnvironment)) return std::nullopt;
+  for (size_t i = 0; i < kept->environment.size(); ++i) {
+    const auto& [name, value] = kept->environment[i];
+    if (name != kKeptEnvironment[i] || value != EnvironmentValue(kKeptEnvironment[i])) return std::nullopt;
+  }
+  for (const auto& [path, stamp] : kept->stamps) {
+    if (stamp != PathStamp(path)) return std::nullopt;
+  }
+  return kept;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > kMostKeptBytes) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// Writes text to file through a temporary beside it, so that a reader sees the old file or
+// the new one whole; false (nothing left behind) when that cannot be done.
+bool WriteKept(const std::filesystem::path& file, const std::string& text) {
+  std::error_code error;
+  const std::filesystem::path temporary = file.string() + ".new" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, file, error);
+  if (error) std::filesystem::remove(temporary, error);
+  return !error;
+}
+
+}  // namespace
+
+std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text) {
+  if (!text.starts_with(kKeptMagic) || text.size() == kKeptMagic.size() || text[kKeptMagic.size()] != '\n') {
+    return std::nullopt;
+  }
+  FieldReader in(text.substr(kKeptMagic.size() + 1));
+  KeptCatalog kept;
+  for (size_t i = 0; in.ok() && i < std::size(kKeptEnvironment); ++i) {
+    std::string name(in.field());
+    std::string value(in.field());
+    kept.environment.emplace_back(std::move(name), std::move(value));
+  }
+  const int64_t pathCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < pathCount; ++i) {
+    std::string path(in.field());
+    std::string stamp(in.field());
+    kept.stamps.emplace_back(std::move(path), std::move(stamp));
+  }
+  const int64_t faceCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < faceCount; ++i) {
+    FontFace face;
+    const int64_t families = in.number(1, 1 << 16);
+    for (int64_t k = 0; in.ok() && k < families; ++k) face.families.emplace_back(in.field());
+    face.fullName = in.field();
+    face.file = in.field();
+    face.index = static_cast<int32_t>(in.number(0, INT32_MAX));
+    face.italic = in.number(0, 1) != 0;
+    face.weight = static_cast<int32_t>(in.number(INT32_MIN, INT32_MAX));
+    face.condensed = in.number(0, 1) != 0;
+    face.coverage = static_cast<uint32_t>(in.number(0, UINT32_MAX));
+    if (in.ok()) kept.faces.push_back(std::move(face));
+  }
+  const int64_t rankingCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < rankingCount; ++i) {
+    std::string family(in.field());
+    const int64_t character = in.number(-1, 0x10FFFF);
+    const int64_t count = in.number(0, static_cast<int64_t>(kept.faces.size()));
+    std::vector<size_t> positions;
+    for (int64_t k = 0; in.ok() && k < count; ++k) {
+      positions.push_back(static_cast<size_t>(in.number(0, static_cast<int64_t>(kept.faces.size()) - 1)));
+    }
+    if (in.ok() && !kept.rankings.emplace(std::pair(std::move(family), character), std::move(positions)).second) {
+      return std::nullopt;  // a ranking kept twice
+    }
+  }
+  if (!in.atEnd()) return std::nullopt;
+  return kept;
+}
+
+FontCatalog FontCatalog::Kept(const std::filesystem::path& file) {
+  if (const std::optional<std::string> text = ReadWholeFile(file)) {
+    if (std::optional<KeptCatalog> kept = ReadKept(*text)) {
+      FontCatalog catalog(std::move(kept->faces));
+      catalog.keptFile_ = file;
+      catalog.rankings_ = std::move(kept->rankings);
+      return catalog;
+    }
+  }
+  FontCatalog catalog = FromFontconfig();
+  if (FcInit() != FcFalse && CreatePrivateFolders(file.parent_path()) &&
+      WriteKept(file, KeptText(catalog.faces_, catalog.rankings_))) {
+    catalog.keptFile_ = file;
+  }
+  return catalog;
+}
+
 bool FontCatalog::EnumerateFace(std::string_view faceName, uint8_t charset,
                                 const std::function<bool(const EnumeratedFont&)>& proc) const {
   std::vector<const FontFace*> fonts;
@@ -197,6 +454,11 @@ const FontFace* FontCatalog::FindByFileName(std::string_view fileName) const {
 std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
                                                       std::optional<char32_t> character) const {
   std::vector<const FontFace*> fonts;
+  const std::pair<std::string, int64_t> key(family, character ? static_cast<int64_t>(*character) : -1);
+  if (const auto kept = rankings_.find(key); kept != rankings_.end()) {
+    for (size_t position : kept->second) fonts.push_back(&faces_[position]);
+    return fonts;
+  }
   if (FcInit() == FcFalse) return fonts;
   PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
   std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> wanted(FcCharSetCreate(), FcCharSetDestroy);
@@ -232,6 +494,11 @@ std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
         fonts.push_back(&face);
       }
     }
+  }
+  if (!keptFile_.empty()) {
+    std::vector<size_t>& positions = rankings_[key];
+    for (const FontFace* face : fonts) positions.push_back(static_cast<size_t>(face - faces_.data()));
+    WriteKept(keptFile_, KeptText(faces_, rankings_));
   }
   return fonts;
 }

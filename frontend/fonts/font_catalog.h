@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Normal weight; a font heavier than this counts as bold.
@@ -36,6 +39,17 @@ class FontCatalog {
  public:
   // The TrueType and OpenType fonts fontconfig lists; empty when fontconfig cannot start.
   static FontCatalog FromFontconfig();
+
+  // The catalog kept in file between runs, so that a run need not load fontconfig's whole
+  // configuration: read from the file while what it was made from is unchanged (the
+  // fontconfig environment variables, and the times, sizes and nodes of fontconfig's
+  // configuration files and folders, the user's configuration folder, the font folders, the
+  // folders of the fonts listed and fontconfig's cache folders), else made by
+  // FromFontconfig and written to the file (through a temporary beside it) for the next
+  // run. The rankings FontsHolding and Substitute ask fontconfig for are kept there too as
+  // they are made, and answered from it later. A file that cannot be read, is damaged or
+  // cannot be written costs only the build.
+  static FontCatalog Kept(const std::filesystem::path& file);
 
   FontCatalog() = default;
   explicit FontCatalog(std::vector<FontFace> faces) : faces_(std::move(faces)) {}
@@ -76,7 +90,23 @@ class FontCatalog {
   std::vector<const FontFace*> RankedFaces(std::string_view family, std::optional<char32_t> character) const;
 
   std::vector<FontFace> faces_;
+  // A kept catalog's file and the rankings fontconfig gave (by family and character, -1 for
+  // none; faces by position), kept with the faces so that a later run need not ask again.
+  std::filesystem::path keptFile_;
+  mutable std::map<std::pair<std::string, int64_t>, std::vector<size_t>> rankings_;
 };
+
+// What a kept catalog file holds (see FontCatalog::Kept): the environment variables it was
+// made under (name, "=value" or "unset"), the stamps of the paths it was made from (path,
+// "-" for one that could not be looked at), the faces and the rankings fontconfig gave. Nullopt
+// for a text that is not wholly such a file.
+struct KeptCatalog {
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> stamps;
+  std::vector<FontFace> faces;
+  std::map<std::pair<std::string, int64_t>, std::vector<size_t>> rankings;  // see FontCatalog
+};
+std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text);
 
 // The part of path behind its last '/' or '\\'.
 std::string_view BaseFileName(std::string_view path);

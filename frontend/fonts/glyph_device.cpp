@@ -6,7 +6,9 @@
 #include FT_OUTLINE_H
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/fonts/glyph_records.h"
@@ -304,9 +306,29 @@ const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, 
 
 // --- The process-wide device ---------------------------------------------------------------
 
+namespace {
+
+// The system's fonts, kept between runs in the user's cache folder ($XDG_CACHE_HOME when it
+// is an absolute path, else $HOME/.cache); made afresh each run where there is none.
+FontCatalog SystemCatalog() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path folder;
+  if (cache != nullptr && cache[0] == '/') {
+    folder = cache;
+  } else if (home != nullptr && home[0] == '/') {
+    folder = std::filesystem::path(home) / ".cache";
+  } else {
+    return FontCatalog::FromFontconfig();
+  }
+  return FontCatalog::Kept(folder / "mireval" / "font-catalog");
+}
+
+}  // namespace
+
 bool InitGlyphDevice() {
   if (Device() != nullptr) return true;
-  auto device = std::make_unique<GlyphDevice>(std::function<FontCatalog()>(FontCatalog::FromFontconfig),
+  auto device = std::make_unique<GlyphDevice>(std::function<FontCatalog()>(SystemCatalog),
                                               HctSession::SystemCodePage());
   if (!device->ok()) return false;
   Device() = std::move(device);

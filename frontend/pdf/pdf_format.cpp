@@ -13,12 +13,6 @@ constexpr std::array<int64_t, 10> kPowersOfTen = {1,         10,         100,   
                                                    100000000, 1000000000};
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-void AppendUnsigned(std::string& out, uint64_t value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
 // Fallback for magnitudes beyond 64-bit fixed-point scaling.
 void AppendLargeNumber(std::string& out, double v, int decimals) {
   char buffer[400];
@@ -126,23 +120,32 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
     out.push_back('0');
     return;
   }
-  if (rounded < 0) out.push_back('-');
+  // The text is made from its last digit backwards and appended at once (page contents
+  // hold millions of numbers).
   const uint64_t magnitude = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
-  AppendUnsigned(out, magnitude / static_cast<uint64_t>(scale));
+  uint64_t whole = magnitude / static_cast<uint64_t>(scale);
   uint64_t fraction = magnitude % static_cast<uint64_t>(scale);
-  if (fraction == 0) return;
-  int digits = decimals;
-  while (fraction % 10 == 0) {
-    fraction /= 10;
-    --digits;
+  char buffer[32];
+  char* const end = buffer + sizeof buffer;
+  char* p = end;
+  if (fraction != 0) {
+    int digits = decimals;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    for (; digits > 0; --digits) {
+      *--p = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--p = '.';
   }
-  char buffer[9];
-  for (int i = digits - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
-  out.push_back('.');
-  out.append(buffer, static_cast<size_t>(digits));
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (rounded < 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 void AppendPdfName(std::string& out, std::string_view name) {

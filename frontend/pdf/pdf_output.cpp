@@ -15,9 +15,10 @@ namespace {
 
 constexpr size_t kFileBufferSize = 1 << 16;
 constexpr size_t kFlateChunkSize = 1 << 16;
-// Level 3 of 9: a million line segments compress in about 0.4 s; the default level 6 takes
-// three times as long for 8 % less.
-constexpr int kFlateLevel = 3;
+// Level 1 of 9: a page of 10,000 block references (1.7 million points) compresses in half
+// the time level 3 takes, for 9 % more bytes; the default level 6 takes six times as long
+// for 21 % fewer.
+constexpr int kFlateLevel = 1;
 
 [[noreturn]] void ThrowIo(const std::string& what) {
   throw PdfError(PdfErrorClass::IO, what + " (" + std::strerror(errno) + ")");

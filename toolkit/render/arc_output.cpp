@@ -22,6 +22,10 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kShortestFitPattern = 0.00001;
 // A pattern rest below this is a whole number of patterns already.
 constexpr double kFitTolerance = 0.0001;
+// Most segments per circle the automatic count gives.
+constexpr int32_t kAutoSegmentCap = 64;
+// How far, in device units, the chords of an arc fitted to the page lie from it at most.
+constexpr double kChordDeviation = 0.5;
 
 double headerLtscale(const HctDrawing* drawing) {
   return drawing && drawing->header ? drawing->header->ltscale : 1.0;
@@ -46,6 +50,65 @@ void fitLinetypeToArc(const HctDrawing* drawing, const HctLinetypeRecord& linety
   if (std::isfinite(scale) && scale > 0.0) entity->linetypeScale = scale;
 }
 
+// Segments per full circle for the product of a radius and a scale to the device (see
+// hctAutoCircleSegments).
+int32_t autoSegments(double product) {
+  if (!(product > 0.0)) return 4;  // also NaN
+  const double n = std::trunc(kTwoPi * std::sqrt(product));
+  if (!(n < kAutoSegmentCap)) return kAutoSegmentCap;  // also infinity
+  const int32_t segments = static_cast<int32_t>(n) / 4 * 4;
+  return std::max(segments, 4);
+}
+
+// The most a record's matrix stretches a length on the device, whose points are x and y of
+// p M: the root of the larger eigenvalue of the 2 x 2 product of the matrix's linear part
+// with itself.
+double deviceStretch(const HctMatrix& m) {
+  double p = 0.0, q = 0.0, r = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    p += m.m[i][0] * m.m[i][0];
+    q += m.m[i][0] * m.m[i][1];
+    r += m.m[i][1] * m.m[i][1];
+  }
+  const double half = (p - r) / 2.0;
+  return std::sqrt((p + r) / 2.0 + std::sqrt(half * half + q * q));
+}
+
+// Segments per full circle of an arc drawn for the page with a fixed arc setting: the
+// setting's count, or fewer where the circle is small on the device (its radius as long as
+// the most stretching record drawn makes it): the fewest, a multiple of 4, whose chords stay
+// within half a device unit of the circle (while the display-list cache records in its finer
+// units, half a unit of the device it is replayed on). The setting's count stands for
+// viewport clip boundaries, during a measuring pass (whose frame the page is zoomed to) and
+// without matrices.
+int32_t pageSegmentsPerCircle(HctDrawing* drawing, const HctMatrix* transforms, double radius,
+                              int32_t setting) {
+  const int32_t fixed = 4 * setting;
+  const HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!view || !state || !transforms || state->measuringPass || !(view->precisionFactor > 0.0)) {
+    return fixed;
+  }
+  const HctEntityHeader* entity = state->currentEntity;
+  if (entity && (entity->flags & kHctEntFlagClipBoundary)) return fixed;
+  int32_t first = 0, last = 0;
+  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
+  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
+  double stretch = 0.0;
+  for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
+    const double s = deviceStretch(transforms[slot]);
+    if (!std::isfinite(s)) return fixed;
+    stretch = std::max(stretch, s);
+  }
+  const double deviceRadius = std::fabs(radius) * stretch * view->precisionFactor;
+  if (!(deviceRadius > kChordDeviation)) return std::min(4, fixed);
+  // A chord of angle t lies r (1 - cos(t / 2)) inside the circle at its middle.
+  const double perCircle = std::ceil(kTwoPi / (2.0 * std::acos(1.0 - kChordDeviation / deviceRadius)));
+  if (!(perCircle < fixed)) return fixed;  // also NaN
+  const int32_t segments = (static_cast<int32_t>(perCircle) + 3) / 4 * 4;
+  return std::clamp(segments, 4, fixed);
+}
+
 }  // namespace
 
 int32_t hctEntitySegmentSetting(const HctEntityHeader* header) {
@@ -55,12 +118,7 @@ int32_t hctEntitySegmentSetting(const HctEntityHeader* header) {
 
 int32_t hctAutoCircleSegments(const HctViewState* view, double radius) {
   const double scale = view ? view->curveScale : 0.0;
-  const double product = radius * scale;
-  if (!(product > 0.0)) return 4;  // also NaN
-  const double n = std::trunc(kTwoPi * std::sqrt(product));
-  if (!(n < 64.0)) return 64;  // also infinity
-  const int32_t segments = static_cast<int32_t>(n) / 4 * 4;
-  return std::max(segments, 4);
+  return autoSegments(radius * scale);
 }
 
 int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int32_t setting) {
@@ -83,9 +141,14 @@ void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle
   }
   const HctRenderState* state = hctRenderState();
   const double sweep = std::clamp(endAngle - startAngle, -kTwoPi, kTwoPi);
-  const int32_t n = hctArcSegmentCount(hctViewOf(drawing), sweep, radius,
-                                       hctEntitySegmentSetting(state ? state->currentEntity
-                                                                     : nullptr));
+  const int32_t setting = std::clamp(
+      hctEntitySegmentSetting(state ? state->currentEntity : nullptr), 0, kHctMaxSegmentSetting);
+  int32_t n = hctArcSegmentCount(hctViewOf(drawing), sweep, radius, setting);
+  if (setting != 0) {
+    const int32_t perCircle = pageSegmentsPerCircle(drawing, transforms, radius, setting);
+    const double turn = std::min(std::fabs(sweep), kTwoPi);
+    n = std::max(static_cast<int32_t>(std::trunc(turn / kTwoPi * perCircle + 0.5)), 2);
+  }
   const double step = sweep / n;
   const double chainLength = std::fabs(radius) * std::fabs(sweep);
   const int32_t chain = hctNextPatternSequence(drawing);

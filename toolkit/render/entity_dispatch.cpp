@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "toolkit/core/context.h"
@@ -379,12 +380,16 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!drawing || !call.entityList || !view || !state) return 1;
-  auto* walk = static_cast<HctWalk*>(hctSysZeroAlloc(sizeof(HctWalk)));
+  // Every member before the record matrices starts at zero; those from them on are written
+  // before they are read (a block reference's walk would otherwise clear some 13 KB that it
+  // never reads).
+  auto* walk = static_cast<HctWalk*>(hctSysMalloc(sizeof(HctWalk)));
   if (!walk) {
     hctSetLastError(kHctErrWalkBuffers);
     hctReportFatal(2);
     return 0;
   }
+  std::memset(static_cast<void*>(walk), 0, offsetof(HctWalk, matrices));
   walk->call = &call;
   walk->drawing = drawing;
   walk->view = view;

@@ -2,6 +2,7 @@
 // clipper of solids, and the hand-over of rings and triangles to the device.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "toolkit/clip/polygon_glue.h"
@@ -236,7 +237,14 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   std::memset(results, 0, sizeof(HctPolygon) * ringCount);
   // Only rings that cross the boundary go through the clipper: one wholly inside is its own
   // result, one wholly outside has none.
+  // When the box of all the rings lies inside, so does every ring's: the rings are placed
+  // once as one set (a glyph's rings mostly are).
   const HctClipBounds bounds = hctClipBounds(*clip);
+  int64_t allPoints = 0;
+  for (int32_t r = 0; r < ringCount; ++r) allPoints += std::max(counts[r], 0);
+  const bool setInside = allPoints <= INT32_MAX &&
+                         hctPlaceRing(points, static_cast<int32_t>(allPoints), *clip, bounds) ==
+                             HctRingPlace::Inside;
   bool ok = true;
   int64_t contours = 0, total = 0;
   int64_t offset = 0;
@@ -244,7 +252,7 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
     const int32_t n = counts[r];
     places[r] = HctRingPlace::Outside;
     if (n >= 3) {
-      places[r] = hctPlaceRing(points + offset, n, *clip, bounds);
+      places[r] = setInside ? HctRingPlace::Inside : hctPlaceRing(points + offset, n, *clip, bounds);
       if (places[r] == HctRingPlace::Inside) {
         contours += 1;
         total += n;

@@ -1,6 +1,7 @@
 // The glyph stroker's TrueType routine: a glyph asked of the device's glyphOutline
 // procedure once, its rings drawn as lines or filled as one set through the area fill, its
 // hull widening the text box.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -106,9 +107,40 @@ void drawRings(HctDrawing* drawing, const HctMatrix* transforms, int32_t kind, c
     strokeRings(drawing, transforms, rings, placement);
 }
 
-// Widens the box by the hull's points placed.
+// True when the matrix maps x to x alone and y to y alone (no turn, no slant): then the
+// box of mapped points is the box of the mapped corners of their own box.
+bool axisAligned(const HctMatrix* m) {
+  return m == nullptr || (m->m[1][0] == 0.0 && m->m[0][1] == 0.0 && std::isfinite(m->m[2][0]) &&
+                          std::isfinite(m->m[2][1]));
+}
+
+// Widens the box by the hull's points placed; by the two far corners of their box where the
+// box matrix keeps the axes (placing and mapping keep each coordinate's order, so the box
+// comes out the same).
 void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
               const GlyphPlacement& placement) {
+  if (axisAligned(boxMatrix)) {
+    bool any = false;
+    HctPoint3d low{}, high{};
+    for (int32_t i = 0; i < shape.hullCount; ++i) {
+      const HctPoint3d point = placed(shape.hull + 2 * i, &placement);
+      if (!finitePoint(point)) continue;
+      if (!any) {
+        low = high = point;
+        any = true;
+        continue;
+      }
+      low.x = std::min(low.x, point.x);
+      low.y = std::min(low.y, point.y);
+      high.x = std::max(high.x, point.x);
+      high.y = std::max(high.y, point.y);
+    }
+    if (any) {
+      hctExtendTextBoxByPoint(low, box, boxMatrix);
+      hctExtendTextBoxByPoint(high, box, boxMatrix);
+    }
+    return;
+  }
   for (int32_t i = 0; i < shape.hullCount; ++i) {
     const HctPoint3d point = placed(shape.hull + 2 * i, &placement);
     if (finitePoint(point)) hctExtendTextBoxByPoint(point, box, boxMatrix);

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/fonts/tests/font_test_support.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -125,6 +133,166 @@ TEST(FontCatalog, InstalledFontsCarryNamesFilesAndStyles) {
     EXPECT_NE(face.coverage & CharsetCoverageBit(0), 0u);
     EXPECT_NE(face.coverage & CharsetCoverageBit(204), 0u);
     EXPECT_EQ(face.coverage & CharsetCoverageBit(134), 0u);
+  }
+}
+
+// --- The catalog kept between runs ----------------------------------------------------------
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+void ExpectSameFaces(const FontCatalog& got, const FontCatalog& expected) {
+  ASSERT_EQ(got.faces().size(), expected.faces().size());
+  for (size_t i = 0; i < got.faces().size(); ++i) {
+    const FontFace& a = got.faces()[i];
+    const FontFace& b = expected.faces()[i];
+    EXPECT_EQ(a.families, b.families);
+    EXPECT_EQ(a.fullName, b.fullName);
+    EXPECT_EQ(a.file, b.file);
+    EXPECT_EQ(a.index, b.index);
+    EXPECT_EQ(a.italic, b.italic);
+    EXPECT_EQ(a.weight, b.weight);
+    EXPECT_EQ(a.condensed, b.condensed);
+    EXPECT_EQ(a.coverage, b.coverage);
+  }
+}
+
+// Sets an environment variable for the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The kept catalog answers as the one fontconfig lists: a run writes it, the next reads it
+// back (a font file renamed in the kept file shows it was read); a change of the environment or of a
+// folder it was made from, and a damaged file, make it afresh.
+TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
+  const std::filesystem::path folder = testScratchPath("kept");
+  const std::filesystem::path file = folder / "cache" / "font-catalog";
+  std::filesystem::create_directories(folder / "config");
+  ScopedVariable config("XDG_CONFIG_HOME", (folder / "config").string());
+  const FontCatalog listed = FontCatalog::FromFontconfig();
+  ASSERT_FALSE(listed.faces().empty());
+  ExpectSameFaces(FontCatalog::Kept(file), listed);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ExpectSameFaces(FontCatalog::Kept(file), listed);  // read back
+  // Rankings fontconfig gives are kept as they are asked for and answered alike from the file.
+  const auto files = [](const std::vector<const FontFace*>& faces) {
+    std::vector<std::string> out;
+    for (const FontFace* face : faces) out.push_back(face->file);
+    return out;
+  };
+  const struct {
+    const char* family;
+    char32_t character;
+  } asked[] = {{"DejaVu Sans", U'A'}, {"Sans", 0x4E2D}, {"Arial", U'\u00B0'}, {"", U'x'}, {"No Such Family", 0x10FFFF}};
+  {
+    const FontCatalog first = FontCatalog::Kept(file);
+    for (const auto& a : asked) EXPECT_EQ(files(first.FontsHolding(a.family, a.character)), files(listed.FontsHolding(a.family, a.character)));
+    EXPECT_EQ(first.Substitute("Arial")->file, listed.Substitute("Arial")->file);
+  }
+  const std::optional<KeptCatalog> parsed = ParseKeptCatalog(FileText(file));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->rankings.size(), std::size(asked) + 1);
+  const FontCatalog again = FontCatalog::Kept(file);
+  ASSERT_FALSE(listed.FontsHolding("DejaVu Sans", U'A').empty());
+  for (const auto& a : asked) {
+    SCOPED_TRACE(a.family);
+    EXPECT_EQ(files(again.FontsHolding(a.family, a.character)), files(listed.FontsHolding(a.family, a.character)));
+  }
+  EXPECT_EQ(again.Substitute("Arial")->file, listed.Substitute("Arial")->file);
+
+  const std::string kept = FileText(file);
+  const std::string name = listed.faces().front().file;
+  const size_t at = kept.find(":" + name);
+  ASSERT_NE(at, std::string::npos);
+  std::string renamed = kept;
+  renamed[at + 1] = renamed[at + 1] == 'Q' ? 'R' : 'Q';
+  const auto readsRenamed = [&] { return FontCatalog::Kept(file).faces().front().file != name; };
+  WriteText(file, renamed);
+  EXPECT_TRUE(readsRenamed()) << "the kept file was not read";
+  WriteText(file, renamed);
+  {
+    ScopedVariable other("XDG_DATA_HOME", (folder / "data").string());
+    EXPECT_FALSE(readsRenamed()) << "another environment took the kept catalog";
+  }
+  WriteText(file, renamed);
+  std::filesystem::create_directories(folder / "config" / "fontconfig");
+  EXPECT_FALSE(readsRenamed()) << "a new user configuration folder took the kept catalog";
+  ExpectSameFaces(FontCatalog::Kept(file), listed);
+
+  // Damaged files: cut short, a field longer than the file, an unknown first line, empty.
+  const std::string whole = FileText(file);
+  for (const std::string& damaged : {whole.substr(0, whole.size() / 2), whole.substr(0, whole.size() - 1),
+                                     std::string("mireval font catalog 1\n99999:x"),
+                                     "other" + whole, std::string()}) {
+    WriteText(file, damaged);
+    ExpectSameFaces(FontCatalog::Kept(file), listed);
+    EXPECT_EQ(FileText(file).size(), whole.size()) << "the kept file was not made afresh";
+  }
+  // A file that cannot be written costs only the build.
+  std::filesystem::remove_all(folder / "cache");
+  WriteText(folder / "cache", "a file where the folder should be");
+  ExpectSameFaces(FontCatalog::Kept(file), listed);
+}
+
+// A kept file's fields: length, colon, bytes; the parse takes every one and refuses a file
+// with a count, a number, a length or a face position that does not hold, or a ranking kept
+// twice.
+TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
+  const auto f = [](std::string_view x) { return std::to_string(x.size()) + ":" + std::string(x); };
+  std::string head = "mireval font catalog 1\n";
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+                           "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    head += f(name) + f("unset");
+  }
+  head += f("1") + f("/f") + f("-");
+  const std::string face = f("2") + f("Sample") + f("Sample Alt") + f("Sample Bold") + f("/f/SampleBd.ttc") + f("3") +
+                           f("1") + f("700") + f("0") + f("4294967295");
+  const std::string ranking = f("1") + f("Sans") + f("65") + f("1") + f("0");
+  const std::optional<KeptCatalog> kept = ParseKeptCatalog(head + f("1") + face + ranking);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->environment.size(), 7u);
+  ASSERT_EQ(kept->stamps.size(), 1u);
+  EXPECT_EQ(kept->stamps[0], (std::pair<std::string, std::string>{"/f", "-"}));
+  ASSERT_EQ(kept->faces.size(), 1u);
+  const FontFace& got = kept->faces[0];
+  EXPECT_EQ(got.families, (std::vector<std::string>{"Sample", "Sample Alt"}));
+  EXPECT_EQ(got.fullName, "Sample Bold");
+  EXPECT_EQ(got.file, "/f/SampleBd.ttc");
+  EXPECT_EQ(got.index, 3);
+  EXPECT_TRUE(got.italic);
+  EXPECT_EQ(got.weight, 700);
+  EXPECT_FALSE(got.condensed);
+  EXPECT_EQ(got.coverage, 4294967295u);
+  EXPECT_EQ(kept->rankings, (std::map<std::pair<std::string, int64_t>, std::vector<size_t>>{{{"Sans", 65}, {0}}}));
+  const std::string body = f("1") + face;
+  for (const std::string& bad :
+       {head + f("2") + face + f("0"), head + body + f("0") + "x", head + f("1") + face.substr(1) + f("0"),
+        head + f("1") + f("0") + face.substr(3) + f("0"), head + f("-1"), head + f("1") + face.substr(0, 40),
+        head + body, head + body + f("1") + f("Sans") + f("65") + f("1") + f("1"),
+        head + body + f("2") + f("Sans") + f("65") + f("0") + f("Sans") + f("65") + f("0")}) {
+    EXPECT_FALSE(ParseKeptCatalog(bad).has_value()) << bad.substr(head.size());
   }
 }
 

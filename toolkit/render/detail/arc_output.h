@@ -37,7 +37,9 @@ int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int3
 
 // Draws the arc from start to end angle (radians, counter-clockwise when end > start) about
 // centre as chords through hctEmitPrimitive with one chain number; a circle is the arc from
-// 0 to 2*pi. A sweep beyond a full turn is drawn as one full turn. With a linetype record
+// 0 to 2*pi. With a fixed arc setting an arc small on the page gets fewer chords than the
+// setting's, as few (a multiple of 4 per circle) as keep them within half a device unit of
+// the arc on the device (not for viewport clip boundaries or in a measuring pass). A sweep beyond a full turn is drawn as one full turn. With a linetype record
 // the entity's linetype scale is fitted so that a whole number of patterns spans the arc
 // (it stays changed for the rest of the entity). drawFlag 0 draws nothing; box (may be
 // null) is widened by every chord through boxMatrix (null: identity). A non-finite centre,

@@ -39,7 +39,6 @@ struct HctWalk {
   HctWalk* outer;                 // the walk that drew the block reference, or null
   HctHandle firstLayer;           // the drawing's first layer record ("0")
   HctMatrix transform;            // the call's transform (the BLOCK entity moves its base)
-  HctMatrix matrices[kHctMaxViewportRecords];  // L(i) = transform * M(i)
   double savedWorkingScale[kHctMaxViewportRecords];
   double savedLtscale;
   int32_t recordCount;
@@ -57,12 +56,9 @@ struct HctWalk {
   HctDrawing* linetypeDrawing;
   uint64_t skipMask;
 
-  // Linetype cache (the last record read) and the one-long-dash copy.
-  HctLinetypeRecord linetypeCache;
+  // Linetype cache (the last record read; its record is further down).
   HctDrawing* linetypeCacheDrawing;
   uint8_t linetypeCached;
-  HctLinetypeRecord longDash;
-  HctLinetypeRecord firstLinetype;  // the drawing's first linetype (viewport borders)
   uint8_t firstLinetypeRead;
 
   // Draw order: list nodes in drawing order; inSequence while the vertices or attributes
@@ -77,6 +73,16 @@ struct HctWalk {
   double savedMinimumWidth, savedTextPrecision, savedCurveScale;
   const HctEntityHeader* savedCurrentEntity;
   int16_t savedDepthGuard;
+
+  // Members from here on are not cleared when the walk starts (hctDrawEntity clears those
+  // above): each is written before it is read. The matrices of the view's records, made
+  // when the walk starts (those past the view's record count are never read), the linetype
+  // records behind linetypeCached and firstLinetypeRead, and the one-long-dash copy, made
+  // whole each time it is taken.
+  HctMatrix matrices[kHctMaxViewportRecords];  // L(i) = transform * M(i)
+  HctLinetypeRecord linetypeCache;
+  HctLinetypeRecord firstLinetype;  // the drawing's first linetype (viewport borders)
+  HctLinetypeRecord longDash;
 };
 
 // --- The walk (entity_dispatch.cpp) ---------------------------------------------------------

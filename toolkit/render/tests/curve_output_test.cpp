@@ -121,31 +121,106 @@ TEST_F(CurveTest, SegmentSettingFollowsTheClipBoundaryMark) {
 }
 
 TEST_F(CurveTest, CircleIsEightyChordsOnTheCircle) {
-  circle({500, 500, 0}, 400);
+  view->records[0].clampedRect = HctDeviceBox{0, 0, 10000, 10000};
+  circle({5000, 5000, 0}, 4000);  // big enough on the device for all 80
   const std::vector<DevicePoint> points = path();
   ASSERT_EQ(chords(), 80u);
   ASSERT_EQ(points.size(), 81u);
   for (size_t k = 0; k < points.size(); ++k) {
     const double t = 2 * kPi * static_cast<double>(k) / 80.0;
-    expectNear(points[k], 500 + 400 * std::cos(t), 500 + 400 * std::sin(t));
+    expectNear(points[k], 5000 + 4000 * std::cos(t), 5000 + 4000 * std::sin(t));
   }
   EXPECT_EQ(device.callsNamed("moveTo").size(), 1u);  // one connected path
 }
 
 TEST_F(CurveTest, ArcRunsFromStartToEndEitherWay) {
-  circle({500, 500, 0}, 300, kPi / 2, kPi);  // counter-clockwise quarter
+  view->records[0].clampedRect = HctDeviceBox{0, 0, 10000, 10000};
+  circle({5000, 5000, 0}, 3000, kPi / 2, kPi);  // counter-clockwise quarter
   std::vector<DevicePoint> points = path();
   ASSERT_EQ(chords(), 20u);
-  expectNear(points.front(), 500, 800);
-  expectNear(points.back(), 200, 500);
+  expectNear(points.front(), 5000, 8000);
+  expectNear(points.back(), 2000, 5000);
   device.clear();
   hctResetDevicePen();
-  circle({500, 500, 0}, 300, kPi, kPi / 2);  // negative sweep: clockwise back
+  circle({5000, 5000, 0}, 3000, kPi, kPi / 2);  // negative sweep: clockwise back
   points = path();
   ASSERT_EQ(chords(), 20u);
-  expectNear(points.front(), 200, 500);
-  expectNear(points.back(), 500, 800);
-  expectNear(points[10], 500 + 300 * std::cos(0.75 * kPi), 500 + 300 * std::sin(0.75 * kPi));
+  expectNear(points.front(), 2000, 5000);
+  expectNear(points.back(), 5000, 8000);
+  expectNear(points[10], 5000 + 3000 * std::cos(0.75 * kPi), 5000 + 3000 * std::sin(0.75 * kPi));
+}
+
+// With a fixed setting a circle small on the page is drawn with fewer chords than the
+// setting's: the fewest, a multiple of 4 per circle, that stay within half a device unit of
+// it at the most stretching record's scale; its chords stay on the circle. While the
+// display-list cache records in finer units the device's unit counts; viewport clip
+// boundaries and a measuring pass keep the setting's count.
+TEST_F(CurveTest, AnArcSmallOnThePageGetsTheChordsThatKeepWithinHalfAUnitOfIt) {
+  struct Case {
+    const char* name;
+    double radius, stretch, sweep;
+    size_t expected;
+  } cases[] = {
+      {"radius 10: 12, not 80", 10, 1, 2 * kPi, 12},
+      {"radius 100: 32", 100, 1, 2 * kPi, 32},
+      {"radius 400: 64", 400, 1, 2 * kPi, 64},
+      {"radius 1000 keeps the setting's 80", 1000, 1, 2 * kPi, 80},
+      {"radius 10 stretched ten times counts as 100", 10, 10, 2 * kPi, 32},
+      {"radius 1000 shrunk ten times counts as 100", 1000, 0.1, 2 * kPi, 32},
+      {"a third of a unit: 4", 0.3, 1, 2 * kPi, 4},
+      {"a quarter of radius 10: 3", 10, 1, kPi / 2, 3},
+      {"a sliver keeps 2", 10, 1, 0.01, 2},
+  };
+  view->records[0].clampedRect = HctDeviceBox{0, 0, 4000, 4000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    hctResetDevicePen();
+    hctMatrixSetIdentity(&matrices[0]);
+    matrices[0].m[0][0] = matrices[0].m[1][1] = matrices[0].m[2][2] = c.stretch;
+    matrices[0].m[3][0] = matrices[0].m[3][1] = 2000;
+    circle({0, 0, 0}, c.radius, 0, c.sweep);
+    ASSERT_EQ(chords(), c.expected);
+    const double r = c.radius * c.stretch;
+    const std::vector<DevicePoint> points = path();
+    for (size_t k = 0; k < points.size(); ++k) {
+      EXPECT_NEAR(std::hypot(points[k].x - 2000, points[k].y - 2000), r, 1.5);
+      if (k == 0) continue;  // the chord's middle: half a unit inside, truncation aside
+      const double mx = (points[k].x + points[k - 1].x) / 2, my = (points[k].y + points[k - 1].y) / 2;
+      EXPECT_NEAR(std::hypot(mx - 2000, my - 2000), r, 0.5 + 1.5);
+    }
+  }
+  view->records[0].clampedRect = HctDeviceBox{0, 0, 1000, 1000};
+  hctMatrixSetIdentity(&matrices[0]);
+  const auto chordsOfRadius10 = [&] {
+    device.clear();
+    hctResetDevicePen();
+    circle({500, 500, 0}, 10);
+    return chords();
+  };
+  // A turned record stretches as much as a straight one.
+  const double a = 0.6;
+  matrices[0].m[0][0] = matrices[0].m[1][1] = std::cos(a);
+  matrices[0].m[0][1] = std::sin(a);
+  matrices[0].m[1][0] = -std::sin(a);
+  EXPECT_EQ(chordsOfRadius10(), 12u);
+  // Stretched along one axis only: the longer axis counts.
+  hctMatrixSetIdentity(&matrices[0]);
+  matrices[0].m[1][1] = 10;
+  matrices[0].m[3][1] = -4500;  // the centre stays at (500, 500)
+  EXPECT_EQ(chordsOfRadius10(), 32u);
+  hctMatrixSetIdentity(&matrices[0]);
+  hctRenderState()->measuringPass = 1;
+  EXPECT_EQ(chordsOfRadius10(), 80u);
+  hctRenderState()->measuringPass = 0;
+  view->precisionFactor = 0.1;  // each unit drawn is a tenth of the device's
+  EXPECT_EQ(chordsOfRadius10(), 4u);
+  view->precisionFactor = 1.0;
+  hctSetCurveSegments(9);
+  entity.flags |= kHctEntFlagClipBoundary;
+  EXPECT_EQ(chordsOfRadius10(), 36u);
+  entity.flags &= static_cast<uint8_t>(~kHctEntFlagClipBoundary);
+  EXPECT_EQ(chordsOfRadius10(), 12u);
 }
 
 TEST_F(CurveTest, ShortArcGetsTwoChords) {
@@ -218,7 +293,8 @@ TEST_F(CurveTest, NonFiniteArcsDrawNothing) {
 
 TEST_F(CurveTest, HugeSweepIsOneBoundedTurn) {
   hctSetArcSegments(50);
-  circle({500, 500, 0}, 400, 0, 1e15);
+  view->records[0].clampedRect = HctDeviceBox{0, 0, 10000, 10000};
+  circle({5000, 5000, 0}, 4500, 0, 1e15);  // big enough on the device for all 200
   EXPECT_EQ(chords(), 200u);
 }
 

@@ -158,6 +158,12 @@ TEST_F(RingFillTest, AreasFillWhatTheClipperWouldLeave) {
       {{{300, 300, 0}, {600, 300, 0}, {600, 600, 0}, {300, 600, 0}}},
       {{{50, 50, 0}, {350, 50, 0}, {350, 350, 0}, {50, 350, 0}},
        {{100, 100, 0}, {100, 200, 0}, {200, 200, 0}, {200, 100, 0}}},
+      // Sets whose box is not wholly inside, though a ring of them is: each ring is placed
+      // on its own (one inside and one across; one inside and one outside).
+      {{{50, 50, 0}, {150, 50, 0}, {150, 150, 0}, {50, 150, 0}},
+       {{300, 300, 0}, {600, 300, 0}, {600, 600, 0}, {300, 600, 0}}},
+      {{{50, 50, 0}, {150, 50, 0}, {150, 150, 0}, {50, 150, 0}},
+       {{700, 700, 0}, {900, 700, 0}, {900, 900, 0}, {700, 900, 0}}},
   };
   for (const auto& rings : cases) {
     device.clear();

@@ -93,8 +93,12 @@ TEST(ClippedInsert, SampleCircleIsCutToItsFilterAndFramedWithXclipframe) {
       const auto centre = deviceOf(drawing, oracle.cx, oracle.cy);
       const double radius = std::hypot(deviceOf(drawing, oracle.cx + oracle.r, oracle.cy)[0] - centre[0],
                                        deviceOf(drawing, oracle.cx + oracle.r, oracle.cy)[1] - centre[1]);
-      // Chords lie within their sagitta (20 segments per quarter turn) inside the circle.
-      const double tolerance = 1.5 + radius * (1 - std::cos(std::acos(-1.0) / 80));
+      // Chords lie within their sagitta inside the circle: 20 segments per quarter turn, or
+      // fewer on a small device, within half a device unit of the circle.
+      const double pi = std::acos(-1.0);
+      const int fitted = (static_cast<int>(std::ceil(pi / std::acos(1 - 0.5 / radius))) + 3) / 4 * 4;
+      const int perCircle = std::clamp(fitted, 4, 80);
+      const double tolerance = 1.5 + radius * (1 - std::cos(pi / perCircle));
       auto onCircle = [&](double x, double y) {
         return std::abs(std::hypot(x - centre[0], y - centre[1]) - radius) <= tolerance;
       };
@@ -115,7 +119,7 @@ TEST(ClippedInsert, SampleCircleIsCutToItsFilterAndFramedWithXclipframe) {
           cutsAtBottom += std::abs(e[k + 1] - lo[1]) <= 1.5;
         }
       }
-      EXPECT_GT(arcs, 5);
+      EXPECT_GT(arcs, perCircle / 16) << "radius " << radius;  // more than a sixteenth of them
       EXPECT_GE(cutsAtRight, 1);
       EXPECT_GE(cutsAtBottom, 1);
       // The frame: the boundary's four edges in colour 0.

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The CPU time of a conversion by the release mireval against LibreCAD's dxf2pdf on the same
+# drawings in one run: for each drawing the two programs run in turns (A B A B ...), each run's
+# CPU time (user + system) is taken, and the median of the per-pair ratios
+# mireval / LibreCAD is printed with both programs' median times. Pairing the runs makes the
+# ratio stand up to a machine whose load changes during the run; the load average at the start
+# and at the end is printed with the figures.
+# Usage: bench/paired_cpu_bench.sh [-n PAIRS] [-t SECONDS] [BIN_DIR] [DRAWING ...]
+#   PAIRS    pairs of runs per drawing (default 5)
+#   SECONDS  time limit of one run (default 300)
+#   BIN_DIR  folder of the release mireval (default build/release/bin of the clone)
+#   DRAWING  drawings to convert (default: every DXF of ../shared/drawings/dxf)
+# LibreCAD is run as "librecad dxf2pdf" (Qt's offscreen platform) when no dxf2pdf program is
+# on the path. A drawing either program fails to convert (or to convert within the limit) is
+# named as such and the bench goes on; the exit status is then 1. Exit status 2 when a
+# drawing or a tool is not found.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+pairs=5
+limit=300
+while [ $# -gt 0 ]; do
+  case $1 in
+    -n) pairs=$2; shift 2 ;;
+    -t) limit=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+bin=${1:-$root/build/release/bin}
+shift || true
+program=$bin/mireval
+if [ ! -x "$program" ]; then
+  echo "paired_cpu_bench: no program $program (build the release programs first)" >&2
+  exit 2
+fi
+if [ ! -x /usr/bin/python3 ]; then
+  echo "paired_cpu_bench: needs /usr/bin/python3" >&2
+  exit 2
+fi
+if command -v dxf2pdf >/dev/null; then
+  reference=(dxf2pdf)
+elif command -v librecad >/dev/null; then
+  reference=(librecad dxf2pdf)
+else
+  echo "paired_cpu_bench: needs LibreCAD's dxf2pdf (or librecad)" >&2
+  exit 2
+fi
+drawings=("$@")
+if [ ${#drawings[@]} -eq 0 ]; then
+  for drawing in "$root"/../shared/drawings/dxf/*.dxf; do drawings+=("$drawing"); done
+fi
+for drawing in "${drawings[@]}"; do
+  if [ ! -f "$drawing" ]; then
+    echo "paired_cpu_bench: no drawing $drawing" >&2
+    exit 2
+  fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch
+
+# Runs a command, prints its CPU seconds (user + system, to the microsecond, from the
+# children's resource usage); fails when the command fails or runs past the time limit
+# (LibreCAD waits for ever on some drawings).
+cpu_of() {
+  /usr/bin/python3 -c '
+import resource, subprocess, sys
+limit = float(sys.argv[1])
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+with open(sys.argv[2], "wb") as log:
+    child = subprocess.Popen(sys.argv[3:], stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    try:
+        status = child.wait(timeout=limit)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.wait()
+        log.write(b"paired_cpu_bench: stopped after the time limit\n")
+        sys.exit(1)
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+if status != 0:
+    sys.exit(1)
+print("%.6f" % (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime))
+' "$limit" "$scratch/log" "$@"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "paired_cpu_bench: $pairs pairs a drawing; load at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-36s %10s %10s %8s\n' drawing "mireval s" "LibreCAD s" ratio
+failed=0
+for drawing in "${drawings[@]}"; do
+  cp "$drawing" "$scratch/in.dxf"
+  : >"$scratch/ours"
+  : >"$scratch/theirs"
+  : >"$scratch/ratios"
+  failure=
+  for ((k = 0; k < pairs; ++k)); do
+    if ! a=$(cpu_of "$program" /InFile "$scratch/in.dxf" /OutFile "$scratch/ours.pdf" /Hide); then
+      failure="mireval failed"
+      break
+    fi
+    if ! b=$(cpu_of "${reference[@]}" -o "$scratch/theirs.pdf" "$scratch/in.dxf"); then
+      failure="LibreCAD failed"
+      break
+    fi
+    echo "$a" >>"$scratch/ours"
+    echo "$b" >>"$scratch/theirs"
+    # A run below the clock's resolution counts as one microsecond.
+    awk -v a="$a" -v b="$b" 'BEGIN { if (b < 1e-6) b = 1e-6; if (a < 1e-6) a = 1e-6; print a / b }' \
+      >>"$scratch/ratios"
+  done
+  if [ -n "$failure" ]; then
+    printf '%-36s %s: %s\n' "$(basename "$drawing")" "$failure" "$(tail -1 "$scratch/log")"
+    failed=1
+    continue
+  fi
+  printf '%-36s %10s %10s %8.3f\n' "$(basename "$drawing")" "$(median <"$scratch/ours")" \
+    "$(median <"$scratch/theirs")" "$(median <"$scratch/ratios")"
+done
+echo "paired_cpu_bench: load at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit $failed
