@@ -23,6 +23,15 @@ QvGeCachingCurve3d::QvGeCachingCurve3d(const QvGeCurve3d& base, const QvGePoint3
 
 QvGeCachingCurve3d::QvGeCachingCurve3d(const QvGeCurve3d& base, double approxTolerance) : base_(&base) {
   base.appendSamplePointsOverRange(nullptr, approxTolerance, points_, &params_);
+  // The samples span the interval: a sampler that stops a hair short of an end (a NURBS
+  // curve's last sample) would leave the end outside them.
+  QvGeInterval interval;
+  base.getInterval(interval);
+  if (params_.length() >= 2 && interval.isBounded()) {
+    const int last = int(params_.length()) - 1;
+    params_.setAt(0, std::min(params_[0], interval.lowerBound()));
+    params_.setAt(last, std::max(params_[last], interval.upperBound()));
+  }
   for (int i = 0; i + 1 < int(points_.length()); ++i) lengths_.append(points_[i].distance(points_[i + 1]));
 }
 

@@ -18,7 +18,8 @@ class QvGeCachingCurve3d : public QvGeCurve3d {
  public:
   // The samples (in parameter order) with their parameters of base, which must outlive this.
   QvGeCachingCurve3d(const QvGeCurve3d& base, const QvGePoint3dArray& points, const QvGeDoubleArray& params);
-  // The samples base gives over its whole interval within approxTolerance.
+  // The samples base gives over its whole interval within approxTolerance, their first and
+  // last parameters the interval's ends.
   QvGeCachingCurve3d(const QvGeCurve3d& base, double approxTolerance);
 
   QvGeEntityKind kind() const override { return kExternalCurve3d; }
