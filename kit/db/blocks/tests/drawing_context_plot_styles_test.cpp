@@ -19,6 +19,7 @@
 #include "kit/rx/memory_stream_impl.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -176,9 +177,7 @@ TEST_F(DrawingContextTest, TheClassMakesCountedContextsThatLoadRasterImagesForTh
   EXPECT_EQ(qvCastToGiContextForDbDatabase(made.get()), made.get());
   EXPECT_EQ(qvCastToGiContextForDbDatabase(qvGiDummyContext()), nullptr);
 
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "gi_context_loader_test";
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path picture = folder / "picture.png";
+  const std::filesystem::path picture = testScratchPath("picture.png");
   std::ofstream(picture) << "not read";
   QvStaticRxObject<QvDbHostAppServices> host;
   database_->setAppServices(&host);
@@ -195,7 +194,6 @@ TEST_F(DrawingContextTest, TheClassMakesCountedContextsThatLoadRasterImagesForTh
   qvServiceDictionary()->removeByName(u"RxRasterServices");
   made->attachDatabase(nullptr);
   database_->setAppServices(nullptr);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/tests/world_draw_stub.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "tests/support/test_scratch.h"
 
 namespace raster_image_tests {
 
@@ -434,7 +435,7 @@ class PictureRecorder : public ViewportRecorder {
 // A definition reads its picture once, through the raster services, from the file the host
 // finds beside the drawing; a picture it holds takes its size and pixel size from it.
 TEST_F(RasterImageTest, ADefinitionReadsItsPictureOnceThroughTheRasterServices) {
-  const std::string file = ::testing::TempDir() + "raster_image_test_picture.png";
+  const std::string file = testScratchPath("picture.png");
   std::fclose(std::fopen(file.c_str(), "w"));
   QvStaticRxObject<QvDbHostAppServices> host;
   database_->setAppServices(&host);
@@ -462,7 +463,6 @@ TEST_F(RasterImageTest, ADefinitionReadsItsPictureOnceThroughTheRasterServices) 
   found->imageDefImpl()->image = nullptr;
   qvDynamicLinker()->unloadModule(services->moduleName());
   database_->setAppServices(nullptr);
-  std::remove(file.c_str());
 }
 
 // A picture the definition hands out goes to the device with the clip boundary (an inverted
