@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/gi/core_class_members.h"
+#include "kit/gi/module/gi_module.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/base_view.h"
 #include "kit/gs/gs_module_object.h"
@@ -54,6 +55,7 @@ void QvGsModule::tellViewCreated(QvGsBaseVectorizeView* view) {
 
 void QvGsBaseModule::startModule() {
   if (started_) return;
+  qvGiModuleAcquire();
   qvGsModuleAcquire();
   started_ = true;
 }
@@ -62,4 +64,5 @@ void QvGsBaseModule::stopModule() {
   if (!started_) return;
   started_ = false;
   qvGsModuleRelease();
+  qvGiModuleRelease();
 }

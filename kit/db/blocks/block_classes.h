@@ -9,6 +9,7 @@
 #include "kit/db/blocks/block_markers.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/drawing_extents.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager.h"

@@ -27,6 +27,7 @@
 #include "kit/gi/polyline.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -87,6 +88,9 @@ QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<Qv
   // The entity draws as it would on a display of its drawing: through that drawing's context
   // unless the caller attached one.
   const QvDrawingContextScope drawing(*this, database_);
+  QV_NOT_BUILT_NOOP("the explode object as a vectorizer (QvGiDrawObjectForExplode): its conveyor and simplifier, "
+                    "the viewport drawing of an entity whose world drawing is not complete, drawing overrules, "
+                    "the text style records of exploded texts and its replaced forms for block references and R12");
   entity.setDrawTraits(this);
   entity.drawWorld(this);
   return takePieces(pieces, &entity);

@@ -47,8 +47,7 @@
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/text_classes.h"
-#include "kit/gi/conveyor/conveyor_classes.h"
-#include "kit/gi/materials/material_classes.h"
+#include "kit/gi/module/gi_module.h"
 #include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/dynamic_linker.h"
@@ -92,6 +91,10 @@ void clearStandardNames(QvDwgModule&) { qvClearStandardNames(); }
 // The root module (the fonts and their services), when the host links it into the program.
 void loadRootModule(QvDwgModule&) { qvDynamicLinker()->loadModule(kQvDbRootModuleName, true); }
 void unloadRootModule(QvDwgModule&) { qvDynamicLinker()->unloadModule(kQvDbRootModuleName); }
+
+// The drawing interfaces' classes come with their module, used while this one runs.
+void acquireGiModule(QvDwgModule&) { qvGiModuleAcquire(); }
+void releaseGiModule(QvDwgModule&) { qvGiModuleRelease(); }
 
 void becomeCurrentModule(QvDwgModule& module) { startedModule = &module; }
 void leaveCurrentModule(QvDwgModule&) { startedModule = nullptr; }
@@ -190,9 +193,15 @@ void detachProxyExtensions(QvDwgModule&) {
 
 void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
 
-void attachDrawingExtents(QvDwgModule&) { qvAttachDrawingExtents(); }
+void attachDrawingExtents(QvDwgModule&) {
+  qvAttachDrawingExtents();
+  qvAttachRasterImageLoading();
+}
 
-void detachDrawingExtents(QvDwgModule&) { qvDetachDrawingExtents(); }
+void detachDrawingExtents(QvDwgModule&) {
+  qvDetachRasterImageLoading();
+  qvDetachDrawingExtents();
+}
 
 void attachDxfBlockLoading(QvDwgModule&) { qvAttachDxfBlockLoading(); }
 
@@ -295,6 +304,7 @@ constexpr StartStep kStartSteps[] = {
     {assignStandardNames, clearStandardNames},
     {loadRootModule, unloadRootModule},
     {becomeCurrentModule, leaveCurrentModule},
+    {acquireGiModule, releaseGiModule},
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name) QV_CLASS_STEP(Class)
 #define QV_PENDING_PARENT(name, parent, creation)                                     \

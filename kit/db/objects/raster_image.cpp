@@ -384,6 +384,20 @@ QvGeTransform3d QvDbRasterImage::pixelToModelMatrix() const {
 
 void QvDbRasterImage::boundaryVertices(QvArray<QvGePoint3d>& vertices) const {
   requireReadAccess();
+  // Open for read, an image takes the size of the picture its definition hands out, and a
+  // changed size resets the clip to the whole picture.
+  QvDbRasterImageImpl& impl = *imageImpl();
+  if (!isWriteEnabled() && !impl.definitionId.isNull()) {
+    const QvDbRasterImageDefPtr definition = openDefinition(impl.definitionId, kQvDbForRead);
+    const QvSmartPtr<QvGiRasterImage> picture =
+        definition && definition->isLoaded() ? definition->image() : QvSmartPtr<QvGiRasterImage>();
+    const QvGeVector2d size = picture ? QvGeVector2d(picture->widthInPixels(), picture->heightInPixels())
+                                      : QvGeVector2d(impl.size.x, impl.size.y);
+    if (size != QvGeVector2d(impl.size.x, impl.size.y)) {
+      impl.size = QvGePoint2d(size.x, size.y);
+      impl.resetClipBoundary();
+    }
+  }
   for (const QvGePoint3d& vertex : imageImpl()->frameVertices()) vertices.append(vertex);
 }
 

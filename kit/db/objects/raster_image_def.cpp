@@ -10,6 +10,10 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/gi/raster_services.h"
+#include "kit/rx/dynamic_linker.h"
+#include "kit/rx/error.h"
+#include "kit/rx/runtime.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -90,6 +94,51 @@ void QvDbRasterImageDef::setSourceFileName(const QvString& name) {
   QvFontFileDependency& entry = imageDefImpl()->fileEntry;
   if (name == entry.fileName) return;
   entry.update(name, database(), true);
+}
+
+QvSmartPtr<QvGiRasterImage> QvDbRasterImageDef::image() const {
+  requireReadAccess();
+  QvDbRasterImageDefImpl& impl = *imageDefImpl();
+  if (impl.loaded && !impl.loadFailed && impl.image.isNull()) impl.load(database());
+  return impl.image;
+}
+
+void QvDbRasterImageDefImpl::load(QvDbDatabase* database) {
+  loaded = true;
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  const QvString path = services != nullptr ? services->locateFile(fileEntry.fileName, database->filename(),
+                                                                   kQvFindBesideDrawing)
+                                            : QvString();
+  const QvRxDynamicLinkerPtr linker = qvDynamicLinker();
+  if (!path.isEmpty() && linker && linker->systemServices() != nullptr) {
+    try {
+      const QvSmartPtr<QvRxModule> module = linker->loadApplication(QvString(u"RxRasterServices"), true);
+      if (module) {
+        const auto raster = QvSmartPtr<QvRxRasterServices>::cast(module.get());
+        if (raster.isNull()) qvRaiseNotThatKindOfClass(module->runtimeClass(), QvRxRasterServices::staticClass());
+        if (QvSmartPtr<QvGiRasterImage> read = raster->loadImage(path))
+          setImage(qvSetRasterImageOriginKind(*read, 0));
+      }
+    } catch (const QvError&) {
+      // No picture: the load counts as failed below.
+    }
+  }
+  loadFailed = image.isNull();
+}
+
+void QvDbRasterImageDefImpl::setImage(const QvSmartPtr<QvGiRasterImage>& picture) {
+  image = picture;
+  if (picture.isNull()) return;
+  loaded = true;
+  QvRasterImageFacts facts;
+  facts.pixelWidth = double(picture->widthInPixels());
+  facts.pixelHeight = double(picture->heightInPixels());
+  size = QvGeVector2d(facts.pixelWidth, facts.pixelHeight);
+  facts.resolutionUnits = picture->nativeResolution(facts.resolution.x, facts.resolution.y);
+  if (facts.resolutionUnits >= 0 && facts.resolutionUnits <= kLastUnitCode) {
+    resolutionUnits = std::uint8_t(facts.resolutionUnits);
+    pixelSize = pixelSizeOf(facts);
+  }
 }
 
 bool QvDbRasterImageDef::isLoaded() const {

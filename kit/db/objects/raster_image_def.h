@@ -1,8 +1,8 @@
 // A raster image definition: the non-graphical object standing for one image file the drawing
 // uses, kept in the "ACAD_IMAGE_DICT" dictionary of the named objects. It holds the file name,
 // the image's size in pixels, the size of one pixel, the resolution unit and whether the image
-// is to be loaded. The converter carries definitions through a re-save unchanged and loads no
-// image; an image entity's reactor ties each image to its definition.
+// is to be loaded, and the picture once read. The converter carries definitions through a
+// re-save unchanged; an image entity's reactor ties each image to its definition.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/ge/vector2d.h"
+#include "kit/gi/raster_image.h"
 #include "kit/rx/wide_string.h"
 
 class QvDbDatabase;
@@ -34,12 +35,21 @@ class QvDbRasterImageDefImpl : public QvDbObjectImpl {
   QvDbRasterImageDefImpl();
   // A class version above 127 is reported and, when fixing, set to 0.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Marks the definition loaded and reads its file, found by the database's host services
+  // beside the drawing (hint 4), through the raster services ("RxRasterServices"); a file not
+  // found, no raster services (or an application of another kind) or an image they cannot
+  // read leave no image and the load marked failed, without an error.
+  void load(QvDbDatabase* database);
+  // Holds image (none: nothing more) and takes its size in pixels and what its resolution
+  // gives: a pixel size per its unit, else square pixels one drawing unit wide over it.
+  void setImage(const QvSmartPtr<QvGiRasterImage>& picture);
 
   QvGeVector2d size{1, 1};
   QvGeVector2d pixelSize{1, 1};
   std::uint8_t resolutionUnits = 0;
   bool loaded = true;
   bool loadFailed = false;
+  QvSmartPtr<QvGiRasterImage> image;  // the picture, once loaded
   std::int32_t classVersion = 0;
   // The file name with its entry in the database's file dependencies ("Acad:Image").
   QvFontFileDependency fileEntry;
@@ -53,6 +63,9 @@ class QvDbRasterImageDef : public QvDbObject {
   QvDbRasterImageDefImpl* imageDefImpl() const { return static_cast<QvDbRasterImageDefImpl*>(impl()); }
 
   QvString sourceFileName() const;
+  // The picture of the file; loaded on the first request while the definition is marked
+  // loaded and no load has failed. Null when it cannot be had.
+  QvSmartPtr<QvGiRasterImage> image() const;
   // Takes the name and, in a database, moves the file's registration from the old name to it.
   void setSourceFileName(const QvString& name);
   bool isLoaded() const;

@@ -1,7 +1,7 @@
 // How raster images and wipeouts draw: the frame by the drawing's frame settings, the
-// wipeout's mask in the paper colour of the drawing context. Pictures themselves come only
-// through raster services, which the converter does not install: an image draws its frame
-// and the name of its file.
+// wipeout's mask in the paper colour of the drawing context, and an image's picture as its
+// definition reads it through the raster services (the name of its file standing for a
+// picture that cannot be read).
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/objects/raster_image.h"
@@ -9,6 +9,7 @@
 #include "kit/db/objects/raster_variables.h"
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
+#include "kit/gi/viewport.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/text_style.h"
 #include "kit/gi/world_draw.h"
@@ -33,15 +34,42 @@ void drawFrame(QvGiGeometry& geometry, const QvArray<QvGePoint3d>& vertices) {
   if (vertices.length() > 1) geometry.drawPolyline(std::int32_t(vertices.length()), vertices.begin(), nullptr, -1);
 }
 
-// Without raster services no definition hands out its picture: a loaded definition's file name
-// stands for it, centred in the picture, while the drawing is regenerated for display.
+// Whether the picture lies square to the screen: u and v in eye coordinates along the x and y
+// axes, either way round.
+bool isSquareToScreen(const QvDbRasterImageImpl& impl, QvGiViewportDraw& draw) {
+  const QvGeTransform3d toEye = draw.viewport().worldToEyeTransform();
+  const QvGeVector3d u = qvTransformTimesVector3d(toEye, impl.uVector), v = qvTransformTimesVector3d(toEye, impl.vVector);
+  const QvGeVector3d x(1, 0, 0), y(0, 1, 0);
+  const QvGeTolerance tol{1e-10, 1e-10};
+  return (u.isParallelWith(x, tol) && v.isParallelWith(y, tol)) || (v.isParallelWith(x, tol) && u.isParallelWith(y, tol));
+}
+
+// The picture the definition hands out, clipped by the boundary when the clip option is set
+// (an inverted clip as its keyhole polygon) and, unless unaligned pictures are shown, only
+// while it lies square to the screen.
+void drawImage(const QvDbRasterImageImpl& impl, const QvGiRasterImage& picture, QvGiViewportDraw& draw) {
+  if ((impl.displayOptions & kQvImageShowUnaligned) == 0 && !isSquareToScreen(impl, draw)) return;
+  QvArray<QvGePoint2d> boundary;
+  if ((impl.displayOptions & kQvImageClip) != 0)
+    boundary = impl.clipInverted ? impl.invertedClipPolygon() : impl.clipBoundary;
+  draw.viewportGeometry().drawRasterImageDc(impl.insertion, impl.uVector, impl.vVector, &picture,
+                                            boundary.isEmpty() ? nullptr : boundary.begin(),
+                                            std::uint32_t(boundary.length()),
+                                            (impl.displayOptions & kQvImageTransparent) != 0,
+                                            double(impl.brightness), double(impl.contrast), double(impl.fade));
+}
+
+// The picture of a loaded definition; without one (its file not found, or nothing to read it),
+// the definition's file name stands for it, centred in the picture, while the drawing is
+// regenerated for display.
 void drawPicture(const QvDbRasterImage& image, QvGiViewportDraw* draw) {
   const QvDbRasterImageImpl& impl = *image.imageImpl();
-  QvGiContext* context = draw->context();
-  if (context == nullptr || image.database() == nullptr || draw->regenerationKind() != kQvGiRegenStandard) return;
   const QvDbObjectPtr opened = impl.definitionId.openObject(kQvDbForRead);
   const QvDbRasterImageDefPtr definition = QvDbRasterImageDefPtr::cast(opened.get());
   if (!definition || !definition->isLoaded()) return;
+  if (const QvSmartPtr<QvGiRasterImage> picture = definition->image()) return drawImage(impl, *picture, *draw);
+  QvGiContext* context = draw->context();
+  if (context == nullptr || image.database() == nullptr || draw->regenerationKind() != kQvGiRegenStandard) return;
   const QvString name = definition->sourceFileName();
   const QvGeVector3d across = impl.uVector * impl.size.x, up = impl.vVector * impl.size.y;
   QvGeVector3d direction = impl.uVector, upward = impl.vVector;
@@ -73,7 +101,9 @@ bool QvDbRasterImage::drawWorld(QvGiWorldDraw* draw) const {
   QvDbDatabase* owner = context != nullptr ? context->database() : nullptr;
   if (owner != nullptr && (!isImageFrameShown(owner, *context) || !drawsFrame(qvImageFrameSetting(owner))))
     return true;
-  drawFrame(draw->geometry(), impl.frameVertices());
+  QvArray<QvGePoint3d> frame;
+  boundaryVertices(frame);
+  drawFrame(draw->geometry(), frame);
   return true;
 }
 
@@ -85,9 +115,11 @@ void QvDbRasterImage::drawViewport(QvGiViewportDraw* draw) const {
   const bool shown = owner == nullptr || isImageFrameShown(owner, *context);
   const std::int16_t setting = owner != nullptr ? qvImageFrameSetting(owner) : -1;
   // Frame setting 2 draws the frame under the picture, 1 over it.
-  if (shown && setting == 2) drawFrame(draw->viewportGeometry(), impl.frameVertices());
+  QvArray<QvGePoint3d> frame;
+  if ((shown && (setting == 1 || setting == 2)) || (impl.displayOptions & kQvImageShow) != 0) boundaryVertices(frame);
+  if (shown && setting == 2) drawFrame(draw->viewportGeometry(), frame);
   if ((impl.displayOptions & kQvImageShow) != 0) drawPicture(*this, draw);
-  if (shown && setting == 1) drawFrame(draw->viewportGeometry(), impl.frameVertices());
+  if (shown && setting == 1) drawFrame(draw->viewportGeometry(), frame);
 }
 
 bool QvDbWipeout::drawWorld(QvGiWorldDraw* draw) const {

@@ -1,13 +1,16 @@
 // The ortho prism intersector's meshes and shells: every face is cut against the prism; a face
-// with holes is cut as one area, its holes staying holes of the parts they fall in.
+// with holes is cut as one area, its holes staying holes of the parts they fall in. A mesh's
+// faces are cut as triangles, each piece a shell of one face.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kit/ge/polygon_containment.h"
 #include "kit/gi/conveyor/clipped_shell.h"
+#include "kit/gi/conveyor/conveyor_context.h"
+#include "kit/gi/conveyor/mesh_modes.h"
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
 #include "kit/gi/conveyor/ring_polygon_clip.h"
-#include "kit/rx/raise.h"
 
 namespace {
 
@@ -123,23 +126,183 @@ void QvGiOrthoPrismIntersector::sendFacesWithHoles(const std::vector<QvGiFaceWit
                 nullptr, nullptr, nullptr);
 }
 
+// A mesh is broken down as the simplifier breaks one: with its faces filled, every shown quad
+// as two triangles, each piece the prism leaves of one a shell of its own; with its edges
+// drawn, the edges as polylines, cut as polylines are.
 void QvGiOrthoPrismIntersector::onMesh(std::int32_t rows, std::int32_t columns,
                                        const QvGePoint3d* vertices,
                                        const QvGiEdgeAttributes* edges,
                                        const QvGiFaceAttributes* faces,
                                        const QvGiVertexAttributes* vertexData) {
-  QV_NOT_BUILT_NOOP("a mesh's faces cut as the simplifier's triangles, each piece a one-face shell with the "
-                    "face normal and the vertex attributes interpolated; the quads are cut here without them");
-  std::vector<FaceLoop> quads;
-  for (std::int32_t r = 0; vertices != nullptr && r + 1 < rows; ++r)
-    for (std::int32_t c = 0; c + 1 < columns; ++c) {
-      const std::int32_t at = r * columns + c;
-      quads.push_back({{vertices[at], vertices[at + 1], vertices[at + columns + 1],
-                        vertices[at + columns]}});
+  if (rows <= 0 || columns <= 0 || vertices == nullptr) return;
+  if (std::int64_t(rows) * columns > std::numeric_limits<std::int32_t>::max()) return;
+  seen_ = true;
+  const std::int32_t renderMode = context_ != nullptr ? context_->viewRenderMode() : 0;
+  // Smooth shading needs a normal at every vertex: made from the faces when none came along.
+  QvGiVertexAttributes computed;
+  std::vector<QvGeVector3d> normals;
+  if ((renderMode == 4 || renderMode == 6) && (vertexData == nullptr || vertexData->normals == nullptr)) {
+    normals = qvGiMeshVertexNormals(rows, columns, vertices);
+    computed.normals = normals.data();
+    computed.orientation = -1;
+    computed.trueColors = vertexData != nullptr ? vertexData->trueColors : nullptr;
+    vertexData = &computed;
+  }
+  bool drawEdges = false;
+  if (qvGiFillAndEdgeModes(renderMode, context_ != nullptr ? &context_->resolvedTraits() : nullptr, drawEdges))
+    meshFacesOut(rows, columns, vertices, faces, vertexData);
+  if (drawEdges) meshEdgesOut(rows, columns, vertices, edges, faces);
+}
+
+bool QvGiOrthoPrismIntersector::drawAborted() const {
+  return context_ != nullptr && context_->conveyorDrawAborted();
+}
+
+bool QvGiOrthoPrismIntersector::traitsHidden() const {
+  return context_ != nullptr && (context_->resolvedTraits().flags & 0x3) != 0;
+}
+
+bool QvGiOrthoPrismIntersector::faceShows(const QvGiFaceAttributes* faces, std::int32_t face) {
+  if (faces == nullptr || context_ == nullptr) return true;
+  if (faces->visibility != nullptr && faces->visibility[face] == 0) return false;
+  QvGiSubEntityTraits& traits = context_->subEntityTraits();
+  if (faces->colors != nullptr) traits.setColorIndex(faces->colors[face]);
+  if (faces->trueColors != nullptr) traits.setTrueColor(faces->trueColors[face]);
+  if (faces->layerIds != nullptr) traits.setLayer(faces->layerIds[face]);
+  if (faces->selectionMarkers != nullptr) traits.setSelectionMarker(faces->selectionMarkers[face]);
+  if (faces->materialIds != nullptr) traits.setMaterial(faces->materialIds[face]);
+  if (faces->mappers != nullptr) traits.setMapper(&faces->mappers[face]);
+  if (faces->transparencies != nullptr) traits.setTransparency(faces->transparencies[face]);
+  context_->beforeGeometry();
+  return !traitsHidden();
+}
+
+bool QvGiOrthoPrismIntersector::edgeShows(const QvGiEdgeAttributes* edges, std::int32_t edge) {
+  if (edges == nullptr) return true;
+  if (!edges->isVisible(edge)) return false;
+  if (context_ == nullptr) return true;
+  QvGiSubEntityTraits& traits = context_->subEntityTraits();
+  if (edges->colors != nullptr) traits.setColorIndex(edges->colors[edge]);
+  if (edges->trueColors != nullptr) traits.setTrueColor(edges->trueColors[edge]);
+  if (edges->layerIds != nullptr) traits.setLayer(edges->layerIds[edge]);
+  if (edges->linetypeIds != nullptr) traits.setLinetype(edges->linetypeIds[edge]);
+  if (edges->selectionMarkers != nullptr) traits.setSelectionMarker(edges->selectionMarkers[edge]);
+  context_->beforeGeometry();
+  return !traitsHidden();
+}
+
+void QvGiOrthoPrismIntersector::meshFacesOut(std::int32_t rows, std::int32_t columns,
+                                             const QvGePoint3d* vertices, const QvGiFaceAttributes* faces,
+                                             const QvGiVertexAttributes* vertexData) {
+  for (std::int32_t i = 0; i + 1 < rows; ++i)
+    for (std::int32_t j = 0; j + 1 < columns; ++j) {
+      if (drawAborted()) return;
+      const std::int32_t face = i * (columns - 1) + j;
+      if (!faceShows(faces, face)) continue;
+      const QvGeVector3d* normal = faces != nullptr && faces->normals != nullptr ? &faces->normals[face] : nullptr;
+      const std::int32_t at = i * columns + j;
+      // The two triangles share the diagonal from (i, j + 1) to (i + 1, j) and turn alike.
+      const std::int32_t first[3] = {at, at + 1, at + columns};
+      const std::int32_t second[3] = {at + columns + 1, at + columns, at + 1};
+      triangleOut(vertices, vertexData, first, normal);
+      triangleOut(vertices, vertexData, second, normal);
     }
-  clipFaces(quads, [&](QvGiConveyorGeometry& g) {
-    g.onMesh(rows, columns, vertices, edges, faces, vertexData);
-  });
+}
+
+void QvGiOrthoPrismIntersector::triangleOut(const QvGePoint3d* vertices, const QvGiVertexAttributes* vertexData,
+                                            const std::int32_t* indices, const QvGeVector3d* normal) {
+  const QvGePoint3d corners[3] = {vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]};
+  pieces_.clear();
+  cut_ = prism_.clipPolygon(3, corners, pieces_) || cut_;
+  std::vector<std::int32_t> faceList;
+  std::vector<std::uint8_t> hidden;
+  std::vector<QvGeVector3d> normals;
+  std::vector<std::uint32_t> colors;
+  for (const QvGiPrismClip::Polygon& piece : pieces_) {
+    const std::int32_t n = std::int32_t(piece.size());
+    if (n < 3) continue;
+    faceList.assign(1, n);
+    for (std::int32_t k = 0; k < n; ++k) faceList.push_back(k);
+    // No edge of a piece is drawn: the mesh's edges go as polylines of their own.
+    hidden.assign(std::size_t(n), 0);
+    QvGiEdgeAttributes edges;
+    edges.visibility = hidden.data();
+    QvGiFaceAttributes face;
+    face.normals = normal;
+    QvGiVertexAttributes pieceData;
+    if (vertexData != nullptr) {
+      normals.clear();
+      colors.clear();
+      for (const QvGePoint3d& p : piece) {
+        const std::int32_t* corner = std::find_if(indices, indices + 3, [&](std::int32_t v) {
+          return vertices[v].equalsWithin(p);
+        });
+        if (corner == indices + 3) {
+          qvInterpolateVertexAttributes(normals, colors, *vertexData, vertices, indices, 3, p);
+          continue;
+        }
+        if (vertexData->normals != nullptr) normals.push_back(vertexData->normals[*corner]);
+        if (vertexData->trueColors != nullptr) colors.push_back(vertexData->trueColors[*corner]);
+      }
+      pieceData.normals = normals.empty() ? nullptr : normals.data();
+      pieceData.trueColors = colors.empty() ? nullptr : colors.data();
+      pieceData.orientation = 0;
+    }
+    out().onShell(n, piece.data(), n + 1, faceList.data(), &edges, normal != nullptr ? &face : nullptr,
+                  vertexData != nullptr ? &pieceData : nullptr);
+  }
+}
+
+// With edge records every shown edge alone, per cell the edge along the row and the one down
+// the column, then the last column and the last row; without them but with face records,
+// every shown face as its closed outline; without either, per row its column edges and the
+// row as one polyline.
+void QvGiOrthoPrismIntersector::meshEdgesOut(std::int32_t rows, std::int32_t columns,
+                                             const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
+                                             const QvGiFaceAttributes* faces) {
+  std::vector<QvGePoint3d> line;
+  const auto send = [&](std::initializer_list<std::int32_t> indices) {
+    line.clear();
+    for (std::int32_t v : indices) line.push_back(vertices[v]);
+    cut_ = !clipPolylineInto(out(), std::int32_t(line.size()), line.data(), nullptr, nullptr, -1) || cut_;
+  };
+  if (edges == nullptr && faces != nullptr) {
+    for (std::int32_t i = 0; i + 1 < rows; ++i)
+      for (std::int32_t j = 0; j + 1 < columns; ++j) {
+        if (drawAborted()) return;
+        if (!faceShows(faces, i * (columns - 1) + j)) continue;
+        const std::int32_t at = i * columns + j;
+        send({at, at + 1, at + columns + 1, at + columns, at});
+      }
+    return;
+  }
+  if (edges != nullptr) {
+    // Edges along the rows are numbered row by row, those down the columns after them column
+    // by column.
+    const std::int32_t firstDown = rows * (columns - 1);
+    const auto along = [&](std::int32_t i, std::int32_t j) {
+      if (edgeShows(edges, i * (columns - 1) + j)) send({i * columns + j, i * columns + j + 1});
+    };
+    const auto down = [&](std::int32_t i, std::int32_t j) {
+      if (edgeShows(edges, firstDown + j * (rows - 1) + i)) send({i * columns + j, (i + 1) * columns + j});
+    };
+    for (std::int32_t i = 0; i + 1 < rows; ++i)
+      for (std::int32_t j = 0; j + 1 < columns; ++j) {
+        if (drawAborted()) return;
+        along(i, j);
+        down(i, j);
+      }
+    for (std::int32_t i = 0; i + 1 < rows && !drawAborted(); ++i) down(i, columns - 1);
+    for (std::int32_t j = 0; j + 1 < columns && !drawAborted(); ++j) along(rows - 1, j);
+    return;
+  }
+  for (std::int32_t i = 0; i < rows; ++i) {
+    if (drawAborted()) return;
+    for (std::int32_t j = 0; j < columns && i + 1 < rows; ++j) send({i * columns + j, (i + 1) * columns + j});
+    line.clear();
+    for (std::int32_t j = 0; j < columns; ++j) line.push_back(vertices[i * columns + j]);
+    cut_ = !clipPolylineInto(out(), columns, line.data(), nullptr, nullptr, -1) || cut_;
+  }
 }
 
 void QvGiOrthoPrismIntersector::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,

@@ -109,6 +109,24 @@ class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
                 std::vector<QvGiFaceWithHoles>& faces, bool& cut);
   // Faces with their holes as one shell.
   void sendFacesWithHoles(const std::vector<QvGiFaceWithHoles>& faces);
+  // A mesh's shown faces as triangles (the two of quad (i, j) are (i, j), (i, j + 1),
+  // (i + 1, j) and (i + 1, j + 1), (i + 1, j), (i, j + 1)), each with its face's normal.
+  void meshFacesOut(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                    const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData);
+  // Every piece the prism leaves of the triangle of indices into vertices goes on as a shell of
+  // one face: its edges hidden, the face normal when one is given, and (with vertex records)
+  // at each corner the triangle's corner it is, else the values interpolated over the triangle.
+  void triangleOut(const QvGePoint3d* vertices, const QvGiVertexAttributes* vertexData,
+                   const std::int32_t* indices, const QvGeVector3d* normal);
+  // A mesh's shown edges as clipped polylines.
+  void meshEdgesOut(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                    const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces);
+  // Whether a face or edge is drawn: its record's visibility, then (with a context) the traits
+  // its record sets, hidden as on a layer that is off.
+  bool faceShows(const QvGiFaceAttributes* faces, std::int32_t face);
+  bool edgeShows(const QvGiEdgeAttributes* edges, std::int32_t edge);
+  bool traitsHidden() const;
+  bool drawAborted() const;
   // Text and shapes: draw(drawing, geometry) draws their outlines into geometry. They are
   // drawn once into this stage, what it keeps being recorded, to see whether the boundary cuts
   // them; then sent on unchanged by send, or their recording replayed into the sink. Without outlines

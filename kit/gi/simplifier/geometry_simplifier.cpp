@@ -74,31 +74,7 @@ void QvGiGeometrySimplifier::beforeGeometry() {
 }
 
 bool QvGiGeometrySimplifier::fillAndEdgeModes(bool& drawEdges) {
-  const bool filled = fillType() == 1;
-  if (renderMode_ == 0) {
-    drawEdges = !filled;
-    return filled;
-  }
-  if (renderMode_ < 0 || renderMode_ > 6) {
-    drawEdges = true;
-    return false;
-  }
-  if (context_ != nullptr && (context_->resolvedTraits().auxFlags27 & 0x10) != 0) {
-    drawEdges = false;
-    return renderMode_ != 2;
-  }
-  switch (renderMode_) {
-    case 1:
-      drawEdges = true;
-      return false;
-    case 3:
-    case 4:
-      drawEdges = !filled;
-      return filled;
-    default:  // 2, 5 and 6
-      drawEdges = true;
-      return filled;
-  }
+  return qvGiFillAndEdgeModes(renderMode_, context_ != nullptr ? &context_->resolvedTraits() : nullptr, drawEdges);
 }
 
 bool QvGiGeometrySimplifier::isFillOn() {

@@ -13,14 +13,10 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/gi/conveyor/conveyor_geometry.h"
 #include "kit/gi/conveyor/deviation.h"
+#include "kit/gi/conveyor/mesh_modes.h"
 
 class QvGiConveyorContext;
 
-// The vertex normals of a mesh of rows x columns vertices, for smooth shading: each the unit
-// sum of the normals of the quads around it (across a seam where the mesh closes on itself);
-// zero where the quads around have none.
-std::vector<QvGeVector3d> qvGiMeshVertexNormals(std::int32_t rows, std::int32_t columns,
-                                                const QvGePoint3d* vertices);
 class QvGiSubEntityTraits;
 
 class QvGiGeometrySimplifier : public QvGiConveyorGeometry {

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/ge/caching_curve3d.h"
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/plane.h"
 #include "kit/ge/plane_fitting.h"
 #include "kit/ge/polyline3d.h"
 #include "kit/gi/conveyor/conveyor_context.h"
@@ -12,9 +17,13 @@
 #include "kit/gi/polyline.h"
 #include "kit/gi/simplifier/wide_polyline.h"
 #include "kit/gi/text_style_taker.h"
+#include "kit/rx/raise.h"
 
 QvGiLinetyper::QvGiLinetyper(QvGiConveyorGeometry* destination)
-    : destination_(destination != nullptr ? destination : &empty_) {}
+    : destination_(destination != nullptr ? destination : &empty_) {
+  QV_NOT_BUILT_NOOP("the linetyper as a registered conveyor node: its sources routed past it while it steps "
+                    "aside, setLinetype answering the record's state flags, its linetype and text style traits");
+}
 
 void QvGiLinetyper::setDestination(QvGiConveyorGeometry* destination) {
   destination_ = destination != nullptr ? destination : &empty_;
@@ -113,6 +122,10 @@ QvGePoint3d QvGiLinetyper::pointAt(double param, std::size_t& segment) const {
 }
 
 void QvGiLinetyper::putDot(double param) {
+  if (kept_ != nullptr) {
+    const QvGePoint3d point = kept_->evaluatePoint(param);
+    return destination_->onPolyline(1, &point, normal_, extrusion_, -1);
+  }
   std::size_t segment = 0;
   const QvGePoint3d point = pointAt(param, segment);
   if (band_.kind == Band::kNone) return destination_->onPolyline(1, &point, normal_, extrusion_, -1);
@@ -122,6 +135,7 @@ void QvGiLinetyper::putDot(double param) {
 }
 
 void QvGiLinetyper::putDash(double from, double to) {
+  if (kept_ != nullptr) return keptPieceOut(from, to);
   std::size_t first = 0, last = 0;
   piece_.assign(1, pointAt(from, first));
   pieceAlong_.assign(1, from);
@@ -331,10 +345,9 @@ bool QvGiLinetyper::prepareSymbolStyle(const QvGeVector3d& direction, double sca
 // The symbol sits at the parameter, moved along the curve and across it (to its left) by the
 // element's offset, and is turned by the element's rotation about the plane normal.
 void QvGiLinetyper::putSymbol(double param, const QvGiLinetypeElement& element) {
-  if (chain_ == nullptr) return;
-  std::size_t segment = 0;
-  const QvGePoint3d at = pointAt(param, segment);
-  const QvGeVector3d tangent = tangentAt(segment);
+  if (chain_ == nullptr && kept_ == nullptr) return;
+  QvGeVector3d tangent;
+  const QvGePoint3d at = frameAt(param, tangent);
   QvGeVector3d up = hasPlaneNormal_ ? planeNormal_ : tangent.cross(tangent.somePerpendicular());
   const QvGeVector3d left = up.cross(tangent);
   const QvGePoint3d position = at + tangent * element.offset.x + left * element.offset.y;
@@ -362,7 +375,7 @@ void QvGiLinetyper::onPolyline(std::int32_t count, const QvGePoint3d* points,
                                const QvGeVector3d* normal, const QvGeVector3d* extrusion,
                                std::int32_t baseMarker) {
   followTraits();
-  if (!dashing_ || count < 2)
+  if (!dashes() || count < 2)
     return destination_->onPolyline(count, points, normal, extrusion, baseMarker);
   dashChain(count, points, normal, extrusion, tessellationMode_);
 }
@@ -370,7 +383,7 @@ void QvGiLinetyper::onPolyline(std::int32_t count, const QvGePoint3d* points,
 void QvGiLinetyper::onPolygon(std::int32_t count, const QvGePoint3d* points,
                               const QvGeVector3d* normal, const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashing_ || count < 2 || isFillOn())
+  if (!dashes() || count < 2 || isFillOn())
     return destination_->onPolygon(count, points, normal, extrusion);
   std::vector<QvGePoint3d> closed(points, points + count);
   closed.push_back(points[0]);
@@ -380,7 +393,11 @@ void QvGiLinetyper::onPolygon(std::int32_t count, const QvGePoint3d* points,
 void QvGiLinetyper::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                              const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashing_) return destination_->onCircle(center, radius, normal, extrusion);
+  if (!dashes()) return destination_->onCircle(center, radius, normal, extrusion);
+  if (keepCircularArcs_) {
+    const QvGeCircArc3d circle(center, normal, radius);
+    return dashKeptCurve(circle, circle, circle.normal(), extrusion, deviation(0, center));
+  }
   tessellationMode_ = QvGiLinetypeApplier::kFitClosed;
   QvGiGeometrySimplifier::onCircle(center, radius, normal, extrusion);
   tessellationMode_ = QvGiLinetypeApplier::kOpen;
@@ -389,7 +406,18 @@ void QvGiLinetyper::onCircle(const QvGePoint3d& center, double radius, const QvG
 void QvGiLinetyper::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
                                     const QvGePoint3d& third, const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashing_) return destination_->onCircle3Points(first, second, third, extrusion);
+  if (!dashes()) return destination_->onCircle3Points(first, second, third, extrusion);
+  if (keepCircularArcs_) {
+    QvGeCircArc3d circle;
+    int status = 0;
+    circle.setThroughPoints(first, second, third, status);
+    if (status != 0) {
+      const QvGePoint3d round[4] = {first, second, third, first};
+      return onPolyline(4, round, nullptr, extrusion, -1);
+    }
+    circle.setCircle(circle.center(), circle.normal(), circle.radius());
+    return dashKeptCurve(circle, circle, circle.normal(), extrusion, deviation(0, first));
+  }
   tessellationMode_ = QvGiLinetypeApplier::kFitClosed;
   QvGiGeometrySimplifier::onCircle3Points(first, second, third, extrusion);
   tessellationMode_ = QvGiLinetypeApplier::kOpen;
@@ -399,8 +427,12 @@ void QvGiLinetyper::onArc(const QvGePoint3d& center, double radius, const QvGeVe
                           const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
                           const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashing_)
+  if (!dashes())
     return destination_->onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
+  if (keepCircularArcs_) {
+    const QvGeCircArc3d arc(center, normal, startVector.unitCopy(), radius, 0.0, sweep);
+    return dashKeptCurve(arc, arc, arc.normal(), extrusion, deviation(0, center));
+  }
   QvGiGeometrySimplifier::onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
 }
 
@@ -408,21 +440,106 @@ void QvGiLinetyper::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& mi
                                  const QvGePoint3d& end, std::int32_t arcKind,
                                  const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashing_) return destination_->onArc3Points(start, middle, end, arcKind, extrusion);
+  if (!dashes()) return destination_->onArc3Points(start, middle, end, arcKind, extrusion);
+  if (keepCircularArcs_) {
+    QvGeCircArc3d arc;
+    int status = 0;
+    arc.setThroughPoints(start, middle, end, status);
+    if (status != 0) return onPolyline(1, &start, nullptr, extrusion, -1);
+    return dashKeptCurve(arc, arc, arc.normal(), extrusion, deviation(0, middle));
+  }
   QvGiGeometrySimplifier::onArc3Points(start, middle, end, arcKind, extrusion);
 }
 
 void QvGiLinetyper::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
                                std::int32_t arcKind, const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashing_) return destination_->onEllipArc(arc, endPoints, arcKind, extrusion);
+  if (!dashes()) return destination_->onEllipArc(arc, endPoints, arcKind, extrusion);
+  if (keepFreeCurves_) {
+    const double tolerance = deviation(1, arc.center());
+    const QvGeCachingCurve3d samples(arc, tolerance);
+    return dashKeptCurve(samples, arc, arc.normal(), extrusion, tolerance);
+  }
   QvGiGeometrySimplifier::onEllipArc(arc, endPoints, arcKind, extrusion);
 }
 
 void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
   followTraits();
-  if (!dashing_) return destination_->onNurbs(curve);
+  if (!dashes()) return destination_->onNurbs(curve);
+  if (keepFreeCurves_ && curve.controlPointCount() > 0) {
+    const double tolerance = deviation(1, curve.controlPointAt(0));
+    const QvGeCachingCurve3d samples(curve, tolerance);
+    QvGePlane plane;
+    QvGeVector3d normal;
+    if (curve.isPlanar(plane)) normal = plane.normal();
+    return dashKeptCurve(samples, curve, normal, nullptr, tolerance);
+  }
   QvGiGeometrySimplifier::onNurbs(curve);
+}
+
+// ---- Curves that keep their kind ----------------------------------------------------------
+
+void QvGiLinetyper::dashKeptCurve(const QvGeCurve3d& measured, const QvGeCurve3d& curve, const QvGeVector3d& normal,
+                                  const QvGeVector3d* extrusion, double tolerance) {
+  int status = 1;
+  planeNormal_ = normal;
+  if (!normal.isZeroWithin(qvGeDefaultTolerance)) planeNormal_.normalizeWithStatus(qvGeDefaultTolerance, status);
+  hasPlaneNormal_ = status == 0;
+  normal_ = hasPlaneNormal_ ? &planeNormal_ : nullptr;
+  extrusion_ = extrusion;
+  kept_ = &curve;
+  struct Forget {
+    QvGiLinetyper& linetyper;
+    ~Forget() { linetyper.kept_ = nullptr; }
+  } forget{*this};
+  applier_.assignDeviation(tolerance);
+  // A curve the pattern cannot be laid on is left undrawn.
+  applier_.dashCurve(measured, *this, QvGiLinetypeApplier::kFitIfClosed);
+}
+
+QvGePoint3d QvGiLinetyper::frameAt(double param, QvGeVector3d& tangent) const {
+  if (kept_ == nullptr) {
+    std::size_t segment = 0;
+    const QvGePoint3d at = pointAt(param, segment);
+    tangent = tangentAt(segment);
+    return at;
+  }
+  QvArray<QvGeVector3d> derivatives;
+  const QvGePoint3d at = kept_->evaluateDerivatives(param, 1, derivatives);
+  tangent = derivatives.isEmpty() ? QvGeVector3d() : derivatives[0];
+  int status = 0;
+  tangent.normalizeWithStatus(qvGeDefaultTolerance, status);
+  if (status != 0) tangent = qvGeXAxis3d;
+  return at;
+}
+
+void QvGiLinetyper::keptPieceOut(double from, double to) {
+  if (kept_->isOfKind(kCircArc3d)) {
+    const auto& arc = static_cast<const QvGeCircArc3d&>(*kept_);
+    QvGeVector3d start = kept_->evaluatePoint(from) - arc.center();
+    int status = 0;
+    start.normalizeWithStatus(qvGeDefaultTolerance, status);
+    if (status != 0) return;
+    return destination_->onArc(arc.center(), arc.radius(), arc.normal(), start, to - from, 0, extrusion_);
+  }
+  if (kept_->isOfKind(kEllipArc3d)) {
+    QvGeEllipArc3d piece(static_cast<const QvGeEllipArc3d&>(*kept_));
+    piece.setAngles(from, to);
+    return destination_->onEllipArc(piece, nullptr, 0, extrusion_);
+  }
+  if (kept_->isOfKind(kNurbCurve3d)) {
+    // The piece between the two parameters, split out of the curve.
+    QvGeCurve3d *before = nullptr, *rest = nullptr;
+    kept_->splitAt(from, before, rest);
+    delete before;
+    const QvGeCurve3d* tail = rest != nullptr ? rest : kept_;
+    QvGeCurve3d *piece = nullptr, *after = nullptr;
+    tail->splitAt(to, piece, after);
+    delete after;
+    if (piece != nullptr && piece->isOfKind(kNurbCurve3d)) destination_->onNurbs(static_cast<const QvGeNurbCurve3d&>(*piece));
+    delete piece;
+    delete rest;
+  }
 }
 
 // A lightweight polyline is dashed along its segments: as one chain when its pattern runs on
@@ -434,7 +551,7 @@ void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
 void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                             std::uint32_t firstSegment, std::uint32_t segmentCount) {
   followTraits();
-  if (!dashing_) return destination_->onPline(polyline, transform, firstSegment, segmentCount);
+  if (!dashes()) return destination_->onPline(polyline, transform, firstSegment, segmentCount);
   const std::uint32_t vertices = polyline.vertexCount();
   if (vertices < 2)
     return QvGiGeometrySimplifier::onPline(polyline, transform, firstSegment, segmentCount);

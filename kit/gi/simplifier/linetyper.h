@@ -3,7 +3,8 @@
 // simplifier breaks them down) are dashed along their points; circles, arcs, elliptical arcs
 // and NURBS curves are first sampled within the deviation and dashed along their samples, a
 // circle with its pattern stretched to fit the closed figure. Dashes and dots go on to the
-// destination as polylines (a dot as a one-point polyline); on a wide lightweight polyline a
+// destination as polylines (a dot as a one-point polyline), or, for curves that keep their
+// kind, as pieces of their own kind; on a wide lightweight polyline a
 // dash is the piece of its band, sent as a polygon, and a dot a bar across the band. Without a dashed pattern (none
 // loaded, a continuous one, or one too fine for the device to show) every primitive goes to the destination unchanged; so do filled polygons,
 // meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
@@ -51,9 +52,15 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
     units_ = unitsPerDrawingUnit;
   }
   bool isDashing() const { return dashing_; }
-  // Two settings a view hands through unchanged: whether circles and circular arcs, and
-  // whether elliptical arcs and NURBS curves, are to keep their own kind of curve. They are
-  // stored and answered; dashing samples every curve either way.
+  // Switched off, the linetyper passes every primitive on unchanged whatever its pattern;
+  // it is made switched on.
+  void activate() { active_ = true; }
+  void deactivate() { active_ = false; }
+  bool isActive() const { return active_; }
+  // Whether circles and circular arcs keep their kind: dashed along the exact arc, their dashes
+  // go on as arcs (off: dashed along their samples as polylines); and whether elliptical arcs
+  // and NURBS curves do: measured along their samples, their dashes are cut from the curve
+  // itself and go on as elliptical arcs and NURBS curves.
   void setKeepCircularArcs(bool keep) { keepCircularArcs_ = keep; }
   bool keepsCircularArcs() const { return keepCircularArcs_; }
   void setKeepFreeCurves(bool keep) { keepFreeCurves_ = keep; }
@@ -62,6 +69,16 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
 
  private:
+  // Whether primitives are dashed now.
+  bool dashes() const { return dashing_ && active_; }
+  // Dashes a curve kept as its kind: measured along measured (the curve itself, or a caching
+  // curve of its samples), its pieces cut from curve.
+  void dashKeptCurve(const QvGeCurve3d& measured, const QvGeCurve3d& curve, const QvGeVector3d& normal,
+                     const QvGeVector3d* extrusion, double deviation);
+  // The piece of the kept curve between two of its parameters, as its own kind of curve.
+  void keptPieceOut(double from, double to);
+  // The point at a parameter and the unit tangent there, on the chain or the kept curve.
+  QvGePoint3d frameAt(double param, QvGeVector3d& tangent) const;
   void putDot(double param) override;
   void putDash(double from, double to) override;
   void putSymbol(double param, const QvGiLinetypeElement& element) override;
@@ -103,6 +120,9 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   QvGiEmptyGeometry empty_;
   QvGiLinetypeApplier applier_;
   bool dashing_ = false;
+  bool active_ = true;
+  // The curve kept as its kind while it is dashed (null for a chain of points).
+  const QvGeCurve3d* kept_ = nullptr;
   bool keepCircularArcs_ = false;
   bool keepFreeCurves_ = false;
   bool followed_ = false;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <set>
 
 #include "kit/ge/geometry_error.h"
 #include "kit/gi/simplifier/face_triangulation.h"
@@ -29,58 +28,7 @@ const QvGeVector3d* faceNormal(const QvGiFaceAttributes* faces, std::int32_t fac
   return faces != nullptr && faces->normals != nullptr ? &faces->normals[face] : nullptr;
 }
 
-// The unit normal of a sum; a zero vector stays zero.
-QvGeVector3d unitOrZero(const QvGeVector3d& v) {
-  const double length = v.length();
-  return length > 0.0 ? v / length : QvGeVector3d();
-}
-
-// Which quad rows (or columns) a vertex row (or column) k touches, of n vertex rows: the ones on
-// either side, and across the seam when the mesh closes there. Each comes with whether it was
-// reached across the seam.
-std::vector<std::pair<std::int32_t, bool>> neighbourQuads(std::int32_t k, std::int32_t n, bool closed) {
-  std::vector<std::pair<std::int32_t, bool>> quads;
-  if (k - 1 >= 0) quads.emplace_back(k - 1, false);
-  if (k <= n - 2) quads.emplace_back(k, false);
-  if (closed && n >= 2 && k == 0) quads.emplace_back(n - 2, true);
-  if (closed && n >= 2 && k == n - 1) quads.emplace_back(0, true);
-  return quads;
-}
-
 }  // namespace
-
-std::vector<QvGeVector3d> qvGiMeshVertexNormals(std::int32_t rows, std::int32_t columns,
-                                                const QvGePoint3d* p) {
-  const auto at = [&](std::int32_t i, std::int32_t j) -> const QvGePoint3d& {
-    return p[std::size_t(i) * std::size_t(columns) + std::size_t(j)];
-  };
-  std::vector<QvGeVector3d> quads(std::size_t(std::max(rows - 1, 0)) * std::size_t(std::max(columns - 1, 0)));
-  for (std::int32_t i = 0; i + 1 < rows; ++i)
-    for (std::int32_t j = 0; j + 1 < columns; ++j) {
-      const QvGeVector3d a = unitOrZero((at(i, j + 1) - at(i, j)).cross(at(i + 1, j) - at(i, j)));
-      const QvGeVector3d b = unitOrZero((at(i + 1, j) - at(i + 1, j + 1))
-                                            .cross(at(i, j + 1) - at(i + 1, j + 1)));
-      quads[std::size_t(i) * std::size_t(columns - 1) + std::size_t(j)] = unitOrZero(a + b);
-    }
-  bool rowsClosed = columns >= 2, columnsClosed = rows >= 2;
-  for (std::int32_t i = 0; i < rows && rowsClosed; ++i) rowsClosed = at(i, 0) == at(i, columns - 1);
-  for (std::int32_t j = 0; j < columns && columnsClosed; ++j)
-    columnsClosed = at(0, j) == at(rows - 1, j);
-  std::vector<QvGeVector3d> normals(std::size_t(rows) * std::size_t(columns));
-  for (std::int32_t i = 0; i < rows; ++i)
-    for (std::int32_t j = 0; j < columns; ++j) {
-      std::set<std::size_t> taken;
-      QvGeVector3d sum;
-      for (const auto& [r, acrossRows] : neighbourQuads(i, rows, columnsClosed))
-        for (const auto& [c, acrossColumns] : neighbourQuads(j, columns, rowsClosed)) {
-          if (acrossRows && acrossColumns) continue;  // never across both seams at once
-          const std::size_t quad = std::size_t(r) * std::size_t(columns - 1) + std::size_t(c);
-          if (taken.insert(quad).second) sum = sum + quads[quad];
-        }
-      normals[std::size_t(i) * std::size_t(columns) + std::size_t(j)] = unitOrZero(sum);
-    }
-  return normals;
-}
 
 bool QvGiGeometrySimplifier::traitsHidden() {
   return context_ != nullptr && (context_->resolvedTraits().flags & 0x3) != 0;
@@ -169,6 +117,8 @@ void QvGiGeometrySimplifier::meshEdgesOut(std::int32_t rows, std::int32_t column
     return;
   }
   if (edges != nullptr) {
+    // Edges along the rows are numbered row by row, those down the columns after them column
+    // by column.
     const std::int32_t firstDown = rows * (columns - 1);
     const auto along = [&](std::int32_t i, std::int32_t j) {
       if (!edges->isVisible(i * (columns - 1) + j) || !edgeShows(edges, i * (columns - 1) + j))
@@ -177,7 +127,7 @@ void QvGiGeometrySimplifier::meshEdgesOut(std::int32_t rows, std::int32_t column
       polylineOutIndexed(2, pair);
     };
     const auto down = [&](std::int32_t i, std::int32_t j) {
-      const std::int32_t edge = firstDown + i * columns + j;
+      const std::int32_t edge = firstDown + j * (rows - 1) + i;
       if (!edges->isVisible(edge) || !edgeShows(edges, edge)) return;
       const std::int32_t pair[2] = {i * columns + j, (i + 1) * columns + j};
       polylineOutIndexed(2, pair);

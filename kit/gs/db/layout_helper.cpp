@@ -187,7 +187,7 @@ std::set<const QvDbDatabase*>& cachedDatabases() {
 
 void QvGsLayoutHelper::takeCacheModel(QvGsBaseVectorizeDevice& device) {
   const auto* context = dynamic_cast<const QvGiContextForDbDatabase*>(device.drawContext());
-  if (database_ == nullptr || context == nullptr || !context->asksForGraphicsCache()) return;
+  if (database_ == nullptr || context == nullptr || !context->cacheOption()) return;
   if (!cachedDatabases().insert(database_).second) return;
   model_ = device.createModel();
   model_->setDrawableOpener(qvGsContextOpener(device.drawContext()));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,10 +18,16 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/objects/raster_variables.h"
 #include "kit/gi/context.h"
+#include "kit/gi/raster_services.h"
+#include "kit/rx/dynamic_linker.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/runtime.h"
 #include "kit/gi/text_style.h"
+#include "kit/gi/viewport.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/tests/world_draw_stub.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "tests/support/test_scratch.h"
 
 namespace raster_image_tests {
 
@@ -355,6 +362,144 @@ TEST_F(RasterImageTest, AnImageWithoutItsPictureDrawsItsFileNameBetweenItsFrames
     draw.setContext(&context);
     made->drawViewport(&draw);
     EXPECT_EQ(draw.drawn, c.drawn);
+  }
+}
+
+// A picture of a given size that reports a resolution of 100 pixels per inch.
+class TestPicture : public QvGiRasterImage {
+ public:
+  TestPicture(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
+  std::uint32_t widthInPixels() const override { return width_; }
+  std::uint32_t heightInPixels() const override { return height_; }
+  std::int32_t nativeResolution(double& x, double& y) const override {
+    x = y = 100;
+    return 5;
+  }
+
+ private:
+  std::uint32_t width_, height_;
+};
+
+// Raster services that hand out one picture for any file, counting the files asked for.
+class TestRasterServices : public QvRxRasterServices {
+ public:
+  QvSmartPtr<QvGiRasterImage> loadImage(const QvString& fileName) override {
+    asked.push_back(std::u16string(fileName.c_str()));
+    return QvRxObjectImpl<TestPicture, QvGiRasterImage>::createObject(80u, 60u);
+  }
+  std::vector<std::u16string> asked;
+};
+
+// A parallel view along -Z whose eye coordinates are world coordinates.
+class PlanView : public QvGiViewport {
+ public:
+  QvGeTransform3d modelToEyeTransform() const override { return {}; }
+  QvGeTransform3d eyeToModelTransform() const override { return {}; }
+  QvGeTransform3d worldToEyeTransform() const override { return {}; }
+  QvGeTransform3d eyeToWorldTransform() const override { return {}; }
+  bool isPerspective() const override { return false; }
+  bool doPerspective(QvGePoint3d&) const override { return false; }
+  bool doInversePerspective(QvGePoint3d&) const override { return false; }
+  QvGeVector2d pixelDensity(const QvGePoint3d&) const override { return {1, 1}; }
+  std::int32_t viewportNumber() const override { return 1; }
+  std::int32_t clientWindowId() const override { return 0; }
+  double linetypeScaleFactor() const override { return 1; }
+  double twoPixelLength() const override { return 2; }
+  bool isLayerVisible(QvDbStub*) const override { return true; }
+  QvGePoint3d cameraLocation() const override { return {0, 0, 1}; }
+  QvGePoint3d cameraTarget() const override { return {}; }
+  QvGeVector3d cameraUpVector() const override { return {0, 1, 0}; }
+  QvGeVector3d eyeVector() const override { return {0, 0, 1}; }
+  void fieldCorners(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const override {
+    lowerLeft = {0, 0};
+    upperRight = {100, 100};
+  }
+  bool clipPlanes(bool& frontOn, bool& backOn, double&, double&) const override { return frontOn = backOn = false; }
+};
+
+// What a picture draws through the device: its boundary's point count and the vectors.
+class PictureRecorder : public ViewportRecorder {
+ public:
+  QvGiViewport& viewport() const override { return view; }
+  mutable QvStaticRxObject<PlanView> view;
+  void drawRasterImageDc(const QvGePoint3d&, const QvGeVector3d& u, const QvGeVector3d&, const QvGiRasterImage* image,
+                         const QvGePoint2d*, std::uint32_t boundaryCount, bool transparency, double, double,
+                         double) override {
+    drawn.push_back("picture " + std::to_string(boundaryCount) + (transparency ? " transparent" : "") +
+                    (image != nullptr ? "" : " none"));
+    lastU = u;
+  }
+  QvGeVector3d lastU;
+};
+
+// A definition reads its picture once, through the raster services, from the file the host
+// finds beside the drawing; a picture it holds takes its size and pixel size from it.
+TEST_F(RasterImageTest, ADefinitionReadsItsPictureOnceThroughTheRasterServices) {
+  const std::string file = testScratchPath("picture.png");
+  std::fclose(std::fopen(file.c_str(), "w"));
+  QvStaticRxObject<QvDbHostAppServices> host;
+  database_->setAppServices(&host);
+  QvDbRasterImageDefPtr missing = add<QvDbRasterImageDef>();
+  missing->setSourceFileName(u"no-such-picture.png");
+  QvDbRasterImageDefPtr found = add<QvDbRasterImageDef>();
+  found->setSourceFileName(QvString(std::u16string(file.begin(), file.end()).c_str()));
+
+  EXPECT_TRUE(found->image().isNull()) << "no raster services";
+  EXPECT_TRUE(found->imageDefImpl()->loadFailed);
+  found->imageDefImpl()->loadFailed = false;
+  auto* services = new QvRxStaticModule<TestRasterServices>(services_->moduleFileName(u"RxRasterServices"));
+  qvDynamicLinker()->registerModule(services, false);
+  EXPECT_TRUE(missing->image().isNull());
+  EXPECT_TRUE(missing->image().isNull());
+  EXPECT_TRUE(services->asked.empty()) << "a file not found is not read, and not looked for twice";
+  const QvSmartPtr<QvGiRasterImage> picture = found->image();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture->originKind(), 0) << "read from a file by its definition";
+  EXPECT_EQ(found->image().get(), picture.get());
+  EXPECT_EQ(services->asked.size(), 1u);
+  EXPECT_EQ(found->size(), QvGeVector2d(80, 60));
+  EXPECT_EQ(found->resolutionUnits(), 5);
+  EXPECT_NEAR(found->pixelSize().x, 0.254, 1e-12);
+  found->imageDefImpl()->image = nullptr;
+  qvDynamicLinker()->unloadModule(services->moduleName());
+  database_->setAppServices(nullptr);
+}
+
+// A picture the definition hands out goes to the device with the clip boundary (an inverted
+// clip as its keyhole of the polygon's points and seven more) while the clip option is set,
+// and only square to the screen unless unaligned pictures are shown.
+TEST_F(RasterImageTest, APictureIsDrawnSquareToTheScreenClippedByItsBoundary) {
+  QvDbRasterImageDefPtr definition = add<QvDbRasterImageDef>();
+  definition->imageDefImpl()->setImage(QvRxObjectImpl<TestPicture, QvGiRasterImage>::createObject(10u, 6u));
+  QvDbRasterImagePtr made = image();
+  made->setImageDefId(definition->objectId());
+  made->setClipBoundary(kSquareClip);
+  database_->assignFRAME(0);
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const struct {
+    const char* what;
+    std::int16_t options;
+    bool inverted, turned;
+    std::vector<std::string> drawn;
+  } cases[] = {{"no clip option", kQvImageShow, false, false, {"picture 0"}},
+               {"clipped", kQvImageShow | kQvImageClip, false, false, {"picture 5"}},
+               {"inverted", kQvImageShow | kQvImageClip, true, false, {"picture 12"}},
+               {"transparent", kQvImageShow | kQvImageTransparent, false, false, {"picture 0 transparent"}},
+               {"turned", kQvImageShow, false, true, {}},
+               {"turned, unaligned shown", kQvImageShow | kQvImageShowUnaligned, false, true, {"picture 0"}},
+               {"not shown", 0, false, false, {}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    made->setDisplayOptions(k.options);
+    made->setClipInverted(k.inverted);
+    made->setOrientation(QvGePoint3d(10, 20, 0), k.turned ? QvGeVector3d(0.5 * c, 0.5 * s, 0) : QvGeVector3d(0.5, 0, 0),
+                         k.turned ? QvGeVector3d(-0.5 * s, 0.5 * c, 0) : QvGeVector3d(0, 0.5, 0));
+    QvStaticRxObject<PaperContext> context;
+    context.drawing = database_.get();
+    PictureRecorder draw;
+    draw.setContext(&context);
+    made->drawViewport(&draw);
+    EXPECT_EQ(draw.drawn, k.drawn);
   }
 }
 

@@ -215,8 +215,9 @@ TEST_F(Simplifying, MeshesSplitIntoTrianglesOrEdges) {
   EXPECT_EQ(simplifier.outputs[3].points.size(), 3u);
 
   // Edge records: each shown edge alone, per cell along then down, then the last column and
-  // the last row; edges 0, 2 (along) and 8 (down the last column) are hidden.
-  const std::uint8_t shows[12] = {0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+  // the last row. Edges down the columns follow those along the rows, column by column: edges
+  // 0, 2 (along) and 10 (the first down the last column) are hidden.
+  const std::uint8_t shows[12] = {0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1};
   QvGiEdgeAttributes edges;
   edges.visibility = shows;
   simplifier.outputs.clear();

@@ -12,6 +12,7 @@
 
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/polyline3d.h"
 #include "kit/gi/polyline.h"
@@ -737,3 +738,129 @@ TEST_F(LinetyperTraitsTest, SymbolsThatCannotBePlacedAreLeftOut) {
 }
 
 }  // namespace
+
+namespace kept_curves {
+
+// Keeps the curve pieces that reach it as their own kind, besides what Sink keeps.
+class CurveSink : public QvGiGeometrySimplifier {
+ public:
+  void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
+    lines.emplace_back(points, points + count);
+  }
+  std::vector<std::vector<QvGePoint3d>> lines;
+  struct Arc {
+    QvGePoint3d center;
+    double radius, sweep;
+    QvGeVector3d normal, start;
+  };
+  void onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal, const QvGeVector3d& start,
+             double sweep, std::int32_t, const QvGeVector3d*) override {
+    arcs.push_back({center, radius, sweep, normal, start});
+  }
+  void onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*, std::int32_t, const QvGeVector3d*) override {
+    ellipses.push_back(arc);
+  }
+  void onNurbs(const QvGeNurbCurve3d& curve) override { nurbs.push_back(curve); }
+  std::vector<Arc> arcs;
+  std::vector<QvGeEllipArc3d> ellipses;
+  std::vector<QvGeNurbCurve3d> nurbs;
+};
+
+class KeptCurvesTest : public testing::Test {
+ protected:
+  KeptCurvesTest() : linetyper(&sink) {
+    QvGiDeviationTable deviations;
+    for (int kind = 0; kind < 5; ++kind) deviations.append(1e-3);
+    linetyper.setDeviation(deviations);
+  }
+  // On the ellipse of radii 2 and 1 about the origin in the XY plane.
+  static bool onEllipse(const QvGePoint3d& p) { return std::abs(p.x * p.x / 4 + p.y * p.y - 1) < 1e-9; }
+  CurveSink sink;
+  QvGiLinetyper linetyper;
+};
+
+TEST_F(KeptCurvesTest, CirclesAndArcsKeptAsArcsAreDashedIntoArcPiecesOnTheExactArc) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0.5, -0.5}), 1.0));
+  linetyper.setKeepCircularArcs(true);
+  linetyper.onCircle({1, 2, 0}, 1.0, {0, 0, 1}, nullptr);
+  // 2 pi fits six whole cycles: six arcs of a twelfth of a turn, each on the circle.
+  ASSERT_EQ(sink.arcs.size(), 6u);
+  EXPECT_TRUE(sink.lines.empty());
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const auto& arc = sink.arcs[i];
+    EXPECT_TRUE(same(arc.center, {1, 2, 0}));
+    EXPECT_DOUBLE_EQ(arc.radius, 1.0);
+    EXPECT_NEAR(arc.sweep, std::numbers::pi / 6, 1e-9);
+    EXPECT_NEAR(arc.start.length(), 1.0, 1e-12);
+  }
+  // Consecutive dashes start a sixth of a turn apart.
+  EXPECT_NEAR(sink.arcs[0].start.angleWith(sink.arcs[1].start), std::numbers::pi / 3, 1e-9);
+
+  sink.arcs.clear();
+  linetyper.onArc({0, 0, 0}, 1.0, {0, 0, 1}, {0, 2, 0}, std::numbers::pi, 0, nullptr);
+  ASSERT_EQ(sink.arcs.size(), 4u);
+  EXPECT_TRUE(same({sink.arcs[0].start.x, sink.arcs[0].start.y, 0}, {0, 1, 0})) << "from the arc's start";
+  EXPECT_NEAR(sink.arcs.front().sweep, sink.arcs.back().sweep, 1e-9);
+  EXPECT_NEAR(sink.arcs.front().sweep, (0.5 + std::numbers::pi - 3) / 2, 1e-9);
+
+  // Three points on a line make no circle: their closed polyline is dashed instead.
+  sink.arcs.clear();
+  linetyper.onCircle3Points({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, nullptr);
+  EXPECT_TRUE(sink.arcs.empty());
+  EXPECT_FALSE(sink.lines.empty());
+
+  // Off again, an arc is dashed along its samples.
+  sink.lines.clear();
+  linetyper.setKeepCircularArcs(false);
+  linetyper.onArc({0, 0, 0}, 1.0, {0, 0, 1}, {1, 0, 0}, std::numbers::pi, 0, nullptr);
+  EXPECT_TRUE(sink.arcs.empty());
+  EXPECT_EQ(sink.lines.size(), 4u);
+}
+
+TEST_F(KeptCurvesTest, FreeCurvesKeptAreCutIntoPiecesOfThemselves) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0.5, -0.5}), 1.0));
+  linetyper.setKeepFreeCurves(true);
+  const QvGeEllipArc3d ellipse({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
+  linetyper.onEllipArc(ellipse, nullptr, 0, nullptr);
+  // The closed ellipse takes its pattern fitted: ten dashes round a perimeter of about 9.69.
+  ASSERT_EQ(sink.ellipses.size(), 10u);
+  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_DOUBLE_EQ(sink.ellipses.front().startAngle(), 0.0);
+  double drawn = 0;
+  for (const QvGeEllipArc3d& piece : sink.ellipses) {
+    EXPECT_DOUBLE_EQ(piece.majorRadius(), 2.0);
+    EXPECT_TRUE(onEllipse(piece.startPoint()) && onEllipse(piece.endPoint()));
+    drawn += piece.lengthBetween(piece.startAngle(), piece.endAngle());
+  }
+  EXPECT_NEAR(drawn, ellipse.lengthBetween(0, 2 * std::numbers::pi) / 2, 1e-2) << "dashes as long as the gaps";
+
+  // A NURBS curve of the upper half of the ellipse: pieces of it, on it.
+  const QvGeNurbCurve3d half(QvGeEllipArc3d({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1, 0, std::numbers::pi));
+  linetyper.onNurbs(half);
+  ASSERT_GE(sink.nurbs.size(), 4u);
+  for (const QvGeNurbCurve3d& piece : sink.nurbs) {
+    EXPECT_TRUE(onEllipse(piece.startPoint()));
+    EXPECT_TRUE(onEllipse(piece.endPoint()));
+  }
+  EXPECT_TRUE(same(sink.nurbs.front().startPoint(), {2, 0, 0}));
+  EXPECT_TRUE(same(sink.nurbs.back().endPoint(), {-2, 0, 0}));
+}
+
+TEST_F(KeptCurvesTest, ASwitchedOffLinetyperPassesEverythingOn) {
+  ASSERT_TRUE(linetyper.setPattern(patternOf({0.5, -0.5}), 1.0));
+  const QvGePoint3d line[2] = {{0, 0, 0}, {10, 0, 0}};
+  EXPECT_TRUE(linetyper.isActive());
+  linetyper.deactivate();
+  linetyper.deactivate();
+  EXPECT_FALSE(linetyper.isActive());
+  linetyper.onPolyline(2, line, nullptr, nullptr, -1);
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines[0].size(), 2u);
+  linetyper.activate();
+  sink.lines.clear();
+  linetyper.onPolyline(2, line, nullptr, nullptr, -1);
+  EXPECT_EQ(sink.lines.size(), 11u) << "dashed again";
+}
+
+}  // namespace kept_curves

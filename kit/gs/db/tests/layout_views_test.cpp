@@ -414,7 +414,7 @@ TEST_F(LayoutViewsTest, AModelHelperKeepsTheGraphicsCacheWhenItsContextAsks) {
     }
   }
   auto asking = QvRxObjectImpl<QvGiContextForDbDatabase>::createObject(drawing.get());
-  asking->setAsksForGraphicsCache(true);
+  asking->setCacheOption(true);
   context = QvSmartPtr<QvGiContext>(asking.get());
   helper = qvSetupActiveLayoutViews(device.get(), context.get());
   ASSERT_NE(helper->cacheModel(), nullptr);
