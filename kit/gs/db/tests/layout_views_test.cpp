@@ -449,7 +449,7 @@ TEST_F(LayoutViewsTest, APaperHelperKeepsTheSheetAndItsViewportsInTheGraphicsCac
   const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
   ASSERT_FALSE(layoutId.isNull());
   auto asking = QvRxObjectImpl<QvGiContextForDbDatabase>::createObject(drawing.get());
-  asking->setAsksForGraphicsCache(true);
+  asking->setCacheOption(true);
   context = QvSmartPtr<QvGiContext>(asking.get());
   helper = qvSetupPaperLayoutViews(device.get(), layoutId, context.get());
   helper->onSizePixels({0, 700, 1000, 0});
