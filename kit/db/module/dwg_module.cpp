@@ -168,6 +168,7 @@ void setServices(QvDwgModule&) {
   qvExplodeSolidHatchMaker() = &qvSolidHatchOfArcRegion;
   qvEntityVersionExplode() = &qvExplodeEntity;
   qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
+  qvDrawOrderFlusher() = &qvFlushDrawOrderTable;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
   qvStandInReader() = &qvHatchFromBlockReference;
 }
@@ -256,6 +257,7 @@ void clearServices(QvDwgModule&) {
   qvExplodeSolidHatchMaker() = nullptr;
   qvEntityVersionExplode() = nullptr;
   qvSortedEntityIteratorMaker() = nullptr;
+  qvDrawOrderFlusher() = nullptr;
   qvStoredAnnotationScaleFinder() = nullptr;
   qvStandInReader() = nullptr;
   qvSetDbServices(QvDbServices());
