@@ -1,4 +1,5 @@
 // Entities moved between block records, and the undo records of such moves.
+#include <algorithm>
 #include <vector>
 
 #include "kit/db/blocks/block_markers.h"
@@ -38,6 +39,15 @@ QvResultCode openMove(QvDbObjectId id, const QvDbDatabase* database, EntityMove&
   return move.from ? eQvOk : eQvNotInBlock;
 }
 
+// The draw orders of the blocks entities left (each once, in address order), then of the block
+// they went to.
+void flushDrawOrders(std::vector<QvDbBlockTableRecord*> left, QvDbBlockTableRecord& to) {
+  std::sort(left.begin(), left.end());
+  left.erase(std::unique(left.begin(), left.end()), left.end());
+  for (QvDbBlockTableRecord* from : left) qvFlushDrawOrder(*from);
+  qvFlushDrawOrder(to);
+}
+
 }  // namespace
 
 // The record of a move into this record (opcode 3): the pairs of each entity's former block
@@ -74,7 +84,9 @@ QvResultCode QvDbBlockTableRecord::takeEntities(const std::vector<QvDbObjectId>&
     move.entity->setOwnerId(objectId());
     appendEntity(move.entity.get());
   }
-  QV_NOT_BUILT_NOOP("the draw orders of the blocks entities move between flushed");
+  std::vector<QvDbBlockTableRecord*> left;
+  for (const EntityMove& move : moves) left.push_back(move.from.get());
+  flushDrawOrders(left, *this);
   return eQvOk;
 }
 
@@ -94,13 +106,22 @@ bool qvReplayBlockMove(QvDbBlockTableRecord& record, std::int16_t opcode, QvDbDw
     return true;
   }
   recordMove(record, kQvBlockMoveOutOpcode, pairs);
+  std::vector<QvSmartPtr<QvDbBlockTableRecord>> backs;
   for (const auto& [from, id] : pairs) {
     QvSmartPtr<QvDbBlockTableRecord> back(from.safeOpenObject(kQvDbForWrite, true).get());
     QvSmartPtr<QvDbEntity> entity(id.safeOpenObject(kQvDbForWrite, true).get());
     record.blockImpl()->entities.removeId(id);
     entity->setOwnerId(from);
     back->appendEntity(entity.get());
+    backs.push_back(back);
   }
+  // The block the entities leave now, then the blocks they went back to.
+  qvFlushDrawOrder(record);
+  std::vector<QvDbBlockTableRecord*> to;
+  for (const auto& back : backs) to.push_back(back.get());
+  std::sort(to.begin(), to.end());
+  to.erase(std::unique(to.begin(), to.end()), to.end());
+  for (QvDbBlockTableRecord* back : to) qvFlushDrawOrder(*back);
   return true;
 }
 

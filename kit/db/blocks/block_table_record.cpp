@@ -156,6 +156,7 @@ void QvDbBlockTableRecord::setRecordName(const QvString& name) {
 
 QvDbObjectId QvDbBlockTableRecord::appendEntity(QvDbEntity* entity) {
   requireWriteAccess();
+  qvFlushDrawOrder(*this);
   const QvDbObjectId id = blockImpl()->entities.append(entity);
   return id;
 }
@@ -165,10 +166,25 @@ namespace {
 const char16_t kDrawOrderEntry[] = u"ACAD_SORTENTS";
 
 QvSortedEntityIteratorMaker sortedEntityIteratorMaker = nullptr;
+QvDrawOrderFlusher drawOrderFlusher = nullptr;
 
 }  // namespace
 
 QvSortedEntityIteratorMaker& qvSortedEntityIteratorMaker() { return sortedEntityIteratorMaker; }
+QvDrawOrderFlusher& qvDrawOrderFlusher() { return drawOrderFlusher; }
+
+void qvFlushDrawOrder(QvDbBlockTableRecord& record) {
+  QvDbDatabase* db = record.database();
+  if (qvDrawOrderFlusher() == nullptr || db == nullptr || db->isReadingFile()) return;
+  const QvDbObjectId extension = record.extensionDictionary();
+  if (extension.isNull() || extension.isErased()) return;
+  QvDbObjectPtr opened = extension.openObject(kQvDbForRead);
+  auto* dictionary = dynamic_cast<QvDbDictionary*>(opened.get());
+  if (dictionary == nullptr) return;
+  const QvDbObjectId entry = dictionary->lookupId(QvString(kDrawOrderEntry));
+  if (entry.isNull() || entry.isErased()) return;
+  if (QvDbObjectPtr table = entry.openObject(kQvDbForWrite)) qvDrawOrderFlusher()(*table);
+}
 
 QvDbObjectIteratorPtr QvDbBlockTableRecord::newEntityIterator(bool forward, bool skipErased, bool sorted) {
   requireReadAccess();

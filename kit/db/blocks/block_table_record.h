@@ -240,6 +240,15 @@ bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& ba
 using QvSortedEntityIteratorMaker = QvDbObjectIteratorPtr (*)(QvDbObject& table, QvDbObjectId block, bool forward,
                                                               bool skipErased);
 QvSortedEntityIteratorMaker& qvSortedEntityIteratorMaker();
+// Brings a draw-order table's pending changes into its sort map and drops the list it built, so
+// that the block's next walk in draw order lists the block's entities as they are then;
+// nothing for an object that is no draw-order table (the database module puts it in place).
+using QvDrawOrderFlusher = void (*)(QvDbObject& table);
+QvDrawOrderFlusher& qvDrawOrderFlusher();
+// Flushes the record's draw order (before every append, after entities move between blocks):
+// nothing without a database, while a file is read, or without an extension dictionary that
+// holds a draw-order table.
+void qvFlushDrawOrder(QvDbBlockTableRecord& record);
 
 // Resolves an external reference block (loads its drawing and merges what it needs into the
 // host), answering a result code; the external reference area puts it in place at the

@@ -116,7 +116,12 @@ class QvDwgFileWriter::SaveMeter {
     meter_->startMeter(text);
   }
   ~SaveMeter() {
-    if (meter_ != nullptr) meter_->stopMeter();
+    // A meter that fails to stop (memory running out) is left as it is: a destructor must
+    // not throw, and the write's own result is what the caller hears.
+    try {
+      if (meter_ != nullptr) meter_->stopMeter();
+    } catch (...) {
+    }
   }
   SaveMeter(const SaveMeter&) = delete;
   SaveMeter& operator=(const SaveMeter&) = delete;

@@ -126,7 +126,12 @@ class WriteMeter {
     meter->startMeter(services->formatMessageArgs(eQvSavingText, QvFormatArgs(args)));
   }
   ~WriteMeter() {
-    if (meter != nullptr) meter->stopMeter();
+    // A meter that fails to stop (memory running out) is left as it is: a destructor must
+    // not throw, and the write's own result is what the caller hears.
+    try {
+      if (meter != nullptr) meter->stopMeter();
+    } catch (...) {
+    }
   }
   WriteMeter(const WriteMeter&) = delete;
   WriteMeter& operator=(const WriteMeter&) = delete;

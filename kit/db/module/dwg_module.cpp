@@ -175,6 +175,7 @@ void setServices(QvDwgModule&) {
   qvExplodeSolidHatchMaker() = &qvSolidHatchOfArcRegion;
   qvEntityVersionExplode() = &qvExplodeEntity;
   qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
+  qvDrawOrderFlusher() = &qvFlushDrawOrderTable;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
   qvStandInReader() = &qvHatchFromBlockReference;
 }
@@ -283,6 +284,7 @@ void clearServices(QvDwgModule&) {
   qvExplodeSolidHatchMaker() = nullptr;
   qvEntityVersionExplode() = nullptr;
   qvSortedEntityIteratorMaker() = nullptr;
+  qvDrawOrderFlusher() = nullptr;
   qvStoredAnnotationScaleFinder() = nullptr;
   qvStandInReader() = nullptr;
   qvSetDbServices(QvDbServices());

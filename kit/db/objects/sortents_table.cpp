@@ -299,3 +299,13 @@ QvDbObjectIteratorPtr qvSortedEntityIterator(QvDbObject& table, QvDbObjectId blo
   if (sortents == nullptr) return nullptr;
   return std::make_unique<QvDbSortedEntitiesIterator>(sortents, block, forward, skipErased);
 }
+
+void qvFlushDrawOrderTable(QvDbObject& table) {
+  auto* sortents = dynamic_cast<QvDbSortentsTable*>(&table);
+  if (sortents == nullptr) return;
+  QvDbSortentsTableImpl& impl = *sortents->sortentsImpl();
+  if (impl.sortMapCurrent && impl.drawOrder.empty()) return;
+  sortents->requireWriteAccess();
+  impl.updateSortMap();
+  impl.clearDrawOrderList();
+}

@@ -103,5 +103,8 @@ class QvDbSortedEntitiesIterator final : public QvDbObjectIterator {
   bool skipErased_ = true;
 };
 
+// Brings the moves the table's list holds into its sort map and drops the list (rebuilt from the
+// block's entities when next walked); nothing when table is no draw-order table.
+void qvFlushDrawOrderTable(QvDbObject& table);
 // The entities of block in the draw order of table; null when table is no draw-order table.
 QvDbObjectIteratorPtr qvSortedEntityIterator(QvDbObject& table, QvDbObjectId block, bool forward, bool skipErased);

@@ -231,7 +231,8 @@ class QvDbLayerTableImpl : public QvDbTableImplOf<QvDbLayerTable> {
 class QvDbViewportTableImpl : public QvDbTableImplOf<QvDbViewportTable> {
  public:
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // The base step; the table's round-trip entries stay in its xrecord after a load.
+  // After a load, the round-trip entries taken back out of the table's xrecord into the
+  // records of the viewports they name.
   void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 

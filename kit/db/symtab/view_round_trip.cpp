@@ -42,10 +42,22 @@ class RoundTripChain : public QvResBufChainBuilder {
   void addId(int code, QvDbObjectId id) { add(code)->setObjectId(id); }
 };
 
-// Appends the chain to the object's round-trip xrecord while saves keep round-trip data.
+// Appends the chain to the object's round-trip xrecord while saves keep round-trip data. A
+// sun the chain names (its hard-owned 360 item) belongs to the xrecord in the file, as in the
+// files that keep such blocks; the save's take-back gives it back to its record.
 void appendRoundTripItems(QvDbObject* object, const QvResBufPtr& items) {
   if (items.isNull() || !qvKeepsRoundTripData(object->database())) return;
   qvAppendRoundTripItems(object, items);
+  QvDbObjectPtr xrecord;
+  for (QvResBufPtr item = items; item; item = item->next()) {
+    if (item->typeCode() != kSunCode) continue;
+    if (!xrecord) xrecord = object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
+    if (!xrecord) return;
+    const QvDbObjectId sun = item->getObjectId(object->database());
+    if (sun.isNull() || sun.isErased()) continue;
+    const QvDbObjectPtr opened = sun.openObject(kQvDbForWrite);
+    if (opened && opened->ownerId() != xrecord->objectId()) opened->setOwnerId(xrecord->objectId());
+  }
 }
 
 // Reads items in order from a position on; a required item of another code (or none) is 68.
@@ -82,6 +94,14 @@ void keepSunLoaded(QvDbDatabase* database, int fileKind, QvDbObjectId sun) {
   if (fileKind != kDwgFile || loader == nullptr || sun.isErased() || sun.stub()->hasFlags(kQvStubVisited)) return;
   loader->typedIds().push_back({sun, kQvHardOwnerRef});
   sun.stub()->setFlags(kQvStubVisited);
+}
+
+// The sun a record's block names belongs to the record again: its file made it an object of
+// the round-trip xrecord that held its id. One that does not open is left.
+void ownSun(QvDbObjectId sun, QvDbObjectId record) {
+  if (sun.isNull() || sun.isErased()) return;
+  const QvDbObjectPtr opened = sun.openObject(kQvDbForWrite);
+  if (opened && opened->ownerId() != record) opened->setOwnerId(record);
 }
 
 bool opens(QvDbObjectId id) { return !id.openObject(kQvDbForRead).isNull(); }
@@ -195,7 +215,10 @@ void restoreTableBlock(QvDbViewportTable* table, int fileKind) {
       if (at == QvRoundTripItems::npos) continue;
       const QvResBufPtr value = items.valueAfter(at, kTableEntries[i].code);
       if (value) kTableEntries[i].take(*record->viewportImpl(), *value, db);
-      if (value && i == kSunEntry) keepSunLoaded(db, fileKind, record->viewportImpl()->sunId);
+      if (value && i == kSunEntry) {
+        keepSunLoaded(db, fileKind, record->viewportImpl()->sunId);
+        ownSun(record->viewportImpl()->sunId, id);
+      }
       items.erase(at, value ? 2 : 1);
     }
   }
@@ -260,7 +283,10 @@ std::size_t takeViewItem(const QvRoundTripItems& items, std::size_t at, QvDbView
     if (!isViewKey(text, key.key)) continue;
     const QvResBufPtr value = items.valueAfter(at, key.code);
     if (value) key.take(impl, *value, db);
-    if (value && key.code == kSunCode) keepSunLoaded(db, fileKind, impl.sunId);
+    if (value && key.code == kSunCode) {
+      keepSunLoaded(db, fileKind, impl.sunId);
+      ownSun(impl.sunId, impl.objectId());
+    }
     return at + 1 < items.size() ? 2 : 1;
   }
   return 0;
@@ -384,6 +410,7 @@ void QvDbViewportTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
 
 void QvDbViewportTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbTableImplOf<QvDbViewportTable>::prepareForSave(object, fileKind, version);
+  appendRoundTripItems(object, qvViewportTableRoundTrip(static_cast<QvDbViewportTable*>(object), version));
 }
 
 void QvDbViewTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -398,8 +425,7 @@ void QvDbViewportTableRecordImpl::convertForVersion(QvDbObject* object, int cont
 
 void QvDbViewportTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbTableImplOf<QvDbViewportTable>::convertForVersion(object, context, version);
-  static_cast<void>(&restoreTableBlock);
-  QV_NOT_BUILT_NOOP("the viewport table's round-trip block saved and taken back after a load");
+  if (!isBeingSaved()) restoreTableBlock(static_cast<QvDbViewportTable*>(object), context);
 }
 
 void QvDbViewTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {

@@ -319,7 +319,9 @@ void QvMTextIterator::closeBrace(Walk& walk) {
   }
   if (!walk.runs.empty()) walk.runs.back().colorSetByCode = 0;
   walk.style().styleBreak = true;
-  QV_NOT_BUILT_NOOP("the base iterator taking the restored style's fonts after a closing brace");
+  // The base decodes on with the fonts of the style the brace gives back.
+  const QvGiTextStyle& restored = walk.style().style;
+  setFonts(dynamic_cast<const QvFont*>(restored.font().get()), dynamic_cast<const QvFont*>(restored.bigFont().get()));
 }
 
 void QvMTextIterator::readFormatCode(Walk& walk) {
@@ -469,6 +471,9 @@ constexpr std::uint32_t kOptionBits = kBoldBit | kItalicBit | 0xFFFFu;
 }  // namespace
 
 void QvMTextIterator::applyFontCode(TextProps& style) {
+  // The base's big font waits while the code is read.
+  const QvFont* formerBaseBigFont = bigFont();
+  setFonts(font(), nullptr);
   // Name, then after "," a big-font name; "|" starts the options. Line ends inside are skipped.
   QvString names[2];
   int part = 0;
@@ -479,7 +484,10 @@ void QvMTextIterator::applyFontCode(TextProps& style) {
     else if (c != u'\n' && c != u'\r')
       names[part].appendChar(c);
   }
-  if (c == 0) return;  // cut off by the end of the contents: no effect
+  if (c == 0) {  // cut off by the end of the contents: no effect
+    setFonts(font(), formerBaseBigFont);
+    return;
+  }
   const bool optionsRead = c == u'|';
   bool optionsGiven = false;
   std::uint32_t word = 0;
@@ -499,6 +507,8 @@ void QvMTextIterator::applyFontCode(TextProps& style) {
     if (lastRaw_ == u';') break;
   }
   QvGiTextStyle& text = style.style;
+  const QvString formerBigFontName = text.bigFontFileName();
+  const QvSmartPtr<QvRxObject> formerBigFont = text.bigFont();
   if (optionsRead && optionsGiven && !namesFontFile(names[0])) {
     text.setFont(names[0], word);
   } else {
@@ -507,12 +517,21 @@ void QvMTextIterator::applyFontCode(TextProps& style) {
   }
   text.setShapeFile(false);
   if (!names[1].isEmpty()) text.setBigFontFileName(names[1]);
-  if (!conversionMode_) {
-    // The font services load the style's fonts (without services the style is marked loaded
-    // with none); the base reads on with the fonts it was given.
-    text.loadFonts(database_);
-    QV_NOT_BUILT_NOOP("the base iterator taking the fonts a font code loads");
+  if (conversionMode_) {  // no fonts are loaded: the base reads on with the fonts it had
+    setFonts(font(), formerBaseBigFont);
+    return;
   }
+  // The style no longer is the named style's look; the font services load its fonts (without
+  // services the style is marked loaded with none) and the base decodes with them. A shape font
+  // named without a big font keeps the big font the style had.
+  text.setStyleName(QvString());
+  text.loadFonts(database_);
+  if (names[1].isEmpty() && text.isShxFont()) {
+    text.setBigFontFileName(formerBigFontName);
+    text.setLoadedBigFont(formerBigFont);
+    text.setFontLoaded(true);
+  }
+  setFonts(dynamic_cast<const QvFont*>(text.font().get()), dynamic_cast<const QvFont*>(text.bigFont().get()));
 }
 
 void QvMTextIterator::readStack(std::vector<TextProps>& runs, TextProps& style) {

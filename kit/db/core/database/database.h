@@ -122,6 +122,17 @@ class QvDbDatabase : public QvDbObject {
   void setIdMappingInUse(QvDbIdMapping* mapping);
   QvDbIdMapping* idMappingInUse() const;
   QvDbObjectId idMappingPrefixRecordId() const;
+  // The undo record of an id mapping (its databases, context, policy, prefix record and pairs
+  // with their stub marks), of this database as the mapping's origin. Replay makes the
+  // recorded mapping the one in use (its cached prefix record id left) and records a stub
+  // mark record.
+  void recordIdMappingUndo(const QvDbIdMapping& mapping);
+  // The undo record of the marking step of a merge (no payload).
+  void recordStubMarkUndo();
+  // The long transaction in progress (the null id for none). Setting it records the id it
+  // replaces for undo; replay sets that id again.
+  QvDbObjectId activeLongTransaction() const;
+  void setActiveLongTransaction(QvDbObjectId id);
   // The "*U" block a merge of another drawing's records uses: made and added to the block
   // table on first use (again once it is erased), kept after. The block table's open codes
   // (21 without one); 254 while the symbol tables are not installed.

@@ -161,6 +161,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The id mapping of a merge in progress and its prefix record id.
   QvDbIdMappingPtr idMappingInUse;
   QvDbObjectId idMappingPrefixRecordId;
+  // The long transaction in progress.
+  QvDbObjectId activeLongTransaction;
   // The "*U" block a merge uses, null until first asked.
   QvDbObjectId scratchBlockId;
   // Set while a file is read (no loader record is built yet).

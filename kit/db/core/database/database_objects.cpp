@@ -2,6 +2,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/owned_entities.h"
@@ -11,20 +12,52 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
+// The add is whole or not at all: when any step of it fails (memory running out while the
+// stub, the class entry or the undo records are made), the object keeps the id and database it
+// had, the stub is left as an undone add leaves it (erased, its handle given back) and the
+// records written for the add are taken out, so that nothing of the add outlives the failure
+// or an undo of the step.
 QvDbObjectId QvDbDatabase::addObject(QvDbObject* object, QvDbObjectId owner, QvDbHandle handle) {
   if (object == nullptr) return QvDbObjectId();
   QvDbObjectImpl* part = object->impl();
   if (!part->id_.isNull() && part->database_ == this) return QvDbObjectId();
+  const QvDbObjectId formerId = part->id_;
+  QvDbDatabase* const formerDatabase = part->database_;
   part->database_ = this;
-  if (handle == 0) handle = databaseImpl_->nextHandle();
-  QvDbStub* stub = databaseImpl_->stubForNewObject(handle);
-  stub->setObject(object);
-  part->setOwnerIdOfStub(owner);
-  ensureClassRegistered(object);
-  if (QvOwnedEntities* entities = part->entityContainer()) entities->makeResident();
-  databaseImpl_->undoFlags |= kQvUndoRecordAgain;
-  object->requireWriteAccess(false, true);
-  object->recordAddUndo();
+  QvDbStub* stub = nullptr;
+  try {
+    if (handle == 0) handle = databaseImpl_->nextHandle();
+    stub = databaseImpl_->stubForNewObject(handle);
+  } catch (...) {
+    part->database_ = formerDatabase;
+    throw;
+  }
+  QvDbUndoFiler* undo = databaseImpl_->undoFiler.get();
+  const QvDbUndoFiler::Position recorded = undo != nullptr ? undo->position() : QvDbUndoFiler::Position();
+  QvRxClassesDictionaryImpl& classes = databaseImpl_->classMap();
+  const std::int32_t classCount = classes.entryCount();
+  try {
+    stub->setObject(object);
+    part->setOwnerIdOfStub(owner);
+    ensureClassRegistered(object);
+    if (QvOwnedEntities* entities = part->entityContainer()) entities->makeResident();
+    databaseImpl_->undoFlags |= kQvUndoRecordAgain;
+    object->requireWriteAccess(false, true);
+    object->recordAddUndo();
+  } catch (...) {
+    if (undo != nullptr) undo->cutBackTo(recorded);
+    databaseImpl_->undoFlags &= ~std::uint32_t(kQvUndoRecordAgain);
+    if (classes.entryCount() == classCount + 1) classes.removeAtIndex(classCount);
+    part->setUndoRecorded(false);
+    stub->detachObject();
+    const bool lastReference = part->id_.stub() == stub;  // then the object goes with the stub
+    part->id_ = formerId;
+    part->database_ = formerDatabase;
+    if (lastReference) stub->setObjectSlot(nullptr);
+    stub->setFlags(kQvStubErased);
+    databaseImpl_->giveHandleBack(stub);
+    throw;
+  }
   part->fullRecordDepth_ = databaseImpl_->transactionDepth;
   part->fullRecordStep_ = databaseImpl_->undoStep;
   return QvDbObjectId(stub);

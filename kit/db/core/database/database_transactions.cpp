@@ -8,6 +8,8 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/header/header_undo.h"
+#include "kit/db/core/ids/id_mapping.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_overrule.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/rx/raise.h"
@@ -53,6 +55,62 @@ QvDbUndoFiler* beginDatabaseRecord(QvDbDatabase& database, std::int16_t opcode) 
   undo->writeClassTag(QvDbDatabase::staticClass());
   undo->writeInt16(opcode);
   return undo;
+}
+
+// The stub marks a recorded pair keeps: the mapping's four and the redirected mark.
+constexpr std::uint32_t kRecordedPairMarks = kQvStubMappingBits | kQvStubRedirected;
+
+// In-memory identities (databases, stubs) as the undo stream holds them.
+template <class T>
+void writeIdentity(QvDbDwgFiler& filer, const T* identity) {
+  filer.writeInt64(std::int64_t(reinterpret_cast<std::uintptr_t>(identity)));
+}
+template <class T>
+T* readIdentity(QvDbDwgFiler& filer) {
+  return reinterpret_cast<T*>(std::uintptr_t(filer.readInt64()));
+}
+
+// The id mapping's fields in order, then each pair (key, value, the key stub's marks), ended
+// by a null key.
+void writeIdMapping(QvDbDwgFiler& filer, const QvDbIdMapping& mapping) {
+  writeIdentity(filer, mapping.destinationDatabase());
+  filer.writeInt32(mapping.cloneContext());
+  filer.writeInt32(mapping.duplicateRecordPolicy());
+  writeIdentity(filer, mapping.originDatabase());
+  filer.writeSoftPointer(mapping.prefixRecordId());
+  for (QvDbIdMapping::Iterator it = mapping.pairs(); !it.atEnd(); it.advance()) {
+    const QvDbIdMappingPair pair = it.currentPair();
+    writeIdentity(filer, pair.key.stub());
+    writeIdentity(filer, pair.value.stub());
+    filer.writeInt32(std::int32_t(pair.key.stub()->flags() & kRecordedPairMarks));
+  }
+  writeIdentity<QvDbStub>(filer, nullptr);
+}
+
+// A new mapping read into holder (the one held before released): the pairs are assigned with
+// their two flags, and each key stub takes the recorded redirected mark.
+void readIdMapping(QvDbIdMappingPtr& holder, QvDbDwgFiler& filer) {
+  holder = QvDbIdMapping::create();
+  QvDbIdMapping& mapping = *holder;
+  mapping.setDestinationDatabase(readIdentity<QvDbDatabase>(filer));
+  mapping.setCloneContext(filer.readInt32());
+  mapping.setDuplicateRecordPolicy(filer.readInt32());
+  mapping.setOriginDatabase(readIdentity<QvDbDatabase>(filer));
+  mapping.setPrefixRecordId(filer.readSoftPointer());
+  for (QvDbStub* key = readIdentity<QvDbStub>(filer); key != nullptr; key = readIdentity<QvDbStub>(filer)) {
+    QvDbStub* value = readIdentity<QvDbStub>(filer);
+    const auto marks = std::uint32_t(filer.readInt32());
+    QvDbIdMappingPair pair;
+    pair.key = QvDbObjectId(key);
+    pair.value = QvDbObjectId(value);
+    pair.cloned = (marks & kQvStubMappingCloned) != 0;
+    pair.ownerTranslated = (marks & kQvStubMappingOwnerTranslated) != 0;
+    mapping.assign(pair);
+    if ((marks & kQvStubRedirected) != 0)
+      key->setFlags(kQvStubRedirected);
+    else
+      key->clearFlags(kQvStubRedirected);
+  }
 }
 
 // The layout current before a switch comes back; with the model layout back, the block that
@@ -337,12 +395,34 @@ void QvDbDatabase::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classT
     replayCurrentLayout(*this, *filer);
     return;
   }
-  if (opcode == kMergeOpcode || opcode == kUnmergeOpcode || opcode == kLongTransactionOpcode ||
-      opcode == kIdMappingOpcode || opcode == kStubMarkOpcode) {
-    QV_NOT_BUILT_NOOP("the undo records of merges, long transactions, id mappings and stub marks");
+  if (opcode == kLongTransactionOpcode) {
+    setActiveLongTransaction(filer->readSoftPointer());
+    return;
+  }
+  if (opcode == kIdMappingOpcode) {
+    readIdMapping(databaseImpl_->idMappingInUse, *filer);
+    recordStubMarkUndo();
+    return;
+  }
+  if (opcode == kMergeOpcode || opcode == kUnmergeOpcode || opcode == kStubMarkOpcode) {
+    QV_NOT_BUILT_NOOP("the undo records of merges and stub marks replayed (merging records and clearing stub marks)");
     return;
   }
   qvReplayHeaderUndo(*this, opcode, *filer);  // other opcodes are not used: nothing happens
+}
+
+void QvDbDatabase::recordIdMappingUndo(const QvDbIdMapping& mapping) {
+  if (QvDbUndoFiler* undo = beginDatabaseRecord(*this, kIdMappingOpcode)) writeIdMapping(*undo, mapping);
+}
+
+void QvDbDatabase::recordStubMarkUndo() { beginDatabaseRecord(*this, kStubMarkOpcode); }
+
+QvDbObjectId QvDbDatabase::activeLongTransaction() const { return databaseImpl_->activeLongTransaction; }
+
+void QvDbDatabase::setActiveLongTransaction(QvDbObjectId id) {
+  QvDbObjectId& stored = databaseImpl_->activeLongTransaction;
+  if (QvDbUndoFiler* undo = beginDatabaseRecord(*this, kLongTransactionOpcode)) undo->writeSoftPointer(stored);
+  stored = id;
 }
 
 void QvDbDatabase::setFileVersionPair(std::int32_t version, std::int32_t maintenance) {

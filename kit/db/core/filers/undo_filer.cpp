@@ -13,13 +13,18 @@ QvDbUndoFilerPtr QvDbUndoFiler::newForDatabase(QvDbDatabase* database) {
   return filer;
 }
 
+void QvDbUndoFiler::cutBackTo(const Position& position) {
+  seek(position.at, kQvSeekFromStart);
+  memoryStream().truncate();
+  lastRecord_ = position.lastRecord;
+  pending_ = position.pending;
+}
+
 void QvDbUndoFiler::beginObjectRecord(const QvDbObject* object, bool full) {
-  const auto start = std::int64_t(tell());
-  const std::int64_t previousRecord = lastRecord_;
-  const bool wasPending = pending_;
+  const Position start = position();
   try {
     writeInt64(lastRecord_);
-    lastRecord_ = start;
+    lastRecord_ = start.at;
     writeSoftPointer(object->impl()->objectId());
     writeBoolean(full);
     pending_ = true;
@@ -28,10 +33,7 @@ void QvDbUndoFiler::beginObjectRecord(const QvDbObject* object, bool full) {
     // A record cut short (memory ran out while the object wrote itself) would be replayed
     // half-read, failing the undo midway: it is taken out whole. The object has not changed
     // yet, so nothing of it is lost.
-    seek(start, kQvSeekFromStart);
-    memoryStream().truncate();
-    lastRecord_ = previousRecord;
-    pending_ = wasPending;
+    cutBackTo(start);
     throw;
   }
 }

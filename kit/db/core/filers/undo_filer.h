@@ -30,6 +30,17 @@ class QvDbUndoFiler : public QvDbDwgCopyFiler {
   // Starts a record of object: the back link, the id and full; with full the object's whole
   // state follows. The caller writes an operation entry after a record that is not full.
   void beginObjectRecord(const QvDbObject* object, bool full);
+  // Where the next record goes, with the filer's state there.
+  struct Position {
+    std::int64_t at = 0;
+    std::int64_t lastRecord = -1;
+    bool pending = false;
+  };
+  Position position() { return {std::int64_t(tell()), lastRecord_, pending_}; }
+  // Takes out every record written since position, whole: a step that fails part way (memory
+  // running out) leaves nothing of itself for a replay to meet. Only within the step that
+  // position was taken in (no mark since).
+  void cutBackTo(const Position& position);
   // A class tag of an operation entry, written and read as its in-memory value. A tag read
   // back is only compared, never followed.
   void writeClassTag(const QvRxClass* cls);

@@ -5,7 +5,6 @@
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/header/header_change_notices.h"
 #include "kit/db/core/header/header_undo.h"
-#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/rx/class_registration.h"
@@ -29,20 +28,6 @@ auto& dimStyleBlock(Object* object) {
   return *block;
 }
 
-// Tells each database reactor still listed at its turn of a change of DIMSTYLE.
-void tellDimStyleReactors(QvDbDatabase& database, bool changed) {
-  const QvString name(u"DIMSTYLE");
-  const QvArray<QvDbDatabaseReactor*> snapshot = database.reactors();
-  for (QvDbDatabaseReactor* reactor : snapshot) {
-    QvArray<QvDbDatabaseReactor*>::size_type at = 0;
-    if (!database.reactors().find(reactor, at)) continue;
-    if (changed)
-      reactor->headerSysVarChanged(&database, name, true);
-    else
-      reactor->headerSysVarWillChange(&database, name);
-  }
-}
-
 QvResBufPtr groupCodeItem(int code) {
   QvResBufPtr item = QvResBuf::create(kGroupCodeItem);
   item->setInt16(std::int16_t(code));
@@ -58,7 +43,9 @@ void QvDbDatabase::assignDIMSTYLE(const QvDbObjectId& id) {
   static_cast<void>(dimStyleBlock(style.get()));
   startTransaction();
   try {
-    tellDimStyleReactors(*this, false);
+    // The database reactors hear the change by name (DIMSTYLE has no before/after pair of its
+    // own), then the editor reactors, as of every header setter.
+    qvTellHeaderWillChange(this, QvString(u"DIMSTYLE"), nullptr);
     requireWriteAccess(false, true);
     if (QvDbUndoFiler* undo = undoFilerIfRecording()) {
       undo->writeClassTag(QvDbDatabase::staticClass());
@@ -66,7 +53,7 @@ void QvDbDatabase::assignDIMSTYLE(const QvDbObjectId& id) {
       undo->writeSoftPointer(state.header.dimstyle);
     }
     state.header.dimstyle = id;
-    tellDimStyleReactors(*this, true);
+    qvTellHeaderChanged(this, QvString(u"DIMSTYLE"), nullptr);
     assignDimensionVariablesFrom(style.get());
   } catch (...) {
     abortTransaction();

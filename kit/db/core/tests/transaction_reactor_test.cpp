@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/ids/id_mapping.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/tests/clone_node.h"
@@ -259,6 +262,64 @@ TEST_F(Transactions, AReferenceMapRecordTranslatesTheObjectsReferences) {
   EXPECT_EQ(QvSmartPtr<CloneNode>(node.safeOpenObject(kQvDbForRead))->child, untouched);
   database_->redo();
   EXPECT_EQ(link(), before);
+}
+
+// The long transaction in progress comes back with undo and goes again with redo.
+TEST_F(Transactions, UndoGivesBackTheLongTransactionInProgress) {
+  const QvDbObjectId first = addNode();
+  const QvDbObjectId second = addNode();
+  database_->setActiveLongTransaction(first);
+  database_->startUndoMark();
+  database_->setActiveLongTransaction(second);
+  EXPECT_EQ(database_->activeLongTransaction(), second);
+  database_->undo();
+  EXPECT_EQ(database_->activeLongTransaction(), first);
+  database_->redo();
+  EXPECT_EQ(database_->activeLongTransaction(), second);
+}
+
+// An id mapping record gives the merge its mapping back whole: the databases, context,
+// policy, prefix record, each pair with its two flags and the key's redirected mark; the
+// mapping held meanwhile is released.
+TEST_F(Transactions, AnIdMappingRecordMakesItsMappingTheOneInUse) {
+  QvDbObjectId nodes[5];
+  for (QvDbObjectId& node : nodes) node = addNode();
+  QvDbDatabasePtr other = newDatabase();
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  mapping->setOriginDatabase(database_.get());
+  mapping->setDestinationDatabase(other.get());
+  mapping->setCloneContext(kQvCloneXrefBind);
+  mapping->setDuplicateRecordPolicy(3);
+  mapping->setPrefixRecordId(nodes[4]);
+  mapping->assign({nodes[0], nodes[1], true, false});
+  mapping->assign({nodes[2], nodes[3], false, true});
+  nodes[2].stub()->setFlags(kQvStubRedirected);
+  database_->startUndoMark();
+  database_->recordIdMappingUndo(*mapping);
+  nodes[2].stub()->clearFlags(kQvStubRedirected);
+  const QvDbIdMappingPtr meanwhile = QvDbIdMapping::create();
+  database_->setIdMappingInUse(meanwhile.get());
+  mapping.release();  // its marks go with it
+  database_->undo();
+  const QvDbIdMapping* back = database_->idMappingInUse();
+  ASSERT_NE(back, nullptr);
+  EXPECT_NE(back, meanwhile.get());
+  EXPECT_EQ(meanwhile->referenceCount(), 1);
+  EXPECT_EQ(back->originDatabase(), database_.get());
+  EXPECT_EQ(back->destinationDatabase(), other.get());
+  EXPECT_EQ(back->cloneContext(), kQvCloneXrefBind);
+  EXPECT_EQ(back->duplicateRecordPolicy(), 3);
+  EXPECT_EQ(back->prefixRecordId(), nodes[4]);
+  std::vector<std::tuple<QvDbObjectId, QvDbObjectId, bool, bool>> pairs;
+  for (QvDbIdMapping::Iterator it = back->pairs(); !it.atEnd(); it.advance()) {
+    const QvDbIdMappingPair pair = it.currentPair();
+    pairs.emplace_back(pair.key, pair.value, pair.cloned, pair.ownerTranslated);
+  }
+  EXPECT_EQ(pairs, (std::vector<std::tuple<QvDbObjectId, QvDbObjectId, bool, bool>>{
+                       {nodes[0], nodes[1], true, false}, {nodes[2], nodes[3], false, true}}));
+  EXPECT_TRUE(nodes[2].stub()->hasFlags(kQvStubRedirected));
+  EXPECT_FALSE(nodes[0].stub()->hasFlags(kQvStubRedirected));
+  database_->setIdMappingInUse(nullptr);
 }
 
 }  // namespace transaction_reactor_tests

@@ -2,6 +2,8 @@
 // by the record's class tag, and damaged records refused with an error.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/undo_filer.h"
@@ -125,6 +127,42 @@ TEST_F(UndoStream, ARecordCutShortIsTakenOutAndTheStepStillUndoes) {
   EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), 0);
   EXPECT_EQ(weight(ids[0]), 0);
   EXPECT_EQ(weight(ids[1]), 0);
+}
+
+// An add whose records cannot be written (memory running out at any allocation of it) is no
+// add at all: the object keeps no id and the handle stays free, so that an undo of the step
+// leaves the handles as they were before it and the next object takes the same one again.
+TEST_F(UndoStream, AnAddThatCannotBeRecordedLeavesNoObjectAndNoHandleTaken) {
+  QvDbDatabaseImpl& state = *database_->databaseImpl();
+  database_->startUndoMark();
+  const QvDbHandle first = state.nextHandle();
+  std::vector<QvDbObjectId> added;
+  int failures = 0;
+  for (int i = 0; i < 300; ++i) {
+    for (int failing = 0;; ++failing) {
+      QvSmartPtr<CloneNode> node = CloneNode::create();
+      const QvDbHandle next = state.nextHandle();
+      QvDbObjectId id;
+      const int code = qvCodeThrownBy([&] {
+        QvFailingAllocation failure(failing);
+        id = database_->addObject(node.get());
+      });
+      if (code == 0) {
+        added.push_back(id);
+        break;
+      }
+      ++failures;
+      ASSERT_EQ(code, int(eQvOutOfMemory));
+      EXPECT_TRUE(node->objectId().isNull());
+      EXPECT_EQ(node->database(), nullptr);
+      ASSERT_EQ(state.nextHandle(), next) << i << " " << failing;
+    }
+  }
+  EXPECT_GT(failures, 300);
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), 0);
+  for (QvDbObjectId id : added) EXPECT_TRUE(erased(id));
+  EXPECT_EQ(state.nextHandle(), first);
+  EXPECT_EQ(database_->addObject(CloneNode::create().get()).handle(), first);
 }
 
 // A record's class tag that no class of the object answers is refused (63); a back link that

@@ -77,11 +77,14 @@ struct MeterCountingServices : RecordingServices {
     starts += ours ? 1 : 0;
   }
   void stopMeter() override {
-    stops += !running.empty() && running.back() ? 1 : 0;
+    const bool ours = !running.empty() && running.back();
+    stops += ours ? 1 : 0;
     if (!running.empty()) running.pop_back();
+    if (ours && failStop) throw QvError(eQvOutOfMemory);
   }
   void stepMeter() override { steps += !running.empty() && running.back() ? 1 : 0; }
   std::string counted;
+  bool failStop = false;  // our meter's stop fails as when memory runs out
   std::vector<bool> running;
   int starts = 0, stops = 0, steps = 0;
 };

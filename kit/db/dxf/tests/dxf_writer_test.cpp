@@ -299,6 +299,20 @@ TEST_F(DxfWriterTest, ASaveWritesThePreviewBitmapAndStepsTheMeter) {
   }
 }
 
+// A meter whose stop fails (memory running out as the write ends) leaves the write done and
+// whole, never an end of the program.
+TEST_F(DxfWriterTest, AMeterThatFailsToStopLeavesTheWriteDone) {
+  QvStaticRxObject<MeterCountingServices> counting;
+  counting.counted = "Saving to MemoryStream";
+  QvDbDatabasePtr database = qvCreateDatabase(&counting, true, 0);
+  const std::string whole = write(*database);
+  counting.failStop = true;
+  std::string written;
+  EXPECT_EQ(errorCodeOf([&] { written = write(*database); }), 0);
+  EXPECT_EQ(written, whole);
+  EXPECT_EQ(counting.stops, 2);
+}
+
 // Any allocation of a write may fail: the write stops with an error (never a crash, a leak or
 // a write told as done), and the drawing is written whole afterwards.
 TEST_F(DxfWriterTest, AFailedAllocationStopsTheWriteCleanly) {

@@ -9,6 +9,8 @@
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -152,6 +154,38 @@ TEST_F(IdBufferAndDrawOrderTest, MovedEntitiesDrawAfterTheOwnerOfTheirSortHandle
   EXPECT_EQ(walk(*skipping), (std::vector<QvDbObjectId>{a, c}));
   QvDbObjectIteratorPtr keeping = table->newIterator(true, false);
   EXPECT_EQ(walk(*keeping, true, false), (std::vector<QvDbObjectId>{a, b, c}));
+}
+
+// A block's draw order follows its entities: one appended after the order was walked, and
+// those moved into another block, are walked where they now belong.
+TEST_F(IdBufferAndDrawOrderTest, TheDrawOrderFollowsEntitiesAppendedAndMovedBetweenBlocks) {
+  const QvDbObjectId first = addLine(1.0);
+  const QvDbObjectId second = addLine(2.0);
+  const QvDbObjectId tableId = addSortentsTable();
+  openTable(tableId)->setSortHandle(first, 0xFFFFFF);  // drawn last
+  QvDbObjectId other;
+  {
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"OTHER");
+    QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+    other = blocks->addRecord(block.get());
+    block->createExtensionDictionary();
+    QvDbDictionaryPtr dictionary(block->extensionDictionary().openObject(kQvDbForWrite));
+    dictionary->putEntry(u"ACAD_SORTENTS", QvDbSortentsTable::newInstance().get());
+  }
+  auto inDrawOrder = [&](QvDbObjectId block) {
+    QvDbBlockTableRecordPtr record(block.openObject(kQvDbForRead));
+    QvDbObjectIteratorPtr it = record->newEntityIterator(true, true, true);
+    return walk(*it);
+  };
+  using Ids = std::vector<QvDbObjectId>;
+  ASSERT_EQ(inDrawOrder(modelSpace()), (Ids{second, first}));
+  const QvDbObjectId third = addLine(3.0);
+  EXPECT_EQ(inDrawOrder(modelSpace()), (Ids{second, third, first}));
+  ASSERT_TRUE(inDrawOrder(other).empty());
+  ASSERT_EQ(QvDbBlockTableRecordPtr(other.openObject(kQvDbForWrite))->takeEntities({first, third}), 0u);
+  EXPECT_EQ(inDrawOrder(modelSpace()), (Ids{second}));
+  EXPECT_EQ(inDrawOrder(other), (Ids{first, third}));
 }
 
 // Runs of equal sort handles: one error a run; with fix the handles rise strictly and reach the

@@ -276,3 +276,40 @@ TEST_F(KwriteTest, WithoutSaveRoundTripAnOlderFileKeepsOnlyWhatItsFieldsHold) {
   EXPECT_TRUE(back->extensionDictionary().isNull());
 }
 
+// A 2010 drawing's active viewport keeps its visual style, grid, lighting, brightness,
+// contrast and sun in the viewport table's round-trip xrecord of an R2000 copy (which the
+// toolkit accepts); the kit's read of the copy gives them back to the record.
+TEST_F(KwriteTest, A2010ViewportsDisplaySettingsSurviveAnR2000Copy) {
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2010-sample.dwg");
+  QvDbDatabasePtr drawing = loaderRead(original, false);
+  QvDbHandle handle, style, sun;
+  bool lighting = false;
+  {
+    QvSmartPtr<QvDbViewportTable> table(drawing->viewportTableId().safeOpenObject(kQvDbForRead));
+    QvDbViewportTableRecordPtr active(table->activeRecordId().safeOpenObject(kQvDbForWrite));
+    handle = active->objectId().handle();
+    QvDbViewportTableRecordImpl& impl = *active->viewportImpl();
+    ASSERT_FALSE(impl.visualStyleId.isNull()) << "the drawing's viewport names a visual style";
+    // Values off their defaults, so that their return shows.
+    impl.gridFlags = 5;
+    impl.gridMajor = 7;
+    impl.brightness = 12.5;
+    impl.contrast = -3.0;
+    style = impl.visualStyleId.handle();
+    sun = impl.sunId.handle();
+    lighting = impl.defaultLightingOn;
+  }
+  std::vector<std::uint8_t> copy = kwriteBytes(*drawing, 23);
+  std::string check;
+  EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_viewport_display.dwg", &check), 0) << check;
+  QvDbDatabasePtr read = loaderRead(copy, false);
+  QvDbViewportTableRecordPtr back(read->idFromHandle(handle).safeOpenObject(kQvDbForRead));
+  const QvDbViewportTableRecordImpl& impl = *back->viewportImpl();
+  EXPECT_EQ(impl.visualStyleId.handle(), style);
+  EXPECT_EQ(impl.gridFlags, 5);
+  EXPECT_EQ(impl.gridMajor, 7);
+  EXPECT_EQ(impl.brightness, 12.5);
+  EXPECT_EQ(impl.contrast, -3.0);
+  EXPECT_EQ(impl.defaultLightingOn, lighting);
+  EXPECT_EQ(impl.sunId.handle(), sun);
+}

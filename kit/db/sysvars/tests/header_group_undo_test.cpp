@@ -56,6 +56,9 @@ TEST_F(HeaderGroupUndo, AssigningADimStyleBringsItsVariablesAndUndoTakesBothBack
   database_->startUndoMark();
   log_.clear();
   database_->assignDIMSTYLE(other);
+  // The editor reactors hear the style change, then each variable the style changes.
+  EXPECT_EQ(log_, (std::vector<std::string>{"will DIMSTYLE", "changed DIMSTYLE", "will DIMASZ", "changed DIMASZ",
+                                            "will DIMTXT", "changed DIMTXT"}));
   EXPECT_EQ(database_->valueDIMSTYLE(), other);
   EXPECT_EQ(database_->valueDIMASZ(), 0.5);
   EXPECT_EQ(database_->valueDIMTXT(), 1.0);

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/gi/font.h"
+#include "kit/gi/font_services.h"
+#include "kit/rx/runtime.h"
 
 namespace {
 
@@ -262,3 +268,122 @@ TEST(MTextRuns, TrueColoursTakeRedFromTheLowBits) {
   EXPECT_EQ(QvCmColorWord::methodOf(reading.runs[0].color.word), kQvColorByColor);
   EXPECT_EQ(qvRgbOfColorWord(reading.runs[0].color.word), (QvRgb{255, 0, 0}));
 }
+
+namespace {
+
+// A font of a kind (shape, big or TrueType) that draws nothing.
+class KindFont : public QvFont {
+ public:
+  KindFont(bool shape, bool big) : shape_(shape), big_(big) {}
+  std::uint32_t kindFlags() const override { return shape_ ? kShapesVersion11 : kTrueType; }
+  bool hasShape(std::uint32_t) const override { return false; }
+  bool isBigFont() const override { return big_; }
+  bool isShapeFont() const override { return shape_; }
+
+ private:
+  bool shape_;
+  bool big_;
+};
+
+// Font services that load a style's fonts by their names: the shape fonts "base.shx" and
+// "romans" (a typeface that is a shape font), the TrueType "sans", the big fonts
+// "basebig.shx" and "big.shx"; other names load none.
+class NamedFontServices : public QvDbFontServices {
+ public:
+  void loadStyleFonts(QvGiTextStyle& style, QvDbDatabase*) override {
+    const QvString& name = style.fileName().isEmpty() ? style.typeface() : style.fileName();
+    style.setLoadedFont(QvSmartPtr<QvRxObject>(byName(name)));
+    style.setLoadedBigFont(QvSmartPtr<QvRxObject>(byName(style.bigFontFileName())));
+  }
+  QvString fontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvString bigFontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvSmartPtr<QvFont> defaultFont() override { return QvSmartPtr<QvFont>(&base); }
+  QvFont* byName(const QvString& name) {
+    const std::string text = narrow(name);
+    if (text == "base.shx") return &base;
+    if (text == "romans") return &romans;
+    if (text == "sans") return &sans;
+    if (text == "basebig.shx") return &baseBig;
+    if (text == "big.shx") return &big;
+    return nullptr;
+  }
+  QvStaticRxObject<KindFont> base{true, false}, romans{true, false}, sans{false, false};
+  QvStaticRxObject<KindFont> baseBig{true, true}, big{true, true};
+};
+
+// The iterator telling the fonts its base decodes with.
+class FontProbe : public QvMTextIterator {
+ public:
+  using QvMTextIterator::QvMTextIterator;
+  std::pair<const QvFont*, const QvFont*> fonts() const { return {font(), bigFont()}; }
+};
+
+class MTextFonts : public StartedDwgModule {
+ protected:
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    QvDbFontServices::registerClass();
+    qvSystemRegistry()->setItem(kQvFontServicesName, &services_);
+  }
+  void TearDown() override {
+    qvSystemRegistry()->removeByName(kQvFontServicesName);
+    QvDbFontServices::unregisterClass();
+    StartedDwgModule::TearDown();
+  }
+  // The base's fonts after the walk and the runs, the walk starting from a style of
+  // "base.shx" with the big font "basebig.shx", loaded, and the base given its fonts.
+  std::pair<const QvFont*, const QvFont*> walk(const std::u16string& contents, std::vector<TextProps>& runs,
+                                               bool conversion = false) {
+    std::deque<TextProps> styles(1);
+    QvGiTextStyle& base = styles.back().style;
+    base.setFileName(QvString(u"base.shx"));
+    base.setBigFontFileName(QvString(u"basebig.shx"));
+    base.loadFonts(nullptr);
+    FontProbe probe(contents.c_str(), true, 30, &services_.base, &services_.baseBig);
+    probe.setConversionMode(conversion);
+    std::vector<QvMTextParagraphProps> paragraphs;
+    probe.readRuns(runs, styles, paragraphs, false);
+    return probe.fonts();
+  }
+  QvStaticRxObject<NamedFontServices> services_;
+};
+
+// The base decodes with the fonts a font code loads and, after a closing brace, with those of
+// the style the brace restores; a shape font chosen without a big font keeps the style's big
+// font, a TrueType one has none; a code cut off by the end changes nothing, and conversion
+// loads nothing.
+TEST_F(MTextFonts, TheBaseDecodesWithTheFontsOfTheCurrentStyle) {
+  NamedFontServices& s = services_;
+  const QvFont* none = nullptr;
+  struct Case {
+    std::u16string contents;
+    bool conversion;
+    std::pair<const QvFont*, const QvFont*> fonts;
+  } cases[] = {
+      {u"\\Fsans|b1;x", false, {&s.sans, none}},
+      {u"\\Fromans|b1;x", false, {&s.romans, &s.baseBig}},  // a shape font keeps the big font
+      {u"\\Fbase.shx,big.shx;x", false, {&s.base, &s.big}},
+      {u"{\\Fsans|b1;x}y", false, {&s.base, &s.baseBig}},
+      {u"\\Fbase.shx,big.shx;x{\\Fsans|b1;y}z", false, {&s.base, &s.big}},
+      {u"{\\Fbase.shx,big.shx;x{\\Fsans|b1;y}}z", false, {&s.base, &s.baseBig}},
+      {u"\\Fbase.shx,big.shx;x\\Fsans", false, {&s.base, &s.big}},  // cut off
+      {u"\\Fsans|b1;x", true, {&s.base, &s.baseBig}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(QvString(c.contents.c_str())));
+    std::vector<TextProps> runs;
+    const std::pair<const QvFont*, const QvFont*> fonts = walk(c.contents, runs, c.conversion);
+    EXPECT_EQ(fonts.first, c.fonts.first);
+    EXPECT_EQ(fonts.second, c.fonts.second);
+  }
+  // The style a shape typeface loads keeps the big font's name and font, and no style name.
+  std::vector<TextProps> runs;
+  walk(u"{\\Fromans|b1;x}", runs);
+  const auto x = std::find_if(runs.begin(), runs.end(), [](const TextProps& run) { return run.textLength > 0; });
+  ASSERT_NE(x, runs.end());
+  EXPECT_EQ(narrow(x->style.bigFontFileName()), "basebig.shx");
+  EXPECT_EQ(x->style.bigFont().get(), &s.baseBig);
+  EXPECT_TRUE(x->style.isFontLoaded());
+}
+
+}  // namespace
