@@ -38,7 +38,6 @@
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/styles/style_classes.h"
 #include "kit/db/proxy/proxy_classes.h"
-#include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/gs/db/gs_db_classes.h"
@@ -140,6 +139,10 @@ void finishReadDrawing(QvDbDatabase& database, QvAuditInfo* info, bool fix) {
 }
 
 void setServices(QvDwgModule&) {
+  // The proxy wrapper and DXF zombie classes (proxy_wrapper_classes.h) are not registered here:
+  // a drawing's wrapper proxies (r13-example's) would then be read through them and lose the
+  // form their DXF copies keep.
+  QV_NOT_BUILT_NOOP("registering the proxy wrapper and DXF zombie classes with the module");
   QvDbServices services;
   services.files = qvDwgFileEntryPoints();
   services.files.createController = &qvCreateDrawingFileController;
@@ -247,19 +250,6 @@ void detachHyperlinks(QvDwgModule&) {
   for (auto carrier : kHyperlinkCarriers) carrier()->detachProtocolExtension(QvDbEntityHyperlinkPE::staticClass());
 }
 
-void registerProxyWrapperClasses(QvDwgModule&) {
-  qvRegisterProxyEntityWrapperClass();
-  qvRegisterProxyObjectWrapperClass();
-  qvRegisterDxfZombieEntityClass();
-  qvRegisterDxfZombieObjectClass();
-}
-void unregisterProxyWrapperClasses(QvDwgModule&) {
-  qvUnregisterDxfZombieObjectClass();
-  qvUnregisterDxfZombieEntityClass();
-  qvUnregisterProxyObjectWrapperClass();
-  qvUnregisterProxyEntityWrapperClass();
-}
-
 void attachDimAssocWatcher(QvDwgModule&) { qvAttachDimAssocWatcher(); }
 void detachDimAssocWatcher(QvDwgModule&) { qvDetachDimAssocWatcher(); }
 void attachLeaderWatcher(QvDwgModule&) { qvAttachLeaderWatcher(); }
@@ -320,7 +310,6 @@ constexpr StartStep kStartSteps[] = {
 #define QV_PENDING_PARENT(name, parent, creation)
 #define QV_BUILT_IN_CLASS(...)
 #include "kit/db/module/classes.def"
-    {registerProxyWrapperClasses, unregisterProxyWrapperClasses},
     {enterEditor, removeEditor},
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},

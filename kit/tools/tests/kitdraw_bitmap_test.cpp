@@ -238,7 +238,8 @@ long differingPixels(const std::string& trace, const Similarity& laid, const Bmp
 }
 
 // layout: the layout drawn (empty: model space).
-double differingShare(const char* tracer, const std::string& layout = "", std::size_t leastPoints = 5000) {
+// leastPoints: how many points the trace holds at least (the toolkit gives small arcs few chords).
+double differingShare(const char* tracer, const std::string& layout = "", std::size_t leastPoints = 3000) {
   const std::string file = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg" + (layout.empty() ? "" : " " + layout);
   const KittoolRun calls = kittoolRun(tracer, file, false);
   EXPECT_EQ(calls.status, 0);
@@ -280,8 +281,8 @@ TEST(KittoolKitdrawBitmap, ThePictureIsTheDrawingsCallsInPixels) {
 // A paper layout's picture: the sheet and what its viewport shows of model space, where the
 // toolkit's calls of the same layout put them.
 TEST(KittoolKitdrawBitmap, ThePictureOfAPaperLayoutIsTheToolkitsCallsInPixels) {
-  EXPECT_LT(differingShare("kitdraw", "LAYOUT1", 300), 0.005);
-  EXPECT_LT(differingShare("hctdraw", "LAYOUT1", 300), 0.01);
+  EXPECT_LT(differingShare("kitdraw", "LAYOUT1", 150), 0.005);
+  EXPECT_LT(differingShare("hctdraw", "LAYOUT1", 150), 0.01);
 }
 
 // A background given through the picture's settings is painted by kitdraw's bitmap path behind

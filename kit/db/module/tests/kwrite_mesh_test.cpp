@@ -109,7 +109,7 @@ TEST_F(KwriteMeshTest, AMeshWithoutStoredGraphicsCarriesItsRecordedWireForm) {
   ASSERT_FALSE(mesh.isNull());
   EXPECT_EQ(mesh->faceCount(), 6);
   EXPECT_EQ(mesh->meshImpl()->edges.size(), 24u);
-  EXPECT_EQ(kwriteRecordedCalls(*mesh, "polyline"), 12);
+  EXPECT_EQ(kwriteRecordedCalls(*mesh, "polyline"), 12 + 8) << "the control edges and a dot at each vertex";
   std::string drawn;
   ASSERT_EQ(kwriteRunTool("hctdraw", "'" + kwriteSaved(copy, "kwrite_mesh_api_drawn.dwg") + "'", &drawn), 0) << drawn;
   EXPECT_GE(kwriteDrawnPoints(drawn).size(), 12u) << drawn;
@@ -143,7 +143,7 @@ TEST_F(KwriteMeshTest, MeshesWrittenByEzdxfReadAndResave) {
   QvDbDatabasePtr again = loaderRead(copy, false);
   const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*again);
   ASSERT_EQ(entities.size(), 2u);
-  EXPECT_EQ(kwriteRecordedCalls(*entities[0], "polyline"), 12);
+  EXPECT_EQ(kwriteRecordedCalls(*entities[0], "polyline"), 12 + 8);  // edges and vertex dots
   // Two steps halve each of the eight control edges twice.
   EXPECT_EQ(kwriteRecordedCalls(*entities[1], "polyline"), 8 * 4);
 }

@@ -1,6 +1,6 @@
-// The four classes a drawing's class list may name for proxies of its own making: registered
-// with the database module, each makes a proxy entity or proxy object marked as a wrapper or a
-// DXF zombie, and each goes when the module stops.
+// The four classes a drawing's class list may name for proxies of its own making: registered,
+// each makes a proxy entity or proxy object marked as a wrapper or a DXF zombie, and each goes
+// when it is unregistered.
 #include <gtest/gtest.h>
 
 #include "kit/db/entities/tests/entity_test_support.h"
@@ -14,6 +14,10 @@ namespace {
 class ProxyWrapperClassesTest : public EntityTest {};
 
 TEST_F(ProxyWrapperClassesTest, EachClassMakesAMarkedProxy) {
+  qvRegisterProxyEntityWrapperClass();
+  qvRegisterProxyObjectWrapperClass();
+  qvRegisterDxfZombieEntityClass();
+  qvRegisterDxfZombieObjectClass();
   const struct {
     const char16_t* name;
     const char* dxfName;
@@ -53,12 +57,12 @@ TEST_F(ProxyWrapperClassesTest, EachClassMakesAMarkedProxy) {
   EXPECT_EQ(qvProxyEntityWrapperClass(), qvFindRegisteredClass(u"AcDbProxyEntityWrapper"));
   EXPECT_EQ(qvProxyObjectWrapperClass(), qvFindRegisteredClass(u"AcDbProxyObjectWrapper"));
 
-  database_.release();
-  module_->stopModule();
+  qvUnregisterDxfZombieObjectClass();
+  qvUnregisterDxfZombieEntityClass();
+  qvUnregisterProxyObjectWrapperClass();
+  qvUnregisterProxyEntityWrapperClass();
   for (const auto& row : rows) EXPECT_EQ(qvFindRegisteredClass(row.name), nullptr) << row.dxfName;
   EXPECT_EQ(qvProxyEntityWrapperClass(), nullptr);
-  module_->startModule();
-  EXPECT_NE(qvFindRegisteredClass(u"AcDbDxfZombieObject"), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with its reactors and context manager, the filers, and the table, record and iterator bases.
 #pragma once
 
+#include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/filers/filing_classes.h"
@@ -22,9 +23,11 @@ inline void symtabRegisterClasses() {
   QvDbSymbolTable::registerClass();
   QvDbSymbolTableRecord::registerClass();
   QvDbSymbolTableIterator::registerClass();
+  QvFileDependencyInfo::registerClass();  // the entries of the fonts styles name
 }
 
 inline void symtabUnregisterClasses() {
+  QvFileDependencyInfo::unregisterClass();
   QvDbSymbolTableIterator::unregisterClass();
   QvDbSymbolTableRecord::unregisterClass();
   QvDbSymbolTable::unregisterClass();
