@@ -13,6 +13,7 @@
 #include "kit/db/text/text_scale_data.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/text/text_messages.h"
+#include "kit/ge/plane.h"
 #include "kit/ge/tolerance.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -260,6 +261,14 @@ void QvDbMTextImpl::copyFromContextData(QvDbObject* object, const QvDbObject* re
   if (columnAutoHeight) return;
   if (columnCount < 0 || columns.columnHeights.size() < std::size_t(columnCount)) qvRaise(eQvInvalidIndex);
   for (std::int32_t i = 0; i < columnCount; ++i) columnHeights.append(columns.columnHeights[std::size_t(i)]);
+}
+
+QvResultCode QvDbMText::planeOf(QvGePlane& plane, int& kind) const {
+  requireReadAccess();
+  const QvDbMTextImpl& impl = *mtextImpl();
+  plane.setOriginAndAxes(impl.insertionPoint, impl.xDirection, impl.planeNormal.cross(impl.xDirection));
+  kind = 1;
+  return eQvOk;
 }
 
 void QvDbMText::setBackgroundScaleFactor(double factor) {

@@ -13,6 +13,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/rx/shared_array.h"
 
+class QvGePlane;
 class QvGiCommonDraw;
 class QvGiContext;
 class QvGiGeometry;
@@ -237,6 +238,9 @@ class QvDbMText : public QvDbEntity {
   void readEmbeddedDxf(QvDbDxfFiler* filer);
 
   bool liesInPlane() const override { return true; }
+  // The plane of the text (read access): through the insertion point along the x direction and
+  // the normal's cross the x direction; kind 1 (planar); 0.
+  QvResultCode planeOf(QvGePlane& plane, int& kind) const;
   // 137 for a matrix that is not uniformly scaled and orthogonal; 122 (thrown) without a
   // database (MIRRTEXT decides mirrors).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -259,6 +263,10 @@ class QvDbMText : public QvDbEntity {
   // the drawing is a plot, or it collects extents, explodes or records proxy graphics.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
+  // The layout drawing keeps, made now when there is none (laid out through a drawing context
+  // of the entity's database, nothing drawn): the entity's actual width and height are then
+  // those of its layout. False when the text cannot be laid out.
+  bool ensureLayout() const;
   // The entity's close; a close after a change drops the kept fragments.
   void onClose() override;
   // The contents for files that cannot hold paragraph formatting (before 2004), measured

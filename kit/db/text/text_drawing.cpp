@@ -500,6 +500,14 @@ const QvMTextFragments* QvDbMText::laidOutFragments(const QvGiContext& context, 
   return &impl.fragments;
 }
 
+bool QvDbMText::ensureLayout() const {
+  const QvDbMTextImpl& impl = *mtextImpl();
+  if (impl.fragmentsFilled) return true;
+  QvStaticRxObject<QvGiContextForDbDatabase> context(impl.database());
+  QvMTextFragments fresh;
+  return laidOutFragments(context, impl.textStyleId, impl.database(), fresh) != nullptr;
+}
+
 void QvDbMText::drawInStyle(QvGiCommonDraw& draw, QvGiGeometry& geometry, QvDbObjectId textStyle,
                             QvDbDatabase* database) const {
   const QvDbMTextImpl& impl = *mtextImpl();

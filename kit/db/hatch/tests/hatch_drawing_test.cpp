@@ -381,6 +381,9 @@ TEST_F(HatchDrawingTest, ExplodeGivesALinePerStrokeAndASolidPerTriangle) {
     area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
   }
   EXPECT_NEAR(area, 12, 1e-9);
+  QvArray<QvRxObjectPtr> geometry;
+  ASSERT_EQ(solid->explodeGeometry(geometry), eQvOk);
+  EXPECT_EQ(geometry.length(), solids.length()) << "the geometry explode gives the hatch's own pieces";
   // A gradient explodes as its plain fill: its shading's pieces would carry no colours.
   QvSmartPtr<QvDbHatch> gradient = islandHatch();
   gradient->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");

@@ -13,6 +13,7 @@
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/mtext.h"
+#include "kit/ge/plane.h"
 #include "kit/db/text/tests/r2000_copy.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -189,6 +190,30 @@ TEST_F(MTextTest, TransformsScaleTheTextAndMirrorTheAttachment) {
   QvGeTransform3d shear;
   shear(0, 1) = 0.5;
   EXPECT_EQ(scaled->applyTransform(shear), 137u);
+}
+
+// A text never drawn is laid out on request: its actual sizes are those of its layout.
+TEST_F(MTextTest, ALayoutIsMadeOnRequestWithoutDrawing) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignContents(u"ab\\Pcd");
+  made->assignTextHeight(1.0);
+  EXPECT_EQ(made->mtextImpl()->actualHeight, 0.0);
+  EXPECT_TRUE(made->ensureLayout());
+  EXPECT_GT(made->mtextImpl()->actualHeight, 1.0) << "two lines";
+  EXPECT_GT(made->mtextImpl()->actualWidth, 0.0);
+}
+
+// The text's plane runs through its insertion point along its direction.
+TEST_F(MTextTest, ThePlaneRunsThroughTheInsertionPointAlongTheDirection) {
+  QvDbMTextPtr made = make<QvDbMText>();
+  made->assignInsertionPoint({1, 2, 3});
+  made->assignXDirection({0, 1, 0});
+  QvGePlane plane;
+  int kind = 0;
+  EXPECT_EQ(made->planeOf(plane, kind), 0u);
+  EXPECT_EQ(kind, 1);
+  EXPECT_TRUE(plane.normal().isParallelWith(QvGeVector3d(0, 0, 1)));
+  EXPECT_NEAR(plane.signedDistanceTo(QvGePoint3d(5, 5, 3)), 0.0, 1e-12);
 }
 
 TEST_F(MTextTest, BackgroundScaleFactorsOutsideOneToFiveMustNameASpecialBox) {
