@@ -3,14 +3,18 @@
 // text, a tolerance frame or a block reference). Its arrow, gap and colour come from its
 // dimension style with the leader's own overrides. An annotative leader draws the geometry of
 // its data for the annotation scale the drawing is made at (its arrowhead in the ratio of the
-// scales); every other operation works on the leader's own geometry. A linked annotation lists the leader among its persistent
-// reactors: its changes move the leader's last vertex after it (leader_annotation.cpp).
+// scales); its vertex, direction and offset accessors, its curve, its plane move and its link
+// work on its data of the drawing's current annotation scale (QvLeaderActiveData); filing works
+// on its own geometry, and a transform moves every scale's. A linked annotation lists the
+// leader among its persistent reactors: its changes move the leader's last vertex after it
+// (leader_annotation.cpp).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/ge/point3d.h"
@@ -32,8 +36,10 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   // The hook line is present on a straight path of two vertices or more to a text or a frame
-  // whose last segment meets the annotation's direction between 15 and 165 degrees.
+  // whose last segment meets the annotation's direction between 15 and 165 degrees: of the
+  // leader's own geometry, or of the per-scale values given.
   void updateHookLineFlag();
+  void updateHookLineFlag(const QvLeaderFrameScaleValues& geometry);
 
   double textHeight = 0.0;
   double textWidth = 0.0;
@@ -51,6 +57,23 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   QvGeVector3d blockOffset;
   QvGeVector3d horizontalDirection{1.0, 0.0, 0.0};
   bool hookLineOnXDir = true;
+};
+
+class QvDbLeader;
+
+// The geometry an operation of a leader works on: an annotative leader's data of the drawing's
+// current annotation scale when it keeps data for that scale other than its default entry, else
+// the leader's own (its vertices, offsets, annotation direction and hook-line side). Read when
+// made; store() puts changed values back where they came from.
+class QvLeaderActiveData {
+ public:
+  explicit QvLeaderActiveData(const QvDbLeader& leader);
+  QvLeaderFrameScaleValues values;
+  bool isOwn() const { return !data_; }
+  void store(QvDbLeader& leader) const;
+
+ private:
+  QvDbObjectContextDataPtr data_;
 };
 
 class QvDbLeader : public QvDbCurve {
@@ -168,9 +191,11 @@ class QvDbLeader : public QvDbCurve {
   // A close after a change (not by undo, of a leader not erased, outside a file's read)
   // recomputes the hook-line flag.
   void onClose() override;
+  // The drawing's current dimension style becomes the leader's.
+  void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
 
-  // Vertices, plane and offsets move with matrix; the text width and height scale with the
-  // annotation's direction and the one across it.
+  // Vertices, plane and offsets move with matrix, those of every annotation scale's data too;
+  // the text width and height scale with the annotation's direction and the one across it.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 
   // DWG: the own items of the file's version (R13 and R14 add the arrow and gap the toolkit

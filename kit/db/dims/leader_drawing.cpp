@@ -261,11 +261,12 @@ bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, const QvGeVector3d& direction
 
 bool QvDbLeader::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
   if (draw->regenerationKind() == kQvGiRegenExtents) {
-    if (impl.vertices.empty()) return true;
+    // The box of the active data's vertices: an annotative leader's at the current scale.
+    const QvLeaderActiveData active(*this);
+    if (active.values.vertices.empty()) return true;
     QvGePoint3d low(1e20, 1e20, 1e20), high(-1e20, -1e20, -1e20);
-    for (const QvGePoint3d& point : impl.vertices) {
+    for (const QvGePoint3d& point : active.values.vertices) {
       low = QvGePoint3d(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
       high = QvGePoint3d(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
     }
