@@ -11,7 +11,6 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
-#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
@@ -23,17 +22,6 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbLeader, QvDbCurve, QvDbLeader::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLeader, QvDbLeaderImpl)
-
-namespace {
-
-constexpr int kLastVersionWithoutLeaders = 18;  // R13 brought them
-
-}  // namespace
-
-void QvDbLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDimStyleRef<QvDbCurveImpl>::prepareForSave(object, fileKind, version);
-  qvExplodedForR12Save(object, version, kLastVersionWithoutLeaders);
-}
 
 namespace {
 

@@ -32,8 +32,19 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   static constexpr std::uint8_t kBlockAnnotation = 2;
   static constexpr std::uint8_t kNoAnnotation = 3;
   // The entity's step; for files before R13 (which have no leader) the pieces the leader
-  // explodes into for R12 take its place.
+  // explodes into for R12 take its place; for R13 and R14 (which have no DIMLDRBLK) the name of
+  // its arrowhead block goes into its DIMBLK override (DIMBLK1 with DIMSAH on), the leader
+  // not marked changed by it (leader_older_versions.cpp).
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // Read from an R13 or R14 file, a leader without a DIMLDRBLK override takes the arrowhead its
+  // DIMBLK (DIMBLK1) override names, found or built in its drawing; a name item that holds no
+  // text is left as read and the host warned (68).
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // Its style and overrides; an annotation type without an id (the type cleared), an id
+  // without a type (the leader out of the annotation's reactors, the id cleared), an id that
+  // does not open (both cleared); an arrowhead block that is no block record (overridden with
+  // none).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 
   // The hook line is present on a straight path of two vertices or more to a text or a frame
   // whose last segment meets the annotation's direction between 15 and 165 degrees: of the
