@@ -17,6 +17,7 @@
 namespace {
 
 void readLeader(const QvDbLeaderObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
+  values.kind = QvLeaderFrameScaleValues::kLeader;
   values.vertices = impl.vertices;
   values.offsetFromAnnotation = impl.annotationOffset;
   values.blockOffset = impl.blockOffset;
@@ -33,6 +34,7 @@ void writeLeader(QvDbLeaderObjectContextDataImpl& impl, const QvLeaderFrameScale
 }
 
 void readFrame(const QvDbFcfObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
+  values.kind = QvLeaderFrameScaleValues::kFrame;
   values.location = impl.location;
   values.direction = impl.direction;
 }
@@ -49,9 +51,10 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
     if (scale == nullptr) return false;
     if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) readLeader(*leader->leaderDataImpl(), values);
     else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) readFrame(*frame->fcfDataImpl(), values);
-    else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object))
+    else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object)) {
+      values.kind = QvLeaderFrameScaleValues::kBlockReference;
       values.location = reference->blkRefDataImpl()->position;
-    else return false;
+    } else return false;
     qvReadScaleOf(*scale, values);
     return true;
   }

@@ -147,6 +147,17 @@ QvDbObjectPtr openStyleForWrite(QvDbObjectId id) {
 
 }  // namespace
 
+void QvDbFcfImpl::takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) {
+  QvDimStyleRef<QvDbEntityImpl>::takeContextData(object, contextData, flag);
+  const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(object);
+  QvLeaderFrameScaleValues values;
+  if (!reader || !reader->read(contextData, values) || values.kind != QvLeaderFrameScaleValues::kFrame)
+    qvRaise(eQvNotThatKindOfClass);
+  invalidateLayout(true);
+  location = values.location;
+  direction = values.direction;
+}
+
 void QvDbFcf::setText(const QvString& text) {
   requireWriteAccess();
   fcfImpl()->invalidateLayout(true);

@@ -37,6 +37,9 @@ class QvDbFcfImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // they hold: the text, the dimension style and its values, a transform, a read.
   mutable std::deque<QvFcfLayout> layoutCache;
 
+  // The frame's own location and direction become those of contextData; 63 for data that is
+  // no frame's.
+  void takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) override;
   // The entry of scale (within 1e-10), a new empty one appended when none matches.
   QvFcfLayout& layoutForScale(double scale) const;
   // All: every entry removed; else the entries of scale emptied (they stay).

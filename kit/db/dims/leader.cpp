@@ -189,6 +189,15 @@ void QvLeaderActiveData::store(QvDbLeader& leader) const {
   if (!writer || !writer->write(data_.get(), values)) qvRaise(eQvNotThatKindOfClass);
 }
 
+void QvDbLeaderImpl::takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) {
+  QvDimStyleRef<QvDbCurveImpl>::takeContextData(object, contextData, flag);
+  const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(object);
+  QvLeaderFrameScaleValues values;
+  if (!reader || !reader->read(contextData, values) || values.kind != QvLeaderFrameScaleValues::kLeader)
+    qvRaise(eQvNotThatKindOfClass);
+  storeOwnGeometry(*this, values);
+}
+
 void QvDbLeaderImpl::updateHookLineFlag() { updateHookLineFlag(ownGeometry(*this)); }
 
 void QvDbLeaderImpl::updateHookLineFlag(const QvLeaderFrameScaleValues& geometry) {
@@ -331,7 +340,7 @@ void QvDbLeader::turnArrowheadOff() {
   requireWriteAccess();
   leaderImpl()->hasArrowhead = false;
 }
-bool QvDbLeader::isSplinePath() const {
+bool QvDbLeader::splinePathFlag() const {
   requireReadAccess();
   return leaderImpl()->isSplinePath;
 }
@@ -343,7 +352,7 @@ void QvDbLeader::useStraightPath() {
   requireWriteAccess();
   leaderImpl()->isSplinePath = false;
 }
-bool QvDbLeader::hasHookLine() const {
+bool QvDbLeader::hookLineFlag() const {
   requireReadAccess();
   return leaderImpl()->hookLinePresent;
 }
@@ -351,7 +360,7 @@ QvDbObjectId QvDbLeader::styleId() const {
   requireReadAccess();
   return leaderImpl()->dimStyleId;
 }
-void QvDbLeader::assignStyleId(QvDbObjectId id) {
+void QvDbLeader::setStyleId(QvDbObjectId id) {
   requireWriteAccess();
   leaderImpl()->dimStyleId = id;
 }

@@ -23,14 +23,22 @@
 class QvGeNurbCurve3d;
 class QvGePlane;
 
+// The kind of a leader's annotation.
+enum QvDbLeaderAnnotationType : std::uint8_t {
+  kQvLeaderMText = 0,
+  kQvLeaderFcf = 1,
+  kQvLeaderBlockReference = 2,
+  kQvLeaderNoAnnotation = 3,
+};
+
 class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
  public:
   // An annotative kind: it keeps context data.
   QvDbLeaderImpl() { newContextDataManager(); }
-  static constexpr std::uint8_t kTextAnnotation = 0;
-  static constexpr std::uint8_t kFrameAnnotation = 1;
-  static constexpr std::uint8_t kBlockAnnotation = 2;
-  static constexpr std::uint8_t kNoAnnotation = 3;
+  static constexpr std::uint8_t kTextAnnotation = kQvLeaderMText;
+  static constexpr std::uint8_t kFrameAnnotation = kQvLeaderFcf;
+  static constexpr std::uint8_t kBlockAnnotation = kQvLeaderBlockReference;
+  static constexpr std::uint8_t kNoAnnotation = kQvLeaderNoAnnotation;
   // The entity's step; for files before R13 (which have no leader) the pieces the leader
   // explodes into for R12 take its place; for R13 and R14 (which have no DIMLDRBLK) the name of
   // its arrowhead block goes into its DIMBLK override (DIMBLK1 with DIMSAH on), the leader
@@ -45,6 +53,9 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   // does not open (both cleared); an arrowhead block that is no block record (overridden with
   // none).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // The leader's own geometry becomes that of contextData (its vertices, offsets, annotation
+  // direction and hook-line side); 63 for data that is no leader's.
+  void takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) override;
 
   // The hook line is present on a straight path of two vertices or more to a text or a frame
   // whose last segment meets the annotation's direction between 15 and 165 degrees: of the
@@ -115,13 +126,13 @@ class QvDbLeader : public QvDbCurve {
   bool hasArrowHead() const;
   void turnArrowheadOn();
   void turnArrowheadOff();
-  bool isSplinePath() const;
+  bool splinePathFlag() const;
   void useSplinePath();
   void useStraightPath();
-  bool hasHookLine() const;
+  bool hookLineFlag() const;
   bool hookLineOnXDirFlag() const;
   QvDbObjectId styleId() const;
-  void assignStyleId(QvDbObjectId id);
+  void setStyleId(QvDbObjectId id);
   QvGeVector3d annotationDirection() const;
   QvGeVector3d offsetToAnnotation() const;
   void setOffsetToAnnotation(const QvGeVector3d& offset);
@@ -189,6 +200,8 @@ class QvDbLeader : public QvDbCurve {
   QvResultCode firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
   QvResultCode secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
 
+  // The entity's traits; what it draws nested (its arrowhead block) takes its by-block traits.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // The path, its arrowhead and hook line (only the vertices' box for the extents).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;

@@ -22,6 +22,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/context.h"
+#include "kit/gi/drawable.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
@@ -257,6 +258,10 @@ bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, const QvGeVector3d& direction
   if (kept.length() < 2) return false;
   curve.setFitData(kept, kept[1] - kept[0], endTangent, qvGeDefaultTolerance);
   return true;
+}
+
+std::uint32_t QvDbLeader::setDrawTraits(QvGiDrawableTraits* traits) const {
+  return QvDbEntity::setDrawTraits(traits) | kQvGiDrawPassesByBlock;
 }
 
 bool QvDbLeader::drawWorld(QvGiWorldDraw* draw) const {

@@ -19,6 +19,8 @@ class QvDbEntity;
 class QvGiCommonDraw;
 
 struct QvLeaderFrameScaleValues {
+  enum Kind { kLeader, kFrame, kBlockReference };
+  Kind kind = kLeader;  // whose data was read
   bool defaultEntry = false;  // the scale whose values the entity itself carries too
   bool hasScaleFactor = false;
   double scaleFactor = 1.0;

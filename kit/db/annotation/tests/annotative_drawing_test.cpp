@@ -352,3 +352,36 @@ TEST_F(AnnotativeDrawingTest, AFrameKeepsALayoutPerScaleDrawn) {
   frame->setText(u"C");
   EXPECT_TRUE(impl.layoutCache.empty());
 }
+
+// Taking a scale's data makes it the leader's and the frame's own geometry; data of the other
+// kind is refused (63).
+TEST_F(AnnotativeDrawingTest, TakingAScalesDataMakesItTheEntitysOwn) {
+  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
+  leader->addVertex({0.0, 0.0, 0.0});
+  leader->addVertex({10.0, 0.0, 0.0});
+  const auto half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*leader).get());
+  ASSERT_TRUE(half);
+  half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}, {25.0, 5.0, 0.0}});
+  half->setHorizontalDirection({0.0, 1.0, 0.0});
+  half->setHooklineFlag(false);
+  QvSmartPtr<QvDbFcf> frame = add<QvDbFcf>();
+  frame->setText(u"A");
+  const auto frameHalf = QvSmartPtr<QvDbFcfObjectContextData>::cast(annotativeAtHalf(*frame).get());
+  ASSERT_TRUE(frameHalf);
+  frameHalf->setLocation({30.0, 1.0, 0.0});
+  frameHalf->setDirection({0.0, 1.0, 0.0});
+
+  leader->leaderImpl()->takeContextData(leader.get(), half.get(), 0);
+  frame->fcfImpl()->takeContextData(frame.get(), frameHalf.get(), 0);
+  const QvDbLeaderImpl& own = *leader->leaderImpl();
+  ASSERT_EQ(own.vertices.size(), 3u);
+  expectNear(own.vertices[2], {25.0, 5.0, 0.0});
+  expectNear(QvGePoint3d() + own.horizontalDirection, {0.0, 1.0, 0.0});
+  EXPECT_FALSE(own.hookLineOnXDir);
+  expectNear(frame->fcfImpl()->location, {30.0, 1.0, 0.0});
+  expectNear(QvGePoint3d() + frame->fcfImpl()->direction, {0.0, 1.0, 0.0});
+  EXPECT_EQ(qvCodeThrownBy([&] { leader->leaderImpl()->takeContextData(leader.get(), frameHalf.get(), 0); }),
+            eQvNotThatKindOfClass);
+  EXPECT_EQ(qvCodeThrownBy([&] { frame->fcfImpl()->takeContextData(frame.get(), half.get(), 0); }),
+            eQvNotThatKindOfClass);
+}

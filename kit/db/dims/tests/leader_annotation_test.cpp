@@ -120,7 +120,7 @@ TEST_F(LeaderAnnotationTest, FollowsAMovedTextUntilUnlinked) {
   EXPECT_TRUE(QvDbObjectPtr(textId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(leaderId));
   move(textId, {2.0, 3.0, 0.0});
   expectNear(tailOf(leaderId), {11.5, 8.0, 0.0});
-  EXPECT_TRUE(open(leaderId)->hasHookLine()) << "the last segment now rises from the vertex before";
+  EXPECT_TRUE(open(leaderId)->hookLineFlag()) << "the last segment now rises from the vertex before";
 
   EXPECT_EQ(open(leaderId, kQvDbForWrite)->unlinkAnnotation(), eQvOk);
   EXPECT_FALSE(QvDbObjectPtr(textId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(leaderId));

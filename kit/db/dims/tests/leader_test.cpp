@@ -59,7 +59,7 @@ TEST_F(LeaderTest, HookLineSurvivesDwgAndDxf) {
     for (const int version : {kR2000, kR2004}) {
       SCOPED_TRACE(version);
       QvSmartPtr<QvDbLeader> copy = dwgCopy(*source, version);
-      EXPECT_EQ(copy->hasHookLine(), c.hook);
+      EXPECT_EQ(copy->hookLineFlag(), c.hook);
       EXPECT_EQ(verticesOf(*copy), c.points);
     }
     const std::vector<RecordedItem> items = dxfItems(*source);
@@ -68,7 +68,7 @@ TEST_F(LeaderTest, HookLineSurvivesDwgAndDxf) {
     EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 10; }),
               std::ptrdiff_t(written));
     QvSmartPtr<QvDbLeader> read = dxfRead<QvDbLeader>(items);
-    EXPECT_EQ(read->hasHookLine(), c.hook);
+    EXPECT_EQ(read->hookLineFlag(), c.hook);
     EXPECT_EQ(verticesOf(*read), c.points);
   }
 }
@@ -232,7 +232,7 @@ TEST_F(LeaderTest, ClosingAChangedLeaderUpdatesTheHookLine) {
     const QvDbObjectId id = leader->objectId();
     leader->closeObject();
     leader.release();
-    EXPECT_EQ(QvSmartPtr<QvDbLeader>(id.safeOpenObject(kQvDbForRead))->hasHookLine(), rising);
+    EXPECT_EQ(QvSmartPtr<QvDbLeader>(id.safeOpenObject(kQvDbForRead))->hookLineFlag(), rising);
   }
 }
 
