@@ -22,19 +22,14 @@
 namespace {
 
 constexpr int kLastVersionWithoutLeaders = 18;  // R13 brought them
-// The override groups of the arrowheads by name, which the files of R13 and R14 read.
-constexpr int kArrowNameGroup = 5;         // DIMBLK
-constexpr int kFirstArrowNameGroup = 6;    // DIMBLK1
-// The audit's texts.
-constexpr QvResultCode kEnabledWithoutIdText = QvResultCode(645);
-constexpr QvResultCode kDisabledWithIdText = QvResultCode(646);
-constexpr QvResultCode kDisableAnnotationText = QvResultCode(647);
-constexpr QvResultCode kAnnotationIdText = QvResultCode(649);
-constexpr QvResultCode kArrowheadBlockText = QvResultCode(651);
+// The override groups of the arrowheads by name, which the files of R13 and R14 read, lie this
+// far below those by id (DIMBLK 342 is named under 5, DIMBLK1 343 under 6).
+constexpr int kArrowNameOffset = 337;
 
 // The group under which the leader's arrowhead goes by name: DIMBLK1 with DIMSAH on.
 int arrowNameGroup(const QvDbLeader& leader) {
-  return qvEffectiveDIMSAH(leader.leaderImpl()->dimStyleId, leader) != 0 ? kFirstArrowNameGroup : kArrowNameGroup;
+  const bool separate = qvEffectiveDIMSAH(leader.leaderImpl()->dimStyleId, leader) != 0;
+  return (separate ? QvDimVarGroup::DIMBLK1 : QvDimVarGroup::DIMBLK) - kArrowNameOffset;
 }
 
 void nameArrowhead(QvDbLeader& leader) {
@@ -43,7 +38,8 @@ void nameArrowhead(QvDbLeader& leader) {
 }
 
 // The arrowhead named in the DIMBLK (or DIMBLK1) override becomes the DIMLDRBLK override, unless
-// the leader has one; 68 (thrown) for a name item that holds no text.
+// the leader has one or draws that arrowhead already; 68 (thrown) for a name item that holds no
+// text.
 void takeArrowheadName(QvDbLeader& leader) {
   if (!qvDimOverrideBeforeDamage(leader, QvDimVarGroup::DIMLDRBLK).isNull()) return;
   const QvResBufPtr item = qvDimOverrideBeforeDamage(leader, arrowNameGroup(leader));
@@ -57,7 +53,9 @@ void takeArrowheadName(QvDbLeader& leader) {
     default:
       qvRaise(eQvInvalidResBuf);
   }
-  qvOverrideDIMLDRBLK(leader, qvArrowheadBlockId(item->getString(), leader.database()));
+  const QvDbObjectId named = qvArrowheadBlockId(item->getString(), leader.database());
+  // An override that names what the leader draws already would only be carried along.
+  if (named != qvEffectiveDIMLDRBLK(leader.leaderImpl()->dimStyleId, leader)) qvOverrideDIMLDRBLK(leader, named);
 }
 
 QvDbHostAppServices* servicesOf(QvDbDatabase* database) {
@@ -73,14 +71,14 @@ void auditAnnotation(QvDbLeader& leader, QvAuditInfo* info) {
     info->printObjectError(&leader, value, qvAuditMessage(services, validation), qvAuditMessage(services, fixed));
   };
   if (impl.annotationType != QvDbLeaderImpl::kNoAnnotation && impl.annotationId.isNull()) {
-    report(qvAuditMessage(services, kEnabledWithoutIdText), eQvDisparityText, kDisableAnnotationText);
+    report(qvAuditMessage(services, eQvAnnotationWithoutIdText), eQvDisparityText, eQvDisableAnnotationText);
     if (fix) {
       impl.annotationType = QvDbLeaderImpl::kNoAnnotation;
       info->countErrorsFixed(1);
     }
   }
   if (impl.annotationType == QvDbLeaderImpl::kNoAnnotation && !impl.annotationId.isNull()) {
-    report(qvAuditMessage(services, kDisabledWithIdText), eQvDisparityText, eQvSetToNullText);
+    report(qvAuditMessage(services, eQvAnnotationIdWithoutTypeText), eQvDisparityText, eQvSetToNullText);
     if (fix) {
       if (const QvDbObjectPtr annotation = impl.annotationId.openObject(kQvDbForWrite))
         annotation->removePersistentReactor(leader.objectId());
@@ -91,7 +89,7 @@ void auditAnnotation(QvDbLeader& leader, QvAuditInfo* info) {
   }
   if (impl.annotationType == QvDbLeaderImpl::kNoAnnotation || impl.annotationId.isNull()) return;
   if (impl.annotationId.openObject(kQvDbForRead)) return;
-  report(qvAuditMessage(services, kAnnotationIdText, qvAuditIdText(impl.annotationId)), eQvInvalidText,
+  report(qvAuditMessage(services, eQvAnnotationIdText, qvAuditIdText(impl.annotationId)), eQvInvalidText,
          eQvSetToNullText);
   if (fix) {
     impl.annotationId = QvDbObjectId();
@@ -108,7 +106,7 @@ void auditArrowhead(QvDbLeader& leader, QvAuditInfo* info) {
   if (block.isNull() || QvDbBlockTableRecordPtr::cast(block.openObject(kQvDbForRead).get())) return;
   QvDbHostAppServices* services = servicesOf(impl.database());
   info->countErrorsFound(1);
-  info->printObjectError(&leader, qvAuditMessage(services, kArrowheadBlockText), qvAuditMessage(services, eQvInvalidText),
+  info->printObjectError(&leader, qvAuditMessage(services, eQvArrowheadBlockText), qvAuditMessage(services, eQvInvalidText),
                          qvAuditMessage(services, eQvSetToNullText));
   if (!info->shouldFixErrors()) return;
   qvOverrideDIMLDRBLK(leader, QvDbObjectId());

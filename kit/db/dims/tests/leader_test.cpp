@@ -12,6 +12,7 @@
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
@@ -249,8 +250,8 @@ std::string arrowNameOf(const QvDbLeader& leader, int group) {
 
 // An R13 or R14 file keeps no DIMLDRBLK: saving names the leader's arrowhead in its DIMBLK
 // override (DIMBLK1 with DIMSAH on) without marking it changed, and reading such a file takes the
-// name back as the DIMLDRBLK override; a later file, and a leader with an override of its own,
-// are left as they are.
+// name back as the DIMLDRBLK override (none for the arrowhead it draws already); a later file, and
+// a leader with an override of its own, are left as they are.
 TEST_F(LeaderTest, AnArrowheadGoesByNameThroughR14Files) {
   const QvDbObjectId dot = qvArrowheadBlockId(u"_Dot", database_.get());
   const struct {
@@ -275,6 +276,10 @@ TEST_F(LeaderTest, AnArrowheadGoesByNameThroughR14Files) {
     EXPECT_FALSE(leader->impl()->hasState(kQvOpenGraphicsModified));
   }
 
+  QvSmartPtr<QvDbLeader> plain = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
+  qvSetDimOverride(*plain, 5, *qvTextItem(u""));
+  plain->leaderImpl()->convertForVersion(plain.get(), 0, kR14);
+  EXPECT_TRUE(qvFindDimOverride(*plain, QvDimVarGroup::DIMLDRBLK).isNull()) << "the arrowhead it draws already";
   QvSmartPtr<QvDbLeader> read = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
   qvSetDimOverride(*read, 5, *qvTextItem(u"OBLIQUE"));
   read->leaderImpl()->convertForVersion(read.get(), 0, kR2000);
