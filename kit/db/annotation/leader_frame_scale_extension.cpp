@@ -1,10 +1,11 @@
-// The leader and frame classes' way to their per-scale data for drawing (kit/db/dims): the
-// values of a QvDbLeaderObjectContextData or a QvDbFcfObjectContextData read into a
-// QvLeaderFrameScaleValues.
+// The leader, frame and block reference classes' way to their per-scale data (kit/db/dims): the
+// values of a QvDbLeaderObjectContextData, a QvDbFcfObjectContextData or a
+// QvDbBlkRefObjectContextData read into a QvLeaderFrameScaleValues and stored back.
 #include "kit/db/annotation/leader_frame_scale_extension.h"
 
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/annotation/scale_extension_support.h"
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
@@ -16,6 +17,7 @@
 namespace {
 
 void readLeader(const QvDbLeaderObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
+  values.kind = QvLeaderFrameScaleValues::kLeader;
   values.vertices = impl.vertices;
   values.offsetFromAnnotation = impl.annotationOffset;
   values.blockOffset = impl.blockOffset;
@@ -23,9 +25,23 @@ void readLeader(const QvDbLeaderObjectContextDataImpl& impl, QvLeaderFrameScaleV
   values.hookLineOnXDir = impl.hooklineFlag;
 }
 
+void writeLeader(QvDbLeaderObjectContextDataImpl& impl, const QvLeaderFrameScaleValues& values) {
+  impl.vertices = values.vertices;
+  impl.annotationOffset = values.offsetFromAnnotation;
+  impl.blockOffset = values.blockOffset;
+  impl.horizontalDirection = values.horizontalDirection;
+  impl.hooklineFlag = values.hookLineOnXDir;
+}
+
 void readFrame(const QvDbFcfObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
+  values.kind = QvLeaderFrameScaleValues::kFrame;
   values.location = impl.location;
   values.direction = impl.direction;
+}
+
+void writeFrame(QvDbFcfObjectContextDataImpl& impl, const QvLeaderFrameScaleValues& values) {
+  impl.location = values.location;
+  impl.direction = values.direction;
 }
 
 class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
@@ -35,15 +51,26 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
     if (scale == nullptr) return false;
     if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) readLeader(*leader->leaderDataImpl(), values);
     else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) readFrame(*frame->fcfDataImpl(), values);
-    else return false;
+    else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object)) {
+      values.kind = QvLeaderFrameScaleValues::kBlockReference;
+      values.location = reference->blkRefDataImpl()->position;
+    } else return false;
     qvReadScaleOf(*scale, values);
+    return true;
+  }
+  bool write(QvDbObject* object, const QvLeaderFrameScaleValues& values) const override {
+    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) writeLeader(*leader->leaderDataImpl(), values);
+    else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) writeFrame(*frame->fcfDataImpl(), values);
+    else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object))
+      reference->blkRefDataImpl()->position = values.location;
+    else return false;
     return true;
   }
 };
 
 QvStaticRxObject<LeaderFrameScaleDataPE> scaleDataPE;
 
-constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass};
+constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass, &QvDbBlockReference::staticClass};
 
 }  // namespace
 

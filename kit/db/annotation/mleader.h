@@ -209,6 +209,16 @@ class QvDbMLeader : public QvDbEntity {
   // of the drawing's annotation scale; other markers, and a line the record lacks, change
   // nothing.
   void deleteSubentity(std::int32_t marker);
+  // The same by path (sub-entity type 5, the marker as its index): a marker's path through
+  // insertStack (none for marker 0; 189 for another type, 5 for a marker that names no part);
+  // a path's marker (4 for a path without ids); its part's entity; and deleting the parts of the
+  // paths that end at this multileader.
+  QvResultCode subentityPaths(std::int32_t type, std::int32_t marker, const QvGePoint3d& pick,
+                              const QvGeTransform3d& view, std::vector<QvDbFullSubentPath>& paths,
+                              const std::vector<QvDbObjectId>& insertStack) const override;
+  QvResultCode selectionMarkers(const QvDbFullSubentPath& path, std::vector<std::int32_t>& markers) const override;
+  QvSmartPtr<QvDbEntity> subentityObject(const QvDbFullSubentPath& path) const override;
+  QvResultCode deleteSubentityPaths(const std::vector<QvDbFullSubentPath>& paths) override;
   // A new multileader's first close stamps it as written with the newer DWG fields.
   void onClose() override;
   // Write access (62). On: a multileader without annotation scale data gets data for the

@@ -767,3 +767,46 @@ QvResultCode QvDbMLeader::explode(QvArray<QvRxObjectPtr>& pieces) const {
   QvDbLeaderExplodeSink sink;
   return sink.explodeEntity(*this, pieces);
 }
+
+// ---- the parts by path
+
+namespace {
+
+constexpr std::int32_t kMLeaderSubentityType = 5;
+
+}  // namespace
+
+QvResultCode QvDbMLeader::subentityPaths(std::int32_t type, std::int32_t marker, const QvGePoint3d&,
+                                         const QvGeTransform3d&, std::vector<QvDbFullSubentPath>& paths,
+                                         const std::vector<QvDbObjectId>& insertStack) const {
+  requireReadAccess();
+  paths.clear();
+  if (marker == 0) return eQvOk;
+  if (type != kMLeaderSubentityType) return eQvWrongSubentityType;
+  if (!isValidMarker(marker)) return eQvInvalidInput;
+  QvDbFullSubentPath& path = paths.emplace_back();
+  path.objectIds.assign(insertStack.rbegin(), insertStack.rend());
+  if (path.objectIds.empty() || path.objectIds.back() != objectId()) path.objectIds.push_back(objectId());
+  path.subentityType = kMLeaderSubentityType;
+  path.subentityIndex = marker;
+  return eQvOk;
+}
+
+QvResultCode QvDbMLeader::selectionMarkers(const QvDbFullSubentPath& path, std::vector<std::int32_t>& markers) const {
+  requireReadAccess();
+  markers.clear();
+  if (path.objectIds.empty()) return eQvNotApplicable;
+  markers.push_back(path.subentityIndex);
+  return eQvOk;
+}
+
+QvSmartPtr<QvDbEntity> QvDbMLeader::subentityObject(const QvDbFullSubentPath& path) const {
+  return subentityEntity(path.subentityIndex);
+}
+
+QvResultCode QvDbMLeader::deleteSubentityPaths(const std::vector<QvDbFullSubentPath>& paths) {
+  requireWriteAccess();
+  for (const QvDbFullSubentPath& path : paths)
+    if (!path.objectIds.empty() && path.objectIds.back() == objectId()) deleteSubentity(path.subentityIndex);
+  return eQvOk;
+}

@@ -1,5 +1,7 @@
 #include "kit/db/dims/fcf.h"
 
+#include <functional>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -7,7 +9,11 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/eval_watcher.h"
+#include "kit/db/core/database/conversion_meter.h"
 #include "kit/db/dims/dimension.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -93,25 +99,135 @@ QV_FIELD_ROWS_END(kFcfFields)
 
 const QvFieldRows<QvDbFcfImpl>& qvFcfFields() { return kFcfFields; }
 
-QV_ROW_SETTER(QvDbFcf, Impl, fcfImpl, kFcfFields, text, setText)
+namespace {
+
+// The frame's data of the drawing's current annotation scale (its default entry when it keeps
+// none for that scale), read into values; null when it keeps no annotation-scale data. 63 for
+// data of another kind.
+QvDbObjectContextDataPtr currentData(const QvDbFcf& frame, QvLeaderFrameScaleValues& values) {
+  if (frame.fcfImpl()->builtContextDataManager() == nullptr) return {};
+  QvDbObjectContextDataPtr data = frame.fcfImpl()->currentContextData(&frame);
+  if (!data) return {};
+  const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(&frame);
+  if (!reader || !reader->read(data.get(), values)) qvRaise(eQvNotThatKindOfClass);
+  return data;
+}
+
+// Stores values into data (the current data of currentData).
+void storeData(QvDbFcf& frame, const QvDbObjectContextDataPtr& data, const QvLeaderFrameScaleValues& values) {
+  const auto writer = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(&frame);
+  if (!writer || !writer->write(data.get(), values)) qvRaise(eQvNotThatKindOfClass);
+}
+
+// A placement change: into the current data, whose scale's layout is emptied, and into the
+// frame's own values too when that data is the default one (or there is none; then every
+// layout goes).
+void changePlacement(QvDbFcf& frame, const std::function<void(QvGePoint3d&, QvGeVector3d&)>& change) {
+  Impl& impl = *frame.fcfImpl();
+  QvLeaderFrameScaleValues values;
+  const QvDbObjectContextDataPtr data = currentData(frame, values);
+  if (data) {
+    change(values.location, values.direction);
+    storeData(frame, data, values);
+  }
+  if (!data || values.defaultEntry) {
+    change(impl.location, impl.direction);
+    impl.invalidateLayout(true);
+  } else {
+    impl.invalidateLayout(false, values.hasScaleFactor ? values.scaleFactor : 1.0);
+  }
+}
+
+QvDbObjectPtr openStyleForWrite(QvDbObjectId id) {
+  if (id.isNull()) return {};
+  QvDbObjectPtr opened = id.openObject(kQvDbForWrite);
+  if (!QvSmartPtr<QvDbDimStyleTableRecord>::cast(opened.get())) return {};
+  return opened;
+}
+
+}  // namespace
+
+void QvDbFcfImpl::takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) {
+  QvDimStyleRef<QvDbEntityImpl>::takeContextData(object, contextData, flag);
+  const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(object);
+  QvLeaderFrameScaleValues values;
+  if (!reader || !reader->read(contextData, values) || values.kind != QvLeaderFrameScaleValues::kFrame)
+    qvRaise(eQvNotThatKindOfClass);
+  invalidateLayout(true);
+  location = values.location;
+  direction = values.direction;
+}
+
+void QvDbFcf::setText(const QvString& text) {
+  requireWriteAccess();
+  fcfImpl()->invalidateLayout(true);
+  fcfImpl()->text = text;
+}
 QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, text, text)
-QV_ROW_SETTER(QvDbFcf, Impl, fcfImpl, kFcfFields, location, setLocation)
-QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, location, location)
-// By hand: the two directions are set together.
+void QvDbFcf::setLocation(const QvGePoint3d& point) {
+  requireWriteAccess();
+  changePlacement(*this, [&](QvGePoint3d& location, QvGeVector3d&) { location = point; });
+}
+QvGePoint3d QvDbFcf::location() const {
+  requireReadAccess();
+  QvLeaderFrameScaleValues values;
+  return currentData(*this, values) && !values.defaultEntry ? values.location : fcfImpl()->location;
+}
+// The normal is the frame's own at every scale.
 void QvDbFcf::setNormalAndDirection(const QvGeVector3d& normal, const QvGeVector3d& direction) {
   requireWriteAccess();
+  changePlacement(*this, [&](QvGePoint3d&, QvGeVector3d& stored) { stored = direction; });
   fcfImpl()->normal = normal;
-  fcfImpl()->direction = direction;
 }
 QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, normal, normal)
-QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, direction, direction)
-QV_ROW_SETTER(QvDbFcf, Impl, fcfImpl, kFcfFields, dimStyleId, assignDimStyleId)
+QvGeVector3d QvDbFcf::direction() const {
+  requireReadAccess();
+  QvLeaderFrameScaleValues values;
+  return currentData(*this, values) && !values.defaultEntry ? values.direction : fcfImpl()->direction;
+}
+void QvDbFcf::assignDimStyleId(const QvDbObjectId& id) {
+  Impl& impl = *fcfImpl();
+  if (id == impl.dimStyleId) return;
+  requireWriteAccess();
+  // A frame that has been closed once watches its style: the watch moves with the style.
+  if (!isFlag5() && !objectId().isNull()) {
+    if (const QvDbObjectPtr old = openStyleForWrite(impl.dimStyleId)) old->removePersistentReactor(objectId());
+    if (const QvDbObjectPtr added = openStyleForWrite(id)) added->addPersistentReactor(objectId());
+  }
+  impl.invalidateLayout(true);
+  impl.dimStyleId = id;
+}
 QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, dimStyleId, dimStyleId)
+
+void QvDbFcf::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
+  QvDbEntity::applySubclassDefaults(database, passOn);
+  if (database != nullptr) assignDimStyleId(database->valueDIMSTYLE());
+}
+
+void QvDbFcf::onClose() {
+  QvDbDatabase* owner = database();
+  if (isFlag5() && owner != nullptr && !owner->isReadingFile() && isWriteEnabled())
+    if (const QvDbObjectPtr style = openStyleForWrite(fcfImpl()->dimStyleId))
+      if (!style->hasPersistentReactor(objectId())) style->addPersistentReactor(objectId());
+  QvDbEntity::onClose();
+  if (isModifiedFlag3()) fcfImpl()->invalidateLayout(true);
+}
+
+void QvDbFcf::modifyNotice(const QvDbObject* object) {
+  requireNotifyAccess();
+  QvDbDatabase* owner = database();
+  if (object == nullptr || owner == nullptr || object->objectId() != fcfImpl()->dimStyleId) return;
+  if (owner->isReadingFile() || qvIsDatabaseConverting(owner) || object->isUndoing()) return;
+  const auto style = QvSmartPtr<QvDbDimStyleTableRecord>::cast(const_cast<QvDbObject*>(object));
+  if (!style || !style->dimStyleImpl()->modified) return;
+  qvScheduleRecompute(this, object);
+}
 
 QvResultCode QvDbFcf::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
   requireWriteAccess();
   QvDbFcfImpl& impl = *fcfImpl();
+  impl.invalidateLayout(true);
   impl.location.applyTransform(matrix);
   impl.direction.applyTransform(matrix);
   impl.direction = impl.direction.unitCopy();
@@ -120,6 +236,11 @@ QvResultCode QvDbFcf::applyTransform(const QvGeTransform3d& matrix) {
   const double scale = matrix.largestAxisScale();
   qvOverrideDIMGAP(*this, qvEffectiveDIMGAP(impl.dimStyleId, *this) * scale);
   qvOverrideDIMTXT(*this, qvEffectiveDIMTXT(impl.dimStyleId, *this) * scale);
+  // Every annotation scale's place moves too (its direction is not made unit).
+  qvChangeScalesData(*this, [&](QvLeaderFrameScaleValues& values) {
+    values.location.applyTransform(matrix);
+    values.direction.applyTransform(matrix);
+  });
   transformXData(matrix);
   return eQvOk;
 }
@@ -147,6 +268,7 @@ void QvDbFcf::noteTextStyleOverride(QvDbDwgFiler* filer) const {
 
 QvResultCode QvDbFcf::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
+  fcfImpl()->invalidateLayout(true);
   Context context{*fcfImpl(), this, false};
   kFcfFields.readDwg(context, filer);
   return eQvOk;
@@ -163,8 +285,31 @@ QvResultCode QvDbFcf::writeDxfFields(QvDbDxfFiler* filer) const {
 
 QvResultCode QvDbFcf::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
+  fcfImpl()->invalidateLayout(true);
   if (!filer->atSubclassMarker(kFcfMarker)) return eQvOk;
   Context context{*fcfImpl(), this, false};
   kFcfFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
+
+namespace {
+
+// The frame's watcher: a change of its dimension style opens it for change, so that its close
+// lays it out again.
+class QvDbFcfWatcherPE : public QvDbEvalWatcherPE {
+ public:
+  void markForRecompute(QvDbObject* watching, const QvDbObject*) override {
+    if (!qvIsKindOf(watching, QvDbFcf::staticClass())) qvRaise(eQvNotThatKindOfClass);
+    watching->requireWriteAccess();
+  }
+};
+
+QvStaticRxObject<QvDbFcfWatcherPE> frameWatcher;
+
+}  // namespace
+
+void qvAttachFcfWatcher() {
+  QvDbFcf::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &frameWatcher);
+}
+
+void qvDetachFcfWatcher() { QvDbFcf::staticClass()->detachProtocolExtension(QvDbEvalWatcherPE::staticClass()); }

@@ -40,13 +40,6 @@ namespace {
 
 constexpr double kZero = 1e-10;
 
-// One box's text: its runs' texts, styles and places.
-struct Fragment {
-  QvGiTextStyle style;
-  QvGePoint3d position;
-  QvString text;
-};
-
 // The text read as rows of boxes: a box is the text between two separators of one row.
 using Row = std::vector<QvString>;
 
@@ -74,18 +67,13 @@ std::vector<Row> rowsOf(const QvString& text) {
   return rows;
 }
 
-// The laid-out frame: fragments in the frame's own x and y around the location, per row the x
-// of its vertical lines, and the rows' half height.
-struct Layout {
-  // Where the frame stands: its own location and direction, or those of its data at the
-  // annotation scale it is drawn at.
+// Where a frame is drawn and at which size: its own location and direction, or those of its
+// data at the annotation scale it is drawn at, whose factor divides its sizes.
+struct Placement {
   QvGePoint3d location;
   QvGeVector3d direction;
   QvGeVector3d normal;
-  std::vector<Fragment> fragments;
-  std::vector<std::vector<double>> rows;
-  double halfHeight = 0.0;
-  double halfGap = 0.0;
+  double factor = 1.0;
 };
 
 QvGiTextStyle baseStyleOf(const QvDbFcf& frame, double textSize, double scale) {
@@ -114,11 +102,12 @@ std::vector<TextProps> runsOf(const QvString& text, const QvGiTextStyle& base, Q
   return runs;
 }
 
-// Lays the boxes of one row out from x, the row's line at y; answers whether a box had text.
+// Lays the boxes of one row out from x 0, the row's line at y, with the half gap given; answers
+// whether a box had text.
 bool layOutRow(const Row& row, const QvGiContext& context, const QvGiTextStyle& base, QvDbDatabase* database,
-               const QvGePoint3d& start, Layout& layout) {
+               double y, double halfGap, QvFcfLayout& layout) {
   std::vector<double> edges;
-  double x = start.x;
+  double x = 0.0;
   for (const QvString& box : row) {
     bool hasText = false;
     double trailing = 0.0;
@@ -129,91 +118,94 @@ bool layOutRow(const Row& row, const QvGiContext& context, const QvGiTextStyle& 
       context.textExtents(run.style, text.c_str(), text.length(), false, low, high, &end);
       if (!hasText) {
         if (edges.empty()) edges.push_back(x);
-        x += layout.halfGap - low.x;
+        x += halfGap - low.x;
       }
-      const QvGePoint3d position(x, start.y - run.style.textSize() * 0.5, start.z);
+      const QvGePoint3d position(x, y - run.style.textSize() * 0.5, 0.0);
       layout.fragments.push_back({run.style, position, text});
       trailing = std::max(0.0, end.x - high.x);
       x += end.x;
       hasText = true;
     }
     if (!hasText) continue;
-    x += layout.halfGap - trailing;
+    x += halfGap - trailing;
     edges.push_back(x);
   }
   const bool anyText = !edges.empty();
-  if (!anyText) edges = {start.x, start.x + base.textSize()};
+  if (!anyText) edges = {0.0, base.textSize()};
   layout.rows.push_back(edges);
   return anyText;
 }
 
-// The placement and size of an annotative frame drawn at a scale it keeps data for: that data's
-// location and direction, its sizes divided by the scale's factor; the frame's own otherwise.
-struct Placement {
-  QvGePoint3d location;
-  QvGeVector3d direction;
-  double factor = 1.0;
-};
+// The frame's own placement at the layout scale 1.
+Placement ownPlacement(const QvDbFcfImpl& impl) { return {impl.location, impl.direction, impl.normal}; }
 
-// False when the frame is not drawn at the draw's scale.
-bool placementOf(const QvDbFcf& frame, const QvGiCommonDraw* draw, Placement& placement) {
+// The placement of values (data of an annotation scale): its location and direction, its factor
+// (when it has one that divides) as the layout scale.
+Placement placementOfData(const QvDbFcfImpl& impl, const QvLeaderFrameScaleValues& values) {
+  const bool divides = values.hasScaleFactor && std::fabs(values.scaleFactor) > kZero;
+  return {values.location, values.direction, impl.normal, divides ? values.scaleFactor : 1.0};
+}
+
+// Where the frame is drawn in draw; false when it is not drawn at the draw's scale.
+bool placementOf(const QvDbFcf& frame, const QvGiCommonDraw& draw, Placement& placement) {
   const QvDbFcfImpl& impl = *frame.fcfImpl();
-  placement = {impl.location, impl.direction};
   QvLeaderFrameScaleValues values;
   bool chosen = false;
   double ratio = 1.0;
-  if (draw == nullptr) return true;
-  if (!qvLeaderFrameScaleValues(*draw, frame, values, chosen, ratio)) return false;
-  const bool divides = values.hasScaleFactor && std::fabs(values.scaleFactor) > kZero;
-  if (chosen) placement = {values.location, values.direction, divides ? values.scaleFactor : 1.0};
+  if (!qvLeaderFrameScaleValues(draw, frame, values, chosen, ratio)) return false;
+  placement = chosen ? placementOfData(impl, values) : ownPlacement(impl);
   return true;
 }
 
-Layout layOut(const QvDbFcf& frame, const QvGiContext& context, const Placement& placement) {
-  // Each drawing lays the frame out again.
-  QV_NOT_BUILT_NOOP("the frame's layout kept per annotation scale (layoutForScale, invalidateLayout)");
+// Lays the frame out at scale into layout: its rows from the line y 0 down, 2 h apart.
+void layOut(const QvDbFcf& frame, const QvGiContext& context, double factor, QvFcfLayout& layout) {
   const QvDbFcfImpl& impl = *frame.fcfImpl();
+  if (impl.text.isEmpty()) return;  // no row: nothing is drawn
   double scale = qvEffectiveDIMSCALE(impl.dimStyleId, frame);
   if (std::fabs(scale) <= kZero) scale = 1.0;
-  scale /= placement.factor;
+  scale /= factor;
   const double textSize = qvEffectiveDIMTXT(impl.dimStyleId, frame);
-  Layout layout;
-  layout.location = placement.location;
-  layout.direction = placement.direction;
-  layout.normal = impl.normal;
-  layout.halfGap = 0.5 * textSize * scale;
-  layout.halfHeight = textSize * scale;
+  const double halfGap = 0.5 * textSize * scale;
+  const double halfHeight = textSize * scale;
   const QvGiTextStyle base = baseStyleOf(frame, textSize, scale);
-  QvGePoint3d line = layout.location;
+  const std::vector<Row> rows = rowsOf(impl.text);
+  layout.rowHalfHeights.assign(rows.size(), halfHeight);
+  double y = 0.0;
   bool lastHadText = true;
-  for (const Row& row : rowsOf(impl.text)) {
-    lastHadText = layOutRow(row, context, base, frame.database(), line, layout);
-    line.y -= 2.0 * layout.halfHeight;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    lastHadText = layOutRow(rows[i], context, base, frame.database(), y, halfGap, layout);
+    if (i + 1 < rows.size()) y -= layout.rowHalfHeights[i] + layout.rowHalfHeights[i + 1];
   }
-  // A trailing empty row is dropped.
+  // A trailing empty row is dropped (its half height stays).
   if (!lastHadText && layout.rows.size() > 1) layout.rows.pop_back();
+}
+
+// The frame's layout at the placement's scale: the cached one, laid out first when it is empty.
+const QvFcfLayout& layoutAt(const QvDbFcf& frame, const QvGiContext& context, const Placement& placement) {
+  QvFcfLayout& layout = frame.fcfImpl()->layoutForScale(placement.factor);
+  if (layout.rows.empty()) layOut(frame, context, placement.factor, layout);
   return layout;
 }
 
-// Turns the frame's own x and y about the location onto its direction and normal.
-QvGeTransform3d frameTransform(const Layout& layout) {
-  const QvGeVector3d y = layout.normal.cross(layout.direction).unitCopy();
-  const QvGeVector3d origin = layout.location.asVector();
+// Places the frame's own x and y (around the origin) at the location, turned onto its
+// direction and normal.
+QvGeTransform3d frameTransform(const Placement& placement) {
+  const QvGeVector3d y = placement.normal.cross(placement.direction).unitCopy();
   QvGeTransform3d frame;
-  frame.setFromFrame(QvGePoint3d(), layout.direction, y, layout.normal);
-  return QvGeTransform3d::translation(origin) * frame * QvGeTransform3d::translation(-origin);
+  frame.setFromFrame(QvGePoint3d(), placement.direction, y, placement.normal);
+  return QvGeTransform3d::translation(placement.location.asVector()) * frame;
 }
 
 // The frame's outline from its top left corner round its right side to its bottom left corner
-// (the left side closes it), turned onto the frame.
-std::vector<QvGePoint3d> outlineOf(const Layout& layout) {
+// (the left side closes it), placed.
+std::vector<QvGePoint3d> outlineOf(const QvFcfLayout& layout, const Placement& placement) {
   if (layout.rows.empty()) qvRaiseInvalidIndex();
-  const double z = layout.location.z;
-  double y = layout.location.y + layout.halfHeight;
-  std::vector<QvGePoint3d> points{{layout.rows[0][0], y, z}};
-  for (const std::vector<double>& row : layout.rows) {
-    const double bottom = y - 2.0 * layout.halfHeight;
-    const QvGePoint3d topRight(row.back(), y, z), bottomRight(row.back(), bottom, z);
+  double y = layout.rowHalfHeights[0];
+  std::vector<QvGePoint3d> points{{layout.rows[0][0], y, 0.0}};
+  for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+    const std::vector<double>& row = layout.rows[r];
+    const double bottom = y - 2.0 * layout.rowHalfHeights[r];
+    const QvGePoint3d topRight(row.back(), y, 0.0), bottomRight(row.back(), bottom, 0.0);
     if (topRight == points.back()) {
       points.back() = bottomRight;
     } else {
@@ -222,38 +214,41 @@ std::vector<QvGePoint3d> outlineOf(const Layout& layout) {
     }
     y = bottom;
   }
-  points.emplace_back(layout.rows.back().front(), y, z);
-  const QvGeTransform3d place = frameTransform(layout);
+  points.emplace_back(layout.rows.back().front(), y, 0.0);
+  const QvGeTransform3d place = frameTransform(placement);
   for (QvGePoint3d& point : points) point.applyTransform(place);
   return points;
 }
 
 // The frame's four corners: its left edge, its rightmost right edge, the top and the bottom of
-// the rows that have boxes, turned onto the frame.
-std::vector<QvGePoint3d> cornersOf(const Layout& layout) {
+// the rows that have boxes, placed.
+std::vector<QvGePoint3d> cornersOf(const QvFcfLayout& layout, const Placement& placement) {
   if (layout.rows.empty()) qvRaiseInvalidIndex();
-  const double z = layout.location.z;
-  const double top = layout.location.y + layout.halfHeight;
+  const double top = layout.rowHalfHeights[0];
   const double left = layout.rows[0][0];
   double right = left, bottom = top;
-  for (const std::vector<double>& row : layout.rows) {
-    if (row.size() < 2) continue;
-    right = std::max(right, row.back());
-    bottom -= 2.0 * layout.halfHeight;
+  for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+    if (layout.rows[r].size() < 2) continue;
+    right = std::max(right, layout.rows[r].back());
+    bottom -= 2.0 * layout.rowHalfHeights[r];
   }
-  std::vector<QvGePoint3d> points{{left, top, z}, {right, top, z}, {right, bottom, z}, {left, bottom, z}};
-  const QvGeTransform3d place = frameTransform(layout);
+  std::vector<QvGePoint3d> points{{left, top, 0.0}, {right, top, 0.0}, {right, bottom, 0.0}, {left, bottom, 0.0}};
+  const QvGeTransform3d place = frameTransform(placement);
   for (QvGePoint3d& point : points) point.applyTransform(place);
   return points;
 }
 
-// The frame laid out at its own place through a context of its own database.
-Layout layOutAlone(const QvDbFcf& frame) {
-  QV_NOT_BUILT_NOOP("the corners and outline of an annotative frame at its current annotation scale's data");
+// The frame as its corner and outline queries see it: an annotative frame at its data of the
+// drawing's current annotation scale (laid out at that scale), else its own; laid out through a
+// context of its own database when its layout is empty.
+std::vector<QvGePoint3d> queried(const QvDbFcf& frame, bool corners) {
+  const QvDbFcfImpl& impl = *frame.fcfImpl();
+  QvLeaderFrameScaleValues values;
+  const Placement placement =
+      qvCurrentScaleData(frame, values) ? placementOfData(impl, values) : ownPlacement(impl);
   QvStaticRxObject<QvGiContextForDbDatabase> context(frame.database());
-  Placement placement;
-  placementOf(frame, nullptr, placement);
-  return layOut(frame, context, placement);
+  const QvFcfLayout& layout = layoutAt(frame, context, placement);
+  return corners ? cornersOf(layout, placement) : outlineOf(layout, placement);
 }
 
 void drawLine(QvGiGeometry& geometry, const QvGeTransform3d& place, QvGePoint3d from, QvGePoint3d to) {
@@ -266,30 +261,31 @@ std::uint32_t colorValue(const QvCmColor& styleColor, const QvDbFcf& frame) {
   return (styleColor.isByBlock() ? frame.color() : styleColor).trueColorValue();
 }
 
-void drawLayout(const QvDbFcf& frame, const Layout& layout, QvGiCommonDraw& draw, QvGiGeometry& geometry) {
+void drawLayout(const QvDbFcf& frame, const QvFcfLayout& layout, const Placement& placement, QvGiCommonDraw& draw,
+                QvGiGeometry& geometry) {
   const QvDbFcfImpl& impl = *frame.fcfImpl();
-  const QvGeTransform3d place = frameTransform(layout);
+  const QvGeTransform3d place = frameTransform(placement);
   QvGiSubEntityTraits& traits = draw.subEntityTraits();
   traits.setTrueColor(colorValue(qvEffectiveDIMCLRT(impl.dimStyleId, frame), frame));
-  for (const Fragment& fragment : layout.fragments) {
+  for (const QvTextFragmentData& fragment : layout.fragments) {
     QvGePoint3d position = fragment.position;
-    geometry.drawTextStyled(position.applyTransform(place), layout.normal, layout.direction, fragment.text.c_str(),
-                            fragment.text.length(), false, fragment.style);
+    geometry.drawTextStyled(position.applyTransform(place), placement.normal, placement.direction,
+                            fragment.text.c_str(), fragment.text.length(), false, fragment.style);
   }
   traits.setTrueColor(colorValue(qvEffectiveDIMCLRD(impl.dimStyleId, frame), frame));
   traits.setLinetype(frame.linetypeId().stub());
-  const double z = layout.location.z;
-  double y = layout.location.y + layout.halfHeight;
+  double y = layout.rowHalfHeights[0];
   if (layout.fragments.empty()) {
-    drawLine(geometry, place, {layout.rows[0][0], y, z}, {layout.rows[0][1], y, z});
+    drawLine(geometry, place, {layout.rows[0][0], y, 0.0}, {layout.rows[0][1], y, 0.0});
     return;
   }
-  for (const std::vector<double>& row : layout.rows) {
-    const double bottom = y - 2.0 * layout.halfHeight;
-    for (const double x : row) drawLine(geometry, place, {x, y, z}, {x, bottom, z});
+  for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+    const std::vector<double>& row = layout.rows[r];
+    const double bottom = y - 2.0 * layout.rowHalfHeights[r];
+    for (const double x : row) drawLine(geometry, place, {x, y, 0.0}, {x, bottom, 0.0});
     if (row.size() < 2) continue;
-    drawLine(geometry, place, {row.front(), y, z}, {row.back(), y, z});
-    drawLine(geometry, place, {row.front(), bottom, z}, {row.back(), bottom, z});
+    drawLine(geometry, place, {row.front(), y, 0.0}, {row.back(), y, 0.0});
+    drawLine(geometry, place, {row.front(), bottom, 0.0}, {row.back(), bottom, 0.0});
     y = bottom;
   }
 }
@@ -299,27 +295,48 @@ void drawLayout(const QvDbFcf& frame, const Layout& layout, QvGiCommonDraw& draw
 bool QvDbFcf::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
   Placement placement;
-  if (!placementOf(*this, draw, placement)) return true;
-  const Layout layout = layOut(*this, *draw->context(), placement);
+  if (!placementOf(*this, *draw, placement)) return true;
+  const QvFcfLayout& layout = layoutAt(*this, *draw->context(), placement);
   if (layout.rows.empty()) return true;
   if (draw->regenerationKind() != kQvGiRegenExtents) {
-    drawLayout(*this, layout, *draw, draw->geometry());
+    drawLayout(*this, layout, placement, *draw, draw->geometry());
     return true;
   }
   QvGeExtents3d box;
-  for (const QvGePoint3d& point : outlineOf(layout)) box.addPoint(point);
+  for (const QvGePoint3d& point : outlineOf(layout, placement)) box.addPoint(point);
   draw->geometry().setExtents(box.minPoint(), box.maxPoint());
   return true;
 }
 
 void QvDbFcf::boundingPoints(QvArray<QvGePoint3d>& points) const {
   requireReadAccess();
-  const std::vector<QvGePoint3d> corners = cornersOf(layOutAlone(*this));
+  const std::vector<QvGePoint3d> corners = queried(*this, true);
   points.resize(0);
   for (const QvGePoint3d& corner : corners) points.append(corner);
 }
 
 void QvDbFcf::outlinePoints(QvArray<QvGePoint3d>& points) const {
   requireReadAccess();
-  for (const QvGePoint3d& point : outlineOf(layOutAlone(*this))) points.append(point);
+  for (const QvGePoint3d& point : queried(*this, false)) points.append(point);
+}
+
+QvFcfLayout& QvDbFcfImpl::layoutForScale(double scale) const {
+  for (QvFcfLayout& layout : layoutCache)
+    if (std::fabs(layout.scale - scale) <= kZero) return layout;
+  QvFcfLayout& added = layoutCache.emplace_back();
+  added.scale = scale;
+  return added;
+}
+
+void QvDbFcfImpl::invalidateLayout(bool all, double scale) const {
+  if (all) {
+    layoutCache.clear();
+    return;
+  }
+  for (QvFcfLayout& layout : layoutCache) {
+    if (std::fabs(layout.scale - scale) > kZero) continue;
+    layout.rowHalfHeights.clear();
+    layout.rows.clear();
+    layout.fragments.clear();
+  }
 }

@@ -11,7 +11,6 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
-#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
@@ -23,17 +22,6 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbLeader, QvDbCurve, QvDbLeader::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLeader, QvDbLeaderImpl)
-
-namespace {
-
-constexpr int kLastVersionWithoutLeaders = 18;  // R13 brought them
-
-}  // namespace
-
-void QvDbLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDimStyleRef<QvDbCurveImpl>::prepareForSave(object, fileKind, version);
-  qvExplodedForR12Save(object, version, kLastVersionWithoutLeaders);
-}
 
 namespace {
 
@@ -165,12 +153,60 @@ QV_FIELD_ROWS_END(kLeaderFields)
 
 const QvFieldRows<QvDbLeaderImpl>& qvLeaderFields() { return kLeaderFields; }
 
-void QvDbLeaderImpl::updateHookLineFlag() {
+namespace {
+
+QvLeaderFrameScaleValues ownGeometry(const Impl& impl) {
+  QvLeaderFrameScaleValues values;
+  values.vertices = impl.vertices;
+  values.offsetFromAnnotation = impl.offsetFromAnnotation;
+  values.blockOffset = impl.blockOffset;
+  values.horizontalDirection = impl.horizontalDirection;
+  values.hookLineOnXDir = impl.hookLineOnXDir;
+  return values;
+}
+
+void storeOwnGeometry(Impl& impl, const QvLeaderFrameScaleValues& values) {
+  impl.vertices = values.vertices;
+  impl.offsetFromAnnotation = values.offsetFromAnnotation;
+  impl.blockOffset = values.blockOffset;
+  impl.horizontalDirection = values.horizontalDirection;
+  impl.hookLineOnXDir = values.hookLineOnXDir;
+}
+
+}  // namespace
+
+QvLeaderActiveData::QvLeaderActiveData(const QvDbLeader& leader) {
+  data_ = qvCurrentScaleData(leader, values);
+  if (!data_) values = ownGeometry(*leader.leaderImpl());
+}
+
+void QvLeaderActiveData::store(QvDbLeader& leader) const {
+  if (!data_) {
+    storeOwnGeometry(*leader.leaderImpl(), values);
+    return;
+  }
+  const auto writer = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(&leader);
+  if (!writer || !writer->write(data_.get(), values)) qvRaise(eQvNotThatKindOfClass);
+}
+
+void QvDbLeaderImpl::takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) {
+  QvDimStyleRef<QvDbCurveImpl>::takeContextData(object, contextData, flag);
+  const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(object);
+  QvLeaderFrameScaleValues values;
+  if (!reader || !reader->read(contextData, values) || values.kind != QvLeaderFrameScaleValues::kLeader)
+    qvRaise(eQvNotThatKindOfClass);
+  storeOwnGeometry(*this, values);
+}
+
+void QvDbLeaderImpl::updateHookLineFlag() { updateHookLineFlag(ownGeometry(*this)); }
+
+void QvDbLeaderImpl::updateHookLineFlag(const QvLeaderFrameScaleValues& geometry) {
   hookLinePresent = false;
-  const std::size_t count = vertices.size();
+  const std::vector<QvGePoint3d>& path = geometry.vertices;
+  const std::size_t count = path.size();
   if (annotationType != kTextAnnotation && annotationType != kFrameAnnotation) return;
   if (isSplinePath || count < 2) return;
-  const double angle = (vertices[count - 2] - vertices[count - 1]).angleWith(horizontalDirection);
+  const double angle = (path[count - 2] - path[count - 1]).angleWith(geometry.horizontalDirection);
   hookLinePresent = angle > kLeastHookAngle && angle < kGreatestHookAngle;
 }
 
@@ -191,7 +227,15 @@ QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
   across.applyTransform(matrix);
   impl.textHeight *= across.length();
   transformXData(matrix);
-  QV_NOT_BUILT_NOOP("transforming an annotative leader's data of its other annotation scales");
+  // Every annotation scale's data moves as the own geometry does; the text sizes were scaled once.
+  qvChangeScalesData(*this, [&](QvLeaderFrameScaleValues& values) {
+    values.offsetFromAnnotation.applyTransform(matrix);
+    values.blockOffset.applyTransform(matrix);
+    for (QvGePoint3d& vertex : values.vertices) vertex.applyTransform(matrix);
+    values.horizontalDirection.applyTransform(matrix);
+    const double length = values.horizontalDirection.length();
+    if (std::abs(length) > kLengthTolerance) values.horizontalDirection = values.horizontalDirection / length;
+  });
   return eQvOk;
 }
 
@@ -206,7 +250,9 @@ void QvDbLeader::moveToPlane(const QvGePlane& plane) {
   const QvGeVector3d normal = plane.normal();
   const QvGeTransform3d align =
       QvGeTransform3d::alignment(impl.planeOrigin, x, y, impl.normal, origin, u, v, normal);
-  for (QvGePoint3d& vertex : impl.vertices) vertex.applyTransform(align);
+  QvLeaderActiveData active(*this);
+  for (QvGePoint3d& vertex : active.values.vertices) vertex.applyTransform(align);
+  active.store(*this);
   impl.planeOrigin = origin;
   impl.normal = normal;
 }
@@ -215,7 +261,12 @@ void QvDbLeader::onClose() {
   QvDbCurve::onClose();
   const QvDbDatabase* owner = database();
   if (!isModifiedFlag3() || isUndoing() || isErasedState() || (owner != nullptr && owner->isReadingFile())) return;
-  leaderImpl()->updateHookLineFlag();
+  leaderImpl()->updateHookLineFlag(QvLeaderActiveData(*this).values);
+}
+
+void QvDbLeader::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
+  QvDbCurve::applySubclassDefaults(database, passOn);
+  if (database != nullptr) leaderImpl()->dimStyleId = database->valueDIMSTYLE();
 }
 
 QvGeVector3d QvDbLeader::normal() const {
@@ -224,38 +275,47 @@ QvGeVector3d QvDbLeader::normal() const {
 }
 int QvDbLeader::vertexCount() const {
   requireReadAccess();
-  QV_NOT_BUILT_NOOP("the vertex and direction accessors on an annotative leader's data of the current scale");
-  return int(leaderImpl()->vertices.size());
+  return int(QvLeaderActiveData(*this).values.vertices.size());
 }
 bool QvDbLeader::addVertex(const QvGePoint3d& point) {
   requireWriteAccess();
   Impl& impl = *leaderImpl();
-  if (impl.vertices.empty()) impl.planeOrigin = point;
+  QvLeaderActiveData active(*this);
+  std::vector<QvGePoint3d>& vertices = active.values.vertices;
+  if (vertices.empty()) impl.planeOrigin = point;
   const QvGePoint3d onPlane = projected(impl, point);
-  if (!impl.vertices.empty() && impl.vertices.back() == onPlane) return false;
-  impl.vertices.push_back(onPlane);
+  if (!vertices.empty() && vertices.back() == onPlane) return false;
+  vertices.push_back(onPlane);
+  active.store(*this);
   return true;
 }
 void QvDbLeader::dropLastVertex() {
   requireWriteAccess();
-  if (!leaderImpl()->vertices.empty()) leaderImpl()->vertices.pop_back();
+  QvLeaderActiveData active(*this);
+  if (active.values.vertices.empty()) return;
+  active.values.vertices.pop_back();
+  active.store(*this);
 }
 QvGePoint3d QvDbLeader::headVertex() const { return vertexAtIndex(0); }
-QvGePoint3d QvDbLeader::tailVertex() const { return vertexAtIndex(int(leaderImpl()->vertices.size()) - 1); }
+QvGePoint3d QvDbLeader::tailVertex() const { return vertexAtIndex(vertexCount() - 1); }
 QvGePoint3d QvDbLeader::vertexAtIndex(int index) const {
   requireReadAccess();
-  if (index < 0 || std::size_t(index) >= leaderImpl()->vertices.size()) qvRaiseInvalidIndex();
-  return leaderImpl()->vertices[std::size_t(index)];
+  const QvLeaderActiveData active(*this);
+  const std::vector<QvGePoint3d>& vertices = active.values.vertices;
+  if (index < 0 || std::size_t(index) >= vertices.size()) qvRaiseInvalidIndex();
+  return vertices[std::size_t(index)];
 }
 bool QvDbLeader::replaceVertex(int index, const QvGePoint3d& point) {
   requireWriteAccess();
-  std::vector<QvGePoint3d>& vertices = leaderImpl()->vertices;
+  QvLeaderActiveData active(*this);
+  std::vector<QvGePoint3d>& vertices = active.values.vertices;
   if (index < 0 || std::size_t(index) >= vertices.size()) qvRaiseInvalidIndex();
   const auto at = std::size_t(index);
   const QvGePoint3d onPlane = projected(*leaderImpl(), point);
   if (at > 0 && vertices[at - 1] == onPlane) return false;
   if (at + 1 < vertices.size() && vertices[at + 1] == onPlane) return false;
   vertices[at] = onPlane;
+  active.store(*this);
   return true;
 }
 bool QvDbLeader::arrowheadFits() const {
@@ -263,8 +323,10 @@ bool QvDbLeader::arrowheadFits() const {
   const Impl& impl = *leaderImpl();
   if (!impl.hasArrowhead) return false;
   const double size = effectiveDIMASZ();
-  if (std::abs(size) <= kLengthTolerance || impl.vertices.size() < 2) return false;
-  return size * effectiveDIMSCALE() <= 0.5 * impl.vertices[0].distance(impl.vertices[1]);
+  const QvLeaderActiveData active(*this);
+  const std::vector<QvGePoint3d>& vertices = active.values.vertices;
+  if (std::abs(size) <= kLengthTolerance || vertices.size() < 2) return false;
+  return size * effectiveDIMSCALE() <= 0.5 * vertices[0].distance(vertices[1]);
 }
 bool QvDbLeader::hasArrowHead() const {
   requireReadAccess();
@@ -278,7 +340,7 @@ void QvDbLeader::turnArrowheadOff() {
   requireWriteAccess();
   leaderImpl()->hasArrowhead = false;
 }
-bool QvDbLeader::isSplinePath() const {
+bool QvDbLeader::splinePathFlag() const {
   requireReadAccess();
   return leaderImpl()->isSplinePath;
 }
@@ -290,7 +352,7 @@ void QvDbLeader::useStraightPath() {
   requireWriteAccess();
   leaderImpl()->isSplinePath = false;
 }
-bool QvDbLeader::hasHookLine() const {
+bool QvDbLeader::hookLineFlag() const {
   requireReadAccess();
   return leaderImpl()->hookLinePresent;
 }
@@ -298,13 +360,13 @@ QvDbObjectId QvDbLeader::styleId() const {
   requireReadAccess();
   return leaderImpl()->dimStyleId;
 }
-void QvDbLeader::assignStyleId(QvDbObjectId id) {
+void QvDbLeader::setStyleId(QvDbObjectId id) {
   requireWriteAccess();
   leaderImpl()->dimStyleId = id;
 }
 bool QvDbLeader::hookLineOnXDirFlag() const {
   requireReadAccess();
-  return leaderImpl()->hookLineOnXDir;
+  return QvLeaderActiveData(*this).values.hookLineOnXDir;
 }
 QvDbObjectId QvDbLeader::linkedAnnotationId() const {
   requireReadAccess();
@@ -312,15 +374,17 @@ QvDbObjectId QvDbLeader::linkedAnnotationId() const {
 }
 QvGeVector3d QvDbLeader::annotationDirection() const {
   requireReadAccess();
-  return leaderImpl()->horizontalDirection;
+  return QvLeaderActiveData(*this).values.horizontalDirection;
 }
 QvGeVector3d QvDbLeader::offsetToAnnotation() const {
   requireReadAccess();
-  return leaderImpl()->offsetFromAnnotation;
+  return QvLeaderActiveData(*this).values.offsetFromAnnotation;
 }
 void QvDbLeader::setOffsetToAnnotation(const QvGeVector3d& offset) {
   requireWriteAccess();
-  leaderImpl()->offsetFromAnnotation = offset;
+  QvLeaderActiveData active(*this);
+  active.values.offsetFromAnnotation = offset;
+  active.store(*this);
 }
 
 #define QV_LEADER_DIM_VAR(NAME, TYPE)                                                        \

@@ -3,14 +3,18 @@
 // text, a tolerance frame or a block reference). Its arrow, gap and colour come from its
 // dimension style with the leader's own overrides. An annotative leader draws the geometry of
 // its data for the annotation scale the drawing is made at (its arrowhead in the ratio of the
-// scales); every other operation works on the leader's own geometry. A linked annotation lists the leader among its persistent
-// reactors: its changes move the leader's last vertex after it (leader_annotation.cpp).
+// scales); its vertex, direction and offset accessors, its curve, its plane move and its link
+// work on its data of the drawing's current annotation scale (QvLeaderActiveData); filing works
+// on its own geometry, and a transform moves every scale's. A linked annotation lists the
+// leader among its persistent reactors: its changes move the leader's last vertex after it
+// (leader_annotation.cpp).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/ge/point3d.h"
@@ -19,21 +23,45 @@
 class QvGeNurbCurve3d;
 class QvGePlane;
 
+// The kind of a leader's annotation.
+enum QvDbLeaderAnnotationType : std::uint8_t {
+  kQvLeaderMText = 0,
+  kQvLeaderFcf = 1,
+  kQvLeaderBlockReference = 2,
+  kQvLeaderNoAnnotation = 3,
+};
+
 class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
  public:
   // An annotative kind: it keeps context data.
   QvDbLeaderImpl() { newContextDataManager(); }
-  static constexpr std::uint8_t kTextAnnotation = 0;
-  static constexpr std::uint8_t kFrameAnnotation = 1;
-  static constexpr std::uint8_t kBlockAnnotation = 2;
-  static constexpr std::uint8_t kNoAnnotation = 3;
+  static constexpr std::uint8_t kTextAnnotation = kQvLeaderMText;
+  static constexpr std::uint8_t kFrameAnnotation = kQvLeaderFcf;
+  static constexpr std::uint8_t kBlockAnnotation = kQvLeaderBlockReference;
+  static constexpr std::uint8_t kNoAnnotation = kQvLeaderNoAnnotation;
   // The entity's step; for files before R13 (which have no leader) the pieces the leader
-  // explodes into for R12 take its place.
+  // explodes into for R12 take its place; for R13 and R14 (which have no DIMLDRBLK) the name of
+  // its arrowhead block goes into its DIMBLK override (DIMBLK1 with DIMSAH on), the leader
+  // not marked changed by it (leader_older_versions.cpp).
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // Read from an R13 or R14 file, a leader without a DIMLDRBLK override takes the arrowhead its
+  // DIMBLK (DIMBLK1) override names, found or built in its drawing; a name item that holds no
+  // text is left as read and the host warned (68).
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // Its style and overrides; an annotation type without an id (the type cleared), an id
+  // without a type (the leader out of the annotation's reactors, the id cleared), an id that
+  // does not open (both cleared); an arrowhead block that is no block record (overridden with
+  // none).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // The leader's own geometry becomes that of contextData (its vertices, offsets, annotation
+  // direction and hook-line side); 63 for data that is no leader's.
+  void takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) override;
 
   // The hook line is present on a straight path of two vertices or more to a text or a frame
-  // whose last segment meets the annotation's direction between 15 and 165 degrees.
+  // whose last segment meets the annotation's direction between 15 and 165 degrees: of the
+  // leader's own geometry, or of the per-scale values given.
   void updateHookLineFlag();
+  void updateHookLineFlag(const QvLeaderFrameScaleValues& geometry);
 
   double textHeight = 0.0;
   double textWidth = 0.0;
@@ -51,6 +79,23 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   QvGeVector3d blockOffset;
   QvGeVector3d horizontalDirection{1.0, 0.0, 0.0};
   bool hookLineOnXDir = true;
+};
+
+class QvDbLeader;
+
+// The geometry an operation of a leader works on: an annotative leader's data of the drawing's
+// current annotation scale when it keeps data for that scale other than its default entry, else
+// the leader's own (its vertices, offsets, annotation direction and hook-line side). Read when
+// made; store() puts changed values back where they came from.
+class QvLeaderActiveData {
+ public:
+  explicit QvLeaderActiveData(const QvDbLeader& leader);
+  QvLeaderFrameScaleValues values;
+  bool isOwn() const { return !data_; }
+  void store(QvDbLeader& leader) const;
+
+ private:
+  QvDbObjectContextDataPtr data_;
 };
 
 class QvDbLeader : public QvDbCurve {
@@ -81,13 +126,13 @@ class QvDbLeader : public QvDbCurve {
   bool hasArrowHead() const;
   void turnArrowheadOn();
   void turnArrowheadOff();
-  bool isSplinePath() const;
+  bool splinePathFlag() const;
   void useSplinePath();
   void useStraightPath();
-  bool hasHookLine() const;
+  bool hookLineFlag() const;
   bool hookLineOnXDirFlag() const;
   QvDbObjectId styleId() const;
-  void assignStyleId(QvDbObjectId id);
+  void setStyleId(QvDbObjectId id);
   QvGeVector3d annotationDirection() const;
   QvGeVector3d offsetToAnnotation() const;
   void setOffsetToAnnotation(const QvGeVector3d& offset);
@@ -155,6 +200,8 @@ class QvDbLeader : public QvDbCurve {
   QvResultCode firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
   QvResultCode secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
 
+  // The entity's traits; what it draws nested (its arrowhead block) takes its by-block traits.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
   // The path, its arrowhead and hook line (only the vertices' box for the extents).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
@@ -168,9 +215,11 @@ class QvDbLeader : public QvDbCurve {
   // A close after a change (not by undo, of a leader not erased, outside a file's read)
   // recomputes the hook-line flag.
   void onClose() override;
+  // The drawing's current dimension style becomes the leader's.
+  void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
 
-  // Vertices, plane and offsets move with matrix; the text width and height scale with the
-  // annotation's direction and the one across it.
+  // Vertices, plane and offsets move with matrix, those of every annotation scale's data too;
+  // the text width and height scale with the annotation's direction and the one across it.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 
   // DWG: the own items of the file's version (R13 and R14 add the arrow and gap the toolkit

@@ -2,7 +2,8 @@
 // the annotation's persistent reactors. A change of the annotation reaches the leader's
 // geometry notice, which hands it to the leader's evaluation watcher; the watcher moves the
 // last vertex to the annotation again. Erasing the annotation drops the pair; unerasing one
-// that still lists the leader takes it up again.
+// that still lists the leader takes it up again. An annotative leader follows with its data of the
+// drawing's current annotation scale, to an annotative block reference's position at that scale.
 #include <cmath>
 
 #include "kit/db/blocks/block_reference.h"
@@ -11,6 +12,7 @@
 #include "kit/db/core/object/eval_watcher.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text_scale_data.h"
 #include "kit/rx/raise.h"
@@ -29,9 +31,16 @@ std::uint8_t annotationTypeOf(const QvDbObject* object) {
   return Impl::kNoAnnotation;
 }
 
-QvGePoint3d lastVertexOf(const Impl& impl) {
-  if (impl.vertices.empty()) qvRaiseInvalidIndex();
-  return impl.vertices.back();
+QvGePoint3d lastVertexOf(const QvLeaderFrameScaleValues& geometry) {
+  if (geometry.vertices.empty()) qvRaiseInvalidIndex();
+  return geometry.vertices.back();
+}
+
+// Where a block reference stands: an annotative one's position at the drawing's current
+// annotation scale, else its own.
+QvGePoint3d currentPositionOf(const QvDbBlockReference& reference) {
+  QvLeaderFrameScaleValues values;
+  return qvCurrentScaleData(reference, values) ? values.location : reference.position();
 }
 
 // Takes the leader out of its annotation's reactors (an erased annotation too) and clears the
@@ -45,7 +54,8 @@ void dropLink(QvDbLeader& leader) {
   impl.annotationId = QvDbObjectId();
 }
 
-void link(QvDbLeader& leader, QvDbObjectId id) {
+// Links id, keeping a block reference's offset in the leader's active data.
+void link(QvDbLeader& leader, QvDbObjectId id, QvLeaderActiveData& active) {
   dropLink(leader);
   if (id.isNull()) return;
   Impl& impl = *leader.leaderImpl();
@@ -56,12 +66,12 @@ void link(QvDbLeader& leader, QvDbObjectId id) {
     if (!annotation) qvRaise(eQvInvalidInput);
     type = annotationTypeOf(annotation.get());
     if (type == Impl::kNoAnnotation) qvRaise(eQvInvalidInput);
-    if (type == Impl::kBlockAnnotation) position = static_cast<QvDbBlockReference*>(annotation.get())->position();
+    if (type == Impl::kBlockAnnotation) position = currentPositionOf(*static_cast<QvDbBlockReference*>(annotation.get()));
   }
   impl.annotationType = type;
   impl.annotationId = id;
   id.safeOpenObject(kQvDbForWrite)->addPersistentReactor(leader.objectId());
-  if (type == Impl::kBlockAnnotation) impl.blockOffset = lastVertexOf(impl) - position;
+  if (type == Impl::kBlockAnnotation) active.values.blockOffset = lastVertexOf(active.values) - position;
 }
 
 // The placement of a multi-line text at the drawing's current annotation scale (its own without
@@ -87,14 +97,15 @@ TextPlacement placementOf(const QvDbMText& text) {
 // The last vertex at a multi-line text; false when the text has no size. The text's attachment
 // turns to the side the leader comes from when the text can be changed (not while it is
 // telling its reactors of a change).
-bool endAtText(const QvDbLeader& leader, QvDbMText& text, const QvGePoint3d& before, QvGePoint3d& end) {
+bool endAtText(const QvDbLeader& leader, QvDbMText& text, const QvGePoint3d& before, QvLeaderFrameScaleValues& geometry,
+               QvGePoint3d& end) {
   Impl& impl = *leader.leaderImpl();
   const QvDbMTextImpl& textImpl = *text.mtextImpl();
   if (textImpl.actualWidth == 0.0 && textImpl.actualHeight == 0.0) return false;
   const double gap = std::fabs(leader.effectiveDIMGAP()) * leader.effectiveDIMSCALE();
   const TextPlacement placement = placementOf(text);
   const QvGeVector3d x = placement.direction;
-  impl.horizontalDirection = x;
+  geometry.horizontalDirection = x;
   const double along = (placement.location - before).dot(x.unitCopy());
   const double width = std::max(placement.width, textImpl.actualWidth);
   impl.textHeight = textImpl.actualHeight;
@@ -103,14 +114,14 @@ bool endAtText(const QvDbLeader& leader, QvDbMText& text, const QvGePoint3d& bef
   const double middle = along + (1 - column) * width / 2.0;
   int attachment = placement.attachment;
   if (column == 0) {
-    impl.hookLineOnXDir = middle < 0.0;
+    geometry.hookLineOnXDir = middle < 0.0;
     if (middle < 0.0) attachment = 6;
   } else {
-    impl.hookLineOnXDir = middle <= 0.0;
+    geometry.hookLineOnXDir = middle <= 0.0;
     attachment = middle > 0.0 ? 4 : column == 2 ? attachment : 6;
   }
   if (attachment != placement.attachment && text.isWriteEnabled()) text.assignAttachment(attachment);
-  end = placementOf(text).location + impl.offsetFromAnnotation;
+  end = placementOf(text).location + geometry.offsetFromAnnotation;
   end = middle >= 0.0 ? end - x * gap : end + x * gap;
   if (leader.effectiveDIMTAD() != 0) {
     const int row = (placement.attachment - 1) / 3;  // 0 top, 1 middle, 2 bottom
@@ -122,35 +133,40 @@ bool endAtText(const QvDbLeader& leader, QvDbMText& text, const QvGePoint3d& bef
 
 // The last vertex at a tolerance frame: at its left end, or its right end when the frame's
 // middle lies behind the vertex before.
-void endAtFrame(Impl& impl, const QvDbFcf& frame, const QvGePoint3d& before, QvGePoint3d& end) {
+void endAtFrame(Impl& impl, const QvDbFcf& frame, const QvGePoint3d& before, QvLeaderFrameScaleValues& geometry,
+                QvGePoint3d& end) {
   QvArray<QvGePoint3d> corners;
   frame.boundingPoints(corners);
   if (corners.length() < 4) qvRaiseInvalidIndex();
   const QvGeVector3d x = frame.direction();
-  impl.horizontalDirection = x;
+  geometry.horizontalDirection = x;
   const double along = (frame.location() - before).dot(x.unitCopy());
   const double width = corners[1].distance(corners[0]);
   impl.textHeight = width;
   impl.textWidth = corners[3].distance(corners[0]);
-  impl.hookLineOnXDir = along + width / 2.0 <= 0.0;
-  end = frame.location() + impl.offsetFromAnnotation;
-  if (impl.hookLineOnXDir) end = end + x * width;
+  geometry.hookLineOnXDir = along + width / 2.0 <= 0.0;
+  end = frame.location() + geometry.offsetFromAnnotation;
+  if (geometry.hookLineOnXDir) end = end + x * width;
 }
 
 }  // namespace
 
 void QvDbLeader::linkAnnotation(QvDbObjectId id) {
   requireWriteAccess();
-  link(*this, id);
+  QvLeaderActiveData active(*this);
+  link(*this, id, active);
+  active.store(*this);
 }
 
 void QvDbLeader::linkAnnotationWithFrame(QvDbObjectId id, const QvGeVector3d& direction, double width,
                                          double height, bool hookLineOnXDir) {
   requireWriteAccess();
-  link(*this, id);
+  QvLeaderActiveData active(*this);
+  link(*this, id, active);
+  active.values.horizontalDirection = direction;
+  active.values.hookLineOnXDir = hookLineOnXDir;
+  active.store(*this);
   Impl& impl = *leaderImpl();
-  impl.horizontalDirection = direction;
-  impl.hookLineOnXDir = hookLineOnXDir;
   impl.textWidth = width;
   impl.textHeight = height;
 }
@@ -167,36 +183,36 @@ namespace {
 // Follows annotation, an object of the class the leader's type names: 4 (nothing changed)
 // otherwise, for a text or frame in another plane, or for a text without size.
 QvResultCode qvFollowLeaderAnnotation(QvDbLeader& leader, QvDbObject& annotation) {
-  QV_NOT_BUILT_NOOP(
-      "following with an annotative leader's data of the current annotation scale, to an annotative block "
-      "reference's position at that scale (the own data and position are followed)");
   Impl& impl = *leader.leaderImpl();
-  const std::size_t count = impl.vertices.size();
+  QvLeaderActiveData active(leader);
+  QvLeaderFrameScaleValues& geometry = active.values;
+  const std::size_t count = geometry.vertices.size();
   if (count < 2) qvRaiseInvalidIndex();
-  const QvGePoint3d before = impl.vertices[count - 2];
+  const QvGePoint3d before = geometry.vertices[count - 2];
   if (annotationTypeOf(&annotation) != impl.annotationType) return eQvNotApplicable;
   QvGePoint3d end;
   switch (impl.annotationType) {
     case Impl::kTextAnnotation: {
       auto& text = static_cast<QvDbMText&>(annotation);
       if (!text.mtextImpl()->planeNormal.isParallelWith(impl.normal)) return eQvNotApplicable;
-      if (!endAtText(leader, text, before, end)) return eQvNotApplicable;
+      if (!endAtText(leader, text, before, geometry, end)) return eQvNotApplicable;
       break;
     }
     case Impl::kFrameAnnotation: {
       const auto& frame = static_cast<const QvDbFcf&>(annotation);
       if (!frame.normal().isParallelWith(impl.normal)) return eQvNotApplicable;
-      endAtFrame(impl, frame, before, end);
+      endAtFrame(impl, frame, before, geometry, end);
       break;
     }
     default:
       impl.textHeight = 0.0;
       impl.textWidth = 0.0;
-      end = static_cast<const QvDbBlockReference&>(annotation).position() + impl.blockOffset +
-            impl.offsetFromAnnotation;
+      end = currentPositionOf(static_cast<const QvDbBlockReference&>(annotation)) + geometry.blockOffset +
+            geometry.offsetFromAnnotation;
   }
-  impl.vertices.back() = end;
-  impl.updateHookLineFlag();
+  geometry.vertices.back() = end;
+  active.store(leader);
+  impl.updateHookLineFlag(geometry);
   return eQvOk;
 }
 
@@ -236,8 +252,12 @@ void QvDbLeader::eraseNotice(const QvDbObject* object, bool erasing) {
   const std::uint8_t type = annotationTypeOf(object);
   if (type == Impl::kNoAnnotation) return;
   requireWriteAccess();
-  if (type == Impl::kBlockAnnotation)
-    impl.blockOffset = lastVertexOf(impl) - static_cast<const QvDbBlockReference*>(object)->position();
+  if (type == Impl::kBlockAnnotation) {
+    QvLeaderActiveData active(*this);
+    active.values.blockOffset =
+        lastVertexOf(active.values) - currentPositionOf(*static_cast<const QvDbBlockReference*>(object));
+    active.store(*this);
+  }
   impl.annotationType = type;
   impl.annotationId = object->objectId();
 }

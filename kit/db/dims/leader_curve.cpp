@@ -1,6 +1,6 @@
-// A leader as a curve. A straight leader's parameter runs from 0 at the first vertex by 1 per
-// segment; a spline leader is asked on the spline fitted through its vertices, fitted anew for
-// every question (147 when it cannot be fitted).
+// A leader as a curve, on its active data's vertices. A straight leader's parameter runs from 0
+// at the first vertex by 1 per segment; a spline leader is asked on the spline fitted through
+// its vertices, fitted anew for every question (147 when it cannot be fitted).
 #include <cmath>
 #include <vector>
 
@@ -18,15 +18,29 @@ namespace {
 using Impl = QvDbLeaderImpl;
 constexpr double kZero = 1e-10;
 
-std::size_t countOf(const Impl& impl) { return impl.vertices.size(); }
+// The path the questions are asked on: the leader's active data (an annotative leader's data of
+// the drawing's current annotation scale, else its own).
+struct Path {
+  explicit Path(const QvDbLeader& leader)
+      : impl(*leader.leaderImpl()), active(leader), vertices(active.values.vertices), isSplinePath(impl.isSplinePath) {}
+  const Impl& impl;
+  const QvLeaderActiveData active;
+  const std::vector<QvGePoint3d>& vertices;
+  bool isSplinePath;
+};
 
-double segmentLength(const Impl& impl, std::size_t i) { return impl.vertices[i].distance(impl.vertices[i + 1]); }
+std::size_t countOf(const Path& path) { return path.vertices.size(); }
+
+double segmentLength(const Path& path, std::size_t i) { return path.vertices[i].distance(path.vertices[i + 1]); }
 
 // Runs question on the fitted spline: 147 when it cannot be fitted, the code of a curve error.
 template <class Question>
-QvResultCode askSpline(const Impl& impl, Question&& question) {
+QvResultCode askSpline(const Path& path, Question&& question) {
   QvGeNurbCurve3d curve;
-  if (impl.vertices.size() < 2 || !qvFitLeaderSpline(impl, impl.horizontalDirection, impl.hookLineOnXDir, impl.vertices, curve)) return eQvGeDegenerateGeometry;
+  const QvLeaderFrameScaleValues& geometry = path.active.values;
+  if (path.vertices.size() < 2 ||
+      !qvFitLeaderSpline(path.impl, geometry.horizontalDirection, geometry.hookLineOnXDir, path.vertices, curve))
+    return eQvGeDegenerateGeometry;
   try {
     question(curve);
   } catch (const QvError& error) {
@@ -39,7 +53,7 @@ QvResultCode askSpline(const Impl& impl, Question&& question) {
 
 QvResultCode QvDbLeader::endParameter(double& parameter) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
+  const Path impl(*this);
   const std::size_t n = countOf(impl);
   if (n < 2) return eQvGeDegenerateGeometry;
   if (!impl.isSplinePath) {
@@ -53,21 +67,23 @@ QvResultCode QvDbLeader::endParameter(double& parameter) const {
 
 QvResultCode QvDbLeader::startPoint(QvGePoint3d& point) const {
   requireReadAccess();
-  if (leaderImpl()->vertices.empty()) return eQvGeDegenerateGeometry;
-  point = leaderImpl()->vertices.front();
+  const Path path(*this);
+  if (path.vertices.empty()) return eQvGeDegenerateGeometry;
+  point = path.vertices.front();
   return eQvOk;
 }
 
 QvResultCode QvDbLeader::endPoint(QvGePoint3d& point) const {
   requireReadAccess();
-  if (leaderImpl()->vertices.empty()) return eQvGeDegenerateGeometry;
-  point = leaderImpl()->vertices.back();
+  const Path path(*this);
+  if (path.vertices.empty()) return eQvGeDegenerateGeometry;
+  point = path.vertices.back();
   return eQvOk;
 }
 
 QvResultCode QvDbLeader::pointAtParameter(double parameter, QvGePoint3d& point) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
+  const Path impl(*this);
   if (impl.isSplinePath)
     return askSpline(impl, [&](const QvGeNurbCurve3d& curve) { point = curve.evaluatePoint(parameter); });
   const std::size_t n = countOf(impl);
@@ -85,7 +101,7 @@ QvResultCode QvDbLeader::pointAtParameter(double parameter, QvGePoint3d& point) 
 
 QvResultCode QvDbLeader::parameterAtPoint(const QvGePoint3d& point, double& parameter) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
+  const Path impl(*this);
   if (impl.isSplinePath)
     return askSpline(impl, [&](const QvGeNurbCurve3d& curve) { parameter = curve.parameterOf(point); });
   const std::size_t n = countOf(impl);
@@ -100,7 +116,7 @@ QvResultCode QvDbLeader::parameterAtPoint(const QvGePoint3d& point, double& para
 
 QvResultCode QvDbLeader::distanceAtParameter(double parameter, double& distance) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
+  const Path impl(*this);
   const std::size_t n = countOf(impl);
   if (n < 2) return eQvGeDegenerateGeometry;
   if (impl.isSplinePath)
@@ -121,7 +137,7 @@ QvResultCode QvDbLeader::distanceAtParameter(double parameter, double& distance)
 
 QvResultCode QvDbLeader::parameterAtDistance(double distance, double& parameter) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
+  const Path impl(*this);
   const std::size_t n = countOf(impl);
   if (n < 2) return eQvGeDegenerateGeometry;
   if (impl.isSplinePath)
@@ -146,7 +162,7 @@ QvResultCode QvDbLeader::parameterAtDistance(double distance, double& parameter)
 
 QvResultCode QvDbLeader::firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
+  const Path impl(*this);
   const std::size_t n = countOf(impl);
   if (n < 2) return eQvGeDegenerateGeometry;
   if (impl.isSplinePath)

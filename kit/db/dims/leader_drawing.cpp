@@ -22,6 +22,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/context.h"
+#include "kit/gi/drawable.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
@@ -259,13 +260,18 @@ bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, const QvGeVector3d& direction
   return true;
 }
 
+std::uint32_t QvDbLeader::setDrawTraits(QvGiDrawableTraits* traits) const {
+  return QvDbEntity::setDrawTraits(traits) | kQvGiDrawPassesByBlock;
+}
+
 bool QvDbLeader::drawWorld(QvGiWorldDraw* draw) const {
   requireReadAccess();
-  const Impl& impl = *leaderImpl();
   if (draw->regenerationKind() == kQvGiRegenExtents) {
-    if (impl.vertices.empty()) return true;
+    // The box of the active data's vertices: an annotative leader's at the current scale.
+    const QvLeaderActiveData active(*this);
+    if (active.values.vertices.empty()) return true;
     QvGePoint3d low(1e20, 1e20, 1e20), high(-1e20, -1e20, -1e20);
-    for (const QvGePoint3d& point : impl.vertices) {
+    for (const QvGePoint3d& point : active.values.vertices) {
       low = QvGePoint3d(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
       high = QvGePoint3d(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
     }

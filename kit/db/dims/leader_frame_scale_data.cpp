@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "kit/db/blocks/viewport_annotation_scale.h"
+#include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_scale_data.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLeaderFrameScaleDataPE, QvRxObject, nullptr)
 
@@ -42,4 +46,34 @@ bool qvLeaderFrameScaleValues(const QvGiCommonDraw& draw, const QvDbEntity& enti
   if (factorOf(*reader, data.get(), own) && set != nullptr && factorOf(*reader, set->defaultEntry().get(), other))
     ratio = other / own;
   return true;
+}
+
+QvDbObjectContextDataPtr qvCurrentScaleData(const QvDbEntity& entity, QvLeaderFrameScaleValues& values) {
+  // An entity that never held context data has built no manager, and needs none built here.
+  if (entity.entityImpl()->builtContextDataManager() == nullptr) return {};
+  try {
+    if (!qvIsAnnotative(&entity)) return {};
+  } catch (const QvError&) {
+    return {};  // a damaged annotative record: the entity's own values stand
+  }
+  const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(&entity);
+  QvDbObjectContextDataPtr data = entity.entityImpl()->currentContextData(&entity);
+  QvLeaderFrameScaleValues read;
+  if (!reader || !data || !reader->read(data.get(), read) || read.defaultEntry) return {};
+  values = read;
+  return data;
+}
+
+void qvChangeScalesData(QvDbEntity& entity, const std::function<void(QvLeaderFrameScaleValues&)>& change) {
+  const QvDbContextDataManager* manager = entity.entityImpl()->builtContextDataManager();
+  const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
+  if (set == nullptr) return;
+  const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(&entity);
+  for (const auto& [identifier, entry] : set->entries()) {
+    if (!entry.data) continue;
+    QvLeaderFrameScaleValues values;
+    if (!reader || !reader->read(entry.data.get(), values)) qvRaise(eQvNotThatKindOfClass);
+    change(values);
+    reader->write(entry.data.get(), values);
+  }
 }

@@ -486,3 +486,18 @@ bool QvDbEntity::isOwnedByPaperSpace() const {
   QvDbDatabase* owner = database();
   return owner != nullptr && !ownerId().isNull() && ownerId() == owner->paperSpaceId();
 }
+
+QvResultCode QvDbEntity::subentityPaths(std::int32_t, std::int32_t, const QvGePoint3d&, const QvGeTransform3d&,
+                                        std::vector<QvDbFullSubentPath>& paths, const std::vector<QvDbObjectId>&) const {
+  paths.clear();
+  return eQvNotApplicable;
+}
+
+QvResultCode QvDbEntity::selectionMarkers(const QvDbFullSubentPath&, std::vector<std::int32_t>& markers) const {
+  markers.clear();
+  return eQvNotApplicable;
+}
+
+QvSmartPtr<QvDbEntity> QvDbEntity::subentityObject(const QvDbFullSubentPath&) const { return {}; }
+
+QvResultCode QvDbEntity::deleteSubentityPaths(const std::vector<QvDbFullSubentPath>&) { return eQvNotApplicable; }

@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kit/db/core/object/color.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/rows/normal_audit.h"
+#include "kit/db/entities/subentity_path.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
@@ -156,6 +158,16 @@ class QvDbEntity : public QvDbObject {
   // style, material, transparency) to sub-entity traits; the draw flags mark an entity, and an
   // invisible one. Other traits objects get nothing.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  // The parts of the entity by selection marker: the paths of the parts a marker of type names
+  // (paths emptied first; insertStack the block references the entity is drawn through, the
+  // innermost first), the markers of a path, a new entity standing for a path's part, and
+  // deleting the parts of paths. An entity without parts answers 4 (and null).
+  virtual QvResultCode subentityPaths(std::int32_t type, std::int32_t marker, const QvGePoint3d& pick,
+                                      const QvGeTransform3d& view, std::vector<QvDbFullSubentPath>& paths,
+                                      const std::vector<QvDbObjectId>& insertStack) const;
+  virtual QvResultCode selectionMarkers(const QvDbFullSubentPath& path, std::vector<std::int32_t>& markers) const;
+  virtual QvSmartPtr<QvDbEntity> subentityObject(const QvDbFullSubentPath& path) const;
+  virtual QvResultCode deleteSubentityPaths(const std::vector<QvDbFullSubentPath>& paths);
   // The entity's geometric extents (through the extents overrules).
   QvResultCode drawableExtents(QvGeExtents3d& extents) const override {
     return geometricExtents(extents);

@@ -15,6 +15,7 @@
 #include "kit/db/core/core_classes.h"
 #include "kit/db/core/header/stored_annotation_scale.h"
 #include "kit/db/dims/dim_assoc_watcher.h"
+#include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/dims/dimension_classes.h"
 #include "kit/db/dwg/dwg_class_map.h"
@@ -254,6 +255,8 @@ void attachDimAssocWatcher(QvDwgModule&) { qvAttachDimAssocWatcher(); }
 void detachDimAssocWatcher(QvDwgModule&) { qvDetachDimAssocWatcher(); }
 void attachLeaderWatcher(QvDwgModule&) { qvAttachLeaderWatcher(); }
 void detachLeaderWatcher(QvDwgModule&) { qvDetachLeaderWatcher(); }
+void attachFcfWatcher(QvDwgModule&) { qvAttachFcfWatcher(); }
+void detachFcfWatcher(QvDwgModule&) { qvDetachFcfWatcher(); }
 
 void publishLongTransactionManager(QvDwgModule&) { qvPublishLongTransactionManager(); }
 void withdrawLongTransactionManager(QvDwgModule&) { qvWithdrawLongTransactionManager(); }
@@ -321,6 +324,7 @@ constexpr StartStep kStartSteps[] = {
     {attachHyperlinks, detachHyperlinks},
     {attachDimAssocWatcher, detachDimAssocWatcher},
     {attachLeaderWatcher, detachLeaderWatcher},
+    {attachFcfWatcher, detachFcfWatcher},
     {setServices, clearServices},
     {publishFieldEngine, withdrawFieldEngine},
     {publishLongTransactionManager, withdrawLongTransactionManager},

@@ -448,6 +448,8 @@ QvGsViewPtr QvGsPaperLayoutHelper::insertViewportView(std::int32_t index, const 
   QvGsClientViewInfo info;
   info.words[3] = 1;
   QvGsViewPtr view = createView(&info);
+  // What the view draws is drawn for this viewport (its annotation scale among others).
+  view->setViewportObjectId(viewport.objectId().stub());
   if (index < 0)
     addView(view.get(), viewport.objectId());
   else

@@ -1023,6 +1023,45 @@ TEST_F(MLeaderTest, MarkersNameThePartsAndGiveTheirEntities) {
   EXPECT_FALSE(mleader->isValidMarker(5001));
 }
 
+// The parts go by path too (sub-entity type 5, the marker as index): a marker's path runs from
+// the outermost reference the multileader is drawn through down to it; a path gives its marker
+// and its part's entity, and deleting by path takes only paths that end at the multileader.
+TEST_F(MLeaderTest, PartsGoByPath) {
+  const QvDbMLeaderPtr mleader = beside();
+  const QvDbObjectId inner = database_->layerZeroId(), outer = database_->modelSpaceId();  // stand-ins
+  std::vector<QvDbFullSubentPath> paths;
+  const struct {
+    std::int32_t type, marker;
+    QvResultCode code;
+    std::size_t paths;
+  } cases[] = {{5, 5001, eQvOk, 1}, {5, 0, eQvOk, 0}, {3, 5001, eQvWrongSubentityType, 0}, {5, 5002, eQvInvalidInput, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    paths.resize(3);
+    EXPECT_EQ(mleader->subentityPaths(c.type, c.marker, {}, {}, paths, {inner, outer}), c.code);
+    EXPECT_EQ(paths.size(), c.paths);
+  }
+  ASSERT_EQ(mleader->subentityPaths(5, 5001, {}, {}, paths, {inner, outer}), eQvOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].objectIds, (std::vector<QvDbObjectId>{outer, inner, mleader->objectId()}));
+  EXPECT_EQ(paths[0].subentityType, 5);
+  std::vector<std::int32_t> markers;
+  EXPECT_EQ(mleader->selectionMarkers(paths[0], markers), eQvOk);
+  EXPECT_EQ(markers, std::vector<std::int32_t>{5001});
+  EXPECT_EQ(mleader->selectionMarkers(QvDbFullSubentPath(), markers), eQvNotApplicable);
+  EXPECT_FALSE(QvSmartPtr<QvDbLine>::cast(mleader->subentityObject(paths[0]).get()).isNull());
+  std::vector<QvDbObjectId> alone;
+  ASSERT_EQ(mleader->subentityPaths(5, 5001, {}, {}, paths, alone), eQvOk);
+  EXPECT_EQ(paths[0].objectIds, std::vector<QvDbObjectId>{mleader->objectId()});
+
+  QvDbFullSubentPath elsewhere = paths[0];
+  elsewhere.objectIds.push_back(outer);
+  EXPECT_EQ(mleader->deleteSubentityPaths({elsewhere}), eQvOk);
+  EXPECT_EQ(mleader->mleaderImpl()->defaultContext.leaderRoots.size(), 1u);
+  EXPECT_EQ(mleader->deleteSubentityPaths(paths), eQvOk);
+  EXPECT_TRUE(mleader->mleaderImpl()->defaultContext.leaderRoots.empty());
+}
+
 }  // namespace
 
 // A text flowing vertically in a style that does not stand vertically is drawn across: its

@@ -107,6 +107,9 @@ class QvDbObjectImpl : public QvKitAllocated {
   // 17 The graphics bytes an entity keeps from its file record (written back with it); null
   // for objects that keep none.
   virtual QvArray<std::uint8_t>* graphicsBytes() { return nullptr; }
+  // The object's own values taken from contextData, data of one of its contexts (an annotation
+  // scale's, for instance); flag is passed along. Nothing in the base.
+  virtual void takeContextData(QvDbObject* /*object*/, const QvDbObject* /*contextData*/, int /*flag*/) {}
 
   // Extended data (see QvDbObject::xData); handle items as hexadecimal text when asked.
   QvResBufPtr xdataToResBuf(const QvString& appName, bool handlesAsText) const;

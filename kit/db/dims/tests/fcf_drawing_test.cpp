@@ -103,3 +103,47 @@ TEST_F(FcfDrawingTest, ExtentsAreTheOutlinesBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// An empty text lays out no row: nothing is drawn, and the corner queries fail on the missing
+// first row.
+TEST_F(FcfDrawingTest, AnEmptyTextDrawsNothingAndHasNoCorners) {
+  QvSmartPtr<QvDbFcf> frame = frameOf(u"");
+  DrawingRecorder recorder;
+  EXPECT_TRUE(frame->drawWorld(&recorder));
+  EXPECT_TRUE(recorder.polylines.empty());
+  EXPECT_TRUE(recorder.texts.empty());
+  QvArray<QvGePoint3d> points;
+  EXPECT_THROW(frame->boundingPoints(points), QvError_InvalidIndex);
+  EXPECT_THROW(frame->outlinePoints(points), QvError_InvalidIndex);
+}
+
+// The layout is kept between drawings and cleared by what moves it: the text, the style, a
+// transform; a frame drawn again after a change draws the change.
+TEST_F(FcfDrawingTest, TheLayoutIsKeptUntilAChangeClearsIt) {
+  QvSmartPtr<QvDbFcf> frame = frameOf(u"A");
+  const QvDbFcfImpl& impl = *frame->fcfImpl();
+  const auto draw = [&] {
+    DrawingRecorder recorder;
+    frame->drawWorld(&recorder);
+    return recorder.polylines.size();
+  };
+  EXPECT_EQ(draw(), 4u);
+  ASSERT_EQ(impl.layoutCache.size(), 1u);
+  EXPECT_EQ(impl.layoutCache[0].rows.size(), 1u);
+  EXPECT_EQ(draw(), 4u);
+  EXPECT_EQ(impl.layoutCache.size(), 1u);
+  frame->setText(u"A%%vB");
+  EXPECT_TRUE(impl.layoutCache.empty());
+  EXPECT_EQ(draw(), 5u);
+  ASSERT_EQ(frame->applyTransform(QvGeTransform3d::uniformScaling(2.0)), eQvOk);
+  EXPECT_TRUE(impl.layoutCache.empty());
+  frame->setLocation({1.0, 0.0, 0.0});
+  EXPECT_TRUE(impl.layoutCache.empty());
+  EXPECT_EQ(draw(), 5u);
+  frame->assignDimStyleId(frame->dimStyleId());
+  EXPECT_FALSE(impl.layoutCache.empty()) << "the same style again";
+}
+
+}  // namespace

@@ -12,6 +12,8 @@
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/mtext.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -118,7 +120,7 @@ TEST_F(LeaderAnnotationTest, FollowsAMovedTextUntilUnlinked) {
   EXPECT_TRUE(QvDbObjectPtr(textId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(leaderId));
   move(textId, {2.0, 3.0, 0.0});
   expectNear(tailOf(leaderId), {11.5, 8.0, 0.0});
-  EXPECT_TRUE(open(leaderId)->hasHookLine()) << "the last segment now rises from the vertex before";
+  EXPECT_TRUE(open(leaderId)->hookLineFlag()) << "the last segment now rises from the vertex before";
 
   EXPECT_EQ(open(leaderId, kQvDbForWrite)->unlinkAnnotation(), eQvOk);
   EXPECT_FALSE(QvDbObjectPtr(textId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(leaderId));
@@ -280,3 +282,35 @@ TEST_F(LeaderAnnotationTest, TheLinkSurvivesFilesAndUndo) {
   EXPECT_TRUE(QvDbObjectPtr(textId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(leaderId));
   EXPECT_FALSE(QvDbObjectPtr(other.safeOpenObject(kQvDbForRead))->hasPersistentReactor(leaderId));
 }
+
+namespace {
+
+// A frame closed once watches its dimension style: a change of the style lays the frame out
+// again with the new values, and the watch moves to another style assigned.
+TEST_F(LeaderAnnotationTest, AFrameWatchesItsStyle) {
+  const QvDbObjectId frameId = append<QvDbFcf>([](QvDbFcf& frame) { frame.setText(u"A"); });
+  const QvDbObjectId styleId = QvSmartPtr<QvDbFcf>(frameId.safeOpenObject(kQvDbForRead))->dimStyleId();
+  ASSERT_FALSE(styleId.isNull()) << "the drawing's current style";
+  EXPECT_TRUE(QvDbObjectPtr(styleId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(frameId));
+  const auto height = [&] {
+    QvArray<QvGePoint3d> corners;
+    QvSmartPtr<QvDbFcf>(frameId.safeOpenObject(kQvDbForRead))->boundingPoints(corners);
+    return corners[0].distance(corners[3]);
+  };
+  EXPECT_NEAR(height(), 2.0 * 0.18, 1e-9);
+  QvSmartPtr<QvDbDimStyleTableRecord>(styleId.safeOpenObject(kQvDbForWrite))->assignDIMTXT(1.0);
+  EXPECT_NEAR(height(), 2.0, 1e-9);
+
+  QvSmartPtr<QvDbDimStyleTableRecord> other = QvDbDimStyleTableRecord::newInstance();
+  other->setRecordName(u"Other");
+  QvDbSymbolTablePtr styles(database_->dimStyleTableId().safeOpenObject(kQvDbForWrite));
+  const QvDbObjectId otherId = styles->addRecord(other.get());
+  other->closeObject();
+  styles->closeObject();
+  QvSmartPtr<QvDbFcf>(frameId.safeOpenObject(kQvDbForWrite))->assignDimStyleId(otherId);
+  EXPECT_FALSE(QvDbObjectPtr(styleId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(frameId));
+  EXPECT_TRUE(QvDbObjectPtr(otherId.safeOpenObject(kQvDbForRead))->hasPersistentReactor(frameId));
+  EXPECT_NEAR(height(), 2.0 * 0.18, 1e-9);
+}
+
+}  // namespace

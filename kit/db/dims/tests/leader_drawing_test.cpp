@@ -12,6 +12,7 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
+#include "kit/gi/drawable.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/entities/spline.h"
@@ -174,6 +175,13 @@ TEST_F(LeaderDrawingTest, ExtentsAreTheBoxOfTheVertices) {
 }
 
 }  // namespace
+
+// What a leader draws nested (its arrowhead block) takes the leader's by-block traits.
+TEST_F(LeaderDrawingTest, ItsArrowheadBlockTakesItsByBlockTraits) {
+  const QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, -1.0, 0.0}});
+  DrawingRecorder recorder;
+  EXPECT_NE(leader->setDrawTraits(&recorder) & kQvGiDrawPassesByBlock, 0u);
+}
 
 // A negative DIMGAP frames the linked text: its box grown by the gap on each side, closed; a
 // positive gap or a leader without a text draws none.

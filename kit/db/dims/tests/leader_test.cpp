@@ -1,6 +1,6 @@
 // Leaders: the hook line through DWG and DXF, record counts that disagree with the record, the
-// text size a file record leaves to the linked text, and the transform of the path, its plane
-// and its annotation sizes.
+// text size a file record leaves to the linked text, the transform of the path, its plane
+// and its annotation sizes, the arrowhead by name through R14 files, and the audit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +8,15 @@
 #include <numbers>
 #include <vector>
 
+#include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -55,7 +60,7 @@ TEST_F(LeaderTest, HookLineSurvivesDwgAndDxf) {
     for (const int version : {kR2000, kR2004}) {
       SCOPED_TRACE(version);
       QvSmartPtr<QvDbLeader> copy = dwgCopy(*source, version);
-      EXPECT_EQ(copy->hasHookLine(), c.hook);
+      EXPECT_EQ(copy->hookLineFlag(), c.hook);
       EXPECT_EQ(verticesOf(*copy), c.points);
     }
     const std::vector<RecordedItem> items = dxfItems(*source);
@@ -64,7 +69,7 @@ TEST_F(LeaderTest, HookLineSurvivesDwgAndDxf) {
     EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 10; }),
               std::ptrdiff_t(written));
     QvSmartPtr<QvDbLeader> read = dxfRead<QvDbLeader>(items);
-    EXPECT_EQ(read->hasHookLine(), c.hook);
+    EXPECT_EQ(read->hookLineFlag(), c.hook);
     EXPECT_EQ(verticesOf(*read), c.points);
   }
 }
@@ -228,6 +233,109 @@ TEST_F(LeaderTest, ClosingAChangedLeaderUpdatesTheHookLine) {
     const QvDbObjectId id = leader->objectId();
     leader->closeObject();
     leader.release();
-    EXPECT_EQ(QvSmartPtr<QvDbLeader>(id.safeOpenObject(kQvDbForRead))->hasHookLine(), rising);
+    EXPECT_EQ(QvSmartPtr<QvDbLeader>(id.safeOpenObject(kQvDbForRead))->hookLineFlag(), rising);
   }
 }
+
+namespace {
+
+constexpr int kR14 = 21;
+constexpr int kR2000 = 23;
+
+// The arrowhead name an override of group holds; empty without one.
+std::string arrowNameOf(const QvDbLeader& leader, int group) {
+  const QvResBufPtr item = qvFindDimOverride(leader, group);
+  return item.isNull() ? std::string() : entityNarrow(item->getString());
+}
+
+// An R13 or R14 file keeps no DIMLDRBLK: saving names the leader's arrowhead in its DIMBLK
+// override (DIMBLK1 with DIMSAH on) without marking it changed, and reading such a file takes the
+// name back as the DIMLDRBLK override (none for the arrowhead it draws already); a later file, and
+// a leader with an override of its own, are left as they are.
+TEST_F(LeaderTest, AnArrowheadGoesByNameThroughR14Files) {
+  const QvDbObjectId dot = qvArrowheadBlockId(u"_Dot", database_.get());
+  const struct {
+    const char* name;
+    int version;
+    bool separate;
+    int group;
+    std::string saved;
+  } saves[] = {
+      {"R14", kR14, false, 5, "DOT"},
+      {"R14, DIMSAH on", kR14, true, 6, "DOT"},
+      {"R2000", kR2000, false, 5, ""},
+  };
+  for (const auto& c : saves) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
+    leader->overrideDIMLDRBLK(dot);
+    leader->overrideDIMSAH(c.separate ? 1 : 0);
+    leader->impl()->clearState(kQvOpenGraphicsModified);
+    leader->leaderImpl()->prepareForSave(leader.get(), 0, c.version);
+    EXPECT_EQ(arrowNameOf(*leader, c.group), c.saved);
+    EXPECT_FALSE(leader->impl()->hasState(kQvOpenGraphicsModified));
+  }
+
+  QvSmartPtr<QvDbLeader> plain = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
+  qvSetDimOverride(*plain, 5, *qvTextItem(u""));
+  plain->leaderImpl()->convertForVersion(plain.get(), 0, kR14);
+  EXPECT_TRUE(qvFindDimOverride(*plain, QvDimVarGroup::DIMLDRBLK).isNull()) << "the arrowhead it draws already";
+  QvSmartPtr<QvDbLeader> read = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
+  qvSetDimOverride(*read, 5, *qvTextItem(u"OBLIQUE"));
+  read->leaderImpl()->convertForVersion(read.get(), 0, kR2000);
+  EXPECT_TRUE(read->effectiveDIMLDRBLK().isNull()) << "a later file keeps its DIMLDRBLK itself";
+  read->leaderImpl()->convertForVersion(read.get(), 0, kR14);
+  EXPECT_EQ(entityNarrow(qvArrowheadNameOfId(read->effectiveDIMLDRBLK())), "Oblique");
+  read->overrideDIMLDRBLK(dot);
+  read->leaderImpl()->convertForVersion(read.get(), 0, kR14);
+  EXPECT_EQ(read->effectiveDIMLDRBLK(), dot) << "the file's own DIMLDRBLK stands";
+
+  QvSmartPtr<QvDbLeader> damaged = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
+  qvSetDimOverride(*damaged, 5, *qvInt16Item(3));
+  EXPECT_NO_THROW(damaged->leaderImpl()->convertForVersion(damaged.get(), 0, kR14));
+  EXPECT_TRUE(damaged->effectiveDIMLDRBLK().isNull());
+}
+
+// The audit finds an annotation type without an id, an id without a type, an id that does not
+// open and an arrowhead that is no block, and mends each.
+TEST_F(LeaderTest, TheAuditMendsTheAnnotationPairAndTheArrowhead) {
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  const QvDbObjectId lineId = line->objectId();
+  line.release();
+  const QvDbObjectId gone = make<QvDbLine>()->objectId();
+  gone.safeOpenObject(kQvDbForWrite)->erase();
+  const struct {
+    const char* name;
+    std::uint8_t type;
+    QvDbObjectId id;
+    QvDbObjectId arrow;
+    std::string line;
+    std::uint8_t typeAfter;
+    bool idAfter;
+  } cases[] = {
+      {"a type without an id", 0, {}, {}, "Annotation enabled but Id is Null -> Disable annotation", 3, false},
+      {"an id without a type", 3, lineId, {}, "Annotation disabled but Id is Not Null -> Set to Null", 3, false},
+      {"an id that does not open", 1, gone, {}, "Annotation Id", 3, false},
+      {"an arrowhead that is no block", 3, {}, lineId, "Arrow head block -> Set to Null", 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
+    leader->leaderImpl()->annotationType = c.type;
+    leader->leaderImpl()->annotationId = c.id;
+    if (!c.arrow.isNull()) leader->overrideDIMLDRBLK(c.arrow);
+    EntityAuditLog log(true);
+    leader->audit(&log);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind(c.line, 0), 0u) << log.lines[0];
+    EXPECT_EQ(log.errorsFixedCount(), 1);
+    EXPECT_EQ(leader->leaderImpl()->annotationType, c.typeAfter);
+    EXPECT_EQ(!leader->leaderImpl()->annotationId.isNull(), c.idAfter);
+    EXPECT_TRUE(leader->effectiveDIMLDRBLK().isNull());
+    EntityAuditLog again(false);
+    leader->audit(&again);
+    EXPECT_TRUE(again.lines.empty()) << again.lines[0];
+  }
+}
+
+}  // namespace
