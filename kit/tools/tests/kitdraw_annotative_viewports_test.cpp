@@ -1,4 +1,4 @@
-// An annotative multileader, leader and tolerance frame shown in two viewports of one paper
+// An annotative multileader, leader, tolerance frame and MText shown in two viewports of one paper
 // layout, one at 1:1 and one at 1:2: saved as R2000 and drawn by kitdraw, each viewport shows
 // them at its own scale. The two viewports look at different parts of model space: the 1:1
 // data lie in the first one's part, the 1:2 data in the second's; the drawing is the same as
@@ -28,6 +28,7 @@
 #include "kit/db/dims/leader.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/text/mtext.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/tools/tests/draw_calls.h"
 #include "kit/tools/tests/kittool_run.h"
@@ -93,6 +94,13 @@ void fillRecord(QvDbMLeaderAnnotContextImpl& context, const QvGePoint3d& start, 
   text.alignment = 1;
 }
 
+// An MText of one line at location, its text 1 high times scale.
+void fillMText(QvDbMText& mtext, const QvGePoint3d& location, double scale) {
+  mtext.assignContents(u"NOTE");
+  mtext.assignInsertionPoint(location);
+  mtext.assignTextHeight(1.0 * scale);
+}
+
 void fillMLeader(QvDbMLeader& mleader, const QvGePoint3d& start, double scale) {
   QvDbMLeaderImpl& impl = *mleader.mleaderImpl();
   fillRecord(impl.defaultContext, start, scale);
@@ -152,7 +160,8 @@ QvSmartPtr<T> addEntity(QvDbDatabase& database, bool annotative, const std::func
 void saveDrawing(bool annotative, const std::string& name, std::string& path) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   database->assignCANNOSCALE(QvSmartPtr<QvRxObject>(scaleNamed(*database, u"1:1").get()));
-  const QvGePoint3d leaderAt(0.0, 0.0, 0.0), frameAt(0.0, 15.0, 0.0), mleaderAt(10.0, 0.0, 0.0);
+  const QvGePoint3d leaderAt(0.0, 0.0, 0.0), frameAt(0.0, 15.0, 0.0), mleaderAt(10.0, 0.0, 0.0),
+      mtextAt(20.0, 22.0, 0.0);
   const QvGeVector3d shift(kHalfShift, 0.0, 0.0);
   {
     QvSmartPtr<QvDbLeader> leader = addEntity<QvDbLeader>(*database, annotative, [&](QvDbLeader& made, bool half) {
@@ -190,6 +199,19 @@ void saveDrawing(bool annotative, const std::string& name, std::string& path) {
     }
     mleader->closeObject();
   }
+  {
+    // The MText at 1:2 stands at its data's place, twice as high: as a plain MText twice as
+    // high.
+    QvSmartPtr<QvDbMText> mtext = addEntity<QvDbMText>(*database, annotative, [&](QvDbMText& made, bool half) {
+      fillMText(made, half ? mtextAt + shift : mtextAt, half ? 2.0 : 1.0);
+    });
+    if (annotative) {
+      const auto half = QvSmartPtr<QvDbMTextObjectContextData>::cast(halfScaleData(*database, *mtext).get());
+      ASSERT_TRUE(half);
+      half->setVector11(mtextAt + shift);
+    }
+    mtext->closeObject();
+  }
   buildLayout(*database);
   path = kwriteSaved(kwriteBytes(*database, 23), name);
   database.release();
@@ -197,7 +219,7 @@ void saveDrawing(bool annotative, const std::string& name, std::string& path) {
 
 // The device calls kitdraw prints for Layout1 of path, of the annotation kinds only.
 KittoolRun layoutCalls(const std::string& path) {
-  return kittoolRun("kitdraw", "'" + path + "' Layout1 --kinds LEADER,TOLERANCE,MULTILEADER", false);
+  return kittoolRun("kitdraw", "'" + path + "' Layout1 --kinds LEADER,TOLERANCE,MULTILEADER,MTEXT", false);
 }
 
 // The device x of every point a trace draws.
