@@ -1,6 +1,7 @@
 #include "kit/gs/gs_module_object.h"
 
 #include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/module/gi_module.h"
 #include "kit/gi/simplifier/hidden_line_remover.h"
 #include "kit/gi/simplifier/stage_classes.h"
 #include "kit/gs/background.h"
@@ -16,13 +17,17 @@
 namespace {
 
 QvRxModule* running = nullptr;
+bool giModuleHeld = false;
 
 }  // namespace
 
 void QvGsModuleObject::startModule() {
   running = this;
-  QV_NOT_BUILT_NOOP("the Gi module \"TL_Gi.dll\" acquired here and released at the stop (the kit has no Gi module "
-                    "object to acquire yet)");
+  // The drawing interfaces' module is held while this one runs.
+  if (!giModuleHeld) {
+    qvGiModuleAcquire();
+    giModuleHeld = true;
+  }
   if (!classRowsRegistered_) {
     qvRegisterGsClassRows();
     classRowsRegistered_ = true;
@@ -62,6 +67,8 @@ void QvGsModuleObject::stopModule() {
   extAccumRegistered_ = viewProtocolAttached_ = hiddenLineStageRegistered_ = cullingVolumesRegistered_ = false;
   if (classRowsRegistered_) qvUnregisterGsClassRows();
   classRowsRegistered_ = false;
+  if (giModuleHeld) qvGiModuleRelease();
+  giModuleHeld = false;
   if (running == this) running = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The graphics system's own module: loaded through the dynamic linker by the first graphics-
 // system module to start, unloaded by the last to stop, and refusing a release it never gave.
+#include "kit/gi/module/gi_module.h"
 #include "kit/gs/gs_module_object.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,14 @@ TEST_F(GsModuleObject, RunsWhileAGraphicsModuleDoes) {
   EXPECT_TRUE(gsModuleLoaded());
   second.stopModule();
   EXPECT_FALSE(gsModuleLoaded());
-  // Loaded afresh on the next use.
+  // Loaded afresh on the next use; it holds the drawing interfaces' module while it runs.
+  EXPECT_EQ(qvGiModuleObject(), nullptr);
   qvGsModuleAcquire();
   EXPECT_TRUE(gsModuleLoaded());
+  EXPECT_NE(qvGiModuleObject(), nullptr);
   qvGsModuleRelease();
   EXPECT_FALSE(gsModuleLoaded());
+  EXPECT_EQ(qvGiModuleObject(), nullptr);
   EXPECT_EQ(qvCodeThrownBy([] { qvGsModuleRelease(); }), eQvNotInitializedYet);
 }
 
