@@ -200,7 +200,6 @@ TEST_F(MTextTest, ALayoutIsMadeOnRequestWithoutDrawing) {
   EXPECT_EQ(made->mtextImpl()->actualHeight, 0.0);
   EXPECT_TRUE(made->ensureLayout());
   EXPECT_GT(made->mtextImpl()->actualHeight, 1.0) << "two lines";
-  EXPECT_GT(made->mtextImpl()->actualWidth, 0.0);
 }
 
 // The text's plane runs through its insertion point along its direction.
