@@ -500,7 +500,7 @@ class UnknownWrapper : public QvBrepSurfaceWrapper {
     if (poleMask_ < 0) {
       int uFlags = 0, vFlags = 0;
       poleMask_ = 0;
-      if (qvSampleNurbSurface(surface(), uFlags, vFlags, QvGeTolerance(1e-4, 1e-4))) {
+      if (qvSampleNurbSurface(surface(), uFlags, vFlags, QvGeTolerance{1e-4, 1e-4})) {
         // Poles at both ends of a direction (0x80) count as a pole at each.
         if (uFlags & 0xA0) poleMask_ = 4;
         if (uFlags & 0xC0) poleMask_ += 1;
