@@ -242,9 +242,7 @@ void QvDbMTextImpl::copyFromContextData(QvDbObject* object, const QvDbObject* re
   const QvSmartPtr<QvDbTextScaleDataPE> reader = qvTextScaleDataPE(dynamic_cast<const QvDbEntity*>(object));
   QvTextScaleValues taken, shown;
   if (!reader || record == nullptr || !reader->read(record, taken)) return;
-  if (previous != nullptr && reader->read(previous, shown) && taken.hasScaleFactor && shown.hasScaleFactor &&
-      std::abs(taken.scaleFactor) > kZero && std::abs(shown.scaleFactor) > kZero)
-    textHeight = textHeight * shown.scaleFactor / taken.scaleFactor;
+  if (previous != nullptr && reader->read(previous, shown)) textHeight *= qvScaleRatio(shown, taken);
   attachment = taken.attachment;
   xDirection = taken.xDirection;
   insertionPoint = taken.insertionPoint;

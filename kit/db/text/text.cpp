@@ -492,9 +492,7 @@ void QvDbTextImpl::applyContextData(QvDbObject* object, const QvDbObject* toLoad
   const QvSmartPtr<QvDbTextScaleDataPE> reader = qvTextScaleDataPE(dynamic_cast<const QvDbEntity*>(object));
   QvTextScaleValues loaded, held;
   if (!reader || toLoad == nullptr || !reader->read(toLoad, loaded)) return;
-  if (current != nullptr && reader->read(current, held) && loaded.hasScaleFactor && held.hasScaleFactor &&
-      std::abs(loaded.scaleFactor) > kZero && std::abs(held.scaleFactor) > kZero)
-    height = height * held.scaleFactor / loaded.scaleFactor;
+  if (current != nullptr && reader->read(current, held)) height *= qvScaleRatio(held, loaded);
   rotation = loaded.rotation;
   position = loaded.position;
   alignmentPoint = loaded.alignmentPoint;

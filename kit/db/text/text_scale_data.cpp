@@ -39,13 +39,22 @@ bool showsAllScales(QvDbDatabase& database) {
 // The factor of a scale's data; false when it has none that can divide.
 bool factorOf(const QvDbTextScaleDataPE& scales, const QvDbObjectContextData* data, double& factor) {
   QvTextScaleValues values;
-  if (data == nullptr || !scales.read(data, values) || !values.hasScaleFactor) return false;
-  if (!std::isfinite(values.scaleFactor) || std::abs(values.scaleFactor) <= kNoScale) return false;
+  return data != nullptr && scales.read(data, values) && qvDividingScaleFactor(values, factor);
+}
+
+}  // namespace
+
+bool qvDividingScaleFactor(const QvTextScaleValues& values, double& factor) {
+  if (!values.hasScaleFactor || !std::isfinite(values.scaleFactor) || std::abs(values.scaleFactor) <= kNoScale)
+    return false;
   factor = values.scaleFactor;
   return true;
 }
 
-}  // namespace
+double qvScaleRatio(const QvTextScaleValues& shown, const QvTextScaleValues& taken) {
+  double from = 0.0, to = 0.0;
+  return qvDividingScaleFactor(shown, from) && qvDividingScaleFactor(taken, to) ? from / to : 1.0;
+}
 
 QvSmartPtr<QvDbTextScaleDataPE> qvTextScaleDataPE(const QvDbEntity* entity) {
   return QvSmartPtr<QvDbTextScaleDataPE>::cast(entity);  // null for none

@@ -56,6 +56,12 @@ class QvDbTextScaleDataPE : public QvRxObject {
   virtual void transformMTextPart(QvDbObject* contextData, const QvGeTransform3d& matrix) const = 0;
 };
 
+// The scale factor of values, when it has one that can divide (finite, not near 0).
+bool qvDividingScaleFactor(const QvTextScaleValues& values, double& factor);
+// What a size shown at the scale of shown becomes at the scale of taken: the ratio of their
+// factors, or 1 when either has none that divides.
+double qvScaleRatio(const QvTextScaleValues& shown, const QvTextScaleValues& taken);
+
 // The extension the text classes hold (found on the entity's class or a parent), null when the
 // annotation area has attached none.
 QvSmartPtr<QvDbTextScaleDataPE> qvTextScaleDataPE(const QvDbEntity* entity);

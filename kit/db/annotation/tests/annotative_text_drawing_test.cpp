@@ -76,6 +76,15 @@ class AnnotativeTextDrawingTest : public ObjectTest {
     const QvDbContextDataSet* set = entity.impl()->contextDataManager()->findSet(kQvAnnotationScalesCollection);
     return *set->findByContext(scale(u"1:2").get());
   }
+  // text "ab", 2.5 high at (1, 2), made annotative at two scales with its 1:2 data at (5, 6).
+  QvDbTextObjectContextData& placedAtTwoScales(QvDbText& text) {
+    text.assignTextString(u"ab");
+    text.assignHeight(2.5);
+    text.assignPosition(QvGePoint3d(1, 2, 0));
+    auto& half = static_cast<QvDbTextObjectContextData&>(annotativeAtTwoScales(text));
+    half.setPosition(QvGePoint2d(5, 6));
+    return half;
+  }
   std::vector<std::string> drawnBy(const QvDbEntity& entity, std::uint32_t kind = kQvGiRegenStandard) {
     QvStaticRxObject<CellContext> context;
     TextRecorder draw(kind);
@@ -87,11 +96,7 @@ class AnnotativeTextDrawingTest : public ObjectTest {
 
 TEST_F(AnnotativeTextDrawingTest, ATextDrawsAtTheScaleOfTheDrawingOrNotAtAll) {
   QvDbTextPtr text = make<QvDbText>();
-  text->assignTextString(u"ab");
-  text->assignHeight(2.5);
-  text->assignPosition(QvGePoint3d(1, 2, 0));
-  auto& half = static_cast<QvDbTextObjectContextData&>(annotativeAtTwoScales(*text));
-  half.setPosition(QvGePoint2d(5, 6));
+  auto& half = placedAtTwoScales(*text);
   half.setRotation(1.5707963267948966);
 
   const std::string own = "ab @1,2 h=2.5 dir=1,0";
@@ -116,11 +121,7 @@ TEST_F(AnnotativeTextDrawingTest, ATextDrawsAtTheScaleOfTheDrawingOrNotAtAll) {
 // A transform moves the text and every scale's placement with it, the text itself once.
 TEST_F(AnnotativeTextDrawingTest, ATransformTakesEveryScalesPlacementAlong) {
   QvDbTextPtr text = make<QvDbText>();
-  text->assignTextString(u"ab");
-  text->assignHeight(2.5);
-  text->assignPosition(QvGePoint3d(1, 2, 0));
-  auto& half = static_cast<QvDbTextObjectContextData&>(annotativeAtTwoScales(*text));
-  half.setPosition(QvGePoint2d(5, 6));
+  auto& half = placedAtTwoScales(*text);
   half.setRotation(1.5707963267948966);
   QvGeTransform3d turn;
   turn.makeRotation(1.5707963267948966, QvGeVector3d(0, 0, 1));
@@ -135,11 +136,7 @@ TEST_F(AnnotativeTextDrawingTest, ATransformTakesEveryScalesPlacementAlong) {
 // The text an annotative attribute explodes into keeps the attribute's placement at each scale.
 TEST_F(AnnotativeTextDrawingTest, AnExplodedAttributeKeepsItsScalesPlacements) {
   QvDbAttributePtr attribute = make<QvDbAttribute>();
-  attribute->assignTextString(u"ab");
-  attribute->assignHeight(2.5);
-  attribute->assignPosition(QvGePoint3d(1, 2, 0));
-  auto& half = static_cast<QvDbTextObjectContextData&>(annotativeAtTwoScales(*attribute));
-  half.setPosition(QvGePoint2d(5, 6));
+  placedAtTwoScales(*attribute);
   QvDbEntityPtr exploded = qvTextOfAttribute(*attribute);
   database_->addObject(exploded.get());
   EXPECT_EQ(drawnBy(*exploded), std::vector<std::string>{"ab @1,2 h=2.5 dir=1,0"});
