@@ -8,6 +8,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/fields/field.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
@@ -127,6 +128,20 @@ void QvDbTableImpl::layoutCellContents(const QvDbTable& table, QvDbTableLayoutGr
   }
 }
 
+namespace {
+
+// The text a field cell's MText shows: the field's evaluated text (63 when the cell's object is
+// no field). The field stays the table's: attaching it to the scratch MText of the layout would
+// take it from the table, and a text outside a database cannot hold one.
+QvString fieldCellText(QvDbObjectId fieldId) {
+  const QvDbObjectPtr opened = fieldId.safeOpenObject(kQvDbForRead);
+  const QvDbField* field = QvDbField::cast(opened.get());
+  if (field == nullptr) qvRaiseNotThatKindOfClass(opened->runtimeClass(), QvDbField::staticClass());
+  return field->fieldCode(kQvFieldCodeEvaluatedText);
+}
+
+}  // namespace
+
 void QvDbTableImpl::layoutTextCell(const QvDbTable& table, std::uint32_t row, std::uint32_t column, double width,
                                    double height, QvDbTableCellLayout& out) const {
   out = QvDbTableCellLayout();
@@ -137,9 +152,9 @@ void QvDbTableImpl::layoutTextCell(const QvDbTable& table, std::uint32_t row, st
   const double th = legacyCellTextHeight(row, column);
   const int turns = quarterTurns(cell->rotation);
   const bool across = turns == 1 || turns == 3;
-  // A field cell shows the text its value keeps of the field.
-  const QvString text = cell->text();
-  if (text.isEmpty()) {
+  const bool hasField = !cell->objectId.isNull();
+  const QvString text = hasField ? fieldCellText(cell->objectId) : cell->text();
+  if (!hasField && text.isEmpty()) {
     out.neededWidth = 2.0 * hm + (across ? th * kLineRoom : th);
     out.neededHeight = 2.0 * vm + (across ? th : th * kLineRoom);
     return;

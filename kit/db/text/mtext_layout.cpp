@@ -598,19 +598,34 @@ struct Layout {
 
   // ---- Placing ------------------------------------------------------------------------------
 
-  static void decorate(QvMTextFragmentData& fragment, const QvGePoint3d& from, double length) {
+  // The under- and overline of a fragment drawn from at, spanning from .. to along the run.
+  // Upright-measured glyphs lean by their slant: so do the lines, starting where it puts them.
+  static void decorate(QvMTextFragmentData& fragment, const QvGePoint3d& at, double from, double to) {
     const QvGiTextStyle& style = fragment.style;
     fragment.underlined = styleUnderlined(style);
     fragment.overlined = styleOverlined(style);
-    const QvGeVector3d along(length, 0.0, 0.0);
-    // Upright-measured glyphs lean by their slant: so do the lines, starting where it puts them.
     const double lean = measuresSlanted(style) ? 0.0 : std::tan(style.obliquingAngle());
-    const QvGeVector3d under(underlineY(style) * lean, underlineY(style), 0.0);
-    const QvGeVector3d over(overlineY(style) * lean, overlineY(style), 0.0);
-    fragment.underlinePoints[0] = from + under;
-    fragment.underlinePoints[1] = from + under + along;
-    fragment.overlinePoints[0] = from + over;
-    fragment.overlinePoints[1] = from + over + along;
+    const auto place = [&](double y, QvGePoint3d* points) {
+      points[0] = at + QvGeVector3d(from + y * lean, y, 0.0);
+      points[1] = at + QvGeVector3d(to + y * lean, y, 0.0);
+    };
+    place(underlineY(style), fragment.underlinePoints);
+    place(overlineY(style), fragment.overlinePoints);
+  }
+
+  // The span a run's lines take, relative to its start: a shape font's from the ink's left end
+  // where it lies before the pen (a text starting with a blank from the pen) to the advance;
+  // other fonts' (measured upright) from the pen as far as the ink or the advance reaches.
+  void decorateRun(QvMTextFragmentData& fragment, const QvGePoint3d& at, const QvString& drawn) const {
+    if (measuresSlanted(fragment.style)) {
+      const TextMeasure m = measureText(context, fragment.style, drawn);
+      const bool blankFirst = !drawn.isEmpty() && isBlank(drawn.charAt(0));
+      const double from = m.hasInk() && !blankFirst ? std::min(m.low.x, 0.0) : 0.0;
+      decorate(fragment, at, from, m.end.x);
+      return;
+    }
+    const TextMeasure upright = measureText(context, uprightStyle(fragment.style), drawn);
+    decorate(fragment, at, 0.0, std::max(upright.hasInk() ? upright.high.x : 0.0, upright.end.x));
   }
 
   void measureFragment(QvMTextFragmentData& fragment) const {
@@ -696,11 +711,10 @@ struct Layout {
     if (lead.isTab()) {
       fragment.advance = chunk.width;
       fragment.metricsKnown = true;
-      decorate(fragment, at, chunk.width);
+      decorate(fragment, at, 0.0, chunk.width);
     } else if (!fragment.text.isEmpty() && (styleUnderlined(lead.run.style) || styleOverlined(lead.run.style))) {
       const QvString drawn = lastChunk ? trimmedOfBlanks(fragment.text) : fragment.text;
-      const double length = drawn.isEmpty() ? 0.0 : measureText(context, fragment.style, drawn).end.x;
-      if (!drawn.isEmpty()) decorate(fragment, at, length);
+      if (!drawn.isEmpty()) decorateRun(fragment, at, drawn);
     }
     out.push_back(std::move(fragment));
   }
@@ -925,7 +939,10 @@ struct Layout {
   }
 
   void runVertical(const QvGiTextStyle& base) {
-    readItems(base, false);
+    // Each character is placed in its cell by the layout and drawn upright there.
+    QvGiTextStyle upright = base;
+    upright.setVertical(false);
+    readItems(upright, false);
     splitIntoCharacters();
     data.columnBreakCount = 1;
     const std::vector<VerticalColumn> columns = verticalColumns();

@@ -361,12 +361,27 @@ void QvDbText::drawFieldBackground(QvGiCommonDraw& draw, QvGiGeometry& geometry,
   }
 }
 
+namespace {
+
+// Drawing reads the text, and every kind of text answers whether it is annotative: one without
+// the annotative extension is refused (63), once the extension's class is registered.
+void requireDrawableText(const QvDbEntity& text) {
+  text.requireReadAccess();
+  if (QvDbAnnotativeObjectPE::staticClass() != nullptr) qvAnnotativeObjectPE(&text);
+}
+
+}  // namespace
+
 bool QvDbText::drawWorld(QvGiWorldDraw* draw) const {
+  requireDrawableText(*this);
   drawText(*draw, draw->geometry());
   return true;
 }
 
-void QvDbText::drawViewport(QvGiViewportDraw* draw) const { drawText(*draw, draw->viewportGeometry()); }
+void QvDbText::drawViewport(QvGiViewportDraw* draw) const {
+  requireDrawableText(*this);
+  drawText(*draw, draw->viewportGeometry());
+}
 
 // ---- the multi-line text
 
@@ -418,7 +433,7 @@ QvResultCode QvDbMText::layOutData(const QvGiContext& context, QvDbObjectId text
   base.setTextSize(data.textHeight);
   base.setUpsideDown(false);
   base.setBackward(false);
-  base.setVertical(false);  // each character is placed by the layout
+  base.setVertical(vertical);
   base.loadFonts(database);
   substituteTextField(data);
   data.laidOutVertically = vertical;
@@ -446,11 +461,13 @@ QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId t
 }
 
 bool QvDbMText::drawWorld(QvGiWorldDraw* draw) const {
+  requireDrawableText(*this);
   drawInStyle(*draw, draw->geometry(), mtextImpl()->textStyleId, mtextImpl()->database());
   return true;
 }
 
 void QvDbMText::drawViewport(QvGiViewportDraw* draw) const {
+  requireDrawableText(*this);
   drawInStyle(*draw, draw->viewportGeometry(), mtextImpl()->textStyleId, mtextImpl()->database());
 }
 

@@ -4,6 +4,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/fields/field.h"
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -116,6 +117,29 @@ TEST_F(TableLayoutTest, ATextSitsByItsAlignmentFlowAndTurn) {
   made->tableImpl()->assignLegacyCellAlignment(0, 0, 12);
   QvDbTableCellLayout layout;
   EXPECT_EQ(tableCodeOf([&] { made->tableImpl()->layoutTextCell(*made, 0, 0, 10.0, 4.0, layout); }), 4u);
+}
+
+// A field cell shows its field's text, even when the text the cell keeps is empty; an object
+// other than a field in its place is refused.
+TEST_F(TableLayoutTest, AFieldCellShowsItsFieldsTextAndRefusesAnotherObject) {
+  QvDbTablePtr made = table(1, 1);
+  QvDbTableImpl& impl = *made->tableImpl();
+  impl.assignLegacyCellTextHeight(0, 0, 1.0);
+  QvSmartPtr<QvDbField> field = add<QvDbField>();
+  field->setValueText(QvString(u"FIELD TEXT"));
+  const QvDbObjectId owner = field->ownerId();
+  impl.cellAt(0, 0)->objectId = field->objectId();
+  ASSERT_TRUE(impl.cellAt(0, 0)->text().isEmpty());
+  QvDbTableCellLayout layout;
+  impl.layoutTextCell(*made, 0, 0, 10.0, 4.0, layout);
+  ASSERT_TRUE(layout.hasContent);
+  auto* mtext = dynamic_cast<QvDbMText*>(layout.entity.get());
+  ASSERT_NE(mtext, nullptr);
+  EXPECT_EQ(mtext->contents(), QvString(u"FIELD TEXT"));
+  EXPECT_EQ(field->ownerId(), owner);  // the field stays where it is kept
+
+  impl.cellAt(0, 0)->objectId = boxBlock(1.0, 1.0);
+  EXPECT_EQ(tableCodeOf([&] { impl.layoutTextCell(*made, 0, 0, 10.0, 4.0, layout); }), 63u);
 }
 
 // An auto-fitted block of 10 x 5 in a cell of 22 x 12 with margins 1 is drawn at scale 2 and asks

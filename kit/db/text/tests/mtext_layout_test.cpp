@@ -247,13 +247,27 @@ TEST(MTextLayout, ObliquedRunsReachAsFarAsTheirSlant) {
     EXPECT_NEAR(out.data.actualWidth, c.width, 1e-9);
     EXPECT_NEAR(out.fragments[0].position.x, c.startX, 1e-9);
   }
-  QvGiTextStyle style;
-  style.setLoadedFont(QvSmartPtr<QvRxObject>(&upright));
-  style.setObliquingAngle(15.0 * 3.141592653589793 / 180.0);
-  const LaidOut out = layOut(u"\\Lab", 1.0, 1, 0.0, 1, nullptr, &style);
-  ASSERT_EQ(out.fragments.size(), 1u);
-  EXPECT_NEAR(out.fragments[0].underlinePoints[0].x, -0.2 * t, 1e-9);  // the line leans with the glyphs
-  EXPECT_NEAR(out.fragments[0].underlinePoints[1].x, -0.2 * t + 1.2, 1e-9);
+  // Upright-measured glyphs' underline leans with them; a shape font's starts where its slanted
+  // ink begins when that lies before the pen, and ends at the advance.
+  const struct {
+    const char* what;
+    bool trueType;
+    double degrees, from, to;
+  } lines[] = {
+      {"forward, upright glyphs", true, 15, -0.2 * t, -0.2 * t + 1.2},
+      {"backward, shape font", false, -15, 0.0, t + 1.2},
+      {"forward, shape font", false, 15, 0.0, 1.2},
+  };
+  for (const auto& c : lines) {
+    SCOPED_TRACE(c.what);
+    QvGiTextStyle style;
+    if (c.trueType) style.setLoadedFont(QvSmartPtr<QvRxObject>(&upright));
+    style.setObliquingAngle(c.degrees * 3.141592653589793 / 180.0);
+    const LaidOut out = layOut(u"\\Lab", 1.0, 1, 0.0, 1, nullptr, &style);
+    ASSERT_EQ(out.fragments.size(), 1u);
+    EXPECT_NEAR(out.fragments[0].underlinePoints[0].x, c.from, 1e-9);
+    EXPECT_NEAR(out.fragments[0].underlinePoints[1].x, c.to, 1e-9);
+  }
 }
 
 TEST(MTextLayout, UnderlineEndsAtTheLastVisibleCharacter) {

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "kit/db/blocks/drawing_context.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/rx/host_app_services.h"
@@ -25,6 +28,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -433,6 +437,39 @@ TEST_F(TextEntityDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
   lines->assignInsertionPoint({0, 10, 0});
   attribute->attachEmbeddedMText(lines.get());
   EXPECT_EQ(drawnBy(*attribute), (std::vector<std::string>{"text one @0,9 h=1", "text two @0,7.333 h=1"}));
+}
+
+// Drawing reads a text; a kind of text that cannot answer whether it is annotative is refused.
+TEST_F(TextEntityDrawingTest, TextsAreDrawnOnlyOpenAndWithTheirAnnotativeExtension) {
+  QvDbTextPtr text = make<QvDbText>();
+  text->assignTextString(u"hi");
+  text->assignHeight(1.0);
+  QvDbMTextPtr mtext = make<QvDbMText>();
+  mtext->assignContents(u"hi");
+  const QvDbObjectId ids[] = {text->objectId(), mtext->objectId()};
+  text = nullptr, mtext = nullptr;
+  QvStaticRxObject<CellContext> context;
+  DrawRecorder draw;
+  draw.setContext(&context);
+  for (const QvDbObjectId id : ids) {
+    const auto* closed = static_cast<const QvDbEntity*>(id.stub()->object());
+    EXPECT_EQ(qvCodeThrownBy([&] { closed->drawWorld(&draw); }), eQvNotOpenForRead);
+  }
+  QvRxClass* protocol = QvDbAnnotativeObjectPE::staticClass();
+  ASSERT_NE(protocol, nullptr);
+  const QvRxObjectPtr extension = QvDbText::staticClass()->detachProtocolExtension(protocol);
+  const QvRxObjectPtr mtextExtension = QvDbMText::staticClass()->detachProtocolExtension(protocol);
+  ASSERT_TRUE(extension && mtextExtension);
+  for (const QvDbObjectId id : ids) {
+    const QvDbEntityPtr open(id.safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(qvCodeThrownBy([&] { open->drawWorld(&draw); }), eQvNotThatKindOfClass);
+  }
+  QvDbText::staticClass()->attachProtocolExtension(protocol, extension.get());
+  QvDbMText::staticClass()->attachProtocolExtension(protocol, mtextExtension.get());
+  EXPECT_TRUE(draw.drawn.empty());
+  const QvDbEntityPtr open(ids[0].safeOpenObject(kQvDbForRead));
+  open->drawWorld(&draw);
+  EXPECT_EQ(draw.drawn, (std::vector<std::string>{"text hi @0,0 h=1"}));
 }
 
 // ATTMODE hides an attribute through its draw flags: 0 every attribute, 1 the invisible ones,
