@@ -1310,3 +1310,37 @@ TEST_F(GsCacheTest, ACachedRootIsDrawnInItsModelsRenderModeAndTypeWithTheCacheFl
   EXPECT_FALSE(view->modelsHaveViewData());
   view->outputConnector().setSink(nullptr);
 }
+
+// The extents of a recording are what passed into the model's accumulator: its own box, grown
+// by half the entity's lineweight on a view the accumulator is told.
+TEST_F(GsCacheTest, ARecordingsExtentsComeFromTheModelsAccumulator) {
+  CachedLine thick(1, 1);
+  thick.world = [](QvGiWorldDraw& draw) {
+    draw.subEntityTraits().setLineweight(40);  // 40 pixels: 4 drawing units here, 2 either side
+    const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+    draw.geometry().drawPolyline(2, points);
+  };
+  block.entities = {&thick};
+  view->addDrawable(&block, newModel().get());
+  const auto nodeBox = [&] {
+    QvGeExtents3d box;
+    EXPECT_NE(thick.cache, nullptr);
+    if (thick.cache != nullptr) EXPECT_TRUE(thick.cache->extents(box));
+    return box;
+  };
+  device->update(nullptr);
+  EXPECT_EQ(nodeBox().minPoint(), QvGePoint3d(1, 1, 0));
+  EXPECT_EQ(nodeBox().maxPoint(), QvGePoint3d(2, 1, 0));
+  QvGeExtents3d held;
+  ASSERT_TRUE(model->extentsAccumulator().extents(held));
+  EXPECT_EQ(held.maxPoint(), QvGePoint3d(2, 1, 0)) << "the accumulator keeps the last recording's box";
+
+  model->extentsAccumulator().setView(view.get());
+  model->onModified(thick, &block);
+  redraw();
+  EXPECT_EQ(nodeBox().minPoint(), QvGePoint3d(-1, -1, -2));
+  EXPECT_EQ(nodeBox().maxPoint(), QvGePoint3d(4, 3, 2));
+  model->extentsAccumulator().setView(nullptr);
+  view->eraseAllDrawables();
+  model = {};  // its nodes go before the entity they point at
+}
