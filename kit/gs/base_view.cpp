@@ -671,25 +671,58 @@ bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
 
 bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const { return measureRoots(box, true); }
 
+bool qvRayCrossingsOdd(const QvGePoint2d& point, const QvGePoint2d* contour, std::int32_t count) {
+  bool odd = false;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const QvGePoint2d& a = contour[k];
+    const QvGePoint2d& b = contour[(k + 1) % count];
+    // The ray crosses the edge a-b: the edge spans the point's y (its upper end excluded, so a
+    // vertex on the ray counts once) and meets the line right of the point.
+    if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) odd = !odd;
+  }
+  return odd;
+}
+
 bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
   if (clipCounts_.empty()) {
-    const QvGsPixelRect area = qvGsOrdered(pixelRect());
+    const QvGsPixelRect area = qvGsOrdered(roundedPixelRect());
     return area.xMin <= point.x && point.x <= area.xMax && area.yMin <= point.y && point.y <= area.yMax;
   }
   std::int32_t inside = 0;
   std::size_t at = 0;
   for (const std::int32_t count : clipCounts_) {
-    bool odd = false;
-    for (std::int32_t k = 0; k < count; ++k) {
-      const QvGePoint2d& a = clipPoints_[at + std::size_t(k)];
-      const QvGePoint2d& b = clipPoints_[at + std::size_t((k + 1) % count)];
-      // The ray from the point towards +x crosses the edge a-b.
-      if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) odd = !odd;
-    }
-    if (odd) ++inside;
+    if (qvRayCrossingsOdd(point, clipPoints_.data() + at, count)) ++inside;
     at += std::size_t(count);
   }
   return inside % 2 == 1;
+}
+
+bool QvGsBaseVectorizeView::takeAccumulatedExtents(QvGeBoundBlock3d& box) const {
+  QvGeExtents3d gathered;
+  if (extAccum_ == nullptr || !extAccum_->extents(gathered)) return false;
+  box.setMinMax(gathered.minPoint(), gathered.maxPoint());
+  box.applyTransform(eyeToOutputTransform());
+  QvGePoint3d low, high;
+  box.getMinMaxPoints(low, high);
+  return (high.x - low.x) + (high.y - low.y) + (high.z - low.z) > 0.0;
+}
+
+void QvGsBaseVectorizeView::invalidateDrawablePath(const QvGiPathNode& path) {
+  if ((flags() & kNeedsRedrawing) != 0) return;
+  const QvGiPathNode* root = &path;
+  while (root->parent() != nullptr) root = root->parent();
+  const auto matches = [root](const Root& record) {
+    return root->drawableId() != nullptr ? record.id == root->drawableId() : record.drawable == root->drawable();
+  };
+  if (std::none_of(roots_.rbegin(), roots_.rend(), matches)) return;
+  QvSmartPtr<QvGiDrawable> opened;
+  const QvGiDrawable* drawable = path.drawable();
+  if (drawable == nullptr && path.drawableId() != nullptr && context() != nullptr)
+    drawable = context()->openDrawable(path.drawableId(), opened);
+  if (drawable == nullptr) return;
+  const QvGsNode* node = drawable->graphicsCache();
+  QvGeExtents3d box;
+  if (node != nullptr && node->extents(box)) invalidateExtents(box);
 }
 
 QvGeExtents3d qvGsEyeExtentsOf(const QvGeExtents3d& box, const QvGeTransform3d& toEye) {
@@ -769,10 +802,65 @@ QvGiDeviationTable QvGsBaseVectorizeView::deviationTable() const {
 
 // ---- Culling and the graphics cache -------------------------------------------------------
 
+namespace {
+
+// The map of a view's unit field (x and y from -1/2 to 1/2 across its effective field, the
+// camera at the centre) onto its window's place on the device.
+QvGeTransform3d unitFieldToDevice(const QvGsBaseVectorizeView& view) {
+  QvGePoint2d low, high;
+  view.deviceCorners(low, high);
+  return QvGeTransform3d::translation({(low.x + high.x) / 2, (low.y + high.y) / 2, 0}) *
+         QvGeTransform3d::scaling(high.x - low.x, high.y - low.y, 1);
+}
+
+// The unit field of a view in world coordinates.
+QvGeTransform3d unitFieldToWorld(const QvGsBaseVectorizeView& view) {
+  QvGeTransform3d frame;
+  frame.setFromFrame(view.position(), view.xAxisVector() * view.fieldWidth(), view.upVector() * view.fieldHeight(),
+                     view.eyeVector());
+  return frame;
+}
+
+}  // namespace
+
+bool QvGsBaseVectorizeView::takeSheetCulling() {
+  if (device_ == nullptr || isSheetView() || !isViewportView() || isPerspective()) return false;
+  const QvGsBaseVectorizeView* sheet = device_->sheetView();
+  if (sheet == nullptr || sheet == this || !sheet->hasCullingVolume()) return false;
+  // A world point of the sheet's field goes to its place on the device, and from there into
+  // this view's world: the sheet's volume becomes the part of this view's world the sheet shows.
+  const QvGeTransform3d carry = unitFieldToWorld(*this) * unitFieldToDevice(*this).inverted() *
+                                unitFieldToDevice(*sheet) * unitFieldToWorld(*sheet).inverted();
+  QvSmartPtr<QvGsCullingVolume> volume;
+  if (sheet->culling_->volumeKind() == QvGsCullingVolume::kFrustum)
+    volume = QvSmartPtr<QvGsCullingVolume>::adopt(new QvRxObjectImpl<QvGsFrustumCullingVolume>());
+  else
+    volume = QvSmartPtr<QvGsCullingVolume>::adopt(new QvRxObjectImpl<QvGsOrthoCullingVolume>());
+  volume->assignFrom(sheet->culling_.get());
+  volume->applyTransform(carry);
+  culling_ = volume;
+  // Exact while this view's place lies on the sheet's.
+  QvGePoint2d a1, a2, b1, b2;
+  sheet->deviceCorners(a1, a2);
+  deviceCorners(b1, b2);
+  const auto within = [](double b1, double b2, double a1, double a2) {
+    return std::min(b1, b2) >= std::min(a1, a2) && std::max(b1, b2) <= std::max(a1, a2);
+  };
+  const bool exact = within(b1.x, b2.x, a1.x, a2.x) && within(b1.y, b2.y, a1.y, a2.y);
+  setFlags(exact ? flags() | kCullingExact : flags() & ~kCullingExact);
+  return true;
+}
+
 void QvGsBaseVectorizeView::updateCullingVolume() {
+  try {
+    if (takeSheetCulling()) return;
+  } catch (const QvError&) {
+    // A sheet whose place cannot be inverted lends nothing: the view makes its own volume.
+  }
   const QvGeVector3d direction = target_ - position_;
   if (direction.length() <= 0.0 || (width_ == 0.0 && height_ == 0.0)) {
     culling_ = {};
+    setFlags(flags() & ~kCullingExact);
     return;
   }
   try {
@@ -789,10 +877,16 @@ void QvGsBaseVectorizeView::updateCullingVolume() {
       static_cast<QvGsOrthoCullingVolume&>(*culling_)
           .setFromView(position_, direction, up_, fieldWidth(), fieldHeight());
     }
+    setFlags(flags() | kCullingExact);
   } catch (const QvError&) {
     // A camera the volume cannot be set from culls nothing.
     culling_ = {};
+    setFlags(flags() & ~kCullingExact);
   }
+}
+
+void QvGsBaseVectorizeView::transformCullingVolume(const QvGeTransform3d& m) {
+  if (culling_) culling_->applyTransform(m);
 }
 
 const QvSiShape& QvGsBaseVectorizeView::queryShape(const QvGeExtents3d& extents, std::int32_t count,

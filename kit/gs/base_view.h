@@ -48,6 +48,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kHighlightedDrawing = 0x200000;
   static constexpr std::uint32_t kNeverAborted = 0x400000;
   static constexpr std::uint32_t kUsesPlotStyles = 0x800000;
+  static constexpr std::uint32_t kCullingExact = 0x1000000;
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -77,6 +78,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   const QvGePoint3d& target() const { return target_; }
   const QvGeVector3d& upVector() const { return up_; }
   const QvGeVector3d& eyeVector() const { return eye_; }
+  const QvGeVector3d& xAxisVector() const { return xAxis_; }
   bool isPerspective() const { return (flags() & kPerspective) != 0; }
   double lensLength() const { return lens_; }
   // A lens length that is not a positive finite number (a damaged viewport's 0, say) keeps the
@@ -426,8 +428,16 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
 
   // The culling volume, set from the camera at each update: an ortho volume for a parallel
   // view, a frustum for a perspective one. Without one everything touches and lies inside.
+  // A viewport's view of a sheet takes the sheet view's volume instead, carried over to its
+  // own camera through the two views' places on the device.
   void updateCullingVolume();
   bool hasCullingVolume() const { return culling_.get() != nullptr; }
+  // Whether the culling volume may be trusted to hold all the view shows: set with a volume
+  // of the view's own, and for a viewport's volume carried over from the sheet when the
+  // viewport lies on the sheet.
+  bool isCullingExact() const { return (flags() & kCullingExact) != 0; }
+  // Moves the culling volume (nothing without one).
+  void transformCullingVolume(const QvGeTransform3d& m);
   bool cullingTouches(const QvGsCullingPrimitive& primitive) const;
   std::int32_t cullingClassify(const QvGsCullingPrimitive& primitive) const;
   // The shape a spatial index over world boxes is asked with for what the view may show of
@@ -440,6 +450,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
                               const std::int32_t* points = nullptr);
   // The device area of a box in world coordinates is repainted at the next update.
   void invalidateExtents(const QvGeExtents3d& box);
+  // The device area of the drawable at the end of path is repainted at the next update, when
+  // the path starts at one of the view's roots (matched by id, else by drawable, from the last
+  // root) and the drawable's cache node knows its extents; nothing while the view is invalid.
+  void invalidateDrawablePath(const QvGiPathNode& path);
+  // What the view's extents accumulator gathered, taken through the model-to-view stage's
+  // eye-to-output transform; false without an accumulator, with nothing gathered or for a box
+  // of no size.
+  bool takeAccumulatedExtents(QvGeBoundBlock3d& box) const;
   // The lights that are on, in world coordinates, which a container's display hands a view
   // rendering in a mode above 2; a derived view that shades uses them, this one does not.
   virtual void addPointLight(const QvGiPointLightTraitsData&) {}
@@ -516,6 +534,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void fitDepth(double& zMin, double& zMax, double lower, double upper) const;
   std::int32_t numCachedRoots() const;
   void refreshCamera();
+  // The viewport's culling volume carried over from its device's sheet view; false (nothing
+  // changed) when the view is no viewport of a sheet, is perspective or the sheet has none.
+  bool takeSheetCulling();
   void turnCamera(double aboutX, double aboutUp, bool pan);
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
@@ -598,6 +619,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double alternateLinetypeScaleFactor_ = 1.0;
   ViewportPart viewport_{*this};
 };
+
+// Whether a ray from point toward +x crosses an odd number of the contour's edges (the closing
+// edge from the last point to the first included): whether the point lies inside it.
+bool qvRayCrossingsOdd(const QvGePoint2d& point, const QvGePoint2d* contour, std::int32_t count);
 
 // A box taken into eye coordinates: its minimum corner through toEye, grown by each of its
 // edges that has a length, each through toEye.

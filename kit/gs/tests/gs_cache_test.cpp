@@ -1344,3 +1344,36 @@ TEST_F(GsCacheTest, ARecordingsExtentsComeFromTheModelsAccumulator) {
   view->eraseAllDrawables();
   model = {};  // its nodes go before the entity they point at
 }
+
+// The path of a cached entity under a root has the entity's area repainted at the next update;
+// a path from no root of the view, or a view already invalid, repaints nothing.
+TEST_F(GsCacheTest, ADrawablesPathHasItsAreaRepainted) {
+  module.partial = true;  // a device that keeps the rectangles to repaint
+  view->eraseAllDrawables();
+  view = {};
+  device = module.createDevice();
+  device->setDrawContext(&context);
+  device->onSizePixels({0, 0, 100, 100});
+  view = addedView();
+  view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10);
+  block.entities = {&a, &b};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_TRUE(device->invalidRects().empty());
+  const PathTo root(&block), entity(&b, &root), stray(&b, nullptr), strayRoot(&other), strayEntity(&b, &strayRoot);
+  view->invalidateDrawablePath(strayEntity);
+  EXPECT_TRUE(device->invalidRects().empty()) << "no root of the view";
+  view->invalidateDrawablePath(entity);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  // b runs from (2, 2) to (3, 2): ten pixels a unit about the target (5, 5).
+  const QvGsPixelRect area = qvGsOrdered(device->invalidRects()[0]);
+  EXPECT_LE(area.xMin, 20);
+  EXPECT_GE(area.xMax, 30);
+  EXPECT_LT(area.xMax - area.xMin, 20) << "b's area, not the view's";
+  device->update(nullptr);
+  view->invalidate();
+  const std::size_t before = device->invalidRects().size();
+  view->invalidateDrawablePath(entity);
+  EXPECT_EQ(device->invalidRects().size(), before) << "an invalid view repaints all anyway";
+  (void)stray;
+}
