@@ -243,16 +243,25 @@ void QvGsBaseVectorizeView::eraseAllDrawables() {
 }
 
 void QvGsBaseVectorizeView::update() {
-  updateGeometryPass();
+  if (!regenerationPass()) return;
   updateScreenPass();
 }
 
-void QvGsBaseVectorizeView::updateGeometryPass() {
+void QvGsBaseVectorizeView::updateGeometryPass() { regenerationPass(); }
+
+bool QvGsBaseVectorizeView::regenerationPass() {
+  syncFrozenLayers();
+  // Nothing to draw again: the view was only to be checked.
+  if ((flags() & kNeedsRedrawing) == 0) {
+    setNeedsRecheck(false);
+    return false;
+  }
   failed_ = 0;
   firstFailure_ = 0;
   settleModelChanges();
   attachModels();
   updateCullingVolume();
+  return true;
 }
 
 void QvGsBaseVectorizeView::updateScreenPass() {
@@ -392,18 +401,6 @@ void QvGsBaseVectorizeView::drawRoots() {
 }
 
 void QvGsBaseVectorizeView::attachModels() {
-  const bool frozenChanged = frozen_ != frozenAtLastUpdate_;
-  const std::vector<QvDbStub*> previous = std::move(frozenAtLastUpdate_);
-  frozenAtLastUpdate_ = frozen_;
-  // The layers frozen or thawed here since the last update.
-  std::vector<QvDbStub*> toggled;
-  const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
-  if (frozenChanged)
-    for (const std::vector<QvDbStub*>* list : lists)
-      for (QvDbStub* layer : *list)
-        if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
-            (std::find(previous.begin(), previous.end(), layer) == previous.end()))
-          toggled.push_back(layer);
   // What was recorded in device coordinates for another place on the device, or in another
   // render mode, is made again.
   const QvGeTransform3d toDevice = worldToDeviceMatrix();
@@ -419,12 +416,6 @@ void QvGsBaseVectorizeView::attachModels() {
     if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
     seen.push_back(model);
     model->addViewReference(this);
-    // Whatever hung on a layer's visibility in this view is made again, and the layers frozen
-    // or thawed here are read again for it.
-    if (frozenChanged) {
-      model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
-      for (QvDbStub* layer : toggled) model->markLayerInvalid(layer, viewNumber());
-    }
     model->attachView(*this);
   }
 }
@@ -486,7 +477,9 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
       selectRenderType(cacheModel_);
       node->update(*this, nullptr);
       node->display(*this);
+      // What the node shows now is drawn: a change marked while it was made is no change since.
       if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
+      node->clearChangedMark();
       return;
     }
   }
@@ -628,20 +621,82 @@ void QvGsBaseVectorizeView::freezeLayer(QvDbStub* layer) {
   if (layer == nullptr) return;
   if (std::find(frozen_.begin(), frozen_.end(), layer) != frozen_.end()) return;
   frozen_.push_back(layer);
-  invalidate();
+  setNeedsRecheck(true);
 }
 
 void QvGsBaseVectorizeView::thawLayer(QvDbStub* layer) {
   const auto at = std::find(frozen_.begin(), frozen_.end(), layer);
-  if (at == frozen_.end()) return;
-  frozen_.erase(at);
-  invalidate();
+  if (at != frozen_.end()) frozen_.erase(at);
+  setNeedsRecheck(true);
 }
 
 void QvGsBaseVectorizeView::clearFrozenLayers() {
-  if (frozen_.empty()) return;
   frozen_.clear();
-  invalidate();
+  setNeedsRecheck(true);
+}
+
+void QvGsBaseVectorizeView::syncFrozenLayers() {
+  std::vector<QvDbStub*> thawed = frozenAtLastUpdate_;
+  frozenAtLastUpdate_ = frozen_;
+  {
+    // Also in a view to be redrawn anyway: its recordings of layers frozen until now hold
+    // nothing of them and must be made again. What was frozen before and still is leaves
+    // thawed; what was not is newly frozen.
+    std::vector<QvDbStub*> frozen;
+    for (auto at = frozen_.rbegin(); at != frozen_.rend(); ++at) {
+      const auto before = std::find(thawed.begin(), thawed.end(), *at);
+      if (before != thawed.end())
+        thawed.erase(before);
+      else
+        frozen.push_back(*at);
+    }
+    if (thawed.empty() && frozen.empty()) {
+      setNeedsRecheck(false);
+    } else {
+      // A view without cached roots is drawn again as well: what it draws hangs on the list.
+      invalidate();
+      std::vector<QvGsBaseModel*> seen;
+      for (const Root& root : roots_) {
+        auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
+        if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
+        seen.push_back(model);
+        for (QvDbStub* layer : thawed) model->markLayerInvalid(layer, viewNumber());
+        for (QvDbStub* layer : frozen) model->markLayerInvalid(layer, viewNumber());
+        model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
+      }
+    }
+  }
+  // The drawing's layer traits record is the default one here: the device begins the view's
+  // vectorization, which starts it afresh, right before this step.
+}
+
+bool QvGsBaseVectorizeView::isValid() const {
+  if ((flags() & (kNeedsRedrawing | kNeedsRecheck)) != 0) return false;
+  if (device_ == nullptr) return true;
+  if ((device_->flags() & QvGsBaseVectorizeDevice::kInvalid) != 0) return false;
+  const std::size_t cached = std::size_t(numCachedRoots());
+  if (cached > 0) {
+    if (cached < roots_.size()) return false;
+    const auto stale = [this] {
+      const_cast<QvGsBaseVectorizeView*>(this)->setNeedsRecheck(true);
+      return false;
+    };
+    for (const Root& root : roots_) {
+      const auto* model = static_cast<const QvGsBaseModel*>(static_cast<const QvGsModel*>(root.model.get()));
+      if (!model->viewData(viewNumber()) ||
+          (model->viewRecord(viewNumber()).changes & QvGsAwareness::kStale) != 0)
+        return stale();
+      QvSmartPtr<QvGiDrawable> holder;
+      const QvGiDrawable* drawable = rootDrawable(root, holder);
+      const QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
+      if (node != nullptr && node->model() == model && (node->nodeFlags() & QvGsNode::kChanged) != 0) return stale();
+    }
+  }
+  const QvGsPixelRect mine = qvGsOrdered(coveredPixelRect());
+  return std::none_of(device_->invalidRects().begin(), device_->invalidRects().end(), [&](const QvGsPixelRect& r) {
+    const QvGsPixelRect o = qvGsOrdered(r);
+    return o.xMin <= mine.xMax && mine.xMin <= o.xMax && o.yMin <= mine.yMax && mine.yMin <= o.yMax;
+  });
 }
 
 bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts) const {
@@ -954,7 +1009,7 @@ std::int32_t QvGsBaseVectorizeView::cullingClassify(const QvGsCullingPrimitive& 
 }
 
 void QvGsBaseVectorizeView::invalidateExtents(const QvGeExtents3d& box) {
-  if (!isValid() || device_ == nullptr) return;
+  if ((flags() & kNeedsRedrawing) != 0 || device_ == nullptr) return;
   const QvGePoint3d low = box.minPoint(), high = box.maxPoint();
   if (high.x < low.x || high.y < low.y || high.z < low.z) return;
   const QvGeTransform3d toDevice = worldToDeviceMatrix();

@@ -202,11 +202,17 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The view's visual style becomes the traits' visual style (the data given is not read).
   void applyVisualStyle(const QvGiVisualStyle* style);
 
-  // Layers frozen in this view (a change invalidates it).
+  // Layers frozen in this view. Each call marks the view to be checked again; the update's
+  // reconciliation turns a real change of the list into a redraw.
   void freezeLayer(QvDbStub* layer);
   void thawLayer(QvDbStub* layer);
   void clearFrozenLayers();
   const std::vector<QvDbStub*>& frozenLayers() const { return frozen_; }
+  // The first step of each update: the frozen list against the one of the last reconciliation.
+  // Layers frozen or thawed since invalidate the view, their layer nodes' records for it and
+  // what its models recorded hanging on the frozen list; no change leaves the view to be
+  // checked no more. The drawing's layer traits record starts afresh.
+  virtual void syncFrozenLayers();
 
   // The box, in eye coordinates, of what the root drawables draw; false when they draw
   // nothing (or the view has no drawing context for drawables held by id).
@@ -283,7 +289,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Validity: an invalid view tells its device the area it covers.
   void invalidate();
   void markInvalid() { setFlags(flags() | kNeedsRedrawing); }
-  bool isValid() const { return (flags() & kNeedsRedrawing) == 0; }
+  // Valid: neither to be redrawn nor checked again, on a device not to be redrawn whole, its
+  // cached roots' models holding fresh data for it (a root drawn uncached keeps the view
+  // invalid), and no rectangle of the device to repaint meeting it. A model found stale marks
+  // the view to be checked again.
+  bool isValid() const;
   bool isVisible() const { return (flags() & kHidden) == 0; }
   void hide();
   void show();
@@ -320,6 +330,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // valid unless the drawing was aborted.
   virtual void update();
   void updateGeometryPass();
+  // The geometry pass; false when the view needed no more than the check of its frozen list.
+  bool regenerationPass();
   void updateScreenPass();
   // Before the models are told of the view: the stale mark of each model's record of the view
   // and the changed marks of the root nodes (and a root container's children) are cleared.

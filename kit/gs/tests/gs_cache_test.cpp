@@ -1301,7 +1301,8 @@ TEST_F(GsCacheTest, ACachedRootIsDrawnInItsModelsRenderModeAndTypeWithTheCacheFl
   EXPECT_EQ(direct.type, 0) << "the device's default";
   EXPECT_EQ(direct.flags & cacheFlags, 0u);
   EXPECT_EQ(view->renderMode(), 0);
-  EXPECT_TRUE(view->isValid()) << "the mode set back leaves the view drawn";
+  EXPECT_EQ(view->flags() & QvGsBaseVectorizeView::kNeedsRedrawing, 0u) << "the mode set back leaves the view drawn";
+  EXPECT_FALSE(view->isValid()) << "a root drawn uncached may have changed unseen";
   model->setRenderModeOverride(7);
   model->onModified(byKind, &block);
   redraw();
@@ -1376,4 +1377,63 @@ TEST_F(GsCacheTest, ADrawablesPathHasItsAreaRepainted) {
   view->invalidateDrawablePath(entity);
   EXPECT_EQ(device->invalidRects().size(), before) << "an invalid view repaints all anyway";
   (void)stray;
+}
+
+// Freezing and thawing only mark the view to be checked; the update draws it again when the
+// frozen list really changed (also without cached roots), and otherwise just clears the mark.
+TEST_F(GsCacheTest, TheFrozenListIsReconciledAtTheUpdate) {
+  view->addDrawable(&a);
+  device->update(nullptr);
+  ASSERT_EQ(a.drawings, 1);
+  QvDbStub* const layer = reinterpret_cast<QvDbStub*>(0x10);
+  const std::uint32_t both = QvGsBaseVectorizeView::kNeedsRedrawing | QvGsBaseVectorizeView::kNeedsRecheck;
+  view->freezeLayer(nullptr);
+  EXPECT_EQ(view->flags() & both, 0u) << "no layer, nothing";
+  view->freezeLayer(layer);
+  view->freezeLayer(layer);
+  EXPECT_EQ(view->frozenLayers().size(), 1u);
+  EXPECT_EQ(view->flags() & both, QvGsBaseVectorizeView::kNeedsRecheck) << "checked again, not redrawn yet";
+  EXPECT_FALSE(view->isValid());
+  device->update(nullptr);
+  EXPECT_EQ(a.drawings, 2) << "a real change draws the view again";
+  EXPECT_EQ(view->flags() & both, 0u);
+  view->thawLayer(layer);
+  view->freezeLayer(layer);
+  device->update(nullptr);
+  EXPECT_EQ(a.drawings, 2) << "thawed and frozen again: the list is what it was";
+  EXPECT_EQ(view->flags() & both, 0u);
+  view->thawLayer(reinterpret_cast<QvDbStub*>(0x20));
+  EXPECT_EQ(view->flags() & both, QvGsBaseVectorizeView::kNeedsRecheck) << "thawing a layer not frozen checks too";
+  device->update(nullptr);
+  EXPECT_EQ(a.drawings, 2);
+}
+
+// A view is valid only while its device has nothing to repaint in it, its cached roots' model
+// holds fresh data for it and no root is drawn uncached; a stale model marks it to be checked.
+TEST_F(GsCacheTest, AViewIsValidWhileNothingItShowsWaitsToBeDrawn) {
+  module.partial = true;
+  view = {};
+  device = module.createDevice();
+  device->setDrawContext(&context);
+  device->onSizePixels({0, 0, 100, 100});
+  view = addedView();
+  view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10);
+  view->setViewport({0, 0}, {0.5, 1});  // the left half of the device
+  block.entities = {&a};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_TRUE(view->isValid());
+  device->invalidateRect({70, 10, 90, 20});
+  EXPECT_TRUE(view->isValid()) << "a rectangle to repaint off the view";
+  device->invalidateRect({40, 10, 60, 20});
+  EXPECT_FALSE(view->isValid()) << "one reaching into it";
+  device->update(nullptr);
+  ASSERT_TRUE(view->isValid());
+  model->invalidateKind(2);  // the model's data for the view goes stale
+  EXPECT_FALSE(view->isValid());
+  EXPECT_NE(view->flags() & QvGsBaseVectorizeView::kNeedsRecheck, 0u);
+  device->update(nullptr);
+  view->addDrawable(&b);
+  device->update(nullptr);
+  EXPECT_FALSE(view->isValid()) << "a root drawn uncached";
 }

@@ -30,14 +30,14 @@ TEST_F(ViewLineweightTest, LineweightsAreScaledOrLookedUpByStandardIndex) {
 // The same scale again changes nothing; a scale given while a table is set drops the table.
 TEST_F(ViewLineweightTest, ANewScaleDropsTheTableAndInvalidates) {
   QvGsViewPtr view = addedView();
-  view->update();
+  device->update(nullptr);
   ASSERT_TRUE(view->isValid());
   view->setLineweightScale(1.0);
   EXPECT_TRUE(view->isValid());
   const std::uint8_t widths[] = {7, 7};
   view->setLineweightTable(2, widths);
   EXPECT_FALSE(view->isValid());
-  view->update();
+  device->update(nullptr);
   view->setLineweightScale(1.0);
   EXPECT_FALSE(view->isValid());
   EXPECT_EQ(view->lineweightToPixels(40), 40);

@@ -604,7 +604,8 @@ TEST_F(BitmapDeviceTest, AViewMarkedNeverAbortedDrawsWhateverTheContextAsks) {
   view->update();
   view->endViewVectorization();
   EXPECT_EQ(inked().count({4, 2}), 1u);
-  EXPECT_TRUE(view->isValid());
+  // Drawn whole (its device, never updated, still waits to be drawn as a whole).
+  EXPECT_EQ(view->flags() & (QvGsBaseVectorizeView::kNeedsRedrawing | QvGsBaseVectorizeView::kNeedsRecheck), 0u);
   view->eraseAllDrawables();
   device->setDrawContext(&context);
 }
