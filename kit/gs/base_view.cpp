@@ -522,6 +522,9 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
+  // Every primitive takes the vectorizer's own path; one that does not bypass the view's path
+  // (bypassesViewPath) is not routed through a model entry and model-to-eye stage of the view.
+  QV_NOT_BUILT_NOOP("the view's model entry and model-to-eye stage for primitives that do not bypass the view's path");
   if (cacheModel_ != nullptr) {
     cacheModel_->recordHighlight(*this);
     // The traits of a primitive being recorded choose its run (and device object).
@@ -535,6 +538,7 @@ void QvGsBaseVectorizeView::beforeGeometry() {
 
 void QvGsBaseVectorizeView::endViewVectorization() {
   QvGiBaseVectorizer::endViewVectorization();
+  linetyper_.setDrawContext(nullptr);
   if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
 }
 
@@ -576,6 +580,22 @@ bool QvGsBaseVectorizeView::fillPlane(QvGeVector3d& normal) const {
 void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
                                                    QvGiSubEntityTraitsData& traits) {
   QvGiBaseVectorizer::resolveEffectiveTraits(parent, traits);
+  if ((flags() & kFixedDeviations) != 0 || renderMode_ == 0) {
+    applyLinetypeTraits(parent, traits);
+  } else {
+    // Shaded modes outside a cache recording lay no linetype.
+    traits.linetype = nullptr;
+    setFlags(flags() | kBypassViewPath);
+  }
+  if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
+    const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
+    traits.color = renderMode_ == 0 && pen != 0
+                       ? std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(penColor(pen))
+                       : kQvGiForegroundColor;
+  }
+}
+
+void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData*, QvGiSubEntityTraitsData& traits) {
   if (renderMode_ == 0 && (flags() & kFillPlaneSet) != 0 && traits.fillType == kQvGiFillAlways) {
     // The plane's normal in world coordinates against the direction the view looks along.
     const QvGeTransform3d toWorld = modelToWorldTransform();
@@ -586,16 +606,28 @@ void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData
     const bool faceOn = lengths > 0 && n.cross(eye_).length() <= 1e-10 * lengths;
     if (!faceOn) traits.fillType = kQvGiFillNever;
   }
-  if (renderMode_ != 0 || std::abs(traits.linetypeScale * context()->linetypeScale()) <= 1e-10)
+  const double drawingScale = context() != nullptr ? context()->linetypeScale() : 1.0;
+  if (std::abs(traits.linetypeScale * drawingScale) <= 1e-10) {
     traits.linetype = nullptr;
-  else
-    traits.linetypeScale *= linetypeScaleFactor_;
-  if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
-    const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
-    traits.color = renderMode_ == 0 && pen != 0
-                       ? std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(penColor(pen))
-                       : kQvGiForegroundColor;
+    setFlags(flags() | kBypassViewPath);
+    return;
   }
+  traits.linetypeScale *= linetypeScaleFactor_;
+  // The linetyper's answer to the linetype at this scale and two pixels' length (the
+  // alternate scale where the pattern is too dense, continuous, the parent's or the layer's
+  // linetype instead) is not asked: it takes the linetype as it is.
+  QV_NOT_BUILT_NOOP("the linetyper's answer to the linetype and scale the view sets (alternate scale, continuous, by block, by layer)");
+  setFlags(flags() & ~kBypassViewPath);
+}
+
+bool QvGsBaseVectorizeView::bypassesViewPath() {
+  if ((flags() & kBypassViewPath) != 0) return true;
+  return (flags() & kUsesPlotStyles) != 0 && currentPlotStyle().linetype != 31;
+}
+
+void QvGsBaseVectorizeView::setFillType(std::uint32_t fillType) {
+  noteViewDependency(QvGsAwareness::kRenderMode);
+  QvGiBaseVectorizer::setFillType(fillType);
 }
 
 void QvGsBaseVectorizeView::setLineweightScale(double scale) {

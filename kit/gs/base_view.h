@@ -42,6 +42,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kBackClipped = 0x200;
   static constexpr std::uint32_t kPerspective = 0x1000;
   static constexpr std::uint32_t kBorderVisible = 0x2000;
+  static constexpr std::uint32_t kBypassViewPath = 0x4000;
   static constexpr std::uint32_t kFixedDeviations = 0x8000;
   static constexpr std::uint32_t kNeedsRedrawing = 0x10000;
   static constexpr std::uint32_t kHidden = 0x40000;
@@ -413,13 +414,23 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool fillPlane(QvGeVector3d& normal) const override;
   // A layer is visible unless it is frozen in this view.
   bool isLayerVisible(QvDbStub* layer) const override;
-  // The base resolution, then the view's rules: in wireframe an area always filled whose
-  // plane is given is filled only when seen face on (else outlined); a linetype scale that
-  // comes to nothing (the traits' times the drawing's) and every render mode but wireframe
-  // draw continuous; a colour given by pen number becomes the pen palette's true colour in
-  // wireframe (pen 0 and the shaded modes: colour index 7).
+  // The base resolution, then the view's rules: the linetype rules below while recording into
+  // a cache or in wireframe, else continuous, bypassing the view's path; a colour given by pen
+  // number becomes the pen palette's true colour in wireframe (pen 0 and the shaded modes:
+  // colour index 7).
   void resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
                               QvGiSubEntityTraitsData& traits) override;
+  // The linetype rules of the view: in wireframe an area always filled whose plane is given
+  // is filled only when seen face on; a linetype scale that comes to nothing (the traits'
+  // times the drawing's) draws continuous and bypasses the view's path; any other is scaled
+  // by the view's linetype scale factor (the drawing's scale is the linetyper's to apply).
+  void applyLinetypeTraits(const QvGiSubEntityTraitsData* parent, QvGiSubEntityTraitsData& traits);
+  // Whether the primitive about to be drawn skips the view's model stage and linetyper: no
+  // linetype is to be applied by the view, or the plot style in force gives a linetype of
+  // its own.
+  bool bypassesViewPath();
+  // A fill asked for depends on the render mode (an awareness bit of the graphics cache).
+  void setFillType(std::uint32_t fillType) override;
   // The pen palette's red, green and blue of pen (0 to 255; black above).
   static QvRgb penColor(std::int32_t pen);
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
