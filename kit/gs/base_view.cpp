@@ -523,8 +523,9 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
   // Every primitive takes the vectorizer's own path; one that does not bypass the view's path
-  // (bypassesViewPath) is not routed through a model entry and model-to-eye stage of the view.
-  QV_NOT_BUILT_NOOP("the view's model entry and model-to-eye stage for primitives that do not bypass the view's path");
+  // (bypassesViewPath) is not routed through a model entry and model-to-eye stage of the view
+  // (refreshed at each model transform), and the view's output has no second branch.
+  QV_NOT_BUILT_NOOP("the view's model entry, model-to-eye stage and embranchment, and a layer's traits record opened for the drawing from the current model");
   if (cacheModel_ != nullptr) {
     cacheModel_->recordHighlight(*this);
     // The traits of a primitive being recorded choose its run (and device object).
@@ -562,6 +563,8 @@ QvRgb QvGsBaseVectorizeView::penColor(std::int32_t pen) {
 }
 
 bool QvGsBaseVectorizeView::isDrawAborted() const {
+  // A selection stops where its process says, at its checkpoints, not through this answer.
+  QV_NOT_BUILT_NOOP("the abort answer while selecting (the drawable done, a hit that asks to stop) and the selection told of each drawable's beginning");
   return (flags() & kNeverAborted) == 0 && QvGiBaseVectorizer::isDrawAborted();
 }
 
@@ -732,6 +735,9 @@ bool QvGsBaseVectorizeView::isValid() const {
 }
 
 bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts) const {
+  // Measured by an extents calculator of its own, not by a pass of the view's drawing into the
+  // view's accumulator behind a second conveyor output.
+  QV_NOT_BUILT_NOOP("the view's extents as a pass of its own drawing (flags 0x4000004) into its accumulator, and collectRootExtents");
   QvGiExtCalc calculator;
   calculator.setContext(context());
   QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;

@@ -131,6 +131,24 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setViewportBorderProperties(std::uint32_t color, std::int32_t width);
   std::uint32_t viewportBorderColor() const { return borderColor_; }
   std::int32_t viewportBorderWidth() const { return borderWidth_; }
+  void viewportBorderProperties(std::uint32_t& color, std::int32_t& width) const {
+    color = borderColor_;
+    width = borderWidth_;
+  }
+  // The clip region's counts and points as stored (empty: none).
+  void viewportClipRegion(std::vector<std::int32_t>& counts, std::vector<QvGePoint2d>& points) const {
+    counts = clipCounts_;
+    points = clipPoints_;
+  }
+  // An interactive session's frame rate, its end and a flush of what is drawn mean nothing to
+  // a view that draws each update whole; the optional query answers no, the optional setting
+  // (an object for the view) is not taken, the empty query answers none.
+  void beginInteractivity(double /*frameRate*/) {}
+  void endInteractivity() {}
+  void flush() {}
+  bool optionalQueryA() const { return false; }
+  void optionalSettingD(QvRxObject* /*object*/) {}
+  QvRxObjectPtr emptyQuery(std::int32_t /*first*/, std::int32_t /*second*/) const { return {}; }
   void setViewportBorderVisibility(bool visible);
   bool isViewportBorderVisible() const { return (flags() & kBorderVisible) != 0; }
 
